@@ -1,0 +1,18 @@
+# Outside libraries, found once for the whole tree. scripts/packages.txt
+# installs them on Debian 12.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS thread regex filesystem date_time serialization system)
+pkg_check_modules(LOG4CPLUS REQUIRED IMPORTED_TARGET log4cplus)
+find_package(ZLIB REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)
+include(GoogleTest)
+find_package(GDAL 3.6 REQUIRED)
+pkg_check_modules(PROJ REQUIRED IMPORTED_TARGET proj)
+find_package(GEOS QUIET CONFIG)
+if(NOT TARGET GEOS::geos_c)
+  pkg_check_modules(GEOSC REQUIRED IMPORTED_TARGET geos)
+  add_library(GEOS::geos_c ALIAS PkgConfig::GEOSC)
+endif()

@@ -1,0 +1,53 @@
+# Helpers that give every library and its tests the same shape.
+include(GenerateExportHeader)
+
+# plenvia_add_library(<name> EXPORT_MACRO <MACRO> [LINKS ...] [PRIVATE_LINKS ...])
+# Builds every .cpp below the current folder, except tests/ and bench/, into
+# one shared library. The export header <name>_export.h defines <MACRO>.
+function(plenvia_add_library name)
+  cmake_parse_arguments(ARG "" "EXPORT_MACRO" "LINKS;PRIVATE_LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources EXCLUDE REGEX "/(tests|bench)/")
+  add_library(${name} SHARED ${sources})
+  generate_export_header(${name}
+    EXPORT_MACRO_NAME ${ARG_EXPORT_MACRO}
+    EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/${name}_export.h)
+  target_include_directories(${name} PUBLIC
+    ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+endfunction()
+
+# plenvia_add_tests(<library> [LINKS ...])
+# One GoogleTest program per library from the .cpp files in tests/.
+function(plenvia_add_tests lib)
+  if(NOT PLENVIA_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${lib}_tests ${sources})
+  target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${lib}_tests PRIVATE
+    PLENVIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLENVIA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  gtest_discover_tests(${lib}_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+endfunction()
+
+# plenvia_add_bench(<library> [LINKS ...])
+# One Google Benchmark program per library from the .cpp files in bench/.
+function(plenvia_add_bench lib)
+  if(NOT PLENVIA_BUILD_BENCH OR NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${lib}_bench ${sources})
+  target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,7 @@
+#include "CoreLib.h"
+
+namespace zyl {
+
+void StartupCoreLib() {}
+
+} // namespace zyl
