@@ -1,0 +1,61 @@
+#pragma once
+
+#include "vexawrap_export.h"
+
+#include <string>
+
+namespace vexa {
+
+class DatabaseDef;
+class Table;
+
+// An abstract connection to one data store. While its schema is loaded it
+// owns the store's DatabaseDef and one Table per table definition, table i
+// for definition i. The virtual operations keep this order. A database and
+// its tables belong to the thread that got it from the pool.
+class VEXAWRAP_EXPORT Database
+{
+public:
+    Database();
+    Database(Database const&) = delete;
+    Database& operator=(Database const&) = delete;
+
+    // 0: the base releases tables and definition; a backend disconnects.
+    virtual ~Database();
+    // 1: connection string or file name, provider (may be empty),
+    // configuration text (may be empty); disconnects first.
+    virtual bool Connect(wchar_t const* connection, wchar_t const* provider,
+                         wchar_t const* configuration, bool readOnly, bool loadSchema) = 0;
+    // 2
+    virtual void Disconnect() = 0;
+    // 3: makes the store's schema match def and reloads its own.
+    virtual bool SetSchema(DatabaseDef const& def) = 0;
+    // 4: a second table object over this connection, or null.
+    virtual Table* DuplicateTable(Table* table) = 0;
+    // 5
+    virtual void DestroyTable(Table* table) = 0;
+
+    // Without a loaded schema: an empty definition.
+    DatabaseDef const& Def() const;
+    int Count() const;
+    Table& operator[](int i) { return *m_tables[i]; }
+    // By name or "schema:name"; null without schema or when absent.
+    Table* operator[](wchar_t const* name);
+
+    wchar_t const* ConnId() const { return m_connId.c_str(); }
+    wchar_t const* ProviderName() const { return m_providerName.c_str(); }
+    wchar_t const* ConnectionString() const { return m_connectionString.c_str(); }
+    void SetConnId(wchar_t const* id) { m_connId = id ? id : L""; }
+
+protected:
+    // Deletes every table, then the definition; nothing without definition.
+    void ClearSchema();
+
+    Table** m_tables;
+    DatabaseDef* m_def;
+    std::wstring m_connId;
+    std::wstring m_providerName;
+    std::wstring m_connectionString;
+};
+
+} // namespace vexa

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <cstddef>
+
+// Locale-independent number texts of the wrapper (always the "C" forms,
+// whatever the process locale says).
+namespace vexa {
+namespace numtext {
+
+// Leading decimal integer after white space and an optional sign; false
+// (and 0) when the text has none. Values beyond 64 bits saturate.
+bool ParseLeadingInt(wchar_t const* text, int64_t& out);
+
+// Leading decimal floating-point number (digits, optional fraction,
+// optional exponent) after white space and an optional sign; false (and
+// 0.0) when the text has none.
+bool ParseLeadingReal(wchar_t const* text, double& out);
+
+// "%lld" and "%.16g" into buf (NUL-terminated); return the length.
+size_t FormatInt(int64_t v, wchar_t* buf, size_t size);
+size_t FormatReal(double v, wchar_t* buf, size_t size);
+
+} // namespace numtext
+} // namespace vexa

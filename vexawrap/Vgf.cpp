@@ -1,0 +1,562 @@
+#include "Vgf.h"
+
+#include "VgfError.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "VGF and WKB are copied in blocks: a little-endian host is assumed"
+#endif
+
+namespace vexa {
+
+namespace {
+
+char const kInvalidVgf[] = "Invalid VGF stream!";
+char const kInvalidWkb[] = "Invalid WKB stream!";
+
+// Nested collections deeper than this are refused rather than recursed into.
+constexpr int kMaxDepth = 64;
+
+constexpr int32_t kPoint = 1;
+constexpr int32_t kLineString = 2;
+constexpr int32_t kPolygon = 3;
+constexpr int32_t kMultiPoint = 4;
+constexpr int32_t kMultiLineString = 5;
+constexpr int32_t kMultiPolygon = 6;
+constexpr int32_t kMultiGeometry = 7;
+constexpr int32_t kCurveString = 10;
+constexpr int32_t kCurvePolygon = 11;
+constexpr int32_t kMultiCurveString = 12;
+constexpr int32_t kMultiCurvePolygon = 13;
+constexpr int32_t kSegmentArc = 130;
+constexpr int32_t kSegmentLine = 131;
+
+constexpr uint32_t kWkbZFlag = 0x80000000u;
+
+// Reads little-endian items from [p, end); any read past end throws.
+class Reader
+{
+public:
+    Reader(unsigned char const* p, unsigned char const* end, char const* error)
+        : m_p(p), m_end(end), m_error(error)
+    {
+    }
+
+    unsigned char const* Pos() const { return m_p; }
+
+    void Need(uint64_t n) const
+    {
+        if (static_cast<uint64_t>(m_end - m_p) < n)
+            throw VgfError(m_error);
+    }
+
+    unsigned char const* Take(uint64_t n)
+    {
+        Need(n);
+        unsigned char const* at = m_p;
+        m_p += n;
+        return at;
+    }
+
+    int32_t Int()
+    {
+        int32_t v;
+        std::memcpy(&v, Take(4), 4);
+        return v;
+    }
+
+    uint32_t UInt()
+    {
+        uint32_t v;
+        std::memcpy(&v, Take(4), 4);
+        return v;
+    }
+
+    unsigned char Byte() { return *Take(1); }
+
+    // A count that must not be negative.
+    int32_t Count()
+    {
+        int32_t n = Int();
+        if (n < 0)
+            throw VgfError(m_error);
+        return n;
+    }
+
+    void Fail() const { throw VgfError(m_error); }
+
+private:
+    unsigned char const* m_p;
+    unsigned char const* m_end;
+    char const* m_error;
+};
+
+// Writes into [p, end), or only counts when p is null.
+class Writer
+{
+public:
+    Writer(unsigned char* p, int capacity)
+        : m_p(p), m_capacity(p ? std::max(capacity, 0) : -1)
+    {
+    }
+
+    int Size() const { return m_size; }
+
+    unsigned char* Put(void const* src, uint64_t n)
+    {
+        if (m_capacity >= 0 && static_cast<uint64_t>(m_capacity - m_size) < n)
+            throw VgfError("Geometry output buffer too small");
+        if (m_size + n > 0x7FFFFFFF)
+            throw VgfError("Geometry too large");
+        unsigned char* at = m_p ? m_p + m_size : nullptr;
+        if (m_p)
+            std::memcpy(at, src, n);
+        m_size += static_cast<int>(n);
+        return at;
+    }
+
+    unsigned char* Int(uint32_t v) { return Put(&v, 4); }
+    void Byte(unsigned char v) { Put(&v, 1); }
+
+private:
+    unsigned char* m_p;
+    int m_capacity;
+    int m_size = 0;
+};
+
+int OrdinatesPerPosition(int32_t dim)
+{
+    return dim - dim / 2 + 2;
+}
+
+int32_t ReadDim(Reader& r)
+{
+    int32_t dim = r.Int();
+    if (dim < 0 || dim > 3)
+        r.Fail();
+    return dim;
+}
+
+// --- VGF skipping ---------------------------------------------------------
+
+void SkipPositions(Reader& r, int32_t dim, uint64_t count)
+{
+    r.Take(count * 8u * static_cast<uint64_t>(OrdinatesPerPosition(dim)));
+}
+
+void SkipSegments(Reader& r, int32_t dim)
+{
+    int32_t segments = r.Count();
+    for (int32_t s = 0; s < segments; ++s) {
+        int32_t type = r.Int();
+        if (type == kSegmentArc)
+            SkipPositions(r, dim, 2);
+        else if (type == kSegmentLine)
+            SkipPositions(r, dim, static_cast<uint64_t>(r.Count()));
+        else
+            r.Fail();
+    }
+}
+
+void Skip(Reader& r, int depth)
+{
+    if (depth > kMaxDepth)
+        r.Fail();
+    int32_t type = r.Int();
+    switch (type) {
+    case kPoint:
+        SkipPositions(r, ReadDim(r), 1);
+        break;
+    case kLineString: {
+        int32_t dim = ReadDim(r);
+        SkipPositions(r, dim, static_cast<uint64_t>(r.Count()));
+        break;
+    }
+    case kPolygon: {
+        int32_t dim = ReadDim(r);
+        int32_t rings = r.Count();
+        for (int32_t i = 0; i < rings; ++i)
+            SkipPositions(r, dim, static_cast<uint64_t>(r.Count()));
+        break;
+    }
+    case kMultiPoint:
+    case kMultiLineString:
+    case kMultiPolygon:
+    case kMultiGeometry:
+    case kMultiCurveString:
+    case kMultiCurvePolygon: {
+        int32_t parts = r.Count();
+        for (int32_t i = 0; i < parts; ++i)
+            Skip(r, depth + 1);
+        break;
+    }
+    case kCurveString: {
+        int32_t dim = ReadDim(r);
+        SkipPositions(r, dim, 1);
+        SkipSegments(r, dim);
+        break;
+    }
+    case kCurvePolygon: {
+        int32_t dim = ReadDim(r);
+        int32_t rings = r.Count();
+        for (int32_t i = 0; i < rings; ++i) {
+            SkipPositions(r, dim, 1);
+            SkipSegments(r, dim);
+        }
+        break;
+    }
+    default:
+        // Unknown types: the reader stays just after the type.
+        break;
+    }
+}
+
+// --- VGF boxes ------------------------------------------------------------
+
+struct Box
+{
+    double minX = DBL_MAX;
+    double minY = DBL_MAX;
+    double maxX = -DBL_MAX;
+    double maxY = -DBL_MAX;
+
+    bool IsEmpty() const { return minX > maxX || minY > maxY; }
+
+    void Set(double x, double y)
+    {
+        minX = maxX = x;
+        minY = maxY = y;
+    }
+
+    void Widen(double x, double y)
+    {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+};
+
+void ReadXY(unsigned char const* pos, double& x, double& y)
+{
+    std::memcpy(&x, pos, 8);
+    std::memcpy(&y, pos + 8, 8);
+}
+
+// Widens over count positions; with start, the first one sets the box.
+void WidenPositions(Reader& r, int32_t dim, uint64_t count, Box& box, bool start)
+{
+    uint64_t stride = 8u * static_cast<uint64_t>(OrdinatesPerPosition(dim));
+    unsigned char const* p = r.Take(count * stride);
+    for (uint64_t i = 0; i < count; ++i, p += stride) {
+        double x, y;
+        ReadXY(p, x, y);
+        if (start && i == 0)
+            box.Set(x, y);
+        else
+            box.Widen(x, y);
+    }
+}
+
+void WidenSegments(Reader& r, int32_t dim, Box& box)
+{
+    int32_t segments = r.Count();
+    for (int32_t s = 0; s < segments; ++s) {
+        int32_t type = r.Int();
+        if (type == kSegmentArc)
+            WidenPositions(r, dim, 2, box, false);
+        else if (type == kSegmentLine)
+            WidenPositions(r, dim, static_cast<uint64_t>(r.Count()), box, false);
+        else
+            r.Fail();
+    }
+}
+
+// Widens over every position of a point, line string or polygon.
+void WidenSimple(Reader& r, int32_t type, Box& box)
+{
+    int32_t dim = ReadDim(r);
+    if (type == kPoint) {
+        WidenPositions(r, dim, 1, box, false);
+    } else if (type == kLineString) {
+        WidenPositions(r, dim, static_cast<uint64_t>(r.Count()), box, false);
+    } else {
+        int32_t rings = r.Count();
+        for (int32_t i = 0; i < rings; ++i)
+            WidenPositions(r, dim, static_cast<uint64_t>(r.Count()), box, false);
+    }
+}
+
+void WidenCurve(Reader& r, int32_t type, Box& box)
+{
+    int32_t dim = ReadDim(r);
+    int32_t rings = type == kCurveString ? 1 : r.Count();
+    for (int32_t i = 0; i < rings; ++i) {
+        WidenPositions(r, dim, 1, box, false);
+        WidenSegments(r, dim, box);
+    }
+}
+
+Box BoxOf(Reader& r, int depth)
+{
+    if (depth > kMaxDepth)
+        r.Fail();
+    Box box;
+    int32_t type = r.Int();
+    switch (type) {
+    case kPoint:
+        WidenPositions(r, ReadDim(r), 1, box, true);
+        break;
+    case kLineString: {
+        int32_t dim = ReadDim(r);
+        WidenPositions(r, dim, static_cast<uint64_t>(r.Count()), box, true);
+        break;
+    }
+    case kPolygon: {
+        int32_t dim = ReadDim(r);
+        int32_t rings = r.Count();
+        for (int32_t i = 0; i < rings; ++i)
+            WidenPositions(r, dim, static_cast<uint64_t>(r.Count()), box, rings == 1);
+        break;
+    }
+    case kMultiPoint:
+    case kMultiLineString:
+    case kMultiPolygon: {
+        int32_t parts = r.Count();
+        for (int32_t i = 0; i < parts; ++i) {
+            int32_t partType = r.Int();
+            if (partType != type - 3)
+                r.Fail();
+            WidenSimple(r, partType, box);
+        }
+        break;
+    }
+    case kMultiGeometry: {
+        int32_t parts = r.Count();
+        for (int32_t i = 0; i < parts; ++i) {
+            Box part = BoxOf(r, depth + 1);
+            // A part without positions must not stretch the box to infinity.
+            if (part.IsEmpty())
+                continue;
+            box.Widen(part.minX, part.minY);
+            box.Widen(part.maxX, part.maxY);
+        }
+        break;
+    }
+    case kCurveString:
+    case kCurvePolygon:
+        WidenCurve(r, type, box);
+        break;
+    case kMultiCurveString:
+    case kMultiCurvePolygon: {
+        int32_t parts = r.Count();
+        for (int32_t i = 0; i < parts; ++i) {
+            int32_t partType = r.Int();
+            if (partType != type - 2)
+                r.Fail();
+            WidenCurve(r, partType, box);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return box;
+}
+
+// --- WKB to VGF -----------------------------------------------------------
+
+// Reads a WKB byte order and type; returns the base type (1 to 6) and
+// whether the geometry has z.
+int32_t ReadWkbType(Reader& r, bool& hasZ)
+{
+    unsigned char order = r.Byte();
+    if (order != 1) {
+        if (order == 0)
+            throw VgfError("Unsupported WKB: big-endian byte order");
+        r.Fail();
+    }
+    uint32_t code = r.UInt();
+    hasZ = (code & kWkbZFlag) != 0;
+    if (code & 0x40000000u)
+        throw VgfError("Unsupported WKB: geometries with M ordinates are not converted");
+    if (code & 0x20000000u)
+        throw VgfError("Unsupported WKB: embedded SRID");
+    code &= ~kWkbZFlag;
+    uint32_t base = code % 1000;
+    uint32_t iso = code / 1000;
+    if (iso == 1)
+        hasZ = true;
+    else if (iso == 2 || iso == 3)
+        throw VgfError("Unsupported WKB: geometries with M ordinates are not converted");
+    else if (iso != 0)
+        r.Fail();
+    if (base < 1 || base > 6) {
+        char msg[80];
+        std::snprintf(msg, sizeof msg, "Unsupported WKB geometry type %u", code);
+        throw VgfError(msg);
+    }
+    return static_cast<int32_t>(base);
+}
+
+void CopyWkbPart(Reader& r, Writer& w, int32_t type, bool hasZ)
+{
+    uint64_t stride = hasZ ? 24u : 16u;
+    w.Int(hasZ ? 1u : 0u);
+    if (type == kPoint) {
+        w.Put(r.Take(stride), stride);
+        return;
+    }
+    if (type == kLineString) {
+        int32_t n = r.Count();
+        w.Int(static_cast<uint32_t>(n));
+        w.Put(r.Take(stride * static_cast<uint64_t>(n)), stride * static_cast<uint64_t>(n));
+        return;
+    }
+    int32_t rings = r.Count();
+    w.Int(static_cast<uint32_t>(rings));
+    for (int32_t i = 0; i < rings; ++i) {
+        int32_t n = r.Count();
+        w.Int(static_cast<uint32_t>(n));
+        w.Put(r.Take(stride * static_cast<uint64_t>(n)), stride * static_cast<uint64_t>(n));
+    }
+}
+
+// --- VGF to WKB -----------------------------------------------------------
+
+int32_t ReadVgfDimForWkb(Reader& r)
+{
+    int32_t dim = ReadDim(r);
+    if (dim & 2)
+        throw VgfError("VGF geometries with M ordinates have no WKB form");
+    return dim;
+}
+
+// Copies the body of a point, line string or polygon after its dimension.
+void CopyVgfPart(Reader& r, Writer& w, int32_t type, int32_t dim)
+{
+    uint64_t stride = (dim & 1) ? 24u : 16u;
+    if (type == kPoint) {
+        w.Put(r.Take(stride), stride);
+        return;
+    }
+    if (type == kLineString) {
+        int32_t n = r.Count();
+        w.Int(static_cast<uint32_t>(n));
+        w.Put(r.Take(stride * static_cast<uint64_t>(n)), stride * static_cast<uint64_t>(n));
+        return;
+    }
+    int32_t rings = r.Count();
+    w.Int(static_cast<uint32_t>(rings));
+    for (int32_t i = 0; i < rings; ++i) {
+        int32_t n = r.Count();
+        w.Int(static_cast<uint32_t>(n));
+        w.Put(r.Take(stride * static_cast<uint64_t>(n)), stride * static_cast<uint64_t>(n));
+    }
+}
+
+void OrFlag(unsigned char* typeAt, uint32_t flag)
+{
+    if (!typeAt)
+        return;
+    uint32_t v;
+    std::memcpy(&v, typeAt, 4);
+    v |= flag;
+    std::memcpy(typeAt, &v, 4);
+}
+
+} // namespace
+
+int WkbToVgf(unsigned char const* wkb, int wkbLen, unsigned char* vgf, int capacity)
+{
+    if (!wkb || wkbLen <= 0)
+        throw VgfError(kInvalidWkb);
+    Reader r(wkb, wkb + wkbLen, kInvalidWkb);
+    Writer w(vgf, capacity);
+    bool hasZ = false;
+    int32_t type = ReadWkbType(r, hasZ);
+    if (type >= kMultiPoint) {
+        w.Int(static_cast<uint32_t>(type));
+        int32_t parts = r.Count();
+        w.Int(static_cast<uint32_t>(parts));
+        for (int32_t i = 0; i < parts; ++i) {
+            bool partZ = false;
+            int32_t partType = ReadWkbType(r, partZ);
+            if (partType != type - 3)
+                r.Fail();
+            w.Int(static_cast<uint32_t>(partType));
+            CopyWkbPart(r, w, partType, partZ);
+        }
+    } else {
+        w.Int(static_cast<uint32_t>(type));
+        CopyWkbPart(r, w, type, hasZ);
+    }
+    return w.Size();
+}
+
+int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb, int capacity)
+{
+    if (!vgf || vgfLen <= 0)
+        throw VgfError(kInvalidVgf);
+    Reader r(vgf, vgf + vgfLen, kInvalidVgf);
+    Writer w(wkb, capacity);
+    int32_t type = r.Int();
+    if (type < kPoint || type > kMultiPolygon) {
+        char msg[80];
+        std::snprintf(msg, sizeof msg, "VGF geometry type %d has no WKB form", type);
+        throw VgfError(msg);
+    }
+    w.Byte(1);
+    unsigned char* typeAt = w.Int(static_cast<uint32_t>(type));
+    if (type >= kMultiPoint) {
+        int32_t parts = r.Count();
+        w.Int(static_cast<uint32_t>(parts));
+        for (int32_t i = 0; i < parts; ++i) {
+            int32_t partType = r.Int();
+            if (partType != type - 3)
+                r.Fail();
+            w.Byte(1);
+            unsigned char* partTypeAt = w.Int(static_cast<uint32_t>(partType));
+            int32_t dim = ReadVgfDimForWkb(r);
+            if (dim & 1) {
+                OrFlag(partTypeAt, kWkbZFlag);
+                OrFlag(typeAt, kWkbZFlag);
+            }
+            CopyVgfPart(r, w, partType, dim);
+        }
+    } else {
+        int32_t dim = ReadVgfDimForWkb(r);
+        if (dim & 1)
+            OrFlag(typeAt, kWkbZFlag);
+        CopyVgfPart(r, w, type, dim);
+    }
+    return w.Size();
+}
+
+void VgfSkip(unsigned char const*& pos, unsigned char const* end)
+{
+    if (!pos || end < pos)
+        throw VgfError(kInvalidVgf);
+    Reader r(pos, end, kInvalidVgf);
+    Skip(r, 0);
+    pos = r.Pos();
+}
+
+void VgfBBox(unsigned char const* vgf, int len, double* box)
+{
+    if (!vgf || len < 0)
+        throw VgfError(kInvalidVgf);
+    Reader r(vgf, vgf + len, kInvalidVgf);
+    Box b = BoxOf(r, 0);
+    box[0] = b.minX;
+    box[1] = b.minY;
+    box[2] = b.maxX;
+    box[3] = b.maxY;
+}
+
+} // namespace vexa

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "vexawrap_export.h"
+
+// VGF, the binary geometry encoding of the data access library, and its
+// conversion to and from WKB.
+//
+// VGF layout: 32-bit signed integers and 64-bit doubles, little-endian, no
+// header, no padding. A geometry starts with its type:
+//   1 point               dim; one position
+//   2 line string         dim; count; positions
+//   3 polygon             dim; ring count; per ring: count, positions
+//   4/5/6 multi-point/-line string/-polygon
+//                         count; that many complete points/lines/polygons
+//   7 multi-geometry      count; that many complete geometries of any type
+//   10 curve string       dim; start position; segment count; segments
+//   11 curve polygon      dim; ring count; per ring: start position,
+//                         segment count, segments
+//   12/13 multi-curve string/-polygon
+//                         count; that many complete curve strings/polygons
+// "Complete" means with its own type and dimensionality. dim bit 0 = z, bit 1
+// = m; a position is x, y, [z], [m]. A segment is its type, then for 130
+// (arc) two positions, for 131 (line) a count and positions; it continues
+// from the previous segment's end or the start position.
+//
+// WKB as converted here: little-endian, types 1 to 6, 2D or with z (the
+// 0x80000000 flag when written; the ISO codes 1001 to 1006 are read too).
+//
+// Every read is bounded by the given length: truncated or hostile bytes
+// throw VgfError("Invalid VGF stream!") (or "Invalid WKB stream!"), and
+// nothing is read or written outside the buffers.
+namespace vexa {
+
+// Writes the VGF form of a WKB geometry into vgf (capacity bytes; twice the
+// WKB length always suffices) and returns the bytes written. A null vgf only
+// counts. Throws VgfError for malformed WKB, big-endian WKB, geometries with
+// m, types other than 1 to 6, or a too small output buffer.
+VEXAWRAP_EXPORT int WkbToVgf(unsigned char const* wkb, int wkbLen, unsigned char* vgf,
+                             int capacity);
+
+// Writes the WKB form of a VGF geometry into wkb (capacity bytes) and returns
+// the bytes written. A null wkb only counts (the WKB is never longer than the
+// VGF). Throws VgfError for malformed VGF, geometries with m, types other
+// than 1 to 6, or a too small output buffer.
+VEXAWRAP_EXPORT int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb,
+                             int capacity);
+
+// Advances pos past the geometry that starts there. Unknown geometry types
+// leave pos just after the type.
+VEXAWRAP_EXPORT void VgfSkip(unsigned char const*& pos, unsigned char const* end);
+
+// The x/y box of a VGF geometry: minimum x, minimum y, maximum x, maximum y.
+// An unknown type or a geometry without positions gives the empty box
+// (+DBL_MAX, +DBL_MAX, -DBL_MAX, -DBL_MAX).
+VEXAWRAP_EXPORT void VgfBBox(unsigned char const* vgf, int len, double* box);
+
+} // namespace vexa
