@@ -67,11 +67,11 @@ public:
         void* fresh = std::aligned_alloc(kAlignment, bytes);
         if (!fresh) throw std::bad_alloc();
         if (m_count) std::memcpy(fresh, m_data, static_cast<size_t>(m_count) * sizeof(T));
-        T* old = m_data;
-        std::free(old);
+        // The hook sees the old block while it still exists.
+        MemLog::Realloc(fresh, m_data, bytes);
+        std::free(m_data);
         m_data = static_cast<T*>(fresh);
         m_capacity = newCapacity;
-        MemLog::Realloc(m_data, old, bytes);
     }
 
     void push_back(const T& value, uint64_t k = 1) {
