@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "pvgit_export.h"
+
+namespace zyl {
+
+// A started child process whose standard output and standard error share one
+// pipe. Standard input reads from /dev/null, so a child that asks for input
+// sees its end at once instead of waiting forever.
+//
+// The program and its arguments are passed as a vector and never go through
+// a shell, so no character of an argument has a meaning to anyone but the
+// program. The child runs in the given folder; the parent's current folder is
+// never changed.
+struct PVGIT_EXPORT ChildProcess {
+    pid_t pid = -1;
+    FILE* output = nullptr; // read end of the pipe, bytes as the child wrote them
+
+    // Starts argv[0] (searched in PATH) with the parent's environment, where
+    // each "NAME=value" of setEnv replaces or adds a variable and each NAME of
+    // unsetEnv is removed. An empty folder keeps the parent's current folder.
+    // Returns a new record (end it with Finish) or null on failure, after an
+    // ERROR line "Error creating child process: <errno>".
+    static ChildProcess* Start(const std::vector<std::string>& argv, const std::string& folder,
+                               const std::vector<std::string>& setEnv = {},
+                               const std::vector<std::string>& unsetEnv = {});
+
+    // Closes the output (unread output is discarded), waits for the child
+    // without time-out and frees the record. The child's exit code; -1 for a
+    // null record, -2 when waiting failed or the child did not exit normally
+    // (killed by a signal).
+    static int Finish(ChildProcess* child);
+};
+
+} // namespace zyl

@@ -1,0 +1,648 @@
+#include "GitInterface.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <system_error>
+
+#include "ChildProcess.h"
+#include "GitOutputParser.h"
+#include "LineReader.h"
+#include "Log.h"
+#include "StringConvert.h"
+
+namespace fs = std::filesystem;
+
+namespace zyl {
+
+const wchar_t* const GitInterface::kUserName = L"hjamejmkjup";
+const wchar_t* const GitInterface::kUserEmail = L"versioning@plenvia.invalid";
+
+namespace {
+
+bool HasText(const wchar_t* value)
+{
+    return value && *value;
+}
+
+void AddIfGiven(std::vector<std::wstring>& args, const wchar_t* value)
+{
+    if (HasText(value))
+        args.emplace_back(value);
+}
+
+std::wstring Joined(const std::vector<std::wstring>& args)
+{
+    std::wstring text;
+    for (const std::wstring& a : args) {
+        if (!text.empty())
+            text += L' ';
+        text += a;
+    }
+    return text;
+}
+
+// Standard error takes UTF-8 whatever the process locale is.
+void WriteStderr(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+fs::path ToPath(const std::wstring& text)
+{
+    return fs::u8path(W2A_SLOW(text));
+}
+
+// Settings every git child gets: no credential prompt on a terminal (there is
+// no one to answer and no time-out), untranslated messages (the parsers read
+// fixed columns), and no repository found above the working tree or named by
+// an inherited GIT_DIR.
+std::vector<std::string> GitEnvironment(const std::string& folder)
+{
+    std::vector<std::string> env = {"GIT_TERMINAL_PROMPT=0", "LC_ALL=C"};
+    if (!folder.empty()) {
+        fs::path parent = fs::absolute(fs::u8path(folder)).lexically_normal().parent_path();
+        env.push_back("GIT_CEILING_DIRECTORIES=" + parent.u8string());
+    }
+    return env;
+}
+
+const std::vector<std::string> kUnsetGitEnvironment = {
+    "LANGUAGE", "GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_OBJECT_DIRECTORY",
+    "GIT_COMMON_DIR", "GIT_NAMESPACE", "GIT_PREFIX", "GIT_CEILING_DIRECTORIES"};
+
+// "--no-pager" keeps git from starting a pager; the settings make the output
+// the parsers read independent of the user's configuration.
+std::vector<std::string> GitArgv(const std::vector<std::wstring>& args)
+{
+    std::vector<std::string> argv = {"git", "--no-pager", "-c", "core.quotePath=false", "-c", "color.ui=never"};
+    for (const std::wstring& a : args)
+        argv.push_back(W2A_SLOW(a));
+    return argv;
+}
+
+} // namespace
+
+GitInterface::GitInterface(const wchar_t* baseDir) : m_baseDir(baseDir ? baseDir : L"")
+{
+    WriteStderr("Git model base: " + W2A_SLOW(m_baseDir) + "\n");
+}
+
+void GitInterface::Initialize(const wchar_t* gitFolder)
+{
+    if (gitFolder) {
+        const char* old = std::getenv("PATH");
+        std::string path = W2A_SLOW(gitFolder) + "/bin/:" + (old ? old : "");
+        setenv("PATH", path.c_str(), 1);
+    } else {
+        ZYL_LOG_WARN(L"no git base folder given");
+    }
+    ChildProcess* child = ChildProcess::Start({"git", "--version"}, std::string(), GitEnvironment(std::string()),
+                                              kUnsetGitEnvironment);
+    PrintGitOutput(child, L" --version");
+    if (EndGitCommand(child) != 0)
+        throw std::runtime_error(
+            "The git executable was not found. Please install git or add it to the PATH environment variable.");
+}
+
+bool GitInterface::IsRepositoryInitialized() const
+{
+    std::wstring file = m_baseDir;
+    if (!file.empty() && file.back() != L'/' && file.back() != L'\\')
+        file += L'/';
+    file += L".gitignore";
+    std::error_code ec;
+    return fs::exists(ToPath(file), ec);
+}
+
+bool GitInterface::Init()
+{
+    if (IsRepositoryInitialized())
+        return true;
+    std::error_code ec;
+    fs::create_directories(ToPath(m_baseDir), ec);
+    // The first branch is "master" whatever the user's init.defaultBranch
+    // says: Push() pushes "master".
+    if (RunEchoed({L"init", L"--initial-branch=master"}, L"init") != 0)
+        return false;
+    {
+        std::ofstream ignore(ToPath(m_baseDir) / ".gitignore", std::ios::trunc);
+        if (ignore) {
+            for (const char* line : {"TileCache/", "Rasters/", "GeneratedTextures/", "RendererCache/",
+                                     "styles/previews/", "Reelcast.xml", "ModelExplorer.xml", "Scenarios.xml",
+                                     "Thematics.xml"})
+                ignore << line << '\n';
+        }
+    }
+    Config();
+    return true;
+}
+
+bool GitInterface::Config()
+{
+    int a = RunEchoed({L"config", L"merge.conflictstyle", L"diff3"}, L"config");
+    int b = RunEchoed({L"config", L"user.name", kUserName}, L"config");
+    int c = RunEchoed({L"config", L"user.email", kUserEmail}, L"config");
+    return a == 0 && b == 0 && c == 0;
+}
+
+ChildProcess* GitInterface::CallGit(const std::vector<std::wstring>& args) const
+{
+    // Running in another folder could reach another repository: refuse.
+    std::error_code ec;
+    if (!fs::is_directory(ToPath(m_baseDir), ec)) {
+        ZYL_LOG_WARN(L"Failed to change directory.");
+        return nullptr;
+    }
+    std::string folder = W2A_SLOW(m_baseDir);
+    return ChildProcess::Start(GitArgv(args), folder, GitEnvironment(folder), kUnsetGitEnvironment);
+}
+
+int GitInterface::CallGitCommand(const std::vector<std::wstring>& args) const
+{
+    return RunEchoed(args);
+}
+
+int GitInterface::EndGitCommand(ChildProcess* child)
+{
+    if (!child) {
+        ZYL_LOG_ERROR(L"Failed to create child process.\n");
+        return -1;
+    }
+    int rc = ChildProcess::Finish(child);
+    if (rc == -2)
+        ZYL_LOG_ERROR(L"Child process did not terminate normally.\n");
+    return rc;
+}
+
+void GitInterface::PrintGitOutput(ChildProcess* child, const std::wstring& label)
+{
+    WriteStderr("cmd: git " + W2A_SLOW(MaskPasswords(label)) + "\n");
+    if (!child) {
+        WriteStderr("Failed to create child process - no output.\n");
+        return;
+    }
+    LineReader reader(child->output);
+    while (const wchar_t* line = reader.ReadLineW())
+        WriteStderr("\tgit: " + W2A_SLOW(MaskPasswords(line)) + "\n");
+}
+
+int GitInterface::RunEchoed(const std::vector<std::wstring>& args, const std::wstring& label) const
+{
+    ChildProcess* child = CallGit(args);
+    PrintGitOutput(child, label);
+    return EndGitCommand(child);
+}
+
+int GitInterface::RunEchoed(const std::vector<std::wstring>& args) const
+{
+    return RunEchoed(args, Joined(args));
+}
+
+bool GitInterface::IsAcceptable(const wchar_t* value, NameKind kind) const
+{
+    if (!HasText(value))
+        return true;
+    if (value[0] == L'-') {
+        ZYL_LOG_ERROR(L"Refused git argument that starts with '-': " << MaskPasswords(value));
+        return false;
+    }
+    if (kind == NameKind::RefName) {
+        // The syntax check needs no repository: run it outside any, so that it
+        // also works before the working tree exists.
+        ChildProcess* child = ChildProcess::Start(GitArgv({L"check-ref-format", L"--branch", value}), "/",
+                                                  GitEnvironment(std::string()), kUnsetGitEnvironment);
+        if (child) {
+            LineReader reader(child->output);
+            GitOutputParser::Drain(reader);
+        }
+        if (EndGitCommand(child) != 0) {
+            ZYL_LOG_ERROR(L"Refused invalid git name: " << value);
+            return false;
+        }
+    }
+    return true;
+}
+
+int GitInterface::Clone(const wchar_t* source, const wchar_t* branch)
+{
+    if (IsRepositoryInitialized()) {
+        ZYL_LOG_ERROR(L"A Git repository already exists at " << m_baseDir);
+        return 1;
+    }
+    if (!HasText(source) || !IsAcceptable(source, NameKind::Revision) || !IsAcceptable(branch, NameKind::RefName))
+        return 1;
+    std::error_code ec;
+    fs::create_directories(ToPath(m_baseDir), ec);
+    std::vector<std::wstring> args = {L"clone"};
+    if (HasText(branch)) {
+        args.emplace_back(L"-b");
+        args.emplace_back(branch);
+    }
+    // The child runs in the working tree, so "." is the working tree.
+    args.insert(args.end(), {L"--", source, L"."});
+    return RunEchoed(args);
+}
+
+int GitInterface::CreateBareClone(const wchar_t* target)
+{
+    if (!HasText(target) || !IsAcceptable(target, NameKind::Revision))
+        return 1;
+    std::error_code ec;
+    std::wstring url = L"file://" + A2W_SLOW(fs::absolute(ToPath(m_baseDir), ec).lexically_normal().u8string());
+    return RunEchoed({L"clone", L"--bare", L"--", url, target});
+}
+
+bool GitInterface::Push(const wchar_t* remote, const wchar_t* branch)
+{
+    if (!IsAcceptable(remote, NameKind::Revision) || !IsAcceptable(branch, NameKind::RefName))
+        return false;
+    std::vector<std::wstring> args = {L"push", HasText(remote) ? remote : L"origin"};
+    AddIfGiven(args, branch);
+    return RunEchoed(args) == 0;
+}
+
+bool GitInterface::Push()
+{
+    return Push(nullptr, L"master");
+}
+
+int GitInterface::PushAll(const wchar_t* remote)
+{
+    if (!IsAcceptable(remote, NameKind::Revision))
+        return 1;
+    return RunEchoed({L"push", L"--all", HasText(remote) ? remote : L"origin"});
+}
+
+int GitInterface::AddAll()
+{
+    return RunEchoed({L"add", L"-A"});
+}
+
+int GitInterface::Commit(const wchar_t* message)
+{
+    std::vector<std::wstring> args = {L"commit", L"-a"};
+    if (HasText(message)) {
+        args.emplace_back(L"-m");
+        args.emplace_back(message);
+    }
+    return RunEchoed(args);
+}
+
+int GitInterface::EmptyCommit(const std::wstring& /*text*/)
+{
+    return RunEchoed({L"commit", L"--allow-empty", L"-m", L"Empty commit"});
+}
+
+int GitInterface::Checkout(const wchar_t* name)
+{
+    if (!HasText(name) || !IsAcceptable(name, NameKind::RefName))
+        return 1;
+    // The "--" makes git take the name as a branch, never as a path.
+    return RunEchoed({L"checkout", name, L"--"});
+}
+
+int GitInterface::CreateBranch(const wchar_t* name)
+{
+    if (!HasText(name) || !IsAcceptable(name, NameKind::RefName))
+        return 1;
+    return RunEchoed({L"branch", name});
+}
+
+int GitInterface::CreateTrackingBranch(const wchar_t* localName, const wchar_t* startPoint)
+{
+    if (!HasText(localName) || !HasText(startPoint))
+        return 1;
+    if (!IsAcceptable(localName, NameKind::RefName) || !IsAcceptable(startPoint, NameKind::Revision))
+        return 1;
+    return RunEchoed({L"branch", L"--track", localName, startPoint});
+}
+
+int GitInterface::DeleteBranch(const wchar_t* name)
+{
+    if (!HasText(name) || !IsAcceptable(name, NameKind::RefName))
+        return 1;
+    return RunEchoed({L"branch", L"-D", name});
+}
+
+int GitInterface::CheckRefName(const wchar_t* name)
+{
+    if (!name || std::wcschr(name, L'\\'))
+        return 1;
+    return RunEchoed({L"check-ref-format", L"--print", std::wstring(L"refs/heads/") + name});
+}
+
+int GitInterface::Merge(const wchar_t* name)
+{
+    if (!HasText(name) || !IsAcceptable(name, NameKind::Revision))
+        return 1;
+    return RunEchoed({L"merge", L"--no-commit", L"--no-ff", name});
+}
+
+int GitInterface::Reset()
+{
+    return RunEchoed({L"reset", L"--hard"});
+}
+
+int GitInterface::AddRemote(const std::wstring& url, const std::wstring& name)
+{
+    if (url.empty() || name.empty() || !IsAcceptable(url.c_str(), NameKind::Revision) ||
+        !IsAcceptable(name.c_str(), NameKind::RefName))
+        return 1;
+    return RunEchoed({L"remote", L"add", name, url});
+}
+
+int GitInterface::RemoveRemote(const std::wstring& name)
+{
+    if (name.empty() || !IsAcceptable(name.c_str(), NameKind::RefName))
+        return 1;
+    return RunEchoed({L"remote", L"rm", name});
+}
+
+int GitInterface::DiffBranches(const wchar_t* a, const wchar_t* b, const wchar_t* c, IDiffReadCallback* callback)
+{
+    if (!IsAcceptable(a, NameKind::Revision) || !IsAcceptable(b, NameKind::Revision))
+        return 1;
+    // Callers name the current commit "head"; refs are case-sensitive here.
+    auto revision = [](const wchar_t* r) -> const wchar_t* {
+        return HasText(r) && std::wcscmp(r, L"head") == 0 ? L"HEAD" : r;
+    };
+    // Without rename detection every moved file shows as removed and added,
+    // with the "---"/"+++" lines the reader needs.
+    std::vector<std::wstring> args = {L"diff", L"-U0", L"--no-renames", L"--no-ext-diff"};
+    AddIfGiven(args, revision(a));
+    AddIfGiven(args, revision(b));
+    args.emplace_back(L"--");
+    AddIfGiven(args, c);
+    ChildProcess* child = CallGit(args);
+    if (child) {
+        LineReader reader(child->output);
+        if (callback)
+            GitOutputParser::ReadDiff(reader, *callback);
+        else
+            GitOutputParser::Drain(reader);
+    }
+    return EndGitCommand(child);
+}
+
+int GitInterface::MergeBase(GitCommitId& base, const wchar_t* a, const wchar_t* b)
+{
+    base.id[0] = '\0';
+    if (!IsAcceptable(a, NameKind::Revision) || !IsAcceptable(b, NameKind::Revision))
+        return 1;
+    std::vector<std::wstring> args = {L"merge-base"};
+    AddIfGiven(args, a);
+    AddIfGiven(args, b);
+    ChildProcess* child = CallGit(args);
+    if (child) {
+        LineReader reader(child->output);
+        GitOutputParser::ReadMergeBase(reader, base);
+    }
+    return EndGitCommand(child);
+}
+
+int GitInterface::GetCurrentBranch(std::wstring& name)
+{
+    ChildProcess* child = CallGit({L"branch"});
+    if (child) {
+        LineReader reader(child->output);
+        GitOutputParser::ReadBranches(reader, nullptr, &name);
+    }
+    return EndGitCommand(child);
+}
+
+int GitInterface::ListBranches(std::vector<std::wstring>& names, std::wstring& current)
+{
+    ChildProcess* child = CallGit({L"branch"});
+    if (child) {
+        LineReader reader(child->output);
+        GitOutputParser::ReadBranches(reader, &names, &current);
+    }
+    return EndGitCommand(child);
+}
+
+int GitInterface::ListRemoteBranches(std::vector<std::wstring>& names)
+{
+    ChildProcess* child = CallGit({L"branch", L"-r"});
+    if (child) {
+        LineReader reader(child->output);
+        GitOutputParser::ReadRemoteBranches(reader, names);
+    }
+    return EndGitCommand(child);
+}
+
+int GitInterface::ListRemotes(std::vector<std::wstring>& lines, bool verbose)
+{
+    std::vector<std::wstring> args = {L"remote"};
+    if (verbose)
+        args.emplace_back(L"-v");
+    ChildProcess* child = CallGit(args);
+    if (child) {
+        LineReader reader(child->output);
+        GitOutputParser::ReadLines(reader, lines);
+    }
+    return EndGitCommand(child);
+}
+
+bool GitInterface::HasOrigin()
+{
+    std::vector<std::wstring> remotes;
+    ListRemotes(remotes, false);
+    for (const std::wstring& r : remotes) {
+        if (r == L"origin")
+            return true;
+    }
+    return false;
+}
+
+int GitInterface::Status(std::vector<std::wstring>& staged, std::vector<std::wstring>& other)
+{
+    // Without rename detection a staged move is a removal and an addition,
+    // each with one path.
+    ChildProcess* child = CallGit({L"status", L"-s", L"--no-renames"});
+    if (child) {
+        LineReader reader(child->output);
+        GitOutputParser::ReadStatus(reader, staged, other);
+    }
+    return EndGitCommand(child);
+}
+
+bool GitInterface::WorkingTreeClean()
+{
+    ChildProcess* child = CallGit({L"status", L"-s"});
+    if (!child) {
+        EndGitCommand(child);
+        return false; // unknown is not clean
+    }
+    LineReader reader(child->output);
+    bool clean = GitOutputParser::ReadIsClean(reader);
+    EndGitCommand(child);
+    return clean;
+}
+
+bool GitInterface::FileChanged(const wchar_t* version, const wchar_t* path)
+{
+    if (!IsAcceptable(version, NameKind::Revision))
+        return false;
+    std::vector<std::wstring> args = {L"diff", L"-U0", L"--no-ext-diff", std::wstring(L"HEAD..") + (version ? version : L""),
+                                      L"--"};
+    AddIfGiven(args, path);
+    ChildProcess* child = CallGit(args);
+    bool changed = false;
+    if (child) {
+        LineReader reader(child->output);
+        changed = GitOutputParser::ReadHasChangedLine(reader);
+    }
+    EndGitCommand(child);
+    return changed;
+}
+
+std::wstring GitInterface::GetLastModifiedDate(const std::wstring& branch)
+{
+    if (branch.empty() || !IsAcceptable(branch.c_str(), NameKind::Revision))
+        return std::wstring();
+    ChildProcess* child = CallGit({L"log", branch, L"--pretty=tformat:%ci", L"-1", L"--no-merges", L"--"});
+    if (!child) {
+        EndGitCommand(child);
+        return std::wstring();
+    }
+    LineReader reader(child->output);
+    std::wstring date = GitOutputParser::ReadFirstLine(reader);
+    return EndGitCommand(child) == 0 ? date : std::wstring();
+}
+
+std::wstring GitInterface::GetLastSyncedDate(const std::wstring& branch)
+{
+    if (branch.empty() || !IsAcceptable(branch.c_str(), NameKind::Revision) || !HasOrigin())
+        return std::wstring();
+    ChildProcess* child = CallGit({L"log", L"origin/" + branch, L"--pretty=tformat:%ci", L"-1", L"--"});
+    if (!child) {
+        EndGitCommand(child);
+        return std::wstring();
+    }
+    LineReader reader(child->output);
+    std::wstring date = GitOutputParser::ReadFirstLine(reader);
+    return EndGitCommand(child) == 0 ? date : std::wstring();
+}
+
+int GitInterface::ListCommits(bool all, std::vector<GitCommitRec>& commits)
+{
+    std::vector<std::wstring> args = {L"log"};
+    if (all)
+        args.emplace_back(L"--all");
+    args.emplace_back(L"--pretty=tformat:%H%n%s%n%cD");
+    ChildProcess* child = CallGit(args);
+    if (child) {
+        LineReader reader(child->output);
+        GitOutputParser::ReadCommits(reader, commits);
+    }
+    return EndGitCommand(child);
+}
+
+int GitInterface::ListRemoteBranchesWithPendingChanges(std::vector<std::wstring>& names)
+{
+    ChildProcess* child = CallGit({L"fetch", L"--dry-run"});
+    GetBranches(child, names);
+    return EndGitCommand(child);
+}
+
+int GitInterface::Fetch(const wchar_t* remote, std::vector<std::wstring>& names)
+{
+    if (!IsAcceptable(remote, NameKind::Revision))
+        return 1;
+    std::vector<std::wstring> args = {L"fetch", L"-p"};
+    AddIfGiven(args, remote);
+    ChildProcess* child = CallGit(args);
+    GetBranches(child, names);
+    return EndGitCommand(child);
+}
+
+void GitInterface::GetBranches(ChildProcess* child, std::vector<std::wstring>& names)
+{
+    if (!child)
+        return;
+    LineReader reader(child->output);
+    GitOutputParser::ReadFetchedBranches(reader, names);
+}
+
+int GitInterface::ListLocalBranchesWithPendingChanges(std::vector<std::wstring>& names)
+{
+    std::map<std::wstring, std::wstring> locals;
+    std::map<std::wstring, std::wstring> remotes;
+    ChildProcess* child = CallGit({L"branch", L"-a", L"-v", L"--no-abbrev"});
+    if (child) {
+        LineReader reader(child->output);
+        GitOutputParser::ReadBranchHeads(reader, locals, remotes);
+    }
+    int rc = EndGitCommand(child);
+
+    for (const auto& [name, localHash] : locals) {
+        auto remote = remotes.find(name);
+        if (remote == remotes.end() || remote->second == localHash)
+            continue;
+        // A local head that is our own merge of the remote head has nothing
+        // the remote lacks.
+        std::wstring line;
+        ChildProcess* log = CallGit({L"log", L"-1", L"--pretty=format:%ae %P%n", localHash, L"--"});
+        if (log) {
+            LineReader reader(log->output);
+            line = GitOutputParser::ReadFirstLine(reader);
+        }
+        EndGitCommand(log);
+        size_t first = line.find(L' ');
+        size_t last = line.rfind(L' ');
+        bool ownMergeOfRemote = first != std::wstring::npos && first != last &&
+                                line.substr(0, first) == kUserEmail && line.substr(last + 1) == remote->second;
+        if (!ownMergeOfRemote)
+            names.push_back(name);
+    }
+    return rc;
+}
+
+int GitInterface::CreateLocalTrackingBranches(const std::vector<std::wstring>& locals,
+                                              const std::vector<std::wstring>& remotes)
+{
+    for (const std::wstring& entry : remotes) {
+        if (entry.find(L"->") != std::wstring::npos)
+            continue;
+        size_t slash = entry.rfind(L'/');
+        std::wstring shortName = slash == std::wstring::npos ? entry : entry.substr(slash + 1);
+        bool exists = false;
+        for (const std::wstring& local : locals)
+            exists = exists || local == shortName;
+        if (exists)
+            continue;
+        int rc = CreateTrackingBranch(shortName.c_str(), entry.c_str());
+        if (rc != 0) {
+            ZYL_LOG_ERROR(L"Failed creating local tracking branch.");
+            return rc;
+        }
+    }
+    return 0;
+}
+
+std::wstring GitInterface::MaskPasswords(const std::wstring& text)
+{
+    std::wstring out = text;
+    size_t from = 0;
+    while ((from = out.find(L"://", from)) != std::wstring::npos) {
+        size_t userStart = from + 3;
+        size_t authorityEnd = out.find_first_of(L"/ \t\n'\"", userStart);
+        if (authorityEnd == std::wstring::npos)
+            authorityEnd = out.size();
+        size_t at = out.rfind(L'@', authorityEnd);
+        if (at != std::wstring::npos && at > userStart) {
+            size_t colon = out.find(L':', userStart);
+            if (colon != std::wstring::npos && colon < at)
+                out.replace(colon + 1, at - colon - 1, L"***");
+        }
+        from = userStart;
+    }
+    return out;
+}
+
+} // namespace zyl

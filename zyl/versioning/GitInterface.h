@@ -1,0 +1,112 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "GitCommitRec.h"
+#include "pvgit_export.h"
+
+namespace zyl {
+
+struct ChildProcess;
+class IDiffReadCallback;
+
+// Drives one git working tree (the folder of a model's exploded JSON copy)
+// through the git program. Every operation starts git once as a child process
+// in the working tree, with standard output and standard error in one pipe,
+// reads or echoes its output, waits for it without time-out and returns its
+// exit code (0 success, -1 git could not be started, -2 waiting failed) or a
+// value derived from the output.
+//
+// Caller values (branch, remote and version names, addresses, paths,
+// messages) reach git each as exactly one argument of an argument vector, never
+// through a shell. A name that starts with "-" is refused before git runs
+// (result 1), and branch and remote names must also pass
+// "git check-ref-format --branch". Passwords in remote addresses are masked
+// in every message. No lock is taken; the process's current folder is never
+// changed.
+class PVGIT_EXPORT GitInterface {
+public:
+    // The fixed identity of the commits this system makes.
+    static const wchar_t* const kUserName;
+    static const wchar_t* const kUserEmail;
+
+    explicit GitInterface(const wchar_t* baseDir);
+
+    // Puts gitFolder/bin in front of PATH (when given) and checks that
+    // "git --version" runs; throws std::runtime_error otherwise.
+    static void Initialize(const wchar_t* gitFolder);
+
+    const wchar_t* BaseDir() const { return m_baseDir.c_str(); }
+    bool IsRepositoryInitialized() const;
+    bool Init();
+    bool Config();
+
+    // Starts "git --no-pager <args>" in the working tree; the caller reads the
+    // output and ends the process with EndGitCommand.
+    ChildProcess* CallGit(const std::vector<std::wstring>& args) const;
+    // CallGit, echo, EndGitCommand.
+    int CallGitCommand(const std::vector<std::wstring>& args) const;
+    static int EndGitCommand(ChildProcess* child);
+    // Echoes the command label and the whole output to standard error.
+    static void PrintGitOutput(ChildProcess* child, const std::wstring& label);
+
+    // Commands whose result is the exit code.
+    int Clone(const wchar_t* source, const wchar_t* branch);
+    int CreateBareClone(const wchar_t* target);
+    bool Push(const wchar_t* remote, const wchar_t* branch);
+    bool Push();
+    int PushAll(const wchar_t* remote);
+    int AddAll();
+    int Commit(const wchar_t* message);
+    int EmptyCommit(const std::wstring& text);
+    int Checkout(const wchar_t* name);
+    int CreateBranch(const wchar_t* name);
+    int CreateTrackingBranch(const wchar_t* localName, const wchar_t* startPoint);
+    int DeleteBranch(const wchar_t* name);
+    int CheckRefName(const wchar_t* name);
+    int Merge(const wchar_t* name);
+    int Reset();
+    int AddRemote(const std::wstring& url, const std::wstring& name);
+    int RemoveRemote(const std::wstring& name);
+
+    // Commands whose output is parsed (see GitOutputParser).
+    int DiffBranches(const wchar_t* a, const wchar_t* b, const wchar_t* c, IDiffReadCallback* callback);
+    int MergeBase(GitCommitId& base, const wchar_t* a, const wchar_t* b);
+    int GetCurrentBranch(std::wstring& name);
+    int ListBranches(std::vector<std::wstring>& names, std::wstring& current);
+    int ListRemoteBranches(std::vector<std::wstring>& names);
+    int ListRemotes(std::vector<std::wstring>& lines, bool verbose);
+    bool HasOrigin();
+    int Status(std::vector<std::wstring>& staged, std::vector<std::wstring>& other);
+    bool WorkingTreeClean();
+    bool FileChanged(const wchar_t* version, const wchar_t* path);
+    std::wstring GetLastModifiedDate(const std::wstring& branch);
+    std::wstring GetLastSyncedDate(const std::wstring& branch);
+    int ListCommits(bool all, std::vector<GitCommitRec>& commits);
+    int ListRemoteBranchesWithPendingChanges(std::vector<std::wstring>& names);
+    int Fetch(const wchar_t* remote, std::vector<std::wstring>& names);
+    int ListLocalBranchesWithPendingChanges(std::vector<std::wstring>& names);
+    int CreateLocalTrackingBranches(const std::vector<std::wstring>& locals,
+                                    const std::vector<std::wstring>& remotes);
+
+    // Replaces the password of every "scheme://user:password@" in the text
+    // by "***".
+    static std::wstring MaskPasswords(const std::wstring& text);
+
+protected:
+    // Reads the branch names of a started fetch's report.
+    void GetBranches(ChildProcess* child, std::vector<std::wstring>& names);
+
+private:
+    enum class NameKind { Revision, RefName };
+    // False (after an ERROR line) for a value that git could take for an
+    // option, or a ref name that git refuses.
+    bool IsAcceptable(const wchar_t* value, NameKind kind) const;
+    int RunEchoed(const std::vector<std::wstring>& args, const std::wstring& label) const;
+    int RunEchoed(const std::vector<std::wstring>& args) const;
+
+    std::wstring m_baseDir;
+};
+
+} // namespace zyl

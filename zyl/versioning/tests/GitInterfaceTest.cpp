@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "DiffRecorder.h"
+#include "GitInterface.h"
+#include "GitOutputParser.h"
+#include "LineReader.h"
+#include "StringConvert.h"
+
+namespace fs = std::filesystem;
+using namespace zyl;
+using Names = std::vector<std::wstring>;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "pvgit-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+std::wstring W(const fs::path& p)
+{
+    return A2W_SLOW(p.u8string());
+}
+
+void WriteFile(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The whole output of one git command in the working tree, and its exit code.
+std::string GitOutput(const GitInterface& git, const std::vector<std::wstring>& args, int* rc = nullptr)
+{
+    ChildProcess* child = git.CallGit(args);
+    std::string out;
+    if (child) {
+        LineReader reader(child->output);
+        while (const char* line = reader.ReadLine())
+            out += std::string(line) + "\n";
+    }
+    int code = GitInterface::EndGitCommand(child);
+    if (rc)
+        *rc = code;
+    return out;
+}
+
+bool Contains(const Names& names, const std::wstring& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class GitInterfaceTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        testing::internal::CaptureStderr();
+        GitInterface::Initialize(nullptr);
+        testing::internal::GetCapturedStderr();
+    }
+
+    void SetUp() override
+    {
+        m_base = m_tmp.path() / "model";
+        testing::internal::CaptureStderr();
+        m_git = std::make_unique<GitInterface>(W(m_base).c_str());
+        ASSERT_TRUE(m_git->Init());
+        testing::internal::GetCapturedStderr();
+    }
+
+    // A model tree with a schema and feature files in classes whose names
+    // hold a blank and non-ASCII letters.
+    void WriteFeatures(const std::string& roadValue)
+    {
+        WriteFile(m_base / "exploded" / "schema", "{\"name\": \"m\"}\n");
+        WriteFile(m_base / "exploded" / "My Roads" / "3", "[\n[768, {\"v\": " + roadValue + "}]\n]\n");
+        WriteFile(m_base / "exploded" / fs::u8path("Gew\xC3\xA4sser") / "0", "[\n[1, {\"v\": 1}]\n]\n");
+    }
+
+    int CommitAll(const wchar_t* message)
+    {
+        m_git->AddAll();
+        return m_git->Commit(message);
+    }
+
+    TempDir m_tmp;
+    fs::path m_base;
+    std::unique_ptr<GitInterface> m_git;
+};
+
+} // namespace
+
+TEST_F(GitInterfaceTest, InitWritesIgnoreFileAndConfiguration)
+{
+    EXPECT_TRUE(m_git->IsRepositoryInitialized());
+    EXPECT_TRUE(fs::is_directory(m_base / ".git"));
+    EXPECT_EQ("TileCache/\nRasters/\nGeneratedTextures/\nRendererCache/\nstyles/previews/\nReelcast.xml\n"
+              "ModelExplorer.xml\nScenarios.xml\nThematics.xml\n",
+              ReadFile(m_base / ".gitignore"));
+    EXPECT_EQ("diff3\n", GitOutput(*m_git, {L"config", L"merge.conflictstyle"}));
+    EXPECT_EQ(W2A_SLOW(GitInterface::kUserName) + "\n", GitOutput(*m_git, {L"config", L"user.name"}));
+    EXPECT_EQ(W2A_SLOW(GitInterface::kUserEmail) + "\n", GitOutput(*m_git, {L"config", L"user.email"}));
+
+    // A second Init runs nothing and leaves the ignore file as it is.
+    WriteFile(m_base / ".gitignore", "mine\n");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(m_git->Init());
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("mine\n", ReadFile(m_base / ".gitignore"));
+}
+
+TEST_F(GitInterfaceTest, EchoShowsTheCommandAndEachOutputLine)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, m_git->CallGitCommand({L"config", L"core.bare"}));
+    EXPECT_EQ("cmd: git config core.bare\n\tgit: false\n", testing::internal::GetCapturedStderr());
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, m_git->CallGitCommand({L"config", L"x.y", L"z"}));
+    EXPECT_EQ("cmd: git config x.y z\n", testing::internal::GetCapturedStderr());
+}
+
+TEST_F(GitInterfaceTest, CommitBranchCheckoutDiffAndStatusOnARealRepository)
+{
+    WriteFeatures("1");
+    Names staged, other;
+    ASSERT_EQ(0, m_git->Status(staged, other));
+    EXPECT_TRUE(staged.empty());
+    EXPECT_TRUE(Contains(other, L"exploded/")) << "untracked folder";
+    EXPECT_FALSE(m_git->WorkingTreeClean());
+
+    ASSERT_EQ(0, CommitAll(L"First version."));
+    EXPECT_TRUE(m_git->WorkingTreeClean());
+
+    const wchar_t* branch = L"proposal-\u00e4";
+    ASSERT_EQ(0, m_git->CreateBranch(branch));
+    ASSERT_EQ(0, m_git->Checkout(branch));
+    std::wstring current;
+    ASSERT_EQ(0, m_git->GetCurrentBranch(current));
+    EXPECT_EQ(branch, current);
+    Names branches;
+    current.clear();
+    ASSERT_EQ(0, m_git->ListBranches(branches, current));
+    EXPECT_EQ((Names{L"master", branch}), branches);
+    EXPECT_EQ(branch, current);
+
+    // Edit one feature file; the status sees a working tree change, then a
+    // staged one.
+    WriteFeatures("2");
+    staged.clear();
+    other.clear();
+    ASSERT_EQ(0, m_git->Status(staged, other));
+    EXPECT_EQ((Names{L"exploded/My Roads/3"}), other);
+    ASSERT_EQ(0, m_git->AddAll());
+    staged.clear();
+    other.clear();
+    ASSERT_EQ(0, m_git->Status(staged, other));
+    EXPECT_EQ((Names{L"exploded/My Roads/3"}), staged);
+    EXPECT_TRUE(other.empty());
+
+    // A non-ASCII class gets a new file; the schema changes too.
+    WriteFile(m_base / "exploded" / fs::u8path("Gew\xC3\xA4sser") / "1", "[\n[300, {}]\n]\n");
+    WriteFile(m_base / "exploded" / "schema", "{\"name\": \"n\"}\n");
+    WriteFile(m_base / "styles" / "Roof.XML", "<r/>\n");
+    ASSERT_EQ(0, CommitAll(L"Second"));
+    EXPECT_TRUE(m_git->FileChanged(L"master", L"exploded/My Roads/3"));
+    EXPECT_FALSE(m_git->FileChanged(branch, L"exploded/My Roads/3"));
+    EXPECT_FALSE(m_git->FileChanged(L"master", L"exploded/Gew\u00e4sser/0"));
+
+    DiffRecorder diff;
+    ASSERT_EQ(0, m_git->DiffBranches(L"HEAD", L"master", nullptr, &diff));
+    // git orders paths bytewise: "Gewässer" before "My Roads", the schema
+    // last inside exploded/, then styles/.
+    EXPECT_EQ((std::vector<std::string>{"class:Gew\xC3\xA4sser", "file:1", "line:-[", "line:-[300, {}]", "line:-]",
+                                        "endclass", "class:My Roads", "file:3", "line:-[768, {\"v\": 2}]",
+                                        "line:+[768, {\"v\": 1}]", "endclass", "style:Roof.XML"}),
+              diff.events);
+
+    DiffRecorder sinceHead;
+    WriteFeatures("5");
+    ASSERT_EQ(0, m_git->DiffBranches(nullptr, L"head", L"exploded/My Roads/3", &sinceHead));
+    EXPECT_EQ((std::vector<std::string>{"class:My Roads", "file:3", "line:-[768, {\"v\": 2}]", "line:+[768, {\"v\": 5}]",
+                                        "endclass"}),
+              sinceHead.events);
+    ASSERT_EQ(0, m_git->Reset());
+    EXPECT_TRUE(m_git->WorkingTreeClean());
+
+    std::vector<GitCommitRec> commits;
+    ASSERT_EQ(0, m_git->ListCommits(true, commits));
+    ASSERT_EQ(2u, commits.size());
+    // Commits made within one second may list in either order.
+    std::map<std::wstring, std::string> idBySubject;
+    for (const GitCommitRec& c : commits)
+        idBySubject[c.subject] = c.id.c_str();
+    ASSERT_EQ(1u, idBySubject.count(L"First version")); // the full stop is trimmed
+    ASSERT_EQ(1u, idBySubject.count(L"Second"));
+    EXPECT_EQ(40u, idBySubject[L"Second"].size());
+
+    GitCommitId base;
+    ASSERT_EQ(0, m_git->MergeBase(base, L"master", branch));
+    EXPECT_EQ(idBySubject[L"First version"], base.c_str());
+
+    std::wstring date = m_git->GetLastModifiedDate(branch);
+    EXPECT_EQ(25u, date.size()) << W2A_SLOW(date); // "YYYY-MM-DD hh:mm:ss +zzzz"
+    EXPECT_EQ(L"", m_git->GetLastModifiedDate(L"no-such-branch"));
+    EXPECT_EQ(L"", m_git->GetLastSyncedDate(branch)); // no origin
+
+    ASSERT_EQ(0, m_git->Checkout(L"master"));
+    ASSERT_EQ(0, m_git->DeleteBranch(branch));
+    branches.clear();
+    m_git->ListBranches(branches, current);
+    EXPECT_EQ((Names{L"master"}), branches);
+}
+
+TEST_F(GitInterfaceTest, ConflictingMergeReportsMarkersInFileOrder)
+{
+    WriteFile(m_base / "exploded" / "Roads" / "7", "[\n[1792, {\"a\": 0}]\n]\n");
+    ASSERT_EQ(0, CommitAll(L"base"));
+    ASSERT_EQ(0, m_git->CreateBranch(L"other"));
+    WriteFile(m_base / "exploded" / "Roads" / "7", "[\n[1792, {\"a\": 1}]\n]\n");
+    ASSERT_EQ(0, CommitAll(L"mine"));
+    ASSERT_EQ(0, m_git->Checkout(L"other"));
+    WriteFile(m_base / "exploded" / "Roads" / "7", "[\n[1792, {\"a\": 2}]\n]\n");
+    ASSERT_EQ(0, CommitAll(L"theirs"));
+    ASSERT_EQ(0, m_git->Checkout(L"master"));
+
+    EXPECT_NE(0, m_git->Merge(L"other"));
+    DiffRecorder diff;
+    m_git->DiffBranches(nullptr, nullptr, L"exploded/Roads/7", &diff);
+    std::vector<std::string> markers;
+    for (const std::string& e : diff.events) {
+        if (e == "mine" || e == "base" || e == "theirs" || e == "end")
+            markers.push_back(e);
+    }
+    EXPECT_EQ((std::vector<std::string>{"mine", "base", "theirs", "end"}), markers);
+    ASSERT_GE(diff.events.size(), 2u);
+    EXPECT_EQ("class:Roads", diff.events[0]);
+    EXPECT_EQ("file:7", diff.events[1]);
+    EXPECT_EQ("endclass", diff.events.back());
+    EXPECT_NE(diff.events.end(), std::find(diff.events.begin(), diff.events.end(), "line:++[1792, {\"a\": 0}]"));
+
+    Names staged, other;
+    m_git->Status(staged, other);
+    EXPECT_EQ((Names{L"exploded/Roads/7"}), other); // "UU" is not staged
+    EXPECT_EQ(0, m_git->Reset());
+}
+
+TEST_F(GitInterfaceTest, HostileNamesAreRefusedOrPassedThroughUnharmed)
+{
+    WriteFile(m_base / "a.txt", "a\n");
+    ASSERT_EQ(0, CommitAll(L"base"));
+    const fs::path pwned = m_base / "pwned";
+
+    // Names git could take for options, and names git refuses, never run.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, m_git->CreateBranch(L"-f"));
+    EXPECT_EQ(1, m_git->CreateBranch(L"--help"));
+    EXPECT_EQ(1, m_git->Checkout(L"--orphan=x"));
+    EXPECT_EQ(1, m_git->CreateBranch(L"a..b"));
+    EXPECT_EQ(1, m_git->CreateBranch(L".."));
+    EXPECT_EQ(1, m_git->CreateBranch(L"has blank"));
+    EXPECT_EQ(1, m_git->DeleteBranch(L"-D"));
+    EXPECT_EQ(1, m_git->Merge(L"--abort"));
+    EXPECT_EQ(1, m_git->AddRemote(L"--upload-pack=touch pwned", L"evil"));
+    EXPECT_EQ(1, m_git->AddRemote(L"/tmp/x", L"-v"));
+    EXPECT_EQ(1, m_git->DiffBranches(L"--output=pwned", nullptr, nullptr, nullptr));
+    EXPECT_EQ(1, m_git->CreateTrackingBranch(L"x", L"--unset-upstream"));
+    EXPECT_FALSE(m_git->Push(L"--receive-pack=touch pwned", nullptr));
+    EXPECT_EQ(1, m_git->CreateTrackingBranch(L"", L"origin/master"));
+    EXPECT_EQ(1, m_git->CheckRefName(L"a\\b"));
+    GitCommitId base;
+    EXPECT_EQ(1, m_git->MergeBase(base, L"-x", L"master"));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string::npos, log.find("cmd: git")) << "refused names must not reach git:\n" << log;
+    EXPECT_FALSE(fs::exists(pwned));
+    Names branches;
+    std::wstring current;
+    m_git->ListBranches(branches, current);
+    EXPECT_EQ((Names{L"master"}), branches);
+
+    // Characters a shell would act on reach git as one unchanged argument.
+    const std::wstring odd = L"a;b\"c'd$(touch_pwned)`x`";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, m_git->CreateBranch(odd.c_str()));
+    EXPECT_EQ(0, m_git->CheckRefName(L"x;y\"z"));
+    EXPECT_NE(0, m_git->CheckRefName(L"x..y"));
+    testing::internal::GetCapturedStderr();
+    branches.clear();
+    m_git->ListBranches(branches, current);
+    EXPECT_EQ((Names{odd, L"master"}), branches);
+
+    const std::wstring message = L"-m; rm -rf \"x\" $(touch pwned) 'q' \u00fc end";
+    WriteFile(m_base / "a.txt", "b\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, m_git->Commit(message.c_str()));
+    testing::internal::GetCapturedStderr();
+    std::vector<GitCommitRec> commits;
+    m_git->ListCommits(false, commits);
+    ASSERT_FALSE(commits.empty());
+    EXPECT_EQ(L"m; rm -rf \"x\" $(touch pwned) 'q' \u00fc end", commits[0].subject); // trimmed ends only
+    EXPECT_FALSE(fs::exists(pwned));
+
+    // A path that looks like an option stays a path.
+    WriteFile(m_base / "exploded" / "-C" / "1", "[1]\n");
+    EXPECT_FALSE(m_git->FileChanged(L"master", L"exploded/-C/1"));
+}
+
+TEST_F(GitInterfaceTest, RemotesCloneFetchPushAndPendingChanges)
+{
+    WriteFile(m_base / "exploded" / "Roads" / "0", "[1]\n");
+    ASSERT_EQ(0, CommitAll(L"base"));
+    const fs::path bare = m_tmp.path() / "remote.git";
+    ASSERT_EQ(0, m_git->CreateBareClone(W(bare).c_str()));
+    ASSERT_TRUE(fs::exists(bare / "HEAD"));
+
+    EXPECT_FALSE(m_git->HasOrigin());
+    ASSERT_EQ(0, m_git->AddRemote(W(bare), L"origin"));
+    EXPECT_TRUE(m_git->HasOrigin());
+    Names remotes;
+    ASSERT_EQ(0, m_git->ListRemotes(remotes, true));
+    ASSERT_EQ(2u, remotes.size());
+    EXPECT_EQ(L"origin\t" + W(bare) + L" (fetch)", remotes[0]);
+    ASSERT_TRUE(m_git->Push());
+    EXPECT_EQ(25u, m_git->GetLastSyncedDate(L"master").size());
+
+    // A second working tree clones the remote, commits and pushes.
+    GitInterface second(W(m_tmp.path() / "second").c_str());
+    ASSERT_EQ(0, second.Clone(W(bare).c_str(), L"master"));
+    EXPECT_EQ(1, second.Clone(W(bare).c_str(), L"master")); // .gitignore exists now
+    second.Config();
+    WriteFile(m_tmp.path() / "second" / "exploded" / "Roads" / "0", "[2]\n");
+    ASSERT_EQ(0, second.AddAll());
+    ASSERT_EQ(0, second.Commit(L"remote change"));
+    ASSERT_EQ(0, second.CreateBranch(L"feature"));
+    ASSERT_EQ(0, second.PushAll(nullptr));
+
+    Names pending;
+    ASSERT_EQ(0, m_git->ListRemoteBranchesWithPendingChanges(pending));
+    EXPECT_EQ((Names{L"feature", L"master"}), pending);
+
+    Names fetched;
+    ASSERT_EQ(0, m_git->Fetch(L"origin", fetched));
+    EXPECT_EQ((Names{L"feature", L"master"}), fetched);
+    Names remoteBranches;
+    ASSERT_EQ(0, m_git->ListRemoteBranches(remoteBranches));
+    EXPECT_EQ((Names{L"origin/feature", L"origin/master"}), remoteBranches);
+
+    // Local master is behind origin/master: its head differs, so it is listed.
+    Names localPending;
+    ASSERT_EQ(0, m_git->ListLocalBranchesWithPendingChanges(localPending));
+    EXPECT_EQ((Names{L"master"}), localPending);
+
+    Names locals = {L"master"};
+    ASSERT_EQ(0, m_git->CreateLocalTrackingBranches(locals, remoteBranches));
+    Names branches;
+    std::wstring current;
+    m_git->ListBranches(branches, current);
+    EXPECT_EQ((Names{L"feature", L"master"}), branches);
+
+    // After merging origin/master the heads are equal: nothing pending.
+    ASSERT_EQ(0, m_git->CallGitCommand({L"merge", L"--ff-only", L"origin/master"}));
+    localPending.clear();
+    ASSERT_EQ(0, m_git->ListLocalBranchesWithPendingChanges(localPending));
+    EXPECT_TRUE(localPending.empty());
+    ASSERT_EQ(0, m_git->RemoveRemote(L"origin"));
+    EXPECT_FALSE(m_git->HasOrigin());
+}
+
+TEST_F(GitInterfaceTest, PasswordsInRemoteAddressesAreMaskedInMessages)
+{
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, m_git->AddRemote(L"https://user:s3cret@example.invalid/repo.git", L"origin"));
+    std::string echo = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string::npos, echo.find("s3cret")) << echo;
+    EXPECT_NE(std::string::npos, echo.find("https://user:***@example.invalid/repo.git")) << echo;
+
+    const std::vector<std::pair<std::wstring, std::wstring>> cases = {
+        {L"https://u:p@h/x", L"https://u:***@h/x"},
+        {L"fatal: unable to access 'https://u:p%40w@h:8443/r/': x", L"fatal: unable to access 'https://u:***@h:8443/r/': x"},
+        {L"ssh://git@host/repo", L"ssh://git@host/repo"},
+        {L"https://host/repo user:pw@x", L"https://host/repo user:pw@x"},
+        {L"a http://a:b@c and ftp://d:e@f", L"a http://a:***@c and ftp://d:***@f"},
+    };
+    for (const auto& [text, masked] : cases)
+        EXPECT_EQ(masked, GitInterface::MaskPasswords(text));
+}
+
+TEST_F(GitInterfaceTest, MissingWorkingTreeRunsNothing)
+{
+    GitInterface missing(W(m_tmp.path() / "absent").c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(-1, missing.AddAll());
+    EXPECT_EQ("cmd: git add -A\nFailed to create child process - no output.\n", testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(missing.WorkingTreeClean());
+    EXPECT_FALSE(fs::exists(m_tmp.path() / "absent"));
+}
+
+TEST(GitInitialize, MissingGitThrowsAndGitFolderGoesFirstInPath)
+{
+    TempDir tmp;
+    const char* old = std::getenv("PATH");
+    std::string saved = old ? old : "";
+    setenv("PATH", tmp.path().c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(GitInterface::Initialize(nullptr), std::runtime_error);
+    testing::internal::GetCapturedStderr();
+
+    // A git folder whose bin/ holds a git: it is found first.
+    fs::create_directories(tmp.path() / "git" / "bin");
+    fs::create_symlink("/usr/bin/git", tmp.path() / "git" / "bin" / "git");
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(GitInterface::Initialize(W(tmp.path() / "git").c_str()));
+    std::string echo = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, echo.find("cmd: git  --version\n\tgit: git version ")) << echo;
+    EXPECT_EQ(0u, std::string(std::getenv("PATH")).find((tmp.path() / "git" / "bin").string() + "/:"));
+    setenv("PATH", saved.c_str(), 1);
+}
