@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "AGGImageIO.h"
+
+extern char** environ;
+
+namespace {
+
+int RunTool(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+class Decoders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tezora.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        if (RunTool({"convert", "-size", "1x1", "xc:red", "null:"}) != 0)
+            GTEST_SKIP() << "ImageMagick convert is not installed";
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::vector<unsigned char> Make(const std::vector<std::string>& convertArgs, const std::string& name)
+    {
+        std::vector<std::string> args{"convert"};
+        args.insert(args.end(), convertArgs.begin(), convertArgs.end());
+        const size_t colon = name.find(':');
+        const std::string prefix = colon == std::string::npos ? "" : name.substr(0, colon + 1);
+        const std::string file = dir + "/" + name.substr(colon == std::string::npos ? 0 : colon + 1);
+        args.push_back(prefix + file);
+        EXPECT_EQ(RunTool(args), 0);
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string dir;
+};
+
+// Pixel word in BGRA byte order, read as a little-endian number.
+uint32_t Bgra(unsigned b, unsigned g, unsigned r, unsigned a)
+{
+    return b | g << 8 | r << 16 | a << 24;
+}
+
+TEST_F(Decoders, PngRowsComeTopDownInBgra)
+{
+    // Top row red, bottom row half-transparent blue; 16-bit and palette
+    // pictures are converted too.
+    for (const char* kind : {"PNG32:", "PNG64:", "PNG8:"}) {
+        const std::vector<unsigned char> bytes = Make(
+            {"-size", "3x1", "xc:red", "-size", "3x1", "xc:rgba(0,0,255,0.5)", "-append"},
+            std::string(kind) + "p.png");
+        unsigned w = 0, h = 0;
+        const auto pixels = tezora::AGGImageIO::DecodePNG(bytes.data(), bytes.size(), w, h);
+        ASSERT_TRUE(pixels) << kind;
+        EXPECT_EQ(w, 3u);
+        EXPECT_EQ(h, 2u);
+        EXPECT_EQ(pixels[0], Bgra(0, 0, 255, 255)) << kind;
+        // ImageMagick's palette pictures keep only binary transparency.
+        if (std::string(kind) != "PNG8:")
+            EXPECT_NEAR(pixels[5] >> 24, 128u, 1) << kind;
+        EXPECT_EQ(pixels[5] & 0xFFFFFF, Bgra(255, 0, 0, 0)) << kind;
+    }
+}
+
+TEST_F(Decoders, JpegRowsComeTopDownInBgraWithOpaqueAlpha)
+{
+    {
+        const char* kind = "JPG:";
+        const std::vector<unsigned char> bytes =
+            Make({"-size", "16x8", "xc:red", "-size", "16x8", "xc:blue", "-append", "-quality", "95"},
+                 std::string(kind) + "j.jpg");
+        unsigned w = 0, h = 0;
+        const auto pixels = tezora::AGGImageIO::DecodeJPEG(bytes.data(), bytes.size(), w, h);
+        ASSERT_TRUE(pixels);
+        ASSERT_EQ(w, 16u);
+        ASSERT_EQ(h, 16u);
+        const uint32_t top = pixels[2 * 16 + 8];
+        const uint32_t bottom = pixels[13 * 16 + 8];
+        EXPECT_GT((top >> 16) & 0xFF, 220u);
+        EXPECT_LT(top & 0xFF, 40u);
+        EXPECT_GT(bottom & 0xFF, 220u);
+        EXPECT_EQ(top >> 24, 255u);
+    }
+    // Grey and CMYK pictures decode as well.
+    for (const char* space : {"Gray", "CMYK"}) {
+        const std::vector<unsigned char> bytes =
+            Make({"-size", "8x8", "xc:rgb(200,40,40)", "-colorspace", space}, std::string("c") + space + ".jpg");
+        unsigned w = 0, h = 0;
+        const auto pixels = tezora::AGGImageIO::DecodeJPEG(bytes.data(), bytes.size(), w, h);
+        ASSERT_TRUE(pixels) << space;
+        EXPECT_EQ(w, 8u);
+        if (std::string(space) == "CMYK")
+            EXPECT_GT((pixels[0] >> 16) & 0xFF, 150u); // still mostly red
+    }
+}
+
+TEST_F(Decoders, BrokenBytesGiveNull)
+{
+    const std::vector<unsigned char> png = Make({"-size", "64x64", "plasma:"}, "PNG32:x.png");
+    const std::vector<unsigned char> jpg = Make({"-size", "64x64", "plasma:"}, "x.jpg");
+    unsigned w = 7, h = 7;
+    EXPECT_FALSE(tezora::AGGImageIO::DecodePNG(png.data(), png.size() / 2, w, h));
+    EXPECT_FALSE(tezora::AGGImageIO::DecodeJPEG(jpg.data(), jpg.size() / 2, w, h));
+    EXPECT_FALSE(tezora::AGGImageIO::DecodePNG(jpg.data(), jpg.size(), w, h));
+    EXPECT_FALSE(tezora::AGGImageIO::DecodeJPEG(png.data(), png.size(), w, h));
+    EXPECT_FALSE(tezora::AGGImageIO::DecodeJPEG(nullptr, 0, w, h));
+    EXPECT_EQ(w, 7u);
+    EXPECT_EQ(h, 7u);
+}
+
+} // namespace

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "IImage.h"
+#include "ImageTestSupport.h"
+#include "ImageUtil.h"
+
+using zyl::IImage;
+using zyl::IImageConstPtr;
+using zyl::IImagePtr;
+using zyl::ImageUtil;
+using Px = std::array<unsigned char, 4>;
+
+namespace {
+
+// A 4 x 4 RGBA image from 16 pixels in block order.
+IImagePtr Block(const std::array<Px, 16>& pixels, IImage::Format format = IImage::RGBA)
+{
+    return imagetest::MakeImage(4, 4, format, [&](uint64_t x, uint64_t y) { return pixels[y * 4 + x]; });
+}
+
+struct ColourBlock {
+    unsigned c0, c1;
+    uint32_t indices;
+    unsigned index(int i) const { return (indices >> (2 * i)) & 3; }
+};
+
+ColourBlock ReadColour(const unsigned char* b)
+{
+    ColourBlock c;
+    c.c0 = b[0] | unsigned(b[1]) << 8;
+    c.c1 = b[2] | unsigned(b[3]) << 8;
+    c.indices = b[4] | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
+    return c;
+}
+
+struct AlphaBlock {
+    unsigned a0, a1;
+    uint64_t bits;
+    unsigned index(int i) const { return (bits >> (3 * i)) & 7; }
+};
+
+AlphaBlock ReadAlpha(const unsigned char* b)
+{
+    AlphaBlock a;
+    a.a0 = b[0];
+    a.a1 = b[1];
+    a.bits = 0;
+    for (int k = 0; k < 6; ++k)
+        a.bits |= uint64_t(b[2 + k]) << (8 * k);
+    return a;
+}
+
+unsigned Pack565(unsigned r, unsigned g, unsigned b)
+{
+    return (r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3;
+}
+
+std::array<Px, 16> Uniform(Px p)
+{
+    std::array<Px, 16> a;
+    a.fill(p);
+    return a;
+}
+
+std::array<Px, 16> WithAlphas(const std::array<int, 16>& alphas)
+{
+    std::array<Px, 16> a;
+    for (int i = 0; i < 16; ++i)
+        a[i] = Px{100, 150, 200, static_cast<unsigned char>(alphas[i])};
+    return a;
+}
+
+TEST(DXTEncoder, UniformOpaqueBlockIsThreeColourWithIndexZero)
+{
+    const IImagePtr out = ImageUtil::CompressImage(Block(Uniform({200, 100, 50, 255})), IImage::DXT1);
+    const ColourBlock c = ReadColour(out->lineData(0, 0));
+    EXPECT_EQ(c.c0, c.c1);
+    EXPECT_EQ(c.c0, Pack565(200, 100, 50));
+    EXPECT_EQ(c.indices, 0u);
+}
+
+TEST(DXTEncoder, AllTransparentBlockTakesPixelZeroAndIndexThree)
+{
+    std::array<Px, 16> px;
+    for (int i = 0; i < 16; ++i)
+        px[i] = Px{static_cast<unsigned char>(10 * i), static_cast<unsigned char>(200 - 5 * i), 77,
+                   static_cast<unsigned char>(i * 8)};
+    const ColourBlock c = ReadColour(ImageUtil::CompressImage(Block(px), IImage::DXT1)->lineData(0, 0));
+    EXPECT_EQ(c.c0, Pack565(0, 200, 77));
+    EXPECT_EQ(c.c1, Pack565(0, 200, 77));
+    EXPECT_EQ(c.indices, 0xFFFFFFFFu);
+}
+
+TEST(DXTEncoder, OneCutOutPixelGivesThreeColourModeAndIndexThree)
+{
+    std::array<Px, 16> px;
+    for (int i = 0; i < 16; ++i)
+        px[i] = i % 2 ? Px{240, 240, 240, 255} : Px{16, 32, 48, 255};
+    px[5][3] = 127;
+    const ColourBlock c = ReadColour(ImageUtil::CompressImage(Block(px), IImage::DXT1)->lineData(0, 0));
+    EXPECT_LE(c.c0, c.c1);
+    EXPECT_EQ(c.index(5), 3u);
+    for (int i = 0; i < 16; ++i)
+        if (i != 5)
+            EXPECT_EQ(c.index(i), i % 2 ? 1u : 0u) << i;
+}
+
+TEST(DXTEncoder, TwoFarColoursGiveFourColourMode)
+{
+    std::array<Px, 16> px = Uniform({30, 30, 30, 255});
+    px[7] = Px{250, 250, 250, 255};
+    const ColourBlock c = ReadColour(ImageUtil::CompressImage(Block(px), IImage::DXT1)->lineData(0, 0));
+    EXPECT_GT(c.c0, c.c1);
+    EXPECT_EQ(c.c0, Pack565(250, 250, 250));
+    EXPECT_EQ(c.c1, Pack565(30, 30, 30));
+    EXPECT_EQ(c.index(7), 0u);
+    EXPECT_EQ(c.index(0), 1u);
+}
+
+TEST(DXTEncoder, NewMinimumIsNotComparedWithTheMaximum)
+{
+    // Keys (sum of quantised components): pixel 0 300, pixel 1 100, the rest 200.
+    std::array<Px, 16> px = Uniform({64, 72, 64, 255});
+    px[0] = Px{96, 108, 96, 255};
+    px[1] = Px{32, 36, 32, 255};
+    px[2] = Px{72, 64, 64, 255}; // key 200 too, a different colour: the maximum is pixel 2
+    const ColourBlock c = ReadColour(ImageUtil::CompressImage(Block(px), IImage::DXT1)->lineData(0, 0));
+    const unsigned minimum = Pack565(32, 36, 32);
+    const unsigned maximum = Pack565(72, 64, 64);
+    EXPECT_EQ(std::max(c.c0, c.c1), std::max(minimum, maximum));
+    EXPECT_EQ(std::min(c.c0, c.c1), std::min(minimum, maximum));
+    EXPECT_NE(c.c0, Pack565(96, 108, 96));
+    EXPECT_NE(c.c1, Pack565(96, 108, 96));
+}
+
+TEST(DXTEncoder, AlphaBlockVectors)
+{
+    struct Case {
+        std::array<int, 16> alphas;
+        unsigned a0, a1;
+    };
+    std::array<int, 16> rising, falling, opaque;
+    for (int i = 0; i < 16; ++i) {
+        rising[i] = 10 + i;
+        falling[i] = 200 - 10 * i;
+        opaque[i] = 255;
+    }
+    const Case cases[] = {{opaque, 0, 255}, {rising, 25, 10}, {falling, 50, 0}};
+    for (const Case& c : cases) {
+        const IImagePtr out = ImageUtil::CompressImage(Block(WithAlphas(c.alphas)), IImage::DXT5);
+        const AlphaBlock a = ReadAlpha(out->lineData(0, 0));
+        EXPECT_EQ(a.a0, c.a0);
+        EXPECT_EQ(a.a1, c.a1);
+    }
+    const AlphaBlock allOpaque = ReadAlpha(ImageUtil::CompressImage(Block(WithAlphas(opaque)), IImage::DXT5)->lineData(0, 0));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(allOpaque.index(i), 1u);
+    // Eight-alpha mode: 10 and 25 are the exact end points.
+    const AlphaBlock up = ReadAlpha(ImageUtil::CompressImage(Block(WithAlphas(rising)), IImage::DXT5)->lineData(0, 0));
+    EXPECT_EQ(up.index(0), 1u);
+    EXPECT_EQ(up.index(15), 0u);
+}
+
+TEST(DXTDecoder, PureRedAndExpansionRule)
+{
+    IImagePtr dxt = ImageUtil::CreateImage(4, 4, IImage::DXT1, 1);
+    unsigned char* b = dxt->lineData(0, 0);
+    // colour0 pure red, colour1 (16, 1, 1) in 5:6:5; indices: pixel 0 -> 0, pixel 1 -> 1.
+    const unsigned c1 = 16u << 11 | 1u << 5 | 1u;
+    const unsigned char block[8] = {0x00, 0xF8, static_cast<unsigned char>(c1), static_cast<unsigned char>(c1 >> 8),
+                                    0x04, 0, 0, 0};
+    std::memcpy(b, block, 8);
+    const IImagePtr rgba = ImageUtil::DecompressImage(dxt, IImage::RGBA);
+    const unsigned char* p0 = imagetest::Pixel(*rgba, 0, 0);
+    EXPECT_EQ((Px{p0[0], p0[1], p0[2], p0[3]}), (Px{255, 0, 0, 255}));
+    const unsigned char* p1 = imagetest::Pixel(*rgba, 1, 0);
+    EXPECT_EQ((Px{p1[0], p1[1], p1[2], p1[3]}), (Px{128, 7, 15, 255}));
+
+    const IImagePtr bgra = ImageUtil::DecompressImage(dxt, IImage::BGRA);
+    EXPECT_EQ(bgra->format(), IImage::BGRA);
+    EXPECT_EQ(imagetest::Pixel(*bgra, 0, 0)[2], 255);
+    EXPECT_EQ(imagetest::Pixel(*bgra, 0, 0)[0], 0);
+}
+
+TEST(DXTDecoder, ThreeColourDXT1BlockHasTransparentEntryThree)
+{
+    IImagePtr dxt = ImageUtil::CreateImage(4, 4, IImage::DXT1, 1);
+    // colour0 < colour1: entry 2 the mean, entry 3 transparent black.
+    const unsigned char block[8] = {0x00, 0x00, 0xFF, 0xFF, 0xE4, 0, 0, 0}; // indices 0,1,2,3
+    std::memcpy(dxt->lineData(0, 0), block, 8);
+    const IImagePtr out = ImageUtil::DecompressImage(dxt, IImage::RGBA);
+    const unsigned char* p2 = imagetest::Pixel(*out, 2, 0);
+    EXPECT_EQ((Px{p2[0], p2[1], p2[2], p2[3]}), (Px{127, 127, 127, 255}));
+    const unsigned char* p3 = imagetest::Pixel(*out, 3, 0);
+    EXPECT_EQ((Px{p3[0], p3[1], p3[2], p3[3]}), (Px{0, 0, 0, 0}));
+}
+
+TEST(DXTDecoder, EqualAlphaEndpointsUseTheSixAlphaPalette)
+{
+    IImagePtr dxt = ImageUtil::CreateImage(4, 4, IImage::DXT5, 1);
+    unsigned char* b = dxt->lineData(0, 0);
+    std::memset(b, 0, 16);
+    b[0] = b[1] = 90;
+    // pixel 0 index 6, pixel 1 index 7, the rest 0.
+    const uint64_t bits = 6u | 7u << 3;
+    for (int k = 0; k < 6; ++k)
+        b[2 + k] = static_cast<unsigned char>(bits >> (8 * k));
+    const IImagePtr out = ImageUtil::DecompressImage(dxt, IImage::RGBA);
+    EXPECT_EQ(imagetest::Pixel(*out, 0, 0)[3], 0);
+    EXPECT_EQ(imagetest::Pixel(*out, 1, 0)[3], 255);
+    EXPECT_EQ(imagetest::Pixel(*out, 2, 0)[3], 90);
+}
+
+int Expand5(int v) { return v << 3 | ((v & 1) ? 7 : 0); }
+int Expand6(int v) { return v << 2 | ((v & 1) ? 3 : 0); }
+
+TEST(DXTCodec, UniformBlocksRoundTripToTheirQuantisedColours)
+{
+    for (IImage::Format bgraOrRgba : {IImage::RGBA, IImage::BGRA})
+        for (IImage::Format target : {IImage::DXT1, IImage::DXT5}) {
+            const IImagePtr src = imagetest::MakeImage(16, 8, bgraOrRgba, [](uint64_t x, uint64_t y) {
+                const unsigned block = unsigned(y / 4 * 4 + x / 4);
+                return Px{static_cast<unsigned char>(37 * block + 11), static_cast<unsigned char>(255 - 29 * block),
+                          static_cast<unsigned char>(61 * block % 256), static_cast<unsigned char>(255 - block)};
+            });
+            const IImagePtr dxt = ImageUtil::CompressImage(src, target);
+            ASSERT_EQ(dxt->format(), target);
+            const IImagePtr back = ImageUtil::DecompressImage(dxt, bgraOrRgba);
+            for (uint64_t y = 0; y < 8; ++y)
+                for (uint64_t x = 0; x < 16; ++x) {
+                    const unsigned char* s = imagetest::Pixel(*src, x, y);
+                    const unsigned char* d = imagetest::Pixel(*back, x, y);
+                    // Byte 1 is green in both orders; bytes 0 and 2 are 5-bit channels.
+                    EXPECT_EQ(d[0], Expand5(s[0] >> 3));
+                    EXPECT_EQ(d[1], Expand6(s[1] >> 2));
+                    EXPECT_EQ(d[2], Expand5(s[2] >> 3));
+                    EXPECT_EQ(d[3], target == IImage::DXT5 ? s[3] : 255);
+                }
+        }
+}
+
+TEST(DXTCodec, OddSidesAreCoveredByWholeBlocks)
+{
+    const IImagePtr src = imagetest::MakeImage(37, 21, IImage::RGBA, [](uint64_t x, uint64_t y) {
+        return Px{static_cast<unsigned char>(x * 6), static_cast<unsigned char>(y * 12), 128, 255};
+    });
+    const IImagePtr dxt = ImageUtil::CompressImage(src, IImage::DXT1);
+    EXPECT_EQ(dxt->sizeInBytes(), 10u * 6u * 8u);
+    const IImagePtr back = ImageUtil::DecompressImage(dxt, IImage::RGBA);
+    ASSERT_EQ(back->width(), 37u);
+    // The last column and row decode near their source, not to padding garbage.
+    for (uint64_t y : {0u, 20u})
+        for (uint64_t x : {0u, 36u}) {
+            const unsigned char* s = imagetest::Pixel(*src, x, y);
+            const unsigned char* d = imagetest::Pixel(*back, x, y);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(d[k], s[k], 24) << x << "," << y;
+        }
+}
+
+TEST(DXTCodec, BatchFormsReplaceEveryElement)
+{
+    std::vector<IImageConstPtr> images;
+    for (int i = 0; i < 9; ++i)
+        images.push_back(imagetest::MakeImage(8, 8, IImage::RGBA, [i](uint64_t x, uint64_t y) {
+            return Px{static_cast<unsigned char>(i * 20 + x), static_cast<unsigned char>(y * 30), 7, 200};
+        }));
+    images.push_back(IImageConstPtr());
+    std::vector<IImageConstPtr> originals = images;
+
+    ImageUtil::CompressImages(zyl::IDataArray<IImageConstPtr>(images.data(), images.size()), IImage::DXT5);
+    for (size_t i = 0; i + 1 < images.size(); ++i) {
+        ASSERT_TRUE(images[i]);
+        EXPECT_EQ(images[i]->format(), IImage::DXT5);
+        EXPECT_EQ(imagetest::Bytes(*images[i]),
+                  imagetest::Bytes(*ImageUtil::CompressImage(originals[i], IImage::DXT5)));
+    }
+    EXPECT_FALSE(images.back());
+
+    ImageUtil::DecompressImages(zyl::IDataArray<IImageConstPtr>(images.data(), images.size()), IImage::BGRA);
+    for (size_t i = 0; i + 1 < images.size(); ++i)
+        EXPECT_EQ(images[i]->format(), IImage::BGRA);
+    EXPECT_FALSE(images.back());
+}
+
+TEST(DXTCodec, EmptyAndWrongSourcesGiveEmptyResults)
+{
+    EXPECT_FALSE(ImageUtil::CompressImage(IImageConstPtr(), IImage::DXT1));
+    EXPECT_FALSE(ImageUtil::DecompressImage(IImageConstPtr(), IImage::RGBA));
+    EXPECT_FALSE(ImageUtil::CompressImage(ImageUtil::CreateImage(4, 4, IImage::DXT1, 1), IImage::DXT5));
+    EXPECT_FALSE(ImageUtil::DecompressImage(ImageUtil::CreateImage(4, 4, IImage::RGBA, 1), IImage::RGBA));
+}
+
+} // namespace
