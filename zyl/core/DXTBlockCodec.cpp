@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zyl {
 
 namespace {
@@ -49,6 +53,65 @@ inline int Expand5(unsigned x)
 inline int Expand6(unsigned x)
 {
     return int(x << 2 | ((x & 1) ? 3 : 0));
+}
+
+// Index of each pixel in a four-colour block: with d0..d3 the distances to
+// the palette entries, 2 x [(d2 < d1 and d2 < d0) or (d3 < d1 and d3 < d0)]
+// + [d3 < d2 and d3 < d0].
+uint32_t FourColourIndices(const Rgb* q, const Rgb& e0, const Rgb& e1, const Rgb& e2, const Rgb& e3)
+{
+#if defined(__SSE2__)
+    // Sixteen pixels as two vectors of eight 16-bit lanes per channel.
+    alignas(16) int16_t r[16], g[16], b[16];
+    for (int i = 0; i < 16; ++i) {
+        r[i] = static_cast<int16_t>(q[i].r);
+        g[i] = static_cast<int16_t>(q[i].g);
+        b[i] = static_cast<int16_t>(q[i].b);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    auto absDiff = [zero](__m128i x, int v) {
+        const __m128i d = _mm_sub_epi16(x, _mm_set1_epi16(static_cast<int16_t>(v)));
+        return _mm_max_epi16(d, _mm_sub_epi16(zero, d));
+    };
+    uint32_t hiMask = 0, loMask = 0;
+    __m128i hiHalves[2], loHalves[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i vr = _mm_load_si128(reinterpret_cast<const __m128i*>(r + 8 * h));
+        const __m128i vg = _mm_load_si128(reinterpret_cast<const __m128i*>(g + 8 * h));
+        const __m128i vb = _mm_load_si128(reinterpret_cast<const __m128i*>(b + 8 * h));
+        auto distance = [&](const Rgb& e) {
+            return _mm_add_epi16(_mm_add_epi16(absDiff(vr, e.r), absDiff(vg, e.g)), absDiff(vb, e.b));
+        };
+        const __m128i d0 = distance(e0), d1 = distance(e1), d2 = distance(e2), d3 = distance(e3);
+        const __m128i d3d0 = _mm_cmplt_epi16(d3, d0);
+        hiHalves[h] = _mm_or_si128(_mm_and_si128(_mm_cmplt_epi16(d2, d1), _mm_cmplt_epi16(d2, d0)),
+                                   _mm_and_si128(_mm_cmplt_epi16(d3, d1), d3d0));
+        loHalves[h] = _mm_and_si128(_mm_cmplt_epi16(d3, d2), d3d0);
+    }
+    hiMask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hiHalves[0], hiHalves[1])));
+    loMask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(loHalves[0], loHalves[1])));
+    // Interleave: bit i of lo to bit 2i, bit i of hi to bit 2i + 1.
+    auto spread = [](uint32_t x) {
+        x = (x | (x << 8)) & 0x00FF00FFu;
+        x = (x | (x << 4)) & 0x0F0F0F0Fu;
+        x = (x | (x << 2)) & 0x33333333u;
+        x = (x | (x << 1)) & 0x55555555u;
+        return x;
+    };
+    return spread(loMask) | spread(hiMask) << 1;
+#else
+    uint32_t indices = 0;
+    for (int i = 0; i < 16; ++i) {
+        const int d0 = Distance(q[i], e0);
+        const int d1 = Distance(q[i], e1);
+        const int d2 = Distance(q[i], e2);
+        const int d3 = Distance(q[i], e3);
+        const uint32_t hi = ((d2 < d1 && d2 < d0) || (d3 < d1 && d3 < d0)) ? 1u : 0u;
+        const uint32_t lo = (d3 < d2 && d3 < d0) ? 1u : 0u;
+        indices |= (2 * hi + lo) << (2 * i);
+    }
+    return indices;
+#endif
 }
 
 } // namespace
@@ -125,15 +188,7 @@ void DXTBlockCodec::EncodeColourBlock(const unsigned char* rgba, bool alphaTest,
     } else {
         const Rgb e2 = Quantise((2 * e0.r + e1.r) / 3, (2 * e0.g + e1.g) / 3, (2 * e0.b + e1.b) / 3);
         const Rgb e3 = Quantise((e0.r + 2 * e1.r) / 3, (e0.g + 2 * e1.g) / 3, (e0.b + 2 * e1.b) / 3);
-        for (int i = 0; i < 16; ++i) {
-            const int d0 = Distance(q[i], e0);
-            const int d1 = Distance(q[i], e1);
-            const int d2 = Distance(q[i], e2);
-            const int d3 = Distance(q[i], e3);
-            const uint32_t hi = ((d2 < d1 && d2 < d0) || (d3 < d1 && d3 < d0)) ? 1u : 0u;
-            const uint32_t lo = (d3 < d2 && d3 < d0) ? 1u : 0u;
-            indices |= (2 * hi + lo) << (2 * i);
-        }
+        indices = FourColourIndices(q, e0, e1, e2, e3);
     }
 
     Put16(out, colour0);
