@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include <log4cplus/configurator.h>
 #include <log4cplus/hierarchy.h>
@@ -49,15 +48,22 @@ bool readTracerPresent()
     return present;
 }
 
-// Joins path components with one separator; empty components are skipped.
+// Joins two path texts with one '/'; an empty or null part leaves base as is.
+// Plain text work: std::filesystem would convert wide text through the
+// process locale, which fails for non-ASCII names in the "C" locale.
 std::wstring joinPath(const std::wstring& base, const wchar_t* part)
 {
     if (!part || !*part)
         return base;
-    std::filesystem::path p(base);
-    std::filesystem::path rel(part);
-    p /= rel.relative_path().empty() ? rel : rel.relative_path();
-    return p.wstring();
+    while (*part == L'/' || *part == L'\\')
+        ++part;
+    std::wstring joined = base;
+    while (!joined.empty() && (joined.back() == L'/' || joined.back() == L'\\'))
+        joined.pop_back();
+    if (!base.empty())
+        joined += L'/';
+    joined += part;
+    return joined;
 }
 
 std::wstring userDataFolder()
