@@ -65,8 +65,13 @@ std::vector<std::string> GitEnvironment(const std::string& folder)
 {
     std::vector<std::string> env = {"GIT_TERMINAL_PROMPT=0", "LC_ALL=C"};
     if (!folder.empty()) {
-        fs::path parent = fs::absolute(fs::u8path(folder)).lexically_normal().parent_path();
-        env.push_back("GIT_CEILING_DIRECTORIES=" + parent.u8string());
+        std::error_code ec;
+        fs::path tree = fs::absolute(fs::u8path(folder), ec).lexically_normal();
+        if (!tree.has_filename()) // a trailing separator
+            tree = tree.parent_path();
+        fs::path parent = tree.parent_path();
+        if (!ec)
+            env.push_back("GIT_CEILING_DIRECTORIES=" + parent.u8string());
     }
     return env;
 }

@@ -142,6 +142,25 @@ TEST_F(GitInterfaceTest, InitWritesIgnoreFileAndConfiguration)
     EXPECT_EQ("mine\n", ReadFile(m_base / ".gitignore"));
 }
 
+TEST_F(GitInterfaceTest, FolderWithTrailingSeparatorIsTheSameWorkingTree)
+{
+    WriteFile(m_base / "a.txt", "a\n");
+    ASSERT_EQ(0, CommitAll(L"one"));
+    testing::internal::CaptureStderr();
+    GitInterface slash((W(m_base) + L"/").c_str());
+    EXPECT_TRUE(slash.IsRepositoryInitialized());
+    EXPECT_TRUE(slash.WorkingTreeClean());
+    std::wstring current;
+    EXPECT_EQ(0, slash.GetCurrentBranch(current));
+    EXPECT_EQ(L"master", current);
+    // A folder inside the working tree is not a working tree of its own.
+    fs::create_directories(m_base / "sub");
+    GitInterface inner(W(m_base / "sub").c_str());
+    EXPECT_FALSE(inner.IsRepositoryInitialized());
+    EXPECT_NE(0, inner.GetCurrentBranch(current));
+    testing::internal::GetCapturedStderr();
+}
+
 TEST_F(GitInterfaceTest, EchoShowsTheCommandAndEachOutputLine)
 {
     testing::internal::CaptureStderr();
