@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Enumerators.h"
 #include "IEnumerate.h"
 #include "RegistryImpl.h"
 
@@ -24,7 +25,7 @@ public:
     void GetRegistered(IEnumerate<std::shared_ptr<T>>& sink) const
     {
         std::vector<std::shared_ptr<void>> entries;
-        Collect collect(entries);
+        EnumerateIntoPushBackContainer<std::shared_ptr<void>, std::vector<std::shared_ptr<void>>> collect(entries);
         m_impl.GetRegistered(collect);
         for (const auto& p : entries) {
             if (!sink(std::static_pointer_cast<T>(p)))
@@ -33,22 +34,6 @@ public:
     }
 
 private:
-    class Collect : public IEnumerate<std::shared_ptr<void>> {
-    public:
-        explicit Collect(std::vector<std::shared_ptr<void>>& target)
-            : m_target(&target)
-        {
-        }
-        bool operator()(const std::shared_ptr<void>& item) override
-        {
-            m_target->push_back(item);
-            return true;
-        }
-
-    private:
-        std::vector<std::shared_ptr<void>>* m_target;
-    };
-
     RegistryImpl m_impl;
 };
 
