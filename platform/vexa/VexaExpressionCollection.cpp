@@ -1,0 +1,10 @@
+#include "VexaExpressionCollection.h"
+
+#include "VexaExpression.h"
+
+VexaExpressionCollection* VexaExpressionCollection::Create()
+{
+    return new VexaExpressionCollection();
+}
+
+VexaExpressionCollection::~VexaExpressionCollection() = default;

@@ -1,0 +1,3 @@
+#include "VexaIExpressionProcessor.h"
+
+VexaIExpressionProcessor::~VexaIExpressionProcessor() = default;

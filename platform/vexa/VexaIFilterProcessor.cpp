@@ -1,0 +1,3 @@
+#include "VexaIFilterProcessor.h"
+
+VexaIFilterProcessor::~VexaIFilterProcessor() = default;

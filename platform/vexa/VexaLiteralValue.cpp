@@ -1,0 +1,3 @@
+#include "VexaLiteralValue.h"
+
+VexaLiteralValue::~VexaLiteralValue() = default;

@@ -1,0 +1,3 @@
+#include "VexaLogicalOperator.h"
+
+VexaLogicalOperator::~VexaLogicalOperator() = default;

@@ -1,0 +1,3 @@
+#include "VexaSearchCondition.h"
+
+VexaSearchCondition::~VexaSearchCondition() = default;

@@ -1,0 +1,37 @@
+#pragma once
+
+// Text forms shared by the nodes' ToString and the parser (internal).
+
+#include <cstdint>
+#include <string>
+
+struct VexaDateTime;
+class VexaExpression;
+class VexaFilter;
+
+namespace vexatext {
+
+// Words that are never written as bare identifiers.
+bool IsKeyword(std::wstring const& word);
+// Bare when it is a plain word and no keyword, else in double quotes with
+// embedded quotes doubled.
+std::wstring IdentifierPart(std::wstring const& part);
+// An identifier text, each dot-separated part written as above.
+std::wstring Identifier(std::wstring const& text);
+// In single quotes, embedded quotes doubled.
+std::wstring StringLiteral(std::wstring const& text);
+// Shortest form that reads back to the same double; always has a '.' or an
+// exponent so that it reads back as a real.
+std::wstring Real(double value);
+std::wstring Single(float value);
+std::wstring Integer(int64_t value);
+// DATE '...', TIME '...' or TIMESTAMP '...'; NULL when no part is set.
+std::wstring DateTime(VexaDateTime const& dt);
+// Shortest text that reads back to the same double (no forced '.').
+std::wstring Ordinate(double value);
+
+// The child's text, in parentheses when it binds less tightly than minimum.
+std::wstring Operand(VexaExpression* child, int minimum);
+std::wstring Operand(VexaFilter* child, int minimum);
+
+}  // namespace vexatext

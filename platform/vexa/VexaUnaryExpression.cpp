@@ -1,0 +1,52 @@
+#include "VexaUnaryExpression.h"
+
+#include "VexaIExpressionProcessor.h"
+#include "VexaRef.h"
+#include "VexaText.h"
+
+VexaUnaryExpression* VexaUnaryExpression::Create(VexaUnaryOperations operation,
+                                                 VexaExpression* expr)
+{
+    if (operation != VexaUnaryOperations_Negate)
+        throw VexaException::Create(L"Unknown unary operation.");
+    VexaUnaryExpression* e = new VexaUnaryExpression();
+    try {
+        e->SetExpression(expr);
+    } catch (...) {
+        e->Release();
+        throw;
+    }
+    return e;
+}
+
+VexaExpression* VexaUnaryExpression::GetExpression()
+{
+    return vexaref::Share(m_expr);
+}
+
+void VexaUnaryExpression::SetExpression(VexaExpression* expr)
+{
+    vexaref::Assign(m_expr, expr, L"A unary expression needs an operand.");
+}
+
+void VexaUnaryExpression::Process(VexaIExpressionProcessor* processor)
+{
+    processor->ProcessUnaryExpression(*this);
+}
+
+std::wstring VexaUnaryExpression::ToString()
+{
+    // Only a primary operand goes without parentheses, so that "-(-5)" and
+    // "-(a + b)" keep their shape.
+    return L"-" + vexatext::Operand(m_expr, 4);
+}
+
+int VexaUnaryExpression::GetTextPrecedence() const
+{
+    return 3;
+}
+
+VexaUnaryExpression::~VexaUnaryExpression()
+{
+    vexaref::Drop(m_expr);
+}

@@ -1,0 +1,3 @@
+#include "VexaValueExpression.h"
+
+VexaValueExpression::~VexaValueExpression() = default;

@@ -1,0 +1,685 @@
+#include "VgfModel.h"
+
+#include "VexaException.h"
+#include "VexaText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <limits>
+
+namespace vgf {
+
+namespace {
+
+// Nesting of multi-geometries inside multi-geometries.
+constexpr int kMaxDepth = 32;
+
+[[noreturn]] void Invalid(std::wstring const& what)
+{
+    throw VexaException::Create((L"Invalid VGF stream! " + what).c_str());
+}
+
+class Reader {
+public:
+    Reader(uint8_t const* data, size_t length) : m_data(data), m_length(data ? length : 0) {}
+
+    size_t Left() const { return m_length - m_pos; }
+
+    int32_t Int()
+    {
+        Need(4);
+        uint32_t v = uint32_t(m_data[m_pos]) | uint32_t(m_data[m_pos + 1]) << 8 |
+                     uint32_t(m_data[m_pos + 2]) << 16 | uint32_t(m_data[m_pos + 3]) << 24;
+        m_pos += 4;
+        return static_cast<int32_t>(v);
+    }
+
+    // A count of items of at least minSize bytes each that the rest can hold.
+    size_t Count(size_t minSize)
+    {
+        int32_t const n = Int();
+        if (n < 0)
+            Invalid(L"Negative count.");
+        if (minSize > 0 && static_cast<size_t>(n) > Left() / minSize)
+            Invalid(L"Count beyond the end of the data.");
+        return static_cast<size_t>(n);
+    }
+
+    void Doubles(size_t n, std::vector<double>& out)
+    {
+        if (n > Left() / 8)
+            Invalid(L"Positions beyond the end of the data.");
+        size_t const old = out.size();
+        out.resize(old + n);
+        for (size_t i = 0; i < n; ++i) {
+            uint64_t bits = 0;
+            for (int b = 7; b >= 0; --b)
+                bits = bits << 8 | m_data[m_pos + size_t(b)];
+            std::memcpy(&out[old + i], &bits, 8);
+            m_pos += 8;
+        }
+    }
+
+private:
+    void Need(size_t n)
+    {
+        if (n > Left())
+            Invalid(L"Unexpected end of the data.");
+    }
+
+    uint8_t const* m_data;
+    size_t m_length;
+    size_t m_pos = 0;
+};
+
+int Dim(Reader& r)
+{
+    int const d = r.Int();
+    if (d < 0 || d > 3)
+        Invalid(L"Unknown dimensionality " + std::to_wstring(d) + L".");
+    return d;
+}
+
+void DecodeSegments(Reader& r, int dim, CurveRing& ring)
+{
+    size_t const n = static_cast<size_t>(Ordinates(dim));
+    r.Doubles(n, ring.start);
+    size_t const count = r.Count(4);
+    for (size_t i = 0; i < count; ++i) {
+        Segment s;
+        s.type = r.Int();
+        if (s.type == 130)
+            r.Doubles(2 * n, s.ords);
+        else if (s.type == 131)
+            r.Doubles(r.Count(8 * n) * n, s.ords);
+        else
+            Invalid(L"Unknown segment type " + std::to_wstring(s.type) + L".");
+        ring.segments.push_back(std::move(s));
+    }
+}
+
+Geometry DecodeOne(Reader& r, int depth)
+{
+    if (depth > kMaxDepth)
+        Invalid(L"Geometry nested too deeply.");
+    Geometry g;
+    g.type = r.Int();
+    switch (g.type) {
+    case 1:
+        g.dim = Dim(r);
+        g.rings.emplace_back();
+        r.Doubles(size_t(Ordinates(g.dim)), g.rings.back());
+        break;
+    case 2:
+    case 3: {
+        g.dim = Dim(r);
+        size_t const n = size_t(Ordinates(g.dim));
+        size_t const rings = g.type == 2 ? 1 : r.Count(4);
+        for (size_t i = 0; i < rings; ++i) {
+            g.rings.emplace_back();
+            r.Doubles(r.Count(8 * n) * n, g.rings.back());
+        }
+        break;
+    }
+    case 10:
+    case 11: {
+        g.dim = Dim(r);
+        size_t const rings = g.type == 10 ? 1 : r.Count(8);
+        for (size_t i = 0; i < rings; ++i) {
+            g.curves.emplace_back();
+            DecodeSegments(r, g.dim, g.curves.back());
+        }
+        break;
+    }
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 12:
+    case 13: {
+        int const member = g.type == 4 ? 1 : g.type == 5 ? 2 : g.type == 6 ? 3 : g.type == 12 ? 10 : g.type == 13 ? 11 : 0;
+        size_t const count = r.Count(8);
+        for (size_t i = 0; i < count; ++i) {
+            g.parts.push_back(DecodeOne(r, depth + 1));
+            if (member != 0 && g.parts.back().type != member)
+                Invalid(L"Member of type " + std::to_wstring(g.parts.back().type) + L" in a geometry of type " +
+                        std::to_wstring(g.type) + L".");
+        }
+        if (!g.parts.empty())
+            g.dim = g.parts.front().dim;
+        break;
+    }
+    default:
+        Invalid(L"Unknown geometry type " + std::to_wstring(g.type) + L".");
+    }
+    return g;
+}
+
+void PutInt(std::vector<uint8_t>& out, int32_t v)
+{
+    uint32_t const u = static_cast<uint32_t>(v);
+    for (int b = 0; b < 4; ++b)
+        out.push_back(uint8_t(u >> (8 * b)));
+}
+
+void PutDoubles(std::vector<uint8_t>& out, std::vector<double> const& values)
+{
+    for (double d : values) {
+        uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        for (int b = 0; b < 8; ++b)
+            out.push_back(uint8_t(bits >> (8 * b)));
+    }
+}
+
+int32_t PositionCount(std::vector<double> const& ords, int dim)
+{
+    return static_cast<int32_t>(ords.size() / size_t(Ordinates(dim)));
+}
+
+void EncodeCurve(std::vector<uint8_t>& out, CurveRing const& ring, int dim)
+{
+    PutDoubles(out, ring.start);
+    PutInt(out, static_cast<int32_t>(ring.segments.size()));
+    for (Segment const& s : ring.segments) {
+        PutInt(out, s.type);
+        if (s.type == 131)
+            PutInt(out, PositionCount(s.ords, dim));
+        PutDoubles(out, s.ords);
+    }
+}
+
+void EncodeOne(std::vector<uint8_t>& out, Geometry const& g)
+{
+    PutInt(out, g.type);
+    if (IsMulti(g.type)) {
+        PutInt(out, static_cast<int32_t>(g.parts.size()));
+        for (Geometry const& p : g.parts)
+            EncodeOne(out, p);
+        return;
+    }
+    PutInt(out, g.dim);
+    switch (g.type) {
+    case 1:
+        PutDoubles(out, g.rings.at(0));
+        break;
+    case 2:
+        PutInt(out, PositionCount(g.rings.at(0), g.dim));
+        PutDoubles(out, g.rings[0]);
+        break;
+    case 3:
+        PutInt(out, static_cast<int32_t>(g.rings.size()));
+        for (auto const& ring : g.rings) {
+            PutInt(out, PositionCount(ring, g.dim));
+            PutDoubles(out, ring);
+        }
+        break;
+    case 10:
+        EncodeCurve(out, g.curves.at(0), g.dim);
+        break;
+    case 11:
+        PutInt(out, static_cast<int32_t>(g.curves.size()));
+        for (CurveRing const& ring : g.curves)
+            EncodeCurve(out, ring, g.dim);
+        break;
+    default:
+        Invalid(L"Unknown geometry type " + std::to_wstring(g.type) + L".");
+    }
+}
+
+// ---- text form ----
+
+wchar_t const* TypeName(int type)
+{
+    switch (type) {
+    case 1: return L"POINT";
+    case 2: return L"LINESTRING";
+    case 3: return L"POLYGON";
+    case 4: return L"MULTIPOINT";
+    case 5: return L"MULTILINESTRING";
+    case 6: return L"MULTIPOLYGON";
+    case 7: return L"GEOMETRYCOLLECTION";
+    case 10: return L"CURVESTRING";
+    case 11: return L"CURVEPOLYGON";
+    case 12: return L"MULTICURVESTRING";
+    case 13: return L"MULTICURVEPOLYGON";
+    default: return nullptr;
+    }
+}
+
+wchar_t const* DimTag(int dim)
+{
+    static wchar_t const* const tags[] = {L"", L" Z", L" M", L" ZM"};
+    return tags[dim & 3];
+}
+
+void WritePositions(std::wstring& out, std::vector<double> const& ords, int dim)
+{
+    size_t const n = size_t(Ordinates(dim));
+    out += L'(';
+    for (size_t i = 0; i < ords.size(); ++i) {
+        if (i > 0)
+            out += i % n == 0 ? L", " : L" ";
+        out += vexatext::Ordinate(ords[i]);
+    }
+    out += L')';
+}
+
+void WriteCurve(std::wstring& out, CurveRing const& ring, int dim)
+{
+    // (x y (CIRCULARARCSEGMENT (x y, x y), LINESTRINGSEGMENT (x y, ...)))
+    WritePositions(out, ring.start, dim);
+    out.erase(out.size() - 1);
+    out += L" (";
+    for (size_t i = 0; i < ring.segments.size(); ++i) {
+        if (i > 0)
+            out += L", ";
+        out += ring.segments[i].type == 130 ? L"CIRCULARARCSEGMENT " : L"LINESTRINGSEGMENT ";
+        WritePositions(out, ring.segments[i].ords, dim);
+    }
+    out += L"))";
+}
+
+// The body of a geometry without its type name and tag.
+void WriteBody(std::wstring& out, Geometry const& g)
+{
+    switch (g.type) {
+    case 1:
+        WritePositions(out, g.rings.at(0), g.dim);
+        return;
+    case 2:
+        if (g.rings.at(0).empty())
+            out += L"EMPTY";
+        else
+            WritePositions(out, g.rings[0], g.dim);
+        return;
+    case 3:
+        if (g.rings.empty()) {
+            out += L"EMPTY";
+            return;
+        }
+        out += L'(';
+        for (size_t i = 0; i < g.rings.size(); ++i) {
+            if (i > 0)
+                out += L", ";
+            WritePositions(out, g.rings[i], g.dim);
+        }
+        out += L')';
+        return;
+    case 10:
+        WriteCurve(out, g.curves.at(0), g.dim);
+        return;
+    case 11:
+        if (g.curves.empty()) {
+            out += L"EMPTY";
+            return;
+        }
+        out += L'(';
+        for (size_t i = 0; i < g.curves.size(); ++i) {
+            if (i > 0)
+                out += L", ";
+            WriteCurve(out, g.curves[i], g.dim);
+        }
+        out += L')';
+        return;
+    default:
+        break;
+    }
+    // Multi types.
+    if (g.parts.empty()) {
+        out += L"EMPTY";
+        return;
+    }
+    out += L'(';
+    for (size_t i = 0; i < g.parts.size(); ++i) {
+        if (i > 0)
+            out += L", ";
+        if (g.type == 7) {
+            out += ToWkt(g.parts[i]);
+        } else {
+            if (g.parts[i].dim != g.parts[0].dim)
+                throw VexaException::Create(L"A multi-geometry whose members differ in dimensionality has no text form.");
+            WriteBody(out, g.parts[i]);
+        }
+    }
+    out += L')';
+}
+
+class WktReader {
+public:
+    explicit WktReader(std::wstring const& text) : m_text(text) {}
+
+    Geometry Read()
+    {
+        Geometry g = ReadGeometry(0);
+        Skip();
+        if (m_pos != m_text.size())
+            Fail(L"unexpected text after the geometry");
+        return g;
+    }
+
+private:
+    [[noreturn]] void Fail(std::wstring const& what) const
+    {
+        throw VexaException::Create((L"Invalid geometry text at position " + std::to_wstring(m_pos + 1) + L": " +
+                                     what + L".").c_str());
+    }
+
+    void Skip()
+    {
+        while (m_pos < m_text.size() && std::iswspace(m_text[m_pos]))
+            ++m_pos;
+    }
+
+    std::wstring Word()
+    {
+        Skip();
+        size_t const start = m_pos;
+        while (m_pos < m_text.size() && ((m_text[m_pos] >= L'A' && m_text[m_pos] <= L'Z') ||
+                                         (m_text[m_pos] >= L'a' && m_text[m_pos] <= L'z')))
+            ++m_pos;
+        std::wstring w = m_text.substr(start, m_pos - start);
+        for (wchar_t& c : w)
+            c = static_cast<wchar_t>(std::towupper(c));
+        return w;
+    }
+
+    bool Peek(wchar_t c)
+    {
+        Skip();
+        return m_pos < m_text.size() && m_text[m_pos] == c;
+    }
+
+    void Expect(wchar_t c)
+    {
+        if (!Peek(c))
+            Fail(std::wstring(L"expected '") + c + L"'");
+        ++m_pos;
+    }
+
+    bool PeekEmpty()
+    {
+        Skip();
+        size_t const save = m_pos;
+        if (Word() == L"EMPTY")
+            return true;
+        m_pos = save;
+        return false;
+    }
+
+    bool PeekNumber()
+    {
+        Skip();
+        if (m_pos >= m_text.size())
+            return false;
+        wchar_t const c = m_text[m_pos];
+        return (c >= L'0' && c <= L'9') || c == L'-' || c == L'+' || c == L'.';
+    }
+
+    double Number()
+    {
+        Skip();
+        size_t const start = m_pos;
+        std::string digits;
+        while (m_pos < m_text.size() && m_pos - start < 64) {
+            wchar_t const c = m_text[m_pos];
+            if (!((c >= L'0' && c <= L'9') || c == L'-' || c == L'+' || c == L'.' || c == L'e' || c == L'E'))
+                break;
+            digits += static_cast<char>(c);
+            ++m_pos;
+        }
+        char* end = nullptr;
+        double const v = std::strtod(digits.c_str(), &end);
+        if (digits.empty() || *end != 0 || !std::isfinite(v)) {
+            m_pos = start;
+            Fail(L"expected a number");
+        }
+        return v;
+    }
+
+    // One position; fixes the geometry's ordinate count on first use when
+    // the type carried no tag.
+    void Position(std::vector<double>& out, int& dim, bool& dimKnown)
+    {
+        size_t const start = m_pos;
+        std::vector<double> ords;
+        while (PeekNumber() && ords.size() < 4)
+            ords.push_back(Number());
+        if (!dimKnown) {
+            if (ords.size() < 2)
+                Fail(L"a position needs at least x and y");
+            dim = ords.size() == 2 ? 0 : ords.size() == 3 ? 1 : 3;
+            dimKnown = true;
+        }
+        if (ords.size() != size_t(Ordinates(dim))) {
+            m_pos = start;
+            Fail(L"expected " + std::to_wstring(Ordinates(dim)) + L" ordinates");
+        }
+        out.insert(out.end(), ords.begin(), ords.end());
+    }
+
+    std::vector<double> PositionList(int& dim, bool& dimKnown, size_t minimum)
+    {
+        std::vector<double> ords;
+        Expect(L'(');
+        size_t n = 0;
+        if (minimum == 0 && Peek(L')')) {
+            ++m_pos;
+            return ords;
+        }
+        do {
+            Position(ords, dim, dimKnown);
+            ++n;
+        } while (Peek(L',') && (++m_pos, true));
+        Expect(L')');
+        if (n < minimum)
+            Fail(L"too few positions");
+        return ords;
+    }
+
+    CurveRing Curve(int& dim, bool& dimKnown)
+    {
+        CurveRing ring;
+        Expect(L'(');
+        Position(ring.start, dim, dimKnown);
+        Expect(L'(');
+        do {
+            std::wstring const kind = Word();
+            Segment s;
+            if (kind == L"CIRCULARARCSEGMENT") {
+                s.type = 130;
+                s.ords = PositionList(dim, dimKnown, 2);
+                if (s.ords.size() != 2 * size_t(Ordinates(dim)))
+                    Fail(L"an arc segment has exactly two positions");
+            } else if (kind == L"LINESTRINGSEGMENT") {
+                s.type = 131;
+                s.ords = PositionList(dim, dimKnown, 0);
+            } else {
+                Fail(L"expected CIRCULARARCSEGMENT or LINESTRINGSEGMENT");
+            }
+            ring.segments.push_back(std::move(s));
+        } while (Peek(L',') && (++m_pos, true));
+        Expect(L')');
+        Expect(L')');
+        return ring;
+    }
+
+    // Reads the body of a geometry of the given type and dimensionality.
+    void Body(Geometry& g, bool& dimKnown, int depth)
+    {
+        switch (g.type) {
+        case 1:
+            g.rings.push_back(PositionList(g.dim, dimKnown, 1));
+            if (g.rings[0].size() != size_t(Ordinates(g.dim)))
+                Fail(L"a point has one position");
+            return;
+        case 2:
+            g.rings.push_back(PeekEmpty() ? std::vector<double>() : PositionList(g.dim, dimKnown, 1));
+            return;
+        case 3:
+            if (PeekEmpty())
+                return;
+            Expect(L'(');
+            do
+                g.rings.push_back(PositionList(g.dim, dimKnown, 0));
+            while (Peek(L',') && (++m_pos, true));
+            Expect(L')');
+            return;
+        case 10:
+            if (PeekEmpty())
+                Fail(L"a curve string has a start position");
+            g.curves.push_back(Curve(g.dim, dimKnown));
+            return;
+        case 11:
+            if (PeekEmpty())
+                return;
+            Expect(L'(');
+            do
+                g.curves.push_back(Curve(g.dim, dimKnown));
+            while (Peek(L',') && (++m_pos, true));
+            Expect(L')');
+            return;
+        default:
+            break;
+        }
+        if (PeekEmpty())
+            return;
+        Expect(L'(');
+        do {
+            if (g.type == 7) {
+                g.parts.push_back(ReadGeometry(depth + 1));
+                continue;
+            }
+            Geometry part;
+            part.type = g.type == 4 ? 1 : g.type == 5 ? 2 : g.type == 6 ? 3 : g.type == 12 ? 10 : 11;
+            part.dim = g.dim;
+            if (part.type == 1 && !Peek(L'(')) {
+                // MULTIPOINT (1 2, 3 4): members without their own parentheses.
+                part.rings.emplace_back();
+                Position(part.rings[0], part.dim, dimKnown);
+            } else {
+                Body(part, dimKnown, depth + 1);
+            }
+            g.dim = part.dim;
+            g.parts.push_back(std::move(part));
+        } while (Peek(L',') && (++m_pos, true));
+        Expect(L')');
+    }
+
+    Geometry ReadGeometry(int depth)
+    {
+        if (depth > kMaxDepth)
+            Fail(L"geometry nested too deeply");
+        Geometry g;
+        std::wstring const name = Word();
+        for (int type : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13})
+            if (name == TypeName(type))
+                g.type = type;
+        if (g.type == 0)
+            Fail(L"expected a geometry type");
+        bool dimKnown = true;
+        size_t const save = m_pos;
+        std::wstring const tag = Word();
+        if (tag == L"Z" || tag == L"XYZ")
+            g.dim = 1;
+        else if (tag == L"M" || tag == L"XYM")
+            g.dim = 2;
+        else if (tag == L"ZM" || tag == L"XYZM")
+            g.dim = 3;
+        else if (tag == L"XY")
+            g.dim = 0;
+        else {
+            m_pos = save;
+            dimKnown = false;
+        }
+        Body(g, dimKnown, depth);
+        if (g.type == 7 && !g.parts.empty())
+            g.dim = g.parts.front().dim;
+        return g;
+    }
+
+    std::wstring const& m_text;
+    size_t m_pos = 0;
+};
+
+void Widen(double box[4], double const* ords, size_t count, size_t step)
+{
+    for (size_t i = 0; i + 1 < count; i += step) {
+        box[0] = std::min(box[0], ords[i]);
+        box[1] = std::min(box[1], ords[i + 1]);
+        box[2] = std::max(box[2], ords[i]);
+        box[3] = std::max(box[3], ords[i + 1]);
+    }
+}
+
+void WidenAll(double box[4], Geometry const& g)
+{
+    size_t const step = size_t(Ordinates(g.dim));
+    for (auto const& ring : g.rings)
+        Widen(box, ring.data(), ring.size(), step);
+    for (CurveRing const& c : g.curves) {
+        Widen(box, c.start.data(), c.start.size(), step);
+        for (Segment const& s : c.segments)
+            Widen(box, s.ords.data(), s.ords.size(), step);
+    }
+    for (Geometry const& p : g.parts)
+        WidenAll(box, p);
+}
+
+}  // namespace
+
+int Ordinates(int dim)
+{
+    return dim - dim / 2 + 2;
+}
+
+bool IsMulti(int type)
+{
+    return (type >= 4 && type <= 7) || type == 12 || type == 13;
+}
+
+Geometry Decode(uint8_t const* data, size_t length)
+{
+    Reader r(data, length);
+    return DecodeOne(r, 0);
+}
+
+std::vector<uint8_t> Encode(Geometry const& g)
+{
+    std::vector<uint8_t> out;
+    EncodeOne(out, g);
+    return out;
+}
+
+std::wstring ToWkt(Geometry const& g)
+{
+    wchar_t const* name = TypeName(g.type);
+    if (!name)
+        Invalid(L"Unknown geometry type " + std::to_wstring(g.type) + L".");
+    std::wstring out = name;
+    if (g.type != 7)
+        out += DimTag(g.dim);
+    out += L' ';
+    WriteBody(out, g);
+    return out;
+}
+
+Geometry FromWkt(std::wstring const& text)
+{
+    return WktReader(text).Read();
+}
+
+bool Bounds(Geometry const& g, double box[4])
+{
+    double const big = std::numeric_limits<double>::max();
+    box[0] = box[1] = big;
+    box[2] = box[3] = -big;
+    WidenAll(box, g);
+    return box[0] <= box[2];
+}
+
+}  // namespace vgf
