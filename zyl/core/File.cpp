@@ -25,8 +25,9 @@ namespace zyl {
 
 namespace {
 
-// The separator the normalising operations split and join with.
-const std::wstring kSeparator = L"/";
+// The separator the normalising operations split and join with (a plain
+// array, so it is usable from other libraries' static initialisers).
+constexpr wchar_t kSeparator[] = L"/";
 
 bool isSep(wchar_t c) { return c == L'/' || c == L'\\'; }
 
@@ -131,7 +132,7 @@ private:
 std::wstring joinSegments(const std::vector<std::wstring>& segments)
 {
     // A lone empty element is the root directory of a Linux path.
-    if (segments.size() == 1 && segments[0].empty()) return kSeparator;
+    if (segments.size() == 1 && segments[0].empty()) return std::wstring(kSeparator);
     std::wstring out;
     for (size_t i = 0; i < segments.size(); ++i) {
         if (i) out += kSeparator;
@@ -486,7 +487,7 @@ std::wstring File::RelativeFilePath(const std::wstring& base, const std::wstring
     if (n == 0) return path;
 
     std::wstring out;
-    for (size_t i = n; i < a.size(); ++i) out += L".." + kSeparator;
+    for (size_t i = n; i < a.size(); ++i) out += std::wstring(L"..") + kSeparator;
     for (size_t i = n; i < b.size(); ++i) {
         if (i != n) out += kSeparator;
         out += b[i];
