@@ -10,6 +10,7 @@
 #include <log4cplus/hierarchy.h>
 #include <log4cplus/logger.h>
 
+#include "File.h"
 #include "StringConvert.h"
 
 namespace zyl {
@@ -48,24 +49,6 @@ bool readTracerPresent()
     return present;
 }
 
-// Joins two path texts with one '/'; an empty or null part leaves base as is.
-// Plain text work: std::filesystem would convert wide text through the
-// process locale, which fails for non-ASCII names in the "C" locale.
-std::wstring joinPath(const std::wstring& base, const wchar_t* part)
-{
-    if (!part || !*part)
-        return base;
-    while (*part == L'/' || *part == L'\\')
-        ++part;
-    std::wstring joined = base;
-    while (!joined.empty() && (joined.back() == L'/' || joined.back() == L'\\'))
-        joined.pop_back();
-    if (!base.empty())
-        joined += L'/';
-    joined += part;
-    return joined;
-}
-
 std::wstring userDataFolder()
 {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -73,7 +56,7 @@ std::wstring userDataFolder()
         return A2W_SLOW(xdg);
     const char* home = std::getenv("HOME");
     if (home && *home)
-        return joinPath(A2W_SLOW(home), L".local/share");
+        return File::ConcatPaths(A2W_SLOW(home), L".local/share");
     return std::wstring();
 }
 
@@ -104,7 +87,8 @@ const wchar_t* Log::getLogPath(const wchar_t* company, const wchar_t* product)
     const std::wstring base = userDataFolder();
     if (base.empty())
         return g_logPath.c_str();
-    g_logPath = joinPath(joinPath(joinPath(base, company), product), L"logs");
+    g_logPath = File::ConcatPaths(
+        File::ConcatPaths(File::ConcatPaths(base, company ? company : L""), product ? product : L""), L"logs");
     return g_logPath.c_str();
 }
 
