@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "MemLog.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -18,10 +20,13 @@ Image::Image(uint64_t width, uint64_t height, Format format, uint64_t mipLevels)
     m_data = static_cast<unsigned char*>(std::aligned_alloc(16, rounded));
     if (!m_data)
         throw std::bad_alloc();
+    MemLog::Alloc(m_data, bytes);
 }
 
 Image::~Image()
 {
+    if (m_data)
+        MemLog::Dealloc(m_data);
     std::free(m_data);
 }
 

@@ -88,6 +88,9 @@ TEST(ImageModel, CreateImageKeepsItsValues)
 
 TEST(ImageModel, ImpossibleAllocationThrowsBadAlloc)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer aborts on impossible allocations instead of failing them";
+#endif
     EXPECT_THROW(zyl::Image(uint64_t(1) << 40, uint64_t(1) << 20, IImage::RGBA, 1), std::bad_alloc);
 }
 
