@@ -1,0 +1,716 @@
+#include "LineBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "LineBufferPool.h"
+#include "RS_OutputStream.h"
+
+namespace tezora {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Bounded little-endian reader over VGF bytes: every read checks the length
+// and a failed read leaves the reader failed for good.
+class VgfReader {
+public:
+    VgfReader(const unsigned char* data, size_t length) : m_data(data), m_length(length) {}
+    bool ok() const { return m_ok; }
+    size_t remaining() const { return m_length - m_pos; }
+    int32_t Int()
+    {
+        int32_t v = 0;
+        Read(&v, 4);
+        return v;
+    }
+    double Double()
+    {
+        double v = 0.0;
+        Read(&v, 8);
+        return v;
+    }
+    void Fail() { m_ok = false; }
+    // A count of items of the given minimum size must fit in what is left.
+    bool CountFits(int32_t count, size_t itemBytes)
+    {
+        if (count < 0 || (itemBytes && static_cast<size_t>(count) > remaining() / itemBytes)) m_ok = false;
+        return m_ok;
+    }
+
+private:
+    void Read(void* out, size_t n)
+    {
+        if (!m_ok || remaining() < n) {
+            m_ok = false;
+            return;
+        }
+        std::memcpy(out, m_data + m_pos, n);
+        m_pos += n;
+    }
+    const unsigned char* m_data;
+    size_t m_length;
+    size_t m_pos = 0;
+    bool m_ok = true;
+};
+
+int Ordinates(int dim) { return 2 + (dim & 1) + ((dim & 2) >> 1); }
+
+struct Pos {
+    double x = 0, y = 0, z = 0;
+};
+
+class VgfLoader {
+public:
+    VgfLoader(LineBuffer& lb, VgfReader& r) : m_lb(lb), m_r(r) {}
+    int firstDim = -1;
+    int topType = 0;
+
+    bool Geometry(int depth)
+    {
+        if (depth > 32) {
+            m_r.Fail();
+            return false;
+        }
+        int32_t type = m_r.Int();
+        if (!m_r.ok()) return false;
+        if (depth == 0) topType = type;
+        switch (type) {
+        case 1: {
+            int dim = Dim();
+            Pos p = Position(dim);
+            if (!m_r.ok()) return false;
+            m_lb.NewGeometry();
+            m_lb.MoveTo(p.x, p.y, p.z);
+            return true;
+        }
+        case 2: {
+            int dim = Dim();
+            m_lb.NewGeometry();
+            return Line(dim);
+        }
+        case 3: {
+            int dim = Dim();
+            int32_t rings = m_r.Int();
+            if (!m_r.CountFits(rings, 4)) return false;
+            m_lb.NewGeometry();
+            for (int32_t i = 0; i < rings; ++i)
+                if (!Line(dim)) return false;
+            return true;
+        }
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 12:
+        case 13: {
+            int32_t count = m_r.Int();
+            if (!m_r.CountFits(count, 8)) return false;
+            for (int32_t i = 0; i < count; ++i)
+                if (!Geometry(depth + 1)) return false;
+            return true;
+        }
+        case 10: {
+            int dim = Dim();
+            m_lb.NewGeometry();
+            return CurveRing(dim);
+        }
+        case 11: {
+            int dim = Dim();
+            int32_t rings = m_r.Int();
+            if (!m_r.CountFits(rings, 8)) return false;
+            m_lb.NewGeometry();
+            for (int32_t i = 0; i < rings; ++i)
+                if (!CurveRing(dim)) return false;
+            return true;
+        }
+        default:
+            m_r.Fail();
+            return false;
+        }
+    }
+
+private:
+    int Dim()
+    {
+        int32_t dim = m_r.Int();
+        if (dim < 0 || dim > 3) m_r.Fail();
+        if (firstDim < 0 && m_r.ok()) firstDim = dim;
+        return m_r.ok() ? dim : 0;
+    }
+    Pos Position(int dim)
+    {
+        Pos p;
+        p.x = m_r.Double();
+        p.y = m_r.Double();
+        if (dim & 1) p.z = m_r.Double();
+        if (dim & 2) m_r.Double();
+        return p;
+    }
+    bool Line(int dim)
+    {
+        int32_t n = m_r.Int();
+        if (!m_r.CountFits(n, 8 * Ordinates(dim))) return false;
+        for (int32_t i = 0; i < n; ++i) {
+            Pos p = Position(dim);
+            if (i == 0)
+                m_lb.MoveTo(p.x, p.y, p.z);
+            else
+                m_lb.LineTo(p.x, p.y, p.z);
+        }
+        return m_r.ok();
+    }
+    bool CurveRing(int dim)
+    {
+        Pos last = Position(dim);
+        int32_t segments = m_r.Int();
+        if (!m_r.CountFits(segments, 4)) return false;
+        m_lb.MoveTo(last.x, last.y, last.z);
+        for (int32_t s = 0; s < segments; ++s) {
+            int32_t kind = m_r.Int();
+            if (kind == 130) {
+                Pos mid = Position(dim);
+                Pos end = Position(dim);
+                if (!m_r.ok()) return false;
+                Arc(last, mid, end);
+                last = end;
+            } else if (kind == 131) {
+                int32_t n = m_r.Int();
+                if (!m_r.CountFits(n, 8 * Ordinates(dim))) return false;
+                for (int32_t i = 0; i < n; ++i) {
+                    last = Position(dim);
+                    m_lb.LineTo(last.x, last.y, last.z);
+                }
+            } else {
+                m_r.Fail();
+            }
+            if (!m_r.ok()) return false;
+        }
+        return true;
+    }
+    // The circular arc from a through b to c, as line pieces of at most 5
+    // degrees; z follows the angle linearly. Collinear points give lines.
+    void Arc(const Pos& a, const Pos& b, const Pos& c)
+    {
+        double d = 2.0 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+        double scale = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), std::fabs(c.x),
+                                 std::fabs(c.y), 1.0});
+        if (!std::isfinite(d) || std::fabs(d) <= 1e-12 * scale * scale) {
+            m_lb.LineTo(b.x, b.y, b.z);
+            m_lb.LineTo(c.x, c.y, c.z);
+            return;
+        }
+        double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
+        double ux = (a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d;
+        double uy = (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d;
+        double r = std::hypot(a.x - ux, a.y - uy);
+        double t0 = std::atan2(a.y - uy, a.x - ux);
+        double t1 = std::atan2(b.y - uy, b.x - ux);
+        double t2 = std::atan2(c.y - uy, c.x - ux);
+        // d > 0: a, b, c run counter-clockwise.
+        auto ccw = [](double from, double to) {
+            double s = to - from;
+            while (s < 0) s += 2 * kPi;
+            return s;
+        };
+        double sweepMid = ccw(t0, t1), sweep = ccw(t0, t2);
+        if (d < 0) {
+            sweepMid = -ccw(t1, t0);
+            sweep = -ccw(t2, t0);
+        }
+        (void)sweepMid;
+        int n = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 36.0))));
+        for (int i = 1; i < n; ++i) {
+            double f = static_cast<double>(i) / n;
+            double t = t0 + sweep * f;
+            m_lb.LineTo(ux + r * std::cos(t), uy + r * std::sin(t), a.z + (c.z - a.z) * f);
+        }
+        m_lb.LineTo(c.x, c.y, c.z);
+    }
+
+    LineBuffer& m_lb;
+    VgfReader& m_r;
+};
+
+class VgfWriter {
+public:
+    explicit VgfWriter(bool z) : m_z(z) {}
+    void Int(int32_t v) { Put(&v, 4); }
+    void Double(double v) { Put(&v, 8); }
+    void Dim() { Int(m_z ? 1 : 0); }
+    void Point(const LineBuffer& lb, int i)
+    {
+        Double(lb.x_coord(i));
+        Double(lb.y_coord(i));
+        if (m_z) Double(lb.z_coord(i));
+    }
+    void Contour(const LineBuffer& lb, int c)
+    {
+        Int(lb.cntr_size(c));
+        for (int i = lb.contour_start_point(c); i <= lb.contour_end_point(c); ++i) Point(lb, i);
+    }
+    std::vector<unsigned char> bytes;
+
+private:
+    void Put(const void* p, size_t n)
+    {
+        auto* b = static_cast<const unsigned char*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    }
+    bool m_z;
+};
+
+} // namespace
+
+LineBuffer::LineBuffer(int capacity, int dimensionality, bool ignoreZ)
+{
+    if (capacity > 0) {
+        m_pts.reserve(3 * static_cast<size_t>(capacity));
+        m_types.reserve(capacity);
+    }
+    Reset(dimensionality, ignoreZ);
+}
+
+LineBuffer::~LineBuffer() = default;
+
+void LineBuffer::Reset(int dimensionality, bool ignoreZ)
+{
+    m_pts.clear();
+    m_types.clear();
+    m_cntrStart.clear();
+    m_cntrSize.clear();
+    m_geomCntrs.clear();
+    m_bounds = RS_Bounds();
+    m_geomType = GeometryType_None;
+    m_dimensionality = dimensionality;
+    m_ignoreZ = ignoreZ;
+    m_hasZ = (dimensionality & Dimensionality_Z) != 0 && !ignoreZ;
+}
+
+void LineBuffer::AddPoint(double x, double y, double z, unsigned char type)
+{
+    m_pts.push_back(x);
+    m_pts.push_back(y);
+    m_pts.push_back(z);
+    m_types.push_back(type);
+}
+
+void LineBuffer::MoveTo(double x, double y, double z)
+{
+    if (m_geomCntrs.empty()) m_geomCntrs.push_back(0);
+    m_cntrStart.push_back(point_count());
+    m_cntrSize.push_back(1);
+    ++m_geomCntrs.back();
+    AddPoint(x, y, z, stMoveTo);
+}
+
+void LineBuffer::LineTo(double x, double y, double z)
+{
+    if (m_geomCntrs.empty() || m_geomCntrs.back() == 0) {
+        MoveTo(x, y, z);
+        return;
+    }
+    ++m_cntrSize.back();
+    AddPoint(x, y, z, stLineTo);
+}
+
+void LineBuffer::Close()
+{
+    if (m_cntrStart.empty()) return;
+    int c = cntr_count() - 1;
+    if (m_cntrSize[c] >= 2 && !contour_closed(c)) {
+        int f = m_cntrStart[c];
+        LineTo(x_coord(f), y_coord(f), z_coord(f));
+    }
+}
+
+void LineBuffer::NewGeometry()
+{
+    if (m_geomCntrs.empty() || m_geomCntrs.back() != 0) m_geomCntrs.push_back(0);
+}
+
+bool LineBuffer::contour_closed(int c) const
+{
+    int f = m_cntrStart[c], l = contour_end_point(c);
+    return x_coord(f) == x_coord(l) && y_coord(f) == y_coord(l) && (!m_hasZ || z_coord(f) == z_coord(l));
+}
+
+void LineBuffer::ComputeBounds(RS_Bounds& b) const
+{
+    for (int i = 0; i < point_count(); ++i) {
+        double x = x_coord(i), y = y_coord(i);
+        b.minx = std::min(b.minx, x);
+        b.maxx = std::max(b.maxx, x);
+        b.miny = std::min(b.miny, y);
+        b.maxy = std::max(b.maxy, y);
+        if (m_hasZ) {
+            b.minz = std::min(b.minz, z_coord(i));
+            b.maxz = std::max(b.maxz, z_coord(i));
+        }
+    }
+}
+
+bool LineBuffer::LoadFromVgf(const unsigned char* data, int length)
+{
+    Reset(m_dimensionality, m_ignoreZ);
+    if (!data || length <= 0) return false;
+    VgfReader reader(data, static_cast<size_t>(length));
+    VgfLoader loader(*this, reader);
+    if (!loader.Geometry(0) || !reader.ok()) {
+        Reset(m_dimensionality, m_ignoreZ);
+        return false;
+    }
+    int type = loader.topType;
+    switch (type) {
+    case GeometryType_CurveString: type = GeometryType_LineString; break;
+    case GeometryType_CurvePolygon: type = GeometryType_Polygon; break;
+    case GeometryType_MultiCurveString: type = GeometryType_MultiLineString; break;
+    case GeometryType_MultiCurvePolygon: type = GeometryType_MultiPolygon; break;
+    default: break;
+    }
+    m_geomType = type;
+    int dim = loader.firstDim < 0 ? Dimensionality_XY : loader.firstDim;
+    m_dimensionality = dim & Dimensionality_Z;
+    m_hasZ = (dim & Dimensionality_Z) != 0 && !m_ignoreZ;
+    if (!m_hasZ)
+        for (int i = 0; i < point_count(); ++i) m_pts[3 * i + 2] = 0.0;
+    ComputeBounds(m_bounds);
+    return true;
+}
+
+void LineBuffer::ToVgf(RS_OutputStream* os) const
+{
+    if (!os) return;
+    VgfWriter w(m_hasZ);
+    // The type a geometry of unknown or mixed type is written as.
+    auto inferred = [this](int g, int firstCntr) {
+        int n = m_geomCntrs[g];
+        if (n == 1 && m_cntrSize[firstCntr] == 1) return int(GeometryType_Point);
+        for (int c = firstCntr; c < firstCntr + n; ++c)
+            if (m_cntrSize[c] < 4 || !contour_closed(c)) return int(GeometryType_MultiLineString);
+        return int(GeometryType_Polygon);
+    };
+    auto writeGeometry = [&](int type, int g, int firstCntr) {
+        int n = m_geomCntrs[g];
+        if (type == GeometryType_Point) {
+            w.Int(1);
+            w.Dim();
+            w.Point(*this, m_cntrStart[firstCntr]);
+        } else if (type == GeometryType_Polygon) {
+            w.Int(3);
+            w.Dim();
+            w.Int(n);
+            for (int c = firstCntr; c < firstCntr + n; ++c) w.Contour(*this, c);
+        } else if (n == 1) {
+            w.Int(2);
+            w.Dim();
+            w.Contour(*this, firstCntr);
+        } else {
+            w.Int(5);
+            w.Int(n);
+            for (int c = firstCntr; c < firstCntr + n; ++c) {
+                w.Int(2);
+                w.Dim();
+                w.Contour(*this, c);
+            }
+        }
+    };
+
+    int geoms = geom_count();
+    int type = m_geomType;
+    if (type == GeometryType_CurveString) type = GeometryType_LineString;
+    if (type == GeometryType_CurvePolygon) type = GeometryType_Polygon;
+    if (type == GeometryType_MultiCurveString) type = GeometryType_MultiLineString;
+    if (type == GeometryType_MultiCurvePolygon) type = GeometryType_MultiPolygon;
+    if (type < GeometryType_Point || type > GeometryType_MultiGeometry) {
+        if (geoms == 0) return;
+        type = geoms == 1 ? inferred(0, 0) : int(GeometryType_MultiGeometry);
+    }
+
+    switch (type) {
+    case GeometryType_Point:
+    case GeometryType_MultiPoint:
+        if (type == GeometryType_Point && point_count() == 1) {
+            w.Int(1);
+            w.Dim();
+            w.Point(*this, 0);
+        } else {
+            w.Int(4);
+            w.Int(point_count());
+            for (int i = 0; i < point_count(); ++i) {
+                w.Int(1);
+                w.Dim();
+                w.Point(*this, i);
+            }
+        }
+        break;
+    case GeometryType_LineString:
+    case GeometryType_MultiLineString:
+        if (type == GeometryType_LineString && cntr_count() == 1) {
+            w.Int(2);
+            w.Dim();
+            w.Contour(*this, 0);
+        } else {
+            w.Int(5);
+            w.Int(cntr_count());
+            for (int c = 0; c < cntr_count(); ++c) {
+                w.Int(2);
+                w.Dim();
+                w.Contour(*this, c);
+            }
+        }
+        break;
+    case GeometryType_Polygon:
+    case GeometryType_MultiPolygon: {
+        if (type == GeometryType_Polygon && geoms <= 1) {
+            w.Int(3);
+            w.Dim();
+            w.Int(cntr_count());
+            for (int c = 0; c < cntr_count(); ++c) w.Contour(*this, c);
+        } else {
+            w.Int(6);
+            w.Int(geoms);
+            int first = 0;
+            for (int g = 0; g < geoms; ++g) {
+                writeGeometry(GeometryType_Polygon, g, first);
+                first += m_geomCntrs[g];
+            }
+        }
+        break;
+    }
+    default: {
+        w.Int(7);
+        w.Int(geoms);
+        int first = 0;
+        for (int g = 0; g < geoms; ++g) {
+            if (m_geomCntrs[g] == 0) {
+                w.Int(5);
+                w.Int(0);
+            } else {
+                writeGeometry(inferred(g, first), g, first);
+            }
+            first += m_geomCntrs[g];
+        }
+        break;
+    }
+    }
+    os->write(w.bytes.data(), w.bytes.size());
+}
+
+double LineBuffer::PolygonSignedArea(int contour) const
+{
+    int f = m_cntrStart[contour], n = m_cntrSize[contour];
+    if (n < 3) return 0.0;
+    // Relative to the first point, for precision far from the origin.
+    double x0 = x_coord(f), y0 = y_coord(f), sum = 0.0;
+    for (int i = 1; i + 1 < n; ++i) {
+        double ax = x_coord(f + i) - x0, ay = y_coord(f + i) - y0;
+        double bx = x_coord(f + i + 1) - x0, by = y_coord(f + i + 1) - y0;
+        sum += ax * by - bx * ay;
+    }
+    return 0.5 * sum;
+}
+
+double LineBuffer::PolylineLength(int contour) const
+{
+    int f = m_cntrStart[contour], n = m_cntrSize[contour];
+    double len = 0.0;
+    for (int i = 1; i < n; ++i)
+        len += std::hypot(x_coord(f + i) - x_coord(f + i - 1), y_coord(f + i) - y_coord(f + i - 1));
+    return len;
+}
+
+bool LineBuffer::PointInPolygon(double x, double y) const
+{
+    bool inside = false;
+    for (int c = 0; c < cntr_count(); ++c) {
+        int f = m_cntrStart[c], n = m_cntrSize[c];
+        if (n < 2) continue;
+        for (int i = 0; i < n; ++i) {
+            int a = f + i, b = f + (i + 1) % n;
+            double x0 = x_coord(a), y0 = y_coord(a), x1 = x_coord(b), y1 = y_coord(b);
+            if (y0 > y1) {
+                std::swap(x0, x1);
+                std::swap(y0, y1);
+            }
+            if (y0 < y && y <= y1 && (x0 - x1) * (y1 - y) >= (y0 - y1) * (x1 - x)) inside = !inside;
+        }
+    }
+    return inside;
+}
+
+bool LineBuffer::Centroid(GeomOperationType type, double* x, double* y, double* slope) const
+{
+    int n = point_count();
+    if (n == 0) return false;
+    double cx = 0.0, cy = 0.0;
+    for (int i = 0; i < n; ++i) {
+        cx += x_coord(i);
+        cy += y_coord(i);
+    }
+    cx /= n;
+    cy /= n;
+    double s = 0.0;
+    if (type == GeomOperationType_Area) {
+        double area = 0.0, ax = 0.0, ay = 0.0;
+        for (int c = 0; c < cntr_count(); ++c) {
+            int f = m_cntrStart[c], m = m_cntrSize[c];
+            for (int i = 0; i < m; ++i) {
+                double x0 = x_coord(f + i) - cx, y0 = y_coord(f + i) - cy;
+                double x1 = x_coord(f + (i + 1) % m) - cx, y1 = y_coord(f + (i + 1) % m) - cy;
+                double cross = x0 * y1 - x1 * y0;
+                area += cross;
+                ax += (x0 + x1) * cross;
+                ay += (y0 + y1) * cross;
+            }
+        }
+        if (area != 0.0 && std::isfinite(area)) {
+            cx += ax / (3.0 * area);
+            cy += ay / (3.0 * area);
+        }
+    } else if (type == GeomOperationType_Line) {
+        int best = -1;
+        double bestLen = -1.0;
+        for (int c = 0; c < cntr_count(); ++c) {
+            double len = PolylineLength(c);
+            if (len > bestLen) {
+                bestLen = len;
+                best = c;
+            }
+        }
+        int f = m_cntrStart[best], m = m_cntrSize[best];
+        cx = x_coord(f);
+        cy = y_coord(f);
+        double half = 0.5 * bestLen, run = 0.0;
+        for (int i = 1; i < m; ++i) {
+            double dx = x_coord(f + i) - x_coord(f + i - 1), dy = y_coord(f + i) - y_coord(f + i - 1);
+            double seg = std::hypot(dx, dy);
+            if (seg > 0.0 && run + seg >= half) {
+                double t = (half - run) / seg;
+                cx = x_coord(f + i - 1) + dx * t;
+                cy = y_coord(f + i - 1) + dy * t;
+                s = std::atan2(dy, dx);
+                break;
+            }
+            run += seg;
+        }
+    }
+    if (x) *x = cx;
+    if (y) *y = cy;
+    if (slope) *slope = s;
+    return true;
+}
+
+namespace {
+
+struct P3 {
+    double x, y, z;
+};
+
+// One Sutherland-Hodgman pass of a closed ring against one side.
+template <class Inside, class Cut>
+std::vector<P3> ClipSide(const std::vector<P3>& in, Inside inside, Cut cut)
+{
+    std::vector<P3> out;
+    size_t n = in.size();
+    for (size_t i = 0; i < n; ++i) {
+        const P3& cur = in[i];
+        const P3& prev = in[(i + n - 1) % n];
+        bool ci = inside(cur), pi = inside(prev);
+        if (ci) {
+            if (!pi) out.push_back(cut(prev, cur));
+            out.push_back(cur);
+        } else if (pi) {
+            out.push_back(cut(prev, cur));
+        }
+    }
+    return out;
+}
+
+P3 Lerp(const P3& a, const P3& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t}; }
+
+std::vector<P3> ClipRing(std::vector<P3> ring, const RS_Bounds& b)
+{
+    ring = ClipSide(ring, [&](const P3& p) { return p.x >= b.minx; },
+                    [&](const P3& p, const P3& q) { return Lerp(p, q, (b.minx - p.x) / (q.x - p.x)); });
+    ring = ClipSide(ring, [&](const P3& p) { return p.x <= b.maxx; },
+                    [&](const P3& p, const P3& q) { return Lerp(p, q, (b.maxx - p.x) / (q.x - p.x)); });
+    ring = ClipSide(ring, [&](const P3& p) { return p.y >= b.miny; },
+                    [&](const P3& p, const P3& q) { return Lerp(p, q, (b.miny - p.y) / (q.y - p.y)); });
+    ring = ClipSide(ring, [&](const P3& p) { return p.y <= b.maxy; },
+                    [&](const P3& p, const P3& q) { return Lerp(p, q, (b.maxy - p.y) / (q.y - p.y)); });
+    return ring;
+}
+
+} // namespace
+
+LineBuffer* LineBuffer::Clip(const RS_Bounds& b, GeomOperationType op, LineBufferPool* pool)
+{
+    RS_Bounds mine;
+    ComputeBounds(mine);
+    if (!mine.IsValid()) return nullptr;
+    if (mine.minx >= b.minx && mine.maxx <= b.maxx && mine.miny >= b.miny && mine.maxy <= b.maxy) return this;
+    if (mine.maxx < b.minx || mine.minx > b.maxx || mine.maxy < b.miny || mine.miny > b.maxy) return nullptr;
+
+    LineBuffer* out = LineBufferPool::NewLineBuffer(pool, point_count(), m_dimensionality, m_ignoreZ);
+    out->SetGeometryType(m_geomType);
+    int first = 0;
+    for (int g = 0; g < geom_count(); ++g) {
+        out->NewGeometry();
+        for (int c = first; c < first + m_geomCntrs[g]; ++c) {
+            int f = m_cntrStart[c], n = m_cntrSize[c];
+            std::vector<P3> ring;
+            for (int i = 0; i < n; ++i) ring.push_back({x_coord(f + i), y_coord(f + i), z_coord(f + i)});
+            if (op == GeomOperationType_AreaClip) {
+                if (n > 1 && ring.front().x == ring.back().x && ring.front().y == ring.back().y) ring.pop_back();
+                if (ring.size() < 3) continue;
+                ring = ClipRing(std::move(ring), b);
+                if (ring.size() < 3) continue;
+                out->MoveTo(ring[0].x, ring[0].y, ring[0].z);
+                for (size_t i = 1; i < ring.size(); ++i) out->LineTo(ring[i].x, ring[i].y, ring[i].z);
+                out->Close();
+            } else {
+                // Polylines: keep the inside parts of each segment.
+                bool penDown = false;
+                for (int i = 1; i < n; ++i) {
+                    P3 s = ring[i - 1], e = ring[i];
+                    double t0 = 0.0, t1 = 1.0;
+                    double dx = e.x - s.x, dy = e.y - s.y;
+                    auto edge = [&](double p, double q) {
+                        if (p == 0.0) return q >= 0.0;
+                        double t = q / p;
+                        if (p < 0.0) {
+                            if (t > t1) return false;
+                            t0 = std::max(t0, t);
+                        } else {
+                            if (t < t0) return false;
+                            t1 = std::min(t1, t);
+                        }
+                        return true;
+                    };
+                    bool keep = edge(-dx, s.x - b.minx) && edge(dx, b.maxx - s.x) && edge(-dy, s.y - b.miny) &&
+                                edge(dy, b.maxy - s.y) && t0 <= t1;
+                    if (!keep) {
+                        penDown = false;
+                        continue;
+                    }
+                    P3 a = Lerp(s, e, t0), z = Lerp(s, e, t1);
+                    if (!penDown || t0 > 0.0) out->MoveTo(a.x, a.y, a.z);
+                    out->LineTo(z.x, z.y, z.z);
+                    penDown = t1 >= 1.0;
+                }
+            }
+        }
+        first += m_geomCntrs[g];
+    }
+    if (out->point_count() == 0) {
+        LineBufferPool::FreeLineBuffer(pool, out);
+        return nullptr;
+    }
+    out->ComputeBounds(out->bounds());
+    return out;
+}
+
+} // namespace tezora

@@ -1,0 +1,7 @@
+#include "TzDisposable.h"
+
+namespace tezora {
+
+TzDisposable::~TzDisposable() = default;
+
+} // namespace tezora
