@@ -1,0 +1,236 @@
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TzCoordinateSystem.h"
+#include "TzCoordinateSystemCatalog.h"
+#include "TzCoordinateSystemException.h"
+#include "TzCoordinateSystemFactory.h"
+#include "TzCoordinateSystemTransform.h"
+
+using namespace tezora;
+
+namespace {
+
+struct CodeCase {
+    const char* code;
+    TzCoordinateSystem::Kind kind;
+    int projectionCode;
+    int unitCode;
+    int epsg;
+};
+
+} // namespace
+
+TEST(TzCoordinateSystemTest, DictionaryIsFoundBesideTheProgramWithoutTheVariable)
+{
+    const char* old = std::getenv("TEZORA_DICTIONARY_PATH");
+    const std::string saved = old ? old : "";
+    unsetenv("TEZORA_DICTIONARY_PATH");
+    const std::string folder = TzCoordinateSystemFactory::GetDictionaryFolder();
+    EXPECT_EQ(folder.substr(folder.size() - 15), "/CSDictionaries");
+    setenv("TEZORA_DICTIONARY_PATH", "/some/where", 1);
+    EXPECT_EQ(TzCoordinateSystemFactory::GetDictionaryFolder(), "/some/where");
+    if (old)
+        setenv("TEZORA_DICTIONARY_PATH", saved.c_str(), 1);
+    else
+        unsetenv("TEZORA_DICTIONARY_PATH");
+}
+
+TEST(TzCoordinateSystemTest, EngineCodesResolveToTheirSystems)
+{
+    const CodeCase cases[] = {
+        {"LL84", TzCoordinateSystem::Kind::Geographic, 1, 1001, 4326},
+        {"UTM84-32N", TzCoordinateSystem::Kind::Projected, 9807, 1, 32632},
+        {"UTM84-60S", TzCoordinateSystem::Kind::Projected, 9807, 1, 32760},
+        {"UTM83-19", TzCoordinateSystem::Kind::Projected, 9807, 1, 26919},
+        {"EPSG:31467", TzCoordinateSystem::Kind::Projected, 9807, 1, 31467},
+        {"EPSG:2263", TzCoordinateSystem::Kind::Projected, 9802, 2, 2263},
+        {"XY-M", TzCoordinateSystem::Kind::Local, 55, 1, 0},
+        {"XY-IFT", TzCoordinateSystem::Kind::Local, 55, 4, 0},
+        {"XY-MM", TzCoordinateSystem::Kind::Local, 55, 19, 0},
+    };
+    TzCoordinateSystemFactory factory;
+    for (const CodeCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto cs = factory.CreateFromCode(c.code);
+        ASSERT_TRUE(cs);
+        EXPECT_EQ(cs->GetCode(), c.code);
+        EXPECT_EQ(cs->GetKind(), c.kind);
+        EXPECT_EQ(cs->GetProjectionCode(), c.projectionCode);
+        EXPECT_EQ(cs->GetUnitCode(), c.unitCode);
+        EXPECT_EQ(cs->GetEpsgCode(), c.epsg);
+        EXPECT_FALSE(cs->GetDescription().empty());
+        EXPECT_FALSE(cs->GetCategories().empty());
+        EXPECT_LT(cs->GetMinX(), cs->GetMaxX());
+        EXPECT_LT(cs->GetMinY(), cs->GetMaxY());
+    }
+    EXPECT_EQ(factory.CreateFromCode("utm84-32n")->GetCode(), "UTM84-32N");
+    EXPECT_THROW(factory.CreateFromCode("NO-SUCH-CODE"), TzCoordinateSystemException);
+}
+
+TEST(TzCoordinateSystemTest, ProjectedExtentIsTheAreaOfUseInTheSystemsUnits)
+{
+    TzCoordinateSystemFactory factory;
+    auto utm = factory.CreateFromCode("UTM84-32N"); // 6..12 E, 0..84 N
+    EXPECT_NEAR(utm->GetMinY(), 0.0, 1.0);
+    EXPECT_GT(utm->GetMaxY(), 9.0e6);
+    EXPECT_GT(utm->GetMinX(), 100000.0);
+    EXPECT_LT(utm->GetMaxX(), 900000.0);
+    auto ll = factory.CreateFromCode("LL84");
+    EXPECT_EQ(ll->GetMinX(), -180.0);
+    EXPECT_EQ(ll->GetMaxY(), 90.0);
+}
+
+TEST(TzCoordinateSystemTest, WktOfACodeMapsBackToTheCode)
+{
+    TzCoordinateSystemFactory factory;
+    for (const char* code : {"LL84", "UTM84-32N", "UTM83-19", "EPSG:31467", "XY-M", "XY-FT", "EPSG:3857"}) {
+        SCOPED_TRACE(code);
+        const std::string wkt = factory.ConvertCoordinateSystemCodeToWkt(code);
+        ASSERT_FALSE(wkt.empty());
+        auto cs = factory.Create(wkt);
+        ASSERT_TRUE(cs);
+        EXPECT_EQ(cs->GetCode(), code);
+        EXPECT_TRUE(cs->IsSame(*factory.CreateFromCode(code)));
+        EXPECT_TRUE(factory.IsValid(wkt));
+        EXPECT_TRUE(factory.IsValid(code));
+    }
+}
+
+TEST(TzCoordinateSystemTest, UnknownWktKeepsItsPropertiesWithoutACode)
+{
+    TzCoordinateSystemFactory factory;
+    const std::string wkt =
+        "PROJCS[\"Odd Mercator\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+        "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
+        "PARAMETER[\"latitude_of_origin\",0],PARAMETER[\"central_meridian\",7.7],PARAMETER[\"scale_factor\",0.9991],"
+        "PARAMETER[\"false_easting\",123456],PARAMETER[\"false_northing\",0],UNIT[\"foot\",0.3048]]";
+    auto cs = factory.Create(wkt);
+    ASSERT_TRUE(cs);
+    EXPECT_EQ(cs->GetCode(), "");
+    EXPECT_EQ(cs->GetDescription(), "Odd Mercator");
+    EXPECT_EQ(cs->GetKind(), TzCoordinateSystem::Kind::Projected);
+    EXPECT_EQ(cs->GetUnitCode(), 4);
+    EXPECT_DOUBLE_EQ(cs->GetUnitScale(), 0.3048);
+    EXPECT_EQ(cs->GetMinX(), -DBL_MAX);
+    EXPECT_FALSE(cs->IsSame(*factory.CreateFromCode("UTM84-32N")));
+    EXPECT_TRUE(cs->IsSame(*factory.Create(wkt)));
+
+    for (const char* bad : {"", "GEOGCS[", "not a wkt", "VERT_CS[\"h\",VERT_DATUM[\"d\",2005],UNIT[\"metre\",1]]"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(factory.Create(bad), TzCoordinateSystemException);
+        EXPECT_FALSE(factory.IsValid(bad));
+    }
+}
+
+TEST(TzCoordinateSystemTest, LocalSystemsConvertOnlyAmongThemselves)
+{
+    TzCoordinateSystemFactory factory;
+    auto m = factory.CreateFromCode("XY-M");
+    auto ft = factory.CreateFromCode("XY-IFT");
+    auto ll = factory.CreateFromCode("LL84");
+    EXPECT_FALSE(factory.GetTransform(*m, *ll));
+    EXPECT_FALSE(factory.GetTransform(*ll, *m));
+    auto t = factory.GetTransform(*m, *ft);
+    ASSERT_TRUE(t);
+    double x = 3.048, y = -0.3048;
+    t->Transform(x, y);
+    EXPECT_DOUBLE_EQ(x, 10.0);
+    EXPECT_DOUBLE_EQ(y, -1.0);
+}
+
+TEST(TzCoordinateSystemTest, FailedPointIsLeftUnchangedAndReported)
+{
+    TzCoordinateSystemFactory factory;
+    auto t = factory.GetTransform(*factory.CreateFromCode("LL84"), *factory.CreateFromCode("UTM84-32N"));
+    ASSERT_TRUE(t);
+    double x = 9.0, y = 95.0;
+    EXPECT_THROW(t->Transform(x, y), TzCoordinateSystemException);
+    EXPECT_EQ(x, 9.0);
+    EXPECT_EQ(y, 95.0);
+
+    // A batch stops at the first failure: before it transformed, from it on unchanged.
+    std::vector<double> xy;
+    for (int i = 0; i < 600; ++i) {
+        xy.push_back(9.0);
+        xy.push_back(i == 400 ? 95.0 : 48.0);
+    }
+    const std::vector<double> original = xy;
+    const size_t done = t->Transform(&xy[0], &xy[1], 2 * sizeof(double), 600);
+    EXPECT_EQ(done, 400u);
+    EXPECT_NEAR(xy[2 * 399], 500000.0, 1e-6);
+    for (size_t i = 400; i < 600; ++i) {
+        EXPECT_EQ(xy[2 * i], original[2 * i]);
+        EXPECT_EQ(xy[2 * i + 1], original[2 * i + 1]);
+    }
+}
+
+TEST(TzCoordinateSystemTest, UnitChangeOfACloneLeavesTheOriginalAlone)
+{
+    TzCoordinateSystemFactory factory;
+    auto utm = factory.CreateFromCode("UTM84-32N");
+    auto feet = utm->Clone();
+    feet->SetUnitCode(4);
+    EXPECT_EQ(utm->GetUnitCode(), 1);
+    EXPECT_EQ(feet->GetUnitCode(), 4);
+    EXPECT_DOUBLE_EQ(feet->GetUnitScale(), 0.3048);
+    EXPECT_NEAR(feet->GetMaxY() * 0.3048, utm->GetMaxY(), 1e-3);
+    EXPECT_FALSE(feet->IsSame(*utm));
+
+    auto ll = factory.CreateFromCode("LL84");
+    double xm = 9.0, ym = 48.0, xf = 9.0, yf = 48.0;
+    factory.GetTransform(*ll, *utm)->Transform(xm, ym);
+    factory.GetTransform(*ll, *feet)->Transform(xf, yf);
+    EXPECT_NEAR(xf * 0.3048, xm, 1e-6);
+    EXPECT_NEAR(yf * 0.3048, ym, 1e-6);
+
+    EXPECT_THROW(ll->Clone()->SetUnitCode(1), TzCoordinateSystemException);
+    EXPECT_THROW(utm->Clone()->SetUnitCode(5), TzCoordinateSystemException);
+}
+
+TEST(TzCoordinateSystemTest, CatalogueListsEachCategoryOnceWithItsSystems)
+{
+    TzCoordinateSystemFactory factory;
+    auto catalog = factory.GetCatalog();
+    ASSERT_TRUE(catalog);
+    const std::vector<std::string> categories = catalog->EnumerateCategories();
+    ASSERT_GT(categories.size(), 10u);
+    EXPECT_EQ(std::set<std::string>(categories.begin(), categories.end()).size(), categories.size());
+
+    bool sawXY = false;
+    for (const auto& item : catalog->EnumerateCoordinateSystems("Arbitrary X-Y Coordinates")) {
+        ASSERT_TRUE(item.FindProperty("Code"));
+        ASSERT_TRUE(item.FindProperty("Projection"));
+        ASSERT_TRUE(item.FindProperty("Description"));
+        EXPECT_EQ(*item.FindProperty("Projection"), "NERTH");
+        sawXY = sawXY || *item.FindProperty("Code") == "XY-M";
+    }
+    EXPECT_TRUE(sawXY);
+    bool sawLL84 = false;
+    for (const auto& item : catalog->EnumerateCoordinateSystems("World"))
+        if (*item.FindProperty("Code") == "LL84") sawLL84 = *item.FindProperty("Projection") == "LL";
+    EXPECT_TRUE(sawLL84);
+    EXPECT_TRUE(catalog->EnumerateCoordinateSystems("No such category").empty());
+}
+
+TEST(TzCoordinateSystemTest, FormatConverterMapsEpsgAndEngineCodes)
+{
+    auto converter = TzCoordinateSystemFactory().GetCatalog()->GetCodeFormatConverter();
+    ASSERT_TRUE(converter);
+    EXPECT_EQ(converter->ConvertCode(1, "4326", 0), "LL84");
+    EXPECT_EQ(converter->ConvertCode(1, "32632", 0), "UTM84-32N");
+    EXPECT_EQ(converter->ConvertCode(1, "26919", 0), "UTM83-19");
+    EXPECT_EQ(converter->ConvertCode(1, "31467", 0), "EPSG:31467");
+    EXPECT_EQ(converter->ConvertCode(0, "UTM84-32N", 1), "32632");
+    EXPECT_EQ(converter->ConvertCode(0, "XY-M", 1), "");
+    EXPECT_EQ(converter->ConvertCode(1, "999999", 0), "");
+    EXPECT_THROW(converter->ConvertCode(1, "43a6", 0), TzCoordinateSystemException);
+    EXPECT_THROW(converter->ConvertCode(1, "", 0), TzCoordinateSystemException);
+    EXPECT_THROW(converter->ConvertCode(2, "4326", 0), TzCoordinateSystemException);
+}
