@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vexawrap_export.h"
+#include "vexa_export.h"
 
 // VGF, the binary geometry encoding of the data access library, and its
 // conversion to and from WKB.
@@ -35,23 +35,23 @@ namespace vexa {
 // WKB length always suffices) and returns the bytes written. A null vgf only
 // counts. Throws VgfError for malformed WKB, big-endian WKB, geometries with
 // m, types other than 1 to 6, or a too small output buffer.
-VEXAWRAP_EXPORT int WkbToVgf(unsigned char const* wkb, int wkbLen, unsigned char* vgf,
+VEXA_EXPORT int WkbToVgf(unsigned char const* wkb, int wkbLen, unsigned char* vgf,
                              int capacity);
 
 // Writes the WKB form of a VGF geometry into wkb (capacity bytes) and returns
 // the bytes written. A null wkb only counts (the WKB is never longer than the
 // VGF). Throws VgfError for malformed VGF, geometries with m, types other
 // than 1 to 6, or a too small output buffer.
-VEXAWRAP_EXPORT int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb,
+VEXA_EXPORT int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb,
                              int capacity);
 
 // Advances pos past the geometry that starts there. Unknown geometry types
 // leave pos just after the type.
-VEXAWRAP_EXPORT void VgfSkip(unsigned char const*& pos, unsigned char const* end);
+VEXA_EXPORT void VgfSkip(unsigned char const*& pos, unsigned char const* end);
 
 // The x/y box of a VGF geometry: minimum x, minimum y, maximum x, maximum y.
 // An unknown type or a geometry without positions gives the empty box
 // (+DBL_MAX, +DBL_MAX, -DBL_MAX, -DBL_MAX).
-VEXAWRAP_EXPORT void VgfBBox(unsigned char const* vgf, int len, double* box);
+VEXA_EXPORT void VgfBBox(unsigned char const* vgf, int len, double* box);
 
 } // namespace vexa

@@ -1,0 +1,380 @@
+#include "ExprCompiler.h"
+
+#include "TableDef.h"
+
+#include <VexaBinaryExpression.h>
+#include <VexaBinaryLogicalOperator.h>
+#include <VexaBooleanValue.h>
+#include <VexaByteArray.h>
+#include <VexaByteValue.h>
+#include <VexaComparisonCondition.h>
+#include <VexaDateTimeValue.h>
+#include <VexaDecimalValue.h>
+#include <VexaDoubleValue.h>
+#include <VexaExpressionCollection.h>
+#include <VexaFunction.h>
+#include <VexaGeometryValue.h>
+#include <VexaIdentifier.h>
+#include <VexaInt16Value.h>
+#include <VexaInt32Value.h>
+#include <VexaInt64Value.h>
+#include <VexaNullCondition.h>
+#include <VexaPtr.h>
+#include <VexaSingleValue.h>
+#include <VexaSpatialCondition.h>
+#include <VexaStringValue.h>
+#include <VexaUnaryExpression.h>
+#include <VexaUnaryLogicalOperator.h>
+
+#include <cwchar>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace vexa {
+namespace detail {
+
+namespace {
+
+struct CaseInsensitiveLess {
+    bool operator()(std::wstring const& a, std::wstring const& b) const
+    {
+        return wcscasecmp(a.c_str(), b.c_str()) < 0;
+    }
+};
+
+using FunctionTable = std::map<std::wstring, int, CaseInsensitiveLess>;
+
+// Built once, on first use, then only read.
+FunctionTable const& Functions()
+{
+    static FunctionTable const table = {
+        {L"tostring", 1},  {L"todouble", 2}, {L"tofloat", 3},      {L"toint32", 4},  {L"toint64", 5},
+        {L"todatetime", 6}, {L"sin", 7},     {L"cos", 8},          {L"tan", 9},      {L"asin", 10},
+        {L"acos", 11},     {L"atan", 12},    {L"sqrt", 13},        {L"ln", 14},      {L"exp", 15},
+        {L"pow", 16},      {L"power", 16},   {L"atan2", 18},       {L"floor", 19},   {L"ceil", 20},
+        {L"abs", 21},      {L"sign", 22},    {L"random", 23},      {L"CurrentDate", 24}, {L"concat", 25},
+        {L"trunc", 26},    {L"round", 27},   {L"remainder", 28},   {L"log", 29},     {L"mod", 30},
+        {L"if", 31},       {L"lookup", 32},  {L"x", 35},           {L"y", 36},       {L"z", 37},
+        {L"m", 38}};
+    return table;
+}
+
+// Whether a function of this code takes count arguments.
+bool ArgumentsFit(int code, int count)
+{
+    switch (code) {
+    case 16:
+    case 18:
+    case 28:
+    case 30:
+        return count == 2;
+    case 23:
+    case 24:
+        return count == 0;
+    case 25:
+        return count >= 1;
+    case 26:
+    case 27:
+        return count == 1 || count == 2;
+    case 31:
+        return count == 3;
+    case 32:
+        // Key, default, then whole key-value pairs.
+        return count >= 2 && count % 2 == 0;
+    default:
+        return count == 1;
+    }
+}
+
+[[noreturn]] void Refuse(std::string const& message)
+{
+    throw std::runtime_error(message);
+}
+
+} // namespace
+
+VexaExprCompiler::VexaExprCompiler(std::vector<OpRec>& program, TableDef const* schema, bool* used)
+    : m_program(program), m_schema(schema), m_used(used)
+{
+}
+
+void VexaExprCompiler::CompileFilter(VexaFilter* filter)
+{
+    if (!filter)
+        Refuse("No filter to compile.");
+    Sub(filter);
+    if (m_height != 1)
+        Refuse("Expression not supported by vexa::ExprEval.");
+}
+
+void VexaExprCompiler::CompileExpression(VexaExpression* expr)
+{
+    if (!expr)
+        Refuse("No expression to compile.");
+    Sub(expr);
+    if (m_height != 1)
+        Refuse("Expression not supported by vexa::ExprEval.");
+}
+
+OpRec& VexaExprCompiler::Emit(int32_t opcode, int pops, int pushes)
+{
+    // Fewer values than the record takes: a node that emits nothing (a
+    // parameter, a large object) stands where a value is needed.
+    if (m_height < pops)
+        Refuse("Expression not supported by vexa::ExprEval.");
+    m_height += pushes - pops;
+    if (m_height > m_maxHeight)
+        m_maxHeight = m_height;
+    m_program.emplace_back();
+    m_program.back().opcode = opcode;
+    return m_program.back();
+}
+
+void VexaExprCompiler::PushConst(Value const& v)
+{
+    Emit(OpPushConst, 0, 1).operand.CopyFrom(v);
+}
+
+void VexaExprCompiler::Sub(VexaFilter* filter)
+{
+    struct Nest {
+        explicit Nest(int& n) : m_n(n)
+        {
+            if (++m_n > kMaxNesting)
+                Refuse("Expression too deeply nested.");
+        }
+        ~Nest() { --m_n; }
+        int& m_n;
+    } nest(m_nesting);
+    filter->Process(static_cast<VexaIFilterProcessor*>(this));
+}
+
+void VexaExprCompiler::Sub(VexaExpression* expr)
+{
+    struct Nest {
+        explicit Nest(int& n) : m_n(n)
+        {
+            if (++m_n > kMaxNesting)
+                Refuse("Expression too deeply nested.");
+        }
+        ~Nest() { --m_n; }
+        int& m_n;
+    } nest(m_nesting);
+    expr->Process(static_cast<VexaIExpressionProcessor*>(this));
+}
+
+// ---- filters ----
+
+void VexaExprCompiler::ProcessBinaryLogicalOperator(VexaBinaryLogicalOperator& filter)
+{
+    Sub(VexaPtr<VexaFilter>(filter.GetRightOperand()).get());
+    Sub(VexaPtr<VexaFilter>(filter.GetLeftOperand()).get());
+    Emit(filter.GetOperation() == VexaBinaryLogicalOperations_And ? OpAnd : OpOr, 2, 1);
+}
+
+void VexaExprCompiler::ProcessUnaryLogicalOperator(VexaUnaryLogicalOperator& filter)
+{
+    Sub(VexaPtr<VexaFilter>(filter.GetOperand()).get());
+    Emit(OpNot, 1, 1);
+}
+
+void VexaExprCompiler::ProcessComparisonCondition(VexaComparisonCondition& filter)
+{
+    Sub(VexaPtr<VexaExpression>(filter.GetRightExpression()).get());
+    Sub(VexaPtr<VexaExpression>(filter.GetLeftExpression()).get());
+    int32_t opcode = OpNone;
+    switch (filter.GetOperation()) {
+    case VexaComparisonOperations_EqualTo: opcode = OpEqual; break;
+    case VexaComparisonOperations_NotEqualTo: opcode = OpNotEqual; break;
+    case VexaComparisonOperations_GreaterThan: opcode = OpGreater; break;
+    case VexaComparisonOperations_GreaterThanOrEqualTo: opcode = OpGreaterEqual; break;
+    case VexaComparisonOperations_LessThan: opcode = OpLess; break;
+    case VexaComparisonOperations_LessThanOrEqualTo: opcode = OpLessEqual; break;
+    case VexaComparisonOperations_Like: opcode = OpLike; break;
+    }
+    Emit(opcode, opcode == OpNone ? 0 : 2, opcode == OpNone ? 0 : 1);
+}
+
+void VexaExprCompiler::ProcessInCondition(VexaInCondition&)
+{
+    Refuse("VexaInCondition not implemented yet for vexa::ExprEval.");
+}
+
+void VexaExprCompiler::ProcessNullCondition(VexaNullCondition& filter)
+{
+    VexaPtr<VexaIdentifier> property(filter.GetPropertyName());
+    ProcessIdentifier(*property);
+    Emit(OpIsNull, 1, 1);
+}
+
+void VexaExprCompiler::ProcessSpatialCondition(VexaSpatialCondition& filter)
+{
+    // The literal first, the row's geometry on top of it.
+    Sub(VexaPtr<VexaExpression>(filter.GetGeometry()).get());
+    VexaPtr<VexaIdentifier> property(filter.GetPropertyName());
+    ProcessIdentifier(*property);
+    Emit(OpSpatial, 2, 1).operand.Reset(static_cast<int64_t>(filter.GetOperation()));
+}
+
+void VexaExprCompiler::ProcessDistanceCondition(VexaDistanceCondition&)
+{
+    Refuse("VexaDistanceCondition not implemented yet for vexa::ExprEval.");
+}
+
+// ---- expressions ----
+
+void VexaExprCompiler::ProcessBinaryExpression(VexaBinaryExpression& expr)
+{
+    Sub(VexaPtr<VexaExpression>(expr.GetRightExpression()).get());
+    Sub(VexaPtr<VexaExpression>(expr.GetLeftExpression()).get());
+    static int32_t const opcodes[] = {OpAdd, OpSub, OpMul, OpDiv};
+    int const op = expr.GetOperation();
+    if (op >= 0 && op <= 3)
+        Emit(opcodes[op], 2, 1);
+    else
+        Emit(OpNone, 0, 0);
+}
+
+void VexaExprCompiler::ProcessUnaryExpression(VexaUnaryExpression& expr)
+{
+    Sub(VexaPtr<VexaExpression>(expr.GetExpression()).get());
+    Emit(OpNeg, 1, 1);
+}
+
+void VexaExprCompiler::ProcessFunction(VexaFunction& expr)
+{
+    auto const found = Functions().find(expr.GetName());
+    if (found == Functions().end())
+        Refuse("Unknown function.");
+    int code = found->second;
+    VexaPtr<VexaExpressionCollection> args(expr.GetArguments());
+    int const count = args->GetCount();
+    if (!ArgumentsFit(code, count)) {
+        std::string name;
+        for (wchar_t const* c = expr.GetName(); *c; ++c)
+            name += *c < 128 ? char(*c) : '?';
+        Refuse("Wrong number of arguments for function " + name + ".");
+    }
+    for (int i = count - 1; i >= 0; --i)
+        Sub(VexaPtr<VexaExpression>(args->GetItem(i)).get());
+    int pops = count;
+    if (code == 25 || code == 32) {
+        PushConst(Value(static_cast<int64_t>(count)));
+        pops = count + 1;
+    }
+    if (code == 26 && count == 2)
+        code = 33;
+    if (code == 27 && count == 2)
+        code = 34;
+    Emit(OpCall, pops, 1).operand.Reset(static_cast<int64_t>(code));
+}
+
+void VexaExprCompiler::ProcessIdentifier(VexaIdentifier& expr)
+{
+    if (!m_schema) {
+        Emit(OpPushName, 0, 1).operand.Reset(expr.GetText(), true);
+        return;
+    }
+    int const index = m_schema->IndexOf(expr.GetText());
+    if (index < 0)
+        Refuse("Unexpected identifier encountered.");
+    Emit(OpPushColumn, 0, 1).operand.Reset(static_cast<int64_t>(index));
+    if (m_used)
+        m_used[index] = true;
+}
+
+void VexaExprCompiler::ProcessComputedIdentifier(VexaComputedIdentifier&)
+{
+}
+
+void VexaExprCompiler::ProcessParameter(VexaParameter&)
+{
+}
+
+void VexaExprCompiler::ProcessBooleanValue(VexaBooleanValue& expr)
+{
+    PushConst(expr.IsNull() ? Value() : Value(expr.GetBoolean()));
+}
+
+void VexaExprCompiler::ProcessByteValue(VexaByteValue& expr)
+{
+    PushConst(expr.IsNull() ? Value() : Value(static_cast<int64_t>(expr.GetByte())));
+}
+
+void VexaExprCompiler::ProcessDateTimeValue(VexaDateTimeValue& expr)
+{
+    if (expr.IsNull()) {
+        PushConst(Value());
+        return;
+    }
+    VexaDateTime const dt = expr.GetDateTime();
+    // Absent seconds read as 0.
+    double const seconds = dt.seconds < 0 ? 0.0 : static_cast<double>(dt.seconds);
+    wchar_t text[64] = L"";
+    if (dt.year != -1 && dt.hour == -1)
+        std::swprintf(text, 64, L"%04d-%02d-%02d", dt.year, dt.month, dt.day);
+    else if (dt.year != -1)
+        std::swprintf(text, 64, L"%04d-%02d-%02dT%02d:%02d:%06.3f", dt.year, dt.month, dt.day, dt.hour, dt.minute,
+                      seconds);
+    else if (dt.hour != -1)
+        std::swprintf(text, 64, L"%02d:%02d:%06.3f", dt.hour, dt.minute, seconds);
+    // Neither part: no text, a null operand.
+    PushConst(text[0] ? Value(text) : Value());
+}
+
+void VexaExprCompiler::ProcessDecimalValue(VexaDecimalValue& expr)
+{
+    PushConst(expr.IsNull() ? Value() : Value(expr.GetDecimal()));
+}
+
+void VexaExprCompiler::ProcessDoubleValue(VexaDoubleValue& expr)
+{
+    PushConst(expr.IsNull() ? Value() : Value(expr.GetDouble()));
+}
+
+void VexaExprCompiler::ProcessInt16Value(VexaInt16Value& expr)
+{
+    PushConst(expr.IsNull() ? Value() : Value(static_cast<int64_t>(expr.GetInt16())));
+}
+
+void VexaExprCompiler::ProcessInt32Value(VexaInt32Value& expr)
+{
+    PushConst(expr.IsNull() ? Value() : Value(static_cast<int64_t>(expr.GetInt32())));
+}
+
+void VexaExprCompiler::ProcessInt64Value(VexaInt64Value& expr)
+{
+    PushConst(expr.IsNull() ? Value() : Value(expr.GetInt64()));
+}
+
+void VexaExprCompiler::ProcessSingleValue(VexaSingleValue& expr)
+{
+    PushConst(expr.IsNull() ? Value() : Value(static_cast<double>(expr.GetSingle())));
+}
+
+void VexaExprCompiler::ProcessStringValue(VexaStringValue& expr)
+{
+    PushConst(expr.IsNull() ? Value() : Value(expr.GetString()));
+}
+
+void VexaExprCompiler::ProcessBLOBValue(VexaBLOBValue&)
+{
+}
+
+void VexaExprCompiler::ProcessCLOBValue(VexaCLOBValue&)
+{
+}
+
+void VexaExprCompiler::ProcessGeometryValue(VexaGeometryValue& expr)
+{
+    VexaPtr<VexaByteArray> bytes(expr.GetGeometry());
+    if (!bytes || bytes->GetCount() == 0) {
+        PushConst(Value());
+        return;
+    }
+    PushConst(Value(bytes->GetData(), bytes->GetCount()));
+}
+
+} // namespace detail
+} // namespace vexa
