@@ -1,0 +1,61 @@
+#include "ADrawContext.h"
+
+#include "AVirtualDevice.h"
+
+namespace Grafo::Devices {
+
+using Objects::ADevMatrix;
+
+ADrawContext::ADrawContext(AVirtualDevice* device) : m_device(device)
+{
+    SetViewProjection(ADevMatrix(), ADevMatrix());
+}
+
+void ADrawContext::SetViewProjection(const mat4<float>& view, const mat4<float>& projection)
+{
+    m_view = view;
+    m_projection = projection;
+    m_viewProjection = ADevMatrix::Multiply(view, projection);
+    m_planes = XPlaneSet<float>::FromViewProjection(m_viewProjection);
+    ADevMatrix inverse;
+    if (ADevMatrix::Invert(view, inverse)) {
+        m_eye = {inverse.M41, inverse.M42, inverse.M43};
+        m_direction = Normalize(vec3<float>(inverse.M31, inverse.M32, inverse.M33));
+    }
+}
+
+ADevMatrix ADrawContext::WorldViewProjection() const
+{
+    return ADevMatrix::Multiply(m_world, m_viewProjection);
+}
+
+void ADrawContext::ViewPlaneFarthestCorners(vec3<float> corners[4]) const
+{
+    ADevMatrix inverse;
+    if (!ADevMatrix::Invert(m_viewProjection, inverse)) {
+        for (int i = 0; i < 4; ++i)
+            corners[i] = m_eye;
+        return;
+    }
+    const float xs[4] = {-1, 1, -1, 1}, ys[4] = {1, 1, -1, -1};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = ADevMatrix::TransformCoord(vec3<float>(xs[i], ys[i], 1), inverse);
+}
+
+void ADrawContext::SetClippingPlanes(const std::vector<vec4<float>>& planes)
+{
+    m_clipPlanes.assign(planes.begin(), planes.begin() + std::min<size_t>(planes.size(), 8));
+}
+
+const Objects::Name* ADrawContext::ClassName() const
+{
+    static const Objects::Name* name = Objects::Intern(L"ADrawContext");
+    return name;
+}
+
+Objects::AObject* ADrawContext::GetInterface(const Objects::Name* name)
+{
+    return name == ADrawContext::ClassName() ? this : Objects::AObject::GetInterface(name);
+}
+
+} // namespace Grafo::Devices

@@ -1,0 +1,43 @@
+#include "Drawing.h"
+
+#include <mutex>
+
+#include "AVertexBuffer.h"
+#include "ContextLock.h"
+#include "GLFunctions.h"
+#include "SimpleMesh.h"
+
+namespace Grafo::Devices {
+
+namespace {
+
+// One quad per depth value used; the common depths 0 and 1 stay cached.
+Objects::AutoPtr<SimpleMesh> QuadAt(float depth)
+{
+    const float v[] = {
+        -1, 1, depth, 0, 0,  // top-left
+        1, 1, depth, 1, 0,   // top-right
+        -1, -1, depth, 0, 1, // bottom-left
+        1, -1, depth, 1, 1,  // bottom-right
+    };
+    Objects::AutoPtr<VertexFormat> format(new VertexFormat(VF_POSITION | VF_TEXCOORD(0)));
+    return Objects::AutoPtr<SimpleMesh>(
+        new SimpleMesh(PRIMITIVE_TRIANGLESTRIP, AVertexBuffer::Create(format, 4, v), nullptr, Objects::SBox3()));
+}
+
+} // namespace
+
+void Drawing::ScreenQuad(ADrawContext* context, float depth)
+{
+    ContextLock lock;
+    static Objects::AutoPtr<SimpleMesh>* nearQuad = new Objects::AutoPtr<SimpleMesh>(QuadAt(0.0f));
+    static Objects::AutoPtr<SimpleMesh>* farQuad = new Objects::AutoPtr<SimpleMesh>(QuadAt(1.0f));
+    if (depth == 0.0f)
+        (*nearQuad)->Draw(context);
+    else if (depth == 1.0f)
+        (*farQuad)->Draw(context);
+    else
+        QuadAt(depth)->Draw(context);
+}
+
+} // namespace Grafo::Devices

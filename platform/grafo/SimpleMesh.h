@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "AIndexBuffer.h"
+#include "AObject.h"
+#include "AVertexBuffer.h"
+#include "AutoPtr.h"
+#include "SBox3.h"
+#include "grafo_export.h"
+
+namespace Grafo::Devices {
+
+class ADrawContext;
+
+// Primitive types by Direct3D's numbers.
+enum _EPrimitiveType : int {
+    PRIMITIVE_POINTLIST = 1, PRIMITIVE_LINELIST = 2, PRIMITIVE_LINESTRIP = 3,
+    PRIMITIVE_TRIANGLELIST = 4, PRIMITIVE_TRIANGLESTRIP = 5, PRIMITIVE_TRIANGLEFAN = 6,
+};
+
+// Geometry: a vertex buffer, an optional index buffer and a bounding box.
+// Drawing uses the program that is active on the device; vertex fields feed
+// the fixed shader input locations of VertexField::Location. The vertex
+// array object is made at the first draw. Subclasses may draw differently.
+class GRAFO_EXPORT SimpleMesh : public Objects::AObject {
+public:
+    SimpleMesh(int primitiveType, const Objects::AutoPtr<AVertexBuffer>& vertices,
+               const Objects::AutoPtr<AIndexBuffer>& indices, const Objects::SBox3& box);
+
+    int PrimitiveType() const { return m_primitive; }
+    const Objects::AutoPtr<AVertexBuffer>& VertexBuffer() const { return m_vertices; }
+    const Objects::AutoPtr<AIndexBuffer>& IndexBuffer() const { return m_indices; }
+    const Objects::SBox3& BoundingBox() const { return m_box; }
+    void SetBoundingBox(const Objects::SBox3& box) { m_box = box; }
+    // Vertices drawn: the index count, or the vertex count without indices.
+    uint32_t ElementCount() const;
+    uint32_t PrimitiveCount() const;
+
+    // Draws the whole mesh (takes the ContextLock). flags are unused.
+    virtual void Draw(ADrawContext* context, int flags = 0);
+
+    const Objects::Name* ClassName() const override;
+    Objects::AObject* GetInterface(const Objects::Name* name) override;
+    // Shares the buffers.
+    Objects::AObject* Clone() const override;
+
+protected:
+    ~SimpleMesh() override;
+    // Binds the vertex array, making it and uploading the buffers as needed.
+    // Requires the ContextLock. False when the mesh cannot be drawn.
+    bool Bind();
+    // Adds the attributes of another buffer (per-instance data) to the
+    // vertex array being made.
+    virtual void AddExtraAttributes() {}
+    static void SetAttributes(AVertexBuffer& buffer);
+    static unsigned GLPrimitive(int type);
+
+private:
+    int m_primitive;
+    Objects::AutoPtr<AVertexBuffer> m_vertices;
+    Objects::AutoPtr<AIndexBuffer> m_indices;
+    Objects::SBox3 m_box;
+    uint32_t m_vao = 0;
+};
+
+} // namespace Grafo::Devices
