@@ -1,0 +1,170 @@
+#include "VexaConnectionString.h"
+
+#include "VexaException.h"
+
+#include <cwctype>
+
+namespace {
+
+bool SameName(std::wstring const& a, wchar_t const* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    return i == a.size() && !b[i];
+}
+
+bool IsPasswordName(std::wstring const& name)
+{
+    std::wstring lower;
+    for (wchar_t c : name)
+        lower += static_cast<wchar_t>(std::towlower(c));
+    return lower.find(L"password") != std::wstring::npos || lower == L"pwd";
+}
+
+std::wstring Trim(std::wstring const& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && std::iswspace(s[b]))
+        ++b;
+    while (e > b && std::iswspace(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+[[noreturn]] void Fail(wchar_t const* what, size_t pos)
+{
+    throw VexaException::Create(
+        (std::wstring(L"Malformed connection string: ") + what + L" at position " + std::to_wstring(pos + 1) + L".")
+            .c_str());
+}
+
+}  // namespace
+
+VexaConnectionString::VexaConnectionString(wchar_t const* text)
+{
+    std::wstring const s = text ? text : L"";
+    size_t i = 0;
+    size_t const n = s.size();
+    while (i < n) {
+        while (i < n && (std::iswspace(s[i]) || s[i] == L';'))
+            ++i;
+        if (i >= n)
+            break;
+        size_t const keyStart = i;
+        while (i < n && s[i] != L'=' && s[i] != L';')
+            ++i;
+        if (i >= n || s[i] != L'=')
+            Fail(L"a name without '='", keyStart);
+        std::wstring const key = Trim(s.substr(keyStart, i - keyStart));
+        if (key.empty())
+            Fail(L"an empty name", keyStart);
+        ++i;
+        while (i < n && s[i] != L';' && std::iswspace(s[i]))
+            ++i;
+        std::wstring value;
+        if (i < n && (s[i] == L'"' || s[i] == L'\'')) {
+            wchar_t const quote = s[i];
+            size_t const open = i++;
+            bool closed = false;
+            while (i < n) {
+                if (s[i] == quote) {
+                    if (i + 1 < n && s[i + 1] == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += s[i++];
+            }
+            if (!closed)
+                Fail(L"an unterminated quote", open);
+            while (i < n && std::iswspace(s[i]))
+                ++i;
+            if (i < n && s[i] != L';')
+                Fail(L"text after a quoted value", i);
+        } else {
+            size_t const start = i;
+            while (i < n && s[i] != L';')
+                ++i;
+            value = Trim(s.substr(start, i - start));
+        }
+        Set(key.c_str(), value.c_str());
+    }
+}
+
+wchar_t const* VexaConnectionString::Get(wchar_t const* name) const
+{
+    if (!name)
+        return nullptr;
+    for (auto const& item : m_items)
+        if (SameName(item.first, name))
+            return item.second.c_str();
+    return nullptr;
+}
+
+bool VexaConnectionString::GetFlag(wchar_t const* name, bool fallback) const
+{
+    wchar_t const* v = Get(name);
+    if (!v)
+        return fallback;
+    std::wstring const t = Trim(v);
+    return SameName(t, L"true") || SameName(t, L"yes") || t == L"1";
+}
+
+void VexaConnectionString::Set(wchar_t const* name, wchar_t const* value)
+{
+    for (auto& item : m_items)
+        if (SameName(item.first, name)) {
+            item.second = value ? value : L"";
+            return;
+        }
+    m_items.emplace_back(name, value ? value : L"");
+}
+
+std::wstring VexaConnectionString::Quote(std::wstring const& value)
+{
+    std::wstring out = L"\"";
+    for (wchar_t c : value) {
+        if (c == L'"')
+            out += L'"';
+        out += c;
+    }
+    return out + L"\"";
+}
+
+std::wstring VexaConnectionString::ToString() const
+{
+    std::wstring out;
+    for (auto const& item : m_items) {
+        if (!out.empty())
+            out += L";";
+        out += item.first + L"=" + Quote(item.second);
+    }
+    return out;
+}
+
+std::wstring VexaConnectionString::ToMaskedString() const
+{
+    std::wstring out;
+    for (auto const& item : m_items) {
+        if (!out.empty())
+            out += L";";
+        out += item.first + L"=" + (IsPasswordName(item.first) ? std::wstring(L"*****") : Quote(item.second));
+    }
+    return out;
+}
+
+std::wstring VexaConnectionString::Mask(wchar_t const* text)
+{
+    try {
+        return VexaConnectionString(text).ToMaskedString();
+    } catch (VexaException* e) {
+        e->Release();
+        return L"(malformed connection string)";
+    }
+}

@@ -1,0 +1,3 @@
+#include "VexaICommand.h"
+
+VexaICommand::~VexaICommand() = default;

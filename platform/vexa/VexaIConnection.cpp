@@ -1,0 +1,37 @@
+#include "VexaIConnection.h"
+
+#include "VexaException.h"
+#include "VexaIoStream.h"
+#include "data/Utf8.h"
+
+#include <vector>
+
+VexaIConnection::~VexaIConnection() = default;
+
+wchar_t const* VexaIConnection::GetConnectionString()
+{
+    return m_connectionString.c_str();
+}
+
+void VexaIConnection::SetConnectionString(wchar_t const* text)
+{
+    if (GetConnectionState() == VexaConnectionState_Open)
+        throw VexaException::Create(L"The connection string cannot change while the connection is open.");
+    m_connectionString = text ? text : L"";
+}
+
+void VexaIConnection::SetConfiguration(VexaIoStream* stream)
+{
+    if (!stream)
+        throw VexaException::Create(L"A configuration needs a stream.");
+    std::string bytes;
+    stream->Reset();
+    uint8_t buffer[4096];
+    for (;;) {
+        int64_t const n = stream->Read(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        bytes.append(reinterpret_cast<char const*>(buffer), static_cast<size_t>(n));
+    }
+    m_configuration = vexadata::FromUtf8(bytes);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "VexaIDisposable.h"
+#include "VexaSchemaTypes.h"
+
+#include <string>
+
+class VexaICommand;
+class VexaICommandCapabilities;
+class VexaIoStream;
+class VexaITransaction;
+
+// A connection of a provider to one data store. Set the connection string
+// (and a configuration, where the provider takes one), open, create commands
+// by type number, close. A connection and its commands are used by one thread
+// at a time; every thread takes its own connection.
+class VEXA_EXPORT VexaIConnection : public VexaIDisposable {
+public:
+    wchar_t const* GetProviderName() const { return m_provider.c_str(); }
+    // The text as set while closed; the provider's normalised form once open.
+    virtual wchar_t const* GetConnectionString();
+    // Throws while the connection is open.
+    virtual void SetConnectionString(wchar_t const* text);
+    // Reads the whole stream (UTF-8 text) as the provider's configuration.
+    virtual void SetConfiguration(VexaIoStream* stream);
+    wchar_t const* GetConfiguration() const { return m_configuration.c_str(); }
+
+    virtual VexaConnectionState Open() = 0;
+    virtual void Close() = 0;
+    virtual VexaConnectionState GetConnectionState() = 0;
+
+    virtual VexaICommandCapabilities* GetCommandCapabilities() = 0;
+    // A new command of a type number (VexaCommandType); throws for a type the
+    // connection does not support or while it is closed.
+    virtual VexaICommand* CreateCommand(int type) = 0;
+    // Starts a transaction; throws when one is already running.
+    virtual VexaITransaction* BeginTransaction() = 0;
+
+protected:
+    explicit VexaIConnection(wchar_t const* provider) : m_provider(provider) {}
+    ~VexaIConnection() override;
+
+    std::wstring m_provider;
+    std::wstring m_connectionString;
+    std::wstring m_configuration;
+};

@@ -1,0 +1,3 @@
+#include "VexaICreateSpatialContext.h"
+
+VexaICreateSpatialContext::~VexaICreateSpatialContext() = default;

@@ -1,0 +1,3 @@
+#include "VexaIDataStoreReader.h"
+
+VexaIDataStoreReader::~VexaIDataStoreReader() = default;

@@ -1,0 +1,3 @@
+#include "VexaIDelete.h"
+
+VexaIDelete::~VexaIDelete() = default;

@@ -1,0 +1,3 @@
+#include "VexaIDescribeSchema.h"
+
+VexaIDescribeSchema::~VexaIDescribeSchema() = default;

@@ -1,0 +1,3 @@
+#include "VexaIFeatureReader.h"
+
+VexaIFeatureReader::~VexaIFeatureReader() = default;

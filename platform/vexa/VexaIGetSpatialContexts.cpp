@@ -1,0 +1,3 @@
+#include "VexaIGetSpatialContexts.h"
+
+VexaIGetSpatialContexts::~VexaIGetSpatialContexts() = default;

@@ -1,0 +1,3 @@
+#include "VexaIListDataStores.h"
+
+VexaIListDataStores::~VexaIListDataStores() = default;

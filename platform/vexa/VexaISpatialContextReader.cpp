@@ -1,0 +1,3 @@
+#include "VexaISpatialContextReader.h"
+
+VexaISpatialContextReader::~VexaISpatialContextReader() = default;

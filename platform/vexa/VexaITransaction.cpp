@@ -1,0 +1,3 @@
+#include "VexaITransaction.h"
+
+VexaITransaction::~VexaITransaction() = default;

@@ -1,0 +1,3 @@
+#include "VexaIoStream.h"
+
+VexaIoStream::~VexaIoStream() = default;

@@ -1,0 +1,10 @@
+#include "VexaProviderCollection.h"
+
+#include "VexaProvider.h"
+
+VexaProviderCollection* VexaProviderCollection::Create()
+{
+    return new VexaProviderCollection();
+}
+
+VexaProviderCollection::~VexaProviderCollection() = default;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CellReader.h"
+
+namespace vexadata {
+
+// A reader over rows held in memory.
+class MemoryReader : public CellReader {
+public:
+    static MemoryReader* Create(std::vector<Column> columns, std::vector<std::vector<Cell>> rows,
+                                VexaClassDefinition* classDef = nullptr);
+
+protected:
+    using CellReader::CellReader;
+    bool FetchRow() override;
+
+private:
+    std::vector<std::vector<Cell>> m_rows;
+    size_t m_next = 0;
+};
+
+}  // namespace vexadata

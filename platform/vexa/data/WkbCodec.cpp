@@ -1,0 +1,412 @@
+#include "WkbCodec.h"
+
+#include "../VexaException.h"
+#include "../VgfModel.h"
+
+#include <cstring>
+#include <string>
+
+namespace vexadata {
+
+namespace {
+
+constexpr int kMaxDepth = 32;
+
+enum : uint32_t {
+    kPoint = 1, kLine = 2, kPolygon = 3, kMultiPoint = 4, kMultiLine = 5, kMultiPolygon = 6,
+    kCollection = 7, kCircular = 8, kCompound = 9, kCurvePolygon = 10, kMultiCurve = 11, kMultiSurface = 12
+};
+
+[[noreturn]] void Invalid(wchar_t const* what)
+{
+    throw VexaException::Create((std::wstring(L"Invalid WKB stream! ") + what).c_str());
+}
+
+// ---- writing ----
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    out.insert(out.end(), b, b + 4);
+}
+
+void PutDoubles(std::vector<uint8_t>& out, double const* d, size_t n)
+{
+    size_t const old = out.size();
+    out.resize(old + 8 * n);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t bits;
+        std::memcpy(&bits, &d[i], 8);
+        for (int k = 0; k < 8; ++k)
+            out[old + 8 * i + size_t(k)] = uint8_t(bits >> (8 * k));
+    }
+}
+
+void Header(std::vector<uint8_t>& out, uint32_t type, int dim)
+{
+    out.push_back(1);
+    PutU32(out, type + ((dim & 1) ? 1000u : 0u) + ((dim & 2) ? 2000u : 0u));
+}
+
+void PutPositions(std::vector<uint8_t>& out, std::vector<double> const& ords, int dim)
+{
+    size_t const n = size_t(vgf::Ordinates(dim));
+    PutU32(out, uint32_t(ords.size() / n));
+    PutDoubles(out, ords.data(), ords.size() / n * n);
+}
+
+// A curve ring (start and segments) as a compound curve.
+void PutCompound(std::vector<uint8_t>& out, vgf::CurveRing const& ring, int dim)
+{
+    size_t const n = size_t(vgf::Ordinates(dim));
+    Header(out, kCompound, dim);
+    if (ring.segments.empty()) {
+        PutU32(out, 1);
+        Header(out, kLine, dim);
+        PutPositions(out, ring.start, dim);
+        return;
+    }
+    PutU32(out, uint32_t(ring.segments.size()));
+    std::vector<double> last = ring.start;
+    for (auto const& s : ring.segments) {
+        std::vector<double> pts = last;
+        pts.insert(pts.end(), s.ords.begin(), s.ords.end());
+        Header(out, s.type == 130 ? kCircular : kLine, dim);
+        PutPositions(out, pts, dim);
+        if (s.ords.size() >= n)
+            last.assign(s.ords.end() - std::ptrdiff_t(n), s.ords.end());
+    }
+}
+
+// ---- reading ----
+
+class Reader {
+public:
+    Reader(uint8_t const* d, size_t n) : m_d(d), m_n(d ? n : 0) {}
+    size_t Left() const { return m_n - m_pos; }
+    uint8_t Byte()
+    {
+        Need(1);
+        return m_d[m_pos++];
+    }
+    uint32_t U32(bool little)
+    {
+        Need(4);
+        uint8_t const* p = m_d + m_pos;
+        m_pos += 4;
+        return little ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                      : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
+    }
+    size_t Count(bool little, size_t minSize)
+    {
+        uint32_t const c = U32(little);
+        if (minSize && c > Left() / minSize)
+            Invalid(L"Count beyond the end of the data.");
+        return c;
+    }
+    void Doubles(bool little, size_t count, std::vector<double>& out)
+    {
+        if (count > Left() / 8)
+            Invalid(L"Positions beyond the end of the data.");
+        size_t const old = out.size();
+        out.resize(old + count);
+        for (size_t i = 0; i < count; ++i) {
+            uint64_t bits = 0;
+            for (int k = 0; k < 8; ++k) {
+                uint64_t const b = m_d[m_pos + size_t(little ? k : 7 - k)];
+                bits |= b << (8 * k);
+            }
+            std::memcpy(&out[old + i], &bits, 8);
+            m_pos += 8;
+        }
+    }
+
+private:
+    void Need(size_t n)
+    {
+        if (n > Left())
+            Invalid(L"Unexpected end of the data.");
+    }
+    uint8_t const* m_d;
+    size_t m_n;
+    size_t m_pos = 0;
+};
+
+struct Head {
+    bool little;
+    uint32_t base;
+    int dim;
+};
+
+Head ReadHead(Reader& r)
+{
+    uint8_t const order = r.Byte();
+    if (order > 1)
+        Invalid(L"Bad byte order.");
+    Head h{order == 1, 0, 0};
+    uint32_t t = r.U32(h.little);
+    if (t & 0x80000000u)
+        h.dim |= 1;
+    if (t & 0x40000000u)
+        h.dim |= 2;
+    t &= 0x0FFFFFFFu;
+    if (t >= 3000 && t < 4000) {
+        h.dim |= 3;
+        t -= 3000;
+    } else if (t >= 2000 && t < 3000) {
+        h.dim |= 2;
+        t -= 2000;
+    } else if (t >= 1000 && t < 2000) {
+        h.dim |= 1;
+        t -= 1000;
+    }
+    h.base = t;
+    return h;
+}
+
+void Positions(Reader& r, Head const& h, std::vector<double>& out)
+{
+    size_t const n = size_t(vgf::Ordinates(h.dim));
+    size_t const count = r.Count(h.little, 8 * n);
+    r.Doubles(h.little, count * n, out);
+}
+
+vgf::Geometry Read(Reader& r, int depth);
+
+// A curve member (line string, circular string or compound curve) appended to
+// a ring; the first member sets the start.
+void AppendCurve(Reader& r, Head const& h, vgf::CurveRing& ring, bool& started, int& dim, int depth)
+{
+    if (depth > kMaxDepth)
+        Invalid(L"Nested too deeply.");
+    if (h.base == kCompound) {
+        size_t const members = r.Count(h.little, 9);
+        for (size_t i = 0; i < members; ++i) {
+            Head const mh = ReadHead(r);
+            if (mh.base != kLine && mh.base != kCircular)
+                Invalid(L"A compound curve holds a member that is no line or arc.");
+            AppendCurve(r, mh, ring, started, dim, depth + 1);
+        }
+        return;
+    }
+    if (h.base != kLine && h.base != kCircular)
+        Invalid(L"A curve of an unexpected type.");
+    dim = h.dim;
+    size_t const n = size_t(vgf::Ordinates(h.dim));
+    std::vector<double> pts;
+    Positions(r, h, pts);
+    size_t const count = pts.size() / n;
+    if (count == 0)
+        return;
+    size_t from = 0;
+    if (!started) {
+        ring.start.assign(pts.begin(), pts.begin() + std::ptrdiff_t(n));
+        started = true;
+        from = 1;
+        if (count == 1)
+            return;
+    } else {
+        from = 1;  // repeats the previous end
+    }
+    if (h.base == kLine) {
+        vgf::Segment s;
+        s.type = 131;
+        s.ords.assign(pts.begin() + std::ptrdiff_t(from * n), pts.end());
+        ring.segments.push_back(std::move(s));
+        return;
+    }
+    if ((count - 1) % 2 != 0)
+        Invalid(L"A circular string with an even number of points.");
+    for (size_t k = 1; k + 1 < count; k += 2) {
+        vgf::Segment s;
+        s.type = 130;
+        s.ords.assign(pts.begin() + std::ptrdiff_t(k * n), pts.begin() + std::ptrdiff_t((k + 2) * n));
+        ring.segments.push_back(std::move(s));
+    }
+}
+
+vgf::Geometry CurveString(Reader& r, Head const& h, int depth)
+{
+    vgf::Geometry g;
+    g.type = 10;
+    g.dim = h.dim;
+    g.curves.emplace_back();
+    bool started = false;
+    int dim = h.dim;
+    AppendCurve(r, h, g.curves.back(), started, dim, depth);
+    if (!started)
+        Invalid(L"An empty curve.");
+    return g;
+}
+
+vgf::Geometry CurvePolygon(Reader& r, Head const& h, int depth)
+{
+    vgf::Geometry g;
+    g.type = 11;
+    g.dim = h.dim;
+    if (h.base == kPolygon) {
+        size_t const rings = r.Count(h.little, 4);
+        for (size_t i = 0; i < rings; ++i) {
+            std::vector<double> pts;
+            Positions(r, h, pts);
+            size_t const n = size_t(vgf::Ordinates(h.dim));
+            if (pts.size() < n)
+                continue;
+            vgf::CurveRing ring;
+            ring.start.assign(pts.begin(), pts.begin() + std::ptrdiff_t(n));
+            vgf::Segment s;
+            s.type = 131;
+            s.ords.assign(pts.begin() + std::ptrdiff_t(n), pts.end());
+            ring.segments.push_back(std::move(s));
+            g.curves.push_back(std::move(ring));
+        }
+        return g;
+    }
+    size_t const rings = r.Count(h.little, 9);
+    for (size_t i = 0; i < rings; ++i) {
+        Head const rh = ReadHead(r);
+        g.curves.emplace_back();
+        bool started = false;
+        int dim = h.dim;
+        AppendCurve(r, rh, g.curves.back(), started, dim, depth + 1);
+        if (!started)
+            g.curves.pop_back();
+    }
+    return g;
+}
+
+vgf::Geometry ReadBody(Reader& r, Head const& h, int depth)
+{
+    if (depth > kMaxDepth)
+        Invalid(L"Nested too deeply.");
+    vgf::Geometry g;
+    g.dim = h.dim;
+    size_t const n = size_t(vgf::Ordinates(h.dim));
+    switch (h.base) {
+    case kPoint:
+        g.type = 1;
+        g.rings.emplace_back();
+        r.Doubles(h.little, n, g.rings.back());
+        return g;
+    case kLine:
+        g.type = 2;
+        g.rings.emplace_back();
+        Positions(r, h, g.rings.back());
+        return g;
+    case kPolygon: {
+        g.type = 3;
+        size_t const rings = r.Count(h.little, 4);
+        for (size_t i = 0; i < rings; ++i) {
+            g.rings.emplace_back();
+            Positions(r, h, g.rings.back());
+        }
+        return g;
+    }
+    case kCircular:
+    case kCompound:
+        return CurveString(r, h, depth);
+    case kCurvePolygon:
+        return CurvePolygon(r, h, depth);
+    case kMultiPoint:
+    case kMultiLine:
+    case kMultiPolygon:
+    case kCollection:
+    case kMultiCurve:
+    case kMultiSurface: {
+        static int const vgfType[] = {0, 0, 0, 0, 4, 5, 6, 7, 0, 0, 0, 12, 13};
+        g.type = vgfType[h.base];
+        size_t const count = r.Count(h.little, 5);
+        for (size_t i = 0; i < count; ++i) {
+            Head const mh = ReadHead(r);
+            vgf::Geometry member;
+            if (h.base == kMultiCurve)
+                member = CurveString(r, mh, depth + 1);
+            else if (h.base == kMultiSurface)
+                member = CurvePolygon(r, mh, depth + 1);
+            else
+                member = ReadBody(r, mh, depth + 1);
+            static int const expected[] = {0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0};
+            if (expected[h.base] && member.type != expected[h.base])
+                Invalid(L"A member of an unexpected type.");
+            g.parts.push_back(std::move(member));
+        }
+        return g;
+    }
+    default:
+        Invalid(L"Unsupported geometry type.");
+    }
+}
+
+}  // namespace
+
+void AppendWkb(vgf::Geometry const& g, std::vector<uint8_t>& out)
+{
+    switch (g.type) {
+    case 1:
+        Header(out, kPoint, g.dim);
+        if (!g.rings.empty())
+            PutDoubles(out, g.rings[0].data(), g.rings[0].size());
+        return;
+    case 2:
+        Header(out, kLine, g.dim);
+        PutPositions(out, g.rings.empty() ? std::vector<double>() : g.rings[0], g.dim);
+        return;
+    case 3:
+        Header(out, kPolygon, g.dim);
+        PutU32(out, uint32_t(g.rings.size()));
+        for (auto const& ring : g.rings)
+            PutPositions(out, ring, g.dim);
+        return;
+    case 10:
+        if (g.curves.empty())
+            Invalid(L"An empty curve string.");
+        PutCompound(out, g.curves[0], g.dim);
+        return;
+    case 11:
+        Header(out, kCurvePolygon, g.dim);
+        PutU32(out, uint32_t(g.curves.size()));
+        for (auto const& ring : g.curves)
+            PutCompound(out, ring, g.dim);
+        return;
+    case 4: case 5: case 6: case 7: case 12: case 13: {
+        static uint32_t const wkbType[] = {0, 0, 0, 0, kMultiPoint, kMultiLine, kMultiPolygon, kCollection,
+                                           0, 0, 0, 0, kMultiCurve, kMultiSurface};
+        int const dim = g.parts.empty() ? 0 : g.parts[0].dim;
+        Header(out, wkbType[g.type], dim);
+        PutU32(out, uint32_t(g.parts.size()));
+        for (auto const& part : g.parts)
+            AppendWkb(part, out);
+        return;
+    }
+    default:
+        Invalid(L"Unsupported geometry type.");
+    }
+}
+
+vgf::Geometry ReadWkb(uint8_t const* data, size_t length)
+{
+    Reader r(data, length);
+    Head const h = ReadHead(r);
+    return ReadBody(r, h, 0);
+}
+
+std::vector<uint8_t> VgfToIsoWkb(uint8_t const* vgf, size_t length, double box[4], bool* hasBox)
+{
+    vgf::Geometry const g = vgf::Decode(vgf, length);
+    std::vector<uint8_t> out;
+    out.reserve(length + 16);
+    AppendWkb(g, out);
+    if (box) {
+        bool const has = vgf::Bounds(g, box);
+        if (hasBox)
+            *hasBox = has;
+    }
+    return out;
+}
+
+std::vector<uint8_t> IsoWkbToVgf(uint8_t const* wkb, size_t length)
+{
+    return vgf::Encode(ReadWkb(wkb, length));
+}
+
+}  // namespace vexadata

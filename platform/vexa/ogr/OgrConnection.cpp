@@ -1,0 +1,249 @@
+#include "OgrConnection.h"
+
+#include "../VexaConnectionString.h"
+#include "../VexaException.h"
+#include "../VexaICommandCapabilities.h"
+#include "../data/Utf8.h"
+#include "OgrCommands.h"
+
+#include <cpl_error.h>
+#include <gdal.h>
+
+#include <cwctype>
+#include <mutex>
+
+namespace vexaogr {
+
+namespace {
+
+void RegisterOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { GDALAllRegister(); });
+}
+
+// Collects GDAL's messages on this thread instead of printing them.
+class QuietErrors {
+public:
+    QuietErrors() { CPLPushErrorHandlerEx(Handler, this); }
+    ~QuietErrors() { CPLPopErrorHandler(); }
+    std::string const& Last() const { return m_last; }
+
+private:
+    static void CPL_STDCALL Handler(CPLErr level, CPLErrorNum, char const* msg)
+    {
+        auto* self = static_cast<QuietErrors*>(CPLGetErrorHandlerUserData());
+        if (self && level >= CE_Failure && msg)
+            self->m_last = msg;
+    }
+    std::string m_last;
+};
+
+// A libpq connection value: quoted, with quote and backslash escaped.
+std::string PgValue(std::wstring const& v)
+{
+    std::string out = "'";
+    for (char c : vexadata::ToUtf8(v)) {
+        if (c == '\'' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
+// A value inside GDAL's comma-separated MySQL and ODBC texts, which have no
+// escapes: refused when it holds a separator.
+std::string PlainValue(std::wstring const& v, wchar_t const* what, wchar_t const* forbidden)
+{
+    if (v.find_first_of(forbidden) != std::wstring::npos)
+        throw VexaException::Create((std::wstring(L"The ") + what + L" holds a character this provider cannot pass on.")
+                                        .c_str());
+    return vexadata::ToUtf8(v);
+}
+
+}  // namespace
+
+OgrConnection* OgrConnection::Create(wchar_t const* provider)
+{
+    return new OgrConnection(provider);
+}
+
+OgrConnection::OgrConnection(wchar_t const* provider) : VexaIConnection(provider) {}
+
+OgrConnection::~OgrConnection()
+{
+    Close();
+}
+
+wchar_t const* OgrConnection::GetConnectionString()
+{
+    return m_ds ? m_normalised.c_str() : m_connectionString.c_str();
+}
+
+void OgrConnection::Target(std::string& target, std::vector<std::string>& drivers) const
+{
+    VexaConnectionString cs(m_connectionString.c_str());
+    auto get = [&](wchar_t const* key) {
+        wchar_t const* v = cs.Get(key);
+        return std::wstring(v ? v : L"");
+    };
+    auto need = [&](wchar_t const* key) {
+        std::wstring const v = get(key);
+        if (v.empty())
+            throw VexaException::Create((L"The connection string of " + m_provider + L" needs " + key + L".").c_str());
+        return v;
+    };
+    if (m_provider == L"Tesmo.SHP") {
+        target = vexadata::ToUtf8(need(L"DefaultFileLocation"));
+        drivers = {"ESRI Shapefile"};
+    } else if (m_provider == L"Tesmo.OGR") {
+        std::wstring v = get(L"DataSource");
+        if (v.empty())
+            v = need(L"File");
+        target = vexadata::ToUtf8(v);
+    } else if (m_provider == L"Tesmo.WFS") {
+        target = "WFS:" + vexadata::ToUtf8(need(L"FeatureServer"));
+        drivers = {"WFS"};
+    } else if (m_provider == L"Tesmo.PostgreSQL" || m_provider == L"Tesmo.PostGIS") {
+        std::wstring const service = need(L"Service");
+        std::wstring host = service, port;
+        size_t const colon = service.rfind(L':');
+        if (colon != std::wstring::npos) {
+            host = service.substr(0, colon);
+            port = service.substr(colon + 1);
+        }
+        target = "PG:host=" + PgValue(host);
+        if (!port.empty())
+            target += " port=" + PgValue(port);
+        std::wstring const db = get(L"DataStore");
+        target += " dbname=" + PgValue(db.empty() ? L"postgres" : db);
+        if (!get(L"Username").empty())
+            target += " user=" + PgValue(get(L"Username"));
+        if (!get(L"Password").empty())
+            target += " password=" + PgValue(get(L"Password"));
+        drivers = {"PostgreSQL"};
+    } else if (m_provider == L"Tesmo.MySQL") {
+        std::wstring const service = need(L"Service");
+        std::wstring host = service, port;
+        size_t const colon = service.rfind(L':');
+        if (colon != std::wstring::npos) {
+            host = service.substr(0, colon);
+            port = service.substr(colon + 1);
+        }
+        target = "MYSQL:" + PlainValue(get(L"DataStore").empty() ? L"mysql" : get(L"DataStore"), L"data store", L",=") +
+                 ",host=" + PlainValue(host, L"service", L",=");
+        if (!port.empty())
+            target += ",port=" + PlainValue(port, L"service", L",=");
+        if (!get(L"Username").empty())
+            target += ",user=" + PlainValue(get(L"Username"), L"user name", L",=");
+        if (!get(L"Password").empty())
+            target += ",password=" + PlainValue(get(L"Password"), L"password", L",=");
+        drivers = {"MySQL"};
+    } else if (m_provider == L"Tesmo.ODBC") {
+        std::string login;
+        if (!get(L"Username").empty()) {
+            login = PlainValue(get(L"Username"), L"user name", L"/@");
+            if (!get(L"Password").empty())
+                login += "/" + PlainValue(get(L"Password"), L"password", L"@");
+            login += "@";
+        }
+        target = "ODBC:" + login + PlainValue(need(L"DataSourceName"), L"data source name", L"@");
+        drivers = {"ODBC"};
+    } else {
+        throw VexaException::Create((L"The provider '" + m_provider + L"' is not served over GDAL.").c_str());
+    }
+}
+
+std::wstring OgrConnection::Sanitize(std::string const& message) const
+{
+    std::wstring out = vexadata::FromUtf8(message);
+    try {
+        VexaConnectionString cs(m_connectionString.c_str());
+        for (auto const& item : cs.Items()) {
+            std::wstring lower;
+            for (wchar_t c : item.first)
+                lower += static_cast<wchar_t>(std::towlower(c));
+            if (lower.find(L"password") == std::wstring::npos || item.second.empty())
+                continue;
+            for (size_t pos; (pos = out.find(item.second)) != std::wstring::npos;)
+                out.replace(pos, item.second.size(), L"*****");
+        }
+    } catch (VexaException* e) {
+        e->Release();
+    }
+    return out;
+}
+
+GDALDatasetH OgrConnection::OpenDataset()
+{
+    RegisterOnce();
+    std::string target;
+    std::vector<std::string> drivers;
+    Target(target, drivers);
+    std::vector<char const*> allowed;
+    for (auto const& d : drivers)
+        allowed.push_back(d.c_str());
+    allowed.push_back(nullptr);
+    QuietErrors errors;
+    GDALDatasetH ds = GDALOpenEx(target.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                 drivers.empty() ? nullptr : allowed.data(), nullptr, nullptr);
+    if (!ds) {
+        std::wstring msg = L"Cannot open the data source of " + m_provider + L" (" +
+                           VexaConnectionString::Mask(m_connectionString.c_str()) + L")";
+        if (!errors.Last().empty())
+            msg += L": " + Sanitize(errors.Last());
+        throw VexaException::Create((msg + L".").c_str());
+    }
+    return ds;
+}
+
+VexaConnectionState OgrConnection::Open()
+{
+    if (m_ds)
+        return VexaConnectionState_Open;
+    m_ds = OpenDataset();
+    m_normalised = VexaConnectionString(m_connectionString.c_str()).ToString();
+    return VexaConnectionState_Open;
+}
+
+void OgrConnection::Close()
+{
+    if (m_ds)
+        GDALClose(m_ds);
+    m_ds = nullptr;
+}
+
+VexaConnectionState OgrConnection::GetConnectionState()
+{
+    return m_ds ? VexaConnectionState_Open : VexaConnectionState_Closed;
+}
+
+GDALDatasetH OgrConnection::Dataset()
+{
+    if (!m_ds)
+        throw VexaException::Create((L"The connection of " + m_provider + L" is not open.").c_str());
+    return m_ds;
+}
+
+VexaICommandCapabilities* OgrConnection::GetCommandCapabilities()
+{
+    return VexaICommandCapabilities::Create({0, 4, 11, 47, 50});
+}
+
+VexaICommand* OgrConnection::CreateCommand(int type)
+{
+    if (!m_ds && type != 50)
+        throw VexaException::Create((L"The connection of " + m_provider + L" is not open.").c_str());
+    VexaICommand* c = CreateOgrCommand(this, type);
+    if (!c)
+        throw VexaException::Create((L"The provider " + m_provider + L" has no command of type " +
+                                     std::to_wstring(type) + L" (it reads only).").c_str());
+    return c;
+}
+
+VexaITransaction* OgrConnection::BeginTransaction()
+{
+    throw VexaException::Create((L"The provider " + m_provider + L" reads only; it has no transactions.").c_str());
+}
+
+}  // namespace vexaogr

@@ -1,0 +1,177 @@
+#include "SqliteConnection.h"
+
+#include "../VexaConnectionString.h"
+#include "../VexaException.h"
+#include "../VexaICommandCapabilities.h"
+#include "../VexaITransaction.h"
+#include "../data/Utf8.h"
+#include "SqliteCommands.h"
+#include "SqliteDb.h"
+#include "SqliteFunctions.h"
+
+#include <sys/stat.h>
+
+namespace vexasqlite {
+
+namespace {
+
+class SqliteTransaction : public VexaITransaction {
+public:
+    explicit SqliteTransaction(SqliteConnection* c) : m_conn(c) { m_conn->AddRef(); }
+    ~SqliteTransaction() override
+    {
+        if (m_active) {
+            try {
+                Rollback();
+            } catch (VexaException* e) {
+                e->Release();
+            }
+        }
+        m_conn->Release();
+    }
+    void Commit() override { Finish("COMMIT"); }
+    void Rollback() override { Finish("ROLLBACK"); }
+
+private:
+    void Finish(char const* sql)
+    {
+        if (!m_active)
+            throw VexaException::Create(L"The transaction has ended already.");
+        m_active = false;
+        m_conn->EndTransaction();
+        Exec(m_conn->Db(), sql);
+    }
+    SqliteConnection* m_conn;
+    bool m_active = true;
+};
+
+}  // namespace
+
+SqliteConnection* SqliteConnection::Create()
+{
+    return new SqliteConnection();
+}
+
+SqliteConnection::SqliteConnection() : VexaIConnection(L"Tesmo.SQLite") {}
+
+SqliteConnection::~SqliteConnection()
+{
+    Close();
+}
+
+std::wstring SqliteConnection::FilePath() const
+{
+    VexaConnectionString cs(m_connectionString.c_str());
+    wchar_t const* file = cs.Get(L"File");
+    return file ? file : L"";
+}
+
+wchar_t const* SqliteConnection::GetConnectionString()
+{
+    return m_db ? m_normalised.c_str() : m_connectionString.c_str();
+}
+
+VexaConnectionState SqliteConnection::Open()
+{
+    if (m_db)
+        return VexaConnectionState_Open;
+    VexaConnectionString cs(m_connectionString.c_str());
+    wchar_t const* file = cs.Get(L"File");
+    if (!file || !*file)
+        throw VexaException::Create(L"The SQLite connection string names no File.");
+    std::string const path = vexadata::ToUtf8(file);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw VexaException::Create((L"The SQLite file '" + std::wstring(file) + L"' does not exist.").c_str());
+    bool const readOnly = cs.GetFlag(L"ReadOnly", false);
+    int const flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        std::wstring const msg = vexadata::FromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close_v2(db);
+        throw VexaException::Create((L"Cannot open the SQLite file '" + std::wstring(file) + L"': " + msg).c_str());
+    }
+    try {
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_extended_result_codes(db, 1);
+        // Reading the schema also proves that the file is a database.
+        Exec(db, "SELECT count(*) FROM sqlite_master");
+        if (!readOnly) {
+            Exec(db, "PRAGMA journal_mode=WAL");
+            Exec(db, "PRAGMA synchronous=NORMAL");
+        }
+        RegisterFunctions(db);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    m_db = db;
+    VexaConnectionString normal;
+    normal.Set(L"File", file);
+    if (cs.Has(L"ReadOnly"))
+        normal.Set(L"ReadOnly", readOnly ? L"TRUE" : L"FALSE");
+    if (cs.Has(L"UseVexaMetadata"))
+        normal.Set(L"UseVexaMetadata", cs.GetFlag(L"UseVexaMetadata", true) ? L"TRUE" : L"FALSE");
+    m_normalised = normal.ToString();
+    InvalidateSchema();
+    return VexaConnectionState_Open;
+}
+
+void SqliteConnection::Close()
+{
+    if (!m_db)
+        return;
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Statements of commands that outlive the connection close it at the end.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_transaction = false;
+    InvalidateSchema();
+}
+
+VexaConnectionState SqliteConnection::GetConnectionState()
+{
+    return m_db ? VexaConnectionState_Open : VexaConnectionState_Closed;
+}
+
+VexaICommandCapabilities* SqliteConnection::GetCommandCapabilities()
+{
+    return VexaICommandCapabilities::Create({0, 1, 2, 3, 4, 6, 9, 11, 12, 47, 48, 50, 53});
+}
+
+sqlite3* SqliteConnection::Db()
+{
+    if (!m_db)
+        throw VexaException::Create(L"The SQLite connection is not open.");
+    return m_db;
+}
+
+std::shared_ptr<Schema const> SqliteConnection::GetSchema()
+{
+    if (!m_schema)
+        m_schema = LoadSchema(Db());
+    return m_schema;
+}
+
+VexaICommand* SqliteConnection::CreateCommand(int type)
+{
+    if (!m_db && type != 48 && type != 50)
+        throw VexaException::Create(L"The SQLite connection is not open.");
+    VexaICommand* c = CreateSqliteCommand(this, type);
+    if (!c)
+        throw VexaException::Create(
+            (L"The SQLite provider has no command of type " + std::to_wstring(type) + L".").c_str());
+    return c;
+}
+
+VexaITransaction* SqliteConnection::BeginTransaction()
+{
+    if (m_transaction || InTransaction())
+        throw VexaException::Create(L"A transaction is running on this connection already.");
+    Exec(Db(), "BEGIN IMMEDIATE");
+    m_transaction = true;
+    return new SqliteTransaction(this);
+}
+
+}  // namespace vexasqlite

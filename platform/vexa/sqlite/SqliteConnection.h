@@ -1,0 +1,55 @@
+#pragma once
+
+#include "../VexaIConnection.h"
+#include "SqliteSchema.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+namespace vexasqlite {
+
+// A connection of "Tesmo.SQLite" to one database file.
+// Connection string: File="<path>" (required), ReadOnly=TRUE|FALSE,
+// UseVexaMetadata=TRUE (accepted; metadata is always kept).
+// The database runs in WAL mode, so connections on other threads read while
+// one writes. Outside a transaction every write command is atomic on its own;
+// inside one (BeginTransaction) the whole batch commits at once.
+class SqliteConnection : public VexaIConnection {
+public:
+    static SqliteConnection* Create();
+
+    wchar_t const* GetConnectionString() override;
+    VexaConnectionState Open() override;
+    void Close() override;
+    VexaConnectionState GetConnectionState() override;
+    VexaICommandCapabilities* GetCommandCapabilities() override;
+    VexaICommand* CreateCommand(int type) override;
+    VexaITransaction* BeginTransaction() override;
+
+    // For the commands: the open database (throws when closed), the schema
+    // as last read, and its invalidation after changes.
+    sqlite3* Db();
+    std::shared_ptr<Schema const> GetSchema();
+    void InvalidateSchema() { m_schema.reset(); ++m_schemaVersion; }
+    // Changes whenever the schema may have changed (for statement caches).
+    uint64_t SchemaVersion() const { return m_schemaVersion; }
+    // The File value of the connection string.
+    std::wstring FilePath() const;
+    bool InTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+    void EndTransaction() { m_transaction = false; }
+
+protected:
+    SqliteConnection();
+    ~SqliteConnection() override;
+
+private:
+    sqlite3* m_db = nullptr;
+    std::shared_ptr<Schema const> m_schema;
+    uint64_t m_schemaVersion = 1;
+    std::wstring m_normalised;
+    bool m_transaction = false;
+};
+
+}  // namespace vexasqlite

@@ -1,0 +1,580 @@
+#include "SqliteSchema.h"
+
+#include "../VexaClass.h"
+#include "../VexaClassCollection.h"
+#include "../VexaDataPropertyDefinition.h"
+#include "../VexaDataPropertyDefinitionCollection.h"
+#include "../VexaException.h"
+#include "../VexaFeatureClass.h"
+#include "../VexaFeatureSchema.h"
+#include "../VexaGeometricPropertyDefinition.h"
+#include "../VexaPropertyDefinitionCollection.h"
+#include "../VexaPtr.h"
+#include "SqliteDb.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <map>
+#include <set>
+
+namespace vexasqlite {
+
+wchar_t const kSchemaName[] = L"Default";
+
+int Class::Find(std::wstring const& n) const
+{
+    for (size_t i = 0; i < props.size(); ++i)
+        if (props[i].name == n)
+            return static_cast<int>(i);
+    return -1;
+}
+
+Class const* Schema::Find(std::wstring const& qualified) const
+{
+    std::wstring name = qualified;
+    size_t const colon = qualified.find(L':');
+    if (colon != std::wstring::npos) {
+        std::wstring const schema = qualified.substr(0, colon);
+        if (!schema.empty() && schema != kSchemaName)
+            return nullptr;
+        name = qualified.substr(colon + 1);
+    }
+    for (auto const& c : classes)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+bool IsHiddenTable(std::wstring const& name)
+{
+    auto starts = [&](wchar_t const* p) { return name.compare(0, std::wcslen(p), p) == 0; };
+    return starts(L"vexa_") || starts(L"sqlite_") || name == L"geometry_columns" || name == L"spatial_ref_sys";
+}
+
+char const* SqlType(VexaDataType type)
+{
+    switch (type) {
+    case VexaDataType_Boolean: return "BOOLEAN";
+    case VexaDataType_Byte: return "TINYINT";
+    case VexaDataType_DateTime: return "DATETIME";
+    case VexaDataType_Decimal: return "DECIMAL";
+    case VexaDataType_Double: return "REAL";
+    case VexaDataType_Int16: return "SMALLINT";
+    case VexaDataType_Int32: return "INT";
+    case VexaDataType_Int64: return "BIGINT";
+    case VexaDataType_Single: return "FLOAT";
+    case VexaDataType_String: return "TEXT";
+    case VexaDataType_BLOB: return "BLOB";
+    case VexaDataType_CLOB: return "BLOB";
+    }
+    return "TEXT";
+}
+
+namespace {
+
+VexaDataType FromDeclaredType(std::wstring decl)
+{
+    for (auto& c : decl)
+        c = static_cast<wchar_t>(std::towupper(c));
+    auto has = [&](wchar_t const* p) { return decl.find(p) != std::wstring::npos; };
+    if (has(L"BOOL"))
+        return VexaDataType_Boolean;
+    if (has(L"TINYINT"))
+        return VexaDataType_Byte;
+    if (has(L"SMALLINT") || has(L"INT16"))
+        return VexaDataType_Int16;
+    if (decl == L"INT" || has(L"MEDIUMINT") || has(L"INT32"))
+        return VexaDataType_Int32;
+    if (has(L"INT"))
+        return VexaDataType_Int64;
+    if (has(L"CHAR") || has(L"CLOB") || has(L"TEXT"))
+        return VexaDataType_String;
+    if (has(L"BLOB") || decl.empty())
+        return VexaDataType_BLOB;
+    if (has(L"REAL") || has(L"DOUB"))
+        return VexaDataType_Double;
+    if (has(L"FLOA"))
+        return VexaDataType_Single;
+    if (has(L"DATE") || has(L"TIME"))
+        return VexaDataType_DateTime;
+    if (has(L"DEC") || has(L"NUMERIC"))
+        return VexaDataType_Decimal;
+    return VexaDataType_String;
+}
+
+bool TableExists(sqlite3* db, std::wstring const& name)
+{
+    Stmt s(db, "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?");
+    s.BindText(1, name);
+    return s.Step();
+}
+
+struct TableColumn {
+    std::wstring name, type;
+    bool notNull;
+    int pk;
+};
+
+std::vector<TableColumn> TableColumns(sqlite3* db, std::wstring const& table)
+{
+    std::vector<TableColumn> out;
+    Stmt s(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)");
+    s.BindText(1, table);
+    while (s.Step())
+        out.push_back({s.Text(0), s.Text(1), s.Int(2) != 0, static_cast<int>(s.Int(3))});
+    return out;
+}
+
+// Columns of the table that the metadata does not know, described from SQL.
+void AddPlainColumns(sqlite3* db, Class& c, std::set<std::pair<std::wstring, std::wstring>> const& geometryColumns)
+{
+    auto const columns = TableColumns(db, c.name);
+    std::vector<std::pair<int, std::wstring>> keys;
+    bool const fresh = c.props.empty();
+    for (auto const& col : columns) {
+        if (c.Find(col.name) >= 0)
+            continue;
+        Prop p;
+        p.name = col.name;
+        p.nullable = !col.notNull;
+        if (geometryColumns.count({c.name, col.name})) {
+            p.propertyType = VexaPropertyType_GeometricProperty;
+            if (c.mainGeometry.empty())
+                c.mainGeometry = col.name;
+            c.feature = true;
+        } else {
+            p.dataType = FromDeclaredType(col.type);
+        }
+        if (fresh && col.pk > 0) {
+            p.identity = true;
+            keys.emplace_back(col.pk, col.name);
+            std::wstring t = col.type;
+            for (auto& ch : t)
+                ch = static_cast<wchar_t>(std::towupper(ch));
+            if (t == L"INTEGER") {
+                p.autoGenerated = true;
+                p.nullable = false;
+            }
+        }
+        c.props.push_back(std::move(p));
+    }
+    if (fresh && keys.empty()) {
+        // A rowid table without a declared key: its rowid is the feature id.
+        Stmt s(db, "SELECT sql FROM sqlite_master WHERE name = ?");
+        s.BindText(1, c.name);
+        std::wstring sql = s.Step() ? s.Text(0) : std::wstring();
+        for (auto& ch : sql)
+            ch = static_cast<wchar_t>(std::towupper(ch));
+        if (sql.find(L"WITHOUT ROWID") == std::wstring::npos && c.Find(L"rowid") < 0) {
+            Prop p;
+            p.name = L"rowid";
+            p.dataType = VexaDataType_Int64;
+            p.identity = p.autoGenerated = p.readOnly = true;
+            p.nullable = false;
+            c.props.insert(c.props.begin(), std::move(p));
+        }
+    }
+}
+
+}  // namespace
+
+void EnsureMetadata(sqlite3* db)
+{
+    Exec(db,
+         "CREATE TABLE IF NOT EXISTS geometry_columns (f_table_name VARCHAR, f_geometry_column VARCHAR, "
+         "geometry_type INTEGER, coord_dimension INTEGER, srid INTEGER, geometry_format VARCHAR);"
+         "CREATE TABLE IF NOT EXISTS spatial_ref_sys (srid INTEGER UNIQUE, auth_name TEXT, auth_srid TEXT, "
+         "srtext TEXT);"
+         "CREATE TABLE IF NOT EXISTS vexa_classes (name TEXT PRIMARY KEY, description TEXT, "
+         "class_type INTEGER NOT NULL, main_geometry TEXT, rtree TEXT);"
+         "CREATE TABLE IF NOT EXISTS vexa_properties (class TEXT NOT NULL, name TEXT NOT NULL, "
+         "position INTEGER NOT NULL, property_type INTEGER NOT NULL, data_type INTEGER, description TEXT, "
+         "default_value TEXT, nullable INTEGER, auto_generated INTEGER, read_only INTEGER, length INTEGER, "
+         "precision INTEGER, scale INTEGER, geometry_types INTEGER, has_z INTEGER, has_m INTEGER, "
+         "spatial_context TEXT, is_identity INTEGER, PRIMARY KEY (class, name));"
+         "CREATE TABLE IF NOT EXISTS vexa_spatial_contexts (name TEXT PRIMARY KEY, description TEXT, "
+         "cs_name TEXT, cs_wkt TEXT, srid INTEGER, seq INTEGER)");
+}
+
+std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
+{
+    auto schema = std::make_shared<Schema>();
+    bool const hasMeta = TableExists(db, L"vexa_classes") && TableExists(db, L"vexa_properties");
+    std::set<std::pair<std::wstring, std::wstring>> geometryColumns;
+    if (TableExists(db, L"geometry_columns")) {
+        Stmt s(db, "SELECT f_table_name, f_geometry_column FROM geometry_columns");
+        while (s.Step())
+            geometryColumns.emplace(s.Text(0), s.Text(1));
+    }
+    std::map<std::wstring, size_t> byName;
+    if (hasMeta) {
+        Stmt s(db, "SELECT name, description, class_type, main_geometry, rtree FROM vexa_classes ORDER BY rowid");
+        while (s.Step()) {
+            Class c;
+            c.name = s.Text(0);
+            c.hasDescription = !s.IsNull(1);
+            c.description = s.Text(1);
+            c.feature = s.Int(2) == VexaClassType_FeatureClass;
+            c.mainGeometry = s.Text(3);
+            c.rtree = s.Text(4);
+            c.metadata = true;
+            if (!TableExists(db, c.name))
+                continue;
+            byName[c.name] = schema->classes.size();
+            schema->classes.push_back(std::move(c));
+        }
+        Stmt p(db,
+               "SELECT class, name, property_type, data_type, description, default_value, nullable, "
+               "auto_generated, read_only, length, precision, scale, geometry_types, has_z, has_m, "
+               "spatial_context, is_identity FROM vexa_properties ORDER BY class, position");
+        while (p.Step()) {
+            auto it = byName.find(p.Text(0));
+            if (it == byName.end())
+                continue;
+            Prop q;
+            q.name = p.Text(1);
+            q.propertyType = static_cast<VexaPropertyType>(p.Int(2));
+            q.dataType = static_cast<VexaDataType>(std::clamp<int64_t>(p.Int(3), 0, 11));
+            q.hasDescription = !p.IsNull(4);
+            q.description = p.Text(4);
+            q.hasDefault = !p.IsNull(5);
+            q.defaultValue = p.Text(5);
+            q.nullable = p.Int(6) != 0;
+            q.autoGenerated = p.Int(7) != 0;
+            q.readOnly = p.Int(8) != 0;
+            q.length = static_cast<int>(p.Int(9));
+            q.precision = static_cast<int>(p.Int(10));
+            q.scale = static_cast<int>(p.Int(11));
+            q.geometryTypes = static_cast<int>(p.Int(12));
+            q.hasZ = p.Int(13) != 0;
+            q.hasM = p.Int(14) != 0;
+            q.spatialContext = p.Text(15);
+            q.identity = p.Int(16) != 0;
+            schema->classes[it->second].props.push_back(std::move(q));
+        }
+        for (auto& c : schema->classes)
+            AddPlainColumns(db, c, geometryColumns);
+    }
+    Stmt t(db, "SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY rowid");
+    while (t.Step()) {
+        std::wstring const name = t.Text(0);
+        if (IsHiddenTable(name) || byName.count(name))
+            continue;
+        Class c;
+        c.name = name;
+        AddPlainColumns(db, c, geometryColumns);
+        schema->classes.push_back(std::move(c));
+    }
+    return schema;
+}
+
+VexaClassDefinition* ToClassDefinition(Class const& c)
+{
+    wchar_t const* description = c.hasDescription ? c.description.c_str() : nullptr;
+    VexaPtr<VexaClassDefinition> def(c.feature ? static_cast<VexaClassDefinition*>(
+                                                     VexaFeatureClass::Create(c.name.c_str(), description))
+                                               : VexaClass::Create(c.name.c_str(), description));
+    VexaPtr<VexaPropertyDefinitionCollection> props(def->GetProperties());
+    VexaPtr<VexaDataPropertyDefinitionCollection> ids(def->GetIdentityProperties());
+    for (auto const& p : c.props) {
+        wchar_t const* pd = p.hasDescription ? p.description.c_str() : nullptr;
+        if (p.propertyType == VexaPropertyType_GeometricProperty) {
+            VexaPtr<VexaGeometricPropertyDefinition> g(VexaGeometricPropertyDefinition::Create(p.name.c_str(), pd));
+            g->SetGeometryTypes(p.geometryTypes);
+            g->SetHasElevation(p.hasZ);
+            g->SetHasMeasure(p.hasM);
+            g->SetReadOnly(p.readOnly);
+            g->SetSpatialContextAssociation(p.spatialContext.empty() ? nullptr : p.spatialContext.c_str());
+            props->Add(g.get());
+            if (c.feature && p.name == c.mainGeometry)
+                static_cast<VexaFeatureClass*>(def.get())->SetGeometryProperty(g.get());
+            continue;
+        }
+        VexaPtr<VexaDataPropertyDefinition> d(VexaDataPropertyDefinition::Create(p.name.c_str(), pd));
+        d->SetDataType(p.dataType);
+        d->SetDefaultValue(p.hasDefault ? p.defaultValue.c_str() : nullptr);
+        d->SetNullable(p.nullable);
+        d->SetIsAutoGenerated(p.autoGenerated);
+        d->SetReadOnly(p.readOnly);
+        d->SetLength(p.length);
+        d->SetPrecision(p.precision);
+        d->SetScale(p.scale);
+        props->Add(d.get());
+        if (p.identity)
+            ids->Add(d.get());
+    }
+    return def.Detach();
+}
+
+namespace {
+
+bool IsIntegerType(VexaDataType t)
+{
+    return t == VexaDataType_Int16 || t == VexaDataType_Int32 || t == VexaDataType_Int64 || t == VexaDataType_Byte;
+}
+
+Prop FromDefinition(VexaPropertyDefinition* def, bool identity)
+{
+    Prop p;
+    p.name = def->GetName();
+    p.hasDescription = def->GetDescription() != nullptr;
+    p.description = p.hasDescription ? def->GetDescription() : L"";
+    p.identity = identity;
+    p.propertyType = def->GetPropertyType();
+    if (p.propertyType == VexaPropertyType_DataProperty) {
+        auto* d = static_cast<VexaDataPropertyDefinition*>(def);
+        p.dataType = d->GetDataType();
+        p.hasDefault = d->GetDefaultValue() != nullptr;
+        p.defaultValue = p.hasDefault ? d->GetDefaultValue() : L"";
+        p.nullable = d->GetNullable();
+        p.autoGenerated = d->GetIsAutoGenerated();
+        p.readOnly = d->GetReadOnly();
+        p.length = d->GetLength();
+        p.precision = d->GetPrecision();
+        p.scale = d->GetScale();
+    } else if (p.propertyType == VexaPropertyType_GeometricProperty) {
+        auto* g = static_cast<VexaGeometricPropertyDefinition*>(def);
+        p.geometryTypes = g->GetGeometryTypes();
+        p.hasZ = g->GetHasElevation();
+        p.hasM = g->GetHasMeasure();
+        p.readOnly = g->GetReadOnly();
+        p.spatialContext = g->GetSpatialContextAssociation() ? g->GetSpatialContextAssociation() : L"";
+    } else {
+        throw VexaException::Create((L"The property '" + p.name +
+                                     L"' is an object property; SQLite stores data and geometry only.")
+                                        .c_str());
+    }
+    return p;
+}
+
+void InsertPropertyRow(sqlite3* db, std::wstring const& cls, Prop const& p, int position)
+{
+    Stmt s(db,
+           "INSERT OR REPLACE INTO vexa_properties (class, name, position, property_type, data_type, description, "
+           "default_value, nullable, auto_generated, read_only, length, precision, scale, geometry_types, has_z, "
+           "has_m, spatial_context, is_identity) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    s.BindText(1, cls);
+    s.BindText(2, p.name);
+    s.BindInt(3, position);
+    s.BindInt(4, p.propertyType);
+    s.BindInt(5, p.dataType);
+    if (p.hasDescription)
+        s.BindText(6, p.description);
+    if (p.hasDefault)
+        s.BindText(7, p.defaultValue);
+    s.BindInt(8, p.nullable);
+    s.BindInt(9, p.autoGenerated);
+    s.BindInt(10, p.readOnly);
+    s.BindInt(11, p.length);
+    s.BindInt(12, p.precision);
+    s.BindInt(13, p.scale);
+    s.BindInt(14, p.geometryTypes);
+    s.BindInt(15, p.hasZ);
+    s.BindInt(16, p.hasM);
+    if (!p.spatialContext.empty())
+        s.BindText(17, p.spatialContext);
+    s.BindInt(18, p.identity);
+    s.Run();
+}
+
+void RegisterGeometryColumn(sqlite3* db, std::wstring const& cls, Prop const& p)
+{
+    Stmt del(db, "DELETE FROM geometry_columns WHERE f_table_name = ? AND f_geometry_column = ?");
+    del.BindText(1, cls);
+    del.BindText(2, p.name);
+    del.Run();
+    Stmt s(db,
+           "INSERT INTO geometry_columns (f_table_name, f_geometry_column, geometry_type, coord_dimension, srid, "
+           "geometry_format) VALUES (?, ?, 0, ?, (SELECT srid FROM vexa_spatial_contexts WHERE name = ?), 'WKB')");
+    s.BindText(1, cls);
+    s.BindText(2, p.name);
+    s.BindInt(3, p.hasZ ? 3 : 2);
+    s.BindText(4, p.spatialContext);
+    s.Run();
+}
+
+void CheckName(std::wstring const& name)
+{
+    if (IsHiddenTable(name))
+        throw VexaException::Create(
+            (L"The class name '" + name + L"' is reserved for the provider's own tables.").c_str());
+}
+
+}  // namespace
+
+void ApplySchema(sqlite3* db, VexaFeatureSchema* schema, Schema const& current)
+{
+    if (!schema)
+        throw VexaException::Create(L"Apply schema needs a schema.");
+    EnsureMetadata(db);
+    Savepoint sp(db);
+    VexaPtr<VexaClassCollection> classes(schema->GetClasses());
+    for (int ci = 0; ci < classes->GetCount(); ++ci) {
+        VexaPtr<VexaClassDefinition> def(classes->GetItem(ci));
+        std::wstring const name = def->GetName();
+        CheckName(name);
+        VexaPtr<VexaPropertyDefinitionCollection> props(def->GetProperties());
+        VexaPtr<VexaDataPropertyDefinitionCollection> ids(def->GetIdentityProperties());
+        std::vector<Prop> wanted;
+        std::set<std::wstring> idNames;
+        for (int i = 0; i < ids->GetCount(); ++i) {
+            VexaPtr<VexaDataPropertyDefinition> id(ids->GetItem(i));
+            idNames.insert(id->GetName());
+            VexaPtr<VexaPropertyDefinition> inList(props->FindItem(id->GetName()));
+            if (!inList)
+                wanted.push_back(FromDefinition(id.get(), true));
+        }
+        for (int i = 0; i < props->GetCount(); ++i) {
+            VexaPtr<VexaPropertyDefinition> p(props->GetItem(i));
+            wanted.push_back(FromDefinition(p.get(), idNames.count(p->GetName()) > 0));
+        }
+        std::wstring mainGeometry;
+        if (def->GetClassType() == VexaClassType_FeatureClass) {
+            VexaPtr<VexaGeometricPropertyDefinition> g(static_cast<VexaFeatureClass*>(def.get())->GetGeometryProperty());
+            if (g)
+                mainGeometry = g->GetName();
+        }
+        if (mainGeometry.empty())
+            for (auto const& p : wanted)
+                if (p.propertyType == VexaPropertyType_GeometricProperty) {
+                    mainGeometry = p.name;
+                    break;
+                }
+
+        Class const* existing = nullptr;
+        for (auto const& c : current.classes)
+            if (c.name == name)
+                existing = &c;
+        std::string const table = QuoteName(name);
+        std::wstring const rtreeName = L"vexa_rtree_" + name;
+        if (existing) {
+            // Idempotent: only what is missing is added.
+            int position = static_cast<int>(existing->props.size());
+            for (auto const& p : wanted) {
+                if (existing->Find(p.name) >= 0)
+                    continue;
+                std::string sql = "ALTER TABLE " + table + " ADD COLUMN " + QuoteName(p.name) + " " +
+                                  (p.propertyType == VexaPropertyType_GeometricProperty ? "BLOB" : SqlType(p.dataType));
+                Exec(db, sql);
+                if (existing->metadata)
+                    InsertPropertyRow(db, name, p, position++);
+                if (p.propertyType == VexaPropertyType_GeometricProperty)
+                    RegisterGeometryColumn(db, name, p);
+            }
+            continue;
+        }
+        // A new table.
+        std::vector<Prop const*> keys;
+        for (auto const& p : wanted)
+            if (p.identity)
+                keys.push_back(&p);
+        bool const rowidKey = keys.size() == 1 && IsIntegerType(keys[0]->dataType);
+        std::string sql = "CREATE TABLE " + table + " (";
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            Prop const& p = wanted[i];
+            if (i)
+                sql += ", ";
+            sql += QuoteName(p.name);
+            if (p.propertyType == VexaPropertyType_GeometricProperty) {
+                sql += " BLOB";
+                continue;
+            }
+            if (rowidKey && p.identity) {
+                sql += " INTEGER PRIMARY KEY";
+                continue;
+            }
+            sql += " ";
+            sql += SqlType(p.dataType);
+            if (!p.nullable || p.identity)
+                sql += " NOT NULL";
+        }
+        if (!keys.empty() && !rowidKey) {
+            sql += ", PRIMARY KEY (";
+            for (size_t k = 0; k < keys.size(); ++k)
+                sql += (k ? ", " : "") + QuoteName(keys[k]->name);
+            sql += ")";
+        }
+        if (wanted.empty())
+            throw VexaException::Create((L"The class '" + name + L"' has no properties.").c_str());
+        Exec(db, sql + ")");
+        if (!mainGeometry.empty())
+            Exec(db, "CREATE VIRTUAL TABLE " + QuoteName(rtreeName) + " USING rtree(id, minx, maxx, miny, maxy)");
+        Stmt c(db, "INSERT OR REPLACE INTO vexa_classes (name, description, class_type, main_geometry, rtree) "
+                   "VALUES (?, ?, ?, ?, ?)");
+        c.BindText(1, name);
+        if (def->GetDescription())
+            c.BindText(2, def->GetDescription());
+        c.BindInt(3, def->GetClassType());
+        if (!mainGeometry.empty()) {
+            c.BindText(4, mainGeometry);
+            c.BindText(5, rtreeName);
+        }
+        c.Run();
+        Stmt clear(db, "DELETE FROM vexa_properties WHERE class = ?");
+        clear.BindText(1, name);
+        clear.Run();
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            Prop p = wanted[i];
+            if (rowidKey && p.identity) {
+                p.autoGenerated = true;
+                p.nullable = false;
+            }
+            InsertPropertyRow(db, name, p, static_cast<int>(i));
+            if (p.propertyType == VexaPropertyType_GeometricProperty)
+                RegisterGeometryColumn(db, name, p);
+        }
+    }
+    sp.Release();
+}
+
+std::vector<SpatialContext> ReadSpatialContexts(sqlite3* db)
+{
+    std::vector<SpatialContext> out;
+    if (!TableExists(db, L"vexa_spatial_contexts"))
+        return out;
+    Stmt s(db, "SELECT name, description, cs_name, cs_wkt FROM vexa_spatial_contexts ORDER BY seq");
+    while (s.Step())
+        out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3)});
+    return out;
+}
+
+void CreateSpatialContext(sqlite3* db, SpatialContext const& sc, bool updateExisting)
+{
+    if (sc.name.empty())
+        throw VexaException::Create(L"A spatial context needs a name.");
+    EnsureMetadata(db);
+    Savepoint sp(db);
+    Stmt find(db, "SELECT srid FROM vexa_spatial_contexts WHERE name = ?");
+    find.BindText(1, sc.name);
+    bool const exists = find.Step();
+    if (exists && !updateExisting) {
+        sp.Release();
+        return;
+    }
+    int64_t srid = 0;
+    bool hasSrid = false;
+    if (!sc.wkt.empty()) {
+        Stmt next(db, "SELECT coalesce(max(srid), 0) + 1 FROM spatial_ref_sys WHERE srid >= 100000");
+        next.Step();
+        srid = std::max<int64_t>(next.Int(0), 100000);
+        hasSrid = true;
+        Stmt ins(db, "INSERT INTO spatial_ref_sys (srid, auth_name, auth_srid, srtext) VALUES (?, NULL, NULL, ?)");
+        ins.BindInt(1, srid);
+        ins.BindText(2, sc.wkt);
+        ins.Run();
+    }
+    Stmt s(db, exists ? "UPDATE vexa_spatial_contexts SET description = ?2, cs_name = ?3, cs_wkt = ?4, srid = ?5 "
+                        "WHERE name = ?1"
+                      : "INSERT INTO vexa_spatial_contexts (name, description, cs_name, cs_wkt, srid, seq) VALUES "
+                        "(?1, ?2, ?3, ?4, ?5, (SELECT coalesce(max(seq), 0) + 1 FROM vexa_spatial_contexts))");
+    s.BindText(1, sc.name);
+    s.BindText(2, sc.description);
+    s.BindText(3, sc.cs);
+    s.BindText(4, sc.wkt);
+    if (hasSrid)
+        s.BindInt(5, srid);
+    s.Run();
+    sp.Release();
+}
+
+}  // namespace vexasqlite

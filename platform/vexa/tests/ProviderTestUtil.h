@@ -1,0 +1,98 @@
+#pragma once
+
+// Helpers of the provider tests: temporary folders, connections, schema
+// building and reading rows back.
+
+#include "VexaByteArray.h"
+#include "VexaException.h"
+#include "VexaFeatureAccessManager.h"
+#include "VexaIConnection.h"
+#include "VexaIConnectionManager.h"
+#include "VexaIGeometry.h"
+#include "VexaPtr.h"
+#include "VexaVgfGeometryFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vexatest {
+
+// A folder made with mkdtemp, removed with its content at the end.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vexa-XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_path = tmpl;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    std::wstring File(char const* name) const { return (m_path / name).wstring(); }
+    std::filesystem::path const& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline std::string Narrow(std::wstring const& s)
+{
+    std::string out;
+    for (wchar_t c : s)
+        out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// Runs f and returns the message of the VexaException it throws ("" if none).
+template <class F>
+std::wstring ThrownMessage(F&& f)
+{
+    try {
+        f();
+    } catch (VexaException* e) {
+        std::wstring const m = e->GetExceptionMessage();
+        e->Release();
+        return m;
+    }
+    return std::wstring();
+}
+
+inline VexaPtr<VexaIConnection> NewConnection(wchar_t const* provider, std::wstring const& text)
+{
+    VexaPtr<VexaIConnectionManager> manager(VexaFeatureAccessManager::GetConnectionManager());
+    VexaPtr<VexaIConnection> c(manager->CreateConnection(provider));
+    c->SetConnectionString(text.c_str());
+    return c;
+}
+
+inline VexaPtr<VexaByteArray> Vgf(wchar_t const* wkt)
+{
+    VexaPtr<VexaVgfGeometryFactory> f(VexaVgfGeometryFactory::GetInstance());
+    VexaPtr<VexaIGeometry> g(f->CreateGeometry(wkt));
+    return VexaPtr<VexaByteArray>(f->GetVgf(g.get()));
+}
+
+inline std::wstring Wkt(uint8_t const* vgf, int count)
+{
+    VexaPtr<VexaVgfGeometryFactory> f(VexaVgfGeometryFactory::GetInstance());
+    VexaPtr<VexaIGeometry> g(f->CreateGeometryFromVgf(vgf, count));
+    return g->GetText();
+}
+
+inline double DoubleAt(uint8_t const* bytes, int offset)
+{
+    double d;
+    std::memcpy(&d, bytes + offset, 8);
+    return d;
+}
+
+}  // namespace vexatest
