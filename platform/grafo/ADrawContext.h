@@ -4,6 +4,7 @@
 
 #include "ADevMatrix.h"
 #include "AObject.h"
+#include "AVirtualDevice.h"
 #include "AutoPtr.h"
 #include "Vectors.h"
 #include "XPlaneSet.h"
@@ -11,7 +12,7 @@
 
 namespace Grafo::Devices {
 
-class AVirtualDevice;
+
 
 // The state one drawing pass works with: the device, the camera's matrices
 // and what is derived from them, the world matrix of the item being drawn,

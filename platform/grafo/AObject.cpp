@@ -20,7 +20,7 @@ const Name* AObject::ClassName() const
 
 AObject* AObject::GetInterface(const Name* name)
 {
-    return name && name == ClassName() ? this : nullptr;
+    return name && (name == AObject::ClassName() || name == ClassName()) ? this : nullptr;
 }
 
 void* AObject::operator new(std::size_t size)

@@ -35,7 +35,7 @@ const Name* SharedMatrix::ClassName() const
 
 AObject* SharedMatrix::GetInterface(const Name* name)
 {
-    return name == ClassName() ? this : AObject::GetInterface(name);
+    return name == SharedMatrix::ClassName() ? this : AObject::GetInterface(name);
 }
 
 AObject* SharedMatrix::Clone() const
