@@ -1,0 +1,259 @@
+#include "DatabaseOgr.h"
+
+#include "ColumnDef.h"
+#include "CoordSys.h"
+#include "DatabaseDef.h"
+#include "DateTimeText.h"
+#include "NumberText.h"
+#include "OgrErrorScope.h"
+#include "ReportError.h"
+#include "TableDef.h"
+#include "TableOgr.h"
+#include "TextConvert.h"
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace vexa {
+
+namespace {
+
+std::once_flag g_registered;
+
+// The geometry kinds of a layer's geometry type. Curves count as lines and
+// curved surfaces, triangles and polyhedral surfaces as polygons, since they
+// are read linearised; m is dropped.
+int GeometryKinds(OGRwkbGeometryType layerType)
+{
+    switch (wkbFlatten(layerType)) {
+    case wkbUnknown:
+    case wkbNone:
+        return 0;
+    case wkbPoint:
+    case wkbMultiPoint:
+        return ColumnDef::GeomPoint;
+    case wkbLineString:
+    case wkbMultiLineString:
+    case wkbCircularString:
+    case wkbCompoundCurve:
+    case wkbMultiCurve:
+        return ColumnDef::GeomCurve;
+    case wkbPolygon:
+    case wkbMultiPolygon:
+    case wkbCurvePolygon:
+    case wkbMultiSurface:
+    case wkbTriangle:
+    case wkbTIN:
+    case wkbPolyhedralSurface:
+        return ColumnDef::GeomSurface;
+    default:
+        return ColumnDef::GeomAll;
+    }
+}
+
+ColumnDef::DataType ColumnType(OGRFieldType type)
+{
+    switch (type) {
+    case OFTInteger:
+        return ColumnDef::Int32;
+    case OFTInteger64:
+        return ColumnDef::Int64;
+    case OFTReal:
+        return ColumnDef::Double;
+    case OFTString:
+    case OFTWideString:
+        return ColumnDef::String;
+    case OFTBinary:
+        return ColumnDef::BLOB;
+    case OFTDate:
+    case OFTTime:
+    case OFTDateTime:
+        return ColumnDef::DateTime;
+    default:
+        return ColumnDef::Unset;
+    }
+}
+
+// The text of an SQL string literal ('it''s' gives it's); false when the
+// default is no literal (CURRENT_TIMESTAMP and the like).
+bool StringLiteral(char const* text, std::string& out)
+{
+    size_t n = std::strlen(text);
+    if (n < 2 || text[0] != '\'' || text[n - 1] != '\'')
+        return false;
+    out.clear();
+    for (size_t i = 1; i + 1 < n; ++i) {
+        out += text[i];
+        if (text[i] == '\'' && text[i + 1] == '\'')
+            ++i;
+    }
+    return true;
+}
+
+// GDAL gives defaults as SQL texts: numbers as they are, strings and
+// date-times as quoted literals ('YYYY/MM/DD HH:MM:SS[.sss]').
+Value DefaultOf(OGRFieldDefn const& field)
+{
+    char const* text = field.GetDefault();
+    if (!text || !*text)
+        return Value();
+    std::wstring wide = Utf8ToWideString(text);
+    std::string literal;
+    switch (field.GetType()) {
+    case OFTInteger:
+    case OFTInteger64: {
+        int64_t v;
+        return numtext::ParseLeadingInt(wide.c_str(), v) ? Value(v) : Value();
+    }
+    case OFTReal: {
+        double v;
+        return numtext::ParseLeadingReal(wide.c_str(), v) ? Value(v) : Value();
+    }
+    case OFTString:
+    case OFTWideString:
+        if (!StringLiteral(text, literal))
+            return Value();
+        return Value(Utf8ToWideString(literal.c_str()).c_str());
+    case OFTDate:
+    case OFTTime:
+    case OFTDateTime: {
+        if (!StringLiteral(text, literal))
+            return Value();
+        DateTimeFields dt;
+        int y, mo, d, h, mi;
+        float s = 0.0f;
+        if (field.GetType() == OFTTime) {
+            if (std::sscanf(literal.c_str(), "%d:%d:%f", &h, &mi, &s) < 2)
+                return Value();
+            dt.hour = h, dt.minute = mi, dt.seconds = s;
+        } else {
+            int n = std::sscanf(literal.c_str(), "%d%*[/-]%d%*[/-]%d %d:%d:%f", &y, &mo, &d, &h,
+                                &mi, &s);
+            if (n < 3)
+                return Value();
+            dt.year = y, dt.month = mo, dt.day = d;
+            if (field.GetType() == OFTDateTime && n >= 5)
+                dt.hour = h, dt.minute = mi, dt.seconds = s;
+        }
+        wchar_t buf[64];
+        return DateTimeFieldsToText(dt, buf) ? Value(buf) : Value();
+    }
+    default:
+        return Value();
+    }
+}
+
+void BuildTableDef(OGRLayer* layer, TableDef& def)
+{
+    OGRFeatureDefn* featureDefn = layer->GetLayerDefn();
+    std::wstring name = Utf8ToWideString(featureDefn->GetName());
+
+    std::wstring wkt;
+    if (OGRSpatialReference const* srs = layer->GetSpatialRef()) {
+        char* text = nullptr;
+        if (srs->exportToWkt(&text) == OGRERR_NONE && text)
+            wkt = Utf8ToWideString(text);
+        CPLFree(text);
+    }
+    CoordSys coordSys = wkt.empty() ? CoordSys() : CoordSys((name + L"_srs").c_str(), L"", wkt.c_str());
+
+    int const fields = featureDefn->GetFieldCount();
+    std::vector<ColumnDef> columns(static_cast<size_t>(fields) + 2);
+    char const* fid = layer->GetFIDColumn();
+    columns[0].Initialize(fid && *fid ? Utf8ToWideString(fid).c_str() : L"OGR_FID",
+                          ColumnDef::Int64, 0, Value(), nullptr);
+    char const* geometry = layer->GetGeometryColumn();
+    columns[1].Initialize(geometry && *geometry ? Utf8ToWideString(geometry).c_str()
+                                                : L"OGR_GEOMETRY",
+                          ColumnDef::Geometry, GeometryKinds(layer->GetGeomType()), Value(),
+                          &coordSys);
+    for (int i = 0; i < fields; ++i) {
+        OGRFieldDefn const* field = featureDefn->GetFieldDefn(i);
+        columns[static_cast<size_t>(i) + 2].Initialize(
+            Utf8ToWideString(field->GetNameRef()).c_str(), ColumnType(field->GetType()), 0,
+            DefaultOf(*field), nullptr);
+    }
+    def.Initialize(L"", name.c_str(), columns.data(), fields + 2, 0, 1, 0);
+}
+
+} // namespace
+
+DatabaseOgr::DatabaseOgr()
+    : m_dataSource(nullptr)
+{
+    std::call_once(g_registered, [] { GDALAllRegister(); });
+}
+
+DatabaseOgr::~DatabaseOgr()
+{
+    Disconnect();
+}
+
+bool DatabaseOgr::Connect(wchar_t const* connection, wchar_t const*, wchar_t const*, bool readOnly,
+                          bool loadSchema)
+{
+    Disconnect();
+    std::string name = WideToUtf8String(connection);
+    OgrErrorScope errors;
+    unsigned flags = GDAL_OF_VECTOR | (readOnly ? GDAL_OF_READONLY : GDAL_OF_UPDATE);
+    m_dataSource =
+        static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), flags, nullptr, nullptr, nullptr));
+    if (!m_dataSource) {
+        ReportError(errors
+                        .Describe(L"OGR cannot open " + std::wstring(connection ? connection : L"") +
+                                  (readOnly ? L" read-only" : L" for update"))
+                        .c_str());
+        return false;
+    }
+    m_providerName = Utf8ToWideString(m_dataSource->GetDriverName());
+    m_connectionString = connection ? connection : L"";
+    if (loadSchema)
+        BuildSchema();
+    return true;
+}
+
+void DatabaseOgr::BuildSchema()
+{
+    int const n = m_dataSource->GetLayerCount();
+    if (n <= 0)
+        return;
+    TableDef* defs = new TableDef[n];
+    for (int i = 0; i < n; ++i)
+        BuildTableDef(m_dataSource->GetLayer(i), defs[i]);
+    m_def = new DatabaseDef;
+    m_def->Initialize(L"OGRDefaultSchema", defs, n);
+    m_tables = new Table*[n];
+    for (int i = 0; i < n; ++i)
+        m_tables[i] = new TableOgr(&(*m_def)[i], m_dataSource->GetLayer(i));
+}
+
+void DatabaseOgr::Disconnect()
+{
+    ClearSchema();
+    if (m_dataSource) {
+        GDALClose(m_dataSource);
+        m_dataSource = nullptr;
+    }
+}
+
+bool DatabaseOgr::SetSchema(DatabaseDef const&)
+{
+    std::fputs("vexawrap error: Ogr::SetSchema not implemented\n\n", stderr);
+    return false;
+}
+
+Table* DatabaseOgr::DuplicateTable(Table*)
+{
+    return nullptr;
+}
+
+void DatabaseOgr::DestroyTable(Table*)
+{
+}
+
+} // namespace vexa

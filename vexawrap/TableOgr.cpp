@@ -1,0 +1,647 @@
+#include "TableOgr.h"
+
+#include "DateTimeText.h"
+#include "OgrErrorScope.h"
+#include "OgrFilterText.h"
+#include "ReportError.h"
+#include "TableDef.h"
+#include "TextConvert.h"
+#include "Vgf.h"
+#include "VgfError.h"
+
+#include <ogrsf_frmts.h>
+
+#include <cfloat>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace vexa {
+
+namespace {
+
+// Deeper collections than this are refused (the walkers recurse).
+int const MaxNesting = 64;
+
+// Keeps a layer's attribute filter (as this table set it) and its spatial
+// filter across an operation that needs other filters (a count, the extent,
+// the selection of a write), and clears the spatial filter meanwhile.
+class SavedFilters
+{
+public:
+    SavedFilters(OGRLayer* layer, std::string& text, bool& failed)
+        : m_layer(layer)
+        , m_text(text)
+        , m_failed(failed)
+        , m_savedText(text)
+        , m_savedFailed(failed)
+    {
+        if (OGRGeometry* spatial = layer->GetSpatialFilter())
+            m_spatial.reset(spatial->clone());
+        if (m_spatial)
+            layer->SetSpatialFilter(nullptr);
+    }
+    ~SavedFilters()
+    {
+        m_layer->SetSpatialFilter(m_spatial.get());
+        m_layer->SetAttributeFilter(m_savedText.empty() ? nullptr : m_savedText.c_str());
+        m_text = m_savedText;
+        m_failed = m_savedFailed;
+        m_layer->ResetReading();
+    }
+    SavedFilters(SavedFilters const&) = delete;
+    SavedFilters& operator=(SavedFilters const&) = delete;
+
+private:
+    OGRLayer* m_layer;
+    std::string& m_text;
+    bool& m_failed;
+    std::string m_savedText;
+    bool m_savedFailed;
+    std::unique_ptr<OGRGeometry> m_spatial;
+};
+
+// A write of several features: one transaction where the driver has them
+// (elsewhere OGR's calls do nothing), rolled back unless committed.
+class LayerTransaction
+{
+public:
+    explicit LayerTransaction(OGRLayer* layer)
+        : m_layer(layer)
+        , m_open(layer->StartTransaction() == OGRERR_NONE)
+    {
+    }
+    ~LayerTransaction()
+    {
+        if (m_open)
+            m_layer->RollbackTransaction();
+    }
+    bool Commit()
+    {
+        if (!m_open)
+            return true;
+        m_open = false;
+        return m_layer->CommitTransaction() == OGRERR_NONE;
+    }
+    LayerTransaction(LayerTransaction const&) = delete;
+    LayerTransaction& operator=(LayerTransaction const&) = delete;
+
+private:
+    OGRLayer* m_layer;
+    bool m_open;
+};
+
+void AppendInt32(std::vector<unsigned char>& out, int32_t v)
+{
+    unsigned char b[4];
+    std::memcpy(b, &v, 4);
+    out.insert(out.end(), b, b + 4);
+}
+
+bool IsBlob(Value const& v)
+{
+    return (v.Type() & 7) == Value::TypeBlob;
+}
+
+std::wstring LayerName(OGRLayer* layer)
+{
+    return Utf8ToWideString(layer->GetName());
+}
+
+} // namespace
+
+TableOgr::TableOgr(TableDef const* def, OGRLayer* layer)
+    : m_row(def)
+    , m_layer(layer)
+    , m_failedQuery(false)
+    , m_range(false)
+    , m_rangeFirst(0)
+    , m_rangeEnd(0)
+{
+    m_def = def;
+}
+
+TableOgr::~TableOgr() = default;
+
+bool TableOgr::CheckRow(Row const& row) const
+{
+    if (row.Def().ColumnCount() == m_def->ColumnCount())
+        return true;
+    ReportError((L"A row of another schema cannot be written to " + std::wstring(m_def->Name()))
+                    .c_str());
+    return false;
+}
+
+bool TableOgr::SetFilter(VexaFilter* filter)
+{
+    std::string text;
+    if (filter) {
+        std::wstring error;
+        if (!OgrFilterText::Make(filter, text, error)) {
+            m_layer->SetAttributeFilter(nullptr);
+            m_filterText.clear();
+            ReportError(error.c_str());
+            return false;
+        }
+    }
+    OgrErrorScope errors;
+    OGRErr err = m_layer->SetAttributeFilter(text.empty() ? nullptr : text.c_str());
+    if (err != OGRERR_NONE) {
+        // OGR has dropped the layer's filter; the caller must not read.
+        m_filterText.clear();
+        ReportError(errors.Describe(L"OGR refuses the filter " + Utf8ToWideString(text.c_str()))
+                        .c_str());
+        return false;
+    }
+    m_filterText = text;
+    return true;
+}
+
+void TableOgr::ReadFeature(OGRFeature& feature)
+{
+    m_row.Invalidate();
+    Value* values = m_row.ValPtr();
+    values[0].Reset(static_cast<int64_t>(feature.GetFID()));
+    if (OGRGeometry const* geometry = feature.GetGeometryRef())
+        ReadGeometry(*geometry);
+    else
+        values[1].Reset();
+
+    int const fields = feature.GetFieldCount();
+    for (int c = 2; c < m_def->ColumnCount(); ++c) {
+        int const i = c - 2;
+        Value& v = values[c];
+        if (i >= fields || !feature.IsFieldSetAndNotNull(i)) {
+            v.Reset();
+            continue;
+        }
+        switch ((*m_def)[c].Type()) {
+        case ColumnDef::DateTime: {
+            int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, tz = 0;
+            DateTimeFields dt;
+            wchar_t text[64];
+            if (!feature.GetFieldAsDateTime(i, &year, &month, &day, &hour, &minute, &second, &tz)) {
+                v.Reset();
+                break;
+            }
+            OGRFieldType type = feature.GetFieldDefnRef(i)->GetType();
+            if (type != OFTTime) {
+                dt.year = year;
+                dt.month = month;
+                dt.day = day;
+            }
+            if (type != OFTDate) {
+                dt.hour = hour;
+                dt.minute = minute;
+                dt.seconds = static_cast<float>(second);
+            }
+            if (DateTimeFieldsToText(dt, text))
+                v.Reset(text, true);
+            else
+                v.Reset();
+            break;
+        }
+        case ColumnDef::Double:
+            v.Reset(feature.GetFieldAsDouble(i));
+            break;
+        case ColumnDef::Int32:
+        case ColumnDef::Int64:
+            v.Reset(static_cast<int64_t>(feature.GetFieldAsInteger64(i)));
+            break;
+        case ColumnDef::String:
+            v.Reset(Utf8ToWideString(feature.GetFieldAsString(i)).c_str(), true);
+            break;
+        case ColumnDef::BLOB: {
+            int n = 0;
+            GByte const* bytes = feature.GetFieldAsBinary(i, &n);
+            v.Reset(bytes, n, true);
+            break;
+        }
+        default:
+            break; // list types stay undefined
+        }
+    }
+}
+
+void TableOgr::ReadGeometry(OGRGeometry const& geometry)
+{
+    Value& v = m_row.ValPtr()[1];
+    m_vgf.clear();
+    try {
+        AppendVgf(geometry, 0);
+    } catch (VgfError const& e) {
+        ReportError((L"Geometry of feature " + std::to_wstring(m_row.ValPtr()[0].AsInt()) +
+                     L" in " + LayerName(m_layer) + L" not read: " + Utf8ToWideString(e.what()))
+                        .c_str());
+        v.Reset();
+        return;
+    }
+    v.Reset(m_vgf.data(), static_cast<int>(m_vgf.size()), false);
+}
+
+// VGF carries points, lines and polygons (and collections of them) in 2D or
+// with z; OGR also has curves, m and surfaces of other kinds. Curves are
+// linearised, m dropped, triangles and surfaces made polygons, and a
+// collection becomes a VGF multi-geometry of its converted parts.
+void TableOgr::AppendVgf(OGRGeometry const& geometry, int depth)
+{
+    if (depth > MaxNesting)
+        throw VgfError("Geometry collections nested too deeply");
+    OGRwkbGeometryType type = wkbFlatten(geometry.getGeometryType());
+    if (type == wkbGeometryCollection) {
+        auto const* collection = geometry.toGeometryCollection();
+        AppendInt32(m_vgf, 7);
+        AppendInt32(m_vgf, collection->getNumGeometries());
+        for (int i = 0; i < collection->getNumGeometries(); ++i)
+            AppendVgf(*collection->getGeometryRef(i), depth + 1);
+        return;
+    }
+
+    std::unique_ptr<OGRGeometry> linear;
+    OGRGeometry const* use = &geometry;
+    if (type < wkbPoint || type > wkbMultiPolygon || geometry.IsMeasured()) {
+        linear.reset(geometry.getLinearGeometry());
+        if (!linear)
+            throw VgfError("Geometry cannot be linearised");
+        linear->setMeasured(FALSE);
+        type = wkbFlatten(linear->getGeometryType());
+        if (type == wkbTriangle)
+            linear.reset(OGRGeometryFactory::forceToPolygon(linear.release()));
+        else if (type == wkbTIN || type == wkbPolyhedralSurface)
+            linear.reset(OGRGeometryFactory::forceToMultiPolygon(linear.release()));
+        if (!linear)
+            throw VgfError("Geometry cannot be converted");
+        type = wkbFlatten(linear->getGeometryType());
+        if (type == wkbGeometryCollection) {
+            AppendVgf(*linear, depth + 1);
+            return;
+        }
+        if (type < wkbPoint || type > wkbMultiPolygon)
+            throw VgfError(std::string("Geometry type not carried: ") +
+                           OGRGeometryTypeToName(linear->getGeometryType()));
+        use = linear.get();
+    }
+
+    size_t const size = use->WkbSize();
+    if (size == 0 || size > INT_MAX / 2)
+        throw VgfError("Geometry too large");
+    if (m_wkb.size() < size)
+        m_wkb.resize(size);
+    if (use->exportToWkb(wkbNDR, m_wkb.data(), wkbVariantOldOgc) != OGRERR_NONE)
+        throw VgfError("Geometry cannot be exported");
+    size_t const offset = m_vgf.size();
+    m_vgf.resize(offset + 2 * size);
+    int n = WkbToVgf(m_wkb.data(), static_cast<int>(size), m_vgf.data() + offset,
+                     static_cast<int>(2 * size));
+    m_vgf.resize(offset + static_cast<size_t>(n));
+}
+
+OGRGeometry* TableOgr::VgfToGeometry(unsigned char const* vgf, int len, int depth)
+{
+    if (depth > MaxNesting || len < 4)
+        throw VgfError("Invalid VGF stream!");
+    int32_t type;
+    std::memcpy(&type, vgf, 4);
+    if (type == 7) {
+        // A multi-geometry: its parts one by one into a collection.
+        if (len < 8)
+            throw VgfError("Invalid VGF stream!");
+        int32_t count;
+        std::memcpy(&count, vgf + 4, 4);
+        std::unique_ptr<OGRGeometryCollection> collection(new OGRGeometryCollection);
+        unsigned char const* pos = vgf + 8;
+        unsigned char const* end = vgf + len;
+        for (int32_t i = 0; i < count; ++i) {
+            if (pos >= end)
+                throw VgfError("Invalid VGF stream!");
+            unsigned char const* start = pos;
+            VgfSkip(pos, end);
+            if (pos > end || pos <= start)
+                throw VgfError("Invalid VGF stream!");
+            collection->addGeometryDirectly(
+                VgfToGeometry(start, static_cast<int>(pos - start), depth + 1));
+        }
+        return collection.release();
+    }
+    int need = VgfToWkb(vgf, len, nullptr, 0);
+    if (m_wkb.size() < static_cast<size_t>(need))
+        m_wkb.resize(static_cast<size_t>(need));
+    int n = VgfToWkb(vgf, len, m_wkb.data(), need);
+    OGRGeometry* geometry = nullptr;
+    if (OGRGeometryFactory::createFromWkb(m_wkb.data(), m_layer->GetSpatialRef(), &geometry,
+                                          static_cast<size_t>(n)) != OGRERR_NONE) {
+        delete geometry;
+        throw VgfError("OGR cannot read the geometry");
+    }
+    return geometry;
+}
+
+bool TableOgr::WriteFeature(OGRFeature& feature, Row const& row)
+{
+    Value const& geometry = row[1];
+    if (geometry.IsValid()) {
+        OGRGeometry* g = nullptr;
+        if (IsBlob(geometry) && geometry.BlobLen() > 0) {
+            try {
+                g = VgfToGeometry(geometry.AsBlob(), geometry.BlobLen(), 0);
+            } catch (VgfError const& e) {
+                ReportError((L"Geometry not written to " + LayerName(m_layer) + L": " +
+                             Utf8ToWideString(e.what()))
+                                .c_str());
+                return false;
+            }
+        }
+        if (g && feature.GetGeomFieldCount() == 0) {
+            delete g;
+            ReportError((LayerName(m_layer) + L" has no geometry field").c_str());
+            return false;
+        }
+        if (feature.GetGeomFieldCount() > 0)
+            feature.SetGeometryDirectly(g);
+    }
+
+    int const fields = feature.GetFieldCount();
+    for (int c = 2; c < m_def->ColumnCount() && c - 2 < fields; ++c) {
+        int const i = c - 2;
+        Value const& v = row[c];
+        if (!v.IsValid())
+            continue; // not given: the field is left as it is
+        if (v.IsNull()) {
+            feature.SetFieldNull(i);
+            continue;
+        }
+        switch ((*m_def)[c].Type()) {
+        case ColumnDef::DateTime: {
+            DateTimeFields dt;
+            wchar_t const* text = v.AsString();
+            if (!text || !TextToDateTimeFields(dt, text)) {
+                feature.SetFieldNull(i);
+                break;
+            }
+            bool date = dt.year != -1;
+            bool time = dt.hour != -1;
+            feature.SetField(i, date ? dt.year : 0, date ? dt.month : 0, date ? dt.day : 0,
+                             time ? dt.hour : 0, time ? dt.minute : 0,
+                             time ? static_cast<float>(static_cast<int>(dt.seconds)) : 0.0f, 0);
+            break;
+        }
+        case ColumnDef::Double:
+            feature.SetField(i, v.AsReal());
+            break;
+        case ColumnDef::Int32:
+        case ColumnDef::Int64:
+            feature.SetField(i, static_cast<GIntBig>(v.AsInt()));
+            break;
+        case ColumnDef::String:
+            if (wchar_t const* text = v.AsString())
+                feature.SetField(i, WideToUtf8String(text).c_str());
+            break;
+        case ColumnDef::BLOB:
+            if (IsBlob(v))
+                feature.SetField(i, v.BlobLen(), v.AsBlob());
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+bool TableOgr::Insert(Row const& row, int64_t* newId, bool autoId)
+{
+    if (newId)
+        *newId = 0;
+    if (!CheckRow(row))
+        return false;
+    OgrErrorScope errors;
+    OGRFeatureUniquePtr feature(OGRFeature::CreateFeature(m_layer->GetLayerDefn()));
+    Value const& id = row[0];
+    feature->SetFID(autoId || !id.IsValid() || id.IsNull() ? OGRNullFID
+                                                            : static_cast<GIntBig>(id.AsInt()));
+    if (!WriteFeature(*feature, row))
+        return false;
+    if (m_layer->CreateFeature(feature.get()) != OGRERR_NONE) {
+        ReportError(errors.Describe(L"OGR cannot insert into " + LayerName(m_layer)).c_str());
+        return false;
+    }
+    if (newId && feature->GetFID() != OGRNullFID)
+        *newId = feature->GetFID();
+    return true;
+}
+
+bool TableOgr::UpdateFeature(Row const& row, int64_t id)
+{
+    OGRFeatureUniquePtr feature(m_layer->GetFeature(id));
+    if (!feature)
+        return false;
+    if (!WriteFeature(*feature, row))
+        return false;
+    return m_layer->SetFeature(feature.get()) == OGRERR_NONE;
+}
+
+bool TableOgr::SelectIds(VexaFilter* filter, std::vector<int64_t>& ids)
+{
+    SavedFilters saved(m_layer, m_filterText, m_failedQuery);
+    if (!SetFilter(filter))
+        return false;
+    m_layer->ResetReading();
+    while (OGRFeatureUniquePtr feature{m_layer->GetNextFeature()})
+        ids.push_back(feature->GetFID());
+    return true;
+}
+
+int TableOgr::Update(Row const& row, VexaFilter* filter)
+{
+    if (!CheckRow(row))
+        return -1;
+    std::vector<int64_t> ids;
+    if (!SelectIds(filter, ids))
+        return -1;
+    OgrErrorScope errors;
+    LayerTransaction transaction(m_layer);
+    for (int64_t id : ids) {
+        if (!UpdateFeature(row, id)) {
+            ReportError(errors.Describe(L"OGR cannot update feature " + std::to_wstring(id) +
+                                        L" of " + LayerName(m_layer))
+                            .c_str());
+            return -1;
+        }
+    }
+    if (!transaction.Commit()) {
+        ReportError(errors.Describe(L"OGR cannot commit the update of " + LayerName(m_layer))
+                        .c_str());
+        return -1;
+    }
+    return static_cast<int>(ids.size());
+}
+
+bool TableOgr::Update(Row const& row, int64_t id)
+{
+    if (!CheckRow(row))
+        return false;
+    OgrErrorScope errors;
+    if (UpdateFeature(row, id))
+        return true;
+    if (!errors.Failure().empty())
+        ReportError(errors.Describe(L"OGR cannot update feature " + std::to_wstring(id) + L" of " +
+                                    LayerName(m_layer))
+                        .c_str());
+    return false;
+}
+
+int TableOgr::Delete(VexaFilter* filter)
+{
+    std::vector<int64_t> ids;
+    if (!SelectIds(filter, ids))
+        return -1;
+    OgrErrorScope errors;
+    LayerTransaction transaction(m_layer);
+    for (int64_t id : ids) {
+        if (m_layer->DeleteFeature(id) != OGRERR_NONE) {
+            ReportError(errors.Describe(L"OGR cannot delete feature " + std::to_wstring(id) +
+                                        L" of " + LayerName(m_layer))
+                            .c_str());
+            return -1;
+        }
+    }
+    if (!transaction.Commit()) {
+        ReportError(errors.Describe(L"OGR cannot commit the deletion in " + LayerName(m_layer))
+                        .c_str());
+        return -1;
+    }
+    return static_cast<int>(ids.size());
+}
+
+bool TableOgr::Delete(int64_t id)
+{
+    OgrErrorScope errors;
+    return m_layer->DeleteFeature(id) == OGRERR_NONE;
+}
+
+void TableOgr::Query(VexaFilter* filter, wchar_t const*, bool)
+{
+    m_range = false;
+    m_failedQuery = !SetFilter(filter);
+    m_layer->ResetReading();
+}
+
+Row const* TableOgr::Query(int64_t id)
+{
+    OgrErrorScope errors;
+    OGRFeatureUniquePtr feature(m_layer->GetFeature(id));
+    if (!feature)
+        return nullptr;
+    ReadFeature(*feature);
+    return &m_row;
+}
+
+void TableOgr::Query(double const* box, VexaFilter* filter)
+{
+    m_range = false;
+    m_failedQuery = !SetFilter(filter);
+    m_layer->SetSpatialFilterRect(box[0], box[1], box[2], box[3]);
+    m_layer->ResetReading();
+}
+
+void TableOgr::Query()
+{
+    m_range = false;
+    m_failedQuery = false;
+    m_filterText.clear();
+    m_layer->SetAttributeFilter(nullptr);
+    m_layer->SetSpatialFilter(nullptr);
+    m_layer->ResetReading();
+}
+
+void TableOgr::QueryRange(int64_t first, int64_t end)
+{
+    Query();
+    m_range = true;
+    m_rangeFirst = first;
+    m_rangeEnd = end;
+}
+
+void TableOgr::EndQuery()
+{
+    m_layer->ResetReading();
+}
+
+bool TableOgr::IsEmpty(VexaFilter* filter)
+{
+    SavedFilters saved(m_layer, m_filterText, m_failedQuery);
+    if (!SetFilter(filter))
+        return true;
+    m_layer->ResetReading();
+    OGRFeatureUniquePtr first(m_layer->GetNextFeature());
+    return !first;
+}
+
+int64_t TableOgr::GetRowCount(VexaFilter* filter, bool allowScan)
+{
+    SavedFilters saved(m_layer, m_filterText, m_failedQuery);
+    if (!SetFilter(filter))
+        return -1;
+    return m_layer->GetFeatureCount(allowScan ? TRUE : FALSE);
+}
+
+void TableOgr::GetExtent(double* const box, VexaFilter* filter)
+{
+    if (filter) {
+        Table::GetExtent(box, filter);
+        return;
+    }
+    box[0] = DBL_MAX;
+    box[1] = DBL_MAX;
+    box[2] = -DBL_MAX;
+    box[3] = -DBL_MAX;
+    if (m_layer->GetLayerDefn()->GetGeomFieldCount() == 0)
+        return;
+    SavedFilters saved(m_layer, m_filterText, m_failedQuery);
+    m_layer->SetAttributeFilter(nullptr);
+    OgrErrorScope errors;
+    // Some drivers report zeros (a file header) for a layer without features.
+    if (m_layer->GetFeatureCount(FALSE) == 0)
+        return;
+    OGREnvelope envelope;
+    if (m_layer->GetExtent(&envelope, TRUE) != OGRERR_NONE)
+        return;
+    if (!(envelope.MinX <= envelope.MaxX) || !(envelope.MinY <= envelope.MaxY))
+        return;
+    box[0] = envelope.MinX;
+    box[1] = envelope.MinY;
+    box[2] = envelope.MaxX;
+    box[3] = envelope.MaxY;
+}
+
+Row const* TableOgr::Next()
+{
+    if (m_failedQuery)
+        return nullptr;
+    for (;;) {
+        OGRFeatureUniquePtr feature(m_layer->GetNextFeature());
+        if (!feature)
+            return nullptr;
+        if (m_range && (feature->GetFID() < m_rangeFirst || feature->GetFID() >= m_rangeEnd))
+            continue;
+        ReadFeature(*feature);
+        return &m_row;
+    }
+}
+
+Row const& TableOgr::At()
+{
+    return m_row;
+}
+
+void TableOgr::SetDesiredFields(int const*, int)
+{
+}
+
+void TableOgr::FetchCurrentValue(Value& value, int) const
+{
+    value.Reset();
+    throw std::runtime_error("not implemented yet");
+}
+
+} // namespace vexa

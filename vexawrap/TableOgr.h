@@ -1,0 +1,89 @@
+#pragma once
+
+#include "vexawrap_export.h"
+
+#include "Row.h"
+#include "Table.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class OGRFeature;
+class OGRGeometry;
+class OGRLayer;
+
+namespace vexa {
+
+// A table over one OGR layer, borrowed from the data source of its
+// DatabaseOgr. Every read fills the one current row completely (the row has
+// no source table); geometry is carried as VGF in a buffer of this table and
+// stays valid until the next read. The layer keeps OGR's one read position
+// and its attribute and spatial filters between queries.
+//
+// Filters go to OGR as attribute filters in the text form that the data
+// access layer prints (OgrFilterText); a filter that OGR cannot take makes
+// the query empty, the count -1 and a write by filter fail.
+class VEXAWRAP_EXPORT TableOgr : public Table
+{
+public:
+    // def belongs to the database's definition; layer to its data source.
+    TableOgr(TableDef const* def, OGRLayer* layer);
+    ~TableOgr() override;
+
+    bool Insert(Row const& row, int64_t* newId, bool autoId) override;
+    int Update(Row const& row, VexaFilter* filter) override;
+    bool Update(Row const& row, int64_t id) override;
+    int Delete(VexaFilter* filter) override;
+    bool Delete(int64_t id) override;
+    void Query(VexaFilter* filter, wchar_t const* orderBy, bool ascending) override;
+    Row const* Query(int64_t id) override;
+    void Query(double const* box, VexaFilter* filter) override;
+    void Query() override;
+    void QueryRange(int64_t first, int64_t end) override;
+    void EndQuery() override;
+    // Whether the filter selects a first feature: OGR often has no fast count
+    // with a filter. A filter that cannot be applied selects nothing.
+    bool IsEmpty(VexaFilter* filter) override;
+    int64_t GetRowCount(VexaFilter* filter, bool allowScan) override;
+    void GetExtent(double* const box, VexaFilter* filter) override;
+    Row const* Next() override;
+    Row const& At() override;
+    using Table::SetDesiredFields;
+    void SetDesiredFields(int const* columns, int n) override;
+
+    OGRLayer* Layer() const { return m_layer; }
+
+protected:
+    void FetchCurrentValue(Value& value, int column) const override;
+
+private:
+    // Sets (or with null clears) the layer's attribute filter; false when
+    // the filter cannot go to OGR or OGR refuses it (reported).
+    bool SetFilter(VexaFilter* filter);
+    void ReadFeature(OGRFeature& feature);
+    void ReadGeometry(OGRGeometry const& geometry);
+    void AppendVgf(OGRGeometry const& geometry, int depth);
+    // The feature's fields and geometry from the row's defined values.
+    bool WriteFeature(OGRFeature& feature, Row const& row);
+    OGRGeometry* VgfToGeometry(unsigned char const* vgf, int len, int depth);
+    bool CheckRow(Row const& row) const;
+    // The ids that the filter selects (all with null); false when it cannot
+    // be applied.
+    bool SelectIds(VexaFilter* filter, std::vector<int64_t>& ids);
+    bool UpdateFeature(Row const& row, int64_t id);
+
+    Row m_row;
+    std::vector<unsigned char> m_vgf;
+    std::vector<unsigned char> m_wkb;
+    OGRLayer* m_layer;
+    // The attribute filter text set on the layer (empty: none).
+    std::string m_filterText;
+    // The last query's filter could not be applied: it reads nothing.
+    bool m_failedQuery;
+    bool m_range;
+    int64_t m_rangeFirst;
+    int64_t m_rangeEnd;
+};
+
+} // namespace vexa
