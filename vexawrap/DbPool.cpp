@@ -1,0 +1,193 @@
+#include "DbPool.h"
+
+#include "Database.h"
+#include "DatabaseOgr.h"
+#include "ReportError.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace vexa {
+
+namespace {
+
+struct Entry
+{
+    Database* db;
+    int uses;
+};
+
+using ThreadConnections = std::map<std::wstring, Entry>;
+
+// The pool's state, made when the library is loaded. At unload the free
+// connections are closed; connections still in use are left alone (their
+// threads may still be running).
+struct PoolState
+{
+    std::mutex lock;
+    // A thread's map exists only while it holds at least one connection.
+    std::unordered_map<std::thread::id, ThreadConnections> inUse;
+    // Per key, the most recently given back on top (at the back).
+    std::map<std::wstring, std::vector<Database*>> free;
+
+    void CloseFree()
+    {
+        for (auto& stack : free)
+            for (auto it = stack.second.rbegin(); it != stack.second.rend(); ++it)
+                delete *it;
+        free.clear();
+    }
+
+    ~PoolState() { CloseFree(); }
+};
+
+PoolState g_pool;
+
+std::wstring MakeKey(wchar_t const* connection, wchar_t const* provider,
+                     wchar_t const* configuration)
+{
+    std::wstring key = connection ? connection : L"";
+    if (provider && *provider)
+        key.append(L"|").append(provider);
+    if (configuration && *configuration)
+        key.append(L"|").append(configuration);
+    return key;
+}
+
+// Update mode first, read-only second.
+template <class Backend>
+Database* Open(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
+               bool loadSchema)
+{
+    std::unique_ptr<Database> db(new Backend);
+    if (db->Connect(connection, provider, configuration, false, loadSchema))
+        return db.release();
+    if (db->Connect(connection, provider, configuration, true, loadSchema))
+        return db.release();
+    return nullptr;
+}
+
+bool IsFree(Database* db)
+{
+    auto stack = g_pool.free.find(db->ConnId());
+    if (stack == g_pool.free.end())
+        return false;
+    for (Database* candidate : stack->second)
+        if (candidate == db)
+            return true;
+    return false;
+}
+
+} // namespace
+
+Database* DbPool::CreateConnection(wchar_t const* connection, wchar_t const* provider,
+                                   wchar_t const* configuration, bool loadSchema)
+{
+    // The data access layer's backend (DatabaseVexa) is tried first, with
+    // the caller's load-schema flag, once the wrapper has it:
+    //     if (Database* db = Open<DatabaseVexa>(connection, provider, configuration, loadSchema))
+    //         return db;
+    // OGR is the fallback and always loads its schema.
+    return Open<DatabaseOgr>(connection, provider, configuration, true);
+}
+
+Database* DbPool::GetConnection(wchar_t const* connection, wchar_t const* provider,
+                                wchar_t const* configuration, bool loadSchema)
+{
+    std::wstring key = MakeKey(connection, provider, configuration);
+    std::lock_guard<std::mutex> guard(g_pool.lock);
+
+    auto thread = g_pool.inUse.find(std::this_thread::get_id());
+    if (thread != g_pool.inUse.end()) {
+        auto entry = thread->second.find(key);
+        if (entry != thread->second.end()) {
+            ++entry->second.uses;
+            return entry->second.db;
+        }
+    }
+
+    Database* db = nullptr;
+    auto stack = g_pool.free.find(key);
+    if (stack != g_pool.free.end() && !stack->second.empty()) {
+        db = stack->second.back();
+        stack->second.pop_back();
+    } else {
+        db = CreateConnection(connection, provider, configuration, loadSchema);
+        if (!db)
+            return nullptr;
+        db->SetConnId(key.c_str());
+    }
+    g_pool.inUse[std::this_thread::get_id()][key] = Entry{db, 1};
+    return db;
+}
+
+Database* DbPool::GetConnection(wchar_t const* connection)
+{
+    return GetConnection(connection, nullptr, nullptr, true);
+}
+
+void DbPool::ReleaseConnection(Database* db, bool destroy)
+{
+    if (!db)
+        return;
+    std::lock_guard<std::mutex> guard(g_pool.lock);
+    std::wstring const key = db->ConnId();
+
+    // The holder is normally the calling thread. A connection handed on to
+    // another thread (a handle that went with a task) is given back on its
+    // holder's behalf: destroying it here would pull it from under a holder
+    // that still has uses of it.
+    auto holder = g_pool.inUse.end();
+    ThreadConnections::iterator entry;
+    auto holds = [&](decltype(holder) thread) {
+        if (thread == g_pool.inUse.end())
+            return false;
+        auto found = thread->second.find(key);
+        if (found == thread->second.end() || found->second.db != db)
+            return false;
+        holder = thread;
+        entry = found;
+        return true;
+    };
+    if (!holds(g_pool.inUse.find(std::this_thread::get_id()))) {
+        for (auto thread = g_pool.inUse.begin(); thread != g_pool.inUse.end(); ++thread)
+            if (holds(thread))
+                break;
+    }
+
+    if (holder == g_pool.inUse.end()) {
+        if (IsFree(db)) {
+            ReportError((L"A free connection was given back again: " + key).c_str());
+            return;
+        }
+        delete db; // not a pooled connection
+        return;
+    }
+    if (--entry->second.uses > 0)
+        return;
+    holder->second.erase(entry);
+    if (holder->second.empty())
+        g_pool.inUse.erase(holder);
+    if (destroy)
+        delete db;
+    else
+        g_pool.free[key].push_back(db);
+}
+
+void DbPool::CloseAllFreeConnections()
+{
+    std::lock_guard<std::mutex> guard(g_pool.lock);
+    g_pool.CloseFree();
+}
+
+void DbPool::DestroyConnection(Database* db)
+{
+    delete db;
+}
+
+} // namespace vexa

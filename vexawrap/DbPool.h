@@ -1,0 +1,42 @@
+#pragma once
+
+#include "vexawrap_export.h"
+
+namespace vexa {
+
+class Database;
+
+// The process-wide pool of open connections. A connection in use belongs to
+// the thread that got it: the same thread asking again for the same data
+// store gets the same connection (one more use), another thread gets another
+// connection. Given-back connections stay open for the next request with the
+// same key: the connection text, "|" and the provider when one is given, "|"
+// and the configuration when one is given.
+//
+// New connections come from the data access layer's backend first and from
+// OGR when that one cannot connect. All bookkeeping runs under one lock,
+// held also while a new connection connects.
+class VEXAWRAP_EXPORT DbPool
+{
+public:
+    DbPool() = delete;
+
+    // A new connection that the pool does not track, or null.
+    static Database* CreateConnection(wchar_t const* connection, wchar_t const* provider,
+                                      wchar_t const* configuration, bool loadSchema);
+    // A pooled connection for the calling thread, or null when no backend
+    // can connect.
+    static Database* GetConnection(wchar_t const* connection, wchar_t const* provider,
+                                   wchar_t const* configuration, bool loadSchema);
+    static Database* GetConnection(wchar_t const* connection);
+    // Gives back one use. With destroy the connection is destroyed instead
+    // of kept when its last use ends. A connection that the pool does not
+    // track is destroyed; one that another thread holds is given back on its
+    // holder's behalf; one that is already free is left alone (reported).
+    static void ReleaseConnection(Database* db, bool destroy);
+    // Destroys every free connection; connections in use stay.
+    static void CloseAllFreeConnections();
+    static void DestroyConnection(Database* db);
+};
+
+} // namespace vexa

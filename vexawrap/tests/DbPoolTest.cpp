@@ -1,0 +1,292 @@
+#include "OgrTestUtil.h"
+
+#include "Database.h"
+#include "DatabaseDef.h"
+#include "DbHandle.h"
+#include "DbPool.h"
+#include "Row.h"
+#include "Table.h"
+#include "TableDef.h"
+#include "Vgf.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace vexa;
+using namespace ogrtest;
+
+namespace {
+
+// Every test gives back what it took and closes the free connections, so
+// the pool is empty between tests.
+class DbPoolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MakeParcels(dir.File("parcels.shp"));
+        MakeCity(dir.File("city.gpkg"));
+        MakePlaces(dir.File("places.geojson"));
+        parcels = dir.WFile("parcels.shp");
+        city = dir.WFile("city.gpkg");
+    }
+    void TearDown() override { DbPool::CloseAllFreeConnections(); }
+
+    // Moves a data store away, so that only an open connection can still
+    // read it.
+    void Hide(std::string const& name)
+    {
+        std::filesystem::rename(dir.File(name), dir.File(name + ".away"));
+    }
+
+    TempDir dir;
+    std::wstring parcels;
+    std::wstring city;
+};
+
+int64_t CountRows(Database* db, wchar_t const* table)
+{
+    Table* t = (*db)[table];
+    if (!t)
+        return -1;
+    t->Query();
+    int64_t n = 0;
+    while (t->Next())
+        ++n;
+    return n;
+}
+
+TEST_F(DbPoolTest, EachFormatOpensThroughThePoolWithExactValues)
+{
+    DbHandle shp(DbPool::GetConnection(parcels.c_str()));
+    ASSERT_TRUE(!!shp);
+    EXPECT_STREQ(shp->ProviderName(), L"ESRI Shapefile");
+    Table& t = (*shp)[0];
+    t.Query();
+    for (Parcel const& p : Parcels()) {
+        Row const* row = t.Next();
+        ASSERT_TRUE(row);
+        EXPECT_EQ((*row)[L"big"].AsInt(), p.big);
+        EXPECT_EQ((*row)[L"area"].AsReal(), p.area);
+        double box[4];
+        row->GeomBBOX(box, -1);
+        EXPECT_EQ(box[0], p.x);
+        EXPECT_EQ(box[1], p.y);
+    }
+
+    DbHandle gpkg(DbPool::GetConnection(city.c_str()));
+    ASSERT_TRUE(!!gpkg);
+    EXPECT_STREQ(gpkg->ProviderName(), L"GPKG");
+    for (Road const& r : Roads()) {
+        Row const* row = (*gpkg)[L"roads"]->Query(r.fid);
+        ASSERT_TRUE(row);
+        EXPECT_EQ((*row)[L"big"].AsInt(), r.big);
+        OGRGeometry* g = nullptr;
+        std::vector<unsigned char> wkb(256);
+        int n = VgfToWkb(static_cast<unsigned char const*>(row->Geom()), row->GeomLen(), wkb.data(),
+                         static_cast<int>(wkb.size()));
+        ASSERT_EQ(OGRGeometryFactory::createFromWkb(wkb.data(), nullptr, &g, n), OGRERR_NONE);
+        std::unique_ptr<OGRGeometry> got(g);
+        EXPECT_TRUE(got->Equals(Geometry(r.wkt).get())) << r.wkt;
+    }
+    EXPECT_EQ(CountRows(gpkg, L"notes"), 2);
+
+    DbHandle json(DbPool::GetConnection(dir.WFile("places.geojson").c_str()));
+    ASSERT_TRUE(!!json);
+    EXPECT_STREQ(json->ProviderName(), L"GeoJSON");
+    EXPECT_EQ(CountRows(json, L"places"), 2);
+}
+
+TEST_F(DbPoolTest, SameThreadSharesOneConnectionAndReusesItWhenFree)
+{
+    Database* a = DbPool::GetConnection(parcels.c_str());
+    ASSERT_TRUE(a);
+    Database* b = DbPool::GetConnection(parcels.c_str(), nullptr, nullptr, true);
+    EXPECT_EQ(a, b);
+    EXPECT_STREQ(a->ConnId(), parcels.c_str());
+    DbPool::ReleaseConnection(b, false);
+    EXPECT_EQ(CountRows(a, L"parcels"), 3); // still in use
+    DbPool::ReleaseConnection(a, false);
+
+    // Free now: the next request gets it back without connecting (the file
+    // is gone, a new connection could not be made).
+    Hide("city.gpkg");
+    Hide("parcels.shp");
+    Database* c = DbPool::GetConnection(parcels.c_str());
+    EXPECT_EQ(c, a);
+    EXPECT_EQ(CountRows(c, L"parcels"), 3);
+    DbPool::ReleaseConnection(c, false);
+}
+
+TEST_F(DbPoolTest, KeysJoinProviderAndConfigurationWhenGiven)
+{
+    Database* plain = DbPool::GetConnection(city.c_str(), nullptr, nullptr, true);
+    Database* empty = DbPool::GetConnection(city.c_str(), L"", L"", true);
+    EXPECT_EQ(plain, empty);
+    Database* withProvider = DbPool::GetConnection(city.c_str(), L"GPKG", L"", true);
+    ASSERT_TRUE(withProvider);
+    EXPECT_NE(withProvider, plain);
+    EXPECT_EQ(std::wstring(withProvider->ConnId()), city + L"|GPKG");
+    Database* withBoth = DbPool::GetConnection(city.c_str(), L"GPKG", L"cfg", true);
+    EXPECT_EQ(std::wstring(withBoth->ConnId()), city + L"|GPKG|cfg");
+    for (Database* db : {plain, empty, withProvider, withBoth})
+        DbPool::ReleaseConnection(db, false);
+}
+
+TEST_F(DbPoolTest, DestroyOnLastUseMakesTheNextRequestConnectAnew)
+{
+    Database* a = DbPool::GetConnection(parcels.c_str());
+    ASSERT_TRUE(a);
+    DbPool::ReleaseConnection(a, true);
+    Hide("parcels.shp");
+    EXPECT_EQ(DbPool::GetConnection(parcels.c_str()), nullptr);
+}
+
+TEST_F(DbPoolTest, UntrackedConnectionsAreDestroyedOnRelease)
+{
+    Database* own = DbPool::CreateConnection(city.c_str(), nullptr, nullptr, true);
+    ASSERT_TRUE(own);
+    EXPECT_STREQ(own->ConnId(), L"");
+    EXPECT_EQ(CountRows(own, L"roads"), 3);
+    DbPool::ReleaseConnection(own, false); // destroyed (checked by the sanitizer builds)
+    DbPool::DestroyConnection(DbPool::CreateConnection(city.c_str(), nullptr, nullptr, true));
+    DbPool::DestroyConnection(nullptr);
+    DbPool::ReleaseConnection(nullptr, false);
+}
+
+TEST_F(DbPoolTest, CloseAllFreeConnectionsKeepsConnectionsInUse)
+{
+    Database* used = DbPool::GetConnection(city.c_str());
+    Database* spare = DbPool::GetConnection(parcels.c_str());
+    DbPool::ReleaseConnection(spare, false);
+    DbPool::CloseAllFreeConnections();
+    Hide("parcels.shp");
+    EXPECT_EQ(DbPool::GetConnection(parcels.c_str()), nullptr); // the free one is gone
+    EXPECT_EQ(CountRows(used, L"roads"), 3);
+    EXPECT_EQ(DbPool::GetConnection(city.c_str()), used); // still pooled for this thread
+    DbPool::ReleaseConnection(used, false);
+    DbPool::ReleaseConnection(used, false);
+}
+
+TEST_F(DbPoolTest, UnopenableSourceGivesNull)
+{
+    EXPECT_EQ(DbPool::GetConnection(dir.WFile("nothing.gpkg").c_str()), nullptr);
+    EXPECT_EQ(DbPool::CreateConnection(L"", nullptr, nullptr, true), nullptr);
+}
+
+TEST_F(DbPoolTest, HandleGivesItsUseBack)
+{
+    Database* seen = nullptr;
+    {
+        DbHandle h(DbPool::GetConnection(city.c_str()));
+        ASSERT_FALSE(!h);
+        seen = h;
+        DbHandle same = DbPool::GetConnection(city.c_str());
+        EXPECT_EQ(static_cast<Database*>(same), seen);
+        same = nullptr; // gives one use back
+        EXPECT_TRUE(!same);
+        h = seen; // the one it holds: nothing changes
+        EXPECT_EQ(CountRows(h, L"roads"), 3);
+    }
+    Hide("city.gpkg");
+    DbHandle again(DbPool::GetConnection(city.c_str()));
+    EXPECT_EQ(static_cast<Database*>(again), seen); // it was free
+}
+
+TEST_F(DbPoolTest, AnotherThreadGetsAnotherConnection)
+{
+    DbHandle mine(DbPool::GetConnection(city.c_str()));
+    ASSERT_FALSE(!mine);
+    Database* theirs = nullptr;
+    Database* theirsAgain = nullptr;
+    std::thread other([&] {
+        DbHandle h(DbPool::GetConnection(city.c_str()));
+        DbHandle h2(DbPool::GetConnection(city.c_str()));
+        theirs = h;
+        theirsAgain = h2;
+        EXPECT_EQ(CountRows(h, L"roads"), 3);
+    });
+    EXPECT_EQ(CountRows(mine, L"roads"), 3);
+    other.join();
+    ASSERT_TRUE(theirs);
+    EXPECT_NE(theirs, static_cast<Database*>(mine));
+    EXPECT_EQ(theirs, theirsAgain);
+    // This thread keeps getting its own, not the other thread's free one.
+    EXPECT_EQ(DbPool::GetConnection(city.c_str()), static_cast<Database*>(mine));
+    DbPool::ReleaseConnection(mine, false);
+}
+
+TEST_F(DbPoolTest, ReleaseOnAnotherThreadDoesNotDestroyWhileTheHolderUsesIt)
+{
+    Database* db = DbPool::GetConnection(city.c_str());
+    ASSERT_TRUE(db);
+    DbPool::GetConnection(city.c_str()); // a second use
+    // A handle that goes with a task to another thread and ends there.
+    std::thread other([db] { DbHandle h(db); });
+    other.join();
+    EXPECT_EQ(CountRows(db, L"roads"), 3); // one use left: not destroyed, not free
+    std::thread thief([&] {
+        Database* mine = DbPool::GetConnection(city.c_str());
+        EXPECT_NE(mine, db);
+        DbPool::ReleaseConnection(mine, true);
+    });
+    thief.join();
+
+    // The last use given back on another thread makes it free, not destroyed.
+    std::thread last([db] { DbPool::ReleaseConnection(db, false); });
+    last.join();
+    Hide("city.gpkg");
+    Database* again = DbPool::GetConnection(city.c_str());
+    EXPECT_EQ(again, db);
+    EXPECT_EQ(CountRows(again, L"roads"), 3);
+    DbPool::ReleaseConnection(again, false);
+    // Giving back a free connection again leaves it in the pool.
+    DbPool::ReleaseConnection(again, false);
+    Database* still = DbPool::GetConnection(city.c_str());
+    EXPECT_EQ(still, db);
+    EXPECT_EQ(CountRows(still, L"roads"), 3);
+    DbPool::ReleaseConnection(still, false);
+}
+
+TEST_F(DbPoolTest, ConcurrentThreadsNeverShareAConnection)
+{
+    std::mutex lock;
+    std::set<Database*> held;
+    std::atomic<int> shared{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 6; ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 15; ++round) {
+                DbHandle h(DbPool::GetConnection(i % 2 ? city.c_str() : parcels.c_str()));
+                if (!h) {
+                    ++failures;
+                    continue;
+                }
+                {
+                    std::lock_guard<std::mutex> g(lock);
+                    if (!held.insert(h).second)
+                        ++shared;
+                }
+                if (CountRows(h, i % 2 ? L"roads" : L"parcels") != 3)
+                    ++failures;
+                {
+                    std::lock_guard<std::mutex> g(lock);
+                    held.erase(h);
+                }
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(shared.load(), 0);
+    EXPECT_EQ(failures.load(), 0);
+}
+
+} // namespace
