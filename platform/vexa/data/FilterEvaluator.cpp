@@ -377,7 +377,16 @@ public:
             m_result = Truth::Unknown;
             return;
         }
-        m_result = geos::Relate(GeometryOf(a), f.GetOperation(), GeometryOf(b)) ? Truth::True : Truth::False;
+        vgf::Geometry const ga = GeometryOf(a), gb = GeometryOf(b);
+        bool holds;
+        if (f.GetOperation() == VexaSpatialOperations_EnvelopeIntersects) {
+            double p[4], q[4];
+            holds = vgf::Bounds(ga, p) && vgf::Bounds(gb, q) && p[0] <= q[2] && p[2] >= q[0] && p[1] <= q[3] &&
+                    p[3] >= q[1];
+        } else {
+            holds = geos::Relate(ga, f.GetOperation(), gb);
+        }
+        m_result = holds ? Truth::True : Truth::False;
     }
     void ProcessDistanceCondition(VexaDistanceCondition& f) override
     {
