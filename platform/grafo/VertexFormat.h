@@ -22,7 +22,7 @@ enum _EVertexFormatBits : uint32_t {
 };
 inline constexpr uint32_t VF_TEXCOORD(int set) { return VF_TEXCOORD0 << set; }
 
-struct VertexField {
+struct GRAFO_EXPORT VertexField {
     int type = DECLTYPE_FLOAT3;
     int usage = USAGE_POSITION;
     int usageIndex = 0;
