@@ -1,0 +1,326 @@
+// Inserting 100,000 features (a polygon and five attributes) through the
+// "Tesmo.SQLite" provider against raw SQLite prepared inserts of the same
+// rows in one transaction, and a box query through the R*Tree against a full
+// scan of the same predicate.
+
+#include "VexaBLOBValue.h"
+#include "VexaByteArray.h"
+#include "VexaClassCollection.h"
+#include "VexaDataPropertyDefinition.h"
+#include "VexaDataPropertyDefinitionCollection.h"
+#include "VexaDoubleValue.h"
+#include "VexaException.h"
+#include "VexaFeatureAccessManager.h"
+#include "VexaFeatureClass.h"
+#include "VexaFeatureSchema.h"
+#include "VexaGeometricPropertyDefinition.h"
+#include "VexaGeometryValue.h"
+#include "VexaIApplySchema.h"
+#include "VexaIConnection.h"
+#include "VexaIConnectionManager.h"
+#include "VexaICreateDataStore.h"
+#include "VexaIDataStorePropertyDictionary.h"
+#include "VexaIFeatureReader.h"
+#include "VexaIGeometry.h"
+#include "VexaIInsert.h"
+#include "VexaISQLCommand.h"
+#include "VexaISelect.h"
+#include "VexaITransaction.h"
+#include "VexaInt32Value.h"
+#include "VexaLOBValue.h"
+#include "VexaPropertyDefinitionCollection.h"
+#include "VexaPropertyValue.h"
+#include "VexaPropertyValueCollection.h"
+#include "VexaPtr.h"
+#include "VexaStringValue.h"
+#include "VexaVgfGeometryFactory.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct Row {
+    std::wstring name, kind;
+    double width, height;
+    int lanes;
+    VexaPtr<VexaByteArray> vgf;
+    std::vector<uint8_t> wkb;
+    double box[4];
+};
+
+std::vector<Row> const& Rows()
+{
+    static std::vector<Row> rows = [] {
+        std::vector<Row> out(kRows);
+        std::mt19937 rng(42);
+        std::uniform_real_distribution<double> pos(0, 10000), size(1, 20);
+        VexaPtr<VexaVgfGeometryFactory> f(VexaVgfGeometryFactory::GetInstance());
+        for (int i = 0; i < kRows; ++i) {
+            Row& r = out[size_t(i)];
+            double const x = pos(rng), y = pos(rng), w = size(rng), h = size(rng);
+            std::wstring const wkt = L"POLYGON ((" + std::to_wstring(x) + L" " + std::to_wstring(y) + L", " +
+                                     std::to_wstring(x + w) + L" " + std::to_wstring(y) + L", " + std::to_wstring(x + w) +
+                                     L" " + std::to_wstring(y + h) + L", " + std::to_wstring(x + w / 2) + L" " +
+                                     std::to_wstring(y + h * 1.5) + L", " + std::to_wstring(x) + L" " +
+                                     std::to_wstring(y + h) + L", " + std::to_wstring(x) + L" " + std::to_wstring(y) + L"))";
+            VexaPtr<VexaIGeometry> g(f->CreateGeometry(wkt.c_str()));
+            r.vgf = VexaPtr<VexaByteArray>(f->GetVgf(g.get()));
+            VexaPtr<VexaByteArray> wkb(f->GetWkb(g.get()));
+            r.wkb.assign(wkb->GetData(), wkb->GetData() + wkb->GetCount());
+            g->GetEnvelope(r.box);
+            r.name = L"road " + std::to_wstring(i);
+            r.kind = i % 3 ? L"street" : L"lane";
+            r.width = w;
+            r.height = h;
+            r.lanes = i % 4 + 1;
+        }
+        return out;
+    }();
+    return rows;
+}
+
+std::string TempDir()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vexa-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data()))
+        std::abort();
+    return tmpl;
+}
+
+VexaPtr<VexaDataPropertyDefinition> Prop(wchar_t const* name, VexaDataType type)
+{
+    VexaPtr<VexaDataPropertyDefinition> p(VexaDataPropertyDefinition::Create(name, nullptr));
+    p->SetDataType(type);
+    return p;
+}
+
+// A new model database with the class Roads; the connection is open.
+VexaPtr<VexaIConnection> NewModel(std::string const& file)
+{
+    std::wstring const wfile(file.begin(), file.end());
+    VexaPtr<VexaIConnectionManager> m(VexaFeatureAccessManager::GetConnectionManager());
+    VexaPtr<VexaIConnection> c(m->CreateConnection(L"Tesmo.SQLite"));
+    c->SetConnectionString((L"File=\"" + wfile + L"\";UseVexaMetadata=TRUE").c_str());
+    {
+        VexaPtr<VexaICreateDataStore> create(dynamic_cast<VexaICreateDataStore*>(c->CreateCommand(48)));
+        VexaPtr<VexaIDataStorePropertyDictionary> props(create->GetDataStoreProperties());
+        props->SetProperty(L"File", wfile.c_str());
+        create->Execute();
+    }
+    c->Open();
+    VexaPtr<VexaFeatureSchema> schema(VexaFeatureSchema::Create(L"Default", nullptr));
+    VexaPtr<VexaClassCollection> classes(schema->GetClasses());
+    VexaPtr<VexaFeatureClass> roads(VexaFeatureClass::Create(L"Roads", nullptr));
+    VexaPtr<VexaPropertyDefinitionCollection> props(roads->GetProperties());
+    VexaPtr<VexaDataPropertyDefinitionCollection> ids(roads->GetIdentityProperties());
+    auto id = Prop(L"FeatId", VexaDataType_Int64);
+    props->Add(id.get());
+    ids->Add(id.get());
+    props->Add(Prop(L"Name", VexaDataType_String).get());
+    props->Add(Prop(L"Kind", VexaDataType_String).get());
+    props->Add(Prop(L"Width", VexaDataType_Double).get());
+    props->Add(Prop(L"Height", VexaDataType_Double).get());
+    props->Add(Prop(L"Lanes", VexaDataType_Int32).get());
+    VexaPtr<VexaGeometricPropertyDefinition> g(VexaGeometricPropertyDefinition::Create(L"Geometry", nullptr));
+    props->Add(g.get());
+    roads->SetGeometryProperty(g.get());
+    classes->Add(roads.get());
+    VexaPtr<VexaIApplySchema> apply(dynamic_cast<VexaIApplySchema*>(c->CreateCommand(6)));
+    apply->SetFeatureSchema(schema.get());
+    apply->Execute();
+    return c;
+}
+
+// The layer's insert path as a write batch uses it: one command, values reused.
+void LayerInsert(VexaIConnection* c)
+{
+    VexaPtr<VexaIInsert> insert(dynamic_cast<VexaIInsert*>(c->CreateCommand(1)));
+    insert->SetFeatureClassName(L"Roads");
+    VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
+    VexaPtr<VexaStringValue> name(VexaStringValue::Create()), kind(VexaStringValue::Create());
+    VexaPtr<VexaDoubleValue> width(VexaDoubleValue::Create()), height(VexaDoubleValue::Create());
+    VexaPtr<VexaInt32Value> lanes(VexaInt32Value::Create());
+    VexaPtr<VexaGeometryValue> geom(VexaGeometryValue::Create());
+    std::pair<wchar_t const*, VexaValueExpression*> const bound[] = {
+        {L"Name", name.get()}, {L"Kind", kind.get()}, {L"Width", width.get()},
+        {L"Height", height.get()}, {L"Lanes", lanes.get()}, {L"Geometry", geom.get()}};
+    for (auto const& b : bound) {
+        VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(b.first, b.second));
+        values->Add(pv.get());
+    }
+    VexaPtr<VexaITransaction> tx(c->BeginTransaction());
+    for (Row const& r : Rows()) {
+        name->SetString(r.name.c_str());
+        kind->SetString(r.kind.c_str());
+        width->SetDouble(r.width);
+        height->SetDouble(r.height);
+        lanes->SetInt32(r.lanes);
+        geom->SetGeometry(r.vgf.get());
+        VexaPtr<VexaIFeatureReader> id(insert->Execute());
+    }
+    tx->Commit();
+}
+
+void BM_LayerInsert(benchmark::State& state)
+{
+    Rows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string const dir = TempDir();
+        VexaPtr<VexaIConnection> c = NewModel(dir + "/m.sqlite");
+        state.ResumeTiming();
+        LayerInsert(c.get());
+        state.PauseTiming();
+        c->Close();
+        std::filesystem::remove_all(dir);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same rows with raw prepared statements in one transaction, into the
+// same tables; with index = false the R*Tree is left out.
+void RawInsert(benchmark::State& state, bool index)
+{
+    Rows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string const dir = TempDir();
+        std::string const file = dir + "/m.sqlite";
+        NewModel(file)->Close();
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_stmt* box = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO \"Roads\" (\"Name\", \"Kind\", \"Width\", \"Height\", \"Lanes\", \"Geometry\") "
+                           "VALUES (?, ?, ?, ?, ?, ?)",
+                           -1, &ins, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO \"vexa_rtree_Roads\" VALUES (?, ?, ?, ?, ?)", -1, &box, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (Row const& r : Rows()) {
+            std::string const name(r.name.begin(), r.name.end()), kind(r.kind.begin(), r.kind.end());
+            sqlite3_bind_text(ins, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 2, kind.data(), int(kind.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(ins, 3, r.width);
+            sqlite3_bind_double(ins, 4, r.height);
+            sqlite3_bind_int(ins, 5, r.lanes);
+            sqlite3_bind_blob(ins, 6, r.wkb.data(), int(r.wkb.size()), SQLITE_TRANSIENT);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+            if (index) {
+                sqlite3_bind_int64(box, 1, sqlite3_last_insert_rowid(db));
+                sqlite3_bind_double(box, 2, r.box[0]);
+                sqlite3_bind_double(box, 3, r.box[2]);
+                sqlite3_bind_double(box, 4, r.box[1]);
+                sqlite3_bind_double(box, 5, r.box[3]);
+                sqlite3_step(box);
+                sqlite3_reset(box);
+            }
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(ins);
+        sqlite3_finalize(box);
+        state.PauseTiming();
+        sqlite3_close_v2(db);
+        std::filesystem::remove_all(dir);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_RawInsertWithBoxIndex(benchmark::State& state)
+{
+    RawInsert(state, true);
+}
+
+void BM_RawInsertTableOnly(benchmark::State& state)
+{
+    RawInsert(state, false);
+}
+
+// A database of the 100,000 features shared by the query benchmarks.
+VexaIConnection* QueryModel()
+{
+    static VexaPtr<VexaIConnection> c = [] {
+        std::string const dir = TempDir();
+        VexaPtr<VexaIConnection> conn = NewModel(dir + "/q.sqlite");
+        LayerInsert(conn.get());
+        return conn;
+    }();
+    return c.get();
+}
+
+wchar_t const kBox[] = L"POLYGON ((4000 4000, 5000 4000, 5000 5000, 4000 5000, 4000 4000))";
+
+int64_t ReadAll(VexaIFeatureReader* r)
+{
+    int64_t n = 0;
+    while (r->ReadNext()) {
+        int count = 0;
+        benchmark::DoNotOptimize(r->GetGeometry(L"Geometry", &count));
+        ++n;
+    }
+    return n;
+}
+
+void BM_BoxQueryRTree(benchmark::State& state)
+{
+    VexaIConnection* c = QueryModel();
+    std::wstring const filter = std::wstring(L"Geometry ENVELOPEINTERSECTS GeomFromText('") + kBox + L"')";
+    int64_t found = 0;
+    for (auto _ : state) {
+        VexaPtr<VexaISelect> select(dynamic_cast<VexaISelect*>(c->CreateCommand(0)));
+        select->SetFeatureClassName(L"Roads");
+        select->SetFilter(filter.c_str());
+        VexaPtr<VexaIFeatureReader> r(select->Execute());
+        found = ReadAll(r.get());
+    }
+    state.counters["features"] = double(found);
+}
+
+// The same predicate on every row, without the index.
+void BM_BoxQueryFullScan(benchmark::State& state)
+{
+    VexaIConnection* c = QueryModel();
+    VexaPtr<VexaVgfGeometryFactory> f(VexaVgfGeometryFactory::GetInstance());
+    VexaPtr<VexaIGeometry> g(f->CreateGeometry(kBox));
+    VexaPtr<VexaByteArray> vgf(f->GetVgf(g.get()));
+    int64_t found = 0;
+    for (auto _ : state) {
+        VexaPtr<VexaISQLCommand> sql(dynamic_cast<VexaISQLCommand*>(c->CreateCommand(12)));
+        sql->SetSQLStatement(L"SELECT \"FeatId\", \"Name\", \"Geometry\" FROM \"Roads\" "
+                             L"WHERE vexa_relate(\"Geometry\", 10, :box)");
+        VexaPtr<VexaPropertyValueCollection> params(sql->GetParameterValues());
+        VexaPtr<VexaBLOBValue> box(VexaBLOBValue::Create(vgf.get()));
+        VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"box", box.get()));
+        params->Add(pv.get());
+        VexaPtr<VexaISQLDataReader> r(sql->ExecuteReader());
+        found = 0;
+        while (r->ReadNext()) {
+            VexaPtr<VexaLOBValue> lob(r->GetLOB(2));
+            benchmark::DoNotOptimize(lob.get());
+            ++found;
+        }
+    }
+    state.counters["features"] = double(found);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LayerInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawInsertWithBoxIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawInsertTableOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BoxQueryRTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxQueryFullScan)->Unit(benchmark::kMillisecond);
