@@ -20,7 +20,7 @@ using Grafo::vec4;
 using Grafo::Objects::ADevMatrix;
 using Grafo::Objects::SBox3;
 
-TEST(VertexFormat, CodeGivesTheStandardLayout)
+TEST(GrafoVertexFormat, CodeGivesTheStandardLayout)
 {
     // Positions and texture sets 0 and 3: 0x1 + 0x10000 + 0x80000.
     AutoPtr<VertexFormat> f(new VertexFormat(0x1 | 0x10000 | 0x80000));
@@ -47,7 +47,7 @@ TEST(VertexFormat, CodeGivesTheStandardLayout)
     EXPECT_EQ(full->Stride(), 40u);
 }
 
-TEST(Builders, RangesOutsideTheBufferChangeNothing)
+TEST(GrafoBuilders, RangesOutsideTheBufferChangeNothing)
 {
     VertexBufferBuilder b(2, VF_POSITION);
     const float p[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -76,7 +76,7 @@ TEST(Builders, RangesOutsideTheBufferChangeNothing)
     EXPECT_EQ(ib.ToIndexBuffer(nullptr, false)->Index(0), 32767u);
 }
 
-TEST(Buffers, BuiltAndEditedOnAnotherThreadThenDrawn)
+TEST(GrafoBuffers, BuiltAndEditedOnAnotherThreadThenDrawn)
 {
     GRAFO_REQUIRE_DEVICE();
     AutoPtr<SimpleMesh> mesh;
@@ -134,7 +134,7 @@ void main() { oColor = vColor; }
     EXPECT_EQ(f.at(2, 2)[2], 0);
 }
 
-TEST(Buffers, InstancedMeshDrawsEveryInstance)
+TEST(GrafoBuffers, InstancedMeshDrawsEveryInstance)
 {
     GRAFO_REQUIRE_DEVICE();
     // One small triangle in the top-left corner of clip space, moved by a
@@ -175,7 +175,7 @@ void main() { gl_Position = grafoClip(vec4(aPosition.xy + aOffset, aPosition.z, 
     SaveFrameIfFailed(f);
 }
 
-TEST(ContextLock, NestsOnOneThreadAndExcludesOthers)
+TEST(GrafoContextLock, NestsOnOneThreadAndExcludesOthers)
 {
     GRAFO_REQUIRE_DEVICE();
     std::atomic<bool> entered{false};
@@ -206,7 +206,7 @@ TEST(ContextLock, NestsOnOneThreadAndExcludesOthers)
     EXPECT_FALSE(ContextLock::HeldByCurrentThread());
 }
 
-TEST(ContextLock, ObjectsReleasedOnAnotherThreadAreFreedLater)
+TEST(GrafoContextLock, ObjectsReleasedOnAnotherThreadAreFreedLater)
 {
     GRAFO_REQUIRE_DEVICE();
     AutoPtr<ATarget> t = Device()->CreateOffscreenTarget(4, 4, FORMAT_RGBA8);

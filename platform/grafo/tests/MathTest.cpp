@@ -28,7 +28,7 @@ constexpr float Degree = 0.017453292519943295f;
 
 } // namespace
 
-TEST(ViewMatrix, StartViewLooksDownNegativeZWithYUp)
+TEST(GrafoViewMatrix, StartViewLooksDownNegativeZWithYUp)
 {
     const vec3<float> eye(500, 500, 550), target(500, 500, -450);
     ADevMatrix m;
@@ -48,7 +48,7 @@ TEST(ViewMatrix, StartViewLooksDownNegativeZWithYUp)
     EXPECT_EQ(ADevMatrix::LookAtMatrix(eye, target, vec3<float>(0, 1, 0)), m);
 }
 
-TEST(ViewMatrix, UpParallelToTheDirectionFailsAndLeavesTheMatrix)
+TEST(GrafoViewMatrix, UpParallelToTheDirectionFailsAndLeavesTheMatrix)
 {
     ADevMatrix m = ADevMatrix::Translation(1, 2, 3);
     const ADevMatrix before = m;
@@ -58,7 +58,7 @@ TEST(ViewMatrix, UpParallelToTheDirectionFailsAndLeavesTheMatrix)
     EXPECT_EQ(m, before);
 }
 
-TEST(Matrices, MultiplyAppliesTheFirstFirstAndInvertUndoes)
+TEST(GrafoMatrices, MultiplyAppliesTheFirstFirstAndInvertUndoes)
 {
     const ADevMatrix t = ADevMatrix::Translation(10, 0, 0), r = ADevMatrix::RotationZ(90 * Degree);
     // Translate, then rotate: (1, 0, 0) -> (11, 0, 0) -> (0, 11, 0).
@@ -75,7 +75,7 @@ TEST(Matrices, MultiplyAppliesTheFirstFirstAndInvertUndoes)
     EXPECT_TRUE(ADevMatrix::IsIdentity(untouched));
 }
 
-TEST(Projection, PerspectiveMapsNearToZeroAndFarToOne)
+TEST(GrafoProjection, PerspectiveMapsNearToZeroAndFarToOne)
 {
     const ADevMatrix p = ADevMatrix::ComputeFOVProjection(60 * Degree, 2.0f, 1.0f, 100.0f, false);
     EXPECT_NEAR(ADevMatrix::TransformCoord(vec3<float>(0, 0, 1), p).z, 0.0f, 1e-6f);
@@ -96,7 +96,7 @@ TEST(Projection, PerspectiveMapsNearToZeroAndFarToOne)
     EXPECT_NEAR(ADevMatrix::TransformCoord(vec3<float>(10 * std::tan(30 * Degree), 0, 10), h).x, 1.0f, 1e-5f);
 }
 
-TEST(Projection, ScreenQuadCameraCoversTheUnitSquare)
+TEST(GrafoProjection, ScreenQuadCameraCoversTheUnitSquare)
 {
     // eye (0.5, 0.5, -1) looking at the unit square, ortho 1 x 1, near 0,
     // far 2: (0, 0) is the bottom-left, (1, 1) the top-right of the view.
@@ -115,7 +115,7 @@ TEST(Projection, ScreenQuadCameraCoversTheUnitSquare)
     ExpectNear(camera.Up(), vec3<float>(0, 1, 0));
 }
 
-TEST(Projection, OverlayCameraMapsPixelsFromTheTopLeft)
+TEST(GrafoProjection, OverlayCameraMapsPixelsFromTheTopLeft)
 {
     const float w = 200, h = 100;
     ADevMatrix view;
@@ -127,7 +127,7 @@ TEST(Projection, OverlayCameraMapsPixelsFromTheTopLeft)
     ExpectNear(ADevMatrix::TransformCoord(vec3<float>(w, h, 0), vp), vec3<float>(1, -1, 0));
 }
 
-TEST(Boxes, EmptyBoxesAndCorners)
+TEST(GrafoBoxes, EmptyBoxesAndCorners)
 {
     SBox3 box;
     EXPECT_TRUE(box.IsEmpty());
@@ -147,7 +147,7 @@ TEST(Boxes, EmptyBoxesAndCorners)
     EXPECT_TRUE(SBox3(vec3<float>(0, NAN, 0), vec3<float>(1, 1, 1)).IsEmpty());
 }
 
-TEST(Planes, FrustumOfTheDrawContextCullsBoxes)
+TEST(GrafoPlanes, FrustumOfTheDrawContextCullsBoxes)
 {
     Devices::ADrawContext context(nullptr);
     const ADevMatrix view = ADevMatrix::LookAtMatrix(vec3<float>(0, 0, 0), vec3<float>(0, 0, 1), vec3<float>(0, 1, 0));
@@ -170,7 +170,7 @@ TEST(Planes, FrustumOfTheDrawContextCullsBoxes)
     ExpectNear(corners[3], vec3<float>(100, -100, 100), 0.05f);
 }
 
-TEST(LightCamera, EnclosesTheBoxLookingAlongTheLight)
+TEST(GrafoLightCamera, EnclosesTheBoxLookingAlongTheLight)
 {
     ARenderCamera camera;
     const SBox3 box(vec3<float>(0, 0, 0), vec3<float>(100, 50, 20));

@@ -54,7 +54,7 @@ struct Recorder : IErrorHandler {
 
 } // namespace
 
-TEST(Names, EqualTextsGiveOnePointerOnEveryThread)
+TEST(GrafoNames, EqualTextsGiveOnePointerOnEveryThread)
 {
     const Name* a = Intern(L"List of Agents");
     EXPECT_EQ(a, Intern(std::wstring(L"List of Agents")));
@@ -75,7 +75,7 @@ TEST(Names, EqualTextsGiveOnePointerOnEveryThread)
         EXPECT_EQ(seen[t], seen[0]);
 }
 
-TEST(Objects, LastReleaseDestroys)
+TEST(GrafoObjects, LastReleaseDestroys)
 {
     bool destroyed = false;
     {
@@ -94,7 +94,7 @@ TEST(Objects, LastReleaseDestroys)
     EXPECT_TRUE(destroyed);
 }
 
-TEST(Objects, CountingIsSafeAcrossThreads)
+TEST(GrafoObjects, CountingIsSafeAcrossThreads)
 {
     bool destroyed = false;
     AutoPtr<Probe> p(new Probe(&destroyed));
@@ -112,7 +112,7 @@ TEST(Objects, CountingIsSafeAcrossThreads)
     EXPECT_TRUE(destroyed);
 }
 
-TEST(Objects, InterfacesAnswerOwnAndBaseNames)
+TEST(GrafoObjects, InterfacesAnswerOwnAndBaseNames)
 {
     AutoPtr<Probe> p(new Probe);
     EXPECT_EQ(p->GetInterface(Intern(L"IProbe")), p.get());
@@ -129,7 +129,7 @@ TEST(Objects, InterfacesAnswerOwnAndBaseNames)
     EXPECT_FALSE(s->Answers(Intern(L"FillNoCull")));
 }
 
-TEST(ClassFactory, MakesObjectsByCloningPrototypes)
+TEST(GrafoClassFactory, MakesObjectsByCloningPrototypes)
 {
     ClassFactory factory;
     AutoPtr<Probe> prototype(new Probe(nullptr, 7));
@@ -150,7 +150,7 @@ TEST(ClassFactory, MakesObjectsByCloningPrototypes)
     EXPECT_FALSE(factory.Create(Intern(L"Unknown")));
 }
 
-TEST(ErrorHandler, WarningsReachTheInstalledHandler)
+TEST(GrafoErrorHandler, WarningsReachTheInstalledHandler)
 {
     std::vector<std::wstring> kinds, messages;
     Recorder* r = new Recorder;
@@ -167,7 +167,7 @@ TEST(ErrorHandler, WarningsReachTheInstalledHandler)
     EXPECT_EQ(kinds[1], L"Error: ");
 }
 
-TEST(SharedMatrix, IsIdentityWhenNewAndKeepsAGivenInverse)
+TEST(GrafoSharedMatrix, IsIdentityWhenNewAndKeepsAGivenInverse)
 {
     AutoPtr<SharedMatrix> m(new SharedMatrix);
     EXPECT_TRUE(ADevMatrix::IsIdentity(m->Matrix()));

@@ -67,7 +67,7 @@ void ToPixel(const vec3<float>& p, const ADevMatrix& viewProjection, float width
 
 } // namespace
 
-TEST(Orientation, BoxesAppearWhereDirect3DPutsThem)
+TEST(GrafoOrientation, BoxesAppearWhereDirect3DPutsThem)
 {
     GRAFO_REQUIRE_DEVICE();
     const uint32_t size = 128;
@@ -132,7 +132,7 @@ TEST(Orientation, BoxesAppearWhereDirect3DPutsThem)
     SaveFrameIfFailed(f);
 }
 
-TEST(Orientation, ClockwiseOnScreenIsTheFrontFace)
+TEST(GrafoOrientation, ClockwiseOnScreenIsTheFrontFace)
 {
     GRAFO_REQUIRE_DEVICE();
     AutoPtr<ATarget> colour = Device()->CreateOffscreenTarget(16, 16, FORMAT_RGBA8);

@@ -58,7 +58,7 @@ S* Named(const wchar_t* name)
     return dynamic_cast<S*>(Device()->AcquireRenderState(Intern(name)).get());
 }
 
-class States : public ::testing::Test {
+class GrafoStates : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -95,7 +95,7 @@ protected:
 
 } // namespace
 
-TEST(StateNames, EveryNamedStateExistsWithItsKind)
+TEST(GrafoStateNames, EveryNamedStateExistsWithItsKind)
 {
     GRAFO_REQUIRE_DEVICE();
     for (const NamedState& s : AllNamedStates) {
@@ -114,7 +114,7 @@ TEST(StateNames, EveryNamedStateExistsWithItsKind)
     EXPECT_EQ(AutoPtr<ARenderState>(new MSAAWireCullBack(Device()))->StateName(), Intern(L"MSAAWireCullBack"));
 }
 
-TEST_F(States, PopRestoresTheStatePushedEvenAfterSeveralSets)
+TEST_F(GrafoStates, PopRestoresTheStatePushedEvenAfterSeveralSets)
 {
     ARasterizerState* cullBack = Named<ARasterizerState>(L"FillCullBack");
     Device()->SetRasterizerState(cullBack);
@@ -151,14 +151,14 @@ TEST_F(States, PopRestoresTheStatePushedEvenAfterSeveralSets)
     EXPECT_EQ(Device()->RasterizerState(), cullBack);
 }
 
-TEST_F(States, TwoBlendStatesInARowLeaveTheSecond)
+TEST_F(GrafoStates, TwoBlendStatesInARowLeaveTheSecond)
 {
     Device()->SetBlendState(Named<ABlendState>(L"BlendOff"));
     Device()->SetBlendState(Named<ABlendState>(L"BlendMultOver"));
     EXPECT_EQ(Device()->BlendState()->StateName(), Intern(L"BlendMultOver"));
 }
 
-TEST_F(States, BlendMultOverCompositesPremultipliedColour)
+TEST_F(GrafoStates, BlendMultOverCompositesPremultipliedColour)
 {
     Device()->Clear(CLEAR_TARGET, vec4<float>(0, 0, 1, 1), 1, 0);
     Device()->SetBlendState(Named<ABlendState>(L"BlendMultOver"));
@@ -171,7 +171,7 @@ TEST_F(States, BlendMultOverCompositesPremultipliedColour)
     EXPECT_NEAR(p[3], (0.4 + 0.6) * 255, 1);
 }
 
-TEST_F(States, DepthStatesTestAndWriteAsNamed)
+TEST_F(GrafoStates, DepthStatesTestAndWriteAsNamed)
 {
     const vec4<float> red(1, 0, 0, 1), green(0, 1, 0, 1);
     Device()->Clear(CLEAR_TARGET | CLEAR_DEPTH, vec4<float>(0, 0, 0, 1), 1, 0);
@@ -196,7 +196,7 @@ TEST_F(States, DepthStatesTestAndWriteAsNamed)
     SaveFrameIfFailed(m_frame);
 }
 
-TEST_F(States, WireframeDrawsOnlyEdges)
+TEST_F(GrafoStates, WireframeDrawsOnlyEdges)
 {
     Device()->Clear(CLEAR_TARGET, vec4<float>(0, 0, 0, 1), 1, 0);
     Device()->SetRasterizerState(Named<ARasterizerState>(L"WireNoCull"));
@@ -214,7 +214,7 @@ TEST_F(States, WireframeDrawsOnlyEdges)
     SaveFrameIfFailed(m_frame);
 }
 
-TEST_F(States, OcclusionQueryCountsVisibleSamples)
+TEST_F(GrafoStates, OcclusionQueryCountsVisibleSamples)
 {
     Device()->Clear(CLEAR_TARGET | CLEAR_DEPTH, vec4<float>(0, 0, 0, 1), 1, 0);
     Device()->SetDepthStencilState(Named<ADepthStencilState>(L"ZLess"));

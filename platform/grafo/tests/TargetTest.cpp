@@ -45,7 +45,7 @@ void DrawSolid(SimpleMesh& mesh, const vec4<float>& colour)
 
 } // namespace
 
-TEST(Target, ClearGivesExactBytes)
+TEST(GrafoTarget, ClearGivesExactBytes)
 {
     GRAFO_REQUIRE_DEVICE();
     AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(16, 8, FORMAT_RGBA8);
@@ -64,7 +64,7 @@ TEST(Target, ClearGivesExactBytes)
         }
 }
 
-TEST(Target, TriangleReadsBackExactPixelsWithRowZeroAtTheTop)
+TEST(GrafoTarget, TriangleReadsBackExactPixelsWithRowZeroAtTheTop)
 {
     GRAFO_REQUIRE_DEVICE();
     const uint32_t size = 32;
@@ -92,7 +92,7 @@ TEST(Target, TriangleReadsBackExactPixelsWithRowZeroAtTheTop)
     SaveFrameIfFailed(f);
 }
 
-TEST(Target, BgraTargetReadsBackBlueGreenRedAlpha)
+TEST(GrafoTarget, BgraTargetReadsBackBlueGreenRedAlpha)
 {
     GRAFO_REQUIRE_DEVICE();
     AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(4, 4, FORMAT_BGRA8);
@@ -109,7 +109,7 @@ TEST(Target, BgraTargetReadsBackBlueGreenRedAlpha)
     EXPECT_EQ(raw[3], 102);
 }
 
-TEST(Target, VertexColourArrivesAsDirect3DColour)
+TEST(GrafoTarget, VertexColourArrivesAsDirect3DColour)
 {
     GRAFO_REQUIRE_DEVICE();
     AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(8, 8, FORMAT_RGBA8);
@@ -145,7 +145,7 @@ void main() { oColor = vColor; }
     SaveFrameIfFailed(f);
 }
 
-TEST(Target, DepthTargetReadsBackClipDepth)
+TEST(GrafoTarget, DepthTargetReadsBackClipDepth)
 {
     GRAFO_REQUIRE_DEVICE();
     AutoPtr<ATarget> colour = Device()->CreateOffscreenTarget(8, 8, FORMAT_RGBA8);
@@ -168,7 +168,7 @@ TEST(Target, DepthTargetReadsBackClipDepth)
     EXPECT_FLOAT_EQ(outside, 1.0f);
 }
 
-TEST(Target, InvalidDescriptionsGiveNoTarget)
+TEST(GrafoTarget, InvalidDescriptionsGiveNoTarget)
 {
     GRAFO_REQUIRE_DEVICE();
     EXPECT_FALSE(Device()->CreateOffscreenTarget(0, 8, FORMAT_RGBA8));
@@ -177,7 +177,7 @@ TEST(Target, InvalidDescriptionsGiveNoTarget)
     EXPECT_FALSE(Device()->CreateOffscreenTarget(8, 8, FORMAT_RGBA8, 3));
 }
 
-TEST(Target, MultisampledTargetResolvesEdgesBetweenBackgroundAndColour)
+TEST(GrafoTarget, MultisampledTargetResolvesEdgesBetweenBackgroundAndColour)
 {
     GRAFO_REQUIRE_DEVICE();
     const auto& modes = Device()->Caps().MultiSampleDescriptions();
@@ -229,7 +229,7 @@ TEST(Target, MultisampledTargetResolvesEdgesBetweenBackgroundAndColour)
     SaveFrameIfFailed(f);
 }
 
-TEST(Target, CopyNeedsTargetsOfTheSameSizeAndKind)
+TEST(GrafoTarget, CopyNeedsTargetsOfTheSameSizeAndKind)
 {
     GRAFO_REQUIRE_DEVICE();
     AutoPtr<ATarget> a = Device()->CreateOffscreenTarget(8, 8, FORMAT_RGBA8);
@@ -247,7 +247,7 @@ TEST(Target, CopyNeedsTargetsOfTheSameSizeAndKind)
     EXPECT_EQ(f.at(3, 3)[0], 0);
 }
 
-TEST(Target, SecondColourTargetGetsItsOwnOutput)
+TEST(GrafoTarget, SecondColourTargetGetsItsOwnOutput)
 {
     GRAFO_REQUIRE_DEVICE();
     AutoPtr<ATarget> a = Device()->CreateOffscreenTarget(4, 4, FORMAT_RGBA8);

@@ -83,7 +83,7 @@ zyl::IImagePtr TestPicture(bool alpha)
     return image;
 }
 
-class TextureFiles : public ::testing::Test {
+class GrafoTextureFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -171,17 +171,17 @@ void CheckDxtSamplesToDecodedColours(const std::wstring& path, const std::wstrin
 
 } // namespace
 
-TEST_F(TextureFiles, Dxt1DdsSamplesToItsDecodedColours)
+TEST_F(GrafoTextureFiles, Dxt1DdsSamplesToItsDecodedColours)
 {
     CheckDxtSamplesToDecodedColours(m_dir.wfile("dxt1.dds"), L"dxt1.dds", zyl::IImage::DXT1);
 }
 
-TEST_F(TextureFiles, Dxt5DdsSamplesToItsDecodedColours)
+TEST_F(GrafoTextureFiles, Dxt5DdsSamplesToItsDecodedColours)
 {
     CheckDxtSamplesToDecodedColours(m_dir.wfile("dxt5.dds"), L"dxt5.dds", zyl::IImage::DXT5);
 }
 
-TEST_F(TextureFiles, PngLoadsWithRowZeroAtTheTop)
+TEST_F(GrafoTextureFiles, PngLoadsWithRowZeroAtTheTop)
 {
     QImage q(4, 2, QImage::Format_RGBA8888);
     q.fill(QColor(0, 0, 255));
@@ -201,7 +201,7 @@ TEST_F(TextureFiles, PngLoadsWithRowZeroAtTheTop)
     SaveFrameIfFailed(f);
 }
 
-TEST_F(TextureFiles, MissingOrBrokenFilesGiveNoTexture)
+TEST_F(GrafoTextureFiles, MissingOrBrokenFilesGiveNoTexture)
 {
     EXPECT_FALSE(Device()->Textures().Acquire(L"no-such-file.dds"));
     const std::string broken = m_dir.path() + "/broken.dds";
@@ -213,7 +213,7 @@ TEST_F(TextureFiles, MissingOrBrokenFilesGiveNoTexture)
     EXPECT_FALSE(Device()->Textures().Contains(L"broken.dds"));
 }
 
-TEST_F(TextureFiles, CubeMapLoadsAndEachFaceSamplesItsColour)
+TEST_F(GrafoTextureFiles, CubeMapLoadsAndEachFaceSamplesItsColour)
 {
     // Six 4 x 4 faces of one colour each, written by the layer's own cube
     // writer and read back through the texture cache.
@@ -275,7 +275,7 @@ void main()
             EXPECT_EQ(f.at(face, 0)[c], colours[face][c]) << "face " << face << " channel " << c;
 }
 
-TEST(Texture, MapWritesALevelThatTheNextDrawShows)
+TEST(GrafoTexture, MapWritesALevelThatTheNextDrawShows)
 {
     GRAFO_REQUIRE_DEVICE();
     AutoPtr<ASimpleTexture> texture = ASimpleTexture::Create(TextureAttribute(2, 2, FORMAT_BGRA8));
@@ -299,7 +299,7 @@ TEST(Texture, MapWritesALevelThatTheNextDrawShows)
     EXPECT_EQ(after.at(0, 0)[0], 0);
 }
 
-TEST(Texture, DataThatDoesNotMatchItsDescriptionIsRefused)
+TEST(GrafoTexture, DataThatDoesNotMatchItsDescriptionIsRefused)
 {
     ImageData d;
     d.width = 4;
