@@ -17,6 +17,7 @@
 #include <ctime>
 #include <cwchar>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,14 +109,17 @@ void ExprEval::Compile(VexaFilter* filter, VexaExpression* expr, TableDef const*
         compiler.CompileFilter(filter);
     else
         compiler.CompileExpression(expr);
-    m_program = new OpRec[program.size()];
-    m_count = program.size();
+    std::unique_ptr<OpRec[]> records(new OpRec[program.size()]);
     for (size_t i = 0; i < program.size(); ++i) {
-        m_program[i].opcode = program[i].opcode;
-        m_program[i].operand.CopyFrom(program[i].operand);
+        records[i].opcode = program[i].opcode;
+        records[i].operand.CopyFrom(program[i].operand);
     }
-    m_stackSize = static_cast<size_t>(compiler.MaxHeight());
-    m_stack = new Value[m_stackSize + 1];
+    size_t const slots = static_cast<size_t>(compiler.MaxHeight());
+    std::unique_ptr<Value[]> stack(new Value[slots + 1]);
+    m_program = records.release();
+    m_count = program.size();
+    m_stack = stack.release();
+    m_stackSize = slots;
 }
 
 ExprEval::~ExprEval()
