@@ -399,6 +399,11 @@ TEST_F(SqliteModel, UpdateAndDeleteByFilterCountTheirRowsAndKeepTheBoxIndex)
     EXPECT_EQ(update->Execute(), 1);
     EXPECT_EQ(Names(L"Name IS NULL"), std::vector<std::wstring>{L"<null>"});
 
+    // No values: nothing changes, the selected rows are counted.
+    values->Clear();
+    update->SetFilter(L"Width > 0");
+    EXPECT_EQ(update->Execute(), 4);
+
     auto del = Command<VexaIDelete>(conn.get(), 2);
     del->SetFeatureClassName(L"Roads");
     del->SetFilter(L"Name = 'a'");
@@ -715,4 +720,19 @@ TEST(SqliteProvider, ConnectingNeedsAnExistingFileAndCreateNeverOverwrites)
     fclose(f);
     VexaPtr<VexaIConnection> bad = NewConnection(L"Tesmo.SQLite", SqliteText(text));
     EXPECT_FALSE(ThrownMessage([&] { bad->Open(); }).empty());
+}
+
+TEST_F(SqliteModel, AReadOnlyConnectionReadsAndRefusesWrites)
+{
+    AddRoads(kRoads);
+    conn->Close();
+    VexaPtr<VexaIConnection> ro = NewConnection(L"Tesmo.SQLite", L"File=\"" + file + L"\";ReadOnly=TRUE");
+    ro->Open();
+    conn = ro;
+    EXPECT_EQ(Names(L"Width > 5"), (std::vector<std::wstring>{L"b", L"bb"}));
+    auto insert = Command<VexaIInsert>(conn.get(), 1);
+    insert->SetFeatureClassName(L"Roads");
+    EXPECT_NE(ThrownMessage([&] { InsertRoad(insert.get(), {L"x", 1, 1, Square(0, 0, 1)}); }).find(L"readonly"),
+              std::wstring::npos);
+    EXPECT_EQ(Count(nullptr), 4);
 }
