@@ -44,6 +44,8 @@
 #include "VexaPropertyValue.h"
 #include "VexaPropertyValueCollection.h"
 #include "VexaStringValue.h"
+#include "VexaBLOBValue.h"
+#include "VexaLOBValue.h"
 
 #include <cpl_conv.h>
 #include <gdal.h>
@@ -55,6 +57,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <random>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -735,4 +738,101 @@ TEST_F(SqliteModel, AReadOnlyConnectionReadsAndRefusesWrites)
     EXPECT_NE(ThrownMessage([&] { InsertRoad(insert.get(), {L"x", 1, 1, Square(0, 0, 1)}); }).find(L"readonly"),
               std::wstring::npos);
     EXPECT_EQ(Count(nullptr), 4);
+}
+
+TEST_F(SqliteModel, EveryGeometryTypeComesBackAsTheSameVgfBytes)
+{
+    std::vector<std::wstring> const texts = {
+        L"POINT (1 2)",
+        L"POINT Z (1 2 3)",
+        L"POINT M (1 2 4)",
+        L"POINT ZM (1 2 3 4)",
+        L"LINESTRING (0 0, 1 1, 2 0)",
+        L"POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0), (1 1, 2 1, 2 2, 1 1))",
+        L"MULTIPOINT Z ((1 2 3), (4 5 6))",
+        L"MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))",
+        L"MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)), ((5 5, 6 5, 6 6, 5 5)))",
+        L"GEOMETRYCOLLECTION (POINT (1 1), LINESTRING (0 0, 1 1))",
+        L"CURVESTRING (0 0 (CIRCULARARCSEGMENT (1 1, 2 0), LINESTRINGSEGMENT (3 0, 4 1)))",
+        L"CURVEPOLYGON ((0 0 (CIRCULARARCSEGMENT (2 2, 4 0), LINESTRINGSEGMENT (0 0))))",
+        L"MULTICURVESTRING ((0 0 (LINESTRINGSEGMENT (1 1))), (5 5 (CIRCULARARCSEGMENT (6 6, 7 5))))",
+        L"MULTICURVEPOLYGON (((0 0 (CIRCULARARCSEGMENT (2 2, 4 0), LINESTRINGSEGMENT (0 0)))))",
+    };
+    auto insert = Command<VexaIInsert>(conn.get(), 1);
+    insert->SetFeatureClassName(L"Roads");
+    for (auto const& text : texts) {
+        VexaPtr<VexaByteArray> vgf = Vgf(text.c_str());
+        VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
+        values->Clear();
+        VexaPtr<VexaGeometryValue> g(VexaGeometryValue::Create(vgf.get()));
+        VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"Geometry", g.get()));
+        values->Add(pv.get());
+        VexaPtr<VexaIFeatureReader> idReader(insert->Execute());
+        ASSERT_TRUE(idReader->ReadNext());
+        auto select = Command<VexaISelect>(conn.get(), 0);
+        select->SetFeatureClassName(L"Roads");
+        VexaPtr<VexaInt64Value> id(VexaInt64Value::Create(idReader->GetInt64(0)));
+        select->SetFilter((L"FeatId = " + std::to_wstring(idReader->GetInt64(0))).c_str());
+        VexaPtr<VexaIFeatureReader> r(select->Execute());
+        ASSERT_TRUE(r->ReadNext());
+        int n = 0;
+        uint8_t const* back = r->GetGeometry(L"Geometry", &n);
+        EXPECT_EQ(std::vector<uint8_t>(back, back + n),
+                  std::vector<uint8_t>(vgf->GetData(), vgf->GetData() + vgf->GetCount()))
+            << Narrow(text);
+    }
+}
+
+TEST_F(SqliteModel, BrokenGeometryBytesInTheFileGiveAnErrorNotACrash)
+{
+    // What another program may have written into the geometry column.
+    VexaPtr<VexaByteArray> good = Vgf(L"POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0))");
+    auto insert = Command<VexaIInsert>(conn.get(), 1);
+    insert->SetFeatureClassName(L"Roads");
+    VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
+    VexaPtr<VexaGeometryValue> g(VexaGeometryValue::Create(good.get()));
+    VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"Geometry", g.get()));
+    values->Add(pv.get());
+    VexaPtr<VexaIFeatureReader>(insert->Execute());
+
+    auto sql = Command<VexaISQLCommand>(conn.get(), 12);
+    sql->SetSQLStatement(L"SELECT \"Geometry\" FROM \"Roads\"");
+    VexaPtr<VexaISQLDataReader> q(sql->ExecuteReader());
+    ASSERT_TRUE(q->ReadNext());
+    VexaPtr<VexaLOBValue> lob(q->GetLOB(0));
+    VexaPtr<VexaByteArray> wkbArray(lob->GetData());
+    std::vector<uint8_t> const wkb(wkbArray->GetData(), wkbArray->GetData() + wkbArray->GetCount());
+    q->Close();
+
+    std::mt19937 rng(7);
+    std::vector<std::vector<uint8_t>> broken;
+    for (size_t len = 0; len < wkb.size(); ++len)
+        broken.emplace_back(wkb.begin(), wkb.begin() + std::ptrdiff_t(len));
+    for (int i = 0; i < 200; ++i) {
+        std::vector<uint8_t> b = wkb;
+        b[rng() % b.size()] = static_cast<uint8_t>(rng());
+        b[rng() % b.size()] = static_cast<uint8_t>(rng());
+        broken.push_back(b);
+    }
+    std::vector<uint8_t> huge = {1, 3, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f};  // polygon claiming 2^31 rings
+    broken.push_back(huge);
+    auto update = Command<VexaISQLCommand>(conn.get(), 12);
+    update->SetSQLStatement(L"UPDATE \"Roads\" SET \"Geometry\" = :g");
+    VexaPtr<VexaPropertyValueCollection> params(update->GetParameterValues());
+    for (auto const& bytes : broken) {
+        VexaPtr<VexaByteArray> a(VexaByteArray::Create(bytes.data(), static_cast<int>(bytes.size())));
+        VexaPtr<VexaBLOBValue> blob(VexaBLOBValue::Create(a.get()));
+        params->Clear();
+        VexaPtr<VexaPropertyValue> p(VexaPropertyValue::Create(L"g", blob.get()));
+        params->Add(p.get());
+        update->ExecuteNonQuery();
+        auto select = Command<VexaISelect>(conn.get(), 0);
+        select->SetFeatureClassName(L"Roads");
+        VexaPtr<VexaIFeatureReader> r(select->Execute());
+        ASSERT_TRUE(r->ReadNext());
+        int n = 0;
+        ThrownMessage([&] { r->GetGeometry(L"Geometry", &n); });
+        // Spatial filters meet the same bytes inside SQLite.
+        ThrownMessage([&] { Names(L"Geometry INTERSECTS GeomFromText('POINT (1 1)')"); });
+    }
 }
