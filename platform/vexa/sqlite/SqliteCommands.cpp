@@ -1,346 +1,38 @@
 #include "SqliteCommands.h"
 
-#include "../VexaClassDefinition.h"
-#include "../VexaComputedIdentifier.h"
-#include "../VexaException.h"
-#include "../VexaExpressionCollection.h"
-#include "../VexaFilter.h"
-#include "../VexaFunction.h"
-#include "../VexaIExtendedSelect.h"
-#include "../VexaISelectAggregates.h"
-#include "../VexaIDataStorePropertyDictionary.h"
-#include "../VexaIFeatureReader.h"
-#include "../VexaIdentifierCollection.h"
-#include "../VexaPropertyValue.h"
-#include "../VexaPropertyValueCollection.h"
-#include "../VexaPtr.h"
-#include "../VexaSchemaTypes.h"
-#include "../data/MemoryReader.h"
-#include "../data/Utf8.h"
-#include "SqlTranslator.h"
-#include "SqliteConnection.h"
-#include "SqliteDb.h"
-#include "SqliteFunctions.h"
-#include "SqliteReader.h"
-#include "SqliteSchemaCommands.h"
-#include "SqliteWriteCommands.h"
-
-#include "../VgfModel.h"
-#include "SqliteCommon.h"
-
-#include <algorithm>
-#include <array>
-#include <cwctype>
+#include "SqliteApplySchema.h"
+#include "SqliteCreateDataStore.h"
+#include "SqliteCreateSpatialContext.h"
+#include "SqliteDelete.h"
+#include "SqliteDescribeSchema.h"
+#include "SqliteGetSpatialContexts.h"
+#include "SqliteInsert.h"
+#include "SqliteListDataStores.h"
+#include "SqliteSelect.h"
+#include "SqliteSelectAggregates.h"
+#include "SqliteSqlCommand.h"
+#include "SqliteUpdate.h"
 
 namespace vexasqlite {
-
-using vexadata::Cell;
-using vexadata::Column;
-
-std::string TableName(Class const& cls)
-{
-    return QuoteName(cls.name);
-}
-
-Class const& FindClass(std::shared_ptr<Schema const> const& schema, std::wstring const& name)
-{
-    Class const* cls = schema->Find(name);
-    if (!cls)
-        throw VexaException::Create((L"The feature class '" + name + L"' does not exist.").c_str());
-    return *cls;
-}
-
-Column ColumnOf(Prop const& p)
-{
-    Column c;
-    c.name = p.name;
-    c.propertyType = p.propertyType;
-    c.dataType = p.dataType;
-    return c;
-}
-
-void BindAll(Stmt& s, std::vector<Cell> const& params, int first)
-{
-    for (size_t i = 0; i < params.size(); ++i)
-        s.Bind(first + static_cast<int>(i), params[i]);
-}
-
-namespace {
-
-// Commands 0 and 53.
-class SqliteSelect : public VexaIExtendedSelect {
-public:
-    explicit SqliteSelect(SqliteConnection* c) : m_conn(VexaPtr<SqliteConnection>::Share(c)) {}
-
-    VexaIFeatureReader* Execute() override
-    {
-        auto const schema = m_conn->GetSchema();
-        Class const& cls = FindClass(schema, m_className);
-        std::vector<Column> columns;
-        std::string list;
-        std::vector<Cell> params;
-        auto addColumn = [&](std::string const& sql) {
-            if (!list.empty())
-                list += ", ";
-            list += sql;
-        };
-        if (m_properties->GetCount() == 0) {
-            for (auto const& p : cls.props) {
-                columns.push_back(ColumnOf(p));
-                addColumn(QuoteName(p.name));
-            }
-        } else {
-            for (int i = 0; i < m_properties->GetCount(); ++i) {
-                VexaPtr<VexaIdentifier> id(m_properties->GetItem(i));
-                if (auto* computed = dynamic_cast<VexaComputedIdentifier*>(id.get())) {
-                    VexaPtr<VexaExpression> e(computed->GetExpression());
-                    std::string sql;
-                    if (!e || !TranslateExpression(e.get(), cls, sql, params))
-                        throw VexaException::Create((L"The computed property '" + std::wstring(computed->GetName()) +
-                                                     L"' cannot be selected.").c_str());
-                    Column c;
-                    c.name = computed->GetName();
-                    c.computed = true;
-                    c.dataType = VexaDataType_Double;
-                    columns.push_back(c);
-                    addColumn(sql);
-                    continue;
-                }
-                int const index = cls.Find(id->GetName());
-                if (index < 0)
-                    throw VexaException::Create((L"The class '" + cls.name + L"' has no property '" +
-                                                 std::wstring(id->GetName()) + L"'.").c_str());
-                columns.push_back(ColumnOf(cls.props[size_t(index)]));
-                addColumn(QuoteName(cls.props[size_t(index)].name));
-            }
-        }
-        SqlFilter filter = TranslateFilter(m_filter, cls);
-        int const visible = static_cast<int>(columns.size());
-        if (filter.residual) {
-            // The filter evaluated here may read properties that were not asked for.
-            for (auto const& p : cls.props) {
-                columns.push_back(ColumnOf(p));
-                addColumn(QuoteName(p.name));
-            }
-        }
-        std::string sql = "SELECT " + list + " FROM " + TableName(cls);
-        if (!filter.where.empty())
-            sql += " WHERE " + filter.where;
-        if (m_orderingList->GetCount() > 0) {
-            sql += " ORDER BY ";
-            for (int i = 0; i < m_orderingList->GetCount(); ++i) {
-                VexaPtr<VexaIdentifier> id(m_orderingList->GetItem(i));
-                int const index = cls.Find(id->GetName());
-                if (index < 0)
-                    throw VexaException::Create((L"The class '" + cls.name + L"' has no property '" +
-                                                 std::wstring(id->GetName()) + L"' to order by.").c_str());
-                VexaOrderingOption const option = HasOrderingOption(id->GetName())
-                                                      ? VexaIExtendedSelect::GetOrderingOption(id->GetName())
-                                                      : m_ordering;
-                sql += (i ? ", " : "") + QuoteName(cls.props[size_t(index)].name) +
-                       (option == VexaOrderingOption_Descending ? " DESC" : " ASC");
-            }
-        }
-        Stmt stmt(m_conn->Db(), sql);
-        BindAll(stmt, params, 1);
-        BindAll(stmt, filter.params, 1 + static_cast<int>(params.size()));
-        VexaPtr<VexaClassDefinition> def(ToClassDefinition(cls));
-        return SqliteReader::Create(m_conn.get(), std::move(stmt), std::move(columns), def.get(), filter.residual,
-                                    visible);
-    }
-
-private:
-    VexaPtr<SqliteConnection> m_conn;
-};
-
-// Command 47.
-class SqliteSelectAggregates : public VexaISelectAggregates {
-public:
-    explicit SqliteSelectAggregates(SqliteConnection* c) : m_conn(VexaPtr<SqliteConnection>::Share(c)) {}
-
-    VexaIDataReader* Execute() override
-    {
-        auto const schema = m_conn->GetSchema();
-        Class const& cls = FindClass(schema, m_className);
-        struct Agg {
-            std::wstring name, function;
-            int prop = -1;  // -1: Count() of rows
-            std::string sqlArg;
-            std::vector<Cell> params;
-        };
-        std::vector<Agg> aggs;
-        std::vector<Column> columns;
-        for (int i = 0; i < m_properties->GetCount(); ++i) {
-            VexaPtr<VexaIdentifier> id(m_properties->GetItem(i));
-            auto* computed = dynamic_cast<VexaComputedIdentifier*>(id.get());
-            VexaPtr<VexaExpression> e(computed ? computed->GetExpression() : nullptr);
-            auto* f = dynamic_cast<VexaFunction*>(e.get());
-            if (!f)
-                throw VexaException::Create(
-                    (L"'" + std::wstring(id->GetName()) + L"' is no aggregate function call.").c_str());
-            Agg a;
-            a.name = id->GetName();
-            a.function = f->GetName();
-            for (auto& ch : a.function)
-                ch = static_cast<wchar_t>(std::towlower(ch));
-            VexaPtr<VexaExpressionCollection> args(f->GetArguments());
-            int const argc = args ? args->GetCount() : 0;
-            if (argc > 1 || (argc == 0 && a.function != L"count"))
-                throw VexaException::Create((L"Wrong arguments for " + std::wstring(f->GetName()) + L"().").c_str());
-            if (argc == 1) {
-                VexaPtr<VexaExpression> arg(args->GetItem(0));
-                if (auto* pid = dynamic_cast<VexaIdentifier*>(arg.get()))
-                    a.prop = cls.Find(pid->GetName());
-                if (a.function == L"spatialextents") {
-                    if (a.prop < 0 || cls.props[size_t(a.prop)].propertyType != VexaPropertyType_GeometricProperty)
-                        throw VexaException::Create(L"SpatialExtents() needs a geometric property.");
-                    a.sqlArg = QuoteName(cls.props[size_t(a.prop)].name);
-                } else if (!TranslateExpression(arg.get(), cls, a.sqlArg, a.params)) {
-                    throw VexaException::Create(
-                        (L"The argument of " + std::wstring(f->GetName()) + L"() cannot be computed.").c_str());
-                }
-            }
-            Column c;
-            c.name = a.name;
-            if (a.function == L"count") {
-                c.dataType = VexaDataType_Int64;
-            } else if (a.function == L"spatialextents") {
-                c.propertyType = VexaPropertyType_GeometricProperty;
-            } else if (a.function == L"min" || a.function == L"max") {
-                if (a.prop >= 0)
-                    c.dataType = cls.props[size_t(a.prop)].dataType;
-                else
-                    c.computed = true;
-            } else if (a.function == L"sum" || a.function == L"avg") {
-                c.dataType = VexaDataType_Double;
-                c.computed = a.function == L"sum";
-            } else {
-                throw VexaException::Create(
-                    (L"The aggregate function " + std::wstring(f->GetName()) + L"() is not known.").c_str());
-            }
-            columns.push_back(c);
-            aggs.push_back(std::move(a));
-        }
-        SqlFilter filter = TranslateFilter(m_filter, cls);
-        std::vector<Cell> row;
-        if (!filter.residual) {
-            std::string sql = "SELECT ";
-            std::vector<Cell> params;
-            for (size_t i = 0; i < aggs.size(); ++i) {
-                Agg const& a = aggs[i];
-                if (i)
-                    sql += ", ";
-                if (a.function == L"count")
-                    sql += a.sqlArg.empty() ? "count(*)" : "count(" + a.sqlArg + ")";
-                else if (a.function == L"spatialextents")
-                    sql += "vexa_extent(" + a.sqlArg + ")";
-                else
-                    sql += vexadata::ToUtf8(a.function) + "(" + a.sqlArg + ")";
-                params.insert(params.end(), a.params.begin(), a.params.end());
-            }
-            if (aggs.empty())
-                sql += "1";
-            sql += " FROM " + TableName(cls);
-            if (!filter.where.empty())
-                sql += " WHERE " + filter.where;
-            Stmt s(m_conn->Db(), sql);
-            BindAll(s, params, 1);
-            BindAll(s, filter.params, 1 + static_cast<int>(params.size()));
-            s.Step();
-            for (size_t i = 0; i < aggs.size(); ++i) {
-                Cell c = s.Value(static_cast<int>(i), false);
-                if (columns[i].propertyType == VexaPropertyType_GeometricProperty && c.kind == Cell::Blob)
-                    c.kind = Cell::Vgf;
-                row.push_back(std::move(c));
-            }
-        } else {
-            row = ScanWithResidual(cls, aggs.size(), [&](size_t i) -> Agg const& { return aggs[i]; }, filter);
-        }
-        std::vector<std::vector<Cell>> rows;
-        rows.push_back(std::move(row));
-        return vexadata::MemoryReader::Create(std::move(columns), std::move(rows));
-    }
-
-private:
-    // Count() and SpatialExtents() over the rows the filter keeps, when part
-    // of it is evaluated here.
-    template <class Get>
-    std::vector<Cell> ScanWithResidual(Class const& cls, size_t count, Get get, SqlFilter& filter)
-    {
-        std::vector<int64_t> counts(count, 0);
-        std::vector<std::array<double, 4>> boxes(count);
-        std::vector<bool> any(count, false);
-        std::vector<Column> columns;
-        std::string list;
-        for (auto const& p : cls.props) {
-            columns.push_back(ColumnOf(p));
-            list += (list.empty() ? "" : ", ") + QuoteName(p.name);
-        }
-        std::string sql = "SELECT " + list + " FROM " + TableName(cls);
-        if (!filter.where.empty())
-            sql += " WHERE " + filter.where;
-        Stmt s(m_conn->Db(), sql);
-        BindAll(s, filter.params, 1);
-        VexaPtr<SqliteReader> reader(
-            SqliteReader::Create(m_conn.get(), std::move(s), std::move(columns), nullptr, filter.residual));
-        while (reader->ReadNext()) {
-            for (size_t i = 0; i < count; ++i) {
-                auto const& a = get(i);
-                if (a.function == L"count") {
-                    if (a.prop < 0 || !reader->IsNull(a.prop))
-                        ++counts[i];
-                } else if (a.function == L"spatialextents") {
-                    if (reader->IsNull(a.prop))
-                        continue;
-                    int n = 0;
-                    uint8_t const* vgf = reader->GetGeometry(a.prop, &n);
-                    double b[4];
-                    if (!vgf::Bounds(vgf::Decode(vgf, size_t(n)), b))
-                        continue;
-                    if (!any[i]) {
-                        boxes[i] = {b[0], b[1], b[2], b[3]};
-                        any[i] = true;
-                    } else {
-                        boxes[i] = {std::min(boxes[i][0], b[0]), std::min(boxes[i][1], b[1]),
-                                    std::max(boxes[i][2], b[2]), std::max(boxes[i][3], b[3])};
-                    }
-                } else {
-                    throw VexaException::Create(
-                        (L"The aggregate " + a.function + L"() cannot be computed with this filter.").c_str());
-                }
-            }
-        }
-        std::vector<Cell> row;
-        for (size_t i = 0; i < count; ++i) {
-            if (get(i).function == L"count")
-                row.push_back(Cell::OfInt(counts[i]));
-            else if (any[i])
-                row.push_back(Cell::OfBytes(Cell::Vgf, BoxPolygon(boxes[i].data())));
-            else
-                row.push_back(Cell());
-        }
-        return row;
-    }
-
-    VexaPtr<SqliteConnection> m_conn;
-};
-
-}  // namespace
 
 VexaICommand* CreateSqliteCommand(SqliteConnection* conn, int type)
 {
     switch (type) {
     case VexaCommandType_Select:
-    case VexaCommandType_ExtendedSelect:
-        return new SqliteSelect(conn);
-    case VexaCommandType_SelectAggregates:
-        return new SqliteSelectAggregates(conn);
-    default:
-        break;
+    case VexaCommandType_ExtendedSelect: return new SqliteSelect(conn);
+    case VexaCommandType_SelectAggregates: return new SqliteSelectAggregates(conn);
+    case VexaCommandType_Insert: return new SqliteInsert(conn);
+    case VexaCommandType_Update: return new SqliteUpdate(conn);
+    case VexaCommandType_Delete: return new SqliteDelete(conn);
+    case VexaCommandType_DescribeSchema: return new SqliteDescribeSchema(conn);
+    case VexaCommandType_ApplySchema: return new SqliteApplySchema(conn);
+    case VexaCommandType_CreateSpatialContext: return new SqliteCreateSpatialContext(conn);
+    case VexaCommandType_GetSpatialContexts: return new SqliteGetSpatialContexts(conn);
+    case VexaCommandType_CreateDataStore: return new SqliteCreateDataStore(conn);
+    case VexaCommandType_ListDataStores: return new SqliteListDataStores(conn);
+    case VexaCommandType_SQLCommand: return new SqliteSqlCommand(conn);
+    default: return nullptr;
     }
-    if (VexaICommand* c = CreateSqliteWriteCommand(conn, type))
-        return c;
-    return CreateSqliteSchemaCommand(conn, type);
 }
 
 }  // namespace vexasqlite

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class VexaPropertyValueCollection;
+
 namespace vexasqlite {
 
 std::string TableName(Class const& cls);
@@ -17,5 +19,18 @@ std::string TableName(Class const& cls);
 Class const& FindClass(std::shared_ptr<Schema const> const& schema, std::wstring const& name);
 vexadata::Column ColumnOf(Prop const& p);
 void BindAll(Stmt& s, std::vector<vexadata::Cell> const& params, int first);
+
+class SqliteConnection;
+struct SqlFilter;
+
+bool IsInteger(VexaDataType t);
+// The identity property that is the table's rowid, or -1.
+int RowidIdentity(Class const& cls);
+// Index of each property value's property; throws for unknown ones.
+std::vector<int> ValueProps(Class const& cls, ::VexaPropertyValueCollection* values);
+// The rowids of the rows the filter selects, the part evaluated here included.
+std::vector<int64_t> SelectedRowids(SqliteConnection* conn, Class const& cls, SqlFilter& filter);
+// Puts a box into an R*Tree insert statement (id, minx, maxx, miny, maxy) and runs it.
+void PutBox(Stmt& s, int64_t id, double const box[4]);
 
 }  // namespace vexasqlite

@@ -16,7 +16,7 @@
 #include "../VexaStringValue.h"
 #include "../data/Utf8.h"
 #include "../data/WkbCodec.h"
-#include "SqliteCommands.h"
+#include "SqliteValues.h"
 #include "SqliteSchema.h"
 
 #include <cmath>

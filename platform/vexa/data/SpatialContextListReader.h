@@ -1,9 +1,5 @@
 #pragma once
 
-// Readers over lists held in memory (internal): spatial contexts and data
-// stores.
-
-#include "../VexaIDataStoreReader.h"
 #include "../VexaISpatialContextReader.h"
 
 #include <string>
@@ -11,6 +7,7 @@
 
 namespace vexadata {
 
+// A reader over spatial contexts held in memory (internal).
 struct SpatialContextRow {
     std::wstring name, description, cs, wkt;
 };
@@ -33,23 +30,6 @@ private:
     SpatialContextRow const& Current() const;
     std::vector<SpatialContextRow> m_rows;
     size_t m_pos = 0;  // 1-based current row; 0 before the first
-};
-
-class DataStoreListReader : public VexaIDataStoreReader {
-public:
-    static DataStoreListReader* Create(std::vector<std::pair<std::wstring, std::wstring>> rows);
-    bool ReadNext() override;
-    void Close() override { m_pos = m_rows.size() + 1; }
-    wchar_t const* GetName() override;
-    wchar_t const* GetDescription() override;
-
-protected:
-    DataStoreListReader() = default;
-    ~DataStoreListReader() override;
-
-private:
-    std::vector<std::pair<std::wstring, std::wstring>> m_rows;
-    size_t m_pos = 0;
 };
 
 }  // namespace vexadata

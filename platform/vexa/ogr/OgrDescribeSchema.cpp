@@ -1,0 +1,7 @@
+#include "OgrDescribeSchema.h"
+
+namespace vexaogr {
+
+OgrDescribeSchema::~OgrDescribeSchema() = default;
+
+}  // namespace vexaogr

@@ -1,0 +1,7 @@
+#include "OgrGetSpatialContexts.h"
+
+namespace vexaogr {
+
+OgrGetSpatialContexts::~OgrGetSpatialContexts() = default;
+
+}  // namespace vexaogr

@@ -1,0 +1,7 @@
+#include "OgrListDataStores.h"
+
+namespace vexaogr {
+
+OgrListDataStores::~OgrListDataStores() = default;
+
+}  // namespace vexaogr

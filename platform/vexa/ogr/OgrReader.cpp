@@ -1,0 +1,10 @@
+#include "OgrReader.h"
+
+namespace vexaogr {
+
+OgrReader::~OgrReader()
+{
+    CloseSource();
+}
+
+}  // namespace vexaogr

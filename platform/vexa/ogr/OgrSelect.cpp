@@ -1,0 +1,7 @@
+#include "OgrSelect.h"
+
+namespace vexaogr {
+
+OgrSelect::~OgrSelect() = default;
+
+}  // namespace vexaogr

@@ -1,0 +1,7 @@
+#include "OgrSelectAggregates.h"
+
+namespace vexaogr {
+
+OgrSelectAggregates::~OgrSelectAggregates() = default;
+
+}  // namespace vexaogr

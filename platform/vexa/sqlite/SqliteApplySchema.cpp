@@ -1,0 +1,7 @@
+#include "SqliteApplySchema.h"
+
+namespace vexasqlite {
+
+SqliteApplySchema::~SqliteApplySchema() = default;
+
+}  // namespace vexasqlite

@@ -1,0 +1,7 @@
+#include "SqliteCreateDataStore.h"
+
+namespace vexasqlite {
+
+SqliteCreateDataStore::~SqliteCreateDataStore() = default;
+
+}  // namespace vexasqlite

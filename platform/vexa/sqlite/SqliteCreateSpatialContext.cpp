@@ -1,0 +1,7 @@
+#include "SqliteCreateSpatialContext.h"
+
+namespace vexasqlite {
+
+SqliteCreateSpatialContext::~SqliteCreateSpatialContext() = default;
+
+}  // namespace vexasqlite

@@ -1,0 +1,7 @@
+#include "SqliteDelete.h"
+
+namespace vexasqlite {
+
+SqliteDelete::~SqliteDelete() = default;
+
+}  // namespace vexasqlite

@@ -1,0 +1,7 @@
+#include "SqliteDescribeSchema.h"
+
+namespace vexasqlite {
+
+SqliteDescribeSchema::~SqliteDescribeSchema() = default;
+
+}  // namespace vexasqlite

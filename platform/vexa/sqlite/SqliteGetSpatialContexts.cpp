@@ -1,0 +1,7 @@
+#include "SqliteGetSpatialContexts.h"
+
+namespace vexasqlite {
+
+SqliteGetSpatialContexts::~SqliteGetSpatialContexts() = default;
+
+}  // namespace vexasqlite

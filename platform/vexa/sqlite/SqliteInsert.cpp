@@ -1,0 +1,7 @@
+#include "SqliteInsert.h"
+
+namespace vexasqlite {
+
+SqliteInsert::~SqliteInsert() = default;
+
+}  // namespace vexasqlite

@@ -1,0 +1,7 @@
+#include "SqliteListDataStores.h"
+
+namespace vexasqlite {
+
+SqliteListDataStores::~SqliteListDataStores() = default;
+
+}  // namespace vexasqlite

@@ -1,0 +1,7 @@
+#include "SqliteSelect.h"
+
+namespace vexasqlite {
+
+SqliteSelect::~SqliteSelect() = default;
+
+}  // namespace vexasqlite

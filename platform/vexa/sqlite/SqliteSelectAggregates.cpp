@@ -1,0 +1,7 @@
+#include "SqliteSelectAggregates.h"
+
+namespace vexasqlite {
+
+SqliteSelectAggregates::~SqliteSelectAggregates() = default;
+
+}  // namespace vexasqlite

@@ -1,0 +1,7 @@
+#include "SqliteSqlCommand.h"
+
+namespace vexasqlite {
+
+SqliteSqlCommand::~SqliteSqlCommand() = default;
+
+}  // namespace vexasqlite

@@ -1,0 +1,7 @@
+#include "SqliteUpdate.h"
+
+namespace vexasqlite {
+
+SqliteUpdate::~SqliteUpdate() = default;
+
+}  // namespace vexasqlite
