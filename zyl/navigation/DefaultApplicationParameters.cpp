@@ -1,0 +1,9 @@
+#include "DefaultApplicationParameters.h"
+
+namespace zyl {
+
+DefaultApplicationParameters::DefaultApplicationParameters() = default;
+
+DefaultApplicationParameters::~DefaultApplicationParameters() = default;
+
+} // namespace zyl
