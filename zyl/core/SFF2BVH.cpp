@@ -1,0 +1,215 @@
+#include "SFF2BVH.h"
+
+#include <cfloat>
+#include <cstring>
+
+#include "DynamicBuffer.h"
+#include "Log.h"
+#include "StringUtils.h"
+#include "bvh/bvh.h"
+#include "bvh/bvh_primitive_intersector.h"
+#include "bvh/bvh_primitive_iterator.h"
+#include "sff/sff_file_is.h"
+#include "sff/sff_read_callback.h"
+#include "sff/sff_reader.h"
+
+namespace zyl {
+
+namespace {
+
+using Positions = DynamicBuffer<float>;
+using Indices = DynamicBuffer<int32_t>;
+
+// Collects the float positions and triangle indices of every mesh into one
+// soup, indices offset into the combined positions.
+class SFF2BVHProcessor : public sff_read_callback {
+public:
+    SFF2BVHProcessor(Positions* positions, Indices* indices) : m_positions(positions), m_indices(indices) {}
+
+    void begin_mesh(uint64_t) override
+    {
+        m_vertexBase = static_cast<int64_t>(m_positions->size() / 3);
+        m_hasPositions = m_hasIndices = false;
+    }
+
+    void end_group(uint32_t tag, uint64_t) override
+    {
+        if (tag != 67 || !m_hasPositions || m_hasIndices) return;
+        // No index array: the vertices form a triangle list. An incomplete
+        // last triangle is left out so that later triangles stay aligned.
+        const int64_t vertices = static_cast<int64_t>(m_positions->size() / 3) - m_vertexBase;
+        for (int64_t i = 0; i < vertices / 3 * 3; ++i) m_indices->push_back(clampIndex(m_vertexBase + i));
+    }
+
+    void positions(const float* xyz, uint32_t count) override
+    {
+        if (m_hasPositions) {
+            ZYL_LOG_WARN(L"Invalid SFF file: Only one vertex-array per mesh expected. Ignoring further vertex-arrays");
+            return;
+        }
+        m_positions->append(IDataArray<const float>(xyz, uint64_t(count) * 3));
+        m_hasPositions = true;
+    }
+
+    void indices(const uint32_t* values, uint32_t count) override
+    {
+        if (m_hasIndices) {
+            ZYL_LOG_WARN(L"Invalid SFF file: Only one index-array per mesh expected. Ignoring further arrays");
+            return;
+        }
+        // Whole triangles only, so that later meshes stay aligned.
+        const uint32_t whole = count / 3 * 3;
+        m_indices->reserve(m_indices->size() + whole);
+        for (uint32_t i = 0; i < whole; ++i) m_indices->push_back(clampIndex(m_vertexBase + values[i]));
+        m_hasIndices = true;
+    }
+
+private:
+    // Out-of-range values are dropped later; -1 marks them here.
+    static int32_t clampIndex(int64_t v) { return v > INT32_MAX ? -1 : static_cast<int32_t>(v); }
+
+    Positions* m_positions;
+    Indices* m_indices;
+    int64_t m_vertexBase = 0;
+    bool m_hasPositions = false;
+    bool m_hasIndices = false;
+};
+
+struct TriangleStore {
+    std::shared_ptr<Positions> positions;
+    std::shared_ptr<Indices> indices;
+    int32_t triangles() const { return static_cast<int32_t>(indices->size() / 3); }
+    const float* vertex(int32_t index) const { return positions->data() + 3 * int64_t(index); }
+};
+
+class TilePrimitveIterator : public vexa::bvh_primitive_iterator {
+public:
+    explicit TilePrimitveIterator(const TriangleStore& store) : m_store(store) {}
+
+    void box(int32_t primitive, vexa::bvh_box& out) const override
+    {
+        out = vexa::bvh_box::empty();
+        const int32_t* tri = m_store.indices->data() + 3 * int64_t(primitive);
+        for (int k = 0; k < 3; ++k) out.extend(m_store.vertex(tri[k]));
+    }
+    int32_t count() const override { return m_store.triangles(); }
+
+private:
+    TriangleStore m_store;
+};
+
+inline void sub(float* r, const float* a, const float* b)
+{
+    r[0] = a[0] - b[0];
+    r[1] = a[1] - b[1];
+    r[2] = a[2] - b[2];
+}
+inline void cross(float* r, const float* a, const float* b)
+{
+    r[0] = a[1] * b[2] - a[2] * b[1];
+    r[1] = a[2] * b[0] - a[0] * b[2];
+    r[2] = a[0] * b[1] - a[1] * b[0];
+}
+inline float dot(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// Two-sided ray-triangle test; out = (t, u, v).
+class TileIntersector : public vexa::bvh_primitive_intersector {
+public:
+    explicit TileIntersector(const TriangleStore& store) : m_store(store), m_count(store.triangles()) {}
+
+    bool intersect(uint32_t primitive, const vexa::bvh_ray& ray, float* out) const override
+    {
+        if (primitive >= static_cast<uint32_t>(m_count)) return false;
+        const int32_t* tri = m_store.indices->data() + 3 * int64_t(primitive);
+        const float* a = m_store.vertex(tri[0]);
+        const float* b = m_store.vertex(tri[1]);
+        const float* c = m_store.vertex(tri[2]);
+        float e1[3], e2[3], p[3], s[3], q[3];
+        sub(e1, b, a);
+        sub(e2, c, a);
+        cross(p, ray.direction, e2);
+        const float det = dot(e1, p);
+        if (det > -1e-10f && det < 1e-10f) return false;
+        sub(s, ray.origin, a);
+        const float u = dot(s, p) / det;
+        if (u < 0.f || u > 1.f) return false;
+        cross(q, s, e1);
+        const float v = dot(ray.direction, q) / det;
+        if (v < 0.f || u + v > 1.f) return false;
+        const float t = dot(e2, q) / det;
+        if (t < 0.f || t > FLT_MAX) return false;
+        out[0] = t;
+        out[1] = u;
+        out[2] = v;
+        return true;
+    }
+
+private:
+    TriangleStore m_store;
+    int32_t m_count;
+};
+
+// Keeps the triangles whose three indices name vertices that were read; a
+// file with other indices is invalid, and the hierarchy must never read past
+// the positions.
+void dropInvalidTriangles(const Positions& positions, Indices& indices)
+{
+    const int64_t vertices = static_cast<int64_t>(positions.size() / 3);
+    uint64_t kept = 0;
+    const uint64_t n = indices.size() / 3 * 3;
+    for (uint64_t i = 0; i < n; i += 3) {
+        const int32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= vertices || b >= vertices || c >= vertices) continue;
+        indices[kept++] = a;
+        indices[kept++] = b;
+        indices[kept++] = c;
+    }
+    if (kept != indices.size())
+        ZYL_LOG_WARN(L"Invalid SFF file: " << (indices.size() - kept) / 3 << L" triangles refer to missing vertices");
+    indices.resize(kept);
+}
+
+} // namespace
+
+SFF2BVH::SFF2BVH(const std::wstring& path)
+{
+    auto positions = std::make_shared<Positions>();
+    auto indices = std::make_shared<Indices>();
+    {
+        SFF2BVHProcessor processor(positions.get(), indices.get());
+        sff_file_is file(StringUtils::WString2Utf8String(path).c_str());
+        sff_reader reader(&file);
+        reader.read(processor);
+    }
+    dropInvalidTriangles(*positions, *indices);
+    if (positions->empty() || indices->empty() || indices->size() / 3 > INT32_MAX) return;
+    const TriangleStore store{positions, indices};
+    auto hierarchy = std::make_shared<vexa::bvh>();
+    hierarchy->build(TilePrimitveIterator(store));
+    m_bvh = hierarchy;
+    m_intersector = std::make_shared<TileIntersector>(store);
+}
+
+SFF2BVH::SFF2BVH(const SFF2BVH&) = default;
+SFF2BVH& SFF2BVH::operator=(const SFF2BVH&) = default;
+SFF2BVH::~SFF2BVH() = default;
+
+bool SFF2BVH::valid() const
+{
+    return static_cast<bool>(m_bvh);
+}
+
+std::shared_ptr<vexa::bvh> SFF2BVH::getBVH() const
+{
+    return m_bvh;
+}
+
+std::shared_ptr<vexa::bvh_primitive_intersector> SFF2BVH::getIntersector() const
+{
+    return m_intersector;
+}
+
+} // namespace zyl

@@ -1,0 +1,200 @@
+#include "TileCacheFileUtil.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cwchar>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "File.h"
+#include "Log.h"
+#include "StringConvert.h"
+#include "StringUtils.h"
+#include "sff/sff_atomic_file_os.h"
+#include "sff/sff_writer.h"
+
+namespace zyl {
+
+namespace {
+
+constexpr size_t kNameBuffer = 256;
+constexpr size_t kTilePathBuffer = 260;
+
+std::string narrow(const wchar_t* path)
+{
+    return path ? StringUtils::WString2Utf8String(path) : std::string();
+}
+
+} // namespace
+
+std::wstring TileCacheFileUtil::GetLevelName(const TileCoords& key, wchar_t /*separator*/)
+{
+    return StringUtils::Int2String(key.level, 0, L' ');
+}
+
+void TileCacheFileUtil::GetLevelRowName(std::wstring& out, const TileCoords& key, wchar_t separator)
+{
+    wchar_t buffer[kNameBuffer];
+    std::swprintf(buffer, kNameBuffer, L"%d%lc%d", key.level, static_cast<wint_t>(separator), key.row);
+    out = buffer;
+}
+
+void TileCacheFileUtil::GetLevelRowColumnName(std::wstring& out, const TileCoords& key, wchar_t separator)
+{
+    wchar_t buffer[kNameBuffer];
+    std::swprintf(buffer, kNameBuffer, L"%d%lc%d%lc%d", key.level, static_cast<wint_t>(separator), key.row,
+                  static_cast<wint_t>(separator), key.column);
+    out = buffer;
+}
+
+std::wstring TileCacheFileUtil::GetTileFolder(const std::wstring& base, const TileCoords& key)
+{
+    std::wstring levelRow;
+    GetLevelRowName(levelRow, key, L'/');
+    return base + L"/" + levelRow;
+}
+
+bool TileCacheFileUtil::GetTileFile(std::wstring& out, const std::wstring& base, const std::wstring& namePrefix,
+                                    const TileCoords& key)
+{
+    out.clear();
+    if (namePrefix.find_first_of(L"/\\") != std::wstring::npos || namePrefix.find(L"..") != std::wstring::npos) {
+        ZYL_LOG_ERROR(L"Invalid tile set name prefix: " << namePrefix);
+        return false;
+    }
+    wchar_t buffer[kTilePathBuffer];
+    const int n = std::swprintf(buffer, kTilePathBuffer, L"%ls/%d/%d/%ls_%d_%d_%d.sff", base.c_str(), key.level,
+                                key.row, namePrefix.c_str(), key.level, key.row, key.column);
+    if (n < 0 || static_cast<size_t>(n) >= kTilePathBuffer) {
+        ZYL_LOG_ERROR(L"Tile file path too long: " << base << L" " << namePrefix);
+        return false;
+    }
+    out.assign(buffer, static_cast<size_t>(n));
+    return true;
+}
+
+std::wstring TileCacheFileUtil::GetAtlasInfoFileName()
+{
+    return L"atlasInfo.xml";
+}
+
+std::wstring TileCacheFileUtil::GetCitySharedResourceFolder()
+{
+    return L"SharedResources/";
+}
+
+std::wstring TileCacheFileUtil::GetAtlasFolderName()
+{
+    return GetCitySharedResourceFolder() + L"Facades/";
+}
+
+std::wstring TileCacheFileUtil::GetColorTexFolderName()
+{
+    return GetCitySharedResourceFolder() + L"Colors/";
+}
+
+void TileCacheFileUtil::GetAtlasInfoFile(std::wstring& out, const std::wstring& folder, const std::wstring& root)
+{
+    out = File::ConcatPaths(root, File::ConcatPaths(GetAtlasFolderName(), File::ConcatPaths(folder, GetAtlasInfoFileName())));
+}
+
+std::wstring TileCacheFileUtil::GetSharedAtlasFileName(uint32_t index)
+{
+    return L"__atlasImage__" + StringUtils::Int2String(index, 0, L' ') + L".dds";
+}
+
+std::wstring TileCacheFileUtil::GetTerrainLODImpostorTextureFile(const TileCoords& key)
+{
+    return L"terrain_impostor_texture_" + StringUtils::Int2String(key.level, 0, L' ') + L"_" +
+           StringUtils::Int2String(key.row, 0, L' ') + L"_" + StringUtils::Int2String(key.column, 0, L' ') + L".dds";
+}
+
+TileCacheFileUtil::SffFileState TileCacheFileUtil::GetSffFileState(const wchar_t* path)
+{
+    const std::string p = narrow(path);
+    if (p.empty()) return SffMissing;
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return SffMissing;
+    // A folder opens too on this platform; it is no tile.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return SffMissing;
+    }
+    char byte;
+    ssize_t got;
+    do {
+        got = ::read(fd, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return got == 1 ? SffHasContent : SffNull;
+}
+
+bool TileCacheFileUtil::CreateEmptySff(const wchar_t* path)
+{
+    try {
+        sff_atomic_file_os file(W2A_SLOW(path ? path : L"").c_str());
+        {
+            sff_writer writer(&file, false);
+            writer.begin_model();
+            writer.end_group();
+        }
+        file.commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TileCacheFileUtil::CreateNullSff(const wchar_t* path)
+{
+    const std::string p = narrow(path);
+    std::FILE* f = p.empty() ? nullptr : std::fopen(p.c_str(), "wb");
+    if (!f) {
+        const int error = p.empty() ? ENOENT : errno;
+        ZYL_LOG_ERROR(L"Failed to create NULL sff:" << (path ? path : L"") << error);
+        return false;
+    }
+    std::fclose(f);
+    return true;
+}
+
+void TileCacheFileUtil::CacheFolderUtil::registerPaths(const std::wstring& sourceFolder,
+                                                       const std::wstring& cacheFolder)
+{
+    m_pairs.emplace_back(sourceFolder, cacheFolder);
+}
+
+bool TileCacheFileUtil::CacheFolderUtil::getCacheFile(std::wstring& out, const std::wstring& file) const
+{
+    for (const auto& pair : m_pairs) {
+        if (File::IsRootFolderOf(pair.first, file)) {
+            out = File::ConcatPaths(pair.second, File::RelativeFilePath(pair.first, file));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TileCacheFileUtil::CacheFileUsable(const std::wstring& sourceFile, const std::wstring& cachedFile)
+{
+    if (!File::IsFile(sourceFile) || !File::IsFile(cachedFile)) return false;
+    struct stat source, cached;
+    if (::stat(narrow(sourceFile.c_str()).c_str(), &source) != 0) return false;
+    if (::stat(narrow(cachedFile.c_str()).c_str(), &cached) != 0) return false;
+    return cached.st_mtim.tv_sec >= source.st_mtim.tv_sec;
+}
+
+TileCacheFileUtil::CacheFolderUtil TileCacheFileUtil::DefaultRendererCachePaths(const std::wstring& applicationFolder,
+                                                                               const std::wstring& cityFolder)
+{
+    const std::wstring root = File::ConcatPaths(cityFolder, L"RendererCache");
+    CacheFolderUtil util;
+    util.registerPaths(applicationFolder, File::ConcatPaths(root, L"app"));
+    util.registerPaths(cityFolder, File::ConcatPaths(root, L"city"));
+    return util;
+}
+
+} // namespace zyl

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TileCoords.h"
+#include "pvcore_export.h"
+
+namespace zyl {
+
+// Layout of the tile cache and the resource files beside it:
+//   <cache folder>/<level>/<row>/<prefix>_<level>_<row>_<column>.sff
+//   SharedResources/Facades/<folder>/atlasInfo.xml, __atlasImage__<i>.dds,
+//   SharedResources/Colors/, terrain_impostor_texture_<l>_<r>_<c>.dds,
+//   <city>/RendererCache/{app,city}/... for converted texture copies.
+// A zero-length tile file is a null tile; a file holding only an empty model
+// group is an empty tile. Stateless and safe on any thread; exclusion
+// between writers and readers of one tile is the callers' (tile locks).
+class PVCORE_EXPORT TileCacheFileUtil {
+public:
+    enum SffFileState { SffMissing = 0, SffNull = 2, SffHasContent = 3 };
+
+    // Maps files under source folders to mirrored files under cache folders;
+    // the first registered pair that holds a file wins.
+    class PVCORE_EXPORT CacheFolderUtil {
+    public:
+        void registerPaths(const std::wstring& sourceFolder, const std::wstring& cacheFolder);
+        bool getCacheFile(std::wstring& out, const std::wstring& file) const;
+
+    private:
+        std::vector<std::pair<std::wstring, std::wstring>> m_pairs;
+    };
+
+    static std::wstring GetLevelName(const TileCoords& key, wchar_t separator);
+    static void GetLevelRowName(std::wstring& out, const TileCoords& key, wchar_t separator);
+    static void GetLevelRowColumnName(std::wstring& out, const TileCoords& key, wchar_t separator);
+
+    static std::wstring GetTileFolder(const std::wstring& base, const TileCoords& key);
+    // False (out emptied, ERROR logged) when the name prefix holds "/", "\"
+    // or ".." or when the path would exceed 259 characters: a path cut short
+    // or leading elsewhere would name another tile's file.
+    static bool GetTileFile(std::wstring& out, const std::wstring& base, const std::wstring& namePrefix,
+                            const TileCoords& key);
+
+    static std::wstring GetAtlasInfoFileName();
+    static std::wstring GetCitySharedResourceFolder();
+    static std::wstring GetAtlasFolderName();
+    static std::wstring GetColorTexFolderName();
+    static void GetAtlasInfoFile(std::wstring& out, const std::wstring& folder, const std::wstring& root);
+    static std::wstring GetSharedAtlasFileName(uint32_t index);
+    static std::wstring GetTerrainLODImpostorTextureFile(const TileCoords& key);
+
+    // Missing (or not a regular file), null (length 0) or with content.
+    static SffFileState GetSffFileState(const wchar_t* path);
+    // The 9-byte empty tile, written to a temporary file beside the target
+    // and renamed into place; false on failure, the target untouched.
+    static bool CreateEmptySff(const wchar_t* path);
+    // A zero-length file; false with an ERROR line on failure.
+    static bool CreateNullSff(const wchar_t* path);
+
+    static bool CacheFileUsable(const std::wstring& sourceFile, const std::wstring& cachedFile);
+    static CacheFolderUtil DefaultRendererCachePaths(const std::wstring& applicationFolder,
+                                                     const std::wstring& cityFolder);
+};
+
+} // namespace zyl

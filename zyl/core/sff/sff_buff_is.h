@@ -1,0 +1,17 @@
+#pragma once
+
+#include "sff_input_stream.h"
+
+// Reads a block of memory that the caller keeps alive.
+class PVCORE_EXPORT sff_buff_is : public sff_input_stream {
+public:
+    sff_buff_is(const void* data, uint64_t size);
+
+    void rewind() override;
+    uint64_t read(void* destination, uint64_t maxLength) override;
+
+private:
+    const unsigned char* m_data;
+    uint64_t m_size;
+    uint64_t m_position = 0;
+};

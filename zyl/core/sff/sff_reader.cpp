@@ -1,0 +1,327 @@
+#include "sff_reader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "inflating_input_stream.h"
+#include "sff_input_stream.h"
+#include "sff_read_callback.h"
+#include "sff_varint.h"
+
+namespace {
+
+constexpr uint32_t kBufferSize = 65536;
+constexpr uint64_t kAlign = 16;
+
+[[noreturn]] void invalidStream()
+{
+    throw std::runtime_error("Invalid SFF stream!");
+}
+
+unsigned char* alignedAlloc(uint64_t bytes)
+{
+    const uint64_t rounded = (bytes + kAlign - 1) / kAlign * kAlign;
+    void* p = std::aligned_alloc(kAlign, static_cast<size_t>(rounded ? rounded : kAlign));
+    if (!p) throw std::bad_alloc();
+    return static_cast<unsigned char*>(p);
+}
+
+} // namespace
+
+void sff_reader::block::reserve(uint64_t n, uint64_t keep)
+{
+    if (capacity >= n) return;
+    unsigned char* fresh = alignedAlloc(n);
+    if (keep) std::memcpy(fresh, data, static_cast<size_t>(keep));
+    std::free(data);
+    data = fresh;
+    capacity = n;
+}
+
+sff_reader::block::~block()
+{
+    std::free(data);
+}
+
+sff_reader::sff_reader(sff_input_stream* in) : m_buffer(alignedAlloc(kBufferSize)), m_in(in)
+{
+}
+
+sff_reader::~sff_reader()
+{
+    delete m_inflater;
+    std::free(m_buffer);
+}
+
+void sff_reader::refill()
+{
+    m_pos = 0;
+    m_end = static_cast<uint32_t>(m_source->read(m_buffer, kBufferSize));
+}
+
+unsigned sff_reader::next_byte()
+{
+    if (m_pos == m_end) {
+        refill();
+        if (m_end == 0) invalidStream();
+    }
+    return m_buffer[m_pos++];
+}
+
+uint32_t sff_reader::read_varint32()
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 5; ++i) {
+        const unsigned b = next_byte();
+        v = (v << 7) | (b & 0x7F);
+        if (!(b & 0x80)) return v;
+    }
+    return 0; // a fifth byte that still continues gives 0
+}
+
+uint64_t sff_reader::read_varint64()
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) {
+        const unsigned b = next_byte();
+        v = (v << 7) | (b & 0x7F);
+        if (!(b & 0x80)) return v;
+    }
+    return (v << 8) | next_byte();
+}
+
+const unsigned char* sff_reader::take(uint32_t n)
+{
+    if (m_end - m_pos >= n) {
+        const unsigned char* p = m_buffer + m_pos;
+        m_pos += n;
+        return p;
+    }
+    // The record straddles a refill: gather it. The buffer grows with the
+    // bytes that really arrive (at most doubling), never to an unchecked
+    // length read from the file.
+    uint64_t filled = m_end - m_pos;
+    m_gather.reserve(std::min<uint64_t>(n, std::max<uint64_t>(2 * filled, 2 * kBufferSize)), 0);
+    std::memcpy(m_gather.data, m_buffer + m_pos, static_cast<size_t>(filled));
+    m_pos = m_end = 0;
+    while (filled < n) {
+        if (filled == m_gather.capacity)
+            m_gather.reserve(std::min<uint64_t>(n, 2 * m_gather.capacity), filled);
+        const uint64_t want = std::min<uint64_t>(m_gather.capacity, n) - filled;
+        const uint64_t got = m_source->read(m_gather.data + filled, want);
+        if (got == 0) invalidStream();
+        filled += got;
+    }
+    return m_gather.data;
+}
+
+// Typed arrays are handed out aligned for their element type.
+const unsigned char* sff_reader::aligned(const unsigned char* p, uint32_t n)
+{
+    if ((reinterpret_cast<uintptr_t>(p) & 7) == 0) return p;
+    m_align.reserve(n, 0);
+    std::memcpy(m_align.data, p, n);
+    return m_align.data;
+}
+
+uint32_t sff_reader::decode_packed(const unsigned char* p, uint32_t length)
+{
+    m_decode.reserve(uint64_t(4) * length, 0);
+    uint32_t* out = reinterpret_cast<uint32_t*>(m_decode.data);
+    const unsigned char* end = p + length;
+    uint32_t count = 0;
+    while (p < end) {
+        if (*p < 0x80) {
+            out[count++] = *p++;
+            continue;
+        }
+        uint64_t v = 0;
+        const int used = sff_get_varint64_bounded(p, end, &v);
+        if (used == 0) invalidStream();
+        out[count++] = static_cast<uint32_t>(v);
+        p += used;
+    }
+    return count;
+}
+
+void sff_reader::read(sff_read_callback& cb)
+{
+    m_in->rewind();
+    m_pos = m_end = 0;
+    unsigned char magic[4];
+    uint64_t got = 0;
+    while (got < 4) {
+        const uint64_t n = m_in->read(magic + got, 4 - got);
+        if (n == 0) break;
+        got += n;
+    }
+    if (got < 4) throw std::runtime_error("Invalid SFF file");
+    if (std::memcmp(magic, "SFF0", 4) == 0) {
+        m_source = m_in;
+    } else if (std::memcmp(magic, "SFZ0", 4) == 0) {
+        delete m_inflater;
+        m_inflater = nullptr;
+        m_inflater = new inflating_input_stream(m_in);
+        m_source = m_inflater;
+    } else {
+        throw std::runtime_error("Invalid SFF file");
+    }
+
+    std::vector<std::pair<uint32_t, uint64_t>> groups;
+    refill();
+    while (m_pos < m_end) {
+        const uint32_t type = read_varint32();
+        const uint32_t tag = read_varint32();
+        const uint32_t length = type > 7 ? read_varint32() : 0;
+        switch (type) {
+        case 0: {
+            if (tag == 80) {
+                if (groups.empty()) invalidStream();
+                const auto closed = groups.back();
+                groups.pop_back();
+                cb.end_group(closed.first, closed.second);
+                break;
+            }
+            const uint64_t value = read_varint64();
+            groups.emplace_back(tag, value);
+            switch (tag) {
+            case 64: cb.begin_model(); break;
+            case 65: cb.begin_group65(); break;
+            case 66: cb.begin_object(value); break;
+            case 67: cb.begin_mesh(value); break;
+            case 68: cb.begin_material(value); break;
+            case 69: cb.begin_instance(value); break;
+            case 70: cb.begin_texture(static_cast<uint8_t>(value)); break;
+            case 71: cb.begin_spatial_index(); break;
+            default: cb.begin_group(value); break;
+            }
+            break;
+        }
+        case 1: {
+            const unsigned char* p = take(4);
+            if (tag == 5) {
+                float f;
+                std::memcpy(&f, p, 4);
+                cb.shininess(f);
+            } else {
+                cb.record(type, tag, p, 4);
+            }
+            break;
+        }
+        case 2: {
+            const float* c = reinterpret_cast<const float*>(aligned(take(16), 16));
+            switch (tag) {
+            case 1: cb.diffuse_color(c); break;
+            case 2: cb.ambient_color(c); break;
+            case 3: cb.specular_color(c); break;
+            case 4: cb.emissive_color(c); break;
+            default: cb.record(type, tag, c, 16); break;
+            }
+            break;
+        }
+        case 3:
+            cb.matrix(reinterpret_cast<const float*>(aligned(take(64), 64)));
+            break;
+        case 6:
+            cb.matrix_double(reinterpret_cast<const double*>(aligned(take(128), 128)));
+            break;
+        case 7: {
+            const uint64_t value = read_varint64();
+            switch (tag) {
+            case 7: cb.disjoint_id(value); break;
+            case 8: cb.texture_blend_mode(value); break;
+            case 26: cb.texture_address_mode_u(value); break;
+            case 27: cb.texture_address_mode_v(value); break;
+            default: cb.record(type, tag, &value, 8); break;
+            }
+            break;
+        }
+        case 33: {
+            if (tag == 18) {
+                const uint32_t channel = read_varint32();
+                const float* uv = reinterpret_cast<const float*>(aligned(take(length), length));
+                cb.texcoords(uv, length / 8, channel);
+            } else {
+                cb.record(type, tag, take(length), length);
+            }
+            break;
+        }
+        case 34: {
+            const unsigned char* p = take(length);
+            if (tag == 16 || tag == 17) {
+                const float* xyz = reinterpret_cast<const float*>(aligned(p, length));
+                if (tag == 16)
+                    cb.positions(xyz, length / 12);
+                else
+                    cb.normals(xyz, length / 12);
+            } else {
+                cb.record(type, tag, p, length);
+            }
+            break;
+        }
+        case 38: {
+            const unsigned char* p = take(length);
+            if (tag == 16)
+                cb.positions_double(reinterpret_cast<const double*>(aligned(p, length)), length / 24);
+            else
+                cb.record(type, tag, p, length);
+            break;
+        }
+        case 41: {
+            const unsigned char* p = take(length);
+            if (tag == 19 || tag == 101) {
+                const uint32_t count = decode_packed(p, length);
+                const uint32_t* values = reinterpret_cast<const uint32_t*>(m_decode.data);
+                if (tag == 19)
+                    cb.indices(values, count);
+                else
+                    cb.bvh_primitives(values, count);
+            } else {
+                cb.record(type, tag, p, length);
+            }
+            break;
+        }
+        case 42: {
+            const unsigned char* p = take(length);
+            if (tag == 32 || tag == 33 || tag == 34) {
+                m_decode.reserve(uint64_t(length) + 1, 0);
+                std::memcpy(m_decode.data, p, length);
+                m_decode.data[length] = 0;
+                const char* text = reinterpret_cast<const char*>(m_decode.data);
+                if (tag == 32)
+                    cb.texture_file(text);
+                else if (tag == 33)
+                    cb.instance_file(text);
+                else
+                    cb.effect_name(text);
+            } else {
+                cb.record(type, tag, p, length);
+            }
+            break;
+        }
+        case 43: {
+            const unsigned char* p = take(length);
+            switch (tag) {
+            case 21: cb.bytes21(p, length); break;
+            case 22: cb.texture_image(p, length); break;
+            case 100: cb.bvh_nodes(aligned(p, length), length); break;
+            case 23: cb.colors(p, length / 4); break;
+            default: cb.record(type, tag, p, length); break;
+            }
+            break;
+        }
+        default:
+            cb.record(type, tag, length ? take(length) : nullptr, length);
+            break;
+        }
+        if (m_pos == m_end) refill();
+    }
+    // A file cut short shows as groups left open or, compressed, as a zlib
+    // stream without its end; the writers never leave either.
+    if (!groups.empty() || (m_inflater && !m_inflater->finished())) invalidStream();
+}

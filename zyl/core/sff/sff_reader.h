@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include "pvcore_export.h"
+
+class sff_input_stream;
+class sff_read_callback;
+class inflating_input_stream;
+
+// Reads an SFF file (format in sff_writer.h) from a borrowed stream and
+// calls the callback once per record, payloads decoded. Failures throw
+// std::runtime_error: "Invalid SFF file" (short file, unknown magic),
+// "Invalid SFF stream!" (data ending inside a record, an end of group with
+// no group open, groups still open at the end of the data, a compressed
+// stream without its end, a packed array running past its record),
+// "Inflate error." (corrupt compressed data). Callbacks made before a failure stay made.
+//
+// Memory follows the data actually present: a record length is trusted
+// only as far as bytes arrive, so a hostile length costs at most about
+// twice the bytes that are really there.
+class PVCORE_EXPORT sff_reader {
+public:
+    explicit sff_reader(sff_input_stream* in);
+    ~sff_reader();
+
+    sff_reader(const sff_reader&) = delete;
+    sff_reader& operator=(const sff_reader&) = delete;
+
+    // Reads the whole file from its start; may be called again.
+    void read(sff_read_callback& callback);
+
+private:
+    // Growable 16-byte aligned block; never shrinks.
+    struct block {
+        unsigned char* data = nullptr;
+        uint64_t capacity = 0;
+        void reserve(uint64_t n, uint64_t keep);
+        ~block();
+    };
+
+    void refill();
+    unsigned next_byte();
+    uint32_t read_varint32();
+    uint64_t read_varint64();
+    const unsigned char* take(uint32_t n);
+    const unsigned char* aligned(const unsigned char* p, uint32_t n);
+    uint32_t decode_packed(const unsigned char* p, uint32_t length);
+
+    block m_gather;
+    block m_decode;
+    block m_align;
+    unsigned char* m_buffer;
+    uint32_t m_pos = 0;
+    uint32_t m_end = 0;
+    sff_input_stream* m_in;
+    inflating_input_stream* m_inflater = nullptr;
+    sff_input_stream* m_source = nullptr;
+};

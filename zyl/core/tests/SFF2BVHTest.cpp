@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "LogCapture.h"
+#include "SFF2BVH.h"
+#include "TileCacheFileUtil.h"
+#include "bvh/bvh.h"
+#include "bvh/bvh_primitive_intersector.h"
+#include "sff/sff_file_os.h"
+#include "sff/sff_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SFF2BVHTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/sff2bvh.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    template <typename F>
+    std::wstring write(const std::string& name, bool compress, F body)
+    {
+        const std::string path = dir + "/" + name;
+        sff_file_os file(path.c_str());
+        {
+            sff_writer w(&file, compress);
+            body(w);
+        }
+        file.close();
+        return fs::path(path).wstring();
+    }
+    std::string dir;
+};
+
+// Ground: two triangles over [0, 10] x [0, 10] at z = 2 (+0.1 x), and a
+// roof triangle above part of it.
+void groundAndRoof(sff_writer& w)
+{
+    const float ground[12] = {0, 0, 2, 10, 0, 3, 10, 10, 3, 0, 10, 2};
+    const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+    const float roof[9] = {1, 1, 8, 5, 1, 8, 1, 5, 8};
+    w.begin_model();
+    w.begin_object(1);
+    w.begin_mesh(0);
+    w.write_positions(ground, 4);
+    w.write_indices(quad, 6);
+    w.end_group();
+    w.end_group();
+    w.begin_mesh(0);
+    w.write_positions(roof, 3);
+    w.end_group();
+    w.end_group();
+}
+
+float castDown(const zyl::SFF2BVH& b, float x, float y, float z)
+{
+    const float o[3] = {x, y, z}, d[3] = {0, 0, -1};
+    vexa::bvh_hit hit;
+    if (!b.getBVH()->intersect(vexa::bvh_ray::make(o, d), hit, *b.getIntersector())) return -1.f;
+    return hit.t;
+}
+
+TEST_F(SFF2BVHTest, EmptyTileGivesNoHierarchy)
+{
+    const std::wstring path = fs::path(dir + "/empty.sff").wstring();
+    ASSERT_TRUE(zyl::TileCacheFileUtil::CreateEmptySff(path.c_str()));
+    const zyl::SFF2BVH b(path);
+    EXPECT_FALSE(b.valid());
+    EXPECT_FALSE(b.getBVH());
+    EXPECT_FALSE(b.getIntersector());
+}
+
+TEST_F(SFF2BVHTest, MeshesWithAndWithoutIndicesFormOneSoup)
+{
+    const std::wstring path = write("two.sff", false, [](sff_writer& w) {
+        const float a[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        const uint32_t idx[3] = {0, 1, 2};
+        float b[18];
+        for (int i = 0; i < 18; ++i) b[i] = float(i % 3 == 2 ? 5 : i);
+        w.begin_mesh(0);
+        w.write_positions(a, 3);
+        w.write_indices(idx, 3);
+        w.end_group();
+        w.begin_mesh(0);
+        w.write_positions(b, 6);
+        w.end_group();
+    });
+    const zyl::SFF2BVH b(path);
+    ASSERT_TRUE(b.valid());
+    EXPECT_EQ(b.getBVH()->primitive_count(), 3);
+}
+
+TEST_F(SFF2BVHTest, VerticalRayReportsTheHeightDifference)
+{
+    const zyl::SFF2BVH b(write("t.sff", false, groundAndRoof));
+    ASSERT_TRUE(b.valid());
+    EXPECT_NEAR(castDown(b, 6, 7, 20), 20 - (2 + 0.6f), 1e-4);
+    EXPECT_NEAR(castDown(b, 2, 2, 20), 12, 1e-4); // the roof
+    EXPECT_EQ(castDown(b, 11, 5, 20), -1.f);
+    const float o[3] = {6, 7, 20}, d[3] = {0, 0, -1};
+    float out[3];
+    vexa::bvh_hit hit;
+    ASSERT_TRUE(b.getBVH()->intersect(vexa::bvh_ray::make(o, d), hit, *b.getIntersector()));
+    ASSERT_TRUE(b.getIntersector()->intersect(static_cast<uint32_t>(hit.primitive), vexa::bvh_ray::make(o, d), out));
+    EXPECT_GE(out[1], 0.f);
+    EXPECT_GE(out[2], 0.f);
+    EXPECT_LE(out[1] + out[2], 1.f);
+    EXPECT_FALSE(b.getIntersector()->intersect(12345, vexa::bvh_ray::make(o, d), out));
+}
+
+TEST_F(SFF2BVHTest, CompressedTileGivesTheSameHierarchy)
+{
+    const zyl::SFF2BVH plain(write("p.sff", false, groundAndRoof));
+    const zyl::SFF2BVH packed(write("z.sff", true, groundAndRoof));
+    ASSERT_TRUE(plain.valid() && packed.valid());
+    const auto& a = *plain.getBVH();
+    const auto& b = *packed.getBVH();
+    ASSERT_EQ(a.node_count(), b.node_count());
+    EXPECT_EQ(std::memcmp(a.nodes(), b.nodes(), sizeof(vexa::bvh_node) * a.node_count()), 0);
+    ASSERT_EQ(a.primitive_count(), b.primitive_count());
+    EXPECT_TRUE(std::equal(a.primitives(), a.primitives() + a.primitive_count(), b.primitives()));
+}
+
+TEST_F(SFF2BVHTest, DuplicateArraysAndBadIndicesAreIgnored)
+{
+    zyltest::LogCapture log;
+    const std::wstring path = write("dup.sff", false, [](sff_writer& w) {
+        const float a[9] = {0, 0, 1, 4, 0, 1, 0, 4, 1};
+        const float other[9] = {0, 0, 9, 4, 0, 9, 0, 4, 9};
+        const uint32_t idx[3] = {0, 1, 2};
+        const uint32_t bad[6] = {0, 1, 7, 2, 1, 0};
+        w.begin_mesh(0);
+        w.write_positions(a, 3);
+        w.write_positions(other, 3);
+        w.write_indices(idx, 3);
+        w.write_indices(bad, 6);
+        w.end_group();
+        w.begin_mesh(0);
+        w.write_positions(other, 3);
+        w.write_indices(bad, 6); // first triangle names vertex 3 + 7: dropped
+        w.end_group();
+    });
+    const zyl::SFF2BVH b(path);
+    ASSERT_TRUE(b.valid());
+    EXPECT_EQ(b.getBVH()->primitive_count(), 2);
+    EXPECT_NEAR(castDown(b, 1, 1, 20), 11, 1e-4);
+    int warnings = 0;
+    for (const auto& e : log.events())
+        if (e.message.rfind("Invalid SFF file:", 0) == 0) ++warnings;
+    EXPECT_EQ(warnings, 3);
+}
+
+TEST_F(SFF2BVHTest, ReadErrorsReachTheCaller)
+{
+    EXPECT_THROW(zyl::SFF2BVH(fs::path(dir + "/missing.sff").wstring()), std::runtime_error);
+    const std::wstring path = fs::path(dir + "/null.sff").wstring();
+    ASSERT_TRUE(zyl::TileCacheFileUtil::CreateNullSff(path.c_str()));
+    try {
+        zyl::SFF2BVH b(path);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Invalid SFF file");
+    }
+}
+
+} // namespace

@@ -1,0 +1,527 @@
+// Byte layout of the SFF writer, reading back, compression and bad input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "SffTestSupport.h"
+#include "sff/deflating_output_stream.h"
+#include "sff/inflating_input_stream.h"
+#include "sff/sff_atomic_file_os.h"
+#include "sff/sff_buff_is.h"
+#include "sff/sff_file_is.h"
+#include "sff/sff_file_os.h"
+#include "sff/sff_reader.h"
+#include "sff/sff_writer.h"
+
+extern char** environ;
+
+namespace {
+
+using sfftest::Bytes;
+using sfftest::MemorySink;
+using sfftest::Recorder;
+
+Bytes B(std::initializer_list<int> v)
+{
+    Bytes b;
+    for (int x : v) b.push_back(static_cast<unsigned char>(x));
+    return b;
+}
+
+Bytes cat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+template <typename F>
+Bytes written(bool compress, F body)
+{
+    MemorySink sink;
+    {
+        sff_writer w(&sink, compress);
+        body(w);
+    }
+    return sink.bytes;
+}
+
+std::vector<std::string> readAll(const Bytes& file)
+{
+    sff_buff_is in(file.data(), file.size());
+    sff_reader reader(&in);
+    Recorder r;
+    reader.read(r);
+    return r.calls;
+}
+
+std::string readError(const Bytes& file, std::vector<std::string>* calls = nullptr)
+{
+    sff_buff_is in(file.data(), file.size());
+    sff_reader reader(&in);
+    Recorder r;
+    try {
+        reader.read(r);
+    } catch (const std::runtime_error& e) {
+        if (calls) *calls = r.calls;
+        return e.what();
+    }
+    return "";
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char tmpl[] = "/tmp/sfftest.XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        if (d) path = d;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+void writeFile(const std::string& path, const Bytes& b)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+// A mesh-heavy tile used by several tests.
+void writeSampleTile(sff_writer& w, uint32_t vertices)
+{
+    std::vector<float> pos(3 * vertices), uv(2 * vertices);
+    std::vector<uint32_t> idx;
+    std::vector<unsigned char> col(4 * vertices);
+    for (uint32_t i = 0; i < vertices; ++i) {
+        pos[3 * i] = float(i % 97) * 0.5f;
+        pos[3 * i + 1] = float(i / 97) * 0.25f;
+        pos[3 * i + 2] = float((i * 7919) % 13);
+        uv[2 * i] = float(i % 5) / 4;
+        uv[2 * i + 1] = float(i % 3) / 2;
+        for (int k = 0; k < 4; ++k) col[4 * i + k] = static_cast<unsigned char>(i * (k + 1));
+    }
+    for (uint32_t i = 0; i + 2 < vertices; ++i) {
+        idx.push_back(i);
+        idx.push_back(i + 1);
+        idx.push_back(i + 2);
+    }
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1.f};
+    w.begin_model();
+    w.begin_object(7);
+    w.begin_object(0x123456789ull);
+    w.begin_mesh(0);
+    w.begin_material(0);
+    w.write_effect_name("Facade");
+    w.write_diffuse_color(color);
+    w.write_shininess(12.5f);
+    w.begin_texture(1);
+    w.write_texture_file("tex/wall.dds");
+    w.write_texture_address_mode_u(1);
+    w.write_texture_address_mode_v(3);
+    w.write_texture_blend_mode(2);
+    w.end_group();
+    w.end_group();
+    w.write_positions(pos.data(), vertices);
+    w.write_normals(pos.data(), vertices);
+    w.write_texcoords(uv.data(), vertices, 0);
+    w.write_colors(col.data(), vertices);
+    w.write_indices(idx.data(), static_cast<uint32_t>(idx.size()));
+    w.end_group();
+    w.end_group();
+    w.end_group();
+    w.end_group();
+}
+
+TEST(SffWriter, EmptyPlainTileIsNineBytes)
+{
+    const Bytes b = written(false, [](sff_writer& w) {
+        w.begin_model();
+        w.end_group();
+    });
+    EXPECT_EQ(b, B({0x53, 0x46, 0x46, 0x30, 0x00, 0x40, 0x00, 0x00, 0x50}));
+}
+
+TEST(SffWriter, RecordBytesOfTheFixedOperations)
+{
+    const Bytes header = B({'S', 'F', 'F', '0'});
+    std::vector<float> eleven(33, 1.f);
+    Bytes b = written(false, [&](sff_writer& w) { w.write_positions(eleven.data(), 11); });
+    ASSERT_EQ(b.size(), 4u + 4 + 132);
+    EXPECT_EQ(Bytes(b.begin() + 4, b.begin() + 8), B({0x22, 0x10, 0x81, 0x04}));
+
+    const uint32_t idx[3] = {0, 1, 200};
+    EXPECT_EQ(written(false, [&](sff_writer& w) { w.write_indices(idx, 3); }),
+              cat(header, B({0x29, 0x13, 0x04, 0x00, 0x01, 0x81, 0x48})));
+
+    const float uv[4] = {0.f, 1.f, 2.f, 3.f};
+    b = written(false, [&](sff_writer& w) { w.write_texcoords(uv, 2, 1); });
+    ASSERT_EQ(b.size(), 4u + 4 + 16);
+    EXPECT_EQ(Bytes(b.begin() + 4, b.begin() + 8), B({0x21, 0x12, 0x10, 0x01}));
+    EXPECT_EQ(std::memcmp(b.data() + 8, uv, 16), 0);
+
+    EXPECT_EQ(written(false, [&](sff_writer& w) { w.write_instance(5, nullptr, "a.sff", true); }),
+              cat(header, B({0x00, 0x45, 0x05, 0x2A, 0x21, 0x05, 'a', '.', 's', 'f', 'f', 0x07, 0x07, 0x05, 0x00, 0x50})));
+
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+    b = written(false, [&](sff_writer& w) { w.write_instance(300, m, nullptr, false); });
+    ASSERT_EQ(b.size(), 4u + 4 + 2 + 64 + 2);
+    EXPECT_EQ(Bytes(b.begin() + 4, b.begin() + 10), B({0x00, 0x45, 0x82, 0x2C, 0x03, 0x00}));
+
+    EXPECT_EQ(written(false, [&](sff_writer& w) {
+                  w.begin_group(200, 1ull << 56);
+                  w.write_varint(16384);
+              }),
+              cat(header, B({0x00, 0x81, 0x48, 0x80, 0xC0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0x81, 0x80, 0x00})));
+}
+
+TEST(SffWriter, CompressedWriterWithoutRecordsHoldsACompleteEmptyStream)
+{
+    const Bytes b = written(true, [](sff_writer&) {});
+    ASSERT_GT(b.size(), 4u);
+    EXPECT_EQ(Bytes(b.begin(), b.begin() + 4), B({'S', 'F', 'Z', '0'}));
+    unsigned char out[8];
+    uLongf outLen = sizeof out;
+    EXPECT_EQ(uncompress(out, &outLen, b.data() + 4, b.size() - 4), Z_OK);
+    EXPECT_EQ(outLen, 0u);
+}
+
+TEST(SffWriter, RecordTooLargeForTheFormatIsRefusedBeforeItsPayload)
+{
+    MemorySink sink;
+    sff_writer w(&sink, false);
+    const float dummy = 0.f;
+    // 400 million triples need 4.8 GB, beyond the 32-bit length: the writer
+    // throws before touching the (tiny) data.
+    EXPECT_THROW(w.write_positions(&dummy, 400000000u), std::runtime_error);
+    EXPECT_EQ(sink.bytes.size(), 4u);
+}
+
+TEST(SffWriter, CompressedBodyInflatedByPythonEqualsThePlainBody)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    const std::string plain = dir.path + "/plain.sff", packed = dir.path + "/packed.sff";
+    for (int compress = 0; compress < 2; ++compress) {
+        sff_file_os file((compress ? packed : plain).c_str());
+        {
+            sff_writer w(&file, compress != 0);
+            writeSampleTile(w, 30000);
+        }
+        file.close();
+    }
+    const char* script =
+        "import sys, zlib\n"
+        "a = open(sys.argv[1], 'rb').read(); b = open(sys.argv[2], 'rb').read()\n"
+        "sys.exit(0 if a[:4] == b'SFZ0' and b[:4] == b'SFF0' and zlib.decompress(a[4:]) == b[4:] else 3)\n";
+    const char* argv[] = {"python3", "-c", script, packed.c_str(), plain.c_str(), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawnp(&pid, "python3", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(SffReader, ReadsBackEveryRecordKindPlainAndCompressed)
+{
+    const float c4[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    float m16[16];
+    double d16[16];
+    for (int i = 0; i < 16; ++i) m16[i] = float(i) * 1.5f, d16[i] = i * 2.25;
+    const double dpos[6] = {1e10, 2, 3, 4, 5, 6};
+    const uint32_t prims[4] = {3, 0, 200000, 0xFFFFFFFFu};
+    const unsigned char raw[5] = {1, 2, 3, 4, 5};
+    auto body = [&](sff_writer& w) {
+        w.begin_model();
+        w.begin_group65();
+        w.begin_instance(1ull << 56);
+        w.begin_texture(200);
+        w.begin_spatial_index();
+        w.begin_group(99, ~0ull);
+        w.write_ambient_color(c4);
+        w.write_specular_color(c4);
+        w.write_emissive_color(c4);
+        w.write_matrix(m16);
+        w.write_matrix_double(d16);
+        w.write_positions_double(dpos, 2);
+        w.write_bvh_primitives(prims, 4);
+        w.write_bvh_nodes(raw, 5);
+        w.write_bytes21(raw, 3);
+        w.write_texture_image(raw, 4);
+        w.write_record(1, 9, 4, c4);
+        w.write_record(7, 44, 1, raw);
+        w.write_record(60, 1, 5, raw);
+        w.write_record(42, 77, 3, "abc");
+        w.write_record(4, 3, 0, nullptr);
+        w.write_instance(9, nullptr, "tree.sff", true);
+        for (int i = 0; i < 6; ++i) w.end_group();
+        w.end_group();
+    };
+    const std::vector<std::string> expected = {
+        "begin_model", "begin_group65", "begin_instance 72057594037927936", "begin_texture 200",
+        "begin_spatial_index", "begin_group 18446744073709551615",
+        "ambient " + sfftest::hex(c4, 16), "specular " + sfftest::hex(c4, 16), "emissive " + sfftest::hex(c4, 16),
+        "matrix " + sfftest::hex(m16, 64), "matrix_double " + sfftest::hex(d16, 128),
+        "positions_double 2 " + sfftest::hex(dpos, 48), "bvh_primitives 3 0 200000 4294967295",
+        "bvh_nodes 01 02 03 04 05", "bytes21 01 02 03", "texture_image 01 02 03 04",
+        "record 1/9 " + sfftest::hex(c4, 4), "record 7/44 01 00 00 00 00 00 00 00", "record 60/1 01 02 03 04 05",
+        "record 42/77 61 62 63", "record 4/3 ", "begin_instance 9", "instance_file tree.sff", "disjoint_id 9",
+        "end_group 69 9", "end_group 99 18446744073709551615", "end_group 71 0", "end_group 70 200",
+        "end_group 69 72057594037927936", "end_group 65 0", "end_group 64 0", "end_group 64 0"};
+    // body closes one group more than it opened: the reader refuses that.
+    std::vector<std::string> balanced(expected.begin(), expected.end() - 1);
+    EXPECT_EQ(readError(written(false, body)), "Invalid SFF stream!");
+    auto balancedBody = [&](sff_writer& w) {
+        w.begin_model();
+        w.begin_group65();
+        w.begin_instance(1ull << 56);
+        w.begin_texture(200);
+        w.begin_spatial_index();
+        w.begin_group(99, ~0ull);
+        w.write_ambient_color(c4);
+        w.write_specular_color(c4);
+        w.write_emissive_color(c4);
+        w.write_matrix(m16);
+        w.write_matrix_double(d16);
+        w.write_positions_double(dpos, 2);
+        w.write_bvh_primitives(prims, 4);
+        w.write_bvh_nodes(raw, 5);
+        w.write_bytes21(raw, 3);
+        w.write_texture_image(raw, 4);
+        w.write_record(1, 9, 4, c4);
+        w.write_record(7, 44, 1, raw);
+        w.write_record(60, 1, 5, raw);
+        w.write_record(42, 77, 3, "abc");
+        w.write_record(4, 3, 0, nullptr);
+        w.write_instance(9, nullptr, "tree.sff", true);
+        for (int i = 0; i < 6; ++i) w.end_group();
+    };
+    EXPECT_EQ(readAll(written(false, balancedBody)), balanced);
+    EXPECT_EQ(readAll(written(true, balancedBody)), balanced);
+}
+
+TEST(SffReader, MeshTileRoundTripsAndCompressedEqualsPlain)
+{
+    const Bytes plain = written(false, [](sff_writer& w) { writeSampleTile(w, 40000); });
+    const Bytes packed = written(true, [](sff_writer& w) { writeSampleTile(w, 40000); });
+    EXPECT_LT(packed.size(), plain.size());
+    const auto a = readAll(plain);
+    const auto b = readAll(packed);
+    EXPECT_EQ(a, b);
+    ASSERT_GE(a.size(), 20u);
+    EXPECT_EQ(a[0], "begin_model");
+    EXPECT_EQ(a[3], "begin_mesh 0");
+    EXPECT_EQ(a[5], "effect_name Facade");
+    EXPECT_EQ(a[8], "begin_texture 1");
+    EXPECT_EQ(a[9], "texture_file tex/wall.dds");
+    EXPECT_EQ(a[10], "address_u 1");
+    EXPECT_EQ(a[11], "address_v 3");
+    EXPECT_EQ(a[12], "blend 2");
+    EXPECT_EQ(a[15].substr(0, 16), "positions 40000 ");
+    EXPECT_EQ(a[18].substr(0, 13), "colors 40000 ");
+}
+
+// Records of every size around the 64 KiB refill: each must arrive whole.
+TEST(SffReader, RecordsAcrossThe64KiBBoundaryArriveWhole)
+{
+    for (uint32_t lead : {65536u - 8, 65536u - 5, 65536u - 4, 65536u - 1, 65536u, 65536u + 3}) {
+        for (uint32_t size : {1u, 7u, 100u, 70000u, 200000u}) {
+            Bytes payload(size);
+            for (uint32_t i = 0; i < size; ++i) payload[i] = static_cast<unsigned char>(i * 31 + lead);
+            Bytes filler(lead);
+            const Bytes file = written(false, [&](sff_writer& w) {
+                w.write_record(43, 50, static_cast<uint32_t>(filler.size()) - 8, filler.data());
+                w.write_texture_image(payload.data(), size);
+                w.write_bytes21(payload.data(), size);
+            });
+            sff_buff_is in(file.data(), file.size());
+            sff_reader reader(&in);
+            struct Check : sff_read_callback {
+                Bytes images;
+                int n = 0;
+                void texture_image(const void* d, uint32_t s) override
+                {
+                    images.assign(static_cast<const unsigned char*>(d), static_cast<const unsigned char*>(d) + s);
+                    ++n;
+                }
+                void bytes21(const void* d, uint32_t s) override
+                {
+                    if (Bytes(static_cast<const unsigned char*>(d), static_cast<const unsigned char*>(d) + s) == images) ++n;
+                }
+            } check;
+            reader.read(check);
+            EXPECT_EQ(check.images, payload) << lead << " " << size;
+            EXPECT_EQ(check.n, 2) << lead << " " << size;
+        }
+    }
+}
+
+TEST(SffReader, EdgeCasesOfTheRecordStream)
+{
+    EXPECT_TRUE(readAll(B({'S', 'F', 'F', '0'})).empty());
+    EXPECT_EQ(readAll(B({'S', 'F', 'F', '0', 0x00, 0x40, 0x00, 0x00, 0x50})),
+              (std::vector<std::string>{"begin_model", "end_group 64 0"}));
+    // 33/18 of length 10: one pair, the payload consumed whole.
+    EXPECT_EQ(readAll(B({'S', 'F', 'F', '0', 33, 18, 10, 2, 0, 0, 128, 63, 0, 0, 0, 64, 9, 9, 0, 0x40, 0, 0, 0x50})),
+              (std::vector<std::string>{"texcoords 1 ch2 00 00 80 3F 00 00 00 40", "begin_model", "end_group 64 0"}));
+    // Types 4 and 5 carry nothing; a type above 43 is skipped by its length.
+    EXPECT_EQ(readAll(B({'S', 'F', 'F', '0', 4, 1, 5, 2, 99, 7, 3, 1, 2, 3, 0, 0x40, 0, 0, 0x50})),
+              (std::vector<std::string>{"record 4/1 ", "record 5/2 ", "record 99/7 01 02 03", "begin_model",
+                                        "end_group 64 0"}));
+    // A 32-bit varint whose fifth byte continues reads as 0 (type 0 here).
+    EXPECT_EQ(readAll(B({'S', 'F', 'F', '0', 0x81, 0x81, 0x81, 0x81, 0x81, 0x40, 0x00, 0x00, 0x50})),
+              (std::vector<std::string>{"begin_model", "end_group 64 0"}));
+}
+
+TEST(SffReader, BadFilesThrowTheirMessages)
+{
+    EXPECT_EQ(readError(B({})), "Invalid SFF file");
+    EXPECT_EQ(readError(B({'S', 'F', 'F'})), "Invalid SFF file");
+    EXPECT_EQ(readError(B({'S', 'F', 'X', '0', 0})), "Invalid SFF file");
+    EXPECT_EQ(readError(B({'S', 'F', 'F', '0', 0x00, 0x50})), "Invalid SFF stream!");
+    // A packed array whose last value runs past its record.
+    EXPECT_EQ(readError(B({'S', 'F', 'F', '0', 41, 19, 2, 1, 0x81})), "Invalid SFF stream!");
+    // A length of 4 GiB - 1 in a tiny file: refused without allocating it.
+    EXPECT_EQ(readError(B({'S', 'F', 'F', '0', 43, 22, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2})), "Invalid SFF stream!");
+    Bytes corrupt = written(true, [](sff_writer& w) { writeSampleTile(w, 2000); });
+    for (size_t i = 10; i < corrupt.size(); i += 7) corrupt[i] ^= 0x5A;
+    EXPECT_EQ(readError(corrupt), "Inflate error.");
+}
+
+TEST(SffReader, TruncationsThrowAfterTheRecordsBeforeThem)
+{
+    for (int compress = 0; compress < 2; ++compress) {
+        const Bytes file = written(compress != 0, [](sff_writer& w) { writeSampleTile(w, 300); });
+        const size_t whole = readAll(file).size();
+        // (The magic alone is a valid file without records.)
+        for (size_t cut = 5; cut < file.size(); ++cut) {
+            std::vector<std::string> calls;
+            EXPECT_EQ(readError(Bytes(file.begin(), file.begin() + cut), &calls), "Invalid SFF stream!") << cut;
+            EXPECT_LE(calls.size(), whole);
+        }
+    }
+    // Groups left open at the end are reported too.
+    EXPECT_EQ(readError(B({'S', 'F', 'F', '0', 0x00, 0x40, 0x00})), "Invalid SFF stream!");
+}
+
+TEST(SffReader, ReadingTwiceGivesTheSameCalls)
+{
+    const Bytes file = written(true, [](sff_writer& w) { writeSampleTile(w, 5000); });
+    sff_buff_is in(file.data(), file.size());
+    sff_reader reader(&in);
+    Recorder a, b;
+    reader.read(a);
+    reader.read(b);
+    EXPECT_EQ(a.calls, b.calls);
+}
+
+TEST(SffStreams, BufferStreamReadsTheRestThenNothing)
+{
+    const Bytes data = B({1, 2, 3, 4, 5});
+    sff_buff_is in(data.data(), data.size());
+    unsigned char out[8];
+    EXPECT_EQ(in.read(out, 3), 3u);
+    EXPECT_EQ(in.read(out, 8), 2u);
+    EXPECT_EQ(out[0], 4);
+    EXPECT_EQ(in.read(out, 8), 0u);
+    in.rewind();
+    EXPECT_EQ(in.read(out, 1), 1u);
+    EXPECT_EQ(out[0], 1);
+}
+
+TEST(SffStreams, InflatingATruncatedStreamReturnsFewerBytesThenNothing)
+{
+    Bytes plain(300000);
+    for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<unsigned char>((i * i) >> 3);
+    MemorySink sink;
+    {
+        deflating_output_stream d(&sink);
+        d.write(plain.data(), plain.size());
+    }
+    const Bytes half(sink.bytes.begin(), sink.bytes.begin() + sink.bytes.size() / 2);
+    sff_buff_is in(half.data(), half.size());
+    inflating_input_stream inflater(&in);
+    Bytes out(plain.size());
+    const uint64_t got = inflater.read(out.data(), out.size());
+    EXPECT_GT(got, 0u);
+    EXPECT_LT(got, plain.size());
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + got, plain.begin()));
+    EXPECT_EQ(inflater.read(out.data(), 10), 0u);
+
+    // Bytes after the end of the compressed stream are not delivered.
+    Bytes trailing = sink.bytes;
+    trailing.push_back(0xAB);
+    sff_buff_is in2(trailing.data(), trailing.size());
+    inflating_input_stream whole(&in2);
+    EXPECT_EQ(whole.read(out.data(), out.size() + 0), plain.size());
+    EXPECT_EQ(whole.read(out.data(), 10), 0u);
+}
+
+TEST(SffStreams, FileStreamsReportTheirMessages)
+{
+    try {
+        sff_file_is missing("/nonexistent-folder/x.sff");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Failed to open SFF file.");
+    }
+    try {
+        sff_file_os bad("");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Failed to create SFF file.");
+    }
+    EXPECT_THROW(sff_file_os("/nonexistent-folder/x.sff"), std::runtime_error);
+    // A full device: the failed write is reported, not ignored.
+    if (access("/dev/full", W_OK) == 0) {
+        sff_file_os full("/dev/full");
+        Bytes big(1 << 20);
+        EXPECT_THROW({
+            full.write(big.data(), big.size());
+            full.close();
+        }, std::runtime_error);
+    }
+}
+
+TEST(SffStreams, AtomicFileAppearsOnlyOnCommit)
+{
+    TempDir dir;
+    const std::string target = dir.path + "/t.sff";
+    writeFile(target, B({9, 9}));
+    {
+        sff_atomic_file_os f(target.c_str());
+        f.write("SFF0", 4);
+        // Not committed: the old content stays and no temporary file is left.
+    }
+    std::ifstream in(target, std::ios::binary);
+    Bytes old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(old, B({9, 9}));
+    {
+        sff_atomic_file_os f(target.c_str());
+        f.write("SFF0", 4);
+        f.commit();
+    }
+    std::ifstream in2(target, std::ios::binary);
+    Bytes now((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(now, B({'S', 'F', 'F', '0'}));
+    int entries = 0;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) ++entries, names.push_back(e.path().string());
+    EXPECT_EQ(entries, 1);
+    EXPECT_THROW(sff_atomic_file_os((dir.path + "/missing/t.sff").c_str()), std::runtime_error);
+}
+
+} // namespace
