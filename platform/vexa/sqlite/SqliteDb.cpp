@@ -144,21 +144,29 @@ void Exec(sqlite3* db, std::string const& sql)
 
 Savepoint::Savepoint(sqlite3* db) : m_db(db)
 {
-    Exec(db, "SAVEPOINT vexa_write");
+    // Outside a transaction the write lock is taken at once: a deferred
+    // transaction that reads first could not upgrade after another
+    // connection's commit.
+    m_own = sqlite3_get_autocommit(db) != 0;
+    Exec(db, m_own ? "BEGIN IMMEDIATE" : "SAVEPOINT vexa_write");
     m_open = true;
 }
 
 Savepoint::~Savepoint()
 {
-    if (m_open) {
-        sqlite3_exec(m_db, "ROLLBACK TO vexa_write", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "RELEASE vexa_write", nullptr, nullptr, nullptr);
+    if (!m_open)
+        return;
+    if (m_own) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
     }
+    sqlite3_exec(m_db, "ROLLBACK TO vexa_write", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "RELEASE vexa_write", nullptr, nullptr, nullptr);
 }
 
 void Savepoint::Release()
 {
-    Exec(m_db, "RELEASE vexa_write");
+    Exec(m_db, m_own ? "COMMIT" : "RELEASE vexa_write");
     m_open = false;
 }
 

@@ -57,7 +57,8 @@ private:
 
 void Exec(sqlite3* db, std::string const& sql);
 
-// A savepoint that rolls back unless released; cheap when no transaction runs.
+// Makes a write atomic: a savepoint inside a running transaction, else a
+// transaction of its own. Rolls back unless released.
 class Savepoint {
 public:
     explicit Savepoint(sqlite3* db);
@@ -66,6 +67,7 @@ public:
 
 private:
     sqlite3* m_db;
+    bool m_own = false;
     bool m_open = false;
 };
 

@@ -836,3 +836,40 @@ TEST_F(SqliteModel, BrokenGeometryBytesInTheFileGiveAnErrorNotACrash)
         ThrownMessage([&] { Names(L"Geometry INTERSECTS GeomFromText('POINT (1 1)')"); });
     }
 }
+
+TEST_F(SqliteModel, ConnectionsOnSeveralThreadsWriteAndReadTheSameDatabase)
+{
+    conn->Close();
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            try {
+                VexaPtr<VexaIConnection> c = Open(file);
+                auto insert = Command<VexaIInsert>(c.get(), 1);
+                insert->SetFeatureClassName(L"Roads");
+                auto update = Command<VexaIUpdate>(c.get(), 3);
+                update->SetFeatureClassName(L"Roads");
+                std::wstring const name = L"t" + std::to_wstring(t);
+                update->SetFilter((L"Name = '" + name + L"'").c_str());
+                VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
+                VexaPtr<VexaInt32Value> lanes(VexaInt32Value::Create(t));
+                VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"Lanes", lanes.get()));
+                values->Add(pv.get());
+                for (int i = 0; i < 50; ++i) {
+                    InsertRoad(insert.get(), {name, double(i), 99, Square(i, t, 1)});
+                    update->Execute();
+                }
+            } catch (VexaException* e) {
+                ADD_FAILURE() << Narrow(e->GetExceptionMessage());
+                e->Release();
+                ++failures;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(failures, 0);
+    conn = Open(file);
+    EXPECT_EQ(Count(nullptr), 200);
+    EXPECT_EQ(Count(L"Lanes = 99"), 0);
+}
