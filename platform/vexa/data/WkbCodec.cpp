@@ -171,7 +171,6 @@ void Positions(Reader& r, Head const& h, std::vector<double>& out)
     r.Doubles(h.little, count * n, out);
 }
 
-vgf::Geometry Read(Reader& r, int depth);
 
 // A curve member (line string, circular string or compound curve) appended to
 // a ring; the first member sets the start.
