@@ -1,5 +1,6 @@
 #include "CompositeTransform.h"
 
+#include "GeometryBuffer.h"
 #include "MatrixTransform.h"
 
 namespace zyl {
@@ -27,6 +28,17 @@ void CompositeTransform::add(const std::shared_ptr<const ITransform>& t)
         }
     }
     m_chain.push_back(t);
+}
+
+bool CompositeTransform::Transform(GeometryBuffer& geometry) const
+{
+    const int n = geometry.point_count();
+    double* pts = geometry.points();
+    for (const auto& t : m_chain)
+        for (int i = 0; i < n; ++i)
+            if (!t->Transform(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2])) return false;
+    geometry.RecomputeBBox();
+    return true;
 }
 
 bool CompositeTransform::Transform(const IDataArray<Vec<3, double>>& points) const

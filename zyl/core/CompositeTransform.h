@@ -24,6 +24,9 @@ public:
     const std::shared_ptr<const ITransform>& at(size_t i) const { return m_chain[i]; }
 
     using ITransform::Transform;
+    // Every point through each transform's coordinate form in turn; a failure
+    // ends the call at once, leaving the bounds as they were.
+    bool Transform(GeometryBuffer& geometry) const override;
     // The whole array passes through the first transform, then the second ...
     bool Transform(const IDataArray<Vec<3, double>>& points) const override;
     bool Transform(const IDataArray<Vec<2, double>>& points) const override;

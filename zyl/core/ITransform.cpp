@@ -2,7 +2,19 @@
 
 #include <limits>
 
+#include "GeometryBuffer.h"
+
 namespace zyl {
+
+bool ITransform::Transform(GeometryBuffer& geometry) const
+{
+    bool ok = true;
+    const int n = geometry.point_count();
+    double* pts = geometry.points();
+    for (int i = 0; i < n && ok; ++i) ok = Transform(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
+    geometry.RecomputeBBox();
+    return ok;
+}
 
 bool ITransform::Transform(Vec<3, double>& p) const
 {

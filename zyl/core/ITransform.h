@@ -7,6 +7,8 @@
 
 namespace zyl {
 
+class GeometryBuffer;
+
 // Carries coordinates from one space into another, in place. Every form is
 // built on the two coordinate primitives; a transform implements those and
 // may replace any other form by a faster one. All forms answer whether every
@@ -22,6 +24,9 @@ public:
     ITransform(const ITransform&) = default;
     ITransform& operator=(const ITransform&) = default;
 
+    // Every point (x, y and z); the buffer's bounds are recomputed afterwards,
+    // also after a failure.
+    virtual bool Transform(GeometryBuffer& geometry) const;
     // Every element (the view is const, its elements are changed).
     virtual bool Transform(const IDataArray<Vec<3, double>>& points) const;
     virtual bool Transform(const IDataArray<Vec<2, double>>& points) const;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "GeometryBuffer.h"
 #include "Log.h"
 #include "SRSCoordSys.h"
 #include "StringUtils.h"
@@ -104,6 +105,24 @@ bool SRSTransform::Transform(Vec<2, double>& p) const
 bool SRSTransform::Transform(Vec<3, double>& p) const
 {
     return Transform(p.x, p.y, p.z);
+}
+
+bool SRSTransform::Transform(GeometryBuffer& geometry) const
+{
+    const size_t n = size_t(geometry.point_count());
+    double* pts = geometry.points();
+    size_t done = 0;
+    try {
+        done = n ? m_engine->Transform(pts, pts + 1, 3 * sizeof(double), n) : 0;
+    } catch (const tezora::TzCoordinateSystemException&) {
+    }
+    for (size_t i = 0; i < done; ++i) pts[3 * i + 2] *= m_zScale;
+    if (done != n) {
+        logTransformError();
+        return false;
+    }
+    geometry.RecomputeBBox();
+    return true;
 }
 
 bool SRSTransform::Transform(const IDataArray<Vec<2, double>>& points) const

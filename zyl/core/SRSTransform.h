@@ -33,6 +33,8 @@ public:
     SRSTransform& operator=(const SRSTransform&) = delete;
 
     using ITransform::Transform;
+    // A failure ends the call, leaving the bounds as they were.
+    bool Transform(GeometryBuffer& geometry) const override;
     bool Transform(const IDataArray<Vec<3, double>>& points) const override;
     bool Transform(const IDataArray<Vec<2, double>>& points) const override;
     bool Transform(Vec<3, double>& p) const override;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GeometryBuffer.h"
 #include "LogCapture.h"
 #include "SRSCoordSys.h"
 #include "SRSTestSupport.h"
@@ -186,4 +187,31 @@ TEST(SRSTransformTest, TransformsMadeAndDroppedOnManyThreads)
         });
     for (auto& th : threads) th.join();
     for (int k = 0; k < 8; ++k) EXPECT_EQ(ok[k], 5);
+}
+
+TEST(SRSTransformTest, GeometryPointsMoveAndHeightsScale)
+{
+    const auto t = SRSTransform::Create(L"XY-M", L"XY-IFT");
+    GeometryBuffer g;
+    g.MoveTo(Vec<3, double>(0, 0, 3.048));
+    g.LineTo(Vec<3, double>(30.48, 3.048, 0));
+    ASSERT_TRUE(t->Transform(g));
+    EXPECT_NEAR(g.GetPoint(1).x, 100.0, 1e-9);
+    EXPECT_NEAR(g.GetPoint(0).z, 10.0, 1e-9);
+    EXPECT_NEAR(g.GetBBox2d().max.x, 100.0, 1e-9);
+
+    const auto toUtm = SRSTransform::Create(L"LL84", L"UTM84-32N");
+    GeometryBuffer h;
+    h.MoveTo(Vec<3, double>(9, 45, 7));
+    h.LineTo(Vec<3, double>(9, 95, 7));
+    h.LineTo(Vec<3, double>(9, 46, 7));
+    h.RecomputeBBox();
+    const BBox<2, double> before = h.GetBBox2d();
+    zyltest::LogCapture capture;
+    EXPECT_FALSE(toUtm->Transform(h));
+    EXPECT_NEAR(h.GetPoint(0).x, 500000.0, 1e-6);
+    EXPECT_EQ(h.GetPoint(1).y, 95.0);
+    EXPECT_EQ(h.GetPoint(2).y, 46.0);
+    EXPECT_EQ(h.GetBBox2d().max.y, before.max.y); // not recomputed after a failure
+    EXPECT_EQ(capture.events().size(), 1u);
 }

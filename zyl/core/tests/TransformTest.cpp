@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CompositeTransform.h"
+#include "GeometryBuffer.h"
 #include "MatrixTransform.h"
 
 using namespace zyl;
@@ -158,4 +159,59 @@ TEST(TransformTest, ArrayFailureLeavesTheRestUnchanged)
     EXPECT_TRUE(chain.Transform(IDataArray<Vec<3, double>>(arr3.data(), arr3.size())));
     EXPECT_EQ(arr3[0].x, 11.0);
     EXPECT_EQ(arr3[1].x, 12.0);
+}
+
+namespace {
+
+GeometryBuffer polyline(int n)
+{
+    GeometryBuffer g;
+    for (int i = 0; i < n; ++i) {
+        if (i == 0)
+            g.MoveTo(Vec<3, double>(0, 0, 1));
+        else
+            g.LineTo(Vec<3, double>(i, 2.0 * i, 1));
+    }
+    g.RecomputeBBox();
+    return g;
+}
+
+} // namespace
+
+TEST(TransformTest, GeometryFailureStopsThePointsButRecomputesTheBox)
+{
+    GeometryBuffer g = polyline(5);
+    EXPECT_FALSE(Failing(3).Transform(g));
+    EXPECT_EQ(g.GetPoint(0).x, 1.0);
+    EXPECT_EQ(g.GetPoint(1).x, 2.0);
+    EXPECT_EQ(g.GetPoint(2).x, 2.0); // the failing point and the rest unchanged
+    EXPECT_EQ(g.GetPoint(4).x, 4.0);
+    EXPECT_EQ(g.GetBBox2d().min.x, 1.0);
+    EXPECT_EQ(g.GetBBox2d().max.x, 4.0);
+
+    GeometryBuffer moved = polyline(3);
+    EXPECT_TRUE(MatrixTransform(translation(10, 0, 5)).Transform(moved));
+    EXPECT_EQ(moved.GetPoint(2).z, 6.0);
+    EXPECT_EQ(moved.GetBBox2d().min.x, 10.0);
+}
+
+TEST(TransformTest, CompositeGeometry)
+{
+    // Empty chain: nothing moves, the box is still recomputed.
+    GeometryBuffer g = polyline(3);
+    g.SetPoint(0, Vec<3, double>(-5, 0, 1));
+    EXPECT_TRUE(CompositeTransform().Transform(g));
+    EXPECT_EQ(g.GetBBox2d().min.x, -5.0);
+
+    // A failure ends the call and leaves the box as it was.
+    CompositeTransform chain;
+    chain.add(std::make_shared<const MatrixTransform>(translation(100, 0, 0)));
+    chain.add(std::make_shared<const Failing>(2));
+    GeometryBuffer h = polyline(3);
+    const BBox<2, double> before = h.GetBBox2d();
+    EXPECT_FALSE(chain.Transform(h));
+    EXPECT_EQ(h.GetPoint(0).x, 101.0);
+    EXPECT_EQ(h.GetPoint(1).x, 101.0);
+    EXPECT_EQ(h.GetBBox2d().min.x, before.min.x);
+    EXPECT_EQ(h.GetBBox2d().max.x, before.max.x);
 }
