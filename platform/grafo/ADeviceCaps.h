@@ -24,6 +24,11 @@ public:
     // The format itself when the device can render to it, else the nearest
     // one it can (RGBA8 for colour), or FORMAT_UNKNOWN.
     _EFormat GetCompatibleFormat(_EFormat format) const;
+    // The callers' long form; the usage arguments do not change the answer.
+    _EFormat GetCompatibleFormat(_EFormat format, int usage, int bind = 0, int flags = 0) const
+    {
+        return GetCompatibleFormat(format);
+    }
     bool CanRenderTo(_EFormat format) const;
     bool SupportsCompressedTextures() const { return m_s3tc; }
 

@@ -11,18 +11,6 @@ using Objects::ADevMatrix;
 using Objects::AutoPtr;
 using Objects::SharedMatrix;
 
-const Objects::Name* IRenderCamera::ClassName() const
-{
-    static const Objects::Name* name = Objects::Intern(L"IRenderCamera");
-    return name;
-}
-
-Objects::AObject* IRenderCamera::GetInterface(const Objects::Name* name)
-{
-    static const Objects::Name* own = Objects::Intern(L"IRenderCamera");
-    return name == own ? this : Objects::AObject::GetInterface(name);
-}
-
 ARenderCamera::ARenderCamera(const AutoPtr<SharedMatrix>& view, const AutoPtr<SharedMatrix>& projection)
     : m_view(view), m_projection(projection)
 {

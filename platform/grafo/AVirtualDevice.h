@@ -46,6 +46,13 @@ public:
                                                  int samples = 1, int quality = 0);
     Objects::AutoPtr<ATarget> CreateDepthStencilTarget(uint32_t width, uint32_t height, int samples = 1,
                                                        int quality = 0);
+    // The long form of the graphics context: (w, h, levels 1, array 1, usage,
+    // bind, multisample type, quality).
+    Objects::AutoPtr<ATarget> CreateDepthStencilTarget(uint32_t width, uint32_t height, int levels, int arraySize,
+                                                       int usage, int bind, int samples, int quality)
+    {
+        return CreateDepthStencilTarget(width, height, samples, quality);
+    }
     Objects::AutoPtr<ATarget> CreateOffscreenTarget(uint32_t width, uint32_t height, int format, int samples = 1,
                                                     int quality = 0);
     // The long form the render passes use: (w, h, levels 1, format, array 1,

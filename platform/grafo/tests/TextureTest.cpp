@@ -314,3 +314,133 @@ TEST(GrafoTexture, DataThatDoesNotMatchItsDescriptionIsRefused)
     EXPECT_FALSE(ASimpleTexture::Create(TextureAttribute(0, 4, FORMAT_RGBA8)));
     EXPECT_FALSE(ASimpleTexture::Create(TextureAttribute(4, 4, FORMAT_D24S8)));
 }
+
+namespace {
+
+// Samples the texture over u and v from 0 to 2 (twice the texture) into a
+// target, with the sampler given.
+Frame SampleTwice(IBaseRaster* texture, ASamplerState* sampler, uint32_t width, uint32_t height, float lod = -1)
+{
+    std::string error;
+    AutoPtr<GLProgram> program = GLProgram::Create(R"(
+layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
+layout(location = GRAFO_LOC_TEXCOORD0) in vec2 aTex;
+out vec2 vTex;
+void main() { vTex = aTex * 2.0; gl_Position = grafoClip(vec4(aPosition, 1.0)); }
+)", R"(
+uniform sampler2D uTexture;
+uniform float uLod;
+in vec2 vTex;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = uLod < 0.0 ? texture(uTexture, vTex) : textureLod(uTexture, vTex, uLod); }
+)", error);
+    EXPECT_TRUE(program) << error;
+    AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(width, height, FORMAT_RGBA8);
+    if (!program || !target)
+        return Frame();
+    ContextLock lock;
+    Device()->SetRenderTarget(target.get(), nullptr);
+    Device()->SetRasterizerState(AutoPtr<FillNoCull>(new FillNoCull).get());
+    Device()->SetDepthStencilState(AutoPtr<ZOff>(new ZOff).get());
+    program->Use();
+    program->SetInt("uTexture", 0);
+    program->SetFloat("uLod", lod);
+    Device()->SetTexture(0, texture);
+    Device()->SetSamplerState(0, sampler);
+    Sys::Drawing::ScreenQuad(nullptr);
+    Device()->SetSamplerState(0, nullptr);
+    return ReadFrame(target.get());
+}
+
+AutoPtr<ASimpleTexture> RedBlue()
+{
+    // Two texels: red, then blue.
+    ImageData d;
+    d.width = 2;
+    d.height = 1;
+    d.format = FORMAT_RGBA8;
+    d.bytes = {255, 0, 0, 255, 0, 0, 255, 255};
+    return ASimpleTexture::Create(d);
+}
+
+} // namespace
+
+TEST(GrafoSampler, AddressModesWrapOrClamp)
+{
+    GRAFO_REQUIRE_DEVICE();
+    AutoPtr<ASimpleTexture> texture = RedBlue();
+    ASSERT_TRUE(texture);
+    // Four pixels across u = 0 to 2: texels red, blue, then beyond the edge.
+    const Frame wrapped = SampleTwice(texture.get(), ASamplerState::PointWrap().get(), 4, 1);
+    const Frame clamped = SampleTwice(texture.get(), ASamplerState::PointClamp().get(), 4, 1);
+    ASSERT_EQ(wrapped.width, 4u);
+    EXPECT_EQ(wrapped.at(2, 0)[0], 255) << "wrap starts over with red";
+    EXPECT_EQ(wrapped.at(3, 0)[2], 255);
+    EXPECT_EQ(clamped.at(2, 0)[2], 255) << "clamp repeats the last texel";
+    EXPECT_EQ(clamped.at(3, 0)[2], 255);
+    AutoPtr<ASamplerState> border(new ASamplerState);
+    border->SetFilter(FILTER_POINT);
+    border->SetAddressU(ADDRESS_BORDER);
+    border->SetBorderColor(Grafo::vec4<float>(0, 1, 0, 1));
+    const Frame bordered = SampleTwice(texture.get(), border.get(), 4, 1);
+    EXPECT_EQ(bordered.at(3, 0)[1], 255) << "border colour beyond the edge";
+    EXPECT_EQ(bordered.at(0, 0)[0], 255);
+}
+
+TEST(GrafoSampler, LinearFilterMixesNeighbouringTexels)
+{
+    GRAFO_REQUIRE_DEVICE();
+    AutoPtr<ASimpleTexture> texture = RedBlue();
+    AutoPtr<ASamplerState> linear(new ASamplerState);
+    linear->SetFilter(FILTER_TRILINEAR);
+    linear->SetAddressU(ADDRESS_CLAMP);
+    // Eight pixels over u = 0 to 2: pixel 1 (u = 0.375) lies between the
+    // centres of the red and the blue texel.
+    const Frame f = SampleTwice(texture.get(), linear.get(), 8, 1);
+    ASSERT_EQ(f.width, 8u);
+    EXPECT_GT(f.at(1, 0)[0], 0);
+    EXPECT_GT(f.at(1, 0)[2], 0);
+    EXPECT_EQ(SampleTwice(texture.get(), ASamplerState::PointClamp().get(), 8, 1).at(1, 0)[2], 0);
+}
+
+TEST(GrafoTexture, EveryMipLevelIsUploaded)
+{
+    GRAFO_REQUIRE_DEVICE();
+    // 2 x 2 green at level 0, 1 x 1 magenta at level 1.
+    ImageData d;
+    d.width = d.height = 2;
+    d.format = FORMAT_RGBA8;
+    d.mipLevels = 2;
+    for (int i = 0; i < 4; ++i)
+        d.bytes.insert(d.bytes.end(), {0, 255, 0, 255});
+    d.bytes.insert(d.bytes.end(), {255, 0, 255, 255});
+    AutoPtr<ASimpleTexture> texture = ASimpleTexture::Create(d);
+    ASSERT_TRUE(texture);
+    AutoPtr<ASamplerState> sampler(new ASamplerState);
+    sampler->SetFilter(FILTER_POINT);
+    EXPECT_EQ(SampleTwice(texture.get(), sampler.get(), 2, 2, 0).at(0, 0)[1], 255);
+    const Frame level1 = SampleTwice(texture.get(), sampler.get(), 2, 2, 1);
+    EXPECT_EQ(level1.at(0, 0)[0], 255);
+    EXPECT_EQ(level1.at(0, 0)[1], 0);
+}
+
+TEST_F(GrafoTextureFiles, DropAndReloadFollowTheFile)
+{
+    const std::string path = m_dir.path() + "/changing.png";
+    QImage q(1, 1, QImage::Format_RGBA8888);
+    q.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(q.save(QString::fromStdString(path)));
+    AutoPtr<ASimpleTexture> first = Device()->Textures().Acquire(L"changing.png");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(Device()->Textures().Contains(L"changing.png"));
+    q.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(q.save(QString::fromStdString(path)));
+    EXPECT_EQ(Device()->Textures().Acquire(L"changing.png"), first) << "cached until dropped or reloaded";
+    AutoPtr<ASimpleTexture> reloaded = Device()->Textures().Reload(L"changing.png");
+    ASSERT_TRUE(reloaded);
+    EXPECT_NE(reloaded, first);
+    EXPECT_EQ(SampleIntoTarget(reloaded.get(), 1, 1).at(0, 0)[2], 255);
+    EXPECT_EQ(SampleIntoTarget(first.get(), 1, 1).at(0, 0)[0], 255) << "holders keep their texture";
+    Device()->Textures().Drop(L"changing.png");
+    EXPECT_FALSE(Device()->Textures().Contains(L"changing.png"));
+}

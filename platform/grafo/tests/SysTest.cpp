@@ -1,0 +1,121 @@
+// The process-wide services: one device, search folders, image handlers.
+
+#include "GrafoTestSupport.h"
+
+#include <fstream>
+
+#include "FileHandler.h"
+#include "IImageHandler.h"
+#include "RastixImageHandler.h"
+#include "TextureCache.h"
+
+using namespace grafotest;
+using Grafo::Objects::Intern;
+
+TEST(GrafoSys, OneDeviceForTheProcess)
+{
+    GRAFO_REQUIRE_DEVICE();
+    AutoPtr<AVirtualDevice> again = Sys::CreateVirtualDevice(ACreationParameters(nullptr, Intern(L"VirtualDeviceDx9")));
+    EXPECT_EQ(again.get(), Device());
+    EXPECT_EQ(Device()->CreationParameters().Api(), Intern(L"VirtualDeviceDx10")) << "the first parameters stay";
+    EXPECT_EQ(Device()->CreationParameters().BackBufferFormat(), 46);
+    EXPECT_EQ(Device()->Caps().ApiDescriptionName(), L"DirectX");
+    EXPECT_FLOAT_EQ(Device()->Caps().ApiVersion(), 10.0f);
+    EXPECT_FALSE(Device()->Caps().GLVersion().empty());
+    EXPECT_GE(Device()->Caps().GLVersion()[0], '3');
+    EXPECT_TRUE(Device()->Caps().SupportsCompressedTextures());
+    EXPECT_EQ(Device()->Caps().GetCompatibleFormat(FORMAT_DXT1, 8, 1, 0), FORMAT_RGBA8);
+    EXPECT_EQ(Device()->Caps().GetCompatibleFormat(FORMAT_R32F), FORMAT_R32F);
+}
+
+TEST(GrafoSys, SearchFoldersAreTriedInOrder)
+{
+    TempDir a, b;
+    ASSERT_FALSE(a.path().empty() || b.path().empty());
+    std::ofstream(a.path() + "/only-a.fx") << "a";
+    std::ofstream(a.path() + "/both.fx") << "a";
+    std::ofstream(b.path() + "/both.fx") << "b";
+    FileHandler files;
+    files.AddShaderPath(std::wstring(a.path().begin(), a.path().end()));
+    files.AddShaderPath(std::wstring(b.path().begin(), b.path().end()));
+    files.AddImagePath(std::wstring(b.path().begin(), b.path().end()));
+    EXPECT_EQ(files.FindShader(L"both.fx"), a.wfile("both.fx"));
+    EXPECT_EQ(files.FindShader(L"only-a.fx"), a.wfile("only-a.fx"));
+    EXPECT_EQ(files.FindImage(L"only-a.fx"), L"") << "image folders are separate";
+    EXPECT_EQ(files.FindImage(a.wfile("only-a.fx")), a.wfile("only-a.fx")) << "absolute paths as they are";
+    EXPECT_EQ(files.FindShader(L"missing.fx"), L"");
+    EXPECT_EQ(files.FindShader(L""), L"");
+    EXPECT_EQ(files.ShaderPaths().size(), 2u);
+    files.Clear();
+    EXPECT_TRUE(files.ShaderPaths().empty());
+}
+
+namespace {
+
+struct CountingHandler : IImageHandler {
+    int* loads;
+    bool GetImageSize(const std::wstring&, uint32_t&, uint32_t&) override { return false; }
+    _EFormat GetActualFormat(const std::wstring&) override { return FORMAT_UNKNOWN; }
+    bool LoadImage(const std::wstring&, ImageData& image, std::wstring&) override
+    {
+        ++*loads;
+        image.width = image.height = 1;
+        image.format = FORMAT_RGBA8;
+        image.bytes = {1, 2, 3, 4};
+        return true;
+    }
+    bool SaveImage(const ImageData&, const std::wstring&, std::wstring&) override { return false; }
+};
+
+} // namespace
+
+TEST(GrafoSys, TheTextureCacheLoadsThroughTheInstalledImageHandler)
+{
+    GRAFO_REQUIRE_DEVICE();
+    TempDir dir;
+    std::ofstream(dir.path() + "/any.xyz") << "x";
+    int loads = 0;
+    CountingHandler* handler = new CountingHandler;
+    handler->loads = &loads;
+    Sys::ImageHandler(handler);
+    AutoPtr<ASimpleTexture> t = Device()->Textures().Acquire(dir.wfile("any.xyz"));
+    Sys::ImageHandler(nullptr);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(t->Width(), 1u);
+    EXPECT_NE(dynamic_cast<RastixImageHandler*>(&Sys::ImageHandler()), nullptr) << "null restores the default";
+    Device()->Textures().Drop(dir.wfile("any.xyz"));
+}
+
+TEST(GrafoSys, ImageHandlerReportsSizesAndFormats)
+{
+    TempDir dir;
+    QImage q(5, 3, QImage::Format_RGBA8888);
+    q.fill(Qt::red);
+    ASSERT_TRUE(q.save(QString::fromStdString(dir.path() + "/p.png")));
+    RastixImageHandler handler(false);
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(handler.GetImageSize(dir.wfile("p.png"), w, h));
+    EXPECT_EQ(w, 5u);
+    EXPECT_EQ(h, 3u);
+    EXPECT_EQ(handler.GetActualFormat(dir.wfile("p.png")), FORMAT_RGBA8);
+
+    ImageData d;
+    d.width = 4;
+    d.height = 2;
+    d.format = FORMAT_BGRA8;
+    d.mipLevels = 2;
+    d.bytes.assign(d.ExpectedBytes(), 7);
+    std::wstring error;
+    ASSERT_TRUE(handler.SaveImage(d, dir.wfile("s.dds"), error));
+    ASSERT_TRUE(handler.GetImageSize(dir.wfile("s.dds"), w, h));
+    EXPECT_EQ(w, 4u);
+    EXPECT_EQ(h, 2u);
+    EXPECT_EQ(handler.GetActualFormat(dir.wfile("s.dds")), FORMAT_BGRA8);
+    ImageData back;
+    ASSERT_TRUE(handler.LoadImage(dir.wfile("s.dds"), back, error));
+    EXPECT_EQ(back.mipLevels, 2u);
+    EXPECT_EQ(back.bytes, d.bytes);
+    EXPECT_FALSE(handler.LoadImage(dir.wfile("none.png"), back, error));
+    EXPECT_FALSE(error.empty());
+}
