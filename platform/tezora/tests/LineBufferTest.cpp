@@ -246,3 +246,37 @@ TEST(LineBuffer, ClipReturnsItselfNothingOrANewBuffer)
     EXPECT_EQ(again->point_count(), 0);
     LineBufferPool::FreeLineBuffer(nullptr, again);
 }
+
+TEST(LineBuffer, VgfLoadSurvivesMutatedBytes)
+{
+    LineBuffer src(8, Dimensionality_Z, false);
+    src.SetGeometryType(GeometryType_MultiPolygon);
+    for (int g = 0; g < 3; ++g) {
+        src.NewGeometry();
+        src.MoveTo(g, 0, 1);
+        src.LineTo(g + 1, 0, 2);
+        src.LineTo(g + 1, 1, 3);
+        src.Close();
+    }
+    std::vector<unsigned char> bytes = Vgf(src);
+    uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state >> 33);
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<unsigned char> m = bytes;
+        int edits = 1 + next() % 4;
+        for (int e = 0; e < edits; ++e) m[next() % m.size()] = static_cast<unsigned char>(next());
+        size_t len = next() % (m.size() + 1);
+        LineBuffer lb(8, Dimensionality_Z, false);
+        if (lb.LoadFromVgf(m.data(), static_cast<int>(len))) {
+            EXPECT_LE(lb.point_count(), static_cast<int>(len / 16) * 200); // arcs aside, bounded by the input
+            std::vector<unsigned char> again = Vgf(lb);
+            LineBuffer lb2(8, Dimensionality_Z, false);
+            EXPECT_TRUE(again.empty() || lb2.LoadFromVgf(again.data(), static_cast<int>(again.size())));
+        } else {
+            EXPECT_EQ(lb.point_count(), 0);
+        }
+    }
+}
