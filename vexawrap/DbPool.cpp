@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DatabaseOgr.h"
+#include "DatabaseVexa.h"
 #include "ReportError.h"
 
 #include <map>
@@ -88,11 +89,10 @@ bool IsFree(Database* db)
 Database* DbPool::CreateConnection(wchar_t const* connection, wchar_t const* provider,
                                    wchar_t const* configuration, bool loadSchema)
 {
-    // The data access layer's backend (DatabaseVexa) is tried first, with
-    // the caller's load-schema flag, once the wrapper has it:
-    //     if (Database* db = Open<DatabaseVexa>(connection, provider, configuration, loadSchema))
-    //         return db;
-    // OGR is the fallback and always loads its schema.
+    // The data access layer's backend first, with the caller's load-schema
+    // flag; OGR is the fallback and always loads its schema.
+    if (Database* db = Open<DatabaseVexa>(connection, provider, configuration, loadSchema))
+        return db;
     return Open<DatabaseOgr>(connection, provider, configuration, true);
 }
 

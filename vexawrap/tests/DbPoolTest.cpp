@@ -66,7 +66,9 @@ TEST_F(DbPoolTest, EachFormatOpensThroughThePoolWithExactValues)
 {
     DbHandle shp(DbPool::GetConnection(parcels.c_str()));
     ASSERT_TRUE(!!shp);
-    EXPECT_STREQ(shp->ProviderName(), L"ESRI Shapefile");
+    // Shape files have a provider of the data access layer, which comes
+    // first; GeoPackage and GeoJSON fall back to OGR.
+    EXPECT_STREQ(shp->ProviderName(), L"Tesmo.SHP");
     Table& t = (*shp)[0];
     t.Query();
     for (Parcel const& p : Parcels()) {
@@ -105,22 +107,24 @@ TEST_F(DbPoolTest, EachFormatOpensThroughThePoolWithExactValues)
 
 TEST_F(DbPoolTest, SameThreadSharesOneConnectionAndReusesItWhenFree)
 {
-    Database* a = DbPool::GetConnection(parcels.c_str());
+    // A GeoPackage (OGR backend keeps its data source open; the layer's
+    // shape file provider opens the file again for every reader).
+    Database* a = DbPool::GetConnection(city.c_str());
     ASSERT_TRUE(a);
-    Database* b = DbPool::GetConnection(parcels.c_str(), nullptr, nullptr, true);
+    Database* b = DbPool::GetConnection(city.c_str(), nullptr, nullptr, true);
     EXPECT_EQ(a, b);
-    EXPECT_STREQ(a->ConnId(), parcels.c_str());
+    EXPECT_STREQ(a->ConnId(), city.c_str());
     DbPool::ReleaseConnection(b, false);
-    EXPECT_EQ(CountRows(a, L"parcels"), 3); // still in use
+    EXPECT_EQ(CountRows(a, L"notes"), 2); // still in use
     DbPool::ReleaseConnection(a, false);
 
     // Free now: the next request gets it back without connecting (the file
     // is gone, a new connection could not be made).
     Hide("city.gpkg");
     Hide("parcels.shp");
-    Database* c = DbPool::GetConnection(parcels.c_str());
+    Database* c = DbPool::GetConnection(city.c_str());
     EXPECT_EQ(c, a);
-    EXPECT_EQ(CountRows(c, L"parcels"), 3);
+    EXPECT_EQ(CountRows(c, L"notes"), 2);
     DbPool::ReleaseConnection(c, false);
 }
 

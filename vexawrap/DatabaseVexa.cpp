@@ -1,0 +1,354 @@
+#include "DatabaseVexa.h"
+
+#include "CoordSys.h"
+#include "DatabaseDef.h"
+#include "ErrorLine.h"
+#include "MakeConnectionString.h"
+#include "ProviderConnector.h"
+#include "SchemaMapping.h"
+#include "TableDef.h"
+#include "TableVexa.h"
+
+#include "VexaClassCollection.h"
+#include "VexaClassDefinition.h"
+#include "VexaConnectionString.h"
+#include "VexaException.h"
+#include "VexaFeatureSchema.h"
+#include "VexaFeatureSchemaCollection.h"
+#include "VexaIApplySchema.h"
+#include "VexaIConnection.h"
+#include "VexaICreateDataStore.h"
+#include "VexaICreateSpatialContext.h"
+#include "VexaIDataStorePropertyDictionary.h"
+#include "VexaIDescribeSchema.h"
+#include "VexaIFeatureReader.h"
+#include "VexaIGetSpatialContexts.h"
+#include "VexaISelect.h"
+#include "VexaISpatialContextReader.h"
+#include "VexaIoMemoryStream.h"
+#include "VexaIoTextWriter.h"
+#include "VexaPtr.h"
+
+#include <cwchar>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+namespace {
+
+wchar_t const kSqlite[] = L"Tesmo.SQLite";
+
+// Connection strings in messages never show a password.
+std::wstring Masked(wchar_t const* text)
+{
+    return VexaConnectionString::Mask(text ? text : L"");
+}
+
+std::wstring MessageOf(VexaException* e)
+{
+    std::wstring const message = e->GetExceptionMessage();
+    e->Release();
+    return message;
+}
+
+template <class T>
+VexaPtr<T> MakeCommand(VexaIConnection* connection, int type)
+{
+    return VexaPtr<T>(static_cast<T*>(connection->CreateCommand(type)));
+}
+
+// An unopened connection with its string and configuration, opened when
+// asked; null when no provider makes one. A connection that fails to open
+// is released before the exception travels on.
+VexaIConnection* OpenProviderConnection(wchar_t const* text, wchar_t const* provider,
+                                        wchar_t const* configuration, bool open)
+{
+    VexaPtr<VexaIConnection> connection(ProviderConnector::CreateProviderConnection(provider));
+    if (!connection)
+        return nullptr;
+    connection->SetConnectionString(text);
+    if (configuration && *configuration) {
+        VexaPtr<VexaIoMemoryStream> stream(VexaIoMemoryStream::Create(4096));
+        VexaPtr<VexaIoTextWriter> writer(VexaIoTextWriter::Create(stream.get()));
+        writer->Write(configuration);
+        stream->Reset();
+        connection->SetConfiguration(stream.get());
+    }
+    if (open)
+        connection->Open();
+    return connection.Detach();
+}
+
+// The schemas of the store, or null when describing fails in any way.
+VexaFeatureSchemaCollection* ExecuteDescribeSchema(VexaIDescribeSchema* command)
+{
+    try {
+        return command->Execute();
+    } catch (VexaException* e) {
+        e->Release();
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DatabaseVexa::DatabaseVexa()
+    : m_connection(nullptr)
+    , m_ownsConnection(false)
+{
+}
+
+DatabaseVexa::~DatabaseVexa()
+{
+    Disconnect();
+}
+
+bool DatabaseVexa::Connect(wchar_t const* connection, wchar_t const* provider,
+                           wchar_t const* configuration, bool /*readOnly*/, bool loadSchema)
+{
+    Disconnect();
+    std::wstring providerName;
+    std::wstring text;
+    if (!provider || !*provider) {
+        providerName = ProviderConnector::ProviderFromFileName(connection);
+        if (providerName.empty())
+            return false;
+        text = MakeConnectionString(providerName.c_str(), connection);
+    } else {
+        providerName = provider;
+        text = connection ? connection : L"";
+    }
+
+    try {
+        m_connection = OpenProviderConnection(text.c_str(), providerName.c_str(), configuration, true);
+        if (!m_connection)
+            return false;
+        m_connectionString = m_connection->GetConnectionString();
+        m_providerName = providerName;
+        m_ownsConnection = true;
+        if (loadSchema && !InitSchema()) {
+            WriteErrorLine(L"VEXA connection failure: schema initialization failed, ConnStr: " +
+                           Masked(text.c_str()) + L"\n");
+            return false;
+        }
+        return true;
+    } catch (VexaException* e) {
+        WriteErrorLine(L"VEXA connection failure: " + MessageOf(e) + L", ConnStr: " +
+                       Masked(text.c_str()) + L"\n");
+        return false;
+    }
+}
+
+bool DatabaseVexa::Connect(VexaIConnection* connection)
+{
+    Disconnect();
+    connection->AddRef();
+    m_connection = connection;
+    m_ownsConnection = false;
+    // The adopted connection tells its provider and string, so that its
+    // tables read as the provider needs and a second connection (a
+    // scroller's) can be made to the same store.
+    m_providerName = connection->GetProviderName();
+    m_connectionString = connection->GetConnectionString();
+    InitSchema();
+    return true;
+}
+
+void DatabaseVexa::Disconnect()
+{
+    ClearSchema();
+    if (!m_connection)
+        return;
+    if (m_ownsConnection) {
+        try {
+            m_connection->Close();
+        } catch (VexaException* e) {
+            e->Release();
+        }
+    }
+    m_connection->Release();
+    m_connection = nullptr;
+    m_ownsConnection = false;
+}
+
+Table* DatabaseVexa::DuplicateTable(Table* table)
+{
+    if (!table || !m_connection)
+        return nullptr;
+    return new TableVexa(m_connection, &table->Def(), MustAccessByName());
+}
+
+void DatabaseVexa::DestroyTable(Table* table)
+{
+    delete table;
+}
+
+bool DatabaseVexa::Create(wchar_t const* file, wchar_t const* provider)
+{
+    std::wstring const providerName = provider ? provider : ProviderConnector::ProviderFromFileName(file);
+    if (providerName.empty())
+        return false;
+    std::wstring const text = MakeConnectionString(providerName.c_str(), file);
+    VexaPtr<VexaIConnection> connection(ProviderConnector::CreateProviderConnection(providerName.c_str()));
+    if (!connection)
+        return false;
+    try {
+        connection->SetConnectionString(text.c_str());
+        auto command = MakeCommand<VexaICreateDataStore>(connection.get(), 48);
+        VexaPtr<VexaIDataStorePropertyDictionary> properties(command->GetDataStoreProperties());
+        properties->SetProperty(L"File", file ? file : L"");
+        properties->SetProperty(L"UseVexaMetadata", L"TRUE");
+        command->Execute();
+        return true;
+    } catch (VexaException* e) {
+        WriteErrorLine(L"Failed to create database, because: " + MessageOf(e) + L"\n");
+        return false;
+    }
+}
+
+bool DatabaseVexa::MustAccessByName() const
+{
+    return m_providerName != kSqlite;
+}
+
+VexaIConnection* DatabaseVexa::VexaConnection()
+{
+    if (m_connection)
+        m_connection->AddRef();
+    return m_connection;
+}
+
+// ---- schema ---------------------------------------------------------------
+
+bool DatabaseVexa::InitSchema()
+{
+    bool const sqlite = m_providerName == kSqlite;
+
+    std::vector<CoordSys> systems;
+    {
+        auto command = MakeCommand<VexaIGetSpatialContexts>(m_connection, 11);
+        VexaPtr<VexaISpatialContextReader> reader(command->Execute());
+        while (reader->ReadNext())
+            systems.emplace_back(reader->GetName(), reader->GetCoordinateSystem(),
+                                 reader->GetCoordinateSystemWkt());
+        reader->Close();
+    }
+
+    auto describe = MakeCommand<VexaIDescribeSchema>(m_connection, 4);
+    VexaPtr<VexaFeatureSchemaCollection> schemas(ExecuteDescribeSchema(describe.get()));
+    if (!schemas)
+        return false;
+
+    std::wstring const databaseName = [&] {
+        if (schemas->GetCount() != 1)
+            return std::wstring();
+        VexaPtr<VexaFeatureSchema> only(schemas->GetItem(0));
+        return std::wstring(only->GetName());
+    }();
+
+    // A class that cannot be read leaves no table behind: the definitions
+    // hold only the classes that were mapped.
+    std::vector<TableDef> defs;
+    for (int s = 0; s < schemas->GetCount(); ++s) {
+        VexaPtr<VexaFeatureSchema> schema(schemas->GetItem(s));
+        VexaPtr<VexaClassCollection> classes(schema->GetClasses());
+        for (int c = 0; c < classes->GetCount(); ++c) {
+            VexaPtr<VexaClassDefinition> cls(classes->GetItem(c));
+            TableDef def;
+            if (!sqlite) {
+                ClassDefToTableDef(schema->GetName(), def, cls.get(), systems.data(),
+                                   static_cast<int>(systems.size()));
+                defs.push_back(def);
+                continue;
+            }
+            std::wstring const name = std::wstring(schema->GetName()) + L":" + cls->GetName();
+            try {
+                auto select = MakeCommand<VexaISelect>(m_connection, 0);
+                select->SetFeatureClassName(name.c_str());
+                VexaPtr<VexaIFeatureReader> reader(select->Execute());
+                VexaPtr<VexaClassDefinition> read(reader->GetClassDefinition());
+                ClassDefToTableDef(schema->GetName(), def, read.get(), systems.data(),
+                                   static_cast<int>(systems.size()));
+                reader->Close();
+                defs.push_back(def);
+            } catch (VexaException* e) {
+                e->Release();
+                WriteErrorLine(L"Can't query db object: " + std::wstring(cls->GetName()) +
+                               L", ConnStr: " + Masked(m_connection->GetConnectionString()) + L"\n");
+            }
+        }
+    }
+
+    int const n = static_cast<int>(defs.size());
+    TableDef* tables = new TableDef[static_cast<size_t>(n)];
+    for (int i = 0; i < n; ++i)
+        tables[i].CopyFrom(defs[static_cast<size_t>(i)]);
+    m_def = new DatabaseDef;
+    m_def->Initialize(databaseName.c_str(), tables, n);
+    if (n > 0) {
+        m_tables = new Table*[static_cast<size_t>(n)];
+        for (int i = 0; i < n; ++i)
+            m_tables[i] = new TableVexa(m_connection, &(*m_def)[i], !sqlite);
+    }
+    return true;
+}
+
+bool DatabaseVexa::SetCoordSys(DatabaseDef const& def)
+{
+    std::map<std::wstring, CoordSys> systems;
+    for (int i = 0; i < def.Count(); ++i) {
+        TableDef const& table = def[i];
+        if (table.HasGeom() && table.Geom().SRS())
+            systems[table.Geom().SRS()->Name()] = *table.Geom().SRS();
+    }
+    for (auto const& entry : systems) {
+        try {
+            auto command = MakeCommand<VexaICreateSpatialContext>(m_connection, 9);
+            command->SetName(entry.second.Name());
+            command->SetCoordinateSystem(entry.second.Code());
+            command->SetCoordinateSystemWkt(entry.second.Wkt());
+            command->Execute();
+        } catch (VexaException* e) {
+            WriteErrorLine(L"Failed to create spatial context, because: " + MessageOf(e) + L"\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DatabaseVexa::SetSchema(DatabaseDef const& def)
+{
+    if (!m_connection)
+        return false;
+    SetCoordSys(def);
+    try {
+        auto command = MakeCommand<VexaIApplySchema>(m_connection, 6);
+        // The layer needs a schema name: a definition without one goes into
+        // the store's own schema.
+        std::wstring name = def.Name();
+        if (name.empty() && m_def)
+            name = m_def->Name();
+        if (name.empty())
+            name = L"Default";
+        VexaPtr<VexaFeatureSchema> schema(VexaFeatureSchema::Create(name.c_str(), nullptr));
+        VexaPtr<VexaClassCollection> classes(schema->GetClasses());
+        for (int i = 0; i < def.Count(); ++i) {
+            VexaPtr<VexaClassDefinition> cls(TableDefToVexaClass(def[i]));
+            classes->Add(cls.get());
+        }
+        command->SetFeatureSchema(schema.get());
+        command->SetIgnoreStates(true);
+        command->Execute();
+        ClearSchema();
+        InitSchema();
+        return true;
+    } catch (VexaException* e) {
+        WriteErrorLine(L"Failed to apply schema, because: " + MessageOf(e) + L"\n");
+        return false;
+    }
+}
+
+} // namespace vexa
