@@ -52,6 +52,41 @@ inline bool slab(const bvh_ray& ray, const float* bmin, const float* bmax, float
     return exit >= 0.f && exit >= entry;
 }
 
+// Query form of the slab test. The ray's fourth lanes hold origin 0 and
+// reciprocal NaN, and the node's integers are masked to 0 before use, so
+// lane 3 gives (-inf, +inf) without further masking and no arithmetic ever
+// sees the integers' bit patterns (denormals would be slow).
+struct QueryRay {
+    __m128 origin;
+    __m128 rdir;
+    explicit QueryRay(const bvh_ray& ray)
+    {
+        alignas(16) float o[4] = {ray.origin[0], ray.origin[1], ray.origin[2], 0.f};
+        alignas(16) float r[4] = {ray.rdirection[0], ray.rdirection[1], ray.rdirection[2], NAN};
+        origin = _mm_load_ps(o);
+        rdir = _mm_load_ps(r);
+    }
+};
+
+inline bool slabFast(const QueryRay& ray, const bvh_node& node, float& entry)
+{
+    const __m128 inf = _mm_set1_ps(INFINITY);
+    const __m128 ninf = _mm_set1_ps(-INFINITY);
+    const __m128 lo = _mm_and_ps(_mm_load_ps(node.min), kLanes012);
+    const __m128 hi = _mm_and_ps(_mm_load_ps(node.max), kLanes012);
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(lo, ray.origin), ray.rdir);
+    const __m128 t2 = _mm_mul_ps(_mm_sub_ps(hi, ray.origin), ray.rdir);
+    __m128 nearv = _mm_min_ps(_mm_max_ps(t1, ninf), _mm_max_ps(t2, ninf));
+    __m128 farv = _mm_max_ps(_mm_min_ps(t1, inf), _mm_min_ps(t2, inf));
+    nearv = _mm_max_ps(nearv, _mm_shuffle_ps(nearv, nearv, _MM_SHUFFLE(2, 3, 0, 1)));
+    farv = _mm_min_ps(farv, _mm_shuffle_ps(farv, farv, _MM_SHUFFLE(2, 3, 0, 1)));
+    nearv = _mm_max_ps(nearv, _mm_shuffle_ps(nearv, nearv, _MM_SHUFFLE(1, 0, 3, 2)));
+    farv = _mm_min_ps(farv, _mm_shuffle_ps(farv, farv, _MM_SHUFFLE(1, 0, 3, 2)));
+    entry = _mm_cvtss_f32(nearv);
+    const float exit = _mm_cvtss_f32(farv);
+    return exit >= 0.f && exit >= entry;
+}
+
 inline bool isLeaf(const bvh_node& n, int32_t nodeCount)
 {
     // A single root is a leaf even with count 0 (the hierarchy of nothing).
@@ -218,8 +253,9 @@ bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_inters
     if (!m_valid || m_nodeCount == 0) return false;
     if (std::fabs(ray.direction[2]) == 1.f) return intersect_vertical(ray, hit, intersector);
 
-    float entry, exit;
-    if (!slab(ray, m_nodes[0].min, m_nodes[0].max, entry, exit) || entry > hit.t) return false;
+    const QueryRay q(ray);
+    float entry;
+    if (!slabFast(q, m_nodes[0], entry) || entry > hit.t) return false;
     Pending stack[max_depth + 1];
     int sp = 0;
     Pending cur{0, entry};
@@ -239,9 +275,9 @@ bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_inters
                 }
             } else {
                 const int32_t c = node.first;
-                float e0, x0, e1, x1;
-                const bool h0 = slab(ray, m_nodes[c].min, m_nodes[c].max, e0, x0);
-                const bool h1 = slab(ray, m_nodes[c + 1].min, m_nodes[c + 1].max, e1, x1);
+                float e0, e1;
+                const bool h0 = slabFast(q, m_nodes[c], e0);
+                const bool h1 = slabFast(q, m_nodes[c + 1], e1);
                 if (h0 && h1) {
                     if (e0 <= e1) {
                         stack[sp++] = Pending{c + 1, e1};

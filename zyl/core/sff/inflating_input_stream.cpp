@@ -54,53 +54,68 @@ bool inflating_input_stream::finished() const
     return m_state->ended;
 }
 
+// One inflate step into [out, out + space); returns the bytes produced.
+// Throws "Inflate error." for corrupt data.
+static uint64_t inflateInto(z_stream& zs, bool& live, bool& ended, unsigned char* out, uInt space)
+{
+    zs.next_out = out;
+    zs.avail_out = space;
+    const uInt inBefore = zs.avail_in;
+    const int rc = inflate(&zs, Z_NO_FLUSH);
+    switch (rc) {
+    case Z_NEED_DICT:
+    case Z_MEM_ERROR:
+    case Z_DATA_ERROR:
+        inflateEnd(&zs);
+        live = false;
+        throw std::runtime_error("Inflate error.");
+    case Z_STREAM_ERROR:
+        throw std::runtime_error("Inflate error.");
+    case Z_STREAM_END:
+        ended = true;
+        break;
+    case Z_BUF_ERROR:
+        // No progress with input at hand and free output space cannot
+        // happen for a sound stream; never spin on it.
+        if (zs.avail_in == inBefore && zs.avail_out == space) throw std::runtime_error("Inflate error.");
+        break;
+    default:
+        break;
+    }
+    return space - zs.avail_out;
+}
+
 uint64_t inflating_input_stream::read(void* destination, uint64_t maxLength)
 {
     state& s = *m_state;
     unsigned char* out = static_cast<unsigned char*>(destination);
     uint64_t delivered = 0;
     while (delivered < maxLength) {
-        if (m_windowPos == m_windowFill) {
-            if (s.ended) break;
-            if (!s.live) throw std::runtime_error("Inflate error.");
-            if (s.zs.avail_in == 0) {
-                const uint64_t got = m_source->read(s.in, kChunk);
-                if (got == 0) break;
-                s.zs.next_in = s.in;
-                s.zs.avail_in = static_cast<uInt>(got);
-            }
-            s.zs.next_out = s.window;
-            s.zs.avail_out = kChunk;
-            const uInt inBefore = s.zs.avail_in;
-            const int rc = inflate(&s.zs, Z_NO_FLUSH);
-            switch (rc) {
-            case Z_NEED_DICT:
-            case Z_MEM_ERROR:
-            case Z_DATA_ERROR:
-                s.end();
-                throw std::runtime_error("Inflate error.");
-            case Z_STREAM_ERROR:
-                throw std::runtime_error("Inflate error.");
-            case Z_STREAM_END:
-                s.ended = true;
-                break;
-            case Z_BUF_ERROR:
-                // No progress with input at hand and a free window cannot
-                // happen for a sound stream; never spin on it.
-                if (s.zs.avail_in == inBefore && s.zs.avail_out == kChunk)
-                    throw std::runtime_error("Inflate error.");
-                break;
-            default:
-                break;
-            }
-            m_windowFill = kChunk - s.zs.avail_out;
-            m_windowPos = 0;
+        if (m_windowPos < m_windowFill) {
+            const uint64_t n = std::min<uint64_t>(m_windowFill - m_windowPos, maxLength - delivered);
+            std::memcpy(out + delivered, s.window + m_windowPos, static_cast<size_t>(n));
+            m_windowPos += static_cast<uint32_t>(n);
+            delivered += n;
             continue;
         }
-        const uint64_t n = std::min<uint64_t>(m_windowFill - m_windowPos, maxLength - delivered);
-        std::memcpy(out + delivered, s.window + m_windowPos, static_cast<size_t>(n));
-        m_windowPos += static_cast<uint32_t>(n);
-        delivered += n;
+        if (s.ended) break;
+        if (!s.live) throw std::runtime_error("Inflate error.");
+        if (s.zs.avail_in == 0) {
+            const uint64_t got = m_source->read(s.in, kChunk);
+            if (got == 0) break;
+            s.zs.next_in = s.in;
+            s.zs.avail_in = static_cast<uInt>(got);
+        }
+        const uint64_t wanted = maxLength - delivered;
+        if (wanted >= kChunk) {
+            // Large requests are inflated straight into the caller's memory,
+            // saving the copy through the window.
+            const uInt space = static_cast<uInt>(std::min<uint64_t>(wanted, 1u << 30));
+            delivered += inflateInto(s.zs, s.live, s.ended, out + delivered, space);
+        } else {
+            m_windowFill = static_cast<uint32_t>(inflateInto(s.zs, s.live, s.ended, s.window, kChunk));
+            m_windowPos = 0;
+        }
     }
     return delivered;
 }

@@ -140,6 +140,12 @@ uint32_t sff_reader::decode_packed(const unsigned char* p, uint32_t length)
             out[count++] = *p++;
             continue;
         }
+        // Two-byte values (128..16383) are the common case of mesh indices.
+        if (end - p >= 2 && p[1] < 0x80) {
+            out[count++] = (uint32_t(p[0] & 0x7F) << 7) | p[1];
+            p += 2;
+            continue;
+        }
         uint64_t v = 0;
         const int used = sff_get_varint64_bounded(p, end, &v);
         if (used == 0) invalidStream();

@@ -1,0 +1,190 @@
+// Ray queries of the hierarchy on 1,000,000 triangles, against Embree 3's
+// single-ray queries on the same triangles and rays. Two scenes: a terrain
+// grid with buildings-like noise, and a random soup of small triangles.
+#include <benchmark/benchmark.h>
+
+#include <cfloat>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "bvh/bvh.h"
+#include "bvh/bvh_primitive_intersector.h"
+#include "bvh/simple_primitive_iterator.h"
+
+#ifdef PLENVIA_HAVE_EMBREE
+#include <embree3/rtcore.h>
+#endif
+
+namespace {
+
+struct Scene {
+    std::vector<float> v;
+    std::vector<int32_t> t;
+    std::vector<vexa::bvh_ray> rays;
+    int32_t triangles() const { return static_cast<int32_t>(t.size() / 3); }
+};
+
+Scene terrain()
+{
+    Scene s;
+    const int n = 707; // 2 * 707^2 = 999,698 triangles
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> bump(0.f, 1.f);
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) {
+            const float h = 20.f * std::sin(x * 0.02f) * std::cos(y * 0.03f) + ((x / 8 + y / 8) % 5 == 0 ? 15.f * bump(rng) : 0.f);
+            s.v.insert(s.v.end(), {float(x), float(y), h});
+        }
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int a = y * (n + 1) + x;
+            s.t.insert(s.t.end(), {a, a + 1, a + n + 2, a, a + n + 2, a + n + 1});
+        }
+    std::uniform_real_distribution<float> where(0.f, float(n)), dir(-1.f, 1.f);
+    for (int i = 0; i < 100000; ++i) {
+        const float o[3] = {where(rng), where(rng), 60.f};
+        float d[3] = {dir(rng), dir(rng), -0.3f - std::fabs(dir(rng))};
+        if (i % 10 == 0) d[0] = d[1] = 0.f, d[2] = -1.f; // ground-height probes
+        const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (float& c : d) c /= len;
+        if (i % 10 == 0) d[2] = -1.f;
+        s.rays.push_back(vexa::bvh_ray::make(o, d));
+    }
+    return s;
+}
+
+Scene soup()
+{
+    Scene s;
+    std::mt19937 rng(6);
+    std::uniform_real_distribution<float> where(0.f, 100.f), delta(-0.5f, 0.5f), dir(-1.f, 1.f);
+    for (int i = 0; i < 1000000; ++i) {
+        const float c[3] = {where(rng), where(rng), where(rng)};
+        for (int k = 0; k < 3; ++k) {
+            s.v.insert(s.v.end(), {c[0] + delta(rng), c[1] + delta(rng), c[2] + delta(rng)});
+            s.t.push_back(3 * i + k);
+        }
+    }
+    for (int i = 0; i < 100000; ++i) {
+        const float o[3] = {where(rng), where(rng), where(rng)};
+        float d[3] = {dir(rng), dir(rng), dir(rng)};
+        const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (float& c : d) c /= len;
+        s.rays.push_back(vexa::bvh_ray::make(o, d));
+    }
+    return s;
+}
+
+const Scene& scene(int which)
+{
+    static const Scene a = terrain();
+    static const Scene b = soup();
+    return which == 0 ? a : b;
+}
+
+// The tile intersector's test (two-sided Moeller-Trumbore).
+class TriangleIntersector : public vexa::bvh_primitive_intersector {
+public:
+    explicit TriangleIntersector(const Scene& s) : m_s(s) {}
+    bool intersect(uint32_t p, const vexa::bvh_ray& r, float* out) const override
+    {
+        if (p >= static_cast<uint32_t>(m_s.triangles())) return false;
+        const float* a = &m_s.v[3 * m_s.t[3 * p]];
+        const float* b = &m_s.v[3 * m_s.t[3 * p + 1]];
+        const float* c = &m_s.v[3 * m_s.t[3 * p + 2]];
+        const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const float* d = r.direction;
+        const float pv[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+        const float det = e1[0] * pv[0] + e1[1] * pv[1] + e1[2] * pv[2];
+        if (det > -1e-10f && det < 1e-10f) return false;
+        const float sv[3] = {r.origin[0] - a[0], r.origin[1] - a[1], r.origin[2] - a[2]};
+        const float u = (sv[0] * pv[0] + sv[1] * pv[1] + sv[2] * pv[2]) / det;
+        if (u < 0.f || u > 1.f) return false;
+        const float q[3] = {sv[1] * e1[2] - sv[2] * e1[1], sv[2] * e1[0] - sv[0] * e1[2], sv[0] * e1[1] - sv[1] * e1[0]};
+        const float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / det;
+        if (v < 0.f || u + v > 1.f) return false;
+        const float t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
+        if (t < 0.f || t > FLT_MAX) return false;
+        out[0] = t;
+        out[1] = u;
+        out[2] = v;
+        return true;
+    }
+
+private:
+    const Scene& m_s;
+};
+
+void BM_BvhQuery(benchmark::State& state)
+{
+    const Scene& s = scene(static_cast<int>(state.range(0)));
+    vexa::simple_primitive_iterator it(s.v.data(), 12, s.t.data(), s.triangles());
+    vexa::bvh h;
+    h.build(it);
+    TriangleIntersector isect(s);
+    int64_t hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const auto& r : s.rays) {
+            vexa::bvh_hit hit;
+            hits += h.intersect(r, hit, isect);
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.rays.size()));
+    state.counters["hits"] = double(hits);
+    state.counters["nodes"] = double(h.node_count());
+}
+BENCHMARK(BM_BvhQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+#ifdef PLENVIA_HAVE_EMBREE
+void BM_EmbreeQuery(benchmark::State& state)
+{
+    const Scene& s = scene(static_cast<int>(state.range(0)));
+    RTCDevice device = rtcNewDevice(nullptr);
+    RTCScene rs = rtcNewScene(device);
+    RTCGeometry g = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+    const size_t nv = s.v.size() / 3;
+    float* v = static_cast<float*>(rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 12, nv));
+    std::copy(s.v.begin(), s.v.end(), v);
+    unsigned* idx = static_cast<unsigned*>(
+        rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 12, size_t(s.triangles())));
+    std::copy(s.t.begin(), s.t.end(), idx);
+    rtcCommitGeometry(g);
+    rtcAttachGeometry(rs, g);
+    rtcReleaseGeometry(g);
+    rtcCommitScene(rs);
+    RTCIntersectContext ctx;
+    rtcInitIntersectContext(&ctx);
+    int64_t hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const auto& r : s.rays) {
+            RTCRayHit rh;
+            rh.ray.org_x = r.origin[0];
+            rh.ray.org_y = r.origin[1];
+            rh.ray.org_z = r.origin[2];
+            rh.ray.dir_x = r.direction[0];
+            rh.ray.dir_y = r.direction[1];
+            rh.ray.dir_z = r.direction[2];
+            rh.ray.tnear = 0.f;
+            rh.ray.tfar = FLT_MAX;
+            rh.ray.time = 0.f;
+            rh.ray.mask = 0xFFFFFFFFu;
+            rh.ray.id = 0;
+            rh.ray.flags = 0;
+            rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+            rtcIntersect1(rs, &ctx, &rh);
+            hits += rh.hit.geomID != RTC_INVALID_GEOMETRY_ID;
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.rays.size()));
+    state.counters["hits"] = double(hits);
+    rtcReleaseScene(rs);
+    rtcReleaseDevice(device);
+}
+BENCHMARK(BM_EmbreeQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+#endif
+
+} // namespace
