@@ -22,6 +22,8 @@
 #include "VexaGeometricPropertyDefinition.h"
 #include "VexaIConnection.h"
 #include "VexaIConnectionManager.h"
+#include "VexaICommandCapabilities.h"
+#include "VexaITransaction.h"
 #include "VexaIGetSpatialContexts.h"
 #include "VexaISpatialContextReader.h"
 #include "VexaObjectPropertyDefinition.h"
@@ -327,6 +329,131 @@ TEST(VexaProviders, EveryFallbackRowHasItsBuiltInModule)
         ASSERT_TRUE(c) << table[i].module;
         EXPECT_STREQ(c->GetProviderName(), table[i].provider);
     }
+}
+
+// A SQLite connection whose n-th command of one type cannot be made (every
+// one from the n-th on with failAll).
+class FailingCommands : public VexaIConnection
+{
+public:
+    FailingCommands(int type, int failAt, bool failAll = false)
+        : VexaIConnection(L"Tesmo.SQLite")
+        , m_inner(LayerConnection(L"Tesmo.SQLite"))
+        , m_type(type)
+        , m_failAt(failAt)
+        , m_failAll(failAll)
+    {
+    }
+    wchar_t const* GetConnectionString() override { return m_inner->GetConnectionString(); }
+    void SetConnectionString(wchar_t const* text) override { m_inner->SetConnectionString(text); }
+    VexaConnectionState Open() override { return m_inner->Open(); }
+    void Close() override { m_inner->Close(); }
+    VexaConnectionState GetConnectionState() override { return m_inner->GetConnectionState(); }
+    VexaICommandCapabilities* GetCommandCapabilities() override { return m_inner->GetCommandCapabilities(); }
+    VexaICommand* CreateCommand(int type) override
+    {
+        if (type == m_type && (++m_made == m_failAt || (m_failAll && m_made > m_failAt)))
+            throw VexaException::Create(L"command refused");
+        return m_inner->CreateCommand(type);
+    }
+    VexaITransaction* BeginTransaction() override { return m_inner->BeginTransaction(); }
+
+private:
+    VexaPtr<VexaIConnection> m_inner;
+    int m_type;
+    int m_failAt;
+    bool m_failAll;
+    int m_made = 0;
+};
+
+class FailingSource : public FakeSource
+{
+public:
+    FailingSource(int type, int failAt, bool failAll = false)
+        : m_type(type)
+        , m_failAt(failAt)
+        , m_failAll(failAll)
+    {
+        registered = {L"Tesmo.SQLite"};
+    }
+    VexaIConnection* CreateConnection(wchar_t const*) override
+    {
+        return new FailingCommands(m_type, m_failAt, m_failAll);
+    }
+
+private:
+    int m_type, m_failAt;
+    bool m_failAll;
+};
+
+// A model database with the test schema and the four roads.
+std::wstring FilledModel(ModelDir const& dir)
+{
+    std::wstring const file = dir.File("m.sqlite");
+    EXPECT_TRUE(DatabaseVexa::Create(file.c_str(), nullptr));
+    DatabaseVexa db;
+    EXPECT_TRUE(db.Connect(file.c_str(), nullptr, nullptr, false, true));
+    vexa::DatabaseDef def;
+    ModelSchema(def);
+    EXPECT_TRUE(db.SetSchema(def));
+    for (auto const& r : Roads())
+        InsertRoad(*db[L"Roads"], r);
+    return file;
+}
+
+TEST(VexaConnect, ClassThatCannotBeReadLeavesNoEmptyTable)
+{
+    ModelDir dir;
+    std::wstring const file = FilledModel(dir);
+    FailingSource source(0, 2);
+    SourceScope scope(&source);
+    DatabaseVexa db;
+    std::wstring const text = MakeConnectionString(L"Tesmo.SQLite", file.c_str()) + L";Password=secret";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(db.Connect(text.c_str(), L"Tesmo.SQLite", nullptr, false, true));
+    std::string const err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Can't query db object: Notes, ConnStr: ", 0), 0u) << err;
+    EXPECT_EQ(err.find("secret"), std::string::npos) << err;
+    ASSERT_EQ(db.Count(), 1);
+    EXPECT_STREQ(db.Def()[0].Name(), L"Roads");
+    EXPECT_EQ(db[L"Notes"], nullptr);
+    EXPECT_TRUE(db[L"Roads"]);
+}
+
+TEST(VexaCounts, CountRetriesWithTheIdColumnThenScansOrGivesMinusOne)
+{
+    ModelDir dir;
+    std::wstring const file = FilledModel(dir);
+    std::wstring const text = MakeConnectionString(L"Tesmo.SQLite", file.c_str());
+    struct Case
+    {
+        int failAt;
+        bool failAll;
+        int64_t withoutScan;
+        int64_t withScan;
+    };
+    // The first aggregate refused: the retry counts. Every aggregate
+    // refused: -1 without a scan, the rows read with one.
+    for (Case c : {Case{1, false, 4, 4}, Case{1, true, -1, 4}}) {
+        FailingSource source(47, c.failAt, c.failAll);
+        SourceScope scope(&source);
+        DatabaseVexa db;
+        ASSERT_TRUE(db.Connect(text.c_str(), L"Tesmo.SQLite", nullptr, false, true));
+        EXPECT_EQ(db[L"Roads"]->GetRowCount(nullptr, false), c.withoutScan);
+        EXPECT_EQ(db[L"Roads"]->GetRowCount(nullptr, true), c.withScan);
+    }
+
+    // Extents without aggregates come from reading the geometries.
+    FailingSource source(47, 1, true);
+    SourceScope scope(&source);
+    DatabaseVexa db;
+    ASSERT_TRUE(db.Connect(text.c_str(), L"Tesmo.SQLite", nullptr, false, true));
+    double box[4];
+    db[L"Roads"]->GetExtent(box, nullptr);
+    EXPECT_EQ(box[0], 0.0);
+    EXPECT_EQ(box[1], 0.0);
+    EXPECT_EQ(box[2], 21.0);
+    EXPECT_EQ(box[3], 12.0);
 }
 
 // ---- schema mapping ---------------------------------------------------------
