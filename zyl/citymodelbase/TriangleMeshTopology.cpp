@@ -1,0 +1,201 @@
+#include "TriangleMeshTopology.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zyl {
+
+TriangleMeshTopology::TriangleMeshTopology(unsigned int vertexCount, const IDataArray<unsigned int const>& indices)
+    : m_vertexCount(vertexCount),
+      m_indices(indices),
+      m_activeTriangles(indices.count / 3, true),
+      m_vertexCorners(vertexCount, None),
+      m_cornerLinks(indices.count, None)
+{
+    for (unsigned int i = 0; i < indices.count; ++i) {
+        const unsigned int v = indices[i];
+        m_cornerLinks[i] = m_vertexCorners[v];
+        m_vertexCorners[v] = i;
+    }
+    markBoundaryVertices();
+}
+
+TriangleMeshTopology::~TriangleMeshTopology() = default;
+
+void TriangleMeshTopology::markBoundaryVertices()
+{
+    std::vector<std::pair<unsigned int, unsigned int>> edges;
+    const uint64_t triangles = m_indices.count / 3;
+    edges.reserve(triangles * 3);
+    for (uint64_t t = 0; t < triangles; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const unsigned int a = m_indices[3 * t + k], b = m_indices[3 * t + (k + 1) % 3];
+            edges.emplace_back(std::min(a, b), std::max(a, b));
+        }
+    std::sort(edges.begin(), edges.end());
+    m_boundaryVertices.assign(m_vertexCount, false);
+    // An edge that occurs an odd number of times is a boundary edge.
+    for (size_t i = 0; i < edges.size();) {
+        if (i + 1 < edges.size() && edges[i] == edges[i + 1]) {
+            i += 2;
+            continue;
+        }
+        m_boundaryVertices[edges[i].first] = true;
+        m_boundaryVertices[edges[i].second] = true;
+        ++i;
+    }
+}
+
+unsigned int TriangleMeshTopology::findEdge(unsigned int v, unsigned int w) const
+{
+    for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c])
+        if (m_indices[NextCorner(c)] == w) return c;
+    return None;
+}
+
+void TriangleMeshTopology::getAdjacentCorners(std::vector<unsigned int>& buf, unsigned int v) const
+{
+    for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c]) buf.push_back(c);
+}
+
+void TriangleMeshTopology::getAdjacentFaces(std::vector<unsigned int>& buf, unsigned int v) const
+{
+    for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c]) {
+        const unsigned int first = c - c % 3;
+        bool earlier = false;
+        for (unsigned int k = first; k < c; ++k)
+            if (m_indices[k] == v) earlier = true;
+        if (!earlier) buf.push_back(c / 3);
+    }
+}
+
+void TriangleMeshTopology::getAdjacentFaces(std::vector<unsigned int>& buf, unsigned int v, unsigned int w) const
+{
+    if (v == w) return;
+    for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c]) {
+        const unsigned int n = NextCorner(c), p = PrevCorner(c);
+        if ((m_indices[n] == v && n < c) || (m_indices[p] == v && p < c)) continue;
+        if (m_indices[n] != w && m_indices[p] != w) continue;
+        buf.push_back(c / 3);
+    }
+}
+
+TriangleMeshTopology::EdgeType TriangleMeshTopology::getEdgeType(unsigned int v, unsigned int w) const
+{
+    std::vector<unsigned int> faces;
+    getAdjacentFaces(faces, v, w);
+    switch (faces.size()) {
+    case 0: return NoEdge;
+    case 1: return BorderEdge;
+    case 2: return InnerEdge;
+    default: return NonManifoldEdge;
+    }
+}
+
+void TriangleMeshTopology::getNeighbors(std::vector<unsigned int>& buf, unsigned int v) const
+{
+    // Neighbourhoods are small: a linear scan beats hashing here.
+    buf.clear();
+    for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c])
+        for (unsigned int k : {NextCorner(c), PrevCorner(c)}) {
+            const unsigned int u = m_indices[k];
+            if (std::find(buf.begin(), buf.end(), u) == buf.end()) buf.push_back(u);
+        }
+}
+
+void TriangleMeshTopology::unlinkCorner(unsigned int v, unsigned int c)
+{
+    if (m_vertexCorners[v] == c) {
+        m_vertexCorners[v] = m_cornerLinks[c];
+        return;
+    }
+    for (unsigned int k = m_vertexCorners[v]; k != None; k = m_cornerLinks[k])
+        if (m_cornerLinks[k] == c) {
+            m_cornerLinks[k] = m_cornerLinks[c];
+            return;
+        }
+}
+
+void TriangleMeshTopology::excludeTriangle(unsigned int t)
+{
+    if (!m_activeTriangles[t]) return;
+    m_activeTriangles[t] = false;
+    for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) unlinkCorner(m_indices[c], c);
+}
+
+void TriangleMeshTopology::excludeDegenerateTriangles()
+{
+    for (unsigned int t = 0; t < m_activeTriangles.size(); ++t) {
+        if (!m_activeTriangles[t]) continue;
+        const unsigned int a = m_indices[3 * t], b = m_indices[3 * t + 1], c = m_indices[3 * t + 2];
+        if (a == b || a == c || b == c) excludeTriangle(t);
+    }
+}
+
+void TriangleMeshTopology::replaceVertex(DynamicBuffer<unsigned int>& buf, unsigned int v, unsigned int w)
+{
+    if (v == w) return;
+    unsigned int last = None;
+    for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c]) buf[c] = w;
+    for (unsigned int c = m_vertexCorners[w]; c != None; c = m_cornerLinks[c]) last = c;
+    if (last == None)
+        m_vertexCorners[w] = m_vertexCorners[v];
+    else
+        m_cornerLinks[last] = m_vertexCorners[v];
+    m_vertexCorners[v] = None;
+
+    std::vector<unsigned int> faces;
+    getAdjacentFaces(faces, w);
+    for (unsigned int t : faces) {
+        const unsigned int a = buf[3 * t], b = buf[3 * t + 1], c = buf[3 * t + 2];
+        if (a == b || a == c || b == c) excludeTriangle(t);
+    }
+}
+
+void TriangleMeshTopology::swapVertices(DynamicBuffer<unsigned int>& buf, unsigned int v, unsigned int w)
+{
+    for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c]) buf[c] = w;
+    for (unsigned int c = m_vertexCorners[w]; c != None; c = m_cornerLinks[c]) buf[c] = v;
+    if (v != w) std::swap(m_vertexCorners[v], m_vertexCorners[w]);
+}
+
+void TriangleMeshTopology::getIndicesSubset(DynamicBuffer<unsigned int>& buf) const
+{
+    buf.clear();
+    const auto active = std::count(m_activeTriangles.begin(), m_activeTriangles.end(), true);
+    buf.reserve(static_cast<uint64_t>(active) * 3);
+    for (unsigned int t = 0; t < m_activeTriangles.size(); ++t)
+        if (m_activeTriangles[t])
+            for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) buf.push_back(m_indices[c]);
+}
+
+void TriangleMeshTopology::getCleanedMesh(DynamicBuffer<unsigned int>& indices,
+                                          DynamicBuffer<unsigned int>& vertices) const
+{
+    unsigned int activeVertices = 0;
+    for (unsigned int v = 0; v < m_vertexCount; ++v)
+        if (vertexActive(v)) ++activeVertices;
+    const auto activeTriangles =
+        static_cast<uint64_t>(std::count(m_activeTriangles.begin(), m_activeTriangles.end(), true));
+    if (activeVertices == m_vertexCount && activeTriangles == m_activeTriangles.size()) return;
+
+    std::vector<unsigned int> renumber(m_vertexCount);
+    if (activeVertices < m_vertexCount) {
+        vertices.clear();
+        vertices.reserve(activeVertices);
+        for (unsigned int v = 0; v < m_vertexCount; ++v)
+            if (vertexActive(v)) {
+                renumber[v] = static_cast<unsigned int>(vertices.size());
+                vertices.push_back(v);
+            }
+    } else {
+        for (unsigned int v = 0; v < m_vertexCount; ++v) renumber[v] = v;
+    }
+    indices.clear();
+    indices.reserve(activeTriangles * 3);
+    for (unsigned int t = 0; t < m_activeTriangles.size(); ++t)
+        if (m_activeTriangles[t])
+            for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) indices.push_back(renumber[m_indices[c]]);
+}
+
+} // namespace zyl
