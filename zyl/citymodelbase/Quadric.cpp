@@ -1,0 +1,88 @@
+#include "Quadric.h"
+
+#include <cmath>
+
+namespace zyl {
+
+Quadric::Quadric()
+{
+    for (double& v : c) v = 0;
+}
+
+Quadric::Quadric(const Vec<3, double>& p0, const Vec<3, double>& p1, const Vec<3, double>& p2)
+{
+    const Vec<3, double> e1 = p1 - p0, e2 = p2 - p0;
+    const Vec<3, double> n(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
+    double L = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (L == 0 || std::isnan(L)) L = 1e-10;
+    const Vec<3, double> u = n / L;
+    const double s = L / 2;
+    const double d = -(u.x * p0.x + u.y * p0.y + u.z * p0.z);
+    c[0] = s * u.x * u.x;
+    c[1] = s * u.x * u.y;
+    c[2] = s * u.x * u.z;
+    c[3] = s * u.x * d;
+    c[4] = s * u.y * u.y;
+    c[5] = s * u.y * u.z;
+    c[6] = s * u.y * d;
+    c[7] = s * u.z * u.z;
+    c[8] = s * u.z * d;
+    c[9] = s * d * d;
+}
+
+Quadric Quadric::operator+(const Quadric& other) const
+{
+    Quadric r = *this;
+    return r += other;
+}
+
+Quadric& Quadric::operator+=(const Quadric& other)
+{
+    for (int i = 0; i < 10; ++i) c[i] += other.c[i];
+    return *this;
+}
+
+Quadric& Quadric::operator*=(double s)
+{
+    for (double& v : c) v *= s;
+    return *this;
+}
+
+double Quadric::evaluate(const Vec<3, double>& p) const
+{
+    const double x = p.x, y = p.y, z = p.z;
+    return c[0] * x * x + 2 * c[1] * x * y + 2 * c[2] * x * z + c[4] * y * y + 2 * c[5] * y * z + c[7] * z * z +
+           2 * (c[3] * x + c[6] * y + c[8] * z) + c[9];
+}
+
+void Quadric::getMatrix(Mat<3, double>& m) const
+{
+    m[0][0] = c[0]; m[0][1] = c[1]; m[0][2] = c[2];
+    m[1][0] = c[1]; m[1][1] = c[4]; m[1][2] = c[5];
+    m[2][0] = c[2]; m[2][1] = c[5]; m[2][2] = c[7];
+}
+
+void Quadric::getVector(Vec<3, double>& v) const
+{
+    v = Vec<3, double>(c[3], c[6], c[8]);
+}
+
+Quadric Quadric::ComputeFitQuadric(const Vec<3, double>& p)
+{
+    Quadric q;
+    const double x = p.x, y = p.y, z = p.z;
+    const double v[10] = {x * x, x * y, x * z, x, y * y, y * z, y, z * z, z, 1};
+    for (int i = 0; i < 10; ++i) q.c[i] = v[i];
+    return q;
+}
+
+Quadric Quadric::ComputeOrientationBiasQuadric(const Vec<3, double>& n, double w)
+{
+    Quadric q;
+    const double x = n.x, y = n.y, z = n.z;
+    const double v[10] = {w * x * x, w * x * y, w * x * z, -w * x, w * y * y, w * y * z, -w * y, w * z * z, -w * z, 1};
+    for (int i = 0; i < 10; ++i) q.c[i] = v[i];
+    return q;
+}
+
+} // namespace zyl

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Mat.h"
+#include "Vec.h"
+#include "pvcitymodelbase_export.h"
+
+namespace zyl {
+
+// Symmetric 4x4 error matrix over (x, y, z, 1), stored as its upper
+// triangle: c0 xx, c1 xy, c2 xz, c3 x, c4 yy, c5 yz, c6 y, c7 zz, c8 z, c9 1.
+// Its value at p is p'Ap + 2 b.p + c with A the 3x3 part, b = (c3, c6, c8)
+// and c = c9.
+class PVCITYMODELBASE_EXPORT Quadric {
+public:
+    Quadric();
+    // Area-weighted plane quadric of the triangle: area times the squared
+    // distance to its plane. A triangle without area gives zero.
+    Quadric(const Vec<3, double>& p0, const Vec<3, double>& p1, const Vec<3, double>& p2);
+
+    Quadric operator+(const Quadric& other) const;
+    Quadric& operator+=(const Quadric& other);
+    Quadric& operator*=(double s);
+
+    double evaluate(const Vec<3, double>& p) const;
+    // The same value as evaluate; the second argument takes no part.
+    double computeFitError(const Vec<3, double>& p, double) const { return evaluate(p); }
+    void getMatrix(Mat<3, double>& m) const;
+    void getVector(Vec<3, double>& v) const;
+    double getScalar() const { return c[9]; }
+    double coefficient(int i) const { return c[i]; }
+
+    // Outer product of (x, y, z, 1) with itself.
+    static Quadric ComputeFitQuadric(const Vec<3, double>& p);
+    // (w xx, w xy, w xz, -w x, w yy, w yz, -w y, w zz, -w z, 1).
+    static Quadric ComputeOrientationBiasQuadric(const Vec<3, double>& n, double w);
+
+private:
+    double c[10];
+};
+
+} // namespace zyl
