@@ -2,8 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
-#include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 #include "Quadric.h"
@@ -28,10 +27,25 @@ struct CollapseCandidate {
     }
 };
 
-uint64_t pairKey(unsigned int removed, unsigned int survivor)
-{
-    return static_cast<uint64_t>(removed) << 32 | survivor;
-}
+// The queue is a binary heap with lazy removal: an element is current only
+// while the edge table holds its pair under the same serial and it has not
+// been taken yet. That gives the order of an ordered set of the current
+// candidates (cost, then removed, then survivor) with contiguous storage.
+struct QueueEntry {
+    CollapseCandidate candidate;
+    uint32_t serial;
+
+    // Inverted for std::push_heap's max-heap: the cheapest is on top.
+    bool operator<(const QueueEntry& o) const { return o.candidate < candidate; }
+};
+
+// A candidate filed in the edge table, kept with the lower-numbered end.
+struct EdgeEntry {
+    unsigned int other;  // the higher-numbered end
+    uint32_t serial;
+    bool lowRemoved;     // the lower end is the one merged away
+    bool taken;          // left the queue (refused by the fold-over test)
+};
 
 double dot(const Vec<3, double>& a, const Vec<3, double>& b)
 {
@@ -61,16 +75,16 @@ public:
         m_topology.reset(new TriangleMeshTopology(static_cast<unsigned int>(m_positions.size()),
                                                   IDataArray<unsigned int const>(m_work.data(), m_work.size())));
         m_topology->excludeDegenerateTriangles();
-        m_edges.reserve(m_positions.size() * 2);
+        m_edges.resize(m_positions.size());
     }
 
     bool run(double maxError)
     {
+        m_maxError = maxError;
         for (unsigned int a = 0; a < m_positions.size(); ++a) gather(a, true);
         bool collapsed = false;
-        while (!m_queue.empty()) {
-            const CollapseCandidate next = *m_queue.begin();
-            m_queue.erase(m_queue.begin());
+        CollapseCandidate next;
+        while (pop(next)) {
             if (next.cost > maxError) break;
             // A refused pair stays in the edge table, so it is not offered
             // again until one of its ends takes part in a collapse.
@@ -100,10 +114,31 @@ private:
         return {b, a, ea};
     }
 
-    bool hasEdge(unsigned int a, unsigned int b) const
+    bool pop(CollapseCandidate& next)
     {
-        return m_edges.count(pairKey(a, b)) || m_edges.count(pairKey(b, a));
+        while (!m_queue.empty()) {
+            std::pop_heap(m_queue.begin(), m_queue.end());
+            const QueueEntry top = m_queue.back();
+            m_queue.pop_back();
+            EdgeEntry* e = findEdge(top.candidate.removed, top.candidate.survivor);
+            if (!e || e->serial != top.serial || e->taken) continue;
+            e->taken = true;
+            next = top.candidate;
+            return true;
+        }
+        return false;
     }
+
+    // The table entry of the pair in either direction.
+    EdgeEntry* findEdge(unsigned int a, unsigned int b)
+    {
+        const unsigned int low = std::min(a, b), high = std::max(a, b);
+        for (EdgeEntry& e : m_edges[low])
+            if (e.other == high) return &e;
+        return nullptr;
+    }
+
+    bool hasEdge(unsigned int a, unsigned int b) { return findEdge(a, b) != nullptr; }
 
     void gather(unsigned int a, bool initial)
     {
@@ -113,8 +148,16 @@ private:
             if (initial && b < a) continue;
             if (hasEdge(a, b) || m_topology->isBoundaryVertex(b)) continue;
             const CollapseCandidate c = candidate(a, b);
-            m_queue.insert(c);
-            m_edges.emplace(pairKey(c.removed, c.survivor), c.cost);
+            const uint32_t serial = m_serial++;
+            // A candidate above the bound is never taken: the loop ends
+            // before it would come up. It is filed in the edge table alone,
+            // which keeps the table's skip rule as it is.
+            if (!(c.cost > m_maxError)) {
+                m_queue.push_back({c, serial});
+                std::push_heap(m_queue.begin(), m_queue.end());
+            }
+            const unsigned int low = std::min(a, b), high = std::max(a, b);
+            m_edges[low].push_back({high, serial, c.removed == low, false});
         }
     }
 
@@ -122,16 +165,15 @@ private:
     {
         m_topology->getNeighbors(m_neighbors, v);
         for (unsigned int b : m_neighbors) {
-            auto it = m_edges.find(pairKey(v, b));
-            CollapseCandidate c{v, b, 0};
-            if (it == m_edges.end()) {
-                it = m_edges.find(pairKey(b, v));
-                c = {b, v, 0};
-            }
-            if (it == m_edges.end()) continue;
-            c.cost = it->second;
-            m_edges.erase(it);
-            m_queue.erase(c);
+            // The queue's copy goes stale with the table entry.
+            auto& list = m_edges[std::min(v, b)];
+            const unsigned int high = std::max(v, b);
+            for (size_t i = 0; i < list.size(); ++i)
+                if (list[i].other == high) {
+                    list[i] = list.back();
+                    list.pop_back();
+                    break;
+                }
         }
     }
 
@@ -164,8 +206,10 @@ private:
     DynamicBuffer<unsigned int> m_work;
     std::vector<Quadric> m_quadrics;
     std::unique_ptr<TriangleMeshTopology> m_topology;
-    std::set<CollapseCandidate> m_queue;
-    std::unordered_map<uint64_t, double> m_edges;
+    std::vector<QueueEntry> m_queue;
+    std::vector<std::vector<EdgeEntry>> m_edges;
+    uint32_t m_serial = 0;
+    double m_maxError = 0;
     std::vector<unsigned int> m_neighbors;
     std::vector<unsigned int> m_corners;
 };
