@@ -434,21 +434,25 @@ void AVirtualDevice::SetDepthStencilState(ADepthStencilState* state, int)
 
 void AVirtualDevice::PushBlendState()
 {
+    ContextLock lock;
     m_blendStack.push_back(m_blend);
 }
 
 void AVirtualDevice::PushRasterizerState()
 {
+    ContextLock lock;
     m_rasterizerStack.push_back(m_rasterizer);
 }
 
 void AVirtualDevice::PushDepthStencilState()
 {
+    ContextLock lock;
     m_depthStencilStack.push_back(m_depthStencil);
 }
 
 void AVirtualDevice::PopBlendState(int flags)
 {
+    ContextLock lock;
     if (m_blendStack.empty())
         return;
     AutoPtr<ABlendState> s = m_blendStack.back();
@@ -458,6 +462,7 @@ void AVirtualDevice::PopBlendState(int flags)
 
 void AVirtualDevice::PopRasterizerState(int flags)
 {
+    ContextLock lock;
     if (m_rasterizerStack.empty())
         return;
     AutoPtr<ARasterizerState> s = m_rasterizerStack.back();
@@ -467,6 +472,7 @@ void AVirtualDevice::PopRasterizerState(int flags)
 
 void AVirtualDevice::PopDepthStencilState(int flags)
 {
+    ContextLock lock;
     if (m_depthStencilStack.empty())
         return;
     AutoPtr<ADepthStencilState> s = m_depthStencilStack.back();
