@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Quadric.h"
@@ -28,12 +29,13 @@ struct CollapseCandidate {
 };
 
 // The queue is a binary heap with lazy removal: an element is current only
-// while the edge table holds its pair under the same serial and it has not
-// been taken yet. That gives the order of an ordered set of the current
-// candidates (cost, then removed, then survivor) with contiguous storage.
+// while the edge table holds the same candidate (pair, direction and cost)
+// not taken yet. A stale copy equal to a current candidate is that candidate,
+// and whichever copy comes up first takes it. That gives the order of an
+// ordered set of the current candidates (cost, then removed, then survivor)
+// in contiguous 16-byte elements.
 struct QueueEntry {
     CollapseCandidate candidate;
-    uint32_t serial;
 
     // Inverted for std::push_heap's max-heap: the cheapest is on top.
     bool operator<(const QueueEntry& o) const { return o.candidate < candidate; }
@@ -41,11 +43,16 @@ struct QueueEntry {
 
 // A candidate filed in the edge table, kept with the lower-numbered end.
 struct EdgeEntry {
+    double cost;
     unsigned int other;  // the higher-numbered end
-    uint32_t serial;
     bool lowRemoved;     // the lower end is the one merged away
     bool taken;          // left the queue (refused by the fold-over test)
 };
+
+bool sameCost(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 double dot(const Vec<3, double>& a, const Vec<3, double>& b)
 {
@@ -121,7 +128,8 @@ private:
             const QueueEntry top = m_queue.back();
             m_queue.pop_back();
             EdgeEntry* e = findEdge(top.candidate.removed, top.candidate.survivor);
-            if (!e || e->serial != top.serial || e->taken) continue;
+            const bool lowRemoved = top.candidate.removed < top.candidate.survivor;
+            if (!e || e->taken || e->lowRemoved != lowRemoved || !sameCost(e->cost, top.candidate.cost)) continue;
             e->taken = true;
             next = top.candidate;
             return true;
@@ -148,16 +156,15 @@ private:
             if (initial && b < a) continue;
             if (hasEdge(a, b) || m_topology->isBoundaryVertex(b)) continue;
             const CollapseCandidate c = candidate(a, b);
-            const uint32_t serial = m_serial++;
             // A candidate above the bound is never taken: the loop ends
             // before it would come up. It is filed in the edge table alone,
             // which keeps the table's skip rule as it is.
             if (!(c.cost > m_maxError)) {
-                m_queue.push_back({c, serial});
+                m_queue.push_back({c});
                 std::push_heap(m_queue.begin(), m_queue.end());
             }
             const unsigned int low = std::min(a, b), high = std::max(a, b);
-            m_edges[low].push_back({high, serial, c.removed == low, false});
+            m_edges[low].push_back({c.cost, high, c.removed == low, false});
         }
     }
 
@@ -208,7 +215,6 @@ private:
     std::unique_ptr<TriangleMeshTopology> m_topology;
     std::vector<QueueEntry> m_queue;
     std::vector<std::vector<EdgeEntry>> m_edges;
-    uint32_t m_serial = 0;
     double m_maxError = 0;
     std::vector<unsigned int> m_neighbors;
     std::vector<unsigned int> m_corners;
