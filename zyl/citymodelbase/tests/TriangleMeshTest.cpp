@@ -186,7 +186,7 @@ TEST(TriangleMesh, RecordsFollowWhatTheMeshHas)
     EXPECT_EQ(events(emptyPath), (std::vector<std::string>{"mesh", "end"}));
 }
 
-TEST(TriangleMesh, WriteIntoMissingFolderFailsAndKeepsOldFile)
+TEST(TriangleMesh, WriteIntoMissingFolderOrEmptyPathFails)
 {
     TempDir dir;
     TriangleMesh m;
