@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
 #include <vector>
+#include <stdlib.h>
 
 #include "GeometryBuffer.h"
 #include "PagedSpatialIndex.h"
@@ -173,13 +175,36 @@ TEST(PointInPolygonChecker, HolesAreOutside)
 
 TEST(PointInPolygonChecker, AgreesWithThePlainTestOnOverAMillionEdgesAndLeavesNoFiles)
 {
+    // A temporary folder of this test's own, so that page folders of tests
+    // running beside it in other processes are not counted.
+    char tmpl[] = "/tmp/pipcheckXXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const fs::path tmp = tmpl;
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", tmpl, 1);
+    struct Restore {
+        fs::path dir;
+        bool had;
+        std::string value;
+        ~Restore()
+        {
+            if (had)
+                ::setenv("TMPDIR", value.c_str(), 1);
+            else
+                ::unsetenv("TMPDIR");
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } restore{tmp, oldTmp != nullptr, savedTmp};
+
     auto g = Wavy(1250000, 3.5e5, 5.8e6);
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> u(-1100, 1100);
-    auto before = [] {
+    auto before = [&tmp] {
         std::set<fs::path> v;
-        for (auto& e : fs::directory_iterator(fs::temp_directory_path()))
-            if (e.path().filename().string().rfind("si", 0) == 0) v.insert(e.path());
+        for (auto& e : fs::directory_iterator(tmp))
+            v.insert(e.path());
         return v;
     };
     auto existing = before();
