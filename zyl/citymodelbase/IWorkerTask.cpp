@@ -1,0 +1,7 @@
+#include "IWorkerTask.h"
+
+namespace zyl {
+
+IWorkerTask::~IWorkerTask() = default;
+
+} // namespace zyl
