@@ -1,4 +1,5 @@
 #include "DateTimeText.h"
+#include "NumberText.h"
 
 #include <charconv>
 #include <cstdio>
@@ -9,15 +10,8 @@ namespace vexa {
 
 namespace {
 
-bool IsSpace(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
-}
-
-bool IsDigit(wchar_t c)
-{
-    return c >= L'0' && c <= L'9';
-}
+using numtext::IsDigit;
+using numtext::IsSpace;
 
 // "%06.3f" in the "C" locale.
 std::string FormatSeconds(float seconds)

@@ -10,16 +10,6 @@ namespace numtext {
 
 namespace {
 
-bool IsSpace(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
-}
-
-bool IsDigit(wchar_t c)
-{
-    return c >= L'0' && c <= L'9';
-}
-
 size_t Widen(char const* src, size_t n, wchar_t* buf, size_t size)
 {
     if (size == 0)

@@ -8,6 +8,17 @@
 namespace vexa {
 namespace numtext {
 
+// White space and digits as the "C" locale classifies them.
+inline bool IsSpace(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
+}
+
+inline bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
 // Leading decimal integer after white space and an optional sign; false
 // (and 0) when the text has none. Values beyond 64 bits saturate.
 bool ParseLeadingInt(wchar_t const* text, int64_t& out);
