@@ -3,6 +3,9 @@
 
 #include "GrafoTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
 // Xlib after every Qt header: its macros clash with Qt's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,7 +20,7 @@ TEST(GrafoWindow, PresentShowsTheTargetUprightInItsWindow)
     if (!display)
         GTEST_SKIP() << "no X server";
     const unsigned size = 32;
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, size, size, 0, 0, 0);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 611, 437, size, size, 0, 0, 0);
     XSelectInput(display, window, StructureNotifyMask);
     XMapWindow(display, window);
     for (XEvent e;;) {
@@ -58,10 +61,22 @@ void main() { gl_Position = grafoClip(vec4(aPosition, 1.0)); }
         XCloseDisplay(display);
         GTEST_SKIP() << "the device has no window system (surfaceless)";
     }
-    XSync(display, False);
-    XImage* image = XGetImage(display, window, 0, 0, size, size, AllPlanes, ZPixmap);
-    ASSERT_TRUE(image);
-    const unsigned long top = XGetPixel(image, 3, 2), bottom = XGetPixel(image, 3, size - 3);
+    // The swap travels over the device's own X connection, so this
+    // connection may look before the server has shown it: poll, bounded.
+    XImage* image = nullptr;
+    unsigned long top = 0, bottom = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        XSync(display, False);
+        if (image)
+            XDestroyImage(image);
+        image = XGetImage(display, window, 0, 0, size, size, AllPlanes, ZPixmap);
+        ASSERT_TRUE(image);
+        top = XGetPixel(image, 3, 2);
+        bottom = XGetPixel(image, 3, size - 3);
+        if ((top & image->red_mask) == image->red_mask && (bottom & image->blue_mask) == image->blue_mask)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(top & image->red_mask, image->red_mask) << std::hex << top;
     EXPECT_EQ(top & image->blue_mask, 0u) << std::hex << top;
     EXPECT_EQ(bottom & image->blue_mask, image->blue_mask) << std::hex << bottom;
