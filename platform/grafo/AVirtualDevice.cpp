@@ -432,6 +432,22 @@ void AVirtualDevice::SetDepthStencilState(ADepthStencilState* state, int)
     m_depthStencil->Apply();
 }
 
+namespace {
+
+// Takes the top of a state stack and applies it; an empty stack changes nothing.
+template <typename State, typename Apply>
+void popState(std::vector<AutoPtr<State>>& stack, Apply apply)
+{
+    ContextLock lock;
+    if (stack.empty())
+        return;
+    AutoPtr<State> s = stack.back();
+    stack.pop_back();
+    apply(s.get());
+}
+
+} // namespace
+
 void AVirtualDevice::PushBlendState()
 {
     ContextLock lock;
@@ -452,32 +468,17 @@ void AVirtualDevice::PushDepthStencilState()
 
 void AVirtualDevice::PopBlendState(int flags)
 {
-    ContextLock lock;
-    if (m_blendStack.empty())
-        return;
-    AutoPtr<ABlendState> s = m_blendStack.back();
-    m_blendStack.pop_back();
-    SetBlendState(s.get(), flags);
+    popState(m_blendStack, [this, flags](ABlendState* s) { SetBlendState(s, flags); });
 }
 
 void AVirtualDevice::PopRasterizerState(int flags)
 {
-    ContextLock lock;
-    if (m_rasterizerStack.empty())
-        return;
-    AutoPtr<ARasterizerState> s = m_rasterizerStack.back();
-    m_rasterizerStack.pop_back();
-    SetRasterizerState(s.get(), flags);
+    popState(m_rasterizerStack, [this, flags](ARasterizerState* s) { SetRasterizerState(s, flags); });
 }
 
 void AVirtualDevice::PopDepthStencilState(int flags)
 {
-    ContextLock lock;
-    if (m_depthStencilStack.empty())
-        return;
-    AutoPtr<ADepthStencilState> s = m_depthStencilStack.back();
-    m_depthStencilStack.pop_back();
-    SetDepthStencilState(s.get(), flags);
+    popState(m_depthStencilStack, [this, flags](ADepthStencilState* s) { SetDepthStencilState(s, flags); });
 }
 
 AutoPtr<ARenderState> AVirtualDevice::AcquireRenderState(const Objects::Name* name) const

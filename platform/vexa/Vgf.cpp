@@ -404,10 +404,10 @@ int32_t ReadWkbType(Reader& r, bool& hasZ)
     return static_cast<int32_t>(base);
 }
 
-void CopyWkbPart(Reader& r, Writer& w, int32_t type, bool hasZ)
+// Copies the coordinates of a point, line string or polygon: WKB and VGF lay
+// them out alike (counts, then packed doubles), only the headers differ.
+void CopyPartBody(Reader& r, Writer& w, int32_t type, uint64_t stride)
 {
-    uint64_t stride = hasZ ? 24u : 16u;
-    w.Int(hasZ ? 1u : 0u);
     if (type == kPoint) {
         w.Put(r.Take(stride), stride);
         return;
@@ -425,6 +425,12 @@ void CopyWkbPart(Reader& r, Writer& w, int32_t type, bool hasZ)
         w.Int(static_cast<uint32_t>(n));
         w.Put(r.Take(stride * static_cast<uint64_t>(n)), stride * static_cast<uint64_t>(n));
     }
+}
+
+void CopyWkbPart(Reader& r, Writer& w, int32_t type, bool hasZ)
+{
+    w.Int(hasZ ? 1u : 0u);
+    CopyPartBody(r, w, type, hasZ ? 24u : 16u);
 }
 
 // --- VGF to WKB -----------------------------------------------------------
@@ -440,24 +446,7 @@ int32_t ReadVgfDimForWkb(Reader& r)
 // Copies the body of a point, line string or polygon after its dimension.
 void CopyVgfPart(Reader& r, Writer& w, int32_t type, int32_t dim)
 {
-    uint64_t stride = (dim & 1) ? 24u : 16u;
-    if (type == kPoint) {
-        w.Put(r.Take(stride), stride);
-        return;
-    }
-    if (type == kLineString) {
-        int32_t n = r.Count();
-        w.Int(static_cast<uint32_t>(n));
-        w.Put(r.Take(stride * static_cast<uint64_t>(n)), stride * static_cast<uint64_t>(n));
-        return;
-    }
-    int32_t rings = r.Count();
-    w.Int(static_cast<uint32_t>(rings));
-    for (int32_t i = 0; i < rings; ++i) {
-        int32_t n = r.Count();
-        w.Int(static_cast<uint32_t>(n));
-        w.Put(r.Take(stride * static_cast<uint64_t>(n)), stride * static_cast<uint64_t>(n));
-    }
+    CopyPartBody(r, w, type, (dim & 1) ? 24u : 16u);
 }
 
 void OrFlag(unsigned char* typeAt, uint32_t flag)

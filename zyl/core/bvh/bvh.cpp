@@ -98,6 +98,60 @@ struct Pending {
     float entry;
 };
 
+// Front-to-back traversal shared by the general and the vertical query: the
+// nearer child is visited first, the farther one waits on a fixed stack whose
+// size the depth cap guarantees. boxEntry(node, entry) tells whether the ray
+// meets a node's box and where it enters.
+template <typename BoxEntry>
+bool traverse(const bvh_node* nodes, int32_t nodeCount, const int32_t* primitives, const bvh_ray& ray,
+              bvh_hit& hit, const bvh_primitive_intersector& intersector, BoxEntry boxEntry)
+{
+    float entry;
+    if (!boxEntry(nodes[0], entry) || entry > hit.t) return false;
+    Pending stack[bvh::max_depth + 1];
+    int sp = 0;
+    Pending cur{0, entry};
+    bool found = false;
+    float out[3];
+    for (;;) {
+        if (cur.entry < hit.t) {
+            const bvh_node& node = nodes[cur.node];
+            if (isLeaf(node, nodeCount)) {
+                for (int32_t k = node.first; k < node.first + node.count; ++k) {
+                    const int32_t p = primitives[k];
+                    if (intersector.intersect(static_cast<uint32_t>(p), ray, out) && out[0] < hit.t) {
+                        hit.primitive = p;
+                        hit.t = out[0];
+                        found = true;
+                    }
+                }
+            } else {
+                const int32_t c = node.first;
+                float e0, e1;
+                const bool h0 = boxEntry(nodes[c], e0);
+                const bool h1 = boxEntry(nodes[c + 1], e1);
+                if (h0 && h1) {
+                    if (e0 <= e1) {
+                        stack[sp++] = Pending{c + 1, e1};
+                        cur = Pending{c, e0};
+                    } else {
+                        stack[sp++] = Pending{c, e0};
+                        cur = Pending{c + 1, e1};
+                    }
+                    continue;
+                }
+                if (h0 || h1) {
+                    cur = h0 ? Pending{c, e0} : Pending{c + 1, e1};
+                    continue;
+                }
+            }
+        }
+        if (sp == 0) break;
+        cur = stack[--sp];
+    }
+    return found;
+}
+
 } // namespace
 
 bvh::bvh() = default;
@@ -254,98 +308,17 @@ bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_inters
     if (std::fabs(ray.direction[2]) == 1.f) return intersect_vertical(ray, hit, intersector);
 
     const QueryRay q(ray);
-    float entry;
-    if (!slabFast(q, m_nodes[0], entry) || entry > hit.t) return false;
-    Pending stack[max_depth + 1];
-    int sp = 0;
-    Pending cur{0, entry};
-    bool found = false;
-    float out[3];
-    for (;;) {
-        if (cur.entry < hit.t) {
-            const bvh_node& node = m_nodes[cur.node];
-            if (isLeaf(node, m_nodeCount)) {
-                for (int32_t k = node.first; k < node.first + node.count; ++k) {
-                    const int32_t p = m_primitives[k];
-                    if (intersector.intersect(static_cast<uint32_t>(p), ray, out) && out[0] < hit.t) {
-                        hit.primitive = p;
-                        hit.t = out[0];
-                        found = true;
-                    }
-                }
-            } else {
-                const int32_t c = node.first;
-                float e0, e1;
-                const bool h0 = slabFast(q, m_nodes[c], e0);
-                const bool h1 = slabFast(q, m_nodes[c + 1], e1);
-                if (h0 && h1) {
-                    if (e0 <= e1) {
-                        stack[sp++] = Pending{c + 1, e1};
-                        cur = Pending{c, e0};
-                    } else {
-                        stack[sp++] = Pending{c, e0};
-                        cur = Pending{c + 1, e1};
-                    }
-                    continue;
-                }
-                if (h0 || h1) {
-                    cur = h0 ? Pending{c, e0} : Pending{c + 1, e1};
-                    continue;
-                }
-            }
-        }
-        if (sp == 0) break;
-        cur = stack[--sp];
-    }
-    return found;
+    return traverse(m_nodes, m_nodeCount, m_primitives, ray, hit, intersector,
+                    [&q](const bvh_node& node, float& entry) { return slabFast(q, node, entry); });
 }
 
 bool bvh::intersect_vertical(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_intersector& intersector) const
 {
-    float entry, exit;
-    if (!intersect_box_vertical(ray.origin, m_nodes[0], entry, exit) || entry > hit.t) return false;
-    Pending stack[max_depth + 1];
-    int sp = 0;
-    Pending cur{0, entry};
-    bool found = false;
-    float out[3];
-    for (;;) {
-        if (cur.entry < hit.t) {
-            const bvh_node& node = m_nodes[cur.node];
-            if (isLeaf(node, m_nodeCount)) {
-                for (int32_t k = node.first; k < node.first + node.count; ++k) {
-                    const int32_t p = m_primitives[k];
-                    if (intersector.intersect(static_cast<uint32_t>(p), ray, out) && out[0] < hit.t) {
-                        hit.primitive = p;
-                        hit.t = out[0];
-                        found = true;
-                    }
-                }
-            } else {
-                const int32_t c = node.first;
-                float e0, x0, e1, x1;
-                const bool h0 = intersect_box_vertical(ray.origin, m_nodes[c], e0, x0);
-                const bool h1 = intersect_box_vertical(ray.origin, m_nodes[c + 1], e1, x1);
-                if (h0 && h1) {
-                    if (e0 <= e1) {
-                        stack[sp++] = Pending{c + 1, e1};
-                        cur = Pending{c, e0};
-                    } else {
-                        stack[sp++] = Pending{c, e0};
-                        cur = Pending{c + 1, e1};
-                    }
-                    continue;
-                }
-                if (h0 || h1) {
-                    cur = h0 ? Pending{c, e0} : Pending{c + 1, e1};
-                    continue;
-                }
-            }
-        }
-        if (sp == 0) break;
-        cur = stack[--sp];
-    }
-    return found;
+    return traverse(m_nodes, m_nodeCount, m_primitives, ray, hit, intersector,
+                    [&ray](const bvh_node& node, float& entry) {
+                        float exit;
+                        return intersect_box_vertical(ray.origin, node, entry, exit);
+                    });
 }
 
 void bvh::set_nodes(const void* nodes, int32_t count)
