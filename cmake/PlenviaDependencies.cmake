@@ -2,7 +2,7 @@
 # installs them on Debian 12.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(Boost 1.74 REQUIRED COMPONENTS thread regex filesystem date_time serialization system)
+find_package(Boost 1.74 REQUIRED COMPONENTS thread regex filesystem date_time serialization wserialization system)
 pkg_check_modules(LOG4CPLUS REQUIRED IMPORTED_TARGET log4cplus)
 find_package(ZLIB REQUIRED)
 find_package(SQLite3 REQUIRED)
