@@ -1,135 +1,25 @@
 #pragma once
 
-#include "../VexaBinaryLogicalOperator.h"
-#include "../VexaByteArray.h"
-#include "../VexaClassCollection.h"
-#include "../VexaClassDefinition.h"
-#include "../VexaComputedIdentifier.h"
-#include "../VexaException.h"
-#include "../VexaExpressionCollection.h"
-#include "../VexaFeatureSchema.h"
-#include "../VexaFeatureSchemaCollection.h"
-#include "../VexaFilter.h"
-#include "../VexaFunction.h"
-#include "../VexaGeometryValue.h"
-#include "../VexaIDescribeSchema.h"
-#include "../VexaIGetSpatialContexts.h"
-#include "../VexaIListDataStores.h"
-#include "../VexaISelect.h"
-#include "../VexaISelectAggregates.h"
-#include "../VexaIdentifierCollection.h"
-#include "../VexaPtr.h"
-#include "../VexaSpatialCondition.h"
-#include "../VgfModel.h"
 #include "../data/CellReader.h"
-#include "../data/DataStoreListReader.h"
-#include "../data/SpatialContextListReader.h"
-#include "../data/MemoryReader.h"
-#include "../data/Utf8.h"
-#include "../sqlite/SqliteFunctions.h"
-#include "../sqlite/SqliteSchema.h"
-#include "OgrConnection.h"
 #include "OgrLayers.h"
 
-#include <algorithm>
-#include <array>
-#include <cpl_conv.h>
-#include <cwctype>
-#include <gdal.h>
-#include <map>
-#include <ogr_api.h>
-#include <ogr_srs_api.h>
+#include <vector>
 
 namespace vexaogr {
 
-using vexadata::Cell;
-using vexadata::Column;
-using vexasqlite::Class;
-using vexasqlite::Prop;
-
+// A feature reader over one layer of a data source handle that it owns and
+// closes; each column is read from the feature as its source says.
 class OgrReader : public vexadata::CellReader {
 public:
-    OgrReader(GDALDatasetH ds, OGRLayerH layer, std::vector<Column> columns, std::vector<Source> sources,
-              VexaClassDefinition* def, VexaFilter* residual, int visible)
-        : CellReader(std::move(columns), def, residual, visible), m_ds(ds), m_layer(layer), m_sources(std::move(sources))
-    {
-        OGR_L_ResetReading(m_layer);
-    }
+    OgrReader(GDALDatasetH ds, OGRLayerH layer, std::vector<vexadata::Column> columns, std::vector<Source> sources,
+              VexaClassDefinition* def, VexaFilter* residual, int visible);
     ~OgrReader() override;
 
 protected:
-    bool FetchRow() override
-    {
-        if (!m_layer)
-            return false;
-        OGRFeatureH f = OGR_L_GetNextFeature(m_layer);
-        if (!f)
-            return false;
-        m_row.resize(m_columns.size());
-        for (size_t i = 0; i < m_sources.size(); ++i)
-            m_row[i] = Read(f, m_sources[i], m_columns[i]);
-        OGR_F_Destroy(f);
-        return true;
-    }
-    void CloseSource() override
-    {
-        if (m_ds)
-            GDALClose(m_ds);
-        m_ds = nullptr;
-        m_layer = nullptr;
-    }
+    bool FetchRow() override;
+    void CloseSource() override;
 
 private:
-    static Cell Read(OGRFeatureH f, Source const& s, Column const& c)
-    {
-        if (s.kind == Source::Fid)
-            return Cell::OfInt(OGR_F_GetFID(f));
-        if (s.kind == Source::GeomField) {
-            OGRGeometryH g = OGR_F_GetGeomFieldRef(f, s.index);
-            if (!g || OGR_G_IsEmpty(g))
-                return Cell();
-            std::vector<uint8_t> wkb(size_t(OGR_G_WkbSize(g)));
-            if (OGR_G_ExportToIsoWkb(g, wkbNDR, wkb.data()) != OGRERR_NONE)
-                return Cell();
-            return Cell::OfBytes(Cell::Wkb, std::move(wkb));
-        }
-        if (!OGR_F_IsFieldSetAndNotNull(f, s.index))
-            return Cell();
-        switch (c.dataType) {
-        case VexaDataType_Boolean:
-        case VexaDataType_Int16:
-        case VexaDataType_Int32:
-        case VexaDataType_Int64: return Cell::OfInt(OGR_F_GetFieldAsInteger64(f, s.index));
-        case VexaDataType_Single:
-        case VexaDataType_Double: return Cell::OfReal(OGR_F_GetFieldAsDouble(f, s.index));
-        case VexaDataType_DateTime: {
-            int y, mo, d, h, mi, tz;
-            float sec;
-            if (!OGR_F_GetFieldAsDateTimeEx(f, s.index, &y, &mo, &d, &h, &mi, &sec, &tz))
-                return Cell();
-            OGRFieldType const t = OGR_Fld_GetType(OGR_F_GetFieldDefnRef(f, s.index));
-            VexaDateTime v;
-            if (t != OFTTime) {
-                v.year = static_cast<short>(y);
-                v.month = static_cast<signed char>(mo);
-                v.day = static_cast<signed char>(d);
-            }
-            if (t != OFTDate) {
-                v.hour = static_cast<signed char>(h);
-                v.minute = static_cast<signed char>(mi);
-                v.seconds = sec;
-            }
-            return Cell::OfText(vexadata::DateTimeText(v));
-        }
-        case VexaDataType_BLOB: {
-            int n = 0;
-            GByte const* b = OGR_F_GetFieldAsBinary(f, s.index, &n);
-            return Cell::OfBytes(Cell::Blob, std::vector<uint8_t>(b, b + n));
-        }
-        default: return Cell::OfText(W(OGR_F_GetFieldAsString(f, s.index)));
-        }
-    }
-
     GDALDatasetH m_ds;
     OGRLayerH m_layer;
     std::vector<Source> m_sources;

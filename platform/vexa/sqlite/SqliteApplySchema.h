@@ -1,55 +1,17 @@
 #pragma once
 
-#include "../VexaClassCollection.h"
-#include "../VexaClassDefinition.h"
-#include "../VexaConnectionString.h"
-#include "../VexaException.h"
-#include "../VexaFeatureSchema.h"
-#include "../VexaFeatureSchemaCollection.h"
 #include "../VexaIApplySchema.h"
-#include "../VexaICreateDataStore.h"
-#include "../VexaICreateSpatialContext.h"
-#include "../VexaIDataStorePropertyDictionary.h"
-#include "../VexaIDescribeSchema.h"
-#include "../VexaIGetSpatialContexts.h"
-#include "../VexaIListDataStores.h"
-#include "../VexaISQLCommand.h"
-#include "../VexaPropertyValue.h"
-#include "../VexaPropertyValueCollection.h"
 #include "../VexaPtr.h"
-#include "../data/DataStoreListReader.h"
-#include "../data/SpatialContextListReader.h"
-#include "../data/Utf8.h"
-#include "SqliteValues.h"
-#include "SqliteCommon.h"
 #include "SqliteConnection.h"
-#include "SqliteDb.h"
-#include "SqliteReader.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vexasqlite {
-
-using vexadata::Cell;
-using vexadata::Column;
 
 class SqliteApplySchema : public VexaIApplySchema {
 public:
     explicit SqliteApplySchema(SqliteConnection* c) : m_conn(VexaPtr<SqliteConnection>::Share(c)) {}
     ~SqliteApplySchema() override;
 
-    void Execute() override
-    {
-        auto const current = m_conn->GetSchema();
-        try {
-            ApplySchema(m_conn->Db(), m_schema, *current);
-        } catch (...) {
-            m_conn->InvalidateSchema();
-            throw;
-        }
-        m_conn->InvalidateSchema();
-    }
+    void Execute() override;
 
 private:
     VexaPtr<SqliteConnection> m_conn;

@@ -1,7 +1,87 @@
 #include "SqliteUpdate.h"
 
+#include "../VexaException.h"
+#include "../VexaPropertyValue.h"
+#include "../VexaPropertyValueCollection.h"
+#include "SqlTranslator.h"
+#include "SqliteCommon.h"
+#include "SqliteDb.h"
+#include "SqliteValues.h"
+
+#include <sqlite3.h>
+
 namespace vexasqlite {
 
+using vexadata::Cell;
+
 SqliteUpdate::~SqliteUpdate() = default;
+
+int64_t SqliteUpdate::Execute()
+{
+    sqlite3* db = m_conn->Db();
+    auto const schema = m_conn->GetSchema();
+    Class const& cls = FindClass(schema, m_className);
+    std::vector<int> const props = ValueProps(cls, m_values);
+    int const mainGeometry = cls.rtree.empty() ? -1 : cls.MainGeometryIndex();
+    std::vector<Cell> cells(props.size());
+    double box[4] = {0, 0, 0, 0};
+    bool hasBox = false, geometryChanged = false;
+    std::string set;
+    for (size_t i = 0; i < props.size(); ++i) {
+        VexaPtr<VexaPropertyValue> pv(m_values->GetItem(static_cast<int>(i)));
+        Prop const& p = cls.props[size_t(props[i])];
+        if (p.readOnly)
+            throw VexaException::Create((L"The property '" + p.name + L"' is read-only.").c_str());
+        if (props[i] == mainGeometry) {
+            cells[i] = StoredValue(pv->PeekValue(), p, box, &hasBox);
+            geometryChanged = true;
+        } else {
+            cells[i] = StoredValue(pv->PeekValue(), p);
+        }
+        set += (i ? ", " : "") + QuoteName(p.name) + " = ?";
+    }
+    SqlFilter filter = TranslateFilter(m_filter, cls);
+    Savepoint sp(db);
+    int64_t count = 0;
+    if (props.empty()) {
+        count = static_cast<int64_t>(SelectedRowids(m_conn.get(), cls, filter).size());
+    } else if (!filter.residual && !geometryChanged) {
+        std::string sql = "UPDATE " + TableName(cls) + " SET " + set;
+        if (!filter.where.empty())
+            sql += " WHERE " + filter.where;
+        Stmt s(db, sql);
+        BindAll(s, cells, 1);
+        BindAll(s, filter.params, 1 + static_cast<int>(cells.size()));
+        s.Run();
+        count = sqlite3_changes(db);
+    } else {
+        std::vector<int64_t> const ids = SelectedRowids(m_conn.get(), cls, filter);
+        Stmt s(db, "UPDATE " + TableName(cls) + " SET " + set + " WHERE rowid = ?");
+        Stmt put, drop;
+        if (geometryChanged) {
+            put = Stmt(db, "INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
+                               " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
+            drop = Stmt(db, "DELETE FROM " + QuoteName(cls.rtree) + " WHERE id = ?");
+        }
+        for (int64_t id : ids) {
+            s.Reset();
+            BindAll(s, cells, 1);
+            s.BindInt(static_cast<int>(cells.size()) + 1, id);
+            s.Run();
+            count += sqlite3_changes(db);
+            if (!geometryChanged)
+                continue;
+            if (hasBox) {
+                PutBox(put, id, box);
+            } else {
+                drop.Reset();
+                drop.BindInt(1, id);
+                drop.Run();
+            }
+        }
+    }
+    sp.Release();
+    return count;
+}
 
 }  // namespace vexasqlite
