@@ -30,29 +30,10 @@ Quadric::Quadric(const Vec<3, double>& p0, const Vec<3, double>& p1, const Vec<3
     c[9] = s * d * d;
 }
 
-Quadric Quadric::operator+(const Quadric& other) const
-{
-    Quadric r = *this;
-    return r += other;
-}
-
-Quadric& Quadric::operator+=(const Quadric& other)
-{
-    for (int i = 0; i < 10; ++i) c[i] += other.c[i];
-    return *this;
-}
-
 Quadric& Quadric::operator*=(double s)
 {
     for (double& v : c) v *= s;
     return *this;
-}
-
-double Quadric::evaluate(const Vec<3, double>& p) const
-{
-    const double x = p.x, y = p.y, z = p.z;
-    return c[0] * x * x + 2 * c[1] * x * y + 2 * c[2] * x * z + c[4] * y * y + 2 * c[5] * y * z + c[7] * z * z +
-           2 * (c[3] * x + c[6] * y + c[8] * z) + c[9];
 }
 
 void Quadric::getMatrix(Mat<3, double>& m) const

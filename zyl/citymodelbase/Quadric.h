@@ -17,11 +17,25 @@ public:
     // distance to its plane. A triangle without area gives zero.
     Quadric(const Vec<3, double>& p0, const Vec<3, double>& p1, const Vec<3, double>& p2);
 
-    Quadric operator+(const Quadric& other) const;
-    Quadric& operator+=(const Quadric& other);
+    // Inline: the simplifier sums and evaluates quadrics in its inner loop.
+    Quadric operator+(const Quadric& other) const
+    {
+        Quadric r = *this;
+        return r += other;
+    }
+    Quadric& operator+=(const Quadric& other)
+    {
+        for (int i = 0; i < 10; ++i) c[i] += other.c[i];
+        return *this;
+    }
     Quadric& operator*=(double s);
 
-    double evaluate(const Vec<3, double>& p) const;
+    double evaluate(const Vec<3, double>& p) const
+    {
+        const double x = p.x, y = p.y, z = p.z;
+        return c[0] * x * x + 2 * c[1] * x * y + 2 * c[2] * x * z + c[4] * y * y + 2 * c[5] * y * z + c[7] * z * z +
+               2 * (c[3] * x + c[6] * y + c[8] * z) + c[9];
+    }
     // The same value as evaluate; the second argument takes no part.
     double computeFitError(const Vec<3, double>& p, double) const { return evaluate(p); }
     void getMatrix(Mat<3, double>& m) const;

@@ -15,44 +15,39 @@ namespace zyl {
 
 namespace {
 
+constexpr unsigned int None = TriangleMeshTopology::None;
+
+// Merging `removed` into `survivor`, which keeps its own position; the cost
+// is the merged quadric's error there.
 struct CollapseCandidate {
+    double cost;
     unsigned int removed;
     unsigned int survivor;
-    double cost;
-
-    bool operator<(const CollapseCandidate& o) const
-    {
-        if (cost != o.cost) return cost < o.cost;
-        if (removed != o.removed) return removed < o.removed;
-        return survivor < o.survivor;
-    }
 };
 
-// The queue is a binary heap with lazy removal: an element is current only
-// while the edge table holds the same candidate (pair, direction and cost)
-// not taken yet. A stale copy equal to a current candidate is that candidate,
-// and whichever copy comes up first takes it. That gives the order of an
-// ordered set of the current candidates (cost, then removed, then survivor)
-// in contiguous 16-byte elements.
-struct QueueEntry {
-    CollapseCandidate candidate;
-
-    // Inverted for std::push_heap's max-heap: the cheapest is on top.
-    bool operator<(const QueueEntry& o) const { return o.candidate < candidate; }
-};
-
-// A candidate filed in the edge table, kept with the lower-numbered end.
-struct EdgeEntry {
-    double cost;
-    unsigned int other;  // the higher-numbered end
-    bool lowRemoved;     // the lower end is the one merged away
-    bool taken;          // left the queue (refused by the fold-over test)
-};
-
-bool sameCost(double a, double b)
+// Cost, then removed, then survivor. Candidates of cost NaN are never filed,
+// so this is a strict total order over the filed candidates (one per edge).
+bool precedes(const CollapseCandidate& a, const CollapseCandidate& b)
 {
-    return a == b || (std::isnan(a) && std::isnan(b));
+    if (a.cost != b.cost) return a.cost < b.cost;
+    if (a.removed != b.removed) return a.removed < b.removed;
+    return a.survivor < b.survivor;
 }
+
+// A filed candidate, kept in the option list of its removed vertex.
+struct Option {
+    double cost;
+    unsigned int survivor;
+    unsigned int refused;  // taken and refused by the fold-over test
+};
+
+// A vertex's option list: a slice of the shared option pool. A full list
+// moves to the end of the pool with twice the room.
+struct OptionList {
+    uint64_t begin;
+    unsigned int size;
+    unsigned int capacity;
+};
 
 double dot(const Vec<3, double>& a, const Vec<3, double>& b)
 {
@@ -64,14 +59,28 @@ Vec<3, double> cross(const Vec<3, double>& a, const Vec<3, double>& b)
     return Vec<3, double>(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
+// The edge table holds exactly one candidate per edge between two inner
+// (non-boundary) vertices: every edge gets one in the initial pass, a
+// collapse drops all candidates of both its end points, and the survivor
+// then gathers one for each of its edges. So the table never already holds
+// a pair that is gathered, and dropping a vertex's candidates is emptying
+// its option list and taking its pairs out of its neighbours' lists.
+//
+// The queue holds one element per vertex with options: its cheapest option
+// not refused, as (cost, vertex, survivor). The queue's first element is
+// then the first candidate of the whole table in candidate order. An
+// indexed binary heap keeps it; each collapse re-keys only the vertices
+// whose lists changed, so nothing stale is ever taken out of it.
 class Simplification {
 public:
-    Simplification(const TriangleMesh& input)
+    explicit Simplification(const TriangleMesh& input)
         : m_positions(input.positions),
           m_work(input.indices.size()),
           m_quadrics(input.positions.size())
     {
         m_work.append(IDataArray<const unsigned int>(input.indices.data(), input.indices.size()));
+        // In triangle order, so that a vertex's quadric is the same sum
+        // whoever computes it.
         for (uint64_t t = 0; t < m_work.size() / 3; ++t) {
             const unsigned int i0 = m_work[3 * t], i1 = m_work[3 * t + 1], i2 = m_work[3 * t + 2];
             const Quadric q(m_positions[i0], m_positions[i1], m_positions[i2]);
@@ -82,25 +91,24 @@ public:
         m_topology.reset(new TriangleMeshTopology(static_cast<unsigned int>(m_positions.size()),
                                                   IDataArray<unsigned int const>(m_work.data(), m_work.size())));
         m_topology->excludeDegenerateTriangles();
-        m_edges.resize(m_positions.size());
     }
 
     bool run(double maxError)
     {
         m_maxError = maxError;
-        for (unsigned int a = 0; a < m_positions.size(); ++a) gather(a, true);
+        initialPass();
         bool collapsed = false;
-        CollapseCandidate next;
-        while (pop(next)) {
-            if (next.cost > maxError) break;
-            // A refused pair stays in the edge table, so it is not offered
-            // again until one of its ends takes part in a collapse.
-            if (foldsOver(next.removed, next.survivor)) continue;
-            drop(next.removed);
-            drop(next.survivor);
-            m_topology->replaceVertex(m_work, next.removed, next.survivor);
-            m_quadrics[next.survivor] += m_quadrics[next.removed];
-            gather(next.survivor, false);
+        while (!m_heap.empty()) {
+            // Only candidates within the bound are filed, so the first one
+            // is never above it.
+            const CollapseCandidate next = m_heap[0];
+            if (foldsOver(next.removed, next.survivor)) {
+                // Not offered again until one of its ends takes part in a
+                // collapse, which drops it.
+                refuse(next.removed, next.survivor);
+                continue;
+            }
+            collapse(next.removed, next.survivor);
             collapsed = true;
         }
         return collapsed;
@@ -117,71 +125,220 @@ private:
         const Quadric q = m_quadrics[a] + m_quadrics[b];
         const double ea = q.evaluate(m_positions[a]);
         const double eb = q.evaluate(m_positions[b]);
-        if (eb < ea) return {a, b, eb};
-        return {b, a, ea};
+        if (eb < ea) return {eb, a, b};
+        return {ea, b, a};
     }
 
-    bool pop(CollapseCandidate& next)
+    // A candidate above the bound would only come up once the loop is over.
+    // One of cost NaN cannot be ordered and is never collapsed.
+    bool fileable(const CollapseCandidate& c) const { return !(c.cost > m_maxError) && !std::isnan(c.cost); }
+
+    void initialPass()
     {
-        while (!m_queue.empty()) {
-            std::pop_heap(m_queue.begin(), m_queue.end());
-            const QueueEntry top = m_queue.back();
-            m_queue.pop_back();
-            EdgeEntry* e = findEdge(top.candidate.removed, top.candidate.survivor);
-            const bool lowRemoved = top.candidate.removed < top.candidate.survivor;
-            if (!e || e->taken || e->lowRemoved != lowRemoved || !sameCost(e->cost, top.candidate.cost)) continue;
-            e->taken = true;
-            next = top.candidate;
-            return true;
+        const unsigned int n = static_cast<unsigned int>(m_positions.size());
+        m_lists.assign(n, OptionList{0, 0, 0});
+        m_heapPos.assign(n, None);
+        m_dirtyFlags.assign(n, 0);
+        // Each edge once, from its lower end; sorted into per-vertex lists
+        // by counting once all are known.
+        std::vector<CollapseCandidate> found;
+        found.reserve(m_work.size());
+        for (unsigned int a = 0; a < n; ++a) {
+            if (m_topology->isBoundaryVertex(a)) continue;
+            m_topology->getNeighbors(m_neighbors, a);
+            for (unsigned int b : m_neighbors) {
+                if (b <= a || m_topology->isBoundaryVertex(b)) continue;
+                const CollapseCandidate c = candidate(a, b);
+                if (!fileable(c)) continue;
+                found.push_back(c);
+                ++m_lists[c.removed].capacity;
+            }
         }
+        uint64_t total = 0;
+        for (OptionList& list : m_lists) {
+            list.begin = total;
+            total += list.capacity;
+        }
+        m_options.reserve(total + total / 2);
+        m_options.resize(total);
+        for (const CollapseCandidate& c : found) {
+            OptionList& list = m_lists[c.removed];
+            m_options[list.begin + list.size++] = {c.cost, c.survivor, 0};
+        }
+        std::vector<CollapseCandidate>().swap(found);
+
+        for (unsigned int v = 0; v < n; ++v) {
+            CollapseCandidate best;
+            if (!cheapestOption(v, best)) continue;
+            m_heapPos[v] = static_cast<unsigned int>(m_heap.size());
+            m_heap.push_back(best);
+        }
+        for (size_t i = m_heap.size() / 2; i-- > 0;) siftDown(i);
+    }
+
+    void collapse(unsigned int m, unsigned int s)
+    {
+        // Drop the candidates of both ends: their own lists, and their pairs
+        // in the lists of their neighbours (before the merge).
+        m_topology->getNeighbors(m_around, m);
+        m_topology->getNeighbors(m_neighbors, s);
+        m_lists[m].size = 0;
+        m_lists[s].size = 0;
+        markDirty(m);
+        markDirty(s);
+        for (unsigned int b : m_around)
+            if (b != s && b != m && removeOption(b, m)) markDirty(b);
+        for (unsigned int b : m_neighbors)
+            if (b != s && b != m && removeOption(b, s)) markDirty(b);
+
+        m_topology->replaceVertex(m_work, m, s);
+        m_quadrics[s] += m_quadrics[m];
+
+        // s is an inner vertex: only such vertices have candidates.
+        m_topology->getNeighbors(m_neighbors, s);
+        for (unsigned int b : m_neighbors) {
+            if (b == s || m_topology->isBoundaryVertex(b)) continue;
+            const CollapseCandidate c = candidate(s, b);
+            if (!fileable(c)) continue;
+            addOption(c.removed, {c.cost, c.survivor, 0});
+            markDirty(c.removed);
+        }
+
+        for (unsigned int v : m_dirty) {
+            m_dirtyFlags[v] = 0;
+            rekey(v);
+        }
+        m_dirty.clear();
+    }
+
+    void refuse(unsigned int m, unsigned int s)
+    {
+        const OptionList& list = m_lists[m];
+        for (uint64_t i = list.begin; i < list.begin + list.size; ++i)
+            if (m_options[i].survivor == s) m_options[i].refused = 1;
+        rekey(m);
+    }
+
+    // Takes the pair (v, survivor) out of v's list; true when it was there.
+    bool removeOption(unsigned int v, unsigned int survivor)
+    {
+        OptionList& list = m_lists[v];
+        Option* options = m_options.data() + list.begin;
+        for (unsigned int i = 0; i < list.size; ++i)
+            if (options[i].survivor == survivor) {
+                options[i] = options[--list.size];
+                return true;
+            }
         return false;
     }
 
-    // The table entry of the pair in either direction.
-    EdgeEntry* findEdge(unsigned int a, unsigned int b)
+    void addOption(unsigned int v, const Option& option)
     {
-        const unsigned int low = std::min(a, b), high = std::max(a, b);
-        for (EdgeEntry& e : m_edges[low])
-            if (e.other == high) return &e;
-        return nullptr;
+        OptionList& list = m_lists[v];
+        if (list.size == list.capacity) {
+            const unsigned int capacity = std::max(4u, 2 * list.capacity);
+            const uint64_t begin = m_options.size();
+            m_options.resize(begin + capacity);
+            std::copy(m_options.begin() + list.begin, m_options.begin() + list.begin + list.size,
+                      m_options.begin() + begin);
+            list.begin = begin;
+            list.capacity = capacity;
+        }
+        m_options[list.begin + list.size++] = option;
     }
 
-    bool hasEdge(unsigned int a, unsigned int b) { return findEdge(a, b) != nullptr; }
-
-    void gather(unsigned int a, bool initial)
+    bool cheapestOption(unsigned int v, CollapseCandidate& best) const
     {
-        if (m_topology->isBoundaryVertex(a)) return;
-        m_topology->getNeighbors(m_neighbors, a);
-        for (unsigned int b : m_neighbors) {
-            if (initial && b < a) continue;
-            if (hasEdge(a, b) || m_topology->isBoundaryVertex(b)) continue;
-            const CollapseCandidate c = candidate(a, b);
-            // A candidate above the bound is never taken: the loop ends
-            // before it would come up. It is filed in the edge table alone,
-            // which keeps the table's skip rule as it is.
-            if (!(c.cost > m_maxError)) {
-                m_queue.push_back({c});
-                std::push_heap(m_queue.begin(), m_queue.end());
+        const OptionList& list = m_lists[v];
+        const Option* options = m_options.data() + list.begin;
+        bool found = false;
+        for (unsigned int i = 0; i < list.size; ++i) {
+            const Option& o = options[i];
+            if (o.refused) continue;
+            if (!found || o.cost < best.cost || (o.cost == best.cost && o.survivor < best.survivor)) {
+                best = {o.cost, v, o.survivor};
+                found = true;
             }
-            const unsigned int low = std::min(a, b), high = std::max(a, b);
-            m_edges[low].push_back({c.cost, high, c.removed == low, false});
         }
+        return found;
     }
 
-    void drop(unsigned int v)
+    void markDirty(unsigned int v)
     {
-        m_topology->getNeighbors(m_neighbors, v);
-        for (unsigned int b : m_neighbors) {
-            // The queue's copy goes stale with the table entry.
-            auto& list = m_edges[std::min(v, b)];
-            const unsigned int high = std::max(v, b);
-            for (size_t i = 0; i < list.size(); ++i)
-                if (list[i].other == high) {
-                    list[i] = list.back();
-                    list.pop_back();
-                    break;
-                }
+        if (m_dirtyFlags[v]) return;
+        m_dirtyFlags[v] = 1;
+        m_dirty.push_back(v);
+    }
+
+    // Puts v's cheapest option into the queue, or v out of it.
+    void rekey(unsigned int v)
+    {
+        CollapseCandidate best;
+        const bool has = cheapestOption(v, best);
+        const unsigned int pos = m_heapPos[v];
+        if (pos == None) {
+            if (!has) return;
+            m_heap.push_back(best);
+            siftUp(m_heap.size() - 1);
+            return;
         }
+        if (!has) {
+            removeAt(pos);
+            return;
+        }
+        const CollapseCandidate old = m_heap[pos];
+        m_heap[pos] = best;
+        if (precedes(best, old))
+            siftUp(pos);
+        else
+            siftDown(pos);
+    }
+
+    void removeAt(size_t pos)
+    {
+        const CollapseCandidate gone = m_heap[pos];
+        m_heapPos[gone.removed] = None;
+        const CollapseCandidate last = m_heap.back();
+        m_heap.pop_back();
+        if (pos == m_heap.size()) return;
+        m_heap[pos] = last;
+        if (precedes(last, gone))
+            siftUp(pos);
+        else
+            siftDown(pos);
+    }
+
+    void siftUp(size_t i)
+    {
+        const CollapseCandidate c = m_heap[i];
+        while (i > 0) {
+            const size_t parent = (i - 1) / 2;
+            if (!precedes(c, m_heap[parent])) break;
+            place(i, m_heap[parent]);
+            i = parent;
+        }
+        place(i, c);
+    }
+
+    void siftDown(size_t i)
+    {
+        const CollapseCandidate c = m_heap[i];
+        const size_t n = m_heap.size();
+        for (;;) {
+            size_t child = 2 * i + 1;
+            if (child >= n) break;
+            if (child + 1 < n && precedes(m_heap[child + 1], m_heap[child])) ++child;
+            if (!precedes(m_heap[child], c)) break;
+            place(i, m_heap[child]);
+            i = child;
+        }
+        place(i, c);
+    }
+
+    void place(size_t i, const CollapseCandidate& c)
+    {
+        m_heap[i] = c;
+        m_heapPos[c.removed] = static_cast<unsigned int>(i);
     }
 
     // True when moving m onto s would turn one of m's triangles (those not
@@ -213,10 +370,17 @@ private:
     DynamicBuffer<unsigned int> m_work;
     std::vector<Quadric> m_quadrics;
     std::unique_ptr<TriangleMeshTopology> m_topology;
-    std::vector<QueueEntry> m_queue;
-    std::vector<std::vector<EdgeEntry>> m_edges;
     double m_maxError = 0;
+
+    std::vector<Option> m_options;
+    std::vector<OptionList> m_lists;
+    std::vector<CollapseCandidate> m_heap;
+    std::vector<unsigned int> m_heapPos;
+
+    std::vector<unsigned int> m_dirty;
+    std::vector<unsigned char> m_dirtyFlags;
     std::vector<unsigned int> m_neighbors;
+    std::vector<unsigned int> m_around;
     std::vector<unsigned int> m_corners;
 };
 

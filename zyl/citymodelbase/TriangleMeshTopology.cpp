@@ -24,25 +24,37 @@ TriangleMeshTopology::~TriangleMeshTopology() = default;
 
 void TriangleMeshTopology::markBoundaryVertices()
 {
-    std::vector<std::pair<unsigned int, unsigned int>> edges;
-    const uint64_t triangles = m_indices.count / 3;
-    edges.reserve(triangles * 3);
-    for (uint64_t t = 0; t < triangles; ++t)
-        for (int k = 0; k < 3; ++k) {
-            const unsigned int a = m_indices[3 * t + k], b = m_indices[3 * t + (k + 1) % 3];
-            edges.emplace_back(std::min(a, b), std::max(a, b));
-        }
-    std::sort(edges.begin(), edges.end());
+    // An edge is a boundary edge when it occurs an odd number of times among
+    // the triangles' edges. Each occurrence of an edge (v, u) is one corner of
+    // v whose next or previous corner holds u, so the corner lists count
+    // them vertex by vertex in one pass over the corners, without sorting all
+    // edges. A self-edge (v, v) is counted through the next corners only, as
+    // its previous-corner sighting is the same occurrence again.
     m_boundaryVertices.assign(m_vertexCount, false);
-    // An edge that occurs an odd number of times is a boundary edge.
-    for (size_t i = 0; i < edges.size();) {
-        if (i + 1 < edges.size() && edges[i] == edges[i + 1]) {
-            i += 2;
-            continue;
+    std::vector<unsigned int> owner(m_vertexCount, None);
+    std::vector<unsigned char> odd(m_vertexCount, 0);
+    std::vector<unsigned int> seen;
+    for (unsigned int v = 0; v < m_vertexCount; ++v) {
+        if (m_vertexCorners[v] == None) continue;
+        seen.clear();
+        auto count = [&](unsigned int u) {
+            if (owner[u] != v) {
+                owner[u] = v;
+                odd[u] = 0;
+                seen.push_back(u);
+            }
+            odd[u] ^= 1;
+        };
+        for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c]) {
+            const unsigned int next = m_indices[NextCorner(c)], prev = m_indices[PrevCorner(c)];
+            count(next);
+            if (prev != v) count(prev);
         }
-        m_boundaryVertices[edges[i].first] = true;
-        m_boundaryVertices[edges[i].second] = true;
-        ++i;
+        for (unsigned int u : seen)
+            if (odd[u]) {
+                m_boundaryVertices[v] = true;
+                m_boundaryVertices[u] = true;
+            }
     }
 }
 
@@ -94,13 +106,26 @@ TriangleMeshTopology::EdgeType TriangleMeshTopology::getEdgeType(unsigned int v,
 
 void TriangleMeshTopology::getNeighbors(std::vector<unsigned int>& buf, unsigned int v) const
 {
-    // Neighbourhoods are small: a linear scan beats hashing here.
+    // Neighbourhoods are mostly small: a linear scan beats hashing there.
+    // Long lists (fans) are sorted instead, which keeps them linear-log.
     buf.clear();
-    for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c])
+    unsigned int corners = 0;
+    for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c]) {
+        if (++corners > 32) {
+            buf.clear();
+            for (unsigned int k = m_vertexCorners[v]; k != None; k = m_cornerLinks[k]) {
+                buf.push_back(m_indices[NextCorner(k)]);
+                buf.push_back(m_indices[PrevCorner(k)]);
+            }
+            std::sort(buf.begin(), buf.end());
+            buf.erase(std::unique(buf.begin(), buf.end()), buf.end());
+            return;
+        }
         for (unsigned int k : {NextCorner(c), PrevCorner(c)}) {
             const unsigned int u = m_indices[k];
             if (std::find(buf.begin(), buf.end(), u) == buf.end()) buf.push_back(u);
         }
+    }
 }
 
 void TriangleMeshTopology::unlinkCorner(unsigned int v, unsigned int c)
@@ -144,12 +169,27 @@ void TriangleMeshTopology::replaceVertex(DynamicBuffer<unsigned int>& buf, unsig
         m_cornerLinks[last] = m_vertexCorners[v];
     m_vertexCorners[v] = None;
 
-    std::vector<unsigned int> faces;
-    getAdjacentFaces(faces, w);
-    for (unsigned int t : faces) {
-        const unsigned int a = buf[3 * t], b = buf[3 * t + 1], c = buf[3 * t + 2];
-        if (a == b || a == c || b == c) excludeTriangle(t);
+    // The triangles that now name a vertex twice, once each (at the first
+    // corner of the triangle that holds w), gathered before any is excluded
+    // since excluding edits w's list. Usually two: a few on the stack.
+    unsigned int local[16];
+    std::vector<unsigned int> more;
+    unsigned int count = 0;
+    for (unsigned int c = m_vertexCorners[w]; c != None; c = m_cornerLinks[c]) {
+        const unsigned int first = c - c % 3;
+        const unsigned int a = buf[first], b = buf[first + 1], d = buf[first + 2];
+        if (a != b && a != d && b != d) continue;
+        bool earlier = false;
+        for (unsigned int k = first; k < c; ++k)
+            if (buf[k] == w) earlier = true;
+        if (earlier) continue;
+        if (count < 16)
+            local[count++] = c / 3;
+        else
+            more.push_back(c / 3);
     }
+    for (unsigned int i = 0; i < count; ++i) excludeTriangle(local[i]);
+    for (unsigned int t : more) excludeTriangle(t);
 }
 
 void TriangleMeshTopology::swapVertices(DynamicBuffer<unsigned int>& buf, unsigned int v, unsigned int w)
