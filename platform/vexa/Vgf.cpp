@@ -1,6 +1,7 @@
 #include "Vgf.h"
 
 #include "VgfError.h"
+#include "data/ByteCursor.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -38,61 +39,22 @@ constexpr int32_t kSegmentLine = 131;
 
 constexpr uint32_t kWkbZFlag = 0x80000000u;
 
-// Reads little-endian items from [p, end); any read past end throws.
-class Reader
+// Reads little-endian items; any read past the end, and any failed check,
+// throws VgfError with the reader's message.
+class Reader final : public vexadata::ByteCursor
 {
 public:
-    Reader(unsigned char const* p, unsigned char const* end, char const* error)
-        : m_p(p), m_end(end), m_error(error)
+    Reader(unsigned char const* p, size_t length, char const* error)
+        : ByteCursor(p, length), m_error(error)
     {
     }
-
-    unsigned char const* Pos() const { return m_p; }
-
-    void Need(uint64_t n) const
-    {
-        if (static_cast<uint64_t>(m_end - m_p) < n)
-            throw VgfError(m_error);
-    }
-
-    unsigned char const* Take(uint64_t n)
-    {
-        Need(n);
-        unsigned char const* at = m_p;
-        m_p += n;
-        return at;
-    }
-
-    int32_t Int()
-    {
-        int32_t v;
-        std::memcpy(&v, Take(4), 4);
-        return v;
-    }
-
-    uint32_t UInt()
-    {
-        uint32_t v;
-        std::memcpy(&v, Take(4), 4);
-        return v;
-    }
-
-    unsigned char Byte() { return *Take(1); }
 
     // A count that must not be negative.
-    int32_t Count()
-    {
-        int32_t n = Int();
-        if (n < 0)
-            throw VgfError(m_error);
-        return n;
-    }
-
-    void Fail() const { throw VgfError(m_error); }
+    int32_t Count() { return static_cast<int32_t>(SignedCount(0)); }
 
 private:
-    unsigned char const* m_p;
-    unsigned char const* m_end;
+    [[noreturn]] void Raise(Fault) const override { throw VgfError(m_error); }
+
     char const* m_error;
 };
 
@@ -136,7 +98,7 @@ int OrdinatesPerPosition(int32_t dim)
 
 int32_t ReadDim(Reader& r)
 {
-    int32_t dim = r.Int();
+    int32_t dim = r.I32();
     if (dim < 0 || dim > 3)
         r.Fail();
     return dim;
@@ -153,7 +115,7 @@ void SkipSegments(Reader& r, int32_t dim)
 {
     int32_t segments = r.Count();
     for (int32_t s = 0; s < segments; ++s) {
-        int32_t type = r.Int();
+        int32_t type = r.I32();
         if (type == kSegmentArc)
             SkipPositions(r, dim, 2);
         else if (type == kSegmentLine)
@@ -167,7 +129,7 @@ void Skip(Reader& r, int depth)
 {
     if (depth > kMaxDepth)
         r.Fail();
-    int32_t type = r.Int();
+    int32_t type = r.I32();
     switch (type) {
     case kPoint:
         SkipPositions(r, ReadDim(r), 1);
@@ -267,7 +229,7 @@ void WidenSegments(Reader& r, int32_t dim, Box& box)
 {
     int32_t segments = r.Count();
     for (int32_t s = 0; s < segments; ++s) {
-        int32_t type = r.Int();
+        int32_t type = r.I32();
         if (type == kSegmentArc)
             WidenPositions(r, dim, 2, box, false);
         else if (type == kSegmentLine)
@@ -307,7 +269,7 @@ Box BoxOf(Reader& r, int depth)
     if (depth > kMaxDepth)
         r.Fail();
     Box box;
-    int32_t type = r.Int();
+    int32_t type = r.I32();
     switch (type) {
     case kPoint:
         WidenPositions(r, ReadDim(r), 1, box, true);
@@ -329,7 +291,7 @@ Box BoxOf(Reader& r, int depth)
     case kMultiPolygon: {
         int32_t parts = r.Count();
         for (int32_t i = 0; i < parts; ++i) {
-            int32_t partType = r.Int();
+            int32_t partType = r.I32();
             if (partType != type - 3)
                 r.Fail();
             WidenSimple(r, partType, box);
@@ -356,7 +318,7 @@ Box BoxOf(Reader& r, int depth)
     case kMultiCurvePolygon: {
         int32_t parts = r.Count();
         for (int32_t i = 0; i < parts; ++i) {
-            int32_t partType = r.Int();
+            int32_t partType = r.I32();
             if (partType != type - 2)
                 r.Fail();
             WidenCurve(r, partType, box);
@@ -381,7 +343,7 @@ int32_t ReadWkbType(Reader& r, bool& hasZ)
             throw VgfError("Unsupported WKB: big-endian byte order");
         r.Fail();
     }
-    uint32_t code = r.UInt();
+    uint32_t code = r.U32();
     hasZ = (code & kWkbZFlag) != 0;
     if (code & 0x40000000u)
         throw VgfError("Unsupported WKB: geometries with M ordinates are not converted");
@@ -465,7 +427,7 @@ int WkbToVgf(unsigned char const* wkb, int wkbLen, unsigned char* vgf, int capac
 {
     if (!wkb || wkbLen <= 0)
         throw VgfError(kInvalidWkb);
-    Reader r(wkb, wkb + wkbLen, kInvalidWkb);
+    Reader r(wkb, static_cast<size_t>(wkbLen), kInvalidWkb);
     Writer w(vgf, capacity);
     bool hasZ = false;
     int32_t type = ReadWkbType(r, hasZ);
@@ -492,9 +454,9 @@ int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb, int capac
 {
     if (!vgf || vgfLen <= 0)
         throw VgfError(kInvalidVgf);
-    Reader r(vgf, vgf + vgfLen, kInvalidVgf);
+    Reader r(vgf, static_cast<size_t>(vgfLen), kInvalidVgf);
     Writer w(wkb, capacity);
-    int32_t type = r.Int();
+    int32_t type = r.I32();
     if (type < kPoint || type > kMultiPolygon) {
         char msg[80];
         std::snprintf(msg, sizeof msg, "VGF geometry type %d has no WKB form", type);
@@ -506,7 +468,7 @@ int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb, int capac
         int32_t parts = r.Count();
         w.Int(static_cast<uint32_t>(parts));
         for (int32_t i = 0; i < parts; ++i) {
-            int32_t partType = r.Int();
+            int32_t partType = r.I32();
             if (partType != type - 3)
                 r.Fail();
             w.Byte(1);
@@ -531,16 +493,16 @@ void VgfSkip(unsigned char const*& pos, unsigned char const* end)
 {
     if (!pos || end < pos)
         throw VgfError(kInvalidVgf);
-    Reader r(pos, end, kInvalidVgf);
+    Reader r(pos, static_cast<size_t>(end - pos), kInvalidVgf);
     Skip(r, 0);
-    pos = r.Pos();
+    pos = r.Here();
 }
 
 void VgfBBox(unsigned char const* vgf, int len, double* box)
 {
     if (!vgf || len < 0)
         throw VgfError(kInvalidVgf);
-    Reader r(vgf, vgf + len, kInvalidVgf);
+    Reader r(vgf, static_cast<size_t>(len), kInvalidVgf);
     Box b = BoxOf(r, 0);
     box[0] = b.minX;
     box[1] = b.minY;

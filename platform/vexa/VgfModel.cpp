@@ -2,6 +2,7 @@
 
 #include "VexaException.h"
 #include "VexaText.h"
+#include "data/ByteCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,62 +24,17 @@ constexpr int kMaxDepth = 32;
     throw VexaException::Create((L"Invalid VGF stream! " + what).c_str());
 }
 
-class Reader {
+class Reader final : public vexadata::ByteCursor {
 public:
-    Reader(uint8_t const* data, size_t length) : m_data(data), m_length(data ? length : 0) {}
-
-    size_t Left() const { return m_length - m_pos; }
-
-    int32_t Int()
-    {
-        Need(4);
-        uint32_t v = uint32_t(m_data[m_pos]) | uint32_t(m_data[m_pos + 1]) << 8 |
-                     uint32_t(m_data[m_pos + 2]) << 16 | uint32_t(m_data[m_pos + 3]) << 24;
-        m_pos += 4;
-        return static_cast<int32_t>(v);
-    }
-
-    // A count of items of at least minSize bytes each that the rest can hold.
-    size_t Count(size_t minSize)
-    {
-        int32_t const n = Int();
-        if (n < 0)
-            Invalid(L"Negative count.");
-        if (minSize > 0 && static_cast<size_t>(n) > Left() / minSize)
-            Invalid(L"Count beyond the end of the data.");
-        return static_cast<size_t>(n);
-    }
-
-    void Doubles(size_t n, std::vector<double>& out)
-    {
-        if (n > Left() / 8)
-            Invalid(L"Positions beyond the end of the data.");
-        size_t const old = out.size();
-        out.resize(old + n);
-        for (size_t i = 0; i < n; ++i) {
-            uint64_t bits = 0;
-            for (int b = 7; b >= 0; --b)
-                bits = bits << 8 | m_data[m_pos + size_t(b)];
-            std::memcpy(&out[old + i], &bits, 8);
-            m_pos += 8;
-        }
-    }
+    Reader(uint8_t const* data, size_t length) : ByteCursor(data, length) {}
 
 private:
-    void Need(size_t n)
-    {
-        if (n > Left())
-            Invalid(L"Unexpected end of the data.");
-    }
-
-    uint8_t const* m_data;
-    size_t m_length;
-    size_t m_pos = 0;
+    [[noreturn]] void Raise(Fault fault) const override { Invalid(FaultText(fault)); }
 };
 
 int Dim(Reader& r)
 {
-    int const d = r.Int();
+    int const d = r.I32();
     if (d < 0 || d > 3)
         Invalid(L"Unknown dimensionality " + std::to_wstring(d) + L".");
     return d;
@@ -88,14 +44,14 @@ void DecodeSegments(Reader& r, int dim, CurveRing& ring)
 {
     size_t const n = static_cast<size_t>(Ordinates(dim));
     r.Doubles(n, ring.start);
-    size_t const count = r.Count(4);
+    size_t const count = r.SignedCount(4);
     for (size_t i = 0; i < count; ++i) {
         Segment s;
-        s.type = r.Int();
+        s.type = r.I32();
         if (s.type == 130)
             r.Doubles(2 * n, s.ords);
         else if (s.type == 131)
-            r.Doubles(r.Count(8 * n) * n, s.ords);
+            r.Doubles(r.SignedCount(8 * n) * n, s.ords);
         else
             Invalid(L"Unknown segment type " + std::to_wstring(s.type) + L".");
         ring.segments.push_back(std::move(s));
@@ -107,7 +63,7 @@ Geometry DecodeOne(Reader& r, int depth)
     if (depth > kMaxDepth)
         Invalid(L"Geometry nested too deeply.");
     Geometry g;
-    g.type = r.Int();
+    g.type = r.I32();
     switch (g.type) {
     case 1:
         g.dim = Dim(r);
@@ -118,17 +74,17 @@ Geometry DecodeOne(Reader& r, int depth)
     case 3: {
         g.dim = Dim(r);
         size_t const n = size_t(Ordinates(g.dim));
-        size_t const rings = g.type == 2 ? 1 : r.Count(4);
+        size_t const rings = g.type == 2 ? 1 : r.SignedCount(4);
         for (size_t i = 0; i < rings; ++i) {
             g.rings.emplace_back();
-            r.Doubles(r.Count(8 * n) * n, g.rings.back());
+            r.Doubles(r.SignedCount(8 * n) * n, g.rings.back());
         }
         break;
     }
     case 10:
     case 11: {
         g.dim = Dim(r);
-        size_t const rings = g.type == 10 ? 1 : r.Count(8);
+        size_t const rings = g.type == 10 ? 1 : r.SignedCount(8);
         for (size_t i = 0; i < rings; ++i) {
             g.curves.emplace_back();
             DecodeSegments(r, g.dim, g.curves.back());
@@ -142,7 +98,7 @@ Geometry DecodeOne(Reader& r, int depth)
     case 12:
     case 13: {
         int const member = g.type == 4 ? 1 : g.type == 5 ? 2 : g.type == 6 ? 3 : g.type == 12 ? 10 : g.type == 13 ? 11 : 0;
-        size_t const count = r.Count(8);
+        size_t const count = r.SignedCount(8);
         for (size_t i = 0; i < count; ++i) {
             g.parts.push_back(DecodeOne(r, depth + 1));
             if (member != 0 && g.parts.back().type != member)

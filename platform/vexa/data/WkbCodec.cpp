@@ -2,6 +2,7 @@
 
 #include "../VexaException.h"
 #include "../VgfModel.h"
+#include "ByteCursor.h"
 
 #include <cstring>
 #include <string>
@@ -80,56 +81,12 @@ void PutCompound(std::vector<uint8_t>& out, vgf::CurveRing const& ring, int dim)
 
 // ---- reading ----
 
-class Reader {
+class Reader final : public ByteCursor {
 public:
-    Reader(uint8_t const* d, size_t n) : m_d(d), m_n(d ? n : 0) {}
-    size_t Left() const { return m_n - m_pos; }
-    uint8_t Byte()
-    {
-        Need(1);
-        return m_d[m_pos++];
-    }
-    uint32_t U32(bool little)
-    {
-        Need(4);
-        uint8_t const* p = m_d + m_pos;
-        m_pos += 4;
-        return little ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
-                      : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
-    }
-    size_t Count(bool little, size_t minSize)
-    {
-        uint32_t const c = U32(little);
-        if (minSize && c > Left() / minSize)
-            Invalid(L"Count beyond the end of the data.");
-        return c;
-    }
-    void Doubles(bool little, size_t count, std::vector<double>& out)
-    {
-        if (count > Left() / 8)
-            Invalid(L"Positions beyond the end of the data.");
-        size_t const old = out.size();
-        out.resize(old + count);
-        for (size_t i = 0; i < count; ++i) {
-            uint64_t bits = 0;
-            for (int k = 0; k < 8; ++k) {
-                uint64_t const b = m_d[m_pos + size_t(little ? k : 7 - k)];
-                bits |= b << (8 * k);
-            }
-            std::memcpy(&out[old + i], &bits, 8);
-            m_pos += 8;
-        }
-    }
+    Reader(uint8_t const* data, size_t length) : ByteCursor(data, length) {}
 
 private:
-    void Need(size_t n)
-    {
-        if (n > Left())
-            Invalid(L"Unexpected end of the data.");
-    }
-    uint8_t const* m_d;
-    size_t m_n;
-    size_t m_pos = 0;
+    [[noreturn]] void Raise(Fault fault) const override { Invalid(FaultText(fault)); }
 };
 
 struct Head {
@@ -167,8 +124,8 @@ Head ReadHead(Reader& r)
 void Positions(Reader& r, Head const& h, std::vector<double>& out)
 {
     size_t const n = size_t(vgf::Ordinates(h.dim));
-    size_t const count = r.Count(h.little, 8 * n);
-    r.Doubles(h.little, count * n, out);
+    size_t const count = r.UnsignedCount(h.little, 8 * n);
+    r.Doubles(count * n, out, h.little);
 }
 
 
@@ -179,7 +136,7 @@ void AppendCurve(Reader& r, Head const& h, vgf::CurveRing& ring, bool& started, 
     if (depth > kMaxDepth)
         Invalid(L"Nested too deeply.");
     if (h.base == kCompound) {
-        size_t const members = r.Count(h.little, 9);
+        size_t const members = r.UnsignedCount(h.little, 9);
         for (size_t i = 0; i < members; ++i) {
             Head const mh = ReadHead(r);
             if (mh.base != kLine && mh.base != kCircular)
@@ -244,7 +201,7 @@ vgf::Geometry CurvePolygon(Reader& r, Head const& h, int depth)
     g.type = 11;
     g.dim = h.dim;
     if (h.base == kPolygon) {
-        size_t const rings = r.Count(h.little, 4);
+        size_t const rings = r.UnsignedCount(h.little, 4);
         for (size_t i = 0; i < rings; ++i) {
             std::vector<double> pts;
             Positions(r, h, pts);
@@ -261,7 +218,7 @@ vgf::Geometry CurvePolygon(Reader& r, Head const& h, int depth)
         }
         return g;
     }
-    size_t const rings = r.Count(h.little, 9);
+    size_t const rings = r.UnsignedCount(h.little, 9);
     for (size_t i = 0; i < rings; ++i) {
         Head const rh = ReadHead(r);
         g.curves.emplace_back();
@@ -285,7 +242,7 @@ vgf::Geometry ReadBody(Reader& r, Head const& h, int depth)
     case kPoint:
         g.type = 1;
         g.rings.emplace_back();
-        r.Doubles(h.little, n, g.rings.back());
+        r.Doubles(n, g.rings.back(), h.little);
         return g;
     case kLine:
         g.type = 2;
@@ -294,7 +251,7 @@ vgf::Geometry ReadBody(Reader& r, Head const& h, int depth)
         return g;
     case kPolygon: {
         g.type = 3;
-        size_t const rings = r.Count(h.little, 4);
+        size_t const rings = r.UnsignedCount(h.little, 4);
         for (size_t i = 0; i < rings; ++i) {
             g.rings.emplace_back();
             Positions(r, h, g.rings.back());
@@ -314,7 +271,7 @@ vgf::Geometry ReadBody(Reader& r, Head const& h, int depth)
     case kMultiSurface: {
         static int const vgfType[] = {0, 0, 0, 0, 4, 5, 6, 7, 0, 0, 0, 12, 13};
         g.type = vgfType[h.base];
-        size_t const count = r.Count(h.little, 5);
+        size_t const count = r.UnsignedCount(h.little, 5);
         for (size_t i = 0; i < count; ++i) {
             Head const mh = ReadHead(r);
             vgf::Geometry member;

@@ -213,6 +213,36 @@ TEST(VexaGeometry, BadBytesAndTextsAreRefusedWithoutReadingPastTheEnd)
     }
 }
 
+TEST(VexaGeometry, EachKindOfBadVgfNamesWhatIsWrong)
+{
+    auto ints = [](std::vector<int32_t> const& values, size_t extraBytes) {
+        std::vector<uint8_t> out(values.size() * 4 + extraBytes, 0);
+        std::memcpy(out.data(), values.data(), values.size() * 4);
+        return out;
+    };
+    struct Case {
+        std::vector<uint8_t> bytes;
+        wchar_t const* message;
+    } const cases[] = {
+        {{1, 0}, L"Invalid VGF stream! Unexpected end of the data."},
+        {ints({1, 0}, 8), L"Invalid VGF stream! Positions beyond the end of the data."},
+        {ints({2, 0, -1}, 0), L"Invalid VGF stream! Negative count."},
+        {ints({2, 0, 3}, 32), L"Invalid VGF stream! Count beyond the end of the data."},
+        {ints({10, 0, 0, 0, 0, 0, 1, 130}, 16), L"Invalid VGF stream! Positions beyond the end of the data."},
+        {ints({1, 4}, 16), L"Invalid VGF stream! Unknown dimensionality 4."},
+        {ints({10, 0, 0, 0, 0, 0, 1, 129}, 0), L"Invalid VGF stream! Unknown segment type 129."},
+    };
+    for (Case const& c : cases) {
+        try {
+            VexaPtr<VexaIGeometry>(Factory()->CreateGeometryFromVgf(c.bytes.data(), int(c.bytes.size())));
+            ADD_FAILURE() << Narrow(c.message);
+        } catch (VexaException* e) {
+            EXPECT_EQ(std::wstring(e->GetExceptionMessage()), c.message);
+            e->Release();
+        }
+    }
+}
+
 TEST(VexaGeometry, SpatialPredicatesAgreeWithGeos)
 {
     static char const* const fixtures[] = {

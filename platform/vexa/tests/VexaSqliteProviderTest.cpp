@@ -837,6 +837,49 @@ TEST_F(SqliteModel, BrokenGeometryBytesInTheFileGiveAnErrorNotACrash)
     }
 }
 
+TEST_F(SqliteModel, EachKindOfBadStoredWkbNamesWhatIsWrong)
+{
+    VexaPtr<VexaByteArray> good = Vgf(L"POINT (1 2)");
+    auto insert = Command<VexaIInsert>(conn.get(), 1);
+    insert->SetFeatureClassName(L"Roads");
+    VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
+    VexaPtr<VexaGeometryValue> g(VexaGeometryValue::Create(good.get()));
+    VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"Geometry", g.get()));
+    values->Add(pv.get());
+    VexaPtr<VexaIFeatureReader>(insert->Execute());
+
+    struct Case {
+        std::vector<uint8_t> bytes;
+        wchar_t const* message;
+    } const cases[] = {
+        {{1, 2, 0}, L"Invalid WKB stream! Unexpected end of the data."},
+        {{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, L"Invalid WKB stream! Positions beyond the end of the data."},
+        {{1, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         L"Invalid WKB stream! Count beyond the end of the data."},
+        {{0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         L"Invalid WKB stream! Count beyond the end of the data."},
+        {{2, 1, 0, 0, 0}, L"Invalid WKB stream! Bad byte order."},
+        {{1, 99, 0, 0, 0}, L"Invalid WKB stream! Unsupported geometry type."},
+    };
+    auto update = Command<VexaISQLCommand>(conn.get(), 12);
+    update->SetSQLStatement(L"UPDATE \"Roads\" SET \"Geometry\" = :g");
+    VexaPtr<VexaPropertyValueCollection> params(update->GetParameterValues());
+    for (Case const& c : cases) {
+        VexaPtr<VexaByteArray> a(VexaByteArray::Create(c.bytes.data(), static_cast<int>(c.bytes.size())));
+        VexaPtr<VexaBLOBValue> blob(VexaBLOBValue::Create(a.get()));
+        params->Clear();
+        VexaPtr<VexaPropertyValue> p(VexaPropertyValue::Create(L"g", blob.get()));
+        params->Add(p.get());
+        update->ExecuteNonQuery();
+        auto select = Command<VexaISelect>(conn.get(), 0);
+        select->SetFeatureClassName(L"Roads");
+        VexaPtr<VexaIFeatureReader> r(select->Execute());
+        ASSERT_TRUE(r->ReadNext());
+        int n = 0;
+        EXPECT_EQ(ThrownMessage([&] { r->GetGeometry(L"Geometry", &n); }), c.message);
+    }
+}
+
 TEST_F(SqliteModel, ConnectionsOnSeveralThreadsWriteAndReadTheSameDatabase)
 {
     conn->Close();
