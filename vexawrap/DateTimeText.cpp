@@ -76,9 +76,7 @@ private:
     bool ReadInt(long long& v)
     {
         wchar_t const* p = m_p;
-        bool negative = false;
-        if (*p == L'+' || *p == L'-')
-            negative = *p++ == L'-';
+        bool const negative = numtext::TakeSign(p);
         if (!IsDigit(*p))
             return false;
         long long acc = 0;
@@ -94,40 +92,12 @@ private:
     {
         wchar_t const* p = m_p;
         std::string run;
-        if (*p == L'+' || *p == L'-')
-            run.push_back(static_cast<char>(*p++));
-        size_t digits = 0;
-        while (IsDigit(*p)) {
-            run.push_back(static_cast<char>(*p++));
-            ++digits;
-        }
-        if (*p == L'.') {
-            run.push_back('.');
-            ++p;
-            while (IsDigit(*p)) {
-                run.push_back(static_cast<char>(*p++));
-                ++digits;
-            }
-        }
-        if (digits == 0)
+        if (numtext::TakeSign(p))
+            run.push_back('-');
+        if (!numtext::TakeRealDigits(p, run))
             return false;
-        if (*p == L'e' || *p == L'E') {
-            wchar_t const* q = p + 1;
-            std::string exp = "e";
-            if (*q == L'+' || *q == L'-')
-                exp.push_back(static_cast<char>(*q++));
-            if (IsDigit(*q)) {
-                while (IsDigit(*q))
-                    exp.push_back(static_cast<char>(*q++));
-                run += exp;
-                p = q;
-            }
-        }
-        char const* begin = run.data();
-        if (*begin == '+')
-            ++begin;
         double d = 0.0;
-        std::from_chars(begin, run.data() + run.size(), d);
+        std::from_chars(run.data(), run.data() + run.size(), d);
         v = d;
         m_p = p;
         return true;

@@ -92,6 +92,24 @@ bool ArgumentsFit(int code, int count)
     throw std::runtime_error(message);
 }
 
+// One level of nesting for as long as it lives; a level beyond the limit is
+// refused.
+class NestingLevel
+{
+public:
+    NestingLevel(int& depth, int limit) : m_depth(depth)
+    {
+        if (++m_depth > limit)
+            Refuse("Expression too deeply nested.");
+    }
+    ~NestingLevel() { --m_depth; }
+    NestingLevel(NestingLevel const&) = delete;
+    NestingLevel& operator=(NestingLevel const&) = delete;
+
+private:
+    int& m_depth;
+};
+
 } // namespace
 
 VexaExprCompiler::VexaExprCompiler(std::vector<OpRec>& program, TableDef const* schema, bool* used)
@@ -138,29 +156,13 @@ void VexaExprCompiler::PushConst(Value const& v)
 
 void VexaExprCompiler::Sub(VexaFilter* filter)
 {
-    struct Nest {
-        explicit Nest(int& n) : m_n(n)
-        {
-            if (++m_n > kMaxNesting)
-                Refuse("Expression too deeply nested.");
-        }
-        ~Nest() { --m_n; }
-        int& m_n;
-    } nest(m_nesting);
+    NestingLevel level(m_nesting, kMaxNesting);
     filter->Process(static_cast<VexaIFilterProcessor*>(this));
 }
 
 void VexaExprCompiler::Sub(VexaExpression* expr)
 {
-    struct Nest {
-        explicit Nest(int& n) : m_n(n)
-        {
-            if (++m_n > kMaxNesting)
-                Refuse("Expression too deeply nested.");
-        }
-        ~Nest() { --m_n; }
-        int& m_n;
-    } nest(m_nesting);
+    NestingLevel level(m_nesting, kMaxNesting);
     expr->Process(static_cast<VexaIExpressionProcessor*>(this));
 }
 

@@ -21,6 +21,13 @@ size_t Widen(char const* src, size_t n, wchar_t* buf, size_t size)
     return len;
 }
 
+wchar_t const* SkipSpace(wchar_t const* p)
+{
+    while (IsSpace(*p))
+        ++p;
+    return p;
+}
+
 } // namespace
 
 bool ParseLeadingInt(wchar_t const* text, int64_t& out)
@@ -28,12 +35,8 @@ bool ParseLeadingInt(wchar_t const* text, int64_t& out)
     out = 0;
     if (!text)
         return false;
-    wchar_t const* p = text;
-    while (IsSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == L'+' || *p == L'-')
-        negative = *p++ == L'-';
+    wchar_t const* p = SkipSpace(text);
+    bool const negative = TakeSign(p);
     if (!IsDigit(*p))
         return false;
     // Accumulate as a negative number so that the most negative value fits.
@@ -59,52 +62,52 @@ bool ParseLeadingInt(wchar_t const* text, int64_t& out)
     return true;
 }
 
+bool TakeRealDigits(wchar_t const*& p, std::string& run)
+{
+    wchar_t const* q = p;
+    std::string digitsRun;
+    size_t digits = 0;
+    while (IsDigit(*q)) {
+        digitsRun.push_back(static_cast<char>(*q++));
+        ++digits;
+    }
+    if (*q == L'.') {
+        digitsRun.push_back('.');
+        ++q;
+        while (IsDigit(*q)) {
+            digitsRun.push_back(static_cast<char>(*q++));
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (*q == L'e' || *q == L'E') {
+        wchar_t const* e = q + 1;
+        std::string exp = "e";
+        if (*e == L'+' || *e == L'-')
+            exp.push_back(static_cast<char>(*e++));
+        if (IsDigit(*e)) {
+            while (IsDigit(*e))
+                exp.push_back(static_cast<char>(*e++));
+            digitsRun += exp;
+            q = e;
+        }
+    }
+    run += digitsRun;
+    p = q;
+    return true;
+}
+
 bool ParseLeadingReal(wchar_t const* text, double& out)
 {
     out = 0.0;
     if (!text)
         return false;
-    wchar_t const* p = text;
-    while (IsSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == L'+' || *p == L'-')
-        negative = *p++ == L'-';
-
-    // Collect the longest run that forms a number as ASCII for from_chars.
+    wchar_t const* p = SkipSpace(text);
+    bool const negative = TakeSign(p);
     std::string run;
-    size_t digits = 0;
-    while (IsDigit(*p)) {
-        run.push_back(static_cast<char>(*p++));
-        ++digits;
-    }
-    if (*p == L'.') {
-        wchar_t const* q = p + 1;
-        std::string frac = ".";
-        size_t fracDigits = 0;
-        while (IsDigit(*q)) {
-            frac.push_back(static_cast<char>(*q++));
-            ++fracDigits;
-        }
-        if (digits + fracDigits > 0) {
-            run += frac;
-            digits += fracDigits;
-            p = q;
-        }
-    }
-    if (digits == 0)
+    if (!TakeRealDigits(p, run))
         return false;
-    if (*p == L'e' || *p == L'E') {
-        wchar_t const* q = p + 1;
-        std::string exp = "e";
-        if (*q == L'+' || *q == L'-')
-            exp.push_back(static_cast<char>(*q++));
-        if (IsDigit(*q)) {
-            while (IsDigit(*q))
-                exp.push_back(static_cast<char>(*q++));
-            run += exp;
-        }
-    }
     double v = 0.0;
     auto res = std::from_chars(run.data(), run.data() + run.size(), v, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <string>
 
 // Locale-independent number texts of the wrapper (always the "C" forms,
 // whatever the process locale says).
@@ -18,6 +19,19 @@ inline bool IsDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
 }
+
+// Steps over a '+' or '-' at p; true for '-'.
+inline bool TakeSign(wchar_t const*& p)
+{
+    if (*p != L'+' && *p != L'-')
+        return false;
+    return *p++ == L'-';
+}
+
+// Appends the unsigned decimal number at p (digits, an optional fraction,
+// an optional exponent) to run as ASCII and steps p past it; false, with
+// both unchanged, when there is no digit before the exponent.
+bool TakeRealDigits(wchar_t const*& p, std::string& run);
 
 // Leading decimal integer after white space and an optional sign; false
 // (and 0) when the text has none. Values beyond 64 bits saturate.

@@ -109,6 +109,30 @@ std::wstring LayerName(OGRLayer* layer)
     return Utf8ToWideString(layer->GetName());
 }
 
+// Applies change to each feature id in one layer transaction: the number of
+// features, or -1 (reported, nothing kept where the driver has transactions)
+// when a change or the commit fails.
+template <class Change>
+int ChangeEach(OGRLayer* layer, std::vector<int64_t> const& ids, wchar_t const* verb, wchar_t const* what,
+               Change change)
+{
+    OgrErrorScope errors;
+    LayerTransaction transaction(layer);
+    for (int64_t id : ids) {
+        if (!change(id)) {
+            ReportError(errors.Describe(L"OGR cannot " + std::wstring(verb) + L" feature " +
+                                        std::to_wstring(id) + L" of " + LayerName(layer))
+                            .c_str());
+            return -1;
+        }
+    }
+    if (!transaction.Commit()) {
+        ReportError(errors.Describe(L"OGR cannot commit " + std::wstring(what) + LayerName(layer)).c_str());
+        return -1;
+    }
+    return static_cast<int>(ids.size());
+}
+
 } // namespace
 
 TableOgr::TableOgr(TableDef const* def, OGRLayer* layer)
@@ -458,22 +482,8 @@ int TableOgr::Update(Row const& row, VexaFilter* filter)
     std::vector<int64_t> ids;
     if (!SelectIds(filter, ids))
         return -1;
-    OgrErrorScope errors;
-    LayerTransaction transaction(m_layer);
-    for (int64_t id : ids) {
-        if (!UpdateFeature(row, id)) {
-            ReportError(errors.Describe(L"OGR cannot update feature " + std::to_wstring(id) +
-                                        L" of " + LayerName(m_layer))
-                            .c_str());
-            return -1;
-        }
-    }
-    if (!transaction.Commit()) {
-        ReportError(errors.Describe(L"OGR cannot commit the update of " + LayerName(m_layer))
-                        .c_str());
-        return -1;
-    }
-    return static_cast<int>(ids.size());
+    return ChangeEach(m_layer, ids, L"update", L"the update of ",
+                      [&](int64_t id) { return UpdateFeature(row, id); });
 }
 
 bool TableOgr::Update(Row const& row, int64_t id)
@@ -495,22 +505,8 @@ int TableOgr::Delete(VexaFilter* filter)
     std::vector<int64_t> ids;
     if (!SelectIds(filter, ids))
         return -1;
-    OgrErrorScope errors;
-    LayerTransaction transaction(m_layer);
-    for (int64_t id : ids) {
-        if (m_layer->DeleteFeature(id) != OGRERR_NONE) {
-            ReportError(errors.Describe(L"OGR cannot delete feature " + std::to_wstring(id) +
-                                        L" of " + LayerName(m_layer))
-                            .c_str());
-            return -1;
-        }
-    }
-    if (!transaction.Commit()) {
-        ReportError(errors.Describe(L"OGR cannot commit the deletion in " + LayerName(m_layer))
-                        .c_str());
-        return -1;
-    }
-    return static_cast<int>(ids.size());
+    return ChangeEach(m_layer, ids, L"delete", L"the deletion in ",
+                      [this](int64_t id) { return m_layer->DeleteFeature(id) == OGRERR_NONE; });
 }
 
 bool TableOgr::Delete(int64_t id)
