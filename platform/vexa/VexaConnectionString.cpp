@@ -1,25 +1,15 @@
 #include "VexaConnectionString.h"
 
 #include "VexaException.h"
+#include "VexaText.h"
 
 #include <cwctype>
 
 namespace {
 
-bool SameName(std::wstring const& a, wchar_t const* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i]))
-            return false;
-    return i == a.size() && !b[i];
-}
-
 bool IsPasswordName(std::wstring const& name)
 {
-    std::wstring lower;
-    for (wchar_t c : name)
-        lower += static_cast<wchar_t>(std::towlower(c));
+    std::wstring const lower = vexatext::Lower(name);
     return lower.find(L"password") != std::wstring::npos || lower == L"pwd";
 }
 
@@ -102,7 +92,7 @@ wchar_t const* VexaConnectionString::Get(wchar_t const* name) const
     if (!name)
         return nullptr;
     for (auto const& item : m_items)
-        if (SameName(item.first, name))
+        if (vexatext::SameName(item.first, name))
             return item.second.c_str();
     return nullptr;
 }
@@ -113,13 +103,13 @@ bool VexaConnectionString::GetFlag(wchar_t const* name, bool fallback) const
     if (!v)
         return fallback;
     std::wstring const t = Trim(v);
-    return SameName(t, L"true") || SameName(t, L"yes") || t == L"1";
+    return vexatext::SameName(t, L"true") || vexatext::SameName(t, L"yes") || t == L"1";
 }
 
 void VexaConnectionString::Set(wchar_t const* name, wchar_t const* value)
 {
     for (auto& item : m_items)
-        if (SameName(item.first, name)) {
+        if (vexatext::SameName(item.first, name)) {
             item.second = value ? value : L"";
             return;
         }

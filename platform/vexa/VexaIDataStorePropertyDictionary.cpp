@@ -1,19 +1,7 @@
 #include "VexaIDataStorePropertyDictionary.h"
 
 #include "VexaException.h"
-
-#include <cwctype>
-
-namespace {
-bool SameName(std::wstring const& a, wchar_t const* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i]))
-            return false;
-    return i == a.size() && !b[i];
-}
-}  // namespace
+#include "VexaText.h"
 
 VexaIDataStorePropertyDictionary* VexaIDataStorePropertyDictionary::Create()
 {
@@ -27,7 +15,7 @@ void VexaIDataStorePropertyDictionary::SetProperty(wchar_t const* name, wchar_t 
     if (!name || !*name)
         throw VexaException::Create(L"A data store property needs a name.");
     for (auto& item : m_items)
-        if (SameName(item.first, name)) {
+        if (vexatext::SameName(item.first, name)) {
             item.second = value ? value : L"";
             return;
         }
@@ -39,7 +27,7 @@ wchar_t const* VexaIDataStorePropertyDictionary::GetProperty(wchar_t const* name
     if (!name)
         return nullptr;
     for (auto const& item : m_items)
-        if (SameName(item.first, name))
+        if (vexatext::SameName(item.first, name))
             return item.second.c_str();
     return nullptr;
 }

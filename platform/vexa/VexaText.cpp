@@ -20,6 +20,19 @@ std::wstring Widen(char const* s)
     return std::wstring(s, s + std::char_traits<char>::length(s));
 }
 
+// In quote characters, embedded ones doubled.
+std::wstring Quoted(std::wstring const& text, wchar_t quote)
+{
+    std::wstring out(1, quote);
+    for (wchar_t c : text) {
+        if (c == quote)
+            out += quote;
+        out += c;
+    }
+    out += quote;
+    return out;
+}
+
 bool IsWordStart(wchar_t c)
 {
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_';
@@ -81,16 +94,7 @@ std::wstring IdentifierPart(std::wstring const& part)
     bool bare = !part.empty() && IsWordStart(part[0]) && !IsKeyword(part);
     for (wchar_t c : part)
         bare = bare && IsWordChar(c);
-    if (bare)
-        return part;
-    std::wstring out = L"\"";
-    for (wchar_t c : part) {
-        if (c == L'"')
-            out += L'"';
-        out += c;
-    }
-    out += L'"';
-    return out;
+    return bare ? part : Quoted(part, L'"');
 }
 
 std::wstring Identifier(std::wstring const& text)
@@ -109,14 +113,7 @@ std::wstring Identifier(std::wstring const& text)
 
 std::wstring StringLiteral(std::wstring const& text)
 {
-    std::wstring out = L"'";
-    for (wchar_t c : text) {
-        if (c == L'\'')
-            out += L'\'';
-        out += c;
-    }
-    out += L'\'';
-    return out;
+    return Quoted(text, L'\'');
 }
 
 std::wstring Real(double value)
@@ -199,6 +196,22 @@ std::wstring Operand(VexaFilter* child, int minimum)
     if (child->GetTextPrecedence() < minimum)
         return L"(" + text + L")";
     return text;
+}
+
+std::wstring Lower(std::wstring text)
+{
+    for (auto& c : text)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+bool SameName(std::wstring const& a, wchar_t const* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    return i == a.size() && !b[i];
 }
 
 }  // namespace vexatext

@@ -30,6 +30,11 @@ std::wstring DateTime(VexaDateTime const& dt);
 // Shortest text that reads back to the same double (no forced '.').
 std::wstring Ordinate(double value);
 
+// Each character through towlower.
+std::wstring Lower(std::wstring text);
+// Equal but for case (towlower), as key and property names compare.
+bool SameName(std::wstring const& a, wchar_t const* b);
+
 // The child's text, in parentheses when it binds less tightly than minimum.
 std::wstring Operand(VexaExpression* child, int minimum);
 std::wstring Operand(VexaFilter* child, int minimum);

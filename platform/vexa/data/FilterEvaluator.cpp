@@ -30,6 +30,7 @@
 #include "../VexaSingleValue.h"
 #include "../VexaSpatialCondition.h"
 #include "../VexaStringValue.h"
+#include "../VexaText.h"
 #include "../VexaUnaryExpression.h"
 #include "../VexaUnaryLogicalOperator.h"
 #include "../VexaValueExpressionCollection.h"
@@ -50,13 +51,6 @@ enum class Truth { False, True, Unknown };
 Truth Not(Truth t)
 {
     return t == Truth::Unknown ? t : (t == Truth::True ? Truth::False : Truth::True);
-}
-
-std::wstring Lower(std::wstring s)
-{
-    for (auto& c : s)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return s;
 }
 
 Cell Bytes(Cell::Kind kind, VexaByteArray* array)
@@ -186,7 +180,7 @@ public:
     }
     void ProcessFunction(VexaFunction& e) override
     {
-        std::wstring const name = Lower(e.GetName());
+        std::wstring const name = vexatext::Lower(e.GetName());
         VexaPtr<VexaExpressionCollection> args(e.GetArguments());
         std::vector<Cell> values;
         for (int i = 0; args && i < args->GetCount(); ++i) {
@@ -369,15 +363,9 @@ public:
     }
     void ProcessSpatialCondition(VexaSpatialCondition& f) override
     {
-        VexaPtr<VexaIdentifier> p(f.GetPropertyName());
-        VexaPtr<VexaExpression> g(f.GetGeometry());
-        ExprEval ev(m_row);
-        Cell const a = ev.Run(p.get()), b = ev.Run(g.get());
-        if (a.IsNull() || b.IsNull()) {
-            m_result = Truth::Unknown;
+        vgf::Geometry ga, gb;
+        if (!Operands(f, ga, gb))
             return;
-        }
-        vgf::Geometry const ga = GeometryOf(a), gb = GeometryOf(b);
         bool holds;
         if (f.GetOperation() == VexaSpatialOperations_EnvelopeIntersects) {
             double p[4], q[4];
@@ -390,20 +378,32 @@ public:
     }
     void ProcessDistanceCondition(VexaDistanceCondition& f) override
     {
+        vgf::Geometry ga, gb;
+        if (!Operands(f, ga, gb))
+            return;
+        double const d = geos::Distance(ga, gb);
+        bool const within = d <= f.GetDistance();
+        m_result = (f.GetOperation() == VexaDistanceOperations_Within) == within ? Truth::True : Truth::False;
+    }
+
+private:
+    // The geometries of the condition's property and of its geometry
+    // expression; false, with the result unknown, when either is null.
+    bool Operands(VexaGeometricCondition& f, vgf::Geometry& ga, vgf::Geometry& gb)
+    {
         VexaPtr<VexaIdentifier> p(f.GetPropertyName());
         VexaPtr<VexaExpression> g(f.GetGeometry());
         ExprEval ev(m_row);
         Cell const a = ev.Run(p.get()), b = ev.Run(g.get());
         if (a.IsNull() || b.IsNull()) {
             m_result = Truth::Unknown;
-            return;
+            return false;
         }
-        double const d = geos::Distance(GeometryOf(a), GeometryOf(b));
-        bool const within = d <= f.GetDistance();
-        m_result = (f.GetOperation() == VexaDistanceOperations_Within) == within ? Truth::True : Truth::False;
+        ga = GeometryOf(a);
+        gb = GeometryOf(b);
+        return true;
     }
 
-private:
     CellReader& m_row;
     Truth m_result = Truth::Unknown;
 };

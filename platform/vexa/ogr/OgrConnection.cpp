@@ -3,13 +3,13 @@
 #include "../VexaConnectionString.h"
 #include "../VexaException.h"
 #include "../VexaICommandCapabilities.h"
+#include "../VexaText.h"
 #include "../data/Utf8.h"
 #include "OgrCommands.h"
 
 #include <cpl_error.h>
 #include <gdal.h>
 
-#include <cwctype>
 #include <mutex>
 
 namespace vexaogr {
@@ -61,6 +61,17 @@ std::string PlainValue(std::wstring const& v, wchar_t const* what, wchar_t const
     return vexadata::ToUtf8(v);
 }
 
+// "host[:port]": the port after the last colon, when there is one.
+void SplitService(std::wstring const& service, std::wstring& host, std::wstring& port)
+{
+    host = service;
+    size_t const colon = service.rfind(L':');
+    if (colon != std::wstring::npos) {
+        host = service.substr(0, colon);
+        port = service.substr(colon + 1);
+    }
+}
+
 }  // namespace
 
 OgrConnection* OgrConnection::Create(wchar_t const* provider)
@@ -106,12 +117,8 @@ void OgrConnection::Target(std::string& target, std::vector<std::string>& driver
         drivers = {"WFS"};
     } else if (m_provider == L"Tesmo.PostgreSQL" || m_provider == L"Tesmo.PostGIS") {
         std::wstring const service = need(L"Service");
-        std::wstring host = service, port;
-        size_t const colon = service.rfind(L':');
-        if (colon != std::wstring::npos) {
-            host = service.substr(0, colon);
-            port = service.substr(colon + 1);
-        }
+        std::wstring host, port;
+        SplitService(service, host, port);
         target = "PG:host=" + PgValue(host);
         if (!port.empty())
             target += " port=" + PgValue(port);
@@ -124,12 +131,8 @@ void OgrConnection::Target(std::string& target, std::vector<std::string>& driver
         drivers = {"PostgreSQL"};
     } else if (m_provider == L"Tesmo.MySQL") {
         std::wstring const service = need(L"Service");
-        std::wstring host = service, port;
-        size_t const colon = service.rfind(L':');
-        if (colon != std::wstring::npos) {
-            host = service.substr(0, colon);
-            port = service.substr(colon + 1);
-        }
+        std::wstring host, port;
+        SplitService(service, host, port);
         target = "MYSQL:" + PlainValue(get(L"DataStore").empty() ? L"mysql" : get(L"DataStore"), L"data store", L",=") +
                  ",host=" + PlainValue(host, L"service", L",=");
         if (!port.empty())
@@ -160,10 +163,7 @@ std::wstring OgrConnection::Sanitize(std::string const& message) const
     try {
         VexaConnectionString cs(m_connectionString.c_str());
         for (auto const& item : cs.Items()) {
-            std::wstring lower;
-            for (wchar_t c : item.first)
-                lower += static_cast<wchar_t>(std::towlower(c));
-            if (lower.find(L"password") == std::wstring::npos || item.second.empty())
+            if (vexatext::Lower(item.first).find(L"password") == std::wstring::npos || item.second.empty())
                 continue;
             for (size_t pos; (pos = out.find(item.second)) != std::wstring::npos;)
                 out.replace(pos, item.second.size(), L"*****");

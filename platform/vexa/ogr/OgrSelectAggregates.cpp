@@ -5,15 +5,11 @@
 #include "../VexaExpressionCollection.h"
 #include "../VexaFunction.h"
 #include "../VexaIdentifierCollection.h"
-#include "../VgfModel.h"
+#include "../VexaText.h"
 #include "../data/MemoryReader.h"
 #include "../sqlite/SqliteFunctions.h"
 #include "OgrLayers.h"
 #include "OgrReader.h"
-
-#include <algorithm>
-#include <array>
-#include <cwctype>
 
 namespace vexaogr {
 
@@ -35,9 +31,7 @@ VexaIDataReader* OgrSelectAggregates::Execute()
         auto* computed = dynamic_cast<VexaComputedIdentifier*>(id.get());
         VexaPtr<VexaExpression> e(computed ? computed->GetExpression() : nullptr);
         auto* f = dynamic_cast<VexaFunction*>(e.get());
-        std::wstring name = f ? f->GetName() : L"";
-        for (auto& ch : name)
-            ch = static_cast<wchar_t>(std::towlower(ch));
+        std::wstring const name = f ? vexatext::Lower(f->GetName()) : L"";
         VexaPtr<VexaExpressionCollection> args(f ? f->GetArguments() : nullptr);
         Agg a{name == L"count", L""};
         if (args && args->GetCount() == 1) {
@@ -60,8 +54,7 @@ VexaIDataReader* OgrSelectAggregates::Execute()
     }
     VexaPtr<OgrReader> reader(OpenReader(m_conn.get(), m_className, m_filter, nullptr));
     std::vector<int64_t> counts(aggs.size(), 0);
-    std::vector<std::array<double, 4>> boxes(aggs.size());
-    std::vector<bool> any(aggs.size(), false);
+    std::vector<vexasqlite::Extent> extents(aggs.size(), vexasqlite::Extent{});
     while (reader->ReadNext()) {
         for (size_t i = 0; i < aggs.size(); ++i) {
             int const index = aggs[i].arg.empty() ? -1 : reader->GetPropertyIndex(aggs[i].arg.c_str());
@@ -76,23 +69,15 @@ VexaIDataReader* OgrSelectAggregates::Execute()
                 continue;
             int n = 0;
             uint8_t const* bytes = reader->GetGeometry(index, &n);
-            double b[4];
-            if (!vgf::Bounds(vgf::Decode(bytes, size_t(n)), b))
-                continue;
-            if (!any[i])
-                boxes[i] = {b[0], b[1], b[2], b[3]};
-            else
-                boxes[i] = {std::min(boxes[i][0], b[0]), std::min(boxes[i][1], b[1]),
-                            std::max(boxes[i][2], b[2]), std::max(boxes[i][3], b[3])};
-            any[i] = true;
+            extents[i].AddVgf(bytes, size_t(n));
         }
     }
     std::vector<Cell> row;
     for (size_t i = 0; i < aggs.size(); ++i) {
         if (aggs[i].count)
             row.push_back(Cell::OfInt(counts[i]));
-        else if (any[i])
-            row.push_back(Cell::OfBytes(Cell::Vgf, vexasqlite::BoxPolygon(boxes[i].data())));
+        else if (extents[i].any)
+            row.push_back(Cell::OfBytes(Cell::Vgf, vexasqlite::BoxPolygon(extents[i].box)));
         else
             row.push_back(Cell());
     }

@@ -29,14 +29,13 @@
 #include "../VexaSingleValue.h"
 #include "../VexaSpatialCondition.h"
 #include "../VexaStringValue.h"
+#include "../VexaText.h"
 #include "../VexaUnaryExpression.h"
 #include "../VexaUnaryLogicalOperator.h"
 #include "../VexaValueExpressionCollection.h"
 #include "../VgfModel.h"
 #include "SqliteDb.h"
 #include "SqliteSchema.h"
-
-#include <cwctype>
 
 namespace vexasqlite {
 
@@ -103,9 +102,7 @@ public:
     }
     void ProcessFunction(VexaFunction& e) override
     {
-        std::wstring name = e.GetName();
-        for (auto& c : name)
-            c = static_cast<wchar_t>(std::towlower(c));
+        std::wstring const name = vexatext::Lower(e.GetName());
         if (name != L"lower" && name != L"upper" && name != L"abs" && name != L"length" && name != L"trim")
             throw NoSql();
         VexaPtr<VexaExpressionCollection> args(e.GetArguments());

@@ -59,11 +59,6 @@ void Relate(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
 }
 
-struct Extent {
-    double box[4];
-    bool any;
-};
-
 void ExtentStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* acc = static_cast<Extent*>(sqlite3_aggregate_context(ctx, sizeof(Extent)));
@@ -74,17 +69,8 @@ void ExtentStep(sqlite3_context* ctx, int, sqlite3_value** argv)
     try {
         auto const* wkb = static_cast<uint8_t const*>(sqlite3_value_blob(argv[0]));
         double b[4];
-        if (!vgf::Bounds(vexadata::ReadWkb(wkb, size_t(sqlite3_value_bytes(argv[0]))), b))
-            return;
-        if (!acc->any) {
-            std::copy(b, b + 4, acc->box);
-            acc->any = true;
-            return;
-        }
-        acc->box[0] = std::min(acc->box[0], b[0]);
-        acc->box[1] = std::min(acc->box[1], b[1]);
-        acc->box[2] = std::max(acc->box[2], b[2]);
-        acc->box[3] = std::max(acc->box[3], b[3]);
+        if (vgf::Bounds(vexadata::ReadWkb(wkb, size_t(sqlite3_value_bytes(argv[0]))), b))
+            acc->Add(b);
     } catch (VexaException* e) {
         ResultError(ctx, e);
     }
@@ -102,6 +88,26 @@ void ExtentFinal(sqlite3_context* ctx)
 }
 
 }  // namespace
+
+void Extent::Add(double const b[4])
+{
+    if (!any) {
+        std::copy(b, b + 4, box);
+        any = true;
+        return;
+    }
+    box[0] = std::min(box[0], b[0]);
+    box[1] = std::min(box[1], b[1]);
+    box[2] = std::max(box[2], b[2]);
+    box[3] = std::max(box[3], b[3]);
+}
+
+void Extent::AddVgf(uint8_t const* vgf, size_t length)
+{
+    double b[4];
+    if (vgf::Bounds(vgf::Decode(vgf, length), b))
+        Add(b);
+}
 
 std::vector<uint8_t> BoxPolygon(double const box[4])
 {

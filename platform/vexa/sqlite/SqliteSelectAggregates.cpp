@@ -5,7 +5,7 @@
 #include "../VexaExpressionCollection.h"
 #include "../VexaFunction.h"
 #include "../VexaIdentifierCollection.h"
-#include "../VgfModel.h"
+#include "../VexaText.h"
 #include "../data/MemoryReader.h"
 #include "../data/Utf8.h"
 #include "SqlTranslator.h"
@@ -13,10 +13,6 @@
 #include "SqliteDb.h"
 #include "SqliteFunctions.h"
 #include "SqliteReader.h"
-
-#include <algorithm>
-#include <array>
-#include <cwctype>
 
 namespace vexasqlite {
 
@@ -32,8 +28,7 @@ std::vector<Cell> ScanWithResidual(SqliteConnection* conn, Class const& cls, siz
                                    SqlFilter& filter)
 {
     std::vector<int64_t> counts(count, 0);
-    std::vector<std::array<double, 4>> boxes(count);
-    std::vector<bool> any(count, false);
+    std::vector<Extent> extents(count, Extent{});
     std::vector<Column> columns;
     std::string list;
     for (auto const& p : cls.props) {
@@ -58,16 +53,7 @@ std::vector<Cell> ScanWithResidual(SqliteConnection* conn, Class const& cls, siz
                     continue;
                 int n = 0;
                 uint8_t const* vgf = reader->GetGeometry(a.prop, &n);
-                double b[4];
-                if (!vgf::Bounds(vgf::Decode(vgf, size_t(n)), b))
-                    continue;
-                if (!any[i]) {
-                    boxes[i] = {b[0], b[1], b[2], b[3]};
-                    any[i] = true;
-                } else {
-                    boxes[i] = {std::min(boxes[i][0], b[0]), std::min(boxes[i][1], b[1]),
-                                std::max(boxes[i][2], b[2]), std::max(boxes[i][3], b[3])};
-                }
+                extents[i].AddVgf(vgf, size_t(n));
             } else {
                 throw VexaException::Create(
                     (L"The aggregate " + a.function + L"() cannot be computed with this filter.").c_str());
@@ -78,8 +64,8 @@ std::vector<Cell> ScanWithResidual(SqliteConnection* conn, Class const& cls, siz
     for (size_t i = 0; i < count; ++i) {
         if (get(i).function == L"count")
             row.push_back(Cell::OfInt(counts[i]));
-        else if (any[i])
-            row.push_back(Cell::OfBytes(Cell::Vgf, BoxPolygon(boxes[i].data())));
+        else if (extents[i].any)
+            row.push_back(Cell::OfBytes(Cell::Vgf, BoxPolygon(extents[i].box)));
         else
             row.push_back(Cell());
     }
@@ -112,9 +98,7 @@ VexaIDataReader* SqliteSelectAggregates::Execute()
                 (L"'" + std::wstring(id->GetName()) + L"' is no aggregate function call.").c_str());
         Agg a;
         a.name = id->GetName();
-        a.function = f->GetName();
-        for (auto& ch : a.function)
-            ch = static_cast<wchar_t>(std::towlower(ch));
+        a.function = vexatext::Lower(f->GetName());
         VexaPtr<VexaExpressionCollection> args(f->GetArguments());
         int const argc = args ? args->GetCount() : 0;
         if (argc > 1 || (argc == 0 && a.function != L"count"))

@@ -14,13 +14,13 @@
 #include "../VexaPtr.h"
 #include "../VexaSingleValue.h"
 #include "../VexaStringValue.h"
+#include "../VexaText.h"
 #include "../data/Utf8.h"
 #include "../data/WkbCodec.h"
 #include "SqliteValues.h"
 #include "SqliteSchema.h"
 
 #include <cmath>
-#include <cwctype>
 #include <locale>
 #include <sstream>
 
@@ -84,9 +84,7 @@ Cell Coerce(Cell c, Prop const& p)
     switch (p.dataType) {
     case VexaDataType_Boolean:
         if (c.kind == Cell::Text) {
-            std::wstring t = c.s;
-            for (auto& ch : t)
-                ch = static_cast<wchar_t>(std::towlower(ch));
+            std::wstring const t = vexatext::Lower(c.s);
             if (t == L"true" || t == L"1")
                 return Cell::OfInt(1);
             if (t == L"false" || t == L"0")
