@@ -21,6 +21,8 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/spi/loggingevent.h>
 
+#include "DDSFileUtil.h"
+#include "ImageUtil.h"
 #include "Log.h"
 
 extern char** environ;
@@ -88,6 +90,23 @@ inline void WriteFile(const std::string& path, const std::string& bytes)
 }
 
 inline std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// A one-colour BGRA texture written with our DDS writer.
+inline void WriteDds(const std::string& path, unsigned w, unsigned h, unsigned char r, unsigned char g,
+                     unsigned char b, unsigned char a = 255)
+{
+    zyl::IImagePtr image = zyl::ImageUtil::CreateImage(w, h, zyl::IImage::BGRA, 1);
+    for (unsigned y = 0; y < h; ++y) {
+        unsigned char* row = image->lineData(y, 0);
+        for (unsigned x = 0; x < w; ++x) {
+            row[4 * x] = b;
+            row[4 * x + 1] = g;
+            row[4 * x + 2] = r;
+            row[4 * x + 3] = a;
+        }
+    }
+    zyl::DDSFileUtil::SaveTexture(image, Wide(path));
+}
 
 class CapturingAppender : public log4cplus::Appender {
 public:
