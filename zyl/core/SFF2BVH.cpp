@@ -1,14 +1,12 @@
 #include "SFF2BVH.h"
 
-#include <cfloat>
-#include <cstring>
-
 #include "DynamicBuffer.h"
 #include "Log.h"
 #include "StringUtils.h"
 #include "bvh/bvh.h"
 #include "bvh/bvh_primitive_intersector.h"
 #include "bvh/bvh_primitive_iterator.h"
+#include "bvh/bvh_triangle_intersector.h"
 #include "sff/sff_file_is.h"
 #include "sff/sff_read_callback.h"
 #include "sff/sff_reader.h"
@@ -98,58 +96,16 @@ private:
     TriangleStore m_store;
 };
 
-inline void sub(float* r, const float* a, const float* b)
-{
-    r[0] = a[0] - b[0];
-    r[1] = a[1] - b[1];
-    r[2] = a[2] - b[2];
-}
-inline void cross(float* r, const float* a, const float* b)
-{
-    r[0] = a[1] * b[2] - a[2] * b[1];
-    r[1] = a[2] * b[0] - a[0] * b[2];
-    r[2] = a[0] * b[1] - a[1] * b[0];
-}
-inline float dot(const float* a, const float* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-// Two-sided ray-triangle test; out = (t, u, v).
-class TileIntersector : public vexa::bvh_primitive_intersector {
+// Two-sided ray-triangle test; out = (t, u, v). Copies the triangles in
+// the hierarchy's leaf order, so queries of that hierarchy read each leaf's
+// triangles together.
+class TileIntersector : public vexa::bvh_triangle_intersector {
 public:
-    explicit TileIntersector(const TriangleStore& store) : m_store(store), m_count(store.triangles()) {}
-
-    bool intersect(uint32_t primitive, const vexa::bvh_ray& ray, float* out) const override
+    TileIntersector(const TriangleStore& store, const vexa::bvh& hierarchy)
+        : vexa::bvh_triangle_intersector(store.positions->data(), 12, store.indices->data(), store.triangles(),
+                                         &hierarchy)
     {
-        if (primitive >= static_cast<uint32_t>(m_count)) return false;
-        const int32_t* tri = m_store.indices->data() + 3 * int64_t(primitive);
-        const float* a = m_store.vertex(tri[0]);
-        const float* b = m_store.vertex(tri[1]);
-        const float* c = m_store.vertex(tri[2]);
-        float e1[3], e2[3], p[3], s[3], q[3];
-        sub(e1, b, a);
-        sub(e2, c, a);
-        cross(p, ray.direction, e2);
-        const float det = dot(e1, p);
-        if (det > -1e-10f && det < 1e-10f) return false;
-        sub(s, ray.origin, a);
-        const float u = dot(s, p) / det;
-        if (u < 0.f || u > 1.f) return false;
-        cross(q, s, e1);
-        const float v = dot(ray.direction, q) / det;
-        if (v < 0.f || u + v > 1.f) return false;
-        const float t = dot(e2, q) / det;
-        if (t < 0.f || t > FLT_MAX) return false;
-        out[0] = t;
-        out[1] = u;
-        out[2] = v;
-        return true;
     }
-
-private:
-    TriangleStore m_store;
-    int32_t m_count;
 };
 
 // Keeps the triangles whose three indices name vertices that were read; a
@@ -190,7 +146,7 @@ SFF2BVH::SFF2BVH(const std::wstring& path)
     auto hierarchy = std::make_shared<vexa::bvh>();
     hierarchy->build(TilePrimitveIterator(store));
     m_bvh = hierarchy;
-    m_intersector = std::make_shared<TileIntersector>(store);
+    m_intersector = std::make_shared<TileIntersector>(store, *hierarchy);
 }
 
 SFF2BVH::SFF2BVH(const SFF2BVH&) = default;

@@ -1,16 +1,28 @@
 // Ray queries of the hierarchy on 1,000,000 triangles, against Embree 3's
 // single-ray queries on the same triangles and rays. Two scenes: a terrain
 // grid with buildings-like noise, and a random soup of small triangles.
+//
+// BM_BvhQuery runs what the tile generator runs: the scene is written as a
+// tile file, read back by SFF2BVH, and queried with its hierarchy and
+// intersector. BM_BvhQueryOwnIntersector queries the same hierarchy through
+// a caller's own intersector (one virtual call per primitive).
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "SFF2BVH.h"
 #include "bvh/bvh.h"
 #include "bvh/bvh_primitive_intersector.h"
-#include "bvh/simple_primitive_iterator.h"
+#include "sff/sff_file_os.h"
+#include "sff/sff_writer.h"
 
 #ifdef PLENVIA_HAVE_EMBREE
 #include <embree3/rtcore.h>
@@ -83,7 +95,41 @@ const Scene& scene(int which)
     return which == 0 ? a : b;
 }
 
-// The tile intersector's test (two-sided Moeller-Trumbore).
+// The scene as one mesh of a tile file, read back as the generator reads it.
+std::unique_ptr<zyl::SFF2BVH> readAsTile(const Scene& s)
+{
+    char folder[] = "/tmp/bvhbench.XXXXXX";
+    if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp failed");
+    const std::string path = std::string(folder) + "/tile.sff";
+    {
+        sff_file_os file(path.c_str());
+        {
+            sff_writer w(&file, false);
+            const std::vector<uint32_t> indices(s.t.begin(), s.t.end());
+            w.begin_model();
+            w.begin_mesh(0);
+            w.write_positions(s.v.data(), static_cast<uint32_t>(s.v.size() / 3));
+            w.write_indices(indices.data(), static_cast<uint32_t>(indices.size()));
+            w.end_group();
+            w.end_group();
+        }
+        file.close();
+    }
+    auto tile = std::make_unique<zyl::SFF2BVH>(std::filesystem::path(path).wstring());
+    std::filesystem::remove_all(folder);
+    if (!tile->valid() || tile->getBVH()->primitive_count() != s.triangles()) throw std::runtime_error("tile not read");
+    return tile;
+}
+
+const zyl::SFF2BVH& tile(int which)
+{
+    static const std::unique_ptr<zyl::SFF2BVH> a = readAsTile(scene(0));
+    static const std::unique_ptr<zyl::SFF2BVH> b = readAsTile(scene(1));
+    return which == 0 ? *a : *b;
+}
+
+// A caller's own intersector with the tile intersector's test (two-sided
+// Moeller-Trumbore on the scene's vertices).
 class TriangleIntersector : public vexa::bvh_primitive_intersector {
 public:
     explicit TriangleIntersector(const Scene& s) : m_s(s) {}
@@ -120,10 +166,9 @@ private:
 void BM_BvhQuery(benchmark::State& state)
 {
     const Scene& s = scene(static_cast<int>(state.range(0)));
-    vexa::simple_primitive_iterator it(s.v.data(), 12, s.t.data(), s.triangles());
-    vexa::bvh h;
-    h.build(it);
-    TriangleIntersector isect(s);
+    const zyl::SFF2BVH& t = tile(static_cast<int>(state.range(0)));
+    const vexa::bvh& h = *t.getBVH();
+    const vexa::bvh_primitive_intersector& isect = *t.getIntersector();
     int64_t hits = 0;
     for (auto _ : state) {
         hits = 0;
@@ -137,6 +182,24 @@ void BM_BvhQuery(benchmark::State& state)
     state.counters["nodes"] = double(h.node_count());
 }
 BENCHMARK(BM_BvhQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BvhQueryOwnIntersector(benchmark::State& state)
+{
+    const Scene& s = scene(static_cast<int>(state.range(0)));
+    const vexa::bvh& h = *tile(static_cast<int>(state.range(0))).getBVH();
+    TriangleIntersector isect(s);
+    int64_t hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const auto& r : s.rays) {
+            vexa::bvh_hit hit;
+            hits += h.intersect(r, hit, isect);
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.rays.size()));
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_BvhQueryOwnIntersector)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 #ifdef PLENVIA_HAVE_EMBREE
 void BM_EmbreeQuery(benchmark::State& state)

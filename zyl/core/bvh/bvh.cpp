@@ -1,6 +1,7 @@
 #include "bvh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 
 #include "bvh_primitive_intersector.h"
 #include "bvh_primitive_iterator.h"
+#include "bvh_triangle_intersector.h"
+#include "triangle_block.h"
 
 namespace vexa {
 
@@ -93,61 +96,244 @@ inline bool isLeaf(const bvh_node& n, int32_t nodeCount)
     return n.count > 0 || nodeCount == 1;
 }
 
+// Subtrees of this many levels of inner nodes lie in adjacent child pairs
+// and are fetched together when a query enters them.
+constexpr int kTreeletLevels = 3;
+
+} // namespace
+
+// The two children of one inner node, as the query reads them: one cache
+// line. Per axis: minimum of child 0, minimum of child 1, maximum of child
+// 0, maximum of child 1. Per child k: a leaf has ref = its first list entry
+// and count > 0; an inner child has ref = the index of its own pair and
+// count = 0 when that pair lies in the current subtree of adjacent pairs,
+// or -(number of pairs in the subtree it starts) otherwise.
+struct alignas(64) bvh_child_pair {
+    float x[4], y[4], z[4];
+    int32_t ref[2];
+    int32_t count[2];
+};
+static_assert(sizeof(bvh_child_pair) == 64, "a child pair is one cache line");
+
+namespace {
+
+inline void prefetchLines(const void* from, const void* to)
+{
+    for (const char* p = static_cast<const char*>(from); p < static_cast<const char*>(to); p += 64)
+        _mm_prefetch(p, _MM_HINT_T0);
+}
+
+// Both children against a ray: the slab test of intersect_box, lane k for
+// child k, with the same operations on the same values.
+struct SlabPairTest {
+    __m128 ox, oy, oz, rx, ry, rz;
+
+    explicit SlabPairTest(const bvh_ray& ray)
+        : ox(_mm_set1_ps(ray.origin[0])), oy(_mm_set1_ps(ray.origin[1])), oz(_mm_set1_ps(ray.origin[2])),
+          rx(_mm_set1_ps(ray.rdirection[0])), ry(_mm_set1_ps(ray.rdirection[1])), rz(_mm_set1_ps(ray.rdirection[2]))
+    {
+    }
+
+    // Bit k set when child k is hit; its entry distance in lane k of entry.
+    int operator()(const bvh_child_pair& p, __m128& entry) const
+    {
+        const __m128 inf = _mm_set1_ps(INFINITY);
+        const __m128 ninf = _mm_set1_ps(-INFINITY);
+        // Lanes (min 0, min 1, max 0, max 1) and, swapped, (max 0, max 1, min 0, min 1).
+        const __m128 tx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(p.x), ox), rx);
+        const __m128 ty = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(p.y), oy), ry);
+        const __m128 tz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(p.z), oz), rz);
+        const __m128 sx = _mm_shuffle_ps(tx, tx, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128 sy = _mm_shuffle_ps(ty, ty, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128 sz = _mm_shuffle_ps(tz, tz, _MM_SHUFFLE(1, 0, 3, 2));
+        // maxps/minps return their second operand when either is NaN.
+        const __m128 nx = _mm_min_ps(_mm_max_ps(tx, ninf), _mm_max_ps(sx, ninf));
+        const __m128 ny = _mm_min_ps(_mm_max_ps(ty, ninf), _mm_max_ps(sy, ninf));
+        const __m128 nz = _mm_min_ps(_mm_max_ps(tz, ninf), _mm_max_ps(sz, ninf));
+        const __m128 fx = _mm_max_ps(_mm_min_ps(tx, inf), _mm_min_ps(sx, inf));
+        const __m128 fy = _mm_max_ps(_mm_min_ps(ty, inf), _mm_min_ps(sy, inf));
+        const __m128 fz = _mm_max_ps(_mm_min_ps(tz, inf), _mm_min_ps(sz, inf));
+        entry = _mm_max_ps(nx, _mm_max_ps(ny, nz));
+        const __m128 exit = _mm_min_ps(fx, _mm_min_ps(fy, fz));
+        const __m128 hit = _mm_and_ps(_mm_cmpge_ps(exit, _mm_setzero_ps()), _mm_cmpge_ps(exit, entry));
+        return _mm_movemask_ps(hit) & 3;
+    }
+};
+
+// Both children against a vertical ray: plan-view containment of the
+// origin, entry = minimum z - origin z.
+struct VerticalPairTest {
+    __m128 px, py, pz;
+
+    explicit VerticalPairTest(const bvh_ray& ray)
+        : px(_mm_set1_ps(ray.origin[0])), py(_mm_set1_ps(ray.origin[1])), pz(_mm_set1_ps(ray.origin[2]))
+    {
+    }
+
+    int operator()(const bvh_child_pair& p, __m128& entry) const
+    {
+        // Lanes 0 and 1 of (p >= minimum) and lanes 2 and 3 of (p <= maximum),
+        // the latter swapped down.
+        const __m128 x = _mm_load_ps(p.x);
+        const __m128 y = _mm_load_ps(p.y);
+        const __m128 xle = _mm_cmple_ps(px, x);
+        const __m128 yle = _mm_cmple_ps(py, y);
+        const __m128 xin = _mm_and_ps(_mm_cmpge_ps(px, x), _mm_shuffle_ps(xle, xle, _MM_SHUFFLE(1, 0, 3, 2)));
+        const __m128 yin = _mm_and_ps(_mm_cmpge_ps(py, y), _mm_shuffle_ps(yle, yle, _MM_SHUFFLE(1, 0, 3, 2)));
+        entry = _mm_sub_ps(_mm_load_ps(p.z), pz);
+        return _mm_movemask_ps(_mm_and_ps(xin, yin)) & 3;
+    }
+};
+
+// Leaf tests: run (first list entry, count) against the ray; a hit closer
+// than hit.t replaces it, primitives in list order, so that of equal
+// distances the first tested stays.
+
+// Any intersector: one virtual call per primitive.
+struct VirtualLeaves {
+    const int32_t* list;
+    const bvh_primitive_intersector& intersector;
+    const bvh_ray& ray;
+
+    void prefetch(int32_t, int32_t) const {}
+    bool operator()(int32_t first, int32_t count, bvh_hit& hit) const
+    {
+        bool found = false;
+        float out[3];
+        for (int32_t k = first; k < first + count; ++k) {
+            const int32_t p = list[k];
+            if (intersector.intersect(static_cast<uint32_t>(p), ray, out) && out[0] < hit.t) {
+                hit.primitive = p;
+                hit.t = out[0];
+                found = true;
+            }
+        }
+        return found;
+    }
+};
+
+// Triangles stored in this hierarchy's list order: list entry k is lane
+// k % 4 of block k / 4, so a leaf is one or two blocks.
+struct OrderedTriangles {
+    const int32_t* list;
+    const triangle_block* blocks;
+    triangle_ray ray;
+
+    void prefetch(int32_t first, int32_t count) const
+    {
+        prefetchLines(&blocks[first >> 2], &blocks[((first + count - 1) >> 2) + 1]);
+    }
+    bool operator()(int32_t first, int32_t count, bvh_hit& hit) const
+    {
+        bool found = false;
+        const int32_t end = first + count;
+        for (int32_t b = first >> 2; b <= (end - 1) >> 2; ++b) {
+            __m128 tv, uv, vv;
+            const int mask = intersect_block(blocks[b], ray, tv, uv, vv);
+            if (!mask) continue;
+            alignas(16) float t[4];
+            _mm_store_ps(t, tv);
+            const int32_t base = b * 4;
+            const int lo = std::max(first - base, 0);
+            const int hi = std::min(end - base, 4);
+            for (int l = lo; l < hi; ++l) {
+                if ((mask >> l & 1) && t[l] < hit.t) {
+                    hit.primitive = list[base + l];
+                    hit.t = t[l];
+                    found = true;
+                }
+            }
+        }
+        return found;
+    }
+};
+
+// Triangles in another order: each primitive found through its place.
+struct PlacedTriangles {
+    const int32_t* list;
+    const int32_t* places; // null: place = primitive number
+    int32_t triangles;     // primitives from here on are no triangle of the intersector
+    const triangle_block* blocks;
+    triangle_ray ray;
+
+    void prefetch(int32_t, int32_t) const {}
+    bool operator()(int32_t first, int32_t count, bvh_hit& hit) const;
+};
+
 struct Pending {
-    int32_t node;
+    int32_t ref;   // pair index, or a leaf's first list entry
+    int32_t count; // > 0 for a leaf
     float entry;
 };
 
-// Front-to-back traversal shared by the general and the vertical query: the
-// nearer child is visited first, the farther one waits on a fixed stack whose
-// size the depth cap guarantees. boxEntry(node, entry) tells whether the ray
-// meets a node's box and where it enters.
-template <typename BoxEntry>
-bool traverse(const bvh_node* nodes, int32_t nodeCount, const int32_t* primitives, const bvh_ray& ray,
-              bvh_hit& hit, const bvh_primitive_intersector& intersector, BoxEntry boxEntry)
+// Front-to-back traversal over the child pairs: the nearer child (the
+// first on a tie) is visited first, the farther one waits on a fixed stack
+// whose size the depth cap guarantees; a node whose entry is not closer
+// than the best hit is skipped. rootEntry is where the ray enters the
+// root's box; pairs is null when the root is a leaf.
+template <typename PairTest, typename Leaves>
+bool traverse(const bvh_node& root, const bvh_child_pair* pairs, float rootEntry, const PairTest& test,
+              const Leaves& leaves, bvh_hit& hit)
 {
-    float entry;
-    if (!boxEntry(nodes[0], entry) || entry > hit.t) return false;
+    if (!pairs) return root.count > 0 && rootEntry < hit.t && leaves(root.first, root.count, hit);
     Pending stack[bvh::max_depth + 1];
     int sp = 0;
-    Pending cur{0, entry};
+    Pending cur{0, 0, rootEntry};
     bool found = false;
-    float out[3];
     for (;;) {
         if (cur.entry < hit.t) {
-            const bvh_node& node = nodes[cur.node];
-            if (isLeaf(node, nodeCount)) {
-                for (int32_t k = node.first; k < node.first + node.count; ++k) {
-                    const int32_t p = primitives[k];
-                    if (intersector.intersect(static_cast<uint32_t>(p), ray, out) && out[0] < hit.t) {
-                        hit.primitive = p;
-                        hit.t = out[0];
-                        found = true;
-                    }
-                }
+            if (cur.count > 0) {
+                found |= leaves(cur.ref, cur.count, hit);
             } else {
-                const int32_t c = node.first;
-                float e0, e1;
-                const bool h0 = boxEntry(nodes[c], e0);
-                const bool h1 = boxEntry(nodes[c + 1], e1);
-                if (h0 && h1) {
-                    if (e0 <= e1) {
-                        stack[sp++] = Pending{c + 1, e1};
-                        cur = Pending{c, e0};
-                    } else {
-                        stack[sp++] = Pending{c, e0};
-                        cur = Pending{c + 1, e1};
-                    }
+                const bvh_child_pair& p = pairs[cur.ref];
+                // Start fetching the subtrees below before they are needed.
+                for (int k = 0; k < 2; ++k)
+                    if (p.count[k] < 0) prefetchLines(&pairs[p.ref[k]], &pairs[p.ref[k] - p.count[k]]);
+                __m128 entries;
+                const int mask = test(p, entries);
+                alignas(16) float e[4];
+                _mm_store_ps(e, entries);
+                if (mask == 3) {
+                    const int near = e[0] <= e[1] ? 0 : 1;
+                    const int far = 1 - near;
+                    stack[sp++] = Pending{p.ref[far], p.count[far], e[far]};
+                    cur = Pending{p.ref[near], p.count[near], e[near]};
+                    if (p.count[far] > 0) leaves.prefetch(p.ref[far], p.count[far]);
+                    if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
                     continue;
                 }
-                if (h0 || h1) {
-                    cur = h0 ? Pending{c, e0} : Pending{c + 1, e1};
+                if (mask) {
+                    const int k = mask >> 1;
+                    cur = Pending{p.ref[k], p.count[k], e[k]};
+                    if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
                     continue;
                 }
             }
         }
         if (sp == 0) break;
         cur = stack[--sp];
+    }
+    return found;
+}
+
+bool PlacedTriangles::operator()(int32_t first, int32_t count, bvh_hit& hit) const
+{
+    bool found = false;
+    for (int32_t k = first; k < first + count; ++k) {
+        const int32_t p = list[k];
+        if (static_cast<uint32_t>(p) >= static_cast<uint32_t>(triangles)) continue;
+        const int32_t place = places ? places[p] : p;
+        __m128 tv, uv, vv;
+        const int mask = intersect_block(blocks[place >> 2], ray, tv, uv, vv);
+        const int lane = place & 3;
+        if (!(mask >> lane & 1)) continue;
+        alignas(16) float t[4];
+        _mm_store_ps(t, tv);
+        if (t[lane] < hit.t) {
+            hit.primitive = p;
+            hit.t = t[lane];
+            found = true;
+        }
     }
     return found;
 }
@@ -161,14 +347,26 @@ bvh::~bvh()
     clear();
 }
 
+namespace {
+
+uint64_t nextListVersion()
+{
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+} // namespace
+
 void bvh::clear()
 {
+    free_pairs();
     std::free(m_nodes);
     std::free(m_primitives);
     m_nodes = nullptr;
     m_primitives = nullptr;
     m_nodeCount = m_nodeCapacity = m_primitiveCount = 0;
     m_valid = false;
+    m_listVersion = nextListVersion();
 }
 
 void bvh::build(const bvh_primitive_iterator& it)
@@ -270,6 +468,64 @@ void bvh::build(const bvh_primitive_iterator& it)
         cur = stack[--sp];
     }
     m_valid = true;
+    build_pairs();
+}
+
+void bvh::free_pairs()
+{
+    std::free(m_pairs);
+    m_pairs = nullptr;
+}
+
+// Lays the inner nodes out as child pairs: subtrees of kTreeletLevels
+// levels, breadth first inside, one after the other in depth-first order
+// of their roots (left first), so that the nodes a query meets next are
+// usually in cache lines it has already asked for.
+void bvh::build_pairs()
+{
+    free_pairs();
+    if (!m_valid || isLeaf(m_nodes[0], m_nodeCount)) return;
+    std::vector<int32_t> pairOf(size_t(m_nodeCount), -1);
+    std::vector<int32_t> subtreeSize(size_t(m_nodeCount), 0);
+    std::vector<int32_t> order; // node of each pair
+    std::vector<int32_t> roots{0}, level, next;
+    while (!roots.empty()) {
+        const int32_t root = roots.back();
+        roots.pop_back();
+        const size_t start = order.size();
+        level.assign(1, root);
+        for (int depth = 0; depth < kTreeletLevels && !level.empty(); ++depth) {
+            next.clear();
+            for (int32_t i : level) {
+                pairOf[i] = static_cast<int32_t>(order.size());
+                order.push_back(i);
+                for (int32_t c = m_nodes[i].first; c < m_nodes[i].first + 2; ++c)
+                    if (!isLeaf(m_nodes[c], m_nodeCount)) next.push_back(c);
+            }
+            level.swap(next);
+        }
+        subtreeSize[root] = static_cast<int32_t>(order.size() - start);
+        roots.insert(roots.end(), level.rbegin(), level.rend()); // the nodes below the subtree
+    }
+    m_pairs = static_cast<bvh_child_pair*>(std::aligned_alloc(64, order.size() * sizeof(bvh_child_pair)));
+    if (!m_pairs) throw std::bad_alloc();
+    for (size_t k = 0; k < order.size(); ++k) {
+        const bvh_node& n = m_nodes[order[k]];
+        bvh_child_pair& p = m_pairs[k];
+        for (int c = 0; c < 2; ++c) {
+            const bvh_node& child = m_nodes[n.first + c];
+            p.x[c] = child.min[0], p.x[c + 2] = child.max[0];
+            p.y[c] = child.min[1], p.y[c + 2] = child.max[1];
+            p.z[c] = child.min[2], p.z[c + 2] = child.max[2];
+            if (child.count > 0) {
+                p.ref[c] = child.first;
+                p.count[c] = child.count;
+            } else {
+                p.ref[c] = pairOf[n.first + c];
+                p.count[c] = -subtreeSize[n.first + c];
+            }
+        }
+    }
 }
 
 void bvh::reserve_nodes(int32_t n)
@@ -302,23 +558,36 @@ bool bvh::intersect_box_vertical(const float* point, const bvh_node& node, float
     return true;
 }
 
+namespace {
+
+// A ray whose direction has |z| exactly 1 takes the vertical test.
+template <typename Leaves>
+bool query(const bvh_node& root, const bvh_child_pair* pairs, const bvh_ray& ray, const Leaves& leaves, bvh_hit& hit)
+{
+    float entry;
+    if (std::fabs(ray.direction[2]) == 1.f) {
+        float exit;
+        if (!bvh::intersect_box_vertical(ray.origin, root, entry, exit) || entry > hit.t) return false;
+        return traverse(root, pairs, entry, VerticalPairTest(ray), leaves, hit);
+    }
+    if (!slabFast(QueryRay(ray), root, entry) || entry > hit.t) return false;
+    return traverse(root, pairs, entry, SlabPairTest(ray), leaves, hit);
+}
+
+} // namespace
+
 bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_intersector& intersector) const
 {
     if (!m_valid || m_nodeCount == 0) return false;
-    if (std::fabs(ray.direction[2]) == 1.f) return intersect_vertical(ray, hit, intersector);
-
-    const QueryRay q(ray);
-    return traverse(m_nodes, m_nodeCount, m_primitives, ray, hit, intersector,
-                    [&q](const bvh_node& node, float& entry) { return slabFast(q, node, entry); });
-}
-
-bool bvh::intersect_vertical(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_intersector& intersector) const
-{
-    return traverse(m_nodes, m_nodeCount, m_primitives, ray, hit, intersector,
-                    [&ray](const bvh_node& node, float& entry) {
-                        float exit;
-                        return intersect_box_vertical(ray.origin, node, entry, exit);
-                    });
+    const auto* triangles = dynamic_cast<const bvh_triangle_intersector*>(&intersector);
+    if (!triangles) return query(m_nodes[0], m_pairs, ray, VirtualLeaves{m_primitives, intersector, ray}, hit);
+    if (triangles->ordered_for(*this))
+        return query(m_nodes[0], m_pairs, ray, OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)},
+                     hit);
+    return query(m_nodes[0], m_pairs, ray,
+                 PlacedTriangles{m_primitives, triangles->m_place, triangles->m_count, triangles->m_blocks,
+                                 triangle_ray(ray)},
+                 hit);
 }
 
 void bvh::set_nodes(const void* nodes, int32_t count)
@@ -340,6 +609,7 @@ void bvh::set_primitives(const int32_t* primitives, int32_t count)
     m_primitives = alignedArray<int32_t>(count);
     if (count) std::memcpy(m_primitives, primitives, sizeof(int32_t) * size_t(count));
     m_primitiveCount = count;
+    m_listVersion = nextListVersion();
     check();
 }
 
@@ -350,6 +620,7 @@ void bvh::set_primitives(const int32_t* primitives, int32_t count)
 void bvh::check()
 {
     m_valid = false;
+    free_pairs();
     if (m_nodeCount == 0) return;
     std::vector<int8_t> depth(size_t(m_nodeCount), -1);
     depth[0] = 0;
@@ -368,6 +639,7 @@ void bvh::check()
         depth[c] = depth[c + 1] = static_cast<int8_t>(depth[i] + 1);
     }
     m_valid = true;
+    build_pairs();
 }
 
 bool bvh::primitives_below(int32_t limit) const
@@ -384,6 +656,7 @@ void bvh::mirror_z()
         m_nodes[i].min[2] = -m_nodes[i].max[2];
         m_nodes[i].max[2] = -lo;
     }
+    build_pairs();
 }
 
 void bvh::print_root_box() const

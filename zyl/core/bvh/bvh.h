@@ -7,6 +7,8 @@ namespace vexa {
 
 class bvh_primitive_iterator;
 class bvh_primitive_intersector;
+class bvh_triangle_intersector;
+struct bvh_child_pair;
 
 // Binary tree of single-precision boxes over primitives, built once from a
 // primitive iterator (or restored from a tile's two arrays) and then used
@@ -20,6 +22,14 @@ class bvh_primitive_intersector;
 // at most max_depth) and a hierarchy that fails answers no query (valid()
 // is false). primitives_below() checks the primitive numbers against the
 // caller's primitive count.
+//
+// Queries do not walk the stored node array: after every build, restore and
+// mirror_z the hierarchy keeps an in-memory copy in which each inner node
+// holds both children's boxes side by side, laid out in small subtrees of
+// adjacent cache lines. The query visits the same nodes in the same order
+// with the same box arithmetic as a walk of the stored nodes would. With a
+// bvh_triangle_intersector it tests the triangles of a leaf itself, four
+// at a time.
 class PVCORE_EXPORT bvh {
 public:
     static constexpr int max_depth = 63;
@@ -58,9 +68,12 @@ public:
     void reserve_nodes(int32_t n);
 
 private:
+    friend class bvh_triangle_intersector;
+
     void clear();
     void check();
-    bool intersect_vertical(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_intersector& intersector) const;
+    void build_pairs();
+    void free_pairs();
 
     bvh_node* m_nodes = nullptr;
     int32_t m_nodeCount = 0;
@@ -69,6 +82,10 @@ private:
     int32_t m_primitiveCount = 0;
     float m_tolerance = 0.f;
     bool m_valid = false;
+    bvh_child_pair* m_pairs = nullptr; // the query copy; null when not valid or the root is a leaf
+    // Process-wide unique number of the current primitive list, so that an
+    // intersector that copied the list's order can tell that it still holds.
+    uint64_t m_listVersion = 0;
 };
 
 } // namespace vexa

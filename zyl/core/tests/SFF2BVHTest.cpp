@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
+#include "BvhReference.h"
 #include "LogCapture.h"
 #include "SFF2BVH.h"
 #include "TileCacheFileUtil.h"
@@ -162,6 +164,62 @@ TEST_F(SFF2BVHTest, DuplicateArraysAndBadIndicesAreIgnored)
     for (const auto& e : log.events())
         if (e.message.rfind("Invalid SFF file:", 0) == 0) ++warnings;
     EXPECT_EQ(warnings, 3);
+}
+
+TEST_F(SFF2BVHTest, TileQueriesAnswerAsTheWalkOfTheStoredNodes)
+{
+    // An indexed terrain grid and a plain triangle list of loose triangles
+    // above it: one soup, the second mesh's vertices behind the first's.
+    bvhref::Soup soup;
+    const int n = 24;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) soup.v.insert(soup.v.end(), {float(x), float(y), float((x * 5 + y * 3) % 4)});
+    std::vector<uint32_t> grid;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const uint32_t a = y * (n + 1) + x;
+            grid.insert(grid.end(), {a, a + 1, a + n + 2, a, a + n + 2, a + n + 1});
+        }
+    const size_t gridVertices = soup.v.size() / 3;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> where(0.f, float(n)), delta(-1.f, 1.f);
+    for (int i = 0; i < 200; ++i) {
+        const float c[3] = {where(rng), where(rng), 6.f + where(rng) / 4};
+        for (int k = 0; k < 3; ++k)
+            soup.v.insert(soup.v.end(), {c[0] + delta(rng), c[1] + delta(rng), c[2] + delta(rng)});
+    }
+    for (uint32_t i : grid) soup.t.push_back(static_cast<int32_t>(i));
+    for (size_t i = gridVertices; i < soup.v.size() / 3; ++i) soup.t.push_back(static_cast<int32_t>(i));
+    const zyl::SFF2BVH b(write("soup.sff", true, [&](sff_writer& w) {
+        w.begin_model();
+        w.begin_mesh(0);
+        w.write_positions(soup.v.data(), static_cast<uint32_t>(gridVertices));
+        w.write_indices(grid.data(), static_cast<uint32_t>(grid.size()));
+        w.end_group();
+        w.begin_mesh(0);
+        w.write_positions(soup.v.data() + 3 * gridVertices, static_cast<uint32_t>(soup.v.size() / 3 - gridVertices));
+        w.end_group();
+        w.end_group();
+    }));
+    ASSERT_TRUE(b.valid());
+    ASSERT_EQ(b.getBVH()->primitive_count(), soup.count());
+    std::uniform_real_distribution<float> dir(-1.f, 1.f);
+    int hits = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Ground probes at grid points and between them, and slanted rays.
+        const bool probe = i % 2 == 0;
+        const bool atPoint = i % 4 == 0;
+        const float o[3] = {atPoint ? float(i % n) : where(rng), atPoint ? float(i / 7 % n) : where(rng), 20.f};
+        const float d[3] = {probe ? 0.f : dir(rng), probe ? 0.f : dir(rng), probe ? -1.f : -0.2f - std::fabs(dir(rng))};
+        const vexa::bvh_ray r = vexa::bvh_ray::make(o, d);
+        vexa::bvh_hit want, got;
+        const bool hit = bvhref::walkTriangles(*b.getBVH(), soup, r, want);
+        ASSERT_EQ(b.getBVH()->intersect(r, got, *b.getIntersector()), hit) << i;
+        ASSERT_EQ(got.primitive, want.primitive) << i;
+        ASSERT_EQ(got.t, want.t) << i;
+        hits += hit;
+    }
+    EXPECT_GT(hits, 1500); // every probe and some slanted rays
 }
 
 TEST_F(SFF2BVHTest, ReadErrorsReachTheCaller)

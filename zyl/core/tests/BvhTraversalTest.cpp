@@ -1,0 +1,355 @@
+// Queries through the hierarchy's query copy and the triangle intersector's
+// four-wide test against a plain walk of the stored nodes with the
+// one-triangle test: same hits, same distances bit for bit, same order of
+// tested primitives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "BvhReference.h"
+#include "bvh/bvh.h"
+#include "bvh/bvh_primitive_intersector.h"
+#include "bvh/bvh_triangle_intersector.h"
+#include "bvh/simple_primitive_iterator.h"
+
+namespace {
+
+using bvhref::Soup;
+
+Soup randomSoup(int n, uint32_t seed, float extent, float size)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> where(-extent, extent), delta(-size, size);
+    Soup s;
+    for (int i = 0; i < n; ++i) {
+        const float c[3] = {where(rng), where(rng), where(rng) * 0.5f};
+        for (int k = 0; k < 3; ++k) {
+            s.v.insert(s.v.end(), {c[0] + delta(rng), c[1] + delta(rng), c[2] + delta(rng)});
+            s.t.push_back(3 * i + k);
+        }
+    }
+    return s;
+}
+
+// Integer grid, two triangles per cell: vertical probes at grid points meet
+// up to six triangles at one distance.
+Soup grid(int n)
+{
+    Soup s;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) s.v.insert(s.v.end(), {float(x), float(y), float((x * 7 + y * 3) % 5)});
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int a = y * (n + 1) + x;
+            s.t.insert(s.t.end(), {a, a + 1, a + n + 2, a, a + n + 2, a + n + 1});
+        }
+    return s;
+}
+
+// Random triangles plus fifty whose boxes share one centre: those stay in
+// one leaf of more than four primitives.
+Soup withSharedCentre()
+{
+    Soup s = randomSoup(300, 31, 30.f, 2.f);
+    for (int i = 0; i < 50; ++i) {
+        const float r = 0.5f + 0.1f * i;
+        const int32_t base = static_cast<int32_t>(s.v.size() / 3);
+        s.v.insert(s.v.end(), {-r, -r, 1.f, r, -r, 1.f, 0.f, r, 1.f});
+        s.t.insert(s.t.end(), {base, base + 1, base + 2});
+    }
+    return s;
+}
+
+vexa::bvh_ray ray(float ox, float oy, float oz, float dx, float dy, float dz)
+{
+    const float o[3] = {ox, oy, oz}, d[3] = {dx, dy, dz};
+    return vexa::bvh_ray::make(o, d);
+}
+
+// Rays of every kind the queries treat apart: general, vertical down and
+// up, along one axis, with one zero component, from a vertex (on a
+// triangle), vertical at a vertex (ties), |z| = 1 with a sideways part (the
+// vertical query), and from inside the boxes.
+std::vector<vexa::bvh_ray> testRays(const Soup& s, int n, uint32_t seed)
+{
+    float lo[3] = {-1.f, -1.f, -1.f}, hi[3] = {1.f, 1.f, 1.f};
+    for (size_t i = 0; i < s.v.size(); ++i) {
+        lo[i % 3] = std::min(lo[i % 3], s.v[i]);
+        hi[i % 3] = std::max(hi[i % 3], s.v[i]);
+    }
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.f, 1.f), dir(-1.f, 1.f);
+    auto at = [&](int a, float margin) { return lo[a] - margin + (hi[a] - lo[a] + 2 * margin) * unit(rng); };
+    auto vertex = [&](float* p) {
+        const size_t v = s.v.empty() ? 0 : std::uniform_int_distribution<size_t>(0, s.v.size() / 3 - 1)(rng);
+        for (int a = 0; a < 3; ++a) p[a] = s.v.empty() ? 0.f : s.v[3 * v + a];
+    };
+    std::vector<vexa::bvh_ray> rays;
+    for (int i = 0; i < n; ++i) {
+        float p[3];
+        switch (i % 9) {
+        case 0:
+            rays.push_back(ray(at(0, 10), at(1, 10), at(2, 10), dir(rng), dir(rng), dir(rng)));
+            break;
+        case 1:
+            rays.push_back(ray(at(0, 1), at(1, 1), hi[2] + 5, 0, 0, -1));
+            break;
+        case 2:
+            rays.push_back(ray(at(0, 1), at(1, 1), lo[2] - 5, 0, 0, 1));
+            break;
+        case 3: {
+            const int a = i % 2;
+            float d[3] = {0, 0, 0};
+            d[a] = (i / 9) % 2 ? 1.f : -1.f;
+            rays.push_back(ray(at(0, 0), at(1, 0), at(2, 0), d[0], d[1], d[2]));
+            break;
+        }
+        case 4: {
+            float d[3] = {dir(rng), dir(rng), dir(rng)};
+            d[i % 3] = 0.f;
+            rays.push_back(ray(at(0, 2), at(1, 2), at(2, 2), d[0], d[1], d[2]));
+            break;
+        }
+        case 5:
+            vertex(p);
+            rays.push_back(ray(p[0], p[1], p[2], dir(rng), dir(rng), dir(rng)));
+            break;
+        case 6:
+            vertex(p);
+            rays.push_back(ray(p[0], p[1], hi[2] + 3, 0, 0, -1));
+            break;
+        case 7:
+            vertex(p);
+            rays.push_back(ray(p[0], p[1], hi[2] + 3, 0.25f, -0.5f, -1));
+            break;
+        default:
+            rays.push_back(ray(at(0, 0), at(1, 0), at(2, 0), dir(rng), dir(rng), dir(rng)));
+            break;
+        }
+    }
+    return rays;
+}
+
+// A caller's intersector with the one-triangle test; records what it is
+// asked, in order.
+class RecordingIntersector : public vexa::bvh_primitive_intersector {
+public:
+    explicit RecordingIntersector(const Soup& s) : m_soup(s) {}
+    bool intersect(uint32_t p, const vexa::bvh_ray& r, float* out) const override
+    {
+        tested.push_back(static_cast<int32_t>(p));
+        if (p >= static_cast<uint32_t>(m_soup.count())) return false;
+        return bvhref::rayTriangle(m_soup, static_cast<int32_t>(p), r, out);
+    }
+    mutable std::vector<int32_t> tested;
+
+private:
+    const Soup& m_soup;
+};
+
+std::unique_ptr<vexa::bvh> build(const Soup& s)
+{
+    auto h = std::make_unique<vexa::bvh>();
+    vexa::simple_primitive_iterator it(s.v.data(), 12, s.t.data(), s.count());
+    h->build(it);
+    return h;
+}
+
+std::unique_ptr<vexa::bvh_triangle_intersector> triangles(const Soup& s, const vexa::bvh* order)
+{
+    return std::make_unique<vexa::bvh_triangle_intersector>(s.v.data(), 12, s.t.data(), s.count(), order);
+}
+
+bool sameHit(const vexa::bvh_hit& a, const vexa::bvh_hit& b)
+{
+    return a.primitive == b.primitive && std::memcmp(&a.t, &b.t, sizeof a.t) == 0;
+}
+
+// Every way of querying h answers as the walk does. limit is the hit
+// record's starting distance.
+void expectAnswersOfTheWalk(const vexa::bvh& h, const Soup& s, const vexa::bvh_triangle_intersector& tri,
+                            const std::vector<vexa::bvh_ray>& rays, float limit, const char* what)
+{
+    const auto unordered = triangles(s, nullptr);
+    RecordingIntersector own(s);
+    int hits = 0;
+    for (size_t i = 0; i < rays.size(); ++i) {
+        const vexa::bvh_ray& r = rays[i];
+        vexa::bvh_hit want, a, b, c;
+        want.t = a.t = b.t = c.t = limit;
+        std::vector<int32_t> walked;
+        const bool hit = bvhref::walk(
+            h, r, want,
+            [&](int32_t p, float& t) {
+                float out[3];
+                if (p < 0 || p >= s.count() || !bvhref::rayTriangle(s, p, r, out)) return false;
+                t = out[0];
+                return true;
+            },
+            &walked);
+        own.tested.clear();
+        ASSERT_EQ(h.intersect(r, a, tri), hit) << what << " ray " << i;
+        ASSERT_EQ(h.intersect(r, b, *unordered), hit) << what << " ray " << i;
+        ASSERT_EQ(h.intersect(r, c, own), hit) << what << " ray " << i;
+        ASSERT_TRUE(sameHit(a, want)) << what << " ray " << i << ": " << a.primitive << " " << a.t << " vs "
+                                      << want.primitive << " " << want.t;
+        ASSERT_TRUE(sameHit(b, want)) << what << " ray " << i;
+        ASSERT_TRUE(sameHit(c, want)) << what << " ray " << i;
+        ASSERT_EQ(own.tested, walked) << what << " ray " << i;
+        hits += hit;
+    }
+    if (s.count() > 0 && limit > 1e30f) {
+        EXPECT_GT(hits, 0) << what;
+    }
+}
+
+struct Scene {
+    const char* name;
+    Soup soup;
+};
+
+std::vector<Scene> scenes()
+{
+    std::vector<Scene> v;
+    v.push_back({"small triangles", randomSoup(3000, 1, 50.f, 2.f)});
+    v.push_back({"large overlapping triangles", randomSoup(1500, 2, 50.f, 25.f)});
+    v.push_back({"grid", grid(40)});
+    v.push_back({"shared centre leaf", withSharedCentre()});
+    v.push_back({"single leaf", randomSoup(3, 3, 5.f, 2.f)});
+    v.push_back({"nothing", Soup{}});
+    return v;
+}
+
+TEST(BvhTraversal, TriangleIntersectorAnswersAsTheOneTriangleTest)
+{
+    const Soup s = randomSoup(500, 11, 10.f, 4.f);
+    const auto h = build(s);
+    const auto ordered = triangles(s, h.get());
+    const auto plain = triangles(s, nullptr);
+    EXPECT_EQ(ordered->count(), s.count());
+    int hits = 0;
+    for (const auto& r : testRays(s, 60, 12)) {
+        for (int32_t p = 0; p < s.count(); ++p) {
+            float want[3], a[3], b[3];
+            const bool hit = bvhref::rayTriangle(s, p, r, want);
+            ASSERT_EQ(ordered->intersect(static_cast<uint32_t>(p), r, a), hit);
+            ASSERT_EQ(plain->intersect(static_cast<uint32_t>(p), r, b), hit);
+            if (!hit) continue;
+            ++hits;
+            EXPECT_EQ(std::memcmp(a, want, sizeof want), 0);
+            EXPECT_EQ(std::memcmp(b, want, sizeof want), 0);
+        }
+        float out[3];
+        EXPECT_FALSE(ordered->intersect(static_cast<uint32_t>(s.count()), r, out));
+        EXPECT_FALSE(ordered->intersect(0xFFFFFFFFu, r, out));
+    }
+    EXPECT_GT(hits, 100);
+}
+
+TEST(BvhTraversal, QueriesAnswerAsTheWalkOfTheStoredNodes)
+{
+    for (const Scene& sc : scenes()) {
+        const auto h = build(sc.soup);
+        ASSERT_TRUE(h->valid()) << sc.name;
+        const auto tri = triangles(sc.soup, h.get());
+        const auto rays = testRays(sc.soup, 1800, 5);
+        expectAnswersOfTheWalk(*h, sc.soup, *tri, rays, FLT_MAX, sc.name);
+        // A starting distance prunes from the root on.
+        expectAnswersOfTheWalk(*h, sc.soup, *tri, rays, 20.f, sc.name);
+    }
+}
+
+TEST(BvhTraversal, RestoredListWithRepeatsAndGapsStillAnswersAsTheWalk)
+{
+    const Soup s = randomSoup(800, 41, 20.f, 2.f);
+    const auto built = build(s);
+    std::vector<int32_t> list(built->primitives(), built->primitives() + built->primitive_count());
+    // One triangle named by two leaves, another by none.
+    list[list.size() - 1] = list[0];
+    vexa::bvh restored;
+    restored.set_nodes(built->nodes(), built->node_count());
+    restored.set_primitives(list.data(), static_cast<int32_t>(list.size()));
+    ASSERT_TRUE(restored.valid());
+    const auto tri = triangles(s, &restored);
+    expectAnswersOfTheWalk(restored, s, *tri, testRays(s, 900, 42), FLT_MAX, "repeats and gaps");
+    // The triangle the list leaves out still has its test.
+    const int32_t missing = built->primitives()[built->primitive_count() - 1];
+    const float* a = &s.v[3 * s.t[3 * missing]];
+    const auto down = ray(a[0] + 0.01f, a[1] + 0.01f, 100.f, 0.f, 0.f, -1.f);
+    float want[3], got[3];
+    EXPECT_EQ(tri->intersect(static_cast<uint32_t>(missing), down, got), bvhref::rayTriangle(s, missing, down, want));
+}
+
+TEST(BvhTraversal, IntersectorOfAnotherOrRebuiltHierarchyStillAnswers)
+{
+    const Soup s = randomSoup(1200, 51, 30.f, 3.f);
+    auto h = build(s);
+    const auto tri = triangles(s, h.get());
+    const auto rays = testRays(s, 900, 52);
+    // A restored copy is another hierarchy with the same list.
+    vexa::bvh copy;
+    copy.set_nodes(h->nodes(), h->node_count());
+    copy.set_primitives(h->primitives(), h->primitive_count());
+    expectAnswersOfTheWalk(copy, s, *tri, rays, FLT_MAX, "restored copy");
+    // A new build replaces the list the intersector copied.
+    vexa::simple_primitive_iterator it(s.v.data(), 12, s.t.data(), s.count());
+    h->build(it);
+    expectAnswersOfTheWalk(*h, s, *tri, rays, FLT_MAX, "rebuilt");
+    // Other triangles than the list names: out-of-range numbers never hit.
+    const Soup fewer{s.v, std::vector<int32_t>(s.t.begin(), s.t.begin() + 3 * 600)};
+    const auto partial = triangles(fewer, h.get());
+    expectAnswersOfTheWalk(*h, fewer, *partial, rays, FLT_MAX, "fewer triangles");
+}
+
+TEST(BvhTraversal, MirroredHierarchyAnswersForTheMirroredTriangles)
+{
+    const Soup s = randomSoup(1500, 61, 30.f, 3.f);
+    const auto h = build(s);
+    Soup m = s;
+    for (size_t i = 2; i < m.v.size(); i += 3) m.v[i] = -m.v[i];
+    h->mirror_z();
+    const auto tri = triangles(m, h.get());
+    auto rays = testRays(m, 900, 62);
+    expectAnswersOfTheWalk(*h, m, *tri, rays, FLT_MAX, "mirrored");
+    // The mirrored hierarchy finds what a fresh build over the mirrored
+    // triangles finds (rays with |z| = 1 and a sideways part left out: the
+    // vertical query follows the boxes above and below the origin, so what
+    // it finds of them depends on the tree).
+    const auto fresh = build(m);
+    const auto freshTri = triangles(m, fresh.get());
+    for (const auto& r : rays) {
+        if (std::fabs(r.direction[2]) == 1.f && (r.direction[0] != 0.f || r.direction[1] != 0.f)) continue;
+        vexa::bvh_hit a, b;
+        ASSERT_EQ(h->intersect(r, a, *tri), fresh->intersect(r, b, *freshTri));
+        EXPECT_EQ(a.t, b.t);
+    }
+}
+
+TEST(BvhTraversal, ConcurrentQueriesShareHierarchyAndIntersector)
+{
+    const Soup s = grid(60);
+    const auto h = build(s);
+    const auto tri = triangles(s, h.get());
+    const auto rays = testRays(s, 4000, 71);
+    std::vector<vexa::bvh_hit> want(rays.size());
+    for (size_t i = 0; i < rays.size(); ++i) h->intersect(rays[i], want[i], *tri);
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 4; ++k)
+        threads.emplace_back([&, k] {
+            for (int round = 0; round < 3; ++round)
+                for (size_t i = 0; i < rays.size(); ++i) {
+                    vexa::bvh_hit got;
+                    h->intersect(rays[(i + k * 997) % rays.size()], got, *tri);
+                    mismatches[k] += !sameHit(got, want[(i + k * 997) % rays.size()]);
+                }
+        });
+    for (auto& t : threads) t.join();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(mismatches[k], 0);
+}
+
+} // namespace
