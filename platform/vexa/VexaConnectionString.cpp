@@ -89,12 +89,7 @@ VexaConnectionString::VexaConnectionString(wchar_t const* text)
 
 wchar_t const* VexaConnectionString::Get(wchar_t const* name) const
 {
-    if (!name)
-        return nullptr;
-    for (auto const& item : m_items)
-        if (vexatext::SameName(item.first, name))
-            return item.second.c_str();
-    return nullptr;
+    return vexatext::FindNamed(m_items, name);
 }
 
 bool VexaConnectionString::GetFlag(wchar_t const* name, bool fallback) const
@@ -108,12 +103,7 @@ bool VexaConnectionString::GetFlag(wchar_t const* name, bool fallback) const
 
 void VexaConnectionString::Set(wchar_t const* name, wchar_t const* value)
 {
-    for (auto& item : m_items)
-        if (vexatext::SameName(item.first, name)) {
-            item.second = value ? value : L"";
-            return;
-        }
-    m_items.emplace_back(name, value ? value : L"");
+    vexatext::SetNamed(m_items, name, value);
 }
 
 std::wstring VexaConnectionString::Quote(std::wstring const& value)

@@ -14,20 +14,10 @@ void VexaIDataStorePropertyDictionary::SetProperty(wchar_t const* name, wchar_t 
 {
     if (!name || !*name)
         throw VexaException::Create(L"A data store property needs a name.");
-    for (auto& item : m_items)
-        if (vexatext::SameName(item.first, name)) {
-            item.second = value ? value : L"";
-            return;
-        }
-    m_items.emplace_back(name, value ? value : L"");
+    vexatext::SetNamed(m_items, name, value);
 }
 
 wchar_t const* VexaIDataStorePropertyDictionary::GetProperty(wchar_t const* name) const
 {
-    if (!name)
-        return nullptr;
-    for (auto const& item : m_items)
-        if (vexatext::SameName(item.first, name))
-            return item.second.c_str();
-    return nullptr;
+    return vexatext::FindNamed(m_items, name);
 }

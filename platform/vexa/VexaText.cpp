@@ -214,4 +214,24 @@ bool SameName(std::wstring const& a, wchar_t const* b)
     return i == a.size() && !b[i];
 }
 
+wchar_t const* FindNamed(NamedTexts const& items, wchar_t const* name)
+{
+    if (!name)
+        return nullptr;
+    for (auto const& item : items)
+        if (SameName(item.first, name))
+            return item.second.c_str();
+    return nullptr;
+}
+
+void SetNamed(NamedTexts& items, wchar_t const* name, wchar_t const* value)
+{
+    for (auto& item : items)
+        if (SameName(item.first, name)) {
+            item.second = value ? value : L"";
+            return;
+        }
+    items.emplace_back(name, value ? value : L"");
+}
+
 }  // namespace vexatext

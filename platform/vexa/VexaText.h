@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct VexaDateTime;
 class VexaExpression;
@@ -34,6 +36,14 @@ std::wstring Ordinate(double value);
 std::wstring Lower(std::wstring text);
 // Equal but for case (towlower), as key and property names compare.
 bool SameName(std::wstring const& a, wchar_t const* b);
+
+// Name-value texts whose names compare as SameName does.
+using NamedTexts = std::vector<std::pair<std::wstring, std::wstring>>;
+// The value of the first item so named; null when there is none (or no name).
+wchar_t const* FindNamed(NamedTexts const& items, wchar_t const* name);
+// Replaces the value of the item so named, or appends the item; a null
+// value is the empty text.
+void SetNamed(NamedTexts& items, wchar_t const* name, wchar_t const* value);
 
 // The child's text, in parentheses when it binds less tightly than minimum.
 std::wstring Operand(VexaExpression* child, int minimum);
