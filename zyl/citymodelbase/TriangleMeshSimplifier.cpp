@@ -4,6 +4,8 @@
 #include <memory>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "Quadric.h"
@@ -34,19 +36,58 @@ bool precedes(const CollapseCandidate& a, const CollapseCandidate& b)
     return a.survivor < b.survivor;
 }
 
-// A filed candidate, kept in the option list of its removed vertex.
+// The queue's storage: a fixed number of elements laid out so that element 3
+// starts a 64-byte line. With four children per node, the children of
+// element i (4i+1 to 4i+4) then share one line, and a step down the heap
+// costs one line instead of the two of a binary heap's two steps.
+class HeapStorage {
+public:
+    HeapStorage() = default;
+    HeapStorage(const HeapStorage&) = delete;
+    HeapStorage& operator=(const HeapStorage&) = delete;
+    ~HeapStorage() { std::free(m_block); }
+
+    // Room for `capacity` elements; the heap is empty afterwards.
+    void reset(size_t capacity)
+    {
+        std::free(m_block);
+        m_block = nullptr;
+        m_size = 0;
+        const size_t bytes = ((capacity + 3) * sizeof(CollapseCandidate) + 63) / 64 * 64;
+        m_block = static_cast<CollapseCandidate*>(std::aligned_alloc(64, bytes));
+        if (!m_block) throw std::bad_alloc();
+    }
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    CollapseCandidate& operator[](size_t i) { return m_block[3 + i]; }
+    const CollapseCandidate& operator[](size_t i) const { return m_block[3 + i]; }
+    const CollapseCandidate* data() const { return m_block + 3; }
+    void push_back(const CollapseCandidate& c) { m_block[3 + m_size++] = c; }
+    void pop_back() { --m_size; }
+    const CollapseCandidate& back() const { return m_block[3 + m_size - 1]; }
+
+private:
+    CollapseCandidate* m_block = nullptr;
+    size_t m_size = 0;
+};
+
+// A filed candidate, kept in the option list of its removed vertex. Packed:
+// the lists are scanned on every collapse and their size is memory traffic.
+#pragma pack(push, 4)
 struct Option {
     double cost;
     unsigned int survivor;
-    unsigned int refused;  // taken and refused by the fold-over test
 };
+#pragma pack(pop)
 
-// A vertex's option list: a slice of the shared option pool. A full list
-// moves to the end of the pool with twice the room.
-struct OptionList {
-    uint64_t begin;
+// Per vertex: its option list, a block of a power-of-two number of slots in
+// the option pool, and its place in the queue.
+struct VertexState {
+    unsigned int begin;
     unsigned int size;
     unsigned int capacity;
+    unsigned int heapPos;  // None while the vertex has no option
 };
 
 double dot(const Vec<3, double>& a, const Vec<3, double>& b)
@@ -64,13 +105,16 @@ Vec<3, double> cross(const Vec<3, double>& a, const Vec<3, double>& b)
 // collapse drops all candidates of both its end points, and the survivor
 // then gathers one for each of its edges. So the table never already holds
 // a pair that is gathered, and dropping a vertex's candidates is emptying
-// its option list and taking its pairs out of its neighbours' lists.
+// its option list and taking its pairs out of its neighbours' lists. A
+// refused candidate leaves its list: like a refused table entry it is not
+// offered again until one of its ends takes part in a collapse, which
+// gathers the pair afresh.
 //
-// The queue holds one element per vertex with options: its cheapest option
-// not refused, as (cost, vertex, survivor). The queue's first element is
-// then the first candidate of the whole table in candidate order. An
-// indexed binary heap keeps it; each collapse re-keys only the vertices
-// whose lists changed, so nothing stale is ever taken out of it.
+// The queue holds one element per vertex with options: its cheapest option,
+// as (cost, vertex, survivor). The queue's first element is then the first
+// candidate of the whole table in candidate order. An indexed binary heap
+// keeps it; a collapse re-keys only the vertices whose lists changed, so
+// nothing stale is ever taken out of it.
 class Simplification {
 public:
     explicit Simplification(const TriangleMesh& input)
@@ -102,10 +146,10 @@ public:
             // Only candidates within the bound are filed, so the first one
             // is never above it.
             const CollapseCandidate next = m_heap[0];
+            prepare(next.removed, next.survivor);
             if (foldsOver(next.removed, next.survivor)) {
-                // Not offered again until one of its ends takes part in a
-                // collapse, which drops it.
-                refuse(next.removed, next.survivor);
+                removeOption(next.removed, next.survivor);
+                rekey(next.removed);
                 continue;
             }
             collapse(next.removed, next.survivor);
@@ -133,66 +177,102 @@ private:
     // One of cost NaN cannot be ordered and is never collapsed.
     bool fileable(const CollapseCandidate& c) const { return !(c.cost > m_maxError) && !std::isnan(c.cost); }
 
+    // Every vertex's list is built in one go, in vertex order: the vertex
+    // computes the candidates of all its edges, the lower end gathering as
+    // in the initial pass, and keeps those that merge it away. Each edge is
+    // computed from both ends, which costs less than sorting the candidates
+    // into lists afterwards.
     void initialPass()
     {
         const unsigned int n = static_cast<unsigned int>(m_positions.size());
-        m_lists.assign(n, OptionList{0, 0, 0});
-        m_heapPos.assign(n, None);
-        m_dirtyFlags.assign(n, 0);
-        // Each edge once, from its lower end; sorted into per-vertex lists
-        // by counting once all are known.
-        std::vector<CollapseCandidate> found;
-        found.reserve(m_work.size());
-        for (unsigned int a = 0; a < n; ++a) {
-            if (m_topology->isBoundaryVertex(a)) continue;
-            m_topology->getNeighbors(m_neighbors, a);
-            for (unsigned int b : m_neighbors) {
-                if (b <= a || m_topology->isBoundaryVertex(b)) continue;
-                const CollapseCandidate c = candidate(a, b);
-                if (!fileable(c)) continue;
-                found.push_back(c);
-                ++m_lists[c.removed].capacity;
-            }
-        }
-        uint64_t total = 0;
-        for (OptionList& list : m_lists) {
-            list.begin = total;
-            total += list.capacity;
-        }
-        m_options.reserve(total + total / 2);
-        m_options.resize(total);
-        for (const CollapseCandidate& c : found) {
-            OptionList& list = m_lists[c.removed];
-            m_options[list.begin + list.size++] = {c.cost, c.survivor, 0};
-        }
-        std::vector<CollapseCandidate>().swap(found);
-
+        m_state.assign(n, VertexState{0, 0, 0, None});
+        // Room for one option per edge of a closed mesh and its rounding;
+        // pages are touched only as the pool fills.
+        m_options.reserve(m_work.size() / 2 + m_work.size() / 4 + 16);
+        m_heap.reset(n);
+        std::vector<Option> own;
         for (unsigned int v = 0; v < n; ++v) {
+            if (m_topology->isBoundaryVertex(v)) continue;
+            m_topology->getNeighbors(m_neighbors, v);
+            own.clear();
+            for (unsigned int b : m_neighbors) {
+                if (b == v || m_topology->isBoundaryVertex(b)) continue;
+                const CollapseCandidate c = v < b ? candidate(v, b) : candidate(b, v);
+                if (c.removed == v && fileable(c)) own.push_back({c.cost, c.survivor});
+            }
+            if (own.empty()) continue;
+            VertexState& state = m_state[v];
+            state.capacity = roomFor(static_cast<unsigned int>(own.size()));
+            state.begin = static_cast<unsigned int>(m_options.size());
+            state.size = static_cast<unsigned int>(own.size());
+            m_options.insert(m_options.end(), own.begin(), own.end());
+            m_options.resize(state.begin + state.capacity);
             CollapseCandidate best;
-            if (!cheapestOption(v, best)) continue;
-            m_heapPos[v] = static_cast<unsigned int>(m_heap.size());
+            cheapestOption(v, best);
+            state.heapPos = static_cast<unsigned int>(m_heap.size());
             m_heap.push_back(best);
         }
-        for (size_t i = m_heap.size() / 2; i-- > 0;) siftDown(i);
+        for (size_t i = m_heap.size() > 1 ? (m_heap.size() - 2) / 4 + 1 : 0; i-- > 0;) siftDown(i);
+    }
+
+    // Each collapse lands at a new place of the mesh, and would wait for
+    // nearly every line it reads. So the lines it needs are requested first,
+    // all at once: m's corners (whose lists were walked ahead, see below)
+    // give both neighbourhoods and the third vertices of the triangles that
+    // collapse; their states, quadrics and positions are requested; and
+    // while those load, the lists of the collapse that comes next are walked
+    // together with the third vertices' lists.
+    void prepare(unsigned int m, unsigned int s)
+    {
+        m_corners.clear();
+        m_topology->getAdjacentCorners(m_corners, m);
+        m_topology->getNeighbors(m_around, m);
+        m_topology->getNeighbors(m_neighbors, s);
+        for (unsigned int b : m_around) prefetchVertex(b);
+        for (unsigned int b : m_neighbors) prefetchVertex(b);
+
+        // The next collapse is nearly always the queue's second or third
+        // element.
+        unsigned int lists[6];
+        unsigned int count = 0;
+        for (size_t i = 1; i < 3 && i < m_heap.size(); ++i) {
+            lists[count++] = m_heap[i].removed;
+            lists[count++] = m_heap[i].survivor;
+        }
+        // The triangles holding m and s collapse; the merge unlinks them from
+        // the lists of their third vertices.
+        for (unsigned int c : m_corners) {
+            const unsigned int o1 = m_work[TriangleMeshTopology::NextCorner(c)];
+            const unsigned int o2 = m_work[TriangleMeshTopology::PrevCorner(c)];
+            if (count < 6 && (o1 == s || o2 == s)) lists[count++] = o1 == s ? o2 : o1;
+        }
+        m_topology->prefetchLists(lists, count);
     }
 
     void collapse(unsigned int m, unsigned int s)
     {
-        // Drop the candidates of both ends: their own lists, and their pairs
-        // in the lists of their neighbours (before the merge).
-        m_topology->getNeighbors(m_around, m);
-        m_topology->getNeighbors(m_neighbors, s);
-        m_lists[m].size = 0;
-        m_lists[s].size = 0;
-        markDirty(m);
-        markDirty(s);
-        for (unsigned int b : m_around)
-            if (b != s && b != m && removeOption(b, m)) markDirty(b);
-        for (unsigned int b : m_neighbors)
-            if (b != s && b != m && removeOption(b, s)) markDirty(b);
+        for (unsigned int b : m_around) prefetchOptions(b);
+        for (unsigned int b : m_neighbors) prefetchOptions(b);
 
+        // The neighbourhoods of m and s were taken before the merge; the
+        // option lists are not the topology's business, so the merge goes
+        // first while the lists load.
         m_topology->replaceVertex(m_work, m, s);
         m_quadrics[s] += m_quadrics[m];
+
+        // Drop the candidates of both ends: their own lists, and their pairs
+        // in the lists of their neighbours. m leaves the queue; s and every
+        // neighbour whose queue element was a dropped pair are re-keyed from
+        // their lists once the survivor's candidates are in.
+        release(m_state[m]);
+        removeAt(m_state[m].heapPos);
+        m_state[s].size = 0;
+        m_dirty.clear();
+        m_dirty.push_back(s);
+        for (unsigned int b : m_around)
+            if (b != s && b != m && removeOption(b, m) && keyedOn(b, m)) markDirty(b);
+        for (unsigned int b : m_neighbors)
+            if (b != s && b != m && removeOption(b, s) && keyedOn(b, s)) markDirty(b);
 
         // s is an inner vertex: only such vertices have candidates.
         m_topology->getNeighbors(m_neighbors, s);
@@ -200,33 +280,86 @@ private:
             if (b == s || m_topology->isBoundaryVertex(b)) continue;
             const CollapseCandidate c = candidate(s, b);
             if (!fileable(c)) continue;
-            addOption(c.removed, {c.cost, c.survivor, 0});
-            markDirty(c.removed);
+            addOption(c.removed, {c.cost, c.survivor});
+            // A neighbour whose queue element still stands only needs to
+            // know whether the new pair comes first.
+            if (c.removed == b && std::find(m_dirty.begin(), m_dirty.end(), b) == m_dirty.end()) offer(c);
         }
 
-        for (unsigned int v : m_dirty) {
-            m_dirtyFlags[v] = 0;
-            rekey(v);
-        }
-        m_dirty.clear();
+        for (unsigned int v : m_dirty) rekey(v);
     }
 
-    void refuse(unsigned int m, unsigned int s)
+    void prefetchVertex(unsigned int v) const
     {
-        const OptionList& list = m_lists[m];
-        for (uint64_t i = list.begin; i < list.begin + list.size; ++i)
-            if (m_options[i].survivor == s) m_options[i].refused = 1;
-        rekey(m);
+        __builtin_prefetch(&m_state[v]);
+        const char* q = reinterpret_cast<const char*>(&m_quadrics[v]);
+        __builtin_prefetch(q);
+        __builtin_prefetch(q + sizeof(Quadric) - 1);
+        __builtin_prefetch(&m_positions[v]);
+    }
+
+    // Reads v's state (see prefetchVertex) to start loading its option list
+    // and its queue element. No branch on what was read: the loads of all
+    // neighbours are in flight together.
+    void prefetchOptions(unsigned int v) const
+    {
+        const VertexState& state = m_state[v];
+        __builtin_prefetch(m_options.data() + state.begin);
+        __builtin_prefetch(m_heap.data() + (state.heapPos != None ? state.heapPos : 0));
+    }
+
+    void markDirty(unsigned int v)
+    {
+        if (std::find(m_dirty.begin(), m_dirty.end(), v) == m_dirty.end()) m_dirty.push_back(v);
+    }
+
+    static unsigned int roomFor(unsigned int size)
+    {
+        unsigned int capacity = 2;
+        while (capacity < size) capacity *= 2;
+        return capacity;
+    }
+
+    static unsigned int sizeClass(unsigned int capacity)
+    {
+        unsigned int k = 0;
+        while ((2u << k) < capacity) ++k;
+        return k;
+    }
+
+    // A free block keeps the next free block of its class in its first slot.
+    unsigned int allocate(unsigned int capacity)
+    {
+        const unsigned int k = sizeClass(capacity);
+        if (k < m_free.size() && m_free[k] != None) {
+            const unsigned int begin = m_free[k];
+            m_free[k] = m_options[begin].survivor;
+            return begin;
+        }
+        const unsigned int begin = static_cast<unsigned int>(m_options.size());
+        m_options.resize(m_options.size() + capacity);
+        return begin;
+    }
+
+    void release(VertexState& state)
+    {
+        state.size = 0;
+        if (state.capacity == 0) return;
+        const unsigned int k = sizeClass(state.capacity);
+        if (m_free.size() <= k) m_free.resize(k + 1, None);
+        m_options[state.begin].survivor = m_free[k];
+        m_free[k] = state.begin;
+        state.capacity = 0;
     }
 
     // Takes the pair (v, survivor) out of v's list; true when it was there.
     bool removeOption(unsigned int v, unsigned int survivor)
     {
-        OptionList& list = m_lists[v];
-        Option* options = m_options.data() + list.begin;
-        for (unsigned int i = 0; i < list.size; ++i)
+        VertexState& state = m_state[v];
+        Option* options = m_options.data() + state.begin;
+        for (unsigned int i = 0; i < state.size; ++i)
             if (options[i].survivor == survivor) {
-                options[i] = options[--list.size];
+                options[i] = options[--state.size];
                 return true;
             }
         return false;
@@ -234,40 +367,52 @@ private:
 
     void addOption(unsigned int v, const Option& option)
     {
-        OptionList& list = m_lists[v];
-        if (list.size == list.capacity) {
-            const unsigned int capacity = std::max(4u, 2 * list.capacity);
-            const uint64_t begin = m_options.size();
-            m_options.resize(begin + capacity);
-            std::copy(m_options.begin() + list.begin, m_options.begin() + list.begin + list.size,
+        VertexState& state = m_state[v];
+        if (state.size == state.capacity) {
+            const unsigned int capacity = state.capacity ? 2 * state.capacity : 2;
+            const unsigned int begin = allocate(capacity);
+            std::copy(m_options.begin() + state.begin, m_options.begin() + state.begin + state.size,
                       m_options.begin() + begin);
-            list.begin = begin;
-            list.capacity = capacity;
+            const unsigned int size = state.size;
+            release(state);
+            state = {begin, size, capacity, state.heapPos};
         }
-        m_options[list.begin + list.size++] = option;
+        m_options[state.begin + state.size++] = option;
     }
 
     bool cheapestOption(unsigned int v, CollapseCandidate& best) const
     {
-        const OptionList& list = m_lists[v];
-        const Option* options = m_options.data() + list.begin;
-        bool found = false;
-        for (unsigned int i = 0; i < list.size; ++i) {
+        const VertexState& state = m_state[v];
+        if (state.size == 0) return false;
+        const Option* options = m_options.data() + state.begin;
+        best = {options[0].cost, v, options[0].survivor};
+        for (unsigned int i = 1; i < state.size; ++i) {
             const Option& o = options[i];
-            if (o.refused) continue;
-            if (!found || o.cost < best.cost || (o.cost == best.cost && o.survivor < best.survivor)) {
+            if (o.cost < best.cost || (o.cost == best.cost && o.survivor < best.survivor))
                 best = {o.cost, v, o.survivor};
-                found = true;
-            }
         }
-        return found;
+        return true;
     }
 
-    void markDirty(unsigned int v)
+    // True when v's queue element is its pair with `survivor`.
+    bool keyedOn(unsigned int v, unsigned int survivor) const
     {
-        if (m_dirtyFlags[v]) return;
-        m_dirtyFlags[v] = 1;
-        m_dirty.push_back(v);
+        const unsigned int pos = m_state[v].heapPos;
+        return pos != None && m_heap[pos].survivor == survivor;
+    }
+
+    // A new option of c.removed whose other options are unchanged: it
+    // becomes the vertex's queue element when it comes first.
+    void offer(const CollapseCandidate& c)
+    {
+        const unsigned int pos = m_state[c.removed].heapPos;
+        if (pos == None) {
+            m_heap.push_back(c);
+            siftUp(m_heap.size() - 1);
+        } else if (precedes(c, m_heap[pos])) {
+            m_heap[pos] = c;
+            siftUp(pos);
+        }
     }
 
     // Puts v's cheapest option into the queue, or v out of it.
@@ -275,7 +420,7 @@ private:
     {
         CollapseCandidate best;
         const bool has = cheapestOption(v, best);
-        const unsigned int pos = m_heapPos[v];
+        const unsigned int pos = m_state[v].heapPos;
         if (pos == None) {
             if (!has) return;
             m_heap.push_back(best);
@@ -290,14 +435,14 @@ private:
         m_heap[pos] = best;
         if (precedes(best, old))
             siftUp(pos);
-        else
+        else if (precedes(old, best))
             siftDown(pos);
     }
 
     void removeAt(size_t pos)
     {
         const CollapseCandidate gone = m_heap[pos];
-        m_heapPos[gone.removed] = None;
+        m_state[gone.removed].heapPos = None;
         const CollapseCandidate last = m_heap.back();
         m_heap.pop_back();
         if (pos == m_heap.size()) return;
@@ -312,7 +457,7 @@ private:
     {
         const CollapseCandidate c = m_heap[i];
         while (i > 0) {
-            const size_t parent = (i - 1) / 2;
+            const size_t parent = (i - 1) / 4;
             if (!precedes(c, m_heap[parent])) break;
             place(i, m_heap[parent]);
             i = parent;
@@ -325,9 +470,14 @@ private:
         const CollapseCandidate c = m_heap[i];
         const size_t n = m_heap.size();
         for (;;) {
-            size_t child = 2 * i + 1;
-            if (child >= n) break;
-            if (child + 1 < n && precedes(m_heap[child + 1], m_heap[child])) ++child;
+            const size_t first = 4 * i + 1;
+            if (first >= n) break;
+            const size_t last = std::min(first + 4, n);
+            // The grandchildren's lines load while the children compare.
+            for (size_t j = first; j < last && 4 * j + 1 < n; ++j) __builtin_prefetch(&m_heap[4 * j + 1]);
+            size_t child = first;
+            for (size_t j = first + 1; j < last; ++j)
+                if (precedes(m_heap[j], m_heap[child])) child = j;
             if (!precedes(m_heap[child], c)) break;
             place(i, m_heap[child]);
             i = child;
@@ -338,16 +488,14 @@ private:
     void place(size_t i, const CollapseCandidate& c)
     {
         m_heap[i] = c;
-        m_heapPos[c.removed] = static_cast<unsigned int>(i);
+        m_state[c.removed].heapPos = static_cast<unsigned int>(i);
     }
 
     // True when moving m onto s would turn one of m's triangles (those not
     // holding s) over the plane through its opposite edge, perpendicular to
     // the triangle.
-    bool foldsOver(unsigned int m, unsigned int s)
+    bool foldsOver(unsigned int m, unsigned int s) const
     {
-        m_corners.clear();
-        m_topology->getAdjacentCorners(m_corners, m);
         const Vec<3, double>& pm = m_positions[m];
         const Vec<3, double>& ps = m_positions[s];
         for (unsigned int c : m_corners) {
@@ -372,16 +520,15 @@ private:
     std::unique_ptr<TriangleMeshTopology> m_topology;
     double m_maxError = 0;
 
+    std::vector<VertexState> m_state;
     std::vector<Option> m_options;
-    std::vector<OptionList> m_lists;
-    std::vector<CollapseCandidate> m_heap;
-    std::vector<unsigned int> m_heapPos;
+    std::vector<unsigned int> m_free;  // first free block per size class
+    HeapStorage m_heap;
 
     std::vector<unsigned int> m_dirty;
-    std::vector<unsigned char> m_dirtyFlags;
     std::vector<unsigned int> m_neighbors;
     std::vector<unsigned int> m_around;
-    std::vector<unsigned int> m_corners;
+    std::vector<unsigned int> m_corners;  // m's corners, taken by prepare
 };
 
 } // namespace

@@ -65,6 +65,25 @@ unsigned int TriangleMeshTopology::findEdge(unsigned int v, unsigned int w) cons
     return None;
 }
 
+void TriangleMeshTopology::prefetchLists(const unsigned int* vertices, unsigned int count) const
+{
+    constexpr unsigned int MaxLists = 8, MaxSteps = 64;
+    unsigned int at[MaxLists];
+    count = std::min(count, MaxLists);
+    for (unsigned int i = 0; i < count; ++i) at[i] = m_vertexCorners[vertices[i]];
+    for (unsigned int step = 0; step < MaxSteps; ++step) {
+        bool more = false;
+        for (unsigned int i = 0; i < count; ++i) {
+            const unsigned int c = at[i];
+            if (c == None) continue;
+            __builtin_prefetch(&m_indices[c - c % 3]);
+            at[i] = m_cornerLinks[c];
+            more = true;
+        }
+        if (!more) return;
+    }
+}
+
 void TriangleMeshTopology::getAdjacentCorners(std::vector<unsigned int>& buf, unsigned int v) const
 {
     for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c]) buf.push_back(c);

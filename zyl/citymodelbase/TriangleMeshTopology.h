@@ -40,6 +40,12 @@ public:
     bool triangleActive(unsigned int t) const { return m_activeTriangles[t]; }
     bool isBoundaryVertex(unsigned int v) const { return m_boundaryVertices[v]; }
 
+    // A hint for a caller about to walk the corner lists of some vertices:
+    // walks them side by side, so that their links load together rather
+    // than one after the other, and starts loading the triangles of their
+    // corners. Changes nothing.
+    void prefetchLists(const unsigned int* vertices, unsigned int count) const;
+
     // First corner of v whose next corner holds w; None when there is none.
     unsigned int findEdge(unsigned int v, unsigned int w) const;
     // Append to buf (not cleared).
