@@ -485,6 +485,16 @@ void bvh::build_pairs()
 {
     free_pairs();
     if (!m_valid || isLeaf(m_nodes[0], m_nodeCount)) return;
+    try {
+        layout_pairs();
+    } catch (...) {
+        m_valid = false; // without its query copy the hierarchy answers nothing
+        throw;
+    }
+}
+
+void bvh::layout_pairs()
+{
     std::vector<int32_t> pairOf(size_t(m_nodeCount), -1);
     std::vector<int32_t> subtreeSize(size_t(m_nodeCount), 0);
     std::vector<int32_t> order; // node of each pair

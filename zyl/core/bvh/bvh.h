@@ -73,6 +73,7 @@ private:
     void clear();
     void check();
     void build_pairs();
+    void layout_pairs();
     void free_pairs();
 
     bvh_node* m_nodes = nullptr;
