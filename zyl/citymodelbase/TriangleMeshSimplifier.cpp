@@ -90,6 +90,37 @@ struct VertexState {
     unsigned int heapPos;  // None while the vertex has no option
 };
 
+// The vertex quadrics in pages of 2^16 (5 MB). Blocks of that size are
+// handed out again by the allocator call after call, where one block for a
+// large mesh would be mapped afresh, and faulted in page by page, on every
+// call.
+class QuadricTable {
+public:
+    explicit QuadricTable(size_t n)
+    {
+        for (size_t first = 0; first < n; first += PageSize)
+            m_pages.emplace_back(std::min(PageSize, n - first));
+    }
+    Quadric& operator[](unsigned int v) { return m_pages[v >> PageShift][v & (PageSize - 1)]; }
+    const Quadric& operator[](unsigned int v) const { return m_pages[v >> PageShift][v & (PageSize - 1)]; }
+
+private:
+    static constexpr unsigned int PageShift = 16;
+    static constexpr size_t PageSize = size_t(1) << PageShift;
+    std::vector<std::vector<Quadric>> m_pages;
+};
+
+// Starts loading the cache line at p. GCC may drop __builtin_prefetch from a
+// loop that does nothing else, so x86 gets the instruction itself.
+inline void prefetchLine(const void* p)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
 double dot(const Vec<3, double>& a, const Vec<3, double>& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
@@ -147,7 +178,9 @@ public:
             // is never above it.
             const CollapseCandidate next = m_heap[0];
             prepare(next.removed, next.survivor);
-            if (foldsOver(next.removed, next.survivor)) {
+            const bool folds = foldsOver(next.removed, next.survivor);
+            stepLookahead();
+            if (folds) {
                 removeOption(next.removed, next.survivor);
                 rekey(next.removed);
                 continue;
@@ -224,41 +257,85 @@ private:
     // together with the third vertices' lists.
     void prepare(unsigned int m, unsigned int s)
     {
+        startLookahead();
         m_corners.clear();
         m_topology->getAdjacentCorners(m_corners, m);
         m_topology->getNeighbors(m_around, m);
         m_topology->getNeighbors(m_neighbors, s);
         for (unsigned int b : m_around) prefetchVertex(b);
         for (unsigned int b : m_neighbors) prefetchVertex(b);
+        stepLookahead();
+    }
 
-        // The next collapse is nearly always the queue's second or third
-        // element.
-        unsigned int lists[6];
-        unsigned int count = 0;
-        for (size_t i = 1; i < 3 && i < m_heap.size(); ++i) {
-            lists[count++] = m_heap[i].removed;
-            lists[count++] = m_heap[i].survivor;
+    // The next collapse is, but for a few in a million, the cheapest child of
+    // the queue's first element (the first element itself leaves or moves
+    // down, and the candidates a collapse re-keys hardly ever come first).
+    // While this collapse runs, the lists of its two vertices are walked a
+    // link per step, each step reading the links the step before requested,
+    // so that nothing waits; once the corners are known, the states,
+    // quadrics and positions of both neighbourhoods are requested.
+    void startLookahead()
+    {
+        m_ahead.count = 0;
+        m_ahead.seen.clear();
+        m_ahead.expanded = false;
+        const size_t n = m_heap.size();
+        if (n < 2) return;
+        size_t best = 1;
+        for (size_t i = 2; i < 5 && i < n; ++i)
+            if (precedes(m_heap[i], m_heap[best])) best = i;
+        m_ahead.survivor = m_heap[best].survivor;
+        for (unsigned int v : {m_heap[best].removed, m_heap[best].survivor}) {
+            m_topology->prefetchHead(v);
+            m_ahead.walks[m_ahead.count++] = {v, None, false};
         }
-        // The triangles holding m and s collapse; the merge unlinks them from
-        // the lists of their third vertices.
-        for (unsigned int c : m_corners) {
+    }
+
+    void stepLookahead()
+    {
+        unsigned int kept = 0;
+        for (unsigned int i = 0; i < m_ahead.count; ++i) {
+            Lookahead::Walk w = m_ahead.walks[i];
+            w.corner = w.started ? m_topology->listNext(w.corner) : m_topology->listHead(w.vertex);
+            w.started = true;
+            if (w.corner == None) continue;
+            m_topology->prefetchCorner(w.corner);
+            if (m_ahead.seen.size() < Lookahead::MaxSeen) m_ahead.seen.push_back(w.corner);
+            m_ahead.walks[kept++] = w;
+        }
+        m_ahead.count = kept;
+    }
+
+    // The triangles of the corners walked were requested steps ago.
+    void expandLookahead()
+    {
+        if (m_ahead.expanded) return;
+        m_ahead.expanded = true;
+        unsigned int ring[2 * Lookahead::MaxSeen];
+        unsigned int count = 0;
+        for (unsigned int c : m_ahead.seen) {
             const unsigned int o1 = m_work[TriangleMeshTopology::NextCorner(c)];
             const unsigned int o2 = m_work[TriangleMeshTopology::PrevCorner(c)];
-            if (count < 6 && (o1 == s || o2 == s)) lists[count++] = o1 == s ? o2 : o1;
+            for (unsigned int v : {o1, o2})
+                if (std::find(ring, ring + count, v) == ring + count) ring[count++] = v;
+            // A triangle of both vertices collapses with them.
+            if (o1 == m_ahead.survivor || o2 == m_ahead.survivor) m_topology->prefetchExclude(c / 3);
         }
-        m_topology->prefetchLists(lists, count);
+        for (unsigned int i = 0; i < count; ++i) prefetchVertex(ring[i]);
     }
 
     void collapse(unsigned int m, unsigned int s)
     {
         for (unsigned int b : m_around) prefetchOptions(b);
         for (unsigned int b : m_neighbors) prefetchOptions(b);
+        stepLookahead();
 
         // The neighbourhoods of m and s were taken before the merge; the
         // option lists are not the topology's business, so the merge goes
         // first while the lists load.
         m_topology->replaceVertex(m_work, m, s);
         m_quadrics[s] += m_quadrics[m];
+        stepLookahead();
 
         // Drop the candidates of both ends: their own lists, and their pairs
         // in the lists of their neighbours. m leaves the queue; s and every
@@ -266,16 +343,20 @@ private:
         // their lists once the survivor's candidates are in.
         release(m_state[m]);
         removeAt(m_state[m].heapPos);
+        stepLookahead();
         m_state[s].size = 0;
         m_dirty.clear();
         m_dirty.push_back(s);
         for (unsigned int b : m_around)
             if (b != s && b != m && removeOption(b, m) && keyedOn(b, m)) markDirty(b);
+        stepLookahead();
         for (unsigned int b : m_neighbors)
             if (b != s && b != m && removeOption(b, s) && keyedOn(b, s)) markDirty(b);
+        stepLookahead();
 
         // s is an inner vertex: only such vertices have candidates.
         m_topology->getNeighbors(m_neighbors, s);
+        stepLookahead();
         for (unsigned int b : m_neighbors) {
             if (b == s || m_topology->isBoundaryVertex(b)) continue;
             const CollapseCandidate c = candidate(s, b);
@@ -286,16 +367,19 @@ private:
             if (c.removed == b && std::find(m_dirty.begin(), m_dirty.end(), b) == m_dirty.end()) offer(c);
         }
 
+        stepLookahead();
+        expandLookahead();
         for (unsigned int v : m_dirty) rekey(v);
+        stepLookahead();
     }
 
     void prefetchVertex(unsigned int v) const
     {
-        __builtin_prefetch(&m_state[v]);
+        prefetchLine(&m_state[v]);
         const char* q = reinterpret_cast<const char*>(&m_quadrics[v]);
-        __builtin_prefetch(q);
-        __builtin_prefetch(q + sizeof(Quadric) - 1);
-        __builtin_prefetch(&m_positions[v]);
+        prefetchLine(q);
+        prefetchLine(q + sizeof(Quadric) - 1);
+        prefetchLine(&m_positions[v]);
     }
 
     // Reads v's state (see prefetchVertex) to start loading its option list
@@ -304,8 +388,8 @@ private:
     void prefetchOptions(unsigned int v) const
     {
         const VertexState& state = m_state[v];
-        __builtin_prefetch(m_options.data() + state.begin);
-        __builtin_prefetch(m_heap.data() + (state.heapPos != None ? state.heapPos : 0));
+        prefetchLine(m_options.data() + state.begin);
+        prefetchLine(m_heap.data() + (state.heapPos != None ? state.heapPos : 0));
     }
 
     void markDirty(unsigned int v)
@@ -474,7 +558,7 @@ private:
             if (first >= n) break;
             const size_t last = std::min(first + 4, n);
             // The grandchildren's lines load while the children compare.
-            for (size_t j = first; j < last && 4 * j + 1 < n; ++j) __builtin_prefetch(&m_heap[4 * j + 1]);
+            for (size_t j = first; j < last && 4 * j + 1 < n; ++j) prefetchLine(&m_heap[4 * j + 1]);
             size_t child = first;
             for (size_t j = first + 1; j < last; ++j)
                 if (precedes(m_heap[j], m_heap[child])) child = j;
@@ -516,7 +600,7 @@ private:
 
     const DynamicBuffer<Vec<3, double>>& m_positions;
     DynamicBuffer<unsigned int> m_work;
-    std::vector<Quadric> m_quadrics;
+    QuadricTable m_quadrics;
     std::unique_ptr<TriangleMeshTopology> m_topology;
     double m_maxError = 0;
 
@@ -529,6 +613,19 @@ private:
     std::vector<unsigned int> m_neighbors;
     std::vector<unsigned int> m_around;
     std::vector<unsigned int> m_corners;  // m's corners, taken by prepare
+    struct Lookahead {
+        struct Walk {
+            unsigned int vertex;
+            unsigned int corner;
+            bool started;
+        };
+        static constexpr unsigned int MaxSeen = 32;
+        Walk walks[2];
+        unsigned int count = 0;
+        unsigned int survivor = None;
+        std::vector<unsigned int> seen;  // corners walked
+        bool expanded = false;
+    } m_ahead;
 };
 
 } // namespace

@@ -10,11 +10,14 @@ TriangleMeshTopology::TriangleMeshTopology(unsigned int vertexCount, const IData
       m_indices(indices),
       m_activeTriangles(indices.count / 3, true),
       m_vertexCorners(vertexCount, None),
-      m_cornerLinks(indices.count, None)
+      m_cornerLinks(indices.count, None),
+      m_cornerPrevious(indices.count, None)
 {
     for (unsigned int i = 0; i < indices.count; ++i) {
         const unsigned int v = indices[i];
-        m_cornerLinks[i] = m_vertexCorners[v];
+        const unsigned int first = m_vertexCorners[v];
+        m_cornerLinks[i] = first;
+        if (first != None) m_cornerPrevious[first] = i;
         m_vertexCorners[v] = i;
     }
     markBoundaryVertices();
@@ -63,25 +66,6 @@ unsigned int TriangleMeshTopology::findEdge(unsigned int v, unsigned int w) cons
     for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c])
         if (m_indices[NextCorner(c)] == w) return c;
     return None;
-}
-
-void TriangleMeshTopology::prefetchLists(const unsigned int* vertices, unsigned int count) const
-{
-    constexpr unsigned int MaxLists = 8, MaxSteps = 64;
-    unsigned int at[MaxLists];
-    count = std::min(count, MaxLists);
-    for (unsigned int i = 0; i < count; ++i) at[i] = m_vertexCorners[vertices[i]];
-    for (unsigned int step = 0; step < MaxSteps; ++step) {
-        bool more = false;
-        for (unsigned int i = 0; i < count; ++i) {
-            const unsigned int c = at[i];
-            if (c == None) continue;
-            __builtin_prefetch(&m_indices[c - c % 3]);
-            at[i] = m_cornerLinks[c];
-            more = true;
-        }
-        if (!more) return;
-    }
 }
 
 void TriangleMeshTopology::getAdjacentCorners(std::vector<unsigned int>& buf, unsigned int v) const
@@ -149,15 +133,15 @@ void TriangleMeshTopology::getNeighbors(std::vector<unsigned int>& buf, unsigned
 
 void TriangleMeshTopology::unlinkCorner(unsigned int v, unsigned int c)
 {
-    if (m_vertexCorners[v] == c) {
-        m_vertexCorners[v] = m_cornerLinks[c];
-        return;
-    }
-    for (unsigned int k = m_vertexCorners[v]; k != None; k = m_cornerLinks[k])
-        if (m_cornerLinks[k] == c) {
-            m_cornerLinks[k] = m_cornerLinks[c];
-            return;
-        }
+    const unsigned int previous = m_cornerPrevious[c], next = m_cornerLinks[c];
+    // Not on v's list (an index edited behind the topology's back): as a walk
+    // of the list would, leave the list alone.
+    if (previous == None ? m_vertexCorners[v] != c : m_cornerLinks[previous] != c) return;
+    if (previous == None)
+        m_vertexCorners[v] = next;
+    else
+        m_cornerLinks[previous] = next;
+    if (next != None) m_cornerPrevious[next] = previous;
 }
 
 void TriangleMeshTopology::excludeTriangle(unsigned int t)
@@ -182,10 +166,12 @@ void TriangleMeshTopology::replaceVertex(DynamicBuffer<unsigned int>& buf, unsig
     unsigned int last = None;
     for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c]) buf[c] = w;
     for (unsigned int c = m_vertexCorners[w]; c != None; c = m_cornerLinks[c]) last = c;
+    const unsigned int first = m_vertexCorners[v];
     if (last == None)
-        m_vertexCorners[w] = m_vertexCorners[v];
+        m_vertexCorners[w] = first;
     else
-        m_cornerLinks[last] = m_vertexCorners[v];
+        m_cornerLinks[last] = first;
+    if (first != None) m_cornerPrevious[first] = last;
     m_vertexCorners[v] = None;
 
     // The triangles that now name a vertex twice, once each (at the first
