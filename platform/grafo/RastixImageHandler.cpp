@@ -1,18 +1,16 @@
 #include "RastixImageHandler.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
-#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 
+#include "AtomicFile.h"
 #include "DDSFileUtil.h"
 #include "IImage.h"
 #include "ImageUtil.h"
@@ -252,30 +250,9 @@ bool RastixImageHandler::SaveDDS(const ImageData& image, const std::wstring& pat
         out[108] |= 0x08;                    // complex surface
         out[112 + 1] |= 0xFE;                // cube map with all six faces
         out.insert(out.end(), image.bytes.begin() + long(faceBytes), image.bytes.end());
-        const std::string target = zyl::StringUtils::WString2Utf8String(path);
-        std::string temp = target + ".XXXXXX";
-        const int fd = ::mkstemp(temp.data());
-        if (fd < 0) {
-            error = L"Failed to save DDS file: " + path;
-            return false;
-        }
-        // mkstemp makes the file private; give it the usual permissions.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += size_t(n);
-        }
-        const bool ok = done == out.size() && ::fsync(fd) == 0;
-        ::close(fd);
-        if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
-            ::unlink(temp.c_str());
+        zyl::AtomicFile file;
+        if (!file.open(zyl::StringUtils::WString2Utf8String(path)) || !file.write(out.data(), out.size())
+            || !file.commit()) {
             error = L"Failed to save DDS file: " + path;
             return false;
         }

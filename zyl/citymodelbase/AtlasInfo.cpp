@@ -1,9 +1,5 @@
 #include "AtlasInfo.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +23,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "AtomicFile.h"
 #include "DDSFileUtil.h"
 #include "File.h"
 #include "IEnumerate.h"
@@ -159,54 +156,6 @@ FileKind kindOf(const std::wstring& path)
     if (tail == L"txt") return FileKind::Text;
     return FileKind::Binary;
 }
-
-// The process's file creation mask, read without changing it (umask(2)
-// would, for a moment, for every thread).
-mode_t currentUmask()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, 6, "Umask:") == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    }
-    return 022;
-}
-
-// A new file beside the target that replaces it on commit; removed unless
-// committed.
-class TempFile {
-public:
-    explicit TempFile(const std::string& target) : m_target(target), m_path(target + ".XXXXXX")
-    {
-        m_fd = ::mkstemp(m_path.data());
-        if (m_fd >= 0) ::fchmod(m_fd, 0666 & ~currentUmask());
-    }
-    ~TempFile()
-    {
-        if (m_fd >= 0) ::close(m_fd);
-        if (m_fd >= 0 && !m_committed) ::unlink(m_path.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    bool valid() const { return m_fd >= 0; }
-    const std::string& path() const { return m_path; }
-
-    // Flushes the written file to disk and renames it over the target.
-    bool commit()
-    {
-        if (::fsync(m_fd) != 0) return false;
-        if (std::rename(m_path.c_str(), m_target.c_str()) != 0) return false;
-        m_committed = true;
-        return true;
-    }
-
-private:
-    std::string m_target;
-    std::string m_path;
-    int m_fd = -1;
-    bool m_committed = false;
-};
 
 void warnWriteFailed(const std::wstring& path, const std::wstring& error)
 {
@@ -359,16 +308,17 @@ AtlasInfo::~AtlasInfo() = default;
 bool AtlasInfo::SaveAtlasInfo(const AtlasInfo& info, const std::wstring& path)
 {
     const FileKind kind = kindOf(path);
-    const std::string target = StringUtils::WString2Utf8String(path);
-    TempFile temp(target);
-    if (!temp.valid()) {
+    // The archives write through streams of their own, opened on the
+    // temporary by its name.
+    AtomicFile temp;
+    if (!temp.open(StringUtils::WString2Utf8String(path))) {
         if (kind == FileKind::Binary) ZYL_LOG_WARN(L"failed to write TileInfo file." << path);
         return false;
     }
     try {
         bool written = false;
         if (kind == FileKind::Binary) {
-            std::ofstream out(temp.path(), std::ios::out | std::ios::binary | std::ios::trunc);
+            std::ofstream out(temp.tempPath(), std::ios::out | std::ios::binary | std::ios::trunc);
             if (!out) {
                 ZYL_LOG_WARN(L"failed to write TileInfo file." << path);
                 return false;
@@ -380,7 +330,7 @@ bool AtlasInfo::SaveAtlasInfo(const AtlasInfo& info, const std::wstring& path)
             out.close();
             written = !out.fail();
         } else {
-            std::wofstream out(temp.path(), std::ios::out | std::ios::trunc);
+            std::wofstream out(temp.tempPath(), std::ios::out | std::ios::trunc);
             if (!out) return false;
             // Numbers in the "C" form whatever the process locale says.
             out.imbue(std::locale::classic());

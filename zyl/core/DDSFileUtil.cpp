@@ -13,13 +13,11 @@
 // (0 meaning 1), whatever the flags say.
 #include "DDSFileUtil.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "AtomicFile.h"
 #include "ImageUtil.h"
 #include "Log.h"
 #include "StringUtils.h"
@@ -162,21 +160,6 @@ FilePtr OpenForReading(const std::wstring& path, unsigned char* header)
     return file;
 }
 
-void WriteAll(int fd, const unsigned char* data, uint64_t size, bool& ok)
-{
-    while (ok && size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            return;
-        }
-        data += n;
-        size -= static_cast<uint64_t>(n);
-    }
-}
-
 } // namespace
 
 void DDSFileUtil::SaveTexture(const IImageConstPtr& image, const std::wstring& path)
@@ -188,25 +171,14 @@ void DDSFileUtil::SaveTexture(const IImageConstPtr& image, const std::wstring& p
     unsigned char header[HeaderBytes];
     BuildHeader(*image, header);
 
-    const std::string target = StringUtils::WString2Utf8String(path);
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    AtomicFile file;
+    if (!file.open(StringUtils::WString2Utf8String(path)))
         throw wexception(L"Failed to save DDS file: " + path);
-    // mkstemp makes the file private; give it the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
-    WriteAll(fd, header, HeaderBytes, ok);
-    if (image->sizeInBytes() > 0)
-        WriteAll(fd, image->lineData(0, 0), image->sizeInBytes(), ok);
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    bool ok = file.write(header, HeaderBytes);
+    if (ok && image->sizeInBytes() > 0)
+        ok = file.write(image->lineData(0, 0), image->sizeInBytes());
+    if (!ok || !file.commit())
         throw wexception(L"Failed to save DDS file: " + path);
-    }
 }
 
 void DDSFileUtil::SaveTextureToMemory(std::vector<unsigned char>& buffer, const IImageConstPtr& image)

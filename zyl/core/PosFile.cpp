@@ -1,18 +1,14 @@
 #include "PosFile.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <locale>
 #include <map>
 #include <sstream>
-#include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "AtomicFile.h"
 #include "StringConvert.h"
 #include "StringUtils.h"
 
@@ -33,35 +29,6 @@ fs::path toFs(const std::wstring& path)
     return fs::path(W2A_SLOW(g));
 }
 
-// The process's file creation mask, read without changing it (umask() would
-// change it for every thread for a moment).
-mode_t currentUmask()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, 6, "Umask:") == 0) {
-            unsigned int mask = 022;
-            if (std::sscanf(line.c_str() + 6, "%o", &mask) == 1) return static_cast<mode_t>(mask & 0777);
-        }
-    }
-    return 022;
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Writes the bytes to a new file beside the target and renames it over the
 // target, so readers see the old file or the whole new one, never a part.
 bool replaceFile(const std::wstring& path, const std::string& bytes)
@@ -75,29 +42,12 @@ bool replaceFile(const std::wstring& path, const std::string& bytes)
         if (!ec) target = resolved;
     }
 
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-
+    AtomicFile file;
+    if (!file.open(target.string(), AtomicFile::TempName::Hidden)) return false;
+    // A replaced file keeps its permissions.
     struct stat st;
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask());
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(name.data(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(name.data());
-        return false;
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    if (::stat(target.c_str(), &st) == 0) file.setPermissions(st.st_mode & 07777);
+    return file.write(bytes.data(), bytes.size()) && file.commit();
 }
 
 } // namespace

@@ -1,12 +1,8 @@
 #include "FileSchemaSerializer.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "AtomicFile.h"
 #include "JsonText.h"
 #include "Log.h"
 #include "StringConvert.h"
@@ -139,32 +135,13 @@ void FileSchemaSerializer::End()
 
     // Write beside the target and rename over it: the old file stays whole
     // until the new one is complete.
-    std::string temp = m_path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
+    AtomicFile file;
+    if (!file.open(m_path)) {
         ZYL_LOG_ERROR(L"Failed to open schema file: " << A2W_SLOW(m_path));
         return;
     }
-    fchmod(fd, 0644);
-    const char* p = m_text.data();
-    size_t left = m_text.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), m_path.c_str()) != 0) {
+    if (!file.write(m_text.data(), m_text.size()) || !file.commit()) {
         ZYL_LOG_ERROR(L"Failed to write schema file: " << A2W_SLOW(m_path));
-        std::remove(temp.c_str());
         return;
     }
     m_written = true;

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "AtomicFile.h"
 #include "sff_output_stream.h"
 
 // Writes a file through a temporary file in the same folder, renamed over
 // the target by commit(). Until then the target keeps its old state (missing
 // or its old content), so a failed or interrupted write never leaves a half
 // file under the target's name. Without commit the temporary file is
-// removed. The path is UTF-8.
+// removed. The path is UTF-8. Small writes are gathered in a buffer.
 class PVCORE_EXPORT sff_atomic_file_os : public sff_output_stream {
 public:
     // Throws "Failed to create SFF file." for an empty path or when the
@@ -28,9 +29,8 @@ public:
     void commit();
 
 private:
-    void discard();
+    bool flush();
 
-    std::string m_target;
-    std::string m_temp;
-    std::FILE* m_file = nullptr;
+    zyl::AtomicFile m_file;
+    std::vector<char> m_buffer;
 };
