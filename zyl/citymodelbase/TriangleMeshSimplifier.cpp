@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -36,18 +37,20 @@ bool precedes(const CollapseCandidate& a, const CollapseCandidate& b)
     return a.survivor < b.survivor;
 }
 
-// The queue's storage: a fixed number of elements laid out so that element 3
-// starts a 64-byte line. With four children per node, the children of
-// element i (4i+1 to 4i+4) then share one line, and a step down the heap
-// costs one line instead of the two of a binary heap's two steps.
-class HeapStorage {
+// An indexed four-ary heap of candidates under `precedes`. Its elements are
+// laid out so that element 3 starts a 64-byte line: the children of element
+// i (4i+1 to 4i+4) then share one line. An element is named by a slot that
+// stays with it while it moves; the heap keeps each slot's position in a
+// table of its own, so that moving elements touches no memory but the
+// heap's.
+class CandidateQueue {
 public:
-    HeapStorage() = default;
-    HeapStorage(const HeapStorage&) = delete;
-    HeapStorage& operator=(const HeapStorage&) = delete;
-    ~HeapStorage() { std::free(m_block); }
+    CandidateQueue() = default;
+    CandidateQueue(const CandidateQueue&) = delete;
+    CandidateQueue& operator=(const CandidateQueue&) = delete;
+    ~CandidateQueue() { std::free(m_block); }
 
-    // Room for `capacity` elements; the heap is empty afterwards.
+    // Room for `capacity` elements; the queue is empty afterwards.
     void reset(size_t capacity)
     {
         std::free(m_block);
@@ -56,20 +59,126 @@ public:
         const size_t bytes = ((capacity + 3) * sizeof(CollapseCandidate) + 63) / 64 * 64;
         m_block = static_cast<CollapseCandidate*>(std::aligned_alloc(64, bytes));
         if (!m_block) throw std::bad_alloc();
+        m_slotOf.resize(capacity);
+        m_position.clear();
+        m_freeSlots.clear();
     }
 
-    size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    CollapseCandidate& operator[](size_t i) { return m_block[3 + i]; }
-    const CollapseCandidate& operator[](size_t i) const { return m_block[3 + i]; }
-    const CollapseCandidate* data() const { return m_block + 3; }
-    void push_back(const CollapseCandidate& c) { m_block[3 + m_size++] = c; }
-    void pop_back() { --m_size; }
-    const CollapseCandidate& back() const { return m_block[3 + m_size - 1]; }
+    size_t size() const { return m_size; }
+    const CollapseCandidate& top() const { return item(0); }
+    const CollapseCandidate& at(unsigned int slot) const { return item(m_position[slot]); }
+
+    // The first element's cheapest child, the next first element unless
+    // the queue changes in between; null without children.
+    const CollapseCandidate* cheapestChild() const
+    {
+        if (m_size < 2) return nullptr;
+        size_t best = 1;
+        for (size_t i = 2; i < 5 && i < m_size; ++i)
+            if (precedes(item(i), item(best))) best = i;
+        return &item(best);
+    }
+
+    unsigned int insert(const CollapseCandidate& c)
+    {
+        const unsigned int slot = append(c);
+        siftUp(m_size - 1);
+        return slot;
+    }
+
+    // Adds c out of order; heapify() restores the order.
+    unsigned int append(const CollapseCandidate& c)
+    {
+        unsigned int slot;
+        if (m_freeSlots.empty()) {
+            slot = static_cast<unsigned int>(m_position.size());
+            m_position.push_back(0);
+        } else {
+            slot = m_freeSlots.back();
+            m_freeSlots.pop_back();
+        }
+        place(m_size++, c, slot);
+        return slot;
+    }
+
+    void heapify()
+    {
+        for (size_t i = m_size > 1 ? (m_size - 2) / 4 + 1 : 0; i-- > 0;) siftDown(i);
+    }
+
+    void update(unsigned int slot, const CollapseCandidate& c)
+    {
+        const size_t pos = m_position[slot];
+        const CollapseCandidate old = item(pos);
+        item(pos) = c;
+        if (precedes(c, old))
+            siftUp(pos);
+        else if (precedes(old, c))
+            siftDown(pos);
+    }
+
+    void erase(unsigned int slot)
+    {
+        const size_t pos = m_position[slot];
+        m_freeSlots.push_back(slot);
+        const CollapseCandidate gone = item(pos);
+        --m_size;
+        if (pos == m_size) return;
+        place(pos, item(m_size), m_slotOf[m_size]);
+        if (precedes(item(pos), gone))
+            siftUp(pos);
+        else
+            siftDown(pos);
+    }
 
 private:
+    CollapseCandidate& item(size_t i) { return m_block[3 + i]; }
+    const CollapseCandidate& item(size_t i) const { return m_block[3 + i]; }
+
+    void place(size_t i, const CollapseCandidate& c, unsigned int slot)
+    {
+        item(i) = c;
+        m_slotOf[i] = slot;
+        m_position[slot] = static_cast<unsigned int>(i);
+    }
+
+    void siftUp(size_t i)
+    {
+        const CollapseCandidate c = item(i);
+        const unsigned int slot = m_slotOf[i];
+        while (i > 0) {
+            const size_t parent = (i - 1) / 4;
+            if (!precedes(c, item(parent))) break;
+            place(i, item(parent), m_slotOf[parent]);
+            i = parent;
+        }
+        place(i, c, slot);
+    }
+
+    void siftDown(size_t i)
+    {
+        const CollapseCandidate c = item(i);
+        const unsigned int slot = m_slotOf[i];
+        for (;;) {
+            const size_t first = 4 * i + 1;
+            if (first >= m_size) break;
+            const size_t last = std::min(first + 4, m_size);
+            size_t child = first;
+            for (size_t j = first + 1; j < last; ++j)
+                if (precedes(item(j), item(child))) child = j;
+            if (!precedes(item(child), c)) break;
+            place(i, item(child), m_slotOf[child]);
+            i = child;
+        }
+        place(i, c, slot);
+    }
+
     CollapseCandidate* m_block = nullptr;
     size_t m_size = 0;
+    std::vector<unsigned int> m_slotOf;    // slot of each element
+    std::vector<unsigned int> m_position;  // position of each slot
+    std::vector<unsigned int> m_freeSlots;
 };
 
 // A filed candidate, kept in the option list of its removed vertex. Packed:
@@ -86,9 +195,15 @@ struct Option {
 struct VertexState {
     unsigned int begin;
     unsigned int size;
-    unsigned int capacity;
-    unsigned int heapPos;  // None while the vertex has no option
+    unsigned int capacityLog : 6;  // the block has 2^capacityLog slots; 0: no block
+    unsigned int listed : 26;      // 1 + the reserve bucket it is listed under; 0: none
+    unsigned int queueSlot;        // None while the vertex is not in the queue
 };
+
+unsigned int capacityOf(const VertexState& state)
+{
+    return state.capacityLog ? 1u << state.capacityLog : 0;
+}
 
 // The vertex quadrics in pages of 2^16 (5 MB). Blocks of that size are
 // handed out again by the allocator call after call, where one block for a
@@ -119,6 +234,18 @@ inline void prefetchLine(const void* p)
 #else
     __builtin_prefetch(p);
 #endif
+}
+
+bool contains(const unsigned int* list, unsigned int count, unsigned int v)
+{
+    for (unsigned int i = 0; i < count; ++i)
+        if (list[i] == v) return true;
+    return false;
+}
+
+bool contains(const std::vector<unsigned int>& list, unsigned int v)
+{
+    return contains(list.data(), static_cast<unsigned int>(list.size()), v);
 }
 
 double dot(const Vec<3, double>& a, const Vec<3, double>& b)
@@ -173,10 +300,12 @@ public:
         m_maxError = maxError;
         initialPass();
         bool collapsed = false;
-        while (!m_heap.empty()) {
+        for (;;) {
+            if (m_queue.empty()) refill();
+            if (m_queue.empty()) break;
             // Only candidates within the bound are filed, so the first one
             // is never above it.
-            const CollapseCandidate next = m_heap[0];
+            const CollapseCandidate next = m_queue.top();
             prepare(next.removed, next.survivor);
             const bool folds = foldsOver(next.removed, next.survivor);
             stepLookahead();
@@ -210,42 +339,29 @@ private:
     // One of cost NaN cannot be ordered and is never collapsed.
     bool fileable(const CollapseCandidate& c) const { return !(c.cost > m_maxError) && !std::isnan(c.cost); }
 
-    // Every vertex's list is built in one go, in vertex order: the vertex
-    // computes the candidates of all its edges, the lower end gathering as
-    // in the initial pass, and keeps those that merge it away. Each edge is
-    // computed from both ends, which costs less than sorting the candidates
-    // into lists afterwards.
+    // The initial pass: every edge once, from its lower end, which gathers.
     void initialPass()
     {
         const unsigned int n = static_cast<unsigned int>(m_positions.size());
-        m_state.assign(n, VertexState{0, 0, 0, None});
+        m_state.assign(n, VertexState{0, 0, 0, 0, None});
         // Room for one option per edge of a closed mesh and its rounding;
         // pages are touched only as the pool fills.
         m_options.reserve(m_work.size() / 2 + m_work.size() / 4 + 16);
-        m_heap.reset(n);
-        std::vector<Option> own;
-        for (unsigned int v = 0; v < n; ++v) {
-            if (m_topology->isBoundaryVertex(v)) continue;
-            m_topology->getNeighbors(m_neighbors, v);
-            own.clear();
+        m_queue.reset(n);
+        for (unsigned int a = 0; a < n; ++a) {
+            if (m_topology->isBoundaryVertex(a)) continue;
+            m_topology->getNeighbors(m_neighbors, a);
             for (unsigned int b : m_neighbors) {
-                if (b == v || m_topology->isBoundaryVertex(b)) continue;
-                const CollapseCandidate c = v < b ? candidate(v, b) : candidate(b, v);
-                if (c.removed == v && fileable(c)) own.push_back({c.cost, c.survivor});
+                if (b <= a || m_topology->isBoundaryVertex(b)) continue;
+                const CollapseCandidate c = candidate(a, b);
+                if (fileable(c)) addOption(c.removed, {c.cost, c.survivor});
             }
-            if (own.empty()) continue;
-            VertexState& state = m_state[v];
-            state.capacity = roomFor(static_cast<unsigned int>(own.size()));
-            state.begin = static_cast<unsigned int>(m_options.size());
-            state.size = static_cast<unsigned int>(own.size());
-            m_options.insert(m_options.end(), own.begin(), own.end());
-            m_options.resize(state.begin + state.capacity);
-            CollapseCandidate best;
-            cheapestOption(v, best);
-            state.heapPos = static_cast<unsigned int>(m_heap.size());
-            m_heap.push_back(best);
         }
-        for (size_t i = m_heap.size() > 1 ? (m_heap.size() - 2) / 4 + 1 : 0; i-- > 0;) siftDown(i);
+        m_reserve.resize(ReserveBuckets);
+        for (unsigned int v = 0; v < n; ++v) {
+            CollapseCandidate best;
+            if (cheapestOption(v, best)) list(v, bucketOf(best.cost));
+        }
     }
 
     // Each collapse lands at a new place of the mesh, and would wait for
@@ -257,13 +373,17 @@ private:
     // together with the third vertices' lists.
     void prepare(unsigned int m, unsigned int s)
     {
+        // Unless the last collapse foresaw this one and requested them.
+        const bool foreseen = m_ahead.removed == m && m_ahead.survivor == s;
         startLookahead();
         m_corners.clear();
         m_topology->getAdjacentCorners(m_corners, m);
         m_topology->getNeighbors(m_around, m);
         m_topology->getNeighbors(m_neighbors, s);
-        for (unsigned int b : m_around) prefetchVertex(b);
-        for (unsigned int b : m_neighbors) prefetchVertex(b);
+        if (!foreseen) {
+            for (unsigned int b : m_around) prefetchVertex(b);
+            for (unsigned int b : m_neighbors) prefetchVertex(b);
+        }
         stepLookahead();
     }
 
@@ -279,13 +399,12 @@ private:
         m_ahead.count = 0;
         m_ahead.seen.clear();
         m_ahead.expanded = false;
-        const size_t n = m_heap.size();
-        if (n < 2) return;
-        size_t best = 1;
-        for (size_t i = 2; i < 5 && i < n; ++i)
-            if (precedes(m_heap[i], m_heap[best])) best = i;
-        m_ahead.survivor = m_heap[best].survivor;
-        for (unsigned int v : {m_heap[best].removed, m_heap[best].survivor}) {
+        m_ahead.removed = m_ahead.survivor = None;
+        const CollapseCandidate* next = m_queue.cheapestChild();
+        if (!next) return;
+        m_ahead.removed = next->removed;
+        m_ahead.survivor = next->survivor;
+        for (unsigned int v : {next->removed, next->survivor}) {
             m_topology->prefetchHead(v);
             m_ahead.walks[m_ahead.count++] = {v, None, false};
         }
@@ -311,17 +430,15 @@ private:
     {
         if (m_ahead.expanded) return;
         m_ahead.expanded = true;
-        unsigned int ring[2 * Lookahead::MaxSeen];
-        unsigned int count = 0;
+        // The vertex after each corner: all neighbours of a closed fan, and
+        // a repeat costs less than looking for it.
         for (unsigned int c : m_ahead.seen) {
             const unsigned int o1 = m_work[TriangleMeshTopology::NextCorner(c)];
             const unsigned int o2 = m_work[TriangleMeshTopology::PrevCorner(c)];
-            for (unsigned int v : {o1, o2})
-                if (std::find(ring, ring + count, v) == ring + count) ring[count++] = v;
+            prefetchVertex(o1);
             // A triangle of both vertices collapses with them.
             if (o1 == m_ahead.survivor || o2 == m_ahead.survivor) m_topology->prefetchExclude(c / 3);
         }
-        for (unsigned int i = 0; i < count; ++i) prefetchVertex(ring[i]);
     }
 
     void collapse(unsigned int m, unsigned int s)
@@ -342,7 +459,9 @@ private:
         // neighbour whose queue element was a dropped pair are re-keyed from
         // their lists once the survivor's candidates are in.
         release(m_state[m]);
-        removeAt(m_state[m].heapPos);
+        m_queue.erase(m_state[m].queueSlot);
+        m_state[m].queueSlot = None;
+        m_state[m].listed = 0;
         stepLookahead();
         m_state[s].size = 0;
         m_dirty.clear();
@@ -364,7 +483,7 @@ private:
             addOption(c.removed, {c.cost, c.survivor});
             // A neighbour whose queue element still stands only needs to
             // know whether the new pair comes first.
-            if (c.removed == b && std::find(m_dirty.begin(), m_dirty.end(), b) == m_dirty.end()) offer(c);
+            if (c.removed == b && !contains(m_dirty, b)) offer(c);
         }
 
         stepLookahead();
@@ -389,51 +508,34 @@ private:
     {
         const VertexState& state = m_state[v];
         prefetchLine(m_options.data() + state.begin);
-        prefetchLine(m_heap.data() + (state.heapPos != None ? state.heapPos : 0));
     }
 
     void markDirty(unsigned int v)
     {
-        if (std::find(m_dirty.begin(), m_dirty.end(), v) == m_dirty.end()) m_dirty.push_back(v);
+        if (!contains(m_dirty, v)) m_dirty.push_back(v);
     }
 
-    static unsigned int roomFor(unsigned int size)
+    // A free block keeps the next free block of its size in its first slot.
+    unsigned int allocate(unsigned int capacityLog)
     {
-        unsigned int capacity = 2;
-        while (capacity < size) capacity *= 2;
-        return capacity;
-    }
-
-    static unsigned int sizeClass(unsigned int capacity)
-    {
-        unsigned int k = 0;
-        while ((2u << k) < capacity) ++k;
-        return k;
-    }
-
-    // A free block keeps the next free block of its class in its first slot.
-    unsigned int allocate(unsigned int capacity)
-    {
-        const unsigned int k = sizeClass(capacity);
-        if (k < m_free.size() && m_free[k] != None) {
-            const unsigned int begin = m_free[k];
-            m_free[k] = m_options[begin].survivor;
+        if (capacityLog < m_free.size() && m_free[capacityLog] != None) {
+            const unsigned int begin = m_free[capacityLog];
+            m_free[capacityLog] = m_options[begin].survivor;
             return begin;
         }
         const unsigned int begin = static_cast<unsigned int>(m_options.size());
-        m_options.resize(m_options.size() + capacity);
+        m_options.resize(m_options.size() + (size_t(1) << capacityLog));
         return begin;
     }
 
     void release(VertexState& state)
     {
         state.size = 0;
-        if (state.capacity == 0) return;
-        const unsigned int k = sizeClass(state.capacity);
-        if (m_free.size() <= k) m_free.resize(k + 1, None);
-        m_options[state.begin].survivor = m_free[k];
-        m_free[k] = state.begin;
-        state.capacity = 0;
+        if (state.capacityLog == 0) return;
+        if (m_free.size() <= state.capacityLog) m_free.resize(state.capacityLog + 1, None);
+        m_options[state.begin].survivor = m_free[state.capacityLog];
+        m_free[state.capacityLog] = state.begin;
+        state.capacityLog = 0;
     }
 
     // Takes the pair (v, survivor) out of v's list; true when it was there.
@@ -452,14 +554,16 @@ private:
     void addOption(unsigned int v, const Option& option)
     {
         VertexState& state = m_state[v];
-        if (state.size == state.capacity) {
-            const unsigned int capacity = state.capacity ? 2 * state.capacity : 2;
-            const unsigned int begin = allocate(capacity);
+        if (state.size == capacityOf(state)) {
+            const unsigned int capacityLog = state.capacityLog ? state.capacityLog + 1 : 1;
+            const unsigned int begin = allocate(capacityLog);
             std::copy(m_options.begin() + state.begin, m_options.begin() + state.begin + state.size,
                       m_options.begin() + begin);
             const unsigned int size = state.size;
             release(state);
-            state = {begin, size, capacity, state.heapPos};
+            state.begin = begin;
+            state.size = size;
+            state.capacityLog = capacityLog;
         }
         m_options[state.begin + state.size++] = option;
     }
@@ -481,98 +585,110 @@ private:
     // True when v's queue element is its pair with `survivor`.
     bool keyedOn(unsigned int v, unsigned int survivor) const
     {
-        const unsigned int pos = m_state[v].heapPos;
-        return pos != None && m_heap[pos].survivor == survivor;
+        // A vertex in the reserve is re-keyed on any change: its data is at
+        // hand, and so its listing stays exact.
+        const unsigned int slot = m_state[v].queueSlot;
+        return slot == None || m_queue.at(slot).survivor == survivor;
+    }
+
+    // The queue proper holds the vertices whose element falls in the cost
+    // buckets below m_limit, all of them, so its first element is the first
+    // of all; the rest wait in the reserve, listed under a bucket no later
+    // than their element's. A queue of a few thousand elements stays in the
+    // nearest caches, where one of all vertices would miss on every step.
+    // The buckets follow the bits of the cost (sixteen to an octave), so
+    // their order is the order of the costs.
+    static constexpr unsigned int ReserveBuckets = (0x7FF0u << 0) + 2;
+    static constexpr size_t RefillTarget = 4096;
+
+    static unsigned int bucketOf(double cost)
+    {
+        if (!(cost > 0)) return 0;
+        uint64_t bits;
+        std::memcpy(&bits, &cost, sizeof bits);
+        return 1 + static_cast<unsigned int>(bits >> 48);
+    }
+
+    // A vertex not in the queue whose element is c.
+    void file(unsigned int v, const CollapseCandidate& c)
+    {
+        const unsigned int bucket = bucketOf(c.cost);
+        if (bucket >= m_limit) {
+            list(v, bucket);
+            return;
+        }
+        m_state[v].listed = 0;
+        m_state[v].queueSlot = m_queue.insert(c);
+    }
+
+    // Lists v in the reserve under `bucket`; an older listing goes stale.
+    void list(unsigned int v, unsigned int bucket)
+    {
+        VertexState& state = m_state[v];
+        if (state.listed == bucket + 1) return;
+        m_reserve[bucket].push_back(v);
+        state.listed = bucket + 1;
+    }
+
+    // Takes the next buckets of the reserve into the empty queue. A vertex
+    // in the reserve is listed under the bucket of its element; listings it
+    // left behind are passed over.
+    void refill()
+    {
+        while (m_queue.size() < RefillTarget && m_limit < m_reserve.size()) {
+            const unsigned int bucket = m_limit++;
+            std::vector<unsigned int> listed;
+            listed.swap(m_reserve[bucket]);
+            // Listed vertices lie anywhere: their states are requested
+            // sixteen ahead and their option lists eight ahead.
+            const size_t count = listed.size();
+            for (size_t i = 0; i < count && i < 16; ++i) prefetchLine(&m_state[listed[i]]);
+            for (size_t i = 0; i < count; ++i) {
+                if (i + 16 < count) prefetchLine(&m_state[listed[i + 16]]);
+                if (i + 8 < count) prefetchLine(m_options.data() + m_state[listed[i + 8]].begin);
+                const unsigned int v = listed[i];
+                VertexState& state = m_state[v];
+                if (state.listed != bucket + 1) continue;
+                state.listed = 0;
+                CollapseCandidate best;
+                if (cheapestOption(v, best)) state.queueSlot = m_queue.append(best);
+            }
+        }
+        m_queue.heapify();
     }
 
     // A new option of c.removed whose other options are unchanged: it
-    // becomes the vertex's queue element when it comes first.
+    // becomes the vertex's element when it comes first.
     void offer(const CollapseCandidate& c)
     {
-        const unsigned int pos = m_state[c.removed].heapPos;
-        if (pos == None) {
-            m_heap.push_back(c);
-            siftUp(m_heap.size() - 1);
-        } else if (precedes(c, m_heap[pos])) {
-            m_heap[pos] = c;
-            siftUp(pos);
-        }
+        const unsigned int slot = m_state[c.removed].queueSlot;
+        if (slot == None)
+            rekey(c.removed);
+        else if (precedes(c, m_queue.at(slot)))
+            m_queue.update(slot, c);
     }
 
-    // Puts v's cheapest option into the queue, or v out of it.
+    // Puts v's cheapest option where it belongs: the queue, the reserve, or
+    // nowhere when v has no option.
     void rekey(unsigned int v)
     {
         CollapseCandidate best;
         const bool has = cheapestOption(v, best);
-        const unsigned int pos = m_state[v].heapPos;
-        if (pos == None) {
-            if (!has) return;
-            m_heap.push_back(best);
-            siftUp(m_heap.size() - 1);
+        VertexState& state = m_state[v];
+        if (state.queueSlot == None) {
+            if (has)
+                file(v, best);
+            else
+                state.listed = 0;
             return;
         }
-        if (!has) {
-            removeAt(pos);
+        if (!has || bucketOf(best.cost) >= m_limit) {
+            m_queue.erase(state.queueSlot);
+            state.queueSlot = None;
+            if (has) list(v, bucketOf(best.cost));
             return;
         }
-        const CollapseCandidate old = m_heap[pos];
-        m_heap[pos] = best;
-        if (precedes(best, old))
-            siftUp(pos);
-        else if (precedes(old, best))
-            siftDown(pos);
-    }
-
-    void removeAt(size_t pos)
-    {
-        const CollapseCandidate gone = m_heap[pos];
-        m_state[gone.removed].heapPos = None;
-        const CollapseCandidate last = m_heap.back();
-        m_heap.pop_back();
-        if (pos == m_heap.size()) return;
-        m_heap[pos] = last;
-        if (precedes(last, gone))
-            siftUp(pos);
-        else
-            siftDown(pos);
-    }
-
-    void siftUp(size_t i)
-    {
-        const CollapseCandidate c = m_heap[i];
-        while (i > 0) {
-            const size_t parent = (i - 1) / 4;
-            if (!precedes(c, m_heap[parent])) break;
-            place(i, m_heap[parent]);
-            i = parent;
-        }
-        place(i, c);
-    }
-
-    void siftDown(size_t i)
-    {
-        const CollapseCandidate c = m_heap[i];
-        const size_t n = m_heap.size();
-        for (;;) {
-            const size_t first = 4 * i + 1;
-            if (first >= n) break;
-            const size_t last = std::min(first + 4, n);
-            // The grandchildren's lines load while the children compare.
-            for (size_t j = first; j < last && 4 * j + 1 < n; ++j) prefetchLine(&m_heap[4 * j + 1]);
-            size_t child = first;
-            for (size_t j = first + 1; j < last; ++j)
-                if (precedes(m_heap[j], m_heap[child])) child = j;
-            if (!precedes(m_heap[child], c)) break;
-            place(i, m_heap[child]);
-            i = child;
-        }
-        place(i, c);
-    }
-
-    void place(size_t i, const CollapseCandidate& c)
-    {
-        m_heap[i] = c;
-        m_state[c.removed].heapPos = static_cast<unsigned int>(i);
+        m_queue.update(state.queueSlot, best);
     }
 
     // True when moving m onto s would turn one of m's triangles (those not
@@ -607,7 +723,9 @@ private:
     std::vector<VertexState> m_state;
     std::vector<Option> m_options;
     std::vector<unsigned int> m_free;  // first free block per size class
-    HeapStorage m_heap;
+    CandidateQueue m_queue;
+    std::vector<std::vector<unsigned int>> m_reserve;  // vertex lists per cost bucket
+    unsigned int m_limit = 0;                          // first bucket not in the queue
 
     std::vector<unsigned int> m_dirty;
     std::vector<unsigned int> m_neighbors;
@@ -622,6 +740,7 @@ private:
         static constexpr unsigned int MaxSeen = 32;
         Walk walks[2];
         unsigned int count = 0;
+        unsigned int removed = None;
         unsigned int survivor = None;
         std::vector<unsigned int> seen;  // corners walked
         bool expanded = false;

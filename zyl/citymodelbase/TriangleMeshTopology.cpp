@@ -109,12 +109,19 @@ TriangleMeshTopology::EdgeType TriangleMeshTopology::getEdgeType(unsigned int v,
 
 void TriangleMeshTopology::getNeighbors(std::vector<unsigned int>& buf, unsigned int v) const
 {
-    // Neighbourhoods are mostly small: a linear scan beats hashing there.
-    // Long lists (fans) are sorted instead, which keeps them linear-log.
-    buf.clear();
-    unsigned int corners = 0;
+    // Neighbourhoods are mostly small: gathered on the stack with a linear
+    // scan for duplicates. Long lists (fans) are sorted instead, which keeps
+    // them linear-log.
+    constexpr unsigned int SmallList = 32;
+    unsigned int found[2 * SmallList];
+    unsigned int count = 0, corners = 0;
+    const auto add = [&](unsigned int u) {
+        for (unsigned int i = 0; i < count; ++i)
+            if (found[i] == u) return;
+        found[count++] = u;
+    };
     for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c]) {
-        if (++corners > 32) {
+        if (++corners > SmallList) {
             buf.clear();
             for (unsigned int k = m_vertexCorners[v]; k != None; k = m_cornerLinks[k]) {
                 buf.push_back(m_indices[NextCorner(k)]);
@@ -124,11 +131,11 @@ void TriangleMeshTopology::getNeighbors(std::vector<unsigned int>& buf, unsigned
             buf.erase(std::unique(buf.begin(), buf.end()), buf.end());
             return;
         }
-        for (unsigned int k : {NextCorner(c), PrevCorner(c)}) {
-            const unsigned int u = m_indices[k];
-            if (std::find(buf.begin(), buf.end(), u) == buf.end()) buf.push_back(u);
-        }
+        const unsigned int first = c - c % 3, at = c - first;
+        add(m_indices[first + (at == 2 ? 0 : at + 1)]);
+        add(m_indices[first + (at == 0 ? 2 : at - 1)]);
     }
+    buf.assign(found, found + count);
 }
 
 void TriangleMeshTopology::unlinkCorner(unsigned int v, unsigned int c)

@@ -98,6 +98,11 @@ void BM_TriangleMeshSimplifier(benchmark::State& state)
     const TriangleMesh& in = terrain();
     const double bound = boundForTarget();
     TriangleMesh out;
+    // One untimed call first, for each simplifier: the first call of the
+    // process pays the page faults of memory the allocator has not handed
+    // out before (many microseconds each on a virtual machine), and whichever
+    // simplifier ran second used to inherit the memory the first one freed.
+    TriangleMeshSimplifier::SimplifyMesh(in, bound, out);
     for (auto _ : state) {
         out.reset();
         benchmark::DoNotOptimize(TriangleMeshSimplifier::SimplifyMesh(in, bound, out));
@@ -123,6 +128,8 @@ void BM_Meshoptimizer(benchmark::State& state)
     std::vector<unsigned int> result(in.indices.size());
     size_t count = 0;
     float relError = 0;
+    meshopt_simplify(result.data(), in.indices.data(), in.indices.size(), xyz.data(), in.positions.size(),
+                     sizeof(float) * 3, targetIndexCount(), 1e9f, 0, &relError);
     for (auto _ : state) {
         count = meshopt_simplify(result.data(), in.indices.data(), in.indices.size(), xyz.data(), in.positions.size(),
                                  sizeof(float) * 3, targetIndexCount(), 1e9f, 0, &relError);
