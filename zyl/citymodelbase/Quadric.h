@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "Mat.h"
 #include "Vec.h"
 #include "pvcitymodelbase_export.h"
@@ -12,10 +14,30 @@ namespace zyl {
 // and c = c9.
 class PVCITYMODELBASE_EXPORT Quadric {
 public:
-    Quadric();
+    Quadric() : c{} {}
     // Area-weighted plane quadric of the triangle: area times the squared
     // distance to its plane. A triangle without area gives zero.
-    Quadric(const Vec<3, double>& p0, const Vec<3, double>& p1, const Vec<3, double>& p2);
+    // Inline, as the simplifier builds one per triangle.
+    Quadric(const Vec<3, double>& p0, const Vec<3, double>& p1, const Vec<3, double>& p2)
+    {
+        const Vec<3, double> e1 = p1 - p0, e2 = p2 - p0;
+        const Vec<3, double> n(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
+        double L = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (L == 0 || std::isnan(L)) L = 1e-10;
+        const Vec<3, double> u = n / L;
+        const double s = L / 2;
+        const double d = -(u.x * p0.x + u.y * p0.y + u.z * p0.z);
+        c[0] = s * u.x * u.x;
+        c[1] = s * u.x * u.y;
+        c[2] = s * u.x * u.z;
+        c[3] = s * u.x * d;
+        c[4] = s * u.y * u.y;
+        c[5] = s * u.y * u.z;
+        c[6] = s * u.y * d;
+        c[7] = s * u.z * u.z;
+        c[8] = s * u.z * d;
+        c[9] = s * d * d;
+    }
 
     // Inline: the simplifier sums and evaluates quadrics in its inner loop.
     Quadric operator+(const Quadric& other) const

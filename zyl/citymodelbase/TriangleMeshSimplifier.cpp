@@ -350,9 +350,8 @@ private:
         m_queue.reset(n);
         for (unsigned int a = 0; a < n; ++a) {
             if (m_topology->isBoundaryVertex(a)) continue;
-            m_topology->getNeighbors(m_neighbors, a);
+            higherInnerNeighbors(a);
             for (unsigned int b : m_neighbors) {
-                if (b <= a || m_topology->isBoundaryVertex(b)) continue;
                 const CollapseCandidate c = candidate(a, b);
                 if (fileable(c)) addOption(c.removed, {c.cost, c.survivor});
             }
@@ -362,6 +361,36 @@ private:
             CollapseCandidate best;
             if (cheapestOption(v, best)) list(v, bucketOf(best.cost));
         }
+    }
+
+    // The neighbours of a with higher numbers that are inner vertices, into
+    // m_neighbors: the ends of the edges a gathers in the initial pass.
+    void higherInnerNeighbors(unsigned int a)
+    {
+        constexpr unsigned int SmallList = 32;
+        unsigned int found[2 * SmallList];
+        unsigned int count = 0, corners = 0;
+        const auto add = [&](unsigned int u) {
+            if (u <= a || m_topology->isBoundaryVertex(u)) return;
+            bool repeat = false;
+            for (unsigned int i = 0; i < count; ++i) repeat |= found[i] == u;
+            found[count] = u;
+            count += !repeat;
+        };
+        for (unsigned int c = m_topology->listHead(a); c != None; c = m_topology->listNext(c)) {
+            if (++corners > SmallList) {
+                m_topology->getNeighbors(m_neighbors, a);
+                m_neighbors.erase(std::remove_if(m_neighbors.begin(), m_neighbors.end(),
+                                                 [&](unsigned int u) {
+                                                     return u <= a || m_topology->isBoundaryVertex(u);
+                                                 }),
+                                  m_neighbors.end());
+                return;
+            }
+            add(m_work[TriangleMeshTopology::NextCorner(c)]);
+            add(m_work[TriangleMeshTopology::PrevCorner(c)]);
+        }
+        m_neighbors.assign(found, found + count);
     }
 
     // Each collapse lands at a new place of the mesh, and would wait for

@@ -115,10 +115,13 @@ void TriangleMeshTopology::getNeighbors(std::vector<unsigned int>& buf, unsigned
     constexpr unsigned int SmallList = 32;
     unsigned int found[2 * SmallList];
     unsigned int count = 0, corners = 0;
+    // Without a branch on what is found: about half of the values repeat,
+    // which a branch could not foresee.
     const auto add = [&](unsigned int u) {
-        for (unsigned int i = 0; i < count; ++i)
-            if (found[i] == u) return;
-        found[count++] = u;
+        bool repeat = false;
+        for (unsigned int i = 0; i < count; ++i) repeat |= found[i] == u;
+        found[count] = u;
+        count += !repeat;
     };
     for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c]) {
         if (++corners > SmallList) {
