@@ -414,6 +414,13 @@ private:
             for (unsigned int b : m_neighbors) prefetchVertex(b);
         }
         stepLookahead();
+        // The states of a foreseen neighbourhood are in: request the option
+        // lists too (collapse() does it otherwise).
+        m_optionsRequested = foreseen;
+        if (foreseen) {
+            for (unsigned int b : m_around) prefetchOptions(b);
+            for (unsigned int b : m_neighbors) prefetchOptions(b);
+        }
     }
 
     // The next collapse is, but for a few in a million, the cheapest child of
@@ -472,8 +479,10 @@ private:
 
     void collapse(unsigned int m, unsigned int s)
     {
-        for (unsigned int b : m_around) prefetchOptions(b);
-        for (unsigned int b : m_neighbors) prefetchOptions(b);
+        if (!m_optionsRequested) {
+            for (unsigned int b : m_around) prefetchOptions(b);
+            for (unsigned int b : m_neighbors) prefetchOptions(b);
+        }
         stepLookahead();
 
         // The neighbourhoods of m and s were taken before the merge; the
@@ -760,6 +769,7 @@ private:
     std::vector<unsigned int> m_neighbors;
     std::vector<unsigned int> m_around;
     std::vector<unsigned int> m_corners;  // m's corners, taken by prepare
+    bool m_optionsRequested = false;
     struct Lookahead {
         struct Walk {
             unsigned int vertex;

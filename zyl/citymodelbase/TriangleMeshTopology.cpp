@@ -109,22 +109,17 @@ TriangleMeshTopology::EdgeType TriangleMeshTopology::getEdgeType(unsigned int v,
 
 void TriangleMeshTopology::getNeighbors(std::vector<unsigned int>& buf, unsigned int v) const
 {
-    // Neighbourhoods are mostly small: gathered on the stack with a linear
-    // scan for duplicates. Long lists (fans) are sorted instead, which keeps
-    // them linear-log.
+    // Neighbourhoods are mostly small and gathered on the stack. Around an
+    // inner vertex of a manifold every neighbour follows v in one triangle
+    // and precedes it in another: the vertices that follow v are gathered
+    // first (rarely a repeat among them), then those that precede it (nearly
+    // always a repeat, found early). Long lists (fans) are sorted instead,
+    // which keeps them linear-log.
     constexpr unsigned int SmallList = 32;
-    unsigned int found[2 * SmallList];
-    unsigned int count = 0, corners = 0;
-    // Without a branch on what is found: about half of the values repeat,
-    // which a branch could not foresee.
-    const auto add = [&](unsigned int u) {
-        bool repeat = false;
-        for (unsigned int i = 0; i < count; ++i) repeat |= found[i] == u;
-        found[count] = u;
-        count += !repeat;
-    };
+    unsigned int next[SmallList], previous[SmallList];
+    unsigned int corners = 0;
     for (unsigned int c = m_vertexCorners[v]; c != None; c = m_cornerLinks[c]) {
-        if (++corners > SmallList) {
+        if (corners == SmallList) {
             buf.clear();
             for (unsigned int k = m_vertexCorners[v]; k != None; k = m_cornerLinks[k]) {
                 buf.push_back(m_indices[NextCorner(k)]);
@@ -135,9 +130,19 @@ void TriangleMeshTopology::getNeighbors(std::vector<unsigned int>& buf, unsigned
             return;
         }
         const unsigned int first = c - c % 3, at = c - first;
-        add(m_indices[first + (at == 2 ? 0 : at + 1)]);
-        add(m_indices[first + (at == 0 ? 2 : at - 1)]);
+        next[corners] = m_indices[first + (at == 2 ? 0 : at + 1)];
+        previous[corners] = m_indices[first + (at == 0 ? 2 : at - 1)];
+        ++corners;
     }
+    unsigned int found[2 * SmallList];
+    unsigned int count = 0;
+    const auto add = [&](unsigned int u) {
+        for (unsigned int i = 0; i < count; ++i)
+            if (found[i] == u) return;
+        found[count++] = u;
+    };
+    for (unsigned int i = 0; i < corners; ++i) add(next[i]);
+    for (unsigned int i = 0; i < corners; ++i) add(previous[i]);
     buf.assign(found, found + count);
 }
 
