@@ -356,7 +356,15 @@ private:
                 if (fileable(c)) addOption(c.removed, {c.cost, c.survivor});
             }
         }
-        m_reserve.resize(ReserveBuckets);
+        // The reserve starts at the lowest bucket in use; lower ones only
+        // ever go to the queue.
+        m_base = None;
+        for (unsigned int v = 0; v < n; ++v) {
+            CollapseCandidate best;
+            if (cheapestOption(v, best)) m_base = std::min(m_base, bucketOf(best.cost));
+        }
+        if (m_base == None) m_base = 0;
+        m_limit = m_base;
         for (unsigned int v = 0; v < n; ++v) {
             CollapseCandidate best;
             if (cheapestOption(v, best)) list(v, bucketOf(best.cost));
@@ -635,8 +643,8 @@ private:
     // than their element's. A queue of a few thousand elements stays in the
     // nearest caches, where one of all vertices would miss on every step.
     // The buckets follow the bits of the cost (sixteen to an octave), so
-    // their order is the order of the costs.
-    static constexpr unsigned int ReserveBuckets = (0x7FF0u << 0) + 2;
+    // their order is the order of the costs; the reserve holds those from
+    // m_base on, as many as are used.
     static constexpr size_t RefillTarget = 4096;
 
     static unsigned int bucketOf(double cost)
@@ -664,7 +672,9 @@ private:
     {
         VertexState& state = m_state[v];
         if (state.listed == bucket + 1) return;
-        m_reserve[bucket].push_back(v);
+        const unsigned int index = bucket - m_base;
+        if (index >= m_reserve.size()) m_reserve.resize(index + 1);
+        m_reserve[index].push_back(v);
         state.listed = bucket + 1;
     }
 
@@ -673,10 +683,10 @@ private:
     // left behind are passed over.
     void refill()
     {
-        while (m_queue.size() < RefillTarget && m_limit < m_reserve.size()) {
+        while (m_queue.size() < RefillTarget && m_limit - m_base < m_reserve.size()) {
             const unsigned int bucket = m_limit++;
             std::vector<unsigned int> listed;
-            listed.swap(m_reserve[bucket]);
+            listed.swap(m_reserve[bucket - m_base]);
             // Listed vertices lie anywhere: their states are requested
             // sixteen ahead and their option lists eight ahead.
             const size_t count = listed.size();
@@ -762,8 +772,9 @@ private:
     std::vector<Option> m_options;
     std::vector<unsigned int> m_free;  // first free block per size class
     CandidateQueue m_queue;
-    std::vector<std::vector<unsigned int>> m_reserve;  // vertex lists per cost bucket
-    unsigned int m_limit = 0;                          // first bucket not in the queue
+    std::vector<std::vector<unsigned int>> m_reserve;  // vertex lists per cost bucket from m_base on
+    unsigned int m_base = 0;
+    unsigned int m_limit = 0;  // first bucket not in the queue
 
     std::vector<unsigned int> m_dirty;
     std::vector<unsigned int> m_neighbors;
