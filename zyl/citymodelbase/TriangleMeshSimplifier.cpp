@@ -59,7 +59,7 @@ public:
         const size_t bytes = ((capacity + 3) * sizeof(CollapseCandidate) + 63) / 64 * 64;
         m_block = static_cast<CollapseCandidate*>(std::aligned_alloc(64, bytes));
         if (!m_block) throw std::bad_alloc();
-        m_slotOf.resize(capacity);
+        m_slotOf.clear();
         m_position.clear();
         m_freeSlots.clear();
     }
@@ -98,6 +98,7 @@ public:
             slot = m_freeSlots.back();
             m_freeSlots.pop_back();
         }
+        if (m_slotOf.size() == m_size) m_slotOf.push_back(slot);
         place(m_size++, c, slot);
         return slot;
     }
@@ -268,11 +269,12 @@ Vec<3, double> cross(const Vec<3, double>& a, const Vec<3, double>& b)
 // offered again until one of its ends takes part in a collapse, which
 // gathers the pair afresh.
 //
-// The queue holds one element per vertex with options: its cheapest option,
-// as (cost, vertex, survivor). The queue's first element is then the first
-// candidate of the whole table in candidate order. An indexed binary heap
-// keeps it; a collapse re-keys only the vertices whose lists changed, so
-// nothing stale is ever taken out of it.
+// Each vertex with options has one element, its cheapest option as (cost,
+// vertex, survivor); the first of all elements in candidate order is the
+// first candidate of the whole table. The elements of the lowest cost
+// buckets are in a small indexed heap, the others wait in a reserve of
+// per-bucket lists (see bucketOf). A collapse re-keys only the vertices
+// whose lists changed, so nothing stale is ever taken.
 class Simplification {
 public:
     explicit Simplification(const TriangleMesh& input)
@@ -401,13 +403,12 @@ private:
         m_neighbors.assign(found, found + count);
     }
 
-    // Each collapse lands at a new place of the mesh, and would wait for
-    // nearly every line it reads. So the lines it needs are requested first,
-    // all at once: m's corners (whose lists were walked ahead, see below)
-    // give both neighbourhoods and the third vertices of the triangles that
-    // collapse; their states, quadrics and positions are requested; and
-    // while those load, the lists of the collapse that comes next are walked
-    // together with the third vertices' lists.
+    // Each collapse lands at a new place of the mesh and would wait for
+    // nearly every line it reads. So what it reads is requested ahead: the
+    // collapse before walked the lists of m and s and requested the states,
+    // quadrics and positions around them (see startLookahead); here m's
+    // corners and both neighbourhoods are taken, and the option lists are
+    // requested.
     void prepare(unsigned int m, unsigned int s)
     {
         // Unless the last collapse foresaw this one and requested them.
@@ -547,9 +548,7 @@ private:
         prefetchLine(&m_positions[v]);
     }
 
-    // Reads v's state (see prefetchVertex) to start loading its option list
-    // and its queue element. No branch on what was read: the loads of all
-    // neighbours are in flight together.
+    // Reads v's state (see prefetchVertex) to start loading its option list.
     void prefetchOptions(unsigned int v) const
     {
         const VertexState& state = m_state[v];
@@ -628,20 +627,20 @@ private:
         return true;
     }
 
-    // True when v's queue element is its pair with `survivor`.
+    // True when v needs re-keying after losing its pair with `survivor`:
+    // when that pair was its queue element, and always for a vertex in the
+    // reserve (its data is at hand, and so its listing stays exact).
     bool keyedOn(unsigned int v, unsigned int survivor) const
     {
-        // A vertex in the reserve is re-keyed on any change: its data is at
-        // hand, and so its listing stays exact.
         const unsigned int slot = m_state[v].queueSlot;
         return slot == None || m_queue.at(slot).survivor == survivor;
     }
 
     // The queue proper holds the vertices whose element falls in the cost
     // buckets below m_limit, all of them, so its first element is the first
-    // of all; the rest wait in the reserve, listed under a bucket no later
-    // than their element's. A queue of a few thousand elements stays in the
-    // nearest caches, where one of all vertices would miss on every step.
+    // of all; the rest wait in the reserve, listed under the bucket of their
+    // element. A queue of a few thousand elements stays in the nearest
+    // caches, where one of all vertices would miss on every step.
     // The buckets follow the bits of the cost (sixteen to an octave), so
     // their order is the order of the costs; the reserve holds those from
     // m_base on, as many as are used.

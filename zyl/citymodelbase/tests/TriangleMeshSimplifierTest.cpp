@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "Quadric.h"
 #include "TriangleMesh.h"
 #include "TriangleMeshSimplifier.h"
 #include "TriangleMeshTool.h"
+#include "TriangleMeshTopology.h"
 
 using namespace zyl;
 
@@ -171,4 +175,267 @@ TEST(TriangleMeshSimplifier, DegenerateAndUnusedVerticesLeaveTheOutput)
     ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, 0, out));
     for (const auto& p : out.positions) EXPECT_NE(p.x, 50);
     for (uint64_t t = 0; t < out.indices.size() / 3; ++t) EXPECT_GT(signedArea(out, t), 0);
+}
+
+namespace {
+
+// The collapse rules written out plainly, with an ordered set for the queue
+// and an ordered map for the edge table, as they are stated: the optimised
+// simplifier has to make exactly the same collapses.
+bool plainSimplify(const TriangleMesh& in, double maxError, TriangleMesh& out)
+{
+    struct Candidate {
+        double cost;
+        unsigned int removed, survivor;
+        bool operator<(const Candidate& o) const
+        {
+            if (cost != o.cost) return cost < o.cost;
+            if (removed != o.removed) return removed < o.removed;
+            return survivor < o.survivor;
+        }
+    };
+    if (in.positions.empty() || in.indices.empty()) return false;
+    const auto& p = in.positions;
+    DynamicBuffer<unsigned int> work;
+    for (unsigned int i : in.indices) work.push_back(i);
+    std::vector<Quadric> q(p.size());
+    for (uint64_t t = 0; t < work.size() / 3; ++t) {
+        const unsigned int i0 = work[3 * t], i1 = work[3 * t + 1], i2 = work[3 * t + 2];
+        const Quadric tq(p[i0], p[i1], p[i2]);
+        q[i0] += tq;
+        q[i1] += tq;
+        q[i2] += tq;
+    }
+    TriangleMeshTopology topo(static_cast<unsigned int>(p.size()),
+                              IDataArray<unsigned int const>(work.data(), work.size()));
+    topo.excludeDegenerateTriangles();
+    std::set<Candidate> queue;
+    std::map<std::pair<unsigned int, unsigned int>, double> edges;
+    const auto gather = [&](unsigned int a, bool initial) {
+        if (topo.isBoundaryVertex(a)) return;
+        std::vector<unsigned int> around;
+        topo.getNeighbors(around, a);
+        for (unsigned int b : around) {
+            if (initial && b < a) continue;
+            if (edges.count({a, b}) || edges.count({b, a}) || topo.isBoundaryVertex(b)) continue;
+            const Quadric sum = q[a] + q[b];
+            const double ea = sum.evaluate(p[a]), eb = sum.evaluate(p[b]);
+            const Candidate c = eb < ea ? Candidate{eb, a, b} : Candidate{ea, b, a};
+            queue.insert(c);
+            edges[{c.removed, c.survivor}] = c.cost;
+        }
+    };
+    const auto drop = [&](unsigned int v) {
+        std::vector<unsigned int> around;
+        topo.getNeighbors(around, v);
+        for (unsigned int b : around)
+            for (const auto& key : {std::make_pair(v, b), std::make_pair(b, v)}) {
+                const auto it = edges.find(key);
+                if (it == edges.end()) continue;
+                queue.erase({it->second, key.first, key.second});
+                edges.erase(it);
+                break;
+            }
+    };
+    const auto foldsOver = [&](unsigned int m, unsigned int s) {
+        std::vector<unsigned int> corners;
+        topo.getAdjacentCorners(corners, m);
+        for (unsigned int c : corners) {
+            const unsigned int j = TriangleMeshTopology::NextCorner(c), k = TriangleMeshTopology::NextCorner(j);
+            if (work[j] == s || work[k] == s) continue;
+            const Vec3d& p1 = p[work[j]];
+            const Vec3d e = p[work[k]] - p1, d = p[m] - p1;
+            const Vec3d n(e.y * d.z - e.z * d.y, e.z * d.x - e.x * d.z, e.x * d.y - e.y * d.x);
+            const Vec3d M(e.y * n.z - e.z * n.y, e.z * n.x - e.x * n.z, e.x * n.y - e.y * n.x);
+            const double t = -(M.x * p1.x + M.y * p1.y + M.z * p1.z);
+            const auto side = [&](const Vec3d& x) { return M.x * x.x + M.y * x.y + M.z * x.z + t; };
+            if (!(side(p[s]) * side(p[m]) >= 0)) return true;
+        }
+        return false;
+    };
+    for (unsigned int a = 0; a < p.size(); ++a) gather(a, true);
+    bool collapsed = false;
+    while (!queue.empty()) {
+        const Candidate c = *queue.begin();
+        queue.erase(queue.begin());
+        if (c.cost > maxError) break;
+        if (foldsOver(c.removed, c.survivor)) continue;
+        drop(c.removed);
+        drop(c.survivor);
+        topo.replaceVertex(work, c.removed, c.survivor);
+        q[c.survivor] += q[c.removed];
+        gather(c.survivor, false);
+        collapsed = true;
+    }
+    if (!collapsed) return false;
+    DynamicBuffer<unsigned int> kept;
+    topo.getCleanedMesh(out.indices, kept);
+    TriangleMeshTool::ExtractVertexSubset(in, IDataArray<unsigned int const>(kept.data(), kept.size()), out);
+    return true;
+}
+
+struct Lcg {
+    uint32_t state;
+    double uniform() // in [-1, 1)
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / double(1 << 23) - 1.0;
+    }
+    unsigned int below(unsigned int n) { return static_cast<unsigned int>((uniform() + 1) / 2 * n) % n; }
+};
+
+enum class Shape { Hills, Terraces, Jittered, Sphere, Damaged, Wheel };
+
+// Meshes that give the simplifier its different situations: ties of equal
+// cost (terraces, flat jittered grids), refused fold-overs (jittered
+// grids), a closed surface with fans at the poles, degenerate, repeated and
+// non-manifold triangles with an unused vertex, and a vertex of more than
+// thirty-two triangles.
+void makeShape(TriangleMesh& m, Shape shape, uint32_t seed, int side = 0)
+{
+    Lcg rng{seed};
+    if (shape == Shape::Sphere) {
+        const int rings = 6 + rng.below(8), segments = 5 + rng.below(10);
+        m.positions.push_back(Vec3d(0, 0, 1));
+        for (int r = 1; r < rings; ++r)
+            for (int k = 0; k < segments; ++k) {
+                const double th = M_PI * r / rings, ph = 2 * M_PI * k / segments, radius = 1 + 0.05 * rng.uniform();
+                const double ring = radius * std::sin(th);
+                m.positions.push_back(Vec3d(ring * std::cos(ph), ring * std::sin(ph), radius * std::cos(th)));
+            }
+        m.positions.push_back(Vec3d(0, 0, -1));
+        const unsigned int south = static_cast<unsigned int>(m.positions.size() - 1);
+        const auto at = [&](int r, int k) { return unsigned(1 + (r - 1) * segments + k % segments); };
+        for (int k = 0; k < segments; ++k)
+            for (unsigned int i : {0u, at(1, k), at(1, k + 1)}) m.indices.push_back(i);
+        for (int r = 1; r + 1 < rings; ++r)
+            for (int k = 0; k < segments; ++k)
+                for (unsigned int i :
+                     {at(r, k), at(r + 1, k), at(r + 1, k + 1), at(r, k), at(r + 1, k + 1), at(r, k + 1)})
+                    m.indices.push_back(i);
+        for (int k = 0; k < segments; ++k)
+            for (unsigned int i : {at(rings - 1, k), south, at(rings - 1, k + 1)}) m.indices.push_back(i);
+        for (uint64_t i = 0; i < m.positions.size(); ++i) m.colors.push_back(Color4B(i & 255, 1, 2, 255));
+        return;
+    }
+    if (shape == Shape::Wheel) {
+        // Centre 0, inner ring 1..n, outer ring n+1..2n (the boundary).
+        const unsigned int n = 40;
+        m.positions.push_back(Vec3d(0, 0, 0.1 * rng.uniform()));
+        for (unsigned int r = 1; r <= 2; ++r)
+            for (unsigned int k = 0; k < n; ++k)
+                m.positions.push_back(Vec3d(r * std::cos(2 * M_PI * k / n), r * std::sin(2 * M_PI * k / n),
+                                            0.02 * rng.uniform()));
+        for (unsigned int k = 0; k < n; ++k) {
+            const unsigned int a = 1 + k, b = 1 + (k + 1) % n, c = 1 + n + k, d = 1 + n + (k + 1) % n;
+            for (unsigned int i : {0u, a, b, a, c, d, a, d, b}) m.indices.push_back(i);
+        }
+        for (uint64_t i = 0; i < m.positions.size(); ++i) m.colors.push_back(Color4B(i & 255, 3, 4, 255));
+        return;
+    }
+    const int w = side ? side : 4 + rng.below(22), h = side ? side : 4 + rng.below(22);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double px = x, py = y, z = 0;
+            if (shape == Shape::Hills || shape == Shape::Damaged)
+                z = 3 * std::sin(x * 0.3) * std::cos(y * 0.25) + 0.05 * rng.uniform();
+            if (shape == Shape::Terraces) z = std::floor(2 * std::sin(x * 0.2) + 2 * std::cos(y * 0.3));
+            if (shape == Shape::Jittered) {
+                px += 0.45 * rng.uniform();
+                py += 0.45 * rng.uniform();
+                z = 0.01 * rng.uniform();
+            }
+            m.positions.push_back(Vec3d(px, py, z));
+            m.colors.push_back(Color4B(x & 255, y & 255, 7, 255));
+        }
+    for (int y = 0; y + 1 < h; ++y)
+        for (int x = 0; x + 1 < w; ++x) {
+            const unsigned int a = y * w + x, b = a + 1, c = a + w, d = c + 1;
+            if (shape != Shape::Hills && rng.uniform() < 0)
+                for (unsigned int i : {a, b, c, b, d, c}) m.indices.push_back(i);
+            else
+                for (unsigned int i : {a, b, d, a, d, c}) m.indices.push_back(i);
+        }
+    if (shape == Shape::Damaged) {
+        m.positions.push_back(Vec3d(100, 100, 100));  // unused
+        m.colors.push_back(Color4B());
+        const unsigned int triangles = static_cast<unsigned int>(m.indices.size() / 3);
+        for (int k = 0; k < 6; ++k) {
+            const unsigned int t = rng.below(triangles);
+            const unsigned int a = m.indices[3 * t], b = m.indices[3 * t + 1], c = m.indices[3 * t + 2];
+            switch (k % 3) {
+            case 0: for (unsigned int i : {a, a, b}) m.indices.push_back(i); break;  // degenerate
+            case 1: for (unsigned int i : {a, b, c}) m.indices.push_back(i); break;  // repeated
+            default: for (unsigned int i : {c, b, a}) m.indices.push_back(i); break; // reversed
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRules)
+{
+    const Shape shapes[] = {Shape::Hills,  Shape::Terraces, Shape::Jittered,
+                            Shape::Sphere, Shape::Damaged,  Shape::Wheel};
+    const double bounds[] = {0, 1e-6, 1e-3, 0.05, 1, 1e9};
+    int collapsed = 0;
+    for (int round = 0; round < 72; ++round) {
+        const Shape shape = shapes[round % 6];
+        const double bound = bounds[(round / 6) % 6];
+        TriangleMesh in, expected, actual;
+        makeShape(in, shape, 1000 + round);
+        const bool plain = plainSimplify(in, bound, expected);
+        ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(in, bound, actual), plain) << "round " << round;
+        if (!plain) continue;
+        ++collapsed;
+        ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
+                  std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()))
+            << "round " << round;
+        ASSERT_EQ(actual.positions.size(), expected.positions.size());
+        EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
+                              actual.positions.size() * sizeof(Vec3d)),
+                  0);
+        ASSERT_EQ(actual.colors.size(), expected.colors.size());
+        EXPECT_EQ(std::memcmp(actual.colors.data(), expected.colors.data(), actual.colors.size() * sizeof(Color4B)),
+                  0);
+    }
+    EXPECT_GT(collapsed, 40);
+}
+
+TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnLargerMeshes)
+{
+    // Thousands of vertices with candidates: the simplifier then keeps only
+    // the cheapest part of its queue at hand and takes in the rest later.
+    const struct {
+        Shape shape;
+        double bound;
+    } cases[] = {{Shape::Hills, 0.05}, {Shape::Hills, 1e9}, {Shape::Terraces, 1}, {Shape::Jittered, 10}};
+    for (const auto& c : cases) {
+        TriangleMesh in, expected, actual;
+        makeShape(in, c.shape, 77, 90);
+        ASSERT_TRUE(plainSimplify(in, c.bound, expected));
+        ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, c.bound, actual));
+        ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
+                  std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()));
+        ASSERT_EQ(actual.positions.size(), expected.positions.size());
+        EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
+                              actual.positions.size() * sizeof(Vec3d)),
+                  0);
+    }
+}
+
+TEST(TriangleMeshSimplifier, VertexAtNaNIsNeverMergedAway)
+{
+    // The costs around a position that is not a number cannot be ordered:
+    // those vertices stay, the rest of the grid is simplified.
+    TriangleMesh in, out;
+    makeGrid(in, 9, 9);
+    in.positions[3 * 9 + 3].z = std::nan("");
+    ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, 0, out));
+    EXPECT_LT(out.indices.size(), in.indices.size());
+    int nan = 0;
+    for (const auto& p : out.positions) nan += std::isnan(p.z);
+    EXPECT_EQ(nan, 1);
+    for (unsigned int i : out.indices) EXPECT_LT(i, out.positions.size());
 }

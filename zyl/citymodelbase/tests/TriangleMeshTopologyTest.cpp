@@ -152,3 +152,112 @@ TEST(TriangleMeshTopology, EmptyIndexList)
     }
     EXPECT_EQ(f.topo.getIndexCount(), 0u);
 }
+
+namespace {
+// The corner lists as the documented rules make them: built highest corner
+// first, filtered in order when triangles go, appended on a merge and
+// exchanged on a swap. The edits below are checked against this model.
+struct ListModel {
+    std::vector<std::vector<unsigned int>> lists;
+    std::vector<bool> active;
+
+    ListModel(unsigned int vertices, const DynamicBuffer<unsigned int>& buf)
+        : lists(vertices), active(buf.size() / 3, true)
+    {
+        for (unsigned int c = 0; c < buf.size(); ++c) lists[buf[c]].insert(lists[buf[c]].begin(), c);
+    }
+
+    void dropInactive()
+    {
+        for (auto& list : lists)
+            list.erase(std::remove_if(list.begin(), list.end(), [&](unsigned int c) { return !active[c / 3]; }),
+                       list.end());
+    }
+};
+
+bool degenerate(const DynamicBuffer<unsigned int>& buf, unsigned int t)
+{
+    const unsigned int a = buf[3 * t], b = buf[3 * t + 1], c = buf[3 * t + 2];
+    return a == b || a == c || b == c;
+}
+} // namespace
+
+TEST(TriangleMeshTopology, RandomEditsKeepTheDocumentedListOrders)
+{
+    // Small vertex counts give repeated, non-manifold and degenerate
+    // triangles; the larger cases give lists longer than 32 corners.
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const unsigned int vertices = 3 + next(round % 10 == 0 ? 4 : 12);
+        const unsigned int triangles = 1 + next(round % 10 == 0 ? 60 : 25);
+        DynamicBuffer<unsigned int> buf;
+        for (unsigned int i = 0; i < 3 * triangles; ++i) buf.push_back(next(vertices));
+        TriangleMeshTopology topo(vertices, IDataArray<unsigned int const>(buf.data(), buf.size()));
+        ListModel model(vertices, buf);
+
+        for (int edit = 0; edit < 8; ++edit) {
+            const unsigned int v = next(vertices), w = next(vertices);
+            switch (next(3)) {
+            case 0: {
+                const unsigned int t = next(triangles);
+                topo.excludeTriangle(t);
+                model.active[t] = false;
+                model.dropInactive();
+                break;
+            }
+            case 1:
+                topo.replaceVertex(buf, v, w);
+                if (v != w) {
+                    model.lists[w].insert(model.lists[w].end(), model.lists[v].begin(), model.lists[v].end());
+                    model.lists[v].clear();
+                    // Only the triangles of w are looked at.
+                    for (unsigned int c : model.lists[w])
+                        if (degenerate(buf, c / 3)) model.active[c / 3] = false;
+                    model.dropInactive();
+                }
+                break;
+            default:
+                topo.swapVertices(buf, v, w);
+                if (v != w) std::swap(model.lists[v], model.lists[w]);
+                break;
+            }
+            for (unsigned int t = 0; t < triangles; ++t) ASSERT_EQ(topo.triangleActive(t), model.active[t]);
+            for (unsigned int u = 0; u < vertices; ++u) {
+                std::vector<unsigned int> corners;
+                topo.getAdjacentCorners(corners, u);
+                ASSERT_EQ(corners, model.lists[u]) << "round " << round << " vertex " << u;
+                std::vector<unsigned int> expected;
+                for (unsigned int c : corners) {
+                    ASSERT_EQ(buf[c], u);
+                    expected.push_back(buf[TriangleMeshTopology::NextCorner(c)]);
+                    expected.push_back(buf[TriangleMeshTopology::PrevCorner(c)]);
+                }
+                std::sort(expected.begin(), expected.end());
+                expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+                std::vector<unsigned int> neighbors;
+                topo.getNeighbors(neighbors, u);
+                ASSERT_EQ(sorted(neighbors), expected) << "round " << round << " vertex " << u;
+            }
+        }
+    }
+}
+
+TEST(TriangleMeshTopology, BoundaryFlagsCountEdgeOccurrences)
+{
+    // Odd counts mark: an edge in three triangles is a boundary edge, one in
+    // four is not; a triangle naming a vertex twice gives it a self-edge.
+    Fixture three(5, {0, 1, 2, 1, 0, 3, 0, 1, 4});
+    EXPECT_TRUE(three.topo.isBoundaryVertex(0));
+    EXPECT_TRUE(three.topo.isBoundaryVertex(1));
+
+    Fixture four(6, {0, 1, 2, 1, 0, 3, 0, 1, 4, 1, 0, 5, 2, 1, 5, 1, 3, 4, 3, 0, 5, 0, 4, 2, 5, 4, 3, 2, 4, 5});
+    EXPECT_FALSE(four.topo.isBoundaryVertex(0));
+    EXPECT_FALSE(four.topo.isBoundaryVertex(1));
+
+    Fixture twice(4, {0, 0, 1, 1, 2, 3});
+    EXPECT_TRUE(twice.topo.isBoundaryVertex(0));
+}
