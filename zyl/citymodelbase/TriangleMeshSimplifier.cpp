@@ -457,6 +457,11 @@ private:
 
     void stepLookahead()
     {
+        // Walks finished a step ago: their last triangles are in.
+        if (m_ahead.count == 0) {
+            if (m_ahead.removed != None) expandLookahead();
+            return;
+        }
         unsigned int kept = 0;
         for (unsigned int i = 0; i < m_ahead.count; ++i) {
             Lookahead::Walk w = m_ahead.walks[i];
