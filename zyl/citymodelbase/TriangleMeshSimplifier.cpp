@@ -373,6 +373,34 @@ private:
         }
     }
 
+    // The topology's getNeighbors, gathered here where it inlines: the
+    // vertices that follow v in its triangles first (rarely a repeat among
+    // them), then those that precede it (nearly always a repeat, found
+    // early). Long lists go to the topology.
+    void neighbours(std::vector<unsigned int>& out, unsigned int v) const
+    {
+        constexpr unsigned int SmallList = 32;
+        unsigned int next[SmallList], previous[SmallList];
+        unsigned int corners = 0;
+        for (unsigned int c = m_topology->listHead(v); c != None; c = m_topology->listNext(c)) {
+            if (corners == SmallList) {
+                m_topology->getNeighbors(out, v);
+                return;
+            }
+            next[corners] = m_work[TriangleMeshTopology::NextCorner(c)];
+            previous[corners] = m_work[TriangleMeshTopology::PrevCorner(c)];
+            ++corners;
+        }
+        out.clear();
+        const auto add = [&](unsigned int u) {
+            for (unsigned int w : out)
+                if (w == u) return;
+            out.push_back(u);
+        };
+        for (unsigned int i = 0; i < corners; ++i) add(next[i]);
+        for (unsigned int i = 0; i < corners; ++i) add(previous[i]);
+    }
+
     // The neighbours of a with higher numbers that are inner vertices, into
     // m_neighbors: the ends of the edges a gathers in the initial pass.
     void higherInnerNeighbors(unsigned int a)
@@ -416,8 +444,8 @@ private:
         startLookahead();
         m_corners.clear();
         m_topology->getAdjacentCorners(m_corners, m);
-        m_topology->getNeighbors(m_around, m);
-        m_topology->getNeighbors(m_neighbors, s);
+        neighbours(m_around, m);
+        neighbours(m_neighbors, s);
         if (!foreseen) {
             for (unsigned int b : m_around) prefetchVertex(b);
             for (unsigned int b : m_neighbors) prefetchVertex(b);
@@ -526,7 +554,7 @@ private:
         stepLookahead();
 
         // s is an inner vertex: only such vertices have candidates.
-        m_topology->getNeighbors(m_neighbors, s);
+        neighbours(m_neighbors, s);
         stepLookahead();
         for (unsigned int b : m_neighbors) {
             if (b == s || m_topology->isBoundaryVertex(b)) continue;
