@@ -443,7 +443,7 @@ private:
         const bool foreseen = m_ahead.removed == m && m_ahead.survivor == s;
         startLookahead();
         m_corners.clear();
-        m_topology->getAdjacentCorners(m_corners, m);
+        for (unsigned int c = m_topology->listHead(m); c != None; c = m_topology->listNext(c)) m_corners.push_back(c);
         neighbours(m_around, m);
         neighbours(m_neighbors, s);
         if (!foreseen) {
