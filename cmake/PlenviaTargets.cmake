@@ -31,6 +31,7 @@ function(plenvia_add_tests lib)
   endif()
   add_executable(${lib}_tests ${sources})
   target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${lib}_tests PRIVATE ${PROJECT_SOURCE_DIR}/testing)
   target_compile_definitions(${lib}_tests PRIVATE
     PLENVIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLENVIA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests")
   gtest_discover_tests(${lib}_tests DISCOVERY_TIMEOUT 60

@@ -13,38 +13,15 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "ScratchFolder.h"
 
 namespace ogrtest {
 
-class TempDir
-{
+class TempDir : public plenviatest::ScratchFolder {
 public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vexawrap-ogr-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        char* made = mkdtemp(buf.data());
-        if (made)
-            m_path = made;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(TempDir const&) = delete;
-    TempDir& operator=(TempDir const&) = delete;
-
-    std::string File(std::string const& name) const { return (std::filesystem::path(m_path) / name).string(); }
-    std::wstring WFile(std::string const& name) const
-    {
-        return std::filesystem::path(File(name)).wstring();
-    }
-
-private:
-    std::string m_path;
+    TempDir() : ScratchFolder("vexawrap-ogr") {}
+    std::string File(std::string const& name) const { return file(name); }
+    std::wstring WFile(std::string const& name) const { return std::filesystem::path(file(name)).wstring(); }
 };
 
 struct DatasetCloser

@@ -22,6 +22,7 @@
 #include "AVirtualDevice.h"
 #include "GLProgram.h"
 #include "Sys.h"
+#include "ScratchFolder.h"
 
 namespace grafotest {
 
@@ -42,31 +43,9 @@ inline AVirtualDevice* Device()
             GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";        \
     } while (0)
 
-class TempDir {
+class TempDir : public plenviatest::ScratchFolder {
 public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "grafo.XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return m_path; }
-    std::wstring wfile(const std::string& name) const
-    {
-        const std::string f = m_path + "/" + name;
-        return std::wstring(f.begin(), f.end());
-    }
-
-private:
-    std::string m_path;
+    TempDir() : ScratchFolder("grafo") {}
 };
 
 // RGBA8 pixels of a colour target, rows top first.

@@ -19,29 +19,16 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "ScratchFolder.h"
 
 namespace vexatest {
 
 // A folder made with mkdtemp, removed with its content at the end.
-class TempDir {
+class TempDir : public plenviatest::ScratchFolder {
 public:
-    TempDir()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vexa-XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = tmpl;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::wstring File(char const* name) const { return (m_path / name).wstring(); }
-    std::filesystem::path const& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
+    TempDir() : ScratchFolder("vexa") {}
+    std::wstring File(char const* name) const { return (fsPath() / name).wstring(); }
+    std::filesystem::path Path() const { return fsPath(); }
 };
 
 inline std::string Narrow(std::wstring const& s)

@@ -14,6 +14,7 @@
 
 #include "File.h"
 #include "StringConvert.h"
+#include "ScratchFolder.h"
 
 using zyl::File;
 
@@ -34,26 +35,18 @@ std::string show(const std::wstring& s) { return zyl::W2A_SLOW(s); }
 
 // A fresh folder made by mkdtemp, removed at the end; the current folder is
 // put back as it was.
-class TempDir {
+// Also puts the working folder back, since some cases change it.
+class TempDir : public plenviatest::ScratchFolder {
 public:
-    TempDir()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "pvfilepath_XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        m_path = tmpl;
-        m_oldCwd = std::filesystem::current_path();
-    }
+    TempDir() : ScratchFolder("pvfilepath"), m_oldCwd(std::filesystem::current_path()) {}
     ~TempDir()
     {
         std::error_code ec;
         std::filesystem::current_path(m_oldCwd, ec);
-        std::filesystem::remove_all(m_path, ec);
     }
-    std::wstring wpath() const { return zyl::A2W_SLOW(m_path); }
-    const std::string& path() const { return m_path; }
+    std::wstring wpath() const { return zyl::A2W_SLOW(path()); }
 
 private:
-    std::string m_path;
     std::filesystem::path m_oldCwd;
 };
 

@@ -20,38 +20,15 @@
 
 #include "IImage.h"
 #include "ImageUtil.h"
+#include "ScratchFolder.h"
 
 extern char** environ;
 
 namespace imagetest {
 
-class TempDir {
+class TempDir : public plenviatest::ScratchFolder {
 public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pvimage.XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-    std::wstring wfile(const std::string& name) const
-    {
-        const std::string f = file(name);
-        return std::wstring(f.begin(), f.end());
-    }
-    bool valid() const { return !m_path.empty(); }
-
-private:
-    std::string m_path;
+    TempDir() : ScratchFolder("pvimage") {}
 };
 
 // Runs a program found on PATH; its exit code, or -1 when it did not start.

@@ -20,6 +20,7 @@
 #include "LogCapture.h"
 #include "StringConvert.h"
 #include "wexception.h"
+#include "ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using zyltest::LogCapture;
@@ -27,24 +28,10 @@ using zyltest::LogCapture;
 namespace {
 
 // A fresh folder from mkdtemp, removed with its contents at the end.
-class TempDir {
+class TempDir : public plenviatest::ScratchFolder {
 public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "pvcore-log-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
+    TempDir() : ScratchFolder("pvcore-log") {}
+    fs::path path() const { return fsPath(); }
 };
 
 std::string readFile(const fs::path& p)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PagedRecordFile.h"
+#include "ScratchFolder.h"
 
 using namespace zyl;
 namespace fs = std::filesystem;
@@ -19,22 +20,14 @@ struct Rec {
 
 Rec Value(uint32_t i) { return {i, ~i, i * 7u, 0xabcd1234u ^ i}; }
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string t = (fs::temp_directory_path() / "prfXXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using TempDir = plenviatest::ScratchFolder;
 
 } // namespace
 
 TEST(PagedRecordFile, PagesFillAndReadBack)
 {
     TempDir dir;
-    fs::path file = dir.path / "records";
+    fs::path file = dir.fsPath() / "records";
     {
         PagedRecordFile f(2);
         ASSERT_TRUE(f.Create(file.wstring(), true));
@@ -67,7 +60,7 @@ TEST(PagedRecordFile, PagesFillAndReadBack)
 TEST(PagedRecordFile, ReopensOnceWhenTheEndOutgrowsTheCacheAndKeepsEveryRecord)
 {
     TempDir dir;
-    fs::path file = dir.path / "big";
+    fs::path file = dir.fsPath() / "big";
     PagedRecordFile f(20);
     ASSERT_TRUE(f.Create(file.wstring(), true));
     const uint32_t n = 20 * PagedRecordFile::RecordsPerPage + 1000;
@@ -95,8 +88,8 @@ TEST(PagedRecordFile, CreateFailsWithoutLeavingAFile)
 {
     TempDir dir;
     PagedRecordFile f(2);
-    EXPECT_FALSE(f.Create((dir.path / "missing" / "x").wstring(), true));
+    EXPECT_FALSE(f.Create((dir.fsPath() / "missing" / "x").wstring(), true));
     Rec v = Value(0);
     EXPECT_FALSE(f.Extend(0, &v));
-    EXPECT_TRUE(fs::is_empty(dir.path));
+    EXPECT_TRUE(fs::is_empty(dir.fsPath()));
 }

@@ -14,27 +14,15 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "ScratchFolder.h"
 
 extern char** environ;
 
 namespace srstest {
 
-class TempFolder {
+class TempFolder : public plenviatest::ScratchFolder {
 public:
-    TempFolder()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "srs-test-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) m_path = tmpl;
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
+    TempFolder() : ScratchFolder("srs-test") {}
 };
 
 inline std::string readFile(const std::string& path)

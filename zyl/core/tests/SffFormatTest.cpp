@@ -22,6 +22,7 @@
 #include "sff/sff_file_os.h"
 #include "sff/sff_reader.h"
 #include "sff/sff_writer.h"
+#include "ScratchFolder.h"
 
 extern char** environ;
 
@@ -78,21 +79,7 @@ std::string readError(const Bytes& file, std::vector<std::string>* calls = nullp
     return "";
 }
 
-class TempDir {
-public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/sfftest.XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        if (d) path = d;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
+using TempDir = plenviatest::ScratchFolder;
 
 void writeFile(const std::string& path, const Bytes& b)
 {
@@ -212,8 +199,8 @@ TEST(SffWriter, RecordTooLargeForTheFormatIsRefusedBeforeItsPayload)
 TEST(SffWriter, CompressedBodyInflatedByPythonEqualsThePlainBody)
 {
     TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string plain = dir.path + "/plain.sff", packed = dir.path + "/packed.sff";
+    ASSERT_FALSE(dir.path().empty());
+    const std::string plain = dir.path() + "/plain.sff", packed = dir.path() + "/packed.sff";
     for (int compress = 0; compress < 2; ++compress) {
         sff_file_os file((compress ? packed : plain).c_str());
         {
@@ -499,7 +486,7 @@ TEST(SffStreams, FileStreamsReportTheirMessages)
 TEST(SffStreams, AtomicFileAppearsOnlyOnCommit)
 {
     TempDir dir;
-    const std::string target = dir.path + "/t.sff";
+    const std::string target = dir.path() + "/t.sff";
     writeFile(target, B({9, 9}));
     {
         sff_atomic_file_os f(target.c_str());
@@ -519,9 +506,9 @@ TEST(SffStreams, AtomicFileAppearsOnlyOnCommit)
     EXPECT_EQ(now, B({'S', 'F', 'F', '0'}));
     int entries = 0;
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path)) ++entries, names.push_back(e.path().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries, names.push_back(e.path().string());
     EXPECT_EQ(entries, 1);
-    EXPECT_THROW(sff_atomic_file_os((dir.path + "/missing/t.sff").c_str()), std::runtime_error);
+    EXPECT_THROW(sff_atomic_file_os((dir.path() + "/missing/t.sff").c_str()), std::runtime_error);
 }
 
 } // namespace

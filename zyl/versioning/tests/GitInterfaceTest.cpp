@@ -16,6 +16,7 @@
 #include "GitOutputParser.h"
 #include "LineReader.h"
 #include "StringConvert.h"
+#include "ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using namespace zyl;
@@ -23,24 +24,10 @@ using Names = std::vector<std::wstring>;
 
 namespace {
 
-class TempDir {
+class TempDir : public plenviatest::ScratchFolder {
 public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "pvgit-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
+    TempDir() : ScratchFolder("pvgit-test") {}
+    fs::path path() const { return fsPath(); }
 };
 
 std::wstring W(const fs::path& p)

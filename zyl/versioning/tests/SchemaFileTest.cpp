@@ -16,31 +16,18 @@
 #include "StringConvert.h"
 #include "TableDef.h"
 #include "Value.h"
+#include "ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using namespace zyl;
 
 namespace {
 
-class TempDir {
+class TempDir : public plenviatest::ScratchFolder {
 public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "pvgit-schema-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-    std::wstring wide() const { return A2W_SLOW(m_path.u8string()); }
-
-private:
-    fs::path m_path;
+    TempDir() : ScratchFolder("pvgit-schema") {}
+    fs::path path() const { return fsPath(); }
+    std::wstring wide() const { return A2W_SLOW(ScratchFolder::path()); }
 };
 
 std::string ReadFile(const fs::path& file)
