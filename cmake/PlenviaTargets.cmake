@@ -34,8 +34,29 @@ function(plenvia_add_tests lib)
   target_include_directories(${lib}_tests PRIVATE ${PROJECT_SOURCE_DIR}/testing)
   target_compile_definitions(${lib}_tests PRIVATE
     PLENVIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLENVIA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests")
-  gtest_discover_tests(${lib}_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+  plenvia_register_tests(${lib}_tests "LC_ALL=C.UTF-8")
+endfunction()
+
+option(PLENVIA_TEST_SHARDS
+  "Register each test program as a few CTest shards instead of one CTest test per case" OFF)
+set(PLENVIA_TEST_SHARD_COUNT 6 CACHE STRING "Shards per test program when PLENVIA_TEST_SHARDS is on")
+
+# plenvia_register_tests(<test program> <environment list>)
+# Each case in a process of its own (the default, handy for ctest -R), or, with
+# PLENVIA_TEST_SHARDS, the program split by GoogleTest's own sharding: most of
+# a per-case run is spent starting processes and loading libraries. A failing
+# shard's output names the failing cases.
+function(plenvia_register_tests target environment)
+  if(NOT PLENVIA_TEST_SHARDS)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+    return()
+  endif()
+  math(EXPR last "${PLENVIA_TEST_SHARD_COUNT} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${target}/${i} COMMAND ${target})
+    set_tests_properties(${target}/${i} PROPERTIES ENVIRONMENT
+      "${environment};GTEST_TOTAL_SHARDS=${PLENVIA_TEST_SHARD_COUNT};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # plenvia_add_bench(<library> [LINKS ...])

@@ -6,7 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PLENVIA_BUILD_DIR:-$root/build}
 start=$(date +%s)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Each test program runs as a few shards, not one process per case.
+PLENVIA_CMAKE_ARGS="-DPLENVIA_TEST_SHARDS=ON ${PLENVIA_CMAKE_ARGS:-}" "$root/scripts/build.sh"
 export LIBGL_ALWAYS_SOFTWARE=1
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
