@@ -1,5 +1,6 @@
 #include "Table.h"
 
+#include "ReportError.h"
 #include "Row.h"
 #include "TableDef.h"
 #include "Vgf.h"
@@ -32,6 +33,12 @@ Table::Table()
 }
 
 Table::~Table() = default;
+
+void Table::SetError(std::wstring const& message) const
+{
+    m_error = message.empty() ? std::wstring(L"unknown error") : message;
+    ReportError(m_error.c_str());
+}
 
 void Table::BeginWrite()
 {

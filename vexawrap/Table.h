@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 
 // A filter of the data access library (its filter tree); the backends read
 // it, the base only passes it on.
@@ -22,6 +23,17 @@ class TableDef;
 //
 // The virtual operations keep this order (backends and callers rely on it).
 // A table belongs to the thread that holds its connection.
+//
+// Errors of queries and reads (the same contract for every backend): no
+// query or read throws. A query that cannot be opened reads no row; Next
+// gives null both at the end of the rows and when a row cannot be read, and
+// Failed tells the two apart: it is true, with the message in LastError,
+// from the failing query or read until the next query (slots 6 to 10) or
+// EndQuery. Query by id gives null when the record is absent and also on an
+// error (then Failed is true). A value that cannot be read stays undefined
+// and sets the error too. Every error is also written as a "vexawrap error"
+// line on standard error. Writes and statistics report failure by their
+// results as documented per operation.
 class VEXAWRAP_EXPORT Table
 {
 public:
@@ -85,7 +97,18 @@ public:
 
     TableDef const& Def() const { return *m_def; }
 
+    // True when the last query or read failed (see above); cleared by the
+    // next query and by EndQuery.
+    bool Failed() const { return !m_error.empty(); }
+    // The message of that failure; empty when there is none.
+    wchar_t const* LastError() const { return m_error.c_str(); }
+
 protected:
+    // Records a failure of a query or read and writes it to standard error.
+    // An empty message counts as "unknown error".
+    void SetError(std::wstring const& message) const;
+    void ClearError() const { m_error.clear(); }
+
     // 25: fills the value of a column from the current record.
     virtual void FetchCurrentValue(Value& value, int column) const = 0;
 
@@ -100,6 +123,9 @@ private:
     // visit; false (no query) when the name is not a column.
     template <class Visit>
     bool ScanColumn(wchar_t const* column, VexaFilter* filter, Visit visit);
+
+    // Mutable: a lazy fetch (const) can fail too.
+    mutable std::wstring m_error;
 };
 
 } // namespace vexa

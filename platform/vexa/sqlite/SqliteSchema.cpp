@@ -91,10 +91,11 @@ VexaDataType FromDeclaredType(std::wstring decl)
         return VexaDataType_String;
     if (has(L"BLOB") || decl.empty())
         return VexaDataType_BLOB;
-    if (has(L"REAL") || has(L"DOUB"))
+    // SQLite's affinity rules: FLOAT, REAL and DOUBLE are all 8-byte reals
+    // (GDAL declares every real field FLOAT); reading one as a 4-byte float
+    // would change the numbers.
+    if (has(L"REAL") || has(L"DOUB") || has(L"FLOA"))
         return VexaDataType_Double;
-    if (has(L"FLOA"))
-        return VexaDataType_Single;
     if (has(L"DATE") || has(L"TIME"))
         return VexaDataType_DateTime;
     if (has(L"DEC") || has(L"NUMERIC"))

@@ -128,7 +128,17 @@ public:
             Sub(VexaPtr<VexaExpression>(args->GetItem(i)));
         out += ")";
     }
-    void ProcessIdentifier(VexaIdentifier& e) override { out += "[id " + Narrow(e.GetText()) + "]"; }
+    // The parts one by one, so that the scoped Roads.Width and the whole
+    // name "Roads.Width" differ.
+    void ProcessIdentifier(VexaIdentifier& e) override
+    {
+        int n = 0;
+        wchar_t const* const* scope = e.GetScope(n);
+        out += "[id";
+        for (int i = 0; i < n; ++i)
+            out += " <" + Narrow(scope[i]) + ">";
+        out += " <" + Narrow(e.GetName()) + ">]";
+    }
     void ProcessComputedIdentifier(VexaComputedIdentifier& e) override
     {
         out += "(as " + Narrow(e.GetText()) + " ";

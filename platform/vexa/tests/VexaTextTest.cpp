@@ -182,7 +182,7 @@ TEST(VexaText, LiteralsKeepTheirKinds)
               "[datetime 2011/5/4 -1:-1:-0x1p+0]");
     EXPECT_EQ(TreeDump::Of(VexaPtr<VexaExpression>(VexaExpression::Parse(L"TIME '13:07:09.5'")).get()),
               "[datetime -1/-1/-1 13:7:0x1.3p+3]");
-    EXPECT_EQ(TreeDump::Of(VexaPtr<VexaExpression>(VexaExpression::Parse(L"Roads.Width")).get()), "[id Roads.Width]");
+    EXPECT_EQ(TreeDump::Of(VexaPtr<VexaExpression>(VexaExpression::Parse(L"Roads.Width")).get()), "[id <Roads> <Width>]");
     // A point in VGF: type 1, dimensionality 0, x, y.
     EXPECT_EQ(TreeDump::Of(VexaPtr<VexaExpression>(VexaExpression::Parse(L"GeomFromText('POINT (1 2)')")).get()),
               "[geom 0100000000000000000000000000f03f0000000000000040]");

@@ -1,0 +1,177 @@
+// The text form gives every tree back (Parse(ToString(t)) is t), also trees
+// that were built, not parsed: functions whose names must be quoted, unary
+// minus over literals, whole names with dots. (Literal types that the parser
+// never makes, such as Single or Int16, read back as the parser's types.) Numbers are written and read
+// the same under any C library locale (a Qt program takes it from the
+// environment).
+
+#include "TreeDump.h"
+#include "VexaException.h"
+#include "VexaExpression.h"
+#include "VexaFilter.h"
+#include "VexaVgfGeometryFactory.h"
+#include "VexaIGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Narrow(std::wstring const& s)
+{
+    return TreeDump::Narrow(s.c_str());
+}
+
+// The printed text parses into the same tree; the message names the text.
+void ExpectRoundTrip(VexaExpression* e)
+{
+    std::wstring const printed = e->ToString();
+    try {
+        VexaPtr<VexaExpression> back(VexaExpression::Parse(printed.c_str()));
+        EXPECT_EQ(TreeDump::Of(back.get()), TreeDump::Of(e)) << Narrow(printed);
+    } catch (VexaException* x) {
+        ADD_FAILURE() << Narrow(printed) << ": " << Narrow(x->GetExceptionMessage());
+        x->Release();
+    }
+}
+
+void ExpectRoundTrip(VexaFilter* f)
+{
+    std::wstring const printed = f->ToString();
+    try {
+        VexaPtr<VexaFilter> back(VexaFilter::Parse(printed.c_str()));
+        EXPECT_EQ(TreeDump::Of(back.get()), TreeDump::Of(f)) << Narrow(printed);
+    } catch (VexaException* x) {
+        ADD_FAILURE() << Narrow(printed) << ": " << Narrow(x->GetExceptionMessage());
+        x->Release();
+    }
+}
+
+VexaPtr<VexaExpression> Call(wchar_t const* name, std::vector<VexaExpression*> args)
+{
+    return VexaPtr<VexaExpression>(VexaFunction::Create(name, args.data(), static_cast<int>(args.size())));
+}
+
+VexaPtr<VexaExpression> Negate(VexaExpression* e)
+{
+    return VexaPtr<VexaExpression>(VexaUnaryExpression::Create(VexaUnaryOperations_Negate, e));
+}
+
+// Sets LC_ALL for one test and puts the old one back.
+class Locale
+{
+public:
+    explicit Locale(char const* name)
+    {
+        char const* old = std::setlocale(LC_ALL, nullptr);
+        m_saved = old ? old : "C";
+        m_ok = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~Locale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+    bool ok() const { return m_ok; }
+
+private:
+    std::string m_saved;
+    bool m_ok;
+};
+
+} // namespace
+
+TEST(VexaTextRoundTrip, FunctionsWhoseNamesArePrintedQuotedParseBack)
+{
+    VexaPtr<VexaExpression> x(VexaExpression::Parse(L"x"));
+    VexaPtr<VexaExpression> one(VexaInt32Value::Create(1));
+    // Keywords, non-ASCII letters, blanks and quotes in function names.
+    for (wchar_t const* name : {L"Date", L"time", L"AND", L"Gr\u00f6\u00dfe", L"my func", L"a\"b", L"In"}) {
+        VexaPtr<VexaExpression> call = Call(name, {x.get(), one.get()});
+        ExpectRoundTrip(call.get());
+        VexaPtr<VexaExpression> none = Call(name, {});
+        ExpectRoundTrip(none.get());
+    }
+}
+
+TEST(VexaTextRoundTrip, UnaryMinusOverLiteralsKeepsItsShape)
+{
+    std::vector<VexaPtr<VexaExpression>> operands;
+    operands.emplace_back(VexaInt32Value::Create(5));
+    operands.emplace_back(VexaInt32Value::Create(-5));
+    operands.emplace_back(VexaInt64Value::Create(int64_t(1) << 40));
+    operands.emplace_back(VexaDoubleValue::Create(2.5));
+    operands.emplace_back(VexaDoubleValue::Create(-0.25));
+    operands.emplace_back(VexaDoubleValue::Create(0.0));
+    for (auto const& operand : operands) {
+        VexaPtr<VexaExpression> negated = Negate(operand.get());
+        ExpectRoundTrip(negated.get());
+        VexaPtr<VexaExpression> twice = Negate(negated.get());
+        ExpectRoundTrip(twice.get());
+        // Also as the right operand of a comparison.
+        VexaPtr<VexaExpression> a(VexaExpression::Parse(L"a"));
+        VexaPtr<VexaFilter> f(
+            VexaComparisonCondition::Create(a.get(), VexaComparisonOperations_LessThan, negated.get()));
+        ExpectRoundTrip(f.get());
+    }
+    // What the parser makes of a negative number stays a literal.
+    VexaPtr<VexaExpression> literal(VexaExpression::Parse(L"-5"));
+    EXPECT_EQ(TreeDump::Of(literal.get()), TreeDump::Of(VexaPtr<VexaExpression>(VexaInt32Value::Create(-5)).get()));
+    ExpectRoundTrip(literal.get());
+}
+
+TEST(VexaTextRoundTrip, QuotedNamesWithDotsAreWholeNames)
+{
+    VexaPtr<VexaFilter> f(VexaFilter::Parse(L"\"dist.m\" > 1 AND Roads.\"a.b\" = 2"));
+    std::string const dump = TreeDump::Of(f.get());
+    EXPECT_NE(dump.find("[id <dist.m>]"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("[id <Roads> <a.b>]"), std::string::npos) << dump;
+    ExpectRoundTrip(f.get());
+    EXPECT_EQ(Narrow(f->ToString()), "\"dist.m\" > 1 AND Roads.\"a.b\" = 2");
+}
+
+// Under a locale whose decimal mark is a comma, texts are the same as under
+// "C" and read back to the same trees.
+TEST(VexaTextRoundTrip, NumbersIgnoreTheProcessLocale)
+{
+    std::vector<std::wstring> const texts = {
+        L"x = 3.5",
+        L"x < 0.114 AND y >= -1.0E-7",
+        L"x = 1.0E+20 OR x = 123456789.125",
+        L"Geometry INTERSECTS GeomFromText('POLYGON ((0.5 0.25, 1.5 0.25, 1.5 2.75, 0.5 0.25))')",
+        L"Geometry WITHINDISTANCE GeomFromText('POINT (1.5 2.5)') 12.75",
+        L"t = TIMESTAMP '2020-01-02 03:04:05.5'",
+    };
+    std::vector<std::string> printedC, dumpC;
+    for (auto const& t : texts) {
+        VexaPtr<VexaFilter> f(VexaFilter::Parse(t.c_str()));
+        printedC.push_back(Narrow(f->ToString()));
+        dumpC.push_back(TreeDump::Of(f.get()));
+    }
+    VexaPtr<VexaExpression> single(VexaSingleValue::Create(0.1f));
+    std::string const singleC = Narrow(single->ToString());
+
+    Locale german("de_DE.UTF-8");
+    if (!german.ok())
+        GTEST_SKIP() << "German locale not installed";
+    for (size_t i = 0; i < texts.size(); ++i) {
+        try {
+            VexaPtr<VexaFilter> f(VexaFilter::Parse(texts[i].c_str()));
+            EXPECT_EQ(TreeDump::Of(f.get()), dumpC[i]) << Narrow(texts[i]);
+            EXPECT_EQ(Narrow(f->ToString()), printedC[i]);
+        } catch (VexaException* x) {
+            ADD_FAILURE() << Narrow(texts[i]) << ": " << Narrow(x->GetExceptionMessage());
+            x->Release();
+        }
+    }
+    EXPECT_EQ(Narrow(VexaPtr<VexaExpression>(VexaDoubleValue::Create(3.5))->ToString()), "3.5");
+    EXPECT_EQ(Narrow(single->ToString()), singleC);
+    // Geometry texts (WKT) read and write points with a dot too.
+    VexaPtr<VexaVgfGeometryFactory> factory(VexaVgfGeometryFactory::GetInstance());
+    try {
+        VexaPtr<VexaIGeometry> g(factory->CreateGeometry(L"POINT (1.5 2.25)"));
+        EXPECT_EQ(Narrow(g->GetText()), "POINT (1.5 2.25)");
+    } catch (VexaException* x) {
+        ADD_FAILURE() << Narrow(x->GetExceptionMessage());
+        x->Release();
+    }
+}

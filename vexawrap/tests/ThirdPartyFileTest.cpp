@@ -1,0 +1,373 @@
+// Files that other tools wrote (GDAL's ogr2ogr and the sqlite3 shell), read
+// through both backends and the pool: real numbers keep their value, reading
+// changes no byte of the user's file, names with dots, damaged files report
+// an error instead of short data, SpatiaLite geometry, tables without
+// geometry and with m.
+
+#include "ThirdPartyFiles.h"
+
+#include "ColumnDef.h"
+#include "DatabaseDef.h"
+#include "DatabaseOgr.h"
+#include "DatabaseVexa.h"
+#include "DbHandle.h"
+#include "DbPool.h"
+#include "Row.h"
+#include "Table.h"
+#include "TableDef.h"
+
+#include <cstdio>
+#include <memory>
+
+using namespace thirdparty;
+using vexa::ColumnDef;
+using vexa::Database;
+using vexa::DatabaseOgr;
+using vexa::DatabaseVexa;
+using vexa::Row;
+using vexa::Table;
+
+namespace {
+
+class ThirdParty : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasTool("ogr2ogr") || !HasTool("sqlite3"))
+            GTEST_SKIP() << "ogr2ogr and sqlite3 are needed";
+        source = dir.file("roads.geojson");
+    }
+
+    // Reads every row of every table (all columns through the row), and
+    // returns the number of rows read.
+    static int ReadEverything(Database& db)
+    {
+        int rows = 0;
+        for (int t = 0; t < db.Count(); ++t) {
+            Table& table = db[t];
+            table.Query();
+            while (Row const* row = table.Next()) {
+                for (int c = 0; c < table.Def().ColumnCount(); ++c)
+                    (void)(*row)[c];
+                ++rows;
+            }
+            table.EndQuery();
+        }
+        return rows;
+    }
+
+    plenviatest::ScratchFolder dir{"vexawrap-thirdparty"};
+    std::string source;
+};
+
+} // namespace
+
+// GDAL declares real fields FLOAT; SQLite's affinity makes them 8-byte
+// reals, so they read back exactly.
+TEST_F(ThirdParty, FloatColumnsOfGdalSqliteFilesReadAsDoubles)
+{
+    WriteGeoJson(source, 5, false);
+    std::string const file = dir.file("roads.sqlite");
+    ASSERT_TRUE(Ogr2Ogr(file, source, "-f SQLite"));
+    DatabaseVexa db;
+    ASSERT_TRUE(db.Connect(Wide(file).c_str(), L"", L"", true, true));
+    ASSERT_STREQ(db.ProviderName(), L"Tesmo.SQLite");
+    Table* roads = db[L"roads"];
+    ASSERT_TRUE(roads);
+    int const dist = roads->Def().IndexOf(L"dist");
+    ASSERT_GE(dist, 0);
+    EXPECT_EQ(roads->Def()[dist].Type(), ColumnDef::Double);
+    int k = 0;
+    roads->Query();
+    while (Row const* row = roads->Next()) {
+        EXPECT_EQ((*row)[dist].AsReal(), RealOf(k)) << "row " << k;
+        ++k;
+    }
+    EXPECT_EQ(k, 5);
+}
+
+namespace {
+
+struct FormatCase
+{
+    char const* name;
+    char const* file;
+    char const* options; // ogr2ogr options; null: made with the sqlite3 shell
+};
+
+FormatCase const kFormats[] = {
+    {"GDAL SQLite", "roads.sqlite", "-f SQLite"},
+    {"SpatiaLite", "roads.sqlite", "-f SQLite -dsco SPATIALITE=YES"},
+    {"GeoPackage", "roads.gpkg", "-f GPKG"},
+    {"shape file", "roads.shp", "-f \"ESRI Shapefile\""},
+    {"sqlite3 shell", "roads.db", nullptr},
+};
+
+// Makes the file of a format case in folder; false when the tool fails.
+bool MakeFormat(FormatCase const& c, std::string const& folder, std::string const& geojson)
+{
+    std::string const file = folder + "/" + c.file;
+    if (c.options)
+        return Ogr2Ogr(file, geojson, c.options);
+    return Run("sqlite3 " + ShellQuote(file) +
+               " \"CREATE TABLE roads (id INTEGER PRIMARY KEY, name TEXT, dist REAL);"
+               " INSERT INTO roads (name, dist) VALUES ('a', 0.5), ('b', 1.5);\"");
+}
+
+} // namespace
+
+// Opening and reading a user's file through the pool, and through either
+// backend asked for update, leaves every byte (and the set of files) as it
+// was: nothing is opened for update before a write, and WAL mode is not
+// switched on.
+TEST_F(ThirdParty, ReadingLeavesEveryFormatUnchanged)
+{
+    WriteGeoJson(source, 20, false, true);
+    for (auto const& c : kFormats) {
+        SCOPED_TRACE(c.name);
+        plenviatest::ScratchFolder folder("vexawrap-format");
+        ASSERT_TRUE(MakeFormat(c, folder.path(), source));
+        std::wstring const file = Wide(folder.file(c.file));
+        auto const before = Snapshot(folder.path());
+        {
+            vexa::DbHandle db(vexa::DbPool::GetConnection(file.c_str()));
+            ASSERT_TRUE(!!db);
+            EXPECT_GT(ReadEverything(*db), 0);
+        }
+        vexa::DbPool::CloseAllFreeConnections();
+        EXPECT_TRUE(Snapshot(folder.path()) == before) << "after the pool";
+        {
+            DatabaseOgr ogr;
+            ASSERT_TRUE(ogr.Connect(file.c_str(), L"", L"", false, true));
+            EXPECT_GT(ReadEverything(ogr), 0);
+        }
+        EXPECT_TRUE(Snapshot(folder.path()) == before) << "after the OGR backend";
+        if (std::string(c.file).find(".shp") == std::string::npos &&
+            std::string(c.file).find(".gpkg") == std::string::npos) {
+            DatabaseVexa vexa;
+            ASSERT_TRUE(vexa.Connect(file.c_str(), L"", L"", false, true));
+            ReadEverything(vexa);
+            vexa.Disconnect();
+            EXPECT_TRUE(Snapshot(folder.path()) == before) << "after the Vexa backend";
+        }
+    }
+}
+
+// A data source opened without the read-only flag takes writes: it is
+// opened for update at the first one. With the flag it refuses them.
+TEST_F(ThirdParty, OgrBackendOpensForUpdateAtTheFirstWrite)
+{
+    WriteGeoJson(source, 3, false);
+    std::string const file = dir.file("roads.gpkg");
+    ASSERT_TRUE(Ogr2Ogr(file, source, "-f GPKG"));
+    for (bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        DatabaseOgr db;
+        ASSERT_TRUE(db.Connect(Wide(file).c_str(), L"", L"", readOnly, true));
+        Table* roads = db[L"roads"];
+        ASSERT_TRUE(roads);
+        int64_t const before = roads->GetRowCount(nullptr, true);
+        Row row(&roads->Def());
+        row[roads->Def().IndexOf(L"name")].Reset(L"new", true);
+        int64_t id = 0;
+        EXPECT_EQ(roads->Insert(row, &id, true), !readOnly);
+        EXPECT_EQ(roads->GetRowCount(nullptr, true), before + (readOnly ? 0 : 1));
+        if (!readOnly) {
+            Row const* back = roads->Query(id);
+            ASSERT_TRUE(back);
+            EXPECT_STREQ((*back)[roads->Def().IndexOf(L"name")].AsString(), L"new");
+        }
+    }
+}
+
+// WAL mode belongs to the model databases this system creates.
+TEST_F(ThirdParty, ModelDatabasesAreCreatedInWalMode)
+{
+    std::string const file = dir.file("model.sqlite");
+    ASSERT_TRUE(DatabaseVexa::Create(Wide(file).c_str(), nullptr));
+    std::string const bytes = ReadAll(file);
+    ASSERT_GE(bytes.size(), 20u);
+    EXPECT_EQ(bytes[18], 2);
+    EXPECT_EQ(bytes[19], 2);
+}
+
+// A column name with a dot is one name: the table reads and writes it.
+TEST_F(ThirdParty, ColumnNamesWithDotsAreWholeNames)
+{
+    WriteGeoJson(source, 4, true);
+    std::string const file = dir.file("roads.sqlite");
+    ASSERT_TRUE(Ogr2Ogr(file, source, "-f SQLite"));
+    DatabaseVexa db;
+    ASSERT_TRUE(db.Connect(Wide(file).c_str(), L"", L"", false, true));
+    Table* roads = db[L"roads"];
+    ASSERT_TRUE(roads);
+    int const dotted = roads->Def().IndexOf(L"dist.m");
+    ASSERT_GE(dotted, 0);
+    int k = 0;
+    try {
+        roads->Query();
+        while (Row const* row = roads->Next()) {
+            EXPECT_EQ((*row)[dotted].AsReal(), RealOf(k));
+            ++k;
+        }
+    } catch (...) {
+        ADD_FAILURE() << "the query threw";
+    }
+    EXPECT_EQ(k, 4);
+
+    Row row(&roads->Def());
+    row[dotted].Reset(42.5);
+    int64_t id = 0;
+    ASSERT_TRUE(roads->Insert(row, &id, true));
+    Row const* back = roads->Query(id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ((*back)[dotted].AsReal(), 42.5);
+}
+
+namespace {
+
+// Rows read until the end or an error; counts rows without geometry.
+struct Walk
+{
+    int rows = 0;
+    int withoutGeometry = 0;
+    bool failed = false;
+};
+
+Walk WalkTable(Table& table)
+{
+    Walk w;
+    table.Query();
+    while (Row const* row = table.Next()) {
+        ++w.rows;
+        if (!row->Geom())
+            ++w.withoutGeometry;
+    }
+    w.failed = table.Failed();
+    table.EndQuery();
+    return w;
+}
+
+void Truncate(std::string const& file, double share)
+{
+    auto const size = std::filesystem::file_size(file);
+    std::filesystem::resize_file(file, static_cast<uintmax_t>(size * share));
+}
+
+} // namespace
+
+// A shape file cut short: the rows that can be read come with their
+// geometry, and the walk ends with an error instead of null geometries.
+TEST_F(ThirdParty, TruncatedShapeFileReportsAnErrorInsteadOfNullGeometry)
+{
+    WriteGeoJson(source, 100, false);
+    std::string const file = dir.file("roads.shp");
+    ASSERT_TRUE(Ogr2Ogr(file, source, "-f \"ESRI Shapefile\""));
+    Truncate(file, 0.5);
+    {
+        DatabaseOgr db;
+        ASSERT_TRUE(db.Connect(Wide(file).c_str(), L"", L"", true, true));
+        Walk const w = WalkTable(db[0]);
+        EXPECT_EQ(w.withoutGeometry, 0);
+        EXPECT_LT(w.rows, 100);
+        EXPECT_TRUE(w.failed);
+    }
+    {
+        vexa::DbHandle db(vexa::DbPool::GetConnection(Wide(file).c_str()));
+        ASSERT_TRUE(!!db);
+        ASSERT_EQ(db->Count(), 1);
+        Walk const w = WalkTable((*db)[0]);
+        EXPECT_EQ(w.withoutGeometry, 0);
+        EXPECT_LT(w.rows, 100);
+        EXPECT_TRUE(w.failed);
+    }
+    vexa::DbPool::CloseAllFreeConnections();
+}
+
+// A GeoPackage with a damaged page of the feature table: the walk ends
+// with an error, through the OGR backend and the OGR provider alike.
+TEST_F(ThirdParty, DamagedGeoPackageReportsAnErrorInsteadOfAnEnd)
+{
+    WriteGeoJson(source, 100, false);
+    std::string const file = dir.file("roads.gpkg");
+    ASSERT_TRUE(Ogr2Ogr(file, source, "-f GPKG -lco SPATIAL_INDEX=NO"));
+    // Overwrite a leaf page of the feature table in the middle.
+    std::string const pages = dir.file("pages.txt");
+    ASSERT_TRUE(thirdparty::Run("sqlite3 " + ShellQuote(file) +
+                    " \"SELECT pageno FROM dbstat WHERE name = 'roads' AND pagetype = 'leaf' ORDER BY pageno\" > " +
+                    ShellQuote(pages)));
+    std::vector<long> leaves;
+    {
+        std::ifstream in(pages);
+        for (long p; in >> p;)
+            leaves.push_back(p);
+    }
+    ASSERT_GE(leaves.size(), 3u);
+    long const page = leaves[leaves.size() / 2];
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((page - 1) * 4096);
+        std::string const junk(4096, '\xff');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    {
+        DatabaseOgr db;
+        ASSERT_TRUE(db.Connect(Wide(file).c_str(), L"", L"", true, true));
+        Walk const w = WalkTable(*db[L"roads"]);
+        EXPECT_LT(w.rows, 100);
+        EXPECT_TRUE(w.failed);
+    }
+    {
+        DatabaseVexa db;
+        std::wstring const text = L"File=\"" + Wide(file) + L"\"";
+        ASSERT_TRUE(db.Connect(text.c_str(), L"Tesmo.OGR", L"", true, true));
+        Table* roads = db[L"roads"];
+        ASSERT_TRUE(roads);
+        Walk const w = WalkTable(*roads);
+        EXPECT_LT(w.rows, 100);
+        EXPECT_TRUE(w.failed);
+    }
+}
+
+// A shape file whose attribute table cannot be read opens (its geometry is
+// there) with a warning that names the attribute file.
+TEST_F(ThirdParty, ShapeFileWithUnreadableAttributesOpensWithAWarning)
+{
+    WriteGeoJson(source, 10, false);
+    std::string const file = dir.file("roads.shp");
+    ASSERT_TRUE(Ogr2Ogr(file, source, "-f \"ESRI Shapefile\""));
+    {
+        std::fstream f(dir.file("roads.dbf"), std::ios::in | std::ios::out | std::ios::binary);
+        std::string const zeros(32, '\0');
+        f.write(zeros.data(), 32);
+    }
+    for (int route = 0; route < 2; ++route) {
+        SCOPED_TRACE(route ? "pool" : "OGR backend");
+        testing::internal::CaptureStderr();
+        std::unique_ptr<Database> db;
+        if (route == 0) {
+            db.reset(new DatabaseOgr);
+            ASSERT_TRUE(db->Connect(Wide(file).c_str(), L"", L"", true, true));
+        } else {
+            db.reset(vexa::DbPool::CreateConnection(Wide(file).c_str(), L"", L"", true));
+        }
+        std::string const err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db->Count(), 1);
+        EXPECT_NE(err.find("warning"), std::string::npos) << err;
+        EXPECT_NE(err.find("roads.dbf"), std::string::npos) << err;
+    }
+}
+
+// A zero-length ".sqlite" is no database: it is refused and stays empty.
+TEST_F(ThirdParty, ZeroLengthSqliteFileIsRefused)
+{
+    std::string const file = dir.file("empty.sqlite");
+    std::ofstream(file).close();
+    DatabaseVexa db;
+    EXPECT_FALSE(db.Connect(Wide(file).c_str(), L"", L"", false, true));
+    EXPECT_EQ(vexa::DbPool::GetConnection(Wide(file).c_str()), nullptr);
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
+}
