@@ -52,6 +52,17 @@ void WriteStderr(const std::string& text)
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+// Everything the child writes, to its end.
+std::string ReadAll(FILE* stream)
+{
+    std::string text;
+    char buffer[65536];
+    size_t got;
+    while (stream && (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+        text.append(buffer, got);
+    return text;
+}
+
 fs::path ToPath(const std::wstring& text)
 {
     return fs::u8path(W2A_SLOW(text));
@@ -63,7 +74,10 @@ fs::path ToPath(const std::wstring& text)
 // an inherited GIT_DIR.
 std::vector<std::string> GitEnvironment(const std::string& folder)
 {
-    std::vector<std::string> env = {"GIT_TERMINAL_PROMPT=0", "LC_ALL=C"};
+    // GIT_OPTIONAL_LOCKS=0: commands that only read (status, diff) do not
+    // take the index lock to refresh it, so a reader that is killed leaves
+    // no stale lock behind.
+    std::vector<std::string> env = {"GIT_TERMINAL_PROMPT=0", "LC_ALL=C", "GIT_OPTIONAL_LOCKS=0"};
     if (!folder.empty()) {
         std::error_code ec;
         fs::path tree = fs::absolute(fs::u8path(folder), ec).lexically_normal();
@@ -467,12 +481,11 @@ bool GitInterface::HasOrigin()
 int GitInterface::Status(std::vector<std::wstring>& staged, std::vector<std::wstring>& other)
 {
     // Without rename detection a staged move is a removal and an addition,
-    // each with one path.
-    ChildProcess* child = CallGit({L"status", L"-s", L"--no-renames"});
-    if (child) {
-        LineReader reader(child->output);
-        GitOutputParser::ReadStatus(reader, staged, other);
-    }
+    // each with one path. "-z": paths exactly as stored, NUL-terminated,
+    // never quoted, so names with blanks, quotes or any letters arrive whole.
+    ChildProcess* child = CallGit({L"status", L"--porcelain", L"-z", L"--no-renames", L"--untracked-files=all"});
+    if (child)
+        GitOutputParser::ReadStatusZ(ReadAll(child->output), staged, other);
     return EndGitCommand(child);
 }
 
@@ -628,6 +641,92 @@ int GitInterface::CreateLocalTrackingBranches(const std::vector<std::wstring>& l
         }
     }
     return 0;
+}
+
+int GitInterface::RevParse(const wchar_t* revision, std::wstring& id)
+{
+    id.clear();
+    if (!HasText(revision) || !IsAcceptable(revision, NameKind::Revision))
+        return 1;
+    ChildProcess* child =
+        CallGit({L"rev-parse", L"--verify", L"--quiet", L"--end-of-options", std::wstring(revision) + L"^{commit}"});
+    std::wstring line;
+    if (child) {
+        LineReader reader(child->output);
+        line = GitOutputParser::ReadFirstLine(reader);
+    }
+    int rc = EndGitCommand(child);
+    if (rc == 0 && line.size() == 40)
+        id = line;
+    else if (rc == 0)
+        rc = 1;
+    return rc;
+}
+
+int GitInterface::ReadObject(const std::wstring& object, std::string& bytes)
+{
+    bytes.clear();
+    if (object.empty() || object[0] == L'-')
+        return 1;
+    ChildProcess* child = CallGit({L"cat-file", L"-p", object});
+    if (child)
+        bytes = ReadAll(child->output);
+    return EndGitCommand(child);
+}
+
+int GitInterface::ListUnmergedStages(const std::wstring& path, std::map<int, std::wstring>& blobs)
+{
+    ChildProcess* child = CallGit({L"ls-files", L"-u", L"-z", L"--", path});
+    if (!child)
+        return EndGitCommand(child);
+    std::string text = ReadAll(child->output);
+    int rc = EndGitCommand(child);
+    // "<mode> <blob> <stage>\t<path>\0" per stage.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\0', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string record = text.substr(start, end - start);
+        start = end + 1;
+        size_t tab = record.find('\t');
+        size_t blank1 = record.find(' ');
+        size_t blank2 = blank1 == std::string::npos ? blank1 : record.find(' ', blank1 + 1);
+        if (tab == std::string::npos || blank2 == std::string::npos || blank2 > tab)
+            continue;
+        int stage = std::atoi(record.c_str() + blank2 + 1);
+        blobs[stage] = A2W_SLOW(record.substr(blank1 + 1, blank2 - blank1 - 1));
+    }
+    return rc;
+}
+
+int GitInterface::MergeAbort()
+{
+    return RunEchoed({L"merge", L"--abort"});
+}
+
+int GitInterface::ForceCheckout(const wchar_t* name)
+{
+    if (!HasText(name) || !IsAcceptable(name, NameKind::RefName))
+        return 1;
+    return RunEchoed({L"checkout", L"-f", name, L"--"});
+}
+
+int GitInterface::CleanUntracked(const wchar_t* path)
+{
+    std::vector<std::wstring> args = {L"clean", L"-f", L"-d", L"-q", L"--"};
+    AddIfGiven(args, path);
+    return RunEchoed(args);
+}
+
+int GitInterface::CheckoutOurs(const std::wstring& path)
+{
+    return RunEchoed({L"checkout", L"--ours", L"--", path});
+}
+
+int GitInterface::AddPath(const std::wstring& path)
+{
+    return RunEchoed({L"add", L"-A", L"--", path});
 }
 
 std::wstring GitInterface::MaskPasswords(const std::wstring& text)

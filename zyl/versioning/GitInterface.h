@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,26 @@ public:
     int ListLocalBranchesWithPendingChanges(std::vector<std::wstring>& names);
     int CreateLocalTrackingBranches(const std::vector<std::wstring>& locals,
                                     const std::vector<std::wstring>& remotes);
+
+    // The commit id (40 hexadecimal digits) that the revision names; 0 when
+    // it names a commit, git's exit code (or 1 for a refused name)
+    // otherwise, id then empty.
+    int RevParse(const wchar_t* revision, std::wstring& id);
+    // The bytes of a blob (or of "<revision>:<path>") as git stores them.
+    int ReadObject(const std::wstring& object, std::string& bytes);
+    // The blob ids of the merge stages (1 base, 2 ours, 3 theirs) of a path
+    // left unmerged; stages that do not exist are absent.
+    int ListUnmergedStages(const std::wstring& path, std::map<int, std::wstring>& blobs);
+    // Ends a merge in progress, restoring the state before it.
+    int MergeAbort();
+    // Checks the branch out, discarding changes of tracked files.
+    int ForceCheckout(const wchar_t* name);
+    // Removes untracked files and folders below the path (ignored ones stay).
+    int CleanUntracked(const wchar_t* path);
+    // Takes the current version's side of an unmerged path.
+    int CheckoutOurs(const std::wstring& path);
+    // Stages the path (new, changed or deleted).
+    int AddPath(const std::wstring& path);
 
     // Replaces the password of every "scheme://user:password@" in the text
     // by "***".

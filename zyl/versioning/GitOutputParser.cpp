@@ -180,6 +180,27 @@ void GitOutputParser::ReadStatus(LineReader& reader, std::vector<std::wstring>& 
     }
 }
 
+void GitOutputParser::ReadStatusZ(const std::string& text, std::vector<std::wstring>& staged,
+                                  std::vector<std::wstring>& other)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\0', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end - start >= 4) {
+            const char x = text[start];
+            const char y = text[start + 1];
+            std::wstring path = A2W_SLOW(text.substr(start + 3, end - start - 3));
+            if (x != ' ' && x != '?' && y == ' ')
+                staged.push_back(path);
+            else
+                other.push_back(path);
+        }
+        start = end + 1;
+    }
+}
+
 bool GitOutputParser::ReadIsClean(LineReader& reader)
 {
     bool clean = true;

@@ -35,6 +35,10 @@ public:
     // (working tree changes, untracked, conflicts) to other.
     static void ReadStatus(LineReader& reader, std::vector<std::wstring>& staged,
                            std::vector<std::wstring>& other);
+    // "status --porcelain -z": the same split over NUL-terminated records
+    // whose paths are never quoted.
+    static void ReadStatusZ(const std::string& text, std::vector<std::wstring>& staged,
+                            std::vector<std::wstring>& other);
     // True when no line holds any text.
     static bool ReadIsClean(LineReader& reader);
     // True when any line begins with "+" or "-".

@@ -6,30 +6,19 @@
 #include "CoordSys.h"
 #include "Database.h"
 #include "DatabaseDef.h"
+#include "DbJournal.h"
 #include "FileSchemaSerializer.h"
 #include "StringConvert.h"
 #include "TableDef.h"
 
 namespace zyl {
 
-namespace {
-
-// The change journal keeps one table per feature table, named with this
-// prefix; it is bookkeeping of the database, not part of the model.
-bool IsJournalTableName(const wchar_t* name)
-{
-    static const std::wstring kPrefix = L"__journal_";
-    return std::wstring(name).compare(0, kPrefix.size(), kPrefix) == 0;
-}
-
-} // namespace
-
 void SerializeSchema(const vexa::DatabaseDef& def, ISchemaSerializer& serializer)
 {
     serializer.Begin(W2A_SLOW(def.Name()).c_str());
     for (int t = 0; t < def.Count(); ++t) {
         const vexa::TableDef& table = def[t];
-        if (IsJournalTableName(table.Name()))
+        if (DbJournal::IsJournalTable(table.Name()))
             continue;
         std::string description = table.Tag() != 0 ? std::to_string(table.Tag()) : std::string();
         serializer.BeginClass(W2A_SLOW(table.Name()).c_str(), description.c_str());

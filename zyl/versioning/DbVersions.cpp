@@ -1,0 +1,610 @@
+#include "DbVersions.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "AtomicFile.h"
+#include "ChildProcess.h"
+#include "Database.h"
+#include "DatabaseDef.h"
+#include "DbDiffUpdater.h"
+#include "DbJournal.h"
+#include "DbMergeResolver.h"
+#include "DbPool.h"
+#include "FeatureFiles.h"
+#include "GitInterface.h"
+#include "IJournalIterator.h"
+#include "JsonSchemaReader.h"
+#include "JsonSchemaWriter.h"
+#include "LineReader.h"
+#include "Log.h"
+#include "SchemaDiff.h"
+#include "StringConvert.h"
+#include "TableDef.h"
+#include "VersioningNames.h"
+#include "VexaIConnection.h"
+#include "VexaSql.h"
+
+namespace fs = std::filesystem;
+
+namespace zyl {
+
+namespace {
+
+fs::path ToPath(const std::wstring& text)
+{
+    return fs::u8path(W2A_SLOW(text));
+}
+
+std::wstring JoinFolder(const std::wstring& folder, const std::wstring& name)
+{
+    if (folder.empty() || folder.back() == L'/' || folder.back() == L'\\')
+        return folder + name;
+    return folder + L'/' + name;
+}
+
+struct ConnectionRef {
+    VexaIConnection* p;
+    ~ConnectionRef()
+    {
+        if (p)
+            p->Release();
+    }
+};
+
+// The record of a switch in progress: both versions, their commits, and the
+// database stamps before the switch and of the switched database.
+struct SwitchRecord {
+    std::wstring from, fromCommit, to, toCommit;
+    int64_t before = 0;
+    int64_t stamp = 0;
+
+    std::string Text() const
+    {
+        std::ostringstream out;
+        out << "from=" << W2A_SLOW(from) << "\nfromCommit=" << W2A_SLOW(fromCommit) << "\nto=" << W2A_SLOW(to)
+            << "\ntoCommit=" << W2A_SLOW(toCommit) << "\nbefore=" << before << "\nstamp=" << stamp << "\n";
+        return out.str();
+    }
+
+    bool Parse(const std::string& text)
+    {
+        std::istringstream in(text);
+        std::string line;
+        int seen = 0;
+        while (std::getline(in, line)) {
+            size_t eq = line.find('=');
+            if (eq == std::string::npos)
+                continue;
+            std::string key = line.substr(0, eq);
+            std::string value = line.substr(eq + 1);
+            ++seen;
+            if (key == "from")
+                from = A2W_SLOW(value);
+            else if (key == "fromCommit")
+                fromCommit = A2W_SLOW(value);
+            else if (key == "to")
+                to = A2W_SLOW(value);
+            else if (key == "toCommit")
+                toCommit = A2W_SLOW(value);
+            else if (key == "before")
+                before = std::strtoll(value.c_str(), nullptr, 10);
+            else if (key == "stamp")
+                stamp = std::strtoll(value.c_str(), nullptr, 10);
+            else
+                --seen;
+        }
+        return seen == 6 && !fromCommit.empty() && !toCommit.empty();
+    }
+};
+
+bool StartsWithDash(const wchar_t* name)
+{
+    return name && name[0] == L'-';
+}
+
+} // namespace
+
+// The calling thread's pooled connection to the model database, given back
+// when the object goes.
+class DbVersions::Connection {
+public:
+    explicit Connection(vexa::Database* database)
+        : m_db(database ? vexa::DbPool::GetConnection(database->ConnId()) : nullptr)
+    {
+    }
+    ~Connection()
+    {
+        if (m_db)
+            vexa::DbPool::ReleaseConnection(m_db, false);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    vexa::Database* get() const { return m_db; }
+
+private:
+    vexa::Database* m_db;
+};
+
+DbVersions::DbVersions(vexa::Database* database, const wchar_t* baseFolder) : m_database(database), m_git(nullptr)
+{
+    m_git = new GitInterface(baseFolder);
+    m_workingTree = JoinFolder(m_git->BaseDir(), L"exploded/");
+    std::error_code ec;
+    fs::create_directories(ToPath(m_workingTree), ec);
+    if (!m_git->Init()) {
+        delete m_git;
+        m_git = nullptr;
+        throw std::runtime_error("Database versioning initialization failed.");
+    }
+    RemoveStaleLocks();
+    RecoverInterruptedSwitch();
+    InitSchema();
+}
+
+DbVersions::~DbVersions()
+{
+    delete m_git;
+    m_git = nullptr;
+    if (m_database)
+        vexa::DbPool::ReleaseConnection(m_database, false);
+    m_database = nullptr;
+}
+
+const vexa::DatabaseDef& DbVersions::Schema() const
+{
+    return m_database->Def();
+}
+
+void DbVersions::InitSchema()
+{
+    std::error_code ec;
+    if (fs::exists(ToPath(JoinFolder(m_workingTree, L"schema")), ec))
+        return;
+    SerializeSchema(m_database, m_workingTree);
+}
+
+std::string DbVersions::SwitchRecordPath() const
+{
+    return W2A_SLOW(JoinFolder(m_git->BaseDir(), L".git/pvgit-switch"));
+}
+
+void DbVersions::RemoveStaleLocks()
+{
+    // One DbVersions serves a repository; a lock file found when it is made
+    // was left by a git that was killed with its caller. A git that is still
+    // finishing removes its own lock within moments, so wait a little first.
+    for (const wchar_t* name : {L".git/index.lock", L".git/HEAD.lock"}) {
+        fs::path lock = ToPath(JoinFolder(m_git->BaseDir(), name));
+        std::error_code ec;
+        for (int i = 0; i < 20 && fs::exists(lock, ec); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (fs::exists(lock, ec)) {
+            ZYL_LOG_WARN(L"Removing the stale git lock " << A2W_SLOW(lock.u8string()));
+            fs::remove(lock, ec);
+        }
+    }
+}
+
+void DbVersions::RecoverInterruptedSwitch()
+{
+    const std::string recordPath = SwitchRecordPath();
+    std::ifstream in(recordPath, std::ios::binary);
+    if (!in)
+        return;
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    SwitchRecord record;
+    std::error_code ec;
+    if (!record.Parse(text.str())) {
+        ZYL_LOG_ERROR(L"Ignoring an unreadable record of an interrupted switch of versions.");
+        fs::remove(recordPath, ec);
+        return;
+    }
+
+    int64_t stamp = record.before;
+    {
+        Connection connection(m_database);
+        ConnectionRef vexa{VexaSql::ConnectionOf(connection.get())};
+        try {
+            stamp = VexaSql::QueryInt(vexa.p, L"PRAGMA user_version");
+        } catch (const VexaSqlError& e) {
+            ZYL_LOG_ERROR(L"Cannot read the version stamp of the database: " << e.Message());
+            return; // keep the record for the next attempt
+        }
+    }
+    const bool switched = stamp == record.stamp;
+    const std::wstring& branch = switched ? record.to : record.from;
+    const std::wstring& commit = switched ? record.toCommit : record.fromCommit;
+    ZYL_LOG_WARN(L"A switch of versions from \"" << record.from << L"\" to \"" << record.to
+                                                 << L"\" was interrupted; the database holds \"" << branch
+                                                 << L"\", the working tree is set back to it.");
+    int rc = 1;
+    if (!branch.empty())
+        rc = m_git->ForceCheckout(branch.c_str());
+    if (rc != 0)
+        rc = m_git->CallGitCommand({L"checkout", L"-f", L"--detach", commit, L"--"});
+    if (rc == 0)
+        rc = m_git->CallGitCommand({L"reset", L"--hard", L"-q", commit, L"--"});
+    if (rc == 0)
+        rc = m_git->CleanUntracked(L"exploded");
+    if (rc != 0) {
+        ZYL_LOG_ERROR(L"The working tree could not be set back to \"" << branch << L"\".");
+        return; // keep the record for the next attempt
+    }
+    fs::remove(recordPath, ec);
+}
+
+bool DbVersions::ListVersions(std::vector<std::wstring>& names, std::wstring& current)
+{
+    return m_git->ListBranches(names, current) == 0;
+}
+
+bool DbVersions::CheckVersionName(const wchar_t* name)
+{
+    if (!name || !*name || StartsWithDash(name))
+        return false;
+    return m_git->CheckRefName(name) == 0;
+}
+
+bool DbVersions::CreateVersion(const wchar_t* name)
+{
+    if (!CheckVersionName(name))
+        return false;
+    return m_git->CreateBranch(name) == 0;
+}
+
+bool DbVersions::DeleteVersion(const wchar_t* name)
+{
+    if (!name || StartsWithDash(name))
+        return false;
+    return m_git->DeleteBranch(name) == 0;
+}
+
+bool DbVersions::SwitchVersion(const wchar_t* name, DiffStat* stat)
+{
+    if (!name || !*name || StartsWithDash(name))
+        return false;
+    SwitchRecord record;
+    record.to = name;
+    m_git->GetCurrentBranch(record.from);
+    if (m_git->RevParse(L"HEAD", record.fromCommit) != 0)
+        return false;
+    if (m_git->RevParse(name, record.toCommit) != 0) {
+        ZYL_LOG_ERROR(L"There is no version \"" << name << L"\".");
+        return false;
+    }
+    if (!m_git->WorkingTreeClean()) {
+        ZYL_LOG_ERROR(L"Cannot switch to \"" << name << L"\": the working tree holds uncommitted changes.");
+        return false;
+    }
+
+    Connection connection(m_database);
+    ConnectionRef vexa{VexaSql::ConnectionOf(connection.get())};
+    if (!vexa.p)
+        return false;
+    const std::string recordPath = SwitchRecordPath();
+    std::error_code ec;
+    try {
+        record.before = VexaSql::QueryInt(vexa.p, L"PRAGMA user_version");
+        record.stamp = record.before >= 0x7ffffff0 || record.before < 0 ? 1 : record.before + 1;
+        {
+            AtomicFile file;
+            std::string text = record.Text();
+            if (!file.open(recordPath) || !file.write(text.data(), text.size()) || !file.commit()) {
+                ZYL_LOG_ERROR(L"Cannot write " << A2W_SLOW(recordPath) << L": " << A2W_SLOW(file.errorText()));
+                return false;
+            }
+        }
+        VexaSqlTransaction transaction(vexa.p);
+        VexaSql::Exec(vexa.p, L"PRAGMA user_version = " + std::to_wstring(record.stamp));
+        int rc;
+        int64_t failures;
+        {
+            DbDiffUpdater updater(connection.get(), stat, false, nullptr);
+            rc = m_git->DiffBranches(L"HEAD", name, nullptr, &updater);
+            updater.OnEndClass();
+            failures = updater.Failures();
+        }
+        if (rc != 0 || failures != 0) {
+            transaction.Rollback();
+            fs::remove(recordPath, ec);
+            ZYL_LOG_ERROR(L"The difference to version \"" << name
+                                                          << L"\" could not be applied; the database was left as it was.");
+            return false;
+        }
+        if (m_git->Checkout(name) != 0) {
+            transaction.Rollback();
+            fs::remove(recordPath, ec);
+            return false;
+        }
+        try {
+            transaction.Commit();
+        } catch (const VexaSqlError& e) {
+            ZYL_LOG_ERROR(L"The switch to \"" << name << L"\" could not be stored: " << e.Message());
+            if (record.from.empty() || m_git->ForceCheckout(record.from.c_str()) != 0)
+                m_git->CallGitCommand({L"checkout", L"-f", L"--detach", record.fromCommit, L"--"});
+            fs::remove(recordPath, ec);
+            return false;
+        }
+    } catch (const VexaSqlError& e) {
+        ZYL_LOG_ERROR(e.Message());
+        fs::remove(recordPath, ec);
+        return false;
+    }
+    fs::remove(recordPath, ec);
+    return true;
+}
+
+bool DbVersions::CommitChanges(bool all, const wchar_t* message)
+{
+    Connection connection(m_database);
+    vexa::Database* db = connection.get();
+    if (!db)
+        return false;
+    const vexa::DatabaseDef& schema = db->Def();
+    for (int t = 0; t < schema.Count(); ++t) {
+        if (!DbJournal::IsJournalTable(schema[t].Name()) && !IsSafeClassFolderName(schema[t].Name())) {
+            ZYL_LOG_ERROR(L"Cannot commit: the table name \"" << schema[t].Name()
+                                                              << L"\" cannot be a folder of the exploded tree.");
+            return false;
+        }
+    }
+    bool written = true;
+    for (int t = 0; t < schema.Count(); ++t) {
+        const vexa::TableDef& def = schema[t];
+        if (DbJournal::IsJournalTable(def.Name()))
+            continue;
+        std::unique_ptr<IJournalIterator> journal;
+        if (!all) {
+            try {
+                journal.reset(DbJournal::CreateJournalIterator(db, def.Name()));
+            } catch (const VexaSqlError& e) {
+                ZYL_LOG_ERROR(L"The change journal of \"" << def.Name() << L"\" cannot be read: " << e.Message());
+                return false;
+            }
+        }
+        if (!SerializeTable(*db, def, m_workingTree, journal.get(), kFeaturesPerFile)) {
+            ZYL_LOG_ERROR(L"The feature files of \"" << def.Name() << L"\" could not be written.");
+            written = false;
+            continue; // the journal stays for the next commit
+        }
+        if (journal)
+            journal->Clear();
+    }
+    if (!written)
+        return false;
+    if (m_git->WorkingTreeClean())
+        return true;
+    if (m_git->AddAll() != 0) {
+        ZYL_LOG_ERROR(L"Git add failed.\n");
+        return false;
+    }
+    if (m_git->Commit(message) != 0) {
+        ZYL_LOG_ERROR(L"Git commit failed.\n");
+        return false;
+    }
+    return true;
+}
+
+bool DbVersions::ResolveConflictedPath(const std::wstring& path, vexa::Database* db, DbMergeResolver& resolver)
+{
+    static const std::wstring kExploded = L"exploded/";
+    if (path.compare(0, kExploded.size(), kExploded) != 0) {
+        // A style file or another file of the model folder: the current
+        // version's side is kept.
+        if (m_git->CheckoutOurs(path) == 0)
+            return m_git->AddPath(path) == 0;
+        return m_git->AddPath(path) == 0; // deleted on our side: stays deleted
+    }
+    std::wstring rest = path.substr(kExploded.size());
+    size_t slash = rest.find(L'/');
+    if (slash == std::wstring::npos) {
+        // The schema file: the database's schema is the merged one.
+        return SerializeSchema(db, m_workingTree) && m_git->AddPath(path) == 0;
+    }
+    std::map<int, std::wstring> stages;
+    if (m_git->ListUnmergedStages(path, stages) != 0)
+        return false;
+    if (stages.empty()) {
+        // Not in conflict, only changed in the working tree.
+        return m_git->DiffBranches(L"", L"HEAD", path.c_str(), &resolver) == 0;
+    }
+    resolver.OnClass(rest.substr(0, slash).c_str());
+    std::string texts[4];
+    for (const auto& [stage, blob] : stages) {
+        if (stage < 1 || stage > 3)
+            continue;
+        if (m_git->ReadObject(blob, texts[stage]) != 0) {
+            resolver.OnEndClass();
+            return false;
+        }
+    }
+    resolver.ResolveFile(texts[1], texts[2], texts[3]);
+    resolver.OnEndClass();
+    return true;
+}
+
+int DbVersions::MergeVersions(const wchar_t* name, DiffStat* stat, bool keepJournal)
+{
+    const std::wstring version = name ? name : L"";
+    if (!CommitChanges(false, (L"Commit before merging " + version).c_str()))
+        return 1;
+    if (version.empty() || StartsWithDash(name))
+        return 0; // nothing that git could merge
+    if (m_git->Merge(name) != 0)
+        ZYL_LOG_INFO(L"Automatic merge of versions failed, but that's OK, probably due to conflicts, will do manual "
+                     L"resolve.");
+    std::vector<std::wstring> staged, other;
+    bool failed = m_git->Status(staged, other) != 0;
+
+    Connection connection(m_database);
+    ConnectionRef vexa{VexaSql::ConnectionOf(connection.get())};
+    if (!vexa.p) {
+        m_git->MergeAbort();
+        return 1;
+    }
+    try {
+        VexaSqlTransaction transaction(vexa.p);
+        if (!failed) {
+            DbDiffUpdater updater(connection.get(), stat, keepJournal, nullptr);
+            for (const std::wstring& path : staged) {
+                if (m_git->DiffBranches(L"", L"HEAD", path.c_str(), &updater) != 0)
+                    failed = true;
+            }
+            updater.OnEndClass();
+            failed = failed || updater.Failures() != 0;
+        }
+        if (!failed) {
+            DbMergeResolver resolver(connection.get(), stat);
+            for (const std::wstring& path : other) {
+                if (!ResolveConflictedPath(path, connection.get(), resolver))
+                    failed = true;
+            }
+            resolver.OnEndClass();
+            failed = failed || resolver.Failures() != 0;
+        }
+        if (failed) {
+            transaction.Rollback();
+            ZYL_LOG_ERROR(L"Merge resolve failed -- the merge of \"" << version
+                                                                    << L"\" was abandoned; the database and the working "
+                                                                       L"tree are as they were before it.");
+            m_git->MergeAbort();
+            return 1;
+        }
+        transaction.Commit();
+    } catch (const VexaSqlError& e) {
+        ZYL_LOG_ERROR(e.Message());
+        m_git->MergeAbort();
+        return 1;
+    }
+    const std::wstring commitMessage = L"Committing merge " + version;
+    if (!CommitChanges(false, commitMessage.c_str()))
+        return 1;
+    // A merge whose result equals the current version leaves nothing to
+    // commit, but git is still merging: end it with the merge commit.
+    std::error_code ec;
+    if (fs::exists(ToPath(JoinFolder(m_git->BaseDir(), L".git/MERGE_HEAD")), ec) &&
+        m_git->Commit(commitMessage.c_str()) != 0) {
+        ZYL_LOG_ERROR(L"Git commit failed.\n");
+        return 1;
+    }
+    return 0;
+}
+
+bool DbVersions::GetSpecificSchema(const wchar_t* version, vexa::DatabaseDef* schema, bool force)
+{
+    if (!version || !*version || StartsWithDash(version) || !schema)
+        return false;
+    std::wstring object = std::wstring(version) + L":exploded/schema";
+    if (object.size() > 1024)
+        return false;
+    if (!force && !m_git->FileChanged(version, L"exploded/schema"))
+        return false;
+    ChildProcess* child = m_git->CallGit({L"show", object});
+    if (!child)
+        return false;
+    bool read = DeserializeSchema(schema, child->output);
+    if (!read) {
+        LineReader reader(child->output);
+        while (reader.ReadLine()) {
+        }
+    }
+    int rc = GitInterface::EndGitCommand(child);
+    return read && rc == 0;
+}
+
+bool DbVersions::ApplySchemaChange(bool* changed)
+{
+    std::vector<std::wstring> names;
+    std::wstring current;
+    if (changed)
+        *changed = false;
+    if (m_git->ListBranches(names, current) != 0 || current.empty())
+        return false;
+    std::vector<std::wstring> order = {current};
+    for (const std::wstring& n : names) {
+        if (n != current)
+            order.push_back(n);
+    }
+
+    Connection connection(m_database);
+    vexa::Database* db = connection.get();
+    ConnectionRef vexa{VexaSql::ConnectionOf(db)};
+    if (!vexa.p)
+        return false;
+    bool upgraded = false;
+    bool allOk = true;
+    for (const std::wstring& version : order) {
+        vexa::DatabaseDef versionSchema;
+        if (!GetSpecificSchema(version.c_str(), &versionSchema, true))
+            continue;
+        SchemaDiff diff;
+        if (!DiffSchemas(&diff, db->Def(), versionSchema))
+            continue;
+        try {
+            VexaSqlTransaction transaction(vexa.p);
+            int rc;
+            int64_t failures;
+            {
+                DbDiffUpdater updater(db, nullptr, false, &versionSchema);
+                rc = m_git->DiffBranches(L"HEAD", version.c_str(), nullptr, &updater);
+                updater.OnEndClass();
+                failures = updater.Failures();
+            }
+            if (rc != 0 || failures != 0) {
+                transaction.Rollback();
+                ZYL_LOG_ERROR(L"Failed to switch to branch during schema upgrade: " << version);
+                allOk = false;
+                continue;
+            }
+            if (m_git->Checkout(version.c_str()) != 0) {
+                transaction.Rollback();
+                ZYL_LOG_ERROR(L"Failed to switch to branch during schema upgrade: " << version);
+                allOk = false;
+                continue;
+            }
+            transaction.Commit();
+        } catch (const VexaSqlError& e) {
+            ZYL_LOG_ERROR(L"Failed to switch to branch during schema upgrade: " << version << L": " << e.Message());
+            allOk = false;
+            continue;
+        }
+        bool ok = SerializeSchema(db, m_workingTree);
+        for (const std::wstring& table : diff.newTables) {
+            const vexa::TableDef* def = db->Def()[table.c_str()];
+            ok = def && SerializeTable(*db, *def, m_workingTree, nullptr, kFeaturesPerFile) && ok;
+        }
+        for (const auto& entry : diff.newColumns) {
+            const vexa::TableDef* def = db->Def()[entry.first.c_str()];
+            ok = def && SerializeTable(*db, *def, m_workingTree, nullptr, kFeaturesPerFile) && ok;
+        }
+        // New table files are new to git: stage everything, so that the
+        // upgrade commit holds them.
+        if (!ok || m_git->AddAll() != 0 || m_git->Commit(L"Apply database schema modification.") != 0) {
+            ZYL_LOG_ERROR(L"The schema upgrade of version \"" << version << L"\" could not be committed.");
+            allOk = false;
+        }
+        upgraded = true;
+    }
+    if (upgraded) {
+        ZYL_LOG_INFO(L"Repository schema upgraded successfully.");
+        if (!SwitchVersion(current.c_str(), nullptr))
+            allOk = false;
+    }
+    if (changed)
+        *changed = upgraded;
+    return allOk;
+}
+
+} // namespace zyl

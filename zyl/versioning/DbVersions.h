@@ -1,0 +1,113 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pvgit_export.h"
+
+namespace vexa {
+class Database;
+class DatabaseDef;
+} // namespace vexa
+
+namespace zyl {
+
+class DiffStat;
+class GitInterface;
+
+// The versions of one model database, kept as branches of a git repository
+// whose working tree holds the "exploded" copy of the database: the schema
+// file and the JSON feature files (exploded/<class>/<n>). A version's name
+// is its branch name.
+//
+// Between commits the database is the master copy and its change journal
+// names the changed features; a commit writes exactly their feature files
+// and runs git. Switching and merging go the other way: git computes the
+// difference and it is applied to the database.
+//
+// The database and the working tree never disagree after a switch: the
+// difference is applied in one transaction that is committed only after the
+// checkout succeeded, and a failure leaves both at the old version. A
+// switch cut short by a crash is repaired when the next DbVersions is made
+// for the same folder: a record in the repository's git folder
+// ("pvgit-switch") names both versions and the stamp that the switching
+// transaction writes into the database (SQLite's user_version); the stamp
+// tells which version the database holds, and the working tree is forced
+// to that version (stale lock files of git removed, untracked files below
+// exploded/ removed, tracked ones checked out).
+//
+// Owns one pooled connection, given back when the object goes. Operations
+// take the calling thread's connection to the same database; they share one
+// working tree and must not overlap.
+class PVGIT_EXPORT DbVersions {
+public:
+    // Makes the repository when the folder holds none, writes the schema
+    // file when there is none, and repairs a switch cut short. Throws
+    // std::runtime_error "Database versioning initialization failed." when
+    // the repository cannot be made.
+    DbVersions(vexa::Database* database, const wchar_t* baseFolder);
+    ~DbVersions();
+    DbVersions(const DbVersions&) = delete;
+    DbVersions& operator=(const DbVersions&) = delete;
+
+    vexa::Database& Database() { return *m_database; }
+    const vexa::DatabaseDef& Schema() const;
+    GitInterface* RawGit() { return m_git; }
+    const std::wstring& WorkingTree() const { return m_workingTree; }
+
+    bool ListVersions(std::vector<std::wstring>& names, std::wstring& current);
+    // True for a name git takes as a branch name and that does not start
+    // with "-".
+    bool CheckVersionName(const wchar_t* name);
+    // A new branch at the current commit, not checked out.
+    bool CreateVersion(const wchar_t* name);
+    // A forced delete of the branch; the database is not touched.
+    bool DeleteVersion(const wchar_t* name);
+
+    // Makes the database and the working tree hold version name. Callers
+    // commit first (CommitChanges(false, ...)); a switch with uncommitted
+    // files in the working tree is refused. stat (may be null) receives what
+    // changed. False, with database and tree unchanged, when the version is
+    // unknown, the difference cannot be produced or applied completely, or
+    // the checkout fails.
+    bool SwitchVersion(const wchar_t* name, DiffStat* stat);
+
+    // Writes the feature files of the journalled features (every feature
+    // file with all, the journals then untouched), then "add -A" and commit
+    // with the message.
+    // True without a commit when nothing changed. False (ERROR) when a
+    // journal cannot be read, a table's name cannot be a class folder (then
+    // nothing is written), a file cannot be written (its journal is kept),
+    // or git add or commit fails.
+    bool CommitChanges(bool all, const wchar_t* message);
+
+    // Merges version name into the current one: 0 when the merge was
+    // committed or there was nothing to commit, 1 on failure (then the
+    // database and the tree are as they were after the first commit).
+    int MergeVersions(const wchar_t* name, DiffStat* stat, bool keepJournal);
+
+    // Reads the schema file of another version without switching to it.
+    // Unless force, false when that version's schema file does not differ
+    // from the current one.
+    bool GetSpecificSchema(const wchar_t* version, vexa::DatabaseDef* schema, bool force);
+
+    // Brings every version up to the database's current schema. True when
+    // every version that needed it was upgraded; changed tells whether any
+    // was.
+    bool ApplySchemaChange(bool* changed);
+
+private:
+    class Connection;
+
+    void InitSchema();
+    void RemoveStaleLocks();
+    void RecoverInterruptedSwitch();
+    std::string SwitchRecordPath() const;
+    bool ResolveConflictedPath(const std::wstring& path, vexa::Database* db, class DbMergeResolver& resolver);
+
+    vexa::Database* m_database;
+    std::wstring m_workingTree;
+    GitInterface* m_git;
+};
+
+} // namespace zyl

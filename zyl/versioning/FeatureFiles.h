@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pvgit_export.h"
+
+namespace vexa {
+class Database;
+class Table;
+class TableDef;
+} // namespace vexa
+
+namespace zyl {
+
+class IFeatureSerializer;
+class IJournalIterator;
+
+// The number of feature ids per feature file, for every caller.
+constexpr int kFeaturesPerFile = 256;
+
+// Hands the rows of the table's open query to the serializer (nothing
+// without one): per row BeginFeature with its id (the identity value, or a
+// running counter for a table without identity or a row whose id is 0), the
+// values of every column by their kind, EndFeature; BeginDocument before the
+// first and EndDocument after the last.
+PVGIT_EXPORT void SerializeRows(vexa::Table& table, IFeatureSerializer* serializer);
+
+// Brings the class folder "<folder>/<table name>/" up to date from the
+// database. With a journal only the feature files holding journalled ids
+// are written again, each in full from the database (a file whose features
+// are all gone keeps "[", a line end and "]"); without one (or without an
+// identity column) every feature file of the folder is written again and
+// files that no feature falls into any more are removed.
+//
+// False, with nothing written, for a table name that cannot be a folder
+// name (IsSafeClassFolderName; ERROR), and false when a file could not be
+// written; true otherwise, also when the database has no such table.
+PVGIT_EXPORT bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::wstring& folder,
+                                 IJournalIterator* journal, int featuresPerFile);
+
+} // namespace zyl

@@ -1,0 +1,224 @@
+#include "JsonFeatureWriter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "DateTimeText.h"
+#include "GeometryToJson.h"
+#include "JsonText.h"
+#include "StringConvert.h"
+#include "VexaDateTime.h"
+
+namespace zyl {
+
+namespace {
+
+const size_t kStreamBuffer = 262144;
+
+} // namespace
+
+JsonFeatureWriter::JsonFeatureWriter(const std::wstring& folder, int64_t fileNumber, int featuresPerFile)
+    : m_featuresPerFile(featuresPerFile > 0 ? featuresPerFile : 256), m_fileNumber(fileNumber), m_folder(folder)
+{
+    m_text.reserve(256);
+    OpenFile();
+}
+
+JsonFeatureWriter::~JsonFeatureWriter()
+{
+    CloseFile();
+}
+
+std::string JsonFeatureWriter::RealText(double value)
+{
+    if (std::isnan(value))
+        return "\"NaN\"";
+    if (std::isinf(value))
+        return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    char buffer[40];
+    int n = FormatDouble(buffer, value);
+    std::string text(buffer, static_cast<size_t>(n));
+    // A real that prints like an integer ("12", "-0") must still read back
+    // as a real.
+    if (text.find_first_of(".eE") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+int64_t JsonFeatureWriter::FileNumberOf(int64_t id, int featuresPerFile)
+{
+    int64_t n = id / featuresPerFile;
+    if (id % featuresPerFile != 0 && id < 0)
+        --n;
+    return n;
+}
+
+void JsonFeatureWriter::OpenFile()
+{
+    CloseFile();
+    std::wstring path = m_folder;
+    if (!path.empty() && path.back() != L'/')
+        path += L'/';
+    path += std::to_wstring(m_fileNumber);
+    m_file = std::fopen(W2A_SLOW(path).c_str(), "wb");
+    if (!m_file) {
+        m_failed = true;
+        return;
+    }
+    std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
+}
+
+void JsonFeatureWriter::CloseFile()
+{
+    if (!m_file)
+        return;
+    if (std::ferror(m_file))
+        m_failed = true;
+    if (std::fclose(m_file) != 0)
+        m_failed = true;
+    m_file = nullptr;
+}
+
+bool JsonFeatureWriter::Close()
+{
+    CloseFile();
+    return !m_failed;
+}
+
+void JsonFeatureWriter::Put(const char* text, size_t length)
+{
+    if (!m_file)
+        return;
+    if (std::fwrite(text, 1, length, m_file) != length)
+        m_failed = true;
+}
+
+void JsonFeatureWriter::ValueSeparator()
+{
+    if (m_needSeparator) {
+        Put(",", 1);
+        m_needSeparator = false;
+    }
+}
+
+void JsonFeatureWriter::BeginDocument()
+{
+    Put("[\n", 2);
+}
+
+void JsonFeatureWriter::EndDocument()
+{
+    Put("]", 1);
+}
+
+void JsonFeatureWriter::BeginFeature(int64_t id)
+{
+    int64_t n = FileNumberOf(id, m_featuresPerFile);
+    if (n != m_fileNumber) {
+        m_fileNumber = n;
+        EndDocument();
+        OpenFile();
+        BeginDocument();
+        m_needSeparator = false;
+    } else if (m_needSeparator) {
+        Put(",\n", 2);
+        m_needSeparator = false;
+    }
+}
+
+void JsonFeatureWriter::BeginRow()
+{
+    if (m_needSeparator) {
+        Put(",\n", 2);
+        m_needSeparator = false;
+    }
+    Put("[", 1);
+}
+
+void JsonFeatureWriter::EndRow()
+{
+    Put("]\n", 2);
+    m_needSeparator = true;
+}
+
+void JsonFeatureWriter::EndFeature()
+{
+}
+
+void JsonFeatureWriter::WriteNull(const char*)
+{
+    ValueSeparator();
+    Put("null", 4);
+    m_needSeparator = true;
+}
+
+void JsonFeatureWriter::WriteBool(const char*, bool value)
+{
+    ValueSeparator();
+    Put(value ? "true" : "false", value ? 4 : 5);
+    m_needSeparator = true;
+}
+
+void JsonFeatureWriter::WriteInteger(const char*, int64_t value)
+{
+    ValueSeparator();
+    Put(std::to_string(value));
+    m_needSeparator = true;
+}
+
+void JsonFeatureWriter::WriteReal(const char*, double value)
+{
+    ValueSeparator();
+    Put(RealText(value));
+    m_needSeparator = true;
+}
+
+void JsonFeatureWriter::WriteString(const char*, const char* utf8)
+{
+    ValueSeparator();
+    m_text.assign("\"");
+    AppendJsonEscaped(m_text, utf8);
+    m_text += '"';
+    Put(m_text);
+    m_needSeparator = true;
+}
+
+void JsonFeatureWriter::WriteBlob(const char*, const unsigned char* bytes, int length)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    ValueSeparator();
+    m_text.assign("\"");
+    for (int i = 0; bytes && i < length; ++i) {
+        m_text += kHex[bytes[i] >> 4];
+        m_text += kHex[bytes[i] & 15];
+    }
+    m_text += '"';
+    Put(m_text);
+    m_needSeparator = true;
+}
+
+void JsonFeatureWriter::WriteGeometry(const char*, const unsigned char* vgf, int length)
+{
+    ValueSeparator();
+    m_text.assign("{");
+    GeometryToJson(m_text, vgf, length);
+    m_text += '}';
+    Put(m_text);
+    m_needSeparator = true;
+}
+
+void JsonFeatureWriter::WriteDateTime(const char*, const VexaDateTime& value)
+{
+    // The wrapper carries dates as text, so rows never hold this kind.
+    std::fputs("ZYL_ERROR: VEXA DateTime encountered -- should not be happening!\n", stderr);
+    ValueSeparator();
+    wchar_t buffer[64];
+    m_text.assign("\"");
+    if (vexa::DateTimeToText(value, buffer))
+        AppendJsonEscaped(m_text, W2A_SLOW(buffer).c_str());
+    m_text += '"';
+    Put(m_text);
+    m_needSeparator = true;
+}
+
+} // namespace zyl

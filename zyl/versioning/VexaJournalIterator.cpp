@@ -1,0 +1,76 @@
+#include "VexaJournalIterator.h"
+
+#include "DbJournal.h"
+#include "Log.h"
+#include "VersioningNames.h"
+#include "VexaIConnection.h"
+#include "VexaSql.h"
+
+namespace zyl {
+
+namespace {
+
+struct ConnectionRef {
+    VexaIConnection* p;
+    ~ConnectionRef()
+    {
+        if (p)
+            p->Release();
+    }
+};
+
+} // namespace
+
+VexaJournalIterator::VexaJournalIterator(vexa::Database* db, const wchar_t* table)
+    : m_connection(VexaSql::ConnectionOf(db)), m_journal(DbJournal::JournalName(table))
+{
+    ConnectionRef guard{m_connection};
+    if (!m_connection)
+        throw VexaSqlError(L"The database has no journal: it is not a model database.");
+    // Read in one pass; the reader is closed before the caller queries the
+    // feature table on the same connection.
+    VexaSql::QueryInts(m_connection, L"SELECT id FROM " + QuoteSqlIdentifier(m_journal) + L" ORDER BY id", m_ids);
+    guard.p = nullptr;
+}
+
+VexaJournalIterator::~VexaJournalIterator()
+{
+    if (m_connection)
+        m_connection->Release();
+}
+
+bool VexaJournalIterator::Next(int64_t& id)
+{
+    if (m_next >= m_ids.size())
+        return false;
+    id = m_ids[m_next++];
+    return true;
+}
+
+void VexaJournalIterator::Clear()
+{
+    // A journal that was empty when read needs no statement: committing an
+    // unchanged table costs one read.
+    if (m_ids.empty())
+        return;
+    // Exactly the ids that were read (as literal integers, in lists that
+    // keep each statement short): an id journalled meanwhile stays.
+    const size_t kPerStatement = 2000;
+    try {
+        for (size_t from = 0; from < m_ids.size(); from += kPerStatement) {
+            std::wstring list;
+            for (size_t i = from; i < m_ids.size() && i < from + kPerStatement; ++i) {
+                if (!list.empty())
+                    list += L',';
+                list += std::to_wstring(m_ids[i]);
+            }
+            VexaSql::Exec(m_connection,
+                          L"DELETE FROM " + QuoteSqlIdentifier(m_journal) + L" WHERE id IN (" + list + L")");
+        }
+    } catch (const VexaSqlError& e) {
+        m_clearFailed = true;
+        ZYL_LOG_ERROR(e.Message());
+    }
+}
+
+} // namespace zyl

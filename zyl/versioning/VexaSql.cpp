@@ -1,0 +1,154 @@
+#include "VexaSql.h"
+
+#include "DatabaseVexa.h"
+#include "StringConvert.h"
+#include "VexaException.h"
+#include "VexaIConnection.h"
+#include "VexaIReader.h"
+#include "VexaISQLCommand.h"
+#include "VexaInt64Value.h"
+#include "VexaPropertyValue.h"
+#include "VexaPropertyValueCollection.h"
+#include "VexaPtr.h"
+#include "VexaSchemaTypes.h"
+
+namespace zyl {
+
+namespace {
+
+[[noreturn]] void Rethrow(VexaException* e)
+{
+    std::wstring message = e && e->GetExceptionMessage() ? e->GetExceptionMessage() : L"unknown error";
+    if (e)
+        e->Release();
+    throw VexaSqlError(message);
+}
+
+VexaPtr<VexaISQLCommand> Command(VexaIConnection* connection, const std::wstring& sql)
+{
+    if (!connection)
+        throw VexaSqlError(L"no connection of the data access library");
+    VexaPtr<VexaISQLCommand> command(static_cast<VexaISQLCommand*>(connection->CreateCommand(VexaCommandType_SQLCommand)));
+    command->SetSQLStatement(sql.c_str());
+    return command;
+}
+
+} // namespace
+
+VexaSqlError::VexaSqlError(const std::wstring& message) : std::runtime_error(W2A_SLOW(message)), m_message(message)
+{
+}
+
+VexaIConnection* VexaSql::ConnectionOf(vexa::Database* db)
+{
+    auto* vexaDb = dynamic_cast<vexa::DatabaseVexa*>(db);
+    return vexaDb ? vexaDb->VexaConnection() : nullptr;
+}
+
+int64_t VexaSql::Exec(VexaIConnection* connection, const std::wstring& sql)
+{
+    try {
+        return Command(connection, sql)->ExecuteNonQuery();
+    } catch (VexaException* e) {
+        Rethrow(e);
+    }
+}
+
+int64_t VexaSql::Exec(VexaIConnection* connection, const std::wstring& sql, int64_t value)
+{
+    try {
+        VexaPtr<VexaISQLCommand> command = Command(connection, sql);
+        VexaPtr<VexaPropertyValueCollection> params(command->GetParameterValues());
+        VexaPtr<VexaInt64Value> v(VexaInt64Value::Create(value));
+        VexaPtr<VexaPropertyValue> param(VexaPropertyValue::Create(L"v", v.get()));
+        params->Add(param.get());
+        return command->ExecuteNonQuery();
+    } catch (VexaException* e) {
+        Rethrow(e);
+    }
+}
+
+int64_t VexaSql::QueryInt(VexaIConnection* connection, const std::wstring& sql)
+{
+    try {
+        VexaPtr<VexaISQLDataReader> reader(Command(connection, sql)->ExecuteReader());
+        int64_t value = 0;
+        if (reader->ReadNext() && !reader->IsNull(0))
+            value = reader->GetInt64(0);
+        reader->Close();
+        return value;
+    } catch (VexaException* e) {
+        Rethrow(e);
+    }
+}
+
+void VexaSql::QueryInts(VexaIConnection* connection, const std::wstring& sql, std::vector<int64_t>& values)
+{
+    try {
+        VexaPtr<VexaISQLDataReader> reader(Command(connection, sql)->ExecuteReader());
+        while (reader->ReadNext()) {
+            if (!reader->IsNull(0))
+                values.push_back(reader->GetInt64(0));
+        }
+        reader->Close();
+    } catch (VexaException* e) {
+        Rethrow(e);
+    }
+}
+
+std::wstring VexaSql::QueryText(VexaIConnection* connection, const std::wstring& sql)
+{
+    try {
+        VexaPtr<VexaISQLDataReader> reader(Command(connection, sql)->ExecuteReader());
+        std::wstring value;
+        if (reader->ReadNext() && !reader->IsNull(0)) {
+            const wchar_t* text = reader->GetString(0);
+            value = text ? text : L"";
+        }
+        reader->Close();
+        return value;
+    } catch (VexaException* e) {
+        Rethrow(e);
+    }
+}
+
+VexaSqlTransaction::VexaSqlTransaction(VexaIConnection* connection) : m_connection(connection)
+{
+    // BEGIN IMMEDIATE: the write lock is taken now, so no other writer can
+    // slip in between reading the difference and writing it.
+    VexaSql::Exec(m_connection, L"BEGIN IMMEDIATE");
+}
+
+VexaSqlTransaction::~VexaSqlTransaction()
+{
+    if (!m_active)
+        return;
+    try {
+        Rollback();
+    } catch (const VexaSqlError&) {
+    }
+}
+
+void VexaSqlTransaction::Commit()
+{
+    m_active = false;
+    try {
+        VexaSql::Exec(m_connection, L"COMMIT");
+    } catch (const VexaSqlError&) {
+        // A COMMIT that failed (busy, disk full) leaves the transaction
+        // open; end it so that the connection is usable again.
+        try {
+            VexaSql::Exec(m_connection, L"ROLLBACK");
+        } catch (const VexaSqlError&) {
+        }
+        throw;
+    }
+}
+
+void VexaSqlTransaction::Rollback()
+{
+    m_active = false;
+    VexaSql::Exec(m_connection, L"ROLLBACK");
+}
+
+} // namespace zyl

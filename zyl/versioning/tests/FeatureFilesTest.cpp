@@ -1,0 +1,234 @@
+// Feature files: the writer's text (exact reals, 64-bit integers, escapes,
+// hexadecimal blobs, geometry), the reader of files and diff lines, and
+// files written in the older six-decimal form.
+
+#include "ModelFixture.h"
+
+#include <cfloat>
+#include <limits>
+
+#include "FeatureFiles.h"
+#include "IDiffFeatureCallback.h"
+#include "JsonFeatureReader.h"
+#include "JsonFeatureWriter.h"
+
+using namespace pvgittest;
+using namespace zyl;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Recorded {
+    int kind;
+    std::string values;
+};
+
+// Records each decoded row as text.
+class Recorder : public IDiffFeatureCallback {
+public:
+    void OnFeature(int kind, const vexa::Row& row) override
+    {
+        std::string text;
+        for (int c = 0; c < row.Def().ColumnCount(); ++c) {
+            const vexa::Value& v = row.Get(c);
+            switch (v.Type() & 7) {
+            case vexa::Value::TypeNull: text += "null"; break;
+            case vexa::Value::TypeBool: text += v.AsBool() ? "true" : "false"; break;
+            case vexa::Value::TypeInt: text += "i" + std::to_string(v.AsInt()); break;
+            case vexa::Value::TypeDouble: {
+                char b[40];
+                std::snprintf(b, sizeof b, "r%.17g", v.AsReal());
+                text += b;
+                break;
+            }
+            case vexa::Value::TypeString: text += "s" + W2A_SLOW(v.AsString()); break;
+            case vexa::Value::TypeBlob: text += "b" + std::to_string(v.BlobLen()); break;
+            default: text += "undef"; break;
+            }
+            text += ",";
+        }
+        rows.push_back({kind, text});
+    }
+    std::vector<Recorded> rows;
+};
+
+vexa::TableDef SimpleTable()
+{
+    using vexa::ColumnDef;
+    ColumnDef columns[5];
+    columns[0].Initialize(L"Id", ColumnDef::Int64, 0, vexa::Value(), nullptr);
+    columns[1].Initialize(L"Height", ColumnDef::Double, 0, vexa::Value(), nullptr);
+    columns[2].Initialize(L"Flag", ColumnDef::Boolean, 0, vexa::Value(), nullptr);
+    columns[3].Initialize(L"Data", ColumnDef::BLOB, 0, vexa::Value(), nullptr);
+    columns[4].Initialize(L"Text", ColumnDef::String, 0, vexa::Value(), nullptr);
+    vexa::TableDef def;
+    def.Initialize(L"Default", L"T", columns, 5, 0, -1, 0);
+    return def;
+}
+
+} // namespace
+
+TEST(FeatureFileWriter, RealsReadBackExactlyAndAsReals)
+{
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {32.5, "32.5"},
+        {12.0, "12.0"},
+        {-0.0, "-0.0"},
+        {1e-7, "9.9999999999999995e-08"},
+        {0.1, "0.10000000000000001"},
+        {1e300, "1.0000000000000001e+300"},
+        {std::numeric_limits<double>::quiet_NaN(), "\"NaN\""},
+        {std::numeric_limits<double>::infinity(), "\"Infinity\""},
+        {-std::numeric_limits<double>::infinity(), "\"-Infinity\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JsonFeatureWriter::RealText(c.value), c.text);
+}
+
+TEST(FeatureFileWriter, FileNumbersFollowIdsAtSixtyFourBits)
+{
+    EXPECT_EQ(JsonFeatureWriter::FileNumberOf(0, 256), 0);
+    EXPECT_EQ(JsonFeatureWriter::FileNumberOf(255, 256), 0);
+    EXPECT_EQ(JsonFeatureWriter::FileNumberOf(256, 256), 1);
+    EXPECT_EQ(JsonFeatureWriter::FileNumberOf(int64_t(1) << 40, 256), int64_t(1) << 32);
+    EXPECT_EQ(JsonFeatureWriter::FileNumberOf(-1, 256), -1);
+    EXPECT_EQ(JsonFeatureWriter::FileNumberOf(-256, 256), -1);
+}
+
+TEST(FeatureFileWriter, TwoFeaturesMakeFiveLines)
+{
+    plenviatest::ScratchFolder folder("pvgit-writer");
+    {
+        JsonFeatureWriter w(A2W_SLOW(folder.path()), 0, 256);
+        w.BeginDocument();
+        w.BeginFeature(17);
+        w.BeginRow();
+        w.WriteInteger("", 17);
+        w.WriteReal("", 32.5);
+        w.WriteBool("", true);
+        w.WriteBlob("", reinterpret_cast<const unsigned char*>("\x0a\xff"), 2);
+        w.WriteString("", "q\"b\\\t\n");
+        w.EndRow();
+        w.EndFeature();
+        w.BeginFeature(18);
+        w.BeginRow();
+        w.WriteInteger("", 18);
+        w.WriteReal("", 12.0);
+        w.WriteNull("");
+        w.WriteBlob("", nullptr, 0);
+        w.WriteString("", "\xc3\xa4");
+        w.EndRow();
+        w.EndFeature();
+        w.EndDocument();
+        EXPECT_TRUE(w.Close());
+    }
+    EXPECT_EQ(ReadText(folder.fsPath() / "0"),
+              "[\n[17,32.5,true,\"0AFF\",\"q\\\"b\\\\\\t\\n\"]\n,\n[18,12.0,null,\"\",\"\xc3\xa4\"]\n]");
+}
+
+TEST(FeatureFileReader, DiffLinesAndTheirKinds)
+{
+    vexa::TableDef def = SimpleTable();
+    Recorder rec;
+    JsonFeatureReader reader(def, &rec, nullptr, nullptr);
+    struct Case {
+        const char* line;
+        bool reports;
+        int kind;
+        const char* values;
+    } cases[] = {
+        {"+[", false, 0, ""},
+        {"-]", false, 0, ""},
+        {"+,", false, 0, ""},
+        {"++[5,true]", true, RowAdded, "i5,true,undef,undef,undef,"},
+        {"-[5,2.5,false,\"0aFF\",\"x\"]", true, RowRemoved, "i5,r2.5,false,b2,sx,"},
+        {" +[9223372036854775807,12.0,null,\"0G\",\"\"]", true, RowAdded,
+         "i9223372036854775807,r12,null,s0G,s,"},
+        {"+[6,\"NaN\",true,\"ABC\",\"NaN\"]", true, RowAdded, "i6,rnan,true,sABC,sNaN,"},
+        {"+[7,\"-Infinity\",true,\"\",\"a\",99,100]", true, RowAdded, "i7,r-inf,true,b0,sa,"},
+        // Files of the older form: six decimals.
+        {"+[8,32.500000,true,null,null]", true, RowAdded, "i8,r32.5,true,null,null,"},
+    };
+    for (const Case& c : cases) {
+        rec.rows.clear();
+        EXPECT_TRUE(reader.ParseDiffLine(c.line)) << c.line;
+        ASSERT_EQ(rec.rows.size(), c.reports ? 1u : 0u) << c.line;
+        if (c.reports) {
+            EXPECT_EQ(rec.rows[0].kind, c.kind) << c.line;
+            EXPECT_EQ(rec.rows[0].values, c.values) << c.line;
+        }
+    }
+    // A broken line reports nothing and leaves the reader clean.
+    rec.rows.clear();
+    EXPECT_FALSE(reader.ParseDiffLine("+[9,1.5,tru"));
+    EXPECT_TRUE(rec.rows.empty());
+    EXPECT_TRUE(reader.ParseDiffLine("+[10,1.5,true,null,null]"));
+    ASSERT_EQ(rec.rows.size(), 1u);
+    EXPECT_EQ(rec.rows[0].values, "i10,r1.5,true,null,null,");
+}
+
+TEST(FeatureFileReader, GeometryGivesTheAffectedRegion)
+{
+    Model model;
+    vexa::Database* db = model.Open();
+    ASSERT_TRUE(db);
+    Recorder rec;
+    const vexa::TableDef& def = (*db)[RoadsName()]->Def();
+    JsonFeatureReader reader(def, &rec, nullptr, nullptr);
+    ASSERT_TRUE(reader.ParseDiffLine("-[1,\"a\",1.0,1,true,\"\",{\"type\": \"Point\",\"coordinates\": [3.5,-2]}]"));
+    const DBounds& r = reader.GetAffectedRegion();
+    EXPECT_EQ(r.minX, 3.5);
+    EXPECT_EQ(r.maxY, -2.0);
+    EXPECT_TRUE(reader.ParseDiffLine("+]"));
+    EXPECT_EQ(reader.GetAffectedRegion().minX, 3.5);
+    vexa::DbPool::ReleaseConnection(db, false);
+}
+
+TEST(FeatureFiles, TableRoundTripsThroughFilesBitForBit)
+{
+    Model model;
+    vexa::Database* db = model.Open();
+    ASSERT_TRUE(db);
+    const int64_t big = (int64_t(1) << 40) + 5;
+    ASSERT_TRUE(InsertRoad(*db, Road{17, L"a \"quoted\" \\ name\t\u00e4", 0.1, 2147483648LL, true, {0, 255, 16},
+                                     Square(0.1, 0.2, 1e-9)}));
+    ASSERT_TRUE(InsertRoad(*db, Road{300, L"", 12.0, -5, false, {}, L"LINESTRING (0 0, 1 1)"}));
+    ASSERT_TRUE(InsertRoad(*db, Road{big, L"x", std::numeric_limits<double>::infinity(), 1, true, {1},
+                                     L"POINT (1.0000000000000002 3)"}));
+    ASSERT_TRUE(InsertPipe(*db, 3, L"p", std::nextafter(1.0, 2.0), L"LINESTRING Z (0 0 5, 1 1 5.25)"));
+    const std::string before = Dump(*db);
+
+    const std::wstring folder = A2W_SLOW(model.Folder().file("exploded"));
+    for (int t = 0; t < db->Def().Count(); ++t) {
+        if (!DbJournal::IsJournalTable(db->Def()[t].Name()))
+            ASSERT_TRUE(SerializeTable(*db, db->Def()[t], folder, nullptr, kFeaturesPerFile));
+    }
+    const fs::path roads = model.Folder().fsPath() / "exploded" / "Roads";
+    EXPECT_TRUE(fs::exists(roads / "0"));
+    EXPECT_TRUE(fs::exists(roads / "1"));
+    EXPECT_TRUE(fs::exists(roads / std::to_string(big / 256)));
+
+    // Read back into a second database with the same schema.
+    vexa::DatabaseDef schema;
+    ModelSchema(schema);
+    const std::wstring copyFile = A2W_SLOW(model.Folder().file("copy.sqlite"));
+    ASSERT_TRUE(vexa::DatabaseVexa::Create(copyFile.c_str(), nullptr));
+    vexa::Database* copy = vexa::DbPool::CreateConnection(copyFile.c_str(), nullptr, nullptr, true);
+    ASSERT_TRUE(copy->SetSchema(schema));
+    for (int t = 0; t < copy->Def().Count(); ++t) {
+        const vexa::TableDef& def = copy->Def()[t];
+        JsonFeatureReader reader(def, nullptr, copy, nullptr);
+        for (const auto& entry : fs::directory_iterator(model.Folder().fsPath() / "exploded" / fs::u8path(W2A_SLOW(def.Name())))) {
+            FILE* f = std::fopen(entry.path().c_str(), "rb");
+            ASSERT_TRUE(reader.ParseFile(f));
+            std::fclose(f);
+        }
+        EXPECT_EQ(reader.RefusedWrites(), 0);
+    }
+    EXPECT_EQ(Dump(*copy), before);
+    vexa::DbPool::ReleaseConnection(copy, false);
+    vexa::DbPool::ReleaseConnection(db, false);
+}

@@ -1,0 +1,198 @@
+// The change journal on a real model database: triggers, the journal as a
+// set, marking by hand, emptiness, journal names, and the feature files a
+// journal makes a commit rewrite.
+
+#include "ModelFixture.h"
+
+#include "FeatureFiles.h"
+#include "IJournalIterator.h"
+#include "VersioningNames.h"
+
+using namespace pvgittest;
+using namespace zyl;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Journal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = model.Open();
+        ASSERT_TRUE(db);
+    }
+    void TearDown() override { vexa::DbPool::ReleaseConnection(db, false); }
+
+    Model model;
+    vexa::Database* db = nullptr;
+};
+
+Road R(int64_t id, const wchar_t* name = L"r")
+{
+    return Road{id, name, 2.5, 2, true, {1, 2}, Square(static_cast<double>(id), 0, 1)};
+}
+
+} // namespace
+
+TEST_F(Journal, InsertsUpdatesAndDeletesAreJournalledOnceEach)
+{
+    ASSERT_TRUE(InsertRoad(*db, R(3)));
+    ASSERT_TRUE(InsertRoad(*db, R(9)));
+    EXPECT_EQ(JournalIds(db, RoadsName()), (std::vector<int64_t>{3, 9}));
+    {
+        std::unique_ptr<IJournalIterator> it(DbJournal::CreateJournalIterator(db, RoadsName()));
+        it->Clear();
+    }
+    EXPECT_TRUE(JournalIds(db, RoadsName()).empty());
+    EXPECT_FALSE(DbJournal::IsDirty(db));
+
+    ASSERT_TRUE(UpdateRoad(*db, R(3, L"first")));
+    ASSERT_TRUE(UpdateRoad(*db, R(3, L"second")));
+    ASSERT_TRUE((*db)[RoadsName()]->Delete(int64_t(9)));
+    EXPECT_EQ(JournalIds(db, RoadsName()), (std::vector<int64_t>{3, 9}));
+    EXPECT_TRUE(DbJournal::IsDirty(db, RoadsName()));
+    EXPECT_FALSE(DbJournal::IsDirty(db, PipesName()));
+    EXPECT_TRUE(DbJournal::IsDirty(db));
+}
+
+TEST_F(Journal, MarkDirtyAddsAnIdOnceAndClearOfAnEmptyJournalDoesNothing)
+{
+    DbJournal::MarkDirty(db, PipesName(), 42);
+    DbJournal::MarkDirty(db, PipesName(), 42);
+    EXPECT_EQ(JournalIds(db, PipesName()), (std::vector<int64_t>{42}));
+    // A table without journal: marking is silently ignored.
+    DbJournal::MarkDirty(db, L"NoSuchTable", 1);
+
+    std::unique_ptr<IJournalIterator> empty(DbJournal::CreateJournalIterator(db, RoadsName()));
+    int64_t id;
+    EXPECT_FALSE(empty->Next(id));
+    empty->Clear();
+    EXPECT_EQ(JournalIds(db, PipesName()), (std::vector<int64_t>{42}));
+
+    // Ids journalled after the iterator read the journal survive its Clear.
+    std::unique_ptr<IJournalIterator> it(DbJournal::CreateJournalIterator(db, PipesName()));
+    DbJournal::MarkDirty(db, PipesName(), 43);
+    it->Clear();
+    EXPECT_EQ(JournalIds(db, PipesName()), (std::vector<int64_t>{43}));
+}
+
+TEST_F(Journal, ATableWithoutJournalCannotBeIterated)
+{
+    EXPECT_THROW(DbJournal::CreateJournalIterator(db, L"NoSuchTable"), VexaSqlError);
+}
+
+TEST(JournalNames, PrefixIsCaseSensitive)
+{
+    struct Case {
+        const wchar_t* name;
+        bool journal;
+    } cases[] = {{L"__journal_Roads", true}, {L"__journal_", true}, {L"Roads", false},
+                 {L"__Journal_Roads", false}, {L"_journal_Roads", false}, {L"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DbJournal::IsJournalTable(c.name), c.journal) << W2A_SLOW(c.name);
+    EXPECT_FALSE(DbJournal::IsJournalTable(nullptr));
+}
+
+TEST_F(Journal, InstallingOverASchemaWithJournalsMakesNoJournalOfAJournalAndKeepsExistingOnes)
+{
+    ASSERT_TRUE(InsertRoad(*db, R(5)));
+    // The pooled connection's schema lists the journal tables themselves.
+    DbJournal::InstallJournal(db, db->Def());
+    VexaIConnection* c = VexaSql::ConnectionOf(db);
+    EXPECT_EQ(VexaSql::QueryInt(c, L"SELECT count(*) FROM sqlite_master WHERE name LIKE '__journal___journal%'"), 0);
+    EXPECT_EQ(VexaSql::QueryInt(c, L"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 6);
+    c->Release();
+    EXPECT_EQ(JournalIds(db, RoadsName()), (std::vector<int64_t>{5}));
+}
+
+TEST(JournalHostileNames, QuotesAndSemicolonsStayInsideTheIdentifier)
+{
+    Model model(false);
+    vexa::Database* raw = vexa::DbPool::CreateConnection(model.File().c_str(), nullptr, nullptr, true);
+    ASSERT_TRUE(raw);
+    const std::wstring hostile = L"x\"; DROP TABLE \"Roads\"; --";
+    VexaIConnection* c = VexaSql::ConnectionOf(raw);
+    VexaSql::Exec(c, L"CREATE TABLE " + QuoteSqlIdentifier(hostile) + L" (id INTEGER PRIMARY KEY, v TEXT)");
+    EXPECT_TRUE(DbJournal::InstallJournal(raw, hostile.c_str()));
+    VexaSql::Exec(c, L"INSERT INTO " + QuoteSqlIdentifier(hostile) + L" VALUES (7, 'a')");
+    std::vector<int64_t> ids;
+    VexaSql::QueryInts(c, L"SELECT id FROM " + QuoteSqlIdentifier(DbJournal::JournalName(hostile.c_str())), ids);
+    EXPECT_EQ(ids, (std::vector<int64_t>{7}));
+    EXPECT_EQ(VexaSql::QueryInt(c, L"SELECT count(*) FROM sqlite_master WHERE name = 'Roads'"), 1);
+    c->Release();
+    vexa::DbPool::ReleaseConnection(raw, false);
+}
+
+TEST(VersioningNames, ClassFolderNames)
+{
+    struct Case {
+        const wchar_t* name;
+        bool safe;
+    } cases[] = {
+        {L"Roads", true},           {L"Pipe Networks", true}, {L"Stra\u00dfen", true}, {L"a\"b;c", true},
+        {L"", false},               {L".", false},            {L"..", false},          {L"../x", false},
+        {L"a/b", false},            {L"a\\b", false},         {L"-x", false},          {L".hidden", false},
+        {L"schema", false},         {L"tab\there", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSafeClassFolderName(c.name), c.safe) << W2A_SLOW(c.name);
+    EXPECT_EQ(QuoteSqlIdentifier(L"a\"b"), L"\"a\"\"b\"");
+}
+
+TEST_F(Journal, JournalledIdsRewriteOnlyTheirFiles)
+{
+    for (int64_t id : {5, 7, 300, 600})
+        ASSERT_TRUE(InsertRoad(*db, R(id)));
+    VexaIConnection* c = VexaSql::ConnectionOf(db);
+    VexaSql::Exec(c, L"DELETE FROM \"__journal_Roads\"");
+    c->Release();
+    // File 1 holds feature 300; it must not be written again.
+    const fs::path folder = model.Folder().fsPath() / "exploded";
+    fs::create_directories(folder / "Roads");
+    {
+        std::FILE* f = std::fopen((folder / "Roads" / "1").c_str(), "wb");
+        std::fputs("untouched", f);
+        std::fclose(f);
+    }
+    for (int64_t id : {5, 7, 600})
+        DbJournal::MarkDirty(db, RoadsName(), id);
+    std::unique_ptr<IJournalIterator> journal(DbJournal::CreateJournalIterator(db, RoadsName()));
+    const vexa::TableDef& def = (*db)[RoadsName()]->Def();
+    ASSERT_TRUE(SerializeTable(*db, def, A2W_SLOW(folder.u8string()), journal.get(), kFeaturesPerFile));
+
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder / "Roads"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(ReadText(folder / "Roads" / "1"), "untouched");
+    std::string file0 = ReadText(folder / "Roads" / "0");
+    EXPECT_EQ(file0.substr(0, 5), "[\n[5,");
+    EXPECT_NE(file0.find("\n,\n[7,"), std::string::npos);
+    EXPECT_EQ(file0.back(), ']');
+    EXPECT_EQ(ReadText(folder / "Roads" / "2").substr(0, 7), "[\n[600,");
+
+    // A journal whose features are all gone rewrites the file empty.
+    ASSERT_TRUE((*db)[RoadsName()]->Delete(int64_t(600)));
+    std::unique_ptr<IJournalIterator> again(DbJournal::CreateJournalIterator(db, RoadsName()));
+    ASSERT_TRUE(SerializeTable(*db, def, A2W_SLOW(folder.u8string()), again.get(), kFeaturesPerFile));
+    EXPECT_EQ(ReadText(folder / "Roads" / "2"), "[\n]");
+}
+
+TEST_F(Journal, UnsafeClassNamesAreRefusedBeforeAnythingIsWritten)
+{
+    vexa::DatabaseDef def;
+    ModelSchema(def, false);
+    vexa::TableDef bad;
+    bad.CopyFrom(def[0]);
+    const fs::path folder = model.Folder().fsPath() / "exploded";
+    for (const wchar_t* name : {L"../x", L"schema", L"-x", L".x"}) {
+        std::vector<vexa::ColumnDef> columns;
+        for (int c = 0; c < def[0].ColumnCount(); ++c)
+            columns.push_back(def[0][c]);
+        bad.Initialize(L"Default", name, columns.data(), static_cast<int>(columns.size()), 0, RoadGeometry, 0);
+        EXPECT_FALSE(SerializeTable(*db, bad, A2W_SLOW(folder.u8string()), nullptr, kFeaturesPerFile));
+    }
+    EXPECT_FALSE(fs::exists(model.Folder().fsPath() / "x"));
+    EXPECT_FALSE(fs::exists(folder / "schema"));
+}
