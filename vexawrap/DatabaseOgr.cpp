@@ -185,6 +185,8 @@ void BuildTableDef(OGRLayer* layer, TableDef& def)
 
 DatabaseOgr::DatabaseOgr()
     : m_dataSource(nullptr)
+    , m_writable(false)
+    , m_forUpdate(false)
 {
     std::call_once(g_registered, [] { GDALAllRegister(); });
 }
@@ -200,20 +202,54 @@ bool DatabaseOgr::Connect(wchar_t const* connection, wchar_t const*, wchar_t con
     Disconnect();
     std::string name = WideToUtf8String(connection);
     OgrErrorScope errors;
-    unsigned flags = GDAL_OF_VECTOR | (readOnly ? GDAL_OF_READONLY : GDAL_OF_UPDATE);
-    m_dataSource =
-        static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), flags, nullptr, nullptr, nullptr));
+    m_dataSource = static_cast<GDALDataset*>(
+        GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!m_dataSource) {
-        ReportError(errors
-                        .Describe(L"OGR cannot open " + std::wstring(connection ? connection : L"") +
-                                  (readOnly ? L" read-only" : L" for update"))
+        ReportError(errors.Describe(L"OGR cannot open " + std::wstring(connection ? connection : L""))
                         .c_str());
         return false;
     }
+    m_writable = !readOnly;
+    m_forUpdate = false;
     m_providerName = Utf8ToWideString(m_dataSource->GetDriverName());
     m_connectionString = connection ? connection : L"";
     if (loadSchema)
         BuildSchema();
+    return true;
+}
+
+bool DatabaseOgr::OpenForUpdate()
+{
+    if (m_forUpdate)
+        return true;
+    if (!m_dataSource)
+        return false;
+    if (!m_writable) {
+        ReportError((L"The data source " + m_connectionString + L" was opened read-only").c_str());
+        return false;
+    }
+    // Readers of the read-only source let go first (a SQLite-based driver
+    // keeps a read transaction while a statement runs).
+    for (int i = 0; i < Count(); ++i)
+        m_dataSource->GetLayer(i)->ResetReading();
+    OgrErrorScope errors;
+    std::string const name = WideToUtf8String(m_connectionString.c_str());
+    auto* updated = static_cast<GDALDataset*>(
+        GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
+    if (!updated) {
+        ReportError(errors.Describe(L"OGR cannot open " + m_connectionString + L" for update").c_str());
+        return false;
+    }
+    if (updated->GetLayerCount() != m_dataSource->GetLayerCount()) {
+        GDALClose(updated);
+        ReportError((L"The layers of " + m_connectionString + L" changed since it was opened").c_str());
+        return false;
+    }
+    for (int i = 0; i < Count(); ++i)
+        static_cast<TableOgr*>(m_tables[i])->Rebind(updated->GetLayer(i));
+    GDALClose(m_dataSource);
+    m_dataSource = updated;
+    m_forUpdate = true;
     return true;
 }
 
@@ -229,7 +265,7 @@ void DatabaseOgr::BuildSchema()
     m_def->Initialize(L"OGRDefaultSchema", defs, n);
     m_tables = new Table*[n];
     for (int i = 0; i < n; ++i)
-        m_tables[i] = new TableOgr(&(*m_def)[i], m_dataSource->GetLayer(i));
+        m_tables[i] = new TableOgr(&(*m_def)[i], m_dataSource->GetLayer(i), this);
 }
 
 void DatabaseOgr::Disconnect()
@@ -239,6 +275,8 @@ void DatabaseOgr::Disconnect()
         GDALClose(m_dataSource);
         m_dataSource = nullptr;
     }
+    m_writable = false;
+    m_forUpdate = false;
 }
 
 bool DatabaseOgr::SetSchema(DatabaseDef const&)

@@ -21,7 +21,11 @@ public:
     ~DatabaseOgr() override;
 
     // Opens the connection text as a GDAL data source name; the provider
-    // and configuration texts are not used.
+    // and configuration texts are not used. The data source is always
+    // opened read-only first, so that reading never changes a user's file
+    // (GDAL's update mode may rewrite a GeoPackage's triggers, for one);
+    // without the read-only flag it is opened again for update at the first
+    // write (OpenForUpdate). With the flag every write fails.
     bool Connect(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
                  bool readOnly, bool loadSchema) override;
     void Disconnect() override;
@@ -33,10 +37,20 @@ public:
 
     GDALDataset* DataSource() const { return m_dataSource; }
 
+    // Reopens the data source for update (once) and points every table at
+    // its layer in the new one; open queries start again from their first
+    // row. False (reported) when the database was connected read-only or
+    // GDAL cannot open the source for update; the read-only source stays.
+    bool OpenForUpdate();
+    bool IsOpenForUpdate() const { return m_forUpdate; }
+
 private:
     void BuildSchema();
 
     GDALDataset* m_dataSource;
+    // The caller allowed writes (Connect without the read-only flag).
+    bool m_writable;
+    bool m_forUpdate;
 };
 
 } // namespace vexa

@@ -107,7 +107,7 @@ DatabaseVexa::~DatabaseVexa()
 }
 
 bool DatabaseVexa::Connect(wchar_t const* connection, wchar_t const* provider,
-                           wchar_t const* configuration, bool /*readOnly*/, bool loadSchema)
+                           wchar_t const* configuration, bool readOnly, bool loadSchema)
 {
     Disconnect();
     std::wstring providerName;
@@ -123,6 +123,16 @@ bool DatabaseVexa::Connect(wchar_t const* connection, wchar_t const* provider,
     }
 
     try {
+        // With the read-only flag a SQLite store is opened read-only (the
+        // provider then refuses every write); a connection string that says
+        // otherwise itself is left as it is.
+        if (readOnly && providerName.compare(0, std::wcslen(kSqlite), kSqlite) == 0) {
+            VexaConnectionString cs(text.c_str());
+            if (!cs.Has(L"ReadOnly")) {
+                cs.Set(L"ReadOnly", L"TRUE");
+                text = cs.ToString();
+            }
+        }
         m_connection = OpenProviderConnection(text.c_str(), providerName.c_str(), configuration, true);
         if (!m_connection)
             return false;

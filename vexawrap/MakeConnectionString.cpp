@@ -40,4 +40,12 @@ std::wstring MakeConnectionString(wchar_t const* provider, wchar_t const* file)
     return name;
 }
 
+std::wstring MakeConnectionString(wchar_t const* provider, wchar_t const* file, bool readOnly)
+{
+    std::wstring text = MakeConnectionString(provider, file);
+    if (readOnly && provider && StartsWith(provider, L"Tesmo.SQLite"))
+        text += L";ReadOnly=TRUE";
+    return text;
+}
+
 } // namespace vexa

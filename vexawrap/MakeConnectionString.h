@@ -18,4 +18,9 @@ namespace vexa {
 // name can never add or change a name of the connection string.
 VEXAWRAP_EXPORT std::wstring MakeConnectionString(wchar_t const* provider, wchar_t const* file);
 
+// The same; with readOnly the "Tesmo.SQLite" string also says
+// ";ReadOnly=TRUE", so that the store is opened read-only (other providers'
+// strings are as above: theirs say what they need already).
+VEXAWRAP_EXPORT std::wstring MakeConnectionString(wchar_t const* provider, wchar_t const* file, bool readOnly);
+
 } // namespace vexa

@@ -1,5 +1,7 @@
 #include "TableOgr.h"
 
+#include "DatabaseOgr.h"
+
 #include "DateTimeText.h"
 #include "OgrErrorScope.h"
 #include "OgrFilterText.h"
@@ -136,14 +138,36 @@ int ChangeEach(OGRLayer* layer, std::vector<int64_t> const& ids, wchar_t const* 
 } // namespace
 
 TableOgr::TableOgr(TableDef const* def, OGRLayer* layer)
+    : TableOgr(def, layer, nullptr)
+{
+}
+
+TableOgr::TableOgr(TableDef const* def, OGRLayer* layer, DatabaseOgr* database)
     : m_row(def)
     , m_layer(layer)
+    , m_database(database)
     , m_failedQuery(false)
     , m_range(false)
     , m_rangeFirst(0)
     , m_rangeEnd(0)
 {
     m_def = def;
+}
+
+void TableOgr::Rebind(OGRLayer* layer)
+{
+    std::unique_ptr<OGRGeometry> spatial;
+    if (OGRGeometry* g = m_layer->GetSpatialFilter())
+        spatial.reset(g->clone());
+    m_layer = layer;
+    m_layer->SetSpatialFilter(spatial.get());
+    m_layer->SetAttributeFilter(m_filterText.empty() ? nullptr : m_filterText.c_str());
+    m_layer->ResetReading();
+}
+
+bool TableOgr::Writable()
+{
+    return !m_database || m_database->OpenForUpdate();
 }
 
 TableOgr::~TableOgr() = default;
@@ -436,7 +460,7 @@ bool TableOgr::Insert(Row const& row, int64_t* newId, bool autoId)
 {
     if (newId)
         *newId = 0;
-    if (!CheckRow(row))
+    if (!CheckRow(row) || !Writable())
         return false;
     OgrErrorScope errors;
     OGRFeatureUniquePtr feature(OGRFeature::CreateFeature(m_layer->GetLayerDefn()));
@@ -477,7 +501,7 @@ bool TableOgr::SelectIds(VexaFilter* filter, std::vector<int64_t>& ids)
 
 int TableOgr::Update(Row const& row, VexaFilter* filter)
 {
-    if (!CheckRow(row))
+    if (!CheckRow(row) || !Writable())
         return -1;
     std::vector<int64_t> ids;
     if (!SelectIds(filter, ids))
@@ -488,7 +512,7 @@ int TableOgr::Update(Row const& row, VexaFilter* filter)
 
 bool TableOgr::Update(Row const& row, int64_t id)
 {
-    if (!CheckRow(row))
+    if (!CheckRow(row) || !Writable())
         return false;
     OgrErrorScope errors;
     if (UpdateFeature(row, id))
@@ -502,6 +526,8 @@ bool TableOgr::Update(Row const& row, int64_t id)
 
 int TableOgr::Delete(VexaFilter* filter)
 {
+    if (!Writable())
+        return -1;
     std::vector<int64_t> ids;
     if (!SelectIds(filter, ids))
         return -1;
@@ -511,6 +537,8 @@ int TableOgr::Delete(VexaFilter* filter)
 
 bool TableOgr::Delete(int64_t id)
 {
+    if (!Writable())
+        return false;
     OgrErrorScope errors;
     return m_layer->DeleteFeature(id) == OGRERR_NONE;
 }

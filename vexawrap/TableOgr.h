@@ -15,6 +15,8 @@ class OGRLayer;
 
 namespace vexa {
 
+class DatabaseOgr;
+
 // A table over one OGR layer, borrowed from the data source of its
 // DatabaseOgr. Every read fills the one current row completely (the row has
 // no source table); geometry is carried as VGF in a buffer of this table and
@@ -28,7 +30,12 @@ class VEXAWRAP_EXPORT TableOgr : public Table
 {
 public:
     // def belongs to the database's definition; layer to its data source.
+    // Such a table writes only when the layer's data source is open for
+    // update.
     TableOgr(TableDef const* def, OGRLayer* layer);
+    // A table of database, which reopens its data source for update at the
+    // first write.
+    TableOgr(TableDef const* def, OGRLayer* layer, DatabaseOgr* database);
     ~TableOgr() override;
 
     bool Insert(Row const& row, int64_t* newId, bool autoId) override;
@@ -53,6 +60,9 @@ public:
     void SetDesiredFields(int const* columns, int n) override;
 
     OGRLayer* Layer() const { return m_layer; }
+    // The same layer in a data source opened anew: the table's attribute
+    // and spatial filters go onto it, and reading starts from the first row.
+    void Rebind(OGRLayer* layer);
 
 protected:
     void FetchCurrentValue(Value& value, int column) const override;
@@ -72,11 +82,14 @@ private:
     // be applied.
     bool SelectIds(VexaFilter* filter, std::vector<int64_t>& ids);
     bool UpdateFeature(Row const& row, int64_t id);
+    // Before a write: the data source open for update (see DatabaseOgr).
+    bool Writable();
 
     Row m_row;
     std::vector<unsigned char> m_vgf;
     std::vector<unsigned char> m_wkb;
     OGRLayer* m_layer;
+    DatabaseOgr* m_database;
     // The attribute filter text set on the layer (empty: none).
     std::string m_filterText;
     // The last query's filter could not be applied: it reads nothing.

@@ -45,6 +45,12 @@ private:
     bool m_active = true;
 };
 
+std::string JournalMode(sqlite3* db)
+{
+    Stmt s(db, "PRAGMA journal_mode");
+    return s.Step() ? Utf8(s.Text(0)) : std::string();
+}
+
 }  // namespace
 
 SqliteConnection* SqliteConnection::Create()
@@ -83,6 +89,11 @@ VexaConnectionState SqliteConnection::Open()
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         throw VexaException::Create((L"The SQLite file '" + std::wstring(file) + L"' does not exist.").c_str());
+    // A file of no bytes is no database (SQLite would make it one at the
+    // first write): refused, so that a damaged or unfinished copy is never
+    // mistaken for an empty model.
+    if (st.st_size == 0)
+        throw VexaException::Create((L"The SQLite file '" + std::wstring(file) + L"' is empty.").c_str());
     bool const readOnly = cs.GetFlag(L"ReadOnly", false);
     int const flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
@@ -96,10 +107,12 @@ VexaConnectionState SqliteConnection::Open()
         sqlite3_extended_result_codes(db, 1);
         // Reading the schema also proves that the file is a database.
         Exec(db, "SELECT count(*) FROM sqlite_master");
-        if (!readOnly) {
-            Exec(db, "PRAGMA journal_mode=WAL");
+        // Opening changes nothing in the file: WAL mode is set when this
+        // provider creates a model database (it stays in the file), never
+        // on a file someone else wrote. In WAL mode a commit need not sync
+        // the log at once (a connection setting, nothing is written).
+        if (JournalMode(db) == "wal")
             Exec(db, "PRAGMA synchronous=NORMAL");
-        }
         RegisterFunctions(db);
     } catch (...) {
         sqlite3_close_v2(db);
