@@ -1,0 +1,259 @@
+// Model versions on a temporary "Tesmo.SQLite" model with a real git:
+// commit, create, switch and switch back (exact round trip), hostile names,
+// schema files of other versions, rebuilding a database from the tree.
+
+#include "ModelFixture.h"
+
+#include <cfloat>
+#include <limits>
+
+#include "DbVersions.h"
+#include "DiffStat.h"
+#include "GitCommitRec.h"
+#include "GitInterface.h"
+#include "JsonSchemaWriter.h"
+#include "resurrect.h"
+
+using namespace pvgittest;
+using namespace zyl;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Versions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vexa::Database* db = model.Open();
+        ASSERT_TRUE(db);
+        versions = std::make_unique<DbVersions>(db, model.Base().c_str());
+    }
+    void TearDown() override { versions.reset(); }
+
+    vexa::Database& Db() { return versions->Database(); }
+
+    size_t CommitCount()
+    {
+        std::vector<GitCommitRec> commits;
+        versions->RawGit()->ListCommits(true, commits);
+        return commits.size();
+    }
+
+    void AddBaseContent()
+    {
+        const int64_t big = (int64_t(1) << 40) + 5;
+        ASSERT_TRUE(InsertRoad(Db(), Road{17, L"Main \"Street\" \\ \u00e4", 0.1, 2147483648LL, true, {0, 255, 7},
+                                          Square(0.1, 0.2, 1e-9)}));
+        ASSERT_TRUE(InsertRoad(Db(), Road{18, L"", 12.0, -5, false, {}, L"LINESTRING (0 0, 1 1)"}));
+        ASSERT_TRUE(InsertRoad(Db(), Road{300, L"x", std::nextafter(3.0, 4.0), 1, true, {1}, L""}));
+        ASSERT_TRUE(InsertRoad(Db(), Road{big, L"big", -1e-300, INT64_C(9007199254740993), true, {2},
+                                          L"POINT (1.0000000000000002 3)"}));
+        ASSERT_TRUE(InsertPipe(Db(), 3, L"p", 2.25, L"LINESTRING Z (0 0 5, 1 1 5.25)"));
+    }
+
+    Model model;
+    std::unique_ptr<DbVersions> versions;
+};
+
+} // namespace
+
+TEST_F(Versions, ConstructionMakesTheRepositoryAndTheSchemaFile)
+{
+    EXPECT_TRUE(fs::exists(model.Exploded() / "schema"));
+    EXPECT_TRUE(fs::exists(model.Exploded() / ".." / ".gitignore"));
+    std::vector<std::wstring> names;
+    std::wstring current;
+    EXPECT_TRUE(versions->ListVersions(names, current));
+}
+
+TEST_F(Versions, CreateSwitchAndSwitchBackRoundTripExactly)
+{
+    AddBaseContent();
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    EXPECT_FALSE(DbJournal::IsDirty(&Db()));
+    const std::string base = Dump(Db());
+    ASSERT_TRUE(fs::exists(model.Exploded() / "Roads" / "0"));
+    ASSERT_TRUE(fs::exists(model.Exploded() / fs::u8path(W2A_SLOW(PipesName())) / "0"));
+
+    ASSERT_TRUE(versions->CreateVersion(L"design"));
+    ASSERT_TRUE(versions->SwitchVersion(L"design", nullptr));
+    EXPECT_EQ(Dump(Db()), base);
+
+    ASSERT_TRUE(UpdateRoad(Db(), Road{17, L"changed", std::nextafter(0.1, 1.0), 3, false, {9}, Square(5, 5, 2)}));
+    ASSERT_TRUE(Db()[RoadsName()]->Delete(int64_t(300)));
+    ASSERT_TRUE(InsertRoad(Db(), Road{(int64_t(1) << 33) + 1, L"new", 1.5, 4, true, {}, Square(-1, -1, 0.5)}));
+    ASSERT_TRUE(InsertPipe(Db(), 4, L"q", -0.0, L"LINESTRING Z (2 2 1, 3 3 1)"));
+    ASSERT_TRUE(versions->CommitChanges(false, L"design changes"));
+    const std::string design = Dump(Db());
+    ASSERT_NE(design, base);
+
+    DiffStat stat;
+    ASSERT_TRUE(versions->SwitchVersion(L"master", &stat));
+    EXPECT_EQ(Dump(Db()), base);
+    EXPECT_FALSE(DbJournal::IsDirty(&Db()));
+    EXPECT_NE(std::find(stat.Classes().begin(), stat.Classes().end(), RoadsName()), stat.Classes().end());
+    EXPECT_LE(stat.GetExtent()[0], -1.0);
+    EXPECT_GE(stat.GetExtent()[2], 7.0);
+
+    ASSERT_TRUE(versions->SwitchVersion(L"design", nullptr));
+    EXPECT_EQ(Dump(Db()), design);
+    std::vector<std::wstring> names;
+    std::wstring current;
+    ASSERT_TRUE(versions->ListVersions(names, current));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"design", L"master"}));
+    EXPECT_EQ(current, L"design");
+
+    // Nothing changed: no commit.
+    size_t commits = CommitCount();
+    EXPECT_TRUE(versions->CommitChanges(false, L"nothing"));
+    EXPECT_EQ(CommitCount(), commits);
+
+    EXPECT_TRUE(versions->DeleteVersion(L"master"));
+    names.clear();
+    versions->ListVersions(names, current);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"design"}));
+    EXPECT_EQ(Dump(Db()), design);
+}
+
+TEST_F(Versions, SwitchToAnUnknownVersionChangesNothing)
+{
+    AddBaseContent();
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    const std::string base = Dump(Db());
+    EXPECT_FALSE(versions->SwitchVersion(L"nowhere", nullptr));
+    EXPECT_FALSE(versions->SwitchVersion(L"-f", nullptr));
+    EXPECT_EQ(Dump(Db()), base);
+    std::wstring current;
+    versions->RawGit()->GetCurrentBranch(current);
+    EXPECT_EQ(current, L"master");
+}
+
+TEST_F(Versions, SwitchWithUncommittedFilesIsRefused)
+{
+    AddBaseContent();
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    ASSERT_TRUE(versions->CreateVersion(L"other"));
+    std::FILE* f = std::fopen((model.Exploded() / "Roads" / "0").c_str(), "ab");
+    std::fputs("\n", f);
+    std::fclose(f);
+    EXPECT_FALSE(versions->SwitchVersion(L"other", nullptr));
+    std::wstring current;
+    versions->RawGit()->GetCurrentBranch(current);
+    EXPECT_EQ(current, L"master");
+}
+
+TEST_F(Versions, HostileVersionNamesAreRefusedOrStoredHarmlessly)
+{
+    AddBaseContent();
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    for (const wchar_t* name : {L"-x", L"--force", L"../x", L"a..b", L"a b", L"", L"x:y", L"refs/../x", L"a\\b"}) {
+        EXPECT_FALSE(versions->CheckVersionName(name)) << W2A_SLOW(name);
+        EXPECT_FALSE(versions->CreateVersion(name)) << W2A_SLOW(name);
+    }
+    EXPECT_FALSE(fs::exists(model.Folder().fsPath() / "model.files" / "x"));
+    const std::string base = Dump(Db());
+    for (const wchar_t* name : {L"q\"uote;semi$(touch${IFS}pwned)", L"Stra\u00dfe-\u00e4"}) {
+        ASSERT_TRUE(versions->CreateVersion(name)) << W2A_SLOW(name);
+        ASSERT_TRUE(versions->SwitchVersion(name, nullptr)) << W2A_SLOW(name);
+        EXPECT_EQ(Dump(Db()), base);
+        std::wstring current;
+        versions->RawGit()->GetCurrentBranch(current);
+        EXPECT_EQ(current, name);
+        ASSERT_TRUE(versions->SwitchVersion(L"master", nullptr));
+        EXPECT_TRUE(versions->DeleteVersion(name));
+    }
+    EXPECT_FALSE(fs::exists(model.Folder().fsPath() / "model.files" / "git" / "pwned"));
+}
+
+TEST_F(Versions, FullCommitRewritesEveryFileAndKeepsTheJournal)
+{
+    AddBaseContent();
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    fs::remove(model.Exploded() / "Roads" / "1");
+    ASSERT_TRUE(UpdateRoad(Db(), Road{18, L"j", 1.0, 1, true, {}, L""}));
+    ASSERT_TRUE(versions->CommitChanges(true, L"all"));
+    EXPECT_TRUE(fs::exists(model.Exploded() / "Roads" / "1"));
+    EXPECT_EQ(JournalIds(&Db(), RoadsName()), (std::vector<int64_t>{18}));
+    EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+}
+
+TEST_F(Versions, SchemaOfAnotherVersion)
+{
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    ASSERT_TRUE(versions->CreateVersion(L"twin"));
+    vexa::DatabaseDef schema;
+    EXPECT_FALSE(versions->GetSpecificSchema(L"twin", &schema, false));
+    EXPECT_EQ(schema.Count(), 0);
+    ASSERT_TRUE(versions->GetSpecificSchema(L"twin", &schema, true));
+    ASSERT_EQ(schema.Count(), 2);
+    EXPECT_STREQ(schema[1].Name(), PipesName());
+    EXPECT_FALSE(versions->GetSpecificSchema(L"-p", &schema, true));
+    EXPECT_FALSE(versions->GetSpecificSchema(L"nowhere", &schema, true));
+}
+
+TEST_F(Versions, RebuiltDatabaseEqualsTheOriginal)
+{
+    AddBaseContent();
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    const std::string original = Dump(Db());
+    const std::wstring rebuilt = A2W_SLOW(model.Folder().file("rebuilt.sqlite"));
+    ASSERT_TRUE(DeserializeDatabase(rebuilt, A2W_SLOW(model.Exploded().u8string())));
+    vexa::Database* copy = vexa::DbPool::GetConnection(rebuilt.c_str(), nullptr, nullptr, true);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Dump(*copy), original);
+    // Every loaded feature is journalled.
+    EXPECT_EQ(JournalIds(copy, RoadsName()), (std::vector<int64_t>{17, 18, 300, (int64_t(1) << 40) + 5}));
+    EXPECT_EQ(JournalIds(copy, PipesName()), (std::vector<int64_t>{3}));
+    vexa::DbPool::ReleaseConnection(copy, false);
+}
+
+TEST(Rebuild, FilesLoadInNumberOrderAndBadInputIsRefused)
+{
+    plenviatest::ScratchFolder folder("pvgit-rebuild");
+    const fs::path tree = folder.fsPath() / "exploded";
+    fs::create_directories(tree / "T");
+    {
+        vexa::DatabaseDef def;
+        using vexa::ColumnDef;
+        ColumnDef columns[2];
+        columns[0].Initialize(L"Id", ColumnDef::Int64, 0, vexa::Value(), nullptr);
+        columns[1].Initialize(L"V", ColumnDef::String, 0, vexa::Value(), nullptr);
+        vexa::TableDef* tables = new vexa::TableDef[1];
+        tables[0].Initialize(L"Default", L"T", columns, 2, 0, -1, 0);
+        def.Initialize(L"Default", tables, 1);
+        ASSERT_TRUE(SerializeSchema(def, A2W_SLOW(tree.u8string())));
+    }
+    auto write = [&](const char* name, const char* text) {
+        std::FILE* f = std::fopen((tree / "T" / name).c_str(), "wb");
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    write("10", "[\n[2560,\"ten\"]\n]");
+    write("2", "[\n[512,\"two\"]\n]");
+    write("1", "[\n[256,\"one\"]\n,\n[257,\"broken\"");
+    write("0", "[\n[1,\"zero\"]\n]");
+    write(".hidden", "[\n[3,\"hidden\"]\n]");
+    const std::wstring file = A2W_SLOW(folder.file("t.sqlite"));
+    ASSERT_TRUE(DeserializeDatabase(file, A2W_SLOW(tree.u8string())));
+    vexa::Database* db = vexa::DbPool::GetConnection(file.c_str(), nullptr, nullptr, true);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(Dump(*db), "table T\ni1|s'zero'|\ni256|s'one'|\ni512|s'two'|\ni2560|s'ten'|\n");
+    vexa::DbPool::ReleaseConnection(db, false);
+    vexa::DbPool::CloseAllFreeConnections();
+
+    // No schema file: false, an empty database file stays.
+    fs::remove(tree / "schema");
+    const std::wstring second = A2W_SLOW(folder.file("u.sqlite"));
+    EXPECT_FALSE(DeserializeDatabase(second, A2W_SLOW(tree.u8string())));
+    EXPECT_TRUE(fs::exists(folder.fsPath() / "u.sqlite"));
+
+    // A schema that names a class "../x": refused.
+    {
+        std::FILE* f = std::fopen((tree / "schema").c_str(), "wb");
+        std::fputs("{\"name\": \"Default\", \"classes\": [{\"name\": \"../x\", \"id\": \"Id\", \"properties\": "
+                   "[{\"name\": \"Id\", \"type\": 7}]}]}",
+                   f);
+        std::fclose(f);
+    }
+    EXPECT_FALSE(DeserializeDatabase(A2W_SLOW(folder.file("v.sqlite")), A2W_SLOW(tree.u8string())));
+}
