@@ -1,0 +1,7 @@
+#include "Icon3D.h"
+
+namespace Navora {
+
+Icon3D::~Icon3D() = default;
+
+} // namespace Navora
