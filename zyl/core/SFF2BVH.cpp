@@ -18,8 +18,8 @@ namespace {
 using Positions = DynamicBuffer<float>;
 using Indices = DynamicBuffer<int32_t>;
 
-// Collects the float positions and triangle indices of every mesh into one
-// soup, indices offset into the combined positions.
+// Collects the positions (float or double) and triangle indices of every
+// mesh into one soup, indices offset into the combined positions.
 class SFF2BVHProcessor : public sff_read_callback {
 public:
     SFF2BVHProcessor(Positions* positions, Indices* indices) : m_positions(positions), m_indices(indices) {}
@@ -41,12 +41,19 @@ public:
 
     void positions(const float* xyz, uint32_t count) override
     {
-        if (m_hasPositions) {
-            ZYL_LOG_WARN(L"Invalid SFF file: Only one vertex-array per mesh expected. Ignoring further vertex-arrays");
-            return;
-        }
+        if (!firstVertexArray()) return;
         m_positions->append(IDataArray<const float>(xyz, uint64_t(count) * 3));
-        m_hasPositions = true;
+    }
+
+    // Double positions are relative to the tile origin as the float ones
+    // are; the hierarchy and the intersector work in single precision.
+    void positions_double(const double* xyz, uint32_t count) override
+    {
+        if (!firstVertexArray()) return;
+        const uint64_t n = uint64_t(count) * 3, base = m_positions->size();
+        m_positions->resize(base + n);
+        float* out = m_positions->data() + base;
+        for (uint64_t i = 0; i < n; ++i) out[i] = static_cast<float>(xyz[i]);
     }
 
     void indices(const uint32_t* values, uint32_t count) override
@@ -63,6 +70,17 @@ public:
     }
 
 private:
+    // One vertex array per mesh, of either precision: the first counts.
+    bool firstVertexArray()
+    {
+        if (m_hasPositions) {
+            ZYL_LOG_WARN(L"Invalid SFF file: Only one vertex-array per mesh expected. Ignoring further vertex-arrays");
+            return false;
+        }
+        m_hasPositions = true;
+        return true;
+    }
+
     // Out-of-range values are dropped later; -1 marks them here.
     static int32_t clampIndex(int64_t v) { return v > INT32_MAX ? -1 : static_cast<int32_t>(v); }
 

@@ -13,11 +13,12 @@ class bvh_primitive_intersector;
 namespace zyl {
 
 // Reads one SFF file and builds a hierarchy over all triangles of all its
-// meshes (one soup; objects, materials, instances and stored hierarchies
-// are ignored), with an intersector for those triangles. Read errors throw
-// the SFF library's std::runtime_error. A file without triangles gives an
-// object that is not valid. Copies share hierarchy and intersector; both
-// are read-only and may be queried from several threads.
+// meshes, whose positions may be stored as floats or doubles (one soup;
+// objects, materials, instances and stored hierarchies are ignored), with
+// an intersector for those triangles. Read errors throw the SFF library's
+// std::runtime_error. A file without triangles gives an object that is not
+// valid. Copies share hierarchy and intersector; both are read-only and may
+// be queried from several threads.
 class PVCORE_EXPORT SFF2BVH {
 public:
     explicit SFF2BVH(const std::wstring& path);

@@ -10,6 +10,7 @@
 
 #include "inflating_input_stream.h"
 #include "sff_input_stream.h"
+#include "sff_limits.h"
 #include "sff_read_callback.h"
 #include "sff_varint.h"
 
@@ -17,6 +18,9 @@ namespace {
 
 constexpr uint32_t kBufferSize = 65536;
 constexpr uint64_t kAlign = 16;
+
+// What an empty typed array points at.
+alignas(kAlign) const unsigned char kEmpty[kAlign] = {};
 
 [[noreturn]] void invalidStream()
 {
@@ -120,9 +124,12 @@ const unsigned char* sff_reader::take(uint32_t n)
     return m_gather.data;
 }
 
-// Typed arrays are handed out aligned for their element type.
+// Typed arrays are handed out aligned for their element type. An empty
+// array gets a valid aligned pointer too: callbacks never see null, and no
+// copy of nothing to a block that was never allocated happens.
 const unsigned char* sff_reader::aligned(const unsigned char* p, uint32_t n)
 {
+    if (n == 0) return kEmpty;
     if ((reinterpret_cast<uintptr_t>(p) & 7) == 0) return p;
     m_align.reserve(n, 0);
     std::memcpy(m_align.data, p, n);
@@ -131,7 +138,8 @@ const unsigned char* sff_reader::aligned(const unsigned char* p, uint32_t n)
 
 uint32_t sff_reader::decode_packed(const unsigned char* p, uint32_t length)
 {
-    m_decode.reserve(uint64_t(4) * length, 0);
+    // At least one slot, so that an empty array is a valid pointer too.
+    m_decode.reserve(std::max<uint64_t>(uint64_t(4) * length, kAlign), 0);
     uint32_t* out = reinterpret_cast<uint32_t*>(m_decode.data);
     const unsigned char* end = p + length;
     uint32_t count = 0;
@@ -194,6 +202,7 @@ void sff_reader::read(sff_read_callback& cb)
                 break;
             }
             const uint64_t value = read_varint64();
+            if (groups.size() >= sff_max_group_depth) invalidStream();
             groups.emplace_back(tag, value);
             switch (tag) {
             case 64: cb.begin_model(); break;

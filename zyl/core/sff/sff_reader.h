@@ -12,7 +12,8 @@ class inflating_input_stream;
 // calls the callback once per record, payloads decoded. Failures throw
 // std::runtime_error: "Invalid SFF file" (short file, unknown magic),
 // "Invalid SFF stream!" (data ending inside a record, an end of group with
-// no group open, groups still open at the end of the data, a compressed
+// no group open, groups still open at the end of the data, groups nested
+// deeper than sff_max_group_depth (sff_limits.h), a compressed
 // stream without its end, a packed array running past its record),
 // "Inflate error." (corrupt compressed data). Callbacks made before a failure stay made.
 //

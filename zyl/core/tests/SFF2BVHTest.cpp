@@ -137,6 +137,82 @@ TEST_F(SFF2BVHTest, CompressedTileGivesTheSameHierarchy)
     EXPECT_TRUE(std::equal(a.primitives(), a.primitives() + a.primitive_count(), b.primitives()));
 }
 
+// Tiles may hold positions in double precision (relative to the tile
+// origin, as the float form): they give the hierarchy of their float twin.
+TEST_F(SFF2BVHTest, DoublePositionsGiveTheHierarchyOfTheirFloatTwin)
+{
+    auto body = [](bool doubles) {
+        return [doubles](sff_writer& w) {
+            const float ground[12] = {0, 0, 2, 10, 0, 3, 10, 10, 3, 0, 10, 2};
+            const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+            const float roof[9] = {1, 1, 8, 5, 1, 8, 1, 5, 8};
+            auto positions = [&](const float* xyz, uint32_t count) {
+                if (!doubles) return w.write_positions(xyz, count);
+                std::vector<double> d(xyz, xyz + 3 * count);
+                w.write_positions_double(d.data(), count);
+            };
+            w.begin_model();
+            w.begin_object(1);
+            w.begin_mesh(0);
+            positions(ground, 4);
+            w.write_indices(quad, 6);
+            w.end_group();
+            w.end_group();
+            w.begin_mesh(0);
+            positions(roof, 3); // no index array: a triangle list
+            w.end_group();
+            w.end_group();
+        };
+    };
+    for (bool compress : {false, true}) {
+        const zyl::SFF2BVH single(write("f.sff", compress, body(false)));
+        zyltest::LogCapture log;
+        const zyl::SFF2BVH dbl(write("d.sff", compress, body(true)));
+        for (const auto& e : log.events()) ADD_FAILURE() << "unexpected log line: " << e.message;
+        ASSERT_TRUE(single.valid());
+        ASSERT_TRUE(dbl.valid());
+        const auto& a = *single.getBVH();
+        const auto& b = *dbl.getBVH();
+        ASSERT_EQ(a.node_count(), b.node_count());
+        EXPECT_EQ(std::memcmp(a.nodes(), b.nodes(), sizeof(vexa::bvh_node) * a.node_count()), 0);
+        ASSERT_EQ(b.primitive_count(), 3);
+        EXPECT_TRUE(std::equal(a.primitives(), a.primitives() + a.primitive_count(), b.primitives()));
+        EXPECT_NEAR(castDown(dbl, 6, 7, 20), 20 - (2 + 0.6f), 1e-4);
+        EXPECT_NEAR(castDown(dbl, 2, 2, 20), 12, 1e-4);
+    }
+}
+
+// One vertex array per mesh, whichever precision comes first.
+TEST_F(SFF2BVHTest, ASecondVertexArrayOfEitherPrecisionIsIgnored)
+{
+    zyltest::LogCapture log;
+    const std::wstring path = write("mixed.sff", false, [](sff_writer& w) {
+        const double low[9] = {0, 0, 1, 4, 0, 1, 0, 4, 1};
+        const float high[9] = {0, 0, 9, 4, 0, 9, 0, 4, 9};
+        const double higher[9] = {0, 0, 15, 4, 0, 15, 0, 4, 15};
+        const uint32_t idx[3] = {0, 1, 2};
+        w.begin_mesh(0);
+        w.write_positions_double(low, 3);
+        w.write_positions(high, 3);
+        w.write_indices(idx, 3);
+        w.end_group();
+        w.begin_mesh(0);
+        w.write_positions(high, 3);
+        w.write_positions_double(higher, 3);
+        w.end_group();
+    });
+    const zyl::SFF2BVH b(path);
+    ASSERT_TRUE(b.valid());
+    EXPECT_EQ(b.getBVH()->primitive_count(), 2);
+    EXPECT_NEAR(castDown(b, 1, 1, 20), 11, 1e-4); // the float mesh at z = 9
+    EXPECT_NEAR(castDown(b, 1, 1, 5), 4, 1e-4);   // the double mesh at z = 1
+    int warnings = 0;
+    for (const auto& e : log.events())
+        if (e.message == "Invalid SFF file: Only one vertex-array per mesh expected. Ignoring further vertex-arrays")
+            ++warnings;
+    EXPECT_EQ(warnings, 2);
+}
+
 TEST_F(SFF2BVHTest, DuplicateArraysAndBadIndicesAreIgnored)
 {
     zyltest::LogCapture log;

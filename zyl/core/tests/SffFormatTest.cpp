@@ -20,6 +20,7 @@
 #include "sff/sff_buff_is.h"
 #include "sff/sff_file_is.h"
 #include "sff/sff_file_os.h"
+#include "sff/sff_limits.h"
 #include "sff/sff_reader.h"
 #include "sff/sff_writer.h"
 #include "ScratchFolder.h"
@@ -386,6 +387,136 @@ TEST(SffReader, BadFilesThrowTheirMessages)
     Bytes corrupt = written(true, [](sff_writer& w) { writeSampleTile(w, 2000); });
     for (size_t i = 10; i < corrupt.size(); i += 7) corrupt[i] ^= 0x5A;
     EXPECT_EQ(readError(corrupt), "Inflate error.");
+}
+
+// Zero-length typed arrays (legal: a writer called with count 0) still hand
+// the callback a valid, aligned pointer, never a null one built by copying
+// zero bytes to nowhere.
+TEST(SffReader, EmptyTypedArraysArriveAsValidAlignedPointers)
+{
+    struct Seen : sff_read_callback {
+        std::vector<std::pair<const void*, uint32_t>> got;
+        void note(const void* p, uint32_t n) { got.emplace_back(p, n); }
+        void positions(const float* p, uint32_t n) override { note(p, n); }
+        void positions_double(const double* p, uint32_t n) override { note(p, n); }
+        void normals(const float* p, uint32_t n) override { note(p, n); }
+        void texcoords(const float* p, uint32_t n, uint32_t) override { note(p, n); }
+        void colors(const unsigned char* p, uint32_t n) override { note(p, n); }
+        void indices(const uint32_t* p, uint32_t n) override { note(p, n); }
+        void bvh_primitives(const uint32_t* p, uint32_t n) override { note(p, n); }
+        void bvh_nodes(const void* p, uint32_t n) override { note(p, n); }
+    };
+    struct Case {
+        Bytes record;
+        uintptr_t alignment; // of the element type handed out
+    };
+    const std::vector<Case> cases = {
+        {B({0x26, 0x10, 0x00}), 8},       // double positions (the fuzzer's find)
+        {B({0x22, 0x10, 0x00}), 4},       // positions
+        {B({0x22, 0x11, 0x00}), 4},       // normals
+        {B({0x21, 0x12, 0x00, 0x03}), 4}, // texture coordinates of channel 3
+        {B({0x2B, 0x17, 0x00}), 1},       // colours
+        {B({0x29, 0x13, 0x00}), 4},       // indices
+        {B({0x29, 0x65, 0x00}), 4},       // hierarchy primitives
+        {B({0x2B, 0x64, 0x00}), 8},       // hierarchy nodes
+    };
+    for (int compress = 0; compress < 2; ++compress) {
+        for (int lead = -1; lead < 8; ++lead) {
+            // Shift the record through every alignment behind an opaque
+            // record of 3 + lead bytes (none for -1).
+            for (const Case& c : cases) {
+                const Bytes& record = c.record;
+                Bytes body;
+                if (lead >= 0) {
+                    body = B({0x63, 0x01, lead});
+                    body.resize(3 + lead, 0xEE);
+                }
+                body = cat(body, record);
+                Bytes file;
+                if (compress) {
+                    uLongf n = compressBound(body.size());
+                    Bytes z(n);
+                    ASSERT_EQ(compress2(z.data(), &n, body.data(), body.size(), 6), Z_OK);
+                    file = cat(B({'S', 'F', 'Z', '0'}), Bytes(z.begin(), z.begin() + n));
+                } else {
+                    file = cat(B({'S', 'F', 'F', '0'}), body);
+                }
+                sff_buff_is in(file.data(), file.size());
+                sff_reader reader(&in);
+                Seen seen;
+                reader.read(seen);
+                ASSERT_EQ(seen.got.size(), 1u) << sfftest::hex(body.data(), body.size());
+                EXPECT_EQ(seen.got[0].second, 0u);
+                EXPECT_NE(seen.got[0].first, nullptr) << sfftest::hex(record.data(), record.size()) << " lead " << lead;
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(seen.got[0].first) % c.alignment, 0u)
+                    << sfftest::hex(record.data(), record.size()) << " lead " << lead;
+            }
+        }
+    }
+}
+
+// Groups nest up to a fixed depth; deeper nesting is refused as soon as it
+// is reached, so a few kilobytes of compressed group records cannot grow
+// the open-group stack with the decompressed size.
+TEST(SffReader, NestingBeyondTheLimitIsRefusedWhenReached)
+{
+    struct Count : sff_read_callback {
+        uint64_t begins = 0, ends = 0;
+        void begin_object(uint64_t) override { ++begins; }
+        void begin_group(uint64_t) override { ++begins; }
+        void end_group(uint32_t, uint64_t) override { ++ends; }
+    };
+    auto nested = [](uint32_t depth) {
+        Bytes f = B({'S', 'F', 'F', '0'});
+        for (uint32_t i = 0; i < depth; ++i) f = cat(f, B({0x00, 0x42, 0x01}));
+        for (uint32_t i = 0; i < depth; ++i) f = cat(f, B({0x00, 0x50}));
+        return f;
+    };
+    struct Case {
+        uint32_t depth;
+        bool ok;
+    };
+    for (const Case c : {Case{1, true}, Case{sff_max_group_depth, true}, Case{sff_max_group_depth + 1, false},
+                         Case{5000, false}}) {
+        const Bytes f = nested(c.depth);
+        sff_buff_is in(f.data(), f.size());
+        sff_reader reader(&in);
+        Count count;
+        if (c.ok) {
+            reader.read(count);
+            EXPECT_EQ(count.begins, c.depth);
+            EXPECT_EQ(count.ends, c.depth);
+        } else {
+            try {
+                reader.read(count);
+                ADD_FAILURE() << c.depth;
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Invalid SFF stream!");
+            }
+            EXPECT_EQ(count.begins, sff_max_group_depth) << c.depth;
+            EXPECT_EQ(count.ends, 0u);
+        }
+    }
+
+    // "SFZ0" and zlib of 24 MiB of zeros: groups of tag 0, value 0, each
+    // three bytes, millions of them in a 24 KB file.
+    Bytes zeros(24u << 20, 0);
+    uLongf n = compressBound(zeros.size());
+    Bytes z(n);
+    ASSERT_EQ(compress2(z.data(), &n, zeros.data(), zeros.size(), 9), Z_OK);
+    zeros = Bytes();
+    const Bytes bomb = cat(B({'S', 'F', 'Z', '0'}), Bytes(z.begin(), z.begin() + n));
+    ASSERT_LT(bomb.size(), 64u << 10);
+    sff_buff_is in(bomb.data(), bomb.size());
+    sff_reader reader(&in);
+    Count count;
+    try {
+        reader.read(count);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Invalid SFF stream!");
+    }
+    EXPECT_EQ(count.begins, sff_max_group_depth);
 }
 
 TEST(SffReader, TruncationsThrowAfterTheRecordsBeforeThem)
