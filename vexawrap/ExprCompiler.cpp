@@ -321,6 +321,10 @@ void VexaExprCompiler::ProcessDateTimeValue(VexaDateTimeValue& expr)
                       seconds);
     else if (dt.hour != -1)
         std::swprintf(text, 64, L"%02d:%02d:%06.3f", dt.hour, dt.minute, seconds);
+    // The seconds' decimal mark must not follow the C library's locale.
+    for (wchar_t* p = text; *p; ++p)
+        if (*p == L',')
+            *p = L'.';
     // Neither part: no text, a null operand.
     PushConst(text[0] ? Value(text) : Value());
 }

@@ -176,7 +176,7 @@ VexaByteArray* BoxPolygon(double const* box)
 
 VexaComparisonCondition* Compare(wchar_t const* column, VexaComparisonOperations op, int64_t v)
 {
-    VexaPtr<VexaIdentifier> id(VexaIdentifier::Create(column));
+    VexaPtr<VexaIdentifier> id(VexaIdentifier::CreateName(column));
     VexaPtr<VexaInt64Value> value(VexaInt64Value::Create(v));
     return VexaComparisonCondition::Create(id.get(), op, value.get());
 }
@@ -256,7 +256,7 @@ void TableVexa::InitSelect()
                     continue;
                 if ((*m_def)[i].Name()[0] == 0)
                     continue; // no property behind it
-                VexaPtr<VexaIdentifier> id(VexaIdentifier::Create((*m_def)[i].Name()));
+                VexaPtr<VexaIdentifier> id(VexaIdentifier::CreateName((*m_def)[i].Name()));
                 m_position[static_cast<size_t>(i)] = list->Add(id.get());
             }
             m_allListed = all;
@@ -290,7 +290,7 @@ void TableVexa::Query(VexaFilter* filter, wchar_t const* orderBy, bool ascending
         VexaPtr<VexaIdentifierCollection> ordering(extended->GetOrdering());
         ordering->Clear();
         extended->ClearOrderingOptions();
-        VexaPtr<VexaIdentifier> id(VexaIdentifier::Create(orderBy));
+        VexaPtr<VexaIdentifier> id(VexaIdentifier::CreateName(orderBy));
         ordering->Add(id.get());
         extended->SetOrderingOption(orderBy, ascending ? VexaOrderingOption_Ascending
                                                        : VexaOrderingOption_Descending);
@@ -486,7 +486,7 @@ VexaFilter* TableVexa::GetIdFilter(int64_t id)
     if (!m_def->HasID())
         return nullptr;
     if (!m_idFilter) {
-        VexaPtr<VexaIdentifier> name(VexaIdentifier::Create(m_def->ID().Name()));
+        VexaPtr<VexaIdentifier> name(VexaIdentifier::CreateName(m_def->ID().Name()));
         VexaPtr<VexaInt64Value> placeholder(VexaInt64Value::Create());
         m_idFilter = VexaComparisonCondition::Create(name.get(), VexaComparisonOperations_EqualTo,
                                                      placeholder.get());

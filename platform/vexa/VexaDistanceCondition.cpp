@@ -30,7 +30,7 @@ VexaDistanceCondition* VexaDistanceCondition::Create(wchar_t const* propertyName
                                                      VexaDistanceOperations operation,
                                                      VexaExpression* geometry, double distance)
 {
-    VexaPtr<VexaIdentifier> property(VexaIdentifier::Create(propertyName));
+    VexaPtr<VexaIdentifier> property(VexaIdentifier::CreateName(propertyName));
     return Create(property.get(), operation, geometry, distance);
 }
 

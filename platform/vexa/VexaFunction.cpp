@@ -49,7 +49,12 @@ void VexaFunction::Process(VexaIExpressionProcessor* processor)
 
 std::wstring VexaFunction::ToString()
 {
-    std::wstring text = vexatext::Identifier(m_name) + L"(";
+    // The name is one part, dots included; a function named like the
+    // geometry literal is quoted so that it reads back as a call.
+    std::wstring name = vexatext::IdentifierPart(m_name);
+    if (vexatext::Lower(m_name) == L"geomfromtext")
+        name = L"\"" + m_name + L"\"";
+    std::wstring text = name + L"(";
     for (int i = 0; i < m_arguments->GetCount(); ++i) {
         VexaPtr<VexaExpression> arg(m_arguments->GetItem(i));
         if (i > 0)

@@ -17,6 +17,38 @@ VexaIdentifier* VexaIdentifier::Create(wchar_t const* text)
     return i;
 }
 
+VexaIdentifier* VexaIdentifier::CreateName(wchar_t const* name)
+{
+    return Create(&name, 1);
+}
+
+VexaIdentifier* VexaIdentifier::Create(wchar_t const* const* parts, int count)
+{
+    if (!parts || count < 1)
+        throw VexaException::Create(L"An identifier needs a name.");
+    std::vector<std::wstring> list;
+    for (int i = 0; i < count; ++i) {
+        if (!parts[i] || !*parts[i])
+            throw VexaException::Create(i + 1 == count ? L"An identifier needs a name."
+                                                       : L"Identifier with an empty part.");
+        list.emplace_back(parts[i]);
+    }
+    VexaIdentifier* id = new VexaIdentifier();
+    id->SetParts(std::move(list));
+    return id;
+}
+
+void VexaIdentifier::SetParts(std::vector<std::wstring> parts)
+{
+    m_text.clear();
+    for (size_t i = 0; i < parts.size(); ++i)
+        m_text += (i ? L"." : L"") + parts[i];
+    m_parts = std::move(parts);
+    m_scope.clear();
+    for (size_t i = 0; i + 1 < m_parts.size(); ++i)
+        m_scope.push_back(m_parts[i].c_str());
+}
+
 void VexaIdentifier::SetText(wchar_t const* text)
 {
     if (!text || !*text)
@@ -33,11 +65,7 @@ void VexaIdentifier::SetText(wchar_t const* text)
             break;
         start = dot + 1;
     }
-    m_text = whole;
-    m_parts = std::move(parts);
-    m_scope.clear();
-    for (size_t i = 0; i + 1 < m_parts.size(); ++i)
-        m_scope.push_back(m_parts[i].c_str());
+    SetParts(std::move(parts));
 }
 
 wchar_t const* const* VexaIdentifier::GetScope(int& length) const
@@ -53,7 +81,10 @@ void VexaIdentifier::Process(VexaIExpressionProcessor* processor)
 
 std::wstring VexaIdentifier::ToString()
 {
-    return vexatext::Identifier(m_text);
+    std::wstring out;
+    for (size_t i = 0; i < m_parts.size(); ++i)
+        out += (i ? L"." : L"") + vexatext::IdentifierPart(m_parts[i]);
+    return out;
 }
 
 VexaIdentifier::~VexaIdentifier() = default;

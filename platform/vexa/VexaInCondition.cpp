@@ -25,7 +25,7 @@ VexaInCondition* VexaInCondition::Create(VexaIdentifier* property, VexaValueExpr
 
 VexaInCondition* VexaInCondition::Create(wchar_t const* propertyName, VexaValueExpressionCollection* values)
 {
-    VexaPtr<VexaIdentifier> property(VexaIdentifier::Create(propertyName));
+    VexaPtr<VexaIdentifier> property(VexaIdentifier::CreateName(propertyName));
     return Create(property.get(), values);
 }
 

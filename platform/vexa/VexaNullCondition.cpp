@@ -19,7 +19,7 @@ VexaNullCondition* VexaNullCondition::Create(VexaIdentifier* property)
 
 VexaNullCondition* VexaNullCondition::Create(wchar_t const* propertyName)
 {
-    VexaPtr<VexaIdentifier> property(VexaIdentifier::Create(propertyName));
+    VexaPtr<VexaIdentifier> property(VexaIdentifier::CreateName(propertyName));
     return Create(property.get());
 }
 

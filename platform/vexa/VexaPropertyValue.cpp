@@ -7,7 +7,7 @@
 
 VexaPropertyValue* VexaPropertyValue::Create(wchar_t const* name, VexaValueExpression* value)
 {
-    VexaPtr<VexaIdentifier> id(VexaIdentifier::Create(name));
+    VexaPtr<VexaIdentifier> id(VexaIdentifier::CreateName(name));
     return Create(id.get(), value);
 }
 
@@ -37,7 +37,7 @@ void VexaPropertyValue::SetName(VexaIdentifier* name)
 
 void VexaPropertyValue::SetName(wchar_t const* name)
 {
-    VexaPtr<VexaIdentifier> id(VexaIdentifier::Create(name));
+    VexaPtr<VexaIdentifier> id(VexaIdentifier::CreateName(name));
     SetName(id.get());
 }
 

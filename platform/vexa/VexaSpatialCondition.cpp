@@ -27,7 +27,7 @@ VexaSpatialCondition* VexaSpatialCondition::Create(wchar_t const* propertyName,
                                                    VexaSpatialOperations operation,
                                                    VexaExpression* geometry)
 {
-    VexaPtr<VexaIdentifier> property(VexaIdentifier::Create(propertyName));
+    VexaPtr<VexaIdentifier> property(VexaIdentifier::CreateName(propertyName));
     return Create(property.get(), operation, geometry);
 }
 

@@ -5,6 +5,7 @@
 #include "VexaFilter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,22 +46,40 @@ bool IsWordChar(wchar_t c)
 
 // Shortest text (fewest significant digits) that reads back to the same
 // double; plain notation for exponents from -5 to 16, else scientific.
+// std::to_chars, not printf: the C library's locale (which a Qt program
+// takes from the environment) must not turn the point into a comma.
 std::string ShortestDouble(double value)
 {
+    char buf[400];
+    auto const sci = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string const text(buf, sci.ptr);
+    size_t const e = text.find('e');
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    int precision = 0;
+    for (size_t i = 0; i < e; ++i)
+        precision += text[i] >= '0' && text[i] <= '9';
+    if (exponent < -5 || exponent >= 17)
+        return text;
+    auto const fixed =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::max(0, precision - 1 - exponent));
+    return std::string(buf, fixed.ptr);
+}
+
+// The fewest significant digits (as printf's "%.*g") that read back to the
+// same float.
+std::string ShortestFloat(float value)
+{
     char buf[64];
-    int precision = 1;
-    for (; precision < 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
-        if (std::strtod(buf, nullptr) == value)
+    std::to_chars_result r{};
+    for (int precision = 1; precision <= 9; ++precision) {
+        r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::general, precision);
+        float back = 0.0f;
+        std::from_chars(buf, r.ptr, back);
+        if (back == value)
             break;
     }
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
-    int const exponent = std::atoi(std::strchr(buf, 'e') + 1);
-    if (exponent >= -5 && exponent < 17)
-        std::snprintf(buf, sizeof buf, "%.*f", std::max(0, precision - 1 - exponent), value);
-    else
-        std::snprintf(buf, sizeof buf, "%.*g", precision, value);
-    return buf;
+    return std::string(buf, r.ptr);
 }
 
 std::wstring MarkReal(std::string text)
@@ -130,13 +149,39 @@ std::wstring Single(float value)
 {
     if (std::isnan(value) || std::isinf(value))
         return Real(value);
-    char buf[40];
-    for (int precision = 1; precision <= 9; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
-        if (std::strtof(buf, nullptr) == value)
-            break;
+    return MarkReal(ShortestFloat(value));
+}
+
+bool ParseReal(std::string text, double& value)
+{
+    // from_chars takes no leading '+'.
+    if (!text.empty() && text[0] == '+' && text.size() > 1 && text[1] != '-')
+        text.erase(0, 1);
+    double v = 0.0;
+    auto const r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || r.ptr != text.data() + text.size())
+        return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small to hold is zero (as strtod gives); too large is refused.
+        if (text.find("e-") == std::string::npos && text.find("E-") == std::string::npos)
+            return false;
+        v = text[0] == '-' ? -0.0 : 0.0;
+    } else if (r.ec != std::errc()) {
+        return false;
     }
-    return MarkReal(buf);
+    value = v;
+    return std::isfinite(v);
+}
+
+bool ParseReal(std::wstring const& text, double& value)
+{
+    std::string narrow;
+    for (wchar_t c : text) {
+        if (c < 0 || c > 127)
+            return false;
+        narrow += static_cast<char>(c);
+    }
+    return ParseReal(narrow, value);
 }
 
 std::wstring Integer(int64_t value)
@@ -158,20 +203,12 @@ std::wstring DateTime(VexaDateTime const& dt)
     if (hasDate)
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", dt.year, dt.month, dt.day);
     if (hasTime) {
-        char seconds[40] = "";
-        if (dt.seconds >= 0) {
-            for (int precision = 1; precision <= 9; ++precision) {
-                std::snprintf(seconds, sizeof seconds, "%.*g", precision,
-                              static_cast<double>(dt.seconds));
-                if (std::strtof(seconds, nullptr) == dt.seconds)
-                    break;
-            }
-        }
-        if (seconds[0] == 0)
+        std::string const seconds = dt.seconds >= 0 ? ShortestFloat(dt.seconds) : std::string();
+        if (seconds.empty())
             std::snprintf(time, sizeof time, "%02d:%02d", dt.hour, dt.minute);
         else
             std::snprintf(time, sizeof time, "%02d:%02d:%s%s", dt.hour, dt.minute,
-                          dt.seconds < 10 ? "0" : "", seconds);
+                          dt.seconds < 10 ? "0" : "", seconds.c_str());
     }
     if (hasDate && hasTime)
         return L"TIMESTAMP '" + Widen(date) + L" " + Widen(time) + L"'";

@@ -27,6 +27,11 @@ std::wstring StringLiteral(std::wstring const& text);
 std::wstring Real(double value);
 std::wstring Single(float value);
 std::wstring Integer(int64_t value);
+// A whole text as a finite real, whatever the C library's locale: digits,
+// '.', an exponent, an optional sign (also '+'). Too small a magnitude
+// reads as zero; false for anything else, also for too large a magnitude.
+bool ParseReal(std::string text, double& value);
+bool ParseReal(std::wstring const& text, double& value);
 // DATE '...', TIME '...' or TIMESTAMP '...'; NULL when no part is set.
 std::wstring DateTime(VexaDateTime const& dt);
 // Shortest text that reads back to the same double (no forced '.').

@@ -30,6 +30,7 @@
 #include "VexaValueExpressionCollection.h"
 #include "VgfModel.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
@@ -401,8 +402,8 @@ private:
             VexaPtr<VexaExpression> geometry = Primary();
             if (Cur().kind != Tok::Number)
                 Fail(L"a distance");
-            double const distance = std::wcstod(Cur().text.c_str(), nullptr);
-            if (!std::isfinite(distance))
+            double distance = 0.0;
+            if (!vexatext::ParseReal(Cur().text, distance))
                 throw ParseError{Cur().pos, L"distance out of range"};
             Advance();
             result = VexaPtr<VexaFilter>(VexaDistanceCondition::Create(property, op, geometry.get(), distance));
@@ -505,8 +506,8 @@ private:
             }
             // Beyond 64 bits: read as a real below.
         }
-        double value = std::wcstod(t.text.c_str(), nullptr);
-        if (!std::isfinite(value))
+        double value = 0.0;
+        if (!vexatext::ParseReal(t.text, value))
             throw ParseError{t.pos, L"number out of range"};
         return VexaPtr<VexaExpression>(VexaDoubleValue::Create(negative ? -value : value));
     }
@@ -576,20 +577,26 @@ private:
     VexaPtr<VexaExpression> IdentifierOrCall()
     {
         Token const first = Cur();
-        if (first.kind == Tok::Word && Next().kind == Tok::Symbol && Next().text == L"(")
+        // A quoted name before "(" is a call too: the printer quotes
+        // function names that are keywords or not plain words.
+        if ((first.kind == Tok::Word || first.kind == Tok::Quoted) && Next().kind == Tok::Symbol &&
+            Next().text == L"(")
             return Call();
-        std::wstring text = first.text;
+        // Each word or quoted name is one part: a quoted name keeps its dots.
+        std::vector<std::wstring> parts{first.text};
         Advance();
         while (IsSymbol(L".")) {
             Advance();
             if (Cur().kind != Tok::Word && Cur().kind != Tok::Quoted)
                 Fail(L"a name after '.'");
-            text += L'.';
-            text += Cur().text;
+            parts.push_back(Cur().text);
             Advance();
         }
+        std::vector<wchar_t const*> list;
+        for (auto const& p : parts)
+            list.push_back(p.c_str());
         try {
-            return VexaPtr<VexaExpression>(VexaIdentifier::Create(text.c_str()));
+            return VexaPtr<VexaExpression>(VexaIdentifier::Create(list.data(), static_cast<int>(list.size())));
         } catch (VexaException* e) {
             std::wstring const message = e->GetExceptionMessage();
             e->Release();
@@ -612,7 +619,9 @@ private:
             } while (Accept(L","));
         }
         Expect(L")");
-        if (Upper(name.text) == L"GEOMFROMTEXT") {
+        // Only the bare word makes a geometry literal; "GeomFromText"(...)
+        // is a call of a function of that name.
+        if (name.kind == Tok::Word && Upper(name.text) == L"GEOMFROMTEXT") {
             VexaPtr<VexaExpression> only;
             if (args->GetCount() == 1)
                 only = VexaPtr<VexaExpression>(args->GetItem(0));
@@ -711,9 +720,10 @@ private:
                 while (i < text.size() && (IsDigit(text[i]) || text[i] == L'.'))
                     ++i;
                 std::string digits(text.begin() + long(start), text.begin() + long(i));
-                char* end = nullptr;
-                float const seconds = std::strtof(digits.c_str(), &end);
-                if (digits.empty() || *end != 0 || !(seconds >= 0 && seconds < 62))
+                float seconds = -1.0f;
+                auto const r = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+                if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||
+                    !(seconds >= 0 && seconds < 62))
                     throw fail();
                 dt.seconds = seconds;
             }

@@ -38,7 +38,12 @@ std::wstring VexaUnaryExpression::ToString()
 {
     // Only a primary operand goes without parentheses, so that "-(-5)" and
     // "-(a + b)" keep their shape.
-    return L"-" + vexatext::Operand(m_expr, 4);
+    std::wstring operand = vexatext::Operand(m_expr, 4);
+    // A number right after the minus would read back as one negative
+    // literal: "-(5)" keeps the negation of 5.
+    if (!operand.empty() && ((operand[0] >= L'0' && operand[0] <= L'9') || operand[0] == L'.'))
+        operand = L"(" + operand + L")";
+    return L"-" + operand;
 }
 
 int VexaUnaryExpression::GetTextPrecedence() const

@@ -388,9 +388,8 @@ private:
             digits += static_cast<char>(c);
             ++m_pos;
         }
-        char* end = nullptr;
-        double const v = std::strtod(digits.c_str(), &end);
-        if (digits.empty() || *end != 0 || !std::isfinite(v)) {
+        double v = 0.0;
+        if (!vexatext::ParseReal(digits, v)) {
             m_pos = start;
             Fail(L"expected a number");
         }

@@ -150,28 +150,35 @@ TEST(VexaTextRoundTrip, NumbersIgnoreTheProcessLocale)
     VexaPtr<VexaExpression> single(VexaSingleValue::Create(0.1f));
     std::string const singleC = Narrow(single->ToString());
 
-    Locale german("de_DE.UTF-8");
-    if (!german.ok())
-        GTEST_SKIP() << "German locale not installed";
-    for (size_t i = 0; i < texts.size(); ++i) {
+    // Parsed and printed under the German locale; the trees are dumped
+    // under "C" afterwards (the dump itself uses printf).
+    std::vector<VexaPtr<VexaFilter>> parsed(texts.size());
+    {
+        Locale german("de_DE.UTF-8");
+        if (!german.ok())
+            GTEST_SKIP() << "German locale not installed";
+        for (size_t i = 0; i < texts.size(); ++i) {
+            try {
+                parsed[i] = VexaPtr<VexaFilter>(VexaFilter::Parse(texts[i].c_str()));
+                EXPECT_EQ(Narrow(parsed[i]->ToString()), printedC[i]);
+            } catch (VexaException* x) {
+                ADD_FAILURE() << Narrow(texts[i]) << ": " << Narrow(x->GetExceptionMessage());
+                x->Release();
+            }
+        }
+        EXPECT_EQ(Narrow(VexaPtr<VexaExpression>(VexaDoubleValue::Create(3.5))->ToString()), "3.5");
+        EXPECT_EQ(Narrow(single->ToString()), singleC);
+        // Geometry texts (WKT) read and write points with a dot too.
+        VexaPtr<VexaVgfGeometryFactory> factory(VexaVgfGeometryFactory::GetInstance());
         try {
-            VexaPtr<VexaFilter> f(VexaFilter::Parse(texts[i].c_str()));
-            EXPECT_EQ(TreeDump::Of(f.get()), dumpC[i]) << Narrow(texts[i]);
-            EXPECT_EQ(Narrow(f->ToString()), printedC[i]);
+            VexaPtr<VexaIGeometry> g(factory->CreateGeometry(L"POINT (1.5 2.25)"));
+            EXPECT_EQ(Narrow(g->GetText()), "POINT (1.5 2.25)");
         } catch (VexaException* x) {
-            ADD_FAILURE() << Narrow(texts[i]) << ": " << Narrow(x->GetExceptionMessage());
+            ADD_FAILURE() << Narrow(x->GetExceptionMessage());
             x->Release();
         }
     }
-    EXPECT_EQ(Narrow(VexaPtr<VexaExpression>(VexaDoubleValue::Create(3.5))->ToString()), "3.5");
-    EXPECT_EQ(Narrow(single->ToString()), singleC);
-    // Geometry texts (WKT) read and write points with a dot too.
-    VexaPtr<VexaVgfGeometryFactory> factory(VexaVgfGeometryFactory::GetInstance());
-    try {
-        VexaPtr<VexaIGeometry> g(factory->CreateGeometry(L"POINT (1.5 2.25)"));
-        EXPECT_EQ(Narrow(g->GetText()), "POINT (1.5 2.25)");
-    } catch (VexaException* x) {
-        ADD_FAILURE() << Narrow(x->GetExceptionMessage());
-        x->Release();
-    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (parsed[i])
+            EXPECT_EQ(TreeDump::Of(parsed[i].get()), dumpC[i]) << Narrow(texts[i]);
 }
