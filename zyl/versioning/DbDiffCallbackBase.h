@@ -59,6 +59,8 @@ public:
 protected:
     // A write of the current class was refused.
     void NoteRefusedWrite() { ++m_classFailures; }
+    // A write outside any class was refused.
+    void NoteFailure() { ++m_failures; }
     const std::wstring& ClassName() const { return m_className; }
 
     vexa::Database* m_database;

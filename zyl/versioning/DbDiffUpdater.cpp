@@ -24,6 +24,8 @@ const vexa::Row& DbDiffUpdater::Converted(const vexa::Row& row)
         int from = source.IndexOf(target[c].Name());
         if (from >= 0)
             m_scratchRow->Get(c).CopyFrom(row.Get(from));
+        else if (target[c].DefaultValue().IsValid())
+            m_scratchRow->Get(c).CopyFrom(target[c].DefaultValue()); // what the store gives a row without it
     }
     return *m_scratchRow;
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "DbJournal.h"
+#include "Database.h"
 #include "DiffStat.h"
 #include "JsonFeatureReader.h"
 #include "Log.h"
@@ -16,6 +17,11 @@ namespace zyl {
 
 struct DbMergeResolver::Feature {
     std::string line;
+    std::unique_ptr<vexa::Row> row;
+};
+
+struct DbMergeResolver::Pending {
+    std::wstring className;
     std::unique_ptr<vexa::Row> row;
 };
 
@@ -122,10 +128,7 @@ void DbMergeResolver::ResolveFile(const std::string& base, const std::string& mi
         ++m_conflicts;
         if (!bl && ml && tl) {
             // Both added a feature under this id: both are kept.
-            int64_t newId = 0;
-            if (!m_table->Insert(*ti->second.row, &newId, true))
-                NoteRefusedWrite();
-            AddExtentOf(*ti->second.row);
+            m_pending.push_back(Pending{className, std::move(ti->second.row)});
             continue;
         }
         if (tl)
@@ -133,6 +136,22 @@ void DbMergeResolver::ResolveFile(const std::string& base, const std::string& mi
         else
             ZYL_LOG_WARN(L"MERGE CONFLICT -- ignoring deletion of feature " << id << L" from class " << className);
     }
+}
+
+void DbMergeResolver::Finish()
+{
+    if (m_table)
+        OnEndClass();
+    for (Pending& p : m_pending) {
+        vexa::Table* table = (*m_database)[p.className.c_str()];
+        int64_t newId = 0;
+        if (!table || !table->Insert(*p.row, &newId, true)) {
+            NoteFailure();
+            continue;
+        }
+        AddExtentOf(*p.row);
+    }
+    m_pending.clear();
 }
 
 } // namespace zyl

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "DbDiffUpdater.h"
 #include "pvgit_export.h"
@@ -31,7 +32,11 @@ namespace zyl {
 // markers). Writes happen in the class's savepoint of DbDiffCallbackBase;
 // a refused write counts in Failures().
 //
-// Use: OnClass(class), ResolveFile(...), OnEndClass().
+// Features kept twice get their new ids in Finish, after every feature
+// that keeps its id was written: a new id is the largest id plus one and
+// must not take the id of a feature still to come.
+//
+// Use: per file OnClass(class), ResolveFile(...), OnEndClass(); then Finish().
 class PVGIT_EXPORT DbMergeResolver : public DbDiffUpdater {
 public:
     DbMergeResolver(vexa::Database* database, DiffStat* stat);
@@ -40,6 +45,9 @@ public:
     // The texts of the file's stages; an empty text for a stage that does
     // not exist (a file added on one side only).
     void ResolveFile(const std::string& base, const std::string& mine, const std::string& theirs);
+
+    // Inserts the features kept twice under new ids.
+    void Finish();
 
     // Features where both versions changed the same feature differently.
     int64_t Conflicts() const { return m_conflicts; }
@@ -54,6 +62,8 @@ private:
     void Take(const Feature& theirs, int64_t id, bool existsNow);
     void AddExtentOf(const vexa::Row& row);
 
+    struct Pending;
+    std::vector<Pending> m_pending;
     FeatureMap* m_collecting = nullptr;
     std::string m_line;
     int64_t m_conflicts = 0;

@@ -471,7 +471,7 @@ int DbVersions::MergeVersions(const wchar_t* name, DiffStat* stat, bool keepJour
                 if (!ResolveConflictedPath(path, connection.get(), resolver))
                     failed = true;
             }
-            resolver.OnEndClass();
+            resolver.Finish();
             failed = failed || resolver.Failures() != 0;
         }
         if (failed) {
