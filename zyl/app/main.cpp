@@ -28,8 +28,9 @@ int main(int argc, char** argv)
 {
     using zyl::File;
 
+    // The folder stays from earlier runs: only a missing one is made.
     std::wstring logFolder = zyl::Log::getLogPath(kCompany, kProduct);
-    if (logFolder.empty() || !File::MakePath(logFolder)) {
+    if (logFolder.empty() || !(File::IsDir(logFolder) || File::MakePath(logFolder))) {
         std::fprintf(stderr, "plenvia: cannot create the log folder\n");
         return 255;
     }
