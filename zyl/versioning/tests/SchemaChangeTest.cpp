@@ -85,6 +85,7 @@ TEST(SchemaChange, EveryVersionIsBroughtUpToTheDatabaseSchema)
     const vexa::TableDef* roads = db.Def()[RoadsName()];
     ASSERT_TRUE(roads);
     const bool newColumn = roads->IndexOf(L"Surface") >= 0;
+    ASSERT_TRUE(newColumn);
     DbJournal::InstallJournal(&db, PipesName());
     ASSERT_TRUE(InsertPipe(db, 3, L"pipe", 2.0, L"LINESTRING Z (0 0 1, 1 1 1)"));
     const std::string before = Dump(db);

@@ -1,0 +1,135 @@
+// A switch of versions killed at random moments (with its git children):
+// after the next open the database and the working tree hold the same
+// version, the database passes its integrity check and git works.
+
+#include "ModelFixture.h"
+
+#include <csignal>
+#include <random>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "DbVersions.h"
+#include "GitInterface.h"
+
+using namespace pvgittest;
+using namespace zyl;
+namespace fs = std::filesystem;
+
+namespace {
+
+Road R(int64_t id, const std::wstring& name, double width)
+{
+    return Road{id, name, width, id, true, {}, Square(static_cast<double>(id % 50), static_cast<double>(id / 50), 1)};
+}
+
+std::string IntegrityCheck(vexa::Database& db)
+{
+    VexaIConnection* c = VexaSql::ConnectionOf(&db);
+    std::wstring result = VexaSql::QueryText(c, L"PRAGMA integrity_check");
+    c->Release();
+    return W2A_SLOW(result);
+}
+
+} // namespace
+
+TEST(CrashRecovery, SwitchKilledAtRandomMomentsLeavesOneConsistentVersion)
+{
+    Model model;
+    std::string dumpMaster, dumpOther;
+    {
+        DbVersions versions(model.Open(), model.Base().c_str());
+        vexa::Database& db = versions.Database();
+        for (int64_t id = 1; id <= 1200; ++id)
+            ASSERT_TRUE(InsertRoad(db, R(id, L"master", 1.0 / static_cast<double>(id))));
+        ASSERT_TRUE(versions.CommitChanges(false, L"base"));
+        ASSERT_TRUE(versions.CreateVersion(L"other"));
+        ASSERT_TRUE(versions.SwitchVersion(L"other", nullptr));
+        for (int64_t id = 1; id <= 1200; id += 2)
+            ASSERT_TRUE(UpdateRoad(db, R(id, L"other", 3.0 / static_cast<double>(id))));
+        for (int64_t id = 2; id <= 400; id += 4)
+            ASSERT_TRUE(db[RoadsName()]->Delete(id));
+        for (int64_t id = 5000; id < 5300; ++id)
+            ASSERT_TRUE(InsertRoad(db, R(id, L"added", 0.5)));
+        ASSERT_TRUE(versions.CommitChanges(false, L"other"));
+        dumpOther = Dump(db);
+        ASSERT_TRUE(versions.SwitchVersion(L"master", nullptr));
+        dumpMaster = Dump(db);
+        ASSERT_NE(dumpMaster, dumpOther);
+    }
+    // The children open their own connections: none may be inherited.
+    vexa::DbPool::CloseAllFreeConnections();
+
+    std::mt19937 random(20261217u);
+    std::uniform_int_distribution<int> delayMs(0, 900);
+    int atMaster = 0, atOther = 0, interrupted = 0;
+    const fs::path record = model.Exploded() / ".." / ".git" / "pvgit-switch";
+    for (int round = 0; round < 20; ++round) {
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // A process group of its own, so that its git children die with it.
+            setpgid(0, 0);
+            try {
+                DbVersions versions(vexa::DbPool::GetConnection(model.File().c_str(), nullptr, nullptr, true),
+                                    model.Base().c_str());
+                for (;;) {
+                    std::wstring current;
+                    versions.RawGit()->GetCurrentBranch(current);
+                    versions.SwitchVersion(current == L"master" ? L"other" : L"master", nullptr);
+                }
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        setpgid(child, child);
+        usleep(static_cast<useconds_t>(delayMs(random)) * 1000);
+        kill(-child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+
+        // The next open repairs what the kill left.
+        if (fs::exists(record))
+            ++interrupted;
+        {
+            DbVersions versions(model.Open(), model.Base().c_str());
+            std::wstring current;
+            ASSERT_EQ(versions.RawGit()->GetCurrentBranch(current), 0) << "round " << round;
+            const std::string dump = Dump(versions.Database());
+            if (current == L"master") {
+                ++atMaster;
+                EXPECT_TRUE(dump == dumpMaster) << "round " << round << ": the database does not hold master";
+            } else {
+                ++atOther;
+                EXPECT_EQ(current, L"other");
+                EXPECT_TRUE(dump == dumpOther) << "round " << round << ": the database does not hold other";
+            }
+            EXPECT_EQ(IntegrityCheck(versions.Database()), "ok");
+            EXPECT_TRUE(versions.RawGit()->WorkingTreeClean()) << "round " << round;
+            EXPECT_FALSE(DbJournal::IsDirty(&versions.Database())) << "round " << round;
+            EXPECT_FALSE(fs::exists(model.Exploded() / ".." / ".git" / "index.lock"));
+            std::wstring head;
+            EXPECT_EQ(versions.RawGit()->RevParse(L"HEAD", head), 0);
+        }
+        vexa::DbPool::CloseAllFreeConnections();
+        if (::testing::Test::HasFatalFailure() || ::testing::Test::HasNonfatalFailure())
+            break;
+    }
+    // Both outcomes happen over the rounds; the point is that each is whole.
+    std::printf("switch killed 20 times: %d rounds ended at master, %d at other, %d in the middle of a switch\n",
+                atMaster, atOther, interrupted);
+    EXPECT_GT(interrupted, 0) << "no kill hit a switch in progress";
+    EXPECT_FALSE(fs::exists(record));
+
+    // The model still switches after all that.
+    DbVersions versions(model.Open(), model.Base().c_str());
+    std::wstring current;
+    versions.RawGit()->GetCurrentBranch(current);
+    const wchar_t* target = current == L"master" ? L"other" : L"master";
+    ASSERT_TRUE(versions.SwitchVersion(target, nullptr));
+    EXPECT_TRUE(Dump(versions.Database()) == (current == L"master" ? dumpOther : dumpMaster));
+}
