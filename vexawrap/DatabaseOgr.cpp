@@ -7,6 +7,7 @@
 #include "NumberText.h"
 #include "OgrErrorScope.h"
 #include "ReportError.h"
+#include "ShapeFileCheck.h"
 #include "TableDef.h"
 #include "TableOgr.h"
 #include "TextConvert.h"
@@ -211,6 +212,8 @@ bool DatabaseOgr::Connect(wchar_t const* connection, wchar_t const*, wchar_t con
     }
     m_writable = !readOnly;
     m_forUpdate = false;
+    if (std::strcmp(m_dataSource->GetDriverName(), "ESRI Shapefile") == 0)
+        ShapeFileCheck::Report(name);
     m_providerName = Utf8ToWideString(m_dataSource->GetDriverName());
     m_connectionString = connection ? connection : L"";
     if (loadSchema)

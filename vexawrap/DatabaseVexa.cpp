@@ -6,8 +6,10 @@
 #include "MakeConnectionString.h"
 #include "ProviderConnector.h"
 #include "SchemaMapping.h"
+#include "ShapeFileCheck.h"
 #include "TableDef.h"
 #include "TableVexa.h"
+#include "TextConvert.h"
 
 #include "VexaClassCollection.h"
 #include "VexaClassDefinition.h"
@@ -139,6 +141,11 @@ bool DatabaseVexa::Connect(wchar_t const* connection, wchar_t const* provider,
         m_connectionString = m_connection->GetConnectionString();
         m_providerName = providerName;
         m_ownsConnection = true;
+        if (providerName.compare(0, 9, L"Tesmo.SHP") == 0) {
+            VexaConnectionString cs(text.c_str());
+            if (wchar_t const* location = cs.Get(L"DefaultFileLocation"))
+                ShapeFileCheck::Report(WideToUtf8String(location));
+        }
         if (loadSchema && !InitSchema()) {
             WriteErrorLine(L"VEXA connection failure: schema initialization failed, ConnStr: " +
                            Masked(text.c_str()) + L"\n");

@@ -28,8 +28,7 @@ class TableDef;
 // query or read throws. A query that cannot be opened reads no row; Next
 // gives null both at the end of the rows and when a row cannot be read, and
 // Failed tells the two apart: it is true, with the message in LastError,
-// from the failing query or read until the next query (slots 6 to 10) or
-// EndQuery. Query by id gives null when the record is absent and also on an
+// from the failing query or read until the next query (slots 6 to 10). Query by id gives null when the record is absent and also on an
 // error (then Failed is true). A value that cannot be read stays undefined
 // and sets the error too. Every error is also written as a "vexawrap error"
 // line on standard error. Writes and statistics report failure by their
@@ -98,7 +97,7 @@ public:
     TableDef const& Def() const { return *m_def; }
 
     // True when the last query or read failed (see above); cleared by the
-    // next query and by EndQuery.
+    // next query.
     bool Failed() const { return !m_error.empty(); }
     // The message of that failure; empty when there is none.
     wchar_t const* LastError() const { return m_error.c_str(); }

@@ -181,16 +181,22 @@ bool TableOgr::CheckRow(Row const& row) const
     return false;
 }
 
-bool TableOgr::SetFilter(VexaFilter* filter)
+bool TableOgr::SetFilter(VexaFilter* filter, std::wstring* failure)
 {
+    auto fail = [&](std::wstring const& message) {
+        if (failure)
+            *failure = message;
+        else
+            ReportError(message.c_str());
+        return false;
+    };
     std::string text;
     if (filter) {
         std::wstring error;
         if (!OgrFilterText::Make(filter, text, error)) {
             m_layer->SetAttributeFilter(nullptr);
             m_filterText.clear();
-            ReportError(error.c_str());
-            return false;
+            return fail(error);
         }
     }
     OgrErrorScope errors;
@@ -198,12 +204,20 @@ bool TableOgr::SetFilter(VexaFilter* filter)
     if (err != OGRERR_NONE) {
         // OGR has dropped the layer's filter; the caller must not read.
         m_filterText.clear();
-        ReportError(errors.Describe(L"OGR refuses the filter " + Utf8ToWideString(text.c_str()))
-                        .c_str());
-        return false;
+        return fail(errors.Describe(L"OGR refuses the filter " + Utf8ToWideString(text.c_str())));
     }
     m_filterText = text;
     return true;
+}
+
+void TableOgr::StartQuery(VexaFilter* filter)
+{
+    ClearError();
+    m_range = false;
+    std::wstring failure;
+    m_failedQuery = !SetFilter(filter, &failure);
+    if (m_failedQuery)
+        SetError(failure);
 }
 
 void TableOgr::ReadFeature(OGRFeature& feature)
@@ -279,10 +293,11 @@ void TableOgr::ReadGeometry(OGRGeometry const& geometry)
     try {
         AppendVgf(geometry, 0);
     } catch (VgfError const& e) {
-        ReportError((L"Geometry of feature " + std::to_wstring(m_row.ValPtr()[0].AsInt()) +
-                     L" in " + LayerName(m_layer) + L" not read: " + Utf8ToWideString(e.what()))
-                        .c_str());
-        v.Reset();
+        // A value that cannot be read is no null: it stays undefined and
+        // the read counts as failed.
+        SetError(L"Geometry of feature " + std::to_wstring(m_row.ValPtr()[0].AsInt()) + L" in " +
+                 LayerName(m_layer) + L" not read: " + Utf8ToWideString(e.what()));
+        v.Invalidate();
         return;
     }
     v.Reset(m_vgf.data(), static_cast<int>(m_vgf.size()), false);
@@ -545,15 +560,20 @@ bool TableOgr::Delete(int64_t id)
 
 void TableOgr::Query(VexaFilter* filter, wchar_t const*, bool)
 {
-    m_range = false;
-    m_failedQuery = !SetFilter(filter);
+    StartQuery(filter);
     m_layer->ResetReading();
 }
 
 Row const* TableOgr::Query(int64_t id)
 {
+    ClearError();
     OgrErrorScope errors;
     OGRFeatureUniquePtr feature(m_layer->GetFeature(id));
+    if (!errors.Failure().empty()) {
+        SetError(errors.Describe(L"OGR cannot read feature " + std::to_wstring(id) + L" of " +
+                                 LayerName(m_layer)));
+        return nullptr;
+    }
     if (!feature)
         return nullptr;
     ReadFeature(*feature);
@@ -562,14 +582,14 @@ Row const* TableOgr::Query(int64_t id)
 
 void TableOgr::Query(double const* box, VexaFilter* filter)
 {
-    m_range = false;
-    m_failedQuery = !SetFilter(filter);
+    StartQuery(filter);
     m_layer->SetSpatialFilterRect(box[0], box[1], box[2], box[3]);
     m_layer->ResetReading();
 }
 
 void TableOgr::Query()
 {
+    ClearError();
     m_range = false;
     m_failedQuery = false;
     m_filterText.clear();
@@ -643,7 +663,16 @@ Row const* TableOgr::Next()
     if (m_failedQuery)
         return nullptr;
     for (;;) {
+        // GDAL ends a layer it cannot read on (a damaged page, a cut file)
+        // as it ends a whole one, or hands out a feature without what it
+        // could not read: its error state tells them apart.
+        OgrErrorScope errors;
         OGRFeatureUniquePtr feature(m_layer->GetNextFeature());
+        if (!errors.Failure().empty()) {
+            m_failedQuery = true;
+            SetError(errors.Describe(L"OGR cannot read the next feature of " + LayerName(m_layer)));
+            return nullptr;
+        }
         if (!feature)
             return nullptr;
         if (m_range && (feature->GetFID() < m_rangeFirst || feature->GetFID() >= m_rangeEnd))

@@ -70,7 +70,11 @@ protected:
 private:
     // Sets (or with null clears) the layer's attribute filter; false when
     // the filter cannot go to OGR or OGR refuses it (reported).
-    bool SetFilter(VexaFilter* filter);
+    // With failure given, the message goes there instead of being reported.
+    bool SetFilter(VexaFilter* filter, std::wstring* failure = nullptr);
+    // The start of a query: error cleared, filter set (a filter that cannot
+    // be applied fails the query).
+    void StartQuery(VexaFilter* filter);
     void ReadFeature(OGRFeature& feature);
     void ReadGeometry(OGRGeometry const& geometry);
     void AppendVgf(OGRGeometry const& geometry, int depth);

@@ -10,6 +10,7 @@
 #include "VexaBooleanValue.h"
 #include "VexaByteArray.h"
 #include "VexaByteValue.h"
+#include "VexaCatch.h"
 #include "VexaCLOBValue.h"
 #include "VexaComparisonCondition.h"
 #include "VexaComputedIdentifier.h"
@@ -58,10 +59,16 @@ void ReleaseAndClear(T*& p)
     }
 }
 
-void Report(VexaException* e)
+// Runs a write or statistics step of the layer; on failure reports the
+// message and gives false.
+template <class Op>
+bool Reported(Op&& op)
 {
-    ReportError(e->GetExceptionMessage());
-    e->Release();
+    std::wstring message;
+    if (VexaCatch(std::forward<Op>(op), message))
+        return true;
+    ReportError(message.c_str());
+    return false;
 }
 
 bool SupportsExtendedSelect(VexaIConnection* connection)
@@ -275,110 +282,135 @@ void TableVexa::Execute()
     m_reader = m_select->Execute();
 }
 
+template <class Prepare>
+void TableVexa::RunQuery(Prepare&& prepare)
+{
+    ClearError();
+    std::wstring message;
+    bool const ok = VexaCatch(
+        [&] {
+            InitSelect();
+            if (prepare())
+                Execute();
+        },
+        message);
+    if (!ok) {
+        // The query reads nothing; the reader, if one was made, is let go.
+        CloseReader();
+        m_queryFailed = true;
+        SetError(message);
+    }
+}
+
 void TableVexa::Query()
 {
-    InitSelect();
-    Execute();
+    RunQuery([] { return true; });
 }
 
 void TableVexa::Query(VexaFilter* filter, wchar_t const* orderBy, bool ascending)
 {
-    InitSelect();
-    m_select->SetFilter(filter);
-    if (orderBy && *orderBy && m_extendedSelect) {
-        auto* extended = static_cast<VexaIExtendedSelect*>(m_select);
-        VexaPtr<VexaIdentifierCollection> ordering(extended->GetOrdering());
-        ordering->Clear();
-        extended->ClearOrderingOptions();
-        VexaPtr<VexaIdentifier> id(VexaIdentifier::CreateName(orderBy));
-        ordering->Add(id.get());
-        extended->SetOrderingOption(orderBy, ascending ? VexaOrderingOption_Ascending
-                                                       : VexaOrderingOption_Descending);
-    }
-    try {
-        Execute();
-    } catch (VexaException* e) {
-        Report(e);
-        m_reader = nullptr;
-        m_queryFailed = true;
-    }
+    RunQuery([&] {
+        m_select->SetFilter(filter);
+        if (orderBy && *orderBy && m_extendedSelect) {
+            auto* extended = static_cast<VexaIExtendedSelect*>(m_select);
+            VexaPtr<VexaIdentifierCollection> ordering(extended->GetOrdering());
+            ordering->Clear();
+            extended->ClearOrderingOptions();
+            VexaPtr<VexaIdentifier> id(VexaIdentifier::CreateName(orderBy));
+            ordering->Add(id.get());
+            extended->SetOrderingOption(orderBy, ascending ? VexaOrderingOption_Ascending
+                                                           : VexaOrderingOption_Descending);
+        }
+        return true;
+    });
 }
 
 void TableVexa::Query(double const* box, VexaFilter* filter)
 {
-    InitSelect();
-    if (!m_def->HasGeom())
-        return; // nothing to meet the box: an empty query
-    VexaPtr<VexaByteArray> polygon(BoxPolygon(box));
-    VexaPtr<VexaGeometryValue> geometry(VexaGeometryValue::Create(polygon.get()));
-    VexaPtr<VexaFilter> spatial(VexaSpatialCondition::Create(
-        m_def->Geom().Name(), VexaSpatialOperations_EnvelopeIntersects, geometry.get()));
-    VexaPtr<VexaFilter> used = filter ? VexaPtr<VexaFilter>(VexaBinaryLogicalOperator::Create(
-                                            spatial.get(), VexaBinaryLogicalOperations_And, filter))
-                                      : spatial;
-    m_select->SetFilter(used.get());
-    Execute();
+    RunQuery([&] {
+        if (!m_def->HasGeom())
+            return false; // nothing to meet the box: an empty query
+        VexaPtr<VexaByteArray> polygon(BoxPolygon(box));
+        VexaPtr<VexaGeometryValue> geometry(VexaGeometryValue::Create(polygon.get()));
+        VexaPtr<VexaFilter> spatial(VexaSpatialCondition::Create(
+            m_def->Geom().Name(), VexaSpatialOperations_EnvelopeIntersects, geometry.get()));
+        VexaPtr<VexaFilter> used = filter ? VexaPtr<VexaFilter>(VexaBinaryLogicalOperator::Create(
+                                                spatial.get(), VexaBinaryLogicalOperations_And, filter))
+                                          : spatial;
+        m_select->SetFilter(used.get());
+        return true;
+    });
 }
 
 void TableVexa::QueryRange(int64_t first, int64_t end)
 {
-    InitSelect();
-    if (!m_def->HasID())
-        return;
-    wchar_t const* id = m_def->ID().Name();
-    VexaPtr<VexaFilter> low(Compare(id, VexaComparisonOperations_GreaterThanOrEqualTo, first));
-    VexaPtr<VexaFilter> high(Compare(id, VexaComparisonOperations_LessThan, end));
-    VexaPtr<VexaFilter> both(
-        VexaBinaryLogicalOperator::Create(low.get(), VexaBinaryLogicalOperations_And, high.get()));
-    m_select->SetFilter(both.get());
-    Execute();
+    RunQuery([&] {
+        if (!m_def->HasID())
+            return false;
+        wchar_t const* id = m_def->ID().Name();
+        VexaPtr<VexaFilter> low(Compare(id, VexaComparisonOperations_GreaterThanOrEqualTo, first));
+        VexaPtr<VexaFilter> high(Compare(id, VexaComparisonOperations_LessThan, end));
+        VexaPtr<VexaFilter> both(
+            VexaBinaryLogicalOperator::Create(low.get(), VexaBinaryLogicalOperations_And, high.get()));
+        m_select->SetFilter(both.get());
+        return true;
+    });
 }
 
 Row const* TableVexa::Query(int64_t id)
 {
-    InitSelect();
-    VexaPtr<VexaFilter> filter(GetIdFilter(id));
-    if (!filter)
-        return nullptr;
-    m_select->SetFilter(filter.get());
-    Execute();
-    return Next();
+    RunQuery([&] {
+        VexaPtr<VexaFilter> filter(GetIdFilter(id));
+        if (!filter)
+            return false;
+        m_select->SetFilter(filter.get());
+        return true;
+    });
+    return Failed() ? nullptr : Next();
+}
+
+void TableVexa::CloseReader()
+{
+    if (!m_reader)
+        return;
+    std::wstring message;
+    if (!VexaCatch([&] { m_reader->Close(); }, message))
+        ReportError(message.c_str());
+    ReleaseAndClear(m_reader);
 }
 
 void TableVexa::EndQuery()
 {
-    if (!m_reader)
-        return;
-    try {
-        m_reader->Close();
-    } catch (VexaException* e) {
-        Report(e);
-    }
-    ReleaseAndClear(m_reader);
+    CloseReader();
 }
 
 Row const* TableVexa::Next()
 {
     if (m_reader) {
-        try {
-            if (m_reader->ReadNext()) {
-                if (m_desired.empty()) {
-                    m_row->Invalidate();
-                } else {
-                    Value* values = m_row->ValPtr();
-                    for (int i = 0; i < m_def->ColumnCount(); ++i)
-                        if (m_desired[static_cast<size_t>(i)] >= 0)
-                            ConvertValue(values[i], i);
-                }
-                return m_row;
-            }
-        } catch (VexaException* e) {
-            Report(e);
+        bool onRow = false;
+        std::wstring message;
+        if (!VexaCatch([&] { onRow = m_reader->ReadNext(); }, message)) {
+            // An error is no end: the caller sees Failed(). The reader
+            // goes, so that a further Next also gives null.
+            CloseReader();
             m_queryFailed = true;
+            m_row->Invalidate();
+            SetError(message);
             return nullptr;
         }
+        if (onRow) {
+            if (m_desired.empty()) {
+                m_row->Invalidate();
+            } else {
+                Value* values = m_row->ValPtr();
+                for (int i = 0; i < m_def->ColumnCount(); ++i)
+                    if (m_desired[static_cast<size_t>(i)] >= 0)
+                        ConvertValue(values[i], i);
+            }
+            return m_row;
+        }
     }
-    EndQuery();
+    CloseReader();
     m_row->Invalidate();
     return nullptr;
 }
@@ -413,7 +445,8 @@ void TableVexa::ConvertValue(Value& value, int column) const
         return;
     }
     ColumnDef const& def = (*m_def)[column];
-    try {
+    std::wstring message;
+    bool const ok = VexaCatch([&] {
         int index;
         if (m_byName) {
             if (!m_desired.empty() && m_desired[static_cast<size_t>(column)] < 0) {
@@ -475,9 +508,10 @@ void TableVexa::ConvertValue(Value& value, int column) const
         }
         default: value.Invalidate(); break;
         }
-    } catch (VexaException* e) {
-        Report(e);
+    }, message);
+    if (!ok) {
         value.Invalidate();
+        SetError(message);
     }
 }
 
@@ -560,8 +594,7 @@ bool TableVexa::Insert(Row const& row, int64_t* newId, bool autoId)
 {
     if (!m_insert)
         PrepareInsertCommand();
-    bool ok = true;
-    try {
+    bool const ok = Reported([&] {
         FillPropertyValues(row, autoId);
         VexaPtr<VexaIFeatureReader> reader(m_insert->Execute());
         if (newId) {
@@ -579,10 +612,7 @@ bool TableVexa::Insert(Row const& row, int64_t* newId, bool autoId)
         }
         if (reader)
             reader->Close();
-    } catch (VexaException* e) {
-        Report(e);
-        ok = false;
-    }
+    });
     ClearInsertValues();
     if (!m_writeBatch)
         ReleaseAndClear(m_insert);
@@ -600,7 +630,7 @@ int TableVexa::Update(Row const& row, VexaFilter* filter)
     m_update->SetFilter(filter);
     int64_t result = -1;
     VexaPtr<VexaPropertyValueCollection> values(m_update->GetPropertyValues());
-    try {
+    bool const ok = Reported([&] {
         FillPropertyValues(row, true);
         values->Clear();
         for (int i = 0; i < row.Def().ColumnCount() && i < m_def->ColumnCount(); ++i) {
@@ -611,10 +641,9 @@ int TableVexa::Update(Row const& row, VexaFilter* filter)
             values->Add(pv.get());
         }
         result = m_update->Execute();
-    } catch (VexaException* e) {
-        Report(e);
+    });
+    if (!ok)
         result = -1;
-    }
     values->Clear();
     // The values are shared with the insert command: an insert after this
     // update must not write what the update left in them.
@@ -634,17 +663,16 @@ bool TableVexa::Update(Row const& row, int64_t id)
 
 int TableVexa::Delete(VexaFilter* filter)
 {
-    try {
+    int64_t deleted = -1;
+    bool const ok = Reported([&] {
         if (!m_delete) {
             m_delete = static_cast<VexaIDelete*>(m_connection->CreateCommand(2));
             m_delete->SetFeatureClassName(m_def->Name());
         }
         m_delete->SetFilter(filter);
-        return static_cast<int>(m_delete->Execute());
-    } catch (VexaException* e) {
-        Report(e);
-        return -1;
-    }
+        deleted = m_delete->Execute();
+    });
+    return ok ? static_cast<int>(deleted) : -1;
 }
 
 bool TableVexa::Delete(int64_t id)
@@ -695,26 +723,28 @@ int64_t TableVexa::GetRowCount(VexaFilter* filter, bool allowScan)
     }
     std::wstring expression = L"Count()";
     for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            return CountAttempt(filter, expression);
-        } catch (VexaException* e) {
-            e->Release();
-            if (attempt > 0 || !m_def->HasID())
-                break;
-            expression = L"Count(" + QuotedName(m_def->ID().Name()) + L")";
-        }
+        int64_t count = 0;
+        if (VexaCatch([&] { count = CountAttempt(filter, expression); }))
+            return count;
+        if (attempt > 0 || !m_def->HasID())
+            break;
+        expression = L"Count(" + QuotedName(m_def->ID().Name()) + L")";
     }
     if (!allowScan)
         return -1;
-    VexaPtr<VexaISelect> select(static_cast<VexaISelect*>(m_connection->CreateCommand(0)));
-    select->SetFeatureClassName(m_def->Name());
-    select->SetFilter(filter);
-    VexaPtr<VexaIFeatureReader> reader(select->Execute());
+    // Counting by reading; a failure of the scan is reported and gives -1
+    // (a partial count would pass for the number of rows).
     int64_t n = 0;
-    while (reader->ReadNext())
-        ++n;
-    reader->Close();
-    return n;
+    bool const ok = Reported([&] {
+        VexaPtr<VexaISelect> select(static_cast<VexaISelect*>(m_connection->CreateCommand(0)));
+        select->SetFeatureClassName(m_def->Name());
+        select->SetFilter(filter);
+        VexaPtr<VexaIFeatureReader> reader(select->Execute());
+        while (reader->ReadNext())
+            ++n;
+        reader->Close();
+    });
+    return ok ? n : -1;
 }
 
 void TableVexa::GetExtent(double* const box, VexaFilter* filter)
@@ -723,7 +753,7 @@ void TableVexa::GetExtent(double* const box, VexaFilter* filter)
     box[2] = box[3] = -DBL_MAX;
     if (!m_def->HasGeom())
         return;
-    try {
+    bool const ok = VexaCatch([&] {
         VexaPtr<VexaISelectAggregates> command(
             static_cast<VexaISelectAggregates*>(m_connection->CreateCommand(47)));
         command->SetFeatureClassName(m_def->Name());
@@ -748,10 +778,9 @@ void TableVexa::GetExtent(double* const box, VexaFilter* filter)
             }
         }
         reader->Close();
-    } catch (VexaException* e) {
-        e->Release();
+    });
+    if (!ok)
         Table::GetExtent(box, filter);
-    }
 }
 
 bool TableVexa::IsEmpty(VexaFilter* filter)
@@ -761,8 +790,8 @@ bool TableVexa::IsEmpty(VexaFilter* filter)
         SetDesiredFields(&id, 1);
     }
     Query(filter, nullptr, true);
-    bool const failed = m_queryFailed;
     Row const* row = Next();
+    bool const failed = Failed();
     EndQuery();
     SetDesiredFields(static_cast<int const*>(nullptr), 0);
     return !failed && row == nullptr;

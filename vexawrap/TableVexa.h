@@ -71,6 +71,13 @@ protected:
 private:
     void InitSelect();
     void Execute();
+    // Clears the error, prepares the select and executes it when prepare
+    // gives true (false: a query of no rows); a failure anywhere sets the
+    // error and leaves no reader.
+    template <class Prepare>
+    void RunQuery(Prepare&& prepare);
+    // Closes and releases the reader (a failure to close is reported).
+    void CloseReader();
     // The cached id condition set to id (one reference for the caller), or
     // null when the table has no usable id column.
     VexaFilter* GetIdFilter(int64_t id);

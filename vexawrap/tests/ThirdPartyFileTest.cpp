@@ -324,9 +324,9 @@ TEST_F(ThirdParty, DamagedGeoPackageReportsAnErrorInsteadOfAnEnd)
     ASSERT_TRUE(Ogr2Ogr(file, source, "-f GPKG -lco SPATIAL_INDEX=NO"));
     // Overwrite a leaf page of the feature table in the middle.
     std::string const pages = dir.file("pages.txt");
-    ASSERT_TRUE(thirdparty::Run("sqlite3 " + ShellQuote(file) +
-                    " \"SELECT pageno FROM dbstat WHERE name = 'roads' AND pagetype = 'leaf' ORDER BY pageno\" > " +
-                    ShellQuote(pages)));
+    ASSERT_TRUE(RunInto("sqlite3 " + ShellQuote(file) +
+                            " \"SELECT pageno FROM dbstat WHERE name = 'roads' AND pagetype = 'leaf' ORDER BY pageno\"",
+                        pages));
     std::vector<long> leaves;
     {
         std::ifstream in(pages);

@@ -39,6 +39,12 @@ inline bool Run(std::string const& command)
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Runs a command line with its standard output into a file.
+inline bool RunInto(std::string const& command, std::string const& output)
+{
+    return std::system((command + " >" + ShellQuote(output) + " 2>/dev/null").c_str()) == 0;
+}
+
 inline bool HasTool(char const* tool)
 {
     return Run(std::string("command -v ") + tool);

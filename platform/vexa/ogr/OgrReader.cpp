@@ -1,6 +1,9 @@
 #include "OgrReader.h"
 
 #include "../VexaDateTime.h"
+#include "../VexaException.h"
+
+#include <cpl_error.h>
 
 namespace vexaogr {
 
@@ -77,7 +80,22 @@ bool OgrReader::FetchRow()
 {
     if (!m_layer)
         return false;
+    // GDAL ends a layer it cannot read on (a damaged page, a cut file) as it
+    // ends a whole one, or hands out a feature without what it could not
+    // read: only its error state tells. Its messages are kept from standard
+    // error here; the exception carries the message.
+    CPLErrorReset();
+    CPLPushErrorHandler(CPLQuietErrorHandler);
     OGRFeatureH f = OGR_L_GetNextFeature(m_layer);
+    CPLPopErrorHandler();
+    if (CPLGetLastErrorType() >= CE_Failure) {
+        std::wstring const message = W(CPLGetLastErrorMsg());
+        CPLErrorReset();
+        if (f)
+            OGR_F_Destroy(f);
+        throw VexaException::Create(
+            (L"The data source cannot be read on" + (message.empty() ? std::wstring() : L": " + message)).c_str());
+    }
     if (!f)
         return false;
     m_row.resize(m_columns.size());
