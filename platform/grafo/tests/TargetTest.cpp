@@ -4,6 +4,7 @@
 #include "GrafoTestSupport.h"
 
 #include "ADrawContext.h"
+#include "DepthStencilStates.h"
 #include "IndexBufferBuilder.h"
 #include "RasterizerStates.h"
 #include "SimpleMesh.h"
@@ -155,6 +156,8 @@ TEST(GrafoTarget, DepthTargetReadsBackClipDepth)
     Device()->SetRenderTarget(colour.get(), depth.get());
     Device()->Clear(CLEAR_TARGET | CLEAR_DEPTH | CLEAR_STENCIL, vec4<float>(0, 0, 0, 1), 1.0f, 0);
     AutoPtr<SimpleMesh> mesh = TopLeftTriangle();
+    // Earlier tests of the process may leave depth writes off.
+    Device()->SetDepthStencilState(AutoPtr<ZLess>(new ZLess).get());
     DrawSolid(*mesh, vec4<float>(1, 1, 1, 1));
     std::vector<uint8_t> raw;
     uint32_t pitch = 0;
