@@ -163,23 +163,29 @@ void BuildTableDef(OGRLayer* layer, TableDef& def)
     }
     CoordSys coordSys = wkt.empty() ? CoordSys() : CoordSys((name + L"_srs").c_str(), L"", wkt.c_str());
 
+    // A layer without a geometry field (a plain table of a GeoPackage, a
+    // CSV file) gets no geometry column: its fields follow the id.
+    bool const hasGeometry = featureDefn->GetGeomFieldCount() > 0;
+    int const first = hasGeometry ? 2 : 1;
     int const fields = featureDefn->GetFieldCount();
-    std::vector<ColumnDef> columns(static_cast<size_t>(fields) + 2);
+    std::vector<ColumnDef> columns(static_cast<size_t>(fields + first));
     char const* fid = layer->GetFIDColumn();
     columns[0].Initialize(fid && *fid ? Utf8ToWideString(fid).c_str() : L"OGR_FID",
                           ColumnDef::Int64, 0, Value(), nullptr);
-    char const* geometry = layer->GetGeometryColumn();
-    columns[1].Initialize(geometry && *geometry ? Utf8ToWideString(geometry).c_str()
-                                                : L"OGR_GEOMETRY",
-                          ColumnDef::Geometry, GeometryKinds(layer->GetGeomType()), Value(),
-                          &coordSys);
+    if (hasGeometry) {
+        char const* geometry = layer->GetGeometryColumn();
+        columns[1].Initialize(geometry && *geometry ? Utf8ToWideString(geometry).c_str()
+                                                    : L"OGR_GEOMETRY",
+                              ColumnDef::Geometry, GeometryKinds(layer->GetGeomType()), Value(),
+                              &coordSys);
+    }
     for (int i = 0; i < fields; ++i) {
         OGRFieldDefn const* field = featureDefn->GetFieldDefn(i);
-        columns[static_cast<size_t>(i) + 2].Initialize(
+        columns[static_cast<size_t>(i + first)].Initialize(
             Utf8ToWideString(field->GetNameRef()).c_str(), ColumnType(field->GetType()), 0,
             DefaultOf(*field), nullptr);
     }
-    def.Initialize(L"", name.c_str(), columns.data(), fields + 2, 0, 1, 0);
+    def.Initialize(L"", name.c_str(), columns.data(), fields + first, 0, hasGeometry ? 1 : -1, 0);
 }
 
 } // namespace

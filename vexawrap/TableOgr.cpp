@@ -165,6 +165,11 @@ void TableOgr::Rebind(OGRLayer* layer)
     m_layer->ResetReading();
 }
 
+int TableOgr::FirstField() const
+{
+    return m_def->HasGeom() ? 2 : 1;
+}
+
 bool TableOgr::Writable()
 {
     return !m_database || m_database->OpenForUpdate();
@@ -225,14 +230,17 @@ void TableOgr::ReadFeature(OGRFeature& feature)
     m_row.Invalidate();
     Value* values = m_row.ValPtr();
     values[0].Reset(static_cast<int64_t>(feature.GetFID()));
-    if (OGRGeometry const* geometry = feature.GetGeometryRef())
-        ReadGeometry(*geometry);
-    else
-        values[1].Reset();
+    if (m_def->HasGeom()) {
+        if (OGRGeometry const* geometry = feature.GetGeometryRef())
+            ReadGeometry(*geometry);
+        else
+            values[m_def->IndexOfGeom()].Reset();
+    }
 
     int const fields = feature.GetFieldCount();
-    for (int c = 2; c < m_def->ColumnCount(); ++c) {
-        int const i = c - 2;
+    int const first = FirstField();
+    for (int c = first; c < m_def->ColumnCount(); ++c) {
+        int const i = c - first;
         Value& v = values[c];
         if (i >= fields || !feature.IsFieldSetAndNotNull(i)) {
             v.Reset();
@@ -288,7 +296,7 @@ void TableOgr::ReadFeature(OGRFeature& feature)
 
 void TableOgr::ReadGeometry(OGRGeometry const& geometry)
 {
-    Value& v = m_row.ValPtr()[1];
+    Value& v = m_row.ValPtr()[m_def->IndexOfGeom()];
     m_vgf.clear();
     try {
         AppendVgf(geometry, 0);
@@ -402,7 +410,8 @@ OGRGeometry* TableOgr::VgfToGeometry(unsigned char const* vgf, int len, int dept
 
 bool TableOgr::WriteFeature(OGRFeature& feature, Row const& row)
 {
-    Value const& geometry = row[1];
+    static Value const none;
+    Value const& geometry = m_def->HasGeom() ? row[m_def->IndexOfGeom()] : none;
     if (geometry.IsValid()) {
         OGRGeometry* g = nullptr;
         if (IsBlob(geometry) && geometry.BlobLen() > 0) {
@@ -425,8 +434,9 @@ bool TableOgr::WriteFeature(OGRFeature& feature, Row const& row)
     }
 
     int const fields = feature.GetFieldCount();
-    for (int c = 2; c < m_def->ColumnCount() && c - 2 < fields; ++c) {
-        int const i = c - 2;
+    int const first = FirstField();
+    for (int c = first; c < m_def->ColumnCount() && c - first < fields; ++c) {
+        int const i = c - first;
         Value const& v = row[c];
         if (!v.IsValid())
             continue; // not given: the field is left as it is

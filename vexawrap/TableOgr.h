@@ -82,6 +82,9 @@ private:
     bool WriteFeature(OGRFeature& feature, Row const& row);
     OGRGeometry* VgfToGeometry(unsigned char const* vgf, int len, int depth);
     bool CheckRow(Row const& row) const;
+    // The column of the layer's first field: 2 after the id and the
+    // geometry, 1 for a layer without geometry.
+    int FirstField() const;
     // The ids that the filter selects (all with null); false when it cannot
     // be applied.
     bool SelectIds(VexaFilter* filter, std::vector<int64_t>& ids);

@@ -130,11 +130,10 @@ TEST_F(OgrTest, SchemaNamesIdAndGeometryColumnsAndMapsFieldTypes)
     EXPECT_EQ(roads[L"opened"]->Type(), ColumnDef::DateTime);
     EXPECT_EQ(gpkg->Def()[L"empty"]->operator[](1).GeomTypes(), ColumnDef::GeomSurface);
     EXPECT_EQ(gpkg->Def()[L"curves"]->operator[](1).GeomTypes(), 0);
-    // The table without geometry keeps the column layout: id, geometry, fields.
+    // The table without geometry has no geometry column: id, then fields.
     TableDef const& notes = *gpkg->Def()[L"notes"];
-    EXPECT_STREQ(notes[1].Name(), L"OGR_GEOMETRY");
-    EXPECT_EQ(notes[1].GeomTypes(), 0);
-    EXPECT_STREQ(notes[2].Name(), L"text");
+    EXPECT_FALSE(notes.HasGeom());
+    EXPECT_STREQ(notes[1].Name(), L"text");
 
     auto json = Open("places.geojson");
     EXPECT_STREQ(json->ProviderName(), L"GeoJSON");
@@ -156,10 +155,9 @@ TEST_F(OgrTest, CoordinateSystemCarriesTheLayersWkt)
     EXPECT_EQ(cs->Wkt(), expected);
     EXPECT_NE(expected.find(L"25832"), std::wstring::npos);
 
-    CoordSys const* none = (*gpkg->Def()[L"notes"])[1].SRS();
-    ASSERT_TRUE(none);
-    EXPECT_STREQ(none->Name(), L"");
-    EXPECT_STREQ(none->Wkt(), L"");
+    // A table without geometry has no geometry column and so no coordinate
+    // system.
+    EXPECT_FALSE(gpkg->Def()[L"notes"]->HasGeom());
 }
 
 TEST_F(OgrTest, FieldDefaultsBecomeColumnDefaults)
@@ -295,7 +293,6 @@ TEST_F(OgrTest, TableWithoutGeometryReadsFieldsAndHasEmptyExtent)
     t.Query();
     std::set<std::wstring> texts;
     while (Row const* row = t.Next()) {
-        EXPECT_TRUE((*row)[1].IsNull());
         EXPECT_EQ(row->Geom(), nullptr);
         texts.insert((*row)[L"text"].AsString());
     }
@@ -519,7 +516,7 @@ TEST_F(OgrTest, RowOfAnotherSchemaIsNotWritten)
 {
     auto gpkg = Open("city.gpkg");
     Row notes(&(*gpkg)[L"notes"]->Def());
-    notes[2].Reset(L"x", true);
+    notes[1].Reset(L"x", true);
     int64_t id = 1;
     EXPECT_FALSE((*gpkg)[L"roads"]->Insert(notes, &id, true));
     EXPECT_EQ(id, 0);
@@ -540,7 +537,7 @@ TEST_F(OgrTest, UnsupportedOperationsAndBadSources)
     // Read-only data sources refuse writes.
     auto ro = Open("city.gpkg", true);
     Row row(&(*ro)[L"notes"]->Def());
-    row[2].Reset(L"x", true);
+    row[1].Reset(L"x", true);
     EXPECT_FALSE((*ro)[L"notes"]->Insert(row, nullptr, true));
 }
 

@@ -401,3 +401,39 @@ TEST_F(ThirdParty, ZeroLengthSqliteFileIsRefused)
     EXPECT_EQ(std::filesystem::file_size(file), 0u);
     EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
 }
+
+// A layer without geometry (a plain table of a GeoPackage) has no geometry
+// column through the OGR backend: its fields follow the id, and they read
+// and write in their places.
+TEST_F(ThirdParty, OgrLayerWithoutGeometryHasNoGeometryColumn)
+{
+    std::string const csv = dir.file("notes.csv");
+    std::ofstream(csv) << "name,dist\na,0.5\nb,1.5\n";
+    std::string const file = dir.file("notes.gpkg");
+    ASSERT_TRUE(thirdparty::Run("ogr2ogr -f GPKG -nln notes -oo AUTODETECT_TYPE=YES " + ShellQuote(file) + " " + ShellQuote(csv)));
+    DatabaseOgr db;
+    ASSERT_TRUE(db.Connect(Wide(file).c_str(), L"", L"", false, true));
+    Table* notes = db[L"notes"];
+    ASSERT_TRUE(notes);
+    vexa::TableDef const& def = notes->Def();
+    EXPECT_FALSE(def.HasGeom());
+    ASSERT_EQ(def.ColumnCount(), 3);
+    EXPECT_STREQ(def[1].Name(), L"name");
+    EXPECT_STREQ(def[2].Name(), L"dist");
+    for (int c = 0; c < def.ColumnCount(); ++c)
+        EXPECT_NE(def[c].Type(), ColumnDef::Geometry);
+    notes->Query();
+    Row const* row = notes->Next();
+    ASSERT_TRUE(row);
+    EXPECT_STREQ((*row)[1].AsString(), L"a");
+    EXPECT_EQ((*row)[2].AsReal(), 0.5);
+    Row added(&def);
+    added[1].Reset(L"c", true);
+    added[2].Reset(2.5);
+    int64_t id = 0;
+    ASSERT_TRUE(notes->Insert(added, &id, true));
+    Row const* back = notes->Query(id);
+    ASSERT_TRUE(back);
+    EXPECT_STREQ((*back)[1].AsString(), L"c");
+    EXPECT_EQ((*back)[2].AsReal(), 2.5);
+}
