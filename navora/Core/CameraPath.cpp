@@ -460,6 +460,13 @@ double CameraPath::GetKeyStartTime(int key) const
     return impl->keyStartTimes[key];
 }
 
+double CameraPath::GetKeyLength(int key) const
+{
+    if (key <= 0 || static_cast<std::size_t>(key) >= impl->keyLengths.size())
+        return 0.0;
+    return impl->keyLengths[key];
+}
+
 double CameraPath::GetDuration() const
 {
     return impl->keys.size() >= 2 ? impl->keyStartTimes.back() : 0.0;

@@ -110,6 +110,11 @@ public:
     double GetKeyStartTime(int key) const;
     // Reaching the last key; 0 with fewer than two keys.
     double GetDuration() const;
+    // The same, by the name the shots use.
+    double GetTotalTime() const { return GetDuration(); }
+    // Path length from the first key to the key (0 for the first key and
+    // for an index outside the keys).
+    double GetKeyLength(int key) const;
     // The camera at time t (clamped to the duration from above). False with
     // fewer than two keys, the outputs then untouched.
     bool Evaluate(double t, Vector3& eye, Vector3& direction, Vector3& up) const;

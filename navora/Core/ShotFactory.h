@@ -7,9 +7,7 @@
 
 namespace Navora {
 
-// Makes the shot of each parameter record, the record copied into it. Empty
-// for a class that is not part of the library yet, which the camera
-// operations report as a shot that could not start.
+// Makes the shot of each parameter record, the record copied into it.
 class ShotFactory {
 public:
     static std::unique_ptr<Shot> Create(const PathKeyframeShotParameters& p);
