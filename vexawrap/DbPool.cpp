@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DatabaseOgr.h"
 #include "DatabaseVexa.h"
+#include "ProviderConnector.h"
 #include "ReportError.h"
 
 #include <map>
@@ -90,10 +91,18 @@ Database* DbPool::CreateConnection(wchar_t const* connection, wchar_t const* pro
                                    wchar_t const* configuration, bool loadSchema)
 {
     // The data access layer's backend first, with the caller's load-schema
-    // flag; OGR is the fallback and always loads its schema.
-    if (Database* db = Open<DatabaseVexa>(connection, provider, configuration, loadSchema))
+    // flag; OGR is the fallback and always loads its schema. A file whose
+    // extension names no provider of the layer goes to OGR at once: a
+    // fallback that works is no error, so nothing is printed for it.
+    bool const byExtension = !provider || !*provider;
+    if (!byExtension || !ProviderConnector::ProviderFromFileName(connection, false).empty())
+        if (Database* db = Open<DatabaseVexa>(connection, provider, configuration, loadSchema))
+            return db;
+    if (Database* db = Open<DatabaseOgr>(connection, provider, configuration, true))
         return db;
-    return Open<DatabaseOgr>(connection, provider, configuration, true);
+    if (byExtension && ProviderConnector::ProviderFromFileName(connection, false).empty())
+        ProviderConnector::ProviderFromFileName(connection, true); // the reason of neither
+    return nullptr;
 }
 
 Database* DbPool::GetConnection(wchar_t const* connection, wchar_t const* provider,

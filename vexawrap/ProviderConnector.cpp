@@ -162,13 +162,19 @@ VexaIConnection* ProviderConnector::CreateProviderConnection(wchar_t const* prov
 
 std::wstring ProviderConnector::ProviderFromFileName(wchar_t const* file)
 {
+    return ProviderFromFileName(file, true);
+}
+
+std::wstring ProviderConnector::ProviderFromFileName(wchar_t const* file, bool report)
+{
     std::wstring const name = file ? file : L"";
     size_t const dot = name.rfind(L'.');
     std::wstring const extension = dot == std::wstring::npos ? std::wstring() : name.substr(dot);
     for (auto const& e : kExtensions)
         if (SameIgnoringCase(extension, e.extension))
             return e.provider;
-    ReportError(L"Failed to map file extension to VEXA provider");
+    if (report)
+        ReportError(L"Failed to map file extension to VEXA provider");
     return std::wstring();
 }
 

@@ -63,6 +63,9 @@ public:
     // "." on, compared without regard to case); empty, with the mapping
     // message on standard error, when the extension is not in the table.
     static std::wstring ProviderFromFileName(wchar_t const* file);
+    // The same without the message (for a caller that has another way to
+    // open the file, such as the pool's OGR fallback).
+    static std::wstring ProviderFromFileName(wchar_t const* file, bool report);
 
     static FallbackRow const* FallbackTable(int& count);
     static Module const* BuiltInModules(int& count);

@@ -437,3 +437,30 @@ TEST_F(ThirdParty, OgrLayerWithoutGeometryHasNoGeometryColumn)
     EXPECT_STREQ((*back)[1].AsString(), L"c");
     EXPECT_EQ((*back)[2].AsReal(), 2.5);
 }
+
+// A GeoPackage opens through the pool's OGR fallback without an error line:
+// the extension that the data access layer does not map is no failure.
+TEST_F(ThirdParty, PoolOpensGeoPackagesWithoutErrorLines)
+{
+    WriteGeoJson(source, 3, false);
+    std::string const file = dir.file("roads.gpkg");
+    ASSERT_TRUE(Ogr2Ogr(file, source, "-f GPKG"));
+    testing::internal::CaptureStderr();
+    {
+        vexa::DbHandle db(vexa::DbPool::GetConnection(Wide(file).c_str()));
+        EXPECT_TRUE(!!db);
+    }
+    vexa::DbPool::CloseAllFreeConnections();
+    std::string const err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("Failed to map file extension"), std::string::npos) << err;
+    EXPECT_EQ(err.find("error"), std::string::npos) << err;
+    // A file that no backend opens still says why, once.
+    std::string const nothing = dir.file("nothing.xyz");
+    std::ofstream(nothing) << "not data";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vexa::DbPool::GetConnection(Wide(nothing).c_str()), nullptr);
+    std::string const why = testing::internal::GetCapturedStderr();
+    size_t const first = why.find("Failed to map file extension");
+    EXPECT_NE(first, std::string::npos) << why;
+    EXPECT_EQ(why.find("Failed to map file extension", first + 1), std::string::npos) << why;
+}
