@@ -464,3 +464,30 @@ TEST_F(ThirdParty, PoolOpensGeoPackagesWithoutErrorLines)
     EXPECT_NE(first, std::string::npos) << why;
     EXPECT_EQ(why.find("Failed to map file extension", first + 1), std::string::npos) << why;
 }
+
+// A model database registers the geometry type of its geometry columns, so
+// GDAL (and QGIS) show "Polygon", not "Unknown (any)".
+TEST_F(ThirdParty, ModelDatabasesRegisterTheirGeometryType)
+{
+    std::string const file = dir.file("model.sqlite");
+    ASSERT_TRUE(DatabaseVexa::Create(Wide(file).c_str(), nullptr));
+    {
+        DatabaseVexa db;
+        ASSERT_TRUE(db.Connect(Wide(file).c_str(), L"", L"", false, true));
+        ColumnDef columns[3];
+        columns[0].Initialize(L"Id", ColumnDef::Int64, 0, vexa::Value(), nullptr);
+        columns[1].Initialize(L"Shape", ColumnDef::Geometry, ColumnDef::GeomSurface, vexa::Value(), nullptr);
+        columns[2].Initialize(L"Mixed", ColumnDef::Geometry, ColumnDef::GeomAll, vexa::Value(), nullptr);
+        auto* tables = new vexa::TableDef[1];
+        tables[0].Initialize(L"Default", L"Parcels", columns, 3, 0, 1, 0);
+        vexa::DatabaseDef def;
+        def.Initialize(L"Default", tables, 1);
+        ASSERT_TRUE(db.SetSchema(def));
+    }
+    std::string const info = dir.file("info.txt");
+    ASSERT_TRUE(RunInto("ogrinfo -ro -so " + ShellQuote(file) + " Parcels", info));
+    std::string const text = ReadAll(info);
+    EXPECT_NE(text.find("Geometry (Shape): Polygon"), std::string::npos) << text;
+    // A column that takes every kind stays "any".
+    EXPECT_NE(text.find("Geometry (Mixed): Unknown (any)"), std::string::npos) << text;
+}

@@ -378,6 +378,19 @@ void InsertPropertyRow(sqlite3* db, std::wstring const& cls, Prop const& p, int 
     s.Run();
 }
 
+// The OGC geometry type code that GDAL's SQLite driver reads from
+// "geometry_columns" (and QGIS shows): a column of one kind of geometry
+// gets that kind (point 1, line string 2, polygon 3), a mixed one 0 (any).
+int GeometryTypeCode(int geometryTypes)
+{
+    switch (geometryTypes & 15) {
+    case VexaGeometricType_Point: return 1;
+    case VexaGeometricType_Curve: return 2;
+    case VexaGeometricType_Surface: return 3;
+    default: return 0;
+    }
+}
+
 void RegisterGeometryColumn(sqlite3* db, std::wstring const& cls, Prop const& p)
 {
     Stmt del(db, "DELETE FROM geometry_columns WHERE f_table_name = ? AND f_geometry_column = ?");
@@ -386,11 +399,12 @@ void RegisterGeometryColumn(sqlite3* db, std::wstring const& cls, Prop const& p)
     del.Run();
     Stmt s(db,
            "INSERT INTO geometry_columns (f_table_name, f_geometry_column, geometry_type, coord_dimension, srid, "
-           "geometry_format) VALUES (?, ?, 0, ?, (SELECT srid FROM vexa_spatial_contexts WHERE name = ?), 'WKB')");
+           "geometry_format) VALUES (?, ?, ?, ?, (SELECT srid FROM vexa_spatial_contexts WHERE name = ?), 'WKB')");
     s.BindText(1, cls);
     s.BindText(2, p.name);
-    s.BindInt(3, p.hasZ ? 3 : 2);
-    s.BindText(4, p.spatialContext);
+    s.BindInt(3, GeometryTypeCode(p.geometryTypes));
+    s.BindInt(4, p.hasZ ? 3 : 2);
+    s.BindText(5, p.spatialContext);
     s.Run();
 }
 
