@@ -1,10 +1,22 @@
 #include "ADrawContext.h"
 
+#include <atomic>
+
 #include "AVirtualDevice.h"
 
 namespace Grafo::Devices {
 
 using Objects::ADevMatrix;
+
+namespace {
+
+uint64_t NextStamp()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
 
 ADrawContext::ADrawContext(AVirtualDevice* device) : m_device(device)
 {
@@ -13,6 +25,7 @@ ADrawContext::ADrawContext(AVirtualDevice* device) : m_device(device)
 
 void ADrawContext::SetViewProjection(const mat4<float>& view, const mat4<float>& projection)
 {
+    m_viewStamp = NextStamp();
     m_view = view;
     m_projection = projection;
     m_viewProjection = ADevMatrix::Multiply(view, projection);
@@ -40,6 +53,12 @@ void ADrawContext::ViewPlaneFarthestCorners(vec3<float> corners[4]) const
     const float xs[4] = {-1, 1, -1, 1}, ys[4] = {1, 1, -1, -1};
     for (int i = 0; i < 4; ++i)
         corners[i] = ADevMatrix::TransformCoord(vec3<float>(xs[i], ys[i], 1), inverse);
+}
+
+void ADrawContext::GlobalGraphicScheme(GraphicScheme* scheme)
+{
+    m_scheme = scheme;
+    m_schemeStamp = NextStamp();
 }
 
 void ADrawContext::SetClippingPlanes(const std::vector<vec4<float>>& planes)

@@ -6,13 +6,12 @@
 #include "AObject.h"
 #include "AVirtualDevice.h"
 #include "AutoPtr.h"
+#include "GraphicScheme.h"
 #include "Vectors.h"
 #include "XPlaneSet.h"
 #include "grafo_export.h"
 
 namespace Grafo::Devices {
-
-
 
 // The state one drawing pass works with: the device, the camera's matrices
 // and what is derived from them, the world matrix of the item being drawn,
@@ -74,6 +73,26 @@ public:
     const std::vector<vec4<float>>& ClippingPlanes() const { return m_clipPlanes; }
     void SetClippingPlanes(const std::vector<vec4<float>>& planes);
 
+    // The lighting of what is drawn (null: none). Setting it, even to the
+    // same scheme, raises SchemeStamp, so programs upload the lights again
+    // (a light's properties may have changed since).
+    GraphicScheme* GlobalGraphicScheme() const { return m_scheme.get(); }
+    void GlobalGraphicScheme(GraphicScheme* scheme);
+    void SetGlobalGraphicScheme(GraphicScheme* scheme) { GlobalGraphicScheme(scheme); }
+    // The scheme effects light with; the global one.
+    GraphicScheme* ActiveGraphicScheme() const { return m_scheme.get(); }
+
+    // Process-unique stamps of the current view and scheme: programs compare
+    // them to skip uploads of values that did not change.
+    uint64_t ViewStamp() const { return m_viewStamp; }
+    uint64_t SchemeStamp() const { return m_schemeStamp; }
+
+    // Items drawn through effects since the last reset (statistics of the
+    // traversals and tests).
+    uint64_t ItemsDrawn() const { return m_itemsDrawn; }
+    void CountItemDrawn() { ++m_itemsDrawn; }
+    void ResetStatistics() { m_itemsDrawn = 0; }
+
     const Objects::Name* ClassName() const override;
     Objects::AObject* GetInterface(const Objects::Name* name) override;
 
@@ -94,6 +113,10 @@ private:
     float m_unlitScale = 1.0f;
     bool m_receiveShadows = false;
     std::vector<vec4<float>> m_clipPlanes;
+    Objects::AutoPtr<GraphicScheme> m_scheme;
+    uint64_t m_viewStamp = 0;
+    uint64_t m_schemeStamp = 0;
+    uint64_t m_itemsDrawn = 0;
 };
 
 } // namespace Grafo::Devices

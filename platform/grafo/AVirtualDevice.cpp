@@ -6,6 +6,7 @@
 #include "ASamplerState.h"
 #include "BlendStates.h"
 #include "ContextLock.h"
+#include "DeviceCaches.h"
 #include "DepthStencilStates.h"
 #include "GLFormat.h"
 #include "GLFunctions.h"
@@ -24,9 +25,13 @@ namespace {
 
 AVirtualDevice* g_device = nullptr;
 
-void APIENTRY DebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
+void APIENTRY DebugMessage(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
                              const void*)
 {
+    // Compile and link failures are reported by whoever compiled, with the
+    // driver's log and what was compiled.
+    if (source == GL_DEBUG_SOURCE_SHADER_COMPILER)
+        return;
     if (severity != GL_DEBUG_SEVERITY_HIGH && type != GL_DEBUG_TYPE_ERROR)
         return;
     std::wstring text;
@@ -66,12 +71,13 @@ AVirtualDevice* AVirtualDevice::Current()
 }
 
 AVirtualDevice::AVirtualDevice(const ACreationParameters& parameters)
-    : m_parameters(parameters), m_textures(new TextureCache)
+    : m_parameters(parameters), m_textures(new TextureCache), m_caches(new DeviceCaches(this, m_textures.get()))
 {
 }
 
 AVirtualDevice::~AVirtualDevice()
 {
+    m_caches->Clear();
     {
         ContextLock lock;
         for (auto& w : m_windowSurfaces)

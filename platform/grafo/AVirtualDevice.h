@@ -19,6 +19,7 @@
 namespace Grafo::Devices {
 
 class ASamplerState;
+class DeviceCaches;
 class IBaseRaster;
 class TextureCache;
 
@@ -117,6 +118,8 @@ public:
     void SetTexture(int unit, IBaseRaster* raster);
     void SetSamplerState(int unit, ASamplerState* sampler);
     TextureCache& Textures() { return *m_textures; }
+    // Textures, targets, effects, vertex formats and sampler states.
+    DeviceCaches& Caches() { return *m_caches; }
 
     const Objects::Name* ClassName() const override;
     Objects::AObject* GetInterface(const Objects::Name* name) override;
@@ -138,6 +141,7 @@ private:
     ACreationParameters m_parameters;
     ADeviceCaps m_caps;
     std::unique_ptr<TextureCache> m_textures;
+    std::unique_ptr<DeviceCaches> m_caches;
 
     uint32_t m_framebuffer = 0;
     std::vector<Objects::AutoPtr<ATarget>> m_colourTargets;

@@ -5,6 +5,7 @@
 #include "AVertexBuffer.h"
 #include "ContextLock.h"
 #include "GLFunctions.h"
+#include "RenderItem.h"
 #include "SimpleMesh.h"
 
 namespace Grafo::Devices {
@@ -25,19 +26,31 @@ Objects::AutoPtr<SimpleMesh> QuadAt(float depth)
         new SimpleMesh(PRIMITIVE_TRIANGLESTRIP, AVertexBuffer::Create(format, 4, v), nullptr, Objects::SBox3()));
 }
 
+Objects::AutoPtr<SimpleMesh> Quad(float depth)
+{
+    static Objects::AutoPtr<SimpleMesh>* nearQuad = new Objects::AutoPtr<SimpleMesh>(QuadAt(0.0f));
+    static Objects::AutoPtr<SimpleMesh>* farQuad = new Objects::AutoPtr<SimpleMesh>(QuadAt(1.0f));
+    if (depth == 0.0f)
+        return *nearQuad;
+    if (depth == 1.0f)
+        return *farQuad;
+    return QuadAt(depth);
+}
+
 } // namespace
 
 void Drawing::ScreenQuad(ADrawContext* context, float depth)
 {
     ContextLock lock;
-    static Objects::AutoPtr<SimpleMesh>* nearQuad = new Objects::AutoPtr<SimpleMesh>(QuadAt(0.0f));
-    static Objects::AutoPtr<SimpleMesh>* farQuad = new Objects::AutoPtr<SimpleMesh>(QuadAt(1.0f));
-    if (depth == 0.0f)
-        (*nearQuad)->Draw(context);
-    else if (depth == 1.0f)
-        (*farQuad)->Draw(context);
-    else
-        QuadAt(depth)->Draw(context);
+    Quad(depth)->Draw(context);
+}
+
+void Drawing::ScreenQuad(ADrawContext* context, bool, EffectInstance* instance, float depth, bool)
+{
+    if (!context)
+        return;
+    ContextLock lock;
+    RenderItem::DrawWith(*context, instance, Quad(depth).get());
 }
 
 } // namespace Grafo::Devices

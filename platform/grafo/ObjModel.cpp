@@ -42,12 +42,14 @@ HandlerSlot& Slot()
     return *slot;
 }
 
-void Report(const wchar_t* kind, const std::wstring& message, const std::wstring& detail)
+void Report(const wchar_t* kind, const std::wstring& message, const std::wstring& detail,
+            const std::wstring& detail2 = std::wstring())
 {
     HandlerSlot& slot = Slot();
     std::lock_guard<std::mutex> lock(slot.mutex);
     try {
-        slot.handler->HandleError(kind, message.c_str(), detail.empty() ? nullptr : detail.c_str(), nullptr);
+        slot.handler->HandleError(kind, message.c_str(), detail.empty() ? nullptr : detail.c_str(),
+                                    detail2.empty() ? nullptr : detail2.c_str());
     } catch (...) {
         // A failing handler must not take the caller down.
     }
@@ -77,6 +79,11 @@ void ObjModel::Warning(const std::wstring& message, const std::wstring& detail)
 void ObjModel::Error(const std::wstring& message, const std::wstring& detail)
 {
     Report(L"Error: ", message, detail);
+}
+
+void ObjModel::Error(const std::wstring& message, const std::wstring& detail1, const std::wstring& detail2)
+{
+    Report(L"Error: ", message, detail1, detail2);
 }
 
 ClassFactory& ObjModel::Factory()

@@ -21,6 +21,9 @@ public:
 
     static void Warning(const std::wstring& message, const std::wstring& detail = std::wstring());
     static void Error(const std::wstring& message, const std::wstring& detail = std::wstring());
+    // An error with two detail lines (for example what was compiled, and
+    // the driver's log).
+    static void Error(const std::wstring& message, const std::wstring& detail1, const std::wstring& detail2);
 
     static ClassFactory& Factory();
 };

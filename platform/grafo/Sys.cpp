@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "DeviceCaches.h"
 #include "FileHandler.h"
 #include "GLRuntime.h"
 #include "IImageHandler.h"
@@ -37,7 +38,7 @@ bool Sys::Initialize()
 void Sys::Shutdown()
 {
     if (AVirtualDevice* device = AVirtualDevice::Current())
-        device->Textures().Clear();
+        device->Caches().Clear();
     detail::GLRuntime::Stop();
 }
 

@@ -1,0 +1,107 @@
+#include "APipeline.h"
+
+#include "ADrawContext.h"
+#include "ARenderList.h"
+#include "ContextLock.h"
+#include "GeometryNode.h"
+#include "GroupNode.h"
+
+namespace Grafo::Graphics {
+
+namespace {
+
+constexpr size_t kMaxDepth = 256;
+
+} // namespace
+
+void APipeline::Run(Devices::ADrawContext& context, TraversalState* state, Objects::IWorld* world)
+{
+    if (!world || !m_agents)
+        return;
+    Devices::ContextLock lock;
+    // The list may be replaced by an agent during the run; it stays alive.
+    Objects::AutoPtr<ListOfAgents> agents = m_agents;
+    m_running.clear();
+    for (int i = 0; i < agents->Count(); ++i)
+        m_running.push_back(agents->Agent(i));
+    for (AAgent* a : m_running)
+        a->BeginPass(context, world, true);
+    m_baseOverride = context.OverrideEffectInstance();
+    Objects::AutoPtr<TraversalState> root(state ? state : TraversalState::NewTraversalState());
+    Walk(context, world, *root, 0);
+    for (AAgent* a : m_running)
+        a->EndPass(context);
+    context.SetOverrideEffectInstance(m_baseOverride.get());
+    m_baseOverride = nullptr;
+    m_running.clear();
+}
+
+TraversalState* APipeline::StateAt(size_t depth)
+{
+    if (m_states.size() <= depth)
+        m_states.resize(depth + 1);
+    // A state that somebody kept (an agent took a reference) is left to them.
+    if (!m_states[depth] || m_states[depth]->RefCount() > 1)
+        m_states[depth] = TraversalState::NewTraversalState();
+    return m_states[depth].get();
+}
+
+void APipeline::Walk(Devices::ADrawContext& context, Objects::IWorld* world, const TraversalState& parent,
+                     size_t depth)
+{
+    // A world that holds itself (through groups) would never end.
+    if (depth > kMaxDepth)
+        return;
+    if (auto* list = dynamic_cast<ARenderList*>(world)) {
+        if (ARenderList* always = list->NoCullingItemsIfAny()) {
+            const ARenderList::Snapshot first = always->Items();
+            for (const auto& node : *first)
+                VisitNode(context, node.get(), parent, depth, true);
+        }
+        const ARenderList::Snapshot items = list->Items();
+        for (const auto& node : *items)
+            VisitNode(context, node.get(), parent, depth, false);
+        return;
+    }
+    Objects::AutoPtr<Objects::IWorldIterator> it = world->NewIterator();
+    if (!it)
+        return;
+    while (ARenderNode* node = it->Next())
+        VisitNode(context, node, parent, depth, false);
+}
+
+void APipeline::VisitNode(Devices::ADrawContext& context, ARenderNode* node, const TraversalState& parent,
+                          size_t depth, bool noCulling)
+{
+    TraversalState* state = StateAt(depth);
+    // Deeper levels may reallocate the state table; the state stays put.
+    Objects::AutoPtr<TraversalState> hold(state);
+    state->Enter(node, parent, noCulling);
+    Objects::IWorldIterator* iterator = nullptr;
+    auto* geometry = dynamic_cast<GeometryNode*>(node);
+    if (geometry) {
+        state->AddItem(geometry->RenderItem());
+        geometry->RealizeNode(context, *state, &iterator);
+    }
+    context.SetOverrideEffectInstance(m_baseOverride.get());
+    for (AAgent* a : m_running)
+        if (a->Visit(context, state, &iterator) == AGENT_LEAVE_OUT)
+            return;
+    if (!geometry)
+        if (auto* group = dynamic_cast<GroupNode*>(node))
+            if (Objects::IWorld* below = group->World())
+                Walk(context, below, *state, depth + 1);
+}
+
+const Objects::Name* APipeline::ClassName() const
+{
+    static const Objects::Name* name = Objects::Intern(L"APipeline");
+    return name;
+}
+
+Objects::AObject* APipeline::GetInterface(const Objects::Name* name)
+{
+    return name == APipeline::ClassName() ? this : Objects::AObject::GetInterface(name);
+}
+
+} // namespace Grafo::Graphics
