@@ -772,8 +772,11 @@ private:
     }
 
     // True when moving m onto s would turn one of m's triangles (those not
-    // holding s) over the plane through its opposite edge, perpendicular to
-    // the triangle.
+    // holding s) over, flatten it, or tilt it by more than 60 degrees: the
+    // triangle's normals before and after must have a cosine of at least
+    // one half. A flat triangle has no side left to keep, and every later
+    // move would pass a test of sides unnoticed; tilts close to a right
+    // angle turn a surface over in a few steps, each of which keeps its side.
     bool foldsOver(unsigned int m, unsigned int s) const
     {
         const Vec<3, double>& pm = m_positions[m];
@@ -784,12 +787,12 @@ private:
             const unsigned int o1 = m_work[j], o2 = m_work[k];
             if (o1 == s || o2 == s) continue;
             const Vec<3, double>& p1 = m_positions[o1];
-            const Vec<3, double>& p2 = m_positions[o2];
-            const Vec<3, double> e = p2 - p1;
-            const Vec<3, double> n = cross(e, pm - p1);
-            const Vec<3, double> M = cross(e, n);
-            const double t = -dot(M, p1);
-            if (!((dot(M, ps) + t) * (dot(M, pm) + t) >= 0)) return true;
+            const Vec<3, double> e = m_positions[o2] - p1;
+            const Vec<3, double> before = cross(e, pm - p1);
+            const Vec<3, double> after = cross(e, ps - p1);
+            const double d = dot(before, after);
+            // Not a number refuses too.
+            if (!(d > 0) || !(4 * d * d >= dot(before, before) * dot(after, after))) return true;
         }
         return false;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Quadric.h"
@@ -179,6 +180,87 @@ TEST(TriangleMeshSimplifier, DegenerateAndUnusedVerticesLeaveTheOutput)
 
 namespace {
 
+// A height field over a grid of w x h vertices: vertex (i, j) at (i, -j,
+// z(i, j)), each cell (a, b over c, d) split into (a, c, d) and (a, d, b),
+// both facing up.
+template <typename Height>
+void makeHeightField(TriangleMesh& m, int w, int h, Height z)
+{
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) m.positions.push_back(Vec3d(i, -j, z(i, j)));
+    for (int j = 0; j + 1 < h; ++j)
+        for (int i = 0; i + 1 < w; ++i) {
+            const unsigned int a = j * w + i, b = a + 1, c = a + w, d = c + 1;
+            for (unsigned int k : {a, c, d, a, d, b}) m.indices.push_back(k);
+        }
+}
+
+// Every triangle of a simplified height field faces up, and together they
+// cover the grid's domain once: no triangle turned over or flattened to
+// nothing, no part covered twice.
+void expectCoversTheDomainOnce(const TriangleMesh& out, double domainArea, const std::string& what)
+{
+    double area = 0;
+    int down = 0;
+    for (uint64_t t = 0; t < out.indices.size() / 3; ++t) {
+        const double a = signedArea(out, t);
+        if (a < 0) ++down;
+        area += std::fabs(a);
+    }
+    EXPECT_EQ(down, 0) << what;
+    EXPECT_NEAR(area, domainArea, 1e-9 * domainArea) << what;
+}
+
+// A terrain like a DEM tile: long slopes, ridges and noise from cell to cell.
+double demHeight(int i, int j)
+{
+    uint32_t h = uint32_t(i) * 73856093u ^ uint32_t(j) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    const double noise = (h & 0xFFFF) / 65536.0 - 0.5;
+    return 6 * std::sin(i * 0.07) * std::cos(j * 0.05) + 1.5 * std::sin((i + j) * 0.21) + 0.3 * noise;
+}
+
+} // namespace
+
+TEST(TriangleMeshSimplifier, NoTriangleIsFlattenedOrTurned)
+{
+    // Collapsing onto the line of a neighbour's opposite edge flattens that
+    // triangle to nothing; a flat triangle has no side to keep, so later
+    // moves would turn it over unnoticed.
+    const int rows[5][5] = {{0, 0, 1, 1, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+    TriangleMesh in, out;
+    makeHeightField(in, 5, 5, [&](int i, int j) { return double(rows[j][i]); });
+    ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, 0.0, out));
+    expectCoversTheDomainOnce(out, 16, "5 x 5 grid");
+}
+
+TEST(TriangleMeshSimplifier, HeightFieldsStayHeightFields)
+{
+    // From hardly simplified to as far as the refusals allow (a tenth of
+    // the triangles is about 5 for the DEM).
+    const struct {
+        const char* name;
+        double (*height)(int, int);
+        std::vector<double> bounds;
+    } terrains[] = {
+        {"dem", demHeight, {0.01, 0.1, 0.5, 2, 5, 1e9}},
+        {"steps", [](int i, int j) { return double((i / 7 + j / 5) % 3); }, {0, 0.5, 5, 1e9}},
+        {"hills", [](int i, int j) { return 6 * std::sin(i * 0.3) * std::cos(j * 0.25); }, {0.01, 0.5, 1e9}},
+    };
+    for (const auto& terrain : terrains)
+        for (double bound : terrain.bounds) {
+            TriangleMesh in, out;
+            makeHeightField(in, 111, 111, terrain.height);
+            ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, bound, out));
+            EXPECT_LT(out.indices.size(), in.indices.size()) << terrain.name << " at " << bound;
+            expectCoversTheDomainOnce(out, 110.0 * 110.0, std::string(terrain.name) + " at " + std::to_string(bound));
+        }
+}
+
+namespace {
+
 // The collapse rules written out plainly, with an ordered set for the queue
 // and an ordered map for the edge table, as they are stated: the optimised
 // simplifier has to make exactly the same collapses.
@@ -244,12 +326,15 @@ bool plainSimplify(const TriangleMesh& in, double maxError, TriangleMesh& out)
             const unsigned int j = TriangleMeshTopology::NextCorner(c), k = TriangleMeshTopology::NextCorner(j);
             if (work[j] == s || work[k] == s) continue;
             const Vec3d& p1 = p[work[j]];
-            const Vec3d e = p[work[k]] - p1, d = p[m] - p1;
-            const Vec3d n(e.y * d.z - e.z * d.y, e.z * d.x - e.x * d.z, e.x * d.y - e.y * d.x);
-            const Vec3d M(e.y * n.z - e.z * n.y, e.z * n.x - e.x * n.z, e.x * n.y - e.y * n.x);
-            const double t = -(M.x * p1.x + M.y * p1.y + M.z * p1.z);
-            const auto side = [&](const Vec3d& x) { return M.x * x.x + M.y * x.y + M.z * x.z + t; };
-            if (!(side(p[s]) * side(p[m]) >= 0)) return true;
+            const auto normal = [&](const Vec3d& x) {
+                const Vec3d e = p[work[k]] - p1, d = x - p1;
+                return Vec3d(e.y * d.z - e.z * d.y, e.z * d.x - e.x * d.z, e.x * d.y - e.y * d.x);
+            };
+            const Vec3d before = normal(p[m]), after = normal(p[s]);
+            const auto dot = [](const Vec3d& a, const Vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+            // Refused unless the angle between the normals is below 60 degrees.
+            const double cosine = dot(before, after) / std::sqrt(dot(before, before) * dot(after, after));
+            if (!(dot(before, after) > 0) || !(cosine >= 0.5)) return true;
         }
         return false;
     };
