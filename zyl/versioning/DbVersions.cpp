@@ -384,13 +384,15 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message)
     }
     if (!written)
         return false;
-    if (m_git->WorkingTreeClean())
-        return true;
+    // Staging first and asking the index then costs one pass over the
+    // changed files; a status before the add would hash them twice.
     if (m_git->AddAll() != 0) {
         ZYL_LOG_ERROR(L"Git add failed.\n");
         return false;
     }
-    if (m_git->Commit(message) != 0) {
+    if (!m_git->HasStagedChanges())
+        return true;
+    if (m_git->CommitStaged(message) != 0) {
         ZYL_LOG_ERROR(L"Git commit failed.\n");
         return false;
     }

@@ -483,7 +483,7 @@ int GitInterface::Status(std::vector<std::wstring>& staged, std::vector<std::wst
     // Without rename detection a staged move is a removal and an addition,
     // each with one path. "-z": paths exactly as stored, NUL-terminated,
     // never quoted, so names with blanks, quotes or any letters arrive whole.
-    ChildProcess* child = CallGit({L"status", L"--porcelain", L"-z", L"--no-renames", L"--untracked-files=all"});
+    ChildProcess* child = CallGit({L"status", L"--porcelain", L"-z", L"--no-renames"});
     if (child)
         GitOutputParser::ReadStatusZ(ReadAll(child->output), staged, other);
     return EndGitCommand(child);
@@ -698,6 +698,26 @@ int GitInterface::ListUnmergedStages(const std::wstring& path, std::map<int, std
         blobs[stage] = A2W_SLOW(record.substr(blank1 + 1, blank2 - blank1 - 1));
     }
     return rc;
+}
+
+bool GitInterface::HasStagedChanges()
+{
+    ChildProcess* child = CallGit({L"diff", L"--cached", L"--quiet", L"--no-ext-diff", L"--"});
+    if (child) {
+        LineReader reader(child->output);
+        GitOutputParser::Drain(reader);
+    }
+    return EndGitCommand(child) != 0;
+}
+
+int GitInterface::CommitStaged(const wchar_t* message)
+{
+    std::vector<std::wstring> args = {L"commit", L"-q"};
+    if (HasText(message)) {
+        args.emplace_back(L"-m");
+        args.emplace_back(message);
+    }
+    return RunEchoed(args);
 }
 
 int GitInterface::MergeAbort()

@@ -100,6 +100,11 @@ public:
     // The blob ids of the merge stages (1 base, 2 ours, 3 theirs) of a path
     // left unmerged; stages that do not exist are absent.
     int ListUnmergedStages(const std::wstring& path, std::map<int, std::wstring>& blobs);
+    // True when the index holds changes against the current commit (also
+    // when git cannot tell).
+    bool HasStagedChanges();
+    // Commits what is staged ("commit" without "-a").
+    int CommitStaged(const wchar_t* message);
     // Ends a merge in progress, restoring the state before it.
     int MergeAbort();
     // Checks the branch out, discarding changes of tracked files.

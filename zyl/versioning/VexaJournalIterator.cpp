@@ -53,23 +53,45 @@ void VexaJournalIterator::Clear()
     // unchanged table costs one read.
     if (m_ids.empty())
         return;
-    // Exactly the ids that were read (as literal integers, in lists that
-    // keep each statement short): an id journalled meanwhile stays.
     const size_t kPerStatement = 2000;
+    const std::wstring journal = QuoteSqlIdentifier(m_journal);
+    // A savepoint, so that the clearing also works inside a caller's
+    // transaction (a switch empties journals in its own).
     try {
-        for (size_t from = 0; from < m_ids.size(); from += kPerStatement) {
-            std::wstring list;
-            for (size_t i = from; i < m_ids.size() && i < from + kPerStatement; ++i) {
-                if (!list.empty())
-                    list += L',';
-                list += std::to_wstring(m_ids[i]);
-            }
-            VexaSql::Exec(m_connection,
-                          L"DELETE FROM " + QuoteSqlIdentifier(m_journal) + L" WHERE id IN (" + list + L")");
-        }
+        VexaSql::Exec(m_connection, L"SAVEPOINT pvgit_clear");
     } catch (const VexaSqlError& e) {
         m_clearFailed = true;
         ZYL_LOG_ERROR(e.Message());
+        return;
+    }
+    try {
+        // Only triggers and Clear change a journal, and the ids read are all
+        // still in it: when it holds no more than those, one statement
+        // empties it. Otherwise exactly the ids read are deleted (as literal
+        // integers, in lists that keep each statement short), and an id
+        // journalled meanwhile stays for the next commit.
+        if (VexaSql::QueryInt(m_connection, L"SELECT count(*) FROM " + journal) ==
+            static_cast<int64_t>(m_ids.size())) {
+            VexaSql::Exec(m_connection, L"DELETE FROM " + journal);
+        } else {
+            for (size_t from = 0; from < m_ids.size(); from += kPerStatement) {
+                std::wstring list;
+                for (size_t i = from; i < m_ids.size() && i < from + kPerStatement; ++i) {
+                    if (!list.empty())
+                        list += L',';
+                    list += std::to_wstring(m_ids[i]);
+                }
+                VexaSql::Exec(m_connection, L"DELETE FROM " + journal + L" WHERE id IN (" + list + L")");
+            }
+        }
+        VexaSql::Exec(m_connection, L"RELEASE pvgit_clear");
+    } catch (const VexaSqlError& e) {
+        m_clearFailed = true;
+        ZYL_LOG_ERROR(e.Message());
+        try {
+            VexaSql::Exec(m_connection, L"ROLLBACK TO pvgit_clear; RELEASE pvgit_clear");
+        } catch (const VexaSqlError&) {
+        }
     }
 }
 

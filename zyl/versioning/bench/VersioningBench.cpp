@@ -143,6 +143,28 @@ void WriteFeatures(vexa::Database& db, int64_t first, int64_t last, const std::w
     c->Release();
 }
 
+// The script of the anchor: every feature file of the folder rewritten with
+// one word replaced (same length, so the files keep their sizes).
+void ScriptChange(const fs::path& folder, const std::string& from, const std::string& to)
+{
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string text;
+        {
+            FILE* f = std::fopen(entry.path().c_str(), "rb");
+            char buffer[65536];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+                text.append(buffer, n);
+            std::fclose(f);
+        }
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        FILE* f = std::fopen(entry.path().c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+}
+
 struct Model {
     TempFolder folder;
     std::wstring file;
@@ -185,11 +207,11 @@ void BM_Commit100kChangedFeatures(benchmark::State& state)
         bool ok = model.versions->CommitChanges(false, L"changed");
         double ours = Seconds(start);
 
-        // Anchor: a script changes the same feature files (written by the
-        // last commit, restored to their previous content), then add and commit.
+        // Anchor: a script changes the same feature files (the text of each
+        // changed feature altered, so that git meets new content as ours
+        // did), then add and commit.
         const fs::path classFolder = model.Tree() / "exploded" / "Buildings";
-        Git(model.Tree(), {"checkout", "HEAD~1", "--", "exploded"});
-        Git(model.Tree(), {"reset", "-q"});
+        ScriptChange(classFolder, "changed ", "anchord ");
         start = Clock::now();
         int rc = Git(model.Tree(), {"add", "-A"});
         rc |= Git(model.Tree(), {"commit", "-q", "-m", "anchor"});
