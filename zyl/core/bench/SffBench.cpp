@@ -1,14 +1,32 @@
-// Writing and reading a compressed ("SFZ0") tile of about 2 MB of mesh
-// records, against zlib's deflate and inflate (level 6) of the same record
-// bytes. Rates are bytes of the plain record stream per second.
+// Writing and reading compressed ("SFZ0") tiles against zlib level 6 on the
+// same bytes, at three tile sizes (the argument: meshes of 65 x 65 vertices
+// with their hierarchies, about 0.33, 1.3 and 5.3 MB of records).
+//
+// Each benchmark times both sides alternately in one run, one thread each,
+// by the thread's CPU time (the machine's other load stays out of both
+// figures): the tile writer (records, whole-body compression, output)
+// against zlib's deflate of the finished record bytes, and the tile reader
+// (a reader per tile: decompression, records, callbacks) against zlib's
+// inflate of the same compressed file into a ready buffer. Rates are bytes
+// of the plain record stream per second; counters give both rates, their
+// ratio (ours over zlib's), both compressed sizes and our page faults per
+// tile. Both sides' results are checked before timing and every iteration;
+// a mismatch aborts the run.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+#include <sys/resource.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <zlib.h>
 
+#include "bvh/bvh.h"
+#include "bvh/simple_primitive_iterator.h"
 #include "sff/sff_buff_is.h"
 #include "sff/sff_output_stream.h"
 #include "sff/sff_read_callback.h"
@@ -16,6 +34,24 @@
 #include "sff/sff_writer.h"
 
 namespace {
+
+// This thread's CPU time (user and system): the machine's other load does
+// not enter either side's figure.
+struct Clock {
+    using time_point = double;
+    static double now()
+    {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    }
+};
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "SffBench: %s\n", what);
+    std::abort();
+}
 
 class VectorSink : public sff_output_stream {
 public:
@@ -30,15 +66,18 @@ public:
 struct Mesh {
     std::vector<float> positions, normals, uv;
     std::vector<uint32_t> indices;
+    std::vector<unsigned char> nodes;
+    std::vector<uint32_t> primitives;
 };
 
-// Terrain-like grids with smooth heights and normals, as generated tiles hold.
-std::vector<Mesh> makeMeshes()
+// Terrain-like grids with smooth heights and normals and a hierarchy each,
+// as generated tiles hold.
+std::vector<Mesh> makeMeshes(int count)
 {
     std::vector<Mesh> meshes;
-    for (int m = 0; m < 10; ++m) {
+    const int n = 64;
+    for (int m = 0; m < count; ++m) {
         Mesh mesh;
-        const int n = 64;
         for (int y = 0; y <= n; ++y)
             for (int x = 0; x <= n; ++x) {
                 const float fx = m * 64.f + x, fy = float(y);
@@ -54,6 +93,13 @@ std::vector<Mesh> makeMeshes()
                 const uint32_t a = y * (n + 1) + x;
                 mesh.indices.insert(mesh.indices.end(), {a, a + 1, a + n + 2, a, a + n + 2, a + n + 1});
             }
+        vexa::bvh h;
+        const int32_t triangles = static_cast<int32_t>(mesh.indices.size() / 3);
+        h.build(vexa::simple_primitive_iterator(mesh.positions.data(), 12,
+                                                reinterpret_cast<const int32_t*>(mesh.indices.data()), triangles));
+        const unsigned char* nodes = reinterpret_cast<const unsigned char*>(h.nodes());
+        mesh.nodes.assign(nodes, nodes + sizeof(vexa::bvh_node) * h.node_count());
+        mesh.primitives.assign(h.primitives(), h.primitives() + h.primitive_count());
         meshes.push_back(std::move(mesh));
     }
     return meshes;
@@ -79,13 +125,110 @@ void writeTile(sff_writer& w, const std::vector<Mesh>& meshes)
         w.end_group();
         w.end_group();
     }
+    w.begin_spatial_index();
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        w.begin_object(i);
+        w.write_bvh_nodes(meshes[i].nodes.data(), static_cast<uint32_t>(meshes[i].nodes.size()));
+        w.write_bvh_primitives(meshes[i].primitives.data(), static_cast<uint32_t>(meshes[i].primitives.size()));
+        w.end_group();
+    }
+    w.end_group();
     w.end_group();
 }
 
+// What a reader must see of a tile: vertex, index, node byte and
+// primitive counts, and a checksum of a few values of each array.
+struct Summary {
+    uint64_t vertices = 0, indices = 0, nodeBytes = 0, primitives = 0;
+    double check = 0;
+    bool operator==(const Summary& o) const
+    {
+        return vertices == o.vertices && indices == o.indices && nodeBytes == o.nodeBytes &&
+               primitives == o.primitives && check == o.check;
+    }
+};
+
+struct Sink : sff_read_callback {
+    Summary s;
+    void positions(const float* p, uint32_t c) override
+    {
+        s.vertices += c;
+        if (c) s.check += p[0] + p[3 * uint64_t(c) - 1];
+    }
+    void indices(const uint32_t* v, uint32_t c) override
+    {
+        s.indices += c;
+        if (c) s.check += v[0] + v[c - 1];
+    }
+    void bvh_nodes(const void* d, uint32_t n) override
+    {
+        s.nodeBytes += n;
+        if (n) s.check += static_cast<const unsigned char*>(d)[n - 1];
+    }
+    void bvh_primitives(const uint32_t* v, uint32_t c) override
+    {
+        s.primitives += c;
+        if (c) s.check += v[c - 1];
+    }
+};
+
+Summary expected(const std::vector<Mesh>& meshes)
+{
+    Summary s;
+    for (const Mesh& m : meshes) {
+        s.vertices += m.positions.size() / 3;
+        s.check += m.positions.front() + m.positions.back();
+        s.indices += m.indices.size();
+        s.check += m.indices.front() + m.indices.back();
+    }
+    for (const Mesh& m : meshes) {
+        s.nodeBytes += m.nodes.size();
+        s.check += m.nodes.back();
+        s.primitives += m.primitives.size();
+        s.check += m.primitives.back();
+    }
+    return s;
+}
+
+// zlib level 6 of the plain record bytes; the stream's length.
+size_t zlibDeflate(const std::vector<unsigned char>& plain, std::vector<unsigned char>& out)
+{
+    z_stream zs{};
+    if (deflateInit(&zs, 6) != Z_OK) fail("deflateInit failed");
+    zs.next_in = const_cast<unsigned char*>(plain.data());
+    zs.avail_in = static_cast<uInt>(plain.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    const size_t n = zs.total_out;
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END) fail("zlib deflate did not finish");
+    return n;
+}
+
+// zlib's inflate of a whole stream into out; checks the size.
+void zlibInflate(const unsigned char* z, size_t n, std::vector<unsigned char>& out)
+{
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) fail("inflateInit failed");
+    zs.next_in = const_cast<unsigned char*>(z);
+    zs.avail_in = static_cast<uInt>(n);
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&zs, Z_FINISH);
+    const size_t got = zs.total_out;
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END || got != out.size()) fail("zlib inflate did not give the plain bytes");
+}
+
 struct Fixture {
-    std::vector<Mesh> meshes = makeMeshes();
-    std::vector<unsigned char> plain, packed;
-    Fixture()
+    std::vector<Mesh> meshes;
+    Summary summary;
+    std::vector<unsigned char> plain;  // record bytes, without the magic
+    std::vector<unsigned char> packed; // the writer's compressed file
+    size_t zlibSize = 0;
+
+    explicit Fixture(int meshCount) : meshes(makeMeshes(meshCount)), summary(expected(meshes))
     {
         VectorSink a, b;
         {
@@ -98,90 +241,112 @@ struct Fixture {
         }
         plain.assign(a.bytes.begin() + 4, a.bytes.end());
         packed = b.bytes;
+        // Both sides must produce the same, valid result.
+        std::vector<unsigned char> back(plain.size());
+        zlibInflate(packed.data() + 4, packed.size() - 4, back);
+        if (back != plain) fail("the writer's stream does not inflate to the plain records");
+        std::vector<unsigned char> z(compressBound(plain.size()));
+        zlibSize = zlibDeflate(plain, z);
+        zlibInflate(z.data(), zlibSize, back);
+        if (back != plain) fail("zlib's stream does not inflate to the plain records");
+        Sink sink;
+        sff_buff_is in(packed.data(), packed.size());
+        sff_reader reader(&in);
+        reader.read(sink);
+        if (!(sink.s == summary)) fail("the reader did not deliver the tile");
     }
 };
 
-const Fixture& fixture()
+const Fixture& fixture(int meshes)
 {
-    static const Fixture f;
-    return f;
+    static std::vector<std::unique_ptr<Fixture>> all(64);
+    if (meshes < 1 || meshes >= 64) fail("mesh count out of range");
+    if (!all[meshes]) all[meshes] = std::make_unique<Fixture>(meshes);
+    return *all[meshes];
 }
 
-struct Sink : sff_read_callback {
-    uint64_t n = 0;
-    void positions(const float* p, uint32_t c) override { n += c + static_cast<uint64_t>(p[0]); }
-    void indices(const uint32_t* v, uint32_t c) override { n += c + v[0]; }
-};
-
-void BM_SffWriteCompressed(benchmark::State& state)
+double seconds(double a, double b)
 {
-    const Fixture& f = fixture();
+    return b - a;
+}
+
+long pageFaults()
+{
+    rusage r;
+    getrusage(RUSAGE_THREAD, &r);
+    return r.ru_minflt;
+}
+
+// faults: page faults of our side, per iteration (memory is recycled
+// between tiles, so there should be next to none).
+void report(benchmark::State& state, const Fixture& f, double ours, double zlib, long faults)
+{
+    state.counters["faults"] = double(faults) / double(state.iterations());
+    const double mb = double(f.plain.size()) * double(state.iterations()) / 1e6;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.plain.size()));
+    state.counters["ours_MBps"] = mb / ours;
+    state.counters["zlib_MBps"] = mb / zlib;
+    state.counters["ratio"] = zlib / ours;
+    state.counters["plain_bytes"] = double(f.plain.size());
+    state.counters["ours_bytes"] = double(f.packed.size() - 4);
+    state.counters["zlib_bytes"] = double(f.zlibSize);
+    state.counters["size_ratio"] = double(f.packed.size() - 4) / double(f.zlibSize);
+}
+
+void BM_SffWriteVsZlib(benchmark::State& state)
+{
+    const Fixture& f = fixture(static_cast<int>(state.range(0)));
     VectorSink sink;
     sink.bytes.reserve(f.packed.size() * 2);
+    std::vector<unsigned char> z(compressBound(f.plain.size()));
+    double ours = 0, zlib = 0;
+    long faults = 0;
     for (auto _ : state) {
         sink.bytes.clear();
+        const long f0 = pageFaults();
+        const auto t0 = Clock::now();
         {
             sff_writer w(&sink, true);
             writeTile(w, f.meshes);
         }
-        benchmark::DoNotOptimize(sink.bytes.data());
+        const auto t1 = Clock::now();
+        faults += pageFaults() - f0;
+        const size_t n = zlibDeflate(f.plain, z);
+        const auto t2 = Clock::now();
+        if (sink.bytes != f.packed) fail("the writer's output changed between runs");
+        if (n != f.zlibSize) fail("zlib's output changed between runs");
+        ours += seconds(t0, t1);
+        zlib += seconds(t1, t2);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.plain.size()));
-    state.counters["plain_bytes"] = double(f.plain.size());
-    state.counters["packed_bytes"] = double(f.packed.size());
+    report(state, f, ours, zlib, faults);
 }
-BENCHMARK(BM_SffWriteCompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SffWriteVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ZlibDeflateLevel6(benchmark::State& state)
+void BM_SffReadVsZlib(benchmark::State& state)
 {
-    const Fixture& f = fixture();
-    std::vector<unsigned char> out(compressBound(f.plain.size()));
-    for (auto _ : state) {
-        z_stream zs{};
-        deflateInit(&zs, 6);
-        zs.next_in = const_cast<unsigned char*>(f.plain.data());
-        zs.avail_in = static_cast<uInt>(f.plain.size());
-        zs.next_out = out.data();
-        zs.avail_out = static_cast<uInt>(out.size());
-        deflate(&zs, Z_FINISH);
-        deflateEnd(&zs);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.plain.size()));
-}
-BENCHMARK(BM_ZlibDeflateLevel6)->Unit(benchmark::kMillisecond);
-
-void BM_SffReadCompressed(benchmark::State& state)
-{
-    const Fixture& f = fixture();
-    sff_buff_is in(f.packed.data(), f.packed.size());
-    sff_reader reader(&in);
+    const Fixture& f = fixture(static_cast<int>(state.range(0)));
+    std::vector<unsigned char> out(f.plain.size());
+    double ours = 0, zlib = 0;
+    long faults = 0;
     for (auto _ : state) {
         Sink sink;
-        reader.read(sink);
-        benchmark::DoNotOptimize(sink.n);
+        const long f0 = pageFaults();
+        const auto t0 = Clock::now();
+        {
+            sff_buff_is in(f.packed.data(), f.packed.size());
+            sff_reader reader(&in);
+            reader.read(sink);
+        }
+        const auto t1 = Clock::now();
+        faults += pageFaults() - f0;
+        zlibInflate(f.packed.data() + 4, f.packed.size() - 4, out);
+        const auto t2 = Clock::now();
+        if (!(sink.s == f.summary)) fail("the reader did not deliver the tile");
+        ours += seconds(t0, t1);
+        zlib += seconds(t1, t2);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.plain.size()));
+    report(state, f, ours, zlib, faults);
 }
-BENCHMARK(BM_SffReadCompressed)->Unit(benchmark::kMillisecond);
-
-void BM_ZlibInflate(benchmark::State& state)
-{
-    const Fixture& f = fixture();
-    std::vector<unsigned char> out(f.plain.size());
-    for (auto _ : state) {
-        z_stream zs{};
-        inflateInit(&zs);
-        zs.next_in = const_cast<unsigned char*>(f.packed.data() + 4);
-        zs.avail_in = static_cast<uInt>(f.packed.size() - 4);
-        zs.next_out = out.data();
-        zs.avail_out = static_cast<uInt>(out.size());
-        inflate(&zs, Z_FINISH);
-        inflateEnd(&zs);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.plain.size()));
-}
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SffReadVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

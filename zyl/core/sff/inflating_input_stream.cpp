@@ -4,19 +4,59 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
+#include "sff_buff_is.h"
+#include "sff_byte_buffer.h"
+
 namespace {
+
 constexpr unsigned kChunk = 65536;
+// A whole body may take this many times its compressed size, and always
+// 1 MiB, before it counts as too large to decompress at once. Tiles of
+// meshes and DXT textures take 1.5 to 5 times; a stream of one repeated
+// byte takes up to 1032 times.
+constexpr uint64_t kMaxRatio = 64;
+constexpr uint64_t kMinWhole = uint64_t(1) << 20;
+
+// One decompressor per thread, kept for the thread's life (trivially
+// destructible pointer, freed by the reaper at thread exit).
+thread_local libdeflate_decompressor* t_decompressor = nullptr;
+struct DecompressorReaper {
+    ~DecompressorReaper()
+    {
+        libdeflate_free_decompressor(t_decompressor);
+        t_decompressor = nullptr;
+    }
+};
+thread_local DecompressorReaper t_decompressorReaper;
+
+libdeflate_decompressor* threadDecompressor()
+{
+    if (!t_decompressor) {
+        (void)&t_decompressorReaper;
+        t_decompressor = libdeflate_alloc_decompressor();
+    }
+    return t_decompressor;
 }
+
+} // namespace
 
 struct inflating_input_stream::state {
     z_stream zs{};
     bool live = false;  // inflateInit succeeded and no inflateEnd since
     bool ended = false; // the end of the compressed stream was reached
+    bool started = false; // bytes were taken from the source
+    uint64_t wholeLimit = 0;
+    // Compressed bytes taken from the source ahead of zlib: in packed, or
+    // borrowed from a memory source. zlib consumes them before reading on.
+    sff_byte_buffer packed;
+    const unsigned char* pending = nullptr;
+    uint64_t pendingSize = 0;
+    sff_byte_buffer body; // decompressed whole
     unsigned char in[kChunk];
     unsigned char window[kChunk];
-
     void end()
     {
         if (live) inflateEnd(&zs);
@@ -31,9 +71,10 @@ struct inflating_input_stream::state {
     }
 };
 
-inflating_input_stream::inflating_input_stream(sff_input_stream* source)
+inflating_input_stream::inflating_input_stream(sff_input_stream* source, uint64_t wholeLimit)
     : m_state(new state), m_source(source)
 {
+    m_state->wholeLimit = wholeLimit;
     m_state->init();
 }
 
@@ -44,14 +85,81 @@ inflating_input_stream::~inflating_input_stream()
 
 void inflating_input_stream::rewind()
 {
-    m_state->end();
+    state& s = *m_state;
+    s.end();
     m_windowPos = m_windowFill = 0;
-    m_state->init();
+    s.pending = nullptr;
+    s.pendingSize = 0;
+    s.packed.set_size(0);
+    s.body.set_size(0);
+    s.started = false;
+    s.init();
 }
 
 bool inflating_input_stream::finished() const
 {
     return m_state->ended;
+}
+
+// Takes the rest of the source into pending (borrowed from a memory source,
+// read into packed otherwise); false when it is larger than the limit, with
+// what was read kept pending.
+bool inflating_input_stream::gather()
+{
+    state& s = *m_state;
+    s.started = true;
+    if (auto* memory = dynamic_cast<sff_buff_is*>(m_source)) {
+        s.pending = memory->take_rest(&s.pendingSize);
+        return s.pendingSize <= s.wholeLimit;
+    }
+    sff_byte_buffer& b = s.packed;
+    for (;;) {
+        if (b.size() == b.capacity()) b.reserve(std::max<uint64_t>(2 * b.capacity(), 4 * uint64_t(kChunk)));
+        const uint64_t got = m_source->read(b.data() + b.size(), b.capacity() - b.size());
+        b.set_size(b.size() + got);
+        s.pending = b.data();
+        s.pendingSize = b.size();
+        if (got == 0) return true;
+        if (b.size() > s.wholeLimit) return false;
+    }
+}
+
+bool inflating_input_stream::inflate_whole(const unsigned char** body, uint64_t* size)
+{
+    state& s = *m_state;
+    if (s.started || !s.live) return false;
+    if (!gather()) return false;
+    libdeflate_decompressor* decompressor = threadDecompressor();
+    if (!decompressor) return false;
+    const uint64_t packed = s.pendingSize;
+    const uint64_t cap = std::min(s.wholeLimit, std::max(kMinWhole, kMaxRatio * packed));
+    // The body size is not stored: start from a generous guess and grow,
+    // decompressing again, until it fits or reaches the cap.
+    uint64_t room = std::min(cap, std::max<uint64_t>(kChunk, 4 * packed));
+    static const unsigned char kNothing = 0;
+    for (;;) {
+        s.body.reserve(std::max<uint64_t>(room, 1));
+        size_t produced = 0;
+        const libdeflate_result r =
+            libdeflate_zlib_decompress(decompressor, s.pendingSize ? s.pending : &kNothing,
+                                       static_cast<size_t>(s.pendingSize), s.body.data(), static_cast<size_t>(room),
+                                       &produced);
+        if (r == LIBDEFLATE_SUCCESS) {
+            s.body.set_size(produced);
+            s.ended = true;
+            s.pending = nullptr;
+            s.pendingSize = 0;
+            *body = s.body.data();
+            *size = s.body.size();
+            return true;
+        }
+        if (r != LIBDEFLATE_INSUFFICIENT_SPACE || room >= cap) break;
+        room = std::min(cap, 4 * room);
+    }
+    // Too large, or data libdeflate refuses: zlib reads it from the start
+    // and reports its failure where it lies.
+    if (s.body.capacity() > sff_byte_buffer::keep_limit) s.body.release();
+    return false;
 }
 
 // One inflate step into [out, out + space); returns the bytes produced.
@@ -88,6 +196,7 @@ static uint64_t inflateInto(z_stream& zs, bool& live, bool& ended, unsigned char
 uint64_t inflating_input_stream::read(void* destination, uint64_t maxLength)
 {
     state& s = *m_state;
+    s.started = true;
     unsigned char* out = static_cast<unsigned char*>(destination);
     uint64_t delivered = 0;
     while (delivered < maxLength) {
@@ -101,10 +210,19 @@ uint64_t inflating_input_stream::read(void* destination, uint64_t maxLength)
         if (s.ended) break;
         if (!s.live) throw std::runtime_error("Inflate error.");
         if (s.zs.avail_in == 0) {
-            const uint64_t got = m_source->read(s.in, kChunk);
-            if (got == 0) break;
-            s.zs.next_in = s.in;
-            s.zs.avail_in = static_cast<uInt>(got);
+            if (s.pendingSize) {
+                // Bytes gathered for a whole decompression that declined.
+                const uint64_t slice = std::min<uint64_t>(s.pendingSize, 1u << 30);
+                s.zs.next_in = const_cast<unsigned char*>(s.pending);
+                s.zs.avail_in = static_cast<uInt>(slice);
+                s.pending += slice;
+                s.pendingSize -= slice;
+            } else {
+                const uint64_t got = m_source->read(s.in, kChunk);
+                if (got == 0) break;
+                s.zs.next_in = s.in;
+                s.zs.avail_in = static_cast<uInt>(got);
+            }
         }
         const uint64_t wanted = maxLength - delivered;
         if (wanted >= kChunk) {

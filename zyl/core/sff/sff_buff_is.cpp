@@ -20,3 +20,11 @@ uint64_t sff_buff_is::read(void* destination, uint64_t maxLength)
     m_position += n;
     return n;
 }
+
+const unsigned char* sff_buff_is::take_rest(uint64_t* size)
+{
+    const unsigned char* rest = m_data + m_position;
+    *size = m_size - m_position;
+    m_position = m_size;
+    return rest;
+}

@@ -52,7 +52,10 @@ sff_reader::block::~block()
     std::free(data);
 }
 
-sff_reader::sff_reader(sff_input_stream* in) : m_buffer(alignedAlloc(kBufferSize)), m_in(in)
+sff_reader::sff_reader(sff_input_stream* in, uint64_t wholeLimit)
+    : m_buffer(alignedAlloc(kBufferSize)), m_data(m_buffer), m_in(in),
+      // Offsets into a whole body are 32-bit.
+      m_wholeLimit(std::min<uint64_t>(wholeLimit, UINT32_MAX))
 {
 }
 
@@ -62,10 +65,18 @@ sff_reader::~sff_reader()
     std::free(m_buffer);
 }
 
+// Reads from the source into the read buffer; a whole body, read in place,
+// has no source behind it.
+uint64_t sff_reader::pull(unsigned char* to, uint64_t n)
+{
+    return m_source ? m_source->read(to, n) : 0;
+}
+
 void sff_reader::refill()
 {
     m_pos = 0;
-    m_end = static_cast<uint32_t>(m_source->read(m_buffer, kBufferSize));
+    m_data = m_buffer;
+    m_end = static_cast<uint32_t>(pull(m_buffer, kBufferSize));
 }
 
 unsigned sff_reader::next_byte()
@@ -74,7 +85,7 @@ unsigned sff_reader::next_byte()
         refill();
         if (m_end == 0) invalidStream();
     }
-    return m_buffer[m_pos++];
+    return m_data[m_pos++];
 }
 
 uint32_t sff_reader::read_varint32()
@@ -102,7 +113,7 @@ uint64_t sff_reader::read_varint64()
 const unsigned char* sff_reader::take(uint32_t n)
 {
     if (m_end - m_pos >= n) {
-        const unsigned char* p = m_buffer + m_pos;
+        const unsigned char* p = m_data + m_pos;
         m_pos += n;
         return p;
     }
@@ -111,13 +122,13 @@ const unsigned char* sff_reader::take(uint32_t n)
     // length read from the file.
     uint64_t filled = m_end - m_pos;
     m_gather.reserve(std::min<uint64_t>(n, std::max<uint64_t>(2 * filled, 2 * kBufferSize)), 0);
-    std::memcpy(m_gather.data, m_buffer + m_pos, static_cast<size_t>(filled));
+    std::memcpy(m_gather.data, m_data + m_pos, static_cast<size_t>(filled));
     m_pos = m_end = 0;
     while (filled < n) {
         if (filled == m_gather.capacity)
             m_gather.reserve(std::min<uint64_t>(n, 2 * m_gather.capacity), filled);
         const uint64_t want = std::min<uint64_t>(m_gather.capacity, n) - filled;
-        const uint64_t got = m_source->read(m_gather.data + filled, want);
+        const uint64_t got = pull(m_gather.data + filled, want);
         if (got == 0) invalidStream();
         filled += got;
     }
@@ -180,14 +191,24 @@ void sff_reader::read(sff_read_callback& cb)
     } else if (std::memcmp(magic, "SFZ0", 4) == 0) {
         delete m_inflater;
         m_inflater = nullptr;
-        m_inflater = new inflating_input_stream(m_in);
+        m_inflater = new inflating_input_stream(m_in, m_wholeLimit);
         m_source = m_inflater;
     } else {
         throw std::runtime_error("Invalid SFF file");
     }
 
     std::vector<std::pair<uint32_t, uint64_t>> groups;
-    refill();
+    const unsigned char* body = nullptr;
+    uint64_t bodySize = 0;
+    if (m_inflater && m_inflater->inflate_whole(&body, &bodySize)) {
+        // Records are handed out from the decompressed body in place.
+        m_source = nullptr;
+        m_data = body;
+        m_pos = 0;
+        m_end = static_cast<uint32_t>(bodySize);
+    } else {
+        refill();
+    }
     while (m_pos < m_end) {
         const uint32_t type = read_varint32();
         const uint32_t tag = read_varint32();

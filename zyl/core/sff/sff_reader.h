@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "pvcore_export.h"
+#include "sff_limits.h"
 
 class sff_input_stream;
 class sff_read_callback;
@@ -13,16 +14,23 @@ class inflating_input_stream;
 // std::runtime_error: "Invalid SFF file" (short file, unknown magic),
 // "Invalid SFF stream!" (data ending inside a record, an end of group with
 // no group open, groups still open at the end of the data, groups nested
-// deeper than sff_max_group_depth (sff_limits.h), a compressed
-// stream without its end, a packed array running past its record),
-// "Inflate error." (corrupt compressed data). Callbacks made before a failure stay made.
+// deeper than sff_max_group_depth, a compressed stream without its end, a
+// packed array running past its record), "Inflate error." (corrupt
+// compressed data). Callbacks made before a failure stay made.
+//
+// A compressed body of up to wholeLimit bytes (at most 4 GiB - 1) is
+// decompressed at once (libdeflate) and its records are handed out in
+// place; a larger one, or one that libdeflate refuses, streams through zlib
+// in 64 KiB chunks, so that failures are reported where they lie, after the
+// callbacks of the records before them (inflating_input_stream).
 //
 // Memory follows the data actually present: a record length is trusted
 // only as far as bytes arrive, so a hostile length costs at most about
-// twice the bytes that are really there.
+// twice the bytes that are really there; a whole body at most a fixed
+// multiple of its compressed size; open groups a fixed depth.
 class PVCORE_EXPORT sff_reader {
 public:
-    explicit sff_reader(sff_input_stream* in);
+    explicit sff_reader(sff_input_stream* in, uint64_t wholeLimit = sff_whole_body_limit);
     ~sff_reader();
 
     sff_reader(const sff_reader&) = delete;
@@ -40,6 +48,7 @@ private:
         ~block();
     };
 
+    uint64_t pull(unsigned char* to, uint64_t n);
     void refill();
     unsigned next_byte();
     uint32_t read_varint32();
@@ -51,10 +60,12 @@ private:
     block m_gather;
     block m_decode;
     block m_align;
-    unsigned char* m_buffer;
+    unsigned char* m_buffer;     // 64 KiB read buffer
+    const unsigned char* m_data; // the read buffer, or a whole body
     uint32_t m_pos = 0;
     uint32_t m_end = 0;
     sff_input_stream* m_in;
     inflating_input_stream* m_inflater = nullptr;
     sff_input_stream* m_source = nullptr;
+    uint64_t m_wholeLimit;
 };

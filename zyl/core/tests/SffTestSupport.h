@@ -11,6 +11,7 @@
 
 #include "sff/sff_output_stream.h"
 #include "sff/sff_read_callback.h"
+#include "sff/sff_writer.h"
 
 namespace sfftest {
 
@@ -94,5 +95,51 @@ private:
         return s;
     }
 };
+
+// A mesh-heavy tile used by several tests.
+inline void writeSampleTile(sff_writer& w, uint32_t vertices)
+{
+    std::vector<float> pos(3 * vertices), uv(2 * vertices);
+    std::vector<uint32_t> idx;
+    std::vector<unsigned char> col(4 * vertices);
+    for (uint32_t i = 0; i < vertices; ++i) {
+        pos[3 * i] = float(i % 97) * 0.5f;
+        pos[3 * i + 1] = float(i / 97) * 0.25f;
+        pos[3 * i + 2] = float((i * 7919) % 13);
+        uv[2 * i] = float(i % 5) / 4;
+        uv[2 * i + 1] = float(i % 3) / 2;
+        for (int k = 0; k < 4; ++k) col[4 * i + k] = static_cast<unsigned char>(i * (k + 1));
+    }
+    for (uint32_t i = 0; i + 2 < vertices; ++i) {
+        idx.push_back(i);
+        idx.push_back(i + 1);
+        idx.push_back(i + 2);
+    }
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1.f};
+    w.begin_model();
+    w.begin_object(7);
+    w.begin_object(0x123456789ull);
+    w.begin_mesh(0);
+    w.begin_material(0);
+    w.write_effect_name("Facade");
+    w.write_diffuse_color(color);
+    w.write_shininess(12.5f);
+    w.begin_texture(1);
+    w.write_texture_file("tex/wall.dds");
+    w.write_texture_address_mode_u(1);
+    w.write_texture_address_mode_v(3);
+    w.write_texture_blend_mode(2);
+    w.end_group();
+    w.end_group();
+    w.write_positions(pos.data(), vertices);
+    w.write_normals(pos.data(), vertices);
+    w.write_texcoords(uv.data(), vertices, 0);
+    w.write_colors(col.data(), vertices);
+    w.write_indices(idx.data(), static_cast<uint32_t>(idx.size()));
+    w.end_group();
+    w.end_group();
+    w.end_group();
+    w.end_group();
+}
 
 } // namespace sfftest
