@@ -30,17 +30,55 @@ const vexa::Row& DbDiffUpdater::Converted(const vexa::Row& row)
     return *m_scratchRow;
 }
 
+DbDiffUpdater::~DbDiffUpdater()
+{
+    if (m_table)
+        DbDiffUpdater::OnEndClass();
+}
+
 void DbDiffUpdater::OnFeature(int kind, const vexa::Row& row)
 {
     if (!m_table)
         return;
-    if (kind == RowAdded) {
-        if (!m_table->Insert(Converted(row), nullptr, false))
-            NoteRefusedWrite();
-    } else if (kind == RowRemoved) {
-        if (!m_table->Delete(row.ID()))
-            NoteRefusedWrite();
+    if (kind == RowRemoved) {
+        if (m_versionSchema) {
+            if (!m_table->Delete(row.ID()))
+                NoteRefusedWrite();
+        } else {
+            m_pendingRemovals.insert(row.ID());
+        }
+        return;
     }
+    if (kind != RowAdded)
+        return;
+    if (!m_versionSchema && m_pendingRemovals.erase(row.ID()) > 0) {
+        bool complete = true;
+        for (int c = 0; c < row.Def().ColumnCount() && complete; ++c)
+            complete = row.Get(c).IsValid();
+        if (complete) {
+            if (!m_table->Update(row, row.ID()))
+                NoteRefusedWrite();
+            return;
+        }
+        if (!m_table->Delete(row.ID())) {
+            NoteRefusedWrite();
+            return;
+        }
+    }
+    if (!m_table->Insert(Converted(row), nullptr, false))
+        NoteRefusedWrite();
+}
+
+void DbDiffUpdater::OnEndClass()
+{
+    if (m_table) {
+        for (int64_t id : m_pendingRemovals) {
+            if (!m_table->Delete(id))
+                NoteRefusedWrite();
+        }
+    }
+    m_pendingRemovals.clear();
+    DbDiffCallbackBase::OnEndClass();
 }
 
 } // namespace zyl
