@@ -264,6 +264,13 @@ std::shared_ptr<TzCoordinateSystem> TzCoordinateSystemFactory::Create(const std:
     if (conversion && proj_coordoperation_get_method_info(ctx, conversion.get(), nullptr, nullptr, &methodCode) &&
         methodCode)
         method = std::atoi(methodCode);
+    // A projection PROJ has no formulas for parses but transforms nothing.
+    if (!conversion || !proj_coordoperation_is_instantiable(ctx, conversion.get())) {
+        const char* methodName = nullptr;
+        if (conversion) proj_coordoperation_get_method_info(ctx, conversion.get(), &methodName, nullptr, nullptr);
+        throw TzCoordinateSystemException("The projection of the WKT cannot be computed",
+                                          methodName ? methodName : wkt.substr(0, 80));
+    }
     cs->m_projection = projectionKeyOfMethod(method);
     cs->m_projectionCode = method;
     const TzLinearUnit* unit = TzLinearUnit::FromMetres(unitFactor);

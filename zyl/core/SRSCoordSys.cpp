@@ -21,6 +21,8 @@ namespace {
 struct CoordSysCache {
     std::mutex lock;
     std::map<std::wstring, std::shared_ptr<SRSCoordSys>> systems;
+    // Why each text that gave no system was refused, as the engine said.
+    std::map<std::wstring, std::wstring> refusals;
     tezora::TzCoordinateSystemFactory factory;
 };
 
@@ -62,35 +64,47 @@ SRSCoordSys::SRSCoordSys(std::shared_ptr<tezora::TzCoordinateSystem> cs, const s
 
 SRSCoordSys::~SRSCoordSys() = default;
 
-std::shared_ptr<SRSCoordSys> SRSCoordSys::Create(const std::wstring& text)
+std::shared_ptr<SRSCoordSys> SRSCoordSys::Create(const std::wstring& text, std::wstring* reason)
 {
     if (isEpsgCode(text)) {
         const std::wstring code = SRSUtils::ConvertEpsgToTezoraCode(text);
-        if (!code.empty()) return CreateCS(code);
+        if (!code.empty()) return CreateCS(code, reason);
     }
-    return CreateCS(text);
+    return CreateCS(text, reason);
 }
 
-std::shared_ptr<SRSCoordSys> SRSCoordSys::CreateCS(const std::wstring& text)
+std::shared_ptr<SRSCoordSys> SRSCoordSys::CreateCS(const std::wstring& text, std::wstring* reason)
 {
-    if (text.empty()) return nullptr;
+    if (text.empty()) {
+        if (reason) *reason = L"No coordinate system text";
+        return nullptr;
+    }
     CoordSysCache& c = theCache();
     std::lock_guard<std::mutex> lock(c.lock);
     auto it = c.systems.find(text);
-    if (it != c.systems.end()) return it->second;
+    if (it != c.systems.end()) {
+        if (reason) *reason = it->second ? std::wstring() : c.refusals[text];
+        return it->second;
+    }
 
     const std::string utf8 = narrow(text);
     std::shared_ptr<tezora::TzCoordinateSystem> cs;
     std::wstring wkt;
+    std::string codeFailure, wktFailure;
+    const auto describe = [](const tezora::TzCoordinateSystemException& e) {
+        return e.GetDetails().empty() ? e.GetExceptionMessage() : e.GetExceptionMessage() + ": " + e.GetDetails();
+    };
     try {
         cs = c.factory.CreateFromCode(utf8);
-    } catch (const tezora::TzCoordinateSystemException&) {
+    } catch (const tezora::TzCoordinateSystemException& e) {
+        codeFailure = describe(e);
     }
     if (!cs) {
         try {
             cs = c.factory.Create(utf8);
             wkt = text;
-        } catch (const tezora::TzCoordinateSystemException&) {
+        } catch (const tezora::TzCoordinateSystemException& e) {
+            wktFailure = describe(e);
         }
     }
     std::shared_ptr<SRSCoordSys> result;
@@ -98,6 +112,13 @@ std::shared_ptr<SRSCoordSys> SRSCoordSys::CreateCS(const std::wstring& text)
     if (cs) {
         code = wide(cs->GetCode());
         result.reset(new SRSCoordSys(std::move(cs), wkt, true));
+    } else {
+        // A text with brackets was meant as WKT, anything else as a code.
+        const std::wstring why = wide(text.find(L'[') != std::wstring::npos || codeFailure.empty() ? wktFailure
+                                                                                                   : codeFailure);
+        c.refusals[text] = why;
+        ZYL_LOG_WARN(L"Coordinate system error: Create(" << text.substr(0, 80) << L"): " << why);
+        if (reason) *reason = why;
     }
     c.systems[text] = result;
     if (!code.empty()) c.systems[code] = result;

@@ -38,8 +38,10 @@ public:
     };
 
     // The system of an engine code ("LL84"), an EPSG code ("4326",
-    // "EPSG:31467") or a WKT text; empty when none can be made.
-    static std::shared_ptr<SRSCoordSys> Create(const std::wstring& text);
+    // "EPSG:31467") or a WKT text; empty when none can be made, and then
+    // the engine's reason is logged (once per text) and given in reason.
+    // A system made is usable: its transforms can be computed.
+    static std::shared_ptr<SRSCoordSys> Create(const std::wstring& text, std::wstring* reason = nullptr);
 
     ~SRSCoordSys();
     SRSCoordSys(const SRSCoordSys&) = delete;
@@ -80,7 +82,7 @@ public:
 
 private:
     SRSCoordSys(std::shared_ptr<tezora::TzCoordinateSystem> cs, const std::wstring& wkt, bool shared);
-    static std::shared_ptr<SRSCoordSys> CreateCS(const std::wstring& text);
+    static std::shared_ptr<SRSCoordSys> CreateCS(const std::wstring& text, std::wstring* reason);
 
     std::shared_ptr<tezora::TzCoordinateSystem> m_cs;
     // The WKT the system was made from, else filled by the first GetWkt.

@@ -47,11 +47,9 @@ void buildCatalogue()
 
 bool SRSUtils::IsValid(const std::wstring& text)
 {
-    try {
-        return tezora::TzCoordinateSystemFactory().IsValid(StringUtils::WString2Utf8String(text));
-    } catch (const tezora::TzCoordinateSystemException&) {
-        return false;
-    }
+    // Valid means usable: exactly the texts that give a system, EPSG codes
+    // included.
+    return SRSCoordSys::Create(text) != nullptr;
 }
 
 std::wstring SRSUtils::ConvertEpsgToTezoraCode(const std::wstring& text)

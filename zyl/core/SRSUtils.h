@@ -26,6 +26,7 @@ public:
 
     SRSUtils() = delete;
 
+    // Whether SRSCoordSys::Create gives a system for the text.
     static bool IsValid(const std::wstring& text);
     // The engine's code of an EPSG code ("4326", "EPSG:4326"); empty when
     // there is none.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,41 @@ TEST(SRSCoordSysTest, RejectedTextsStayRejected)
         EXPECT_FALSE(SRSCoordSys::Create(text));
         EXPECT_FALSE(SRSCoordSys::Create(text));
     }
+}
+
+TEST(SRSCoordSysTest, RefusalsSayWhyToTheCallerAndTheLog)
+{
+    zyltest::LogCapture capture;
+    const std::wstring wkt =
+        L"PROJCS[\"Unknown\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+        L"PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],PROJECTION[\"Refusal_Test_Projection\"],"
+        L"UNIT[\"metre\",1]]";
+    const struct {
+        std::wstring text;
+        const wchar_t* reason;  // part of what the caller and the log are told
+    } cases[] = {
+        {wkt, L"Refusal_Test_Projection"},
+        {L"NO-SUCH-REFUSAL-CODE", L"NO-SUCH-REFUSAL-CODE"},
+        {L"PROJCS[refusal broken", L"Not a coordinate system WKT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40).c_str());
+        // Asked twice: the cached refusal keeps its reason.
+        for (int round = 0; round < 2; ++round) {
+            std::wstring reason;
+            EXPECT_FALSE(SRSCoordSys::Create(c.text, &reason));
+            EXPECT_NE(reason.find(c.reason), std::wstring::npos) << std::string(reason.begin(), reason.end());
+        }
+        int logged = 0;
+        const std::string needle(c.reason, c.reason + std::wcslen(c.reason));
+        for (const auto& e : capture.events())
+            if (e.message.find("Coordinate system error: Create(") == 0 && e.message.find(needle) != std::string::npos)
+                ++logged;
+        EXPECT_EQ(logged, 1);
+    }
+    std::wstring reason = L"stale";
+    EXPECT_TRUE(SRSCoordSys::Create(L"LL84", &reason));
+    EXPECT_TRUE(reason.empty());
 }
 
 TEST(SRSCoordSysTest, KindsAndUnits)

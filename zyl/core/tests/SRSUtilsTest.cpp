@@ -32,6 +32,37 @@ TEST(SRSUtilsTest, ValidityAndWktConversions)
     EXPECT_EQ(SRSUtils::ConvertCoordinateSystemCodeToWkt(L"NOT-A-SYSTEM"), L"");
 }
 
+namespace {
+
+// WGS 84 with a projection PROJ has no formulas for: it parses, but no
+// point can be carried into it.
+const wchar_t* const kUnknownProjectionWkt =
+    L"PROJCS[\"Unknown\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+    L"PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],PROJECTION[\"No_Such_Projection\"],"
+    L"PARAMETER[\"central_meridian\",9],PARAMETER[\"false_easting\",500000],UNIT[\"metre\",1]]";
+
+} // namespace
+
+TEST(SRSUtilsTest, ValidMeansThatASystemCanBeMade)
+{
+    const struct {
+        const wchar_t* text;
+        bool valid;
+    } cases[] = {
+        {L"4326", true},         {L"EPSG:4326", true},       {L"EPSG:32632", true},
+        {L"32632", true},        {L"LL84", true},            {L"EPSG:9999999", false},
+        {L"NO-SUCH", false},     {kUnknownProjectionWkt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::wstring(c.text).substr(0, 40).c_str());
+        EXPECT_EQ(SRSUtils::IsValid(c.text), c.valid);
+        EXPECT_EQ(SRSCoordSys::Create(c.text) != nullptr, c.valid);
+    }
+    // Every valid text gives a system that transforms.
+    const auto ll = SRSCoordSys::Create(L"LL84");
+    EXPECT_TRUE(SRSUtils::CanTransform(SRSCoordSys::Create(L"EPSG:32632"), ll));
+}
+
 TEST(SRSUtilsTest, CanTransform)
 {
     const auto ll = SRSCoordSys::Create(L"LL84");
