@@ -28,7 +28,7 @@ std::once_flag g_registered;
 
 // The geometry kinds of a layer's geometry type. Curves count as lines and
 // curved surfaces, triangles and polyhedral surfaces as polygons, since they
-// are read linearised; m is dropped.
+// are read linearised (m is kept).
 int GeometryKinds(OGRwkbGeometryType layerType)
 {
     switch (wkbFlatten(layerType)) {

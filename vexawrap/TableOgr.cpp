@@ -311,10 +311,10 @@ void TableOgr::ReadGeometry(OGRGeometry const& geometry)
     v.Reset(m_vgf.data(), static_cast<int>(m_vgf.size()), false);
 }
 
-// VGF carries points, lines and polygons (and collections of them) in 2D or
-// with z; OGR also has curves, m and surfaces of other kinds. Curves are
-// linearised, m dropped, triangles and surfaces made polygons, and a
-// collection becomes a VGF multi-geometry of its converted parts.
+// VGF carries points, lines and polygons (and collections of them) in 2D,
+// with z, m or both; OGR also has curves and surfaces of other kinds. Curves
+// are linearised, triangles and surfaces made polygons, and a collection
+// becomes a VGF multi-geometry of its converted parts.
 void TableOgr::AppendVgf(OGRGeometry const& geometry, int depth)
 {
     if (depth > MaxNesting)
@@ -331,11 +331,10 @@ void TableOgr::AppendVgf(OGRGeometry const& geometry, int depth)
 
     std::unique_ptr<OGRGeometry> linear;
     OGRGeometry const* use = &geometry;
-    if (type < wkbPoint || type > wkbMultiPolygon || geometry.IsMeasured()) {
+    if (type < wkbPoint || type > wkbMultiPolygon) {
         linear.reset(geometry.getLinearGeometry());
         if (!linear)
             throw VgfError("Geometry cannot be linearised");
-        linear->setMeasured(FALSE);
         type = wkbFlatten(linear->getGeometryType());
         if (type == wkbTriangle)
             linear.reset(OGRGeometryFactory::forceToPolygon(linear.release()));
@@ -354,6 +353,15 @@ void TableOgr::AppendVgf(OGRGeometry const& geometry, int depth)
         use = linear.get();
     }
 
+    if (use->IsMeasured()) {
+        // VGF holds m; the converter of the wrapper's WKB does not, so such
+        // a geometry goes through the data access layer's ISO WKB reader,
+        // as it does on the provider's route: one file gives one geometry
+        // whatever the route.
+        AppendMeasuredVgf(*use);
+        return;
+    }
+
     size_t const size = use->WkbSize();
     if (size == 0 || size > INT_MAX / 2)
         throw VgfError("Geometry too large");
@@ -366,6 +374,19 @@ void TableOgr::AppendVgf(OGRGeometry const& geometry, int depth)
     int n = WkbToVgf(m_wkb.data(), static_cast<int>(size), m_vgf.data() + offset,
                      static_cast<int>(2 * size));
     m_vgf.resize(offset + static_cast<size_t>(n));
+}
+
+void TableOgr::AppendMeasuredVgf(OGRGeometry const& geometry)
+{
+    size_t const size = geometry.WkbSize();
+    if (size == 0 || size > INT_MAX / 2)
+        throw VgfError("Geometry too large");
+    if (m_wkb.size() < size)
+        m_wkb.resize(size);
+    if (geometry.exportToWkb(wkbNDR, m_wkb.data(), wkbVariantIso) != OGRERR_NONE)
+        throw VgfError("Geometry cannot be exported");
+    std::vector<unsigned char> const vgf = IsoWkbToVgf(m_wkb.data(), size);
+    m_vgf.insert(m_vgf.end(), vgf.begin(), vgf.end());
 }
 
 OGRGeometry* TableOgr::VgfToGeometry(unsigned char const* vgf, int len, int depth)
@@ -395,10 +416,21 @@ OGRGeometry* TableOgr::VgfToGeometry(unsigned char const* vgf, int len, int dept
         }
         return collection.release();
     }
-    int need = VgfToWkb(vgf, len, nullptr, 0);
-    if (m_wkb.size() < static_cast<size_t>(need))
-        m_wkb.resize(static_cast<size_t>(need));
-    int n = VgfToWkb(vgf, len, m_wkb.data(), need);
+    int n = 0;
+    int32_t dimensionality = 0;
+    if (len >= 8)
+        std::memcpy(&dimensionality, vgf + 4, 4);
+    if (dimensionality & 2) {
+        // With m: the data access layer's ISO WKB, which OGR reads.
+        std::vector<unsigned char> const iso = VgfToIsoWkb(vgf, static_cast<size_t>(len));
+        m_wkb.assign(iso.begin(), iso.end());
+        n = static_cast<int>(iso.size());
+    } else {
+        int need = VgfToWkb(vgf, len, nullptr, 0);
+        if (m_wkb.size() < static_cast<size_t>(need))
+            m_wkb.resize(static_cast<size_t>(need));
+        n = VgfToWkb(vgf, len, m_wkb.data(), need);
+    }
     OGRGeometry* geometry = nullptr;
     if (OGRGeometryFactory::createFromWkb(m_wkb.data(), m_layer->GetSpatialRef(), &geometry,
                                           static_cast<size_t>(n)) != OGRERR_NONE) {

@@ -78,6 +78,8 @@ private:
     void ReadFeature(OGRFeature& feature);
     void ReadGeometry(OGRGeometry const& geometry);
     void AppendVgf(OGRGeometry const& geometry, int depth);
+    // A geometry with m, converted as the data access layer converts it.
+    void AppendMeasuredVgf(OGRGeometry const& geometry);
     // The feature's fields and geometry from the row's defined values.
     bool WriteFeature(OGRFeature& feature, Row const& row);
     OGRGeometry* VgfToGeometry(unsigned char const* vgf, int len, int depth);

@@ -1,6 +1,8 @@
 #include "Vgf.h"
 
 #include "VgfError.h"
+#include "VexaException.h"
+#include "data/WkbCodec.h"
 #include "data/ByteCursor.h"
 
 #include <algorithm>
@@ -508,6 +510,30 @@ void VgfBBox(unsigned char const* vgf, int len, double* box)
     box[1] = b.minY;
     box[2] = b.maxX;
     box[3] = b.maxY;
+}
+
+std::vector<unsigned char> VgfToIsoWkb(unsigned char const* vgf, size_t vgfLen)
+{
+    try {
+        double box[4];
+        bool hasBox = false;
+        return vexadata::VgfToIsoWkb(vgf, vgfLen, box, &hasBox);
+    } catch (VexaException* e) {
+        std::wstring const message = e->GetExceptionMessage();
+        e->Release();
+        throw VgfError(std::string(message.begin(), message.end()));
+    }
+}
+
+std::vector<unsigned char> IsoWkbToVgf(unsigned char const* wkb, size_t wkbLen)
+{
+    try {
+        return vexadata::IsoWkbToVgf(wkb, wkbLen);
+    } catch (VexaException* e) {
+        std::wstring const message = e->GetExceptionMessage();
+        e->Release();
+        throw VgfError(std::string(message.begin(), message.end()));
+    }
 }
 
 } // namespace vexa

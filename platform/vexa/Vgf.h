@@ -29,6 +29,9 @@
 // Every read is bounded by the given length: truncated or hostile bytes
 // throw VgfError("Invalid VGF stream!") (or "Invalid WKB stream!"), and
 // nothing is read or written outside the buffers.
+#include <cstddef>
+#include <vector>
+
 namespace vexa {
 
 // Writes the VGF form of a WKB geometry into vgf (capacity bytes; twice the
@@ -44,6 +47,16 @@ VEXA_EXPORT int WkbToVgf(unsigned char const* wkb, int wkbLen, unsigned char* vg
 // than 1 to 6, or a too small output buffer.
 VEXA_EXPORT int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb,
                              int capacity);
+
+// The VGF form of any ISO WKB geometry the data access layer reads (z, m,
+// curves, either byte order), converted as its providers convert what they
+// store, so that a geometry reads the same on every route. Throws VgfError
+// for what it cannot read.
+VEXA_EXPORT std::vector<unsigned char> IsoWkbToVgf(unsigned char const* wkb, size_t wkbLen);
+
+// The ISO WKB form (little-endian) of any VGF geometry, m included, as the
+// providers store it. Throws VgfError for malformed VGF.
+VEXA_EXPORT std::vector<unsigned char> VgfToIsoWkb(unsigned char const* vgf, size_t vgfLen);
 
 // Advances pos past the geometry that starts there. Unknown geometry types
 // leave pos just after the type.

@@ -247,7 +247,7 @@ TEST_F(OgrTest, ThreeDimensionalLinesKeepTheirZ)
     EXPECT_EQ(RowWkb(*row), WkbOf(*Geometry("LINESTRING Z (0 0 1.5,10 0 2.75,10 5 -3)")));
 }
 
-TEST_F(OgrTest, CurvesAreLinearisedMeasuresDroppedCollectionsKept)
+TEST_F(OgrTest, CurvesAreLinearisedMeasuresKeptCollectionsKept)
 {
     auto gpkg = Open("city.gpkg");
     Table& t = *(*gpkg)[L"curves"];
@@ -266,9 +266,21 @@ TEST_F(OgrTest, CurvesAreLinearisedMeasuresDroppedCollectionsKept)
         EXPECT_NEAR(std::hypot(p[0] - 1.0, p[1]), 1.0, 1e-9) << i; // on the circle
     }
 
+    // m is kept: VGF line string (2), dimensionality XYM (2), 2 positions
+    // of x, y, m.
     Row const* measured = t.Next();
     ASSERT_TRUE(measured);
-    EXPECT_EQ(RowWkb(*measured), WkbOf(*Geometry("LINESTRING (0 0,3 4)")));
+    EXPECT_EQ(VgfInt(*measured, 0), 2);
+    EXPECT_EQ(VgfInt(*measured, 4), 2);
+    EXPECT_EQ(VgfInt(*measured, 8), 2);
+    ASSERT_EQ(measured->GeomLen(), 12 + 2 * 24);
+    double m[6];
+    std::memcpy(m, static_cast<unsigned char const*>(measured->Geom()) + 12, sizeof m);
+    EXPECT_EQ(m[0], 0.0);
+    EXPECT_EQ(m[2], 5.0);
+    EXPECT_EQ(m[3], 3.0);
+    EXPECT_EQ(m[4], 4.0);
+    EXPECT_EQ(m[5], 6.0);
 
     Row const* curvePolygon = t.Next();
     ASSERT_TRUE(curvePolygon);

@@ -17,6 +17,10 @@
 #include "Table.h"
 #include "TableDef.h"
 
+#include "VexaIGeometry.h"
+#include "VexaPtr.h"
+#include "VexaVgfGeometryFactory.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -490,4 +494,63 @@ TEST_F(ThirdParty, ModelDatabasesRegisterTheirGeometryType)
     EXPECT_NE(text.find("Geometry (Shape): Polygon"), std::string::npos) << text;
     // A column that takes every kind stays "any".
     EXPECT_NE(text.find("Geometry (Mixed): Unknown (any)"), std::string::npos) << text;
+}
+
+namespace {
+
+// The VGF bytes of every row's geometry, in reading order.
+std::vector<std::vector<unsigned char>> Geometries(Table& table)
+{
+    std::vector<std::vector<unsigned char>> out;
+    table.Query();
+    while (Row const* row = table.Next()) {
+        auto const* g = static_cast<unsigned char const*>(row->Geom());
+        out.emplace_back(g, g + row->GeomLen());
+    }
+    return out;
+}
+
+std::string Wkt(std::vector<unsigned char> const& vgf)
+{
+    VexaPtr<VexaVgfGeometryFactory> factory(VexaVgfGeometryFactory::GetInstance());
+    VexaPtr<VexaIGeometry> g(factory->CreateGeometryFromVgf(vgf.data(), static_cast<int>(vgf.size())));
+    std::wstring const text = g->GetText();
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
+
+// Geometry with m reads the same through the OGR backend as through the
+// data access layer's OGR provider: m is kept, not dropped.
+TEST_F(ThirdParty, MeasuresAreKeptWhateverTheRoute)
+{
+    std::string const csv = dir.file("lines.csv");
+    std::ofstream(csv) << "WKT,name\n\"LINESTRING M (0 0 5,1 1 6.5)\",a\n\"POINT ZM (1 2 3 4)\",b\n"
+                          "\"LINESTRING (0 0,2 2)\",c\n";
+    std::string const file = dir.file("lines.gpkg");
+    ASSERT_TRUE(thirdparty::Run("ogr2ogr -f GPKG -nln lines -nlt GEOMETRY " + ShellQuote(file) + " " + ShellQuote(csv)));
+    DatabaseOgr ogr;
+    ASSERT_TRUE(ogr.Connect(Wide(file).c_str(), L"", L"", true, true));
+    DatabaseVexa provider;
+    ASSERT_TRUE(provider.Connect((L"File=\"" + Wide(file) + L"\"").c_str(), L"Tesmo.OGR", L"", true, true));
+    ASSERT_TRUE(ogr[L"lines"] && provider[L"lines"]);
+    auto const a = Geometries(*ogr[L"lines"]);
+    auto const b = Geometries(*provider[L"lines"]);
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a, b) << Wkt(a[0]) << " / " << Wkt(b[0]);
+    EXPECT_EQ(Wkt(a[0]), "LINESTRING M (0 0 5, 1 1 6.5)");
+    EXPECT_EQ(Wkt(a[1]), "POINT ZM (1 2 3 4)");
+
+    // And it is written back with m.
+    DatabaseOgr writable;
+    ASSERT_TRUE(writable.Connect(Wide(file).c_str(), L"", L"", false, true));
+    Table& lines = *writable[L"lines"];
+    Row row(&lines.Def());
+    row[1].Reset(a[0].data(), static_cast<int>(a[0].size()), true);
+    int64_t id = 0;
+    ASSERT_TRUE(lines.Insert(row, &id, true));
+    Row const* back = lines.Query(id);
+    ASSERT_TRUE(back);
+    auto const* g = static_cast<unsigned char const*>(back->Geom());
+    EXPECT_EQ(std::vector<unsigned char>(g, g + back->GeomLen()), a[0]);
 }
