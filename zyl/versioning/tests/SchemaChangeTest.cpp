@@ -120,3 +120,43 @@ TEST(SchemaChange, EveryVersionIsBroughtUpToTheDatabaseSchema)
     EXPECT_STREQ(two->Get(RoadName).AsString(), L"in b2");
     db[RoadsName()]->EndQuery();
 }
+
+TEST(SchemaChange, AVersionWhoseDifferenceFailsIsLeftAloneAndReported)
+{
+    Model model(false);
+    auto versions = std::make_unique<DbVersions>(model.Open(), model.Base().c_str());
+    vexa::Database& db = versions->Database();
+    ASSERT_TRUE(InsertRoad(db, Road{1, L"base", 1.0, 1, true, {}, Square(0, 0, 1)}));
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    ASSERT_TRUE(versions->CreateVersion(L"fine"));
+    // A version holding a class that neither its schema nor the database has.
+    GitInterface* git = versions->RawGit();
+    ASSERT_EQ(git->CallGitCommand({L"checkout", L"-q", L"-b", L"broken"}), 0);
+    fs::create_directories(model.Exploded() / "Zebra");
+    std::FILE* f = std::fopen((model.Exploded() / "Zebra" / "0").c_str(), "wb");
+    std::fputs("[\n[1,\"stripe\"]\n]", f);
+    std::fclose(f);
+    ASSERT_EQ(git->AddAll(), 0);
+    ASSERT_EQ(git->Commit(L"foreign"), 0);
+    ASSERT_EQ(git->Checkout(L"master"), 0);
+    const std::string oldSchema = Show(git, L"broken:exploded/schema");
+
+    vexa::DatabaseDef grown;
+    ModelSchema(grown, true, false);
+    ASSERT_TRUE(db.SetSchema(grown));
+    DbJournal::InstallJournal(&db, PipesName());
+    ASSERT_TRUE(InsertPipe(db, 3, L"pipe", 2.0, L"LINESTRING Z (0 0 1, 1 1 1)"));
+    const std::string before = Dump(db);
+
+    bool changed = false;
+    EXPECT_FALSE(versions->ApplySchemaChange(&changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(Show(git, L"broken:exploded/schema"), oldSchema) << "nothing of the failed version was written";
+    const std::string schemaFile = ReadText(model.Exploded() / "schema");
+    EXPECT_EQ(Show(git, L"fine:exploded/schema"), schemaFile);
+    EXPECT_EQ(Show(git, L"master:exploded/schema"), schemaFile);
+    std::wstring current;
+    git->GetCurrentBranch(current);
+    EXPECT_EQ(current, L"master");
+    EXPECT_EQ(Dump(db), before);
+}

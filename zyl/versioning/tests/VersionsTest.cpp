@@ -257,3 +257,69 @@ TEST(Rebuild, FilesLoadInNumberOrderAndBadInputIsRefused)
     }
     EXPECT_FALSE(DeserializeDatabase(A2W_SLOW(folder.file("v.sqlite")), A2W_SLOW(tree.u8string())));
 }
+
+namespace {
+
+// Commits, on a new branch made from the current one, a feature file of a
+// class that the database does not have, next to a change of Roads.
+void CommitForeignClass(DbVersions& versions, Model& model, const wchar_t* branch)
+{
+    GitInterface* git = versions.RawGit();
+    ASSERT_EQ(git->CallGitCommand({L"checkout", L"-q", L"-b", branch}), 0);
+    fs::create_directories(model.Exploded() / "Zebra");
+    std::FILE* f = std::fopen((model.Exploded() / "Zebra" / "0").c_str(), "wb");
+    std::fputs("[\n[1,\"stripe\"]\n]", f);
+    std::fclose(f);
+    std::string roads = ReadText(model.Exploded() / "Roads" / "0");
+    size_t at = roads.find("\"\",12.0");
+    ASSERT_NE(at, std::string::npos);
+    roads.replace(at, 2, "\"changed on the side\"");
+    f = std::fopen((model.Exploded() / "Roads" / "0").c_str(), "wb");
+    std::fputs(roads.c_str(), f);
+    std::fclose(f);
+    ASSERT_EQ(git->AddAll(), 0);
+    ASSERT_EQ(git->Commit(L"foreign"), 0);
+    ASSERT_EQ(git->Checkout(L"master"), 0);
+}
+
+} // namespace
+
+TEST_F(Versions, ASwitchWhoseDifferenceCannotBeAppliedLeavesEverythingAsItWas)
+{
+    AddBaseContent();
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    CommitForeignClass(*versions, model, L"foreign");
+    const std::string base = Dump(Db());
+    EXPECT_FALSE(versions->SwitchVersion(L"foreign", nullptr));
+    EXPECT_EQ(Dump(Db()), base) << "the change of Roads applied before the failing class is rolled back";
+    std::wstring current;
+    versions->RawGit()->GetCurrentBranch(current);
+    EXPECT_EQ(current, L"master");
+    EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+    EXPECT_FALSE(DbJournal::IsDirty(&Db()));
+}
+
+TEST_F(Versions, AFailedCheckoutRollsTheDatabaseBack)
+{
+    AddBaseContent();
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    ASSERT_TRUE(versions->CreateVersion(L"side"));
+    ASSERT_TRUE(versions->SwitchVersion(L"side", nullptr));
+    ASSERT_TRUE(UpdateRoad(Db(), Road{18, L"side", 4.0, 1, true, {}, L""}));
+    ASSERT_TRUE(versions->CommitChanges(false, L"side"));
+    const std::string side = Dump(Db());
+    // Another git holds the index: the checkout fails after the difference
+    // was applied.
+    const fs::path lock = model.Exploded() / ".." / ".git" / "index.lock";
+    { std::FILE* f = std::fopen(lock.c_str(), "wb"); std::fclose(f); }
+    EXPECT_FALSE(versions->SwitchVersion(L"master", nullptr));
+    fs::remove(lock);
+    EXPECT_EQ(Dump(Db()), side);
+    std::wstring current;
+    versions->RawGit()->GetCurrentBranch(current);
+    EXPECT_EQ(current, L"side");
+    EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+    EXPECT_FALSE(fs::exists(model.Exploded() / ".." / ".git" / "pvgit-switch"));
+    ASSERT_TRUE(versions->SwitchVersion(L"master", nullptr));
+    EXPECT_NE(Dump(Db()), side);
+}
