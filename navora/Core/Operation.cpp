@@ -40,13 +40,18 @@ void Operation::SetKeyState(int key, bool down)
         downKeyDown = down;
 }
 
-void Operation::ToViewFraction(int dx, int dy, double& fx, double& fy) const
+bool Operation::ToViewFraction(int dx, int dy, double& fx, double& fy) const
 {
     const ApplicationParameters* p = cameraOperations ? cameraOperations->GetApplicationParameters() : nullptr;
     const double w = p ? p->viewWidth : 1024.0;
     const double h = p ? p->viewHeight : 768.0;
+    if (!(w > 0.0) || !(h > 0.0)) {
+        fx = fy = 0.0;
+        return false;
+    }
     fx = static_cast<double>(dx) / w;
     fy = static_cast<double>(dy) / h;
+    return true;
 }
 
 } // namespace Navora

@@ -38,8 +38,10 @@ public:
     // Key 3 (Up) and 4 (Down) are tracked; other keys are ignored.
     void SetKeyState(int key, bool down);
     void CommitCursor() { previousCursor = cursor; }
-    // Pixels to fractions of the view size of the settings.
-    void ToViewFraction(int dx, int dy, double& fx, double& fy) const;
+    // Pixels to fractions of the view size of the settings. False, with both
+    // fractions 0, while the view has no size: an operation then leaves the
+    // camera as it is instead of dividing by zero.
+    bool ToViewFraction(int dx, int dy, double& fx, double& fy) const;
 
     // The operation of a kind 0..10, owned by the caller; none for a kind
     // without a class.
