@@ -554,3 +554,61 @@ TEST_F(ThirdParty, MeasuresAreKeptWhateverTheRoute)
     auto const* g = static_cast<unsigned char const*>(back->Geom());
     EXPECT_EQ(std::vector<unsigned char>(g, g + back->GeomLen()), a[0]);
 }
+
+// A SpatiaLite file read through "Tesmo.SQLite": its geometry blobs read as
+// the same geometry that OGR reads, its own metadata tables are no classes.
+TEST_F(ThirdParty, SpatiaLiteGeometryReadsThroughTheSqliteProvider)
+{
+    WriteGeoJson(source, 12, false, true);
+    std::string const file = dir.file("roads.sqlite");
+    ASSERT_TRUE(Ogr2Ogr(file, source, "-f SQLite -dsco SPATIALITE=YES"));
+    DatabaseVexa db;
+    ASSERT_TRUE(db.Connect(Wide(file).c_str(), L"", L"", true, true));
+    ASSERT_STREQ(db.ProviderName(), L"Tesmo.SQLite");
+    std::vector<std::wstring> names;
+    for (int i = 0; i < db.Count(); ++i)
+        names.push_back(db.Def()[i].Name());
+    EXPECT_EQ(names, std::vector<std::wstring>{L"roads"});
+    Table* roads = db[L"roads"];
+    ASSERT_TRUE(roads);
+    ASSERT_TRUE(roads->Def().HasGeom());
+    DatabaseOgr ogr;
+    ASSERT_TRUE(ogr.Connect(Wide(file).c_str(), L"", L"", true, true));
+    auto const viaSqlite = Geometries(*roads);
+    EXPECT_FALSE(roads->Failed()) << roads->LastError();
+    auto const viaOgr = Geometries(*ogr[L"roads"]);
+    ASSERT_EQ(viaSqlite.size(), 12u);
+    EXPECT_EQ(viaSqlite, viaOgr);
+    EXPECT_EQ(Wkt(viaSqlite[1]), "POLYGON ((1 1, 2 1, 2 2, 1 2, 1 1))");
+    EXPECT_TRUE(viaSqlite[9].empty()); // no geometry written for it
+    // A box query finds the squares it meets.
+    double const box[4] = {2.5, 2.5, 3.5, 3.5};
+    roads->Query(box, nullptr);
+    int found = 0;
+    while (roads->Next())
+        ++found;
+    EXPECT_FALSE(roads->Failed()) << roads->LastError();
+    EXPECT_EQ(found, 2);
+}
+
+// A view is no table: it reads, has no invented rowid identity, and a view
+// registered with its geometry gives that geometry.
+TEST_F(ThirdParty, ViewsReadWithoutAnInventedIdentity)
+{
+    WriteGeoJson(source, 6, false);
+    std::string const file = dir.file("roads.sqlite");
+    ASSERT_TRUE(Ogr2Ogr(file, source, "-f SQLite"));
+    ASSERT_TRUE(thirdparty::Run("sqlite3 " + ShellQuote(file) +
+                                " \"CREATE VIEW big AS SELECT ogc_fid, GEOMETRY, name FROM roads WHERE n > 2;"
+                                " INSERT INTO geometry_columns VALUES ('big', 'geometry', 3, 2, NULL, 'WKB');\""));
+    DatabaseVexa db;
+    ASSERT_TRUE(db.Connect(Wide(file).c_str(), L"", L"", true, true));
+    Table* big = db[L"big"];
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->Def().IndexOf(L"rowid"), -1);
+    EXPECT_TRUE(big->Def().HasGeom());
+    auto const g = Geometries(*big);
+    EXPECT_FALSE(big->Failed()) << big->LastError();
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_EQ(Wkt(g[0]), "POLYGON ((3 3, 4 3, 4 4, 3 4, 3 3))");
+}

@@ -339,8 +339,128 @@ void AppendWkb(vgf::Geometry const& g, std::vector<uint8_t>& out)
     }
 }
 
+namespace {
+
+// A bounded byte reader for the SpatiaLite blob (its own exception text).
+struct Blob {
+    uint8_t const* data;
+    size_t length;
+    size_t pos = 0;
+    uint8_t const* Take(size_t n)
+    {
+        if (n > length - pos)
+            throw VexaException::Create(L"Invalid SpatiaLite geometry: unexpected end of the data.");
+        uint8_t const* at = data + pos;
+        pos += n;
+        return at;
+    }
+    uint32_t U32(bool little)
+    {
+        uint8_t const* p = Take(4);
+        return little ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                      : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
+    }
+};
+
+// Copies the body of a SpatiaLite geometry of the given class type into WKB
+// (the same layout, but for the entity marks of collection items, which
+// become WKB byte-order marks).
+void SpatiaLiteBody(Blob& in, std::vector<uint8_t>& out, uint32_t type, bool little, int depth)
+{
+    if (depth > kMaxDepth)
+        throw VexaException::Create(L"Invalid SpatiaLite geometry: nested too deeply.");
+    uint32_t const dims = type / 1000;
+    uint32_t const base = type % 1000;
+    if (dims > 3 || base < 1 || base > 7)
+        throw VexaException::Create(
+            (L"Unsupported SpatiaLite geometry class " + std::to_wstring(type) + L" (compressed geometry?).")
+                .c_str());
+    size_t const point = 8 * (2 + (dims == 1 || dims == 2 ? 1 : 0) + (dims == 3 ? 2 : 0));
+    auto copy = [&](size_t n) {
+        uint8_t const* p = in.Take(n);
+        out.insert(out.end(), p, p + n);
+    };
+    auto count = [&](size_t itemSize) {
+        uint8_t const* p = in.data + in.pos;
+        uint32_t const n = in.U32(little);
+        if (itemSize && n > (in.length - in.pos) / itemSize)
+            throw VexaException::Create(L"Invalid SpatiaLite geometry: count beyond the end of the data.");
+        out.insert(out.end(), p, p + 4);
+        return n;
+    };
+    switch (base) {
+    case 1: copy(point); return;
+    case 2: copy(count(point) * point); return;
+    case 3: {
+        uint32_t const rings = count(4);
+        for (uint32_t i = 0; i < rings; ++i)
+            copy(count(point) * point);
+        return;
+    }
+    default: {
+        uint32_t const items = count(5);
+        for (uint32_t i = 0; i < items; ++i) {
+            if (*in.Take(1) != 0x69)
+                throw VexaException::Create(L"Invalid SpatiaLite geometry: entity mark missing.");
+            out.push_back(little ? 1 : 0);
+            uint8_t const* p = in.data + in.pos;
+            uint32_t const itemType = in.U32(little);
+            out.insert(out.end(), p, p + 4);
+            SpatiaLiteBody(in, out, itemType, little, depth + 1);
+        }
+        return;
+    }
+    }
+}
+
+}  // namespace
+
+bool IsSpatiaLiteBlob(uint8_t const* data, size_t length)
+{
+    return data && length >= 44 && data[0] == 0x00 && data[1] <= 1 && data[38] == 0x7C && data[length - 1] == 0xFE;
+}
+
+bool IsGeoPackageBlob(uint8_t const* data, size_t length)
+{
+    return data && length >= 8 && data[0] == 'G' && data[1] == 'P';
+}
+
+std::vector<uint8_t> SpatiaLiteToWkb(uint8_t const* data, size_t length)
+{
+    if (!IsSpatiaLiteBlob(data, length))
+        throw VexaException::Create(L"Invalid SpatiaLite geometry: no SpatiaLite blob.");
+    bool const little = data[1] == 1;
+    Blob in{data, length - 1, 39};
+    std::vector<uint8_t> out;
+    out.reserve(length);
+    out.push_back(little ? 1 : 0);
+    uint8_t const* p = in.data + in.pos;
+    uint32_t const type = in.U32(little);
+    out.insert(out.end(), p, p + 4);
+    SpatiaLiteBody(in, out, type, little, 0);
+    if (in.pos != in.length)
+        throw VexaException::Create(L"Invalid SpatiaLite geometry: bytes after the geometry.");
+    return out;
+}
+
 vgf::Geometry ReadWkb(uint8_t const* data, size_t length)
 {
+    // Geometry as other writers store it in SQLite: a GeoPackage blob is a
+    // header and WKB; a SpatiaLite blob is its own layout, turned into WKB.
+    if (IsGeoPackageBlob(data, length)) {
+        static size_t const envelopes[8] = {0, 32, 48, 48, 64, 0, 0, 0};
+        uint8_t const flags = data[3];
+        if ((flags >> 1 & 7) > 4)
+            throw VexaException::Create(L"Invalid GeoPackage geometry: unknown envelope.");
+        size_t const header = 8 + envelopes[flags >> 1 & 7];
+        if (header >= length)
+            throw VexaException::Create(L"Invalid GeoPackage geometry: no geometry after the header.");
+        data += header;
+        length -= header;
+    } else if (IsSpatiaLiteBlob(data, length)) {
+        std::vector<uint8_t> const wkb = SpatiaLiteToWkb(data, length);
+        return ReadWkb(wkb.data(), wkb.size());
+    }
     Reader r(data, length);
     Head const h = ReadHead(r);
     return ReadBody(r, h, 0);

@@ -21,7 +21,14 @@ struct Geometry;
 namespace vexadata {
 
 void AppendWkb(vgf::Geometry const& g, std::vector<uint8_t>& out);
+// Also reads the geometry blobs of GeoPackage (header and WKB) and of
+// SpatiaLite (its own documented layout; compressed geometries are refused).
 vgf::Geometry ReadWkb(uint8_t const* data, size_t length);
+
+bool IsSpatiaLiteBlob(uint8_t const* data, size_t length);
+bool IsGeoPackageBlob(uint8_t const* data, size_t length);
+// The WKB (same byte order) of a SpatiaLite geometry blob.
+std::vector<uint8_t> SpatiaLiteToWkb(uint8_t const* data, size_t length);
 
 // VGF bytes straight to WKB and back, with the x/y box of the positions
 // (minX, minY, maxX, maxY; false when there is none).

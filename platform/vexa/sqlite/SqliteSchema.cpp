@@ -126,8 +126,28 @@ std::vector<TableColumn> TableColumns(sqlite3* db, std::wstring const& table)
     return out;
 }
 
+std::wstring Folded(std::wstring text)
+{
+    for (auto& ch : text)
+        ch = static_cast<wchar_t>(std::towlower(ch));
+    return text;
+}
+
+// Geometry columns as other writers register them: (table, column), both
+// case-folded, since SpatiaLite keeps its names in lower case.
+using GeometryColumns = std::set<std::pair<std::wstring, std::wstring>>;
+
+// What a view of a SpatiaLite file declares: its geometry and the column
+// that stands for the rowid.
+struct ViewGeometry {
+    std::wstring geometry, rowid;
+};
+
 // Columns of the table that the metadata does not know, described from SQL.
-void AddPlainColumns(sqlite3* db, Class& c, std::set<std::pair<std::wstring, std::wstring>> const& geometryColumns)
+// A view has no rowid of its own: without a declared key column it has no
+// identity.
+void AddPlainColumns(sqlite3* db, Class& c, GeometryColumns const& geometryColumns, bool view = false,
+                     ViewGeometry const* declared = nullptr)
 {
     auto const columns = TableColumns(db, c.name);
     std::vector<std::pair<int, std::wstring>> keys;
@@ -138,7 +158,15 @@ void AddPlainColumns(sqlite3* db, Class& c, std::set<std::pair<std::wstring, std
         Prop p;
         p.name = col.name;
         p.nullable = !col.notNull;
-        if (geometryColumns.count({c.name, col.name})) {
+        bool const isGeometry = geometryColumns.count({Folded(c.name), Folded(col.name)}) ||
+                                (declared && Folded(declared->geometry) == Folded(col.name));
+        if (declared && Folded(declared->rowid) == Folded(col.name)) {
+            p.dataType = VexaDataType_Int64;
+            p.identity = true;
+            p.readOnly = true;
+            p.nullable = false;
+            keys.emplace_back(1, col.name);
+        } else if (isGeometry) {
             p.propertyType = VexaPropertyType_GeometricProperty;
             if (c.mainGeometry.empty())
                 c.mainGeometry = col.name;
@@ -146,7 +174,7 @@ void AddPlainColumns(sqlite3* db, Class& c, std::set<std::pair<std::wstring, std
         } else {
             p.dataType = FromDeclaredType(col.type);
         }
-        if (fresh && col.pk > 0) {
+        if (fresh && col.pk > 0 && !view) {
             p.identity = true;
             keys.emplace_back(col.pk, col.name);
             std::wstring t = col.type;
@@ -159,7 +187,7 @@ void AddPlainColumns(sqlite3* db, Class& c, std::set<std::pair<std::wstring, std
         }
         c.props.push_back(std::move(p));
     }
-    if (fresh && keys.empty()) {
+    if (fresh && keys.empty() && !view) {
         // A rowid table without a declared key: its rowid is the feature id.
         Stmt s(db, "SELECT sql FROM sqlite_master WHERE name = ?");
         s.BindText(1, c.name);
@@ -197,15 +225,56 @@ void EnsureMetadata(sqlite3* db)
          "cs_name TEXT, cs_wkt TEXT, srid INTEGER, seq INTEGER)");
 }
 
+namespace {
+
+// The tables and views of SpatiaLite's own metadata, and the shadow tables of
+// its spatial indexes ("idx_<table>_<column>" and their R*Tree parts): not
+// the user's classes.
+bool IsSpatiaLiteTable(std::wstring const& name, GeometryColumns const& geometryColumns)
+{
+    static wchar_t const* const own[] = {
+        L"spatialite_history", L"spatial_ref_sys_aux", L"spatial_ref_sys_all", L"geom_cols_ref_sys",
+        L"geometry_columns_auth", L"geometry_columns_statistics", L"geometry_columns_field_infos",
+        L"geometry_columns_time", L"views_geometry_columns", L"views_geometry_columns_auth",
+        L"views_geometry_columns_statistics", L"views_geometry_columns_field_infos", L"virts_geometry_columns",
+        L"virts_geometry_columns_auth", L"virts_geometry_columns_statistics", L"virts_geometry_columns_field_infos",
+        L"vector_layers", L"vector_layers_auth", L"vector_layers_statistics", L"vector_layers_field_infos",
+        L"data_licenses", L"sql_statements_log", L"SpatialIndex", L"ElementaryGeometries", L"KNN", L"KNN2",
+        L"layer_statistics", L"views_layer_statistics", L"virts_layer_statistics"};
+    std::wstring const folded = Folded(name);
+    for (wchar_t const* t : own)
+        if (folded == Folded(t))
+            return true;
+    for (auto const& gc : geometryColumns) {
+        std::wstring const index = L"idx_" + gc.first + L"_" + gc.second;
+        if (folded == index || folded == index + L"_node" || folded == index + L"_parent" ||
+            folded == index + L"_rowid")
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
 {
     auto schema = std::make_shared<Schema>();
     bool const hasMeta = TableExists(db, L"vexa_classes") && TableExists(db, L"vexa_properties");
-    std::set<std::pair<std::wstring, std::wstring>> geometryColumns;
+    GeometryColumns geometryColumns;
     if (TableExists(db, L"geometry_columns")) {
         Stmt s(db, "SELECT f_table_name, f_geometry_column FROM geometry_columns");
         while (s.Step())
-            geometryColumns.emplace(s.Text(0), s.Text(1));
+            geometryColumns.emplace(Folded(s.Text(0)), Folded(s.Text(1)));
+    }
+    // A SpatiaLite file: its metadata tables are hidden, and its views
+    // declare their geometry and rowid column.
+    bool const spatiaLite = TableExists(db, L"spatialite_history") || TableExists(db, L"spatial_ref_sys_aux") ||
+                            TableExists(db, L"views_geometry_columns");
+    std::map<std::wstring, ViewGeometry> views;
+    if (TableExists(db, L"views_geometry_columns")) {
+        Stmt s(db, "SELECT view_name, view_geometry, view_rowid FROM views_geometry_columns");
+        while (s.Step())
+            views[Folded(s.Text(0))] = ViewGeometry{s.Text(1), s.Text(2)};
     }
     std::map<std::wstring, size_t> byName;
     if (hasMeta) {
@@ -256,14 +325,16 @@ std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
         for (auto& c : schema->classes)
             AddPlainColumns(db, c, geometryColumns);
     }
-    Stmt t(db, "SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY rowid");
+    Stmt t(db, "SELECT name, type FROM sqlite_master WHERE type IN ('table','view') ORDER BY rowid");
     while (t.Step()) {
         std::wstring const name = t.Text(0);
-        if (IsHiddenTable(name) || byName.count(name))
+        if (IsHiddenTable(name) || byName.count(name) || (spatiaLite && IsSpatiaLiteTable(name, geometryColumns)))
             continue;
+        bool const view = t.Text(1) == L"view";
+        auto const declared = views.find(Folded(name));
         Class c;
         c.name = name;
-        AddPlainColumns(db, c, geometryColumns);
+        AddPlainColumns(db, c, geometryColumns, view, declared == views.end() ? nullptr : &declared->second);
         schema->classes.push_back(std::move(c));
     }
     return schema;
