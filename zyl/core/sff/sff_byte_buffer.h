@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "pvcore_export.h"
+
 // A growable block of bytes for whole compressed bodies, whose memory is
 // recycled through a small store of each thread: a thread that writes or
 // reads tile after tile reuses blocks whose pages are already mapped
@@ -9,7 +11,7 @@
 // per 4 KiB page costs as much as compressing it where paging is slow).
 // Blocks up to sff_byte_buffer::keep_limit bytes are kept, a few per
 // thread; larger ones are freed. Not shared between threads while in use.
-class sff_byte_buffer {
+class PVCORE_EXPORT sff_byte_buffer {
 public:
     static constexpr uint64_t keep_limit = uint64_t(8) << 20;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -14,6 +15,7 @@
 #include "sff/deflating_output_stream.h"
 #include "sff/inflating_input_stream.h"
 #include "sff/sff_buff_is.h"
+#include "sff/sff_byte_buffer.h"
 #include "sff/sff_reader.h"
 #include "sff/sff_writer.h"
 
@@ -138,6 +140,8 @@ TEST(SffCompression, ZlibAndTheWriterReadEachOthersTiles)
         EXPECT_EQ(zlibUncompress(packed.data() + 4, packed.size() - 4, body.size()), body) << vertices;
         EXPECT_LE(packed.size() - 4, zlibCompress(body, Z_DEFAULT_COMPRESSION).size()) << vertices;
         EXPECT_EQ(calls(packed), expected) << vertices;
+        // Bytes after the end of the compressed stream are not part of it.
+        EXPECT_EQ(calls(cat(packed, Bytes{0x00, 0x50, 0xFF})), expected) << vertices;
         // And the streaming reader (a limit every body exceeds) reads it too.
         EXPECT_EQ(calls(packed, 0), expected) << vertices;
     }
@@ -245,6 +249,81 @@ TEST(SffCompression, DamagedBodiesFailAsTheyDidThroughZlib)
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Inflate error.");
     }
+}
+
+// Blocks go back to the store of the thread that frees them and are taken
+// again by the next buffer of that thread that fits in them; blocks beyond
+// the keep limit, and more than the store holds, are freed.
+TEST(SffByteBuffer, BlocksAreRecycledWithinAThread)
+{
+    // A thread of its own: its store starts empty.
+    std::thread([] {
+        const unsigned char* first = nullptr;
+        {
+            sff_byte_buffer a;
+            a.reserve(300000);
+            a.append("xyz", 3);
+            first = a.data();
+        }
+        {
+            sff_byte_buffer b;
+            b.reserve(1000);
+            EXPECT_EQ(b.data(), first);
+            EXPECT_GE(b.capacity(), 300000u);
+            EXPECT_EQ(b.size(), 0u);
+            // Another thread has its own store.
+            const unsigned char* other = nullptr;
+            std::thread([&] {
+                sff_byte_buffer c;
+                c.reserve(1000);
+                other = c.data();
+            }).join();
+            EXPECT_NE(other, first);
+        }
+        // Growing keeps the contents.
+        {
+            sff_byte_buffer g;
+            for (int i = 0; i < 100000; ++i) {
+                const unsigned char v = static_cast<unsigned char>(i * 7);
+                g.append(&v, 1);
+            }
+            ASSERT_EQ(g.size(), 100000u);
+            bool same = true;
+            for (int i = 0; i < 100000; ++i) same = same && g.data()[i] == static_cast<unsigned char>(i * 7);
+            EXPECT_TRUE(same);
+        }
+        // A block beyond the keep limit is not kept: the next buffer of half
+        // that size gets a fresh block of its own size, not the large one.
+        {
+            sff_byte_buffer b;
+            b.reserve(sff_byte_buffer::keep_limit + 1);
+            b.data()[0] = 1;
+        }
+        {
+            sff_byte_buffer b;
+            b.reserve(sff_byte_buffer::keep_limit / 2);
+            EXPECT_EQ(b.capacity(), sff_byte_buffer::keep_limit / 2);
+        }
+        // The store keeps the largest three blocks.
+        {
+            sff_byte_buffer s1, s2, s3, s4;
+            s1.reserve(1 << 20);
+            s2.reserve(2 << 20);
+            s3.reserve(3 << 20);
+            s4.reserve(4 << 20);
+        }
+        {
+            sff_byte_buffer t1, t2, t3, t4;
+            t1.reserve(1);
+            t2.reserve(1);
+            t3.reserve(1);
+            t4.reserve(1);
+            EXPECT_GE(t1.capacity(), uint64_t(4) << 20);
+            EXPECT_GE(t2.capacity(), uint64_t(3) << 20);
+            EXPECT_GE(t3.capacity(), uint64_t(2) << 20);
+            EXPECT_EQ(t4.capacity(), 1u); // fresh
+        }
+    }).join();
 }
 
 } // namespace
