@@ -14,46 +14,49 @@ namespace tezora {
 namespace {
 
 // libjpeg reports fatal errors through error_exit, which must not return:
-// jump back to the decoder, which then cleans up.
+// jump back to the decoder, which then cleans up. Warnings about corrupt
+// data jump back too: libjpeg would go on and fill the rest with grey.
 struct JpegError {
     jpeg_error_mgr base;
     std::jmp_buf jump;
-    bool truncated;
 };
 
-void JpegErrorExit(j_common_ptr cinfo)
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo)
 {
     std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
 
-// Warnings are silent, but a stream that ends early (which libjpeg pads
-// with grey) counts as a failure.
-void JpegSilence(j_common_ptr cinfo, int level)
+// Warnings that leave the pixels whole: an unknown colour transform code or
+// JFIF revision, and a damaged colour profile (which is not read).
+bool IsHarmlessWarning(int code)
 {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
-        reinterpret_cast<JpegError*>(cinfo->err)->truncated = true;
+    return code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_BOGUS_ICC;
+}
+
+void JpegMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0 && !IsHarmlessWarning(cinfo->err->msg_code)) JpegErrorExit(cinfo);
 }
 void JpegNoOutput(j_common_ptr) {}
 
 // The decoding proper, kept free of objects with destructors because of the
-// longjmp. Returns the pixel array (new[]) or null.
-uint32_t* DecodeJpegRaw(const unsigned char* bytes, size_t count, unsigned* width, unsigned* height)
+// longjmp. With a null target only the header is read.
+bool DecodeJpegRaw(const unsigned char* bytes, size_t count, unsigned* width, unsigned* height,
+                   unsigned char* target)
 {
+    if (!bytes || count == 0) return false;
     jpeg_decompress_struct cinfo;
     JpegError err;
-    uint32_t* volatile pixels = nullptr;
     unsigned char* volatile row = nullptr;
 
     cinfo.err = jpeg_std_error(&err.base);
     err.base.error_exit = JpegErrorExit;
-    err.base.emit_message = JpegSilence;
+    err.base.emit_message = JpegMessage;
     err.base.output_message = JpegNoOutput;
-    err.truncated = false;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        delete[] pixels;
         delete[] row;
-        return nullptr;
+        return false;
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(count));
@@ -63,28 +66,33 @@ uint32_t* DecodeJpegRaw(const unsigned char* bytes, size_t count, unsigned* widt
     // other colour space goes straight to BGRA.
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-    jpeg_start_decompress(&cinfo);
-
+    jpeg_calc_output_dimensions(&cinfo);
     const uint64_t w = cinfo.output_width;
     const uint64_t h = cinfo.output_height;
-    if (w == 0 || h == 0 || w * h > AGGImageIO::MaxPixels || cinfo.output_components != 4) {
+    if (!target) {
         jpeg_destroy_decompress(&cinfo);
-        return nullptr;
+        if (w == 0 || h == 0) return false;
+        *width = static_cast<unsigned>(w);
+        *height = static_cast<unsigned>(h);
+        return true;
     }
-    pixels = new (std::nothrow) uint32_t[w * h];
-    row = cmyk ? new (std::nothrow) unsigned char[w * 4] : nullptr;
-    if (!pixels || (cmyk && !row)) {
+    if (w != *width || h != *height || cinfo.output_components != 4) {
         jpeg_destroy_decompress(&cinfo);
-        delete[] pixels;
-        delete[] row;
-        return nullptr;
+        return false;
+    }
+    jpeg_start_decompress(&cinfo);
+    if (cmyk) {
+        row = new (std::nothrow) unsigned char[w * 4];
+        if (!row) {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
     }
     while (cinfo.output_scanline < h) {
         const uint64_t y = cinfo.output_scanline;
-        unsigned char* out = reinterpret_cast<unsigned char*>(pixels + y * w);
-        JSAMPROW target = cmyk ? row : out;
-        if (jpeg_read_scanlines(&cinfo, &target, 1) != 1)
-            break;
+        unsigned char* out = target + y * w * 4;
+        JSAMPROW line = cmyk ? row : out;
+        if (jpeg_read_scanlines(&cinfo, &line, 1) != 1) break;
         if (cmyk) {
             const bool inverted = cinfo.saw_Adobe_marker;
             for (uint64_t x = 0; x < w; ++x) {
@@ -102,66 +110,89 @@ uint32_t* DecodeJpegRaw(const unsigned char* bytes, size_t count, unsigned* widt
             }
         }
     }
-    const bool complete = cinfo.output_scanline == h && !err.truncated;
-    if (complete)
-        jpeg_finish_decompress(&cinfo);
+    const bool complete = cinfo.output_scanline == h;
+    // Finishing reads to the end marker, where damage may still show.
+    if (complete) jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     delete[] row;
-    if (!complete) {
-        delete[] pixels;
-        return nullptr;
+    return complete;
+}
+
+bool BeginPng(png_image& image, const unsigned char* bytes, size_t count)
+{
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!bytes || count == 0 || !png_image_begin_read_from_memory(&image, bytes, count)) return false;
+    if (image.width == 0 || image.height == 0) {
+        png_image_free(&image);
+        return false;
     }
-    *width = static_cast<unsigned>(w);
-    *height = static_cast<unsigned>(h);
+    return true;
+}
+
+template <typename SizeReader, typename Decoder>
+std::unique_ptr<uint32_t[]> DecodeNew(const unsigned char* bytes, size_t count, unsigned& width, unsigned& height,
+                                      uint64_t maxPixels, SizeReader readSize, Decoder decode)
+{
+    unsigned w = 0, h = 0;
+    if (!readSize(bytes, count, w, h) || uint64_t(w) * h > maxPixels || uint64_t(w) * h > AGGImageIO::MaxPixels)
+        return nullptr;
+    std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[uint64_t(w) * h]);
+    if (!pixels || !decode(bytes, count, w, h, reinterpret_cast<unsigned char*>(pixels.get()))) return nullptr;
+    width = w;
+    height = h;
     return pixels;
 }
 
 } // namespace
 
-std::unique_ptr<uint32_t[]> AGGImageIO::DecodeJPEG(const unsigned char* bytes, size_t count, unsigned& width,
-                                                   unsigned& height)
+bool AGGImageIO::ReadJPEGSize(const unsigned char* bytes, size_t count, unsigned& width, unsigned& height)
 {
-    if (!bytes || count == 0)
-        return nullptr;
-    unsigned w = 0, h = 0;
-    std::unique_ptr<uint32_t[]> pixels(DecodeJpegRaw(bytes, count, &w, &h));
-    if (pixels) {
-        width = w;
-        height = h;
+    return DecodeJpegRaw(bytes, count, &width, &height, nullptr);
+}
+
+bool AGGImageIO::DecodeJPEGInto(const unsigned char* bytes, size_t count, unsigned width, unsigned height,
+                                unsigned char* target)
+{
+    if (!target) return false;
+    return DecodeJpegRaw(bytes, count, &width, &height, target);
+}
+
+bool AGGImageIO::ReadPNGSize(const unsigned char* bytes, size_t count, unsigned& width, unsigned& height)
+{
+    png_image image;
+    if (!BeginPng(image, bytes, count)) return false;
+    width = image.width;
+    height = image.height;
+    png_image_free(&image);
+    return true;
+}
+
+bool AGGImageIO::DecodePNGInto(const unsigned char* bytes, size_t count, unsigned width, unsigned height,
+                               unsigned char* target)
+{
+    png_image image;
+    if (!target || uint64_t(width) * 4 > 0x7FFFFFFF || !BeginPng(image, bytes, count)) return false;
+    if (image.width != width || image.height != height) {
+        png_image_free(&image);
+        return false;
     }
-    return pixels;
+    image.format = PNG_FORMAT_BGRA;
+    // Positive row stride: the first row in memory is the top of the picture.
+    // A failed finish frees the image itself.
+    return png_image_finish_read(&image, nullptr, target, static_cast<png_int_32>(uint64_t(width) * 4), nullptr) != 0;
+}
+
+std::unique_ptr<uint32_t[]> AGGImageIO::DecodeJPEG(const unsigned char* bytes, size_t count, unsigned& width,
+                                                   unsigned& height, uint64_t maxPixels)
+{
+    return DecodeNew(bytes, count, width, height, maxPixels, ReadJPEGSize, DecodeJPEGInto);
 }
 
 std::unique_ptr<uint32_t[]> AGGImageIO::DecodePNG(const unsigned char* bytes, size_t count, unsigned& width,
-                                                  unsigned& height)
+                                                  unsigned& height, uint64_t maxPixels)
 {
-    if (!bytes || count == 0)
-        return nullptr;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes, count))
-        return nullptr;
-    const uint64_t w = image.width;
-    const uint64_t h = image.height;
-    if (w == 0 || h == 0 || w * h > MaxPixels) {
-        png_image_free(&image);
-        return nullptr;
-    }
-    image.format = PNG_FORMAT_BGRA;
-    std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[w * h]);
-    if (!pixels) {
-        png_image_free(&image);
-        return nullptr;
-    }
-    // Positive row stride: the first row in memory is the top of the picture.
-    if (!png_image_finish_read(&image, nullptr, pixels.get(), static_cast<png_int_32>(w * 4), nullptr)) {
-        png_image_free(&image);
-        return nullptr;
-    }
-    width = static_cast<unsigned>(w);
-    height = static_cast<unsigned>(h);
-    return pixels;
+    return DecodeNew(bytes, count, width, height, maxPixels, ReadPNGSize, DecodePNGInto);
 }
 
 } // namespace tezora

@@ -363,7 +363,20 @@ IImageConstPtr ImageUtil::ForceFormat(const IImageConstPtr& source, IImage::Form
     return IImageConstPtr();
 }
 
-IImagePtr ImageUtil::Load(const std::wstring& path, IImage::Format format)
+namespace {
+
+// Throws "Image too large: ..." for a picture above the limit.
+void CheckPixelLimit(uint64_t width, uint64_t height, uint64_t maxPixels, const std::wstring& path)
+{
+    const uint64_t limit = std::min(maxPixels, ImageUtil::MaxLoadPixels);
+    if (width * height > limit)
+        throw wexception(L"Image too large: " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
+                         L" pixels, more than the limit of " + std::to_wstring(limit) + L": " + path);
+}
+
+} // namespace
+
+IImagePtr ImageUtil::Load(const std::wstring& path, IImage::Format format, uint64_t maxPixels)
 {
     const std::wstring extension = File::GetExtensionName(path, true);
     if (extension == L".dds")
@@ -384,19 +397,22 @@ IImagePtr ImageUtil::Load(const std::wstring& path, IImage::Format format)
         throw wexception(L"Failed to open file: " + path);
     file.close();
 
+    // The size comes from the header, so that a file claiming a huge picture
+    // is refused before anything is allocated; the pixels are then decoded
+    // straight into the image (rows top-down in BGRA byte order).
     unsigned width = 0;
     unsigned height = 0;
-    std::unique_ptr<uint32_t[]> pixels = jpeg
-        ? tezora::AGGImageIO::DecodeJPEG(bytes.data(), bytes.size(), width, height)
-        : tezora::AGGImageIO::DecodePNG(bytes.data(), bytes.size(), width, height);
-    if (!pixels)
+    const bool sized = jpeg ? tezora::AGGImageIO::ReadJPEGSize(bytes.data(), bytes.size(), width, height)
+                            : tezora::AGGImageIO::ReadPNGSize(bytes.data(), bytes.size(), width, height);
+    if (!sized)
         throw wexception(L"Image decompression failed: " + path);
-
-    // The decoders deliver rows top-down in BGRA byte order.
+    CheckPixelLimit(width, height, maxPixels, path);
     IImagePtr image = CreateImage(width, height, IImage::BGRA, 1);
-    for (unsigned y = 0; y < height; ++y)
-        std::memcpy(image->lineData(y, 0), pixels.get() + uint64_t(y) * width, uint64_t(width) * 4);
-    pixels.reset();
+    const bool decoded = jpeg
+        ? tezora::AGGImageIO::DecodeJPEGInto(bytes.data(), bytes.size(), width, height, image->lineData(0, 0))
+        : tezora::AGGImageIO::DecodePNGInto(bytes.data(), bytes.size(), width, height, image->lineData(0, 0));
+    if (!decoded)
+        throw wexception(L"Image decompression failed: " + path);
     if (jpeg)
         ClearAlpha(image, 255);
 

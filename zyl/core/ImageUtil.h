@@ -74,9 +74,16 @@ public:
     static IImagePtr CreateMipmaps(const IImageConstPtr& source, IImage::Format target, bool alphaWeighted,
                                    const IImageResizeFilterPtr& filter = IImageResizeFilterPtr());
     static IImageConstPtr ForceFormat(const IImageConstPtr& source, IImage::Format target);
+    // Pixels that Load takes by default (8192 x 8192, 256 MB), and the most
+    // it ever takes (1 GiB).
+    static constexpr uint64_t DefaultLoadPixels = uint64_t(1) << 26;
+    static constexpr uint64_t MaxLoadPixels = uint64_t(1) << 28;
     // A DDS, JPEG or PNG file; JPEG and PNG come upright in BGRA and are then
-    // converted to the format unless it is Unknown. Throws wexception.
-    static IImagePtr Load(const std::wstring& path, IImage::Format format);
+    // converted to the format unless it is Unknown. A picture of more than
+    // maxPixels pixels is refused before it is decoded ("Image too large").
+    // Damaged data is refused, not patched. Throws wexception.
+    static IImagePtr Load(const std::wstring& path, IImage::Format format,
+                          uint64_t maxPixels = DefaultLoadPixels);
 
     // --- Pixel operations
 

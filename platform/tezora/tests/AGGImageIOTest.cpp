@@ -135,4 +135,74 @@ TEST_F(Decoders, BrokenBytesGiveNull)
     EXPECT_EQ(h, 7u);
 }
 
+// The sides of a baseline or progressive JPEG's frame header, rewritten.
+void SetJpegSize(std::vector<unsigned char>& jpg, unsigned width, unsigned height)
+{
+    for (size_t i = 2; i + 8 < jpg.size(); ++i)
+        if (jpg[i] == 0xFF && (jpg[i + 1] == 0xC0 || jpg[i + 1] == 0xC2)) {
+            jpg[i + 5] = static_cast<unsigned char>(height >> 8);
+            jpg[i + 6] = static_cast<unsigned char>(height);
+            jpg[i + 7] = static_cast<unsigned char>(width >> 8);
+            jpg[i + 8] = static_cast<unsigned char>(width);
+            return;
+        }
+    ADD_FAILURE() << "no frame header";
+}
+
+TEST_F(Decoders, CorruptJpegDataIsAFailureNotAGreyPicture)
+{
+    const std::vector<unsigned char> jpg = Make({"-size", "64x64", "plasma:", "-quality", "90"}, "c.jpg");
+    ASSERT_GT(jpg.size(), 600u);
+    unsigned w = 0, h = 0;
+    ASSERT_TRUE(tezora::AGGImageIO::DecodeJPEG(jpg.data(), jpg.size(), w, h));
+
+    // Damage inside the entropy-coded data: bytes set to a marker that
+    // cuts the scan short, and a run of bytes overwritten.
+    std::vector<unsigned char> cut = jpg;
+    cut[cut.size() - 300] = 0xFF;
+    cut[cut.size() - 299] = 0xD9;
+    std::vector<unsigned char> scrambled = jpg;
+    for (size_t i = scrambled.size() - 400; i < scrambled.size() - 380; ++i) scrambled[i] = 0xFF;
+    for (const auto* bytes : {&cut, &scrambled}) {
+        EXPECT_FALSE(tezora::AGGImageIO::DecodeJPEG(bytes->data(), bytes->size(), w, h));
+        std::vector<unsigned char> target(64 * 64 * 4);
+        EXPECT_FALSE(tezora::AGGImageIO::DecodeJPEGInto(bytes->data(), bytes->size(), 64, 64, target.data()));
+    }
+}
+
+TEST_F(Decoders, HeaderSizeIsReadFirstAndLimitsAllocation)
+{
+    const std::vector<unsigned char> jpg = Make({"-size", "40x24", "plasma:"}, "s.jpg");
+    const std::vector<unsigned char> png = Make({"-size", "40x24", "plasma:"}, "PNG32:s.png");
+    unsigned w = 0, h = 0;
+    ASSERT_TRUE(tezora::AGGImageIO::ReadJPEGSize(jpg.data(), jpg.size(), w, h));
+    EXPECT_EQ(w, 40u);
+    EXPECT_EQ(h, 24u);
+    ASSERT_TRUE(tezora::AGGImageIO::ReadPNGSize(png.data(), png.size(), w, h));
+    EXPECT_EQ(w, 40u);
+    EXPECT_EQ(h, 24u);
+    EXPECT_FALSE(tezora::AGGImageIO::ReadJPEGSize(png.data(), png.size(), w, h));
+    EXPECT_FALSE(tezora::AGGImageIO::ReadPNGSize(jpg.data(), jpg.size(), w, h));
+
+    // Limits: at the picture's size it decodes, one pixel less it is refused.
+    EXPECT_TRUE(tezora::AGGImageIO::DecodeJPEG(jpg.data(), jpg.size(), w, h, 40 * 24));
+    EXPECT_FALSE(tezora::AGGImageIO::DecodeJPEG(jpg.data(), jpg.size(), w, h, 40 * 24 - 1));
+    EXPECT_TRUE(tezora::AGGImageIO::DecodePNG(png.data(), png.size(), w, h, 40 * 24));
+    EXPECT_FALSE(tezora::AGGImageIO::DecodePNG(png.data(), png.size(), w, h, 40 * 24 - 1));
+
+    // A small file that claims a huge picture: its size is known before
+    // anything is allocated, and decoding it fails on the missing data.
+    std::vector<unsigned char> huge = jpg;
+    SetJpegSize(huge, 16383, 16383);
+    ASSERT_TRUE(tezora::AGGImageIO::ReadJPEGSize(huge.data(), huge.size(), w, h));
+    EXPECT_EQ(w, 16383u);
+    EXPECT_EQ(h, 16383u);
+    EXPECT_FALSE(tezora::AGGImageIO::DecodeJPEG(huge.data(), huge.size(), w, h, 1u << 20));
+    EXPECT_FALSE(tezora::AGGImageIO::DecodeJPEG(huge.data(), huge.size(), w, h));
+    // Decoding into memory of another size is refused.
+    std::vector<unsigned char> target(40 * 24 * 4);
+    EXPECT_FALSE(tezora::AGGImageIO::DecodeJPEGInto(huge.data(), huge.size(), 40, 24, target.data()));
+    EXPECT_TRUE(tezora::AGGImageIO::DecodeJPEGInto(jpg.data(), jpg.size(), 40, 24, target.data()));
+}
+
 } // namespace

@@ -318,4 +318,48 @@ TEST_F(ImageLoad, FailuresThrowWithThePath)
     EXPECT_EQ(message(dir.wfile("bad.jpeg")), L"Image decompression failed: " + dir.wfile("bad.jpeg"));
 }
 
+TEST_F(ImageLoad, PicturesAboveTheLimitAndDamagedDataAreRefused)
+{
+    auto message = [](const std::wstring& path, uint64_t maxPixels) {
+        try {
+            ImageUtil::Load(path, IImage::Unknown, maxPixels);
+        } catch (const zyl::wexception& e) {
+            return std::wstring(e.message());
+        }
+        return std::wstring(L"loaded");
+    };
+    const std::string jpg = dir.file("n.jpg");
+    ASSERT_EQ(imagetest::Run({"convert", "-size", "64x48", "plasma:", "-quality", "90", jpg}), 0);
+    const std::string png = dir.file("n.png");
+    ASSERT_EQ(imagetest::Run({"convert", "-size", "64x48", "plasma:", "PNG32:" + png}), 0);
+    for (const char* name : {"n.jpg", "n.png"}) {
+        EXPECT_EQ(message(dir.wfile(name), 64 * 48), L"loaded");
+        EXPECT_EQ(message(dir.wfile(name), 64 * 48 - 1),
+                  L"Image too large: 64 x 48 pixels, more than the limit of 3071: " + dir.wfile(name));
+    }
+
+    // A small file whose header claims 16383 x 16383 pixels (1 GiB) is
+    // refused by the default limit before anything is decoded.
+    std::vector<unsigned char> bytes = imagetest::ReadAll(jpg);
+    std::vector<unsigned char> huge = bytes;
+    for (size_t i = 2; i + 8 < huge.size(); ++i)
+        if (huge[i] == 0xFF && (huge[i + 1] == 0xC0 || huge[i + 1] == 0xC2)) {
+            huge[i + 5] = huge[i + 7] = 0x3F;
+            huge[i + 6] = huge[i + 8] = 0xFF;
+            break;
+        }
+    imagetest::WriteAll(dir.file("huge.jpg"), huge);
+    EXPECT_EQ(message(dir.wfile("huge.jpg"), ImageUtil::DefaultLoadPixels),
+              L"Image too large: 16383 x 16383 pixels, more than the limit of 67108864: " + dir.wfile("huge.jpg"));
+    // Allowed that many pixels, its missing data is damage, not grey.
+    EXPECT_EQ(message(dir.wfile("huge.jpg"), ImageUtil::MaxLoadPixels),
+              L"Image decompression failed: " + dir.wfile("huge.jpg"));
+
+    // Damaged entropy-coded data.
+    for (size_t i = bytes.size() - 400; i < bytes.size() - 380; ++i) bytes[i] = 0xFF;
+    imagetest::WriteAll(dir.file("damaged.jpg"), bytes);
+    EXPECT_EQ(message(dir.wfile("damaged.jpg"), ImageUtil::DefaultLoadPixels),
+              L"Image decompression failed: " + dir.wfile("damaged.jpg"));
+}
+
 } // namespace
