@@ -200,7 +200,8 @@ void sff_reader::read(sff_read_callback& cb)
     std::vector<std::pair<uint32_t, uint64_t>> groups;
     const unsigned char* body = nullptr;
     uint64_t bodySize = 0;
-    if (m_inflater && m_inflater->inflate_whole(&body, &bodySize)) {
+    const bool compressed = m_source == m_inflater;
+    if (compressed && m_inflater->inflate_whole(&body, &bodySize)) {
         // Records are handed out from the decompressed body in place.
         m_source = nullptr;
         m_data = body;
@@ -359,5 +360,5 @@ void sff_reader::read(sff_read_callback& cb)
     }
     // A file cut short shows as groups left open or, compressed, as a zlib
     // stream without its end; the writers never leave either.
-    if (!groups.empty() || (m_inflater && !m_inflater->finished())) invalidStream();
+    if (!groups.empty() || (compressed && !m_inflater->finished())) invalidStream();
 }

@@ -251,6 +251,23 @@ TEST(SffCompression, DamagedBodiesFailAsTheyDidThroughZlib)
     }
 }
 
+// A reader reads its stream anew each time: a plain file read after a
+// compressed one that failed is judged on its own bytes.
+TEST(SffCompression, AReadIsNotJudgedByAnEarlierCompressedRead)
+{
+    const Bytes packed = tile(true, 3000);
+    const Bytes plain = tile(false, 3000);
+    Bytes data(packed.begin(), packed.begin() + packed.size() / 2);
+    ChunkedSource source(data, 1 << 20);
+    sff_reader reader(&source);
+    Recorder first;
+    EXPECT_THROW(reader.read(first), std::runtime_error);
+    data = plain; // the file was rewritten
+    Recorder second;
+    EXPECT_NO_THROW(reader.read(second));
+    EXPECT_EQ(second.calls, calls(plain));
+}
+
 // Blocks go back to the store of the thread that frees them and are taken
 // again by the next buffer of that thread that fits in them; blocks beyond
 // the keep limit, and more than the store holds, are freed.
