@@ -35,10 +35,6 @@ VexaPtr<VexaISQLCommand> Command(VexaIConnection* connection, const std::wstring
 
 } // namespace
 
-VexaSqlError::VexaSqlError(const std::wstring& message) : std::runtime_error(W2A_SLOW(message)), m_message(message)
-{
-}
-
 VexaIConnection* VexaSql::ConnectionOf(vexa::Database* db)
 {
     auto* vexaDb = dynamic_cast<vexa::DatabaseVexa*>(db);
@@ -110,45 +106,6 @@ std::wstring VexaSql::QueryText(VexaIConnection* connection, const std::wstring&
     } catch (VexaException* e) {
         Rethrow(e);
     }
-}
-
-VexaSqlTransaction::VexaSqlTransaction(VexaIConnection* connection) : m_connection(connection)
-{
-    // BEGIN IMMEDIATE: the write lock is taken now, so no other writer can
-    // slip in between reading the difference and writing it.
-    VexaSql::Exec(m_connection, L"BEGIN IMMEDIATE");
-}
-
-VexaSqlTransaction::~VexaSqlTransaction()
-{
-    if (!m_active)
-        return;
-    try {
-        Rollback();
-    } catch (const VexaSqlError&) {
-    }
-}
-
-void VexaSqlTransaction::Commit()
-{
-    m_active = false;
-    try {
-        VexaSql::Exec(m_connection, L"COMMIT");
-    } catch (const VexaSqlError&) {
-        // A COMMIT that failed (busy, disk full) leaves the transaction
-        // open; end it so that the connection is usable again.
-        try {
-            VexaSql::Exec(m_connection, L"ROLLBACK");
-        } catch (const VexaSqlError&) {
-        }
-        throw;
-    }
-}
-
-void VexaSqlTransaction::Rollback()
-{
-    m_active = false;
-    VexaSql::Exec(m_connection, L"ROLLBACK");
 }
 
 } // namespace zyl

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "VexaSqlError.h"
+#include "VexaSqlTransaction.h"
 #include "pvgit_export.h"
 
 class VexaIConnection;
@@ -14,17 +15,6 @@ class Database;
 }
 
 namespace zyl {
-
-// The data access library's failure as a C++ exception: its message, taken
-// from the library's exception object, which is released at once.
-class PVGIT_EXPORT VexaSqlError : public std::runtime_error {
-public:
-    explicit VexaSqlError(const std::wstring& message);
-    const std::wstring& Message() const { return m_message; }
-
-private:
-    std::wstring m_message;
-};
 
 // SQL on the connection of the data access library behind a model database
 // ("Tesmo.SQLite"), for the bookkeeping that the table interface has no words
@@ -51,26 +41,6 @@ public:
 
 private:
     VexaSql() = delete;
-};
-
-// One transaction of a connection, rolled back unless committed: the
-// writes of a switch or a merge become visible all together or not at all.
-class PVGIT_EXPORT VexaSqlTransaction {
-public:
-    // Throws VexaSqlError when no transaction can be started.
-    explicit VexaSqlTransaction(VexaIConnection* connection);
-    ~VexaSqlTransaction();
-    VexaSqlTransaction(const VexaSqlTransaction&) = delete;
-    VexaSqlTransaction& operator=(const VexaSqlTransaction&) = delete;
-
-    // Throws VexaSqlError; the transaction is over either way.
-    void Commit();
-    void Rollback();
-    bool Active() const { return m_active; }
-
-private:
-    VexaIConnection* m_connection;
-    bool m_active = true;
 };
 
 } // namespace zyl

@@ -203,8 +203,9 @@ TEST(FeatureFiles, TableRoundTripsThroughFilesBitForBit)
 
     const std::wstring folder = A2W_SLOW(model.Folder().file("exploded"));
     for (int t = 0; t < db->Def().Count(); ++t) {
-        if (!DbJournal::IsJournalTable(db->Def()[t].Name()))
+        if (!DbJournal::IsJournalTable(db->Def()[t].Name())) {
             ASSERT_TRUE(SerializeTable(*db, db->Def()[t], folder, nullptr, kFeaturesPerFile));
+        }
     }
     const fs::path roads = model.Folder().fsPath() / "exploded" / "Roads";
     EXPECT_TRUE(fs::exists(roads / "0"));

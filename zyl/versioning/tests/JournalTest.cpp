@@ -63,11 +63,14 @@ TEST_F(Journal, MarkDirtyAddsAnIdOnceAndClearOfAnEmptyJournalDoesNothing)
     // A table without journal: marking is silently ignored.
     DbJournal::MarkDirty(db, L"NoSuchTable", 1);
 
+    // An iterator that found its journal empty issues no delete: an id
+    // journalled after it read stays.
     std::unique_ptr<IJournalIterator> empty(DbJournal::CreateJournalIterator(db, RoadsName()));
     int64_t id;
     EXPECT_FALSE(empty->Next(id));
+    DbJournal::MarkDirty(db, RoadsName(), 5);
     empty->Clear();
-    EXPECT_EQ(JournalIds(db, PipesName()), (std::vector<int64_t>{42}));
+    EXPECT_EQ(JournalIds(db, RoadsName()), (std::vector<int64_t>{5}));
 
     // Ids journalled after the iterator read the journal survive its Clear.
     std::unique_ptr<IJournalIterator> it(DbJournal::CreateJournalIterator(db, PipesName()));

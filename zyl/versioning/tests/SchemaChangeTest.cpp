@@ -106,8 +106,7 @@ TEST(SchemaChange, EveryVersionIsBroughtUpToTheDatabaseSchema)
     }
     const std::string b2Roads = Show(versions->RawGit(), L"b2:exploded/Roads/0");
     EXPECT_NE(b2Roads.find("\"in b2\""), std::string::npos);
-    if (newColumn)
-        EXPECT_NE(b2Roads.find("\"asphalt\""), std::string::npos) << b2Roads;
+    EXPECT_NE(b2Roads.find("\"asphalt\""), std::string::npos) << b2Roads;
 
     // Nothing left to do the second time.
     ASSERT_TRUE(versions->ApplySchemaChange(&changed));
