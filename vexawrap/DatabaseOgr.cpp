@@ -268,13 +268,26 @@ void DatabaseOgr::BuildSchema()
     if (n <= 0)
         return;
     TableDef* defs = new TableDef[n];
-    for (int i = 0; i < n; ++i)
+    // A layer whose description GDAL could not read (a damaged file: its
+    // fields are learnt from rows) keeps the failure: its queries fail
+    // with it instead of reading a table that lost columns or rows.
+    std::vector<std::wstring> damage(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        OgrErrorScope errors;
         BuildTableDef(m_dataSource->GetLayer(i), defs[i]);
+        if (!errors.Failure().empty())
+            damage[static_cast<size_t>(i)] = L"OGR cannot describe the layer " + std::wstring(defs[i].Name()) +
+                                             L": " + errors.Failure();
+    }
     m_def = new DatabaseDef;
     m_def->Initialize(L"OGRDefaultSchema", defs, n);
     m_tables = new Table*[n];
-    for (int i = 0; i < n; ++i)
-        m_tables[i] = new TableOgr(&(*m_def)[i], m_dataSource->GetLayer(i), this);
+    for (int i = 0; i < n; ++i) {
+        auto* table = new TableOgr(&(*m_def)[i], m_dataSource->GetLayer(i), this);
+        if (!damage[static_cast<size_t>(i)].empty())
+            table->SetDamage(damage[static_cast<size_t>(i)]);
+        m_tables[i] = table;
+    }
 }
 
 void DatabaseOgr::Disconnect()

@@ -221,6 +221,10 @@ void TableOgr::StartQuery(VexaFilter* filter)
     m_range = false;
     std::wstring failure;
     m_failedQuery = !SetFilter(filter, &failure);
+    if (!m_failedQuery && !m_damage.empty()) {
+        m_failedQuery = true;
+        failure = m_damage;
+    }
     if (m_failedQuery)
         SetError(failure);
 }
@@ -609,6 +613,10 @@ void TableOgr::Query(VexaFilter* filter, wchar_t const*, bool)
 Row const* TableOgr::Query(int64_t id)
 {
     ClearError();
+    if (!m_damage.empty()) {
+        SetError(m_damage);
+        return nullptr;
+    }
     OgrErrorScope errors;
     OGRFeatureUniquePtr feature(m_layer->GetFeature(id));
     if (!errors.Failure().empty()) {
@@ -638,6 +646,10 @@ void TableOgr::Query()
     m_layer->SetAttributeFilter(nullptr);
     m_layer->SetSpatialFilter(nullptr);
     m_layer->ResetReading();
+    if (!m_damage.empty()) {
+        m_failedQuery = true;
+        SetError(m_damage);
+    }
 }
 
 void TableOgr::QueryRange(int64_t first, int64_t end)

@@ -63,6 +63,9 @@ public:
     // The same layer in a data source opened anew: the table's attribute
     // and spatial filters go onto it, and reading starts from the first row.
     void Rebind(OGRLayer* layer);
+    // The layer could not be described (a damaged data source): every
+    // query fails with this message.
+    void SetDamage(std::wstring const& message) { m_damage = message; }
 
 protected:
     void FetchCurrentValue(Value& value, int column) const override;
@@ -99,6 +102,7 @@ private:
     std::vector<unsigned char> m_wkb;
     OGRLayer* m_layer;
     DatabaseOgr* m_database;
+    std::wstring m_damage;
     // The attribute filter text set on the layer (empty: none).
     std::string m_filterText;
     // The last query's filter could not be applied: it reads nothing.
