@@ -43,16 +43,17 @@ inline void Put32(unsigned char* out, uint32_t v)
     out[3] = static_cast<unsigned char>(v >> 24);
 }
 
-// 5-bit and 6-bit values widened with the lowest bit repeated into the new
-// low bits (31 -> 255, 16 -> 128, 1 -> 15).
+// 5-bit and 6-bit values widened as graphics hardware does, the highest
+// bits repeated into the new low bits (31 -> 255, 16 -> 132, 1 -> 8), so
+// that the picture decoded here is the one drawn.
 inline int Expand5(unsigned x)
 {
-    return int(x << 3 | ((x & 1) ? 7 : 0));
+    return int(x << 3 | x >> 2);
 }
 
 inline int Expand6(unsigned x)
 {
-    return int(x << 2 | ((x & 1) ? 3 : 0));
+    return int(x << 2 | x >> 4);
 }
 
 // Index of each pixel in a four-colour block: with d0..d3 the distances to

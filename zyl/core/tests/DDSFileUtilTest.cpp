@@ -248,8 +248,8 @@ TEST_F(DDSFiles, FloatImagesAreWrittenButRefusedOnReading)
 // Our files open in other tools with the colours we decode ourselves.
 // ImageMagick 6 reads every 32-bit DDS as blue-green-red-alpha whatever its
 // masks say, so the red-first file is checked with NVIDIA's decompressor,
-// which honours the masks. DXT tolerances: other decoders widen 5:6:5 by
-// copying the high bits, ours repeats the lowest bit (up to 7 apart).
+// which honours the masks. DXT colours: every decoder widens 5:6:5 by
+// repeating the high bits; the in-between colours may round differently.
 TEST_F(DDSFiles, FilesOpenInOtherTools)
 {
     if (!imagetest::HaveImageMagick())
@@ -265,8 +265,8 @@ TEST_F(DDSFiles, FilesOpenInOtherTools)
     const Case cases[] = {
         {rgba, "rgba", 0, true},
         {ImageUtil::SwizzleRBChannels(rgba), "bgra", 0, false},
-        {ImageUtil::CompressImage(rgba, IImage::DXT1), "dxt1", 8, false},
-        {ImageUtil::CreateMipmaps(rgba, IImage::DXT5, true), "dxt5", 8, false},
+        {ImageUtil::CompressImage(rgba, IImage::DXT1), "dxt1", 1, false},
+        {ImageUtil::CreateMipmaps(rgba, IImage::DXT5, true), "dxt5", 1, false},
     };
     for (const Case& c : cases) {
         if (c.viaNvidia && !haveNv)

@@ -178,7 +178,7 @@ TEST(DXTDecoder, PureRedAndExpansionRule)
     const unsigned char* p0 = imagetest::Pixel(*rgba, 0, 0);
     EXPECT_EQ((Px{p0[0], p0[1], p0[2], p0[3]}), (Px{255, 0, 0, 255}));
     const unsigned char* p1 = imagetest::Pixel(*rgba, 1, 0);
-    EXPECT_EQ((Px{p1[0], p1[1], p1[2], p1[3]}), (Px{128, 7, 15, 255}));
+    EXPECT_EQ((Px{p1[0], p1[1], p1[2], p1[3]}), (Px{132, 4, 8, 255}));
 
     const IImagePtr bgra = ImageUtil::DecompressImage(dxt, IImage::BGRA);
     EXPECT_EQ(bgra->format(), IImage::BGRA);
@@ -215,8 +215,34 @@ TEST(DXTDecoder, EqualAlphaEndpointsUseTheSixAlphaPalette)
     EXPECT_EQ(imagetest::Pixel(*out, 2, 0)[3], 90);
 }
 
-int Expand5(int v) { return v << 3 | ((v & 1) ? 7 : 0); }
-int Expand6(int v) { return v << 2 | ((v & 1) ? 3 : 0); }
+// Graphics hardware widens 5:6:5 colours by repeating the highest bits.
+int Expand5(int v) { return v << 3 | v >> 2; }
+int Expand6(int v) { return v << 2 | v >> 4; }
+
+TEST(DXTDecoder, EndpointsWidenAsGraphicsHardwareDoes)
+{
+    // Endpoint pairs (c0 > c1: four colours) and the first endpoint's
+    // colour as every GPU and tool decodes it.
+    const struct {
+        unsigned c0, c1;
+        unsigned char r, g, b;
+    } cases[] = {
+        {0xFFFF, 0x0000, 255, 255, 255}, {0x8410, 0x0000, 132, 130, 132}, {0x0821, 0x0000, 8, 4, 8},
+        {0xF800, 0x07E0, 255, 0, 0},     {0x7BEF, 0x0000, 123, 125, 123}, {0x4A69, 0x2104, 74, 77, 74},
+    };
+    for (const auto& c : cases) {
+        IImagePtr dxt = ImageUtil::CreateImage(4, 4, IImage::DXT1, 1);
+        unsigned char* b = dxt->lineData(0, 0);
+        std::memset(b, 0, 8);  // every pixel index 0: the first endpoint
+        b[0] = static_cast<unsigned char>(c.c0);
+        b[1] = static_cast<unsigned char>(c.c0 >> 8);
+        b[2] = static_cast<unsigned char>(c.c1);
+        b[3] = static_cast<unsigned char>(c.c1 >> 8);
+        const IImagePtr out = ImageUtil::DecompressImage(dxt, IImage::RGBA);
+        const unsigned char* p = imagetest::Pixel(*out, 0, 0);
+        EXPECT_EQ((Px{p[0], p[1], p[2], p[3]}), (Px{c.r, c.g, c.b, 255})) << std::hex << c.c0;
+    }
+}
 
 TEST(DXTCodec, UniformBlocksRoundTripToTheirQuantisedColours)
 {
