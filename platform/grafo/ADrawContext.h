@@ -55,7 +55,8 @@ public:
     // An effect instance drawn in place of every item's own (null: none).
     Objects::AObject* OverrideEffectInstance() const { return m_override.get(); }
     void SetOverrideEffectInstance(Objects::AObject* instance) { m_override = instance; }
-    Objects::AObject* ActiveInstance() const { return m_active.get(); }
+    // The instance being drawn; set for the time of a draw only (not held).
+    Objects::AObject* ActiveInstance() const { return m_active; }
     void SetActiveInstance(Objects::AObject* instance) { m_active = instance; }
 
     const vec4<float>& ExtraColor() const { return m_extraColour; }
@@ -106,7 +107,7 @@ private:
     int m_alphaComparison = 5;
     float m_alphaReference = 0.5f;
     Objects::AutoPtr<Objects::AObject> m_override;
-    Objects::AutoPtr<Objects::AObject> m_active;
+    Objects::AObject* m_active = nullptr;
     vec4<float> m_extraColour{0, 0, 0, 0};
     bool m_localViewer = false;
     int m_depthPriority = 0;

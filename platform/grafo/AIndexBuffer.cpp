@@ -55,6 +55,11 @@ void AIndexBuffer::Unlock()
     m_store->Unlock();
 }
 
+bool AIndexBuffer::NeedsUpload() const
+{
+    return m_store->NeedsUpload();
+}
+
 uint32_t AIndexBuffer::Upload()
 {
     return m_store->Upload(GL_ELEMENT_ARRAY_BUFFER);

@@ -30,6 +30,7 @@ public:
     // Internal: the up-to-date GL buffer bound as the element buffer (of
     // the bound vertex array). Requires the ContextLock.
     uint32_t Upload();
+    bool NeedsUpload() const;
 
     const Objects::Name* ClassName() const override;
     Objects::AObject* GetInterface(const Objects::Name* name) override;

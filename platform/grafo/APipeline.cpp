@@ -59,8 +59,16 @@ void APipeline::Walk(Devices::ADrawContext& context, Objects::IWorld* world, con
                 VisitNode(context, node.get(), parent, depth, true);
         }
         const ARenderList::Snapshot items = list->Items();
-        for (const auto& node : *items)
-            VisitNode(context, node.get(), parent, depth, false);
+        const size_t n = items->size();
+        for (size_t i = 0; i < n; ++i) {
+            // Nodes, their matrices and items live apart on the heap: ask
+            // for the next ones while this one is visited.
+            if (i + 2 < n)
+                __builtin_prefetch((*items)[i + 2].get());
+            if (i + 1 < n)
+                (*items)[i + 1]->Prefetch();
+            VisitNode(context, (*items)[i].get(), parent, depth, false);
+        }
         return;
     }
     Objects::AutoPtr<Objects::IWorldIterator> it = world->NewIterator();
@@ -73,9 +81,9 @@ void APipeline::Walk(Devices::ADrawContext& context, Objects::IWorld* world, con
 void APipeline::VisitNode(Devices::ADrawContext& context, ARenderNode* node, const TraversalState& parent,
                           size_t depth, bool noCulling)
 {
+    // Deeper levels may reallocate the state table, but the state object
+    // stays where it is, held by its entry.
     TraversalState* state = StateAt(depth);
-    // Deeper levels may reallocate the state table; the state stays put.
-    Objects::AutoPtr<TraversalState> hold(state);
     state->Enter(node, parent, noCulling);
     Objects::IWorldIterator* iterator = nullptr;
     auto* geometry = dynamic_cast<GeometryNode*>(node);

@@ -39,6 +39,14 @@ public:
     // The box of what the node draws, in its own space.
     virtual Objects::SBox3 LocalBox() { return Objects::SBox3(); }
 
+    // Asks the processor for what a visit reads next (the matrix and the
+    // node's drawable part); a hint only.
+    void Prefetch() const
+    {
+        __builtin_prefetch(m_matrix.get());
+        __builtin_prefetch(m_prefetch);
+    }
+
     AttributeCache* Attributes() const { return m_attributes.get(); }
     void Attributes(AttributeCache* cache) { m_attributes = cache; }
     const std::vector<vec4<float>>& ClippingPlanes() const { return m_clipPlanes; }
@@ -49,6 +57,8 @@ public:
 
 protected:
     ARenderNode() = default;
+    // What Prefetch asks for besides the matrix (a subclass's render item).
+    void PrefetchTarget(const void* p) { m_prefetch = p; }
     ARenderNode(const ARenderNode& other);
     ~ARenderNode() override;
 
@@ -58,6 +68,7 @@ private:
     Objects::SBox3 m_box;
     Objects::AutoPtr<AttributeCache> m_attributes;
     std::vector<vec4<float>> m_clipPlanes;
+    const void* m_prefetch = nullptr;
 };
 
 // The box that holds a box's corners under a matrix (row vectors).

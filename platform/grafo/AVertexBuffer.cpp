@@ -39,6 +39,11 @@ void AVertexBuffer::Unlock()
     m_store->Unlock();
 }
 
+bool AVertexBuffer::NeedsUpload() const
+{
+    return m_store->NeedsUpload();
+}
+
 uint32_t AVertexBuffer::Upload()
 {
     return m_store->Upload(GL_ARRAY_BUFFER);

@@ -4,6 +4,7 @@
 // authoritative; the GL buffer is made and refreshed from it on the drawing
 // thread whenever it changed.
 #include <cstdint>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -24,11 +25,14 @@ public:
     // The GL buffer with the current bytes, bound to target. Requires the
     // ContextLock.
     uint32_t Upload(unsigned target);
+    // Whether Upload has anything to do (never uploaded, or changed since).
+    // Read without the mutex: the drawing thread asks before each draw.
+    bool NeedsUpload() const { return m_dirty.load(std::memory_order_acquire) || m_buffer == 0; }
 
 private:
     std::mutex m_mutex;
     std::vector<uint8_t> m_bytes;
-    bool m_dirty = true;
+    std::atomic<bool> m_dirty{true};
     bool m_lockedForWrite = false;
     uint32_t m_buffer = 0;
 };

@@ -2,16 +2,21 @@
 
 namespace Grafo::Graphics {
 
-GeometryNode::GeometryNode() : m_item(new Devices::RenderItem) {}
+GeometryNode::GeometryNode() : m_item(new Devices::RenderItem)
+{
+    PrefetchTarget(m_item.get());
+}
 
 GeometryNode::GeometryNode(Devices::SimpleMesh* geometry, Devices::EffectInstance* effect)
     : m_item(new Devices::RenderItem(geometry, effect))
 {
+    PrefetchTarget(m_item.get());
 }
 
 GeometryNode::GeometryNode(const GeometryNode& other)
     : ARenderNode(other), m_item(static_cast<Devices::RenderItem*>(other.m_item->Clone()))
 {
+    PrefetchTarget(m_item.get());
 }
 
 GeometryNode::~GeometryNode() = default;

@@ -79,7 +79,9 @@ private:
     std::vector<Pass> m_passes;
     std::vector<int> m_samplerFor; // by texture parameter index: its sampler parameter, or -1
     Objects::AutoPtr<VertexFormat> m_format;
-    Objects::AutoPtr<const EffectInstance> m_instance;
+    // The instance of the draw between Update and Terminate (its drawer
+    // holds it meanwhile).
+    const EffectInstance* m_instance = nullptr;
     int m_clipDistances = 0; // clip distances enabled by the last pass
 };
 

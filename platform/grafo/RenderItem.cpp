@@ -39,7 +39,7 @@ void RenderItem::DrawWith(ADrawContext& context, EffectInstance* instance, Simpl
         saved = context.ClippingPlanes();
         context.SetClippingPlanes(*clipPlanes);
     }
-    Objects::AutoPtr<Objects::AObject> previous(context.ActiveInstance());
+    Objects::AObject* previous = context.ActiveInstance();
     context.SetActiveInstance(instance);
     const bool activated = effect->Activate(context, true);
     effect->Update(context, *instance);
@@ -50,7 +50,7 @@ void RenderItem::DrawWith(ADrawContext& context, EffectInstance* instance, Simpl
     effect->PassesFinished(context);
     if (activated)
         effect->Terminate();
-    context.SetActiveInstance(previous.get());
+    context.SetActiveInstance(previous);
     if (clip)
         context.SetClippingPlanes(saved);
     if (passes)

@@ -93,12 +93,18 @@ bool SimpleMesh::Bind()
         gl.BindVertexArray(m_vao);
         SetAttributes(*m_vertices);
         AddExtraAttributes();
-    } else {
-        gl.BindVertexArray(m_vao);
-        m_vertices->Upload();
-        AddExtraAttributes();
+        // The element buffer belongs to the vertex array.
+        if (m_indices)
+            m_indices->Upload();
+        return true;
     }
-    if (m_indices)
+    // Binding the array that is bound already is free; uploads happen only
+    // for buffers that changed.
+    gl.BindVertexArray(m_vao);
+    if (m_vertices->NeedsUpload())
+        m_vertices->Upload();
+    AddExtraAttributes();
+    if (m_indices && m_indices->NeedsUpload())
         m_indices->Upload();
     return true;
 }
@@ -114,7 +120,10 @@ void SimpleMesh::Draw(ADrawContext*, int)
                         m_indices->HasShortIndex() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
     else
         gl.DrawArrays(GLPrimitive(m_primitive), 0, GLsizei(m_vertices->VertexCount()));
-    gl.BindVertexArray(0);
+    // The array stays bound: unbinding and binding it again for the next
+    // draw makes the driver validate the vertex input anew every time. Code
+    // that binds element buffers binds its own vertex array first (every
+    // mesh does).
 }
 
 const Objects::Name* SimpleMesh::ClassName() const
