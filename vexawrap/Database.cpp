@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "DatabaseDef.h"
+#include "ReportError.h"
 #include "Table.h"
 
 namespace vexa {
@@ -14,6 +15,24 @@ Database::Database()
 Database::~Database()
 {
     ClearSchema();
+}
+
+bool Database::BeginTransaction()
+{
+    ReportError(L"This database has no transactions");
+    return false;
+}
+
+bool Database::CommitTransaction()
+{
+    ReportError(L"This database has no transactions");
+    return false;
+}
+
+bool Database::RollbackTransaction()
+{
+    ReportError(L"This database has no transactions");
+    return false;
 }
 
 DatabaseDef const& Database::Def() const

@@ -35,6 +35,19 @@ public:
     // 5
     virtual void DestroyTable(Table* table) = 0;
 
+    // A plain transaction of the connection, honoured by both backends: the
+    // writes of every table of this database between BeginTransaction and
+    // CommitTransaction become visible together, or (RollbackTransaction,
+    // or disconnecting first) not at all. One at a time. Write many rows
+    // inside one: each write outside a transaction is committed on its own,
+    // which makes bulk writes several times slower. (Table::BeginWrite is
+    // no transaction: it only keeps the write commands between calls.)
+    // False, reported on standard error, when the store has no transactions
+    // (a read-only provider) or the call fails; the base has none.
+    virtual bool BeginTransaction();
+    virtual bool CommitTransaction();
+    virtual bool RollbackTransaction();
+
     // Without a loaded schema: an empty definition.
     DatabaseDef const& Def() const;
     int Count() const;

@@ -290,8 +290,57 @@ void DatabaseOgr::BuildSchema()
     }
 }
 
+bool DatabaseOgr::BeginTransaction()
+{
+    if (m_transaction) {
+        ReportError(L"A transaction is running already");
+        return false;
+    }
+    if (!OpenForUpdate())
+        return false;
+    OgrErrorScope errors;
+    if (m_dataSource->StartTransaction(FALSE) != OGRERR_NONE) {
+        ReportError(errors.Describe(L"OGR cannot begin a transaction on " + m_connectionString).c_str());
+        return false;
+    }
+    m_transaction = true;
+    return true;
+}
+
+bool DatabaseOgr::CommitTransaction()
+{
+    if (!m_transaction) {
+        ReportError(L"No transaction to commit");
+        return false;
+    }
+    m_transaction = false;
+    OgrErrorScope errors;
+    if (m_dataSource->CommitTransaction() != OGRERR_NONE) {
+        ReportError(errors.Describe(L"OGR cannot commit the transaction on " + m_connectionString).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseOgr::RollbackTransaction()
+{
+    if (!m_transaction) {
+        ReportError(L"No transaction to roll back");
+        return false;
+    }
+    m_transaction = false;
+    OgrErrorScope errors;
+    if (m_dataSource->RollbackTransaction() != OGRERR_NONE) {
+        ReportError(errors.Describe(L"OGR cannot roll back the transaction on " + m_connectionString).c_str());
+        return false;
+    }
+    return true;
+}
+
 void DatabaseOgr::Disconnect()
 {
+    if (m_transaction && m_dataSource)
+        RollbackTransaction();
     ClearSchema();
     if (m_dataSource) {
         GDALClose(m_dataSource);

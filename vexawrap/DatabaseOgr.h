@@ -34,6 +34,11 @@ public:
     // Not supported: null.
     Table* DuplicateTable(Table* table) override;
     void DestroyTable(Table* table) override;
+    // A data source transaction (opened for update first); drivers without
+    // transactions (shape files) refuse.
+    bool BeginTransaction() override;
+    bool CommitTransaction() override;
+    bool RollbackTransaction() override;
 
     GDALDataset* DataSource() const { return m_dataSource; }
 
@@ -51,6 +56,7 @@ private:
     // The caller allowed writes (Connect without the read-only flag).
     bool m_writable;
     bool m_forUpdate;
+    bool m_transaction = false;
 };
 
 } // namespace vexa

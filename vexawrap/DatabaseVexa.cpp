@@ -5,6 +5,7 @@
 #include "ErrorLine.h"
 #include "MakeConnectionString.h"
 #include "ProviderConnector.h"
+#include "ReportError.h"
 #include "SchemaMapping.h"
 #include "ShapeFileCheck.h"
 #include "TableDef.h"
@@ -19,6 +20,8 @@
 #include "VexaFeatureSchemaCollection.h"
 #include "VexaIApplySchema.h"
 #include "VexaIConnection.h"
+#include "VexaITransaction.h"
+#include "VexaCatch.h"
 #include "VexaICreateDataStore.h"
 #include "VexaICreateSpatialContext.h"
 #include "VexaIDataStorePropertyDictionary.h"
@@ -176,6 +179,8 @@ bool DatabaseVexa::Connect(VexaIConnection* connection)
 
 void DatabaseVexa::Disconnect()
 {
+    if (m_transaction)
+        RollbackTransaction();
     ClearSchema();
     if (!m_connection)
         return;
@@ -189,6 +194,51 @@ void DatabaseVexa::Disconnect()
     m_connection->Release();
     m_connection = nullptr;
     m_ownsConnection = false;
+}
+
+bool DatabaseVexa::BeginTransaction()
+{
+    if (!m_connection || m_transaction) {
+        ReportError(m_connection ? L"A transaction is running already" : L"The database is not connected");
+        return false;
+    }
+    std::wstring message;
+    if (VexaCatch([&] { m_transaction = m_connection->BeginTransaction(); }, message) && m_transaction)
+        return true;
+    m_transaction = nullptr;
+    ReportError((L"Cannot begin a transaction: " + message).c_str());
+    return false;
+}
+
+bool DatabaseVexa::CommitTransaction()
+{
+    if (!m_transaction) {
+        ReportError(L"No transaction to commit");
+        return false;
+    }
+    std::wstring message;
+    bool const ok = VexaCatch([&] { m_transaction->Commit(); }, message);
+    // A transaction that failed to commit is rolled back on release.
+    m_transaction->Release();
+    m_transaction = nullptr;
+    if (!ok)
+        ReportError((L"Cannot commit the transaction: " + message).c_str());
+    return ok;
+}
+
+bool DatabaseVexa::RollbackTransaction()
+{
+    if (!m_transaction) {
+        ReportError(L"No transaction to roll back");
+        return false;
+    }
+    std::wstring message;
+    bool const ok = VexaCatch([&] { m_transaction->Rollback(); }, message);
+    m_transaction->Release();
+    m_transaction = nullptr;
+    if (!ok)
+        ReportError((L"Cannot roll back the transaction: " + message).c_str());
+    return ok;
 }
 
 Table* DatabaseVexa::DuplicateTable(Table* table)

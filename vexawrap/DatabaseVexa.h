@@ -5,6 +5,7 @@
 #include "Database.h"
 
 class VexaIConnection;
+class VexaITransaction;
 
 namespace vexa {
 
@@ -39,6 +40,11 @@ public:
     // stays owned by the table's database: destroy the duplicate first.
     Table* DuplicateTable(Table* table) override;
     void DestroyTable(Table* table) override;
+    // Through the layer's transaction of the connection ("Tesmo.SQLite"
+    // has them; the read-only providers refuse).
+    bool BeginTransaction() override;
+    bool CommitTransaction() override;
+    bool RollbackTransaction() override;
 
     // Creates a new, empty data store; a null provider is chosen by the
     // file's extension.
@@ -54,6 +60,8 @@ private:
     bool SetCoordSys(DatabaseDef const& def);
 
     VexaIConnection* m_connection;
+    // The running transaction (one reference), or null.
+    VexaITransaction* m_transaction = nullptr;
     bool m_ownsConnection;
 };
 

@@ -65,7 +65,10 @@ public:
     virtual void QueryRange(int64_t first, int64_t end) = 0;
     // 11
     virtual void EndQuery() = 0;
-    // 12, 13
+    // 12, 13: a batch of writes keeps the backend's write commands between
+    // calls. It is no transaction: every write is executed (and, outside a
+    // transaction, committed) when it is called. For many rows, run the
+    // batch inside Database::BeginTransaction / CommitTransaction.
     virtual void BeginWrite();
     virtual void CommitWrite();
     // 14

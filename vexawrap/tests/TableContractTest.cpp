@@ -269,6 +269,40 @@ TEST_P(TableContract, WritesByIdRoundTrip)
     EXPECT_EQ(table->GetRowCount(nullptr, true), kRows);
 }
 
+// The database's transaction: rolled back, the rows are gone; committed,
+// they stay (also after reopening). A read-only route refuses one.
+TEST_P(TableContract, TransactionsCommitOrRollBack)
+{
+    if (!GetParam().writes) {
+        EXPECT_FALSE(db->BeginTransaction());
+        return;
+    }
+    auto insert = [&](int count) {
+        table->BeginWrite();
+        for (int i = 0; i < count; ++i) {
+            Row row(&table->Def());
+            row[name].Reset(L"batch", true);
+            row[n].Reset(int64_t(1000 + i));
+            EXPECT_TRUE(table->Insert(row, nullptr, true));
+        }
+        table->CommitWrite();
+    };
+    ASSERT_TRUE(db->BeginTransaction());
+    EXPECT_FALSE(db->BeginTransaction()); // one at a time
+    insert(5);
+    EXPECT_EQ(table->GetRowCount(nullptr, true), kRows + 5);
+    ASSERT_TRUE(db->RollbackTransaction());
+    EXPECT_EQ(table->GetRowCount(nullptr, true), kRows);
+    EXPECT_FALSE(db->CommitTransaction()); // none running
+
+    ASSERT_TRUE(db->BeginTransaction());
+    insert(7);
+    ASSERT_TRUE(db->CommitTransaction());
+    EXPECT_EQ(table->GetRowCount(nullptr, true), kRows + 7);
+    Open();
+    EXPECT_EQ(table->GetRowCount(nullptr, true), kRows + 7);
+}
+
 // A damaged file: the walk ends with a failure, not with a normal end.
 TEST_P(TableContract, DamagedFileFailsTheWalk)
 {

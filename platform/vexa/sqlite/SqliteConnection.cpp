@@ -4,6 +4,7 @@
 #include "../VexaException.h"
 #include "../VexaICommandCapabilities.h"
 #include "../VexaITransaction.h"
+#include "../VexaText.h"
 #include "../data/Utf8.h"
 #include "SqliteCommands.h"
 #include "SqliteDb.h"
@@ -44,6 +45,9 @@ private:
     SqliteConnection* m_conn;
     bool m_active = true;
 };
+
+// The page cache of a connection, in MiB, unless the connection string says.
+int64_t const kDefaultCacheMb = 256;
 
 std::string JournalMode(sqlite3* db)
 {
@@ -113,6 +117,18 @@ VexaConnectionState SqliteConnection::Open()
         // the log at once (a connection setting, nothing is written).
         if (JournalMode(db) == "wal")
             Exec(db, "PRAGMA synchronous=NORMAL");
+        // The page cache: SQLite's default of 2 MB makes the upkeep of the
+        // R*Tree and the indexes of a large model reread pages all the time
+        // (inserts grow faster than n log n). Pages are taken as used, so a
+        // small file costs no more. "CacheSizeMB" in the connection string
+        // sets another size.
+        int64_t cacheMb = kDefaultCacheMb;
+        if (wchar_t const* text = cs.Get(L"CacheSizeMB")) {
+            double v = 0.0;
+            if (vexatext::ParseReal(std::wstring(text), v) && v >= 1 && v <= 65536)
+                cacheMb = static_cast<int64_t>(v);
+        }
+        Exec(db, "PRAGMA cache_size=-" + std::to_string(cacheMb * 1024));
         RegisterFunctions(db);
     } catch (...) {
         sqlite3_close_v2(db);
