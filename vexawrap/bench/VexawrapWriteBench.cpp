@@ -1,0 +1,355 @@
+// Writing rows into a model database through vexawrap (DatabaseVexa,
+// "Tesmo.SQLite"), measured against two anchors in the same run:
+// - ogr2ogr writing the same 20,000 rows (a polygon, a text, a real and an
+//   integer) from a GeoJSON file into a SQLite file (the counter x_ogr2ogr is
+//   vexawrap's time over ogr2ogr's);
+// - a raw SQLite program inserting the same rows with the same settings (WAL,
+//   synchronous=NORMAL, the same page cache, a table and an R*Tree of the
+//   boxes, one transaction, prepared statements) at 25,000, 100,000 and
+//   400,000 rows (x_raw is vexawrap's time over raw SQLite's; growth is the
+//   time per row against the time per row at 25,000).
+// Writes run inside Database::BeginTransaction; BM_VexawrapAutocommit shows
+// what a batch costs without one.
+
+#include "ColumnDef.h"
+#include "DatabaseDef.h"
+#include "DatabaseVexa.h"
+#include "Row.h"
+#include "Table.h"
+#include "TableDef.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The page cache both sides use (the provider's default).
+constexpr int kCacheMb = 256;
+
+std::filesystem::path const& Folder()
+{
+    static std::filesystem::path const folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vexawrap-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+struct Feature
+{
+    std::wstring name;
+    double dist;
+    int64_t n;
+    std::vector<unsigned char> vgf;
+    std::vector<unsigned char> wkb;
+    double box[4];
+};
+
+void PutU32(std::vector<unsigned char>& out, uint32_t v)
+{
+    unsigned char b[4];
+    std::memcpy(b, &v, 4);
+    out.insert(out.end(), b, b + 4);
+}
+
+void PutDouble(std::vector<unsigned char>& out, double v)
+{
+    unsigned char b[8];
+    std::memcpy(b, &v, 8);
+    out.insert(out.end(), b, b + 8);
+}
+
+// Squares spread over a grid (so that the R*Tree works as on real data).
+std::vector<Feature> const& Features(int count)
+{
+    static std::map<int, std::vector<Feature>> cache;
+    auto& out = cache[count];
+    if (!out.empty())
+        return out;
+    out.reserve(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        Feature f;
+        f.name = L"feature " + std::to_wstring(k);
+        f.dist = 0.114 + k;
+        f.n = k;
+        double const x = (k * 7919) % 1000, y = (k * 104729) % 1000, s = 0.5;
+        double const ring[10] = {x, y, x + s, y, x + s, y + s, x, y + s, x, y};
+        // VGF polygon: type 3, dimensionality 0, one ring of 5 positions.
+        PutU32(f.vgf, 3);
+        PutU32(f.vgf, 0);
+        PutU32(f.vgf, 1);
+        PutU32(f.vgf, 5);
+        // WKB polygon, little-endian.
+        f.wkb.push_back(1);
+        PutU32(f.wkb, 3);
+        PutU32(f.wkb, 1);
+        PutU32(f.wkb, 5);
+        for (double v : ring) {
+            PutDouble(f.vgf, v);
+            PutDouble(f.wkb, v);
+        }
+        f.box[0] = x, f.box[1] = y, f.box[2] = x + s, f.box[3] = y + s;
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+std::string GeoJson(int count)
+{
+    std::string const path = (Folder() / ("rows" + std::to_string(count) + ".geojson")).string();
+    if (std::filesystem::exists(path))
+        return path;
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(17);
+    out << "{\"type\":\"FeatureCollection\",\"features\":[\n";
+    int k = 0;
+    for (auto const& f : Features(count)) {
+        out << (k++ ? ",\n" : "") << "{\"type\":\"Feature\",\"properties\":{\"name\":\"feature " << f.n
+            << "\",\"dist\":" << f.dist << ",\"n\":" << f.n << "},\"geometry\":{\"type\":\"Polygon\","
+            << "\"coordinates\":[[[" << f.box[0] << "," << f.box[1] << "],[" << f.box[2] << "," << f.box[1]
+            << "],[" << f.box[2] << "," << f.box[3] << "],[" << f.box[0] << "," << f.box[3] << "],["
+            << f.box[0] << "," << f.box[1] << "]]]}}";
+    }
+    out << "\n]}\n";
+    std::ofstream(path, std::ios::binary) << out.str();
+    return path;
+}
+
+// Mean seconds per iteration of the anchors, by row count.
+std::map<int, double>& Ogr2OgrSeconds()
+{
+    static std::map<int, double> m;
+    return m;
+}
+
+std::map<int, double>& RawSeconds()
+{
+    static std::map<int, double> m;
+    return m;
+}
+
+std::map<int, double>& VexawrapSeconds()
+{
+    static std::map<int, double> m;
+    return m;
+}
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void RemoveDatabase(std::string const& path)
+{
+    for (char const* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(path + suffix);
+}
+
+// ---- anchors --------------------------------------------------------------
+
+void BM_Ogr2OgrSqlite(benchmark::State& state)
+{
+    int const count = static_cast<int>(state.range(0));
+    std::string const source = GeoJson(count);
+    std::string const target = (Folder() / "ogr2ogr.sqlite").string();
+    std::string const command = "ogr2ogr -f SQLite -nln roads '" + target + "' '" + source + "' >/dev/null 2>&1";
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoveDatabase(target);
+        state.ResumeTiming();
+        double const start = Now();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("ogr2ogr failed");
+            return;
+        }
+        total += Now() - start;
+    }
+    Ogr2OgrSeconds()[count] = total / static_cast<double>(state.iterations());
+}
+
+void Check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+void BM_RawSqlite(benchmark::State& state)
+{
+    int const count = static_cast<int>(state.range(0));
+    auto const& rows = Features(count);
+    std::string const path = (Folder() / "raw.sqlite").string();
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoveDatabase(path);
+        sqlite3* db = nullptr;
+        Check(db, sqlite3_open(path.c_str(), &db));
+        std::string const setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-" +
+                                  std::to_string(kCacheMb * 1024) +
+                                  "; CREATE TABLE roads (id INTEGER PRIMARY KEY, name TEXT, dist REAL, n BIGINT, "
+                                  "geometry BLOB); CREATE VIRTUAL TABLE roads_rtree USING rtree(id, minx, maxx, "
+                                  "miny, maxy);";
+        Check(db, sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr));
+        state.ResumeTiming();
+        double const start = Now();
+        Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_stmt* rtree = nullptr;
+        Check(db, sqlite3_prepare_v2(db, "INSERT INTO roads (name, dist, n, geometry) VALUES (?, ?, ?, ?)", -1,
+                                     &insert, nullptr));
+        Check(db, sqlite3_prepare_v2(db, "INSERT INTO roads_rtree VALUES (?, ?, ?, ?, ?)", -1, &rtree, nullptr));
+        for (auto const& f : rows) {
+            std::string const name(f.name.begin(), f.name.end());
+            sqlite3_bind_text(insert, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(insert, 2, f.dist);
+            sqlite3_bind_int64(insert, 3, f.n);
+            sqlite3_bind_blob(insert, 4, f.wkb.data(), static_cast<int>(f.wkb.size()), SQLITE_TRANSIENT);
+            Check(db, sqlite3_step(insert));
+            sqlite3_reset(insert);
+            sqlite3_bind_int64(rtree, 1, sqlite3_last_insert_rowid(db));
+            sqlite3_bind_double(rtree, 2, f.box[0]);
+            sqlite3_bind_double(rtree, 3, f.box[2]);
+            sqlite3_bind_double(rtree, 4, f.box[1]);
+            sqlite3_bind_double(rtree, 5, f.box[3]);
+            Check(db, sqlite3_step(rtree));
+            sqlite3_reset(rtree);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_finalize(rtree);
+        Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        total += Now() - start;
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    RawSeconds()[count] = total / static_cast<double>(state.iterations());
+}
+
+// ---- vexawrap -------------------------------------------------------------
+
+enum Column { Id, Name, Dist, N, Geometry, Columns };
+
+// A new model database with the table "roads"; false when it cannot be made.
+bool MakeModel(std::wstring const& file, vexa::DatabaseVexa& db)
+{
+    std::filesystem::path const path(file);
+    RemoveDatabase(path.string());
+    if (!vexa::DatabaseVexa::Create(file.c_str(), nullptr) || !db.Connect(file.c_str(), L"", L"", false, true))
+        return false;
+    vexa::ColumnDef columns[Columns];
+    columns[Id].Initialize(L"Id", vexa::ColumnDef::Int64, 0, vexa::Value(), nullptr);
+    columns[Name].Initialize(L"Name", vexa::ColumnDef::String, 0, vexa::Value(), nullptr);
+    columns[Dist].Initialize(L"Dist", vexa::ColumnDef::Double, 0, vexa::Value(), nullptr);
+    columns[N].Initialize(L"N", vexa::ColumnDef::Int64, 0, vexa::Value(), nullptr);
+    columns[Geometry].Initialize(L"Geometry", vexa::ColumnDef::Geometry, vexa::ColumnDef::GeomSurface, vexa::Value(),
+                                 nullptr);
+    auto* tables = new vexa::TableDef[1];
+    tables[0].Initialize(L"Default", L"roads", columns, Columns, Id, Geometry, 0);
+    vexa::DatabaseDef def;
+    def.Initialize(L"Default", tables, 1);
+    return db.SetSchema(def) && db[L"roads"];
+}
+
+void InsertAll(vexa::Table& table, std::vector<Feature> const& rows)
+{
+    vexa::Row row(&table.Def());
+    table.BeginWrite();
+    for (auto const& f : rows) {
+        row[Name].Reset(f.name.c_str(), false);
+        row[Dist].Reset(f.dist);
+        row[N].Reset(f.n);
+        row[Geometry].Reset(f.vgf.data(), static_cast<int>(f.vgf.size()), false);
+        if (!table.Insert(row, nullptr, true))
+            std::abort();
+    }
+    table.CommitWrite();
+}
+
+void Report(benchmark::State& state, int count, double seconds)
+{
+    VexawrapSeconds()[count] = seconds;
+    if (Ogr2OgrSeconds().count(count))
+        state.counters["x_ogr2ogr"] = seconds / Ogr2OgrSeconds()[count];
+    if (RawSeconds().count(count))
+        state.counters["x_raw"] = seconds / RawSeconds()[count];
+    auto const base = VexawrapSeconds().find(25000);
+    if (base != VexawrapSeconds().end() && count != 25000)
+        state.counters["growth"] = (seconds / count) / (base->second / 25000);
+}
+
+void BM_VexawrapTransaction(benchmark::State& state)
+{
+    int const count = static_cast<int>(state.range(0));
+    auto const& rows = Features(count);
+    std::wstring const file = (Folder() / "vexawrap.sqlite").wstring();
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vexa::DatabaseVexa db;
+        if (!MakeModel(file, db)) {
+            state.SkipWithError("model not made");
+            return;
+        }
+        vexa::Table& table = *db[L"roads"];
+        state.ResumeTiming();
+        double const start = Now();
+        if (!db.BeginTransaction())
+            std::abort();
+        InsertAll(table, rows);
+        if (!db.CommitTransaction())
+            std::abort();
+        total += Now() - start;
+        state.PauseTiming();
+        db.Disconnect();
+        state.ResumeTiming();
+    }
+    Report(state, count, total / static_cast<double>(state.iterations()));
+}
+
+void BM_VexawrapAutocommit(benchmark::State& state)
+{
+    int const count = static_cast<int>(state.range(0));
+    auto const& rows = Features(count);
+    std::wstring const file = (Folder() / "autocommit.sqlite").wstring();
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vexa::DatabaseVexa db;
+        if (!MakeModel(file, db)) {
+            state.SkipWithError("model not made");
+            return;
+        }
+        state.ResumeTiming();
+        double const start = Now();
+        InsertAll(*db[L"roads"], rows);
+        total += Now() - start;
+    }
+    double const seconds = total / static_cast<double>(state.iterations());
+    if (Ogr2OgrSeconds().count(count))
+        state.counters["x_ogr2ogr"] = seconds / Ogr2OgrSeconds()[count];
+}
+
+} // namespace
+
+// Anchors first: the counters of the vexawrap runs divide by them.
+BENCHMARK(BM_Ogr2OgrSqlite)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VexawrapTransaction)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VexawrapAutocommit)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawSqlite)->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_VexawrapTransaction)->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(2);
