@@ -323,3 +323,78 @@ TEST_F(Versions, AFailedCheckoutRollsTheDatabaseBack)
     ASSERT_TRUE(versions->SwitchVersion(L"master", nullptr));
     EXPECT_NE(Dump(Db()), side);
 }
+
+namespace {
+
+// A model whose only table has the given name (columns Id and Label).
+std::unique_ptr<DbVersions> ModelWithTable(plenviatest::ScratchFolder& folder, const std::wstring& table)
+{
+    const std::wstring file = A2W_SLOW(folder.file("hostile.sqlite"));
+    EXPECT_TRUE(vexa::DatabaseVexa::Create(file.c_str(), nullptr));
+    vexa::Database* raw = vexa::DbPool::CreateConnection(file.c_str(), nullptr, nullptr, true);
+    using vexa::ColumnDef;
+    ColumnDef columns[2];
+    columns[0].Initialize(L"Id", ColumnDef::Int64, 0, vexa::Value(), nullptr);
+    columns[1].Initialize(L"Label", ColumnDef::String, 0, vexa::Value(), nullptr);
+    vexa::TableDef* tables = new vexa::TableDef[1];
+    tables[0].Initialize(L"Default", table.c_str(), columns, 2, 0, -1, 0);
+    vexa::DatabaseDef def;
+    def.Initialize(L"Default", tables, 1);
+    EXPECT_TRUE(raw->SetSchema(def));
+    DbJournal::InstallJournal(raw, def);
+    vexa::DbPool::ReleaseConnection(raw, false);
+    return std::make_unique<DbVersions>(vexa::DbPool::GetConnection(file.c_str(), nullptr, nullptr, true),
+                                        A2W_SLOW(folder.file("git")).c_str());
+}
+
+bool InsertLabel(vexa::Database& db, int64_t id, const wchar_t* label)
+{
+    vexa::Table& table = db[0];
+    vexa::Row row(&table.Def());
+    row[0].Reset(id);
+    row[1].Reset(label, true);
+    return table.Insert(row, nullptr, false);
+}
+
+} // namespace
+
+TEST(HostileClassNames, QuotesAndSemicolonsRoundTripThroughGit)
+{
+    plenviatest::ScratchFolder folder("pvgit-hostile");
+    const std::wstring name = L"q\"uote; DROP TABLE x; \u00e4";
+    auto versions = ModelWithTable(folder, name);
+    ASSERT_EQ(versions->Database().Def().IndexOf(name.c_str()), 0);
+    ASSERT_TRUE(InsertLabel(versions->Database(), 1, L"one"));
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    EXPECT_TRUE(fs::exists(folder.fsPath() / "git" / "exploded" / fs::u8path(W2A_SLOW(name)) / "0"));
+    const std::string base = Dump(versions->Database());
+    ASSERT_TRUE(versions->CreateVersion(L"side"));
+    ASSERT_TRUE(versions->SwitchVersion(L"side", nullptr));
+    ASSERT_TRUE(InsertLabel(versions->Database(), 2, L"two"));
+    ASSERT_TRUE(versions->CommitChanges(false, L"side"));
+    const std::string side = Dump(versions->Database());
+    ASSERT_TRUE(versions->SwitchVersion(L"master", nullptr));
+    EXPECT_EQ(Dump(versions->Database()), base);
+    ASSERT_TRUE(versions->SwitchVersion(L"side", nullptr));
+    EXPECT_EQ(Dump(versions->Database()), side);
+    versions.reset();
+    vexa::DbPool::CloseAllFreeConnections();
+}
+
+TEST(HostileClassNames, ANameThatCannotBeAFolderIsRefused)
+{
+    plenviatest::ScratchFolder folder("pvgit-hostile");
+    for (const wchar_t* name : {L"../x", L"schema"}) {
+        auto versions = ModelWithTable(folder, name);
+        ASSERT_TRUE(InsertLabel(versions->Database(), 1, L"one"));
+        EXPECT_FALSE(versions->CommitChanges(false, L"base")) << W2A_SLOW(name);
+        EXPECT_FALSE(fs::exists(folder.fsPath() / "git" / "x"));
+        EXPECT_TRUE(fs::is_regular_file(folder.fsPath() / "git" / "exploded" / "schema"));
+        versions.reset();
+        vexa::DbPool::CloseAllFreeConnections();
+        fs::remove_all(folder.fsPath() / "git");
+        fs::remove(folder.fsPath() / "hostile.sqlite");
+        fs::remove(folder.fsPath() / "hostile.sqlite-wal");
+        fs::remove(folder.fsPath() / "hostile.sqlite-shm");
+    }
+}
