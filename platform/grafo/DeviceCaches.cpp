@@ -11,6 +11,7 @@ void DeviceCaches::Clear()
     m_effects.Clear();
     m_formats.Clear();
     m_samplers.Clear();
+    m_queries.Clear();
 }
 
 Objects::AutoPtr<ATarget> AcquireTarget(AVirtualDevice* device, uint32_t width, uint32_t height, int format,

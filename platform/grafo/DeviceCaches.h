@@ -2,6 +2,7 @@
 
 #include "EffectCache.h"
 #include "FormatCache.h"
+#include "QueryCache.h"
 #include "SamplerStateCache.h"
 #include "TargetCache.h"
 #include "TextureCache.h"
@@ -12,7 +13,8 @@ namespace Grafo::Devices {
 class AVirtualDevice;
 
 // The caches of the device (AVirtualDevice::Caches): textures by name,
-// given-back targets, compiled effects, vertex formats and sampler states.
+// given-back targets, compiled effects, vertex formats, sampler states and
+// device queries.
 class GRAFO_EXPORT DeviceCaches {
 public:
     DeviceCaches(AVirtualDevice* device, TextureCache* textures)
@@ -25,6 +27,7 @@ public:
     EffectCache& Effects() { return m_effects; }
     FormatCache& Formats() { return m_formats; }
     SamplerStateCache& Samplers() { return m_samplers; }
+    QueryCache& Queries() { return m_queries; }
     // Drops everything (the device is going away).
     void Clear();
 
@@ -34,6 +37,7 @@ private:
     EffectCache m_effects;
     FormatCache m_formats;
     SamplerStateCache m_samplers;
+    QueryCache m_queries;
 };
 
 // A target from the device's target cache (the graphics system's entry

@@ -1,5 +1,7 @@
 #include "TargetCache.h"
 
+#include <algorithm>
+
 #include "AVirtualDevice.h"
 
 namespace Grafo::Devices {
@@ -12,7 +14,8 @@ Objects::AutoPtr<ATarget> TargetCache::Acquire(uint32_t width, uint32_t height, 
         for (auto it = m_free.begin(); it != m_free.end(); ++it) {
             ATarget* t = it->get();
             if (t->Width() == width && t->Height() == height && int(t->Format()) == format &&
-                int(t->MultiSampleType()) == (samples < 1 ? 1 : samples) && t->MultiSampleQuality() == quality) {
+                std::max(1, int(t->MultiSampleType())) == std::max(1, samples) &&
+                t->MultiSampleQuality() == quality) {
                 Objects::AutoPtr<ATarget> found = *it;
                 m_free.erase(it);
                 return found;

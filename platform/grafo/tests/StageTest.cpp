@@ -12,6 +12,7 @@
 #include "BasicMaterialEffect.h"
 #include "BasicMaterialEffectInstance.h"
 #include "BlendStates.h"
+#include "BoundedPlaneNode.h"
 #include "ClassFactory.h"
 #include "DepthStencilStates.h"
 #include "EffectCache.h"
@@ -286,4 +287,30 @@ TEST_F(GrafoStage, OverrideArgumentDrawsEveryItemWithOneInstance)
     Pixel(vec3<float>(-20, 0, 0), x, y);
     EXPECT_EQ(f.at(uint32_t(x), uint32_t(y))[0], 255);
     SaveFrameIfFailed(f);
+}
+
+TEST_F(GrafoStage, BoundedPlaneNodeCoversItsParallelogramFromTheFront)
+{
+    using Grafo::Graphics::BoundedPlane;
+    using Grafo::Graphics::BoundedPlaneNode;
+    AutoPtr<BoundedPlane<float>> plane(
+        new BoundedPlane<float>(vec3<float>(-10, -10, 0), vec3<float>(20, 0, 0), vec3<float>(0, 10, 0)));
+    plane->USegments(2);
+    plane->VSegments(2);
+    AutoPtr<BoundedPlaneNode<float>> node(new BoundedPlaneNode<float>(plane.get(), Solid(0, 0, 1).get()));
+    ASSERT_TRUE(node->RenderGeometry());
+    EXPECT_EQ(node->RenderGeometry()->PrimitiveCount(), 8u);
+    EXPECT_EQ(node->WorldBox(), SBox3(vec3<float>(-10, -10, 0), vec3<float>(10, 0, 0)));
+    world->Add(node.get());
+    Frame f = Draw(); // back faces culled: only the front side shows
+    int ix, iy, ox, oy;
+    Pixel(vec3<float>(5, -5, 0), ix, iy);
+    Pixel(vec3<float>(5, 5, 0), ox, oy);
+    EXPECT_EQ(f.at(uint32_t(ix), uint32_t(iy))[2], 255);
+    EXPECT_EQ(f.at(uint32_t(ox), uint32_t(oy))[2], 51);
+    SaveFrameIfFailed(f);
+    // Turned over (normal away from the camera) it is culled.
+    plane->Set(vec3<float>(-10, -10, 0), vec3<float>(0, 10, 0), vec3<float>(20, 0, 0));
+    f = Draw();
+    EXPECT_EQ(f.at(uint32_t(ix), uint32_t(iy))[2], 51);
 }
