@@ -1,5 +1,6 @@
 #include "GeometryToJson.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -41,6 +42,15 @@ private:
 
 void AppendNumber(std::string& text, double value)
 {
+    // JSON has no number for these; the geometry reader takes the strings.
+    if (std::isnan(value)) {
+        text += "\"NaN\"";
+        return;
+    }
+    if (std::isinf(value)) {
+        text += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        return;
+    }
     char buf[32];
     int n = FormatDouble(buf, value);
     text.append(buf, static_cast<size_t>(n));

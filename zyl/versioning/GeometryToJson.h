@@ -16,7 +16,9 @@ namespace zyl {
 // false is returned.
 PVGIT_EXPORT bool GeometryToJson(std::string& text, const unsigned char* vgf, int length);
 
-// Appends "[x,y]" or "[x,y,z]" with each number in "%.17g".
+// Appends "[x,y]" or "[x,y,z]" with each number in "%.17g"; NaN and the
+// infinities, which JSON has no number for, as the strings "NaN",
+// "Infinity" and "-Infinity" (JsonGeomReader reads them back).
 PVGIT_EXPORT void AppendPosition(std::string& text, double x, double y);
 PVGIT_EXPORT void AppendPosition(std::string& text, double x, double y, double z);
 

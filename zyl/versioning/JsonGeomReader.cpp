@@ -1,6 +1,7 @@
 #include "JsonGeomReader.h"
 
 #include <cstring>
+#include <limits>
 
 #include "Vgf.h"
 #include "VgfError.h"
@@ -79,6 +80,16 @@ void JsonGeomReader::ProcessKey(const char* key)
 
 void JsonGeomReader::ProcessString(const char* text)
 {
+    if (!m_states.empty() && m_states.back() == InPosition) {
+        // Ordinates that JSON has no number for, as GeometryToJson writes them.
+        if (std::strcmp(text, "NaN") == 0)
+            Ordinate(std::numeric_limits<double>::quiet_NaN());
+        else if (std::strcmp(text, "Infinity") == 0)
+            Ordinate(std::numeric_limits<double>::infinity());
+        else if (std::strcmp(text, "-Infinity") == 0)
+            Ordinate(-std::numeric_limits<double>::infinity());
+        return;
+    }
     if (m_states.empty() || m_states.back() != ExpectTypeName)
         return;
     int32_t code = TypeCode(text);

@@ -17,6 +17,8 @@ namespace zyl {
 // Each geometry or member takes its dimensionality from its first position
 // (three numbers: XYZ, otherwise XY); later positions are padded with 0 or
 // cut to that many numbers, so the bytes always match their dimensionality.
+// The strings "NaN", "Infinity" and "-Infinity" in a position are those
+// ordinates.
 class PVGIT_EXPORT JsonGeomReader : public IJsonDeserializer {
 public:
     enum GeometryReaderState {

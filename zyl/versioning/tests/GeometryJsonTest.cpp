@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
@@ -241,4 +243,14 @@ TEST(GeometryExtent, UnknownEmptyAndTruncatedGeometriesGiveTheEmptyBox)
         EXPECT_EQ(1, region.minX);
         EXPECT_EQ(4, region.maxY);
     }
+}
+
+TEST(GeometryToJson, NaNAndInfinitiesRoundTripAsStrings)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    Bytes line = Vgf().I(2).I(1).I(2).P({nan, 1, inf, -inf, 2, 0.5}).bytes;
+    const std::string json = ToJson(line);
+    EXPECT_EQ("\"type\": \"LineString\",\"coordinates\": [[\"NaN\",1,\"Infinity\"],[\"-Infinity\",2,0.5]]", json);
+    EXPECT_EQ(line, FromJson(json));
 }
