@@ -11,6 +11,7 @@
 #endif
 
 #include "AGGImageIO.h"
+#include "TzImageReader.h"
 #include "DDSFileUtil.h"
 #include "File.h"
 #include "Image.h"
@@ -382,7 +383,10 @@ IImagePtr ImageUtil::Load(const std::wstring& path, IImage::Format format, uint6
     if (extension == L".dds")
         return DDSFileUtil::LoadTexture(path);
     const bool jpeg = extension == L".jpg" || extension == L".jpeg";
-    if (!jpeg && extension != L".png")
+    const bool png = extension == L".png";
+    // Every other picture file an image plugin reads (TGA, BMP, TIFF, ...).
+    const std::string other = extension.size() > 1 ? StringUtils::WString2Utf8String(extension.substr(1)) : "";
+    if (!jpeg && !png && !tezora::TzImageReader::CanRead(other))
         throw wexception(L"Unsupported file extension: " + path);
 
     std::ifstream file(StringUtils::WString2Utf8String(path), std::ios::binary | std::ios::ate);
@@ -402,15 +406,19 @@ IImagePtr ImageUtil::Load(const std::wstring& path, IImage::Format format, uint6
     // straight into the image (rows top-down in BGRA byte order).
     unsigned width = 0;
     unsigned height = 0;
-    const bool sized = jpeg ? tezora::AGGImageIO::ReadJPEGSize(bytes.data(), bytes.size(), width, height)
-                            : tezora::AGGImageIO::ReadPNGSize(bytes.data(), bytes.size(), width, height);
+    const unsigned char* data = bytes.data();
+    const size_t count = bytes.size();
+    const bool sized = jpeg ? tezora::AGGImageIO::ReadJPEGSize(data, count, width, height)
+        : png               ? tezora::AGGImageIO::ReadPNGSize(data, count, width, height)
+                            : tezora::TzImageReader::ReadSize(data, count, other, width, height);
     if (!sized)
         throw wexception(L"Image decompression failed: " + path);
     CheckPixelLimit(width, height, maxPixels, path);
     IImagePtr image = CreateImage(width, height, IImage::BGRA, 1);
-    const bool decoded = jpeg
-        ? tezora::AGGImageIO::DecodeJPEGInto(bytes.data(), bytes.size(), width, height, image->lineData(0, 0))
-        : tezora::AGGImageIO::DecodePNGInto(bytes.data(), bytes.size(), width, height, image->lineData(0, 0));
+    unsigned char* target = image->lineData(0, 0);
+    const bool decoded = jpeg ? tezora::AGGImageIO::DecodeJPEGInto(data, count, width, height, target)
+        : png                 ? tezora::AGGImageIO::DecodePNGInto(data, count, width, height, target)
+                              : tezora::TzImageReader::DecodeInto(data, count, other, width, height, target);
     if (!decoded)
         throw wexception(L"Image decompression failed: " + path);
     if (jpeg)

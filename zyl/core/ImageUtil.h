@@ -78,8 +78,10 @@ public:
     // it ever takes (1 GiB).
     static constexpr uint64_t DefaultLoadPixels = uint64_t(1) << 26;
     static constexpr uint64_t MaxLoadPixels = uint64_t(1) << 28;
-    // A DDS, JPEG or PNG file; JPEG and PNG come upright in BGRA and are then
-    // converted to the format unless it is Unknown. A picture of more than
+    // A DDS, JPEG or PNG file, or any other picture file that Qt's image
+    // plugins read (TGA, BMP, TIFF, WebP, GIF, ...); all but DDS come
+    // upright in BGRA and are then converted to the format unless it is
+    // Unknown. A picture of more than
     // maxPixels pixels is refused before it is decoded ("Image too large").
     // Damaged data is refused, not patched. Throws wexception.
     static IImagePtr Load(const std::wstring& path, IImage::Format format,

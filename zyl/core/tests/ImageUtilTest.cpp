@@ -308,7 +308,10 @@ TEST_F(ImageLoad, FailuresThrowWithThePath)
         }
         return std::wstring(L"no exception");
     };
-    EXPECT_EQ(message(dir.wfile("a.bmp")), L"Unsupported file extension: " + dir.wfile("a.bmp"));
+    EXPECT_EQ(message(dir.wfile("a.xyz")), L"Unsupported file extension: " + dir.wfile("a.xyz"));
+    EXPECT_EQ(message(dir.wfile("noextension")), L"Unsupported file extension: " + dir.wfile("noextension"));
+    imagetest::WriteAll(dir.file("bad.tga"), {0, 0, 2, 0, 0, 0});
+    EXPECT_EQ(message(dir.wfile("bad.tga")), L"Image decompression failed: " + dir.wfile("bad.tga"));
     EXPECT_EQ(message(dir.wfile("missing.png")), L"Failed to open file: " + dir.wfile("missing.png"));
     imagetest::WriteAll(dir.file("empty.jpg"), {});
     EXPECT_EQ(message(dir.wfile("empty.jpg")), L"File is empty: " + dir.wfile("empty.jpg"));
@@ -360,6 +363,123 @@ TEST_F(ImageLoad, PicturesAboveTheLimitAndDamagedDataAreRefused)
     imagetest::WriteAll(dir.file("damaged.jpg"), bytes);
     EXPECT_EQ(message(dir.wfile("damaged.jpg"), ImageUtil::DefaultLoadPixels),
               L"Image decompression failed: " + dir.wfile("damaged.jpg"));
+}
+
+TEST_F(ImageLoad, TexturesInOtherFormatsLoadUprightInBgra)
+{
+    // Top half red with alpha 128 (where the format keeps alpha), bottom
+    // half blue; BMP is stored bottom-up.
+    const struct {
+        const char* file;
+        const char* prefix;
+        bool alpha;
+    } cases[] = {
+        {"a.bmp", "BMP3:", false}, {"a.BMP", "BMP:", true},
+        {"a.tif", "", true},    {"a.tiff", "", false},     {"a.webp", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.file(c.file);
+        std::vector<std::string> args{"convert", "-size", "6x2", "xc:rgba(255,0,0,0.5)", "-size", "6x2", "xc:blue",
+                                      "-append"};
+        if (!c.alpha) args.insert(args.end(), {"-alpha", "off"});
+        if (std::string(c.file) == "a.webp") args.insert(args.end(), {"-define", "webp:lossless=true"});
+        args.push_back(c.prefix + path);
+        ASSERT_EQ(imagetest::Run(args), 0);
+        const IImagePtr image = ImageUtil::Load(dir.wfile(c.file), IImage::Unknown);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->format(), IImage::BGRA);
+        ASSERT_EQ(image->width(), 6u);
+        ASSERT_EQ(image->height(), 4u);
+        const unsigned char* top = imagetest::Pixel(*image, 1, 0);
+        EXPECT_EQ(top[2], 255);
+        EXPECT_EQ(top[0], 0);
+        if (c.alpha)
+            EXPECT_NEAR(top[3], 128, 1);
+        else
+            EXPECT_EQ(top[3], 255);
+        const unsigned char* bottom = imagetest::Pixel(*image, 4, 3);
+        EXPECT_EQ((Px{bottom[0], bottom[1], bottom[2], bottom[3]}), (Px{255, 0, 0, 255}));
+        // The pixel limit holds for every format.
+        EXPECT_THROW(ImageUtil::Load(dir.wfile(c.file), IImage::Unknown, 23), zyl::wexception);
+        EXPECT_EQ(ImageUtil::Load(dir.wfile(c.file), IImage::RGBA)->format(), IImage::RGBA);
+    }
+}
+
+// TGA files written byte by byte (ImageMagick 6 stores the top row first
+// while its header says bottom-up): a 3 x 2 picture, top row red (alpha
+// 128), green, blue, bottom row white, black, grey.
+TEST_F(ImageLoad, TgaTexturesOfEveryCommonKindLoad)
+{
+    const unsigned char top[3][4] = {{0, 0, 255, 128}, {0, 255, 0, 255}, {255, 0, 0, 255}};  // BGRA
+    const unsigned char bottom[3][4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {128, 128, 128, 255}};
+    const auto header = [](unsigned type, unsigned depth, unsigned descriptor, unsigned mapLength = 0,
+                           unsigned mapBits = 0) {
+        return std::vector<unsigned char>{0, static_cast<unsigned char>(mapLength ? 1 : 0), static_cast<unsigned char>(type),
+                                          0, 0, static_cast<unsigned char>(mapLength), 0,
+                                          static_cast<unsigned char>(mapBits), 0, 0, 0, 0, 3, 0, 2, 0,
+                                          static_cast<unsigned char>(depth), static_cast<unsigned char>(descriptor)};
+    };
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        bool grey;
+    };
+    std::vector<Case> cases;
+    // 32-bit, bottom-up (the usual origin), uncompressed.
+    std::vector<unsigned char> b = header(2, 32, 0x08);
+    for (const auto* row : {bottom, top})
+        for (int x = 0; x < 3; ++x) b.insert(b.end(), row[x], row[x] + 4);
+    cases.push_back({"bottomup32.tga", b, false});
+    // 24-bit, top-down, run-length coded: a run of the same pixel crossing
+    // into the next row is allowed.
+    b = header(10, 24, 0x20);
+    b.push_back(2);  // three raw pixels
+    for (int x = 0; x < 3; ++x) b.insert(b.end(), top[x], top[x] + 3);
+    b.push_back(0);  // one raw
+    b.insert(b.end(), bottom[0], bottom[0] + 3);
+    b.push_back(0);
+    b.insert(b.end(), bottom[1], bottom[1] + 3);
+    b.push_back(0x80);  // run of one
+    b.insert(b.end(), bottom[2], bottom[2] + 3);
+    cases.push_back({"rle24.TGA", b, false});
+    // Colour-mapped, 8-bit indices into a 24-bit map, top-down.
+    b = header(1, 8, 0x20, 6, 24);
+    for (const auto* row : {top, bottom})
+        for (int x = 0; x < 3; ++x) b.insert(b.end(), row[x], row[x] + 3);
+    for (unsigned char i : {0, 1, 2, 3, 4, 5}) b.push_back(i);
+    cases.push_back({"mapped.tga", b, false});
+    // Grey, bottom-up, run-length coded.
+    cases.push_back({"grey.tga", {}, true});
+    cases.back().bytes = header(11, 8, 0);
+    for (unsigned char v : {0x82, 200, 0x82, 60}) cases.back().bytes.push_back(v);  // bottom 200, top 60
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        imagetest::WriteAll(dir.file(c.name), c.bytes);
+        const IImagePtr image = ImageUtil::Load(dir.wfile(c.name), IImage::Unknown);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->width(), 3u);
+        ASSERT_EQ(image->height(), 2u);
+        for (unsigned y = 0; y < 2; ++y)
+            for (unsigned x = 0; x < 3; ++x) {
+                const unsigned char* p = imagetest::Pixel(*image, x, y);
+                Px want;
+                if (c.grey) {
+                    const unsigned char g = y == 0 ? 60 : 200;
+                    want = Px{g, g, g, 255};
+                } else {
+                    const unsigned char* q = y == 0 ? top[x] : bottom[x];
+                    // Only the 32-bit file keeps alpha.
+                    want = Px{q[0], q[1], q[2], std::string(c.name) == "bottomup32.tga" ? q[3] : (unsigned char)255};
+                }
+                EXPECT_EQ((Px{p[0], p[1], p[2], p[3]}), want) << x << "," << y;
+            }
+        // Cut short: refused, never read beyond the bytes.
+        std::vector<unsigned char> cut(c.bytes.begin(), c.bytes.end() - 1);
+        imagetest::WriteAll(dir.file("cut.tga"), cut);
+        EXPECT_THROW(ImageUtil::Load(dir.wfile("cut.tga"), IImage::Unknown), zyl::wexception);
+    }
 }
 
 } // namespace
