@@ -51,13 +51,6 @@ std::wstring Masked(wchar_t const* text)
     return VexaConnectionString::Mask(text ? text : L"");
 }
 
-std::wstring MessageOf(VexaException* e)
-{
-    std::wstring const message = e->GetExceptionMessage();
-    e->Release();
-    return message;
-}
-
 template <class T>
 VexaPtr<T> MakeCommand(VexaIConnection* connection, int type)
 {
@@ -89,13 +82,14 @@ VexaIConnection* OpenProviderConnection(wchar_t const* text, wchar_t const* prov
 // The schemas of the store, or null when describing fails in any way.
 VexaFeatureSchemaCollection* ExecuteDescribeSchema(VexaIDescribeSchema* command)
 {
+    VexaFeatureSchemaCollection* schemas = nullptr;
     try {
-        return command->Execute();
-    } catch (VexaException* e) {
-        e->Release();
+        if (!VexaCatch([&] { schemas = command->Execute(); }))
+            schemas = nullptr;
     } catch (...) {
+        schemas = nullptr;
     }
-    return nullptr;
+    return schemas;
 }
 
 } // namespace
@@ -127,7 +121,8 @@ bool DatabaseVexa::Connect(wchar_t const* connection, wchar_t const* provider,
         text = connection ? connection : L"";
     }
 
-    try {
+    // Opens and reads the schema; the layer's exceptions are taken below.
+    auto open = [&]() -> bool {
         // With the read-only flag a SQLite store is opened read-only (the
         // provider then refuses every write); a connection string that says
         // otherwise itself is left as it is.
@@ -155,11 +150,14 @@ bool DatabaseVexa::Connect(wchar_t const* connection, wchar_t const* provider,
             return false;
         }
         return true;
-    } catch (VexaException* e) {
-        WriteErrorLine(L"VEXA connection failure: " + MessageOf(e) + L", ConnStr: " +
-                       Masked(text.c_str()) + L"\n");
+    };
+    bool connected = false;
+    std::wstring message;
+    if (!VexaCatch([&] { connected = open(); }, message)) {
+        WriteErrorLine(L"VEXA connection failure: " + message + L", ConnStr: " + Masked(text.c_str()) + L"\n");
         return false;
     }
+    return connected;
 }
 
 bool DatabaseVexa::Connect(VexaIConnection* connection)
@@ -185,11 +183,7 @@ void DatabaseVexa::Disconnect()
     if (!m_connection)
         return;
     if (m_ownsConnection) {
-        try {
-            m_connection->Close();
-        } catch (VexaException* e) {
-            e->Release();
-        }
+        VexaCatch([&] { m_connection->Close(); });
     }
     m_connection->Release();
     m_connection = nullptr;
@@ -262,18 +256,19 @@ bool DatabaseVexa::Create(wchar_t const* file, wchar_t const* provider)
     VexaPtr<VexaIConnection> connection(ProviderConnector::CreateProviderConnection(providerName.c_str()));
     if (!connection)
         return false;
-    try {
+    std::wstring message;
+    if (!VexaCatch([&] {
         connection->SetConnectionString(text.c_str());
         auto command = MakeCommand<VexaICreateDataStore>(connection.get(), 48);
         VexaPtr<VexaIDataStorePropertyDictionary> properties(command->GetDataStoreProperties());
         properties->SetProperty(L"File", file ? file : L"");
         properties->SetProperty(L"UseVexaMetadata", L"TRUE");
         command->Execute();
-        return true;
-    } catch (VexaException* e) {
-        WriteErrorLine(L"Failed to create database, because: " + MessageOf(e) + L"\n");
+        }, message)) {
+        WriteErrorLine(L"Failed to create database, because: " + message + L"\n");
         return false;
     }
+    return true;
 }
 
 bool DatabaseVexa::MustAccessByName() const
@@ -332,7 +327,7 @@ bool DatabaseVexa::InitSchema()
                 continue;
             }
             std::wstring const name = std::wstring(schema->GetName()) + L":" + cls->GetName();
-            try {
+            bool const read = VexaCatch([&] {
                 auto select = MakeCommand<VexaISelect>(m_connection, 0);
                 select->SetFeatureClassName(name.c_str());
                 VexaPtr<VexaIFeatureReader> reader(select->Execute());
@@ -341,8 +336,8 @@ bool DatabaseVexa::InitSchema()
                                    static_cast<int>(systems.size()));
                 reader->Close();
                 defs.push_back(def);
-            } catch (VexaException* e) {
-                e->Release();
+            });
+            if (!read) {
                 WriteErrorLine(L"Can't query db object: " + std::wstring(cls->GetName()) +
                                L", ConnStr: " + Masked(m_connection->GetConnectionString()) + L"\n");
             }
@@ -372,14 +367,18 @@ bool DatabaseVexa::SetCoordSys(DatabaseDef const& def)
             systems[table.Geom().SRS()->Name()] = *table.Geom().SRS();
     }
     for (auto const& entry : systems) {
-        try {
-            auto command = MakeCommand<VexaICreateSpatialContext>(m_connection, 9);
-            command->SetName(entry.second.Name());
-            command->SetCoordinateSystem(entry.second.Code());
-            command->SetCoordinateSystemWkt(entry.second.Wkt());
-            command->Execute();
-        } catch (VexaException* e) {
-            WriteErrorLine(L"Failed to create spatial context, because: " + MessageOf(e) + L"\n");
+        std::wstring message;
+        bool const made = VexaCatch(
+            [&] {
+                auto command = MakeCommand<VexaICreateSpatialContext>(m_connection, 9);
+                command->SetName(entry.second.Name());
+                command->SetCoordinateSystem(entry.second.Code());
+                command->SetCoordinateSystemWkt(entry.second.Wkt());
+                command->Execute();
+            },
+            message);
+        if (!made) {
+            WriteErrorLine(L"Failed to create spatial context, because: " + message + L"\n");
             return false;
         }
     }
@@ -391,7 +390,8 @@ bool DatabaseVexa::SetSchema(DatabaseDef const& def)
     if (!m_connection)
         return false;
     SetCoordSys(def);
-    try {
+    std::wstring message;
+    if (!VexaCatch([&] {
         auto command = MakeCommand<VexaIApplySchema>(m_connection, 6);
         // The layer needs a schema name: a definition without one goes into
         // the store's own schema.
@@ -411,11 +411,11 @@ bool DatabaseVexa::SetSchema(DatabaseDef const& def)
         command->Execute();
         ClearSchema();
         InitSchema();
-        return true;
-    } catch (VexaException* e) {
-        WriteErrorLine(L"Failed to apply schema, because: " + MessageOf(e) + L"\n");
+        }, message)) {
+        WriteErrorLine(L"Failed to apply schema, because: " + message + L"\n");
         return false;
     }
+    return true;
 }
 
 } // namespace vexa

@@ -5,6 +5,7 @@
 #include "TableDef.h"
 
 #include <VexaByteArray.h>
+#include <VexaCatch.h>
 #include <VexaException.h>
 #include <VexaIGeometry.h>
 #include <VexaPtr.h>
@@ -416,12 +417,10 @@ void ExprEval::SpatialOp(OpRec const* rec, Value*& sp)
     VexaPtr<VexaIGeometry> second(factory->CreateGeometryFromVgf(literal.AsBlob(), literal.BlobLen()));
     int64_t const op = rec->operand.AsInt();
     bool holds = false;
-    try {
-        holds = VexaSpatialUtility::Evaluate(first.get(), static_cast<VexaSpatialOperations>(op), second.get());
-    } catch (VexaException* e) {
-        e->Release();
+    if (!VexaCatch([&] {
+            holds = VexaSpatialUtility::Evaluate(first.get(), static_cast<VexaSpatialOperations>(op), second.get());
+        }))
         holds = false;
-    }
     literal.Reset(holds);
 }
 
@@ -430,7 +429,7 @@ void ExprEval::xyzmFunc(int code, Value*& sp)
     Value& a1 = sp[0];
     double ordinate = 0;
     std::vector<unsigned char> point;  // the VGF point record
-    try {
+    bool const read = VexaCatch([&] {
         VexaPtr<VexaVgfGeometryFactory> factory(VexaVgfGeometryFactory::GetInstance());
         VexaPtr<VexaIGeometry> geometry;
         if (IsBlob(a1) && a1.BlobLen() >= 2) {
@@ -448,10 +447,9 @@ void ExprEval::xyzmFunc(int code, Value*& sp)
             VexaPtr<VexaByteArray> vgf(factory->GetVgf(geometry.get()));
             point.assign(vgf->GetData(), vgf->GetData() + vgf->GetCount());
         }
-    } catch (VexaException* e) {
-        e->Release();
+    });
+    if (!read)
         point.clear();
-    }
     int32_t header[2] = {0, 0};
     if (point.size() >= 8)
         std::memcpy(header, point.data(), 8);

@@ -4,6 +4,7 @@
 
 #include <VexaBinaryExpression.h>
 #include <VexaBinaryLogicalOperator.h>
+#include <VexaCatch.h>
 #include <VexaComparisonCondition.h>
 #include <VexaException.h>
 #include <VexaFilter.h>
@@ -106,20 +107,21 @@ bool OgrFilterText::Make(VexaFilter* filter, std::string& out, std::wstring& err
         error = L"no filter";
         return false;
     }
-    try {
-        Check check;
-        filter->Process(static_cast<VexaIFilterProcessor*>(&check));
-        if (!check.refused.empty()) {
-            error = L"OGR attribute filters take no " + check.refused + L": " + filter->ToString();
-            return false;
-        }
-        out = WideToUtf8String(filter->ToString().c_str());
-        return true;
-    } catch (VexaException* e) {
-        error = e->GetExceptionMessage();
-        e->Release();
+    bool made = false;
+    if (!VexaCatch(
+            [&] {
+                Check check;
+                filter->Process(static_cast<VexaIFilterProcessor*>(&check));
+                if (!check.refused.empty()) {
+                    error = L"OGR attribute filters take no " + check.refused + L": " + filter->ToString();
+                    return;
+                }
+                out = WideToUtf8String(filter->ToString().c_str());
+                made = true;
+            },
+            error))
         return false;
-    }
+    return made;
 }
 
 } // namespace vexa

@@ -3,6 +3,7 @@
 #include "ErrorLine.h"
 #include "ReportError.h"
 
+#include "VexaCatch.h"
 #include "VexaException.h"
 #include "VexaFeatureAccessManager.h"
 #include "VexaIConnection.h"
@@ -55,13 +56,13 @@ Extension const kExtensions[] = {
 template <int I>
 VexaIConnection* BuiltInEntry()
 {
-    try {
-        VexaPtr<VexaIConnectionManager> manager(VexaFeatureAccessManager::GetConnectionManager());
-        return manager ? manager->CreateConnection(kFallback[I].provider) : nullptr;
-    } catch (VexaException* e) {
-        e->Release();
-        return nullptr;
-    }
+    VexaIConnection* connection = nullptr;
+    if (!VexaCatch([&] {
+            VexaPtr<VexaIConnectionManager> manager(VexaFeatureAccessManager::GetConnectionManager());
+            connection = manager ? manager->CreateConnection(kFallback[I].provider) : nullptr;
+        }))
+        connection = nullptr;
+    return connection;
 }
 
 template <int... I>
@@ -130,15 +131,23 @@ VexaIConnection* ProviderConnector::CreateProviderConnection(wchar_t const* prov
 {
     std::wstring const requested = provider ? provider : L"";
     Source* source = g_source;
-    try {
+    // The registry first: its first matching provider's connection is the
+    // answer, also when it is null; a failure of the registry counts as no
+    // registry.
+    VexaIConnection* registered = nullptr;
+    bool answered = false;
+    VexaCatch([&] {
         std::vector<std::wstring> names;
         if (source->RegisteredProviders(names))
             for (auto const& name : names)
-                if (Contains(name, requested.c_str()))
-                    return source->CreateConnection(name.c_str());
-    } catch (VexaException* e) {
-        e->Release();
-    }
+                if (Contains(name, requested.c_str())) {
+                    registered = source->CreateConnection(name.c_str());
+                    answered = true;
+                    return;
+                }
+    });
+    if (answered)
+        return registered;
 
     WriteErrorLine(L"No VEXA providers found. Missing providers.xml? Will try fallback now.\n");
     for (auto const& row : kFallback) {
