@@ -63,7 +63,7 @@ TEST(CrashRecovery, SwitchKilledAtRandomMomentsLeavesOneConsistentVersion)
     vexa::DbPool::CloseAllFreeConnections();
 
     std::mt19937 random(20261217u);
-    std::uniform_int_distribution<int> delayMs(0, 900);
+    std::uniform_int_distribution<int> delayMs(0, 1200);
     int atMaster = 0, atOther = 0, interrupted = 0;
     const fs::path record = model.Exploded() / ".." / ".git" / "pvgit-switch";
     for (int round = 0; round < 20; ++round) {
