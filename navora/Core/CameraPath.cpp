@@ -1,6 +1,7 @@
 #include "CameraPath.h"
 
 #include "Log.h"
+#include "ShotMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,15 +127,8 @@ double CameraPath::TimingSection::DistanceAt(double t) const
 
 Quaternion CameraPath::FrameOrientation(const Vector3& direction, const Vector3& up)
 {
-    const Vector3 forward = direction.Normalized();
-    const Vector3 side = Vector3::Cross(forward, up).Normalized();
-    const Vector3 trueUp = Vector3::Cross(side, forward).Normalized();
-    const double m[3][3] = {{forward.x, forward.y, forward.z},
-                            {trueUp.x, trueUp.y, trueUp.z},
-                            {side.x, side.y, side.z}};
-    Quaternion q = Quaternion::FromRotationMatrix(m);
-    q.Normalize();
-    return q;
+    // The same orientation of a view as the shots use.
+    return ShotMath::Orientation(direction, up);
 }
 
 Quaternion CameraPath::TangentFrame(const Vector3& pathDirection)

@@ -54,4 +54,15 @@ bool Operation::ToViewFraction(int dx, int dy, double& fx, double& fy) const
     return true;
 }
 
+void Operation::GetViewDelta(double& x, double& y) const
+{
+    if (deviceMode) {
+        const Vector3 t = deviceTranslation - previousDeviceTranslation;
+        x = 0.5 * t.x;
+        y = -0.5 * t.y;
+        return;
+    }
+    ToViewFraction(cursor.x - startCursor.x, cursor.y - startCursor.y, x, y);
+}
+
 } // namespace Navora

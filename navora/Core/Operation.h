@@ -42,6 +42,10 @@ public:
     // fractions 0, while the view has no size: an operation then leaves the
     // camera as it is instead of dividing by zero.
     bool ToViewFraction(int dx, int dy, double& fx, double& fy) const;
+    // The movement so far as view fractions, for the widgets' gauges: with
+    // the 3D mouse half the latest translation (y upwards), otherwise the
+    // cursor's offset from where the operation began.
+    void GetViewDelta(double& x, double& y) const;
 
     // The operation of a kind 0..10, owned by the caller; none for a kind
     // without a class.

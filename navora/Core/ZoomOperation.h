@@ -22,6 +22,8 @@ public:
     // refused zoom in), above 1 pushing through, down to -1 at the zoom-out
     // limit.
     virtual double GetZoomState() const { return zoomState; }
+    // The same state by the name the wheel's zoom gauge reads it.
+    double GetApproach() const { return GetZoomState(); }
 
     CameraParameters startCamera;
     double zoomState = 0.0;

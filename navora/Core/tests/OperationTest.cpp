@@ -555,3 +555,27 @@ TEST(OperationTest, DeviceTwistAboutALevelViewTurnsNothingUpright)
     EXPECT_NEAR(10.0, (host.view.eye - host.view.pivot).Length(), 1e-9);
     EXPECT_GT(std::fabs(host.view.eye.x), 1.0);
 }
+
+TEST(OperationTest, ViewDeltaReportsTheDragOrTheDevicePush)
+{
+    OperationHost host;
+    ASSERT_TRUE(host.BeginOperation(7, 500, 500));
+    host.MoveOperation(600, 450, 7);
+    double x = 1, y = 1;
+    host.GetOperation(7)->GetViewDelta(x, y);
+    EXPECT_DOUBLE_EQ(0.1, x);
+    EXPECT_DOUBLE_EQ(-0.05, y);
+    host.Settings().viewWidth = 0;
+    host.GetOperation(7)->GetViewDelta(x, y);
+    EXPECT_EQ(0.0, x);
+    EXPECT_EQ(0.0, y);
+
+    ASSERT_TRUE(host.BeginOperation(10, 0, 0));
+    host.MoveOperation3D(Vector3(0.4, 0.2, 0), Vector3(), 10);
+    host.MoveOperation3D(Vector3(0.1, 0.3, 0), Vector3(), 10);
+    host.GetOperation(10)->GetViewDelta(x, y);
+    EXPECT_DOUBLE_EQ(0.05, x);
+    EXPECT_DOUBLE_EQ(-0.15, y);
+    ASSERT_TRUE(host.BeginOperation(5, 0, 0));
+    EXPECT_EQ(0.0, host.Zoom()->GetApproach());
+}

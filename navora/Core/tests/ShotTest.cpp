@@ -751,3 +751,30 @@ TEST(ShotTest, DegenerateCamerasNeverBecomeNaN)
         }
     }
 }
+
+TEST(ShotTest, LookAtTurnsTowardsTheFaceAllTheWay)
+{
+    // From looking along +y to looking along +x and down a little, at a
+    // face whose normal points back up and towards -x.
+    ShotTestHost host;
+    LookAtShotParameters p;
+    p.duration = 1.0;
+    p.point = Vector3(10, 5, 3);
+    p.normal = Vector3(-1, 0, 0.5);
+    p.distance = 4.0;
+    ASSERT_TRUE(host.RunLookAtShot(p));
+    const Vector3 d = (-p.normal).Normalized();
+    double previous = -2.0;
+    for (int i = 0; i < 10; ++i) {
+        host.Tick(0.1);
+        const double along = Vector3::Dot((host.view.target - host.view.eye).Normalized(), d);
+        EXPECT_GE(along, previous - 1e-12) << i;  // always turning towards the face
+        previous = along;
+        EXPECT_NEAR(0.0, Vector3::Dot(host.view.up.Normalized(), (host.view.target - host.view.eye).Normalized()), 1e-9);
+    }
+    EXPECT_GT(previous, 0.999);  // at p = ease(0.9), before the last tick
+    host.RunOut(0.1);
+    ExpectNear(p.point - d * 4.0, host.view.eye);
+    EXPECT_EQ(p.point, host.view.target);
+    EXPECT_GT(host.view.up.z, 0.0);
+}
