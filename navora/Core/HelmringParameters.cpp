@@ -1,0 +1,7 @@
+#include "HelmringParameters.h"
+
+namespace Navora {
+
+HelmringParameters::~HelmringParameters() = default;
+
+} // namespace Navora

@@ -1,0 +1,7 @@
+#include "NullRegionListener.h"
+
+namespace Navora {
+
+NullRegionListener::~NullRegionListener() = default;
+
+} // namespace Navora
