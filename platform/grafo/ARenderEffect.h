@@ -16,6 +16,7 @@ namespace Grafo::Devices {
 class GRAFO_EXPORT ARenderEffect : public IRenderEffect {
 public:
     explicit ARenderEffect(AVirtualDevice* device);
+    explicit ARenderEffect(AVirtualDevice& device) : ARenderEffect(&device) {}
 
     AVirtualDevice* Device() const override { return m_device.get(); }
     AParameterSet* Parameters() const override { return m_parameters.get(); }
