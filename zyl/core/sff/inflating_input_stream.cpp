@@ -114,7 +114,9 @@ bool inflating_input_stream::gather()
     }
     sff_byte_buffer& b = s.packed;
     for (;;) {
-        if (b.size() == b.capacity()) b.reserve(std::max<uint64_t>(2 * b.capacity(), 4 * uint64_t(kChunk)));
+        // One byte beyond the limit tells that the rest is too large.
+        if (b.size() == b.capacity())
+            b.reserve(std::min(std::max<uint64_t>(2 * b.capacity(), 4 * uint64_t(kChunk)), s.wholeLimit + 1));
         const uint64_t got = m_source->read(b.data() + b.size(), b.capacity() - b.size());
         b.set_size(b.size() + got);
         s.pending = b.data();
