@@ -75,6 +75,7 @@ std::shared_ptr<SRSCoordSys> SRSCoordSys::Create(const std::wstring& text, std::
 
 std::shared_ptr<SRSCoordSys> SRSCoordSys::CreateCS(const std::wstring& text, std::wstring* reason)
 {
+    if (reason) reason->clear();
     if (text.empty()) {
         if (reason) *reason = L"No coordinate system text";
         return nullptr;
