@@ -275,24 +275,29 @@ bool DbVersions::SwitchVersion(const wchar_t* name, DiffStat* stat)
 {
     if (!name || !*name || StartsWithDash(name))
         return false;
-    SwitchRecord record;
-    record.to = name;
-    m_git->GetCurrentBranch(record.from);
-    if (m_git->RevParse(L"HEAD", record.fromCommit) != 0)
-        return false;
-    if (m_git->RevParse(name, record.toCommit) != 0) {
-        ZYL_LOG_ERROR(L"There is no version \"" << name << L"\".");
-        return false;
-    }
     if (!m_git->WorkingTreeClean()) {
         ZYL_LOG_ERROR(L"Cannot switch to \"" << name << L"\": the working tree holds uncommitted changes.");
         return false;
     }
-
     Connection connection(m_database);
-    ConnectionRef vexa{VexaSql::ConnectionOf(connection.get())};
+    return MoveTo(connection.get(), name, stat, nullptr) == MoveResult::Moved;
+}
+
+DbVersions::MoveResult DbVersions::MoveTo(vexa::Database* db, const wchar_t* name, DiffStat* stat,
+                                          const vexa::DatabaseDef* versionSchema)
+{
+    SwitchRecord record;
+    record.to = name;
+    m_git->GetCurrentBranch(record.from);
+    if (m_git->RevParse(L"HEAD", record.fromCommit) != 0)
+        return MoveResult::NotApplied;
+    if (m_git->RevParse(name, record.toCommit) != 0) {
+        ZYL_LOG_ERROR(L"There is no version \"" << name << L"\".");
+        return MoveResult::NotApplied;
+    }
+    ConnectionRef vexa{VexaSql::ConnectionOf(db)};
     if (!vexa.p)
-        return false;
+        return MoveResult::NotApplied;
     const std::string recordPath = SwitchRecordPath();
     std::error_code ec;
     try {
@@ -303,7 +308,7 @@ bool DbVersions::SwitchVersion(const wchar_t* name, DiffStat* stat)
             std::string text = record.Text();
             if (!file.open(recordPath) || !file.write(text.data(), text.size()) || !file.commit()) {
                 ZYL_LOG_ERROR(L"Cannot write " << A2W_SLOW(recordPath) << L": " << A2W_SLOW(file.errorText()));
-                return false;
+                return MoveResult::NotApplied;
             }
         }
         VexaSqlTransaction transaction(vexa.p);
@@ -311,7 +316,7 @@ bool DbVersions::SwitchVersion(const wchar_t* name, DiffStat* stat)
         int rc;
         int64_t failures;
         {
-            DbDiffUpdater updater(connection.get(), stat, false, nullptr);
+            DbDiffUpdater updater(db, stat, false, versionSchema);
             rc = m_git->DiffBranches(L"HEAD", name, nullptr, &updater);
             updater.OnEndClass();
             failures = updater.Failures();
@@ -321,12 +326,12 @@ bool DbVersions::SwitchVersion(const wchar_t* name, DiffStat* stat)
             fs::remove(recordPath, ec);
             ZYL_LOG_ERROR(L"The difference to version \"" << name
                                                           << L"\" could not be applied; the database was left as it was.");
-            return false;
+            return MoveResult::NotApplied;
         }
         if (m_git->Checkout(name) != 0) {
             transaction.Rollback();
             fs::remove(recordPath, ec);
-            return false;
+            return MoveResult::NotCheckedOut;
         }
         try {
             transaction.Commit();
@@ -335,15 +340,15 @@ bool DbVersions::SwitchVersion(const wchar_t* name, DiffStat* stat)
             if (record.from.empty() || m_git->ForceCheckout(record.from.c_str()) != 0)
                 m_git->CallGitCommand({L"checkout", L"-f", L"--detach", record.fromCommit, L"--"});
             fs::remove(recordPath, ec);
-            return false;
+            return MoveResult::NotApplied;
         }
     } catch (const VexaSqlError& e) {
         ZYL_LOG_ERROR(e.Message());
         fs::remove(recordPath, ec);
-        return false;
+        return MoveResult::NotApplied;
     }
     fs::remove(recordPath, ec);
-    return true;
+    return MoveResult::Moved;
 }
 
 bool DbVersions::CommitChanges(bool all, const wchar_t* message)
@@ -554,31 +559,10 @@ bool DbVersions::ApplySchemaChange(bool* changed)
         SchemaDiff diff;
         if (!DiffSchemas(&diff, db->Def(), versionSchema))
             continue;
-        try {
-            VexaSqlTransaction transaction(vexa.p);
-            int rc;
-            int64_t failures;
-            {
-                DbDiffUpdater updater(db, nullptr, false, &versionSchema);
-                rc = m_git->DiffBranches(L"HEAD", version.c_str(), nullptr, &updater);
-                updater.OnEndClass();
-                failures = updater.Failures();
-            }
-            if (rc != 0 || failures != 0) {
-                transaction.Rollback();
-                ZYL_LOG_ERROR(L"Failed to switch to branch during schema upgrade: " << version);
-                allOk = false;
-                continue;
-            }
-            if (m_git->Checkout(version.c_str()) != 0) {
-                transaction.Rollback();
-                ZYL_LOG_ERROR(L"Failed to switch to branch during schema upgrade: " << version);
-                allOk = false;
-                continue;
-            }
-            transaction.Commit();
-        } catch (const VexaSqlError& e) {
-            ZYL_LOG_ERROR(L"Failed to switch to branch during schema upgrade: " << version << L": " << e.Message());
+        // Like a switch: one transaction, committed after the checkout, with
+        // the record that repairs a crash in between.
+        if (MoveTo(db, version.c_str(), nullptr, &versionSchema) != MoveResult::Moved) {
+            ZYL_LOG_ERROR(L"Failed to switch to branch during schema upgrade: " << version);
             allOk = false;
             continue;
         }

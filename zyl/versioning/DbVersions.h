@@ -98,6 +98,14 @@ public:
 
 private:
     class Connection;
+    enum class MoveResult { Moved, NotApplied, NotCheckedOut };
+
+    // Applies the difference from the checked-out version to name in one
+    // transaction and checks name out; the transaction is committed only
+    // after the checkout, under the switch record. versionSchema: the
+    // schema of name's rows when it differs from the database's.
+    MoveResult MoveTo(vexa::Database* db, const wchar_t* name, DiffStat* stat,
+                      const vexa::DatabaseDef* versionSchema);
 
     void InitSchema();
     void RemoveStaleLocks();
