@@ -269,3 +269,62 @@ TEST(GrafoCatalogue, AttributeCacheFindsContainersByNamesAndType)
     EXPECT_EQ(cache->FindContainer(collection, container, 15)->Count(), 1);
     EXPECT_NE(cache->FindContainer(collection, container, 15)->Attribute(0), attribute.get());
 }
+
+namespace {
+
+int g_alive = 0;
+
+class CountedNode : public GeometryNode {
+public:
+    CountedNode() { ++g_alive; }
+
+protected:
+    ~CountedNode() override { --g_alive; }
+};
+
+// Takes every visited node out of the world; the next agent checks that the
+// node it visits is still alive.
+class RemovingAgent : public AAgent {
+public:
+    explicit RemovingAgent(ARenderList* world) : m_world(world) {}
+    int Visit(ADrawContext&, TraversalState* s, Grafo::Objects::IWorldIterator**) override
+    {
+        m_world->Remove(s->RenderNode());
+        return 1;
+    }
+
+private:
+    ARenderList* m_world;
+};
+
+class CheckingAgent : public AAgent {
+public:
+    int Visit(ADrawContext&, TraversalState* s, Grafo::Objects::IWorldIterator**) override
+    {
+        // Every node of the walk is still alive, removed or not.
+        visited += s->RenderNode() && g_alive == 3 ? 1 : 0;
+        return 1;
+    }
+    int visited = 0;
+};
+
+} // namespace
+
+TEST(GrafoCatalogue, NodesRemovedDuringAWalkLiveUntilItHasPassed)
+{
+    AutoPtr<ARenderList> world(new ARenderList);
+    for (int i = 0; i < 3; ++i)
+        world->Add(new CountedNode);
+    ASSERT_EQ(g_alive, 3);
+    AutoPtr<CheckingAgent> checking(new CheckingAgent);
+    AutoPtr<ListOfAgents> list(new ListOfAgents);
+    list->AddAgent(new RemovingAgent(world.get()));
+    list->AddAgent(checking.get());
+    AutoPtr<Grafo::Graphics::APipeline> pipeline(new Grafo::Graphics::APipeline);
+    pipeline->Agents(list.get());
+    ADrawContext context(nullptr);
+    pipeline->Run(context, nullptr, world.get());
+    EXPECT_EQ(checking->visited, 3);
+    EXPECT_EQ(world->Count(), 0);
+    EXPECT_EQ(g_alive, 0); // freed once the walk let go
+}
