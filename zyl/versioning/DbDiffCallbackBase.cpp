@@ -92,7 +92,7 @@ void DbDiffCallbackBase::OnClass(const wchar_t* className)
     m_table->BeginWrite();
 }
 
-void DbDiffCallbackBase::OnFile(int)
+void DbDiffCallbackBase::OnFile(int64_t)
 {
 }
 

@@ -48,7 +48,7 @@ public:
     DbDiffCallbackBase& operator=(const DbDiffCallbackBase&) = delete;
 
     void OnClass(const wchar_t* className) override;
-    void OnFile(int number) override;
+    void OnFile(int64_t number) override;
     void OnDiffLine(const char* line) override;
     void OnEndClass() override;
     void OnStyleFile(const wchar_t* name) override;

@@ -1,6 +1,7 @@
 #include "GitOutputParser.h"
 
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
 #include <locale.h>
@@ -38,18 +39,22 @@ std::string NormalizedHeader(const char* line)
     return std::string(line, 4) + path;
 }
 
-// Leading decimal digits, -1 when there are none (or they overflow).
-int LeadingNumber(const char* text)
+// The file number at the start of a feature file's name (64-bit, a minus
+// sign allowed), -1 when there is none or it overflows.
+int64_t LeadingNumber(const char* text)
 {
+    bool negative = *text == '-';
+    if (negative)
+        ++text;
     if (*text < '0' || *text > '9')
         return -1;
-    long long value = 0;
+    int64_t value = 0;
     for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > 0x7fffffff)
+        if (value > (INT64_MAX - 9) / 10)
             return -1;
+        value = value * 10 + (*text - '0');
     }
-    return static_cast<int>(value);
+    return negative ? -value : value;
 }
 
 // Letters and digits of the whole of Unicode, whatever the process locale.
@@ -71,7 +76,7 @@ void GitOutputParser::ReadDiff(LineReader& reader, IDiffReadCallback& callback)
     static const size_t kStylesPrefix = 13;
 
     std::string openClass;
-    int lastFile = -1;
+    int64_t lastFile = -1;
     bool insideFile = false;
 
     while (const char* raw = reader.ReadLine()) {
@@ -105,7 +110,7 @@ void GitOutputParser::ReadDiff(LineReader& reader, IDiffReadCallback& callback)
                 continue;
             }
             std::string className(name, slash - name);
-            int number = LeadingNumber(slash + 1);
+            int64_t number = LeadingNumber(slash + 1);
             if (className != openClass) {
                 if (!openClass.empty())
                     callback.OnEndClass();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zyl {
 
 // Receives a git diff of the exploded model tree, parsed line by line: the
@@ -9,8 +11,9 @@ class IDiffReadCallback {
 public:
     virtual ~IDiffReadCallback() = default;
     virtual void OnClass(const wchar_t* name) = 0;
-    // The number at the start of the feature file's name (-1 when none).
-    virtual void OnFile(int number) = 0;
+    // The number at the start of the feature file's name (64-bit; -1 when
+    // none).
+    virtual void OnFile(int64_t number) = 0;
     // A changed line as git printed it, sign column included.
     virtual void OnDiffLine(const char* line) = 0;
     virtual void OnConflictMine() {}

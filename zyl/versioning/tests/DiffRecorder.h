@@ -11,7 +11,7 @@ class DiffRecorder : public zyl::IDiffReadCallback {
 public:
     std::vector<std::string> events;
     void OnClass(const wchar_t* name) override { events.push_back("class:" + zyl::W2A_SLOW(name)); }
-    void OnFile(int number) override { events.push_back("file:" + std::to_string(number)); }
+    void OnFile(int64_t number) override { events.push_back("file:" + std::to_string(number)); }
     void OnDiffLine(const char* line) override { events.push_back(std::string("line:") + line); }
     void OnConflictMine() override { events.push_back("mine"); }
     void OnConflictBase() override { events.push_back("base"); }

@@ -156,6 +156,11 @@ TEST(GitOutputParser, DiffOutputsGiveTheirCallbackSequences)
          "+[3328]\n",
          {"class:Stra\xC3\x9F" "e \"A\"", "file:12", "line:-[3072]", "endclass", "class:My Class", "file:13",
           "line:+[3328]", "endclass"}},
+        {"file numbers of 64-bit feature ids are read whole",
+         "--- a/exploded/Roads/4294967296\n"
+         "+++ b/exploded/Roads/4294967296\n"
+         "+[1099511627776]\n",
+         {"class:Roads", "file:4294967296", "line:+[1099511627776]", "endclass"}},
         {"a file name without a number: -1 equals the number last announced at the start",
          "--- a/exploded/Roads/readme\n+++ b/exploded/Roads/readme\n+x\n",
          {"class:Roads", "line:+x", "endclass"}},
