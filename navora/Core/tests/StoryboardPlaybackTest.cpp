@@ -1,0 +1,243 @@
+#include "CameraPath.h"
+#include "StoryboardTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace Navora;
+
+namespace {
+
+// One frame: the camera operations tick, then the storyboard draws (and
+// advances). Returns the fade drawn in this frame, 0 when none.
+double Frame(StoryboardFixture& f, double seconds, float* level = nullptr)
+{
+    f.host.Tick(seconds);
+    f.renderer.drawn.clear();
+    f.board->Draw(true);
+    for (const RecordingRenderer::Drawn& d : f.renderer.drawn)
+        if (d.kind == "geometry") {
+            if (level)
+                *level = d.level;
+            return d.opacity;
+        }
+    return 0.0;
+}
+
+Sequence* StillShots(StoryboardFixture& f, int count, double duration = 3.0)
+{
+    Sequence* s = f.AddSequence(L"Stills", count);
+    for (StoryboardShot* shot : s->shots) {
+        shot->type = StoryboardShot::Still;
+        shot->duration = duration;
+        shot->transitionType = StoryboardShot::FadeFromBlack;
+        shot->transitionDuration = 1.0;
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(StoryboardPlayback, FadesToBlackHalfASecondInAndOut)
+{
+    StoryboardFixture f;
+    Sequence* s = StillShots(f, 2);
+    ASSERT_TRUE(f.board->PlaySequence(s));
+    float level = -1;
+    EXPECT_DOUBLE_EQ(1.0, Frame(f, 0.0, &level));  // starts fully black
+    EXPECT_EQ(0.0f, level);
+    EXPECT_NEAR(0.5, Frame(f, 0.25), 1e-9);
+    EXPECT_EQ(0.0, Frame(f, 0.25));  // clear after 0.5 s
+    double mid = 0.0;
+    for (int i = 0; i < 30; ++i)
+        mid = Frame(f, 0.05);
+    EXPECT_EQ(0.0, mid);  // 2.0 s: mid-shot, no fade
+    double late = 0.0;
+    for (int i = 0; i < 18; ++i)
+        late = Frame(f, 0.05);  // 2.9 s: fading out towards the next
+    EXPECT_GT(late, 0.9);
+    EXPECT_LE(late, 1.0);
+    // The move ends; the next shot starts covered and clears in 0.5 s.
+    double alpha = 0.0;
+    for (int i = 0; i < 20 && f.board->GetCurrentShot() != s->GetShot(1); ++i)
+        alpha = Frame(f, 0.05);
+    EXPECT_EQ(s->GetShot(1), f.board->GetCurrentShot());
+    EXPECT_DOUBLE_EQ(1.0, alpha);
+    EXPECT_NEAR(0.5, Frame(f, 0.25), 1e-9);
+
+    // A cut never fades; white fades at level 1.
+    s->GetShot(1)->transitionType = StoryboardShot::Cut;
+    ASSERT_TRUE(f.board->PlayShot(s->GetShot(1)));
+    EXPECT_EQ(0.0, Frame(f, 0.0));
+    s->GetShot(0)->transitionType = StoryboardShot::FadeFromWhite;
+    ASSERT_TRUE(f.board->PlayShot(s->GetShot(0)));
+    EXPECT_DOUBLE_EQ(1.0, Frame(f, 0.0, &level));
+    EXPECT_EQ(1.0f, level);
+}
+
+TEST(StoryboardPlayback, ACameraPathEndsAtItsLastKeyUnlessItWaitsThere)
+{
+    for (double lastWait : {0.0, 2.0}) {
+        StoryboardFixture f;
+        Sequence* s = f.AddSequence(L"Path", 3, Sequence::CameraPathType);
+        s->GetShot(2)->waitingTime = lastWait;
+        s->RebuildCameraPath();
+        ASSERT_TRUE(f.board->PlaySequence(s));
+        std::set<StoryboardShot*> played;
+        for (int i = 0; i < 400 && f.board->IsPlaying(); ++i) {
+            played.insert(f.board->GetCurrentShot());
+            Frame(f, 0.1);
+        }
+        EXPECT_FALSE(f.board->IsPlaying());
+        played.erase(nullptr);
+        EXPECT_EQ(lastWait > 0 ? 3u : 2u, played.size()) << lastWait;
+        EXPECT_EQ(lastWait > 0, played.count(s->GetShot(2)) == 1);
+    }
+}
+
+TEST(StoryboardPlayback, LoopRepeatsStoriesAndShots)
+{
+    StoryboardFixture f;
+    Sequence* a = StillShots(f, 1, 0.5);
+    Sequence* b = StillShots(f, 1, 0.5);
+    f.board->SetLooping(true);
+    ASSERT_TRUE(f.board->PlayFirstStory());
+    std::vector<StoryboardShot*> order;
+    for (int i = 0; i < 40 && order.size() < 3; ++i) {
+        if (order.empty() || order.back() != f.board->GetCurrentShot())
+            order.push_back(f.board->GetCurrentShot());
+        Frame(f, 0.1);
+    }
+    EXPECT_EQ((std::vector<StoryboardShot*>{a->GetFirstShot(), b->GetFirstShot(), a->GetFirstShot()}), order);
+
+    f.board->StopPlayback();
+    ASSERT_TRUE(f.board->PlayShot(b->GetFirstShot()));
+    for (int i = 0; i < 30; ++i)
+        Frame(f, 0.1);
+    EXPECT_TRUE(f.board->IsPlaying());
+    f.board->SetLooping(false);
+    for (int i = 0; i < 30; ++i)
+        Frame(f, 0.1);
+    EXPECT_FALSE(f.board->IsPlaying());
+    EXPECT_EQ("stopped", f.observer.log.back());
+}
+
+TEST(StoryboardPlayback, PauseAndResumeContinueAtTheSavedTime)
+{
+    StoryboardFixture f;
+    Sequence* s = StillShots(f, 2);
+    ASSERT_TRUE(f.board->PlaySequence(s));
+    Frame(f, 0.0);
+    for (int i = 0; i < 12; ++i)
+        Frame(f, 0.1);
+    ASSERT_TRUE(f.board->PausePlayback());
+    EXPECT_TRUE(f.board->IsPaused());
+    EXPECT_FALSE(f.host.IsShotRunning());
+    EXPECT_EQ("paused", f.observer.log.back());
+    EXPECT_FALSE(f.board->PausePlayback());
+    f.host.Tick(5.0);  // time passes while paused
+    ASSERT_TRUE(f.board->ResumePlayback());
+    EXPECT_EQ("resumed", f.observer.log.back());
+    ASSERT_TRUE(f.host.IsShotRunning());
+    EXPECT_EQ(s->GetShot(0), f.board->GetCurrentShot());
+    EXPECT_NEAR(1.2, f.host.GetCurrentShot()->GetElapsedTime(), 1e-9);
+    EXPECT_EQ(std::vector<std::string>({"disabled"}),
+              std::vector<std::string>(f.editor.log.end() - 1, f.editor.log.end()));
+    // Stopping a pause enables the editor again.
+    ASSERT_TRUE(f.board->PausePlayback());
+    ASSERT_TRUE(f.board->StopPlayback());
+    EXPECT_EQ("enabled", f.editor.log.back());
+    EXPECT_FALSE(f.board->IsPaused());
+}
+
+TEST(StoryboardPlayback, APreviewRestoresTheCamera)
+{
+    StoryboardFixture f;
+    Sequence* s = StillShots(f, 2, 0.5);
+    const CameraParameters before = f.host.view;
+    StoryboardShot* shot = s->GetShot(1);
+    ASSERT_TRUE(f.board->PreviewShot(shot, false));
+    EXPECT_EQ(shot->camera.eye, f.host.view.eye);
+    EXPECT_EQ("layout on", f.editor.log.back());
+    for (int i = 0; i < 20 && f.board->IsPlaying(); ++i)
+        Frame(f, 0.1);
+    EXPECT_FALSE(f.board->IsPlaying());
+    EXPECT_EQ(before.eye, f.host.view.eye);
+    EXPECT_EQ("layout off", f.editor.log.back());
+
+    // With the preview loop it repeats whatever the loop button says; a
+    // pause stops it and restores the camera too.
+    ASSERT_TRUE(f.board->PreviewShot(shot, true));
+    for (int i = 0; i < 20; ++i)
+        Frame(f, 0.1);
+    EXPECT_TRUE(f.board->IsPreviewing());
+    ASSERT_TRUE(f.board->PausePlayback());
+    EXPECT_FALSE(f.board->IsPaused());
+    EXPECT_FALSE(f.board->IsPreviewing());
+    EXPECT_EQ(before.eye, f.host.view.eye);
+}
+
+TEST(StoryboardPlayback, PresentationModeDrawsNothingWhilePlaying)
+{
+    StoryboardFixture f;
+    Sequence* s = StillShots(f, 1);
+    f.board->SetVisible(true);
+    f.board->SetMode(Storyboard::Presentation);
+    ASSERT_TRUE(f.board->PlaySequence(s));
+    f.renderer.begins = 0;
+    Frame(f, 0.0);
+    EXPECT_EQ(0, f.renderer.begins);
+    EXPECT_EQ(CursorBlank, f.renderer.GetCurrentCursor());
+}
+
+TEST(StoryboardPlayback, GoToShotGlidesThereInAQuarterSecond)
+{
+    StoryboardFixture f;
+    Sequence* s = StillShots(f, 2);
+    StoryboardShot* target = s->GetShot(1);
+    ASSERT_TRUE(f.board->GoToShotCamera(target));
+    for (int i = 0; i < 5; ++i)
+        f.host.Tick(0.1);
+    EXPECT_FALSE(f.host.IsShotRunning());
+    EXPECT_NEAR(target->camera.eye.x, f.host.view.eye.x, 1e-9);
+    ASSERT_TRUE(f.board->PlayShot(target));
+    EXPECT_FALSE(f.board->GoToShotCamera(target));  // refused while playing
+}
+
+namespace {
+
+// Counts the rewind steps a storyboard opens and closes.
+class RewindCountingStoryboard : public Storyboard {
+public:
+    std::vector<Vector3> starts;
+    std::vector<Vector3> commits;
+
+protected:
+    void RecordRewindStart(const CameraParameters& camera) override { starts.push_back(camera.eye); }
+    void CommitRewindStep(const CameraParameters& camera) override { commits.push_back(camera.eye); }
+};
+
+} // namespace
+
+TEST(StoryboardPlayback, StoryboardMovesBracketARewindStep)
+{
+    StoryboardFixture f;
+    auto* board = new RewindCountingStoryboard();
+    f.board.reset(board);
+    board->SetCameraOperations(&f.host);
+    board->SetRenderer(&f.renderer);
+    board->SetViewSize(800, 600);
+    board->Initialize();
+    Sequence* s = StillShots(f, 2, 0.5);
+    const Vector3 before = f.host.view.eye;
+    ASSERT_TRUE(board->GoToShotCamera(s->GetShot(1)));
+    ASSERT_EQ(1u, board->starts.size());
+    EXPECT_EQ(before, board->starts[0]);
+    for (int i = 0; i < 5; ++i) {
+        f.host.Tick(0.1);
+        board->Draw(true);
+    }
+    ASSERT_EQ(1u, board->commits.size());
+    EXPECT_EQ(s->GetShot(1)->camera.eye, board->commits[0]);
+}
