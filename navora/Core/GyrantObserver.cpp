@@ -1,0 +1,7 @@
+#include "GyrantObserver.h"
+
+namespace Navora {
+
+GyrantObserver::~GyrantObserver() = default;
+
+} // namespace Navora
