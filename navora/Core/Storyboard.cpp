@@ -151,8 +151,6 @@ void Storyboard::SetStory(Story* story)
 {
     if (!story)
         return;
-    // Playback and a preview hold pointers into the old story.
-    StopPlayback();
     ClearStrip();
     stories.push_back(story);
     if (visible)
@@ -166,6 +164,10 @@ void Storyboard::Clear()
 
 void Storyboard::ClearStrip()
 {
+    // Playback, a pause and a preview hold pointers into the stories that
+    // go below.
+    StopPlayback();
+    currentShot = nullptr;
     if (shotEditor)
         shotEditor->Edit(nullptr, nullptr, false, false);
     scroll = 0;
@@ -282,6 +284,8 @@ void Storyboard::DeleteShot(StoryboardShot* shot)
     DestroyCached(shotLabels, shot);
     if (currentShot == shot)
         currentShot = nullptr;
+    if (draggedShot == shot)
+        draggedShot = nullptr;
     sequence->DeleteShot(shot);
     if (sequence->IsEmpty())
         RemoveSequence(sequence);
@@ -329,6 +333,8 @@ void Storyboard::RemoveSequence(Sequence* sequence)
         if (open != openSequences.end() && open->second == sequence)
             open->second = nullptr;
         selectedShots.erase(sequence);
+        if (draggedSequence == sequence)
+            draggedSequence = nullptr;
         if (playedSequence == sequence || pausedState.sequence == sequence)
             StopPlayback();
         story->DeleteSequence(sequence);

@@ -241,3 +241,16 @@ TEST(StoryboardPlayback, StoryboardMovesBracketARewindStep)
     ASSERT_EQ(1u, board->commits.size());
     EXPECT_EQ(s->GetShot(1)->camera.eye, board->commits[0]);
 }
+
+TEST(StoryboardPlayback, ReplacingTheStoryEndsAPauseThatPointsIntoIt)
+{
+    StoryboardFixture f;
+    Sequence* s = StillShots(f, 2);
+    ASSERT_TRUE(f.board->PlaySequence(s));
+    Frame(f, 0.1);
+    ASSERT_TRUE(f.board->PausePlayback());
+    f.board->Clear();  // the paused sequence is gone
+    EXPECT_FALSE(f.board->IsPaused());
+    EXPECT_FALSE(f.board->ResumePlayback());
+    EXPECT_EQ("stopped", f.observer.log.back());
+}
