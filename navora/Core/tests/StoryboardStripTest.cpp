@@ -395,3 +395,81 @@ TEST(StoryboardInteraction, Tooltips)
     EXPECT_EQ(nullptr, f.board->GetHoveredSequence());
     EXPECT_TRUE(f.board->IsHovered());
 }
+
+TEST(StoryboardStrip, ItsTexturesAreLoadedExactlyWhileShown)
+{
+    StoryboardFixture f;
+    f.board->SetVisible(true);
+    std::set<TextureID> expected;
+    for (TextureID id = 102; id <= 154; ++id)
+        expected.insert(id);
+    for (TextureID id = 94; id <= 97; ++id)
+        expected.insert(id);
+    EXPECT_EQ(expected, f.renderer.loaded);
+    f.board->SetVisible(false);
+    EXPECT_TRUE(f.renderer.loaded.empty());
+}
+
+TEST(StoryboardStrip, TilesBeyondTheRightEndPileUpThreePixelsApart)
+{
+    StoryboardFixture f;
+    f.board->SetViewSize(600, 800);
+    f.AddSequence(L"A", 12);
+    f.board->SetVisible(true);
+    Click(*f.board, 60, 94);
+    const auto& tiles = f.board->GetShotItems();
+    ASSERT_EQ(13u, tiles.size());
+    const int n = 12;
+    for (int i = 0; i < n; ++i) {
+        const double natural = 63 + 70 * i;
+        const double limit = 600 - 67 - 3 * (n - i);
+        const Storyboard::ShotItem& tile = tiles[static_cast<std::size_t>(i)];
+        if (natural > limit) {
+            EXPECT_TRUE(tile.stackedRight) << i;
+            EXPECT_EQ(limit, tile.box.centre.x) << i;
+        } else {
+            EXPECT_FALSE(tile.stackedRight) << i;
+            EXPECT_EQ(natural, tile.box.centre.x) << i;
+        }
+    }
+    // Dragging the row to the left reveals them; it never goes right of 0.
+    f.board->OnMouseMove(100, kTileY);
+    f.board->OnMouseDown(100, kTileY);
+    f.board->OnMouseMove(40, kTileY);
+    EXPECT_EQ(-60, f.board->GetShotScroll());
+    f.board->OnMouseMove(200, kTileY);
+    EXPECT_EQ(0, f.board->GetShotScroll());
+    f.board->OnMouseUp(200, kTileY);
+}
+
+TEST(StoryboardStrip, GhostsShareTheTexturesOfTheirItem)
+{
+    StoryboardFixture f;
+    f.AddSequence(L"A", 2);
+    f.board->SetVisible(true);
+    f.board->OnKeyDown(Storyboard::KeyControl);
+    f.board->OnMouseMove(60, 94);
+    f.board->OnMouseDown(60, 94);
+    ASSERT_TRUE(f.board->OnMouseMove(80, 100));
+    const Storyboard::SequenceItem* ghost = nullptr;
+    const Storyboard::SequenceItem* original = nullptr;
+    for (const auto& item : f.board->GetSequenceItems()) {
+        if (item.dragged)
+            ghost = &item;
+        else if (item.sequence)
+            original = &item;
+    }
+    ASSERT_TRUE(ghost && original && ghost->thumbnail && original->thumbnail);
+    EXPECT_NE(ghost->thumbnail, original->thumbnail);
+    EXPECT_EQ(original->thumbnail->textureHandle, ghost->thumbnail->textureHandle);
+    EXPECT_EQ(original->label->textureHandle, ghost->label->textureHandle);
+    EXPECT_EQ(Vector2(80, 109.5).x, ghost->thumbnail->GetCenter().x);
+    EXPECT_EQ(109.5, ghost->thumbnail->GetCenter().y);
+    EXPECT_EQ(100.0 - 56, ghost->label->GetCenter().y);
+    const int destroyed = f.renderer.destroyedIcons;
+    const std::size_t live = f.renderer.live.size();
+    f.board->OnMouseUp(80, 100);
+    // The copies were deleted plainly: the renderer's icons are untouched.
+    EXPECT_EQ(destroyed, f.renderer.destroyedIcons);
+    EXPECT_EQ(live, f.renderer.live.size());
+}

@@ -37,8 +37,12 @@ public:
     }
     bool Create() override { return true; }
     bool Destroy() override { return true; }
-    bool LoadTexture(Navora::TextureID) override { return true; }
-    void ReleaseTexture(Navora::TextureID) override {}
+    bool LoadTexture(Navora::TextureID id) override
+    {
+        loaded.insert(id);
+        return true;
+    }
+    void ReleaseTexture(Navora::TextureID id) override { loaded.erase(id); }
     bool BeginRender(const Navora::Box2& box, const Navora::CameraParameters&, RenderMode mode) override
     {
         ++begins;
@@ -144,6 +148,7 @@ public:
     }
 
     std::map<int, std::wstring> strings;
+    std::set<Navora::TextureID> loaded;
     std::set<Navora::DynamicIcon2D*> live;
     std::vector<Drawn> drawn;
     std::vector<std::wstring> labels;
