@@ -11,11 +11,15 @@ struct Entry {
     const char* name;
 };
 
-// The wheels' images from id 16 on, wheel type by wheel type: the region
+// The cube's images 0 to 15; the wheels' images from id 16 on, wheel type by wheel type: the region
 // map, the wheel with nothing lit, its lettering (large wheels), then the
 // region pictures in the order of the wheel's region table; then the welcome
 // balloon's pictures and maps.
 const Entry kEntries[] = {
+    // The orientation cube.
+    {0, "GYfacemap"}, {1, "GYfacetext"}, {2, "GYedge"}, {3, "GYshadow"}, {4, "GYcompass"}, {5, "GYcompassS"},
+    {6, "GYcompasstext"}, {7, "GYhome@"}, {8, "GYhomeS@"}, {9, "GYlock@"}, {10, "GYlockS@"}, {11, "GYcontext@"},
+    {12, "GYcontextS@"}, {13, "GYarrows@"}, {14, "GYarrowsS0@"}, {15, "GYarrowsS1@"},
     {16, "EHRRegions"}, {17, "EHRDisabled"}, {18, "EHRWords"}, {19, "EHRX"}, {20, "EHRM"}, {21, "EHRR"},
     {22, "EHRC"}, {23, "EHRO"}, {24, "EHRZ"},
     {25, "IHRRegions"}, {26, "IHRDisabled"}, {27, "IHRWords"}, {28, "IHRX"}, {29, "IHRM"}, {30, "IHRR"},

@@ -12,7 +12,9 @@ set(NAVORA_ARTWORK_QRC ${NAVORA_ARTWORK_DIR}/navora_artwork.qrc)
 set(NAVORA_ARTWORK_CPP ${NAVORA_ARTWORK_DIR}/qrc_navora_artwork.cpp)
 add_custom_command(
   OUTPUT ${NAVORA_ARTWORK_QRC}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:navora_artwork> ${NAVORA_ARTWORK_DIR}
+  # Sanitizer builds: Qt's process-lifetime allocations must not fail the build.
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:navora_artwork> ${NAVORA_ARTWORK_DIR}
   DEPENDS navora_artwork
   COMMENT "Drawing the navigation wheels' artwork"
   VERBATIM)

@@ -2,8 +2,9 @@
 // maps that the wheels hit-test (every region painted in its exact colour
 // key without smoothing, an opaque centre pixel, transparent outside) and
 // the pictures shown over them (the wheel with one region lit, the wheel
-// with none, its lettering, and the welcome balloon's pictures). All of it
-// comes from the shapes below, so maps and pictures always line up.
+// with none, its lettering, and the welcome balloon's pictures). Maps and
+// pictures come from the same shapes, so they always line up. The
+// orientation cube's images are drawn here too.
 //
 // Usage: navora_artwork <output folder>. Writes one PNG per texture and
 // navora_artwork.qrc listing them under the prefix /navora/textures.
@@ -15,10 +16,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QRadialGradient>
 #include <QTextStream>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -288,7 +292,7 @@ std::vector<Welcome> Welcomes()
     const Key wheel{1, 0, 0}, body{0, 0, 0.5}, title{0, 1, 1}, toFamiliar{0.5, 0, 0}, toNew{0, 0.5, 0};
     std::vector<Welcome> out;
     Welcome familiar{"familiarw3d_regions", {}, {}, {}};
-    familiar.shapes = {
+    familiar.shapes = std::vector<Shape>{
         DiscAt(40, 40, 36, wheel),
         RectOf(88, 40, 504, 488, body),
         RectOf(96, 432, 496, 480, title),
@@ -303,7 +307,7 @@ std::vector<Welcome> Welcomes()
     out.push_back(familiar);
 
     Welcome newcomer{"newto3d_regions", {}, {}, {}};
-    newcomer.shapes = {
+    newcomer.shapes = std::vector<Shape>{
         DiscAt(40, 40, 36, wheel),
         RectOf(88, 40, 504, 488, body),
         RectOf(96, 432, 496, 480, title),
@@ -377,6 +381,142 @@ QImage WelcomePicture(const Welcome& w, bool collapsed, const char* lit)
     return image;
 }
 
+// The orientation cube's images. The face map and the face text are strips
+// of six tiles, top to bottom Top, Bottom, Right, Left, Back, Front; the
+// compass text holds its four letters in quarters, top to bottom those of
+// the letters -z, +z, -x, +x of the cube frame.
+struct CubeImage {
+    const char* name;
+    QImage image;
+};
+
+QImage FaceStrip(bool text)
+{
+    const int tile = 64;
+    QImage image(tile, 6 * tile, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const char* names[6] = {"TOP", "BOTTOM", "RIGHT", "LEFT", "BACK", "FRONT"};
+    QFont font;
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    for (int i = 0; i < 6; ++i) {
+        const QRect r(0, i * tile, tile, tile);
+        if (text) {
+            p.setPen(Qt::white);
+            p.drawText(r, Qt::AlignCenter, QString::fromLatin1(names[i]));
+        } else {
+            p.fillRect(r, QColor(255, 255, 255));
+            p.setPen(QPen(QColor(210, 212, 216), 2));
+            p.drawRect(r.adjusted(3, 3, -3, -3));
+        }
+    }
+    return image;
+}
+
+QImage Icon(int size, const std::function<void(QPainter&, int)>& draw)
+{
+    QImage image = Blank(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    draw(p, size);
+    return image;
+}
+
+std::vector<CubeImage> CubeImages()
+{
+    std::vector<CubeImage> out;
+    out.push_back({"GYfacemap", FaceStrip(false)});
+    out.push_back({"GYfacetext", FaceStrip(true)});
+    {
+        QImage edge(64, 8, QImage::Format_ARGB32);
+        edge.fill(QColor(255, 255, 255));
+        out.push_back({"GYedge", edge});
+    }
+    out.push_back({"GYshadow", Icon(128, [](QPainter& p, int s) {
+        QRadialGradient g(s / 2.0, s / 2.0, s / 2.0);
+        g.setColorAt(0.0, QColor(0, 0, 0, 255));
+        g.setColorAt(0.55, QColor(0, 0, 0, 160));
+        g.setColorAt(1.0, QColor(0, 0, 0, 0));
+        p.fillRect(0, 0, s, s, g);
+    })});
+    auto ring = [](QColor color) {
+        return Icon(256, [color](QPainter& p, int s) {
+            p.setPen(QPen(color, s * 0.06));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6));
+        });
+    };
+    out.push_back({"GYcompass", ring(QColor(255, 255, 255))});
+    out.push_back({"GYcompassS", ring(QColor(200, 225, 255))});
+    {
+        QImage letters(64, 256, QImage::Format_ARGB32);
+        letters.fill(Qt::transparent);
+        QPainter p(&letters);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        QFont font;
+        font.setPixelSize(40);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        const char* names[4] = {"W", "E", "S", "N"};
+        for (int i = 0; i < 4; ++i)
+            p.drawText(QRect(0, i * 64, 64, 64), Qt::AlignCenter, QString::fromLatin1(names[i]));
+        out.push_back({"GYcompasstext", letters});
+    }
+    auto house = [](bool hot) {
+        return Icon(32, [hot](QPainter& p, int s) {
+            p.setPen(QPen(QColor(60, 64, 70), 2));
+            p.setBrush(hot ? QColor(200, 225, 255) : QColor(255, 255, 255));
+            QPolygonF roof;
+            roof << QPointF(s / 2.0, 3) << QPointF(s - 3.0, s / 2.0) << QPointF(3, s / 2.0);
+            p.drawPolygon(roof);
+            p.drawRect(QRectF(s * 0.25, s / 2.0, s * 0.5, s * 0.42));
+        });
+    };
+    out.push_back({"GYhome@", house(false)});
+    out.push_back({"GYhomeS@", house(true)});
+    auto lock = [](bool hot) {
+        return Icon(32, [hot](QPainter& p, int s) {
+            p.setPen(QPen(QColor(60, 64, 70), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(s * 0.3, s * 0.12, s * 0.4, s * 0.45), 0, 180 * 16);
+            p.setBrush(hot ? QColor(200, 225, 255) : QColor(255, 255, 255));
+            p.drawRect(QRectF(s * 0.2, s * 0.42, s * 0.6, s * 0.45));
+        });
+    };
+    out.push_back({"GYlock@", lock(false)});
+    out.push_back({"GYlockS@", lock(true)});
+    auto menu = [](bool hot) {
+        return Icon(32, [hot](QPainter& p, int s) {
+            p.setPen(QPen(QColor(60, 64, 70), 2));
+            p.setBrush(hot ? QColor(200, 225, 255) : QColor(255, 255, 255));
+            QPolygonF down;
+            down << QPointF(5, s * 0.35) << QPointF(s - 5.0, s * 0.35) << QPointF(s / 2.0, s * 0.75);
+            p.drawPolygon(down);
+        });
+    };
+    out.push_back({"GYcontext@", menu(false)});
+    out.push_back({"GYcontextS@", menu(true)});
+    // The roll arrows' image: two curved arrows meeting at the corner; the
+    // hot variants light one of them.
+    auto arrows = [](int lit) {
+        return Icon(64, [lit](QPainter& p, int s) {
+            for (int i = 0; i < 2; ++i) {
+                p.setPen(QPen(lit == i ? QColor(120, 180, 240) : QColor(120, 124, 130), 5));
+                p.drawArc(QRectF(s * 0.15, s * 0.15, s * 0.7, s * 0.7), (i == 0 ? 100 : 10) * 16, 70 * 16);
+            }
+        });
+    };
+    out.push_back({"GYarrows@", arrows(-1)});
+    out.push_back({"GYarrowsS0@", arrows(0)});
+    out.push_back({"GYarrowsS1@", arrows(1)});
+    return out;
+}
+
 bool Save(const QImage& image, const QDir& dir, const char* name, QStringList& written)
 {
     const QString file = QString::fromLatin1(name) + QStringLiteral(".png");
@@ -418,6 +558,8 @@ int main(int argc, char** argv)
                 ok = ok && Save(Picture(w, s.highlight), dir, s.highlight, written);
         }
     }
+    for (const CubeImage& c : CubeImages())
+        ok = ok && Save(c.image, dir, c.name, written);
     for (const Welcome& w : Welcomes()) {
         ok = ok && Save(WelcomeMap(w), dir, w.regions, written);
         for (size_t i = 0; i < w.pictures.size(); ++i)

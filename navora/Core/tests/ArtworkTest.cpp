@@ -131,8 +131,8 @@ TEST(ArtworkTest, EveryNamedTextureHasAnImage)
         EXPECT_TRUE(ResourceImages::Load(id, width, height, bgra)) << name;
         EXPECT_GT(width, 0) << name;
     }
-    // The seven wheels' 61 images and the welcome balloon's 12.
-    EXPECT_GE(named, 73);
+    // The cube's 16 images, the seven wheels' 61 and the welcome balloon's 12.
+    EXPECT_GE(named, 89);
     EXPECT_EQ(kTextureNone, TextureNames::Find("no such texture"));
     EXPECT_EQ(nullptr, TextureNames::Name(kTextureNone));
     EXPECT_EQ(nullptr, ResourceImages::CreateImageData(kTextureNone));
