@@ -124,6 +124,9 @@ Gyrant::Gyrant() : transitionObserver(this)
 
 Gyrant::~Gyrant()
 {
+    // A shot the cube started must not outlive the observer it holds.
+    if (observerAttached && cameraOperations && cameraOperations->IsShotRunning())
+        cameraOperations->EndShot();
     observers.clear();
 }
 
@@ -1248,7 +1251,14 @@ bool Gyrant::OnMouseUp()
 
 void Gyrant::AttachObserver()
 {
-    cameraOperations->SetShotObserver(&transitionObserver);
+    if (cameraOperations->SetShotObserver(&transitionObserver))
+        observerAttached = true;
+}
+
+void Gyrant::OnTransitionShotEnded()
+{
+    observerAttached = false;
+    EndCameraChange();
 }
 
 void Gyrant::StartViewAlign(bool axes[6], double roll, double heading, bool keepUp, bool frameGiven,

@@ -62,6 +62,8 @@ public:
     // Bracket the camera changes the cube starts, for the rewind history.
     virtual void BeginCameraChange();
     virtual void EndCameraChange();
+    // The attached shot ended or was stopped.
+    void OnTransitionShotEnded();
 
     // y from the top of the view; runs Update with repaint.
     void SetCursorPosition(int x, int yFromTop);
@@ -210,6 +212,7 @@ private:
     bool savedKeepUpright = true;
     bool savedKeepUp = true;
     GyrantTransitionShotObserver transitionObserver;
+    bool observerAttached = false;  // the running shot holds transitionObserver
     std::set<GyrantObserver*> observers;
     std::wstring tooltips[6];
 };

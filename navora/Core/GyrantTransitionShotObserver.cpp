@@ -7,7 +7,7 @@ namespace Navora {
 void GyrantTransitionShotObserver::OnShotFinished(Shot*, const CameraParameters&)
 {
     if (cube)
-        cube->EndCameraChange();
+        cube->OnTransitionShotEnded();
 }
 
 } // namespace Navora

@@ -270,6 +270,17 @@ TEST_F(GyrantTest, ClickOnTheFrontFaceAlignsAndBracketsTheRewind)
     EXPECT_EQ((std::vector<std::string>{"begin", "end"}), cube.events);
 }
 
+TEST_F(GyrantTest, DestroyingTheCubeEndsTheShotThatHoldsItsObserver)
+{
+    auto cube2 = std::make_unique<CountingCube>();
+    cube2->SetCameraOperations(&host);
+    cube2->SetRenderer(&renderer);
+    cube2->GoHome();
+    ASSERT_TRUE(host.IsShotRunning());
+    cube2.reset();
+    EXPECT_FALSE(host.IsShotRunning());
+}
+
 TEST_F(GyrantTest, ClickOnAnEdgeOrCornerSetsEveryAxisOfIt)
 {
     Look(Vector3(10, 10, -10));
