@@ -1,5 +1,6 @@
 #include "VexaConnectionString.h"
 
+#include "VexaCatch.h"
 #include "VexaException.h"
 #include "VexaText.h"
 
@@ -141,10 +142,8 @@ std::wstring VexaConnectionString::ToMaskedString() const
 
 std::wstring VexaConnectionString::Mask(wchar_t const* text)
 {
-    try {
-        return VexaConnectionString(text).ToMaskedString();
-    } catch (VexaException* e) {
-        e->Release();
+    std::wstring masked;
+    if (!VexaCatch([&] { masked = VexaConnectionString(text).ToMaskedString(); }))
         return L"(malformed connection string)";
-    }
+    return masked;
 }

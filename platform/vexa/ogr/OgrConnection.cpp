@@ -1,5 +1,6 @@
 #include "OgrConnection.h"
 
+#include "../VexaCatch.h"
 #include "../VexaConnectionString.h"
 #include "../VexaException.h"
 #include "../VexaICommandCapabilities.h"
@@ -160,7 +161,7 @@ void OgrConnection::Target(std::string& target, std::vector<std::string>& driver
 std::wstring OgrConnection::Sanitize(std::string const& message) const
 {
     std::wstring out = vexadata::FromUtf8(message);
-    try {
+    VexaCatch([&] {
         VexaConnectionString cs(m_connectionString.c_str());
         for (auto const& item : cs.Items()) {
             if (vexatext::Lower(item.first).find(L"password") == std::wstring::npos || item.second.empty())
@@ -168,9 +169,7 @@ std::wstring OgrConnection::Sanitize(std::string const& message) const
             for (size_t pos; (pos = out.find(item.second)) != std::wstring::npos;)
                 out.replace(pos, item.second.size(), L"*****");
         }
-    } catch (VexaException* e) {
-        e->Release();
-    }
+    });
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "SqliteConnection.h"
 
+#include "../VexaCatch.h"
 #include "../VexaConnectionString.h"
 #include "../VexaException.h"
 #include "../VexaICommandCapabilities.h"
@@ -22,11 +23,7 @@ public:
     ~SqliteTransaction() override
     {
         if (m_active) {
-            try {
-                Rollback();
-            } catch (VexaException* e) {
-                e->Release();
-            }
+            VexaCatch([&] { Rollback(); });
         }
         m_conn->Release();
     }

@@ -3,6 +3,7 @@
 #include "../VexaByteArray.h"
 #include "../VexaByteValue.h"
 #include "../VexaCLOBValue.h"
+#include "../VexaCatch.h"
 #include "../VexaDateTimeValue.h"
 #include "../VexaDecimalValue.h"
 #include "../VexaDoubleValue.h"
@@ -202,12 +203,10 @@ Cell DefaultValue(Prop const& prop)
 {
     if (!prop.hasDefault || prop.defaultValue.empty() || prop.propertyType != VexaPropertyType_DataProperty)
         return Cell();
-    try {
-        return Coerce(Cell::OfText(prop.defaultValue), prop);
-    } catch (VexaException* e) {
-        e->Release();
+    Cell value;
+    if (!VexaCatch([&] { value = Coerce(Cell::OfText(prop.defaultValue), prop); }))
         return Cell();
-    }
+    return value;
 }
 
 }  // namespace vexasqlite
