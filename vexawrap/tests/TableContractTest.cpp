@@ -18,6 +18,7 @@
 #include <cfloat>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <set>
 
 using namespace thirdparty;
@@ -45,6 +46,12 @@ Backend const kBackends[] = {
     {"VexaOgrProviderGpkg", "roads.gpkg", "-f GPKG", false, L"Tesmo.OGR", false},
     {"OgrGpkg", "roads.gpkg", "-f GPKG", true, L"", true},
 };
+
+// Test names and messages show the route by name.
+void PrintTo(Backend const& b, std::ostream* os)
+{
+    *os << b.name;
+}
 
 VexaPtr<VexaFilter> Filter(wchar_t const* text)
 {
