@@ -1,6 +1,7 @@
 #include "ZylReelcastXmlParser.h"
 
 #include "../../../navora/Core/tests/StoryboardTestHost.h"
+#include "../../core/tests/LogCapture.h"
 #include "CameraPath.h"
 #include "SRSCoordSys.h"
 #include "ScratchFolder.h"
@@ -348,7 +349,21 @@ TEST(ReelcastFile, LenientValuesAndDefaults)
                       QStringLiteral("name=\"P\" type=\"1\"")) +
             QStringLiteral("<sequence name=\"X\" type=\"one\"/>"),
         QStringLiteral(" srscode=\"EPSG:32632\""));
+    zyltest::LogCapture log;
     ASSERT_TRUE(ReadBytes(doc, *f.board));
+    // One WARN per value read as its default, naming the element.
+    int speedControlWarnings = 0;
+    int speedWarnings = 0;
+    for (const zyltest::CapturedEvent& e : log.events()) {
+        if (e.level != zyl::LogLevel::Warn || e.message.find("Reelcast <shot> element") == std::string::npos)
+            continue;
+        if (e.message.find("'speedControl' 7") != std::string::npos)
+            ++speedControlWarnings;
+        if (e.message.find("'speed' ") != std::string::npos)
+            ++speedWarnings;
+    }
+    EXPECT_EQ(1, speedControlWarnings);
+    EXPECT_EQ(2, speedWarnings);
     Story* story = f.board->GetStory();
     ASSERT_EQ(4u, story->GetSequenceCount());
     EXPECT_EQ(L"", story->name);  // the file's story name is dropped when appending
