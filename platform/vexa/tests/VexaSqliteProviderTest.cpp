@@ -916,3 +916,28 @@ TEST_F(SqliteModel, ConnectionsOnSeveralThreadsWriteAndReadTheSameDatabase)
     EXPECT_EQ(Count(nullptr), 200);
     EXPECT_EQ(Count(L"Lanes = 99"), 0);
 }
+
+// The page cache of a connection: 256 MiB by default (SQLite's own 2 MB
+// makes a large model's R*Tree upkeep reread pages), "CacheSizeMB" sets
+// another; a value out of range keeps the default.
+TEST(SqliteProvider, PageCacheHasASoundDefaultAndASetting)
+{
+    TempDir dir;
+    std::wstring const file = dir.File("cache.sqlite");
+    CreateStore(file);
+    auto cacheKiB = [&](std::wstring const& extra) {
+        VexaPtr<VexaIConnection> c = NewConnection(L"Tesmo.SQLite", SqliteText(file) + extra);
+        EXPECT_EQ(c->Open(), VexaConnectionState_Open);
+        auto sql = Command<VexaISQLCommand>(c.get(), 12);
+        sql->SetSQLStatement(L"PRAGMA cache_size");
+        VexaPtr<VexaISQLDataReader> r(sql->ExecuteReader());
+        EXPECT_TRUE(r->ReadNext());
+        int64_t const v = r->GetInt64(0);
+        r->Close();
+        return v;
+    };
+    EXPECT_EQ(cacheKiB(L""), -256 * 1024);
+    EXPECT_EQ(cacheKiB(L";CacheSizeMB=64"), -64 * 1024);
+    EXPECT_EQ(cacheKiB(L";CacheSizeMB=0"), -256 * 1024);
+    EXPECT_EQ(cacheKiB(L";CacheSizeMB=lots"), -256 * 1024);
+}
