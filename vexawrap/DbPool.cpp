@@ -61,13 +61,13 @@ std::wstring MakeKey(wchar_t const* connection, wchar_t const* provider,
     return key;
 }
 
-// Update mode first, read-only second.
+// Update mode first, read-only second; only read-only when asked.
 template <class Backend>
 Database* Open(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
-               bool loadSchema)
+               bool loadSchema, bool readOnly)
 {
     std::unique_ptr<Database> db(new Backend);
-    if (db->Connect(connection, provider, configuration, false, loadSchema))
+    if (!readOnly && db->Connect(connection, provider, configuration, false, loadSchema))
         return db.release();
     if (db->Connect(connection, provider, configuration, true, loadSchema))
         return db.release();
@@ -90,15 +90,21 @@ bool IsFree(Database* db)
 Database* DbPool::CreateConnection(wchar_t const* connection, wchar_t const* provider,
                                    wchar_t const* configuration, bool loadSchema)
 {
+    return CreateConnection(connection, provider, configuration, loadSchema, false);
+}
+
+Database* DbPool::CreateConnection(wchar_t const* connection, wchar_t const* provider,
+                                   wchar_t const* configuration, bool loadSchema, bool readOnly)
+{
     // The data access layer's backend first, with the caller's load-schema
     // flag; OGR is the fallback and always loads its schema. A file whose
     // extension names no provider of the layer goes to OGR at once: a
     // fallback that works is no error, so nothing is printed for it.
     bool const byExtension = !provider || !*provider;
     if (!byExtension || !ProviderConnector::ProviderFromFileName(connection, false).empty())
-        if (Database* db = Open<DatabaseVexa>(connection, provider, configuration, loadSchema))
+        if (Database* db = Open<DatabaseVexa>(connection, provider, configuration, loadSchema, readOnly))
             return db;
-    if (Database* db = Open<DatabaseOgr>(connection, provider, configuration, true))
+    if (Database* db = Open<DatabaseOgr>(connection, provider, configuration, true, readOnly))
         return db;
     if (byExtension && ProviderConnector::ProviderFromFileName(connection, false).empty())
         ProviderConnector::ProviderFromFileName(connection, true); // the reason of neither
@@ -108,7 +114,15 @@ Database* DbPool::CreateConnection(wchar_t const* connection, wchar_t const* pro
 Database* DbPool::GetConnection(wchar_t const* connection, wchar_t const* provider,
                                 wchar_t const* configuration, bool loadSchema)
 {
+    return GetConnection(connection, provider, configuration, loadSchema, false);
+}
+
+Database* DbPool::GetConnection(wchar_t const* connection, wchar_t const* provider,
+                                wchar_t const* configuration, bool loadSchema, bool readOnly)
+{
     std::wstring key = MakeKey(connection, provider, configuration);
+    if (readOnly)
+        key += L"|ReadOnly";
     std::lock_guard<std::mutex> guard(g_pool.lock);
 
     auto thread = g_pool.inUse.find(std::this_thread::get_id());
@@ -126,7 +140,7 @@ Database* DbPool::GetConnection(wchar_t const* connection, wchar_t const* provid
         db = stack->second.back();
         stack->second.pop_back();
     } else {
-        db = CreateConnection(connection, provider, configuration, loadSchema);
+        db = CreateConnection(connection, provider, configuration, loadSchema, readOnly);
         if (!db)
             return nullptr;
         db->SetConnId(key.c_str());

@@ -612,3 +612,32 @@ TEST_F(ThirdParty, ViewsReadWithoutAnInventedIdentity)
     ASSERT_EQ(g.size(), 3u);
     EXPECT_EQ(Wkt(g[0]), "POLYGON ((3 3, 4 3, 4 4, 3 4, 3 3))");
 }
+
+// The pool's read-only flag: both backends refuse writes, the file stays as
+// it was, and the read-only connection is pooled apart from a writable one.
+TEST_F(ThirdParty, PoolReadOnlyConnectionsRefuseWrites)
+{
+    WriteGeoJson(source, 3, false);
+    for (char const* name : {"roads.sqlite", "roads.gpkg"}) {
+        SCOPED_TRACE(name);
+        std::string const file = dir.file(name);
+        ASSERT_TRUE(Ogr2Ogr(file, source, std::string(name).find("gpkg") != std::string::npos ? "-f GPKG" : "-f SQLite"));
+        auto const before = Snapshot(dir.path());
+        std::wstring const text = Wide(file);
+        {
+            vexa::DbHandle ro(vexa::DbPool::GetConnection(text.c_str(), nullptr, nullptr, true, true));
+            ASSERT_TRUE(!!ro);
+            vexa::DbHandle rw(vexa::DbPool::GetConnection(text.c_str(), nullptr, nullptr, true, false));
+            ASSERT_TRUE(!!rw);
+            EXPECT_NE(static_cast<Database*>(ro), static_cast<Database*>(rw));
+            Table* roads = (*ro)[L"roads"];
+            ASSERT_TRUE(roads);
+            Row row(&roads->Def());
+            row[roads->Def().IndexOf(L"name")].Reset(L"new", true);
+            EXPECT_FALSE(roads->Insert(row, nullptr, true));
+            EXPECT_EQ(roads->GetRowCount(nullptr, true), 3);
+        }
+        vexa::DbPool::CloseAllFreeConnections();
+        EXPECT_TRUE(Snapshot(dir.path()) == before);
+    }
+}
