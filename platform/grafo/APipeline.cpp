@@ -97,8 +97,8 @@ void APipeline::VisitNode(Devices::ADrawContext& context, ARenderNode* node, con
             return;
     if (!geometry)
         if (auto* group = dynamic_cast<GroupNode*>(node))
-            if (Objects::IWorld* below = group->World())
-                Walk(context, below, *state, depth + 1);
+            if (Objects::AutoPtr<Objects::IWorld> below = group->WorldRef())
+                Walk(context, below.get(), *state, depth + 1);
 }
 
 const Objects::Name* APipeline::ClassName() const

@@ -22,7 +22,7 @@ Objects::SBox3 TransformBox(const Objects::SBox3& box, const mat4<float>& m)
 }
 
 ARenderNode::ARenderNode(const ARenderNode& other)
-    : Objects::AObject(other), m_flags(other.m_flags & ~unsigned(BOX_VALID)), m_matrix(other.m_matrix),
+    : Objects::AObject(other), m_flags(other.Flags() & ~unsigned(BOX_VALID)), m_matrix(other.m_matrix),
       m_attributes(other.m_attributes), m_clipPlanes(other.m_clipPlanes)
 {
 }
@@ -32,23 +32,25 @@ ARenderNode::~ARenderNode() = default;
 void ARenderNode::SetFlags(unsigned flags, bool on)
 {
     if (on)
-        m_flags |= flags;
+        m_flags.fetch_or(flags, std::memory_order_acq_rel);
     else
-        m_flags &= ~flags;
+        m_flags.fetch_and(~flags, std::memory_order_acq_rel);
 }
 
 void ARenderNode::WorldMatrix(Objects::SharedMatrix* matrix)
 {
     m_matrix = matrix;
-    m_flags &= ~unsigned(BOX_VALID);
+    SetFlags(BOX_VALID, false);
 }
 
 Objects::SBox3 ARenderNode::WorldBox()
 {
-    if (!(m_flags & BOX_VALID)) {
+    if (!(Flags() & BOX_VALID)) {
+        // Marked valid before computing, so an invalidation meanwhile
+        // is not lost.
+        SetFlags(BOX_VALID, true);
         const Objects::SBox3 local = LocalBox();
         m_box = m_matrix ? TransformBox(local, m_matrix->Matrix()) : local;
-        m_flags |= BOX_VALID;
     }
     return m_box;
 }
@@ -56,7 +58,7 @@ Objects::SBox3 ARenderNode::WorldBox()
 void ARenderNode::WorldBox(const Objects::SBox3& box)
 {
     m_box = box;
-    m_flags |= BOX_VALID;
+    SetFlags(BOX_VALID, true);
 }
 
 const Objects::Name* ARenderNode::ClassName() const

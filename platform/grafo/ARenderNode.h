@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "AObject.h"
@@ -21,11 +22,15 @@ namespace Grafo::Graphics {
 // shared matrix in place so the box is computed afresh. 0x200 (NO_CULLING)
 // keeps the node and what lies below it from being culled (overlay
 // nodes in screen space).
+//
+// Threads: flags may be changed on any thread; the matrix, the clip planes
+// and the attribute cache are set before the node enters a world that is
+// drawn, or on the drawing thread.
 class GRAFO_EXPORT ARenderNode : public Objects::AObject {
 public:
     enum : unsigned { BOX_VALID = 0x100, NO_CULLING = 0x200 };
 
-    unsigned Flags() const { return m_flags; }
+    unsigned Flags() const { return m_flags.load(std::memory_order_acquire); }
     void SetFlags(unsigned flags, bool on);
 
     Objects::SharedMatrix* WorldMatrix() const { return m_matrix.get(); }
@@ -63,7 +68,9 @@ protected:
     ~ARenderNode() override;
 
 private:
-    unsigned m_flags = 0;
+    // Atomic: another thread may invalidate the box of a node in a world
+    // that is being drawn (a group gaining a child).
+    std::atomic<unsigned> m_flags{0};
     Objects::AutoPtr<Objects::SharedMatrix> m_matrix;
     Objects::SBox3 m_box;
     Objects::AutoPtr<AttributeCache> m_attributes;

@@ -6,17 +6,39 @@ namespace Grafo::Graphics {
 
 GroupNode::~GroupNode() = default;
 
+Objects::IWorld* GroupNode::World() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_world.get();
+}
+
+Objects::AutoPtr<Objects::IWorld> GroupNode::WorldRef() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_world;
+}
+
 void GroupNode::World(Objects::IWorld* world)
 {
-    m_world = world;
+    Objects::AutoPtr<Objects::IWorld> old;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        old = m_world;
+        m_world = world;
+    }
     SetFlags(BOX_VALID, false);
 }
 
 bool GroupNode::AddChild(ARenderNode* node)
 {
-    if (!m_world)
-        m_world = new ARenderList;
-    auto* list = dynamic_cast<ARenderList*>(m_world.get());
+    Objects::AutoPtr<Objects::IWorld> world;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_world)
+            m_world = new ARenderList;
+        world = m_world;
+    }
+    auto* list = dynamic_cast<ARenderList*>(world.get());
     if (!list || !node)
         return false;
     list->Add(node);
@@ -26,7 +48,8 @@ bool GroupNode::AddChild(ARenderNode* node)
 
 bool GroupNode::RemoveChild(ARenderNode* node)
 {
-    auto* list = dynamic_cast<ARenderList*>(m_world.get());
+    Objects::AutoPtr<Objects::IWorld> world = WorldRef();
+    auto* list = dynamic_cast<ARenderList*>(world.get());
     if (!list || !list->Remove(node))
         return false;
     SetFlags(BOX_VALID, false);
@@ -41,7 +64,8 @@ void GroupNode::RecomputeWorldBox()
 
 Objects::SBox3 GroupNode::LocalBox()
 {
-    return m_world ? m_world->Bounds(0) : Objects::SBox3();
+    Objects::AutoPtr<Objects::IWorld> world = WorldRef();
+    return world ? world->Bounds(0) : Objects::SBox3();
 }
 
 const Objects::Name* GroupNode::ClassName() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "ARenderNode.h"
 #include "AutoPtr.h"
 #include "IWorld.h"
@@ -8,6 +10,7 @@
 namespace Grafo::Graphics {
 
 // A node that stands for a world of nodes below it (a render list, usually).
+// Children may be added and removed on any thread while the group is drawn.
 // Traversals descend into the world with the group's matrix applied to
 // everything below. Its local box is the world's bounds.
 class GRAFO_EXPORT GroupNode : public ARenderNode {
@@ -15,7 +18,9 @@ public:
     GroupNode() = default;
     explicit GroupNode(Objects::IWorld* world) : m_world(world) {}
 
-    Objects::IWorld* World() const { return m_world.get(); }
+    Objects::IWorld* World() const;
+    // The world, held (for walkers: another thread may replace it).
+    Objects::AutoPtr<Objects::IWorld> WorldRef() const;
     void World(Objects::IWorld* world);
     // Adds a node to the world, which becomes a new render list when the
     // group has none. False when the world is not a render list.
@@ -37,10 +42,12 @@ public:
     Objects::AObject* Clone() const override { return new GroupNode(*this); }
 
 protected:
-    GroupNode(const GroupNode& other) = default;
+    GroupNode(const GroupNode& other) : ARenderNode(other), m_world(other.WorldRef()) {}
     ~GroupNode() override;
 
 private:
+    // Children may be added on any thread (the first makes the world).
+    mutable std::mutex m_mutex;
     Objects::AutoPtr<Objects::IWorld> m_world;
 };
 
