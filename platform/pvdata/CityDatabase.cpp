@@ -1,0 +1,472 @@
+#include "CityDatabase.h"
+
+#include "ColumnDef.h"
+#include "CoordSys.h"
+#include "Database.h"
+#include "DatabaseVexa.h"
+#include "DbJournal.h"
+#include "DbPool.h"
+#include "DbVersions.h"
+#include "Log.h"
+#include "Row.h"
+#include "SRSCoordSys.h"
+#include "StringConvert.h"
+#include "Table.h"
+#include "TableDef.h"
+#include "VexaIConnection.h"
+#include "VexaSql.h"
+#include "VexaSqlTransaction.h"
+
+#include <cwctype>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace zyl {
+
+namespace {
+
+const wchar_t* const kClassRecord = L"vexa_pvdata_classes";
+
+fs::path ToPath(const std::wstring& w) { return fs::u8path(W2A_SLOW(w.c_str())); }
+std::wstring FromPath(const fs::path& p) { return A2W_SLOW(p.u8string()); }
+
+// A text as an SQL string literal: quotes doubled, nothing else is special
+// to SQLite inside one.
+std::wstring SqlText(const std::wstring& text)
+{
+    std::wstring out = L"'";
+    for (wchar_t c : text) {
+        out += c;
+        if (c == L'\'')
+            out += L'\'';
+    }
+    return out + L"'";
+}
+
+vexa::ColumnDef::DataType TypeOf(const std::wstring& word)
+{
+    using C = vexa::ColumnDef;
+    if (word == L"Int32") return C::Int32;
+    if (word == L"Int64") return C::Int64;
+    if (word == L"Double") return C::Double;
+    if (word == L"Boolean") return C::Boolean;
+    if (word == L"DateTime") return C::DateTime;
+    if (word == L"BLOB") return C::BLOB;
+    if (word == L"Geometry") return C::Geometry;
+    return C::String;
+}
+
+// The releasing of one pooled use at the end of a scope.
+struct PooledUse {
+    vexa::Database* db;
+    ~PooledUse()
+    {
+        if (db)
+            vexa::DbPool::ReleaseConnection(db, false);
+    }
+};
+
+// The first row's text in a column of a table, empty when none.
+std::wstring FirstText(vexa::Database& db, const wchar_t* table, const wchar_t* column)
+{
+    vexa::Table* t = db[table];
+    if (!t || t->Def().IndexOf(column) < 0)
+        return std::wstring();
+    std::wstring text;
+    t->Query(nullptr, nullptr, true);
+    if (const vexa::Row* row = t->Next()) {
+        const vexa::Value& v = row->Get(t->Def().IndexOf(column));
+        if (v.Type() == vexa::Value::TypeString)
+            text = v.AsString();
+    }
+    t->EndQuery();
+    return text;
+}
+
+} // namespace
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    // DbVersions gives its own connection back when it goes.
+    m_versions.reset();
+    if (m_open) {
+        // Ask for this thread's connection once more and give it back for
+        // good, so the file is closed when no one else uses it.
+        if (vexa::Database* db = vexa::DbPool::GetConnection(m_path.c_str(), nullptr, nullptr, true))
+            vexa::DbPool::ReleaseConnection(db, true);
+    }
+}
+
+bool Database::Fail(const std::wstring& message, std::wstring* error)
+{
+    ZYL_LOG_ERROR(L"City model database: " << message);
+    if (error)
+        *error = message;
+    return false;
+}
+
+std::wstring Database::DefaultTemplatePath()
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path folder = ec ? fs::current_path(ec) : exe.parent_path();
+    return FromPath(folder / ToPath(SchemaInfo::DefaultSchemaFileName));
+}
+
+std::wstring Database::SchemaInfoPath() const { return m_filesPath + SchemaInfo::DefaultSchemaFileName; }
+
+bool Database::Create(const std::wstring& path, const std::shared_ptr<SRSCoordSys>& srs,
+                      const std::wstring& templatePath, std::wstring* error)
+{
+    if (m_open)
+        return Fail(L"a database object opens one model only", error);
+    const fs::path file = ToPath(path);
+    std::error_code ec;
+    if (path.empty() || fs::exists(file, ec))
+        return Fail(L"the model file exists already or no file was named: " + path, error);
+
+    const std::wstring templ = templatePath.empty() ? DefaultTemplatePath() : templatePath;
+    SchemaTemplate schema;
+    try {
+        schema = SchemaTemplate::Load(templ);
+    } catch (const std::exception& e) {
+        return Fail(A2W_SLOW(e.what()), error);
+    }
+    if (schema.Classes().empty())
+        return Fail(L"the schema template has no class: " + templ, error);
+
+    std::unique_ptr<vexa::CoordSys> cs;
+    if (srs)
+        cs.reset(new vexa::CoordSys(srs->GetCode().c_str(), srs->GetCode().c_str(), srs->GetWkt().c_str()));
+
+    vexa::DatabaseDef def;
+    {
+        const int n = static_cast<int>(schema.Classes().size());
+        vexa::TableDef* tables = new vexa::TableDef[n];
+        for (int t = 0; t < n; ++t) {
+            const SchemaClassSpec& c = schema.Classes()[t];
+            std::vector<vexa::ColumnDef> columns(c.columns.size());
+            int geom = -1;
+            for (size_t i = 0; i < c.columns.size(); ++i) {
+                const vexa::ColumnDef::DataType type = TypeOf(c.columns[i].type);
+                const bool isGeom = type == vexa::ColumnDef::Geometry;
+                if (isGeom && geom < 0)
+                    geom = static_cast<int>(i);
+                columns[i].Initialize(c.columns[i].name.c_str(), type, isGeom ? vexa::ColumnDef::GeomAll : 0,
+                                      vexa::Value(), isGeom ? cs.get() : nullptr);
+            }
+            tables[t].Initialize(L"Default", c.name.c_str(), columns.data(), static_cast<int>(columns.size()), 0,
+                                 geom, c.typeCode);
+        }
+        def.Initialize(L"Default", tables, n);
+    }
+
+    const fs::path filesFolder = file.parent_path() / (file.stem().string() + ".files");
+    const bool folderExisted = fs::exists(filesFolder, ec);
+    auto undo = [&] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            fs::remove(fs::path(file.string() + suffix), ec);
+        if (!folderExisted)
+            fs::remove_all(filesFolder, ec);
+    };
+
+    if (!vexa::DatabaseVexa::Create(path.c_str(), nullptr)) {
+        undo();
+        return Fail(L"the model file cannot be created: " + path, error);
+    }
+    std::wstring failure;
+    {
+        vexa::Database* db = vexa::DbPool::CreateConnection(path.c_str(), nullptr, nullptr, true);
+        PooledUse use{db};
+        VexaIConnection* connection = db ? VexaSql::ConnectionOf(db) : nullptr;
+        if (!connection) {
+            failure = L"the new model file cannot be connected";
+        } else if (!db->SetSchema(def)) {
+            failure = L"the schema cannot be applied";
+        } else {
+            try {
+                VexaSqlTransaction transaction(connection);
+                VexaSql::Exec(connection, std::wstring(L"CREATE TABLE ") + kClassRecord +
+                                              L" (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
+                                              L"class_type INTEGER NOT NULL)");
+                for (int t = 0; t < def.Count(); ++t) {
+                    if (db->Def().IndexOf(def[t].Name()) != t)
+                        throw std::runtime_error("the provider did not keep the order of the classes");
+                    VexaSql::Exec(connection, std::wstring(L"INSERT INTO ") + kClassRecord + L" VALUES (" +
+                                                  std::to_wstring(t) + L", " + SqlText(def[t].Name()) + L", " +
+                                                  std::to_wstring(def[t].Tag()) + L")");
+                }
+                transaction.Commit();
+            } catch (const std::exception& e) {
+                failure = A2W_SLOW(e.what());
+            }
+            if (failure.empty()) {
+                DbJournal::InstallJournal(db, def);
+                // The model item: one record naming the model and its system.
+                if (vexa::Table* city = (*db)[L"City"]) {
+                    vexa::Row row(&city->Def());
+                    row.Invalidate();
+                    auto set = [&](const wchar_t* column, const std::wstring& text) {
+                        const int i = city->Def().IndexOf(column);
+                        if (i >= 0)
+                            row[i].Reset(text.c_str(), true);
+                    };
+                    set(L"Name", A2W_SLOW(file.stem().u8string()));
+                    if (srs) {
+                        set(L"CoordSysWkt", srs->GetWkt());
+                        set(L"LengthUnit", srs->GetUnits());
+                    }
+                    int64_t id = 0;
+                    if (!city->Insert(row, &id, true))
+                        failure = L"the model item cannot be written";
+                }
+            }
+        }
+        if (connection)
+            connection->Release();
+        use.db = nullptr;
+        if (db)
+            vexa::DbPool::ReleaseConnection(db, true);
+    }
+    if (failure.empty()) {
+        fs::create_directories(filesFolder, ec);
+        if (ec || !fs::copy_file(ToPath(templ), filesFolder / ToPath(SchemaInfo::DefaultSchemaFileName),
+                                 fs::copy_options::overwrite_existing, ec))
+            failure = L"the files folder cannot be made";
+    }
+    if (failure.empty() && !Open(path, true, &failure))
+        failure = L"the new model cannot be opened: " + failure;
+    if (!failure.empty()) {
+        m_open = false;
+        m_versions.reset();
+        vexa::DbPool::CloseAllFreeConnections();
+        undo();
+        return Fail(failure + L" (" + path + L")", error);
+    }
+    return true;
+}
+
+bool Database::LoadClassRecord(vexa::Database* db, std::wstring* error)
+{
+    VexaIConnection* connection = VexaSql::ConnectionOf(db);
+    if (!connection)
+        return Fail(L"not a model database: " + m_path, error);
+    const vexa::DatabaseDef& live = db->Def();
+    std::vector<std::wstring> names;
+    std::vector<int> types;
+    std::wstring failure;
+    try {
+        const bool recorded =
+            VexaSql::QueryInt(connection, std::wstring(L"SELECT count(*) FROM sqlite_master WHERE name = ") +
+                                              SqlText(kClassRecord)) > 0;
+        if (recorded) {
+            const int64_t n = VexaSql::QueryInt(connection, std::wstring(L"SELECT count(*) FROM ") + kClassRecord);
+            for (int64_t i = 0; i < n; ++i) {
+                const std::wstring where = L" FROM " + std::wstring(kClassRecord) + L" WHERE position = " +
+                                           std::to_wstring(i);
+                names.push_back(VexaSql::QueryText(connection, L"SELECT name" + where));
+                types.push_back(static_cast<int>(VexaSql::QueryInt(connection, L"SELECT class_type" + where)));
+            }
+        }
+        for (size_t i = 0; i < names.size(); ++i)
+            if (live.IndexOf(names[i].c_str()) != static_cast<int>(i))
+                throw std::runtime_error("the class \"" + W2A_SLOW(names[i].c_str()) +
+                                         "\" no longer stands at its recorded class id " + std::to_string(i));
+        // Classes made after the record (by the provider's order they follow
+        // the recorded ones): they take the next ids. A model without a
+        // record (rebuilt from its versions) gets one here, with the type
+        // codes of its schema information.
+        std::vector<std::pair<std::wstring, int>> added;
+        SchemaTemplate info;
+        try {
+            info = SchemaTemplate::Load(SchemaInfoPath());
+        } catch (const std::exception&) {
+        }
+        for (int i = static_cast<int>(names.size()); i < live.Count(); ++i) {
+            const std::wstring name = live[i].Name();
+            if (DbJournal::IsJournalTable(name.c_str()))
+                break;
+            const SchemaClassSpec* spec = info.Find(name);
+            added.emplace_back(name, spec ? spec->typeCode : 0);
+        }
+        if (!added.empty()) {
+            VexaSqlTransaction transaction(connection);
+            VexaSql::Exec(connection, std::wstring(L"CREATE TABLE IF NOT EXISTS ") + kClassRecord +
+                                          L" (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
+                                          L"class_type INTEGER NOT NULL)");
+            for (const auto& a : added) {
+                VexaSql::Exec(connection, std::wstring(L"INSERT INTO ") + kClassRecord + L" VALUES (" +
+                                              std::to_wstring(names.size()) + L", " + SqlText(a.first) + L", " +
+                                              std::to_wstring(a.second) + L")");
+                names.push_back(a.first);
+                types.push_back(a.second);
+            }
+            transaction.Commit();
+        }
+    } catch (const std::exception& e) {
+        failure = A2W_SLOW(e.what());
+    }
+    connection->Release();
+    if (!failure.empty())
+        return Fail(L"class ids of " + m_path + L": " + failure, error);
+
+    m_classCount = static_cast<int>(names.size());
+    const int n = live.Count();
+    vexa::TableDef* tables = new vexa::TableDef[n];
+    for (int t = 0; t < n; ++t) {
+        const vexa::TableDef& src = live[t];
+        std::vector<vexa::ColumnDef> columns(src.ColumnCount());
+        for (int c = 0; c < src.ColumnCount(); ++c)
+            columns[c].CopyFrom(src[c]);
+        tables[t].Initialize(src.SchemaName(), src.Name(), columns.data(), src.ColumnCount(), src.IndexOfID(),
+                             src.IndexOfGeom(), t < m_classCount ? types[t] : 0);
+    }
+    m_schema.Initialize(live.Name(), tables, n);
+    return true;
+}
+
+bool Database::Open(const std::wstring& path, bool versioned, std::wstring* error)
+{
+    if (m_open)
+        return Fail(L"a database object opens one model only", error);
+    std::error_code ec;
+    const fs::path file = ToPath(path);
+    if (path.empty() || !fs::is_regular_file(file, ec))
+        return Fail(L"no model file: " + path, error);
+    m_path = path;
+    m_filesPath = FromPath(file.parent_path() / (file.stem().string() + ".files")) + L"/";
+
+    try {
+        m_schemaInfo = SchemaInfo(SchemaTemplate::Load(SchemaInfoPath()));
+    } catch (const std::exception& e) {
+        ZYL_LOG_WARN(L"City model database: no schema information (" << A2W_SLOW(e.what()) << L")");
+        m_schemaInfo = SchemaInfo();
+    }
+
+    {
+        vexa::Database* db = vexa::DbPool::GetConnection(path.c_str(), nullptr, nullptr, true);
+        if (!db)
+            return Fail(L"the model file cannot be connected: " + path, error);
+        PooledUse use{db};
+        if (!LoadClassRecord(db, error))
+            return false;
+        const std::wstring wkt = FirstText(*db, L"City", L"CoordSysWkt");
+        if (!wkt.empty())
+            m_srs = SRSCoordSys::Create(wkt);
+    }
+    m_open = true;
+
+    if (versioned) {
+        vexa::Database* db = GetPooledConnection();
+        try {
+            if (!db)
+                throw std::runtime_error("no connection");
+            m_versions = std::make_shared<DbVersions>(db, (m_filesPath + L"git").c_str());
+        } catch (const std::exception& e) {
+            ZYL_LOG_ERROR(L"City model database: the versions of " << path << L" are not available ("
+                                                                    << A2W_SLOW(e.what()) << L")");
+            if (db)
+                vexa::DbPool::ReleaseConnection(db, false);
+        }
+    }
+    return true;
+}
+
+int Database::GetClassID(const std::wstring& className) const
+{
+    const int i = m_schema.IndexOf(className.c_str());
+    return i >= 0 && i < m_classCount ? i : -1;
+}
+
+std::wstring Database::GetDBClassName(int classID) const
+{
+    return classID >= 0 && classID < m_classCount ? std::wstring(m_schema[classID].Name()) : std::wstring();
+}
+
+int Database::GetClassType(const std::wstring& className) const
+{
+    const int i = GetClassID(className);
+    return i >= 0 ? m_schema[i].Tag() : -1;
+}
+
+vexa::Database* Database::GetPooledConnection() const
+{
+    if (!m_open)
+        return nullptr;
+    return vexa::DbPool::GetConnection(m_path.c_str(), nullptr, nullptr, true);
+}
+
+bool Database::IsGuid(const std::wstring& text)
+{
+    std::wstring g = text;
+    if (g.size() == 38 && g.front() == L'{' && g.back() == L'}')
+        g = g.substr(1, 36);
+    if (g.size() != 36)
+        return false;
+    for (size_t i = 0; i < g.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (g[i] != L'-')
+                return false;
+        } else if (!std::iswxdigit(g[i]) || g[i] > 0x7f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::wstring Database::ResolveInternalResourcePath(const std::wstring& relativePath) const
+{
+    if (m_filesPath.empty())
+        return std::wstring();
+    std::vector<std::wstring> parts;
+    std::wstring part;
+    bool trailing = false;
+    for (wchar_t c : relativePath + L"/") {
+        if (c == L'/' || c == L'\\') {
+            if (!part.empty())
+                parts.push_back(part);
+            trailing = part.empty();
+            part.clear();
+        } else if (c == 0) {
+            return std::wstring();
+        } else {
+            part += c;
+        }
+    }
+    (void)trailing;
+    size_t fixed = 0;
+    if (parts.size() >= 2 && parts[0] == L"Resources" && IsGuid(parts[1]))
+        fixed = 2;
+    else if (parts.size() >= 3 && parts[0] == L"Rasters" && (parts[1] == L"Textures" || parts[1] == L"Surfaces") &&
+             IsGuid(parts[2]))
+        fixed = 3;
+    else
+        return std::wstring();
+    std::wstring result = m_filesPath;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i] == L"." || parts[i] == L"..")
+            return std::wstring();
+        result += parts[i] + L"/";
+    }
+    (void)fixed;
+    // A link inside the files folder must not lead out of it either.
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(ToPath(m_filesPath), ec);
+    if (ec)
+        return std::wstring();
+    const fs::path target = fs::weakly_canonical(ToPath(result), ec);
+    if (ec)
+        return std::wstring();
+    const std::string b = base.string(), t = target.string();
+    if (t.compare(0, b.size(), b) != 0 || (t.size() > b.size() && t[b.size()] != '/' && b.back() != '/'))
+        return std::wstring();
+    return result;
+}
+
+} // namespace zyl
