@@ -79,7 +79,7 @@ TEST(AtlasBuilder, JpegFolderBecomesADxt1AtlasAndAnInfoFileThatReloadsEqual)
                   0);
     // Too large, not decodable, not a texture, hidden.
     ASSERT_EQ(atlastest::Run({"convert", "-size", "512x512", "xc:gray", textures + "/big.jpeg"}), 0);
-    ASSERT_EQ(atlastest::Run({"convert", "-size", "32x32", "xc:red", textures + "/old.bmp"}), 0);
+    atlastest::WriteFile(textures + "/old.bmp", "BM and no picture");
     atlastest::WriteFile(textures + "/notes.txt", "not a texture");
     ASSERT_EQ(atlastest::Run({"convert", "-size", "64x64", "xc:white", textures + "/.hidden.jpg"}), 0);
 
