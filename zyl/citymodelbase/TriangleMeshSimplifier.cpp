@@ -278,7 +278,7 @@ Vec<3, double> cross(const Vec<3, double>& a, const Vec<3, double>& b)
 class Simplification {
 public:
     explicit Simplification(const TriangleMesh& input)
-        : m_positions(input.positions),
+        : m_positions(Centred(input.positions)),
           m_work(input.indices.size()),
           m_quadrics(input.positions.size())
     {
@@ -295,6 +295,33 @@ public:
         m_topology.reset(new TriangleMeshTopology(static_cast<unsigned int>(m_positions.size()),
                                                   IDataArray<unsigned int const>(m_work.data(), m_work.size())));
         m_topology->excludeDegenerateTriangles();
+    }
+
+    // The positions moved by the centre of their box, rounded down to whole
+    // units: quadrics and fold-over tests then see small coordinates, so a
+    // mesh at map coordinates (UTM, millions of metres) is simplified like
+    // the same mesh at the origin, where far from it the planes' constant
+    // terms would swallow the heights. Whole units keep the move exact for
+    // the coordinates of both meshes. Positions that are not numbers stay
+    // so (their vertices are never merged away).
+    static std::vector<Vec<3, double>> Centred(const DynamicBuffer<Vec<3, double>>& positions)
+    {
+        double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (uint64_t i = 0; i < positions.size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                const double v = positions[i][k];
+                if (!std::isfinite(v)) continue;
+                low[k] = std::min(low[k], v);
+                high[k] = std::max(high[k], v);
+            }
+        double centre[3];
+        for (int k = 0; k < 3; ++k) centre[k] = low[k] <= high[k] ? std::floor(low[k] / 2 + high[k] / 2) : 0.0;
+        std::vector<Vec<3, double>> centred(positions.size());
+        for (uint64_t i = 0; i < positions.size(); ++i) {
+            const Vec<3, double>& p = positions[i];
+            centred[i] = Vec<3, double>(p.x - centre[0], p.y - centre[1], p.z - centre[2]);
+        }
+        return centred;
     }
 
     bool run(double maxError)
@@ -350,6 +377,7 @@ private:
         // pages are touched only as the pool fills.
         m_options.reserve(m_work.size() / 2 + m_work.size() / 4 + 16);
         m_queue.reset(n);
+        m_lookahead = n > LookaheadVertices;
         for (unsigned int a = 0; a < n; ++a) {
             if (m_topology->isBoundaryVertex(a)) continue;
             higherInnerNeighbors(a);
@@ -446,7 +474,7 @@ private:
         for (unsigned int c = m_topology->listHead(m); c != None; c = m_topology->listNext(c)) m_corners.push_back(c);
         neighbours(m_around, m);
         neighbours(m_neighbors, s);
-        if (!foreseen) {
+        if (!foreseen && m_lookahead) {
             for (unsigned int b : m_around) prefetchVertex(b);
             for (unsigned int b : m_neighbors) prefetchVertex(b);
         }
@@ -473,6 +501,7 @@ private:
         m_ahead.seen.clear();
         m_ahead.expanded = false;
         m_ahead.removed = m_ahead.survivor = None;
+        if (!m_lookahead) return;
         const CollapseCandidate* next = m_queue.cheapestChild();
         if (!next) return;
         m_ahead.removed = next->removed;
@@ -485,6 +514,7 @@ private:
 
     void stepLookahead()
     {
+        if (!m_lookahead) return;
         // Walks finished a step ago: their last triangles are in.
         if (m_ahead.count == 0) {
             if (m_ahead.removed != None) expandLookahead();
@@ -521,7 +551,7 @@ private:
 
     void collapse(unsigned int m, unsigned int s)
     {
-        if (!m_optionsRequested) {
+        if (!m_optionsRequested && m_lookahead) {
             for (unsigned int b : m_around) prefetchOptions(b);
             for (unsigned int b : m_neighbors) prefetchOptions(b);
         }
@@ -678,6 +708,8 @@ private:
     // their order is the order of the costs; the reserve holds those from
     // m_base on, as many as are used.
     static constexpr size_t RefillTarget = 4096;
+    // About 8 MB of quadrics, states, positions and lists.
+    static constexpr unsigned int LookaheadVertices = 1u << 16;
 
     static unsigned int bucketOf(double cost)
     {
@@ -797,7 +829,8 @@ private:
         return false;
     }
 
-    const DynamicBuffer<Vec<3, double>>& m_positions;
+    // The positions relative to the mesh's centre (see Centred).
+    const std::vector<Vec<3, double>> m_positions;
     DynamicBuffer<unsigned int> m_work;
     QuadricTable m_quadrics;
     std::unique_ptr<TriangleMeshTopology> m_topology;
@@ -816,6 +849,10 @@ private:
     std::vector<unsigned int> m_around;
     std::vector<unsigned int> m_corners;  // m's corners, taken by prepare
     bool m_optionsRequested = false;
+    // Whether to request memory ahead: only when the working data is larger
+    // than the caches, where each collapse would otherwise wait for it. A
+    // mesh of a tile fits, and the requests would only cost.
+    bool m_lookahead = false;
     struct Lookahead {
         struct Walk {
             unsigned int vertex;

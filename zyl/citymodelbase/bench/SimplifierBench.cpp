@@ -1,12 +1,22 @@
-// Edge-collapse simplification of a 1,000,000-triangle terrain to a tenth of
-// its triangles, against meshoptimizer's simplifier on the same mesh and
-// target. Both results are measured the same way: the largest and the mean
-// vertical distance of the original grid points to the simplified surface.
+// Edge-collapse simplification of terrains of about 10,000, 100,000 and
+// 1,000,000 triangles, against meshoptimizer's simplifier on the same mesh
+// in the same run. Our simplifier works to an error bound; meshoptimizer is
+// given our result's triangle count as its target, so both make the same
+// amount of simplification. Both results are checked (index ranges,
+// triangle counts, every grid point under the surface) and measured the
+// same way: the largest and the mean vertical distance of the original
+// grid points to the simplified surface. The benchmark aborts when a
+// result is not valid. Reported: each side's processor time per call and
+// ours / theirs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "TriangleMesh.h"
@@ -20,7 +30,11 @@ using namespace zyl;
 
 namespace {
 
-constexpr int kGrid = 708;  // 707 x 707 cells x 2 = 999,698 triangles
+[[noreturn]] void fail(const char* what, long long value)
+{
+    std::fprintf(stderr, "SimplifierBench: %s (%lld)\n", what, value);
+    std::abort();
+}
 
 double height(double x, double y)
 {
@@ -28,123 +42,133 @@ double height(double x, double y)
            0.5 * std::sin(x * 0.31) * std::sin(y * 0.27);
 }
 
-const TriangleMesh& terrain()
+// A side x side grid of a height field; side 71 gives 9,800 triangles, 225
+// gives 100,352 and 708 gives 999,698.
+const TriangleMesh& terrain(int side)
 {
-    static TriangleMesh* mesh = [] {
-        auto* m = new TriangleMesh;
-        m->positions.reserve(kGrid * kGrid);
-        for (int y = 0; y < kGrid; ++y)
-            for (int x = 0; x < kGrid; ++x) m->positions.push_back(Vec3d(x, y, height(x, y)));
-        m->indices.reserve(uint64_t(kGrid - 1) * (kGrid - 1) * 6);
-        for (int y = 0; y + 1 < kGrid; ++y)
-            for (int x = 0; x + 1 < kGrid; ++x) {
-                const unsigned int a = y * kGrid + x, b = a + 1, c = a + kGrid, d = c + 1;
-                for (unsigned int i : {a, b, d, a, d, c}) m->indices.push_back(i);
-            }
-        return m;
-    }();
-    return *mesh;
+    static std::map<int, std::unique_ptr<TriangleMesh>> meshes;
+    std::unique_ptr<TriangleMesh>& m = meshes[side];
+    if (m) return *m;
+    m.reset(new TriangleMesh);
+    m->positions.reserve(uint64_t(side) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) m->positions.push_back(Vec3d(x, y, height(x, y)));
+    m->indices.reserve(uint64_t(side - 1) * (side - 1) * 6);
+    for (int y = 0; y + 1 < side; ++y)
+        for (int x = 0; x + 1 < side; ++x) {
+            const unsigned int a = y * side + x, b = a + 1, c = a + side, d = c + 1;
+            for (unsigned int i : {a, b, d, a, d, c}) m->indices.push_back(i);
+        }
+    return *m;
 }
 
-uint64_t targetIndexCount()
+// Vertical distance of every grid point to the simplified surface; aborts
+// when a point lies under no triangle (the surface has a hole or a fold).
+void surfaceError(int side, const std::vector<Vec3d>& pos, const std::vector<unsigned int>& idx, double& maxErr,
+                  double& meanErr)
 {
-    return terrain().indices.size() / 10 / 3 * 3;
-}
-
-// Vertical distance of every grid point to the simplified surface (the
-// terrain is a height field over the grid, so a point lies under exactly one
-// triangle of a surface without fold-overs).
-void surfaceError(const std::vector<Vec3d>& pos, const std::vector<unsigned int>& idx, double& maxErr, double& meanErr)
-{
-    std::vector<double> err(size_t(kGrid) * kGrid, -1.0);
+    if (idx.empty() || idx.size() % 3) fail("index count", (long long)idx.size());
+    for (unsigned int i : idx)
+        if (i >= pos.size()) fail("index out of range", i);
+    std::vector<double> err(size_t(side) * side, -1.0);
     for (size_t t = 0; t + 2 < idx.size(); t += 3) {
         const Vec3d &a = pos[idx[t]], &b = pos[idx[t + 1]], &c = pos[idx[t + 2]];
         const double den = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
         if (den == 0) continue;
         const int x0 = int(std::floor(std::min({a.x, b.x, c.x}))), x1 = int(std::ceil(std::max({a.x, b.x, c.x})));
         const int y0 = int(std::floor(std::min({a.y, b.y, c.y}))), y1 = int(std::ceil(std::max({a.y, b.y, c.y})));
-        for (int y = std::max(y0, 0); y <= std::min(y1, kGrid - 1); ++y)
-            for (int x = std::max(x0, 0); x <= std::min(x1, kGrid - 1); ++x) {
+        for (int y = std::max(y0, 0); y <= std::min(y1, side - 1); ++y)
+            for (int x = std::max(x0, 0); x <= std::min(x1, side - 1); ++x) {
                 const double l1 = ((b.y - c.y) * (x - c.x) + (c.x - b.x) * (y - c.y)) / den;
                 const double l2 = ((c.y - a.y) * (x - c.x) + (a.x - c.x) * (y - c.y)) / den;
                 const double l3 = 1 - l1 - l2;
                 const double eps = -1e-9;
                 if (l1 < eps || l2 < eps || l3 < eps) continue;
                 const double z = l1 * a.z + l2 * b.z + l3 * c.z;
-                double& e = err[size_t(y) * kGrid + x];
+                double& e = err[size_t(y) * side + x];
                 const double d = std::fabs(z - height(x, y));
                 if (e < 0 || d < e) e = d;
             }
     }
     maxErr = 0;
     double sum = 0;
-    for (double e : err) {
-        maxErr = std::max(maxErr, e);
-        sum += std::max(e, 0.0);
+    for (size_t i = 0; i < err.size(); ++i) {
+        if (err[i] < 0) fail("grid point under no triangle", (long long)i);
+        maxErr = std::max(maxErr, err[i]);
+        sum += err[i];
     }
     meanErr = sum / err.size();
 }
 
 // The error bound that brings this terrain to about a tenth of its
-// triangles (10.2 %), found once by bisection; the simplifier works to an
-// error bound, not to a triangle count.
-double boundForTarget()
+// triangles at the largest size (the simplifier works to an error bound,
+// not to a triangle count).
+constexpr double kBound = 0.1;
+
+// Both simplifiers run on this thread alone: the thread's own processor
+// time is their cost, whatever else the machine runs at the same time.
+double threadSeconds()
 {
-    return 0.1;
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + 1e-9 * t.tv_nsec;
 }
 
-void BM_TriangleMeshSimplifier(benchmark::State& state)
+void BM_Simplify(benchmark::State& state)
 {
-    const TriangleMesh& in = terrain();
-    const double bound = boundForTarget();
-    TriangleMesh out;
-    // One untimed call first, for each simplifier: the first call of the
-    // process pays the page faults of memory the allocator has not handed
-    // out before (many microseconds each on a virtual machine), and whichever
-    // simplifier ran second used to inherit the memory the first one freed.
-    TriangleMeshSimplifier::SimplifyMesh(in, bound, out);
-    for (auto _ : state) {
-        out.reset();
-        benchmark::DoNotOptimize(TriangleMeshSimplifier::SimplifyMesh(in, bound, out));
-    }
-    std::vector<Vec3d> pos(out.positions.begin(), out.positions.end());
-    std::vector<unsigned int> idx(out.indices.begin(), out.indices.end());
-    double maxErr, meanErr;
-    surfaceError(pos, idx, maxErr, meanErr);
-    state.counters["triangles"] = double(out.indices.size() / 3);
-    state.counters["max_error"] = maxErr;
-    state.counters["mean_error"] = meanErr;
-    state.counters["bound"] = bound;
-}
-BENCHMARK(BM_TriangleMeshSimplifier)->Unit(benchmark::kMillisecond)->Iterations(3);
-
+    const int side = int(state.range(0));
+    const TriangleMesh& in = terrain(side);
+    TriangleMesh ours;
+    // One untimed call of each side first: the first call of a process pays
+    // the page faults of memory the allocator has not handed out before.
+    if (!TriangleMeshSimplifier::SimplifyMesh(in, kBound, ours)) fail("no collapse", side);
+    const size_t target = ours.indices.size();
+    double oursSeconds = 0;
 #ifdef PLENVIA_HAVE_MESHOPTIMIZER
-void BM_Meshoptimizer(benchmark::State& state)
-{
-    const TriangleMesh& in = terrain();
     std::vector<float> xyz(in.positions.size() * 3);
     for (uint64_t i = 0; i < in.positions.size(); ++i)
         for (int c = 0; c < 3; ++c) xyz[3 * i + c] = float(in.positions[i][c]);
-    std::vector<unsigned int> result(in.indices.size());
-    size_t count = 0;
-    float relError = 0;
-    meshopt_simplify(result.data(), in.indices.data(), in.indices.size(), xyz.data(), in.positions.size(),
-                     sizeof(float) * 3, targetIndexCount(), 1e9f, 0, &relError);
+    std::vector<unsigned int> theirs(in.indices.size());
+    const auto meshopt = [&] {
+        return meshopt_simplify(theirs.data(), in.indices.data(), in.indices.size(), xyz.data(),
+                                in.positions.size(), sizeof(float) * 3, target, 1e9f, 0, nullptr);
+    };
+    size_t count = meshopt();
+    double theirSeconds = 0;
+#endif
     for (auto _ : state) {
-        count = meshopt_simplify(result.data(), in.indices.data(), in.indices.size(), xyz.data(), in.positions.size(),
-                                 sizeof(float) * 3, targetIndexCount(), 1e9f, 0, &relError);
-        benchmark::DoNotOptimize(count);
+        const double t0 = threadSeconds();
+        ours.reset();
+        benchmark::DoNotOptimize(TriangleMeshSimplifier::SimplifyMesh(in, kBound, ours));
+        const double t1 = threadSeconds();
+        oursSeconds += t1 - t0;
+        if (ours.indices.size() != target) fail("our result changed between calls", (long long)ours.indices.size());
+#ifdef PLENVIA_HAVE_MESHOPTIMIZER
+        count = meshopt();
+        theirSeconds += threadSeconds() - t1;
+#endif
     }
-    std::vector<Vec3d> pos(in.positions.begin(), in.positions.end());
-    std::vector<unsigned int> idx(result.begin(), result.begin() + count);
+    const double n = double(state.iterations());
     double maxErr, meanErr;
-    surfaceError(pos, idx, maxErr, meanErr);
-    state.counters["triangles"] = double(count / 3);
+    surfaceError(side, std::vector<Vec3d>(ours.positions.begin(), ours.positions.end()),
+                 std::vector<unsigned int>(ours.indices.begin(), ours.indices.end()), maxErr, meanErr);
+    state.counters["triangles_in"] = double(in.indices.size() / 3);
+    state.counters["triangles"] = double(target / 3);
+    state.counters["ours_ms"] = 1e3 * oursSeconds / n;
     state.counters["max_error"] = maxErr;
     state.counters["mean_error"] = meanErr;
-    state.counters["own_rel_error"] = relError;
-}
-BENCHMARK(BM_Meshoptimizer)->Unit(benchmark::kMillisecond)->Iterations(3);
+#ifdef PLENVIA_HAVE_MESHOPTIMIZER
+    // meshoptimizer stops within a few triangles of its target.
+    if (count > target + target / 20 || count + target / 20 < target) fail("meshoptimizer missed the target", (long long)count);
+    surfaceError(side, std::vector<Vec3d>(in.positions.begin(), in.positions.end()),
+                 std::vector<unsigned int>(theirs.begin(), theirs.begin() + count), maxErr, meanErr);
+    state.counters["theirs_ms"] = 1e3 * theirSeconds / n;
+    state.counters["theirs_triangles"] = double(count / 3);
+    state.counters["theirs_max_error"] = maxErr;
+    state.counters["theirs_mean_error"] = meanErr;
+    state.counters["time_ratio"] = oursSeconds / theirSeconds;
 #endif
+}
+BENCHMARK(BM_Simplify)->Arg(71)->Arg(225)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

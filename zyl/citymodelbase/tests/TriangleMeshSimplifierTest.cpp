@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -143,9 +144,14 @@ TEST(TriangleMeshSimplifier, SurvivorIsTheCheaperPositionAndCostMeetsTheBound)
     in.positions[6].z = 1.0;
     in.positions[5].z = 0.25;
     in.positions[1].z = 0.5;
-    const Quadric q = vertexQuadric(in, 5) + vertexQuadric(in, 6);
-    const double e5 = q.evaluate(in.positions[5]);
-    const double e6 = q.evaluate(in.positions[6]);
+    // The costs as the simplifier computes them, relative to the centre of
+    // the mesh's box rounded down to whole units: (1, 1, 0).
+    TriangleMesh centred;
+    centred.copyFrom(in);
+    for (auto& p : centred.positions) p = p - Vec3d(1, 1, 0);
+    const Quadric q = vertexQuadric(centred, 5) + vertexQuadric(centred, 6);
+    const double e5 = q.evaluate(centred.positions[5]);
+    const double e6 = q.evaluate(centred.positions[6]);
     ASSERT_NE(e5, e6);
     const Vec3d kept = e5 < e6 ? in.positions[5] : in.positions[6];
     const Vec3d gone = e5 < e6 ? in.positions[6] : in.positions[5];
@@ -277,7 +283,19 @@ bool plainSimplify(const TriangleMesh& in, double maxError, TriangleMesh& out)
         }
     };
     if (in.positions.empty() || in.indices.empty()) return false;
-    const auto& p = in.positions;
+    // Positions relative to the centre of their box, rounded down to whole
+    // units (finite coordinates only).
+    std::vector<Vec3d> p(in.positions.begin(), in.positions.end());
+    for (int k = 0; k < 3; ++k) {
+        double low = HUGE_VAL, high = -HUGE_VAL;
+        for (const Vec3d& v : p)
+            if (std::isfinite(v[k])) {
+                low = std::min(low, v[k]);
+                high = std::max(high, v[k]);
+            }
+        const double centre = low <= high ? std::floor(low / 2 + high / 2) : 0.0;
+        for (Vec3d& v : p) v[k] -= centre;
+    }
     DynamicBuffer<unsigned int> work;
     for (unsigned int i : in.indices) work.push_back(i);
     std::vector<Quadric> q(p.size());
@@ -507,6 +525,29 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnLargerMeshes)
         EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
                               actual.positions.size() * sizeof(Vec3d)),
                   0);
+    }
+}
+
+TEST(TriangleMeshSimplifier, ResultDoesNotDependOnWhereTheMeshLies)
+{
+    // The same hills at the origin and at UTM coordinates (heights in
+    // 1/1024 steps, so that both meshes hold exactly the same shape).
+    TriangleMesh here, there;
+    makeHeightField(here, 60, 60, [](int i, int j) {
+        return std::round(1024 * (6 * std::sin(i * 0.3) * std::cos(j * 0.25) + 0.1 * std::sin(i * j * 0.7))) / 1024;
+    });
+    const Vec3d shift(500000, 5400000, 350);
+    for (const Vec3d& p : here.positions) there.positions.push_back(p + shift);
+    there.indices = here.indices;
+    for (double bound : {0.05, 0.5, 5.0, 1e9}) {
+        TriangleMesh a, b;
+        ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(here, bound, a));
+        ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(there, bound, b));
+        EXPECT_EQ(std::vector<unsigned int>(a.indices.begin(), a.indices.end()),
+                  std::vector<unsigned int>(b.indices.begin(), b.indices.end()))
+            << "bound " << bound;
+        ASSERT_EQ(a.positions.size(), b.positions.size());
+        for (uint64_t i = 0; i < a.positions.size(); ++i) ASSERT_EQ(a.positions[i] + shift, b.positions[i]);
     }
 }
 
