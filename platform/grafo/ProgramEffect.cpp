@@ -464,7 +464,12 @@ bool ProgramEffect::ActivatePass(ADrawContext& context, unsigned index)
     ContextLock lock;
     const auto& gl = GL();
     Pass& pass = m_passes[index];
-    gl.UseProgram(pass.program->GLName());
+    // Making a program current again makes the driver validate its state
+    // anew at the next draw; most draws of a frame use the same program.
+    GLint current = 0;
+    gl.GetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (GLuint(current) != pass.program->GLName())
+        gl.UseProgram(pass.program->GLName());
     UploadContext(pass, context);
     if (m_instance) {
         const ParameterValues& values = m_instance->Values();
