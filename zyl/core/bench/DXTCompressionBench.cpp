@@ -1,12 +1,18 @@
-// DXT1/DXT5 compression of a 2048 x 2048 photo-like picture: the image
-// utilities' encoder against libsquish with its range fit, on the same
-// pixels. Both results are decoded with libsquish's (standard) decoder for
-// the error figures, so the RMSE compares what a GPU would show.
+// DXT1/DXT5 compression of photo-like pictures of 512, 1024 and 2048
+// pixels square: the image utilities' encoder against libsquish with its
+// range fit, on the same pixels, in one run. Both results are decoded with
+// libsquish's (standard) decoder for the error figures, so the RMSE
+// compares what a GPU would show; a result of the wrong size or with an
+// error beyond any usable encoding aborts the benchmark. Times are wall
+// clock with the same number of threads on both sides.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "IImage.h"
@@ -23,11 +29,15 @@ using zyl::ImageUtil;
 
 namespace {
 
-constexpr int Side = 2048;
+[[noreturn]] void fail(const char* what, double value)
+{
+    std::fprintf(stderr, "DXTCompressionBench: %s (%g)\n", what, value);
+    std::abort();
+}
 
 // Smooth shading, a few hard edges and fine grain, like a photograph of a
 // facade; alpha falls off in soft bands for DXT5.
-IImageConstPtr MakePhoto(bool withAlpha)
+IImageConstPtr MakePhoto(int Side, bool withAlpha)
 {
     {
         zyl::IImagePtr im = ImageUtil::CreateImage(Side, Side, IImage::RGBA, 1);
@@ -60,17 +70,18 @@ IImageConstPtr MakePhoto(bool withAlpha)
 }
 
 // DXT1 is for opaque (or cut-out) textures: its picture is opaque.
-IImageConstPtr Photo(IImage::Format format)
+IImageConstPtr Photo(IImage::Format format, int side)
 {
-    static const IImageConstPtr opaque = MakePhoto(false);
-    static const IImageConstPtr translucent = MakePhoto(true);
-    return format == IImage::DXT1 ? opaque : translucent;
+    static std::map<std::pair<int, int>, IImageConstPtr> photos;
+    IImageConstPtr& photo = photos[{side, int(format)}];
+    if (!photo) photo = MakePhoto(side, format != IImage::DXT1);
+    return photo;
 }
 
 #if PLENVIA_HAVE_SQUISH
-const unsigned char* Pixels(IImage::Format format)
+const unsigned char* Pixels(IImage::Format format, int side)
 {
-    return Photo(format)->lineData(0, 0);
+    return Photo(format, side)->lineData(0, 0);
 }
 
 int SquishFlags(IImage::Format format)
@@ -78,19 +89,19 @@ int SquishFlags(IImage::Format format)
     return (format == IImage::DXT1 ? squish::kDxt1 : squish::kDxt5) | squish::kColourRangeFit;
 }
 
-std::vector<unsigned char> SquishCompress(IImage::Format format)
+std::vector<unsigned char> SquishCompress(IImage::Format format, int side)
 {
-    std::vector<unsigned char> blocks(squish::GetStorageRequirements(Side, Side, SquishFlags(format)));
-    squish::CompressImage(Pixels(format), Side, Side, blocks.data(), SquishFlags(format));
+    std::vector<unsigned char> blocks(squish::GetStorageRequirements(side, side, SquishFlags(format)));
+    squish::CompressImage(Pixels(format, side), side, side, blocks.data(), SquishFlags(format));
     return blocks;
 }
 
 // RMSE of the colour channels and of alpha after decoding with libsquish.
-void Errors(const unsigned char* blocks, IImage::Format format, double& colour, double& alpha)
+void Errors(const unsigned char* blocks, IImage::Format format, int Side, double& colour, double& alpha)
 {
     std::vector<unsigned char> decoded(size_t(Side) * Side * 4);
     squish::DecompressImage(decoded.data(), Side, Side, blocks, format == IImage::DXT1 ? squish::kDxt1 : squish::kDxt5);
-    const unsigned char* src = Pixels(format);
+    const unsigned char* src = Pixels(format, Side);
     double sc = 0, sa = 0;
     for (size_t i = 0; i < size_t(Side) * Side; ++i) {
         for (int k = 0; k < 3; ++k) {
@@ -105,62 +116,18 @@ void Errors(const unsigned char* blocks, IImage::Format format, double& colour, 
 }
 #endif
 
-void Ours(benchmark::State& state, IImage::Format format)
-{
-    const IImageConstPtr src = Photo(format);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ImageUtil::CompressImage(src, format));
-    state.SetItemsProcessed(state.iterations() * int64_t(Side) * Side);
-}
-
-void OursBatch(benchmark::State& state, IImage::Format format)
-{
-    // Eight copies through the OpenMP batch form.
-    const IImageConstPtr src = Photo(format);
-    for (auto _ : state) {
-        std::vector<IImageConstPtr> images(8, src);
-        ImageUtil::CompressImages(zyl::IDataArray<IImageConstPtr>(images.data(), images.size()), format);
-        benchmark::DoNotOptimize(images.data());
-    }
-    state.SetItemsProcessed(state.iterations() * 8 * int64_t(Side) * Side);
-}
-
 #if PLENVIA_HAVE_SQUISH
-void Squish(benchmark::State& state, IImage::Format format)
+// Both results checked: the size of the encoding, and errors that any
+// working encoder stays far below (the picture's channels vary by 255).
+void Check(const zyl::IImagePtr& ours, const std::vector<unsigned char>& theirs, IImage::Format format, int side,
+           benchmark::State& state)
 {
-    Photo(format);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SquishCompress(format));
-    state.SetItemsProcessed(state.iterations() * int64_t(Side) * Side);
-}
-
-// Both encoders, one thread each, timed alternately on the same image; the
-// counters give our rate over libsquish's and the error of both. (Debian's
-// libsquish spreads one image over all cores with OpenMP; here it gets one
-// thread like our single-image encoder. AllCores compares whole machines.)
-void Compare(benchmark::State& state, IImage::Format format)
-{
-    const IImageConstPtr src = Photo(format);
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
-    using Clock = std::chrono::steady_clock;
-    double ours = 0, theirs = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const zyl::IImagePtr a = ImageUtil::CompressImage(src, format);
-        const auto t1 = Clock::now();
-        const std::vector<unsigned char> b = SquishCompress(format);
-        const auto t2 = Clock::now();
-        benchmark::DoNotOptimize(a.get());
-        benchmark::DoNotOptimize(b.data());
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        theirs += std::chrono::duration<double>(t2 - t1).count();
-    }
+    if (!ours || ours->sizeInBytes() != theirs.size()) fail("encodings of different sizes", double(theirs.size()));
     double oursColour, oursAlpha, squishColour, squishAlpha;
-    Errors(ImageUtil::CompressImage(src, format)->lineData(0, 0), format, oursColour, oursAlpha);
-    Errors(SquishCompress(format).data(), format, squishColour, squishAlpha);
-    omp_set_num_threads(threads);
-    state.counters["rate_ratio"] = theirs / ours;
+    Errors(ours->lineData(0, 0), format, side, oursColour, oursAlpha);
+    Errors(theirs.data(), format, side, squishColour, squishAlpha);
+    for (double e : {oursColour, oursAlpha, squishColour, squishAlpha})
+        if (!(e < 20)) fail("an encoding is far off its picture", e);
     state.counters["rmse_rgb_ours"] = oursColour;
     state.counters["rmse_rgb_squish"] = squishColour;
     if (format == IImage::DXT5) {
@@ -169,41 +136,70 @@ void Compare(benchmark::State& state, IImage::Format format)
     }
 }
 
-// Every core busy: libsquish's parallel loop over the blocks of one image
-// against our batch form over as many images as there are cores.
-void AllCores(benchmark::State& state, IImage::Format format)
+using Clock = std::chrono::steady_clock;
+
+// One thread each (Debian's libsquish spreads one image over all cores with
+// OpenMP; here it gets one thread like our single-image encoder), timed
+// alternately on the same image; rate_ratio is our rate over libsquish's.
+void Compare(benchmark::State& state, IImage::Format format)
 {
-    const IImageConstPtr src = Photo(format);
-    const int n = omp_get_max_threads();
-    using Clock = std::chrono::steady_clock;
+    const int side = int(state.range(0));
+    const IImageConstPtr src = Photo(format, side);
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
     double ours = 0, theirs = 0;
+    zyl::IImagePtr a;
+    std::vector<unsigned char> b;
     for (auto _ : state) {
-        std::vector<IImageConstPtr> images(n, src);
         const auto t0 = Clock::now();
-        ImageUtil::CompressImages(zyl::IDataArray<IImageConstPtr>(images.data(), images.size()), format);
+        a = ImageUtil::CompressImage(src, format);
         const auto t1 = Clock::now();
-        for (int i = 0; i < n; ++i)
-            benchmark::DoNotOptimize(SquishCompress(format));
+        b = SquishCompress(format, side);
         const auto t2 = Clock::now();
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();
     }
+    omp_set_num_threads(threads);
+    Check(a, b, format, side, state);
+    state.counters["threads"] = 1;
+    state.counters["ours_ms"] = 1e3 * ours / double(state.iterations());
+    state.counters["squish_ms"] = 1e3 * theirs / double(state.iterations());
     state.counters["rate_ratio"] = theirs / ours;
+}
+
+// Every core busy on both sides, wall clock: libsquish's parallel loop over
+// the blocks of each of n images against our batch form over the n images
+// (n threads each).
+void AllCores(benchmark::State& state, IImage::Format format)
+{
+    const int side = int(state.range(0));
+    const IImageConstPtr src = Photo(format, side);
+    const int n = omp_get_max_threads();
+    double ours = 0, theirs = 0;
+    std::vector<IImageConstPtr> images;
+    std::vector<std::vector<unsigned char>> blocks(n);
+    for (auto _ : state) {
+        images.assign(n, src);
+        const auto t0 = Clock::now();
+        ImageUtil::CompressImages(zyl::IDataArray<IImageConstPtr>(images.data(), images.size()), format);
+        const auto t1 = Clock::now();
+        for (int i = 0; i < n; ++i) blocks[i] = SquishCompress(format, side);
+        const auto t2 = Clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    for (int i = 0; i < n; ++i)
+        Check(std::const_pointer_cast<IImage>(images[i]), blocks[i], format, side, state);
     state.counters["threads"] = n;
+    state.counters["rate_ratio"] = theirs / ours;
 }
 #endif
 
 } // namespace
 
-BENCHMARK_CAPTURE(Ours, DXT1, IImage::DXT1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, DXT5, IImage::DXT5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OursBatch, DXT1x8, IImage::DXT1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(OursBatch, DXT5x8, IImage::DXT5)->Unit(benchmark::kMillisecond)->UseRealTime();
 #if PLENVIA_HAVE_SQUISH
-BENCHMARK_CAPTURE(Squish, DXT1_RangeFit, IImage::DXT1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Squish, DXT5_RangeFit, IImage::DXT5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Compare, DXT1, IImage::DXT1)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(Compare, DXT5, IImage::DXT5)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(AllCores, DXT1, IImage::DXT1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK_CAPTURE(AllCores, DXT5, IImage::DXT5)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(Compare, DXT1, IImage::DXT1)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(Compare, DXT5, IImage::DXT5)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(AllCores, DXT1, IImage::DXT1)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(AllCores, DXT5, IImage::DXT5)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 #endif
