@@ -124,6 +124,9 @@ bool DatabaseObject::beginBulk()
     if (!m_table || m_inBulk)
         return false;
     m_inBulk = m_connection->BeginTransaction();
+    // Keeps the prepared write commands between the writes of the bulk.
+    if (m_inBulk)
+        m_table->BeginWrite();
     return m_inBulk;
 }
 
@@ -132,6 +135,7 @@ bool DatabaseObject::endBulk()
     if (!m_inBulk)
         return false;
     m_inBulk = false;
+    m_table->CommitWrite();
     return m_connection->CommitTransaction();
 }
 
@@ -140,6 +144,7 @@ bool DatabaseObject::cancelBulk()
     if (!m_inBulk)
         return false;
     m_inBulk = false;
+    m_table->CommitWrite();
     return m_connection->RollbackTransaction();
 }
 
