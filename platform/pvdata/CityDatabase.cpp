@@ -80,7 +80,7 @@ std::wstring FirstText(vexa::Database& db, const wchar_t* table, const wchar_t* 
     t->Query(nullptr, nullptr, true);
     if (const vexa::Row* row = t->Next()) {
         const vexa::Value& v = row->Get(t->Def().IndexOf(column));
-        if (v.Type() == vexa::Value::TypeString)
+        if (v.IsValid() && !v.IsNull() && v.AsString())
             text = v.AsString();
     }
     t->EndQuery();

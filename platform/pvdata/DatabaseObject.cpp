@@ -205,7 +205,7 @@ bool DatabaseObject::getBooleanValue(const wchar_t* column) const
 std::vector<unsigned char> DatabaseObject::getBlobValue(const wchar_t* column) const
 {
     const vexa::Value* v = valueOf(column);
-    if (!v || v->Type() != vexa::Value::TypeBlob)
+    if (!v || (v->Type() & 7) != vexa::Value::TypeBlob)
         return {};
     return std::vector<unsigned char>(v->AsBlob(), v->AsBlob() + v->BlobLen());
 }

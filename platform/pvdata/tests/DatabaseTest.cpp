@@ -5,6 +5,10 @@
 #include "DbJournal.h"
 #include "DbVersions.h"
 #include "SchemaTemplate.h"
+#include "SRSCoordSys.h"
+#include "ColumnDef.h"
+#include "CoordSys.h"
+#include "TableDef.h"
 
 #include <sqlite3.h>
 
@@ -218,4 +222,33 @@ TEST(PvdataDatabase, SchemaTemplateRejectsMalformedText)
     ASSERT_EQ(2u, ok.Classes()[0].columns.size());
     EXPECT_EQ(L"say \"hi\"", ok.Classes()[0].columns[1].info.display);
     EXPECT_EQ(3, ok.Classes()[0].columns[1].info.priority);
+}
+
+TEST(PvdataDatabase, CreateWithTheDefaultTemplateAndACoordinateSystem)
+{
+    plenviatest::ScratchFolder folder("pvdata-default");
+    // The template is installed beside the program (the test program here).
+    ASSERT_TRUE(std::filesystem::is_regular_file(W2A_SLOW(zyl::Database::DefaultTemplatePath())))
+        << W2A_SLOW(zyl::Database::DefaultTemplatePath());
+    std::shared_ptr<zyl::SRSCoordSys> srs = zyl::SRSCoordSys::Create(L"EPSG:25832");
+    ASSERT_TRUE(srs);
+    const std::wstring file = A2W_SLOW(folder.file("utm.sqlite"));
+    {
+        auto db = std::make_shared<zyl::Database>();
+        std::wstring error;
+        ASSERT_TRUE(db->Create(file, srs, L"", &error)) << W2A_SLOW(error);
+        ASSERT_TRUE(db->GetCoordinateSystem());
+        EXPECT_TRUE(db->GetCoordinateSystem()->IsSameAs(srs.get()));
+        const vexa::DatabaseDef& schema = db->Schema();
+        const vexa::TableDef& buildings = schema[db->GetClassID(L"Buildings")];
+        ASSERT_TRUE(buildings.HasGeom());
+        ASSERT_TRUE(buildings.Geom().SRS());
+    }
+    vexa::DbPool::CloseAllFreeConnections();
+    auto again = std::make_shared<zyl::Database>();
+    ASSERT_TRUE(again->Open(file, false, nullptr));
+    ASSERT_TRUE(again->GetCoordinateSystem());
+    EXPECT_TRUE(again->GetCoordinateSystem()->IsSameAs(srs.get()));
+    again.reset();
+    vexa::DbPool::CloseAllFreeConnections();
 }
