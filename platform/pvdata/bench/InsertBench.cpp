@@ -2,7 +2,8 @@
 // accessors, against the anchor: raw prepared SQLite inserts of the same
 // rows and their R*Tree entries in one transaction, in the same run. The
 // counter "speed_vs_raw" is raw time / accessor time (1.0: as fast as raw
-// SQLite; the goal is at least 0.7).
+// SQLite; the goal is at least 0.7). "speed_vs_raw_journal" compares with
+// the raw inserts plus a journal trigger as the model has.
 
 #include <benchmark/benchmark.h>
 
@@ -87,17 +88,23 @@ double Accessors(const plenviatest::ScratchFolder& folder)
     return seconds;
 }
 
-double Raw(const plenviatest::ScratchFolder& folder)
+double Raw(const plenviatest::ScratchFolder& folder, bool withJournal)
 {
     const Rows& rows = TheRows();
     sqlite3* db = nullptr;
-    sqlite3_open(folder.file("raw.sqlite").c_str(), &db);
+    sqlite3_open(folder.file(withJournal ? "rawj.sqlite" : "raw.sqlite").c_str(), &db);
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL;"
                  "CREATE TABLE Buildings (FeatId INTEGER PRIMARY KEY, Geometry BLOB, ExternalID TEXT, "
                  "DataSourceID TEXT, ElevationOffset REAL);"
                  "CREATE VIRTUAL TABLE rtree_Buildings USING rtree(id, minx, maxx, miny, maxy);",
                  nullptr, nullptr, nullptr);
+    if (withJournal)
+        sqlite3_exec(db,
+                     "CREATE TABLE journal (id INTEGER PRIMARY KEY);"
+                     "CREATE TRIGGER j AFTER INSERT ON Buildings BEGIN "
+                     "INSERT OR IGNORE INTO journal VALUES (NEW.FeatId); END;",
+                     nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* rtree = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO Buildings (Geometry, ExternalID, DataSourceID, ElevationOffset) VALUES (?, ?, ?, ?)",
@@ -132,11 +139,12 @@ double Raw(const plenviatest::ScratchFolder& folder)
 void BM_InsertCityObjectsVsRawSqlite(benchmark::State& state)
 {
     TheRows();
-    double accessor = 0, raw = 0;
+    double accessor = 0, raw = 0, rawJournal = 0;
     for (auto _ : state) {
         plenviatest::ScratchFolder folder("pvdata-bench");
         const double a = Accessors(folder);
-        const double r = Raw(folder);
+        const double r = Raw(folder, false);
+        rawJournal += Raw(folder, true);
         if (a < 0) {
             state.SkipWithError("the accessors failed");
             return;
@@ -148,6 +156,9 @@ void BM_InsertCityObjectsVsRawSqlite(benchmark::State& state)
     state.counters["accessor_s"] = accessor / state.iterations();
     state.counters["raw_s"] = raw / state.iterations();
     state.counters["speed_vs_raw"] = raw / accessor;
+    // For reading the ratio: the same raw inserts with a change-journal
+    // trigger like the model's, which every model write pays.
+    state.counters["speed_vs_raw_journal"] = rawJournal / accessor;
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
