@@ -252,3 +252,36 @@ TEST(PvdataDatabase, CreateWithTheDefaultTemplateAndACoordinateSystem)
     again.reset();
     vexa::DbPool::CloseAllFreeConnections();
 }
+
+// A model without the class record (rebuilt from its versions by another
+// tool) gets one at open: the provider's order, type codes from the
+// model's schema information.
+TEST(PvdataDatabase, OpenRecordsTheClassesOfAModelWithoutRecord)
+{
+    Model model;
+    model.Reset();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(W2A_SLOW(model.File()).c_str(), &raw));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw, "DROP TABLE vexa_pvdata_classes", nullptr, nullptr, nullptr));
+    sqlite3_close(raw);
+    {
+        auto db = std::make_shared<zyl::Database>();
+        std::wstring error;
+        ASSERT_TRUE(db->Open(model.File(), false, &error)) << W2A_SLOW(error);
+        int id = 0;
+        for (const ExpectedClass& c : kClasses) {
+            EXPECT_EQ(id++, db->GetClassID(c.name));
+            EXPECT_EQ(c.type, db->GetClassType(c.name)) << W2A_SLOW(c.name);
+        }
+        EXPECT_EQ(-1, db->GetClassID(L"__journal_City"));
+    }
+    vexa::DbPool::CloseAllFreeConnections();
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(W2A_SLOW(model.File()).c_str(), &raw));
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(raw, "SELECT count(*), max(class_type) FROM vexa_pvdata_classes", -1, &s, nullptr));
+    ASSERT_EQ(SQLITE_ROW, sqlite3_step(s));
+    EXPECT_EQ(16, sqlite3_column_int(s, 0));
+    EXPECT_EQ(210, sqlite3_column_int(s, 1));
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+}
