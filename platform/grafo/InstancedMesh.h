@@ -19,6 +19,15 @@ public:
     uint32_t InstanceCount() const { return m_instances ? m_instances->VertexCount() : 0; }
 
     void Draw(ADrawContext* context, int flags = 0) override;
+    // Picks every instance where it is drawn. An instance's transform is
+    // read from its stream: texture sets 9 to 12 as four float4 rows of a
+    // matrix (row vectors, translation in the last row), or else texture
+    // set 9 as a float2 or float3 offset; without either, the instances
+    // stand where the mesh does.
+    bool SelectTest(ADrawContext& context, const SelectionContext& selection, NodeState& state,
+                    Objects::ADevMatrix* world, IRenderItem* item, IIntersectionList* list) override;
+    // The transform of instance i (identity when the stream has none).
+    mat4<float> InstanceMatrix(uint32_t i);
 
     const Objects::Name* ClassName() const override;
     Objects::AObject* GetInterface(const Objects::Name* name) override;

@@ -7,11 +7,20 @@
 #include "AVertexBuffer.h"
 #include "AutoPtr.h"
 #include "SBox3.h"
+#include "mat4.h"
 #include "grafo_export.h"
+
+namespace Grafo::Objects {
+class ADevMatrix;
+}
 
 namespace Grafo::Devices {
 
 class ADrawContext;
+class IIntersectionList;
+class IRenderItem;
+class SelectionContext;
+struct NodeState;
 
 // Primitive types by Direct3D's numbers.
 enum _EPrimitiveType : int {
@@ -40,6 +49,15 @@ public:
     // Draws the whole mesh (takes the ContextLock). flags are unused.
     virtual void Draw(ADrawContext* context, int flags = 0);
 
+    // Picks on the CPU copy of the buffers: the state's world ray, moved into
+    // the mesh's space by world (null: identity), is tested against the box
+    // and then each triangle (Moeller-Trumbore). Hits are appended to list,
+    // only the nearest when the selection hint is 1; back faces count only
+    // when the selection does not cull them. Subclasses may answer for
+    // themselves. True when something was hit.
+    virtual bool SelectTest(ADrawContext& context, const SelectionContext& selection, NodeState& state,
+                            Objects::ADevMatrix* world, IRenderItem* item, IIntersectionList* list);
+
     const Objects::Name* ClassName() const override;
     Objects::AObject* GetInterface(const Objects::Name* name) override;
     // Shares the buffers.
@@ -55,6 +73,12 @@ protected:
     virtual void AddExtraAttributes() {}
     static void SetAttributes(AVertexBuffer& buffer);
     static unsigned GLPrimitive(int type);
+
+    // The triangle test of SelectTest with toWorld taking the mesh's space
+    // to world; instance (may be null) takes it to the node's space, where
+    // the hit points are reported.
+    bool SelectTriangles(const SelectionContext& selection, const NodeState& state, const mat4<float>& toWorld,
+                         const mat4<float>* instance, int instanceIndex, IIntersectionList* list);
 
 private:
     int m_primitive;
