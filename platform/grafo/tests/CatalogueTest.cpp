@@ -2,6 +2,9 @@
 // caches, client states inherited down a traversal, group boxes, agent
 // lists by name, parameter sets and light sets.
 
+#include <chrono>
+#include <thread>
+
 #include "SceneTestSupport.h"
 
 #include "AAgent.h"
@@ -119,9 +122,12 @@ TEST(GrafoCatalogue, DeviceQueryCountsSamplesAndGoesBackToItsCache)
         q->End();
     }
     EXPECT_EQ(q->DataSize(), 8u);
+    // The software renderer answers when its threads are done: poll against a
+    // deadline, not a count, so a loaded machine does not fail the test.
     bool ready = false;
-    for (int i = 0; i < 1000 && !ready; ++i)
-        ready = q->GetData(&result, 8);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(ready = q->GetData(&result, 8)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(ready);
     EXPECT_EQ(result, 64u);
     const size_t before = cache.FreeCount();
