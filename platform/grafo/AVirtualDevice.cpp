@@ -105,6 +105,7 @@ void AVirtualDevice::Setup()
     Register<BlendMultOver>(m_namedStates);
     Register<FillNoCull>(m_namedStates, this);
     Register<FillCullBack>(m_namedStates, this);
+    Register<FillZNoBlendNoCull>(m_namedStates, this);
     Register<FillCullFront>(m_namedStates, this);
     Register<WireNoCull>(m_namedStates, this);
     Register<WireCullBack>(m_namedStates, this);

@@ -15,6 +15,19 @@ const Objects::Name* FillNoCull::StateName() const
     return name;
 }
 
+FillZNoBlendNoCull::FillZNoBlendNoCull(AVirtualDevice* device) : ARasterizerState(device)
+{
+    SetFillMode(FILL_SOLID);
+    SetCullMode(CULL_NONE);
+    SetMultisampleEnable(false);
+}
+
+const Objects::Name* FillZNoBlendNoCull::StateName() const
+{
+    static const Objects::Name* name = Objects::Intern(L"FillZNoBlendNoCull");
+    return name;
+}
+
 FillCullBack::FillCullBack(AVirtualDevice* device) : ARasterizerState(device)
 {
     SetFillMode(FILL_SOLID);

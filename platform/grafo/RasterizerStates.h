@@ -15,6 +15,16 @@ public:
     const Objects::Name* ClassName() const override { return StateName(); }
 };
 
+// The state the ID buffer fragment draws with: solid, no culling, no
+// multisample blending of edges (so IDs are never mixed); depth is the
+// depth-stencil state's business, set beside it.
+class GRAFO_EXPORT FillZNoBlendNoCull : public ARasterizerState {
+public:
+    explicit FillZNoBlendNoCull(AVirtualDevice* device = nullptr);
+    const Objects::Name* StateName() const override;
+    const Objects::Name* ClassName() const override { return StateName(); }
+};
+
 // Solid, back faces culled.
 class GRAFO_EXPORT FillCullBack : public ARasterizerState {
 public:

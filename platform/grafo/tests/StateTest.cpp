@@ -29,6 +29,7 @@ const NamedState AllNamedStates[] = {
     {L"BlendMultOver", ARenderState::Blend},
     {L"FillNoCull", ARenderState::Rasterizer},
     {L"FillCullBack", ARenderState::Rasterizer},
+    {L"FillZNoBlendNoCull", ARenderState::Rasterizer},
     {L"FillCullFront", ARenderState::Rasterizer},
     {L"WireNoCull", ARenderState::Rasterizer},
     {L"WireCullBack", ARenderState::Rasterizer},
@@ -149,6 +150,31 @@ TEST_F(GrafoStates, PopRestoresTheStatePushedEvenAfterSeveralSets)
     // A pop without a push changes nothing.
     Device()->PopRasterizerState();
     EXPECT_EQ(Device()->RasterizerState(), cullBack);
+}
+
+TEST_F(GrafoStates, FillZNoBlendNoCullDrawsBothWindingsSolid)
+{
+    auto* state = Named<ARasterizerState>(L"FillZNoBlendNoCull");
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->FillMode(), FILL_SOLID);
+    EXPECT_EQ(state->CullMode(), CULL_NONE);
+    Device()->SetRasterizerState(state);
+    const float clockwise[] = {-1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f};
+    const float counter[] = {-1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f};
+    for (const float* p : {clockwise, counter}) {
+        Device()->Clear(CLEAR_TARGET, vec4<float>(0, 0, 0, 1), 1, 0);
+        VertexBufferBuilder b(3, VF_POSITION);
+        b.SetPositions(0, 3, p);
+        AutoPtr<SimpleMesh> mesh(new SimpleMesh(PRIMITIVE_TRIANGLELIST, b.ToVertexBuffer(), nullptr, SBox3()));
+        {
+            ContextLock lock;
+            m_program->Use();
+            m_program->SetMatrix("uWVP", ADevMatrix());
+            m_program->SetVec4("uColor", vec4<float>(1, 1, 1, 1));
+            mesh->Draw(nullptr);
+        }
+        EXPECT_EQ(Pixel()[0], 255) << (p == clockwise ? "clockwise" : "counter-clockwise");
+    }
 }
 
 TEST_F(GrafoStates, TwoBlendStatesInARowLeaveTheSecond)
