@@ -2,6 +2,7 @@
 
 #include "CameraOperations.h"
 #include "NavoraMath.h"
+#include "ShotMath.h"
 
 #include <cmath>
 
@@ -51,31 +52,7 @@ void ClosestViewAlignShot::Begin(CameraOperations* ops)
     frameSide = Vector3::Cross(frameFront, frameUp).Normalized();
     frameUp = Vector3::Cross(frameFront, frameSide).Normalized();
 
-    int n = 0;
-    auto add = [&](double x, double y, double z) { candidates[n++] = frameFront * x + frameUp * y + frameSide * z; };
-    const double signs[2] = {-1.0, 1.0};
-    for (int axis = 0; axis < 3; ++axis) {
-        for (double s : signs) {
-            double c[3] = {0.0, 0.0, 0.0};
-            c[axis] = s;
-            add(c[0], c[1], c[2]);
-        }
-    }
-    const int pairs[3][2] = {{0, 1}, {1, 2}, {2, 0}};
-    for (const auto& pair : pairs) {
-        for (double s1 : signs) {
-            for (double s2 : signs) {
-                double c[3] = {0.0, 0.0, 0.0};
-                c[pair[0]] = s1;
-                c[pair[1]] = s2;
-                add(c[0], c[1], c[2]);
-            }
-        }
-    }
-    for (double x : signs)
-        for (double y : signs)
-            for (double z : signs)
-                add(x, y, z);
+    ShotMath::AlignDirections(frameFront, frameUp, frameSide, candidates);
 }
 
 bool ClosestViewAlignShot::Update(double dt, CameraParameters& camera)

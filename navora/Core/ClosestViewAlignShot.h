@@ -2,6 +2,7 @@
 
 #include "CameraParameters.h"
 #include "Shot.h"
+#include "ShotMath.h"
 #include "ShotParameters.h"
 #include "Vector3.h"
 #include "pvnavoraui_export.h"
@@ -20,7 +21,7 @@ public:
     bool Update(double dt, CameraParameters& camera) override;
 
     ClosestViewAlignShotParameters params;
-    static constexpr int kCandidates = 26;
+    static constexpr int kCandidates = ShotMath::kAlignDirectionCount;
     Vector3 candidates[kCandidates];
     Vector3 frameFront;
     Vector3 frameUp;

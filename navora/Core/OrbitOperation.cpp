@@ -55,31 +55,7 @@ void OrbitOperation::Begin(int x, int y, CameraOperations* ops)
     const Vector3 F = (settings.useSceneFrame ? settings.altFront : settings.front).Normalized();
     const Vector3 U = (settings.useSceneFrame ? settings.altUp : settings.up).Normalized();
     const Vector3 S = Vector3::Cross(F, U).Normalized();
-    int count = 0;
-    auto add = [&](double a, double b, double d) { alignDirections[count++] = F * a + U * b + S * d; };
-    const double signs[2] = {-1.0, 1.0};
-    for (int axis = 0; axis < 3; ++axis) {
-        for (double s : signs) {
-            double c[3] = {0.0, 0.0, 0.0};
-            c[axis] = s;
-            add(c[0], c[1], c[2]);
-        }
-    }
-    const int pairs[3][2] = {{0, 1}, {1, 2}, {2, 0}};
-    for (const auto& pair : pairs) {
-        for (double s1 : signs) {
-            for (double s2 : signs) {
-                double c[3] = {0.0, 0.0, 0.0};
-                c[pair[0]] = s1;
-                c[pair[1]] = s2;
-                add(c[0], c[1], c[2]);
-            }
-        }
-    }
-    for (double a : signs)
-        for (double b : signs)
-            for (double d : signs)
-                add(a, b, d);
+    ShotMath::AlignDirections(F, U, S, alignDirections);
 }
 
 void OrbitOperation::Update(double, CameraParameters& c)

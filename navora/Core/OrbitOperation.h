@@ -2,6 +2,7 @@
 
 #include "CameraParameters.h"
 #include "Operation.h"
+#include "ShotMath.h"
 #include "Vector3.h"
 #include "pvnavoraui_export.h"
 
@@ -15,7 +16,7 @@ namespace Navora {
 // the user drags on by a small margin.
 class PVNAVORAUI_EXPORT OrbitOperation : public Operation {
 public:
-    static constexpr int kAlignDirections = 26;
+    static constexpr int kAlignDirections = ShotMath::kAlignDirectionCount;
 
     OrbitOperation() = default;
     ~OrbitOperation() override;

@@ -125,4 +125,34 @@ double ShotMath::SafeRatio(double a, double b, double fallback)
     return std::isfinite(r) ? r : fallback;
 }
 
+void ShotMath::AlignDirections(const Vector3& front, const Vector3& up, const Vector3& side,
+                               Vector3 (&out)[kAlignDirectionCount])
+{
+    int n = 0;
+    auto add = [&](double a, double b, double d) { out[n++] = front * a + up * b + side * d; };
+    const double signs[2] = {-1.0, 1.0};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (double s : signs) {
+            double c[3] = {0.0, 0.0, 0.0};
+            c[axis] = s;
+            add(c[0], c[1], c[2]);
+        }
+    }
+    const int pairs[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+    for (const auto& pair : pairs) {
+        for (double s1 : signs) {
+            for (double s2 : signs) {
+                double c[3] = {0.0, 0.0, 0.0};
+                c[pair[0]] = s1;
+                c[pair[1]] = s2;
+                add(c[0], c[1], c[2]);
+            }
+        }
+    }
+    for (double a : signs)
+        for (double b : signs)
+            for (double d : signs)
+                add(a, b, d);
+}
+
 } // namespace Navora

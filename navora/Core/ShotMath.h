@@ -56,6 +56,14 @@ public:
     // ratios and must never turn a degenerate camera into one without
     // numbers.
     static double SafeRatio(double a, double b, double fallback);
+    // The 26 directions a view can be aligned to in the frame of front, up
+    // and side (those three unit vectors): the six faces, then the twelve
+    // edges ((front, up), (up, side), (side, front) pairs), then the eight
+    // corners, each as the unnormalised sum of its axes. The order is the
+    // cube's part order, which callers index by.
+    static constexpr int kAlignDirectionCount = 26;
+    static void AlignDirections(const Vector3& front, const Vector3& up, const Vector3& side,
+                                Vector3 (&out)[kAlignDirectionCount]);
 };
 
 } // namespace Navora
