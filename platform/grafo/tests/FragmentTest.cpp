@@ -9,6 +9,7 @@
 #include "FragmentGraph.h"
 #include "FragmentManager.h"
 #include "GeometryNode.h"
+#include "RasterizerStates.h"
 #include "ScriptFragment.h"
 #include "ScriptInterpreter.h"
 
@@ -186,6 +187,66 @@ TEST_F(GrafoFragments, LibraryFragmentSkipsTheSecondTargetWhenItIsNotGiven)
         CollectErrors errors;
         EXPECT_FALSE(manager.LoadFragment(L"NoSuchFragment"));
     }
+}
+
+const char* kCopyEffect = R"(
+[parameters]
+coloralpha gTint = 0 0 0 0
+[technique Main]
+[pass 0 vertex]
+layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
+layout(location = GRAFO_LOC_TEXCOORD0) in vec2 aUV;
+out vec2 vUV;
+void main() { vUV = aUV; gl_Position = grafoClip(vec4(aPosition, 1.0)); }
+[pass 0 fragment]
+uniform sampler2D gSourceTex;
+uniform vec4 gTint;
+in vec2 vUV;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = texture(gSourceTex, vUV) * gTint * (float(SCALE) / 2.0); }
+)";
+
+TEST_F(GrafoFragments, EffectsTexturesQuadsAndStateSettersInAScript)
+{
+    WriteText(dir.file("Copy10.fx"), kCopyEffect);
+    const std::wstring file = dir.wfile("Copy10.fx");
+    AutoPtr<ScriptFragment> f(new ScriptFragment(Intern(L"CopyThrough")));
+    f->InParameter(L"source", 31);
+    f->InParameter(L"destination", 31);
+    f->InParameter(L"scale", 3);
+    f->AddCommand(L"SetDepthStencil", L"");
+    f->AddCommand(L"SetTarget", L"0", L"@source");
+    f->AddCommand(L"Clear", L"0.2,0.4,0.6,1.0", L"", L"");
+    f->AddCommand(L"SetEffect", L"Copy", file.c_str(), L"", L"SCALE=@scale");
+    f->AddCommand(L"SetTexture", L"Copy", L"gSourceTex", L"PointClamp", L"@source");
+    f->AddCommand(L"SetEffectParameter", L"Copy", L"gTint", L"1.0, 1.0, 1.0, 1.0");
+    f->AddCommand(L"Declare", L"local", L"stateSetter");
+    f->AddCommand(L"SetStateCommand", L"SetStateParameter", L"local", L"SetBlendEnable", L"false", L"0");
+    f->AddCommand(L"SetStateCommand", L"SetStateParameter", L"local", L"CullMode", L"ECullNone");
+    f->AddCommand(L"SetStateCommand", L"SetStateParameter", L"local", L"DepthEnable", L"false");
+    f->AddCommand(L"SetStateCommand", L"CommitNewState", L"local");
+    f->AddCommand(L"SetTarget", L"0", L"@destination");
+    f->AddCommand(L"Render", L"Quad");
+    f->AddCommand(L"SetTexture", L"Copy", L"gSourceTex", L"PointClamp", L"");
+    f->AddCommand(L"SetStateCommand", L"RestorePreviousState", L"local");
+    f->AddCommand(L"RestoreOverrideEffect");
+    f->Inputs()->Find(L"source")->SetObject(second.get());
+    f->Inputs()->Find(L"destination")->SetObject(first.get());
+    f->Inputs()->Find(L"scale")->SetInt(2);
+
+    AutoPtr<Grafo::Devices::ARasterizerState> before(new FillCullBack(Device()));
+    Device()->SetRasterizerState(before.get());
+    ScriptInterpreter interpreter(context.get());
+    ASSERT_TRUE(interpreter.Execute(*f)) << std::string(interpreter.LastError().begin(), interpreter.LastError().end());
+    ExpectPixel(ReadFrame(second.get()), 5, 7, {51, 102, 153, 255}, "cleared source");
+    ExpectPixel(ReadFrame(first.get()), 5, 7, {51, 102, 153, 255}, "copied through the effect");
+    EXPECT_EQ(Device()->RasterizerState(), before.get()) << "the state setter restored the states";
+    // A Quad after RestoreOverrideEffect has no effect to draw with.
+    AutoPtr<ScriptFragment> g(new ScriptFragment(Intern(L"NoEffect")));
+    g->AddCommand(L"Render", L"Quad");
+    CollectErrors errors;
+    EXPECT_FALSE(interpreter.Execute(*g));
+    EXPECT_NE(interpreter.LastError().find(L"command 1 (Render)"), std::wstring::npos);
 }
 
 TEST_F(GrafoFragments, BadScriptsGiveErrorsWithFragmentAndPosition)
