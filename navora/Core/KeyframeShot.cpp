@@ -75,15 +75,7 @@ bool KeyframeShot::Update(double dt, CameraParameters& camera)
         camera.target = ShotMath::Lerp(a.target, b.target, w);
         camera.pivot = ShotMath::Lerp(a.pivot, b.pivot, w);
         camera.up = ShotMath::Lerp(a.up, b.up, w).Normalized();
-        camera.leftAngle = ShotMath::Lerp(a.leftAngle, b.leftAngle, w);
-        camera.rightAngle = ShotMath::Lerp(a.rightAngle, b.rightAngle, w);
-        camera.topAngle = ShotMath::Lerp(a.topAngle, b.topAngle, w);
-        camera.bottomAngle = ShotMath::Lerp(a.bottomAngle, b.bottomAngle, w);
-        camera.orthoWidth = ShotMath::Lerp(a.orthoWidth, b.orthoWidth, w);
-        camera.orthoHeight = ShotMath::Lerp(a.orthoHeight, b.orthoHeight, w);
-        camera.extra1 = ShotMath::Lerp(a.extra1, b.extra1, w);
-        camera.extra2 = ShotMath::Lerp(a.extra2, b.extra2, w);
-        camera.extra3 = ShotMath::Lerp(a.extra3, b.extra3, w);
+        ShotMath::LerpLens(a, b, w, camera);
     }
     elapsedTime += dt;
     return running;

@@ -155,4 +155,17 @@ void ShotMath::AlignDirections(const Vector3& front, const Vector3& up, const Ve
                 add(a, b, d);
 }
 
+void ShotMath::LerpLens(const CameraParameters& a, const CameraParameters& b, double p, CameraParameters& camera)
+{
+    camera.leftAngle = Lerp(a.leftAngle, b.leftAngle, p);
+    camera.rightAngle = Lerp(a.rightAngle, b.rightAngle, p);
+    camera.topAngle = Lerp(a.topAngle, b.topAngle, p);
+    camera.bottomAngle = Lerp(a.bottomAngle, b.bottomAngle, p);
+    camera.orthoWidth = Lerp(a.orthoWidth, b.orthoWidth, p);
+    camera.orthoHeight = Lerp(a.orthoHeight, b.orthoHeight, p);
+    camera.extra1 = Lerp(a.extra1, b.extra1, p);
+    camera.extra2 = Lerp(a.extra2, b.extra2, p);
+    camera.extra3 = Lerp(a.extra3, b.extra3, p);
+}
+
 } // namespace Navora

@@ -50,6 +50,9 @@ public:
     // Linear blend of two numbers.
     static double Lerp(double a, double b, double p) { return a + (b - a) * p; }
     static Vector3 Lerp(const Vector3& a, const Vector3& b, double p) { return a * (1.0 - p) + b * p; }
+    // Blends the lens of the camera (frustum angles, orthographic sizes and
+    // the extra values) from a to b into camera; the placement is left alone.
+    static void LerpLens(const CameraParameters& a, const CameraParameters& b, double p, CameraParameters& camera);
 
     // a / b, or fallback when b is not above the zero threshold in size or
     // the quotient is not finite; the shots scale orthographic sizes by such

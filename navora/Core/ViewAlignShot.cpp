@@ -145,15 +145,7 @@ bool ViewAlignShot::Update(double dt, CameraParameters& camera)
         camera.target = camera.eye + forward * d;
         camera.up = ShotMath::Row(q, 1);
     }
-    camera.leftAngle = ShotMath::Lerp(start.leftAngle, end.leftAngle, p);
-    camera.rightAngle = ShotMath::Lerp(start.rightAngle, end.rightAngle, p);
-    camera.topAngle = ShotMath::Lerp(start.topAngle, end.topAngle, p);
-    camera.bottomAngle = ShotMath::Lerp(start.bottomAngle, end.bottomAngle, p);
-    camera.orthoWidth = ShotMath::Lerp(start.orthoWidth, end.orthoWidth, p);
-    camera.orthoHeight = ShotMath::Lerp(start.orthoHeight, end.orthoHeight, p);
-    camera.extra1 = ShotMath::Lerp(start.extra1, end.extra1, p);
-    camera.extra2 = ShotMath::Lerp(start.extra2, end.extra2, p);
-    camera.extra3 = ShotMath::Lerp(start.extra3, end.extra3, p);
+    ShotMath::LerpLens(start, end, p, camera);
     elapsedTime += dt;
     return running;
 }
