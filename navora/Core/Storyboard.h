@@ -190,6 +190,12 @@ public:
     bool ResumePlayback();
     bool StopPlayback();
     bool StartShot(StoryboardShot* shot);
+    // The editor leaves its preview layout and is disabled while a story,
+    // sequence or shot plays.
+    void LeavePreviewForPlayback();
+    // Playback state for a run from first (of sequence, of story when a
+    // whole story plays), then the first shot started.
+    bool BeginPlayback(Story* story, Sequence* sequence, StoryboardShot* first);
     bool GoToShotCamera(StoryboardShot* shot);
     bool GoToSequenceCamera(Sequence* sequence);
     bool RecordSequence(Sequence* sequence);

@@ -27,6 +27,27 @@ void Storyboard::ResetPauseState()
     pausedState = PausedState();
 }
 
+void Storyboard::LeavePreviewForPlayback()
+{
+    if (previewing && shotEditor)
+        shotEditor->SetPlaybackLayout(false);
+    if (shotEditor)
+        shotEditor->SetDisabled(true);
+}
+
+bool Storyboard::BeginPlayback(Story* story, Sequence* sequence, StoryboardShot* first)
+{
+    playing = true;
+    playedStory = story;
+    playedSequence = sequence;
+    storyPosition = 0;
+    shotPosition = 0;
+    paused = previewing = false;
+    ResetPauseState();
+    currentShot = first;
+    return StartShot(currentShot);
+}
+
 bool Storyboard::StartShot(StoryboardShot* shot)
 {
     if (!cameraOperations || !shot)
@@ -45,20 +66,9 @@ bool Storyboard::PlayStory(Story* story)
     if (!cameraOperations || !story || story->IsEmpty() || !story->GetFirstSequence() ||
         story->GetFirstSequence()->IsEmpty())
         return false;
-    if (previewing && shotEditor)
-        shotEditor->SetPlaybackLayout(false);
-    if (shotEditor)
-        shotEditor->SetDisabled(true);
+    LeavePreviewForPlayback();
     Notify([story](StoryboardObserver* o) { o->OnPlayStory(story); });
-    playing = true;
-    playedStory = story;
-    playedSequence = story->GetFirstSequence();
-    storyPosition = 0;
-    shotPosition = 0;
-    paused = previewing = false;
-    ResetPauseState();
-    currentShot = playedSequence->GetFirstShot();
-    return StartShot(currentShot);
+    return BeginPlayback(story, story->GetFirstSequence(), story->GetFirstSequence()->GetFirstShot());
 }
 
 bool Storyboard::PlayFirstStory()
@@ -70,40 +80,18 @@ bool Storyboard::PlaySequence(Sequence* sequence)
 {
     if (!cameraOperations || !sequence || sequence->IsEmpty())
         return false;
-    if (previewing && shotEditor)
-        shotEditor->SetPlaybackLayout(false);
-    if (shotEditor)
-        shotEditor->SetDisabled(true);
+    LeavePreviewForPlayback();
     Notify([sequence](StoryboardObserver* o) { o->OnPlaySequence(sequence); });
-    playing = true;
-    playedStory = nullptr;
-    playedSequence = sequence;
-    storyPosition = 0;
-    shotPosition = 0;
-    paused = previewing = false;
-    ResetPauseState();
-    currentShot = sequence->GetFirstShot();
-    return StartShot(currentShot);
+    return BeginPlayback(nullptr, sequence, sequence->GetFirstShot());
 }
 
 bool Storyboard::PlayShot(StoryboardShot* shot)
 {
     if (!cameraOperations || !shot)
         return false;
-    if (previewing && shotEditor)
-        shotEditor->SetPlaybackLayout(false);
-    if (shotEditor)
-        shotEditor->SetDisabled(true);
+    LeavePreviewForPlayback();
     Notify([shot](StoryboardObserver* o) { o->OnPlayShot(shot); });
-    playing = true;
-    playedStory = nullptr;
-    playedSequence = nullptr;
-    storyPosition = 0;
-    shotPosition = 0;
-    paused = previewing = false;
-    ResetPauseState();
-    currentShot = shot;
-    return StartShot(currentShot);
+    return BeginPlayback(nullptr, nullptr, shot);
 }
 
 bool Storyboard::PreviewShot(StoryboardShot* shot, bool loopPreview)
