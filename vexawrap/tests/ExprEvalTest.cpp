@@ -33,7 +33,7 @@ std::vector<unsigned char> VgfPoint(int dim, std::vector<double> const& ords)
     std::vector<unsigned char> bytes(8 + 8 * ords.size());
     int32_t const header[2] = {1, dim};
     std::memcpy(bytes.data(), header, 8);
-    std::memcpy(bytes.data() + 8, ords.data(), 8 * ords.size());
+    if (!ords.empty()) std::memcpy(bytes.data() + 8, ords.data(), 8 * ords.size());
     return bytes;
 }
 

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Sanitizer builds for CI, each in a folder of its own beside build/:
+#  - AddressSanitizer with UndefinedBehaviorSanitizer runs the tests of the
+#    parsers and decoders (VGF, WKB and geometry text, expressions and
+#    filters, JSON, SFF tiles, DDS, DXT, JPEG, PNG, TGA and the other
+#    pictures, coordinate-system texts), so that an over-read fails a test
+#    instead of passing unnoticed;
+#  - ThreadSanitizer runs the tests of the code that shares data between
+#    threads (worker pool, tile locks, texture cache, atlas replacer,
+#    connection pools, caches, progress, registries).
+# Only the test programs that are run are built; ccache keeps warm builds
+# short. Expects the packages of scripts/setup.sh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+base=${PLENVIA_SANITIZE_DIR:-$root}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_BASEDIR=$root
+jobs=${PLENVIA_JOBS:-$(nproc)}
+start=$(date +%s)
+
+configure() { # folder sanitizers
+  cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPLENVIA_SANITIZE="$2" -DPLENVIA_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=all" -DCMAKE_C_FLAGS="-fno-sanitize-recover=all" >/dev/null
+}
+
+# A test program with a filter; a sanitizer report fails it.
+run() { # folder program filter
+  echo "sanitize: $2 --gtest_filter=$3"
+  (cd "$1" && LC_ALL=C.UTF-8 "bin/$2" --gtest_filter="$3" --gtest_brief=1)
+}
+
+asan=$base/build-asan
+configure "$asan" "address,undefined"
+cmake --build "$asan" --target vexawrap_tests vexa_tests tezora_tests pvcore_tests pvgit_tests -- -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run "$asan" vexawrap_tests 'Vgf*:ExprCompiler*:ExprEval*:TextConvert*:ThirdParty*'
+run "$asan" vexa_tests 'VexaGeometry*:VexaText*:VexaTextRoundTrip*:VexaOgrText*'
+run "$asan" tezora_tests '*'
+run "$asan" pvcore_tests 'Image*:DXT*:DDS*:Sff*:SFF2BVH*:Bvh*:VexaFilter*:PagedRecordFile*:SRS*:StringConvert*:DateTime*:ModelSettings*:PropertyBag*:GeometryBuffer*'
+run "$asan" pvgit_tests 'JsonParser*:JsonGeomReader*:GitOutputParser*:FeatureFileReader*:LineReader*:SchemaFile*'
+unset ASAN_OPTIONS UBSAN_OPTIONS
+asan_done=$(date +%s)
+
+tsan=$base/build-tsan
+configure "$tsan" "thread"
+cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests -- -j"$jobs"
+# OpenMP's runtime is not built with ThreadSanitizer, so its hand-offs
+# between pool threads look like races: OpenMP loops run on the calling
+# thread here. Reports inside other outside libraries are suppressed by
+# name in tsan-suppressions.txt.
+export OMP_NUM_THREADS=1
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan-suppressions.txt"
+run "$tsan" pvcitymodelbase_tests 'WorkerPool*:TileLocker*:TextureCacheTest*:AtlasReplacer*'
+run "$tsan" vexawrap_tests 'DbPoolTest*:VexaPool*'
+run "$tsan" pvcore_tests 'TfCache*:SRS*:Progress*:Registry*:SffCompression*:BvhTraversal*'
+unset TSAN_OPTIONS OMP_NUM_THREADS
+
+end=$(date +%s)
+echo "sanitize: AddressSanitizer and UndefinedBehaviorSanitizer in $(( asan_done - start )) s, ThreadSanitizer in $(( end - asan_done )) s"
