@@ -21,35 +21,9 @@ CityObject::CityObject(const std::shared_ptr<Database>& database, const std::wst
 {
 }
 
-bool CityObject::setGeometryText(const wchar_t* wkt)
-{
-    bool ok = false;
-    try {
-        VexaPtr<VexaVgfGeometryFactory> factory(VexaVgfGeometryFactory::GetInstance());
-        VexaPtr<VexaIGeometry> g(factory->CreateGeometry(wkt));
-        VexaPtr<VexaByteArray> bytes(factory->GetVgf(g.get()));
-        ok = setGeometry(bytes->GetData(), bytes->GetCount());
-    } catch (VexaException* e) {
-        e->Release();
-    }
-    return ok;
-}
+bool CityObject::setGeometryText(const wchar_t* wkt) { return setGeometryFromText(_Geometry(), wkt); }
 
-BBox<2, double> CityObject::getExtentOfGeometry() const
-{
-    BBox<2, double> box;
-    if (!table() || !table()->Def().HasGeom() || isNull(_Geometry()))
-        return box;
-    double b[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
-    row().GeomBBOX(b, table()->Def().IndexOfGeom());
-    if (b[0] <= b[2] && b[1] <= b[3]) {
-        box.min[0] = b[0];
-        box.min[1] = b[1];
-        box.max[0] = b[2];
-        box.max[1] = b[3];
-    }
-    return box;
-}
+BBox<2, double> CityObject::getExtentOfGeometry() const { return geometryBox(_Geometry()); }
 
 VexaFilter* CityObject::CreateFilter(const wchar_t* column, const wchar_t* value, VexaComparisonOperations op)
 {

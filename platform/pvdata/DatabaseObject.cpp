@@ -8,6 +8,13 @@
 #include "Table.h"
 #include "TableDef.h"
 #include "Value.h"
+#include "VexaByteArray.h"
+#include "VexaCatch.h"
+#include "VexaIGeometry.h"
+#include "VexaPtr.h"
+#include "VexaVgfGeometryFactory.h"
+
+#include <cfloat>
 
 namespace zyl {
 
@@ -247,6 +254,34 @@ bool DatabaseObject::setValue(const wchar_t* column, bool value)
         return false;
     v->Reset(value);
     return true;
+}
+
+BBox<2, double> DatabaseObject::geometryBox(const wchar_t* column) const
+{
+    BBox<2, double> box;
+    if (!table() || !table()->Def().HasGeom() || isNull(column))
+        return box;
+    double b[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+    row().GeomBBOX(b, table()->Def().IndexOfGeom());
+    if (b[0] <= b[2] && b[1] <= b[3]) {
+        box.min[0] = b[0];
+        box.min[1] = b[1];
+        box.max[0] = b[2];
+        box.max[1] = b[3];
+    }
+    return box;
+}
+
+bool DatabaseObject::setGeometryFromText(const wchar_t* column, const wchar_t* wkt)
+{
+    bool ok = false;
+    VexaCatch([&] {
+        VexaPtr<VexaVgfGeometryFactory> factory(VexaVgfGeometryFactory::GetInstance());
+        VexaPtr<VexaIGeometry> g(factory->CreateGeometry(wkt));
+        VexaPtr<VexaByteArray> bytes(factory->GetVgf(g.get()));
+        ok = setBlobValue(column, bytes->GetData(), bytes->GetCount());
+    });
+    return ok;
 }
 
 bool DatabaseObject::setBlobValue(const wchar_t* column, const unsigned char* bytes, int count)

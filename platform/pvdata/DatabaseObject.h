@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BBox.h"
 #include "pvdata_export.h"
 
 #include <cstdint>
@@ -115,6 +116,12 @@ protected:
     vexa::Value* valueOf(const wchar_t* column) const;
     // As valueOf, with a WARN for an unknown name.
     vexa::Value* writableValueOf(const wchar_t* column);
+    // The 2D box of the current row's geometry (the table's geometry column,
+    // which column names); empty when the table has none or it is null.
+    BBox<2, double> geometryBox(const wchar_t* column) const;
+    // Stores the geometry of a WKT text as VGF in column; false when the text
+    // is no geometry or the value cannot be set.
+    bool setGeometryFromText(const wchar_t* column, const wchar_t* wkt);
 
 private:
     std::shared_ptr<Database> m_database;
