@@ -16,8 +16,8 @@ namespace Grafo::Graphics {
 //   description <text to the end of the line>
 //   level <feature level>            type <fragment type>
 //   in <name> <type code>            out <name> <type code>
-//   command <Word> ["argument" ...]  (arguments in double quotes, \" and \\
-//                                     escape; at most six)
+//   command <Word> ["argument" ...]  (arguments in double quotes, in which
+//                                     \" and \\ escape; at most six)
 //   end
 //
 // The file is read at the first LoadFragment; a malformed file is reported

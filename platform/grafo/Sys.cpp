@@ -8,7 +8,7 @@
 #include "GLRuntime.h"
 #include "IImageHandler.h"
 #include "ObjModel.h"
-#include "RastixImageHandler.h"
+#include "NullImageHandler.h"
 #include "TextureCache.h"
 
 namespace Grafo::Devices {
@@ -18,7 +18,7 @@ namespace {
 struct Services {
     std::mutex mutex;
     std::unique_ptr<::Grafo::Devices::FileHandler> files{new ::Grafo::Devices::FileHandler};
-    std::unique_ptr<IImageHandler> images{new RastixImageHandler(true)};
+    std::unique_ptr<IImageHandler> images{new NullImageHandler};
 };
 
 Services& The()
@@ -76,7 +76,7 @@ void Sys::ImageHandler(IImageHandler* handler)
 {
     Services& s = The();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.images.reset(handler ? handler : new RastixImageHandler(true));
+    s.images.reset(handler ? handler : new NullImageHandler);
 }
 
 } // namespace Grafo::Devices

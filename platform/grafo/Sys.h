@@ -31,7 +31,7 @@ public:
     static void FileHandler(::Grafo::Devices::FileHandler* handler);
     static IImageHandler& ImageHandler();
     // Installs an image handler (owned by the layer from then on); null
-    // restores the default RastixImageHandler.
+    // restores the default NullImageHandler, which refuses every image.
     static void ImageHandler(IImageHandler* handler);
 };
 

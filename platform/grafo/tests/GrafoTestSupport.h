@@ -17,8 +17,12 @@
 
 #include <cstring>
 
+#include "ADrawContext.h"
+#include "ASamplerState.h"
 #include "ATarget.h"
 #include "ContextLock.h"
+#include "DepthStencilStates.h"
+#include "RasterizerStates.h"
 #include "AVirtualDevice.h"
 #include "GLProgram.h"
 #include "Sys.h"
@@ -111,6 +115,49 @@ inline AutoPtr<GLProgram> SolidProgram()
     AutoPtr<GLProgram> p = GLProgram::Create(SolidVertexShader(), SolidFragmentShader(), error);
     EXPECT_TRUE(p) << error;
     return p;
+}
+
+// Copies the texture 1:1 into the target (point sampling, texel centres).
+inline AutoPtr<GLProgram> CopyProgram()
+{
+    std::string error;
+    AutoPtr<GLProgram> p = GLProgram::Create(R"(
+layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
+layout(location = GRAFO_LOC_TEXCOORD0) in vec2 aTex;
+out vec2 vTex;
+void main() { vTex = aTex; gl_Position = grafoClip(vec4(aPosition, 1.0)); }
+)", R"(
+uniform sampler2D uTexture;
+in vec2 vTex;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = texture(uTexture, vTex); }
+)", error);
+    EXPECT_TRUE(p) << error;
+    return p;
+}
+
+inline Frame SampleIntoTarget(IBaseRaster* texture, uint32_t width, uint32_t height)
+{
+    AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(width, height, FORMAT_RGBA8);
+    AutoPtr<GLProgram> program = CopyProgram();
+    if (!target || !program)
+        return Frame();
+    {
+        ContextLock lock;
+        Device()->SetRenderTarget(target.get(), nullptr);
+        Device()->Clear(CLEAR_TARGET, Grafo::vec4<float>(0, 0, 0, 0), 1, 0);
+        Device()->SetRasterizerState(AutoPtr<FillNoCull>(new FillNoCull).get());
+        Device()->SetDepthStencilState(AutoPtr<ZOff>(new ZOff).get());
+        program->Use();
+        program->SetInt("uTexture", 0);
+        Device()->SetTexture(0, texture);
+        AutoPtr<ASamplerState> sampler = ASamplerState::PointClamp();
+        Device()->SetSamplerState(0, sampler.get());
+        ADrawContext context(Device());
+        Sys::Drawing::ScreenQuad(&context);
+        Device()->SetSamplerState(0, nullptr);
+    }
+    return ReadFrame(target.get());
 }
 
 } // namespace grafotest

@@ -6,7 +6,7 @@
 
 #include "FileHandler.h"
 #include "IImageHandler.h"
-#include "RastixImageHandler.h"
+#include "NullImageHandler.h"
 #include "TextureCache.h"
 
 using namespace grafotest;
@@ -83,39 +83,18 @@ TEST(GrafoSys, TheTextureCacheLoadsThroughTheInstalledImageHandler)
     ASSERT_TRUE(t);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(t->Width(), 1u);
-    EXPECT_NE(dynamic_cast<RastixImageHandler*>(&Sys::ImageHandler()), nullptr) << "null restores the default";
+    EXPECT_NE(dynamic_cast<NullImageHandler*>(&Sys::ImageHandler()), nullptr) << "null restores the default";
     Device()->Textures().Drop(dir.wfile("any.xyz"));
 }
 
-TEST(GrafoSys, ImageHandlerReportsSizesAndFormats)
+TEST(GrafoSys, WithoutAnInstalledHandlerImagesFailWithAReason)
 {
-    TempDir dir;
-    QImage q(5, 3, QImage::Format_RGBA8888);
-    q.fill(Qt::red);
-    ASSERT_TRUE(q.save(QString::fromStdString(dir.path() + "/p.png")));
-    RastixImageHandler handler(false);
-    uint32_t w = 0, h = 0;
-    ASSERT_TRUE(handler.GetImageSize(dir.wfile("p.png"), w, h));
-    EXPECT_EQ(w, 5u);
-    EXPECT_EQ(h, 3u);
-    EXPECT_EQ(handler.GetActualFormat(dir.wfile("p.png")), FORMAT_RGBA8);
-
-    ImageData d;
-    d.width = 4;
-    d.height = 2;
-    d.format = FORMAT_BGRA8;
-    d.mipLevels = 2;
-    d.bytes.assign(d.ExpectedBytes(), 7);
+    ImageData image;
     std::wstring error;
-    ASSERT_TRUE(handler.SaveImage(d, dir.wfile("s.dds"), error));
-    ASSERT_TRUE(handler.GetImageSize(dir.wfile("s.dds"), w, h));
-    EXPECT_EQ(w, 4u);
-    EXPECT_EQ(h, 2u);
-    EXPECT_EQ(handler.GetActualFormat(dir.wfile("s.dds")), FORMAT_BGRA8);
-    ImageData back;
-    ASSERT_TRUE(handler.LoadImage(dir.wfile("s.dds"), back, error));
-    EXPECT_EQ(back.mipLevels, 2u);
-    EXPECT_EQ(back.bytes, d.bytes);
-    EXPECT_FALSE(handler.LoadImage(dir.wfile("none.png"), back, error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Sys::ImageHandler().LoadImage(L"/any/picture.png", image, error));
+    EXPECT_NE(error.find(L"No image handler"), std::wstring::npos);
+    EXPECT_NE(error.find(L"/any/picture.png"), std::wstring::npos);
+    uint32_t w = 1, h = 1;
+    EXPECT_FALSE(Sys::ImageHandler().GetImageSize(L"/any/picture.png", w, h));
+    EXPECT_EQ(Sys::ImageHandler().GetActualFormat(L"/any/picture.png"), FORMAT_UNKNOWN);
 }

@@ -20,8 +20,6 @@
 
 namespace Grafo::Devices {
 
-IImageHandler::~IImageHandler() = default;
-
 namespace {
 
 constexpr size_t DDSHeaderBytes = 128;

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "IImageHandler.h"
-#include "grafo_export.h"
+#include "graforastix_export.h"
 
 namespace Grafo::Devices {
 
@@ -11,7 +11,7 @@ namespace Grafo::Devices {
 // BGRA, DXT1, DXT5) through the project's DDS code, every other format Qt
 // reads (PNG, JPEG, BMP, ...) through QImage, as RGBA. One lock serialises
 // the loads and saves of a handler.
-class GRAFO_EXPORT RastixImageHandler : public IImageHandler {
+class GRAFORASTIX_EXPORT RastixImageHandler : public IImageHandler {
 public:
     // With warnOnFailure, failed loads also go to the error handler.
     explicit RastixImageHandler(bool warnOnFailure = true);

@@ -1,0 +1,58 @@
+# The check that each library includes only headers of libraries it links
+# (directly, or through their public links): the include graph follows the link
+# graph, which is the layering.
+
+# plenvia_add_layering_test()
+# Call once, after every library is defined. Writes each shared library's
+# sources and links into layering.cmake in the build folder and registers the
+# CTest test "Layering", which runs cmake/CheckLayering.cmake over it.
+function(plenvia_add_layering_test)
+  if(NOT PLENVIA_BUILD_TESTS)
+    return()
+  endif()
+  set(libs)
+  set(queue ${CMAKE_SOURCE_DIR})
+  while(queue)
+    list(POP_FRONT queue dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND queue ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "SHARED_LIBRARY")
+        list(APPEND libs ${target})
+      endif()
+    endforeach()
+  endwhile()
+
+  set(content "set(LIBS \"${libs}\")\n")
+  foreach(lib ${libs})
+    get_target_property(dir ${lib} SOURCE_DIR)
+    get_target_property(sources ${lib} SOURCES)
+    set(files)
+    foreach(source ${sources})
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${dir}/${source})
+      endif()
+      # Generated sources (resources, artwork) are not the library's code.
+      if(source MATCHES "\\.(h|cpp)$" AND NOT source MATCHES "^${CMAKE_BINARY_DIR}/")
+        list(APPEND files ${source})
+      endif()
+    endforeach()
+    foreach(kind LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(linked ${lib} ${kind})
+      set(ours)
+      foreach(item ${linked})
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+        if(item IN_LIST libs)
+          list(APPEND ours ${item})
+        endif()
+      endforeach()
+      string(APPEND content "set(${kind}_${lib} \"${ours}\")\n")
+    endforeach()
+    string(APPEND content "set(FILES_${lib} \"${files}\")\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/layering.cmake "${content}")
+  add_test(NAME Layering COMMAND ${CMAKE_COMMAND}
+    -DLAYERING=${CMAKE_BINARY_DIR}/layering.cmake -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayering.cmake)
+endfunction()

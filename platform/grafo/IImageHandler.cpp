@@ -1,0 +1,7 @@
+#include "IImageHandler.h"
+
+namespace Grafo::Devices {
+
+IImageHandler::~IImageHandler() = default;
+
+} // namespace Grafo::Devices
