@@ -14,7 +14,7 @@
 #include "IBaseRaster.h"
 #include "ObjModel.h"
 #include "RasterizerStates.h"
-#include "TextureCache.h"
+#include "GrafoTextureCache.h"
 
 namespace Grafo::Devices {
 

@@ -5,7 +5,7 @@
 #include "QueryCache.h"
 #include "SamplerStateCache.h"
 #include "TargetCache.h"
-#include "TextureCache.h"
+#include "GrafoTextureCache.h"
 #include "grafo_export.h"
 
 namespace Grafo::Devices {

@@ -9,7 +9,7 @@
 #include "IImageHandler.h"
 #include "ObjModel.h"
 #include "NullImageHandler.h"
-#include "TextureCache.h"
+#include "GrafoTextureCache.h"
 
 namespace Grafo::Devices {
 

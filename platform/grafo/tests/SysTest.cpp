@@ -7,7 +7,7 @@
 #include "FileHandler.h"
 #include "IImageHandler.h"
 #include "NullImageHandler.h"
-#include "TextureCache.h"
+#include "GrafoTextureCache.h"
 
 using namespace grafotest;
 using Grafo::Objects::Intern;

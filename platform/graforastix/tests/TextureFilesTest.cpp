@@ -12,7 +12,7 @@
 #include "IImage.h"
 #include "ImageUtil.h"
 #include "RastixImageHandler.h"
-#include "TextureCache.h"
+#include "GrafoTextureCache.h"
 
 using namespace grafotest;
 using Grafo::vec4;

@@ -16,6 +16,8 @@ namespace Grafo::Devices {
 // by a caller can be registered under a name. Thread-safe; loading happens
 // outside the cache's lock, so two threads asking for one new name may both
 // load it and the first one stored wins.
+// (The file is named for the layer: pvcitymodelbase has a TextureCache.h of
+// its own, and the libraries above use both.)
 class GRAFO_EXPORT TextureCache {
 public:
     // Null (with a warning) when the name cannot be found or loaded.

@@ -1,4 +1,4 @@
-#include "TextureCache.h"
+#include "GrafoTextureCache.h"
 
 #include "FileHandler.h"
 #include "IImageHandler.h"
