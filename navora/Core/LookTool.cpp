@@ -1,0 +1,67 @@
+#include "LookTool.h"
+
+#include "CameraOperations.h"
+
+namespace Navora {
+
+namespace {
+constexpr int kLookOperation = 2;
+}
+
+LookTool::LookTool()
+{
+    cursor = CursorLook;
+}
+
+LookTool::~LookTool() = default;
+
+bool LookTool::OnLeftButtonDown(int x, int y)
+{
+    if (Tool::OnLeftButtonDown(x, y))
+        return true;
+    if (!cameraOperations || !renderer)
+        return false;
+    active = true;
+    ApplicationParameters* p = cameraOperations->GetApplicationParameters();
+    savedInvertLookVertical = p->lookInvert;
+    p->lookInvert = invertVertical;
+    savedPreserveSceneUp = p->orbitKeepUp;
+    p->orbitKeepUp = levelUp;
+    cameraOperations->BeginOperation(kLookOperation, x, FlipY(y));
+    RecordRewind();
+    return true;
+}
+
+bool LookTool::OnMouseMove(int x, int y)
+{
+    if (Tool::OnMouseMove(x, y))
+        return true;
+    if (!active || !cameraOperations)
+        return false;
+    cameraOperations->MoveOperation(x, FlipY(y), kLookOperation);
+    return true;
+}
+
+bool LookTool::OnLeftButtonUp(int x, int y)
+{
+    if (Tool::OnLeftButtonUp(x, y))
+        return true;
+    if (!active || !cameraOperations)
+        return false;
+    active = false;
+    cameraOperations->EndOperation(kLookOperation);
+    CommitRewind();
+    ApplicationParameters* p = cameraOperations->GetApplicationParameters();
+    p->lookInvert = savedInvertLookVertical;
+    p->orbitKeepUp = savedPreserveSceneUp;
+    return true;
+}
+
+void LookTool::Render()
+{
+    Tool::Render();
+    if (active)
+        OfferRewind();
+}
+
+} // namespace Navora
