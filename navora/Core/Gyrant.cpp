@@ -6,6 +6,7 @@
 #include "GyrantObserver.h"
 #include "NavoraMath.h"
 #include "Renderer.h"
+#include "RewindHistory.h"
 #include "ShotParameters.h"
 
 #include <algorithm>
@@ -1457,12 +1458,20 @@ bool Gyrant::OnRightMouseUp(int, int)
 
 void Gyrant::BeginCameraChange()
 {
-    // The rewind history records the camera here once the wheel's history
-    // is attached; the bracket itself is what subclasses and tests observe.
+    if (!rewindHistory || !cameraOperations)
+        return;
+    CameraParameters camera = cameraOperations->GetCurrentCamera();
+    cameraOperations->QueryCameraParameters(camera);
+    rewindHistory->Record(camera);
 }
 
 void Gyrant::EndCameraChange()
 {
+    if (!rewindHistory || !cameraOperations)
+        return;
+    CameraParameters camera = cameraOperations->GetCurrentCamera();
+    cameraOperations->QueryCameraParameters(camera);
+    rewindHistory->CommitCamera(camera);
 }
 
 } // namespace Navora

@@ -3,6 +3,7 @@
 #include "CameraOperations.h"
 #include "DynamicIcon2D.h"
 #include "ResourceIcon2D.h"
+#include "RewindHistory.h"
 #include "Sequence.h"
 #include "ShotEditor.h"
 #include "Story.h"
@@ -479,7 +480,16 @@ void Storyboard::DestroyCached(std::map<const void*, DynamicIcon2D*>& cache, con
         renderer->DestroyIcon(icon);
 }
 
-void Storyboard::RecordRewindStart(const CameraParameters&) {}
-void Storyboard::CommitRewindStep(const CameraParameters&) {}
+void Storyboard::RecordRewindStart(const CameraParameters& camera)
+{
+    if (rewindHistory)
+        rewindHistory->Record(camera);
+}
+
+void Storyboard::CommitRewindStep(const CameraParameters& camera)
+{
+    if (rewindHistory)
+        rewindHistory->CommitCamera(camera);
+}
 
 } // namespace Navora
