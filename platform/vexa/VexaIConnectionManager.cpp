@@ -3,6 +3,7 @@
 #include "VexaException.h"
 #include "data/ProviderTable.h"
 #include "data/UnavailableConnection.h"
+#include "odbc/OdbcConnection.h"
 #include "ogr/OgrConnection.h"
 #include "sqlite/SqliteConnection.h"
 
@@ -21,6 +22,8 @@ VexaIConnection* VexaIConnectionManager::CreateConnection(wchar_t const* provide
         return vexasqlite::SqliteConnection::Create();
     case vexadata::ProviderKind::Ogr:
         return vexaogr::OgrConnection::Create(p->name);
+    case vexadata::ProviderKind::Odbc:
+        return vexaodbc::OdbcConnection::Create();
     case vexadata::ProviderKind::Unavailable:
         break;
     }

@@ -13,7 +13,7 @@ ProviderEntry const kProviders[] = {
     {L"Tesmo.PostgreSQL", L"PostgreSQL", L"PostgreSQL databases, read through GDAL/OGR.", ProviderKind::Ogr},
     {L"Tesmo.PostGIS", L"PostGIS", L"PostGIS databases, read through GDAL/OGR.", ProviderKind::Ogr},
     {L"Tesmo.MySQL", L"MySQL", L"MySQL databases, read through GDAL/OGR.", ProviderKind::Ogr},
-    {L"Tesmo.ODBC", L"ODBC", L"ODBC data sources, read through GDAL/OGR.", ProviderKind::Ogr},
+    {L"Tesmo.ODBC", L"ODBC", L"ODBC data sources, read through the unixODBC driver manager.", ProviderKind::Odbc},
     {L"Tesmo.OGR", L"OGR", L"Any vector file GDAL/OGR reads (GeoPackage, GML, ...).", ProviderKind::Ogr},
     {L"Velmora.DesignService", L"Drawings", L"DWG drawings (no reader on this system).", ProviderKind::Unavailable},
     {L"Velmora.Oracle", L"Oracle", L"Oracle databases (no client on this system).", ProviderKind::Unavailable},

@@ -6,7 +6,7 @@ class VexaIConnection;
 
 namespace vexadata {
 
-enum class ProviderKind { Sqlite, Ogr, Unavailable };
+enum class ProviderKind { Sqlite, Ogr, Odbc, Unavailable };
 
 struct ProviderEntry {
     wchar_t const* name;

@@ -52,7 +52,7 @@ std::string PgValue(std::wstring const& v)
     return out + "'";
 }
 
-// A value inside GDAL's comma-separated MySQL and ODBC texts, which have no
+// A value inside GDAL's comma-separated MySQL text, which has no
 // escapes: refused when it holds a separator.
 std::string PlainValue(std::wstring const& v, wchar_t const* what, wchar_t const* forbidden)
 {
@@ -143,16 +143,6 @@ void OgrConnection::Target(std::string& target, std::vector<std::string>& driver
         if (!get(L"Password").empty())
             target += ",password=" + PlainValue(get(L"Password"), L"password", L",=");
         drivers = {"MySQL"};
-    } else if (m_provider == L"Tesmo.ODBC") {
-        std::string login;
-        if (!get(L"Username").empty()) {
-            login = PlainValue(get(L"Username"), L"user name", L"/@");
-            if (!get(L"Password").empty())
-                login += "/" + PlainValue(get(L"Password"), L"password", L"@");
-            login += "@";
-        }
-        target = "ODBC:" + login + PlainValue(need(L"DataSourceName"), L"data source name", L"@");
-        drivers = {"ODBC"};
     } else {
         throw VexaException::Create((L"The provider '" + m_provider + L"' is not served over GDAL.").c_str());
     }

@@ -17,7 +17,6 @@ namespace vexaogr {
 //   Tesmo.PostgreSQL, Tesmo.PostGIS
 //                     Service="host[:port]";DataStore="db";Username=..;Password=..
 //   Tesmo.MySQL       the same keys
-//   Tesmo.ODBC        DataSourceName="<DSN>";Username=..;Password=..
 // Every feature class is a layer: identity "FID" (or the layer's FID column),
 // its fields and geometry fields. Filters are evaluated here (with the
 // layer's box filter first where the filter is spatial). Passwords never

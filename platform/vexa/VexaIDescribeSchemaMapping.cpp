@@ -1,0 +1,3 @@
+#include "VexaIDescribeSchemaMapping.h"
+
+VexaIDescribeSchemaMapping::~VexaIDescribeSchemaMapping() = default;

@@ -1,0 +1,3 @@
+#include "VexaOdbcOvPropertyDefinition.h"
+
+VexaOdbcOvPropertyDefinition::~VexaOdbcOvPropertyDefinition() = default;

@@ -1,0 +1,21 @@
+#include "OdbcCommands.h"
+
+#include "OdbcDescribeSchema.h"
+#include "OdbcDescribeSchemaMapping.h"
+#include "OdbcGetSpatialContexts.h"
+#include "OdbcSelect.h"
+
+namespace vexaodbc {
+
+VexaICommand* CreateOdbcCommand(OdbcConnection* conn, int type)
+{
+    switch (type) {
+    case 0: return new OdbcSelect(conn);
+    case 4: return new OdbcDescribeSchema(conn);
+    case 5: return new OdbcDescribeSchemaMapping(conn);
+    case 11: return new OdbcGetSpatialContexts(conn);
+    default: return nullptr;
+    }
+}
+
+}  // namespace vexaodbc

@@ -1,0 +1,13 @@
+#pragma once
+
+class VexaICommand;
+
+namespace vexaodbc {
+
+class OdbcConnection;
+
+// Select (0), describe schema (4), describe schema mapping (5) and spatial
+// contexts (11); null for other types.
+VexaICommand* CreateOdbcCommand(OdbcConnection* conn, int type);
+
+}  // namespace vexaodbc
