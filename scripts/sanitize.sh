@@ -7,7 +7,7 @@
 #    instead of passing unnoticed;
 #  - ThreadSanitizer runs the tests of the code that shares data between
 #    threads (worker pool, tile locks, texture cache, atlas replacer,
-#    connection pools, caches, progress, registries).
+#    connection pools, caches, progress, registries, the graphics device).
 # Only the test programs that are run are built; ccache keeps warm builds
 # short. Expects the packages of scripts/setup.sh.
 set -euo pipefail
@@ -45,7 +45,7 @@ asan_done=$(date +%s)
 
 tsan=$base/build-tsan
 configure "$tsan" "thread"
-cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests -- -j"$jobs"
+cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests grafo_tests -- -j"$jobs"
 # OpenMP's runtime is not built with ThreadSanitizer, so its hand-offs
 # between pool threads look like races: OpenMP loops run on the calling
 # thread here. Reports inside other outside libraries are suppressed by
@@ -55,6 +55,10 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 run "$tsan" pvcitymodelbase_tests 'WorkerPool*:TileLocker*:TextureCacheTest*:AtlasReplacer*'
 run "$tsan" vexawrap_tests 'DbPoolTest*:VexaPool*'
 run "$tsan" pvcore_tests 'TfCache*:SRS*:Progress*:Registry*:SffCompression*:BvhTraversal*'
+# The graphics device's threads, on Mesa's software renderer under Xvfb.
+echo "sanitize: grafo_tests --gtest_filter=GrafoDeviceThreads*:GrafoSceneThreads*"
+(cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/grafo_tests \
+  --gtest_filter='GrafoDeviceThreads*:GrafoSceneThreads*' --gtest_brief=1)
 unset TSAN_OPTIONS OMP_NUM_THREADS
 
 end=$(date +%s)

@@ -179,8 +179,15 @@ AutoPtr<ATarget> AVirtualDevice::CreateOffscreenTarget(uint32_t width, uint32_t 
     return CreateOffscreenTarget(width, height, format, samples, quality);
 }
 
+int AVirtualDevice::RenderTargetCount() const
+{
+    ContextLock lock;
+    return int(m_colourTargets.size());
+}
+
 ATarget* AVirtualDevice::RenderTarget(int i) const
 {
+    ContextLock lock;
     return i >= 0 && i < int(m_colourTargets.size()) ? m_colourTargets[i].get() : nullptr;
 }
 
@@ -257,8 +264,15 @@ void AVirtualDevice::SetViewport(int x, int y, int width, int height)
     GL().Scissor(x, y, width, height);
 }
 
+ATarget* AVirtualDevice::DepthStencilTarget() const
+{
+    ContextLock lock;
+    return m_depthTarget.get();
+}
+
 void AVirtualDevice::GetViewport(int& x, int& y, int& width, int& height) const
 {
+    ContextLock lock;
     x = m_viewport[0];
     y = m_viewport[1];
     width = m_viewport[2];
@@ -392,14 +406,15 @@ void AVirtualDevice::EndFrame()
 
 void AVirtualDevice::BeginDrawing()
 {
+    ContextLock lock;
     ++m_drawingDepth;
 }
 
 void AVirtualDevice::EndDrawing()
 {
+    ContextLock lock;
     if (m_drawingDepth > 0)
         --m_drawingDepth;
-    ContextLock lock;
     GL().Flush();
 }
 
@@ -488,14 +503,34 @@ void AVirtualDevice::PopDepthStencilState(int flags)
     popState(m_depthStencilStack, [this, flags](ADepthStencilState* s) { SetDepthStencilState(s, flags); });
 }
 
+ABlendState* AVirtualDevice::BlendState() const
+{
+    ContextLock lock;
+    return m_blend.get();
+}
+
+ARasterizerState* AVirtualDevice::RasterizerState() const
+{
+    ContextLock lock;
+    return m_rasterizer.get();
+}
+
+ADepthStencilState* AVirtualDevice::DepthStencilState() const
+{
+    ContextLock lock;
+    return m_depthStencil.get();
+}
+
 AutoPtr<ARenderState> AVirtualDevice::AcquireRenderState(const Objects::Name* name) const
 {
+    ContextLock lock;
     auto it = m_namedStates.find(name);
     return it == m_namedStates.end() ? AutoPtr<ARenderState>() : it->second;
 }
 
 std::vector<const Objects::Name*> AVirtualDevice::RenderStateNames() const
 {
+    ContextLock lock;
     std::vector<const Objects::Name*> names;
     for (const auto& s : m_namedStates)
         names.push_back(s.first);
@@ -517,6 +552,7 @@ void AVirtualDevice::SetTexture(int unit, IBaseRaster* raster)
 
 void AVirtualDevice::SetSamplerState(int unit, ASamplerState* sampler)
 {
+    ContextLock lock;
     if (sampler)
         sampler->Bind(unit);
     else

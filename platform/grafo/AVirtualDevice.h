@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,8 +29,8 @@ enum _EClearFlags : int { CLEAR_TARGET = 1, CLEAR_DEPTH = 2, CLEAR_STENCIL = 4 }
 
 // The one device of the process over the one OpenGL context (Sys makes it).
 //
-// Every operation takes the ContextLock itself, so it may be called on any
-// thread; a caller that draws takes the lock around its whole pass so that
+// Every operation takes the ContextLock itself (the frame and scene counters
+// are atomic instead), so it may be called on any thread; a caller that draws takes the lock around its whole pass so that
 // the state it set up stays its own.
 //
 // Render states: the device knows the named states (BlendOff, FillCullBack,
@@ -66,9 +67,9 @@ public:
     // target (may be null).
     void SetRenderTargets(int count, ATarget* const* colour, ATarget* depth);
     void SetRenderTarget(ATarget* colour, ATarget* depth) { SetRenderTargets(colour ? 1 : 0, &colour, depth); }
-    int RenderTargetCount() const { return int(m_colourTargets.size()); }
+    int RenderTargetCount() const;
     ATarget* RenderTarget(int i) const;
-    ATarget* DepthStencilTarget() const { return m_depthTarget.get(); }
+    ATarget* DepthStencilTarget() const;
 
     // Pixels from the top-left corner of the targets.
     void SetViewport(int x, int y, int width, int height);
@@ -93,16 +94,16 @@ public:
     void BeginScene();
     void EndScene();
     // Increased by every BeginScene.
-    uint64_t SceneStamp() const { return m_sceneStamp; }
-    uint64_t FrameNumber() const { return m_frame; }
+    uint64_t SceneStamp() const { return m_sceneStamp.load(); }
+    uint64_t FrameNumber() const { return m_frame.load(); }
 
     // --- Render states
     void SetBlendState(ABlendState* state, int flags = 0);
     void SetRasterizerState(ARasterizerState* state, int flags = 0);
     void SetDepthStencilState(ADepthStencilState* state, int flags = 0);
-    ABlendState* BlendState() const { return m_blend.get(); }
-    ARasterizerState* RasterizerState() const { return m_rasterizer.get(); }
-    ADepthStencilState* DepthStencilState() const { return m_depthStencil.get(); }
+    ABlendState* BlendState() const;
+    ARasterizerState* RasterizerState() const;
+    ADepthStencilState* DepthStencilState() const;
     void PushBlendState();
     void PushRasterizerState();
     void PushDepthStencilState();
@@ -157,8 +158,9 @@ private:
     std::vector<Objects::AutoPtr<ARasterizerState>> m_rasterizerStack;
     std::vector<Objects::AutoPtr<ADepthStencilState>> m_depthStencilStack;
 
-    uint64_t m_sceneStamp = 0;
-    uint64_t m_frame = 0;
+    // Counters, read without the lock.
+    std::atomic<uint64_t> m_sceneStamp{0};
+    std::atomic<uint64_t> m_frame{0};
     int m_drawingDepth = 0;
 };
 
