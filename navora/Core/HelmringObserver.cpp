@@ -1,0 +1,7 @@
+#include "HelmringObserver.h"
+
+namespace Navora {
+
+HelmringObserver::~HelmringObserver() = default;
+
+} // namespace Navora
