@@ -17,6 +17,9 @@ public:
     static const wchar_t* ClassName() { return L"City"; }
     static const wchar_t* _Geometry() { return L"Geometry"; }
     static const wchar_t* _CoordSysWkt() { return L"CoordSysWkt"; }
+    // The system the user works in, apart from the model's own system
+    // (CoordSysWkt, which the model's geometry is stored in).
+    static const wchar_t* _UserCoordSysWkt() { return L"UserCoordSysWkt"; }
     static const wchar_t* _LengthUnit() { return L"LengthUnit"; }
     static const wchar_t* _GenerateDateTime() { return L"GenerateDateTime"; }
     static const wchar_t* _SkyType() { return L"SkyType"; }

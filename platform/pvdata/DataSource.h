@@ -31,7 +31,6 @@ public:
     static const wchar_t* _SourceCS() { return L"SourceCS"; }
     static const wchar_t* _PosCS() { return L"PosCS"; }
     static const wchar_t* _AnchorType() { return L"AnchorType"; }
-    static const wchar_t* _Rotation() { return L"Rotation"; }
     static const wchar_t* _RenderPriority() { return L"RenderPriority"; }
     static const wchar_t* _Visibility() { return L"Visibility"; }
     static const wchar_t* _Link() { return L"Link"; }
@@ -75,8 +74,11 @@ public:
     bool isScalingXNull() const { return isNull(L"ScalingX"); }
     bool isScalingYNull() const { return isNull(L"ScalingY"); }
     bool isScalingZNull() const { return isNull(L"ScalingZ"); }
-    double getRotation() const { return getDoubleValue(_Rotation()); }
-    bool setRotation(double r) { return setValue(_Rotation(), r); }
+    // Rotation about x, y and z: three components, each may be null.
+    bool setRotation(double x, double y, double z) { return setTriple(L"Rotation", x, y, z); }
+    double getRotationX() const { return getDoubleValue(L"RotationX"); }
+    double getRotationY() const { return getDoubleValue(L"RotationY"); }
+    double getRotationZ() const { return getDoubleValue(L"RotationZ"); }
     int getRenderPriority() const { return static_cast<int>(getInt(_RenderPriority())); }
     bool setRenderPriority(int p) { return setValue(_RenderPriority(), p); }
     bool getVisibility() const { return getBooleanValue(_Visibility()); }

@@ -1,0 +1,233 @@
+#include "CoreApplication.h"
+
+#include "CoreCityModel.h"
+#include "DataProviderRegistry.h"
+#include "NewCityModelConfig.h"
+
+#include "File.h"
+#include "Log.h"
+#include "StringConvert.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace zyl {
+namespace api {
+
+namespace {
+
+CoreApplication* g_instance = nullptr;
+
+std::wstring WithSlash(const wchar_t* folder)
+{
+    std::wstring text = folder;
+    if (text.empty() || text.back() != L'/')
+        text += L'/';
+    return text;
+}
+
+} // namespace
+
+CoreApplication* CoreApplication::Instance() { return g_instance; }
+
+CoreApplication::CoreApplication()
+    : m_userDataFolder(L"<undefined user data folder>"),
+      m_resourceDataFolder(L"<undefined resource data folder>"),
+      m_assetsDataFolder(L"<undefined assets data folder>"),
+      m_registry(std::make_unique<DataProviderRegistry>())
+{
+    g_instance = this;
+}
+
+CoreApplication::~CoreApplication()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+const DataProviderRegistry& CoreApplication::getDataProviderRegistry() const { return *m_registry; }
+
+bool CoreApplication::initialize()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (isInitialized())
+        return false;
+    m_initialized = true;
+    return true;
+}
+
+bool CoreApplication::isInitialized() const { return m_initialized; }
+
+bool CoreApplication::getUserDataFolder(IEnumerate<const wchar_t*>& sink) const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    sink(m_userDataFolder.c_str());
+    return !m_userDataFolder.empty();
+}
+
+bool CoreApplication::setUserDataFolder(const wchar_t* folder)
+{
+    if (!folder || !*folder) {
+        ZYL_LOG_ERROR(L"no empty user data folder allowed");
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_userDataFolder = WithSlash(folder);
+    if (File::IsDir(m_userDataFolder))
+        return true;
+    ZYL_LOG_ERROR(L"user data folder does not exists: " << m_userDataFolder);
+    return false;
+}
+
+bool CoreApplication::getResourceDataFolder(IEnumerate<const wchar_t*>& sink) const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    sink(m_resourceDataFolder.c_str());
+    return !m_resourceDataFolder.empty();
+}
+
+bool CoreApplication::setResourceDataFolder(const wchar_t* folder)
+{
+    if (!folder || !*folder) {
+        ZYL_LOG_ERROR(L"no empty resource data folder allowed");
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_resourceDataFolder = WithSlash(folder);
+    m_assetsDataFolder = m_resourceDataFolder + L"assets/";
+    if (!File::IsDir(m_resourceDataFolder)) {
+        ZYL_LOG_ERROR(L"resource data folder does not exists: " << m_resourceDataFolder);
+        return false;
+    }
+    if (!File::IsDir(m_assetsDataFolder)) {
+        ZYL_LOG_ERROR(L"assets data folder does not exists: " << m_assetsDataFolder);
+        return false;
+    }
+    return true;
+}
+
+bool CoreApplication::getAssetsDataFolder(IEnumerate<const wchar_t*>& sink) const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    sink(m_assetsDataFolder.c_str());
+    return !m_assetsDataFolder.empty();
+}
+
+CoreCityModel* CoreApplication::createCityModelInstance() const { return new CoreCityModel(); }
+
+std::wstring CoreApplication::ModelKey(const std::wstring& path)
+{
+    std::wstring generic = path;
+    std::replace(generic.begin(), generic.end(), L'\\', L'/');
+    std::error_code ec;
+    fs::path p(W2A_SLOW(generic));
+    fs::path absolute = fs::absolute(p, ec);
+    if (ec)
+        return generic;
+    fs::path canonical = fs::weakly_canonical(absolute, ec);
+    if (ec)
+        return A2W_SLOW(absolute.lexically_normal().generic_string());
+    return A2W_SLOW(canonical.generic_string());
+}
+
+std::shared_ptr<CoreCityModel> CoreApplication::liveModel(const std::wstring& key) const
+{
+    auto it = m_openModels.find(key);
+    return it == m_openModels.end() ? nullptr : it->second.lock();
+}
+
+std::shared_ptr<CoreCityModel> CoreApplication::openCityModel(const wchar_t* path, const wchar_t* extra)
+{
+    if (!path)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const std::wstring key = ModelKey(path);
+    if (auto open = liveModel(key))
+        return open;
+    std::shared_ptr<CoreCityModel> model(createCityModelInstance());
+    if (!model || !model->open(path, extra ? extra : L""))
+        return nullptr;
+    m_openModels[key] = model;
+    return model;
+}
+
+std::shared_ptr<CoreCityModel> CoreApplication::newCityModel(const NewCityModelConfig& config, const wchar_t* path,
+                                                             const wchar_t* extra)
+{
+    if (!path)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const std::wstring key = ModelKey(path);
+    if (liveModel(key))
+        return nullptr;
+    std::shared_ptr<CoreCityModel> model(createCityModelInstance());
+    if (!model || !model->create(config, path, extra ? extra : L""))
+        return nullptr;
+    m_openModels[key] = model;
+    return model;
+}
+
+void CoreApplication::getOpenCityModels(IEnumerate<std::shared_ptr<CoreCityModel>>& sink) const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (auto it = m_openModels.begin(); it != m_openModels.end();) {
+        std::shared_ptr<CoreCityModel> model = it->second.lock();
+        if (!model) {
+            it = m_openModels.erase(it);
+            continue;
+        }
+        if (!sink(model))
+            return;
+        ++it;
+    }
+}
+
+bool CoreApplication::isOpenCityModel(const wchar_t* path) const
+{
+    if (!path)
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return liveModel(ModelKey(path)) != nullptr;
+}
+
+bool CoreApplication::refuseOpen(const wchar_t* path, const wchar_t* message) const
+{
+    if (!isOpenCityModel(path))
+        return false;
+    ZYL_LOG_ERROR(message << path);
+    return true;
+}
+
+bool CoreApplication::deleteCityModel(const wchar_t* path) const
+{
+    if (!path)
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    refuseOpen(path, L"cannot delete an open model: ");
+    return false;
+}
+
+bool CoreApplication::moveCityModel(const wchar_t* from, const wchar_t* to) const
+{
+    if (!from || !to)
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    refuseOpen(from, L"cannot move an open model: ");
+    refuseOpen(to, L"cannot move to an open model: ");
+    return false;
+}
+
+bool CoreApplication::copyCityModel(const wchar_t* from, const wchar_t* to) const
+{
+    if (!from || !to)
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    refuseOpen(from, L"cannot copy an open model: ");
+    refuseOpen(to, L"cannot copy into an open model: ");
+    return false;
+}
+
+} // namespace api
+} // namespace zyl

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "pvcoreapi_export.h"
+
+#include "IEnumerate.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace zyl {
+namespace api {
+
+class CoreCityModel;
+class DataProviderRegistry;
+struct NewCityModelConfig;
+
+// The one process-wide object of the core API: the folders every city
+// model needs (user data, resource data, assets), the registry of data
+// providers, and the table of open models, so that a model file that is
+// already open is handed out again instead of being opened twice.
+//
+// Abstract: the framework's application derives from it, supplies the
+// active model and makes models of its own subclass through the factory
+// hook. Reached through Instance.
+//
+// Open models are keyed by the model file's canonical path (absolute, "."
+// and ".." resolved, symbolic links followed; backslashes read as
+// separators), so one file reached by differently spelled paths is one
+// model. The table never keeps a model alive.
+//
+// Locks: one recursive lock guards the folders, the table and the flag; it
+// is held while a model opens or is created (the model calls back for the
+// folders on the same thread). It is always taken before a model's own
+// lock.
+class PVCOREAPI_EXPORT CoreApplication {
+public:
+    // Null before the derived application exists and after it is gone.
+    static CoreApplication* Instance();
+
+    const DataProviderRegistry& getDataProviderRegistry() const;
+
+    // True the first time only.
+    virtual bool initialize();
+    virtual bool isInitialized() const;
+    virtual bool getUserDataFolder(IEnumerate<const wchar_t*>& sink) const;
+    // A trailing "/" is added when missing. False (ERROR logged) for an
+    // empty text, or when the folder does not exist; the text is kept then.
+    virtual bool setUserDataFolder(const wchar_t* folder);
+    virtual bool getResourceDataFolder(IEnumerate<const wchar_t*>& sink) const;
+    // Also sets the assets folder to the resource folder + "assets/". False
+    // when either folder does not exist; both texts are kept.
+    virtual bool setResourceDataFolder(const wchar_t* folder);
+    virtual bool getAssetsDataFolder(IEnumerate<const wchar_t*>& sink) const;
+
+    virtual std::shared_ptr<CoreCityModel> getActiveCityModel() const = 0;
+    // The open model of that file, or a newly opened one; empty on failure.
+    virtual std::shared_ptr<CoreCityModel> openCityModel(const wchar_t* path, const wchar_t* extra);
+    // A new model at path, opened; empty on failure and when the file is an
+    // open model.
+    virtual std::shared_ptr<CoreCityModel> newCityModel(const NewCityModelConfig& config, const wchar_t* path,
+                                                        const wchar_t* extra);
+    // Every live model in key order until the sink returns false; forgets
+    // the models that have closed.
+    virtual void getOpenCityModels(IEnumerate<std::shared_ptr<CoreCityModel>>& sink) const;
+    virtual bool isOpenCityModel(const wchar_t* path) const;
+    // These check only that no open model is involved and report false:
+    // they do not delete, move or copy model files.
+    virtual bool deleteCityModel(const wchar_t* path) const;
+    virtual bool moveCityModel(const wchar_t* from, const wchar_t* to) const;
+    virtual bool copyCityModel(const wchar_t* from, const wchar_t* to) const;
+
+    // The key under which a model path is kept: its canonical form.
+    static std::wstring ModelKey(const std::wstring& path);
+
+protected:
+    CoreApplication();
+    virtual ~CoreApplication();
+    CoreApplication(const CoreApplication&) = delete;
+    CoreApplication& operator=(const CoreApplication&) = delete;
+
+    // The factory hook: a new model object, owned by the caller. Runs with
+    // the lock held.
+    virtual CoreCityModel* createCityModelInstance() const;
+
+private:
+    // The live model under the key, or empty (the lock is held).
+    std::shared_ptr<CoreCityModel> liveModel(const std::wstring& key) const;
+    bool refuseOpen(const wchar_t* path, const wchar_t* message) const;
+
+    std::wstring m_userDataFolder;
+    std::wstring m_resourceDataFolder;
+    std::wstring m_assetsDataFolder;
+    mutable std::map<std::wstring, std::weak_ptr<CoreCityModel>> m_openModels;
+    std::unique_ptr<DataProviderRegistry> m_registry;
+    mutable std::recursive_mutex m_lock;
+    bool m_initialized = false;
+};
+
+} // namespace api
+} // namespace zyl

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "pvcoreapi_export.h"
+
+#include "BBox.h"
+#include "IEnumerate.h"
+#include "IEnumeration.h"
+#include "Vec.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zyl {
+
+class Database;
+class PropertyBag;
+class SRSCoordSys;
+
+namespace api {
+
+class CoreCityModel;
+class DataImporter;
+
+// One source of data for one feature class of a city model, stored in the
+// model as one data-source record (zyl::DataSource). Every feature an
+// import writes carries the configuration's GUID as its data-source id;
+// that is how the configuration finds its features again.
+//
+// A struct: providers, importers, the user interface and scripts read and
+// write the fields directly. Five kinds derive from it, each with its
+// provider key, its settings (stored as property-bag text in the record's
+// Config), its candidate target classes and its importer. Held by shared
+// pointers made for the concrete kind (no virtual destructor). One thread
+// uses a configuration at a time.
+//
+// Passwords: the record's connection string carries
+// DataSource::CONNECTION_PASSWORD_SENTINEL in place of a password. The full
+// string lives only in this process's credential cache, keyed by the
+// configuration's GUID together with the connection string without its
+// password, so two configurations never share an entry.
+struct PVCOREAPI_EXPORT DataImportConfig {
+    enum AnchorType : int32_t { LocalOrigin = 0, Center2D = 1, Center3D = 2, LowerLeftFront = 3 };
+
+    explicit DataImportConfig(const CoreCityModel* model);
+    DataImportConfig(const DataImportConfig&) = default;
+    DataImportConfig& operator=(const DataImportConfig&) = default;
+
+    // An empty configuration of the kind whose provider key equals the
+    // text exactly ("ZYL_VEXA_CFG", "ZYL_YBX_CFG", "ZYL_LANDXML_CFG",
+    // "ZYL_RASTER_CFG", "ZYL_ZYLIC_CFG" once each kind is built); empty
+    // for any other text. Kinds outside this library join through
+    // RegisterKind.
+    static std::shared_ptr<DataImportConfig> Create(const CoreCityModel* model, const wchar_t* providerKey);
+    using Factory = std::shared_ptr<DataImportConfig> (*)(const CoreCityModel* model);
+    // Adds a kind to the factory, after the built-in ones; false when the
+    // key is taken. For tests and plug-ins.
+    static bool RegisterKind(const wchar_t* providerKey, Factory factory);
+
+    const CoreCityModel* cityModel() const { return m_cityModel; }
+    Database* db() const { return m_db; }
+    int64_t id() const { return m_id; }
+    const wchar_t* guid() const { return m_guid.c_str(); }
+    // The systems made from m_srcCoordSys and m_posCoordSys (cached by
+    // text); empty when the text names none.
+    const std::shared_ptr<SRSCoordSys>& srcCS() const;
+    const std::shared_ptr<SRSCoordSys>& posCS() const;
+
+    virtual const wchar_t* providerGuid() const = 0;
+    // Null when never imported.
+    virtual const wchar_t* getDateOfImport() const;
+    virtual const char* sourceTypeName() const = 0;
+    // Takes the first candidate class when no target class is set.
+    virtual void setupDefaults();
+    virtual int getGeoLocationCapabilities() const = 0;
+    // Once imported only the current target class; else the kind's.
+    virtual void potentialTargetClasses(IEnumerate<const wchar_t*>& sink) const;
+    virtual bool isComplete() const;
+    virtual bool hasBeenImported() const;
+    virtual bool sourceAvailable() const = 0;
+    // Inserts the record (the first time; m_id is set) or updates it.
+    virtual void save() const;
+    // Reads the record m_id (a positive id becomes m_id first).
+    virtual void read(int64_t id);
+    // Runs an import; false when incomplete or the run failed (the date of
+    // import then stays). Each output may be null.
+    virtual bool import(BBox<2, double>* affected, uint64_t* inserted, uint64_t* updated, uint64_t* removed);
+    virtual BBox<2, double> queryExtent() const;
+    virtual BBox<3, double> srcExtent() const;
+    // removeFeatures, then the record is deleted.
+    virtual void remove(BBox<2, double>* affected, uint64_t* removed);
+    // Deletes the source's features and, with them, its resource folder;
+    // clears the date of import and saves.
+    virtual void removeFeatures(BBox<2, double>* affected, uint64_t* removed);
+    virtual const wchar_t* getResourcePath() const;
+    virtual const wchar_t* getAbsResourcePath() const;
+    virtual const wchar_t* detectCoordSysWktInSource() const;
+    virtual bool isFileBased() const = 0;
+    virtual void getSourceFiles(IEnumerate<const wchar_t*>& sink) const = 0;
+    virtual void setSourceFiles(IEnumeration<const wchar_t*>& files) = 0;
+    // True when the source needs a password this process does not know;
+    // user receives the user name when the string has one.
+    virtual bool needsConnectionCredentials(std::wstring& user) const;
+    virtual bool setConnectionCredentials(const std::wstring& user, const std::wstring& password);
+
+    std::wstring m_name;
+    std::wstring m_description;
+    // Mutable: reading the credential cache restores the full string.
+    mutable std::wstring m_connectionString;
+    std::wstring m_targetClassName;
+    std::wstring m_srcCoordSys;
+    std::wstring m_posCoordSys;
+    AnchorType m_anchorType = LocalOrigin;
+    Vec<3, double> m_position;
+    Vec<3, double> m_offset;
+    Vec<3, double> m_rotation;
+    Vec<3, double> m_scaling;
+    int64_t m_renderPriority = 0;
+    bool m_visible = true;
+    std::wstring m_link;
+    std::wstring m_toolTip;
+    const CoreCityModel* m_cityModel = nullptr;
+    Database* m_db = nullptr;
+    mutable int64_t m_id = 0;
+    std::wstring m_guid;
+    std::wstring m_dateOfImport;
+    mutable std::wstring m_resPath;
+    mutable std::wstring m_absResPath;
+    mutable std::wstring m_srcCSCacheText;
+    mutable std::shared_ptr<SRSCoordSys> m_srcCSCache;
+    mutable std::wstring m_posCSCacheText;
+    mutable std::shared_ptr<SRSCoordSys> m_posCSCache;
+
+    // The cache key of a connection string for this configuration.
+    std::wstring credentialCacheKey() const;
+    // The model database as the shared pointer the record accessors take.
+    const std::shared_ptr<Database>& sharedDb() const;
+
+protected:
+    ~DataImportConfig() = default;
+
+    void refreshResPath() const;
+    void logUFP(const std::shared_ptr<DataImporter>& importer, const std::wstring& previousDateOfImport);
+    virtual void retrieveCachedConnectionCredentials() const;
+    virtual void potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const = 0;
+    virtual std::shared_ptr<DataImporter> createImporter() const = 0;
+    virtual void encode(PropertyBag& bag) const = 0;
+    virtual bool decode(const PropertyBag& bag) = 0;
+};
+
+} // namespace api
+} // namespace zyl

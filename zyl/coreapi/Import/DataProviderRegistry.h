@@ -1,0 +1,41 @@
+#pragma once
+
+#include "pvcoreapi_export.h"
+
+#include "IDataProvider.h"
+#include "IEnumerate.h"
+#include "Registry.h"
+
+#include <memory>
+
+namespace zyl {
+namespace api {
+
+// The kinds of data source the program can import. The core application
+// creates one in its constructor, which registers the built-in providers,
+// and hands it out read-only; nothing changes it afterwards.
+//
+// Entries come in the order of the registry's set (by ownership identity),
+// not in registration order. Any thread may enumerate: the registry's lock
+// is held only while a snapshot of the entries is taken, so a sink runs
+// unlocked and may call back into the registry or a provider.
+class PVCOREAPI_EXPORT DataProviderRegistry : public Registry<IDataProvider> {
+public:
+    // Registers the built-in providers that this build has.
+    DataProviderRegistry();
+    // An empty registry, for callers that assemble their own list.
+    struct Empty {};
+    explicit DataProviderRegistry(Empty);
+    ~DataProviderRegistry();
+    DataProviderRegistry(const DataProviderRegistry&) = delete;
+    DataProviderRegistry& operator=(const DataProviderRegistry&) = delete;
+
+    // The providers whose getType shares at least one bit with the mask.
+    void Enumerate(int typeMask, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;
+    // The file providers that list the extension, compared whole and
+    // case-sensitively with its dot (".shp", not ".SHP" nor "shp").
+    void Enumerate(const wchar_t* extension, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;
+};
+
+} // namespace api
+} // namespace zyl

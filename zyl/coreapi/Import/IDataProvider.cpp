@@ -1,0 +1,42 @@
+#include "IDataProvider.h"
+
+#include "DataImportConfig.h"
+#include "File.h"
+#include "Progress.h"
+#include "UFPLogger.h"
+
+namespace zyl {
+namespace api {
+
+const wchar_t* IDataProvider::getFriendlyName() const { return getName(); }
+
+const wchar_t* IDataProvider::getGroup() const { return nullptr; }
+
+void IDataProvider::filesConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
+                                 const IDataArray<std::wstring const>& paths)
+{
+    Progress progress(L"", static_cast<int64_t>(paths.size()), Progress::InterruptCancel, true);
+    for (uint64_t j = 0; j < paths.size(); ++j) {
+        progress.updateDescription(paths[j]);
+        if (!progress.updateValue(static_cast<int64_t>(j)))
+            break;
+        fileConnect(model, configs, paths[j].c_str());
+    }
+}
+
+void IDataProvider::fileConnect(CoreCityModel*, IEnumerate<std::shared_ptr<DataImportConfig>>&, const wchar_t*) {}
+
+void IDataProvider::getExtensions(IEnumerate<const wchar_t*>&) const {}
+
+void IDataProvider::LogFileConnect(const wchar_t* path, const UFPWaypoint& waypoint)
+{
+    const std::wstring file = path ? path : L"";
+    std::wstring type = File::GetExtensionName(file, true);
+    if (!type.empty() && type[0] == L'.')
+        type.erase(0, 1);
+    UFPLogger::CommonFileInput(type, File::Size(file), waypoint, false, -1, -1, -1, -1, -1, -1, -1, -1, L"", L"",
+                               L"");
+}
+
+} // namespace api
+} // namespace zyl

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "pvcoreapi_export.h"
+
+#include "IDataArray.h"
+#include "IEnumerate.h"
+
+#include <memory>
+#include <string>
+
+namespace zyl {
+
+class UFPWaypoint;
+
+namespace api {
+
+class CoreCityModel;
+struct DataImportConfig;
+
+// A kind of data source that the import pipeline can connect: it turns
+// files (FileType) or a data-access connection (ConnectionType) into import
+// configurations. Providers hold no data and are owned by shared pointers
+// made for their concrete class, so there is no virtual destructor.
+class PVCOREAPI_EXPORT IDataProvider {
+public:
+    enum Type : int { FileType = 1, ConnectionType = 2 };
+
+    virtual int getType() const = 0;
+    virtual const wchar_t* getName() const = 0;
+    // The name shown to users; getName() unless a provider says otherwise.
+    virtual const wchar_t* getFriendlyName() const;
+    // The group the provider is listed under; null: none.
+    virtual const wchar_t* getGroup() const;
+    // Connects every path with fileConnect, under a cancellable progress
+    // report (a child of the calling thread's current report). A false from
+    // the sink ends only the file it came from.
+    virtual void filesConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
+                              const IDataArray<std::wstring const>& paths);
+    // Connects one file and hands its configurations to the sink; nothing
+    // by default.
+    virtual void fileConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
+                             const wchar_t* path);
+    // The file extensions, with their dot (".pvx"); none by default.
+    virtual void getExtensions(IEnumerate<const wchar_t*>& extensions) const;
+
+    // Records one connected file as usage data (only recorded while the
+    // user has agreed to usage data): its extension in lower case without
+    // the dot, its size, and the waypoint.
+    static void LogFileConnect(const wchar_t* path, const UFPWaypoint& waypoint);
+
+protected:
+    IDataProvider() = default;
+    IDataProvider(const IDataProvider&) = default;
+    IDataProvider& operator=(const IDataProvider&) = default;
+    ~IDataProvider() = default;
+};
+
+} // namespace api
+} // namespace zyl

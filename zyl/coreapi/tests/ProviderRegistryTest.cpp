@@ -1,0 +1,173 @@
+#include "CoreApiFixture.h"
+
+#include "DataProviderRegistry.h"
+#include "IDataProvider.h"
+
+#include <set>
+
+using namespace coreapitest;
+using zyl::api::DataProviderRegistry;
+using zyl::api::IDataProvider;
+
+namespace {
+
+class TestProvider : public IDataProvider {
+public:
+    TestProvider(const wchar_t* name, int type, std::vector<std::wstring> extensions)
+        : m_name(name), m_type(type), m_extensions(std::move(extensions))
+    {
+    }
+    int getType() const override { return m_type; }
+    const wchar_t* getName() const override { return m_name.c_str(); }
+    void getExtensions(zyl::IEnumerate<const wchar_t*>& sink) const override
+    {
+        for (const auto& e : m_extensions)
+            if (!sink(e.c_str()))
+                return;
+    }
+    void fileConnect(zyl::api::CoreCityModel*, zyl::IEnumerate<std::shared_ptr<zyl::api::DataImportConfig>>&,
+                     const wchar_t* path) override
+    {
+        connected.push_back(path);
+    }
+    std::vector<std::wstring> connected;
+
+private:
+    std::wstring m_name;
+    int m_type;
+    std::vector<std::wstring> m_extensions;
+};
+
+class Names : public zyl::IEnumerate<std::shared_ptr<IDataProvider>> {
+public:
+    explicit Names(bool stop = false) : m_stop(stop) {}
+    bool operator()(const std::shared_ptr<IDataProvider>& p) override
+    {
+        names.insert(p->getName());
+        ++calls;
+        return !m_stop;
+    }
+    std::multiset<std::wstring> names;
+    int calls = 0;
+
+private:
+    bool m_stop;
+};
+
+class RegistryTest : public ::testing::Test {
+protected:
+    RegistryTest() : registry(DataProviderRegistry::Empty{})
+    {
+        sqlite = std::make_shared<TestProvider>(L"Tesmo.SQLite", 3, std::vector<std::wstring>{L".sdx", L".sqlite", L".db"});
+        shp = std::make_shared<TestProvider>(L"Tesmo.SHP", 3, std::vector<std::wstring>{L".shp"});
+        raster = std::make_shared<TestProvider>(L"Raster", 1, std::vector<std::wstring>{L".tif", L".xml"});
+        landxml = std::make_shared<TestProvider>(L"LandXML", 1, std::vector<std::wstring>{L".xml", L".landxml"});
+        server = std::make_shared<TestProvider>(L"Server", 2, std::vector<std::wstring>{L".srv"});
+        for (auto p : {sqlite, shp, raster, landxml, server})
+            EXPECT_TRUE(registry.Register(p));
+    }
+    DataProviderRegistry registry;
+    std::shared_ptr<TestProvider> sqlite, shp, raster, landxml, server;
+};
+
+} // namespace
+
+TEST_F(RegistryTest, EnumeratesByTypeMask)
+{
+    struct Case {
+        int mask;
+        std::multiset<std::wstring> names;
+    };
+    const std::vector<Case> cases = {
+        {IDataProvider::FileType, {L"Tesmo.SQLite", L"Tesmo.SHP", L"Raster", L"LandXML"}},
+        {IDataProvider::ConnectionType, {L"Tesmo.SQLite", L"Tesmo.SHP", L"Server"}},
+        {IDataProvider::FileType | IDataProvider::ConnectionType,
+         {L"Tesmo.SQLite", L"Tesmo.SHP", L"Raster", L"LandXML", L"Server"}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        Names names;
+        registry.Enumerate(c.mask, names);
+        EXPECT_EQ(c.names, names.names) << c.mask;
+    }
+}
+
+TEST_F(RegistryTest, EnumeratesFileProvidersByExactExtension)
+{
+    struct Case {
+        const wchar_t* extension;
+        std::multiset<std::wstring> names;
+    };
+    const std::vector<Case> cases = {
+        {L".sdx", {L"Tesmo.SQLite"}}, {L".sqlite", {L"Tesmo.SQLite"}}, {L".db", {L"Tesmo.SQLite"}},
+        {L".shp", {L"Tesmo.SHP"}},    {L".SHP", {}},                   {L"shp", {}},
+        {L".xml", {L"Raster", L"LandXML"}},
+        {L".srv", {}},  // a connection-only provider never matches an extension
+        {L".unknown", {}},
+    };
+    for (const Case& c : cases) {
+        Names names;
+        registry.Enumerate(c.extension, names);
+        EXPECT_EQ(c.names, names.names) << N(c.extension);
+    }
+    Names none;
+    registry.Enumerate(static_cast<const wchar_t*>(nullptr), none);
+    EXPECT_EQ(0, none.calls);
+}
+
+TEST_F(RegistryTest, SinkThatSaysStopGetsOneCall)
+{
+    Names byType(true), byExtension(true);
+    registry.Enumerate(IDataProvider::FileType, byType);
+    registry.Enumerate(L".xml", byExtension);
+    EXPECT_EQ(1, byType.calls);
+    EXPECT_EQ(1, byExtension.calls);
+}
+
+TEST_F(RegistryTest, RegistrationIsByOwnership)
+{
+    EXPECT_FALSE(registry.Register(sqlite));
+    EXPECT_TRUE(registry.IsRegistered(sqlite));
+    // A second owner of an equal provider is another entry.
+    auto twin = std::make_shared<TestProvider>(L"Tesmo.SHP", 3, std::vector<std::wstring>{L".shp"});
+    EXPECT_FALSE(registry.IsRegistered(twin));
+    EXPECT_TRUE(registry.Unregister(server));
+    EXPECT_FALSE(registry.Unregister(server));
+    Names all;
+    registry.Enumerate(3, all);
+    EXPECT_EQ(4, all.calls);
+    EXPECT_FALSE(registry.IsEmpty());
+    EXPECT_TRUE(DataProviderRegistry(DataProviderRegistry::Empty{}).IsEmpty());
+}
+
+TEST_F(RegistryTest, SinkMayCallBackIntoTheRegistry)
+{
+    class Nested : public zyl::IEnumerate<std::shared_ptr<IDataProvider>> {
+    public:
+        explicit Nested(const DataProviderRegistry& r) : m_r(r) {}
+        bool operator()(const std::shared_ptr<IDataProvider>& p) override
+        {
+            inner += m_r.IsRegistered(p) ? 1 : 0;
+            return true;
+        }
+        int inner = 0;
+
+    private:
+        const DataProviderRegistry& m_r;
+    } nested(registry);
+    registry.Enumerate(3, nested);
+    EXPECT_EQ(5, nested.inner);
+}
+
+TEST_F(RegistryTest, InterfaceDefaults)
+{
+    EXPECT_STREQ(L"Tesmo.SQLite", sqlite->getFriendlyName());
+    EXPECT_EQ(nullptr, sqlite->getGroup());
+    const std::vector<std::wstring> paths = {L"/a.sqlite", L"/b.sqlite"};
+    class Ignore : public zyl::IEnumerate<std::shared_ptr<zyl::api::DataImportConfig>> {
+    public:
+        bool operator()(const std::shared_ptr<zyl::api::DataImportConfig>&) override { return false; }
+    } sink;
+    sqlite->filesConnect(nullptr, sink, zyl::IDataArray<std::wstring const>(paths.data(), paths.size()));
+    EXPECT_EQ(paths, sqlite->connected);
+}
