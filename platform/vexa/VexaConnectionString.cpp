@@ -24,6 +24,55 @@ std::wstring Trim(std::wstring const& s)
     return s.substr(b, e - b);
 }
 
+// A value that is itself a list of pairs (an ODBC connection string given
+// whole: "Driver=..;PWD=..", braces quoting) has its password values masked
+// too; other values stay as they are.
+std::wstring MaskNestedPasswords(std::wstring const& value)
+{
+    if (value.find(L'=') == std::wstring::npos)
+        return value;
+    std::wstring out;
+    bool masked = false;
+    size_t i = 0;
+    while (i < value.size()) {
+        size_t const eq = value.find(L'=', i);
+        size_t const semi = value.find(L';', i);
+        if (eq == std::wstring::npos || (semi != std::wstring::npos && semi < eq)) {
+            size_t const end = semi == std::wstring::npos ? value.size() : semi + 1;
+            out += value.substr(i, end - i);
+            i = end;
+            continue;
+        }
+        std::wstring const key = value.substr(i, eq - i);
+        size_t end = eq + 1;
+        if (end < value.size() && value[end] == L'{') {
+            // A braced value ends at a single "}"; "}}" stands for "}".
+            for (++end; end < value.size(); ++end) {
+                if (value[end] == L'}') {
+                    if (end + 1 < value.size() && value[end + 1] == L'}') {
+                        ++end;
+                        continue;
+                    }
+                    ++end;
+                    break;
+                }
+            }
+        }
+        size_t const stop = value.find(L';', end);
+        size_t const next = stop == std::wstring::npos ? value.size() : stop;
+        if (IsPasswordName(Trim(key))) {
+            out += key + L"=*****";
+            masked = true;
+        } else {
+            out += value.substr(i, next - i);
+        }
+        if (stop != std::wstring::npos)
+            out += L";";
+        i = stop == std::wstring::npos ? value.size() : stop + 1;
+    }
+    return masked ? out : value;
+}
+
 [[noreturn]] void Fail(wchar_t const* what, size_t pos)
 {
     throw VexaException::Create(
@@ -135,7 +184,8 @@ std::wstring VexaConnectionString::ToMaskedString() const
     for (auto const& item : m_items) {
         if (!out.empty())
             out += L";";
-        out += item.first + L"=" + (IsPasswordName(item.first) ? std::wstring(L"*****") : Quote(item.second));
+        out += item.first + L"=" +
+               (IsPasswordName(item.first) ? std::wstring(L"*****") : Quote(MaskNestedPasswords(item.second)));
     }
     return out;
 }

@@ -27,8 +27,9 @@ public:
 
     // The normalised text: Name="Value" pairs joined with ";".
     std::wstring ToString() const;
-    // The same with the value of every name that contains "password"
-    // replaced by asterisks; for messages and logs.
+    // The same with the value of every name that contains "password" (or
+    // is "pwd") replaced by asterisks, also inside a value that is itself a
+    // list of pairs (an ODBC connection string); for messages and logs.
     std::wstring ToMaskedString() const;
     // The masked form of any text: malformed strings give a placeholder.
     static std::wstring Mask(wchar_t const* text);

@@ -95,21 +95,6 @@ std::wstring OdbcValue(std::wstring const& v)
     return out + L"}";
 }
 
-std::wstring MaskOdbc(std::wstring const& text)
-{
-    std::wstring out;
-    for (auto const& p : SplitOdbc(text)) {
-        if (!out.empty())
-            out += L";";
-        out += p.key;
-        if (p.value.empty() && !p.braced && !IsSecretKey(p.key))
-            continue;
-        out += L"=";
-        out += IsSecretKey(p.key) ? std::wstring(L"*****") : OdbcValue(p.value);
-    }
-    return out;
-}
-
 // Every password value of a connection string, its ODBC text included.
 std::vector<std::wstring> Secrets(std::wstring const& connectionString)
 {
@@ -163,15 +148,7 @@ std::wstring OdbcConnection::OdbcText(std::wstring const& connectionString)
 
 std::wstring OdbcConnection::Masked() const
 {
-    std::wstring out;
-    if (!VexaCatch([&] {
-            VexaConnectionString cs(m_connectionString.c_str());
-            if (wchar_t const* raw = cs.Get(L"ConnectionString"))
-                cs.Set(L"ConnectionString", MaskOdbc(raw).c_str());
-            out = cs.ToMaskedString();
-        }))
-        out = VexaConnectionString::Mask(m_connectionString.c_str());
-    return out;
+    return VexaConnectionString::Mask(m_connectionString.c_str());
 }
 
 std::wstring OdbcConnection::Sanitize(std::string const& message) const

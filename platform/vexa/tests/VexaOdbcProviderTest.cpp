@@ -44,6 +44,7 @@
 #include "VexaXmlSpatialContextWriter.h"
 #include "VexaXmlWriter.h"
 #include "Vgf.h"
+#include "VexaConnectionString.h"
 
 #include <map>
 
@@ -268,6 +269,23 @@ TEST_F(OdbcProvider, FailuresAreClearAndNeverShowThePassword)
     VexaPtr<VexaIConnection> noDriver = NewConnection(L"Tesmo.ODBC", L"DataSourceName=plenvia_missing_driver");
     std::wstring const message = ThrownMessage([&] { noDriver->Open(); });
     EXPECT_NE(message.find(L"plenvia_missing_driver"), std::wstring::npos) << Narrow(message);
+}
+
+TEST(VexaOdbcConnectionString, PasswordsInsideAWholeOdbcStringAreMasked)
+{
+    struct Case {
+        wchar_t const* text;
+        wchar_t const* masked;
+    };
+    std::vector<Case> const cases = {
+        {L"ConnectionString=\"Driver={SQLite3};Database=/d/x.db;PWD={se;cr}}et};UID=u\"",
+         L"ConnectionString=\"Driver={SQLite3};Database=/d/x.db;PWD=*****;UID=u\""},
+        {L"ConnectionString=\"DSN=a;pwd=plain\"", L"ConnectionString=\"DSN=a;pwd=*****\""},
+        {L"ConnectionString=\"DSN=a; UserPassword = x\"", L"ConnectionString=\"DSN=a; UserPassword =*****\""},
+        {L"DataSourceName=\"a=b\";Password=x", L"DataSourceName=\"a=b\";Password=*****"},
+    };
+    for (auto const& k : cases)
+        EXPECT_EQ(VexaConnectionString::Mask(k.text), k.masked) << Narrow(k.text);
 }
 
 // A configuration that maps "places" to a point class through its
