@@ -1,3 +1,4 @@
+#include "DynamicIcon2D.h"
 #include "FakeClock.h"
 #include "Gyrant.h"
 #include "RewindHistory.h"
@@ -221,6 +222,45 @@ TEST_F(RewindHistoryTest, ThumbnailsAreMadeReplacedAndGivenBack)
     EXPECT_EQ((std::vector<std::string>{"cleared"}), std::vector<std::string>(listener.log.end() - 1, listener.log.end()));
 }
 
+TEST_F(RewindHistoryTest, RecordingTheCurrentViewKeepsItsEntryAndPicture)
+{
+    Fill(2);
+    DynamicIcon2D* picture = history.GetEntryThumbnail(2);
+    const std::size_t shots = renderer.screenshots.size();
+    listener.log.clear();
+    EXPECT_TRUE(history.Record(Cam(2)));
+    EXPECT_EQ(picture, history.GetEntryThumbnail(2));
+    EXPECT_EQ(shots, renderer.screenshots.size());
+    EXPECT_TRUE(listener.log.empty());
+}
+
+TEST_F(RewindHistoryTest, UpdatesSelectionAndRemoval)
+{
+    Fill(3);  // cameras 0..3
+    EXPECT_TRUE(history.UpdateNewest(Cam(30)));
+    EXPECT_DOUBLE_EQ(Cam(30).eye.y, EyeOf(3));
+    EXPECT_EQ(nullptr, history.GetEntryThumbnail(3));  // made again at the next browse
+    EXPECT_TRUE(history.Select(1));
+    EXPECT_EQ(1, history.GetCurrentIndex());
+    EXPECT_FALSE(history.UpdateNewest(Cam(31)));  // the newest is not current
+    EXPECT_FALSE(history.Select(9));
+    EXPECT_TRUE(history.UpdateCurrent(Cam(10)));  // drops the entries after it
+    EXPECT_EQ(2, history.GetCount());
+    EXPECT_DOUBLE_EQ(Cam(10).eye.y, EyeOf(1));
+    CameraParameters away = Cam(1);
+    away.target = Vector3(0, -20, 0);
+    EXPECT_FALSE(history.UpdateCurrent(away));
+    listener.log.clear();
+    EXPECT_EQ(1, history.RemoveOldest(1));
+    EXPECT_EQ(0, history.GetCurrentIndex());
+    EXPECT_EQ((std::vector<std::string>{"removing 0", "current 0"}), listener.log);
+    EXPECT_EQ(0, history.RemoveOldest(0));
+    EXPECT_EQ(1, history.RemoveOldest(5));  // all of them: cleared
+    EXPECT_TRUE(history.IsEmpty());
+    EXPECT_EQ("cleared", listener.log.back());
+    EXPECT_FALSE(history.SetEntryThumbnail(0, nullptr));
+}
+
 TEST_F(RewindHistoryTest, DestroyingAHistoryGivesItsThumbnailsBack)
 {
     {
@@ -391,6 +431,36 @@ TEST_F(RewindBrowseTest, DrawsTheMarkerThenEachEntryWithItsTwoBorders)
     renderer.drawn.clear();
     history.Render(Cam(2));
     EXPECT_EQ(92, renderer.drawn[0].texture);  // snapped
+}
+
+TEST_F(RewindHistoryTest, ScrollingStopsWithTheOldestEntryTwoThumbnailsInFromTheEdge)
+{
+    Fill(9);  // ten entries, the newest current
+    history.LayoutForBrowse(Vector2(400, 300), Cam(9));
+    ASSERT_DOUBLE_EQ(400.0 - 9 * 68.0, history.GetEntry(0)->box.centre.x);
+    // The cursor keeps pushing past the left edge (the host wraps it).
+    for (int x = 100; x > -3000; x -= 100) {
+        history.TrackCursor(Vector2(x, 300));
+        const double first = history.GetEntry(0)->box.centre.x;
+        const double last = history.GetEntry(9)->box.centre.x;
+        EXPECT_DOUBLE_EQ(68.0, history.GetEntry(1)->box.centre.x - first);
+        EXPECT_GE(history.GetMarkerPosition().x, first);
+        EXPECT_LE(history.GetMarkerPosition().x, last);
+        EXPECT_LE(first, 136.0 + 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(136.0, history.GetEntry(0)->box.centre.x);
+    EXPECT_EQ(0, history.GetSelectedIndex());
+    history.EndBrowse();
+    EXPECT_EQ(0, history.GetCurrentIndex());
+
+    // From the oldest entry the timeline scrolls the other way up to the
+    // newest, two thumbnails in from the right edge.
+    history.LayoutForBrowse(Vector2(400, 300), Cam(0));
+    for (int x = 700; x < 4000; x += 100)
+        history.TrackCursor(Vector2(x, 300));
+    EXPECT_DOUBLE_EQ(800.0 - 136.0, history.GetEntry(9)->box.centre.x);
+    EXPECT_EQ(9, history.GetSelectedIndex());
+    history.EndBrowse();
 }
 
 TEST(RewindHistoryWithoutPictures, EntriesWithoutThumbnailsDrawTheStandIn)
