@@ -8,7 +8,6 @@ namespace Navora {
 
 namespace {
 
-constexpr int kEscape = 8;
 constexpr double kLookAtDuration = 0.75;
 // Share of the distance to an obstacle that the camera may come.
 constexpr double kObstacleShare = 0.9;
@@ -46,7 +45,7 @@ bool LookAtTool::OnMouseMove(int x, int y)
 bool LookAtTool::OnKeyDown(int code)
 {
     const bool taken = Tool::OnKeyDown(code);
-    if (code == kEscape && active) {
+    if (code == KeyEscape && active) {
         active = false;
         if (renderer)
             renderer->EndMouseoverComponent();

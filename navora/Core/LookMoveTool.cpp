@@ -6,12 +6,6 @@ namespace Navora {
 
 namespace {
 
-constexpr int kSlideOperation = 8;
-// Key codes of the arrows.
-constexpr int kUp = 3;
-constexpr int kDown = 4;
-constexpr int kRight = 5;
-constexpr int kLeft = 6;
 // Synthetic cursor offset of a held key at speed 1.
 constexpr double kKeyOffset = 1000.0;
 
@@ -26,30 +20,30 @@ bool LookMoveTool::OnLeftButtonDown(int x, int y)
     const bool taken = LookTool::OnLeftButtonDown(x, y);
     right = left = forward = back = false;
     if (active && cameraOperations)
-        cameraOperations->BeginOperation(kSlideOperation, 0, 0);
+        cameraOperations->BeginOperation(OperationSlide, 0, 0);
     return taken;
 }
 
 bool LookMoveTool::OnLeftButtonUp(int x, int y)
 {
     if (active && cameraOperations)
-        cameraOperations->EndOperation(kSlideOperation);
+        cameraOperations->EndOperation(OperationSlide);
     return LookTool::OnLeftButtonUp(x, y);
 }
 
 bool LookMoveTool::SetKey(int code, bool down)
 {
     switch (code) {
-    case kUp:
+    case KeyUp:
         forward = down;
         break;
-    case kDown:
+    case KeyDown:
         back = down;
         break;
-    case kRight:
+    case KeyRight:
         right = down;
         break;
-    case kLeft:
+    case KeyLeft:
         left = down;
         break;
     default:
@@ -57,7 +51,7 @@ bool LookMoveTool::SetKey(int code, bool down)
     }
     const int dx = static_cast<int>((static_cast<int>(right) - static_cast<int>(left)) * speed * kKeyOffset);
     const int dy = static_cast<int>((static_cast<int>(forward) - static_cast<int>(back)) * speed * kKeyOffset);
-    cameraOperations->MoveOperation(dx, dy, kSlideOperation);
+    cameraOperations->MoveOperation(dx, dy, OperationSlide);
     return true;
 }
 

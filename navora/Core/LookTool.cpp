@@ -4,10 +4,6 @@
 
 namespace Navora {
 
-namespace {
-constexpr int kLookOperation = 2;
-}
-
 LookTool::LookTool()
 {
     cursor = CursorLook;
@@ -27,7 +23,7 @@ bool LookTool::OnLeftButtonDown(int x, int y)
     p->lookInvert = invertVertical;
     savedPreserveSceneUp = p->orbitKeepUp;
     p->orbitKeepUp = levelUp;
-    cameraOperations->BeginOperation(kLookOperation, x, FlipY(y));
+    cameraOperations->BeginOperation(OperationLook, x, FlipY(y));
     RecordRewind();
     return true;
 }
@@ -38,7 +34,7 @@ bool LookTool::OnMouseMove(int x, int y)
         return true;
     if (!active || !cameraOperations)
         return false;
-    cameraOperations->MoveOperation(x, FlipY(y), kLookOperation);
+    cameraOperations->MoveOperation(x, FlipY(y), OperationLook);
     return true;
 }
 
@@ -49,7 +45,7 @@ bool LookTool::OnLeftButtonUp(int x, int y)
     if (!active || !cameraOperations)
         return false;
     active = false;
-    cameraOperations->EndOperation(kLookOperation);
+    cameraOperations->EndOperation(OperationLook);
     CommitRewind();
     ApplicationParameters* p = cameraOperations->GetApplicationParameters();
     p->lookInvert = savedInvertLookVertical;

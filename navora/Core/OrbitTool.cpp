@@ -5,10 +5,6 @@
 
 namespace Navora {
 
-namespace {
-constexpr int kOrbitOperation = 1;
-}
-
 OrbitTool::OrbitTool(bool constrained_) : constrained(constrained_)
 {
     cursor = CursorOrbit;
@@ -42,7 +38,7 @@ bool OrbitTool::OnLeftButtonDown(int x, int y)
     } else {
         p->orbitKeepUpright = p->orbitKeepUp = keepUpright;
     }
-    cameraOperations->BeginOperation(kOrbitOperation, x, FlipY(y));
+    cameraOperations->BeginOperation(OperationOrbit, x, FlipY(y));
     RecordRewind();
     return true;
 }
@@ -54,7 +50,7 @@ bool OrbitTool::OnMouseMove(int x, int y)
     if (!active || !cameraOperations)
         return false;
     // The constrained orbit only turns about the up axis.
-    cameraOperations->MoveOperation(x, FlipY(constrained ? pressY : y), kOrbitOperation);
+    cameraOperations->MoveOperation(x, FlipY(constrained ? pressY : y), OperationOrbit);
     return true;
 }
 
@@ -65,7 +61,7 @@ bool OrbitTool::OnLeftButtonUp(int x, int y)
     if (!active || !cameraOperations)
         return false;
     active = false;
-    cameraOperations->EndOperation(kOrbitOperation);
+    cameraOperations->EndOperation(OperationOrbit);
     if (pivotBall)
         pivotBall->SetVisible(false);
     CommitRewind();

@@ -4,10 +4,6 @@
 
 namespace Navora {
 
-namespace {
-constexpr int kPanOperation = 0;
-}
-
 PanTool::PanTool()
 {
     cursor = CursorPan;
@@ -26,7 +22,7 @@ bool PanTool::OnLeftButtonDown(int x, int y)
     savedPivot = camera.pivot;
     camera.pivot = PickPoint(x, y, camera);
     cameraOperations->ApplyCameraParameters(camera);
-    cameraOperations->BeginOperation(kPanOperation, x, FlipY(y));
+    cameraOperations->BeginOperation(OperationPan, x, FlipY(y));
     RecordRewind();
     return true;
 }
@@ -37,7 +33,7 @@ bool PanTool::OnMouseMove(int x, int y)
         return true;
     if (!active || !cameraOperations)
         return false;
-    cameraOperations->MoveOperation(x, FlipY(y), kPanOperation);
+    cameraOperations->MoveOperation(x, FlipY(y), OperationPan);
     return true;
 }
 
@@ -48,7 +44,7 @@ bool PanTool::OnLeftButtonUp(int x, int y)
     if (!active || !cameraOperations)
         return false;
     active = false;
-    cameraOperations->EndOperation(kPanOperation);
+    cameraOperations->EndOperation(OperationPan);
     CameraParameters camera = QueryCamera();
     camera.pivot = savedPivot;
     cameraOperations->ApplyCameraParameters(camera);

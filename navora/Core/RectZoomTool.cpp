@@ -12,8 +12,6 @@ namespace Navora {
 
 namespace {
 
-constexpr int kCtrl = 1;
-constexpr int kEscape = 8;
 constexpr double kShotDuration = 0.75;
 constexpr float kCrossHalf = 10.0f;
 // Line loops on top of the scene.
@@ -132,11 +130,11 @@ void RectZoomTool::UpdateRect(int x, int y)
 bool RectZoomTool::OnKeyDown(int code)
 {
     Tool::OnKeyDown(code);
-    if (code == kCtrl) {
+    if (code == KeyCtrl) {
         mode = 0;
         if (active)
             UpdateRect(cursorX, cursorY);
-    } else if (code == kEscape) {
+    } else if (code == KeyEscape) {
         active = false;
         if (cameraOperations)
             cameraOperations->RequestApplicationUpdate();
@@ -147,7 +145,7 @@ bool RectZoomTool::OnKeyDown(int code)
 bool RectZoomTool::OnKeyUp(int code)
 {
     Tool::OnKeyUp(code);
-    if (code == kCtrl) {
+    if (code == KeyCtrl) {
         mode = 1;
         if (active)
             UpdateRect(cursorX, cursorY);

@@ -163,18 +163,18 @@ bool Tool::OnLeftButtonUp(int x, int y)
 
 bool Tool::OnKeyDown(int code)
 {
-    if (code == 0)
+    if (code == KeyShift)
         shiftDown = true;
-    else if (code == 1)
+    else if (code == KeyCtrl)
         ctrlDown = true;
     return false;
 }
 
 bool Tool::OnKeyUp(int code)
 {
-    if (code == 0)
+    if (code == KeyShift)
         shiftDown = false;
-    else if (code == 1)
+    else if (code == KeyCtrl)
         ctrlDown = false;
     return false;
 }

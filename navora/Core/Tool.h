@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NavigationCodes.h"
 #include "Renderer.h"
 #include "Vector2.h"
 #include "pvnavoraui_export.h"
@@ -39,7 +40,7 @@ public:
     virtual bool OnMouseWheel(int x, int y, int delta);
     virtual bool OnLeftButtonDown(int x, int y);
     virtual bool OnLeftButtonUp(int x, int y);
-    // Key 0 is Shift, 1 Ctrl.
+    // Codes of NavigationKey; the base tracks Shift and Ctrl.
     virtual bool OnKeyDown(int code);
     virtual bool OnKeyUp(int code);
     // The tool becomes the current one, or stops being it.

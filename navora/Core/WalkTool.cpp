@@ -8,13 +8,8 @@ namespace Navora {
 
 namespace {
 
-constexpr int kWalkOperation = 3;
 constexpr TextureID kIndicatorIdle = 93;
 constexpr TextureID kIndicatorWalking = 94;
-// Key codes.
-constexpr int kUp = 3;
-constexpr int kDown = 4;
-constexpr int kPlus = 11;
 // Where the walk is steered from, as shares of the view size.
 constexpr double kCentreX = 0.5;
 constexpr double kCentreY = 0.2;
@@ -42,7 +37,7 @@ bool WalkTool::OnLeftButtonDown(int x, int y)
             const int cx = static_cast<int>(w * kCentreX);
             const int cy = static_cast<int>(h * kCentreY);
             renderer->SetCursorPosition(cx, cy);
-            cameraOperations->BeginOperation(kWalkOperation, cx, h - cy - 1);
+            cameraOperations->BeginOperation(OperationWalk, cx, h - cy - 1);
             RecordRewind();
             if (snapshotInterval >= 1.0) {
                 snapshotClock.Reset();
@@ -63,7 +58,7 @@ bool WalkTool::OnMouseMove(int x, int y)
     if (!active)
         return false;
     if (walking && cameraOperations)
-        cameraOperations->MoveOperation(x, FlipY(y), kWalkOperation);
+        cameraOperations->MoveOperation(x, FlipY(y), OperationWalk);
     return true;
 }
 
@@ -76,7 +71,7 @@ bool WalkTool::OnLeftButtonUp(int x, int y)
     active = false;
     if (walking && cameraOperations) {
         walking = false;
-        cameraOperations->EndOperation(kWalkOperation);
+        cameraOperations->EndOperation(OperationWalk);
         CommitRewind();
     }
     walking = false;
@@ -87,12 +82,12 @@ bool WalkTool::Key(int code, bool down)
 {
     if (!active || !cameraOperations)
         return false;
-    if (code == kUp || code == kDown) {
-        cameraOperations->SetOperationKey(code, down, CameraOperations::kAllOperations);
+    if (code == KeyUp || code == KeyDown) {
+        cameraOperations->SetOperationKey(code, down, OperationAll);
         return true;
     }
-    if (code == kPlus) {
-        if (auto* fly = dynamic_cast<FlyOperation*>(cameraOperations->GetOperation(kWalkOperation)))
+    if (code == KeyPlus) {
+        if (auto* fly = dynamic_cast<FlyOperation*>(cameraOperations->GetOperation(OperationWalk)))
             fly->SetFastMode(down);
     }
     return false;
@@ -117,7 +112,7 @@ void WalkTool::Render()
     if (active && cameraOperations && renderer) {
         int w, h;
         ViewSize(w, h);
-        auto* fly = walking ? dynamic_cast<FlyOperation*>(cameraOperations->GetOperation(kWalkOperation)) : nullptr;
+        auto* fly = walking ? dynamic_cast<FlyOperation*>(cameraOperations->GetOperation(OperationWalk)) : nullptr;
         const double size = 2.0 * cameraOperations->GetApplicationParameters()->flyDeadZone;
         indicator.textureId = walking ? kIndicatorWalking : kIndicatorIdle;
         indicator.SetBox(Box2(Vector2(w * kCentreX, h * kCentreY), Vector2(size / 2.0, size / 2.0)));

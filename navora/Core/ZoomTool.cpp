@@ -13,7 +13,6 @@ namespace Navora {
 
 namespace {
 
-constexpr int kZoomOperation = 5;
 constexpr double kClickDuration = 0.5;
 constexpr double kClickInFraction = 1.0 / 3.0;
 constexpr double kClickOutFraction = 0.5;
@@ -87,7 +86,7 @@ bool ZoomTool::BeginZoom(int x, int y)
         pivotBall->SetVisible(true);
         pivotBall->UpdateScale(camera);
     }
-    cameraOperations->BeginOperation(kZoomOperation, x, FlipY(y));
+    cameraOperations->BeginOperation(OperationZoom, x, FlipY(y));
     RecordRewind();
     return true;
 }
@@ -96,7 +95,7 @@ bool ZoomTool::UpdateZoom(int x, int y)
 {
     if (!active || !cameraOperations)
         return false;
-    cameraOperations->MoveOperation(x, FlipY(y), kZoomOperation);
+    cameraOperations->MoveOperation(x, FlipY(y), OperationZoom);
     return true;
 }
 
@@ -113,7 +112,7 @@ bool ZoomTool::EndZoom()
     *p = savedParameters;
     p->viewWidth = width;
     p->viewHeight = height;
-    cameraOperations->EndOperation(kZoomOperation);
+    cameraOperations->EndOperation(OperationZoom);
     if (dragging || !clickZooms) {
         if (pivotBall)
             pivotBall->SetVisible(false);
@@ -142,7 +141,7 @@ void ZoomTool::Render()
         }
         if (active && zoomLimits) {
             const double limit = cameraOperations->GetApplicationParameters()->zoomTargetDistance;
-            auto* zoom = dynamic_cast<ZoomOperation*>(cameraOperations->GetOperation(kZoomOperation));
+            auto* zoom = dynamic_cast<ZoomOperation*>(cameraOperations->GetOperation(OperationZoom));
             hudLabel = nullptr;
             if (zoom) {
                 const double s = zoom->GetZoomState();
