@@ -90,15 +90,21 @@ void ForwardRegionListener::OnMouseDown(int x, int y)
     } else {
         double d = 2.0 * savedParameters.targetRadius;
         if (camera.projection == 0) {
+            // The distance at which the sphere's diameter fills the
+            // narrowest of the four half-angles; an angle without width
+            // would make it infinite and is left out.
             const double angles[4] = {camera.leftAngle, camera.rightAngle, camera.topAngle, camera.bottomAngle};
-            double largest = d;
-            bool first = true;
+            double largest = 0.0;
+            bool any = false;
             for (double a : angles) {
-                const double candidate = d / std::tan(a * kDegrees);
-                largest = first ? candidate : std::max(largest, candidate);
-                first = false;
+                const double t = std::tan(a * kDegrees);
+                if (!(t > 0.0))
+                    continue;
+                largest = any ? std::max(largest, d / t) : d / t;
+                any = true;
             }
-            d = largest;
+            if (any)
+                d = largest;
         }
         settings->zoomTargetDistance = std::max(d - Vector3::Dot(v, savedParameters.targetCenter - camera.eye), 0.0);
     }

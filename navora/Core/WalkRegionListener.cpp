@@ -152,7 +152,13 @@ void WalkRegionListener::UpdateHudMessage()
         walkMessageShown = false;
         upDownMessageDue = true;
     }
-    const bool fading = tool->walkLabel && tool->walkLabel->GetOpacityRamp().IsRunning();
+    // Reading the opacity advances the fade to now, so that its end is seen
+    // in this frame and not only after the next drawing of the label.
+    bool fading = false;
+    if (tool->walkLabel) {
+        tool->walkLabel->GetOpacity();
+        fading = tool->walkLabel->GetOpacityRamp().IsRunning();
+    }
     if (!fading && upDownMessageDue) {
         FadeHudMessage(tool->upDownLabel, 0.0, 1.0);
         walkMessageDue = false;
