@@ -6,11 +6,7 @@
 
 namespace vexa {
 
-Database::Database()
-    : m_tables(nullptr)
-    , m_def(nullptr)
-{
-}
+Database::Database() = default;
 
 Database::~Database()
 {
@@ -48,25 +44,20 @@ int Database::Count() const
 
 Table* Database::operator[](wchar_t const* name)
 {
-    if (!m_def || !m_tables)
+    if (!m_def)
         return nullptr;
     int i = m_def->IndexOf(name);
-    return i >= 0 ? m_tables[i] : nullptr;
+    return i >= 0 && i < static_cast<int>(m_tables.size()) ? m_tables[static_cast<size_t>(i)].get() : nullptr;
 }
 
 void Database::ClearSchema()
 {
+    // The tables point into the definition: they go first.
+    m_tables.clear();
     if (!m_def)
         return;
-    if (m_tables) {
-        for (int i = 0; i < m_def->Count(); ++i)
-            delete m_tables[i];
-        delete[] m_tables;
-        m_tables = nullptr;
-    }
     m_def->Cleanup();
-    delete m_def;
-    m_def = nullptr;
+    m_def.reset();
 }
 
 } // namespace vexa

@@ -2,7 +2,9 @@
 
 #include "vexawrap_export.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace vexa {
 
@@ -64,8 +66,8 @@ protected:
     // Deletes every table, then the definition; nothing without definition.
     void ClearSchema();
 
-    Table** m_tables;
-    DatabaseDef* m_def;
+    std::vector<std::unique_ptr<Table>> m_tables; // table i for definition i
+    std::unique_ptr<DatabaseDef> m_def;
     std::wstring m_connId;
     std::wstring m_providerName;
     std::wstring m_connectionString;

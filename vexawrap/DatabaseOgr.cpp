@@ -11,8 +11,6 @@
 #include "TableDef.h"
 #include "TableOgr.h"
 #include "TextConvert.h"
-#include "VexaCatch.h"
-#include "VexaConnectionString.h"
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -27,23 +25,6 @@ namespace vexa {
 namespace {
 
 std::once_flag g_registered;
-
-// A message that names a connection string (one given to the data access
-// layer first, with a provider's password in it) shows it masked. Texts
-// that are no connection string, such as file names, stay as they are.
-std::wstring HidePasswords(std::wstring message, std::wstring const& connection)
-{
-    VexaCatch([&] {
-        VexaConnectionString const cs(connection.c_str());
-        std::wstring const masked = cs.ToMaskedString();
-        if (connection.empty() || masked == cs.ToString())
-            return;
-        for (size_t at = message.find(connection); at != std::wstring::npos;
-             at = message.find(connection, at + masked.size()))
-            message.replace(at, connection.size(), masked);
-    });
-    return message;
-}
 
 // The geometry kinds of a layer's geometry type. Curves count as lines and
 // curved surfaces, triangles and polyhedral surfaces as polygons, since they
@@ -231,8 +212,7 @@ bool DatabaseOgr::Connect(wchar_t const* connection, wchar_t const*, wchar_t con
     m_dataSource = static_cast<GDALDataset*>(
         GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!m_dataSource) {
-        ReportError(HidePasswords(errors.Describe(L"OGR cannot open " + std::wstring(connection ? connection : L"")),
-                                  connection ? connection : L"")
+        ReportError(errors.Describe(L"OGR cannot open " + std::wstring(connection ? connection : L""))
                         .c_str());
         return false;
     }
@@ -275,7 +255,7 @@ bool DatabaseOgr::OpenForUpdate()
         return false;
     }
     for (int i = 0; i < Count(); ++i)
-        static_cast<TableOgr*>(m_tables[i])->Rebind(updated->GetLayer(i));
+        static_cast<TableOgr*>(m_tables[static_cast<size_t>(i)].get())->Rebind(updated->GetLayer(i));
     GDALClose(m_dataSource);
     m_dataSource = updated;
     m_forUpdate = true;
@@ -299,14 +279,14 @@ void DatabaseOgr::BuildSchema()
             damage[static_cast<size_t>(i)] = L"OGR cannot describe the layer " + std::wstring(defs[i].Name()) +
                                              L": " + errors.Failure();
     }
-    m_def = new DatabaseDef;
+    m_def = std::make_unique<DatabaseDef>();
     m_def->Initialize(L"OGRDefaultSchema", defs, n);
-    m_tables = new Table*[n];
+    m_tables.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        auto* table = new TableOgr(&(*m_def)[i], m_dataSource->GetLayer(i), this);
+        auto table = std::make_unique<TableOgr>(&(*m_def)[i], m_dataSource->GetLayer(i), this);
         if (!damage[static_cast<size_t>(i)].empty())
             table->SetDamage(damage[static_cast<size_t>(i)]);
-        m_tables[i] = table;
+        m_tables.push_back(std::move(table));
     }
 }
 

@@ -32,6 +32,7 @@
 #include "VexaISpatialContextReader.h"
 #include "VexaIoMemoryStream.h"
 #include "VexaIoTextWriter.h"
+#include "VexaCreateCommand.h"
 #include "VexaPtr.h"
 
 #include <cwchar>
@@ -49,12 +50,6 @@ wchar_t const kSqlite[] = L"Tesmo.SQLite";
 std::wstring Masked(wchar_t const* text)
 {
     return VexaConnectionString::Mask(text ? text : L"");
-}
-
-template <class T>
-VexaPtr<T> MakeCommand(VexaIConnection* connection, int type)
-{
-    return VexaPtr<T>(static_cast<T*>(connection->CreateCommand(type)));
 }
 
 // An unopened connection with its string and configuration, opened when
@@ -259,7 +254,7 @@ bool DatabaseVexa::Create(wchar_t const* file, wchar_t const* provider)
     std::wstring message;
     if (!VexaCatch([&] {
         connection->SetConnectionString(text.c_str());
-        auto command = MakeCommand<VexaICreateDataStore>(connection.get(), 48);
+        auto command = VexaCreateCommand<VexaCommandType_CreateDataStore>(connection.get());
         VexaPtr<VexaIDataStorePropertyDictionary> properties(command->GetDataStoreProperties());
         properties->SetProperty(L"File", file ? file : L"");
         properties->SetProperty(L"UseVexaMetadata", L"TRUE");
@@ -291,7 +286,7 @@ bool DatabaseVexa::InitSchema()
 
     std::vector<CoordSys> systems;
     {
-        auto command = MakeCommand<VexaIGetSpatialContexts>(m_connection, 11);
+        auto command = VexaCreateCommand<VexaCommandType_GetSpatialContexts>(m_connection);
         VexaPtr<VexaISpatialContextReader> reader(command->Execute());
         while (reader->ReadNext())
             systems.emplace_back(reader->GetName(), reader->GetCoordinateSystem(),
@@ -299,7 +294,7 @@ bool DatabaseVexa::InitSchema()
         reader->Close();
     }
 
-    auto describe = MakeCommand<VexaIDescribeSchema>(m_connection, 4);
+    auto describe = VexaCreateCommand<VexaCommandType_DescribeSchema>(m_connection);
     VexaPtr<VexaFeatureSchemaCollection> schemas(ExecuteDescribeSchema(describe.get()));
     if (!schemas)
         return false;
@@ -328,7 +323,7 @@ bool DatabaseVexa::InitSchema()
             }
             std::wstring const name = std::wstring(schema->GetName()) + L":" + cls->GetName();
             bool const read = VexaCatch([&] {
-                auto select = MakeCommand<VexaISelect>(m_connection, 0);
+                auto select = VexaCreateCommand<VexaCommandType_Select>(m_connection);
                 select->SetFeatureClassName(name.c_str());
                 VexaPtr<VexaIFeatureReader> reader(select->Execute());
                 VexaPtr<VexaClassDefinition> read(reader->GetClassDefinition());
@@ -348,13 +343,11 @@ bool DatabaseVexa::InitSchema()
     TableDef* tables = new TableDef[static_cast<size_t>(n)];
     for (int i = 0; i < n; ++i)
         tables[i].CopyFrom(defs[static_cast<size_t>(i)]);
-    m_def = new DatabaseDef;
+    m_def = std::make_unique<DatabaseDef>();
     m_def->Initialize(databaseName.c_str(), tables, n);
-    if (n > 0) {
-        m_tables = new Table*[static_cast<size_t>(n)];
-        for (int i = 0; i < n; ++i)
-            m_tables[i] = new TableVexa(m_connection, &(*m_def)[i], !sqlite);
-    }
+    m_tables.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        m_tables.push_back(std::make_unique<TableVexa>(m_connection, &(*m_def)[i], !sqlite));
     return true;
 }
 
@@ -370,7 +363,7 @@ bool DatabaseVexa::SetCoordSys(DatabaseDef const& def)
         std::wstring message;
         bool const made = VexaCatch(
             [&] {
-                auto command = MakeCommand<VexaICreateSpatialContext>(m_connection, 9);
+                auto command = VexaCreateCommand<VexaCommandType_CreateSpatialContext>(m_connection);
                 command->SetName(entry.second.Name());
                 command->SetCoordinateSystem(entry.second.Code());
                 command->SetCoordinateSystemWkt(entry.second.Wkt());
@@ -392,7 +385,7 @@ bool DatabaseVexa::SetSchema(DatabaseDef const& def)
     SetCoordSys(def);
     std::wstring message;
     if (!VexaCatch([&] {
-        auto command = MakeCommand<VexaIApplySchema>(m_connection, 6);
+        auto command = VexaCreateCommand<VexaCommandType_ApplySchema>(m_connection);
         // The layer needs a schema name: a definition without one goes into
         // the store's own schema.
         std::wstring name = def.Name();

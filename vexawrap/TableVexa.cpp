@@ -37,6 +37,7 @@
 #include "VexaLOBValue.h"
 #include "VexaPropertyValue.h"
 #include "VexaPropertyValueCollection.h"
+#include "VexaCreateCommand.h"
 #include "VexaPtr.h"
 #include "VexaSingleValue.h"
 #include "VexaSpatialCondition.h"
@@ -49,15 +50,6 @@
 namespace vexa {
 
 namespace {
-
-template <class T>
-void ReleaseAndClear(T*& p)
-{
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
 
 // Runs a write or statistics step of the layer; on failure reports the
 // message and gives false.
@@ -202,39 +194,22 @@ std::wstring QuotedName(wchar_t const* name)
 } // namespace
 
 TableVexa::TableVexa(VexaIConnection* connection, TableDef const* def, bool readByName)
-    : m_row(nullptr)
-    , m_byName(readByName)
-    , m_connection(connection)
-    , m_reader(nullptr)
-    , m_insert(nullptr)
-    , m_delete(nullptr)
-    , m_update(nullptr)
-    , m_select(nullptr)
-    , m_idFilter(nullptr)
-    , m_insertValues(nullptr)
+    : m_byName(readByName)
+    , m_connection(VexaPtr<VexaIConnection>::Share(connection))
     , m_allListed(false)
     , m_extendedSelect(false)
     , m_writeBatch(false)
     , m_queryFailed(false)
 {
     m_def = def;
-    if (m_connection)
-        m_connection->AddRef();
-    m_row = new Row(static_cast<Table const*>(this));
+    m_row = std::make_unique<Row>(static_cast<Table const*>(this));
     m_row->Invalidate();
 }
 
 TableVexa::~TableVexa()
 {
+    // The commands and values go before the connection (members in reverse).
     EndQuery();
-    delete m_row;
-    ReleaseAndClear(m_insertValues);
-    ReleaseAndClear(m_idFilter);
-    ReleaseAndClear(m_select);
-    ReleaseAndClear(m_update);
-    ReleaseAndClear(m_delete);
-    ReleaseAndClear(m_insert);
-    ReleaseAndClear(m_connection);
 }
 
 // ---- reading --------------------------------------------------------------
@@ -243,8 +218,10 @@ void TableVexa::InitSelect()
 {
     EndQuery();
     if (!m_select) {
-        m_extendedSelect = SupportsExtendedSelect(m_connection);
-        m_select = static_cast<VexaISelect*>(m_connection->CreateCommand(m_extendedSelect ? 53 : 0));
+        m_extendedSelect = SupportsExtendedSelect(m_connection.get());
+        m_select = m_extendedSelect ? VexaPtr<VexaISelect>(
+                                          VexaCreateCommand<VexaCommandType_ExtendedSelect>(m_connection.get()).Detach())
+                                    : VexaCreateCommand<VexaCommandType_Select>(m_connection.get());
         std::wstring const name = std::wstring(m_def->SchemaName()) + L":" + m_def->Name();
         m_select->SetFeatureClassName(name.c_str());
     }
@@ -279,7 +256,7 @@ void TableVexa::InitSelect()
 
 void TableVexa::Execute()
 {
-    m_reader = m_select->Execute();
+    m_reader = VexaPtr<VexaIFeatureReader>(m_select->Execute());
 }
 
 template <class Prepare>
@@ -312,7 +289,7 @@ void TableVexa::Query(VexaFilter* filter, wchar_t const* orderBy, bool ascending
     RunQuery([&] {
         m_select->SetFilter(filter);
         if (orderBy && *orderBy && m_extendedSelect) {
-            auto* extended = static_cast<VexaIExtendedSelect*>(m_select);
+            auto* extended = static_cast<VexaIExtendedSelect*>(m_select.get());
             VexaPtr<VexaIdentifierCollection> ordering(extended->GetOrdering());
             ordering->Clear();
             extended->ClearOrderingOptions();
@@ -376,7 +353,7 @@ void TableVexa::CloseReader()
     std::wstring message;
     if (!VexaCatch([&] { m_reader->Close(); }, message))
         ReportError(message.c_str());
-    ReleaseAndClear(m_reader);
+    m_reader = {};
 }
 
 void TableVexa::EndQuery()
@@ -407,7 +384,7 @@ Row const* TableVexa::Next()
                     if (m_desired[static_cast<size_t>(i)] >= 0)
                         ConvertValue(values[i], i);
             }
-            return m_row;
+            return m_row.get();
         }
     }
     CloseReader();
@@ -522,8 +499,8 @@ VexaFilter* TableVexa::GetIdFilter(int64_t id)
     if (!m_idFilter) {
         VexaPtr<VexaIdentifier> name(VexaIdentifier::CreateName(m_def->ID().Name()));
         VexaPtr<VexaInt64Value> placeholder(VexaInt64Value::Create());
-        m_idFilter = VexaComparisonCondition::Create(name.get(), VexaComparisonOperations_EqualTo,
-                                                     placeholder.get());
+        m_idFilter = VexaPtr<VexaComparisonCondition>(
+            VexaComparisonCondition::Create(name.get(), VexaComparisonOperations_EqualTo, placeholder.get()));
     }
     VexaPtr<VexaExpression> value;
     switch (m_def->ID().Type()) {
@@ -535,15 +512,14 @@ VexaFilter* TableVexa::GetIdFilter(int64_t id)
         return nullptr;
     }
     m_idFilter->SetRightExpression(value.get());
-    m_idFilter->AddRef();
-    return m_idFilter;
+    return m_idFilter.Copy();
 }
 
 // ---- writing --------------------------------------------------------------
 
 void TableVexa::PrepareInsertCommand()
 {
-    VexaPtr<VexaIInsert> insert(static_cast<VexaIInsert*>(m_connection->CreateCommand(1)));
+    auto insert = VexaCreateCommand<VexaCommandType_Insert>(m_connection.get());
     insert->SetFeatureClassName(m_def->Name());
     VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
     m_valueIndex.assign(static_cast<size_t>(m_def->ColumnCount()), -1);
@@ -555,10 +531,8 @@ void TableVexa::PrepareInsertCommand()
         VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(column.Name(), empty.get()));
         m_valueIndex[static_cast<size_t>(i)] = values->Add(pv.get());
     }
-    ReleaseAndClear(m_insertValues);
-    m_insertValues = values.Detach();
-    ReleaseAndClear(m_insert);
-    m_insert = insert.Detach();
+    m_insertValues = std::move(values);
+    m_insert = std::move(insert);
 }
 
 void TableVexa::FillPropertyValues(Row const& row, bool autoId)
@@ -615,7 +589,7 @@ bool TableVexa::Insert(Row const& row, int64_t* newId, bool autoId)
     });
     ClearInsertValues();
     if (!m_writeBatch)
-        ReleaseAndClear(m_insert);
+        m_insert = {};
     return ok;
 }
 
@@ -624,7 +598,7 @@ int TableVexa::Update(Row const& row, VexaFilter* filter)
     if (!m_insertValues)
         PrepareInsertCommand();
     if (!m_update) {
-        m_update = static_cast<VexaIUpdate*>(m_connection->CreateCommand(3));
+        m_update = VexaCreateCommand<VexaCommandType_Update>(m_connection.get());
         m_update->SetFeatureClassName(m_def->Name());
     }
     m_update->SetFilter(filter);
@@ -649,7 +623,7 @@ int TableVexa::Update(Row const& row, VexaFilter* filter)
     // update must not write what the update left in them.
     ClearInsertValues();
     if (!m_writeBatch)
-        ReleaseAndClear(m_update);
+        m_update = {};
     return static_cast<int>(result);
 }
 
@@ -666,7 +640,7 @@ int TableVexa::Delete(VexaFilter* filter)
     int64_t deleted = -1;
     bool const ok = Reported([&] {
         if (!m_delete) {
-            m_delete = static_cast<VexaIDelete*>(m_connection->CreateCommand(2));
+            m_delete = VexaCreateCommand<VexaCommandType_Delete>(m_connection.get());
             m_delete->SetFeatureClassName(m_def->Name());
         }
         m_delete->SetFilter(filter);
@@ -690,8 +664,8 @@ void TableVexa::BeginWrite()
 
 void TableVexa::CommitWrite()
 {
-    ReleaseAndClear(m_insert);
-    ReleaseAndClear(m_update);
+    m_insert = {};
+    m_update = {};
     m_writeBatch = false;
 }
 
@@ -699,7 +673,7 @@ void TableVexa::CommitWrite()
 
 int64_t TableVexa::CountAttempt(VexaFilter* filter, std::wstring const& expression)
 {
-    VexaPtr<VexaISelectAggregates> command(static_cast<VexaISelectAggregates*>(m_connection->CreateCommand(47)));
+    auto command = VexaCreateCommand<VexaCommandType_SelectAggregates>(m_connection.get());
     command->SetFeatureClassName(m_def->Name());
     command->SetFilter(filter);
     VexaPtr<VexaIdentifierCollection> names(command->GetPropertyNames());
@@ -736,7 +710,7 @@ int64_t TableVexa::GetRowCount(VexaFilter* filter, bool allowScan)
     // (a partial count would pass for the number of rows).
     int64_t n = 0;
     bool const ok = Reported([&] {
-        VexaPtr<VexaISelect> select(static_cast<VexaISelect*>(m_connection->CreateCommand(0)));
+        auto select = VexaCreateCommand<VexaCommandType_Select>(m_connection.get());
         select->SetFeatureClassName(m_def->Name());
         select->SetFilter(filter);
         VexaPtr<VexaIFeatureReader> reader(select->Execute());
@@ -754,8 +728,7 @@ void TableVexa::GetExtent(double* const box, VexaFilter* filter)
     if (!m_def->HasGeom())
         return;
     bool const ok = VexaCatch([&] {
-        VexaPtr<VexaISelectAggregates> command(
-            static_cast<VexaISelectAggregates*>(m_connection->CreateCommand(47)));
+        auto command = VexaCreateCommand<VexaCommandType_SelectAggregates>(m_connection.get());
         command->SetFeatureClassName(m_def->Name());
         command->SetFilter(filter);
         VexaPtr<VexaIdentifierCollection> names(command->GetPropertyNames());

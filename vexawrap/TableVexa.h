@@ -3,8 +3,10 @@
 #include "vexawrap_export.h"
 
 #include "Table.h"
+#include "VexaPtr.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,19 +88,19 @@ private:
     void ClearInsertValues();
     int64_t CountAttempt(VexaFilter* filter, std::wstring const& expression);
 
-    Row* m_row;
+    std::unique_ptr<Row> m_row;
     // Per column: its place in the desired-field list, -1 when not wanted;
     // empty when every column is wanted.
     std::vector<int> m_desired;
     bool m_byName;
-    VexaIConnection* m_connection;
-    VexaIFeatureReader* m_reader;
-    VexaIInsert* m_insert;
-    VexaIDelete* m_delete;
-    VexaIUpdate* m_update;
-    VexaISelect* m_select;
-    VexaComparisonCondition* m_idFilter;
-    VexaPropertyValueCollection* m_insertValues;
+    VexaPtr<VexaIConnection> m_connection;
+    VexaPtr<VexaIFeatureReader> m_reader;
+    VexaPtr<VexaIInsert> m_insert;
+    VexaPtr<VexaIDelete> m_delete;
+    VexaPtr<VexaIUpdate> m_update;
+    VexaPtr<VexaISelect> m_select;
+    VexaPtr<VexaComparisonCondition> m_idFilter;
+    VexaPtr<VexaPropertyValueCollection> m_insertValues;
     // Per column: its entry in the insert values, -1 for a column that has
     // no property the store could take.
     std::vector<int> m_valueIndex;

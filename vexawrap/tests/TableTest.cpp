@@ -128,11 +128,10 @@ public:
     bool SetSchema(DatabaseDef const& def) override
     {
         ClearSchema();
-        m_def = new DatabaseDef;
+        m_def = std::make_unique<DatabaseDef>();
         m_def->CopyFrom(def);
-        m_tables = new Table*[m_def->Count()];
         for (int i = 0; i < m_def->Count(); ++i)
-            m_tables[i] = new MemoryTable(&(*m_def)[i]);
+            m_tables.push_back(std::make_unique<MemoryTable>(&(*m_def)[i]));
         return true;
     }
     Table* DuplicateTable(Table*) override { return nullptr; }

@@ -150,12 +150,14 @@ WorkerPool::WorkerPool(uint32_t n)
     m_freeWorkers.assign((n + 31) / 32, 0);
     for (uint32_t i = 0; i < n; ++i) m_freeWorkers[i / 32] |= 1u << (i % 32);
     m_workers.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) m_workers.push_back(new WorkerThread(this, i));
+    for (uint32_t i = 0; i < n; ++i) m_workers.push_back(std::make_unique<WorkerThread>(this, i));
 }
 
 WorkerPool::~WorkerPool()
 {
-    for (WorkerThread* w : m_workers) delete w;
+    // Before the members a finishing worker still reports to (the mutex, the
+    // condition, the counts): each worker stops and joins its thread.
+    m_workers.clear();
 }
 
 bool WorkerPool::launchWorker(const std::shared_ptr<IWorkerTask>& task, bool wait, Progress* parent)
@@ -173,7 +175,7 @@ bool WorkerPool::launchWorker(const std::shared_ptr<IWorkerTask>& task, bool wai
         if (!(word & bit)) continue;
         word &= ~bit;
         ++m_activeCount;
-        WorkerThread* worker = m_workers[i];
+        WorkerThread* worker = m_workers[i].get();
         worker->handOver(task, parent);
         ++m_tasksPerProgress[parent];
         if (!worker->started()) {

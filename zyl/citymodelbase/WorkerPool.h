@@ -67,7 +67,7 @@ private:
     std::atomic<uint32_t> m_activeCount{0};
     std::atomic<int32_t> m_finishedCount{0};
     std::vector<uint32_t> m_freeWorkers; // bit i set: worker i is free
-    std::vector<WorkerThread*> m_workers; // owned
+    std::vector<std::unique_ptr<WorkerThread>> m_workers;
     std::map<Progress*, int32_t> m_tasksPerProgress;
     std::mutex m_mutex;
     std::condition_variable m_condition;

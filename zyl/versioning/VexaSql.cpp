@@ -9,6 +9,7 @@
 #include "VexaInt64Value.h"
 #include "VexaPropertyValue.h"
 #include "VexaPropertyValueCollection.h"
+#include "VexaCreateCommand.h"
 #include "VexaPtr.h"
 #include "VexaSchemaTypes.h"
 
@@ -28,7 +29,7 @@ VexaPtr<VexaISQLCommand> Command(VexaIConnection* connection, const std::wstring
 {
     if (!connection)
         throw VexaSqlError(L"no connection of the data access library");
-    VexaPtr<VexaISQLCommand> command(static_cast<VexaISQLCommand*>(connection->CreateCommand(VexaCommandType_SQLCommand)));
+    auto command = VexaCreateCommand<VexaCommandType_SQLCommand>(connection);
     command->SetSQLStatement(sql.c_str());
     return command;
 }

@@ -6,6 +6,7 @@
 #include "VexaBLOBValue.h"
 #include "VexaByteArray.h"
 #include "VexaClassCollection.h"
+#include "VexaCreateCommand.h"
 #include "VexaDataPropertyDefinition.h"
 #include "VexaDataPropertyDefinitionCollection.h"
 #include "VexaDoubleValue.h"
@@ -111,7 +112,7 @@ VexaPtr<VexaIConnection> NewModel(std::string const& file)
     VexaPtr<VexaIConnection> c(m->CreateConnection(L"Tesmo.SQLite"));
     c->SetConnectionString((L"File=\"" + wfile + L"\";UseVexaMetadata=TRUE").c_str());
     {
-        VexaPtr<VexaICreateDataStore> create(dynamic_cast<VexaICreateDataStore*>(c->CreateCommand(48)));
+        auto create = VexaCreateCommand<VexaCommandType_CreateDataStore>(c.get());
         VexaPtr<VexaIDataStorePropertyDictionary> props(create->GetDataStoreProperties());
         props->SetProperty(L"File", wfile.c_str());
         create->Execute();
@@ -134,7 +135,7 @@ VexaPtr<VexaIConnection> NewModel(std::string const& file)
     props->Add(g.get());
     roads->SetGeometryProperty(g.get());
     classes->Add(roads.get());
-    VexaPtr<VexaIApplySchema> apply(dynamic_cast<VexaIApplySchema*>(c->CreateCommand(6)));
+    auto apply = VexaCreateCommand<VexaCommandType_ApplySchema>(c.get());
     apply->SetFeatureSchema(schema.get());
     apply->Execute();
     return c;
@@ -143,7 +144,7 @@ VexaPtr<VexaIConnection> NewModel(std::string const& file)
 // The layer's insert path as a write batch uses it: one command, values reused.
 void LayerInsert(VexaIConnection* c)
 {
-    VexaPtr<VexaIInsert> insert(dynamic_cast<VexaIInsert*>(c->CreateCommand(1)));
+    auto insert = VexaCreateCommand<VexaCommandType_Insert>(c);
     insert->SetFeatureClassName(L"Roads");
     VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
     VexaPtr<VexaStringValue> name(VexaStringValue::Create()), kind(VexaStringValue::Create());
@@ -281,7 +282,7 @@ void BM_BoxQueryRTree(benchmark::State& state)
     std::wstring const filter = std::wstring(L"Geometry ENVELOPEINTERSECTS GeomFromText('") + kBox + L"')";
     int64_t found = 0;
     for (auto _ : state) {
-        VexaPtr<VexaISelect> select(dynamic_cast<VexaISelect*>(c->CreateCommand(0)));
+        auto select = VexaCreateCommand<VexaCommandType_Select>(c);
         select->SetFeatureClassName(L"Roads");
         select->SetFilter(filter.c_str());
         VexaPtr<VexaIFeatureReader> r(select->Execute());
@@ -299,7 +300,7 @@ void BM_BoxQueryFullScan(benchmark::State& state)
     VexaPtr<VexaByteArray> vgf(f->GetVgf(g.get()));
     int64_t found = 0;
     for (auto _ : state) {
-        VexaPtr<VexaISQLCommand> sql(dynamic_cast<VexaISQLCommand*>(c->CreateCommand(12)));
+        auto sql = VexaCreateCommand<VexaCommandType_SQLCommand>(c);
         sql->SetSQLStatement(L"SELECT \"FeatId\", \"Name\", \"Geometry\" FROM \"Roads\" "
                              L"WHERE vexa_relate(\"Geometry\", 10, :box)");
         VexaPtr<VexaPropertyValueCollection> params(sql->GetParameterValues());

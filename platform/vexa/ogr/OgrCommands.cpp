@@ -11,11 +11,11 @@ namespace vexaogr {
 VexaICommand* CreateOgrCommand(OgrConnection* conn, int type)
 {
     switch (type) {
-    case 0: return new OgrSelect(conn);
-    case 4: return new OgrDescribeSchema(conn);
-    case 11: return new OgrGetSpatialContexts(conn);
-    case 47: return new OgrSelectAggregates(conn);
-    case 50: return new OgrListDataStores(conn);
+    case VexaCommandType_Select: return new OgrSelect(conn);
+    case VexaCommandType_DescribeSchema: return new OgrDescribeSchema(conn);
+    case VexaCommandType_GetSpatialContexts: return new OgrGetSpatialContexts(conn);
+    case VexaCommandType_SelectAggregates: return new OgrSelectAggregates(conn);
+    case VexaCommandType_ListDataStores: return new OgrListDataStores(conn);
     default: return nullptr;
     }
 }

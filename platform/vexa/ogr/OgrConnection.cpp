@@ -216,12 +216,14 @@ GDALDatasetH OgrConnection::Dataset()
 
 VexaICommandCapabilities* OgrConnection::GetCommandCapabilities()
 {
-    return VexaICommandCapabilities::Create({0, 4, 11, 47, 50});
+    return VexaICommandCapabilities::Create({VexaCommandType_Select, VexaCommandType_DescribeSchema,
+                                             VexaCommandType_GetSpatialContexts, VexaCommandType_SelectAggregates,
+                                             VexaCommandType_ListDataStores});
 }
 
 VexaICommand* OgrConnection::CreateCommand(int type)
 {
-    if (!m_ds && type != 50)
+    if (!m_ds && type != VexaCommandType_ListDataStores)
         throw VexaException::Create((L"The connection of " + m_provider + L" is not open.").c_str());
     VexaICommand* c = CreateOgrCommand(this, type);
     if (!c)

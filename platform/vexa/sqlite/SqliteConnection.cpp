@@ -163,7 +163,11 @@ VexaConnectionState SqliteConnection::GetConnectionState()
 
 VexaICommandCapabilities* SqliteConnection::GetCommandCapabilities()
 {
-    return VexaICommandCapabilities::Create({0, 1, 2, 3, 4, 6, 9, 11, 12, 47, 48, 50, 53});
+    return VexaICommandCapabilities::Create(
+        {VexaCommandType_Select, VexaCommandType_Insert, VexaCommandType_Delete, VexaCommandType_Update,
+         VexaCommandType_DescribeSchema, VexaCommandType_ApplySchema, VexaCommandType_CreateSpatialContext,
+         VexaCommandType_GetSpatialContexts, VexaCommandType_SQLCommand, VexaCommandType_SelectAggregates,
+         VexaCommandType_CreateDataStore, VexaCommandType_ListDataStores, VexaCommandType_ExtendedSelect});
 }
 
 sqlite3* SqliteConnection::Db()
@@ -182,7 +186,7 @@ std::shared_ptr<Schema const> SqliteConnection::GetSchema()
 
 VexaICommand* SqliteConnection::CreateCommand(int type)
 {
-    if (!m_db && type != 48 && type != 50)
+    if (!m_db && type != VexaCommandType_CreateDataStore && type != VexaCommandType_ListDataStores)
         throw VexaException::Create(L"The SQLite connection is not open.");
     VexaICommand* c = CreateSqliteCommand(this, type);
     if (!c)

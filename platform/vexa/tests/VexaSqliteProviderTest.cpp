@@ -4,6 +4,7 @@
 
 #include "ProviderTestUtil.h"
 
+#include "VexaCreateCommand.h"
 #include "VexaClass.h"
 #include "VexaClassCollection.h"
 #include "VexaDataPropertyDefinition.h"
@@ -711,6 +712,12 @@ TEST(SqliteProvider, ConnectingNeedsAnExistingFileAndCreateNeverOverwrites)
     for (int type : {0, 1, 2, 3, 4, 6, 9, 11, 47, 48, 50, 53})
         EXPECT_TRUE(caps->SupportsCommand(type)) << type;
     EXPECT_FALSE(ThrownMessage([&] { VexaPtr<VexaICommand>(c->CreateCommand(5)); }).empty());
+    // Created through the checked form: held as the type's interface, or the
+    // provider's refusal.
+    EXPECT_TRUE(VexaCreateCommand<VexaCommandType_ExtendedSelect>(c.get()));
+    EXPECT_TRUE(VexaCreateCommand<VexaCommandType_SQLCommand>(c.get()));
+    EXPECT_NE(ThrownMessage([&] { VexaCreateCommand<VexaCommandType_DescribeSchemaMapping>(c.get()); }).find(L"type 5"),
+              std::wstring::npos);
     auto list = Command<VexaIListDataStores>(c.get(), 50);
     VexaPtr<VexaIDataStoreReader> stores(list->Execute());
     ASSERT_TRUE(stores->ReadNext());
