@@ -81,11 +81,13 @@ private:
                 {
                     std::ofstream inst(folder.file("odbcinst.ini"));
                     inst << "[Plenvia SQLite3]\nDriver=" << DriverLibrary() << "\n";
+                    // A registered driver whose library is not there.
+                    inst << "[Plenvia Missing Library]\nDriver=" << folder.file("missing-driver.so") << "\n";
                 }
                 {
                     std::ofstream ini(folder.file("odbc.ini"));
                     ini << "[plenvia_test]\nDriver=Plenvia SQLite3\nDatabase=" << database << "\n";
-                    ini << "[plenvia_missing_driver]\nDriver=Plenvia No Such Driver\nDatabase=" << database
+                    ini << "[plenvia_missing_driver]\nDriver=Plenvia Missing Library\nDatabase=" << database
                         << "\n";
                 }
                 ::setenv("ODBCSYSINI", folder.path().c_str(), 1);

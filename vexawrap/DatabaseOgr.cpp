@@ -11,6 +11,8 @@
 #include "TableDef.h"
 #include "TableOgr.h"
 #include "TextConvert.h"
+#include "VexaCatch.h"
+#include "VexaConnectionString.h"
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -25,6 +27,23 @@ namespace vexa {
 namespace {
 
 std::once_flag g_registered;
+
+// A message that names a connection string (one given to the data access
+// layer first, with a provider's password in it) shows it masked. Texts
+// that are no connection string, such as file names, stay as they are.
+std::wstring HidePasswords(std::wstring message, std::wstring const& connection)
+{
+    VexaCatch([&] {
+        VexaConnectionString const cs(connection.c_str());
+        std::wstring const masked = cs.ToMaskedString();
+        if (connection.empty() || masked == cs.ToString())
+            return;
+        for (size_t at = message.find(connection); at != std::wstring::npos;
+             at = message.find(connection, at + masked.size()))
+            message.replace(at, connection.size(), masked);
+    });
+    return message;
+}
 
 // The geometry kinds of a layer's geometry type. Curves count as lines and
 // curved surfaces, triangles and polyhedral surfaces as polygons, since they
@@ -212,7 +231,8 @@ bool DatabaseOgr::Connect(wchar_t const* connection, wchar_t const*, wchar_t con
     m_dataSource = static_cast<GDALDataset*>(
         GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!m_dataSource) {
-        ReportError(errors.Describe(L"OGR cannot open " + std::wstring(connection ? connection : L""))
+        ReportError(HidePasswords(errors.Describe(L"OGR cannot open " + std::wstring(connection ? connection : L"")),
+                                  connection ? connection : L"")
                         .c_str());
         return false;
     }

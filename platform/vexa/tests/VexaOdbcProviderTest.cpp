@@ -265,10 +265,14 @@ TEST_F(OdbcProvider, FailuresAreClearAndNeverShowThePassword)
         EXPECT_EQ(message.find(L"S3cr3t"), std::wstring::npos) << Narrow(message);
         EXPECT_EQ(c->GetConnectionState(), VexaConnectionState_Closed);
     }
-    // The driver manager's own words say which part is missing.
+    // The driver manager's own words say which part is missing: the data
+    // source name, or the driver's library.
+    VexaPtr<VexaIConnection> noSource = NewConnection(L"Tesmo.ODBC", L"DataSourceName=plenvia_no_such_dsn");
+    std::wstring message = ThrownMessage([&] { noSource->Open(); });
+    EXPECT_NE(message.find(L"Data source name not found"), std::wstring::npos) << Narrow(message);
     VexaPtr<VexaIConnection> noDriver = NewConnection(L"Tesmo.ODBC", L"DataSourceName=plenvia_missing_driver");
-    std::wstring const message = ThrownMessage([&] { noDriver->Open(); });
-    EXPECT_NE(message.find(L"plenvia_missing_driver"), std::wstring::npos) << Narrow(message);
+    message = ThrownMessage([&] { noDriver->Open(); });
+    EXPECT_NE(message.find(L"missing-driver.so"), std::wstring::npos) << Narrow(message);
 }
 
 TEST(VexaOdbcConnectionString, PasswordsInsideAWholeOdbcStringAreMasked)
