@@ -1,0 +1,7 @@
+#include "GraphicsContext.h"
+
+namespace zyl {
+
+GraphicsContext::~GraphicsContext() = default;
+
+} // namespace zyl

@@ -1,0 +1,7 @@
+#include "IGraphicsContextRenderCallback.h"
+
+namespace zyl {
+
+IGraphicsContextRenderCallback::~IGraphicsContextRenderCallback() = default;
+
+} // namespace zyl
