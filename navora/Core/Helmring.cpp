@@ -417,6 +417,9 @@ bool Helmring::MouseUp(int x, int y)
         const bool shiftNow = activeMenu->IsShiftDown();
         const bool ctrlNow = activeMenu->IsCtrlDown();
         activeMenu->MouseUp(x, y);
+        // The press is over: the hot key may close the wheel again even
+        // when Shift stays held and no key press comes in between.
+        pressOnWheel = false;
         // A modifier released during the drag reached only the listener;
         // the wheel's region swaps follow now.
         if (shiftAtPress && !shiftNow)

@@ -191,6 +191,9 @@ public:
     bool dragging = false;
     int pressedRegionId = HelmringRegionNone;
     std::set<HelmringObserver*> observers;
+    // The speed factor that the application's walk speed carries now, so
+    // that applying the settings again replaces it instead of compounding.
+    double appliedSpeedFactor = 1.0;
 
 private:
     void SetRegionEnabled(unsigned type, unsigned region, bool on);

@@ -53,9 +53,14 @@ void Helmring::ApplyParameters()
     for (unsigned type = kFirstMiniWheel; type < kWheelCount; ++type)
         menus[type]->SetOpacity(mini);
     if (cameraOperations) {
-        // Multiplies the walk speed in force by the factor, every call.
+        // The walk speed in force carries the factor applied last; that one
+        // is taken out first, so that applying the settings again (after
+        // each visit to the properties dialog) does not compound it.
         ApplicationParameters* settings = cameraOperations->GetApplicationParameters();
-        settings->SetWalkSpeed(settings->GetWalkSpeed() * parameters.speedFactor);
+        const double base = appliedSpeedFactor > 0.0 ? settings->GetWalkSpeed() / appliedSpeedFactor
+                                                      : settings->GetWalkSpeed();
+        settings->SetWalkSpeed(base * parameters.speedFactor);
+        appliedSpeedFactor = parameters.speedFactor;
     }
 }
 
@@ -107,8 +112,10 @@ void Helmring::DecreaseWalkSpeed()
     const double s = parameters.speedFactor;
     const double t = s >= 0.8 ? s * 8.0 + 0.1 : (s - 0.1) * 10.0;
     parameters.speedFactor = ClampWalkFactor(Whole(t, false) * 0.1);
-    if (cameraOperations)
+    if (cameraOperations) {
         cameraOperations->GetApplicationParameters()->SetWalkSpeed(1.0 * parameters.speedFactor);
+        appliedSpeedFactor = parameters.speedFactor;
+    }
 }
 
 void Helmring::IncreaseWalkSpeed()
@@ -116,8 +123,10 @@ void Helmring::IncreaseWalkSpeed()
     const double s = parameters.speedFactor;
     const double t = s >= 0.6 ? Whole(s * 12.5 - 0.1, true) : Whole((s + 0.1) * 10.0, false);
     parameters.speedFactor = ClampWalkFactor(t * 0.1);
-    if (cameraOperations)
+    if (cameraOperations) {
         cameraOperations->GetApplicationParameters()->SetWalkSpeed(1.0 * parameters.speedFactor);
+        appliedSpeedFactor = parameters.speedFactor;
+    }
 }
 
 } // namespace Navora

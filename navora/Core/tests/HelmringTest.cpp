@@ -202,6 +202,19 @@ TEST_F(HelmringTest, HotKeyDoesNothingWhileTheButtonIsDownOnTheWheel)
     EXPECT_EQ(8u, wheel.GetActiveWheelIndex());
 }
 
+TEST_F(HelmringTest, HotKeyClosesAfterAClickWhileShiftStaysHeld)
+{
+    Create();
+    OpenOn(2, Vector3(0, 1, 0));  // pan
+    wheel.KeyDown(0);
+    wheel.MouseDown(spotX, spotY);
+    wheel.MouseUp(spotX, spotY);
+    // No key press between the release and the hot key.
+    EXPECT_TRUE(wheel.KeyUp(2));
+    EXPECT_EQ(8u, wheel.GetActiveWheelIndex());
+    wheel.KeyUp(0);
+}
+
 TEST_F(HelmringTest, ClosingStartsTheReactivationMessageOnlyWithMessagesOn)
 {
     Create();
@@ -378,6 +391,19 @@ TEST(HelmringWalkSpeedTest, StepsUpAndDown)
     wheel.GetParameters().speedFactor = std::numeric_limits<double>::quiet_NaN();
     wheel.DecreaseWalkSpeed();
     EXPECT_EQ(0.1, wheel.GetParameters().speedFactor);
+}
+
+TEST_F(HelmringTest, ApplyingTheSettingsAgainDoesNotCompoundTheWalkSpeed)
+{
+    host.Settings().SetWalkSpeed(10.0);
+    wheel.GetParameters().speedFactor = 2.0;
+    Create();  // applies the settings once
+    EXPECT_DOUBLE_EQ(20.0, host.Settings().GetWalkSpeed());
+    wheel.ApplyParameters();
+    EXPECT_DOUBLE_EQ(20.0, host.Settings().GetWalkSpeed());
+    wheel.GetParameters().speedFactor = 3.0;
+    wheel.ApplyParameters();
+    EXPECT_DOUBLE_EQ(30.0, host.Settings().GetWalkSpeed());
 }
 
 TEST_F(HelmringTest, WalkSpeedStepsSetTheApplicationWalkSpeed)
