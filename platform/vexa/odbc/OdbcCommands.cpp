@@ -4,6 +4,7 @@
 #include "OdbcDescribeSchemaMapping.h"
 #include "OdbcGetSpatialContexts.h"
 #include "OdbcSelect.h"
+#include "OdbcSelectAggregates.h"
 
 namespace vexaodbc {
 
@@ -14,6 +15,7 @@ VexaICommand* CreateOdbcCommand(OdbcConnection* conn, int type)
     case 4: return new OdbcDescribeSchema(conn);
     case 5: return new OdbcDescribeSchemaMapping(conn);
     case 11: return new OdbcGetSpatialContexts(conn);
+    case 47: return new OdbcSelectAggregates(conn);
     default: return nullptr;
     }
 }

@@ -6,8 +6,8 @@ namespace vexaodbc {
 
 class OdbcConnection;
 
-// Select (0), describe schema (4), describe schema mapping (5) and spatial
-// contexts (11); null for other types.
+// Select (0), describe schema (4), describe schema mapping (5), spatial
+// contexts (11) and aggregates (47); null for other types.
 VexaICommand* CreateOdbcCommand(OdbcConnection* conn, int type);
 
 }  // namespace vexaodbc

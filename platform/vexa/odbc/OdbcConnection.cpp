@@ -254,7 +254,7 @@ std::string OdbcConnection::Quote(std::wstring const& identifier) const
 
 VexaICommandCapabilities* OdbcConnection::GetCommandCapabilities()
 {
-    return VexaICommandCapabilities::Create({0, 4, 5, 11});
+    return VexaICommandCapabilities::Create({0, 4, 5, 11, 47});
 }
 
 VexaICommand* OdbcConnection::CreateCommand(int type)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class VexaIdentifierCollection;
+
 namespace vexaodbc {
 
 // A feature reader over one SELECT statement of its own.
@@ -22,6 +24,12 @@ public:
         int column = -1;
         int x = -1, y = -1, z = -1;
     };
+
+    // A reader over the class ("Class", ":Class", "Schema:Class") for a
+    // filter and a property list (null or empty: all properties); throws
+    // when the class or a property is unknown.
+    static OdbcReader* Open(OdbcConnection* conn, std::wstring const& className, VexaFilter* filter,
+                            VexaIdentifierCollection* properties);
 
     // Runs the statement; throws with the data source's message (passwords
     // masked) when it fails.

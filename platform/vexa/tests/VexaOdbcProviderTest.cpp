@@ -22,6 +22,9 @@
 #include "VexaIFeatureReader.h"
 #include "VexaIGetSpatialContexts.h"
 #include "VexaISelect.h"
+#include "VexaISelectAggregates.h"
+#include "VexaComputedIdentifier.h"
+#include "VexaExpression.h"
 #include "VexaISpatialContextReader.h"
 #include "VexaIdentifier.h"
 #include "VexaIdentifierCollection.h"
@@ -392,6 +395,28 @@ TEST_F(OdbcProvider, AConfigurationServesCoordinateColumnsAsPoints)
         EXPECT_EQ(points[1], withZ ? std::vector<double>({7.5, 47.25, 300.125}) : std::vector<double>({7.5, 47.25}));
         EXPECT_EQ(points[2], withZ ? std::vector<double>({-0.1, 51.5, 0}) : std::vector<double>({-0.1, 51.5}));
         EXPECT_EQ(points.count(3), 0u);
+
+        // Aggregates over the rows read, the filter applied first.
+        auto aggregates = Command<VexaISelectAggregates>(c.get(), 47);
+        aggregates->SetFeatureClassName(L"Sites");
+        aggregates->SetFilter(L"ID < 3");
+        VexaPtr<VexaIdentifierCollection> computed(aggregates->GetPropertyNames());
+        VexaPtr<VexaExpression> count(VexaExpression::Parse(L"Count()"));
+        VexaPtr<VexaComputedIdentifier> theCount(VexaComputedIdentifier::Create(L"TheCount", count.get()));
+        computed->Add(theCount.get());
+        VexaPtr<VexaExpression> extents(VexaExpression::Parse(L"SpatialExtents(Geometry)"));
+        VexaPtr<VexaComputedIdentifier> theExtents(VexaComputedIdentifier::Create(L"Extents", extents.get()));
+        computed->Add(theExtents.get());
+        VexaPtr<VexaIDataReader> totals(aggregates->Execute());
+        ASSERT_TRUE(totals->ReadNext());
+        EXPECT_EQ(totals->GetInt64(L"TheCount"), 2);
+        int boxBytes = 0;
+        uint8_t const* box = totals->GetGeometry(L"Extents", &boxBytes);
+        ASSERT_GE(boxBytes, 64);
+        EXPECT_EQ(DoubleAt(box, 16), -0.1);
+        EXPECT_EQ(DoubleAt(box, 24), 47.25);
+        EXPECT_EQ(DoubleAt(box, 48), 7.5);
+        EXPECT_EQ(DoubleAt(box, 56), 51.5);
 
         // Spatial filters run on the made points.
         auto inside = Select(c.get(), L"Sites", L"Geometry INTERSECTS GeomFromText('POLYGON ((7 47, 8 47, 8 48, 7 48, 7 47))')");

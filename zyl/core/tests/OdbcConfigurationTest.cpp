@@ -24,6 +24,7 @@
 #include "Database.h"
 #include "DatabaseDef.h"
 #include "DbPool.h"
+#include "Table.h"
 #include "TableDef.h"
 #include "VexaClass.h"
 #include "VexaClassCollection.h"
@@ -402,6 +403,21 @@ TEST_F(OdbcMapping, TheProviderGivenTheDocumentServesPointsAtTheColumnValues)
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->HasGeom());
     EXPECT_TRUE(table->HasID());
+    vexa::Table* rows = (*db)[L"places"];
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->GetRowCount(nullptr, true), 2);
+    double box[4] = {};
+    rows->GetExtent(box, nullptr);
+    EXPECT_EQ(box[0], -0.125);
+    EXPECT_EQ(box[1], 47.25);
+    EXPECT_EQ(box[2], 7.5);
+    EXPECT_EQ(box[3], 51.5);
+    int seen = 0;
+    rows->Query();
+    while (rows->Next())
+        ++seen;
+    rows->EndQuery();
+    EXPECT_EQ(seen, 2);
     vexa::DbPool::DestroyConnection(db);
 }
 
