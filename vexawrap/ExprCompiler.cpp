@@ -43,48 +43,55 @@ struct CaseInsensitiveLess {
     }
 };
 
-using FunctionTable = std::map<std::wstring, int, CaseInsensitiveLess>;
+// How many arguments a function takes.
+enum class Arity { One, Two, None, OneOrMore, OneOrTwo, Three, PairsAfterTwo };
 
-// Built once, on first use, then only read.
+struct FunctionInfo {
+    FunctionCode code;
+    Arity arity;
+};
+
+using FunctionTable = std::map<std::wstring, FunctionInfo, CaseInsensitiveLess>;
+
+// The functions of the expression text by name; built once, on first use,
+// then only read.
 FunctionTable const& Functions()
 {
     static FunctionTable const table = {
-        {L"tostring", 1},  {L"todouble", 2}, {L"tofloat", 3},      {L"toint32", 4},  {L"toint64", 5},
-        {L"todatetime", 6}, {L"sin", 7},     {L"cos", 8},          {L"tan", 9},      {L"asin", 10},
-        {L"acos", 11},     {L"atan", 12},    {L"sqrt", 13},        {L"ln", 14},      {L"exp", 15},
-        {L"pow", 16},      {L"power", 16},   {L"atan2", 18},       {L"floor", 19},   {L"ceil", 20},
-        {L"abs", 21},      {L"sign", 22},    {L"random", 23},      {L"CurrentDate", 24}, {L"concat", 25},
-        {L"trunc", 26},    {L"round", 27},   {L"remainder", 28},   {L"log", 29},     {L"mod", 30},
-        {L"if", 31},       {L"lookup", 32},  {L"x", 35},           {L"y", 36},       {L"z", 37},
-        {L"m", 38}};
+        {L"tostring", {FnToString, Arity::One}},     {L"todouble", {FnToDouble, Arity::One}},
+        {L"tofloat", {FnToFloat, Arity::One}},       {L"toint32", {FnToInt32, Arity::One}},
+        {L"toint64", {FnToInt64, Arity::One}},       {L"todatetime", {FnToDateTime, Arity::One}},
+        {L"sin", {FnSin, Arity::One}},               {L"cos", {FnCos, Arity::One}},
+        {L"tan", {FnTan, Arity::One}},               {L"asin", {FnAsin, Arity::One}},
+        {L"acos", {FnAcos, Arity::One}},             {L"atan", {FnAtan, Arity::One}},
+        {L"sqrt", {FnSqrt, Arity::One}},             {L"ln", {FnLn, Arity::One}},
+        {L"exp", {FnExp, Arity::One}},               {L"pow", {FnPower, Arity::Two}},
+        {L"power", {FnPower, Arity::Two}},           {L"atan2", {FnAtan2, Arity::Two}},
+        {L"floor", {FnFloor, Arity::One}},           {L"ceil", {FnCeil, Arity::One}},
+        {L"abs", {FnAbs, Arity::One}},               {L"sign", {FnSign, Arity::One}},
+        {L"random", {FnRandom, Arity::None}},        {L"CurrentDate", {FnCurrentDate, Arity::None}},
+        {L"concat", {FnConcat, Arity::OneOrMore}},   {L"trunc", {FnTrunc, Arity::OneOrTwo}},
+        {L"round", {FnRound, Arity::OneOrTwo}},      {L"remainder", {FnRemainder, Arity::Two}},
+        {L"log", {FnLog, Arity::One}},               {L"mod", {FnMod, Arity::Two}},
+        {L"if", {FnIf, Arity::Three}},               {L"lookup", {FnLookup, Arity::PairsAfterTwo}},
+        {L"x", {FnX, Arity::One}},                   {L"y", {FnY, Arity::One}},
+        {L"z", {FnZ, Arity::One}},                   {L"m", {FnM, Arity::One}}};
     return table;
 }
 
-// Whether a function of this code takes count arguments.
-bool ArgumentsFit(int code, int count)
+bool ArgumentsFit(Arity arity, int count)
 {
-    switch (code) {
-    case 16:
-    case 18:
-    case 28:
-    case 30:
-        return count == 2;
-    case 23:
-    case 24:
-        return count == 0;
-    case 25:
-        return count >= 1;
-    case 26:
-    case 27:
-        return count == 1 || count == 2;
-    case 31:
-        return count == 3;
-    case 32:
-        // Key, default, then whole key-value pairs.
-        return count >= 2 && count % 2 == 0;
-    default:
-        return count == 1;
+    switch (arity) {
+    case Arity::One: return count == 1;
+    case Arity::Two: return count == 2;
+    case Arity::None: return count == 0;
+    case Arity::OneOrMore: return count >= 1;
+    case Arity::OneOrTwo: return count == 1 || count == 2;
+    case Arity::Three: return count == 3;
+    // Key, default, then whole key-value pairs.
+    case Arity::PairsAfterTwo: return count >= 2 && count % 2 == 0;
     }
+    return false;
 }
 
 [[noreturn]] void Refuse(std::string const& message)
@@ -249,10 +256,10 @@ void VexaExprCompiler::ProcessFunction(VexaFunction& expr)
     auto const found = Functions().find(expr.GetName());
     if (found == Functions().end())
         Refuse("Unknown function.");
-    int code = found->second;
+    FunctionCode code = found->second.code;
     VexaPtr<VexaExpressionCollection> args(expr.GetArguments());
     int const count = args->GetCount();
-    if (!ArgumentsFit(code, count)) {
+    if (!ArgumentsFit(found->second.arity, count)) {
         std::string name;
         for (wchar_t const* c = expr.GetName(); *c; ++c)
             name += *c < 128 ? char(*c) : '?';
@@ -261,14 +268,15 @@ void VexaExprCompiler::ProcessFunction(VexaFunction& expr)
     for (int i = count - 1; i >= 0; --i)
         Sub(VexaPtr<VexaExpression>(args->GetItem(i)).get());
     int pops = count;
-    if (code == 25 || code == 32) {
+    // Functions of any number of arguments find their count on top.
+    if (code == FnConcat || code == FnLookup) {
         PushConst(Value(static_cast<int64_t>(count)));
         pops = count + 1;
     }
-    if (code == 26 && count == 2)
-        code = 33;
-    if (code == 27 && count == 2)
-        code = 34;
+    if (code == FnTrunc && count == 2)
+        code = FnTruncPlaces;
+    if (code == FnRound && count == 2)
+        code = FnRoundPlaces;
     Emit(OpCall, pops, 1).operand.Reset(static_cast<int64_t>(code));
 }
 

@@ -256,7 +256,7 @@ void ExprEval::EvalFunction(OpRec const* rec, Value*& sp)
     int const code = static_cast<int>(rec->operand.AsInt());
     Value& a1 = sp[0];
     switch (code) {
-    case 1:
+    case FnToString:
         if (a1.Type() != Value::TypeString) {
             wchar_t const* text = a1.AsString();
             if (!text) {
@@ -268,55 +268,55 @@ void ExprEval::EvalFunction(OpRec const* rec, Value*& sp)
             }
         }
         return;
-    case 2:
+    case FnToDouble:
         if ((a1.Type() & 7) != Value::TypeDouble)
             a1.Reset(a1.AsReal());
         return;
-    case 3:
+    case FnToFloat:
         if ((a1.Type() & 7) != Value::TypeDouble)
             a1.Reset(static_cast<float>(a1.AsReal()));
         return;
-    case 4:
+    case FnToInt32:
         if ((a1.Type() & 7) != Value::TypeInt)
             a1.Reset(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(a1.AsInt()))));
         return;
-    case 5:
+    case FnToInt64:
         if ((a1.Type() & 7) != Value::TypeInt)
             a1.Reset(a1.AsInt());
         return;
-    case 6:
+    case FnToDateTime:
         return;
-    case 7: a1.Reset(std::sin(a1.AsReal())); return;
-    case 8: a1.Reset(std::cos(a1.AsReal())); return;
-    case 9: a1.Reset(std::tan(a1.AsReal())); return;
-    case 10: a1.Reset(std::asin(a1.AsReal())); return;
-    case 11: a1.Reset(std::acos(a1.AsReal())); return;
-    case 12: a1.Reset(std::atan(a1.AsReal())); return;
-    case 13: a1.Reset(std::sqrt(a1.AsReal())); return;
-    case 14: a1.Reset(std::log(a1.AsReal())); return;
-    case 15: a1.Reset(std::exp(a1.AsReal())); return;
-    case 19: a1.Reset(Floor(a1.AsReal())); return;
-    case 20: a1.Reset(Ceil(a1.AsReal())); return;
-    case 21: a1.Reset(std::fabs(a1.AsReal())); return;
-    case 22: {
+    case FnSin: a1.Reset(std::sin(a1.AsReal())); return;
+    case FnCos: a1.Reset(std::cos(a1.AsReal())); return;
+    case FnTan: a1.Reset(std::tan(a1.AsReal())); return;
+    case FnAsin: a1.Reset(std::asin(a1.AsReal())); return;
+    case FnAcos: a1.Reset(std::acos(a1.AsReal())); return;
+    case FnAtan: a1.Reset(std::atan(a1.AsReal())); return;
+    case FnSqrt: a1.Reset(std::sqrt(a1.AsReal())); return;
+    case FnLn: a1.Reset(std::log(a1.AsReal())); return;
+    case FnExp: a1.Reset(std::exp(a1.AsReal())); return;
+    case FnFloor: a1.Reset(Floor(a1.AsReal())); return;
+    case FnCeil: a1.Reset(Ceil(a1.AsReal())); return;
+    case FnAbs: a1.Reset(std::fabs(a1.AsReal())); return;
+    case FnSign: {
         double const x = a1.AsReal();
         a1.Reset(static_cast<int64_t>(x > 0 ? 1 : x == 0 ? 0 : -1));
         return;
     }
-    case 26: a1.Reset(a1.AsInt()); return;
-    case 27: a1.Reset(Floor(a1.AsReal() + 0.5)); return;
-    case 29: a1.Reset(std::log10(a1.AsReal())); return;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
+    case FnTrunc: a1.Reset(a1.AsInt()); return;
+    case FnRound: a1.Reset(Floor(a1.AsReal() + 0.5)); return;
+    case FnLog: a1.Reset(std::log10(a1.AsReal())); return;
+    case FnX:
+    case FnY:
+    case FnZ:
+    case FnM:
         xyzmFunc(code, sp);
         return;
-    case 23:
+    case FnRandom:
         // 0 to 1 inclusive, whatever the C library's RAND_MAX.
         (++sp)->Reset(static_cast<double>(std::rand()) / static_cast<double>(RAND_MAX));
         return;
-    case 24: {
+    case FnCurrentDate: {
         std::time_t const now = std::time(nullptr);
         std::tm utc{};
         gmtime_r(&now, &utc);
@@ -331,15 +331,15 @@ void ExprEval::EvalFunction(OpRec const* rec, Value*& sp)
     }
 
     // Two arguments: a1 on top, a2 below; the result replaces a2.
-    if (code == 16 || code == 18 || code == 28 || code == 30 || code == 33 || code == 34) {
+    if (code == FnPower || code == FnAtan2 || code == FnRemainder || code == FnMod || code == FnTruncPlaces || code == FnRoundPlaces) {
         Value& a2 = sp[-1];
         double const x = a1.AsReal();
         double const y = a2.AsReal();
         switch (code) {
-        case 16: a2.Reset(std::pow(x, y)); break;
-        case 18: a2.Reset(std::atan2(x, y)); break;
-        case 28: a2.Reset(x - Floor(x / y) * y); break;
-        case 30: {
+        case FnPower: a2.Reset(std::pow(x, y)); break;
+        case FnAtan2: a2.Reset(std::atan2(x, y)); break;
+        case FnRemainder: a2.Reset(x - Floor(x / y) * y); break;
+        case FnMod: {
             int64_t const n = a1.AsInt();
             int64_t const d = a2.AsInt();
             // A zero divisor has no remainder; the smallest integer by -1 has 0.
@@ -349,12 +349,12 @@ void ExprEval::EvalFunction(OpRec const* rec, Value*& sp)
                 a2.Reset(d == -1 ? int64_t(0) : n % d);
             break;
         }
-        case 33: {
+        case FnTruncPlaces: {
             double const scale = Pow10(a2.AsInt());
             a2.Reset(TruncInt64(x * scale) / scale);
             break;
         }
-        case 34: {
+        case FnRoundPlaces: {
             double const scale = Pow10(a2.AsInt());
             a2.Reset(Floor(x * scale + 0.5) / scale);
             break;
@@ -364,7 +364,7 @@ void ExprEval::EvalFunction(OpRec const* rec, Value*& sp)
         return;
     }
 
-    if (code == 31) {
+    if (code == FnIf) {
         // if (a1, a2, a3): both branches are computed; the chosen one moves
         // into a3's slot.
         Value& a2 = sp[-1];
@@ -375,12 +375,12 @@ void ExprEval::EvalFunction(OpRec const* rec, Value*& sp)
         return;
     }
 
-    if (code == 25 || code == 32) {
+    if (code == FnConcat || code == FnLookup) {
         // The argument count is on top, then a1 ... an below it.
         int64_t const n = sp[0].AsInt();
         Value* args = sp - 1;  // args[-k] is a(k+1)
         Value& last = args[-(n - 1)];
-        if (code == 25) {
+        if (code == FnConcat) {
             std::wstring text;
             for (int64_t k = 0; k < n; ++k)
                 if (wchar_t const* part = args[-k].AsString())
@@ -399,7 +399,7 @@ void ExprEval::EvalFunction(OpRec const* rec, Value*& sp)
         sp = &last;
         return;
     }
-    // Code 17 and unknown codes do nothing.
+    // Unknown codes (17 among them) do nothing.
 }
 
 void ExprEval::SpatialOp(OpRec const* rec, Value*& sp)
@@ -457,10 +457,10 @@ void ExprEval::xyzmFunc(int code, Value*& sp)
         int const dim = header[1];
         int index = -1;
         switch (code) {
-        case 35: index = 0; break;
-        case 36: index = 1; break;
-        case 37: index = (dim & 1) ? 2 : -1; break;
-        case 38: index = dim == 3 ? 3 : dim == 2 ? 2 : -1; break;
+        case FnX: index = 0; break;
+        case FnY: index = 1; break;
+        case FnZ: index = (dim & 1) ? 2 : -1; break;
+        case FnM: index = dim == 3 ? 3 : dim == 2 ? 2 : -1; break;
         }
         // Read only what the record holds.
         if (index >= 0 && point.size() >= 8 + 8 * static_cast<size_t>(index + 1))
