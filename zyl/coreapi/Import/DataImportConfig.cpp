@@ -2,6 +2,11 @@
 
 #include "CoreCityModel.h"
 #include "DataImporter.h"
+#include "LandXmlDataImportConfig.h"
+#include "RasterDataImportConfig.h"
+#include "VexaDataImportConfig.h"
+#include "YbxDataImportConfig.h"
+#include "ZylicDataImportConfig.h"
 #include "UFPLogger.h"
 #include "UFPState.h"
 #include "UFPWaypoint.h"
@@ -95,9 +100,18 @@ std::shared_ptr<DataImportConfig> DataImportConfig::Create(const CoreCityModel* 
     if (!providerKey)
         return nullptr;
     const std::wstring key = providerKey;
-    // The built-in kinds ("ZYL_VEXA_CFG", "ZYL_YBX_CFG", "ZYL_LANDXML_CFG",
-    // "ZYL_RASTER_CFG", "ZYL_ZYLIC_CFG") are compared first, in this order,
-    // as each kind is built; then the registered ones.
+    // The built-in kinds first, in this order, compared whole and with
+    // letter case; then the registered ones.
+    if (key == VexaDataImportConfig::PROVIDER_GUID())
+        return std::make_shared<VexaDataImportConfig>(model);
+    if (key == YbxDataImportConfig::PROVIDER_GUID())
+        return std::make_shared<YbxDataImportConfig>(model);
+    if (key == LandXmlDataImportConfig::PROVIDER_GUID())
+        return std::make_shared<LandXmlDataImportConfig>(model);
+    if (key == RasterDataImportConfig::PROVIDER_GUID())
+        return std::make_shared<RasterDataImportConfig>(model);
+    if (key == ZylicDataImportConfig::PROVIDER_GUID())
+        return std::make_shared<ZylicDataImportConfig>(model);
     KindTable& table = Kinds();
     Factory factory = nullptr;
     {
@@ -116,6 +130,13 @@ bool DataImportConfig::RegisterKind(const wchar_t* providerKey, Factory factory)
 {
     if (!providerKey || !*providerKey || !factory)
         return false;
+    for (const wchar_t* builtIn :
+         {VexaDataImportConfig::PROVIDER_GUID(), YbxDataImportConfig::PROVIDER_GUID(),
+          LandXmlDataImportConfig::PROVIDER_GUID(), RasterDataImportConfig::PROVIDER_GUID(),
+          ZylicDataImportConfig::PROVIDER_GUID()}) {
+        if (std::wstring(builtIn) == providerKey)
+            return false;
+    }
     KindTable& table = Kinds();
     std::lock_guard<std::mutex> guard(table.lock);
     for (const auto& kind : table.kinds) {
@@ -330,7 +351,11 @@ bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uin
     if (m_id < 1)
         save();
     std::shared_ptr<DataImporter> importer = createImporter();
-    if (!importer || !importer->execute())
+    if (!importer) {
+        ZYL_LOG_ERROR(L"No importer for sources of the kind " << sourceTypeName() << L" in this build: " << m_name);
+        return false;
+    }
+    if (!importer->execute())
         return false;
     if (affected)
         *affected = importer->affectedArea();

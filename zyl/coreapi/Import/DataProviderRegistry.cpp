@@ -1,6 +1,7 @@
 #include "DataProviderRegistry.h"
 
 #include "Enumerators.h"
+#include "ZylicDataProvider.h"
 
 #include <set>
 #include <string>
@@ -25,8 +26,10 @@ ProviderList Snapshot(const Registry<IDataProvider>& registry)
 
 DataProviderRegistry::DataProviderRegistry()
 {
-    // The built-in providers join here, in their fixed order, as each
-    // kind of source is built.
+    // The built-in providers, in their fixed order; the vector, 3D model,
+    // raster and LandXML providers join ahead of the exchange-file one as
+    // they are built.
+    Register(std::make_shared<ZylicDataProvider>());
 }
 
 DataProviderRegistry::DataProviderRegistry(Empty) {}

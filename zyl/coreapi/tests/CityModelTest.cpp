@@ -5,6 +5,7 @@
 #include "DatabaseObject.h"
 #include "SRSCoordSys.h"
 
+#include <cctype>
 #include <cmath>
 
 using namespace coreapitest;
@@ -39,6 +40,18 @@ struct NameCase {
     const char* message;
 };
 
+// The name in safe characters (test listings and failure messages).
+std::string SafeName(const NameCase& c)
+{
+    std::string text = c.name ? N(c.name) : std::string("null");
+    for (char& ch : text)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return text;
+}
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << SafeName(c); }
+
 class ValidateCityNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ValidateCityNameTest, ReportsTheFirstOffendingCharacter)
@@ -67,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{L"what?", false, "model name contains an invalid character: \"?\""},
                       NameCase{L"<a", false, "model name contains an invalid character: \"<\""},
                       NameCase{L"a>", false, "model name contains an invalid character: \">\""},
-                      NameCase{L"a|b", false, "model name contains an invalid character: \"|\""}));
+                      NameCase{L"a|b", false, "model name contains an invalid character: \"|\""}),
+    // Listed by position and the name tested, in safe characters.
+    [](const ::testing::TestParamInfo<NameCase>& info) {
+        return std::to_string(info.index) + "_" + SafeName(info.param);
+    });
 
 using CityModelTest = CoreFixture;
 

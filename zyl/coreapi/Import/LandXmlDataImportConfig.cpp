@@ -1,0 +1,79 @@
+#include "LandXmlDataImportConfig.h"
+
+#include "DataImporter.h"
+#include "FileSourceConfig.h"
+
+#include "Enumerators.h"
+#include "File.h"
+#include "PropertyBag.h"
+
+namespace zyl {
+namespace api {
+
+LandXmlDataImportConfig::LandXmlDataImportConfig(const CoreCityModel* model) : DataImportConfig(model) {}
+
+bool LandXmlDataImportConfig::sourceAvailable() const { return File::Exists(m_connectionString); }
+
+void LandXmlDataImportConfig::getSourceFiles(IEnumerate<const wchar_t*>& sink) const
+{
+    sink(m_connectionString.c_str());
+}
+
+void LandXmlDataImportConfig::setSourceFiles(IEnumeration<const wchar_t*>& files)
+{
+    importconfig::FirstPath(files, m_connectionString);
+}
+
+void LandXmlDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const
+{
+    const LandXMLType type = m_sourceType;
+    importconfig::ClassesByType(
+        sharedDb(),
+        [type](int tag) {
+            switch (type) {
+            case Surface: return tag == 102;
+            case Corridor: return tag == 205 || tag == 206;
+            case Parcel: return tag == 202;
+            case Pipe: return tag == 209;
+            case Struct: return tag == 210;
+            }
+            return false;
+        },
+        sink);
+}
+
+std::shared_ptr<DataImporter> LandXmlDataImportConfig::createImporter() const
+{
+    // The LandXML importer joins with the LandXML import.
+    return nullptr;
+}
+
+void LandXmlDataImportConfig::encode(PropertyBag& bag) const
+{
+    bag.SetValue(L"sourceType", static_cast<int>(m_sourceType));
+    bag.SetValue(L"sourceIdentifiers",
+                 IDataArray<std::wstring const>(m_sourceIdentifiers.data(), m_sourceIdentifiers.size()));
+    bag.SetValue(L"style", m_style);
+}
+
+bool LandXmlDataImportConfig::decode(const PropertyBag& bag)
+{
+    int type = m_sourceType;
+    const bool hasType = bag.GetValue(L"sourceType", type);
+    if (hasType)
+        m_sourceType = static_cast<LandXMLType>(type);
+    m_sourceIdentifiers.clear();
+    if (!hasType)
+        return false;
+    EnumerateIntoStdWStringPushBackContainer<std::vector<std::wstring>> names(m_sourceIdentifiers);
+    if (!bag.GetValue(L"sourceIdentifiers", names))
+        return false;
+    // An empty list is stored as the empty text, which reads as one empty
+    // name; no item is named so.
+    if (m_sourceIdentifiers.size() == 1 && m_sourceIdentifiers[0].empty())
+        m_sourceIdentifiers.clear();
+    return bag.GetValue(L"style", m_style);
+}
+
+} // namespace api
+} // namespace zyl

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "DataImportConfig.h"
+
+#include <vector>
+
+namespace zyl {
+namespace api {
+
+// One kind of content of one LandXML file (its surfaces, corridors,
+// parcels, pipes or structures) with the names of the items to import. The
+// connection string is the file's path.
+struct PVCOREAPI_EXPORT LandXmlDataImportConfig : DataImportConfig {
+    enum LandXMLType : int32_t { Surface = 0, Corridor = 1, Parcel = 2, Pipe = 3, Struct = 4 };
+
+    explicit LandXmlDataImportConfig(const CoreCityModel* model);
+
+    static const wchar_t* PROVIDER_GUID() { return L"ZYL_LANDXML_CFG"; }
+
+    const wchar_t* providerGuid() const override { return PROVIDER_GUID(); }
+    const char* sourceTypeName() const override { return "LandXML"; }
+    int getGeoLocationCapabilities() const override { return 383; }
+    bool sourceAvailable() const override;
+    bool isFileBased() const override { return true; }
+    void getSourceFiles(IEnumerate<const wchar_t*>& sink) const override;
+    void setSourceFiles(IEnumeration<const wchar_t*>& files) override;
+
+    // Surfaces until a provider or decode says otherwise.
+    LandXMLType m_sourceType = Surface;
+    std::vector<std::wstring> m_sourceIdentifiers;
+    std::wstring m_style;
+
+protected:
+    // Classes by source type: surfaces 102, corridors 205 and 206, parcels
+    // 202, pipes 209, structures 210, none for any other value.
+    void potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const override;
+    std::shared_ptr<DataImporter> createImporter() const override;
+    void encode(PropertyBag& bag) const override;
+    bool decode(const PropertyBag& bag) override;
+};
+
+} // namespace api
+} // namespace zyl

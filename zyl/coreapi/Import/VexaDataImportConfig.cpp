@@ -1,0 +1,316 @@
+#include "VexaDataImportConfig.h"
+
+#include "DataImporter.h"
+
+#include "CityDatabase.h"
+#include "DataSource.h"
+#include "Log.h"
+#include "PropertyBag.h"
+#include "StringUtils.h"
+#include "TerrainSurface.h"
+#include "VexaToJsTranslator.h"
+
+#include "CoordSys.h"
+#include "Database.h"
+#include "DatabaseDef.h"
+#include "DbHandle.h"
+#include "DbPool.h"
+#include "StringConvert.h"
+#include "TableDef.h"
+#include "VexaCatch.h"
+#include "VexaIdentifier.h"
+#include "VexaPtr.h"
+
+namespace zyl {
+namespace api {
+
+namespace {
+
+const wchar_t* const kFilePrefix = L"File=";
+const wchar_t* const kDefaultFilePrefix = L"DefaultFileLocation=";
+
+// The path between the double quotes after the file prefix: [begin, end)
+// in the connection string; false when the string has no such path.
+bool PathSpan(const std::wstring& connection, size_t& begin, size_t& end)
+{
+    const std::wstring prefix =
+        StringUtils::StartsWith(connection, kFilePrefix, true) ? kFilePrefix : kDefaultFilePrefix;
+    if (!StringUtils::StartsWith(connection, prefix, true))
+        return false;
+    begin = prefix.size() + 1;
+    if (begin > connection.size())
+        return false;
+    end = connection.find(L'"', begin);
+    if (end == std::wstring::npos)
+        end = connection.size();
+    return true;
+}
+
+} // namespace
+
+std::wstring VexaDataImportConfig::SrcExpr::encode() const
+{
+    return m_expression + L";" + StringUtils::Int2String(static_cast<int64_t>(m_unit));
+}
+
+void VexaDataImportConfig::SrcExpr::decode(const std::wstring& text)
+{
+    const size_t semicolon = text.rfind(L';');
+    if (semicolon == std::wstring::npos) {
+        m_expression = text;
+        return;
+    }
+    m_expression = text.substr(0, semicolon);
+    int64_t unit = StringUtils::String2Int(text.substr(semicolon + 1), Undefined);
+    if (unit < 0)
+        unit = 0;
+    if (unit > Undefined)
+        unit = Undefined;
+    m_unit = static_cast<Unit>(unit);
+}
+
+void VexaDataImportConfig::SrcExpr::setAttribute(const wchar_t* propertyName)
+{
+    if (!propertyName || !*propertyName) {
+        m_expression.clear();
+        return;
+    }
+    VexaPtr<VexaIdentifier> identifier(VexaIdentifier::CreateName(propertyName));
+    m_expression = identifier->ToString();
+}
+
+VexaDataImportConfig::VexaDataImportConfig(const CoreCityModel* model)
+    : DataImportConfig(model), m_srcTableCache(std::make_unique<vexa::TableDef>())
+{
+}
+
+VexaDataImportConfig::VexaDataImportConfig(const VexaDataImportConfig& other)
+    : DataImportConfig(other),
+      m_srcProviderName(other.m_srcProviderName),
+      m_srcConfigString(other.m_srcConfigString),
+      m_srcFeatureClassName(other.m_srcFeatureClassName),
+      m_srcFilterExpression(other.m_srcFilterExpression),
+      m_zHandling(other.m_zHandling),
+      m_srcGeometryZExpression(other.m_srcGeometryZExpression),
+      m_closedLinesToPolygons(other.m_closedLinesToPolygons),
+      m_propertyMappings(other.m_propertyMappings),
+      m_script(other.m_script),
+      m_cacheConnection(other.m_cacheConnection),
+      m_cacheProvider(other.m_cacheProvider),
+      m_cacheConfig(other.m_cacheConfig),
+      m_cacheClass(other.m_cacheClass),
+      m_srcTableCache(std::make_unique<vexa::TableDef>(*other.m_srcTableCache))
+{
+}
+
+VexaDataImportConfig& VexaDataImportConfig::operator=(const VexaDataImportConfig& other)
+{
+    if (this == &other)
+        return *this;
+    DataImportConfig::operator=(other);
+    m_srcProviderName = other.m_srcProviderName;
+    m_srcConfigString = other.m_srcConfigString;
+    m_srcFeatureClassName = other.m_srcFeatureClassName;
+    m_srcFilterExpression = other.m_srcFilterExpression;
+    m_zHandling = other.m_zHandling;
+    m_srcGeometryZExpression = other.m_srcGeometryZExpression;
+    m_closedLinesToPolygons = other.m_closedLinesToPolygons;
+    m_propertyMappings = other.m_propertyMappings;
+    m_script = other.m_script;
+    m_cacheConnection = other.m_cacheConnection;
+    m_cacheProvider = other.m_cacheProvider;
+    m_cacheConfig = other.m_cacheConfig;
+    m_cacheClass = other.m_cacheClass;
+    m_srcTableCache->CopyFrom(*other.m_srcTableCache);
+    return *this;
+}
+
+VexaDataImportConfig::~VexaDataImportConfig() = default;
+
+bool VexaDataImportConfig::isComplete() const
+{
+    return DataImportConfig::isComplete() && !m_srcFeatureClassName.empty() && !m_srcProviderName.empty();
+}
+
+vexa::Database* VexaDataImportConfig::srcDb() const
+{
+    return vexa::DbPool::GetConnection(m_connectionString.c_str(), m_srcProviderName.c_str(),
+                                       m_srcConfigString.empty() ? nullptr : m_srcConfigString.c_str(), true);
+}
+
+const vexa::TableDef* VexaDataImportConfig::srcTable() const
+{
+    if (m_cacheConnection == m_connectionString && m_cacheProvider == m_srcProviderName &&
+        m_cacheConfig == m_srcConfigString && m_cacheClass == m_srcFeatureClassName)
+        return m_srcTableCache.get();
+    m_cacheConnection.clear();
+    m_cacheProvider.clear();
+    m_cacheConfig.clear();
+    m_cacheClass.clear();
+    m_srcTableCache = std::make_unique<vexa::TableDef>();
+    std::wstring message;
+    const bool ok = VexaCatch(
+        [&] {
+            vexa::DbHandle db(srcDb());
+            if (!db)
+                return;
+            const int index = db->Def().IndexOf(m_srcFeatureClassName.c_str());
+            if (index < 0)
+                return;
+            m_srcTableCache->CopyFrom(db->Def()[index]);
+            m_cacheConnection = m_connectionString;
+            m_cacheProvider = m_srcProviderName;
+            m_cacheConfig = m_srcConfigString;
+            m_cacheClass = m_srcFeatureClassName;
+        },
+        message);
+    if (!ok)
+        ZYL_LOG_ERROR(L"The source of " << m_name << L" cannot be read: " << message);
+    return m_srcTableCache.get();
+}
+
+bool VexaDataImportConfig::sourceAvailable() const { return srcTable()->ColumnCount() > 0; }
+
+const wchar_t* VexaDataImportConfig::detectCoordSysWktInSource() const
+{
+    const vexa::TableDef* table = srcTable();
+    if (!table->HasGeom() || !table->Geom().SRS())
+        return nullptr;
+    m_detectedWkt = table->Geom().SRS()->Wkt();
+    return m_detectedWkt.c_str();
+}
+
+bool VexaDataImportConfig::isFileBased() const
+{
+    return StringUtils::StartsWith(m_connectionString, kFilePrefix, true) ||
+           StringUtils::StartsWith(m_connectionString, kDefaultFilePrefix, true);
+}
+
+void VexaDataImportConfig::getSourceFiles(IEnumerate<const wchar_t*>& sink) const
+{
+    size_t begin = 0, end = 0;
+    if (!PathSpan(m_connectionString, begin, end))
+        return;
+    const std::wstring path = m_connectionString.substr(begin, end - begin);
+    sink(path.c_str());
+}
+
+void VexaDataImportConfig::setSourceFiles(IEnumeration<const wchar_t*>& files)
+{
+    const wchar_t* first = nullptr;
+    if (!files.next(first) || !first)
+        return;
+    size_t begin = 0, end = 0;
+    if (!PathSpan(m_connectionString, begin, end))
+        return;
+    m_connectionString = m_connectionString.substr(0, begin) + first + m_connectionString.substr(end);
+    if (m_srcProviderName == L"Tesmo.SHP") {
+        vexa::DbHandle db(srcDb());
+        if (db && db->Def().Count() > 0)
+            m_srcFeatureClassName = db->Def()[0].Name();
+    }
+}
+
+bool VexaDataImportConfig::setConnectionCredentials(const std::wstring& user, const std::wstring& password)
+{
+    const std::wstring candidate =
+        DataSource::replaceConnectionCredentials(m_connectionString, user.c_str(), password.c_str());
+    vexa::Database* db = nullptr;
+    std::wstring message;
+    const bool ok = VexaCatch(
+        [&] {
+            db = vexa::DbPool::GetConnection(candidate.c_str(), m_srcProviderName.c_str(),
+                                             m_srcConfigString.empty() ? nullptr : m_srcConfigString.c_str(), true);
+        },
+        message);
+    if (!ok) {
+        // A message that echoes the connection must not carry the password.
+        if (!password.empty())
+            message = StringUtils::Replace(message, password, L"***");
+        ZYL_LOG_ERROR(L"Connection test failed: " << message);
+        return false;
+    }
+    if (!db)
+        return false;
+    m_connectionString = candidate;
+    vexa::DbPool::ReleaseConnection(db, false);
+    return true;
+}
+
+bool VexaDataImportConfig::isContourData() const { return m_targetClassName == TerrainSurface::ClassName(); }
+
+bool VexaDataImportConfig::getScript(std::wstring& script) const
+{
+    if (!m_script.empty()) {
+        script = m_script;
+        return false;
+    }
+    VexaToJsTranslator translator(srcTable(), m_targetClassName);
+    for (const auto& [target, source] : m_propertyMappings)
+        translator.AddMapping(target, source.m_expression, static_cast<int>(source.m_unit));
+    script = translator.GetResult();
+    return true;
+}
+
+void VexaDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const
+{
+    const Database* db = sharedDb().get();
+    if (!db)
+        return;
+    const vexa::DatabaseDef& schema = db->Schema();
+    for (int i = 0; i < schema.Count(); ++i) {
+        const int tag = schema[i].Tag();
+        if ((tag > 200 || tag == 102) && !sink(schema[i].Name()))
+            return;
+    }
+}
+
+std::shared_ptr<DataImporter> VexaDataImportConfig::createImporter() const
+{
+    // The vector and contour importers join with the import of vector
+    // features; until then there is no importer for this kind.
+    return nullptr;
+}
+
+void VexaDataImportConfig::encode(PropertyBag& bag) const
+{
+    PropertyBag::Map mappings;
+    for (const auto& [target, source] : m_propertyMappings)
+        mappings[target] = source.encode();
+    bag.SetValue(L"propertyMappings", mappings);
+    bag.SetValue(L"propertyMappingJavaScript", m_script);
+    bag.SetValue(L"sourceVexaProviderName", m_srcProviderName);
+    bag.SetValue(L"sourceVexaConfigString", m_srcConfigString);
+    bag.SetValue(L"sourceVexaFeatureClassName", m_srcFeatureClassName);
+    bag.SetValue(L"sourceVexaFilterExpression", m_srcFilterExpression);
+    bag.SetValue(L"sourceGeometryZVexaExpression", m_srcGeometryZExpression);
+    bag.SetValue(L"zHandling", static_cast<int>(m_zHandling));
+    bag.SetValue(L"closedLinesToPolygons", m_closedLinesToPolygons);
+}
+
+bool VexaDataImportConfig::decode(const PropertyBag& bag)
+{
+    PropertyBag::Map mappings;
+    if (!bag.GetValue(L"propertyMappings", mappings))
+        return false;
+    for (const auto& [target, text] : mappings) {
+        SrcExpr expression;
+        expression.decode(text);
+        m_propertyMappings[target] = expression;
+    }
+    if (!bag.GetValue(L"sourceVexaProviderName", m_srcProviderName) ||
+        !bag.GetValue(L"sourceVexaConfigString", m_srcConfigString) ||
+        !bag.GetValue(L"sourceVexaFeatureClassName", m_srcFeatureClassName))
+        return false;
+    bag.GetValue(L"propertyMappingJavaScript", m_script);
+    bag.GetValue(L"sourceVexaFilterExpression", m_srcFilterExpression);
+    bag.GetValue(L"sourceGeometryZVexaExpression", m_srcGeometryZExpression);
+    int zHandling = m_zHandling;
+    if (bag.GetValue(L"zHandling", zHandling))
+        m_zHandling = static_cast<ZHandling>(zHandling);
+    bag.GetValue(L"closedLinesToPolygons", m_closedLinesToPolygons);
+    return true;
+}
+
+} // namespace api
+} // namespace zyl

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "DataImportConfig.h"
+
+#include "UnitConverter.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace vexa {
+class Database;
+class TableDef;
+} // namespace vexa
+
+namespace zyl {
+namespace api {
+
+// Vector data read through the Vexa data access layer: one feature class of
+// one source (a file or a database connection) mapped onto one feature
+// class of the model. Adds the source connection, the source class, a row
+// filter, Z handling, the property mappings (or a mapping script that
+// replaces them) and the test of connection credentials.
+//
+// For file sources the connection string begins with "File=" or
+// "DefaultFileLocation=", then the path between double quotes, then further
+// parameters.
+struct PVCOREAPI_EXPORT VexaDataImportConfig : DataImportConfig {
+    enum ZHandling : int32_t { KeepZ = 0, IgnoreZ = 1, ReplaceZ = 2 };
+
+    // One mapped source expression with the unit of its values. Stored as
+    // the expression, ";" and the unit's number ("NAME;2").
+    struct PVCOREAPI_EXPORT SrcExpr {
+        std::wstring m_expression;
+        Unit m_unit = Undefined;
+
+        std::wstring encode() const;
+        // Split at the last ";"; without one the whole text is the
+        // expression and the unit stays. The unit is clamped to 0..12.
+        void decode(const std::wstring& text);
+        // The expression becomes the identifier text of that column name
+        // (quoted where the expression syntax needs it).
+        void setAttribute(const wchar_t* propertyName);
+    };
+
+    explicit VexaDataImportConfig(const CoreCityModel* model);
+    VexaDataImportConfig(const VexaDataImportConfig& other);
+    VexaDataImportConfig& operator=(const VexaDataImportConfig& other);
+    ~VexaDataImportConfig();
+
+    static const wchar_t* PROVIDER_GUID() { return L"ZYL_VEXA_CFG"; }
+
+    const wchar_t* providerGuid() const override { return PROVIDER_GUID(); }
+    const char* sourceTypeName() const override { return "Vector"; }
+    int getGeoLocationCapabilities() const override { return 383; }
+    bool isComplete() const override;
+    bool sourceAvailable() const override;
+    const wchar_t* detectCoordSysWktInSource() const override;
+    bool isFileBased() const override;
+    void getSourceFiles(IEnumerate<const wchar_t*>& sink) const override;
+    void setSourceFiles(IEnumeration<const wchar_t*>& files) override;
+    // Tests the credentials on a real connection; the connection string
+    // takes them only when it opens.
+    bool setConnectionCredentials(const std::wstring& user, const std::wstring& password) override;
+    // True when the target is the terrain surface class.
+    virtual bool isContourData() const;
+
+    // A pooled connection of the calling thread to the source, or null;
+    // the caller gives it back (vexa::DbPool::ReleaseConnection or a
+    // vexa::DbHandle).
+    vexa::Database* srcDb() const;
+    // The schema of the source class, cached by the four source texts;
+    // never null, empty when the class cannot be found.
+    const vexa::TableDef* srcTable() const;
+    // True when the script was made from the mappings, false when it is the
+    // stored script.
+    bool getScript(std::wstring& script) const;
+
+    std::wstring m_srcProviderName;
+    std::wstring m_srcConfigString;
+    std::wstring m_srcFeatureClassName;
+    std::wstring m_srcFilterExpression;
+    ZHandling m_zHandling = KeepZ;
+    std::wstring m_srcGeometryZExpression;
+    bool m_closedLinesToPolygons = false;
+    std::map<std::wstring, SrcExpr> m_propertyMappings;
+    std::wstring m_script;
+
+protected:
+    void potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const override;
+    std::shared_ptr<DataImporter> createImporter() const override;
+    void encode(PropertyBag& bag) const override;
+    bool decode(const PropertyBag& bag) override;
+
+private:
+    // The four texts the cached table was found with, and the table.
+    mutable std::wstring m_cacheConnection;
+    mutable std::wstring m_cacheProvider;
+    mutable std::wstring m_cacheConfig;
+    mutable std::wstring m_cacheClass;
+    mutable std::unique_ptr<vexa::TableDef> m_srcTableCache;
+    mutable std::wstring m_detectedWkt;
+};
+
+} // namespace api
+} // namespace zyl

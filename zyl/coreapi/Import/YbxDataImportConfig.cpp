@@ -1,0 +1,54 @@
+#include "YbxDataImportConfig.h"
+
+#include "DataImporter.h"
+#include "FileSourceConfig.h"
+
+#include "File.h"
+#include "PropertyBag.h"
+
+namespace zyl {
+namespace api {
+
+YbxDataImportConfig::YbxDataImportConfig(const CoreCityModel* model) : DataImportConfig(model) {}
+
+bool YbxDataImportConfig::sourceAvailable() const { return File::Exists(m_connectionString); }
+
+void YbxDataImportConfig::getSourceFiles(IEnumerate<const wchar_t*>& sink) const { sink(m_connectionString.c_str()); }
+
+void YbxDataImportConfig::setSourceFiles(IEnumeration<const wchar_t*>& files)
+{
+    importconfig::FirstPath(files, m_connectionString);
+}
+
+void YbxDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const
+{
+    importconfig::ClassesByType(sharedDb(), [](int tag) { return tag >= 203 && tag <= 210; }, sink);
+}
+
+std::shared_ptr<DataImporter> YbxDataImportConfig::createImporter() const
+{
+    // The 3D model importer joins with the import of 3D models.
+    return nullptr;
+}
+
+void YbxDataImportConfig::encode(PropertyBag& bag) const
+{
+    bag.SetValue(L"invertOrientation", m_invertOrientation);
+    bag.SetValue(L"flipYZ", m_flipYZ);
+    bag.SetValue(L"invertAxisSign", m_invertAxisSign);
+    bag.SetValue(L"texBlendMode", static_cast<int>(m_texBlendMode));
+}
+
+bool YbxDataImportConfig::decode(const PropertyBag& bag)
+{
+    bag.GetValue(L"invertOrientation", m_invertOrientation);
+    bag.GetValue(L"flipYZ", m_flipYZ);
+    bag.GetValue(L"invertAxisSign", m_invertAxisSign);
+    int mode = m_texBlendMode;
+    if (bag.GetValue(L"texBlendMode", mode))
+        m_texBlendMode = mode;
+    return true;
+}
+
+} // namespace api
+} // namespace zyl
