@@ -283,6 +283,13 @@ void FeatureSet::combineSpatialFilter(OperationType op, const GeometryBuffer& ge
 
 void FeatureSet::combineSet(OperationType op, const FeatureSet& other)
 {
+    // Combining a set with itself reads a copy: Set would otherwise clear
+    // the ids it is about to read.
+    if (&other == this) {
+        const FeatureSet copy(other);
+        combineSet(op, copy);
+        return;
+    }
     const bool otherExplicit = !other.m_filter && (!other.m_ids.empty() || other.m_negated);
     if (otherExplicit && !other.m_negated && op >= Set && op <= Intersect) {
         FeedFromContainer<int64_t, std::set<int64_t>> feed(other.m_ids);

@@ -263,3 +263,27 @@ TEST_F(ExchangeProviderTest, TheApplicationsRegistryHoldsTheProvider)
     EXPECT_STREQ(L"Velmora PVX", p.getFriendlyName());
     EXPECT_EQ(nullptr, p.getGroup());
 }
+
+TEST_F(ExchangeProviderTest, SourceTableIsCachedUntilASourceTextChanges)
+{
+    ExchangeFile f = file("cached.pvx");
+    f.write();
+    Collect got = connect(f);
+    ASSERT_EQ(4u, got.configs.size());
+    auto c = got.configs[2];
+    ASSERT_EQ(L"PIPELINES", c->m_srcFeatureClassName);
+    const vexa::TableDef* first = c->srcTable();
+    ASSERT_GT(first->ColumnCount(), 0);
+    // The file is gone: the same texts still give the cached table, without
+    // connecting again.
+    got.configs.clear();
+    vexa::DbPool::CloseAllFreeConnections();
+    fs::remove(m_folder.file("cached.pvx"));
+    EXPECT_GT(c->srcTable()->ColumnCount(), 0);
+    EXPECT_TRUE(c->sourceAvailable());
+    // Another class name connects again and finds nothing.
+    c->m_srcFeatureClassName = L"SURFACES";
+    EXPECT_EQ(0, c->srcTable()->ColumnCount());
+    EXPECT_FALSE(c->sourceAvailable());
+    EXPECT_FALSE(fs::exists(m_folder.file("cached.pvx")));
+}

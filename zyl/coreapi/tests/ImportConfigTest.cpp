@@ -450,3 +450,33 @@ TEST_F(ImportConfigTest, PlacementOfAnArbitrarySource)
     zyl::Vec<3, double> q(0, 0, 0);
     EXPECT_FALSE(importer.placed(q));
 }
+
+TEST_F(ImportConfigTest, GeoreferencedSourceAddsOffsetThenScalesZ)
+{
+    auto c = make();
+    c->m_targetClassName = L"Buildings";
+    c->m_offset = zyl::Vec<3, double>(0, 0, 10);
+    c->m_scaling = zyl::Vec<3, double>(5, 5, 2);  // x and y scaling are not used here
+    TestImporter importer(c.get());
+    zyl::Vec<3, double> p(8.5, 47.5, 3);
+    ASSERT_TRUE(importer.placed(p));
+    EXPECT_NEAR(8.5, p[0], 1e-9);
+    EXPECT_NEAR(47.5, p[1], 1e-9);
+    EXPECT_NEAR(26.0, p[2], 1e-9);
+}
+
+TEST_F(ImportConfigTest, TwoRowsWithOneExternalIdUpdateOnceThenInsert)
+{
+    auto c = make();
+    c->m_targetClassName = L"Buildings";
+    c->m_rows = {{L"a", L"POINT (8.1 47.1)"}};
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    c->m_rows = {{L"a", L"POINT (8.2 47.2)"}, {L"a", L"POINT (8.3 47.3)"}};
+    uint64_t inserted = 0, updated = 0, removed = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+    EXPECT_EQ(1u, updated);
+    EXPECT_EQ(1u, inserted);
+    EXPECT_EQ(0u, removed);
+    zyl::CityObject o(m_model->Db(), L"Buildings");
+    EXPECT_EQ(2, o.queryCount(nullptr));
+}

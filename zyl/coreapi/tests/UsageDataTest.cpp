@@ -203,4 +203,11 @@ TEST_F(UsageDataTest, FileConnectIsRecordedWithItsTypeAndSize)
     const std::vector<std::string> l = lines();
     ASSERT_EQ(1u, l.size());
     EXPECT_NE(std::string::npos, l[0].find("\"fileType\":\"pvx\",\"size\":77,\"flag\":false")) << l[0];
+
+    const fs::path bare = m_folder.fsPath() / "README";
+    std::ofstream(bare, std::ios::binary) << "abc";
+    zyl::api::IDataProvider::LogFileConnect(W(bare.string()).c_str(), UFPWaypoint(L""));
+    const std::vector<std::string> again = lines();
+    ASSERT_EQ(2u, again.size());
+    EXPECT_NE(std::string::npos, again[1].find("\"fileType\":\"\",\"size\":3,")) << again[1];
 }
