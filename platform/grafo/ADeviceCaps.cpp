@@ -49,6 +49,11 @@ void ADeviceCaps::Measure()
         gl.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &a);
         m_maxAnisotropy = int(a);
     }
+    if (detail::GLRuntime::HasExtension("GL_NVX_gpu_memory_info")) {
+        GLint kib = 0;
+        gl.GetIntegerv(0x9047 /* GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX */, &kib);
+        m_dedicatedVideoMemory = kib > 0 ? int64_t(kib) * 1024 : -1;
+    }
     // Drivers may round a sample count up; only counts made exactly are
     // offered, so a caller's choice is what it gets.
     m_multiSample.assign(1, MultiSampleDescription());

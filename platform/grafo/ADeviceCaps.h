@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
 
     int MaxTextureSize() const { return m_maxTextureSize; }
     int MaxAnisotropy() const { return m_maxAnisotropy; }
+    // Bytes of dedicated video memory as the driver tells it
+    // (GL_NVX_gpu_memory_info, offered by NVIDIA's and Mesa's hardware
+    // drivers); -1 when the driver does not tell (software renderers).
+    int64_t DedicatedVideoMemory() const { return m_dedicatedVideoMemory; }
     // The API the layer stands in for: "DirectX" 10.0.
     std::wstring ApiDescriptionName() const { return L"DirectX"; }
     float ApiVersion() const { return 10.0f; }
@@ -49,6 +54,7 @@ private:
     bool m_s3tc = false;
     int m_maxTextureSize = 0;
     int m_maxAnisotropy = 1;
+    int64_t m_dedicatedVideoMemory = -1;
     std::string m_glVersion;
     std::string m_glRenderer;
 };
