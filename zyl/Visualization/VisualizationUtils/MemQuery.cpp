@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "AVirtualDevice.h"
 #include "Log.h"
 
 namespace zyl {
@@ -28,8 +29,15 @@ bool LeadingNumber(const std::string& text, int64_t& value)
 
 int64_t MemQuery::GetDedicatedVideoMemory()
 {
-    // The primary display's adapter is the DRM card that has a connected
-    // output; only drivers that publish their VRAM size can answer.
+    // The one device draws on the adapter of the display; its driver's own
+    // answer comes first.
+    if (Grafo::Devices::AVirtualDevice* device = Grafo::Devices::AVirtualDevice::Current()) {
+        const int64_t bytes = device->Caps().DedicatedVideoMemory();
+        if (bytes > 0)
+            return bytes;
+    }
+    // Without a device: the DRM card that has a connected output, when its
+    // kernel driver publishes its VRAM size.
     namespace fs = std::filesystem;
     std::error_code ec;
     for (const fs::directory_entry& card : fs::directory_iterator("/sys/class/drm", ec)) {

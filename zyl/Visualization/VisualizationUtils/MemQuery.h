@@ -12,9 +12,9 @@ namespace zyl {
 class PVVISUALIZATION_EXPORT MemQuery {
 public:
     // Bytes of dedicated video memory of the adapter behind the primary
-    // display, as the kernel's driver reports it (amdgpu's "VRAM total" in
-    // sysfs); -1 where the driver does not tell, as software renderers and
-    // most other drivers do.
+    // display: what the GL driver of the shared device tells, else what the
+    // kernel driver of the display's card publishes (amdgpu's VRAM total);
+    // -1 (unknown) where neither tells, as with software renderers.
     static int64_t GetDedicatedVideoMemory();
     // Bytes of installed physical memory ("MemTotal" of /proc/meminfo); -1
     // when it cannot be read.

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "../../core/tests/LogCapture.h"
+#include "LogCapture.h"
 #include "ADevMatrix.h"
 #include "ARenderCamera.h"
 #include "DebugConsoleReader.h"

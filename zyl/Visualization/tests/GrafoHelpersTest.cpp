@@ -3,7 +3,7 @@
 
 #include "GrafoTestSupport.h"
 
-#include "../../core/tests/LogCapture.h"
+#include "LogCapture.h"
 #include "ADevMatrix.h"
 #include "ADrawContext.h"
 #include "AIndexBuffer.h"
@@ -19,6 +19,7 @@
 #include "NodeState.h"
 #include "SelectionContext.h"
 #include "ListOfAgents.h"
+#include "MemQuery.h"
 #include "SharedMatrix.h"
 #include "VertexFormat.h"
 
@@ -279,4 +280,17 @@ TEST(GrafoNodes, TileNodesKeepTheirTileAndTellInstancedShapes)
     AutoPtr<zyl::CullingGroupNode> group(new zyl::CullingGroupNode(L"."));
     EXPECT_TRUE(group->IsCell());
     EXPECT_EQ(group->name(), L".");
+}
+
+TEST(MemQuery, VideoMemoryIsTheDriversAnswerOrUnknown)
+{
+    GRAFO_REQUIRE_DEVICE();
+    const int64_t fromDriver = Device()->Caps().DedicatedVideoMemory();
+    if (Device()->Caps().GLRenderer().find("llvmpipe") != std::string::npos)
+        EXPECT_EQ(fromDriver, -1) << "a software renderer has no video memory of its own";
+    const int64_t answer = zyl::MemQuery::GetDedicatedVideoMemory();
+    if (fromDriver > 0)
+        EXPECT_EQ(answer, fromDriver);
+    else
+        EXPECT_TRUE(answer == -1 || answer > 0) << answer;
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../core/tests/LogCapture.h"
+#include "LogCapture.h"
 #include "DrawLock.h"
 #include "FileHandler.h"
 #include "GrafoGraphicsShare.h"
