@@ -3,6 +3,7 @@
 #include "OdbcDescribeSchema.h"
 #include "OdbcDescribeSchemaMapping.h"
 #include "OdbcGetSpatialContexts.h"
+#include "OdbcListDataStores.h"
 #include "OdbcSelect.h"
 #include "OdbcSelectAggregates.h"
 
@@ -16,6 +17,7 @@ VexaICommand* CreateOdbcCommand(OdbcConnection* conn, int type)
     case 5: return new OdbcDescribeSchemaMapping(conn);
     case 11: return new OdbcGetSpatialContexts(conn);
     case 47: return new OdbcSelectAggregates(conn);
+    case 50: return new OdbcListDataStores(conn);
     default: return nullptr;
     }
 }

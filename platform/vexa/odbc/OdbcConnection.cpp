@@ -254,12 +254,12 @@ std::string OdbcConnection::Quote(std::wstring const& identifier) const
 
 VexaICommandCapabilities* OdbcConnection::GetCommandCapabilities()
 {
-    return VexaICommandCapabilities::Create({0, 4, 5, 11, 47});
+    return VexaICommandCapabilities::Create({0, 4, 5, 11, 47, 50});
 }
 
 VexaICommand* OdbcConnection::CreateCommand(int type)
 {
-    if (!m_dbc)
+    if (!m_dbc && type != VexaCommandType_ListDataStores)
         throw VexaException::Create(L"The connection of Tesmo.ODBC is not open.");
     VexaICommand* c = CreateOdbcCommand(this, type);
     if (!c)

@@ -62,7 +62,6 @@ std::vector<uint8_t> WkbPoint(double x, double y, double const* z)
     return out;
 }
 
-
 OdbcReader::Fetch FetchOf(VexaDataType type)
 {
     switch (type) {

@@ -22,6 +22,8 @@
 #include "VexaIFeatureReader.h"
 #include "VexaIGetSpatialContexts.h"
 #include "VexaISelect.h"
+#include "VexaIListDataStores.h"
+#include "VexaIDataStoreReader.h"
 #include "VexaISelectAggregates.h"
 #include "VexaComputedIdentifier.h"
 #include "VexaExpression.h"
@@ -236,6 +238,18 @@ TEST_F(OdbcProvider, RowsReadBackWithEveryValueAndFiltersRunOnThem)
     EXPECT_EQ(std::wstring(only->GetString(0)), L"Münster");
 
     EXPECT_NE(ThrownMessage([&] { Select(c.get(), L"no_such_table"); }), L"");
+}
+
+TEST_F(OdbcProvider, TheDataSourceNamesAreListedWithoutConnecting)
+{
+    VexaPtr<VexaIConnection> c = NewConnection(L"Tesmo.ODBC", L"");
+    auto list = Command<VexaIListDataStores>(c.get(), 50);
+    VexaPtr<VexaIDataStoreReader> r(list->Execute());
+    std::map<std::wstring, std::wstring> names;
+    while (r->ReadNext())
+        names[r->GetName()] = r->GetDescription();
+    EXPECT_EQ(names[source.WideDsn()], L"Plenvia SQLite3");
+    EXPECT_EQ(names.count(L"plenvia_missing_driver"), 1u);
 }
 
 TEST_F(OdbcProvider, ItReadsOnly)
