@@ -286,11 +286,13 @@ TEST(MemQuery, VideoMemoryIsTheDriversAnswerOrUnknown)
 {
     GRAFO_REQUIRE_DEVICE();
     const int64_t fromDriver = Device()->Caps().DedicatedVideoMemory();
-    if (Device()->Caps().GLRenderer().find("llvmpipe") != std::string::npos)
+    if (Device()->Caps().GLRenderer().find("llvmpipe") != std::string::npos) {
         EXPECT_EQ(fromDriver, -1) << "a software renderer has no video memory of its own";
+    }
     const int64_t answer = zyl::MemQuery::GetDedicatedVideoMemory();
-    if (fromDriver > 0)
+    if (fromDriver > 0) {
         EXPECT_EQ(answer, fromDriver);
-    else
+    } else {
         EXPECT_TRUE(answer == -1 || answer > 0) << answer;
+    }
 }

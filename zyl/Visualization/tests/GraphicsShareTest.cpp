@@ -96,8 +96,9 @@ TEST(GrafoGraphicsShare, FailedCreationPublishesNothingThenRetryAndSecondCallIsN
     VisOptions options; // samples 2 by default
     const bool twoOffered = std::any_of(modes.begin(), modes.end(), [](auto m) { return m.samples == 2; });
     EXPECT_EQ(share->ValidateVisOptions(options), twoOffered);
-    if (!twoOffered)
+    if (!twoOffered) {
         EXPECT_EQ(options.antiAliasing.samples, 1);
+    }
 
     // The error sink: "fail to copy raster" is dropped, other messages are
     // one WARN line of kind, message and details.
