@@ -15,6 +15,10 @@
 #include "GrafoDefaultStates.h"
 #include "GrafoNodes.h"
 #include "GrafoUtil.h"
+#include "BasicMaterialEffect.h"
+#include "EffectInstance.h"
+#include "ScriptFragment.h"
+#include "TraversalStateList.h"
 #include "IRenderEffect.h"
 #include "NodeState.h"
 #include "SelectionContext.h"
@@ -295,4 +299,63 @@ TEST(MemQuery, VideoMemoryIsTheDriversAnswerOrUnknown)
     } else {
         EXPECT_TRUE(answer == -1 || answer > 0) << answer;
     }
+}
+
+TEST(GrafoUtil, FragmentWiringAndInputs)
+{
+    using Grafo::Graphics::ScriptFragment;
+    AutoPtr<AFragment> twoOut(new ScriptFragment(Grafo::Objects::Intern(L"TwoOut")));
+    twoOut->OutParameter(L"Colour", AParameter::TYPE_TARGET);
+    twoOut->OutParameter(L"Depth", AParameter::TYPE_TARGET);
+    AutoPtr<AFragment> oneOut(new ScriptFragment(Grafo::Objects::Intern(L"OneOut")));
+    oneOut->OutParameter(L"Colour", AParameter::TYPE_TARGET);
+    AutoPtr<AFragment> receiver(new ScriptFragment(Grafo::Objects::Intern(L"Receiver")));
+    const int input = receiver->InParameter(L"Source", AParameter::TYPE_TARGET);
+    receiver->InParameter(L"Strength", AParameter::TYPE_FLOAT);
+
+    zyltest::LogCapture log;
+    GrafoUtil::ConnectFragments(twoOut, L"", receiver, L"Source");
+    GrafoUtil::ConnectFragments(oneOut, L"Colour", receiver, L"Missing");
+    GrafoUtil::ConnectFragments(oneOut, L"Nope", receiver, L"Source");
+    EXPECT_EQ(receiver->InputLink(input) ? receiver->InputLink(input)->from.get() : nullptr, nullptr);
+    auto messages = Messages(log);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].rfind("Leaving output name empty is only allowed", 0), 0u);
+    EXPECT_EQ(messages[1], "Fragment doesn't contain an input of nameMissing");
+    EXPECT_NE(messages[2].find("Nope"), std::string::npos);
+
+    GrafoUtil::ConnectFragments(oneOut, L"", receiver, L"Source");
+    ASSERT_NE(receiver->InputLink(input), nullptr);
+    EXPECT_EQ(receiver->InputLink(input)->from.get(), oneOut.get());
+    EXPECT_EQ(receiver->InputLink(input)->output, 0);
+
+    GrafoUtil::setFragmentInputValue(receiver, L"Strength", 0.5f);
+    EXPECT_EQ(receiver->Inputs()->Find(L"Strength")->AsFloat(), 0.5f);
+    GrafoUtil::setFragmentInput(receiver, L"Absent", nullptr);
+    messages = Messages(log);
+    EXPECT_EQ(messages.back(), "Cannot set fragment input. Input name does not exist: Absent");
+
+    AutoPtr<Grafo::Graphics::TraversalStateList> list;
+    EXPECT_FALSE(GrafoUtil::getParameterObject(*receiver->Inputs(), L"Strength", list, AParameter::TYPE_COUNTEDOBJECT));
+    EXPECT_EQ(Messages(log).back(), "Parameter found, but has unexpected type");
+    EXPECT_FALSE(GrafoUtil::getParameterObject(*receiver->Inputs(), L"None", list, AParameter::TYPE_COUNTEDOBJECT));
+    EXPECT_EQ(Messages(log).back(), "Parameter not found: None");
+}
+
+TEST(GrafoUtil, EffectParametersByName)
+{
+    GRAFO_REQUIRE_DEVICE();
+    AutoPtr<BasicMaterialEffect> effect(new BasicMaterialEffect(Device(), false));
+    AutoPtr<EffectInstance> instance(effect->NewInstance());
+    ASSERT_TRUE(instance);
+    GrafoUtil::SetEffectParameter(*instance, L"Opacity", 0.25f);
+    GrafoUtil::SetEffectParameter(*instance, L"Diffuse Color", vec3<float>(0.1f, 0.2f, 0.3f));
+    const int opacity = effect->IndexOf(Grafo::Objects::Intern(L"Opacity"));
+    const int diffuse = effect->IndexOf(Grafo::Objects::Intern(L"Diffuse Color"));
+    ASSERT_GE(opacity, 0);
+    EXPECT_EQ(instance->Values().AsFloat(opacity), 0.25f);
+    EXPECT_EQ(instance->Values().AsFloat3(diffuse).y, 0.2f);
+    zyltest::LogCapture log;
+    GrafoUtil::SetEffectParameter(*instance, L"No Such", 1);
+    EXPECT_EQ(Messages(log), (std::vector<std::string>{"Effect parameter does not exist: No Such"}));
 }
