@@ -255,6 +255,8 @@ TEST(GrafoNodes, SelectionRefusedAboveTenThousandPrimitivesWithOneWarning)
     SelectionContext selection;
     NodeState state;
     zyltest::LogCapture log;
+    small->SelectTest(context, selection, state, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(log.events().empty()) << "10000 primitives are still tested";
     EXPECT_FALSE(large->SelectTest(context, selection, state, nullptr, nullptr, nullptr));
     EXPECT_FALSE(large->SelectTest(context, selection, state, nullptr, nullptr, nullptr));
     const auto messages = Messages(log);
