@@ -3,18 +3,12 @@
 #include "CenterTool.h"
 #include "DynamicIcon2D.h"
 #include "Helmring.h"
+#include "HelmringStrings.h"
 #include "RegionListenerSupport.h"
 #include "Renderer.h"
 #include "TrackMenu.h"
 
 namespace Navora {
-
-namespace {
-
-// "ID_STR_HR_HUD_ON_OBJECT".
-constexpr int kOnObjectMessage = 32;
-
-} // namespace
 
 CenterRegionListener::CenterRegionListener(TrackMenu* menu, Helmring* wheel, int pivotLabelId)
     : RegionListener(menu), wheel(wheel), tool(new CenterTool(pivotLabelId))
@@ -83,11 +77,11 @@ void CenterRegionListener::SetResourcesLoaded(bool load)
     if (!renderer)
         return;
     if (load) {
-        offObjectLabel = renderer->AcquireLabel(kOnObjectMessage);
+        offObjectLabel = renderer->AcquireLabel(StrHudOnObject);
     } else if (offObjectLabel) {
         if (tool && tool->ownerLabel == offObjectLabel)
             tool->ownerLabel = nullptr;
-        offObjectLabel = renderer->ReleaseLabel(kOnObjectMessage);
+        offObjectLabel = renderer->ReleaseLabel(StrHudOnObject);
     }
 }
 

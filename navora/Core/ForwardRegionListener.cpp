@@ -3,6 +3,8 @@
 #include "CameraOperations.h"
 #include "DynamicIcon2D.h"
 #include "Helmring.h"
+#include "HelmringStrings.h"
+#include "NavigationCodes.h"
 #include "PivotBall.h"
 #include "RegionListenerSupport.h"
 #include "Renderer.h"
@@ -20,11 +22,9 @@ namespace Navora {
 
 namespace {
 
-constexpr int kZoomOperation = 5;
-// Textures "HRforward" and "HRforwardhandle"; "ID_STR_HR_HUD_ON_OBJECT".
+// Textures "HRforward" and "HRforwardhandle".
 constexpr TextureID kSlider = 98;
 constexpr TextureID kHandle = 99;
-constexpr int kOnObjectMessage = 32;
 constexpr double kClickSeconds = 0.5;
 constexpr double kClickShare = 0.3333333333333333;
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
@@ -114,7 +114,7 @@ void ForwardRegionListener::OnMouseDown(int x, int y)
         ball->SetVisible(true);
         ball->UpdateScale(camera);
     }
-    ops->BeginOperation(kZoomOperation, x, RegionListenerSupport::FlipY(menu, y));
+    ops->BeginOperation(OperationZoom, x, RegionListenerSupport::FlipY(menu, y));
     if (RewindHistory* history = wheel ? wheel->GetRewindHistory() : nullptr)
         history->Record(ops->GetCurrentCamera());
 }
@@ -124,7 +124,7 @@ void ForwardRegionListener::OnMouseMove(int x, int y)
     RegionListener::OnMouseMove(x, y);
     CameraOperations* ops = RegionListenerSupport::CameraOf(menu);
     if (hit && ops)
-        ops->MoveOperation(x, RegionListenerSupport::FlipY(menu, y), kZoomOperation);
+        ops->MoveOperation(x, RegionListenerSupport::FlipY(menu, y), OperationZoom);
 }
 
 void ForwardRegionListener::OnMouseUp(int x, int y)
@@ -140,7 +140,7 @@ void ForwardRegionListener::OnMouseUp(int x, int y)
         ball->SetVisible(false);
     if (!hit || !ops)
         return;
-    ops->EndOperation(kZoomOperation);
+    ops->EndOperation(OperationZoom);
     RewindHistory* history = wheel ? wheel->GetRewindHistory() : nullptr;
     if (dragged) {
         animating = false;
@@ -168,7 +168,7 @@ double ForwardRegionListener::Progress()
     if (!ops)
         return 0.0;
     double d = 0.0;
-    if (auto* zoom = dynamic_cast<ZoomOperation*>(ops->GetOperation(kZoomOperation)))
+    if (auto* zoom = dynamic_cast<ZoomOperation*>(ops->GetOperation(OperationZoom)))
         d = zoom->GetApproach();
     if (Shot* shot = ops->GetCurrentShot())
         d = shot->GetProgress() * 0.5;
@@ -227,9 +227,9 @@ void ForwardRegionListener::SetResourcesLoaded(bool load)
     renderer->ReferenceTexture(kSlider, load);
     renderer->ReferenceTexture(kHandle, load);
     if (load)
-        offObjectLabel = renderer->AcquireLabel(kOnObjectMessage);
+        offObjectLabel = renderer->AcquireLabel(StrHudOnObject);
     else if (offObjectLabel)
-        offObjectLabel = renderer->ReleaseLabel(kOnObjectMessage);
+        offObjectLabel = renderer->ReleaseLabel(StrHudOnObject);
 }
 
 } // namespace Navora

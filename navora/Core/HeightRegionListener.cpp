@@ -3,6 +3,7 @@
 #include "CameraOperations.h"
 #include "HeightOperation.h"
 #include "Helmring.h"
+#include "NavigationCodes.h"
 #include "RegionListenerSupport.h"
 #include "Renderer.h"
 #include "ResourceIcon2D.h"
@@ -13,7 +14,6 @@ namespace Navora {
 
 namespace {
 
-constexpr int kHeightOperation = 7;
 // Textures "HRheight", "HRheighthandleI", "HRheighthandleA".
 constexpr TextureID kSlider = 95;
 constexpr TextureID kStartHandle = 96;
@@ -37,7 +37,7 @@ HeightRegionListener::~HeightRegionListener() = default;
 double HeightRegionListener::HeightFraction() const
 {
     CameraOperations* ops = RegionListenerSupport::CameraOf(menu);
-    auto* op = ops ? dynamic_cast<HeightOperation*>(ops->GetOperation(kHeightOperation)) : nullptr;
+    auto* op = ops ? dynamic_cast<HeightOperation*>(ops->GetOperation(OperationHeight)) : nullptr;
     return op ? op->GetHeightFraction() : 0.0;
 }
 
@@ -49,8 +49,8 @@ void HeightRegionListener::OnMouseDown(int x, int y)
     CameraOperations* ops = RegionListenerSupport::CameraOf(menu);
     if (!ops)
         return;
-    ops->BeginOperation(kHeightOperation, x, RegionListenerSupport::FlipY(menu, y));
-    startOffset = ops->GetOperation(kHeightOperation) ? HeightFraction() - 0.5 : 0.0;
+    ops->BeginOperation(OperationHeight, x, RegionListenerSupport::FlipY(menu, y));
+    startOffset = ops->GetOperation(OperationHeight) ? HeightFraction() - 0.5 : 0.0;
     if (RewindHistory* history = wheel ? wheel->GetRewindHistory() : nullptr)
         history->Record(ops->GetCurrentCamera());
 }
@@ -59,7 +59,7 @@ void HeightRegionListener::OnMouseMove(int x, int y)
 {
     RegionListener::OnMouseMove(x, y);
     if (CameraOperations* ops = RegionListenerSupport::CameraOf(menu))
-        ops->MoveOperation(x, RegionListenerSupport::FlipY(menu, y), kHeightOperation);
+        ops->MoveOperation(x, RegionListenerSupport::FlipY(menu, y), OperationHeight);
 }
 
 void HeightRegionListener::OnMouseUp(int x, int y)
@@ -70,7 +70,7 @@ void HeightRegionListener::OnMouseUp(int x, int y)
     CameraOperations* ops = RegionListenerSupport::CameraOf(menu);
     if (!ops)
         return;
-    ops->EndOperation(kHeightOperation);
+    ops->EndOperation(OperationHeight);
     if (RewindHistory* history = wheel ? wheel->GetRewindHistory() : nullptr)
         history->CommitCamera(RegionListenerSupport::QueryCamera(ops));
 }
@@ -87,7 +87,7 @@ void HeightRegionListener::Render()
     slider.SetCenter(Vector2(cx, cy));
     renderer->Render(&slider);
     CameraOperations* ops = RegionListenerSupport::CameraOf(menu);
-    if (ops && ops->GetOperation(kHeightOperation)) {
+    if (ops && ops->GetOperation(OperationHeight)) {
         ResourceIcon2D start(kStartHandle);
         start.SetSize(32, 32);
         start.SetCenter(Vector2(cx, cy + startOffset * kTravel));

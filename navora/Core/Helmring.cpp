@@ -3,6 +3,7 @@
 #include "CameraOperations.h"
 #include "DynamicIcon2D.h"
 #include "HelmringObserver.h"
+#include "HelmringStrings.h"
 #include "PivotBall.h"
 #include "Renderer.h"
 #include "RewindHistory.h"
@@ -15,8 +16,6 @@ namespace Navora {
 
 namespace {
 
-// String "ID_STR_HR_HUD_REACTIVATE", shown for a while after a wheel closes.
-constexpr int kReactivationMessage = 33;
 constexpr double kCloseHUDSeconds = 3.0;
 constexpr double kTooltipSeconds = 0.5;
 constexpr float kThumbnailSize = 64.0f;
@@ -131,7 +130,7 @@ PivotBall* Helmring::CreatePivotBall()
 bool Helmring::Create()
 {
     if (renderer)
-        reactivationLabel = renderer->AcquireLabel(kReactivationMessage);
+        reactivationLabel = renderer->AcquireLabel(StrHudReactivate);
     bool ok = true;
     if (!pivotBall) {
         pivotBall = CreatePivotBall();
@@ -174,7 +173,7 @@ bool Helmring::Destroy()
     }
     ownPivotBall = false;
     if (reactivationLabel && renderer) {
-        renderer->ReleaseLabel(kReactivationMessage);
+        renderer->ReleaseLabel(StrHudReactivate);
         reactivationLabel = nullptr;
     }
     if (renderer)

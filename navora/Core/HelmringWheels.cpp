@@ -9,6 +9,7 @@
 #include "CloseRegionListener.h"
 #include "ForwardRegionListener.h"
 #include "HeightRegionListener.h"
+#include "HelmringStrings.h"
 #include "LookMoveRegionListener.h"
 #include "LookRegionListener.h"
 #include "MenuRegionListener.h"
@@ -109,9 +110,10 @@ std::vector<Row> ViewObjectRows()
         R(kCyan, Kind::Close, "EHRX", N, 22, N, Arrow, true, true, 1),
         R(kDarkGreen, Kind::Menu, "EHRM", N, 23, N, Arrow, true, true, 4),
         R(kYellow, Kind::Rewind, "EHRR", N, 26, N, Blank, true, true, 7),
-        WithArgs(R(kBlue, Kind::Center, "EHRC", N, 21, 48, Arrow, true, false, 0), 40),
-        WithArgs(R(kRed, Kind::Orbit, "EHRO", N, 24, 51, Orbit, true, true, 5), 42, N, 0, true),
-        WithArgs(R(kGreen, Kind::Zoom, "EHRZ", N, 27, 56, Zoom, true, true, 10), 40, 30, 31, true, false),
+        WithArgs(R(kBlue, Kind::Center, "EHRC", N, 21, 48, Arrow, true, false, 0), StrBallCenter),
+        WithArgs(R(kRed, Kind::Orbit, "EHRO", N, 24, 51, Orbit, true, true, 5), StrBallPivot, N, 0, true),
+        WithArgs(R(kGreen, Kind::Zoom, "EHRZ", N, 27, 56, Zoom, true, true, 10),
+                 StrBallCenter, StrHudMaxIn, StrHudMaxOut, true, false),
     };
 }
 
@@ -133,11 +135,12 @@ std::vector<Row> FullNavigationRows()
         R(kCyan, Kind::Close, "FHRX", N, 1, N, Arrow, true, true, 1),
         R(kPurple, Kind::Menu, "FHRM", N, 4, N, Arrow, true, true, 4),
         R(kRed, Kind::Rewind, "FHRR", N, 7, N, Blank, true, true, 7),
-        WithArgs(R(kBlue, Kind::Orbit, "FHRO", N, 5, 51, Orbit, true, true, 5), 42, 36, 0, false),
+        WithArgs(R(kBlue, Kind::Orbit, "FHRO", N, 5, 51, Orbit, true, true, 5),
+                 StrBallPivot, StrHudOrbitRoll, 0, false),
         R(kBlue, Kind::PivotPick, "FHRO", N, 5, 51, Arrow, false, false, 5),
         R(kBlue, Kind::Roll, "FHRO", N, 5, N, Blank, false, true, 5),
-        WithArgs(R(kYellow, Kind::Zoom, "FHRZ", N, 11, 56, Zoom, false, true, 10), 42, N, N, false, true),
-        Tip(WithArgs(R(kYellow, Kind::Zoom, "FHRZ", N, 12, 56, Zoom, true, true, 10), 42, N, N, false, true),
+        WithArgs(R(kYellow, Kind::Zoom, "FHRZ", N, 11, 56, Zoom, false, true, 10), StrBallPivot, N, N, false, true),
+        Tip(WithArgs(R(kYellow, Kind::Zoom, "FHRZ", N, 12, 56, Zoom, true, true, 10), StrBallPivot, N, N, false, true),
             TipChoice::ShiftZoomsRectangle, 11),
         R(kGreen, Kind::Pan, "FHRP", N, 6, 52, Pan, true, true, 6),
         Tip(WithFlag(R(kDarkBlue, Kind::LookMove, "FHRL", N, 13, 50, Look, true, true, 3), true),
@@ -145,7 +148,7 @@ std::vector<Row> FullNavigationRows()
         R(kDarkRed, Kind::Walk, "FHRW", N, 9, N, Walk, true, true, 8),
         R(kDarkRed, Kind::Height, "FHRW", N, 9, N, Blank, false, true, 8),
         R(kDarkGreen, Kind::Height, "FHRH", N, 8, N, Blank, true, true, 9),
-        WithArgs(R(kGrey, Kind::Center, "FHRC", N, 0, 48, Arrow, true, false, 0), 42),
+        WithArgs(R(kGrey, Kind::Center, "FHRC", N, 0, 48, Arrow, true, false, 0), StrBallPivot),
     };
 }
 
@@ -155,7 +158,7 @@ std::vector<Row> TwoDRows()
         R(kCyan, Kind::Close, "2DHRX", N, 1, N, Arrow, true, true, 1),
         R(kDarkGreen, Kind::Menu, "2DHRM", N, 4, N, Arrow, true, true, 4),
         R(kBlue, Kind::Rewind, "2DHRR", N, 7, N, Blank, true, true, 7),
-        WithArgs(R(kRed, Kind::Zoom, "2DHRZ", N, N, 56, Zoom, true, true, 10), 40, N, N, false, true),
+        WithArgs(R(kRed, Kind::Zoom, "2DHRZ", N, N, 56, Zoom, true, true, 10), StrBallCenter, N, N, false, true),
         R(kGreen, Kind::Pan, "2DHRP", N, N, 52, Pan, true, true, 6),
     };
 }
@@ -172,11 +175,14 @@ std::vector<Row> MiniViewObjectRows()
     return {
         InertRing(kMagenta),
         R(kRed, Kind::Rewind, "MMHRR", 65, 26, N, Blank, true, true, 7),
-        WithArgs(R(kBlue, Kind::Orbit, "MMHRO", 63, 24, 51, Orbit, true, true, 5), 42, 36, 0, false),
+        WithArgs(R(kBlue, Kind::Orbit, "MMHRO", 63, 24, 51, Orbit, true, true, 5),
+                 StrBallPivot, StrHudOrbitRoll, 0, false),
         R(kBlue, Kind::PivotPick, "MMHRO", 63, 24, 51, Arrow, false, true, 5),
         R(kBlue, Kind::Roll, "MMHRO", 63, 24, N, Blank, false, true, 5),
-        WithArgs(R(kYellow, Kind::Zoom, "MMHRZ", 67, 27, 56, Zoom, false, true, 10), 42, 30, 31, true, true),
-        Tip(WithArgs(R(kYellow, Kind::Zoom, "MMHRZ", 67, 12, 56, Zoom, true, true, 10), 42, N, N, false, true),
+        WithArgs(R(kYellow, Kind::Zoom, "MMHRZ", 67, 27, 56, Zoom, false, true, 10),
+                 StrBallPivot, StrHudMaxIn, StrHudMaxOut, true, true),
+        Tip(WithArgs(R(kYellow, Kind::Zoom, "MMHRZ", 67, 12, 56, Zoom, true, true, 10),
+                     StrBallPivot, N, N, false, true),
             TipChoice::ShiftZoomsRectangle, 27),
         R(kGreen, Kind::Pan, "MMHRP", 64, 25, 52, Pan, true, true, 6),
     };
@@ -200,11 +206,13 @@ std::vector<Row> MiniFullNavigationRows()
     return {
         InertRing(kPurple),
         R(kRed, Kind::Rewind, "MMEHRR", 65, 7, N, Blank, true, true, 7),
-        WithArgs(R(kBlue, Kind::Orbit, "MMEHRO", 63, 5, 51, Orbit, true, true, 5), 42, 36, 0, false),
+        WithArgs(R(kBlue, Kind::Orbit, "MMEHRO", 63, 5, 51, Orbit, true, true, 5),
+                 StrBallPivot, StrHudOrbitRoll, 0, false),
         R(kBlue, Kind::PivotPick, "MMEHRO", 63, 5, 51, Arrow, false, false, 5),
         R(kBlue, Kind::Roll, "MMEHRO", 63, 24, N, Blank, false, true, 5),
-        WithArgs(R(kYellow, Kind::Zoom, "MMEHRZ", 67, 11, 56, Zoom, false, true, 10), 42, N, N, false, true),
-        Tip(WithArgs(R(kYellow, Kind::Zoom, "MMEHRZ", 67, 12, 56, Zoom, true, true, 10), 42, N, N, false, true),
+        WithArgs(R(kYellow, Kind::Zoom, "MMEHRZ", 67, 11, 56, Zoom, false, true, 10), StrBallPivot, N, N, false, true),
+        Tip(WithArgs(R(kYellow, Kind::Zoom, "MMEHRZ", 67, 12, 56, Zoom, true, true, 10),
+                     StrBallPivot, N, N, false, true),
             TipChoice::ShiftZoomsRectangle, 11),
         R(kGreen, Kind::Pan, "MMEHRP", 64, 6, 52, Pan, true, true, 6),
         R(kDarkRed, Kind::Walk, "MMEHRW", 66, 9, N, Walk, true, true, 8),
@@ -212,7 +220,7 @@ std::vector<Row> MiniFullNavigationRows()
         Tip(WithFlag(R(kDarkBlue, Kind::LookMove, "MMEHRL", 62, 13, 50, Look, true, true, 3), true),
             TipChoice::ShiftLooksAt, 3),
         R(kDarkGreen, Kind::Height, "MMEHRH", 61, 8, N, Blank, true, true, 9),
-        WithArgs(R(kOlive, Kind::Center, "MMEHRC", 59, 0, 48, Arrow, true, false, 0), 42),
+        WithArgs(R(kOlive, Kind::Center, "MMEHRC", 59, 0, 48, Arrow, true, false, 0), StrBallPivot),
     };
 }
 

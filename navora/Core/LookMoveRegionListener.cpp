@@ -2,6 +2,7 @@
 
 #include "DynamicIcon2D.h"
 #include "Helmring.h"
+#include "HelmringStrings.h"
 #include "LookAtTool.h"
 #include "LookMoveTool.h"
 #include "RegionListenerSupport.h"
@@ -9,16 +10,6 @@
 #include "TrackMenu.h"
 
 namespace Navora {
-
-namespace {
-
-// "ID_STR_HR_HUD_LOOK_BOTTOM", "ID_STR_HR_LBL_CURSOR_LOOK",
-// "ID_STR_HR_LBL_CURSOR_LOOKAT".
-constexpr int kLookMessage = 29;
-constexpr int kLookCursorText = 50;
-constexpr int kLookAtCursorText = 58;
-
-} // namespace
 
 LookMoveRegionListener::LookMoveRegionListener(TrackMenu* menu, Helmring* wheel, bool lookAtAllowed)
     : RegionListener(menu), wheel(wheel), lookAtAllowed(lookAtAllowed), lookTool(new LookMoveTool()),
@@ -138,9 +129,9 @@ void LookMoveRegionListener::SetResourcesLoaded(bool load)
         Icon2D*& label;
         int id;
     };
-    Slot slots[] = {{lookMessageLabel, kLookMessage},
-                    {lookCursorLabel, kLookCursorText},
-                    {lookAtCursorLabel, kLookAtCursorText}};
+    Slot slots[] = {{lookMessageLabel, StrHudLookBottom},
+                    {lookCursorLabel, StrCursorLook},
+                    {lookAtCursorLabel, StrCursorLookAt}};
     for (Slot& slot : slots) {
         if (load)
             slot.label = renderer->AcquireLabel(slot.id);

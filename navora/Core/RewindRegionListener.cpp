@@ -3,6 +3,7 @@
 #include "CameraOperations.h"
 #include "DynamicIcon2D.h"
 #include "Helmring.h"
+#include "HelmringStrings.h"
 #include "RegionListenerSupport.h"
 #include "Renderer.h"
 #include "RewindHistory.h"
@@ -22,9 +23,6 @@ constexpr double kStepFlightSeconds = 0.5;
 constexpr int kDragSlack = 3;
 // The cursor label sits this far below the marker (above near the bottom).
 constexpr double kLabelDrop = 76.0;
-// "ID_STR_HR_LBL_CURSOR_REWIND", "ID_STR_HR_HUD_REWIND_EMPTY".
-constexpr int kCursorText = 53;
-constexpr int kEmptyMessage = 34;
 // The timeline's pictures: "HRborderI", "HRborderA", "HRbracket",
 // "HRbracketS", "HRrewind".
 constexpr TextureID kTimelineTextures[] = {89, 90, 91, 92, 100};
@@ -189,13 +187,13 @@ void RewindRegionListener::SetResourcesLoaded(bool load)
     for (TextureID id : kTimelineTextures)
         renderer->ReferenceTexture(id, load);
     if (load) {
-        rewindCursorLabel = renderer->AcquireLabel(kCursorText);
-        emptyLabel = renderer->AcquireLabel(kEmptyMessage);
+        rewindCursorLabel = renderer->AcquireLabel(StrCursorRewind);
+        emptyLabel = renderer->AcquireLabel(StrHudRewindEmpty);
     } else {
         if (rewindCursorLabel)
-            rewindCursorLabel = renderer->ReleaseLabel(kCursorText);
+            rewindCursorLabel = renderer->ReleaseLabel(StrCursorRewind);
         if (emptyLabel)
-            emptyLabel = renderer->ReleaseLabel(kEmptyMessage);
+            emptyLabel = renderer->ReleaseLabel(StrHudRewindEmpty);
     }
 }
 

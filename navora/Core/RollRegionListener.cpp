@@ -2,6 +2,7 @@
 
 #include "CameraOperations.h"
 #include "Helmring.h"
+#include "NavigationCodes.h"
 #include "PivotBall.h"
 #include "RegionListenerSupport.h"
 #include "Renderer.h"
@@ -17,7 +18,6 @@ namespace Navora {
 
 namespace {
 
-constexpr int kRollOperation = 9;
 // Texture "HRrollTicks".
 constexpr TextureID kDial = 101;
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
@@ -40,7 +40,7 @@ void RollRegionListener::OnMouseDown(int x, int y)
         return;
     if (PivotBall* ball = wheel ? wheel->GetPivotBall() : nullptr)
         ball->SetVisible(true);
-    ops->BeginOperation(kRollOperation, x, RegionListenerSupport::FlipY(menu, y));
+    ops->BeginOperation(OperationRoll, x, RegionListenerSupport::FlipY(menu, y));
     if (RewindHistory* history = wheel ? wheel->GetRewindHistory() : nullptr)
         history->Record(ops->GetCurrentCamera());
 }
@@ -49,7 +49,7 @@ void RollRegionListener::OnMouseMove(int x, int y)
 {
     RegionListener::OnMouseMove(x, y);
     if (CameraOperations* ops = RegionListenerSupport::CameraOf(menu))
-        ops->MoveOperation(x, RegionListenerSupport::FlipY(menu, y), kRollOperation);
+        ops->MoveOperation(x, RegionListenerSupport::FlipY(menu, y), OperationRoll);
 }
 
 void RollRegionListener::OnMouseUp(int x, int y)
@@ -60,7 +60,7 @@ void RollRegionListener::OnMouseUp(int x, int y)
     CameraOperations* ops = RegionListenerSupport::CameraOf(menu);
     if (!ops)
         return;
-    ops->EndOperation(kRollOperation);
+    ops->EndOperation(OperationRoll);
     if (PivotBall* ball = wheel ? wheel->GetPivotBall() : nullptr)
         ball->SetVisible(false);
     if (RewindHistory* history = wheel ? wheel->GetRewindHistory() : nullptr)
@@ -75,7 +75,7 @@ void RollRegionListener::Render()
         return;
     if (!RegionListenerSupport::BeginOverlay(menu))
         return;
-    auto* roll = dynamic_cast<RollOperation*>(ops->GetOperation(kRollOperation));
+    auto* roll = dynamic_cast<RollOperation*>(ops->GetOperation(OperationRoll));
     if (roll) {
         const CameraParameters& camera = ops->GetCurrentCamera();
         Vector3 forward = camera.target - camera.eye;

@@ -2,10 +2,12 @@
 
 #include "ApplicationParameters.h"
 #include "CameraOperations.h"
-#include "FlyOperation.h"
 #include "DynamicIcon2D.h"
+#include "FlyOperation.h"
 #include "Helmring.h"
+#include "HelmringStrings.h"
 #include "Icon2D.h"
+#include "NavigationCodes.h"
 #include "RegionListenerSupport.h"
 #include "Renderer.h"
 #include "TrackMenu.h"
@@ -20,15 +22,9 @@ namespace {
 // Textures "HRwalkI" and "HRwalkA", the walk tool's centre mark.
 constexpr TextureID kWalkIdle = 93;
 constexpr TextureID kWalkActive = 94;
-// "ID_STR_HR_HUD_WALK", "ID_STR_HR_HUD_WALK_WARN", "ID_STR_HR_HUD_WALK_UP_DOWN".
-constexpr int kWalkMessage = 35;
-constexpr int kWalkWarning = 37;
-constexpr int kUpDownMessage = 39;
-constexpr int kFlyOperation = 3;
-constexpr int kShift = 0;
+// The wheel's walk speed keys.
 constexpr int kSlower = 9;
 constexpr int kFaster = 10;
-constexpr int kPlus = 11;
 constexpr double kFadeSeconds = 0.8;
 constexpr double kSpeedRampSeconds = 0.5;
 
@@ -70,7 +66,7 @@ void WalkRegionListener::OnMouseUp(int x, int y)
 {
     RegionListener::OnMouseUp(x, y);
     if (savedSpeedFactor >= 0.0)
-        OnKeyUp(kPlus);  // ends the boost while the tool is still active
+        OnKeyUp(KeyPlus);  // ends the boost while the tool is still active
     tool->OnLeftButtonUp(x, y);
     if (menu)
         menu->SetVisible(true);
@@ -83,11 +79,11 @@ void WalkRegionListener::OnMouseUp(int x, int y)
 void WalkRegionListener::OnKeyDown(int key)
 {
     tool->OnKeyDown(key);
-    if (key == kShift) {
+    if (key == KeyShift) {
         warpPending = true;
         warpX = cursorX;
         warpY = cursorY;
-    } else if (key == kPlus && tool->active && wheel) {
+    } else if (key == KeyPlus && tool->active && wheel) {
         if (savedSpeedFactor < 0.0)
             savedSpeedFactor = wheel->GetParameters().speedFactor;
         wheel->IncreaseWalkSpeed();  // once more per repeated key-down
@@ -103,7 +99,7 @@ void WalkRegionListener::OnKeyUp(int key)
         wheel->DecreaseWalkSpeed();
     } else if (key == kFaster) {
         wheel->IncreaseWalkSpeed();
-    } else if (key == kPlus && savedSpeedFactor >= 0.0) {
+    } else if (key == KeyPlus && savedSpeedFactor >= 0.0) {
         wheel->GetParameters().speedFactor = savedSpeedFactor;
         savedSpeedFactor = -1.0;
         if (CameraOperations* ops = wheel->GetCameraOperations()) {
@@ -134,7 +130,7 @@ void WalkRegionListener::UpdateHudMessage()
     }
     if (!tool->cameraOperations)
         return;
-    auto* fly = dynamic_cast<FlyOperation*>(tool->cameraOperations->GetOperation(kFlyOperation));
+    auto* fly = dynamic_cast<FlyOperation*>(tool->cameraOperations->GetOperation(OperationWalk));
     if (!fly)
         return;
     if (fly->IsCursorNearStart()) {
@@ -184,9 +180,9 @@ void WalkRegionListener::SetResourcesLoaded(bool load)
         Icon2D*& label;
         int id;
     };
-    Slot slots[] = {{tool->walkLabel, kWalkMessage},
-                    {tool->walkWarningLabel, kWalkWarning},
-                    {tool->upDownLabel, kUpDownMessage}};
+    Slot slots[] = {{tool->walkLabel, StrHudWalk},
+                    {tool->walkWarningLabel, StrHudWalkWarn},
+                    {tool->upDownLabel, StrHudWalkUpDown}};
     for (Slot& slot : slots) {
         if (load) {
             slot.label = renderer->AcquireLabel(slot.id);

@@ -2,6 +2,8 @@
 
 #include "DynamicIcon2D.h"
 #include "Helmring.h"
+#include "HelmringStrings.h"
+#include "NavigationCodes.h"
 #include "PivotBall.h"
 #include "RectZoomTool.h"
 #include "RegionListenerSupport.h"
@@ -10,16 +12,6 @@
 #include "ZoomTool.h"
 
 namespace Navora {
-
-namespace {
-
-// "ID_STR_HR_LBL_CURSOR_ZOOM", "ID_STR_HR_LBL_CURSOR_ZOOMRECT".
-constexpr int kZoomCursorText = 56;
-constexpr int kRectCursorText = 57;
-constexpr int kShift = 0;
-constexpr int kCtrl = 1;
-
-} // namespace
 
 ZoomRegionListener::ZoomRegionListener(TrackMenu* menu, Helmring* wheel, int pivotLabelId, int maxInId,
                                        int maxOutId, bool limitAtTarget, bool rectAllowed)
@@ -57,16 +49,16 @@ void ZoomRegionListener::OnMouseDown(int x, int y)
     // The tools start with the modifiers as they are held now.
     if (menu->IsShiftDown()) {
         mode = rectAllowed && settings.shiftZoomsRectangle ? 1 : 0;
-        OnKeyDown(kShift);
+        OnKeyDown(KeyShift);
     } else {
         mode = 0;
-        OnKeyUp(kShift);
+        OnKeyUp(KeyShift);
     }
     const bool ctrl = menu->IsCtrlDown();
     if (ctrl)
-        OnKeyDown(kCtrl);
+        OnKeyDown(KeyCtrl);
     else
-        OnKeyUp(kCtrl);
+        OnKeyUp(KeyCtrl);
 
     const bool basic = Helmring::IsBasicWheel(wheel->GetActiveWheelIndex());
     RegionListenerSupport::Bind(zoomTool, menu, wheel);
@@ -174,8 +166,8 @@ void ZoomRegionListener::SetResourcesLoaded(bool load)
     };
     Slot slots[] = {{maxInLabel, maxInId},
                     {maxOutLabel, maxOutId},
-                    {zoomCursorLabel, kZoomCursorText},
-                    {rectCursorLabel, kRectCursorText}};
+                    {zoomCursorLabel, StrCursorZoom},
+                    {rectCursorLabel, StrCursorZoomRect}};
     for (Slot& slot : slots) {
         if (load)
             slot.label = renderer->AcquireLabel(slot.id);
