@@ -4,6 +4,7 @@
 #include "DynamicIcon2D.h"
 #include "HelmringObserver.h"
 #include "HelmringStrings.h"
+#include "NavigationCodes.h"
 #include "PivotBall.h"
 #include "Renderer.h"
 #include "RewindHistory.h"
@@ -16,6 +17,8 @@ namespace Navora {
 
 namespace {
 
+// The wheel's hot key (the host sends Shift+W as its release only).
+constexpr int kHotKey = 2;
 constexpr double kCloseHUDSeconds = 3.0;
 constexpr double kTooltipSeconds = 0.5;
 constexpr float kThumbnailSize = 64.0f;
@@ -210,15 +213,15 @@ void Helmring::ShowWheel(unsigned index, int x, int y)
         // The opened menu starts with the modifiers as they are held now.
         if (shiftDown != activeMenu->IsShiftDown()) {
             if (shiftDown)
-                activeMenu->KeyDown(0);
+                activeMenu->KeyDown(KeyShift);
             else
-                activeMenu->KeyUp(0);
+                activeMenu->KeyUp(KeyShift);
         }
         if (ctrlDown != activeMenu->IsCtrlDown()) {
             if (ctrlDown)
-                activeMenu->KeyDown(1);
+                activeMenu->KeyDown(KeyCtrl);
             else
-                activeMenu->KeyUp(1);
+                activeMenu->KeyUp(KeyCtrl);
         }
         defaultWheelType = GetActiveWheelIndex();
         HideWelcome();
@@ -422,9 +425,9 @@ bool Helmring::MouseUp(int x, int y)
         // A modifier released during the drag reached only the listener;
         // the wheel's region swaps follow now.
         if (shiftAtPress && !shiftNow)
-            KeyUp(0, x, y);
+            KeyUp(KeyShift, x, y);
         if (ctrlAtPress && !ctrlNow)
-            KeyUp(1, x, y);
+            KeyUp(KeyCtrl, x, y);
     }
     shiftAtPress = false;
     ctrlAtPress = false;
@@ -445,7 +448,7 @@ bool Helmring::KeyDown(int key, int x, int y)
 {
     (void)x;
     (void)y;
-    if (key == 1) {
+    if (key == KeyCtrl) {
         // Ctrl turns the orbit spot into pivot picking.
         SetRegionEnabled(HelmringFullNavigation, 3, false);
         SetRegionEnabled(HelmringFullNavigation, 4, true);
@@ -454,7 +457,7 @@ bool Helmring::KeyDown(int key, int x, int y)
         SetRegionEnabled(HelmringMiniFullNavigation, 2, false);
         SetRegionEnabled(HelmringMiniFullNavigation, 3, true);
         ctrlDown = true;
-    } else if (key == 0) {
+    } else if (key == KeyShift) {
         // Shift turns the walk spot into up/down, and without a kept scene
         // up the orbit spot into roll.
         SetRegionEnabled(HelmringFullNavigation, 10, false);
@@ -472,7 +475,7 @@ bool Helmring::KeyDown(int key, int x, int y)
             SetRegionEnabled(HelmringMiniFullNavigation, 4, true);
         }
         shiftDown = true;
-    } else if (key == 2) {
+    } else if (key == kHotKey) {
         return true;
     }
     if (visible && activeMenu)
@@ -486,7 +489,7 @@ bool Helmring::KeyDown(int key, int x, int y)
 
 bool Helmring::KeyUp(int key, int x, int y)
 {
-    if (key == 0) {
+    if (key == KeyShift) {
         SetRegionEnabled(HelmringFullNavigation, 10, true);
         SetRegionEnabled(HelmringFullNavigation, 11, false);
         SetRegionEnabled(HelmringMiniTourBuilding, 1, true);
@@ -501,7 +504,7 @@ bool Helmring::KeyUp(int key, int x, int y)
         SetRegionEnabled(HelmringMiniFullNavigation, 2, true);
         SetRegionEnabled(HelmringMiniFullNavigation, 4, false);
         shiftDown = false;
-    } else if (key == 1) {
+    } else if (key == KeyCtrl) {
         SetRegionEnabled(HelmringFullNavigation, 3, true);
         SetRegionEnabled(HelmringFullNavigation, 4, false);
         SetRegionEnabled(HelmringMiniViewObject, 2, true);
@@ -509,7 +512,7 @@ bool Helmring::KeyUp(int key, int x, int y)
         SetRegionEnabled(HelmringMiniFullNavigation, 2, true);
         SetRegionEnabled(HelmringMiniFullNavigation, 3, false);
         ctrlDown = false;
-    } else if (key == 2) {
+    } else if (key == kHotKey) {
         if (pressOnWheel)
             return true;
         if (activeMenu) {
