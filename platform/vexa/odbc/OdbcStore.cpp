@@ -272,7 +272,10 @@ OdbcStore ReadConfiguration(std::string const& utf8)
             store.contexts.push_back({reader->GetName(), reader->GetDescription(), reader->GetCoordinateSystem(),
                                       reader->GetCoordinateSystemWkt()});
     } catch (VexaException* e) {
-        throw VexaException::Create(L"The configuration of Tesmo.ODBC cannot be read.", e);
+        VexaException* outer = VexaException::Create(
+            (L"The configuration of Tesmo.ODBC cannot be read: " + std::wstring(e->GetExceptionMessage())).c_str(), e);
+        e->Release();
+        throw outer;
     }
     if (store.schemas->GetCount() == 0)
         throw VexaException::Create(L"The configuration of Tesmo.ODBC holds no feature schema.");

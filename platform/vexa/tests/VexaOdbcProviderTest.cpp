@@ -482,7 +482,8 @@ TEST_F(OdbcProvider, ABadConfigurationIsRefusedOnOpen)
         std::string const utf8 = Narrow(config);
         stream->Write(reinterpret_cast<uint8_t const*>(utf8.data()), int64_t(utf8.size()));
         c->SetConfiguration(stream.get());
-        EXPECT_NE(ThrownMessage([&] { c->Open(); }), L"") << Narrow(config);
+        std::wstring const message = ThrownMessage([&] { c->Open(); });
+        EXPECT_NE(message.find(L"The configuration of Tesmo.ODBC"), std::wstring::npos) << Narrow(message);
         EXPECT_EQ(c->GetConnectionState(), VexaConnectionState_Closed);
     }
 }

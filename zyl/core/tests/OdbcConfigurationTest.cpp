@@ -469,6 +469,35 @@ TEST_F(OdbcMapping, AddClassWithoutZHasNoElevation)
     c->Close();
 }
 
+TEST_F(OdbcMapping, WithoutDescribingTheDocumentStartsFromAnEmptySchemaAndMapping)
+{
+    VexaPtr<VexaIConnectionManager> manager(VexaFeatureAccessManager::GetConnectionManager());
+    VexaPtr<VexaIConnection> c(manager->CreateConnection(L"Tesmo.ODBC"));
+    c->SetConnectionString(configuration.DataStore()->connectionString.c_str());
+    c->Open();
+    OdbcConfigWriter writer;
+    ASSERT_TRUE(writer.Initialize(L"Mine", c.get(), false));
+    EXPECT_TRUE(writer.AddClass(L"places", L"Longitude", L"Latitude", L"Height", L"", nullptr));
+    // A class added twice is replaced, not doubled.
+    EXPECT_TRUE(writer.AddClass(L"places", L"Longitude", L"Latitude", L"", L"", nullptr));
+    writer.WriteSchemas();
+    writer.ReleaseXmlWriter();
+    ParsedDocument doc(writer.GetXml());
+    ASSERT_EQ(doc.schemas->GetCount(), 1);
+    VexaPtr<VexaFeatureSchema> schema(doc.schemas->GetItem(0));
+    EXPECT_EQ(std::wstring(schema->GetName()), L"Mine");
+    VexaPtr<VexaClassCollection> classes(schema->GetClasses());
+    EXPECT_EQ(classes->GetCount(), 1);
+    VexaPtr<VexaClassDefinition> cls = doc.Class(L"places");
+    ASSERT_TRUE(cls);
+    EXPECT_EQ(PropertyNames(cls.get()), (std::vector<std::wstring>{L"Geometry"}));
+    EXPECT_FALSE(MainGeometry(cls.get())->GetHasElevation());
+    VexaPtr<VexaPhysicalSchemaMapping> mapping(doc.mappings->GetItem(0));
+    EXPECT_EQ(std::wstring(mapping->GetName()), L"Mine");
+    ASSERT_TRUE(doc.Override(L"places"));
+    c->Close();
+}
+
 TEST_F(OdbcMapping, FailedConnectionsAreReportedWithoutThePassword)
 {
     const std::vector<std::wstring> cases = {
