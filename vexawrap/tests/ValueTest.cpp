@@ -1,4 +1,5 @@
 #include "Value.h"
+#include "ProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -169,13 +170,11 @@ TEST(ValueTest, ConversionTable)
 
 TEST(ValueTest, NumberTextsIgnoreTheProcessLocale)
 {
-    char const* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+    ProcessLocale german;
+    if (!german.ok())
         GTEST_SKIP() << "German locale not installed";
     EXPECT_STREQ(Value(2.5).AsString(), L"2.5");
     EXPECT_DOUBLE_EQ(Value(L"3.25").AsReal(), 3.25);
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(ValueTest, CachedTextIsBuiltOnceAndDroppedOnChange)

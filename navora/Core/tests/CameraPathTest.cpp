@@ -1,6 +1,6 @@
 #include "CameraPath.h"
 
-#include "../../../zyl/core/tests/LogCapture.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "VexaFilter.h"
 #include "VexaVgfGeometryFactory.h"
 #include "VexaIGeometry.h"
+#include "ProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -61,23 +62,6 @@ VexaPtr<VexaExpression> Negate(VexaExpression* e)
 }
 
 // Sets LC_ALL for one test and puts the old one back.
-class Locale
-{
-public:
-    explicit Locale(char const* name)
-    {
-        char const* old = std::setlocale(LC_ALL, nullptr);
-        m_saved = old ? old : "C";
-        m_ok = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~Locale() { std::setlocale(LC_ALL, m_saved.c_str()); }
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_saved;
-    bool m_ok;
-};
-
 } // namespace
 
 TEST(VexaTextRoundTrip, FunctionsWhoseNamesArePrintedQuotedParseBack)
@@ -154,7 +138,7 @@ TEST(VexaTextRoundTrip, NumbersIgnoreTheProcessLocale)
     // under "C" afterwards (the dump itself uses printf).
     std::vector<VexaPtr<VexaFilter>> parsed(texts.size());
     {
-        Locale german("de_DE.UTF-8");
+        ProcessLocale german;
         if (!german.ok())
             GTEST_SKIP() << "German locale not installed";
         for (size_t i = 0; i < texts.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "DDSFileUtil.h"
 #include "ImageUtil.h"
 #include "TestUtil.h"
+#include "ProcessLocale.h"
 
 using namespace zyl;
 using atlastest::ReadFile;
@@ -51,24 +52,6 @@ long peakResidentKiB()
 }
 
 // Changes the process's C++ locale for one scope.
-class GlobalLocale {
-public:
-    explicit GlobalLocale(const char* name) : m_saved(std::locale())
-    {
-        try {
-            std::locale::global(std::locale(name));
-            m_ok = true;
-        } catch (const std::runtime_error&) {
-        }
-    }
-    ~GlobalLocale() { std::locale::global(m_saved); }
-    bool ok() const { return m_ok; }
-
-private:
-    std::locale m_saved;
-    bool m_ok = false;
-};
-
 } // namespace
 
 TEST(AtlasInfoFile, EveryKindReloadsEqual)
@@ -181,7 +164,7 @@ TEST(AtlasInfoFile, NumbersStayInCFormUnderAGermanLocale)
     AtlasInfo info;
     info.texName2TextureReplacement[L"a.jpg"] = replacement(L"__atlasImage__0.dds", 0.5f, 1.0f / 3.0f, 0.25f, 2.5f);
     {
-        GlobalLocale german("de_DE.UTF-8");
+        ProcessLocale german;
         if (!german.ok()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
         ASSERT_TRUE(AtlasInfo::SaveAtlasInfo(info, Wide(path)));
         ASSERT_TRUE(AtlasInfo::SaveAtlasInfo(info, Wide(textPath)));

@@ -17,13 +17,10 @@
 #include <string>
 #include <vector>
 
-#include <log4cplus/appender.h>
-#include <log4cplus/logger.h>
-#include <log4cplus/spi/loggingevent.h>
-
 #include "DDSFileUtil.h"
 #include "ImageUtil.h"
 #include "Log.h"
+#include "LogCapture.h"
 
 extern char** environ;
 
@@ -108,56 +105,9 @@ inline void WriteDds(const std::string& path, unsigned w, unsigned h, unsigned c
     zyl::DDSFileUtil::SaveTexture(image, Wide(path));
 }
 
-class CapturingAppender : public log4cplus::Appender {
-public:
-    ~CapturingAppender() override { destructorImpl(); }
-    void close() override {}
-    std::vector<std::string> messages() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_messages;
-    }
-
-protected:
-    void append(const log4cplus::spi::InternalLoggingEvent& e) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_messages.push_back(e.getMessage());
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_messages;
-};
-
 // While alive, the ZYL logger passes WARN and above to a collecting appender.
-class LogCapture {
-public:
-    LogCapture() : m_appender(new CapturingAppender), m_level(zyl::Log::getZYLLogger().getLogLevel())
-    {
-        zyl::Log::getZYLLogger().addAppender(log4cplus::SharedAppenderPtr(m_appender));
-        zyl::Log::getZYLLogger().setLogLevel(log4cplus::WARN_LOG_LEVEL);
-    }
-    ~LogCapture()
-    {
-        zyl::Log::getZYLLogger().removeAppender(log4cplus::SharedAppenderPtr(m_appender));
-        zyl::Log::getZYLLogger().setLogLevel(m_level);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    // Number of lines that contain the text.
-    int count(const std::string& text) const
-    {
-        int n = 0;
-        for (const std::string& m : m_appender->messages())
-            if (m.find(text) != std::string::npos) ++n;
-        return n;
-    }
-
-private:
-    CapturingAppender* m_appender;
-    log4cplus::LogLevel m_level;
+struct LogCapture : zyltest::LogCapture {
+    LogCapture() : zyltest::LogCapture(zyl::LogLevel::Warn) {}
 };
 
 } // namespace atlastest

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/LogCapture.h"
+#include "LogCapture.h"
 #include "EffectDefinition.h"
 #include "EffectDefinitionUtil.h"
 #include "Image.h"

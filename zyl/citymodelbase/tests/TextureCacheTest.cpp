@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../core/tests/LogCapture.h"
+#include "LogCapture.h"
 #include "DDSFileUtil.h"
 #include "ImageUtil.h"
 #include "PathResolver.h"

@@ -18,12 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <log4cplus/appender.h>
-#include <log4cplus/logger.h>
-#include <log4cplus/spi/loggingevent.h>
-
 #include "File.h"
 #include "Log.h"
+#include "LogCapture.h"
 #include "StringConvert.h"
 
 using zyl::File;
@@ -35,46 +32,7 @@ namespace {
 std::string show(const std::wstring& s) { return zyl::W2A_SLOW(s); }
 
 // Collects the messages that reach the ZYL logger while alive.
-class ErrorLog {
-public:
-    ErrorLog() : m_appender(new Appender), m_keep(m_appender), m_level(zyl::Log::getZYLLogger().getLogLevel())
-    {
-        zyl::Log::getZYLLogger().addAppender(m_keep);
-        zyl::Log::getZYLLogger().setLogLevel(zyl::LogLevel::Trace);
-    }
-    ~ErrorLog()
-    {
-        zyl::Log::getZYLLogger().removeAppender(m_keep);
-        zyl::Log::getZYLLogger().setLogLevel(m_level);
-    }
-    std::vector<std::string> messages() const
-    {
-        std::lock_guard<std::mutex> lock(m_appender->mutex);
-        return m_appender->messages;
-    }
-    bool contains(const std::string& part) const
-    {
-        for (const auto& m : messages())
-            if (m.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    struct Appender : log4cplus::Appender {
-        ~Appender() override { destructorImpl(); }
-        void close() override {}
-        void append(const log4cplus::spi::InternalLoggingEvent& e) override
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            messages.push_back(e.getMessage());
-        }
-        mutable std::mutex mutex;
-        std::vector<std::string> messages;
-    };
-    Appender* m_appender;
-    log4cplus::SharedAppenderPtr m_keep;
-    int m_level;
-};
+using ErrorLog = zyltest::LogCapture;
 
 class Collector : public zyl::IEnumerate<const wchar_t*> {
 public:

@@ -17,6 +17,7 @@
 
 #include "PosFile.h"
 #include "StringConvert.h"
+#include "ProcessLocale.h"
 
 using zyl::PosFile;
 using zyl::Vec;
@@ -121,20 +122,17 @@ TEST_F(ModelSettingsTest, WritesExactBytesAndReadsThemBack)
 
 TEST_F(ModelSettingsTest, NumbersIgnoreTheProcessLocale)
 {
-    const std::string oldC = std::setlocale(LC_ALL, nullptr);
-    const std::locale oldCpp = std::locale();
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "German locale not installed";
-    std::locale::global(std::locale("de_DE.UTF-8"));
-
-    PosFile p;
-    p.srs = L"XY-M";
-    p.offset = Vec<3, double>(512345.678, 5412345.25, 1.5);
-    const bool saved = p.save(at("de.pos"));
+    bool saved = false, ok = false;
     PosFile loaded;
-    const bool ok = PosFile::Load(at("de.pos"), loaded);
-
-    std::locale::global(oldCpp);
-    std::setlocale(LC_ALL, oldC.c_str());
+    {
+        ProcessLocale german;
+        if (!german.ok()) GTEST_SKIP() << "German locale not installed";
+        PosFile p;
+        p.srs = L"XY-M";
+        p.offset = Vec<3, double>(512345.678, 5412345.25, 1.5);
+        saved = p.save(at("de.pos"));
+        ok = PosFile::Load(at("de.pos"), loaded);
+    }
 
     ASSERT_TRUE(saved);
     EXPECT_EQ(read("de.pos"), kHeader + "\r\nSRS = XY-M\r\nOffset = 512345.678, 5412345.25, 1.5\r\n");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PropertyBag.h"
+#include "ProcessLocale.h"
 
 using zyl::PropertyBag;
 
@@ -45,17 +46,6 @@ PropertyBag bagWith(const wchar_t* key, const std::wstring& text)
 }
 
 // Runs the body with a German process locale (decimal comma), then restores.
-class GermanLocale {
-public:
-    GermanLocale() : m_old(std::setlocale(LC_ALL, nullptr)) { m_active = std::setlocale(LC_ALL, "de_DE.UTF-8"); }
-    ~GermanLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
-    bool active() const { return m_active != nullptr; }
-
-private:
-    std::string m_old;
-    const char* m_active;
-};
-
 } // namespace
 
 TEST(PropertyBagTest, EscapeTable)
@@ -329,8 +319,8 @@ TEST(PropertyBagTest, OlderSixDigitTextsStillRead)
 
 TEST(PropertyBagTest, NumbersIgnoreTheProcessLocale)
 {
-    GermanLocale german;
-    if (!german.active())
+    ProcessLocale german;
+    if (!german.ok())
         GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     PropertyBag bag;
     bag.SetValue(L"d", 1234.5);

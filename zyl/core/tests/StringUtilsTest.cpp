@@ -11,6 +11,7 @@
 
 #include "Enumerators.h"
 #include "StringUtils.h"
+#include "ProcessLocale.h"
 
 using namespace zyl;
 
@@ -27,28 +28,10 @@ Pieces split(const std::wstring& s, const std::wstring& sep, bool* result = null
 }
 
 // Switches the process to a German locale (decimal comma) for one test.
-class GermanLocale {
-public:
-    GermanLocale() {
-        m_old = std::setlocale(LC_ALL, nullptr);
-        m_ok = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-        if (m_ok) std::locale::global(std::locale("de_DE.UTF-8"));
-    }
-    ~GermanLocale() {
-        std::locale::global(std::locale::classic());
-        std::setlocale(LC_ALL, m_old.c_str());
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_old;
-    bool m_ok = false;
-};
-
 } // namespace
 
 TEST(StringUtils, NumbersIgnoreTheProcessLocale) {
-    GermanLocale german;
+    ProcessLocale german;
     ASSERT_TRUE(german.ok()) << "de_DE.UTF-8 is not installed";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);

@@ -1,7 +1,7 @@
 #include "ZylReelcastXmlParser.h"
 
 #include "../../../navora/Core/tests/StoryboardTestHost.h"
-#include "../../core/tests/LogCapture.h"
+#include "LogCapture.h"
 #include "CameraPath.h"
 #include "SRSCoordSys.h"
 #include "ScratchFolder.h"

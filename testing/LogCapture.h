@@ -1,6 +1,7 @@
 #pragma once
 
-// Test helper: collects the events that reach the ZYL logger.
+// Test helper: collects the events that reach the ZYL logger (for test
+// programs that link pvcore).
 
 #include <mutex>
 #include <string>
@@ -64,6 +65,22 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<CapturedEvent> events() const { return m_appender->events(); }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> out;
+        for (const CapturedEvent& e : events())
+            out.push_back(e.message);
+        return out;
+    }
+    // Number of messages that contain the text.
+    int count(const std::string& text) const
+    {
+        int n = 0;
+        for (const CapturedEvent& e : events())
+            n += e.message.find(text) != std::string::npos;
+        return n;
+    }
+    bool contains(const std::string& text) const { return count(text) > 0; }
 
 private:
     CapturingAppender* m_appender; // owned through the logger's shared pointer
