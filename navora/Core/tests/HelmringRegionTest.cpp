@@ -3,6 +3,7 @@
 #include "HelmringTestSupport.h"
 
 #include "ApplicationParameters.h"
+#include "ForwardRegionListener.h"
 #include "PivotBall.h"
 #include "RewindHistory.h"
 #include "RewindRegionListener.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -210,6 +212,63 @@ TEST_F(HelmringRegionTest, ForwardOnEmptySpaceMovesNothing)
     EXPECT_TRUE(host.zoomShots.empty());
     EXPECT_EQ(camera.eye, host.view.eye);
     EXPECT_EQ(before.zoomStepLimit, host.Settings().zoomStepLimit);
+}
+
+TEST_F(HelmringRegionTest, ForwardDragStopsAtTheSurfaceBehindOrAtTheTargetSphere)
+{
+    for (bool behind : {true, false}) {
+        renderer.rayHits = behind;
+        host.zoomShots.clear();
+        const ApplicationParameters before = host.Settings();
+        const int entries = wheel.GetRewindHistory()->GetCount();
+        OpenOn(1, kTourForward);
+        auto* forward = dynamic_cast<ForwardRegionListener*>(Hot());
+        ASSERT_NE(nullptr, forward);
+        wheel.MouseDown(spotX, spotY);
+        ASSERT_TRUE(forward->hit);
+        const CameraParameters& camera = host.view;
+        const Vector3 v = (camera.target - camera.eye).Normalized();
+        double expected;
+        if (behind) {
+            // The surface one pick ray behind the eye: the target plane's
+            // distance in this renderer.
+            expected = (camera.target - camera.eye).Length();
+        } else {
+            const ApplicationParameters& saved = forward->savedParameters;
+            const double d = 2.0 * saved.targetRadius / std::tan(22.5 * 3.14159265358979323846 / 180.0);
+            expected = std::max(d - Vector3::Dot(v, saved.targetCenter - camera.eye), 0.0);
+        }
+        EXPECT_NEAR(expected, host.Settings().zoomTargetDistance, 1e-9) << behind;
+        wheel.MouseMove(spotX, spotY + 30);
+        host.Tick(0.05);
+        wheel.MouseUp(spotX, spotY + 30);
+        EXPECT_TRUE(host.zoomShots.empty());  // a drag flies nothing after it
+        EXPECT_EQ(before.zoomTargetDistance, host.Settings().zoomTargetDistance);
+        EXPECT_EQ(before.zoomStepLimit, host.Settings().zoomStepLimit);
+        EXPECT_TRUE(wheel.GetActiveMenu()->IsVisible());
+        EXPECT_GT(wheel.GetRewindHistory()->GetCount(), entries);
+        wheel.ShowWheel(8);
+    }
+}
+
+TEST_F(HelmringRegionTest, ReleaseBringsATargetOutsideTheViewOntoTheViewAxis)
+{
+    // The camera looks from (0, -10, 0) along +y.
+    struct Case {
+        Vector3 centre;
+        Vector3 after;
+    };
+    const Case cases[] = {{Vector3(100, 0, 0), Vector3(0, 0, 0)}, {Vector3(0, 5, 1), Vector3(0, 5, 1)},
+                          {Vector3(0, -30, 0), Vector3(0, 10, 0)}};
+    for (const Case& c : cases) {
+        OpenOn(2, kFullPan);
+        host.Settings().targetCenter = c.centre;
+        wheel.MouseDown(spotX, spotY);
+        wheel.MouseUp(spotX, spotY);
+        EXPECT_NEAR(0.0, (c.after - host.Settings().targetCenter).Length(), 1e-9)
+            << c.centre.x << "," << c.centre.y << "," << c.centre.z;
+        wheel.ShowWheel(8);
+    }
 }
 
 TEST_F(HelmringRegionTest, RewindClickStepsBackAndShowsTheTimelineBriefly)

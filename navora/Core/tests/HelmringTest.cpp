@@ -364,6 +364,69 @@ TEST_F(HelmringTest, SizesOpacitiesAndCursorsReachTheMenus)
     EXPECT_EQ(CursorArrow, renderer.cursors.back());
 }
 
+TEST_F(HelmringTest, TooltipSettingHidesTooltipsOnTheFullWheelsOnly)
+{
+    host.clock.Advance(1.0);  // stopwatches take a zero start for "not started"
+    Create();
+    struct Case {
+        unsigned type;
+        Vector3 key;
+        bool tooltips;
+        std::string tip;
+        bool shown;
+    };
+    const Case cases[] = {{2, Vector3(0, 1, 0), true, "string 6", true},
+                          {2, Vector3(0, 1, 0), false, "string 6", false},
+                          {6, Vector3(0, 1, 0), false, "string 6", false},
+                          {0, Vector3(0, 1, 0), false, "string 27", true}};
+    for (const Case& c : cases) {
+        wheel.GetParameters().showToolTips = c.tooltips;
+        OpenOn(c.type, c.key);
+        host.clock.Advance(2.5);  // past the tooltip delay
+        renderer.drawn.clear();
+        wheel.Render();
+        bool drawn = false;
+        for (const auto& d : renderer.drawn)
+            drawn = drawn || (d.kind == "dynamic" && renderer.TextOf(static_cast<const Icon2D*>(d.icon)) == c.tip);
+        EXPECT_EQ(c.shown, drawn) << c.type << " " << c.tooltips;
+        wheel.ShowWheel(8);
+    }
+}
+
+TEST_F(HelmringTest, HighlightVisibilityAndContextMenu)
+{
+    Create();
+    OpenOn(2, Vector3(0, 1, 0));
+    EXPECT_TRUE(wheel.HasActiveMenu());
+    EXPECT_TRUE(wheel.IsMenuShowingSubmenu());  // pan wraps its cursor text
+    EXPECT_TRUE(wheel.OpenContextMenu());
+    EXPECT_EQ(std::vector<MenuID>{MenuID(2)}, renderer.menus);
+    wheel.MouseDown(spotX, spotY);
+    EXPECT_FALSE(wheel.OpenContextMenu());  // not while the button is down
+    wheel.SetRegionsHighlight(false);
+    EXPECT_TRUE(wheel.GetActiveMenu()->IsInteractive());  // its button is down
+    wheel.MouseUp(spotX, spotY);
+    wheel.SetRegionsHighlight(false);
+    EXPECT_FALSE(wheel.HasActiveMenu());
+    EXPECT_FALSE(wheel.MouseDown(spotX, spotY));  // not taken
+    wheel.MouseUp(spotX, spotY);
+    wheel.SetRegionsHighlight(true);
+    EXPECT_TRUE(wheel.HasActiveMenu());
+
+    const int updates = host.updates;
+    wheel.SetVisible(false);
+    EXPECT_EQ(updates + 1, host.updates);
+    wheel.SetVisible(false);
+    EXPECT_EQ(updates + 1, host.updates);
+    renderer.drawn.clear();
+    wheel.Render();
+    EXPECT_TRUE(renderer.drawn.empty());
+    EXPECT_FALSE(wheel.OpenContextMenu());
+    wheel.SetVisible(true);
+    wheel.Render();
+    EXPECT_FALSE(renderer.drawn.empty());
+}
+
 TEST(HelmringWalkSpeedTest, StepsUpAndDown)
 {
     Helmring wheel;

@@ -118,7 +118,16 @@ public:
         cursorPositions.push_back(Navora::Vector2(x, y));
         return true;
     }
+    // A surface along every world ray unless told otherwise.
+    bool QueryRaySceneIntersection(const Navora::Vector3& origin, const Navora::Vector3& direction,
+                                   Navora::Vector3& hit) override
+    {
+        if (!rayHits)
+            return false;
+        return WidgetTestRenderer::QueryRaySceneIntersection(origin, direction, hit);
+    }
     std::vector<Navora::Vector2> cursorPositions;
+    bool rayHits = true;
 };
 
 class RecordingWheelObserver : public Navora::HelmringObserver {
