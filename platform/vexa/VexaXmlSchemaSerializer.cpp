@@ -238,14 +238,21 @@ public:
                   L"hasMeasure", L"readOnly", L"spatialContext", L"system"});
         VexaPtr<VexaGeometricPropertyDefinition> g(
             VexaGeometricPropertyDefinition::Create(name.c_str(), description, system));
-        g->SetGeometryTypes(Int(e, L"geometryTypes", VexaGeometricType_All));
+        int const mask = Int(e, L"geometryTypes", VexaGeometricType_All);
+        if (mask < 0 || mask > VexaGeometricType_All)
+            Fail(L"the geometry types " + Number(mask) + L" are no mask of point, curve, surface and solid");
+        g->SetGeometryTypes(mask);
         std::vector<VexaGeometryType> specific;
         std::wstring const list = XmlDocument::Attribute(e, L"specificGeometryTypes");
         for (size_t pos = 0; pos < list.size();) {
             size_t const end = std::min(list.find(L' ', pos), list.size());
-            if (end > pos)
-                specific.push_back(static_cast<VexaGeometryType>(
-                    Int(list.substr(pos, end - pos), L"specificGeometryTypes")));
+            if (end > pos) {
+                int const type = Int(list.substr(pos, end - pos), L"specificGeometryTypes");
+                if (type < VexaGeometryType_None || type > VexaGeometryType_MultiCurvePolygon ||
+                    (type > VexaGeometryType_MultiGeometry && type < VexaGeometryType_CurveString))
+                    Fail(L"the geometry type " + Number(type) + L" is unknown");
+                specific.push_back(static_cast<VexaGeometryType>(type));
+            }
             pos = end + 1;
         }
         g->SetSpecificGeometryTypes(specific.data(), static_cast<int>(specific.size()));

@@ -474,6 +474,12 @@ TEST_F(OdbcProvider, ABadConfigurationIsRefusedOnOpen)
     std::vector<std::wstring> const cases = {
         L"<DataStore><FeatureSchema name=\"S\"><Class name=\"A\" kind=\"Bogus\"/></FeatureSchema></DataStore>",
         L"<DataStore></DataStore>",
+        L"<DataStore><FeatureSchema name=\"S\"><Class name=\"A\" kind=\"Class\"><GeometricProperty name=\"G\" "
+        L"specificGeometryTypes=\"1 9\"/></Class></FeatureSchema></DataStore>",
+        L"<DataStore><FeatureSchema name=\"S\"><Class name=\"A\" kind=\"Class\"><DataProperty name=\"P\" "
+        L"dataType=\"Int32\" length=\"12x\"/></Class></FeatureSchema></DataStore>",
+        L"<DataStore><FeatureSchema name=\"S\"><Class name=\"A\" kind=\"Class\"><Identity name=\"Nope\"/>"
+        L"</Class></FeatureSchema></DataStore>",
         L"<DataStore><FeatureSchema",
     };
     for (auto const& config : cases) {
