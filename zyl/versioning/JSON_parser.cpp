@@ -202,22 +202,26 @@ struct JSON_parser_struct {
     // The state that follows a finished value in the innermost level.
     State AfterValue() const { return stack[top] == M_DONE ? S_DONE : S_AFTER_VALUE; }
 
+    // The nesting limit is checked before the start is reported, so that a
+    // callback never sees more open containers than the limit allows.
     bool OpenContainer(bool isArray)
     {
-        if (!Report(isArray ? JSON_T_ARRAY_BEGIN : JSON_T_OBJECT_BEGIN, nullptr))
-            return false;
         if (!Push(isArray ? M_ARRAY : M_KEY))
+            return false;
+        if (!Report(isArray ? JSON_T_ARRAY_BEGIN : JSON_T_OBJECT_BEGIN, nullptr))
             return false;
         state = isArray ? S_ARRAY_FIRST : S_OBJECT_FIRST;
         return true;
     }
 
+    // The closing bracket must match the open container before its end is
+    // reported: "[}" is an error, not the end of an object inside an array.
     bool CloseContainer(bool isArray)
     {
-        if (!Report(isArray ? JSON_T_ARRAY_END : JSON_T_OBJECT_END, nullptr))
-            return false;
         // An object closes from expecting a value (after one) or a key ("{}").
         if (isArray ? !Pop(M_ARRAY) : !(Pop(M_OBJECT) || Pop(M_KEY)))
+            return false;
+        if (!Report(isArray ? JSON_T_ARRAY_END : JSON_T_OBJECT_END, nullptr))
             return false;
         state = AfterValue();
         return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -265,6 +266,49 @@ TEST(JsonParser, NestingLimitCountsTheOutermostLevel)
     EXPECT_EQ(299, FeedRaw(Nested(300), 300).refused);
     EXPECT_EQ(0, FeedRaw("[]", 0).refused);             // depth 0 counts as 1: nothing may open
     EXPECT_EQ(-1, FeedRaw(Nested(1000), -1).refused);   // negative: no limit
+}
+
+// A container's start is reported only once it has passed the nesting limit:
+// with depth N a callback never sees more than N - 1 open containers.
+TEST(JsonParser, RefusedContainerStartIsNotReported)
+{
+    for (int depth : {1, 2, 5, 127, 300}) {
+        RawRun run = FeedRaw(Nested(depth), depth);
+        EXPECT_EQ(depth - 1, run.refused) << depth;
+        int open = 0, most = 0;
+        for (const auto& v : run.values) {
+            open += v.first == JSON_T_ARRAY_BEGIN;
+            most = std::max(most, open);
+        }
+        EXPECT_EQ(depth - 1, most) << depth;
+        EXPECT_EQ(static_cast<size_t>(depth - 1), run.values.size()) << depth;
+    }
+}
+
+// A closing bracket that does not match the open container is refused before
+// anything is reported for it.
+TEST(JsonParser, MismatchedCloseIsNotReported)
+{
+    struct Case {
+        const char* text;
+        long refused;
+        std::vector<int> kinds;
+    };
+    const Case cases[] = {
+        {"[}", 1, {JSON_T_ARRAY_BEGIN}},
+        {"{]", 1, {JSON_T_OBJECT_BEGIN}},
+        {"{\"a\":1]", 6, {JSON_T_OBJECT_BEGIN, JSON_T_KEY, JSON_T_INTEGER}},
+        {"[[1}", 3, {JSON_T_ARRAY_BEGIN, JSON_T_ARRAY_BEGIN, JSON_T_INTEGER}},
+        {"[{}}", 3, {JSON_T_ARRAY_BEGIN, JSON_T_OBJECT_BEGIN, JSON_T_OBJECT_END}},
+    };
+    for (const auto& c : cases) {
+        RawRun run = FeedRaw(c.text);
+        EXPECT_EQ(c.refused, run.refused) << c.text;
+        std::vector<int> kinds;
+        for (const auto& v : run.values)
+            kinds.push_back(v.first);
+        EXPECT_EQ(c.kinds, kinds) << c.text;
+    }
 }
 
 TEST(JsonParser, StreamParsesAcrossBlocksAndReportsTheGlobalIndex)
