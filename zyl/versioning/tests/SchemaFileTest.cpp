@@ -180,6 +180,8 @@ TEST(SchemaFile, BrokenFilesLeaveTheTargetUnchanged)
         "{ \"name\": \"x\", \"classes\": [ { \"name\": \"T\", \"properties\": [ {\"name\": \"a\", \"type\": 42} ] } ] }",
         "[ ]",
         "",
+        // A whole schema with bytes after it (found by fuzzing).
+        "{ \"name\": \"x\", \"classes\": [ { \"name\": \"T\", \"properties\": [ {\"name\": \"Id\", \"type\": 7} ] } ] }\"a\"",
     };
     for (const std::string& text : broken) {
         vexa::DatabaseDef target;
