@@ -206,6 +206,13 @@ private:
         double ux = (a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d;
         double uy = (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d;
         double r = std::hypot(a.x - ux, a.y - uy);
+        if (!std::isfinite(ux) || !std::isfinite(uy) || !std::isfinite(r)) {
+            // The centre is out of range (huge ordinates): no step count can
+            // be taken from the angles; straight pieces as for collinear points.
+            m_lb.LineTo(b.x, b.y, b.z);
+            m_lb.LineTo(c.x, c.y, c.z);
+            return;
+        }
         double t0 = std::atan2(a.y - uy, a.x - ux);
         double t1 = std::atan2(b.y - uy, b.x - ux);
         double t2 = std::atan2(c.y - uy, c.x - ux);

@@ -101,6 +101,13 @@ void AddArc(Points& p, double const* m, double const* e)
     double const cx = (s2 * (m[1] - e[1]) + m2 * (e[1] - sy) + e2 * (sy - m[1])) / d;
     double const cy = (s2 * (e[0] - m[0]) + m2 * (sx - e[0]) + e2 * (m[0] - sx)) / d;
     double const r = std::hypot(sx - cx, sy - cy);
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r)) {
+        // Ordinates so large (or not numbers) that the centre is out of
+        // range: no step count can be taken from the angles; the arc is
+        // the straight path through its middle, as for collinear points.
+        p.xyz.insert(p.xyz.end(), {m[0], m[1], m[2], e[0], e[1], e[2]});
+        return;
+    }
     double const a0 = std::atan2(sy - cy, sx - cx);
     double const am = std::atan2(m[1] - cy, m[0] - cx);
     double const a2 = std::atan2(e[1] - cy, e[0] - cx);

@@ -54,6 +54,9 @@ std::string ShortestDouble(double value)
     auto const sci = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     std::string const text(buf, sci.ptr);
     size_t const e = text.find('e');
+    // Infinities and NaN have no exponent (and no shorter form).
+    if (e == std::string::npos)
+        return text;
     int exponent = 0;
     std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
     int precision = 0;

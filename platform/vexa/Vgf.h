@@ -42,8 +42,9 @@ VEXA_EXPORT int WkbToVgf(unsigned char const* wkb, int wkbLen, unsigned char* vg
                              int capacity);
 
 // Writes the WKB form of a VGF geometry into wkb (capacity bytes) and returns
-// the bytes written. A null wkb only counts (the WKB is never longer than the
-// VGF). Throws VgfError for malformed VGF, geometries with m, types other
+// the bytes written. A null wkb only counts (the WKB is at most one byte
+// longer than the VGF: an empty multi-geometry has its byte-order byte more).
+// Throws VgfError for malformed VGF, geometries with m, types other
 // than 1 to 6, or a too small output buffer.
 VEXA_EXPORT int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb,
                              int capacity);
