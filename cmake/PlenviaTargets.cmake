@@ -2,13 +2,13 @@
 include(GenerateExportHeader)
 
 # plenvia_add_library(<name> EXPORT_MACRO <MACRO> [LINKS ...] [PRIVATE_LINKS ...])
-# Builds every .cpp below the current folder, except tests/ and bench/, into
+# Builds every .cpp below the current folder, except tests/, bench/ and fuzz/, into
 # one shared library. The export header <name>_export.h defines <MACRO>.
 function(plenvia_add_library name)
   cmake_parse_arguments(ARG "" "EXPORT_MACRO" "LINKS;PRIVATE_LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources EXCLUDE REGEX "/(tests|bench)/")
+  list(FILTER sources EXCLUDE REGEX "/(tests|bench|fuzz)/")
   add_library(${name} SHARED ${sources})
   generate_export_header(${name}
     EXPORT_MACRO_NAME ${ARG_EXPORT_MACRO}

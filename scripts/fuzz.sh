@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target (or the named ones) for a given time each:
+#   scripts/fuzz.sh [seconds per target, default 30] [target ...]
+# Builds the clang fuzz build in build-fuzz/ (PLENVIA_FUZZ_DIR chooses
+# another folder; every library instrumented, AddressSanitizer and
+# UndefinedBehaviorSanitizer on), makes the seed corpora once
+# (scripts/fuzz-seeds.sh) and runs each target over its corpus, its
+# dictionary (fuzz/<Name>.dict) and the inputs kept in
+# fuzz/regressions/<Name>/. An input that crashes or breaks a checked
+# property is copied into that regressions folder (the normal build's
+# replay tests then run it) and the run fails.
+#
+# CI runs this as a smoke run (30 s per target). A longer run, e.g. ten
+# minutes per target, two targets at a time:
+#   PLENVIA_FUZZ_PARALLEL=2 scripts/fuzz.sh 600
+# Per target the summary line gives executions, coverage (edges, features)
+# and corpus size.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-30}
+shift || true
+dir=${PLENVIA_FUZZ_DIR:-$root/build-fuzz}
+parallel=${PLENVIA_FUZZ_PARALLEL:-1}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_BASEDIR=$root
+jobs=${PLENVIA_JOBS:-$(nproc)}
+
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPLENVIA_FUZZ=ON -DPLENVIA_BUILD_TESTS=OFF -DPLENVIA_BUILD_BENCH=OFF >/dev/null
+else
+  cmake "$dir" >/dev/null
+fi
+manifest=$dir/fuzz-targets.txt
+mapfile -t all < <(cut -d' ' -f1 "$manifest")
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
+cmake --build "$dir" --target "${targets[@]}" -- -j"$jobs"
+
+corpus=$dir/fuzz-corpus
+[ -d "$corpus" ] || bash "$root/scripts/fuzz-seeds.sh" "$dir" "$corpus" >/dev/null
+findings=$dir/fuzz-findings
+logs=$dir/fuzz-logs
+mkdir -p "$findings" "$logs" "$dir/fuzz-tmp"
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen TMPDIR=$dir/fuzz-tmp
+
+# One target: its run, its summary line, its findings kept; 1 on a finding.
+run_one() {
+  local target=$1 folder name
+  read -r _ folder name < <(grep "^$target " "$manifest")
+  local regressions=$folder/regressions/$name dict=$folder/$name.dict log=$logs/$target.log
+  local args=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1
+              -artifact_prefix="$findings/$target-" -close_fd_mask=1)
+  [ -f "$dict" ] && args+=(-dict="$dict")
+  mkdir -p "$corpus/$target"
+  local dirs=("$corpus/$target")
+  [ -d "$regressions" ] && dirs+=("$regressions")
+  local status=0
+  "$dir/bin/$target" "${args[@]}" "${dirs[@]}" >"$log" 2>&1 || status=$?
+  local execs cov
+  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
+  cov=$(grep -Eo '^#[0-9]+[[:space:]]+(DONE|INITED|NEW|REDUCE|pulse)[[:space:]]+cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" | tail -1 | sed -E 's/^#[0-9]+[[:space:]]+[A-Z]+[[:space:]]+//' || true)
+  if [ "$status" -ne 0 ]; then
+    mkdir -p "$regressions"
+    for f in "$findings/$target"-*; do
+      [ -f "$f" ] || continue
+      cp "$f" "$regressions/$(basename "$f" | sed "s/^$target-//")"
+      echo "fuzz: $target: finding kept as $regressions/$(basename "$f" | sed "s/^$target-//")"
+      rm -f "$f"
+    done
+    echo "fuzz: $target FAILED after ${execs:-?} executions (log: $log)"
+    return 1
+  fi
+  echo "fuzz: $target ${seconds}s executions ${execs:-?} ${cov}"
+}
+export -f run_one
+export dir manifest corpus findings logs seconds
+
+start=$(date +%s)
+printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {} && ok=1 || ok=0
+echo "fuzz: ${#targets[@]} target(s) in $(( $(date +%s) - start )) s"
+[ "$ok" = 1 ]
