@@ -1,0 +1,7 @@
+#include "ToolbarObserver.h"
+
+namespace Navora {
+
+ToolbarObserver::~ToolbarObserver() = default;
+
+} // namespace Navora
