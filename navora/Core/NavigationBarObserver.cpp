@@ -1,0 +1,7 @@
+#include "NavigationBarObserver.h"
+
+namespace Navora {
+
+NavigationBarObserver::~NavigationBarObserver() = default;
+
+} // namespace Navora
