@@ -52,8 +52,8 @@ protected:
 
     std::size_t Geometry() const
     {
-        return static_cast<std::size_t>(
-            std::count_if(renderer.drawn.begin(), renderer.drawn.end(), [](const auto& d) { return d.kind == "geometry"; }));
+        return static_cast<std::size_t>(std::count_if(renderer.drawn.begin(), renderer.drawn.end(),
+                                                      [](const auto& d) { return d.kind == "geometry"; }));
     }
 
     FakeClock clock;

@@ -273,6 +273,57 @@ TEST_F(ToolbarInteractionTest, ButtonsByIdReachFlyoutsThroughTheirChoices)
     EXPECT_FALSE(bar.IsButtonEnabled(99));
 }
 
+TEST_F(ToolbarInteractionTest, TheAlternativePlainKindBehavesExactlyLikeThePlainKind)
+{
+    struct Run {
+        std::vector<Box2> boxes;
+        std::vector<std::int32_t> looks;
+        std::vector<std::string> log;
+        std::vector<bool> overflowed;
+    };
+    const auto run = [this](int kind) {
+        FakeHost ownHost;
+        WidgetTestRenderer ownRenderer;
+        Toolbar strip;
+        strip.cameraOperations = &ownHost;
+        strip.renderer = &ownRenderer;
+        RecordingToolbarObserver log(&strip);
+        strip.AddObserver(&log);
+        for (int id = 11; id <= 14; ++id)
+            strip.buttons.Append(MakeToolbarButton(id, kind, 28, 28));
+        strip.SetMaximumSize(-1, 100);
+        strip.SetVisible(true);
+        strip.Initialize();
+        strip.Resize(800, 600);
+        const Box2 first = strip.buttons[0].buttonBox;
+        strip.OnPointerMove(X(first), Y(first));
+        Run r;
+        for (const ToolbarButton& b : strip.buttons) {
+            r.boxes.push_back(b.buttonBox);
+            r.looks.push_back(b.state);
+            r.overflowed.push_back(b.overflowed);
+        }
+        strip.OnPointerDown(X(first), Y(first));
+        strip.OnPointerUp(X(first), Y(first));
+        r.log = log.log;
+        strip.Shutdown();
+        return r;
+    };
+    const Run plain = run(ToolbarButton::KindPlain);
+    const Run alternative = run(ToolbarButton::KindPlainAlt);
+    ASSERT_EQ(plain.boxes.size(), alternative.boxes.size());
+    for (std::size_t i = 0; i < plain.boxes.size(); ++i) {
+        EXPECT_EQ(plain.boxes[i].centre, alternative.boxes[i].centre);
+        EXPECT_EQ(plain.boxes[i].halfExtent, alternative.boxes[i].halfExtent);
+    }
+    EXPECT_EQ(plain.looks, alternative.looks);
+    EXPECT_EQ(plain.overflowed, alternative.overflowed);
+    // 4 * 28 + 8 = 120 is longer than 100; dropping the last leaves 92.
+    EXPECT_EQ(plain.overflowed, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(plain.log, alternative.log);
+    EXPECT_EQ(plain.log, (std::vector<std::string>{"overflow 14 on", "enter 11", "press 11", "click 11"}));
+}
+
 TEST_F(ToolbarInteractionTest, ObserversAreHeldOnce)
 {
     EXPECT_FALSE(bar.AddObserver(nullptr));
