@@ -385,7 +385,12 @@ INSTANTIATE_TEST_SUITE_P(Edges, ToolbarDropTest,
                              // All four equal: the left and top rule decides.
                              DropCase{2, 800, 800, 400, 400, 0},
                              // Plain nearest edges.
-                             DropCase{2, 800, 600, 100, 300, 0}, DropCase{3, 800, 600, 400, 500, 1}));
+                             DropCase{2, 800, 600, 100, 300, 0}, DropCase{3, 800, 600, 400, 500, 1}),
+                         [](const ::testing::TestParamInfo<DropCase>& info) {
+                             const DropCase& c = info.param;
+                             return "From" + std::to_string(c.startMode) + "In" + std::to_string(c.width) + "x"
+                                 + std::to_string(c.height) + "At" + std::to_string(c.x) + "x" + std::to_string(c.y);
+                         });
 
 TEST_F(ToolbarInteractionTest, ADroppedStripGlidesFromWhereItWasLetGoToItsEdge)
 {
