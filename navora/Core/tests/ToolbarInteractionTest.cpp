@@ -392,6 +392,31 @@ INSTANTIATE_TEST_SUITE_P(Edges, ToolbarDropTest,
                                  + std::to_string(c.height) + "At" + std::to_string(c.x) + "x" + std::to_string(c.y);
                          });
 
+TEST_F(ToolbarInteractionTest, TheReservedCornerBringsTheTopEdgeNearer)
+{
+    for (const bool reserved : {false, true}) {
+        SCOPED_TRACE(reserved);
+        Toolbar strip;
+        strip.cameraOperations = &host;
+        strip.renderer = &renderer;
+        strip.buttons.Append(MakeToolbarButton(3, ToolbarButton::KindGrip, 24, 13));
+        strip.SetVisible(true);
+        ASSERT_TRUE(strip.Initialize());
+        if (reserved)
+            strip.SetReservedCorner(200, 100);
+        strip.Resize(800, 600);
+        const Box2 box = strip.GetBox();
+        strip.OnPointerDown(static_cast<int>(box.centre.x), static_cast<int>(box.centre.y));
+        strip.OnPointerMove(100, 450);
+        ASSERT_EQ(strip.GetBox().centre, Vector2(100, 450));
+        strip.OnPointerUp(100, 450);
+        // Left 100, top 150, or 150 - 100 while the strip's left edge is
+        // inside the reserved width.
+        EXPECT_EQ(strip.layoutMode, reserved ? Toolbar::LayoutTop : Toolbar::LayoutLeft);
+        strip.Shutdown();
+    }
+}
+
 TEST_F(ToolbarInteractionTest, ADroppedStripGlidesFromWhereItWasLetGoToItsEdge)
 {
     bar.buttons.Append(MakeToolbarButton(3, ToolbarButton::KindGrip, 24, 13));
