@@ -87,23 +87,24 @@ Owned Polygon(const LineBuffer& lb, int firstContour, int count)
     std::vector<Owned> holes;
     for (int c = firstContour + 1; c < firstContour + count; ++c)
         holes.push_back(Check(GEOSGeom_createLinearRing_r(h, Sequence(lb, c, true))));
+    // GEOS owns the rings from the call on, also when it fails (it has freed
+    // them then), so they are released first.
     std::vector<GEOSGeometry*> raw;
-    for (auto& hole : holes) raw.push_back(hole.get());
-    GEOSGeometry* p = GEOSGeom_createPolygon_r(h, shell.get(), raw.data(), static_cast<unsigned>(raw.size()));
+    for (auto& hole : holes) raw.push_back(hole.release());
+    GEOSGeometry* p = GEOSGeom_createPolygon_r(h, shell.release(), raw.data(), static_cast<unsigned>(raw.size()));
     if (!p) TzGeosFail(L"Read VGF");
-    shell.release();
-    for (auto& hole : holes) hole.release();
     return Owned(p);
 }
 
 Owned Collection(int type, std::vector<Owned>& parts)
 {
+    // GEOS owns the parts from the call on, also when it fails (it has
+    // freed them then), so they are released first.
     std::vector<GEOSGeometry*> raw;
-    for (auto& p : parts) raw.push_back(p.get());
+    for (auto& p : parts) raw.push_back(p.release());
     GEOSGeometry* c =
         GEOSGeom_createCollection_r(TzGeosHandle(), type, raw.data(), static_cast<unsigned>(raw.size()));
     if (!c) TzGeosFail(L"Read VGF");
-    for (auto& p : parts) p.release();
     return Owned(c);
 }
 

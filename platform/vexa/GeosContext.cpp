@@ -195,14 +195,15 @@ Geom Polygon(std::vector<Points> const& rings)
     std::vector<Geom> made;
     for (Points const& ring : rings)
         made.push_back(Check(GEOSGeom_createLinearRing_r(h, Sequence(ring)), "invalid polygon ring"));
+    // GEOS owns the rings from the call on, also when it fails (it has freed
+    // them then), so they are released first.
+    GEOSGeometry* shell = made[0].release();
     std::vector<GEOSGeometry*> holes;
     for (size_t i = 1; i < made.size(); ++i)
-        holes.push_back(made[i].get());
-    GEOSGeometry* polygon = GEOSGeom_createPolygon_r(h, made[0].get(), holes.data(), unsigned(holes.size()));
+        holes.push_back(made[i].release());
+    GEOSGeometry* polygon = GEOSGeom_createPolygon_r(h, shell, holes.data(), unsigned(holes.size()));
     if (!polygon)
         Fail("invalid polygon");
-    for (Geom& ring : made)
-        ring.release();  // owned by the polygon now
     return Geom(polygon);
 }
 
@@ -238,14 +239,14 @@ Geom ToGeos(vgf::Geometry const& g)
     std::vector<Geom> parts;
     for (vgf::Geometry const& p : g.parts)
         parts.push_back(ToGeos(p));
+    // GEOS owns the parts from the call on, also when it fails (a part of
+    // the wrong kind: it has freed them then), so they are released first.
     std::vector<GEOSGeometry*> raw;
     for (Geom& p : parts)
-        raw.push_back(p.get());
+        raw.push_back(p.release());
     GEOSGeometry* collection = GEOSGeom_createCollection_r(h, type, raw.data(), unsigned(raw.size()));
     if (!collection)
         Fail("invalid multi-geometry");
-    for (Geom& p : parts)
-        p.release();
     return Geom(collection);
 }
 

@@ -135,6 +135,10 @@ void AppendCurve(Reader& r, Head const& h, vgf::CurveRing& ring, bool& started, 
 {
     if (depth > kMaxDepth)
         Invalid(L"Nested too deeply.");
+    // The positions are stored with the dimensionality of the geometry that
+    // holds the curve.
+    if (h.dim != dim)
+        Invalid(L"A curve member with another dimensionality than its curve.");
     if (h.base == kCompound) {
         size_t const members = r.UnsignedCount(h.little, 9);
         for (size_t i = 0; i < members; ++i) {
@@ -147,7 +151,7 @@ void AppendCurve(Reader& r, Head const& h, vgf::CurveRing& ring, bool& started, 
     }
     if (h.base != kLine && h.base != kCircular)
         Invalid(L"A curve of an unexpected type.");
-    dim = h.dim;
+
     size_t const n = size_t(vgf::Ordinates(h.dim));
     std::vector<double> pts;
     Positions(r, h, pts);

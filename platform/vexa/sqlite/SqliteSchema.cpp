@@ -303,7 +303,9 @@ std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
                 continue;
             Prop q;
             q.name = p.Text(1);
-            q.propertyType = static_cast<VexaPropertyType>(p.Int(2));
+            // Codes out of range (a damaged or foreign file) are kept inside
+            // the enumeration, as the data type is.
+            q.propertyType = static_cast<VexaPropertyType>(std::clamp<int64_t>(p.Int(2), 0, 2));
             q.dataType = static_cast<VexaDataType>(std::clamp<int64_t>(p.Int(3), 0, 11));
             q.hasDescription = !p.IsNull(4);
             q.description = p.Text(4);
