@@ -46,6 +46,18 @@ bool PathSpan(const std::wstring& connection, size_t& begin, size_t& end)
     return true;
 }
 
+// A message of the data access layer may echo a connection string: its
+// password never reaches the log.
+std::wstring WithoutPassword(std::wstring message, const std::wstring& connection)
+{
+    bool hasUser = false, hasPassword = false;
+    std::wstring user, password;
+    DataSource::extractConnectionCredentials(connection, hasUser, user, hasPassword, password);
+    if (hasPassword && !password.empty())
+        message = StringUtils::Replace(message, password, L"***");
+    return message;
+}
+
 } // namespace
 
 std::wstring VexaDataImportConfig::SrcExpr::encode() const
@@ -165,7 +177,8 @@ const vexa::TableDef* VexaDataImportConfig::srcTable() const
         },
         message);
     if (!ok)
-        ZYL_LOG_ERROR(L"The source of " << m_name << L" cannot be read: " << message);
+        ZYL_LOG_ERROR(L"The source of " << m_name << L" cannot be read: "
+                                         << WithoutPassword(message, m_connectionString));
     return m_srcTableCache.get();
 }
 
@@ -224,10 +237,8 @@ bool VexaDataImportConfig::setConnectionCredentials(const std::wstring& user, co
         },
         message);
     if (!ok) {
-        // A message that echoes the connection must not carry the password.
-        if (!password.empty())
-            message = StringUtils::Replace(message, password, L"***");
-        ZYL_LOG_ERROR(L"Connection test failed: " << message);
+        ZYL_LOG_ERROR(L"Connection test failed: "
+                      << WithoutPassword(WithoutPassword(message, candidate), m_connectionString));
         return false;
     }
     if (!db)

@@ -173,8 +173,9 @@ TEST_F(ExchangeProviderTest, VersionsOtherThanOnePointOneGiveNothingClearly)
         LogCapture log;
         Collect got = connect(f);
         EXPECT_EQ(c.accepted ? 4u : 0u, got.configs.size());
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(log.contains(c.message));
+        }
     }
 }
 

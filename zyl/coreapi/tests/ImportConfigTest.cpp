@@ -480,3 +480,20 @@ TEST_F(ImportConfigTest, TwoRowsWithOneExternalIdUpdateOnceThenInsert)
     zyl::CityObject o(m_model->Db(), L"Buildings");
     EXPECT_EQ(2, o.queryCount(nullptr));
 }
+
+TEST_F(ImportConfigTest, AResourceFolderOutsideTheModelIsNeverDeleted)
+{
+    // A GUID of wrong syntax (as a damaged or hostile record could hold)
+    // names no folder: nothing is deleted, wherever the text points.
+    const fs::path victim = m_folder.fsPath() / "victim";
+    fs::create_directories(victim);
+    std::ofstream(victim / "keep.txt") << "keep";
+    auto c = make();
+    c->m_targetClassName = L"Buildings";
+    c->m_guid = L"../../../victim";
+    c->save();
+    EXPECT_EQ(L"", std::wstring(c->getAbsResourcePath()));
+    c->removeFeatures(nullptr, nullptr);
+    c->remove(nullptr, nullptr);
+    EXPECT_TRUE(fs::exists(victim / "keep.txt"));
+}
