@@ -2,6 +2,7 @@
 
 #include "CoreCityModel.h"
 #include "DataImporter.h"
+#include "SelectionSet.h"
 #include "LandXmlDataImportConfig.h"
 #include "RasterDataImportConfig.h"
 #include "VexaDataImportConfig.h"
@@ -458,6 +459,18 @@ void DataImportConfig::removeFeatures(BBox<2, double>* affected, uint64_t* remov
         if (!m_absResPath.empty() && File::IsDir(m_absResPath))
             File::DeleteFolder(m_absResPath, true);
     }
+}
+
+void DataImportConfig::addFeaturesTo(SelectionSet* set)
+{
+    const Database* db = sharedDb().get();
+    if (!set || !db)
+        return;
+    const int classID = db->GetClassID(m_targetClassName);
+    if (classID < 0)
+        return;
+    VexaPtr<VexaFilter> filter(CityObject::CreateFilterByDataSourceID(m_guid.c_str(), VexaComparisonOperations_EqualTo));
+    set->combineFilter(FeatureSet::Add, filter.get(), static_cast<short>(classID));
 }
 
 const wchar_t* DataImportConfig::getResourcePath() const { return m_resPath.c_str(); }

@@ -21,6 +21,7 @@ namespace api {
 
 class CoreCityModel;
 class DataImporter;
+class SelectionSet;
 
 // One source of data for one feature class of a city model, stored in the
 // model as one data-source record (zyl::DataSource). Every feature an
@@ -92,6 +93,9 @@ struct PVCOREAPI_EXPORT DataImportConfig {
     // Deletes the source's features and, with them, its resource folder;
     // clears the date of import and saves.
     virtual void removeFeatures(BBox<2, double>* affected, uint64_t* removed);
+    // Adds the source's features (those carrying its GUID) to the selection;
+    // nothing when the model does not know the target class.
+    virtual void addFeaturesTo(SelectionSet* set);
     virtual const wchar_t* getResourcePath() const;
     virtual const wchar_t* getAbsResourcePath() const;
     virtual const wchar_t* detectCoordSysWktInSource() const;

@@ -6,6 +6,7 @@
 #include "Enumerators.h"
 #include "SRSCoordSys.h"
 #include "File.h"
+#include "SelectionSet.h"
 #include "VexaFilter.h"
 #include "VexaPtr.h"
 
@@ -496,4 +497,29 @@ TEST_F(ImportConfigTest, AResourceFolderOutsideTheModelIsNeverDeleted)
     c->removeFeatures(nullptr, nullptr);
     c->remove(nullptr, nullptr);
     EXPECT_TRUE(fs::exists(victim / "keep.txt"));
+}
+
+TEST_F(ImportConfigTest, AddsItsFeaturesToASelection)
+{
+    auto c = make();
+    c->m_targetClassName = L"Buildings";
+    c->m_rows = {{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.2 47.2)"}};
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    auto other = make();
+    other->m_targetClassName = L"Buildings";
+    other->m_rows = {{L"x", L"POINT (9 48)"}};
+    ASSERT_TRUE(other->import(nullptr, nullptr, nullptr, nullptr));
+
+    zyl::api::SelectionSet selection(m_model->Db(), nullptr);
+    c->addFeaturesTo(&selection);
+    const short buildings = static_cast<short>(m_model->Db()->GetClassID(L"Buildings"));
+    EXPECT_EQ(2, selection.queryCount(buildings, -1));
+    EXPECT_EQ(2, selection.queryCount(-1, -1));
+
+    // A target class the model does not know changes nothing.
+    zyl::api::SelectionSet untouched(m_model->Db(), nullptr);
+    c->m_targetClassName = L"NoSuchClass";
+    c->addFeaturesTo(&untouched);
+    EXPECT_TRUE(untouched.queryIsEmpty(-1));
+    c->addFeaturesTo(nullptr);
 }
