@@ -38,6 +38,14 @@ uint32_t ObjectInfoManager::ColorCode2LocalID(uint32_t code, uint32_t w)
     return y * w + x - 1;
 }
 
+Vec<2, unsigned int> ObjectInfoManager::LocalID2PixelCoords(uint32_t localID, uint32_t w)
+{
+    if (localID == TriangleMesh::UndefLocalID || w == 0)
+        return Vec<2, unsigned int>(0u, 0u);
+    const uint32_t v = localID + 1;
+    return Vec<2, unsigned int>(v % w, v / w);
+}
+
 void ObjectInfoManager::SetIDVertexField(int type, int usage, int usageIndex)
 {
     g_fieldType = type;

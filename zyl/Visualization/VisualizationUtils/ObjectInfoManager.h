@@ -4,6 +4,7 @@
 
 #include "AutoPtr.h"
 #include "DynamicBuffer.h"
+#include "Vec.h"
 #include "pvvisualization_export.h"
 
 namespace Grafo::Devices {
@@ -25,6 +26,12 @@ class PVVISUALIZATION_EXPORT ObjectInfoManager {
 public:
     static uint32_t LocalID2ColorCode(uint32_t localID, uint32_t tableSide);
     static uint32_t ColorCode2LocalID(uint32_t code, uint32_t tableSide);
+    // The texel of the local ID in the highlighting table: (v mod w, v div
+    // w); (0, 0), the texel of no object, for the undefined ID.
+    static Vec<2, unsigned int> LocalID2PixelCoords(uint32_t localID, uint32_t tableSide);
+    // The highlighting table's texture format: BGRA (52) for Direct3D 9
+    // style devices, RGBA (46) otherwise.
+    static int GetHighlightingTextureFormat(bool dx9) { return dx9 ? 52 : 46; }
 
     // The ID vertex field settings, process-wide: by default field type 4
     // (a 4-byte colour), usage 0x0705, usage index 7.

@@ -206,6 +206,14 @@ TEST(ObjectInfoManager, ColourCodeTable)
         }
     // x = 300 (0x12C), y = 2 with w = 400: v = 1100.
     EXPECT_EQ(ObjectInfoManager::LocalID2ColorCode(1099, 400), 0x002C0102u);
+    const Vec<2, unsigned int> texel = ObjectInfoManager::LocalID2PixelCoords(1099, 400);
+    EXPECT_EQ(texel.x, 300u);
+    EXPECT_EQ(texel.y, 2u);
+    const Vec<2, unsigned int> none = ObjectInfoManager::LocalID2PixelCoords(TriangleMesh::UndefLocalID, 400);
+    EXPECT_EQ(none.x, 0u);
+    EXPECT_EQ(none.y, 0u);
+    EXPECT_EQ(ObjectInfoManager::GetHighlightingTextureFormat(true), 52);
+    EXPECT_EQ(ObjectInfoManager::GetHighlightingTextureFormat(false), 46);
 }
 
 TEST(ObjectInfoManager, AddVertexIDFieldTakesTheHighestFreeSlot)
