@@ -595,3 +595,31 @@ TEST_F(ImportKindsTest, ExchangeKindTargetsAndDefaults)
     EXPECT_EQ(L"OUTER_HEIGHT", p.m_propertyMappings[L"SizeY"].m_expression);
     EXPECT_FALSE(p.isContourData());
 }
+
+TEST_F(ImportKindsTest, VectorPasswordsLiveOnlyInThisProcess)
+{
+    const std::wstring first = L"PG:dbname=city host=db user=ann password=first";
+    const std::wstring second = L"PG:dbname=city host=db user=ann password=second";
+    VexaDataImportConfig a(m_model.get()), b(m_model.get());
+    a.m_srcProviderName = b.m_srcProviderName = L"Tesmo.PostgreSQL";
+    a.m_connectionString = first;
+    b.m_connectionString = second;
+    a.save();
+    b.save();
+    // Same connection, different passwords: each gets its own back.
+    auto backA = m_model->getDataImportConfig(a.id());
+    auto backB = m_model->getDataImportConfig(b.id());
+    ASSERT_TRUE(backA && backB);
+    EXPECT_EQ(first, backA->m_connectionString);
+    EXPECT_EQ(second, backB->m_connectionString);
+    std::wstring user;
+    EXPECT_FALSE(backA->needsConnectionCredentials(user));
+
+    // Neither password is in the model database's file or its log.
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream in(N(modelPath("city.sqlite")) + suffix, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::string::npos, bytes.find("password=first")) << suffix;
+        EXPECT_EQ(std::string::npos, bytes.find("password=second")) << suffix;
+    }
+}
