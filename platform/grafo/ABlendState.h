@@ -6,12 +6,12 @@
 namespace Grafo::Devices {
 
 // Blend factors and operations by Direct3D 10's numbers.
-enum _EBlend : int {
+enum EBlend : int {
     BLEND_ZERO = 1, BLEND_ONE = 2, BLEND_SRC_COLOR = 3, BLEND_INV_SRC_COLOR = 4, BLEND_SRC_ALPHA = 5,
     BLEND_INV_SRC_ALPHA = 6, BLEND_DEST_ALPHA = 7, BLEND_INV_DEST_ALPHA = 8, BLEND_DEST_COLOR = 9,
     BLEND_INV_DEST_COLOR = 10,
 };
-enum _EBlendOp : int { BLEND_OP_ADD = 1, BLEND_OP_SUBTRACT = 2, BLEND_OP_REV_SUBTRACT = 3, BLEND_OP_MIN = 4, BLEND_OP_MAX = 5 };
+enum EBlendOp : int { BLEND_OP_ADD = 1, BLEND_OP_SUBTRACT = 2, BLEND_OP_REV_SUBTRACT = 3, BLEND_OP_MIN = 4, BLEND_OP_MAX = 5 };
 
 // Blending per render target (8 targets): enable and write mask (bit 1 red,
 // 2 green, 4 blue, 8 alpha) per target, one set of factors for all.

@@ -7,8 +7,8 @@ namespace Grafo::Devices {
 
 class AVirtualDevice;
 
-enum _EFillMode : int { FILL_WIREFRAME = 2, FILL_SOLID = 3 };
-enum _ECullMode : int { CULL_NONE = 1, CULL_FRONT = 2, CULL_BACK = 3 };
+enum EFillMode : int { FILL_WIREFRAME = 2, FILL_SOLID = 3 };
+enum ECullMode : int { CULL_NONE = 1, CULL_FRONT = 2, CULL_BACK = 3 };
 
 // Fill and cull modes by Direct3D 10's numbers. As in Direct3D, a triangle
 // whose corners run clockwise on screen faces the viewer unless

@@ -20,7 +20,7 @@ enum _ETextureAddress : int {
 
 // Filters by Direct3D 10's numbers: bit 0x1 linear between mip levels, 0x4
 // linear magnification, 0x10 linear minification, 0x40 anisotropic.
-enum _EFilter : int {
+enum EFilter : int {
     FILTER_POINT = 0x00,
     FILTER_LINEAR_MIP_POINT = 0x14,
     FILTER_TRILINEAR = 0x15,

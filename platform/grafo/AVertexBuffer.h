@@ -12,7 +12,7 @@ namespace Grafo::Devices {
 
 namespace detail { class BufferStore; }
 
-enum _ELockFlags : int { LOCK_READONLY = 0x10 };
+enum ELockFlags : int { LOCK_READONLY = 0x10 };
 
 // Vertices of one stream of a format. Made and locked on any thread (the
 // loader thread builds them without touching GL); the GL buffer is made and

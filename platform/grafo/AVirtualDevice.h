@@ -25,7 +25,7 @@ class IBaseRaster;
 class TextureCache;
 
 // Clear flags.
-enum _EClearFlags : int { CLEAR_TARGET = 1, CLEAR_DEPTH = 2, CLEAR_STENCIL = 4 };
+enum EClearFlags : int { CLEAR_TARGET = 1, CLEAR_DEPTH = 2, CLEAR_STENCIL = 4 };
 
 // The one device of the process over the one OpenGL context (Sys makes it).
 //

@@ -7,7 +7,7 @@
 namespace Grafo::Devices {
 
 // Light types by the graphics system's numbers.
-enum _ELightType : int { LIGHT_POINT = 1, LIGHT_SPOT = 2, LIGHT_DIRECTIONAL = 3 };
+enum ELightType : int { LIGHT_POINT = 1, LIGHT_SPOT = 2, LIGHT_DIRECTIONAL = 3 };
 
 // What a light is: its type, colours, position and direction (the way the
 // light travels, world space), and the range and cone of point and spot

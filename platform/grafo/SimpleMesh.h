@@ -23,7 +23,7 @@ class SelectionContext;
 struct NodeState;
 
 // Primitive types by Direct3D's numbers.
-enum _EPrimitiveType : int {
+enum EPrimitiveType : int {
     PRIMITIVE_POINTLIST = 1, PRIMITIVE_LINELIST = 2, PRIMITIVE_LINESTRIP = 3,
     PRIMITIVE_TRIANGLELIST = 4, PRIMITIVE_TRIANGLESTRIP = 5, PRIMITIVE_TRIANGLEFAN = 6,
 };
