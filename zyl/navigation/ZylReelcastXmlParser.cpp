@@ -69,6 +69,24 @@ const QString Distance = QStringLiteral("distance");
 const QString ElapsedTime = QStringLiteral("elapsedtime");
 } // namespace Attr
 
+// Whether XML can carry the text: a name read from a damaged file may hold
+// control characters or lone surrogates that the writer cannot write back,
+// so the storyboard could never be saved again.
+bool IsXmlText(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        const bool ok = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 // Whole decimal integer, C locale, nothing around it.
 bool ParseInt(const QString& text, int& value)
 {
@@ -278,7 +296,12 @@ bool ZylReelcastXmlParser::ReadStoryboard(const QDomElement& element, Navora::St
     // Everything goes into a story of its own first; the storyboard sees it
     // only when the whole file was read.
     auto story = std::make_unique<Navora::Story>();
-    story->name = Wide(storyElement.attribute(Attr::Name));
+    const QString storyName = storyElement.attribute(Attr::Name);
+    if (!IsXmlText(storyName)) {
+        SetInvalidValueError(Tag::Story, Attr::Name, storyName);
+        return false;
+    }
+    story->name = Wide(storyName);
     if (!ReadStory(storyElement, story.get()))
         return false;
     if (board->GetStory()) {
@@ -301,6 +324,10 @@ bool ZylReelcastXmlParser::ReadStory(const QDomElement& element, Navora::Story* 
             SetMissingAttributeError(Tag::Sequence, Attr::Name);
             return false;
         }
+        if (!IsXmlText(name)) {
+            SetInvalidValueError(Tag::Sequence, Attr::Name, name);
+            return false;
+        }
         auto sequence = std::make_unique<Navora::Sequence>();
         sequence->name = Wide(name);
         int type = 0;
@@ -320,6 +347,10 @@ bool ZylReelcastXmlParser::ReadShotAttributes(const QDomElement& e, Navora::Stor
     const QString name = e.attribute(Attr::Name);
     if (name.isEmpty()) {
         SetMissingAttributeError(Tag::Shot, Attr::Name);
+        return false;
+    }
+    if (!IsXmlText(name)) {
+        SetInvalidValueError(Tag::Shot, Attr::Name, name);
         return false;
     }
     shot->name = Wide(name);
