@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 // Seeds: small surfaces in every pixel format the writer takes, with and without
-// mips, from the writer.
+// mips, from the writer, and each also marked as a cube map.
 extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
 {
     const zyl::IImage::Format formats[] = {zyl::IImage::RGBA, zyl::IImage::BGRA, zyl::IImage::DXT1, zyl::IImage::DXT5};
@@ -69,6 +69,12 @@ extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
                 std::vector<unsigned char> bytes;
                 zyl::DDSFileUtil::SaveTextureToMemory(bytes, image);
                 seeds.Add(bytes);
+                // The same surface marked as a cube map (caps 2 at byte
+                // 112, all six faces), for the cube-map questions.
+                if (bytes.size() > 116) {
+                    bytes[113] |= 0xFE;
+                    seeds.Add(bytes);
+                }
             } catch (const zyl::wexception&) {
             }
         }
