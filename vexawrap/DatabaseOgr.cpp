@@ -266,12 +266,16 @@ bool DatabaseOgr::OpenForUpdate()
     auto* updated = static_cast<GDALDataset*>(
         GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
     if (!updated) {
-        ReportError(errors.Describe(L"OGR cannot open " + m_connectionString + L" for update").c_str());
+        ReportError(HidePasswords(errors.Describe(L"OGR cannot open " + m_connectionString + L" for update"),
+                                  m_connectionString)
+                        .c_str());
         return false;
     }
     if (updated->GetLayerCount() != m_dataSource->GetLayerCount()) {
         GDALClose(updated);
-        ReportError((L"The layers of " + m_connectionString + L" changed since it was opened").c_str());
+        ReportError(HidePasswords(L"The layers of " + m_connectionString + L" changed since it was opened",
+                                  m_connectionString)
+                        .c_str());
         return false;
     }
     for (int i = 0; i < Count(); ++i)
