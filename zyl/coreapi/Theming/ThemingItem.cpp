@@ -75,7 +75,10 @@ void ThemingItem::configure(const ThemingConfig& config)
     m_paletteType = config.colorPaletteType;
     m_palette = config.colorPalette;
     m_enabled = config.enabled;
-    m_alphaFactor = static_cast<float>(100 - static_cast<int>(config.transparencyPercent)) * 0.01f;
+    // Above 100 % the factor would turn negative and colours would get an
+    // alpha byte out of range: such a setting counts as fully transparent.
+    const int percent = config.transparencyPercent > 100 ? 100 : static_cast<int>(config.transparencyPercent);
+    m_alphaFactor = static_cast<float>(100 - percent) * 0.01f;
 
     // An unknown class or property leaves the theme without a schema
     // place: it then classifies and colours nothing.

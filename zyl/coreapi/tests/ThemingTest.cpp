@@ -243,6 +243,12 @@ TEST(ThemingItemTest, TransparencyRoundTripAndAlpha)
     const Color4B color = t->getColor(ObjectInfo(m.classID(L"Buildings"), 1));
     EXPECT_EQ(color.a, 128);
     EXPECT_EQ(color.r, 10);
+    // More than 100 % counts as fully transparent.
+    c.transparencyPercent = 250;
+    auto clear = ThemingFactory::Instance().Create(m.db(), c);
+    ASSERT_TRUE(clear->refresh());
+    EXPECT_EQ(clear->transparencyInPercent(), 100);
+    EXPECT_EQ(clear->getColor(ObjectInfo(m.classID(L"Buildings"), 1)).a, 0);
     // Disabled, or another class: no colour.
     EXPECT_TRUE(t->getColor(ObjectInfo(m.classID(L"Trees"), 1)).isNone());
     t->setEnabled(false);
