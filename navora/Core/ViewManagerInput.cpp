@@ -20,6 +20,8 @@
 #include "Toolbar.h"
 #include "TrackMenu.h"
 
+#include <cmath>
+
 namespace Navora {
 
 namespace {
@@ -56,8 +58,8 @@ void ViewManager::HideWheelForDrag()
     if (TrackMenu* menu = helmring->GetActiveMenu()) {
         if (const PixelIcon2D* map = menu->GetCurrentImage()) {
             const Vector2 c = map->GetCenter();
-            wheelOffsetX = static_cast<int>(c.x) - cursorX;
-            wheelOffsetY = static_cast<int>(c.y) - cursorY;
+            wheelOffsetX = static_cast<int>(std::lround(c.x)) - cursorX;
+            wheelOffsetY = static_cast<int>(std::lround(c.y)) - cursorY;
         }
     }
     helmring->SetVisible(false);
