@@ -80,10 +80,11 @@ Model& ModelFor(int dist, int n)
 }
 
 // Seconds per run, by (type, distribution, size), for the growth summary.
+// Never destroyed: the report below reads it while statics go away.
 std::map<std::tuple<int, int, int>, double>& Times()
 {
-    static std::map<std::tuple<int, int, int>, double> times;
-    return times;
+    static auto* times = new std::map<std::tuple<int, int, int>, double>;
+    return *times;
 }
 
 struct GrowthReport {
@@ -105,6 +106,7 @@ struct GrowthReport {
                     continue;
                 std::printf("%-12s %-8s %10.4f %10.4f %10.4f %9.1f %9.1f\n", TypeNames[type], DistNames[dist], a, b,
                             c, b > 0 ? b / a : 0.0, c > 0 && b > 0 ? c / b : 0.0);
+        std::fflush(stdout);
             }
     }
 } s_report;
