@@ -1,5 +1,6 @@
 // Input routing of the view manager: which receiver gets each mouse, wheel
 // and key event in which state, and the wheel-side drags on a real wheel.
+#include "Cam3DController.h"
 #include "Gyrant.h"
 #include "Helmring.h"
 #include "HelmringObserver.h"
@@ -342,6 +343,33 @@ TEST_F(RoutingTest, TheToolIsNotOfferedPressesOverWidgets)
     EXPECT_FALSE(cube.GetParameters().suspended);
     EXPECT_TRUE(manager.CanToolTakeInput());
     EXPECT_TRUE(manager.IsCam3DAllowed());
+}
+
+TEST_F(RoutingTest, TheThreeDMouseRestsWhileAPressIsTaken)
+{
+    Cam3DController device;
+    manager.SetCam3DController(&device);
+    routing.takers = {"tool"};
+    EXPECT_TRUE(manager.OnLeftButtonDown(100, 100));
+    EXPECT_FALSE(device.IsInputEnabled());
+    manager.OnLeftButtonUp(100, 100);
+    EXPECT_TRUE(device.IsInputEnabled());
+
+    // A press nobody takes leaves the device free at once.
+    routing.takers.clear();
+    manager.OnLeftButtonDown(100, 100);
+    EXPECT_TRUE(device.IsInputEnabled());
+    manager.OnLeftButtonUp(100, 100);
+
+    // Playback keeps it off after every release.
+    manager.OnPlaybackStarted();
+    manager.OnRightButtonDown(100, 100);
+    manager.OnRightButtonUp(100, 100);
+    EXPECT_FALSE(device.IsInputEnabled());
+    manager.OnPlaybackStopped();
+    manager.OnRightButtonDown(100, 100);
+    EXPECT_TRUE(device.IsInputEnabled());
+    manager.SetCam3DController(nullptr);
 }
 
 // A real storyboard that plays: right presses and releases are swallowed.
