@@ -1,6 +1,7 @@
 // Input routing of the view manager: which receiver gets each mouse, wheel
 // and key event in which state, and the wheel-side drags on a real wheel.
 #include "Cam3DController.h"
+#include "FakeHost.h"
 #include "Gyrant.h"
 #include "Helmring.h"
 #include "HelmringObserver.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -537,4 +539,103 @@ TEST_F(WheelDragTest, MiddlePressEndsARunningWheelZoom)
     EXPECT_FALSE(manager.IsWheelZoomActive());
     EXPECT_TRUE(manager.IsPanActive());
     EXPECT_TRUE(manager.OnMiddleButtonUp(400, 300));
+}
+
+// A real cube dragged through the view manager.
+class CubeDragTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cube.GetParameters().drawFaceLabels = false;
+        manager.SetCameraOperations(&host);
+        manager.SetRenderer(&renderer);
+        manager.SetGyrant(&cube);
+        manager.SetViewSize(600, 400);
+        ASSERT_TRUE(manager.Initialize());
+        // At the front face from the front.
+        host.view.eye = Vector3(10, 0, 0);
+        host.view.target = Vector3(0, 0, 0);
+        host.view.up = Vector3(0, 1, 0);
+        host.view.pivot = Vector3(1, 2, 3);
+        host.QueryCameraParameters(host.GetCurrentCamera());
+        cube.Update(false);
+    }
+    void TearDown() override
+    {
+        manager.Shutdown();
+        manager.SetGyrant(nullptr);
+    }
+    // The view pixel (y up) where a cube-frame point shows.
+    Vector2 Project(const Vector3& p) const
+    {
+        const CameraParameters cam = cube.CubeCamera();
+        const Box2 box = cube.RenderBox();
+        const Vector3 v = (cam.target - cam.eye).Normalized();
+        const Vector3 s = Vector3::Cross(v, cam.up).Normalized();
+        const Vector3 w = Vector3::Cross(s, v).Normalized();
+        const Vector3 d = p - cam.eye;
+        const double t = std::tan(cam.leftAngle * 0.017453292519943295);
+        return Vector2(box.centre.x + d.Dot(s) / d.Dot(v) / t * box.halfExtent.x,
+                       box.centre.y + d.Dot(w) / d.Dot(v) / t * box.halfExtent.y);
+    }
+
+    FakeHost host;
+    ArtworkRenderer renderer;
+    Gyrant cube;
+    ViewManager manager;
+};
+
+TEST_F(CubeDragTest, ADragShowsThePivotBallAndPutsTheCursorBack)
+{
+    const Vector2 front = Project(Vector3(0.095, 0, 0));
+    const int x = static_cast<int>(std::lround(front.x));
+    const int y = static_cast<int>(std::lround(front.y));
+    manager.OnMouseMove(x, y);
+    ASSERT_TRUE(cube.IsHoverOnCube());
+    EXPECT_FALSE(manager.CanToolTakeInput());
+    ASSERT_TRUE(manager.OnLeftButtonDown(x, y));
+    EXPECT_TRUE(manager.IsCapturingMouse());
+
+    manager.OnMouseMove(x - 10, y);
+    ASSERT_TRUE(cube.IsCapturingInput());
+    EXPECT_TRUE(manager.IsCubeDragShown());
+    PivotBall* ball = manager.GetPivotBall();
+    ASSERT_NE(nullptr, ball);
+    EXPECT_TRUE(ball->IsVisible());
+    EXPECT_EQ(Vector3(1, 2, 3), ball->GetPosition());
+    EXPECT_EQ(42, ball->labelStringId);
+    EXPECT_TRUE(host.GetApplicationParameters()->interacting);
+    EXPECT_FALSE(manager.IsCam3DAllowed());
+    manager.RenderWidgets();
+    EXPECT_EQ(CursorOrbit, renderer.GetCurrentCursor());
+
+    // Far from the cube the drag has moved: the cursor is blanked.
+    manager.OnMouseMove(x - 300, y - 200);
+    manager.RenderWidgets();
+    EXPECT_EQ(CursorBlank, renderer.GetCurrentCursor());
+
+    renderer.cursorPositions.clear();
+    manager.OnLeftButtonUp(x - 300, y - 200);
+    EXPECT_FALSE(manager.IsCubeDragShown());
+    EXPECT_FALSE(ball->IsVisible());
+    ASSERT_EQ(1u, renderer.cursorPositions.size());
+    EXPECT_EQ(Vector2(x, y), renderer.cursorPositions[0]);
+    EXPECT_EQ(CursorArrow, renderer.GetCurrentCursor());
+    EXPECT_FALSE(host.GetApplicationParameters()->interacting);
+    EXPECT_FALSE(cube.IsCapturingInput());
+}
+
+TEST_F(CubeDragTest, AClickWithoutMovingLeavesTheCursorAlone)
+{
+    const Vector2 front = Project(Vector3(0.095, 0, 0));
+    const int x = static_cast<int>(std::lround(front.x));
+    const int y = static_cast<int>(std::lround(front.y));
+    manager.OnMouseMove(x, y);
+    ASSERT_TRUE(manager.OnLeftButtonDown(x, y));
+    renderer.cursorPositions.clear();
+    manager.OnLeftButtonUp(x, y);
+    EXPECT_TRUE(renderer.cursorPositions.empty());
+    EXPECT_FALSE(manager.IsCubeDragShown());
+    manager.RenderWidgets();
+    EXPECT_EQ(CursorCubePointer, renderer.GetCurrentCursor());
 }
