@@ -1,0 +1,235 @@
+#include "ZYLSolidEffect.h"
+
+#include <atomic>
+
+#include "ADrawContext.h"
+#include "AParameter.h"
+#include "AParameterSet.h"
+#include "NestedEffectData.h"
+#include "ObjModel.h"
+#include "SpecializedEffectTable.h"
+#include "TextureInstance.h"
+#include "ZYLSolidEffectInstance.h"
+
+namespace zyl {
+
+namespace {
+
+using Grafo::Objects::AutoPtr;
+using Grafo::Objects::Name;
+using namespace Grafo::Devices;
+
+std::atomic<int> s_count{0};
+
+const char* const kMacros[ZYLSolidEffect::MacroCount] = {
+    "TEXTURE", "DRAW_ORDER_Z", "OUTPUT_DEPTH", "WEIGHTED_AVERAGE", "DEPTH_PEELING_INIT", "DEPTH_PEELING_PEEL",
+    "ALPHA_TEST", "INSTANCED"};
+
+enum FileValue {
+    FvColor, FvOpacity, FvTexture, FvTextureSampler, FvTextureTransform, FvTextureFlag, FvTextureAlphaFlag,
+    FvTextureDecalFlag, FvCount
+};
+
+struct Names {
+    const Name* parameters[7];
+    const Name* fileValues[FvCount];
+};
+
+const Names& TheNames()
+{
+    static const Names names = [] {
+        Names n{};
+        const wchar_t* parameters[7] = {L"Color", L"Opacity", L"Texture", L"Texture Alpha Flag",
+                                        L"Texture Blend Mode", L"UseDrawOrderZ", L"Instanced Flag"};
+        const wchar_t* values[FvCount] = {L"Color", L"Opacity", L"Texture", L"TextureSampler",
+                                          L"TextureTransform", L"TextureFlag", L"TextureAlphaFlag",
+                                          L"TextureDecalFlag"};
+        for (int i = 0; i < 7; ++i)
+            n.parameters[i] = Grafo::Objects::Intern(parameters[i]);
+        for (int i = 0; i < FvCount; ++i)
+            n.fileValues[i] = Grafo::Objects::Intern(values[i]);
+        return n;
+    }();
+    return names;
+}
+
+} // namespace
+
+const char* const* ZYLSolidEffect::MacroNames() { return kMacros; }
+
+std::wstring ZYLSolidEffect::FileForApi(const Name* api)
+{
+    if (api == Grafo::Objects::Intern(L"VirtualDeviceDx9"))
+        return L"PV_Solid9.fx";
+    if (api == Grafo::Objects::Intern(L"VirtualDeviceDx10"))
+        return L"PV_Solid10.fx";
+    return std::wstring();
+}
+
+ZYLSolidEffect::ZYLSolidEffect(AVirtualDevice& device, bool outputDepth)
+    : ARenderEffect(device), m_outputDepthBit(outputDepth ? OUTPUT_DEPTH : 0u)
+{
+    ++s_count;
+    const Names& n = TheNames();
+    m_table = std::make_shared<SpecializedEffectTable>(&device, FileForApi(device.CreationParameters().Api()),
+                                                       kMacros, MacroCount, n.fileValues, unsigned(FvCount));
+    AutoPtr<AParameter> colour(new AParameter(n.parameters[ColorID], AParameter::TYPE_COLOR));
+    colour->SetFloat3(Grafo::vec3<float>(1, 1, 1));
+    AddParameter(colour);
+    AddParameter(AParameter::Float(n.parameters[OpacityID], 1, 0, 1, 0.1f, true, false));
+    AddParameter(AutoPtr<AParameter>(new AParameter(n.parameters[TextureID], AParameter::TYPE_TEXTURE2)));
+    AutoPtr<AParameter> alpha(new AParameter(n.parameters[TextureAlphaFlagID], AParameter::TYPE_BOOL));
+    alpha->SetBool(false);
+    AddParameter(alpha);
+    AutoPtr<AParameter> mode(new AParameter(n.parameters[TextureBlendModeID], AParameter::TYPE_INT));
+    mode->SetInt(0);
+    AddParameter(mode);
+    for (int index : {UseDrawOrderZID, InstancedFlagID}) {
+        AutoPtr<AParameter> flag(new AParameter(n.parameters[index], AParameter::TYPE_BOOL));
+        flag->SetBool(false);
+        AddParameter(flag);
+    }
+    InitializeTextureIndexMap();
+}
+
+ZYLSolidEffect::~ZYLSolidEffect() { --s_count; }
+
+int ZYLSolidEffect::NetObjectCount() { return s_count.load(); }
+
+EffectInstance* ZYLSolidEffect::NewInstance() { return new ZYLSolidEffectInstance(*this, NextInstanceSerial()); }
+
+AutoPtr<VertexFormat> ZYLSolidEffect::RequiredVertexFormat(const EffectInstance* instance)
+{
+    if (!instance) {
+        if (m_current)
+            return m_current->effect->RequiredVertexFormat(nullptr);
+        if (!m_defaultInstance)
+            m_defaultInstance = NewInstance();
+        instance = m_defaultInstance.get();
+    }
+    auto* solid = dynamic_cast<const ZYLSolidEffectInstance*>(instance);
+    if (!solid)
+        return nullptr;
+    unsigned key = solid->key() & ~OUTPUT_DEPTH;
+    if (solid->IsDirty() || solid->key() == 0)
+        key = (solid->Texture() ? TEXTURE : 0u) | (solid->UseDrawOrderZ() ? DRAW_ORDER_Z : 0u) |
+              (solid->InstancedFlag() ? INSTANCED : 0u);
+    key |= m_outputDepthBit;
+    SpecializedEffect* variant = m_current && m_current->key == key ? m_current : m_table->acquire(key);
+    return variant ? variant->effect->RequiredVertexFormat(nullptr) : nullptr;
+}
+
+bool ZYLSolidEffect::Activate(ADrawContext& context, bool force)
+{
+    if (IsActive())
+        return true;
+    if (!ARenderEffect::Activate(context, force))
+        return false;
+    if (m_current)
+        m_currentActive = m_current->effect->Activate(context, true);
+    return true;
+}
+
+void ZYLSolidEffect::Terminate()
+{
+    if (m_current && m_currentActive)
+        m_current->effect->Terminate();
+    m_currentActive = false;
+    ARenderEffect::Terminate();
+}
+
+void ZYLSolidEffect::SwitchTo(SpecializedEffect* variant, ADrawContext* context)
+{
+    if (m_current && m_currentActive)
+        m_current->effect->Terminate();
+    m_currentActive = false;
+    m_current = variant;
+    if (m_current && context)
+        m_currentActive = m_current->effect->Activate(*context, true);
+}
+
+void ZYLSolidEffect::Update(ADrawContext& context, const EffectInstance& instance)
+{
+    ARenderEffect::Update(context, instance);
+    auto* solid = const_cast<ZYLSolidEffectInstance*>(dynamic_cast<const ZYLSolidEffectInstance*>(&instance));
+    if (!solid)
+        return;
+    const unsigned key = solid->ComputeSpecializationKey(&context) | m_outputDepthBit;
+    if (key != solid->key()) {
+        solid->key(key);
+        solid->EffectData(nullptr);
+    }
+    if (!m_current || m_current->key != key) {
+        SpecializedEffect* variant = m_table->acquire(key);
+        if (!variant) {
+            SwitchTo(nullptr, nullptr);
+            Grafo::Objects::ObjModel::Warning(L"Failed to update effect.");
+            return;
+        }
+        SwitchTo(variant, &context);
+    }
+    auto* nested = dynamic_cast<NestedEffectData*>(solid->EffectData());
+    bool fresh = false;
+    if (!nested || nested->Effect() != m_current->effect.get() || !nested->Instance()) {
+        nested = new NestedEffectData(m_current->effect.get());
+        solid->EffectData(nested);
+        fresh = true;
+    }
+    if (fresh || solid->IsDirty()) {
+        TranslateValues(*solid, *nested->Instance(), fresh);
+        solid->ClearDirty();
+    }
+    m_current->effect->Update(context, *nested->Instance());
+}
+
+unsigned ZYLSolidEffect::GetPassCount(ADrawContext& context)
+{
+    ARenderEffect::GetPassCount(context);
+    return m_current ? m_current->effect->GetPassCount(context) : 0;
+}
+
+bool ZYLSolidEffect::ActivatePass(ADrawContext& context, unsigned pass)
+{
+    ARenderEffect::ActivatePass(context, pass);
+    return m_current && m_current->effect->ActivatePass(context, pass);
+}
+
+void ZYLSolidEffect::TranslateValues(const ZYLSolidEffectInstance& instance, EffectInstance& target, bool all)
+{
+    const ParameterValues& v = instance.Values();
+    ParameterValues& out = target.Values();
+    const std::vector<int>& idx = m_current->parameterIndices;
+    auto write = [&](int parameter) { return all || v.IsDirty(parameter); };
+    if (write(ColorID))
+        out.AsFloat3(idx[FvColor], v.AsFloat3(ColorID));
+    if (write(OpacityID))
+        out.AsFloat(idx[FvOpacity], v.AsFloat(OpacityID));
+    if (!(instance.key() & TEXTURE))
+        return;
+    TextureInstance* texture = v.AsTexture(TextureID);
+    if (write(TextureID) || (texture && texture->IsDirty())) {
+        out.AsTexture(idx[FvTexture], texture);
+        out.AsSampler(idx[FvTextureSampler], texture ? texture->SamplerState() : nullptr);
+        out.AsMatrix(idx[FvTextureTransform], texture ? texture->Transform() : Grafo::mat4<float>());
+        out.AsBool(idx[FvTextureFlag], texture != nullptr);
+    }
+    if (texture)
+        texture->ClearDirty();
+    if (write(TextureAlphaFlagID))
+        out.AsBool(idx[FvTextureAlphaFlag], v.AsBool(TextureAlphaFlagID));
+    if (write(TextureBlendModeID))
+        out.AsBool(idx[FvTextureDecalFlag], v.AsInt(TextureBlendModeID) == 1);
+}
+
+const Name* ZYLSolidEffect::ClassName() const
+{
+    static const Name* name = Grafo::Objects::Intern(L"ZYLSolidEffect");
+    return name;
+}
+
+Grafo::Objects::AObject* ZYLSolidEffect::GetInterface(const Name* name)
+{
+    return name == ZYLSolidEffect::ClassName() ? this : ARenderEffect::GetInterface(name);
+}
+
+} // namespace zyl

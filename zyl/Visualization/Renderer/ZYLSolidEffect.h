@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+
+#include "ARenderEffect.h"
+#include "pvvisualization_export.h"
+
+namespace zyl {
+
+class SpecializedEffectTable;
+struct SpecializedEffect;
+class ZYLSolidEffectInstance;
+
+// The program's unlit effect: a flat colour with an optional texture,
+// opacity and decal blending. Built like ZYLBasicMaterialEffect: its effect
+// file is compiled into variants by a key of macro bits chosen before each
+// draw.
+class PVVISUALIZATION_EXPORT ZYLSolidEffect : public Grafo::Devices::ARenderEffect {
+public:
+    static const int ColorID = 0;
+    static const int OpacityID = 1;
+    static const int TextureID = 2;
+    static const int TextureAlphaFlagID = 3;
+    static const int TextureBlendModeID = 4;
+    static const int UseDrawOrderZID = 5;
+    static const int InstancedFlagID = 6;
+
+    enum KeyBit : unsigned {
+        TEXTURE = 1u << 0,
+        DRAW_ORDER_Z = 1u << 1,
+        OUTPUT_DEPTH = 1u << 2,
+        WEIGHTED_AVERAGE = 1u << 3,
+        DEPTH_PEELING_INIT = 1u << 4,
+        DEPTH_PEELING_PEEL = 1u << 5,
+        ALPHA_TEST = 1u << 6,
+        INSTANCED = 1u << 7,
+    };
+    static const unsigned MacroCount = 8;
+    static const char* const* MacroNames();
+    static std::wstring FileForApi(const Grafo::Objects::Name* api);
+
+    ZYLSolidEffect(Grafo::Devices::AVirtualDevice& device, bool outputDepth);
+
+    static int NetObjectCount();
+
+    Grafo::Objects::AutoPtr<Grafo::Devices::VertexFormat>
+    RequiredVertexFormat(const Grafo::Devices::EffectInstance* instance) override;
+    Grafo::Devices::EffectInstance* NewInstance() override;
+    bool Activate(Grafo::Devices::ADrawContext& context, bool force) override;
+    void Terminate() override;
+    void Update(Grafo::Devices::ADrawContext& context, const Grafo::Devices::EffectInstance& instance) override;
+    unsigned GetPassCount(Grafo::Devices::ADrawContext& context) override;
+    bool ActivatePass(Grafo::Devices::ADrawContext& context, unsigned pass) override;
+
+    unsigned outputDepthBit() const { return m_outputDepthBit; }
+    SpecializedEffectTable& table() { return *m_table; }
+    SpecializedEffect* current() const { return m_current; }
+
+    const Grafo::Objects::Name* ClassName() const override;
+    Grafo::Objects::AObject* GetInterface(const Grafo::Objects::Name* name) override;
+
+protected:
+    ~ZYLSolidEffect() override;
+
+private:
+    void TranslateValues(const ZYLSolidEffectInstance& instance, Grafo::Devices::EffectInstance& target, bool all);
+    void SwitchTo(SpecializedEffect* variant, Grafo::Devices::ADrawContext* context);
+
+    std::shared_ptr<SpecializedEffectTable> m_table;
+    SpecializedEffect* m_current = nullptr;
+    bool m_currentActive = false;
+    unsigned m_outputDepthBit;
+    Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance> m_defaultInstance;
+};
+
+} // namespace zyl
