@@ -87,6 +87,9 @@ bool Cam3DController::Destroy()
     if (!renderer)
         return false;
     hideTimer->Stop();
+    if (cameraOperations && commandShot && cameraOperations->GetCurrentShot() == commandShot)
+        cameraOperations->EndShot();
+    commandShot = nullptr;
     renderer->ReleaseLabel(kWalkWarningString);
     renderer->ReleaseLabel(kFlyWarningString);
     walkWarningLabel = flyWarningLabel = nullptr;
@@ -352,8 +355,8 @@ int Cam3DController::CurrentFace()
 
 void Cam3DController::AttachRewindObserver()
 {
-    if (rewindHistory)
-        cameraOperations->SetShotObserver(rewindObserver.get());
+    if (rewindHistory && cameraOperations->SetShotObserver(rewindObserver.get()))
+        commandShot = cameraOperations->GetCurrentShot();
 }
 
 bool Cam3DController::StartViewAlign(int face, double rollDegrees)

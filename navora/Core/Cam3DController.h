@@ -19,6 +19,7 @@ class DynamicIcon2D;
 class PivotBall;
 class Renderer;
 class RewindHistory;
+class Shot;
 
 // The adapter of a six-axis 3D mouse. The host hands it every motion event
 // of the device (a translation and a rotation vector in device units) and
@@ -128,6 +129,10 @@ protected:
     PivotBall* pivotBall = nullptr;
     Renderer* renderer = nullptr;
     std::unique_ptr<Cam3DControllerRewindShotObserver> rewindObserver;
+    // The shot a button command attached rewindObserver to; Destroy ends it
+    // while it still runs, so that no shot outlives the controller's
+    // observer.
+    const Shot* commandShot = nullptr;
     int savedNavigationMode = 0;
     bool savedUprightOrbit = true;
     bool savedPreserveSceneUp = true;

@@ -253,6 +253,9 @@ bool ViewManager::Shutdown()
     if (currentTool)
         currentTool->Deactivate();
     currentTool = nullptr;
+    if (cameraOperations && commandShot && cameraOperations->GetCurrentShot() == commandShot)
+        cameraOperations->EndShot();
+    commandShot = nullptr;
     rewindShotObserver.reset();
     if (pivotBall) {
         if (helmring && helmring->pivotBall == pivotBall.get())
@@ -769,8 +772,8 @@ CameraOperations* ViewManager::BeginCommand()
 
 void ViewManager::EndCommand()
 {
-    if (WheelHistory() && rewindShotObserver)
-        cameraOperations->SetShotObserver(rewindShotObserver.get());
+    if (WheelHistory() && rewindShotObserver && cameraOperations->SetShotObserver(rewindShotObserver.get()))
+        commandShot = cameraOperations->GetCurrentShot();
 }
 
 bool ViewManager::FitSphere(const Vector3& centre, double radius)

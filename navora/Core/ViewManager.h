@@ -23,6 +23,7 @@ class PanTool;
 class PivotBall;
 class Renderer;
 class RewindHistory;
+class Shot;
 class Storyboard;
 class Tool;
 class Toolbar;
@@ -217,6 +218,10 @@ protected:
     std::unique_ptr<MouseWheelZoomTool> wheelZoomTool;
     std::unique_ptr<PivotBall> pivotBall;
     std::unique_ptr<ViewManagerRewindShotObserver> rewindShotObserver;
+    // The shot a camera command attached rewindShotObserver to; Shutdown
+    // ends it while it still runs, since the camera operations would
+    // otherwise tell an observer that is gone.
+    const Shot* commandShot = nullptr;
     std::unique_ptr<ViewManagerStoryboardObserver> storyboardObserver;
     std::unique_ptr<ViewManagerHelmringObserver> helmringObserver;
     std::unique_ptr<ViewManagerGyrantObserver> gyrantObserver;

@@ -359,6 +359,25 @@ TEST_F(ControllerTest, ButtonsRunTheirCommands)
     EXPECT_EQ((std::vector<std::string>{"down 1", "up 1", "down 9", "down 7", "down 12", "down 11"}), observer.log);
 }
 
+TEST_F(ControllerTest, DestroyEndsTheShotOfAButtonCommand)
+{
+    ASSERT_TRUE(controller.SetButtonAction(3, 7));  // home
+    const int before = history.GetCount();
+    host.Settings().homeCamera = host.view;
+    host.Settings().homeCamera.eye = Vector3(0, -30, 5);
+    ASSERT_TRUE(controller.OnButtonDown(3));
+    host.Tick(0.25);
+    ASSERT_TRUE(host.IsShotRunning());
+    const CameraParameters halfway = host.view;
+    EXPECT_TRUE(controller.Destroy());
+    EXPECT_FALSE(host.IsShotRunning());
+    EXPECT_GT(history.GetCount(), before);
+    CameraParameters last;
+    ASSERT_TRUE(history.GetCurrentCamera(last));
+    EXPECT_TRUE(history.IsSameCamera(last, halfway));
+    ASSERT_TRUE(controller.Create());  // for the fixture's TearDown
+}
+
 TEST_F(ControllerTest, CurrentFaceOfTheSixAxes)
 {
     // World up z, front y, side = front x up = x.

@@ -5,6 +5,7 @@
 #include "Helmring.h"
 #include "NavigationBar.h"
 #include "RewindHistory.h"
+#include "RewindHistoryListener.h"
 #include "ShotTestHost.h"
 #include "Storyboard.h"
 #include "Toolbar.h"
@@ -363,4 +364,61 @@ TEST_F(LayoutTest, RestoreCenterRunsACentreShotWithRewind)
     ASSERT_TRUE(wheel.GetRewindHistory()->GetCurrentCamera(last));
     EXPECT_TRUE(wheel.GetRewindHistory()->IsSameCamera(last, host.view));
     EXPECT_TRUE(manager.Shutdown());
+}
+
+namespace {
+
+// The cameras added to a history, kept after the history is cleared.
+class AddedCameras : public RewindHistoryListener {
+public:
+    void OnCurrentChanged(int) override {}
+    void OnEntryAdded(int, const CameraParameters& camera) override { added.push_back(camera); }
+    void OnEntryReplaced(int, const CameraParameters&) override {}
+    void OnEntryRemoving(int) override {}
+    void OnCleared() override {}
+    void OnBrowseEnded() override {}
+    void OnBrowseStarted() override {}
+    void OnBrowsePositionChanged(int, double) override {}
+    std::vector<CameraParameters> added;
+};
+
+} // namespace
+
+// A command's shot still running at shut-down ends there, while the
+// observer it reports to still exists, and its camera is committed.
+TEST_F(LayoutTest, ShutdownEndsTheShotOfACommand)
+{
+    manager.SetRenderer(&renderer);
+    manager.SetHelmring(&wheel);
+    wheel.GetParameters().suppressWelcome = true;
+    manager.SetViewSize(800, 600);
+    ASSERT_TRUE(manager.Initialize());
+    host.GetCurrentCamera() = host.view;
+    AddedCameras listener;
+    wheel.GetRewindHistory()->AddListener(&listener);
+    ASSERT_TRUE(manager.RestoreCenter(Vector3(3, 0, 0)));
+    host.Tick(0.5);
+    ASSERT_TRUE(host.IsShotRunning());
+    const CameraParameters halfway = host.view;
+    EXPECT_TRUE(manager.Shutdown());  // the wheel's shut-down clears its history
+    EXPECT_FALSE(host.IsShotRunning());
+    ASSERT_FALSE(listener.added.empty());
+    EXPECT_TRUE(wheel.GetRewindHistory()->IsSameCamera(listener.added.back(), halfway));
+    wheel.GetRewindHistory()->RemoveListener(&listener);
+    // Ticking on reaches no observer that is gone.
+    host.Tick(0.1);
+}
+
+TEST_F(LayoutTest, ShutdownLeavesAnotherShotRunning)
+{
+    manager.SetRenderer(&renderer);
+    manager.SetViewSize(800, 600);
+    ASSERT_TRUE(manager.Initialize());
+    TransitionShotParameters p;
+    p.destination = host.view;
+    p.destination.eye = Vector3(0, -20, 0);
+    p.duration = 1.0;
+    ASSERT_TRUE(host.RunTransitionShot(p));
+    EXPECT_TRUE(manager.Shutdown());
+    EXPECT_TRUE(host.IsShotRunning());
 }
