@@ -8,14 +8,18 @@
 #include "HelmringTestSupport.h"
 #include "MouseWheelZoomTool.h"
 #include "NavigationBar.h"
+#include "OrbitTool.h"
+#include "PanTool.h"
 #include "PivotBall.h"
 #include "PixelIcon2D.h"
 #include "Storyboard.h"
 #include "StoryboardTestHost.h"
 #include "Tool.h"
 #include "Toolbar.h"
+#include "ToolbarButton.h"
 #include "TrackMenu.h"
 #include "ViewManager.h"
+#include "ViewManagerRewindShotObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,13 @@ public:
     bool OnRightMouseDown() override { return routing->Offer("cube", "right down"); }
     bool OnRightMouseUp(int, int) override { return routing->Offer("cube", "right up"); }
     void Update(bool) override {}
+    void Render() override
+    {
+        routing->log.push_back(GetParameters().suspended ? "cube draw inactive" : "cube draw");
+    }
+    bool CreateResources() override { return routing->Offer("cube", "create") || !fail; }
+    bool ReleaseResources() override { return routing->Offer("cube", "destroy") || true; }
+    bool fail = false;
     Routing* routing;
 };
 
@@ -64,6 +75,10 @@ public:
     bool KeyDown(int key, int, int) override { return routing->Offer("wheel", "key down " + std::to_string(key)); }
     bool KeyUp(int key, int, int) override { return routing->Offer("wheel", "key up " + std::to_string(key)); }
     unsigned GetActiveWheelIndex() override { return openType; }
+    void Render() override { routing->log.push_back("wheel draw"); }
+    bool Create() override { return routing->Offer("wheel", "create") || !fail; }
+    bool Destroy() override { return routing->Offer("wheel", "destroy") || true; }
+    bool fail = false;
     void ShowWheel(unsigned index, int, int) override
     {
         routing->log.push_back("wheel show " + std::to_string(index));
@@ -80,6 +95,9 @@ public:
     bool OnPointerDown(int, int) override { return routing->Offer("bar", "down"); }
     bool OnPointerUp(int, int) override { return routing->Offer("bar", "up"); }
     bool OnContextRequest(int, int) override { return routing->Offer("bar", "context"); }
+    void Draw() override { routing->log.push_back("bar draw"); }
+    bool Create() override { return routing->Offer("bar", "create") || true; }
+    bool Destroy() override { return routing->Offer("bar", "destroy") || true; }
     bool SetButtonToggled(int id, bool on) override
     {
         toggled[id] = on;
@@ -96,6 +114,9 @@ public:
     bool OnPointerDown(int, int) override { return routing->Offer("toolbar", "down"); }
     bool OnPointerUp(int, int) override { return routing->Offer("toolbar", "up"); }
     bool OnContextRequest(int, int) override { return routing->Offer("toolbar", "context"); }
+    void Draw() override { routing->log.push_back("toolbar draw"); }
+    bool Initialize() override { return routing->Offer("toolbar", "create") || true; }
+    bool Shutdown() override { return routing->Offer("toolbar", "destroy") || true; }
     Routing* routing;
 };
 
@@ -108,6 +129,9 @@ public:
     bool OnKeyDown(int key) override { return routing->Offer("strip", "key down " + std::to_string(key)); }
     bool OnKeyUp(int key) override { return routing->Offer("strip", "key up " + std::to_string(key)); }
     bool OnContextMenu() override { return routing->Offer("strip", "context"); }
+    void Draw(bool withStrip) override { routing->log.push_back(withStrip ? "strip draw" : "strip transition"); }
+    bool Initialize() override { return routing->Offer("strip", "create") || true; }
+    bool Shutdown() override { return routing->Offer("strip", "destroy") || true; }
     Routing* routing;
 };
 
@@ -122,6 +146,7 @@ public:
     bool OnKeyUp(int key) override { return routing->Offer(name, "key up " + std::to_string(key)); }
     void Activate() override { routing->log.push_back(name + " activate"); }
     void Deactivate() override { routing->log.push_back(name + " deactivate"); }
+    void Render() override { routing->log.push_back(name + " draw"); }
     Routing* routing;
     std::string name;
 };
@@ -372,6 +397,88 @@ TEST_F(RoutingTest, TheThreeDMouseRestsWhileAPressIsTaken)
     manager.OnRightButtonDown(100, 100);
     EXPECT_TRUE(device.IsInputEnabled());
     manager.SetCam3DController(nullptr);
+}
+
+TEST_F(RoutingTest, WidgetsDrawInTheirOrder)
+{
+    manager.Render(true);
+    EXPECT_EQ((Log{"strip draw", "tool draw", "wheel draw", "cube draw", "bar draw", "toolbar draw"}), routing.log);
+    routing.log.clear();
+    manager.Render(false);
+    EXPECT_EQ(Log{"strip transition"}, routing.log);
+
+    // Presentation hides the bar, the cube and the wheel.
+    routing.log.clear();
+    manager.SetPresentationMode(true);
+    manager.Render(true);
+    EXPECT_EQ((Log{"strip draw", "tool draw", "toolbar draw"}), routing.log);
+}
+
+TEST_F(RoutingTest, TheCubeDrawsInactiveWhileTheCursorIsInTheReservedCorner)
+{
+    manager.SetCornerSize(200, 50);
+    manager.SetCornerReserved(true);
+    manager.OnMouseMove(10, 590);
+    EXPECT_FALSE(manager.IsGyrantActive());
+    EXPECT_FALSE(manager.CanHighlightHelmring());
+    EXPECT_FALSE(manager.CanToolTakeInput());
+    routing.log.clear();
+    manager.RenderWidgets();
+    EXPECT_EQ("cube draw inactive", routing.log[3]);
+    EXPECT_FALSE(cube.GetParameters().suspended);  // restored after drawing
+    manager.OnMouseMove(400, 300);
+    EXPECT_TRUE(manager.IsGyrantActive());
+}
+
+TEST_F(RoutingTest, TooltipOfTheHoveredToolbarButton)
+{
+    EXPECT_TRUE(manager.GetToolTipText().empty());
+    Navora::ToolbarButton button;
+    button.id = 30;
+    button.name = L"Orbit";
+    toolbar.buttons.Append(button);
+    toolbar.SetVisible(true);
+    toolbar.insideStrip = true;
+    toolbar.hovering = true;
+    toolbar.hoverIndex = 0;
+    EXPECT_EQ(L"Orbit", manager.GetToolTipText());
+    toolbar.SetVisible(false);
+    EXPECT_TRUE(manager.GetToolTipText().empty());
+}
+
+TEST_F(RoutingTest, InitializeAndShutdownInOrder)
+{
+    auto* registered = new RecordingTool(&routing, "other");
+    ASSERT_TRUE(manager.RegisterTool(21, registered));
+    ASSERT_TRUE(manager.Initialize());
+    EXPECT_EQ((Log{"wheel create", "cube create", "strip create", "bar create", "toolbar create"}), routing.log);
+    ASSERT_NE(nullptr, manager.GetPivotBall());
+    EXPECT_EQ(manager.GetPivotBall(), wheel.GetPivotBall());
+    EXPECT_EQ(manager.GetPivotBall(), registered->pivotBall);
+    EXPECT_EQ(wheel.GetRewindHistory(), registered->rewindHistory);
+    EXPECT_EQ(wheel.GetRewindHistory(), manager.GetPanTool()->rewindHistory);
+    EXPECT_EQ(manager.GetPivotBall(), manager.GetOrbitTool()->pivotBall);
+    EXPECT_EQ(nullptr, manager.GetPanTool()->pivotBall);
+    ASSERT_NE(nullptr, manager.GetRewindShotObserver());
+    EXPECT_EQ(wheel.GetRewindHistory(), manager.GetRewindShotObserver()->GetRewindHistory());
+
+    routing.log.clear();
+    EXPECT_TRUE(manager.Shutdown());
+    EXPECT_EQ((Log{"toolbar destroy", "tool deactivate", "bar destroy", "strip destroy", "cube destroy",
+                   "wheel destroy"}),
+              routing.log);
+    EXPECT_EQ(nullptr, manager.GetPivotBall());
+    EXPECT_EQ(nullptr, wheel.GetPivotBall());
+    EXPECT_EQ(nullptr, registered->pivotBall);
+    EXPECT_EQ(20, manager.GetCurrentToolId());  // the id stays
+}
+
+TEST_F(RoutingTest, InitializeFailsWhenAWidgetCannotBeCreated)
+{
+    cube.fail = true;
+    EXPECT_FALSE(manager.Initialize());
+    EXPECT_EQ(nullptr, manager.GetRewindShotObserver());
+    manager.Shutdown();
 }
 
 // A real storyboard that plays: right presses and releases are swallowed.
