@@ -1,6 +1,7 @@
 #include "IDBufferSelection.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "AAgent.h"
@@ -163,19 +164,10 @@ void IDBufferSelection::getIDBufferRegion(const Vec<2, int>& p0, const Vec<2, in
         updateIDBuffer(W, H, x0, y0, x1, y1, camera, world, GrafoImageUtil::GetImageFormat(viewTarget->Format()));
     if (!m_idImage || !m_groupImage)
         return;
-    // Neighbouring pixels mostly show the same object: a pair equal to the
-    // last one inserted is not looked up again.
-    bool haveLast = false;
-    IDColor last;
-    for (uint64_t y = 0; y < m_idImage->height(); ++y)
-        for (uint64_t x = 0; x < m_idImage->width(); ++x) {
-            const IDColor c(Texel(*m_groupImage, x, y), Texel(*m_idImage, x, y));
-            if (haveLast && c == last)
-                continue;
-            result.insert(c);
-            last = c;
-            haveLast = true;
-        }
+    // The distinct pairs of the buffer are worked out once per rendering;
+    // a re-pick hands them over in order (each insertion at the end).
+    for (const uint64_t key : m_distinct)
+        result.insert(result.end(), IDColor(uint32_t(key >> 32), uint32_t(key)));
 }
 
 IImagePtr IDBufferSelection::createIDTexture(int width, int height, GD::ARenderCamera* camera,
@@ -232,6 +224,7 @@ void IDBufferSelection::updateIDBuffer(int W, int H, int x0, int y0, int x1, int
     else
         agent = new HighlightingAgent(m_defaultEffect.get(), m_defaultEffectInstanced.get());
     Grafo::Objects::ObjModel::Factory().ReplaceObject(agentName, agent);
+    const auto started = std::chrono::steady_clock::now();
     m_device->BeginScene();
     const bool ok = graph->Interpret(interpreter);
     GrafoUtil::CleanUpSamplerStates(m_device.get());
@@ -241,6 +234,7 @@ void IDBufferSelection::updateIDBuffer(int W, int H, int x0, int y0, int x1, int
     if (!ok)
         ZYL_SOFT_WARNING(L"false", L"ID buffer not rendered: " << interpreter.LastError());
 
+    const auto drawn = std::chrono::steady_clock::now();
     if (!m_idImage || m_idImage->width() != w || m_idImage->height() != h || m_idImage->format() != format)
         m_idImage = std::make_shared<Image>(w, h, format, 1);
     ReadBack(m_idTarget.get(), *m_idImage);
@@ -249,6 +243,28 @@ void IDBufferSelection::updateIDBuffer(int W, int H, int x0, int y0, int x1, int
             m_groupImage = std::make_shared<Image>(w, h, IImage::RGBA, 1);
         ReadBack(m_groupTarget.get(), *m_groupImage);
     }
+    const auto read = std::chrono::steady_clock::now();
+    m_distinct.clear();
+    if (m_groupImage && m_idImage) {
+        // Neighbouring pixels mostly show the same object: a pair equal to
+        // the one before is not kept twice.
+        bool haveLast = false;
+        uint64_t last = 0;
+        for (uint64_t y = 0; y < h; ++y)
+            for (uint64_t x = 0; x < w; ++x) {
+                const uint64_t key = uint64_t(Texel(*m_groupImage, x, y)) << 32 | Texel(*m_idImage, x, y);
+                if (haveLast && key == last)
+                    continue;
+                m_distinct.push_back(key);
+                last = key;
+                haveLast = true;
+            }
+        std::sort(m_distinct.begin(), m_distinct.end());
+        m_distinct.erase(std::unique(m_distinct.begin(), m_distinct.end()), m_distinct.end());
+    }
+    m_pairSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - read).count();
+    m_renderSeconds = std::chrono::duration<double>(drawn - started).count();
+    m_readBackSeconds = std::chrono::duration<double>(read - drawn).count();
     m_valid = true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "AutoPtr.h"
 #include "IImage.h"
@@ -85,6 +86,13 @@ public:
     // How many times the buffer was rendered (a measure for tests and the
     // benchmark of the cache).
     uint64_t renderCount() const { return m_renderCount; }
+    // Seconds the last rendering spent drawing (script run up to the end of
+    // the scene) and reading the targets back. A driver that draws lazily
+    // finishes the drawing inside the read-back.
+    double lastRenderSeconds() const { return m_renderSeconds; }
+    double lastReadBackSeconds() const { return m_readBackSeconds; }
+    // Seconds spent finding the distinct pairs of the read-back images.
+    double lastPairSeconds() const { return m_pairSeconds; }
     // The projection narrowed to the rectangle (x0, y0)-(x1, y1) of a W x H
     // viewport.
     static Grafo::mat4<float> PickProjection(const Grafo::mat4<float>& projection, int x0, int y0, int x1, int y1,
@@ -101,6 +109,8 @@ private:
     int m_region[4] = {2147483647, 2147483647, -2147483647 - 1, -2147483647 - 1};
     Grafo::Objects::AutoPtr<Grafo::Devices::ATarget> m_idTarget, m_groupTarget, m_depthTarget;
     IImagePtr m_idImage, m_groupImage;
+    // The distinct (group << 32 | local) pairs of the images, ascending.
+    std::vector<uint64_t> m_distinct;
     Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance> m_defaultEffect, m_defaultEffectInstanced;
     Grafo::Objects::AutoPtr<Grafo::Graphics::AAgent> m_groupAgent;
     bool m_valid = false;
@@ -108,6 +118,9 @@ private:
     uint64_t m_changeCount = 0;
     uint64_t m_renderedChangeCount = 0;
     uint64_t m_renderCount = 0;
+    double m_renderSeconds = 0;
+    double m_readBackSeconds = 0;
+    double m_pairSeconds = 0;
 };
 
 } // namespace zyl
