@@ -6,7 +6,7 @@
 #include "PixelIcon2D.h"
 #include "ResourceImages.h"
 #include "ShotParameters.h"
-#include "ShotTestHost.h"
+#include "ToolTestHost.h"
 #include "TimerPlatform.h"
 #include "TrackMenu.h"
 #include "WidgetTestRenderer.h"
@@ -56,52 +56,23 @@ private:
     Navora::TimerPlatform* previous = nullptr;
 };
 
-// The shot test host (every operation and shot runs for real on its ticks)
-// with a log of what the wheel's regions ask of it.
-class WheelHost : public ShotTestHost {
+// The tools' test host (every operation and shot runs for real on its ticks,
+// with a log of the moves and shots asked for) in an 800 x 600 view, also
+// logging transitions and update requests.
+class WheelHost : public ToolTestHost {
 public:
-    struct Move {
-        int x;
-        int y;
-        int kind;
-    };
-
     WheelHost()
     {
         parameters.viewWidth = 800;
         parameters.viewHeight = 600;
     }
-    bool BeginOperation(int kind, int x, int y) override
-    {
-        begins.push_back({x, y, kind});
-        return ShotTestHost::BeginOperation(kind, x, y);
-    }
-    bool MoveOperation(int x, int y, int kind) override
-    {
-        moves.push_back({x, y, kind});
-        return ShotTestHost::MoveOperation(x, y, kind);
-    }
-    bool EndOperation(int kind) override
-    {
-        ends.push_back(kind);
-        return ShotTestHost::EndOperation(kind);
-    }
-    bool RunZoomShot(const Navora::ZoomShotParameters& p) override
-    {
-        zoomShots.push_back(p);
-        return ShotTestHost::RunZoomShot(p);
-    }
     bool RunTransitionShot(const Navora::TransitionShotParameters& p) override
     {
         transitions.push_back(p);
-        return ShotTestHost::RunTransitionShot(p);
+        return ToolTestHost::RunTransitionShot(p);
     }
     void RequestApplicationUpdate() override { ++updates; }
 
-    std::vector<Move> begins;
-    std::vector<Move> moves;
-    std::vector<int> ends;
-    std::vector<Navora::ZoomShotParameters> zoomShots;
     std::vector<Navora::TransitionShotParameters> transitions;
     int updates = 0;
 };
