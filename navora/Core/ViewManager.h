@@ -44,9 +44,11 @@ class ViewManagerStoryboardObserver;
 //
 // Coordinates are view pixels with y up from the bottom; the host flips its
 // window y before calling. Every input operation answers whether the event
-// was taken. Widgets, camera operations and renderer are lent; registered
-// tools, the three wheel-side tools, the pivot ball and the observers are
-// owned. GUI thread only; no locks.
+// was taken. Widgets, camera operations and renderer are lent and must
+// outlive the manager (or be unset first: the destructor takes its
+// observers off the widgets); registered tools, the three wheel-side tools,
+// the pivot ball and the observers are owned. Shutdown comes before
+// destruction. GUI thread only; no locks.
 //
 // Files: ViewManager.cpp (wiring, lifecycle, layout, drawing, tools,
 // camera commands), ViewManagerInput.cpp (input routing and its
