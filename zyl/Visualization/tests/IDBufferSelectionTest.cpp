@@ -17,13 +17,16 @@
 #include "GrafoNodes.h"
 #include "GroupNode.h"
 #include "HighlightingAgent.h"
+#include "IRenderEffect.h"
 #include "IDBufferSelection.h"
 #include "IHighlighting.h"
 #include "IndexBufferBuilder.h"
 #include "ObjModel.h"
 #include "ObjectInfoManager.h"
+#include "RayIntersectionPicker.h"
 #include "ScriptFragment.h"
 #include "ScriptInterpreter.h"
+#include "TraversalState.h"
 #include "SelectionShaders.h"
 #include "Sys.h"
 #include "TileIDDataBuilder.h"
@@ -440,4 +443,89 @@ TEST_F(IDBufferScene, HighlightMaskShowsHighlightedObjectsWithTheirTableValue)
     render();
     f = ReadFrame(mask.get());
     EXPECT_EQ(maskValue(f, tiles[1].centres[0]), 0u);
+}
+
+TEST_F(IDBufferScene, RayPickResolvesTheHitTrianglesObjectAndKeepsTheStagesOrder)
+{
+    zyl::RayIntersectionPicker picker;
+    zyl::RayPickRequest request;
+    request.width = int(kSize);
+    request.height = int(kSize);
+    request.world = world.get();
+    request.camera = camera.get();
+    request.manager = manager.get();
+
+    std::vector<zyl::GraphicsContext::IntersectionInfo> hits;
+    picker.pick(PixelOf(vec3<float>(0, 35, 0)), false, request, hits);
+    EXPECT_TRUE(hits.empty()) << "a miss appends nothing";
+
+    const vec3<float> part(-20, 0, 0);
+    picker.pick(PixelOf(part), false, request, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].object, Part(3, 200, 2));
+    EXPECT_NEAR(hits[0].position.x, part.x, 1.5f);
+    EXPECT_NEAR(hits[0].position.y, part.y, 1.5f);
+    EXPECT_FLOAT_EQ(hits[0].position.z, 0.f);
+    EXPECT_EQ(hits[0].normal.x, 0.f);
+    EXPECT_EQ(hits[0].normal.y, 0.f);
+    EXPECT_EQ(hits[0].normal.z, 0.f);
+
+    // A quad without ID field in front of the part: two entries, nearest
+    // first, the quad's with the default identity.
+    AutoPtr<GeometryNode> cover(new GeometryNode(QuadMesh(vec3<float>(0, 0, 5), 3, vec3<float>(0, 0, 1)).get(), nullptr));
+    ADevMatrix shift;
+    shift(3, 0) = part.x;
+    shift(3, 1) = part.y;
+    cover->WorldMatrix(new Grafo::Objects::SharedMatrix(shift));
+    world->Add(cover.get());
+    hits.clear();
+    picker.pick(PixelOf(part), false, request, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_FALSE(hits[0].object.valid());
+    EXPECT_NEAR(hits[0].position.z, 5.f, 1e-4f) << "the world point of a moved node";
+    EXPECT_NEAR(hits[0].position.x, part.x, 1.5f);
+    EXPECT_EQ(hits[1].object, Part(3, 200, 2));
+
+    // Without a manager nothing is resolved.
+    request.manager = nullptr;
+    hits.clear();
+    picker.pick(PixelOf(part), true, request, hits);
+    ASSERT_EQ(hits.size(), 1u) << "the hint keeps the nearest only";
+    EXPECT_FALSE(hits[0].object.valid());
+}
+
+TEST(HighlightingAgentForms, FixedEffectsNeedBothAndClonesBehaveAlike)
+{
+    if (!Device())
+        GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
+    Sys::FileHandler().AddShaderPath(ShaderFolder());
+    SelectionShaders shaders(*Device());
+    AutoPtr<EffectInstance> plain = shaders.newIDBufferEffectInstance(SelectionShaders::PerVertexIDs, vec4<float>(0, 0, 0, 0));
+    AutoPtr<EffectInstance> instanced = shaders.newIDBufferEffectInstance(SelectionShaders::Instancing, vec4<float>(0, 0, 0, 0));
+    ASSERT_TRUE(plain && instanced);
+    AutoPtr<GeometryNode> node(new GeometryNode(QuadMesh(vec3<float>(0, 0, 0), 1, vec3<float>(0, 0, 1)).get(), nullptr));
+    AutoPtr<Grafo::Graphics::TraversalState> root(Grafo::Graphics::TraversalState::NewTraversalState());
+    AutoPtr<Grafo::Graphics::TraversalState> state(Grafo::Graphics::TraversalState::NewTraversalState(root.get()));
+    state->Enter(node.get(), *root, false);
+    ADrawContext context(Device());
+
+    AutoPtr<HighlightingAgent> half(new HighlightingAgent(plain.get(), nullptr));
+    EXPECT_EQ(half->Visit(context, state.get(), nullptr), Grafo::Graphics::AGENT_LEAVE_OUT);
+    AutoPtr<HighlightingAgent> both(new HighlightingAgent(plain.get(), instanced.get()));
+    AutoPtr<HighlightingAgent> clone(static_cast<HighlightingAgent*>(both->Clone()));
+    for (HighlightingAgent* agent : {both.get(), clone.get()}) {
+        context.SetOverrideEffectInstance(nullptr);
+        EXPECT_EQ(agent->Visit(context, state.get(), nullptr), Grafo::Graphics::AGENT_CONTINUE);
+        EXPECT_EQ(context.OverrideEffectInstance(), plain.get());
+    }
+
+    // The manager form leaves out a node that is neither a tile mesh nor a
+    // registered gizmo.
+    auto manager = std::make_shared<ObjectInfoManager>(Device(), std::make_shared<SelectionShaders>(shaders));
+    AutoPtr<HighlightingAgent> managed(new HighlightingAgent(manager, HighlightingAgent::IDBuffer));
+    EXPECT_EQ(managed->Visit(context, state.get(), nullptr), Grafo::Graphics::AGENT_LEAVE_OUT);
+    manager->registerGizmo(node.get());
+    context.SetOverrideEffectInstance(nullptr);
+    EXPECT_EQ(managed->Visit(context, state.get(), nullptr), Grafo::Graphics::AGENT_CONTINUE);
+    EXPECT_EQ(context.OverrideEffectInstance(), manager->getGizmoEffectInstance(node.get(), HighlightingAgent::IDBuffer));
 }
