@@ -1,0 +1,266 @@
+#include "EffectManager.h"
+
+#include "BuiltInStyles.h"
+#include "EffectDefinition.h"
+#include "GrafoUtil.h"
+#include "Log.h"
+#include "ObjectInfoManager.h"
+#include "Renderer/ZYLBasicMaterialEffect.h"
+#include "Renderer/ZYLBasicMaterialEffectInstance.h"
+#include "Renderer/ZYLSolidEffect.h"
+#include "Renderer/ZYLSolidEffectInstance.h"
+#include "Renderer/ZYLWaterEffect.h"
+#include "Renderer/ZYLWaterEffectInstance.h"
+#include "VertexColorEffect.h"
+#include "ZYL2Grafo.h"
+
+namespace zyl {
+
+namespace {
+
+using Grafo::Objects::AutoPtr;
+using namespace Grafo::Devices;
+
+const size_t kTerrainEntries = 9;
+const size_t kWeightedAddEntries = 4;
+
+Grafo::vec3<float> ToFloat3(const Color4B& c) { return Grafo::vec3<float>(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f); }
+
+// Loads the variants of a file pair by texture count; entries that do not
+// load stay empty.
+void LoadByTextureCount(AVirtualDevice& device, std::vector<AutoPtr<IRenderEffect>>& list, size_t count,
+                        const wchar_t* dx9, const wchar_t* dx10, const wchar_t* warning)
+{
+    list.assign(count, nullptr);
+    for (size_t k = 0; k < count; ++k) {
+        const GrafoUtil::MacroList macros = {{"TEXTURE_COUNT", std::string(1, char('0' + k))}};
+        AutoPtr<IRenderEffect> loaded = GrafoUtil::LoadFXEffect(device, dx9, dx10, L"", macros, false);
+        if (!loaded) {
+            ZYL_LOG_WARN(warning << dx10);
+            continue;
+        }
+        AutoPtr<EffectInstance> instance(loaded->NewInstance());
+        list[k] = instance ? instance->Effect() : loaded.get();
+    }
+}
+
+} // namespace
+
+EffectManager::EffectManager(const AutoPtr<AVirtualDevice>& device)
+{
+    if (device)
+        createEffects(*device);
+}
+
+EffectManager::EffectManager(const EffectManager&) = default;
+EffectManager& EffectManager::operator=(const EffectManager&) = default;
+EffectManager::~EffectManager() = default;
+
+void EffectManager::createEffects(AVirtualDevice& device)
+{
+    for (int i = 0; i < 16; ++i) {
+        m_textureNames.push_back(L"gTexture" + std::to_wstring(i));
+        m_samplerNames.push_back(L"gTexSampler" + std::to_wstring(i));
+    }
+    m_solid = new ZYLSolidEffect(device, false);
+    m_basic = new ZYLBasicMaterialEffect(device, false);
+    m_vertexColor = new VertexColorEffect(device, false);
+    LoadByTextureCount(device, m_terrain, kTerrainEntries, L"PV_TerrainTexturing9.fx", L"PV_TerrainTexturing10.fx",
+                       L"failed to load terrain shader file: ");
+    LoadByTextureCount(device, m_weightedAdd, kWeightedAddEntries, L"PV_WeightedAddEffect9.fx",
+                       L"PV_WeightedAddEffect10.fx", L"failed to load weighted add effect shader file: ");
+    m_water = new ZYLWaterEffect(device, false);
+    m_impostor = new ZYLWaterEffect(device, true);
+
+    // Instance records: the transform as four float4 fields (field k holds
+    // elements k, 4+k, 8+k, 12+k) in words 0 to 15, on texture coordinate
+    // sets 9 to 12 where the layer's instanced meshes and our effects read
+    // them, then the object ID.
+    m_instanceFormat = new VertexFormat(0);
+    for (int k = 0; k < 4; ++k)
+        m_instanceFormat->AddField(DECLTYPE_FLOAT4, USAGE_TEXCOORD | ((9 + k) << 8), 9 + k, 0, 0, k * 16);
+    m_idFieldOffset = ObjectInfoManager::AddVertexIDField(*m_instanceFormat);
+}
+
+const std::wstring& EffectManager::ChooseEffect(bool textured, bool vertexColors, bool lit)
+{
+    if (textured)
+        return lit ? BuiltInStyles::LitTexturedID() : BuiltInStyles::UnlitTexturedID();
+    if (vertexColors)
+        return lit ? BuiltInStyles::LitVertexColorsID() : BuiltInStyles::UnlitVertexColorsID();
+    return lit ? BuiltInStyles::LitUntexturedID() : BuiltInStyles::UnlitPerShapeColorID();
+}
+
+const std::wstring& EffectManager::ChooseEffect(const VertexFormat& format)
+{
+    const uint32_t bits = format.Code();
+    return ChooseEffect((bits & 0x10000) != 0, (bits & (0x400 | 0x800)) != 0, (bits & 0x8) != 0);
+}
+
+const std::wstring& EffectManager::GetUnlitType(const std::wstring& style)
+{
+    if (style == BuiltInStyles::LitVertexColorsID())
+        return BuiltInStyles::UnlitVertexColorsID();
+    if (style == BuiltInStyles::LitTexturedID())
+        return BuiltInStyles::UnlitTexturedID();
+    if (style == BuiltInStyles::LitUntexturedID())
+        return BuiltInStyles::UnlitPerShapeColorID();
+    return style;
+}
+
+IRenderEffect* EffectManager::terrainEffect(size_t n) const { return n < m_terrain.size() ? m_terrain[n].get() : nullptr; }
+
+IRenderEffect* EffectManager::weightedAddEffect(size_t n) const
+{
+    return n < m_weightedAdd.size() ? m_weightedAdd[n].get() : nullptr;
+}
+
+EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& material,
+                                                       std::vector<AutoPtr<IBaseRaster>> textures,
+                                                       bool instanced) const
+{
+    const size_t textureCount = material.textures.size();
+    auto raster = [&](size_t i) -> IBaseRaster* { return i < textures.size() ? textures[i].get() : nullptr; };
+    std::wstring style = material.effectName;
+
+    if (BuiltInStyles::IsTerrainEffect(style)) {
+        size_t n = textureCount;
+        if (n >= m_terrain.size()) {
+            ZYL_LOG_WARN(L"Terrain has more textures than currently supported: " << n << L" / " << m_terrain.size());
+            n = m_terrain.size() - 1;
+        }
+        if (IRenderEffect* effect = terrainEffect(n)) {
+            EffectInstance* instance = effect->NewInstance();
+            ParameterValues& v = instance->Values();
+            for (size_t i = 0; i < n; ++i) {
+                if (!raster(i))
+                    continue;
+                v.AsObject(instance->IndexOf(Grafo::Objects::Intern(m_textureNames[i])), raster(i));
+                v.AsSampler(instance->IndexOf(Grafo::Objects::Intern(m_samplerNames[i])),
+                            ZYL2Grafo::CreateSamplerState(material.textures[i].sampler).get());
+            }
+            v.AsFloat3(instance->IndexOf(Grafo::Objects::Intern(L"gDiffuseColor")), ToFloat3(material.diffuseColor));
+            v.AsFloat3(instance->IndexOf(Grafo::Objects::Intern(L"gAmbientColor")), ToFloat3(material.ambientColor));
+            return instance;
+        }
+        style = BuiltInStyles::UnlitTexturedID();
+    } else if (BuiltInStyles::IsWeightedAddEffect(style)) {
+        size_t n = textureCount;
+        if (n >= m_weightedAdd.size()) {
+            ZYL_LOG_WARN(L"using more weighted add textures than currently supported: " << n << L" / "
+                                                                                         << m_weightedAdd.size());
+            n = m_weightedAdd.size() - 1;
+        }
+        if (IRenderEffect* effect = weightedAddEffect(n)) {
+            EffectInstance* instance = effect->NewInstance();
+            for (size_t i = 0; i < n; ++i)
+                if (raster(i))
+                    instance->Values().AsObject(instance->IndexOf(Grafo::Objects::Intern(m_textureNames[i])),
+                                                raster(i));
+            return instance;
+        }
+        style = BuiltInStyles::UnlitTexturedID();
+    }
+
+    const bool hasTexture = raster(0) && textureCount != 0;
+    if (!hasTexture) {
+        if (style == BuiltInStyles::LitTexturedID()) {
+            ZYL_LOG_WARN(L"Missing texture for material, using dummy material.");
+            style = BuiltInStyles::LitUntexturedID();
+        } else if (style == BuiltInStyles::UnlitTexturedID()) {
+            ZYL_LOG_WARN(L"Missing texture for material, using dummy material.");
+            style = BuiltInStyles::UnlitPerShapeColorID();
+        }
+    }
+    AutoPtr<TextureInstance> texture;
+    if (hasTexture)
+        texture = new TextureInstance(raster(0), ZYL2Grafo::CreateSamplerState(material.textures[0].sampler).get());
+
+    auto solid = [&](bool instancedFlag) -> EffectInstance* {
+        AutoPtr<EffectInstance> made(m_solid->NewInstance());
+        auto* s = dynamic_cast<ZYLSolidEffectInstance*>(made.get());
+        if (!s) {
+            ZYL_LOG_WARN(L"effectInstance is null or has unexpected type");
+            return nullptr;
+        }
+        s->Color(ToFloat3(material.diffuseColor));
+        s->Opacity(material.diffuseColor.a / 255.0f);
+        if (texture) {
+            s->Texture(texture.get());
+            s->TextureAlphaFlag(material.textures[0].alphaFlag);
+            s->TextureBlendMode(material.textures[0].blendMode == 1 ? TextureBlendDecal : TextureBlendPlain);
+        }
+        s->InstancedFlag(instancedFlag);
+        made->AddRef();
+        return made.get();
+    };
+
+    if (BuiltInStyles::IsImpostorEffect(style)) {
+        if (textures.size() >= 3) {
+            auto* instance = dynamic_cast<ZYLWaterEffectInstance*>(m_impostor->NewInstance());
+            instance->setTextures(textures[0], textures[2]);
+            instance->SetTransparent(true);
+            return instance;
+        }
+        EffectInstance* made = solid(false);
+        if (auto* s = dynamic_cast<ZYLSolidEffectInstance*>(made)) {
+            s->Opacity(1.0f);
+            s->Color(Grafo::vec3<float>(1, 1, 1));
+        }
+        return made;
+    }
+    if (BuiltInStyles::IsWaterEffect(style))
+        return m_water->NewInstance();
+    if (style == BuiltInStyles::LitTexturedID() || style == BuiltInStyles::LitUntexturedID() ||
+        style == BuiltInStyles::LitVertexColorsID()) {
+        AutoPtr<EffectInstance> made(m_basic->NewInstance());
+        auto* m = dynamic_cast<ZYLBasicMaterialEffectInstance*>(made.get());
+        if (!m) {
+            ZYL_LOG_WARN(L"effectInstance is null or has unexpected type");
+            return nullptr;
+        }
+        m->DiffuseColor(ToFloat3(material.diffuseColor));
+        m->SpecularColor(ToFloat3(material.specularColor));
+        m->AmbientColor(ToFloat3(material.ambientColor));
+        m->Opacity(material.diffuseColor.a / 255.0f);
+        m->Glossiness(material.glossiness);
+        if (texture) {
+            m->BaseTexture(texture.get());
+            m->BaseTextureAlphaFlag(material.textures[0].alphaFlag);
+            m->BaseTextureBlendMode(material.textures[0].blendMode == 1 ? TextureBlendDecal : TextureBlendPlain);
+        }
+        m->InstancedFlag(instanced);
+        if (instanced && texture) {
+            m->SpecularColor(Grafo::vec3<float>(0, 0, 0));
+            m->AmbientColor(Grafo::vec3<float>(0.7f, 0.7f, 0.7f));
+        }
+        made->AddRef();
+        return made.get();
+    }
+    if (style == BuiltInStyles::UnlitVertexColorsID()) {
+        if (instanced)
+            ZYL_LOG_WARN(L"instancing for unlit per-vertex-color not supported");
+        return m_vertexColor->NewInstance();
+    }
+    if (style != BuiltInStyles::UnlitTexturedID() && style != BuiltInStyles::UnlitPerShapeColorID())
+        ZYL_LOG_WARN(L"Unexpeced EffectURI. Using unlit dummy material as fallback.");
+    return solid(instanced);
+}
+
+void EffectManager::setWaterEnvTexture(TextureInstance* texture)
+{
+    if (m_water)
+        m_water->setEnvTexture(texture);
+    if (m_impostor)
+        m_impostor->setEnvTexture(texture);
+}
+
+void EffectManager::updateAnimatedEffects(float time)
+{
+    if (m_water)
+        m_water->setTimer(time);
+    if (m_impostor)
+        m_impostor->setTimer(time);
+}
+
+} // namespace zyl
