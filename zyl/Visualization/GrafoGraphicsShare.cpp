@@ -13,6 +13,7 @@
 #include "ObjModel.h"
 #include "RastixImageHandler.h"
 #include "Sys.h"
+#include "TileCacheRenderer/Misc/EffectManager.h"
 #include "TextSystem.h"
 #include "YBXLoaderVis.h"
 #include "wexception.h"
@@ -130,8 +131,8 @@ void GrafoGraphicsShare::Setup(void* windowHandle, const std::wstring& resourceF
     files.AddShaderIncludePath(shaders);
     files.AddImagePath(shaders);
     files.AddImagePath(resourceFolder + L"/materials/Sky/cubemaps");
-    // The effect manager belongs to the tile cache runtime's effect
-    // management, which sets it up on this device when it is present.
+    // After the shader folders: the effect manager loads its effects now.
+    m_effectManager = std::make_shared<EffectManager>(m_device);
 }
 
 GrafoGraphicsShare* GrafoGraphicsShare::Instance() { return s_theInstance; }
@@ -140,6 +141,8 @@ bool GrafoGraphicsShare::Initialized() { return s_theInstance != nullptr; }
 
 void GrafoGraphicsShare::Destroy()
 {
+    // The effects hold GL objects: gone before the context ends.
+    m_effectManager.reset();
     YBXLoaderVis::Uninitialize();
     Grafo::Text::TextSystem::Instance()->ShutDown();
     Grafo::Devices::Sys::Shutdown();
