@@ -529,3 +529,49 @@ TEST(HighlightingAgentForms, FixedEffectsNeedBothAndClonesBehaveAlike)
     EXPECT_EQ(managed->Visit(context, state.get(), nullptr), Grafo::Graphics::AGENT_CONTINUE);
     EXPECT_EQ(context.OverrideEffectInstance(), manager->getGizmoEffectInstance(node.get(), HighlightingAgent::IDBuffer));
 }
+
+TEST_F(IDBufferScene, ImpostorShapesDrawTheirIDTextureIntoTheIDBuffer)
+{
+    // An impostor tile: one quad whose ID texture holds four objects, one
+    // per quarter (the texel bytes are the codes in memory order).
+    const SceneTile impostor = MakeTile(TileID(TileCoords(4, 2, 1), 7), 3, 300,
+                                        {vec3<float>(), vec3<float>(), vec3<float>(), vec3<float>()});
+    const uint32_t side = impostor.ids->highlightingTableSize();
+    ImageData pixels;
+    pixels.width = 2;
+    pixels.height = 2;
+    pixels.format = FORMAT_RGBA8;
+    for (uint32_t id = 0; id < 4; ++id) {
+        const uint32_t code = ObjectInfoManager::LocalID2ColorCode(id, side);
+        const auto* b = reinterpret_cast<const uint8_t*>(&code);
+        pixels.bytes.insert(pixels.bytes.end(), b, b + 4);
+    }
+    AutoPtr<ASimpleTexture> idTexture = ASimpleTexture::Create(pixels);
+    ASSERT_TRUE(idTexture);
+
+    // Seen from above +x is on the left: (8, 8) is the top-left corner.
+    const float p[] = {8, 8, 0, -8, 8, 0, -8, -8, 0, 8, -8, 0};
+    const float uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+    VertexBufferBuilder vb(4, VF_POSITION | VF_TEXCOORD(0));
+    vb.SetPositions(0, 4, p);
+    vb.SetTexCoord2D(0, 0, 4, uv);
+    IndexBufferBuilder ib(6);
+    ib.SetIndices(0, 0, 6, indices);
+    AutoPtr<zyl::TileGeometryNode> node(new zyl::TileGeometryNode(impostor.tile, 5));
+    node->RenderGeometry(AutoPtr<SimpleMesh>(new SimpleMesh(PRIMITIVE_TRIANGLELIST, vb.ToVertexBuffer(),
+                                                            ib.ToIndexBuffer(nullptr, true),
+                                                            SBox3(vec3<float>(-8, -8, 0), vec3<float>(8, 8, 0))))
+                             .get());
+    world->Add(node.get());
+    manager->registerTile(impostor.tile, impostor.ids, {{5u, idTexture.get()}});
+    picker->setSceneChangeCount(1);
+
+    const vec3<float> quarters[] = {vec3<float>(4, 4, 0), vec3<float>(-4, 4, 0), vec3<float>(4, -4, 0),
+                                    vec3<float>(-4, -4, 0)};
+    for (short i = 0; i < 4; ++i) {
+        TileID tile;
+        EXPECT_EQ(PickObject(quarters[i], &tile), Part(3, 300, short(i + 1))) << "quarter " << i;
+        EXPECT_EQ(tile, impostor.tile);
+    }
+}
