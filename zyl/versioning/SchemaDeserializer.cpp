@@ -148,6 +148,14 @@ void SchemaDeserializer::EndProperty()
         std::fprintf(stderr, "Unknown data type %lld of property %s.\n", static_cast<long long>(m_type),
                      W2A_SLOW(m_propertyName).c_str());
         m_failed = true;
+        // No column is made: the code is no data type at all, and the
+        // schema is refused anyway.
+        m_propertyName.clear();
+        m_srsName.clear();
+        m_srsCode.clear();
+        m_srsWkt.clear();
+        m_type = 0;
+        return;
     }
     if (!m_column)
         m_column = new vexa::ColumnDef();
