@@ -84,12 +84,32 @@ void ReadBack(GD::ATarget* target, IImage& image)
     target->Unmap();
 }
 
-uint32_t Texel(const IImage& image, uint64_t x, uint64_t y)
+// Sorts 64-bit keys by 16-bit digits, least significant first; a digit that
+// is the same in every key (the high half of small group values) costs only
+// its count. A region of a few hundred thousand pixels sorts several times
+// faster than with a comparison sort.
+void RadixSort(std::vector<uint64_t>& keys)
 {
-    uint32_t v;
-    std::memcpy(&v, image.lineData(y, 0) + x * 4, 4);
-    return v; // little-endian, as the targets were written
+    std::vector<uint64_t> scratch(keys.size());
+    std::vector<uint32_t> counts(65536);
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(counts.begin(), counts.end(), 0u);
+        for (const uint64_t k : keys)
+            ++counts[(k >> shift) & 0xFFFF];
+        if (!keys.empty() && counts[(keys[0] >> shift) & 0xFFFF] == keys.size())
+            continue; // one digit value: the order stays
+        uint32_t sum = 0;
+        for (uint32_t& c : counts) {
+            const uint32_t n = c;
+            c = sum;
+            sum += n;
+        }
+        for (const uint64_t k : keys)
+            scratch[counts[(k >> shift) & 0xFFFF]++] = k;
+        keys.swap(scratch);
+    }
 }
+
 
 } // namespace
 
@@ -250,16 +270,22 @@ void IDBufferSelection::updateIDBuffer(int W, int H, int x0, int y0, int x1, int
         // the one before is not kept twice.
         bool haveLast = false;
         uint64_t last = 0;
-        for (uint64_t y = 0; y < h; ++y)
+        for (uint64_t y = 0; y < h; ++y) {
+            const unsigned char* groupRow = m_groupImage->lineData(y, 0);
+            const unsigned char* idRow = m_idImage->lineData(y, 0);
             for (uint64_t x = 0; x < w; ++x) {
-                const uint64_t key = uint64_t(Texel(*m_groupImage, x, y)) << 32 | Texel(*m_idImage, x, y);
+                uint32_t group, local; // little-endian, as the targets were written
+                std::memcpy(&group, groupRow + x * 4, 4);
+                std::memcpy(&local, idRow + x * 4, 4);
+                const uint64_t key = uint64_t(group) << 32 | local;
                 if (haveLast && key == last)
                     continue;
                 m_distinct.push_back(key);
                 last = key;
                 haveLast = true;
             }
-        std::sort(m_distinct.begin(), m_distinct.end());
+        }
+        RadixSort(m_distinct);
         m_distinct.erase(std::unique(m_distinct.begin(), m_distinct.end()), m_distinct.end());
     }
     m_pairSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - read).count();
