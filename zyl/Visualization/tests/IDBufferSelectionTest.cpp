@@ -413,7 +413,6 @@ TEST_F(IDBufferScene, HighlightMaskShowsHighlightedObjectsWithTheirTableValue)
         EXPECT_TRUE(graph->Interpret(interpreter));
         Grafo::Objects::ObjModel::Factory().RemoveObject(Intern(L"ZYL_HighlightingAgent"));
     };
-    render();
     // The mask holds a colour 0xAARRGGBB as the bytes blue, green, red,
     // alpha: the table's texel.
     auto maskValue = [&](const Frame& f, const vec3<float>& p) {
@@ -425,7 +424,17 @@ TEST_F(IDBufferScene, HighlightMaskShowsHighlightedObjectsWithTheirTableValue)
     auto argb = [](const Color4B& c) {
         return uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
     };
+    // A gizmo with a highlight colour of its own, beside the tiles.
+    AutoPtr<GroupNode> gizmo(new GroupNode(new ARenderList));
+    AutoPtr<GeometryNode> handle(new GeometryNode(QuadMesh(vec3<float>(0, -35, 5), 4, vec3<float>(0, 0, 1)).get(), nullptr));
+    gizmo->AddChild(handle.get());
+    world->Add(gizmo.get());
+    const ObjectInfo gizmoID = manager->registerGizmo(gizmo.get());
+    const Color4B gizmoColour(30, 60, 250, 128);
+    manager->setGizmoHighlighting(gizmoID, gizmoColour);
+    render();
     Frame f = ReadFrame(mask.get());
+    EXPECT_EQ(maskValue(f, vec3<float>(0, -35, 5)), argb(gizmoColour)) << "the gizmo's own colour";
     EXPECT_EQ(maskValue(f, tiles[0].centres[0]), 0u) << "a part that is not highlighted";
     EXPECT_EQ(maskValue(f, tiles[0].centres[1]), argb(partColour));
     for (const vec3<float>& c : tiles[1].centres)
