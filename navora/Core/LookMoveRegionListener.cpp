@@ -125,19 +125,11 @@ void LookMoveRegionListener::SetResourcesLoaded(bool load)
     Renderer* renderer = RegionListenerSupport::RendererOf(menu);
     if (!renderer)
         return;
-    struct Slot {
-        Icon2D*& label;
-        int id;
-    };
-    Slot slots[] = {{lookMessageLabel, StrHudLookBottom},
-                    {lookCursorLabel, StrCursorLook},
-                    {lookAtCursorLabel, StrCursorLookAt}};
-    for (Slot& slot : slots) {
-        if (load)
-            slot.label = renderer->AcquireLabel(slot.id);
-        else if (slot.label)
-            slot.label = renderer->ReleaseLabel(slot.id);
-    }
+    RegionListenerSupport::LoadLabels(renderer,
+                                      {{lookMessageLabel, StrHudLookBottom},
+                                       {lookCursorLabel, StrCursorLook},
+                                       {lookAtCursorLabel, StrCursorLookAt}},
+                                      load);
 }
 
 } // namespace Navora

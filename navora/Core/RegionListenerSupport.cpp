@@ -73,4 +73,16 @@ bool RegionListenerSupport::RenderIcon(Renderer* renderer, Icon2D* icon)
     return false;
 }
 
+void RegionListenerSupport::LoadLabels(Renderer* renderer, std::initializer_list<LabelSlot> slots, bool load)
+{
+    if (!renderer)
+        return;
+    for (const LabelSlot& slot : slots) {
+        if (load)
+            slot.label = renderer->AcquireLabel(slot.stringId);
+        else if (slot.label)
+            slot.label = renderer->ReleaseLabel(slot.stringId);
+    }
+}
+
 } // namespace Navora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "CameraParameters.h"
 #include "pvnavoraui_export.h"
 
@@ -32,6 +34,14 @@ public:
     static bool BeginOverlay(TrackMenu* menu);
     // Draws a text label or a resource picture; false for other icons.
     static bool RenderIcon(Renderer* renderer, Icon2D* icon);
+
+    // A listener's label and the string it shows.
+    struct LabelSlot {
+        Icon2D*& label;
+        int stringId;
+    };
+    // Acquires each slot's label (load), or releases the ones held.
+    static void LoadLabels(Renderer* renderer, std::initializer_list<LabelSlot> slots, bool load);
 };
 
 } // namespace Navora

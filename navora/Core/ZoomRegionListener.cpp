@@ -160,20 +160,12 @@ void ZoomRegionListener::SetResourcesLoaded(bool load)
     Renderer* renderer = RegionListenerSupport::RendererOf(menu);
     if (!renderer)
         return;
-    struct Slot {
-        Icon2D*& label;
-        int id;
-    };
-    Slot slots[] = {{maxInLabel, maxInId},
-                    {maxOutLabel, maxOutId},
-                    {zoomCursorLabel, StrCursorZoom},
-                    {rectCursorLabel, StrCursorZoomRect}};
-    for (Slot& slot : slots) {
-        if (load)
-            slot.label = renderer->AcquireLabel(slot.id);
-        else if (slot.label)
-            slot.label = renderer->ReleaseLabel(slot.id);
-    }
+    RegionListenerSupport::LoadLabels(renderer,
+                                      {{maxInLabel, maxInId},
+                                       {maxOutLabel, maxOutId},
+                                       {zoomCursorLabel, StrCursorZoom},
+                                       {rectCursorLabel, StrCursorZoomRect}},
+                                      load);
     if (!load) {
         zoomTool->maxInLabel = nullptr;
         zoomTool->maxOutLabel = nullptr;
