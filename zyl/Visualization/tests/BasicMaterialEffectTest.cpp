@@ -6,6 +6,7 @@
 #include <bitset>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "SceneTestSupport.h"
 
@@ -537,4 +538,42 @@ TEST_F(ZylBasicMaterialDrawing, ClipPlaneRemovesTheHalfSpaceItNames)
     EXPECT_EQ(f.at(uint32_t(Column(-15)), kSize / 2)[0], 0) << "x = -15 clipped";
     EXPECT_TRUE(instance->key() & E::CLIPPING);
     SaveFrameIfFailed(f, "clip");
+}
+
+TEST_F(ZylBasicMaterial, RequiredVertexFormatFollowsTheInstance)
+{
+    AutoPtr<VertexFormat> plain = effect->RequiredVertexFormat(instance.get());
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->Code() & VF_NORMAL);
+    EXPECT_FALSE(plain->Code() & VF_TEXCOORD0);
+    AutoPtr<ZYLBasicMaterialEffectInstance> textured = NewMaterial();
+    auto texture = SomeTexture();
+    textured->BaseTexture(texture.get());
+    AutoPtr<VertexFormat> withUV = effect->RequiredVertexFormat(textured.get());
+    ASSERT_TRUE(withUV);
+    EXPECT_TRUE(withUV->Code() & VF_TEXCOORD0);
+    AutoPtr<ZYLBasicMaterialEffectInstance> coloured = NewMaterial();
+    coloured->DiffuseColorSource(zyl::ColorSourceVertexColors);
+    AutoPtr<VertexFormat> withColour = effect->RequiredVertexFormat(coloured.get());
+    ASSERT_TRUE(withColour);
+    EXPECT_TRUE(withColour->Code() & VF_COLOR);
+    EXPECT_TRUE(effect->RequiredVertexFormat(nullptr)) << "the default instance's variant";
+}
+
+TEST_F(ZylBasicMaterial, TableCompilesAKeyOnceForManyThreads)
+{
+    zyl::SpecializedEffectTable table(Device(), L"PV_BasicMaterial10.fx", E::MacroNames(), E::MacroCount, nullptr,
+                                      0);
+    const unsigned key = E::SPECULAR | E::BASE_TEXTURE | E::LIGHT_POINT_SINGLE;
+    std::vector<zyl::SpecializedEffect*> got(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < got.size(); ++t)
+        threads.emplace_back([&, t] { got[t] = table.acquire(key); });
+    for (std::thread& t : threads)
+        t.join();
+    ASSERT_TRUE(got[0]);
+    for (zyl::SpecializedEffect* g : got)
+        EXPECT_EQ(g, got[0]);
+    EXPECT_EQ(table.size(), 1u);
+    EXPECT_TRUE(got[0]->parameterIndices.empty()) << "no names given";
 }
