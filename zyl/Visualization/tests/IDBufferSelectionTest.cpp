@@ -144,6 +144,39 @@ SceneTile MakeTile(const TileID& tile, short cls, int64_t feature, const std::ve
     return SceneTile{tile, builder.tileIDData(), centres};
 }
 
+// Draws the world into the highlight mask through the highlighting agent.
+void RenderMask(ARenderList* world, ARenderCamera* camera, const std::shared_ptr<ObjectInfoManager>& manager,
+                ATarget* mask, ATarget* depth)
+{
+    AutoPtr<Grafo::Graphics::ScriptFragment> f(new Grafo::Graphics::ScriptFragment(Intern(L"Mask")));
+    f->InParameter(Intern(L"world"), 27);
+    f->InParameter(Intern(L"camera"), 25);
+    f->InParameter(Intern(L"target"), 31);
+    f->InParameter(Intern(L"depth"), 31);
+    f->AddCommand(L"SetRenderer", L"ScriptPipeRenderer", L"RealizeBoxAgent,ZYL_HighlightingAgent,DrawAgent");
+    f->AddCommand(L"SetTarget", L"0", L"@target");
+    f->AddCommand(L"SetDepthStencil", L"@depth");
+    f->AddCommand(L"SetCamera", L"@camera");
+    f->AddCommand(L"Clear", L"0.0,0.0,0.0,0.0", L"1.0", L"");
+    f->AddCommand(L"SetViewport", L"0.0,0.0,0.0,0.0");
+    f->AddCommand(L"SetState", L"RenderState", L"FillZNoBlendNoCull");
+    f->AddCommand(L"SetState", L"DepthStencilState", L"ZLessEqual");
+    f->AddCommand(L"Render", L"@world");
+    AutoPtr<FragmentGraph> graph(new FragmentGraph);
+    graph->AddGraph(f.get());
+    graph->Inputs()->Find(L"world")->SetObject(world);
+    graph->Inputs()->Find(L"camera")->SetObject(camera);
+    graph->Inputs()->Find(L"target")->SetObject(mask);
+    graph->Inputs()->Find(L"depth")->SetObject(depth);
+    Grafo::Objects::ObjModel::Factory().ReplaceObject(
+        Intern(L"ZYL_HighlightingAgent"),
+        AutoPtr<Grafo::Objects::AObject>(new HighlightingAgent(manager, HighlightingAgent::Highlighting)));
+    AutoPtr<ADrawContext> context(new ADrawContext(Device()));
+    Grafo::Graphics::ScriptInterpreter interpreter(context.get());
+    EXPECT_TRUE(graph->Interpret(interpreter));
+    Grafo::Objects::ObjModel::Factory().RemoveObject(Intern(L"ZYL_HighlightingAgent"));
+}
+
 class IDBufferScene : public ::testing::Test {
 protected:
     static constexpr uint32_t kSize = 64;
@@ -384,35 +417,7 @@ TEST_F(IDBufferScene, HighlightMaskShowsHighlightedObjectsWithTheirTableValue)
 
     AutoPtr<ATarget> mask = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
     AutoPtr<ATarget> depth = Device()->CreateDepthStencilTarget(kSize, kSize);
-    auto render = [&]() {
-        AutoPtr<Grafo::Graphics::ScriptFragment> f(new Grafo::Graphics::ScriptFragment(Intern(L"Mask")));
-        f->InParameter(Intern(L"world"), 27);
-        f->InParameter(Intern(L"camera"), 25);
-        f->InParameter(Intern(L"target"), 31);
-        f->InParameter(Intern(L"depth"), 31);
-        f->AddCommand(L"SetRenderer", L"ScriptPipeRenderer", L"RealizeBoxAgent,ZYL_HighlightingAgent,DrawAgent");
-        f->AddCommand(L"SetTarget", L"0", L"@target");
-        f->AddCommand(L"SetDepthStencil", L"@depth");
-        f->AddCommand(L"SetCamera", L"@camera");
-        f->AddCommand(L"Clear", L"0.0,0.0,0.0,0.0", L"1.0", L"");
-        f->AddCommand(L"SetViewport", L"0.0,0.0,0.0,0.0");
-        f->AddCommand(L"SetState", L"RenderState", L"FillZNoBlendNoCull");
-        f->AddCommand(L"SetState", L"DepthStencilState", L"ZLessEqual");
-        f->AddCommand(L"Render", L"@world");
-        AutoPtr<FragmentGraph> graph(new FragmentGraph);
-        graph->AddGraph(f.get());
-        graph->Inputs()->Find(L"world")->SetObject(world.get());
-        graph->Inputs()->Find(L"camera")->SetObject(camera.get());
-        graph->Inputs()->Find(L"target")->SetObject(mask.get());
-        graph->Inputs()->Find(L"depth")->SetObject(depth.get());
-        Grafo::Objects::ObjModel::Factory().ReplaceObject(
-            Intern(L"ZYL_HighlightingAgent"),
-            AutoPtr<Grafo::Objects::AObject>(new HighlightingAgent(manager, HighlightingAgent::Highlighting)));
-        AutoPtr<ADrawContext> context(new ADrawContext(Device()));
-        Grafo::Graphics::ScriptInterpreter interpreter(context.get());
-        EXPECT_TRUE(graph->Interpret(interpreter));
-        Grafo::Objects::ObjModel::Factory().RemoveObject(Intern(L"ZYL_HighlightingAgent"));
-    };
+    auto render = [&]() { RenderMask(world.get(), camera.get(), manager, mask.get(), depth.get()); };
     // The mask holds a colour 0xAARRGGBB as the bytes blue, green, red,
     // alpha: the table's texel.
     auto maskValue = [&](const Frame& f, const vec3<float>& p) {
@@ -583,4 +588,21 @@ TEST_F(IDBufferScene, ImpostorShapesDrawTheirIDTextureIntoTheIDBuffer)
         EXPECT_EQ(PickObject(quarters[i], &tile), Part(3, 300, short(i + 1))) << "quarter " << i;
         EXPECT_EQ(tile, impostor.tile);
     }
+
+    // In the highlight mask the impostor's objects take their table colour
+    // through the same ID texture.
+    const Color4B colour(250, 128, 7, 255);
+    highlighting->table[Part(3, 300, 3)] = colour;
+    manager->updateAllHighlighting();
+    AutoPtr<ATarget> mask = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
+    AutoPtr<ATarget> depth = Device()->CreateDepthStencilTarget(kSize, kSize);
+    RenderMask(world.get(), camera.get(), manager, mask.get(), depth.get());
+    const Frame f = ReadFrame(mask.get());
+    for (short i = 0; i < 4; ++i) {
+        const zyl::Vec<2, int> px = PixelOf(quarters[i]);
+        uint32_t v;
+        std::memcpy(&v, f.at(uint32_t(px.x), uint32_t(px.y)), 4);
+        EXPECT_EQ(v, i == 2 ? (255u << 24 | 250u << 16 | 128u << 8 | 7u) : 0u) << "quarter " << i;
+    }
+    SaveFrameIfFailed(f, "impostor-mask");
 }
