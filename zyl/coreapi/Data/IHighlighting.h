@@ -1,5 +1,9 @@
 #pragma once
 
+// pvvisualization declares the same interface for the graphics services
+// (VisualizationUtils/IHighlighting.h); the two must stay token for token the
+// same until this library links pvvisualization and keeps only that one.
+
 #include "Color4B.h"
 #include "ObjectInfo.h"
 
