@@ -167,6 +167,8 @@ void AppendCurve(Reader& r, Head const& h, vgf::CurveRing& ring, bool& started, 
             return;
     } else {
         from = 1;  // repeats the previous end
+        if (count == 1)
+            return;  // adds no position: no (empty) segment
     }
     if (h.base == kLine) {
         vgf::Segment s;
@@ -214,10 +216,12 @@ vgf::Geometry CurvePolygon(Reader& r, Head const& h, int depth)
                 continue;
             vgf::CurveRing ring;
             ring.start.assign(pts.begin(), pts.begin() + std::ptrdiff_t(n));
-            vgf::Segment s;
-            s.type = 131;
-            s.ords.assign(pts.begin() + std::ptrdiff_t(n), pts.end());
-            ring.segments.push_back(std::move(s));
+            if (pts.size() > n) {  // a ring of one position has no (empty) segment
+                vgf::Segment s;
+                s.type = 131;
+                s.ords.assign(pts.begin() + std::ptrdiff_t(n), pts.end());
+                ring.segments.push_back(std::move(s));
+            }
             g.curves.push_back(std::move(ring));
         }
         return g;
