@@ -149,6 +149,15 @@ void DebugConsoleReader::run()
         }
         std::string line;
         const bool ok = readLine(line);
+        // Said before the owner can see the console off, so a waiter that
+        // wakes to it finds the reason already written.
+        bool stopping;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            stopping = m_stop;
+        }
+        if (!ok && !stopping)
+            std::wcerr << L"Debug console: standard input is closed; the console is off.\n";
         bool stopped = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -163,12 +172,8 @@ void DebugConsoleReader::run()
             }
         }
         m_changed.notify_all();
-        if (stopped)
+        if (stopped || !ok)
             return;
-        if (!ok) {
-            std::wcerr << L"Debug console: standard input is closed; the console is off.\n";
-            return;
-        }
     }
 }
 
