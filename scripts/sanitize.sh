@@ -45,7 +45,7 @@ asan_done=$(date +%s)
 
 tsan=$base/build-tsan
 configure "$tsan" "thread"
-cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests grafo_tests -- -j"$jobs"
+cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests grafo_tests pvvisualization_tests -- -j"$jobs"
 # OpenMP's runtime is not built with ThreadSanitizer, so its hand-offs
 # between pool threads look like races: OpenMP loops run on the calling
 # thread here. Reports inside other outside libraries are suppressed by
@@ -59,6 +59,9 @@ run "$tsan" pvcore_tests 'TfCache*:SRS*:Progress*:Registry*:SffCompression*:BvhT
 echo "sanitize: grafo_tests --gtest_filter=GrafoDeviceThreads*:GrafoSceneThreads*"
 (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/grafo_tests \
   --gtest_filter='GrafoDeviceThreads*:GrafoSceneThreads*' --gtest_brief=1)
+echo "sanitize: pvvisualization_tests --gtest_filter=DrawLock*:DebugConsoleReader*"
+(cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/pvvisualization_tests \
+  --gtest_filter='DrawLock*:DebugConsoleReader*' --gtest_brief=1)
 unset TSAN_OPTIONS OMP_NUM_THREADS
 
 end=$(date +%s)

@@ -1,9 +1,7 @@
 #pragma once
 
-// The highlighting source as the graphics services see it. pvcoreapi's
-// highlighting manager implements the same interface (Data/IHighlighting.h
-// there); the two declarations must stay token for token the same until the
-// core API links this library and keeps only this one.
+// The highlighting source as the graphics services see it; pvcoreapi's
+// highlighting manager implements it.
 
 #include "Color4B.h"
 #include "ObjectInfo.h"
