@@ -169,11 +169,12 @@ bool Helmring::Destroy()
     if (welcomeMenu && shownWelcomeImage && renderer)
         renderer->RemoveTextureReference(shownWelcomeImage->GetTextureId());
     shownWelcomeImage = nullptr;
-    if (pivotBall) {
+    // A lent ball stays with its owner (the view manager destroys it).
+    if (pivotBall && ownPivotBall) {
         pivotBall->Destroy();
         delete pivotBall;
-        pivotBall = nullptr;
     }
+    pivotBall = nullptr;
     ownPivotBall = false;
     if (reactivationLabel && renderer) {
         renderer->ReleaseLabel(StrHudReactivate);

@@ -1,5 +1,7 @@
 #include "HelmringTestSupport.h"
 
+#include <memory>
+
 #include "CenterRegionListener.h"
 #include "CloseRegionListener.h"
 #include "ForwardRegionListener.h"
@@ -8,6 +10,7 @@
 #include "LookRegionListener.h"
 #include "MenuRegionListener.h"
 #include "NullRegionListener.h"
+#include "PivotBall.h"
 #include "OrbitRegionListener.h"
 #include "PanRegionListener.h"
 #include "PivotPickRegionListener.h"
@@ -149,6 +152,38 @@ TEST_F(HelmringTest, ShiftOptionsChooseTheZoomAndLookTooltips)
         EXPECT_EQ(c.miniFullLook, other.GetMenu(6)->GetRegion(10)->tooltipStringId);
         other.Destroy();
     }
+}
+
+TEST_F(HelmringTest, DestroyDeletesOnlyAPivotBallTheWheelMade)
+{
+    struct CountedBall : Navora::PivotBall {
+        explicit CountedBall(int* deleted) : deleted(deleted) {}
+        ~CountedBall() override { ++*deleted; }
+        int* deleted;
+    };
+    int deleted = 0;
+    std::unique_ptr<CountedBall> lent(new CountedBall(&deleted));
+    Helmring other;
+    other.GetParameters().suppressWelcome = true;
+    other.SetCameraOperations(&host);
+    other.SetRenderer(&renderer);
+    other.pivotBall = lent.get();
+    ASSERT_TRUE(other.Create());
+    EXPECT_EQ(other.GetPivotBall(), lent.get()) << "a lent ball is used, not replaced";
+    other.Destroy();
+    EXPECT_EQ(deleted, 0) << "the lender still owns its ball";
+    EXPECT_EQ(other.GetPivotBall(), nullptr);
+    lent.reset();
+    EXPECT_EQ(deleted, 1);
+
+    Helmring own;
+    own.GetParameters().suppressWelcome = true;
+    own.SetCameraOperations(&host);
+    own.SetRenderer(&renderer);
+    ASSERT_TRUE(own.Create());
+    EXPECT_NE(own.GetPivotBall(), nullptr) << "without a lent ball the wheel makes one";
+    own.Destroy();
+    EXPECT_EQ(own.GetPivotBall(), nullptr);
 }
 
 TEST_F(HelmringTest, HotKeyOpensTheDefaultWheelAndClosesIt)
