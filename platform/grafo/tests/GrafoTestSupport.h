@@ -160,4 +160,43 @@ inline Frame SampleIntoTarget(IBaseRaster* texture, uint32_t width, uint32_t hei
     return ReadFrame(target.get());
 }
 
+// Samples the texture over the target with the sampler given: texture
+// coordinates from 0 to `repeat` across it, at level `lod` (a negative lod lets
+// the device choose).
+inline Frame SampleTexture(IBaseRaster* texture, ASamplerState* sampler, uint32_t width, uint32_t height,
+                           float lod = -1, float repeat = 1)
+{
+    std::string error;
+    AutoPtr<GLProgram> program = GLProgram::Create(R"(
+layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
+layout(location = GRAFO_LOC_TEXCOORD0) in vec2 aTex;
+uniform float uRepeat;
+out vec2 vTex;
+void main() { vTex = aTex * uRepeat; gl_Position = grafoClip(vec4(aPosition, 1.0)); }
+)", R"(
+uniform sampler2D uTexture;
+uniform float uLod;
+in vec2 vTex;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = uLod < 0.0 ? texture(uTexture, vTex) : textureLod(uTexture, vTex, uLod); }
+)", error);
+    EXPECT_TRUE(program) << error;
+    AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(width, height, FORMAT_RGBA8);
+    if (!program || !target)
+        return Frame();
+    ContextLock lock;
+    Device()->SetRenderTarget(target.get(), nullptr);
+    Device()->SetRasterizerState(AutoPtr<FillNoCull>(new FillNoCull).get());
+    Device()->SetDepthStencilState(AutoPtr<ZOff>(new ZOff).get());
+    program->Use();
+    program->SetInt("uTexture", 0);
+    program->SetFloat("uLod", lod);
+    program->SetFloat("uRepeat", repeat);
+    Device()->SetTexture(0, texture);
+    Device()->SetSamplerState(0, sampler);
+    Sys::Drawing::ScreenQuad(nullptr);
+    Device()->SetSamplerState(0, nullptr);
+    return ReadFrame(target.get());
+}
+
 } // namespace grafotest

@@ -53,35 +53,7 @@ namespace {
 // target, with the sampler given.
 Frame SampleTwice(IBaseRaster* texture, ASamplerState* sampler, uint32_t width, uint32_t height, float lod = -1)
 {
-    std::string error;
-    AutoPtr<GLProgram> program = GLProgram::Create(R"(
-layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
-layout(location = GRAFO_LOC_TEXCOORD0) in vec2 aTex;
-out vec2 vTex;
-void main() { vTex = aTex * 2.0; gl_Position = grafoClip(vec4(aPosition, 1.0)); }
-)", R"(
-uniform sampler2D uTexture;
-uniform float uLod;
-in vec2 vTex;
-layout(location = 0) out vec4 oColor;
-void main() { oColor = uLod < 0.0 ? texture(uTexture, vTex) : textureLod(uTexture, vTex, uLod); }
-)", error);
-    EXPECT_TRUE(program) << error;
-    AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(width, height, FORMAT_RGBA8);
-    if (!program || !target)
-        return Frame();
-    ContextLock lock;
-    Device()->SetRenderTarget(target.get(), nullptr);
-    Device()->SetRasterizerState(AutoPtr<FillNoCull>(new FillNoCull).get());
-    Device()->SetDepthStencilState(AutoPtr<ZOff>(new ZOff).get());
-    program->Use();
-    program->SetInt("uTexture", 0);
-    program->SetFloat("uLod", lod);
-    Device()->SetTexture(0, texture);
-    Device()->SetSamplerState(0, sampler);
-    Sys::Drawing::ScreenQuad(nullptr);
-    Device()->SetSamplerState(0, nullptr);
-    return ReadFrame(target.get());
+    return SampleTexture(texture, sampler, width, height, lod, 2);
 }
 
 AutoPtr<ASimpleTexture> RedBlue()

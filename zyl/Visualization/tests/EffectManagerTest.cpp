@@ -76,8 +76,8 @@ TEST(ZylEffectManagerStatic, ChooseEffectAndUnlitType)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EffectManager::ChooseEffect(c.textured, c.vertexColors, c.lit), c.style);
-        const uint32_t code = VF_POSITION | (c.textured ? VF_TEXCOORD0 : 0) | (c.vertexColors ? VF_COLOR : 0) |
-                              (c.lit ? VF_NORMAL : 0);
+        const uint32_t code = uint32_t(VF_POSITION) | (c.textured ? uint32_t(VF_TEXCOORD0) : 0u) |
+                              (c.vertexColors ? uint32_t(VF_COLOR) : 0u) | (c.lit ? uint32_t(VF_NORMAL) : 0u);
         EXPECT_EQ(EffectManager::ChooseEffect(VertexFormat(code)), c.style);
     }
     EXPECT_EQ(EffectManager::GetUnlitType(BuiltInStyles::LitTexturedID()), BuiltInStyles::UnlitTexturedID());

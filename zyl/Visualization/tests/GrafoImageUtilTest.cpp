@@ -63,37 +63,9 @@ void WritePng(const fs::path& path, uint32_t w, uint32_t h, uint8_t r, uint8_t g
 // Samples the texture at one level with point filtering into a 4 x 4 target.
 Frame SampleLevel(IBaseRaster* texture, float lod)
 {
-    std::string error;
-    AutoPtr<GLProgram> program = GLProgram::Create(R"(
-layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
-layout(location = GRAFO_LOC_TEXCOORD0) in vec2 aTex;
-out vec2 vTex;
-void main() { vTex = aTex; gl_Position = grafoClip(vec4(aPosition, 1.0)); }
-)", R"(
-uniform sampler2D uTexture;
-uniform float uLod;
-in vec2 vTex;
-layout(location = 0) out vec4 oColor;
-void main() { oColor = textureLod(uTexture, vTex, uLod); }
-)", error);
-    EXPECT_TRUE(program) << error;
-    AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(4, 4, FORMAT_RGBA8);
-    if (!program || !target)
-        return Frame();
     AutoPtr<ASamplerState> sampler(new ASamplerState);
     sampler->SetFilter(FILTER_POINT);
-    ContextLock lock;
-    Device()->SetRenderTarget(target.get(), nullptr);
-    Device()->SetRasterizerState(AutoPtr<FillNoCull>(new FillNoCull).get());
-    Device()->SetDepthStencilState(AutoPtr<ZOff>(new ZOff).get());
-    program->Use();
-    program->SetInt("uTexture", 0);
-    program->SetFloat("uLod", lod);
-    Device()->SetTexture(0, texture);
-    Device()->SetSamplerState(0, sampler.get());
-    Sys::Drawing::ScreenQuad(nullptr);
-    Device()->SetSamplerState(0, nullptr);
-    return ReadFrame(target.get());
+    return SampleTexture(texture, sampler.get(), 4, 4, lod);
 }
 
 } // namespace
