@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -47,10 +48,10 @@ constexpr int kColumns = 400, kRows = 250; // 100,000 objects
 
 std::wstring ShaderFolder()
 {
-    std::string here = __FILE__;
-    here = here.substr(0, here.rfind('/'));
-    here = here.substr(0, here.rfind('/')) + "/shaders";
-    return std::wstring(here.begin(), here.end());
+    // The build copies the effect files into "shaders" beside the programs.
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string folder = program.substr(0, program.rfind('/')) + "/shaders";
+    return std::wstring(folder.begin(), folder.end());
 }
 
 struct Scene {

@@ -58,11 +58,9 @@ using IDColor = IDBufferSelection::IDColor;
 // The ID and highlight-mask effect files of the library's source tree.
 std::wstring ShaderFolder()
 {
-    std::string here = __FILE__;
-    here = here.substr(0, here.rfind('/')); // tests
-    here = here.substr(0, here.rfind('/')); // the library
-    here += "/shaders";
-    return std::wstring(here.begin(), here.end());
+    // Not __FILE__: with ccache's base folder it is relative to the build.
+    const std::string folder = PLENVIA_SOURCE_DIR "/zyl/Visualization/shaders";
+    return std::wstring(folder.begin(), folder.end());
 }
 
 ObjectInfo Part(short cls, int64_t feature, short part)
