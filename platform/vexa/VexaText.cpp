@@ -85,6 +85,23 @@ std::string ShortestFloat(float value)
     return std::string(buf, r.ptr);
 }
 
+// Seconds of a time as the fewest decimals that read back to the same
+// float, always in plain notation ("10", not the "1e+01" of the shortest
+// general form, which no time literal may hold).
+std::string SecondsText(float value)
+{
+    char buf[64];
+    std::to_chars_result r{};
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, decimals);
+        float back = 0.0f;
+        std::from_chars(buf, r.ptr, back);
+        if (back == value)
+            break;
+    }
+    return std::string(buf, r.ptr);
+}
+
 std::wstring MarkReal(std::string text)
 {
     if (text.find_first_of(".eEni") == std::string::npos)
@@ -206,7 +223,7 @@ std::wstring DateTime(VexaDateTime const& dt)
     if (hasDate)
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", dt.year, dt.month, dt.day);
     if (hasTime) {
-        std::string const seconds = dt.seconds >= 0 ? ShortestFloat(dt.seconds) : std::string();
+        std::string const seconds = dt.seconds >= 0 ? SecondsText(dt.seconds) : std::string();
         if (seconds.empty())
             std::snprintf(time, sizeof time, "%02d:%02d", dt.hour, dt.minute);
         else

@@ -113,6 +113,19 @@ TEST(VexaTextRoundTrip, QuotedNamesWithDotsAreWholeNames)
     EXPECT_EQ(Narrow(f->ToString()), "\"dist.m\" > 1 AND Roads.\"a.b\" = 2");
 }
 
+// Seconds print in plain notation with the fewest decimals that read back:
+// a whole 10 or 20 seconds once printed as "1e+01" and could not be read.
+TEST(VexaTextRoundTrip, TimeLiteralsKeepTheirSeconds)
+{
+    for (std::wstring const text : {L"t = TIMESTAMP '2011-05-04 13:07:10'", L"t = TIMESTAMP '2011-05-04 13:07:20'",
+                                    L"t = TIMESTAMP '2011-05-04 13:07:59.5'", L"t = TIMESTAMP '2011-05-04 13:07:00'",
+                                    L"t = TIMESTAMP '2011-05-04 13:07:05.25'", L"t = TIME '23:59:30'"}) {
+        VexaPtr<VexaFilter> f(VexaFilter::Parse(text.c_str()));
+        EXPECT_EQ(Narrow(f->ToString()), Narrow(text));
+        ExpectRoundTrip(f.get());
+    }
+}
+
 // Under a locale whose decimal mark is a comma, texts are the same as under
 // "C" and read back to the same trees.
 TEST(VexaTextRoundTrip, NumbersIgnoreTheProcessLocale)
