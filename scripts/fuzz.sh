@@ -13,6 +13,8 @@
 # CI runs this as a smoke run (30 s per target). A longer run, e.g. ten
 # minutes per target, two targets at a time:
 #   PLENVIA_FUZZ_PARALLEL=2 scripts/fuzz.sh 600
+# PLENVIA_FUZZ_SEED fixes libFuzzer's seed (CI uses 1), so that one tree
+# replays the same mutations.
 # Per target the summary line gives executions, coverage (edges, features)
 # and corpus size.
 set -euo pipefail
@@ -55,6 +57,8 @@ run_one() {
   local args=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1
               -artifact_prefix="$findings/$target-" -close_fd_mask=1)
   [ -f "$dict" ] && args+=(-dict="$dict")
+  # A fixed seed replays the same mutations on every run of one tree.
+  [ -n "${PLENVIA_FUZZ_SEED:-}" ] && args+=(-seed="$PLENVIA_FUZZ_SEED")
   mkdir -p "$corpus/$target"
   local dirs=("$corpus/$target")
   [ -d "$regressions" ] && dirs+=("$regressions")
@@ -77,7 +81,7 @@ run_one() {
   echo "fuzz: $target ${seconds}s executions ${execs:-?} ${cov}"
 }
 export -f run_one
-export dir manifest corpus findings logs seconds
+export dir manifest corpus findings logs seconds PLENVIA_FUZZ_SEED
 
 start=$(date +%s)
 printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {} && ok=1 || ok=0
