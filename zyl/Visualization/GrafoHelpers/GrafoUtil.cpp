@@ -371,25 +371,7 @@ AutoPtr<GD::ARenderCamera> GrafoUtil::CreateDirectionalLightCamera(const Grafo::
 bool GrafoUtil::ComputeViewMatrix(const Grafo::vec3<float>& eye, const Grafo::vec3<float>& direction,
                                   const Grafo::vec3<float>& up, Grafo::Objects::ADevMatrix& m)
 {
-    const Grafo::vec3<float> z = direction * (1.f / Grafo::Length(direction));
-    Grafo::vec3<float> s = Grafo::Cross(up, z);
-    if (std::fabs(s.x) < 1e-6f && std::fabs(s.y) < 1e-6f && std::fabs(s.z) < 1e-6f)
-        return false;
-    s = s * (1.f / Grafo::Length(s));
-    const Grafo::vec3<float> u = Grafo::Cross(z, s);
-    m.M11 = s.x;
-    m.M21 = s.y;
-    m.M31 = s.z;
-    m.M12 = u.x;
-    m.M22 = u.y;
-    m.M32 = u.z;
-    m.M13 = z.x;
-    m.M23 = z.y;
-    m.M33 = z.z;
-    m.M41 = -Grafo::Dot(s, eye);
-    m.M42 = -Grafo::Dot(u, eye);
-    m.M43 = -Grafo::Dot(z, eye);
-    return true;
+    return Grafo::Objects::ADevMatrix::ComputeViewMatrix(eye, direction, up, m);
 }
 
 } // namespace zyl

@@ -16,6 +16,7 @@
 #include "VexaFilterParser.h"
 #include "VexaNullCondition.h"
 #include "VexaUnaryLogicalOperator.h"
+#include "TableQueryReset.h"
 
 #include <cmath>
 #include <limits>
@@ -32,11 +33,6 @@ class DiscardTexts : public IEnumerate<const wchar_t*> {
 public:
     bool operator()(const wchar_t* const&) override { return true; }
 };
-
-bool IsNot(VexaFilter* f)
-{
-    return dynamic_cast<VexaUnaryLogicalOperator*>(f) != nullptr;
-}
 
 VexaFilter* Not(VexaFilter* f)
 {
@@ -407,14 +403,7 @@ bool FeatureSet::queryContains(int64_t id) const
     vexa::Table& table = (*static_cast<vexa::Database*>(handle))[m_classID];
     // Only the id column is fetched, and only one row is read.
     const int idColumn = table.Def().IndexOfID();
-    struct Reset {
-        vexa::Table& t;
-        ~Reset()
-        {
-            t.EndQuery();
-            t.SetDesiredFields(static_cast<const int*>(nullptr), 0);
-        }
-    } reset{table};
+    TableQueryReset reset(table);
     if (idColumn >= 0)
         table.SetDesiredFields(&idColumn, 1);
     table.Query(filter.get(), nullptr, true);

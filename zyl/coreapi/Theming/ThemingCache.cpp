@@ -11,6 +11,7 @@
 #include "VexaFilter.h"
 #include "VexaFilterBuilders.h"
 #include "VexaPtr.h"
+#include "TableQueryReset.h"
 
 #include <algorithm>
 #include <set>
@@ -78,14 +79,7 @@ void ThemingCache::prefetch(const std::shared_ptr<Database>& database, short cla
     std::vector<int> fields;
     fields.push_back(0);
     fields.insert(fields.end(), kept.begin(), kept.end());
-    struct Reset {
-        vexa::Table& t;
-        ~Reset()
-        {
-            t.EndQuery();
-            t.SetDesiredFields(static_cast<const int*>(nullptr), 0);
-        }
-    } reset{table};
+    TableQueryReset reset(table);
     table.SetDesiredFields(fields.data(), static_cast<int>(fields.size()));
     table.Query(filter, nullptr, true);
     while (const vexa::Row* row = table.Next()) {

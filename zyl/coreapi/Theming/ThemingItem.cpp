@@ -14,6 +14,7 @@
 #include "VexaNullCondition.h"
 #include "VexaPtr.h"
 #include "VexaUnaryLogicalOperator.h"
+#include "TableQueryReset.h"
 
 #include <algorithm>
 #include <atomic>
@@ -187,14 +188,7 @@ bool ThemingItem::refresh()
         subsetFeatureIds.clear();
         VexaPtr<VexaFilter> subset(subsetFilter());
         withTable([&](vexa::Table& table) {
-            struct Reset {
-                vexa::Table& t;
-                ~Reset()
-                {
-                    t.EndQuery();
-                    t.SetDesiredFields(static_cast<const int*>(nullptr), 0);
-                }
-            } reset{table};
+            TableQueryReset reset(table);
             if (idColumnIndex >= 0)
                 table.SetDesiredFields(&idColumnIndex, 1);
             table.Query(subset.get(), nullptr, true);

@@ -5,6 +5,7 @@
 #include "Table.h"
 #include "VexaFilter.h"
 #include "VexaPtr.h"
+#include "TableQueryReset.h"
 
 namespace zyl {
 
@@ -17,14 +18,7 @@ bool ThemingQuantile::update()
         bucketTable.bounds[n] = m_maxValue;
         if (n == 0)
             return;
-        struct Reset {
-            vexa::Table& t;
-            ~Reset()
-            {
-                t.EndQuery();
-                t.SetDesiredFields(static_cast<const int*>(nullptr), 0);
-            }
-        } reset{table};
+        TableQueryReset reset(table);
         table.SetDesiredFields(&propertyIndex, 1);
         table.Query(subset.get(), m_propertyName.c_str(), true);
         Progress progress(L"Collecting theme values", N, Progress::InterruptCancel, true);
