@@ -1,0 +1,28 @@
+#include "GdalScope.h"
+
+#include "StringConvert.h"
+
+#include <cpl_error.h>
+#include <gdal.h>
+
+#include <mutex>
+
+namespace zyl {
+
+GdalScope::GdalScope()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { GDALAllRegister(); });
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    CPLErrorReset();
+}
+
+GdalScope::~GdalScope() { CPLPopErrorHandler(); }
+
+std::wstring GdalScope::message() const
+{
+    const char* text = CPLGetLastErrorMsg();
+    return text && *text ? A2W_SLOW(text) : std::wstring(L"unknown reason");
+}
+
+} // namespace zyl
