@@ -464,7 +464,7 @@ bool GDALRasterData::Save(const std::wstring& path, const IImageConstPtr& image,
     char** options = nullptr;
     if (!heights) {
         options = CSLSetNameValue(options, "PHOTOMETRIC", "RGB");
-        options = CSLSetNameValue(options, "ALPHA", "UNASSOCIATED");
+        options = CSLSetNameValue(options, "ALPHA", "YES");
     }
     GDALDatasetH ds = GDALCreate(driver, partial.c_str(), w, h, heights ? 1 : 4, heights ? GDT_Float32 : GDT_Byte,
                                  options);

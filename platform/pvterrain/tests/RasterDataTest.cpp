@@ -1,0 +1,431 @@
+#include <gtest/gtest.h>
+
+#include "GDALRasterData.h"
+#include "IRasterData.h"
+#include "ImageUtil.h"
+#include "LogCapture.h"
+#include "MultiSourceRasterData.h"
+#include "RasterTestFiles.h"
+#include "RasterUtils.h"
+#include "SRSCoordSys.h"
+#include "ScratchFolder.h"
+#include "StringConvert.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace zyl;
+using rastertest::RasterSpec;
+using rastertest::WriteRaster;
+
+std::wstring W(const std::string& s) { return A2W_SLOW(s); }
+
+RasterCellBox Cells(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    return RasterCellBox(Vec<2, int64_t>(x0, y0), Vec<2, int64_t>(x1, y1));
+}
+
+float HeightAt(const IImage& image, uint64_t x, uint64_t y)
+{
+    float v;
+    std::memcpy(&v, image.lineData(y, 0) + 4 * x, 4);
+    return v;
+}
+
+Color4B ColourAt(const IImage& image, uint64_t x, uint64_t y)
+{
+    const unsigned char* p = image.lineData(y, 0) + 4 * x;
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+bool Same(const Color4B& a, const Color4B& b) { return a.packed() == b.packed(); }
+
+const IDataArray<const uint64_t> NoBands;
+const IDataArray<const float> NoValues;
+
+class RasterDataTest : public ::testing::Test {
+protected:
+    std::string path(const std::string& name) const { return (m_folder.fsPath() / name).string(); }
+
+    std::shared_ptr<IRasterData> make(const std::string& name, const RasterSpec& spec)
+    {
+        WriteRaster(path(name), spec);
+        std::shared_ptr<IRasterData> raster = IRasterData::Open(W(path(name)));
+        EXPECT_TRUE(raster) << name;
+        return raster;
+    }
+
+    plenviatest::ScratchFolder m_folder{"rasterdata"};
+};
+
+TEST_F(RasterDataTest, RotatedGeoTransformBecomesTheCellMatrixAndIsSavedBack)
+{
+    RasterSpec spec;
+    spec.width = 6;
+    spec.height = 5;
+    spec.geoTransform = {1000.0, 2.0, 0.5, 5000.0, 0.25, -2.0};
+    spec.epsg = 32632;
+    auto raster = make("rotated.tif", spec);
+    ASSERT_TRUE(raster);
+    EXPECT_TRUE(raster->isGeoReferenced());
+    const Mat3d m = raster->getCellOrientation();
+    const double expected[3][3] = {{2.0, 0.25, 0.0}, {0.5, -2.0, 0.0}, {1000.0, 5000.0, 1.0}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(expected[r][c], m[r][c]) << r << "," << c;
+    // Cell (3, 4) lies where GDAL's formula puts it.
+    const Vec<2, double> p = RasterUtils::Apply(m, 3.0, 4.0);
+    EXPECT_DOUBLE_EQ(1000.0 + 3 * 2.0 + 4 * 0.5, p.x);
+    EXPECT_DOUBLE_EQ(5000.0 + 3 * 0.25 + 4 * -2.0, p.y);
+    ASSERT_TRUE(raster->getCoordinateSystem());
+
+    // A tile cut at (2, 1) and saved keeps the rotation and moves the origin.
+    const IImagePtr tile = raster->read(Cells(2, 1, 6, 5), IImage::Float32, NoBands, NoValues, Color4B(), nullptr);
+    ASSERT_TRUE(tile);
+    const Mat3d tileMatrix = RasterUtils::Multiply(RasterUtils::Translation(2.0, 1.0), m);
+    const std::string saved = path("tile.tif");
+    ASSERT_TRUE(GDALRasterData::Save(W(saved), tile, tileMatrix, raster->getCoordinateSystem()));
+    GDALDatasetH ds = GDALOpen(saved.c_str(), GA_ReadOnly);
+    ASSERT_TRUE(ds);
+    double gt[6];
+    ASSERT_EQ(CE_None, GDALGetGeoTransform(ds, gt));
+    const double expectedGt[6] = {1000.0 + 2 * 2.0 + 1 * 0.5, 2.0, 0.5, 5000.0 + 2 * 0.25 + 1 * -2.0, 0.25, -2.0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(expectedGt[i], gt[i]) << i;
+    EXPECT_NE(nullptr, GDALGetSpatialRef(ds));
+    float v = 0.0f;
+    ASSERT_EQ(CE_None, GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 1, 2, 1, 1, &v, 1, 1, GDT_Float32, 0, 0));
+    EXPECT_EQ(100.0f * 3 + 3, v);
+    GDALClose(ds);
+}
+
+TEST_F(RasterDataTest, FloatReadsFillMissingCellsWithTheNoDataValue)
+{
+    RasterSpec spec;
+    spec.hasNoData = true;
+    spec.noData = -32768.0;
+    spec.value = [](int, int x, int y) { return x == 1 && y == 1 ? -32768.0 : 100.0 * y + x; };
+    auto raster = make("dem.tif", spec);
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(32u, raster->getBandBits(0));
+
+    struct Case {
+        const char* name;
+        std::vector<float> noData;
+        float expectedMissing;
+    };
+    const Case cases[] = {{"given value", {-9999.0f}, -9999.0f},
+                          {"none given", {}, std::numeric_limits<float>::quiet_NaN()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IImagePtr image = raster->read(Cells(-1, -1, 3, 3), IImage::Float32, NoBands,
+                                             IDataArray<const float>(c.noData.data(), c.noData.size()), Color4B(),
+                                             nullptr);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(4u, image->width());
+        ASSERT_EQ(4u, image->height());
+        for (uint64_t y = 0; y < 4; ++y) {
+            for (uint64_t x = 0; x < 4; ++x) {
+                const float v = HeightAt(*image, x, y);
+                const bool missing = x == 0 || y == 0 || (x == 2 && y == 2);
+                if (!missing) {
+                    EXPECT_EQ(100.0f * (y - 1) + (x - 1), v) << x << "," << y;
+                } else if (std::isnan(c.expectedMissing)) {
+                    EXPECT_TRUE(std::isnan(v)) << x << "," << y;
+                } else {
+                    EXPECT_EQ(c.expectedMissing, v) << x << "," << y;
+                }
+            }
+        }
+    }
+    // A box wholly outside is all no-data.
+    const float value = 7.0f;
+    const IImagePtr outside = raster->read(Cells(10, 10, 12, 11), IImage::Float32, NoBands,
+                                           IDataArray<const float>(&value, 1), Color4B(), nullptr);
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(7.0f, HeightAt(*outside, 1, 0));
+}
+
+TEST_F(RasterDataTest, ColourReadsFollowTheBandsAndMakeMaskedCellsTransparent)
+{
+    RasterSpec rgb;
+    rgb.bands = 3;
+    rgb.type = GDT_Byte;
+    rgb.options = {"PHOTOMETRIC=RGB"};
+    rgb.value = [](int b, int x, int y) { return 10.0 * (b + 1) + x + 4 * y; };
+    auto raster = make("rgb.tif", rgb);
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(8u, raster->getBandBits(0));
+
+    struct Case {
+        const char* name;
+        IImage::Format format;
+        std::vector<uint64_t> bands;
+        Color4B mask;
+        Color4B atOneTwo; // cell (1, 2): band values 19, 29, 39
+    };
+    const Case cases[] = {
+        {"library's choice", IImage::RGBA, {}, Color4B(), Color4B(19, 29, 39, 255)},
+        {"bgra", IImage::BGRA, {}, Color4B(), Color4B(39, 29, 19, 255)},
+        {"gray from blue", IImage::RGBA, {2}, Color4B(), Color4B(39, 39, 39, 255)},
+        {"swapped", IImage::RGBA, {2, 1, 0}, Color4B(), Color4B(39, 29, 19, 255)},
+        {"gray with alpha", IImage::RGBA, {0, 1}, Color4B(), Color4B(19, 19, 19, 29)},
+        {"colour mask", IImage::RGBA, {}, Color4B(19, 29, 39, 255), Color4B(19, 29, 39, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IImagePtr image = raster->read(Cells(0, 0, 4, 4), c.format,
+                                             IDataArray<const uint64_t>(c.bands.data(), c.bands.size()), NoValues,
+                                             c.mask, nullptr);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(c.format, image->format());
+        EXPECT_TRUE(Same(c.atOneTwo, ColourAt(*image, 1, 2)));
+    }
+    // Cells beyond the raster are transparent.
+    const IImagePtr edge = raster->read(Cells(2, 2, 6, 6), IImage::RGBA, NoBands, NoValues, Color4B(), nullptr);
+    ASSERT_TRUE(edge);
+    EXPECT_EQ(255, ColourAt(*edge, 1, 1).a);
+    EXPECT_EQ(0, ColourAt(*edge, 2, 1).a);
+    EXPECT_EQ(0, ColourAt(*edge, 1, 3).a);
+}
+
+TEST_F(RasterDataTest, BandDescriptionsNameTheColourRoles)
+{
+    struct Case {
+        const char* name;
+        int bands;
+        GDALDataType type;
+        std::vector<std::string> options;
+        std::vector<std::string> descriptions;
+        std::vector<std::wstring> expected;
+    };
+    const Case cases[] = {
+        {"rgb", 3, GDT_Byte, {"PHOTOMETRIC=RGB"}, {}, {L"Red", L"Green", L"Blue"}},
+        {"rgba", 4, GDT_Byte, {"PHOTOMETRIC=RGB", "ALPHA=YES"}, {}, {L"Red", L"Green", L"Blue", L"Alpha"}},
+        {"gray", 1, GDT_Byte, {}, {}, {L"Gray"}},
+        {"own text", 1, GDT_Int16, {}, {"Height"}, {L"Height"}},
+        {"plain bands", 2, GDT_UInt16, {"PHOTOMETRIC=MINISBLACK"}, {}, {L"Gray", L"Undefined"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterSpec spec;
+        spec.bands = c.bands;
+        spec.type = c.type;
+        spec.options = c.options;
+        spec.descriptions = c.descriptions;
+        auto raster = make(std::string(c.name) + ".tif", spec);
+        ASSERT_TRUE(raster);
+        ASSERT_EQ(c.expected.size(), raster->getBandCount());
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            const std::wstring d = raster->getBandDescription(i);
+            if (c.expected[i] == L"Undefined")
+                EXPECT_EQ(L"Band " + std::to_wstring(i + 1), d);
+            else
+                EXPECT_EQ(c.expected[i], d);
+        }
+    }
+}
+
+TEST_F(RasterDataTest, BandOutOfRangeGivesWarnAndNoImage)
+{
+    auto raster = make("one.tif", RasterSpec());
+    ASSERT_TRUE(raster);
+    zyltest::LogCapture log(zyl::LogLevel::Warn);
+    const uint64_t band = 1;
+    EXPECT_FALSE(raster->read(Cells(0, 0, 2, 2), IImage::Float32, IDataArray<const uint64_t>(&band, 1), NoValues,
+                              Color4B(), nullptr));
+    EXPECT_TRUE(log.contains("Raster band 1 is out of range"));
+    EXPECT_FALSE(raster->read(Cells(0, 0, 2, 2), IImage::DXT1, NoBands, NoValues, Color4B(), nullptr));
+    EXPECT_FALSE(raster->read(Cells(2, 0, 0, 2), IImage::Float32, NoBands, NoValues, Color4B(), nullptr));
+}
+
+TEST_F(RasterDataTest, FilesWithoutAReaderHereAreRefusedWithAWarn)
+{
+    // ECW and MrSID have no reader in this platform's GDAL.
+    for (const char* name : {"scan.ecw", "scan.sid", "missing.tif"}) {
+        if (std::string(name) != "missing.tif")
+            std::ofstream(path(name), std::ios::binary) << "not a raster this GDAL knows";
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        EXPECT_FALSE(IRasterData::Open(W(path(name)))) << name;
+        EXPECT_TRUE(log.contains("Cannot read the raster")) << name;
+    }
+}
+
+TEST_F(RasterDataTest, NeighbouringRastersFormOneMosaic)
+{
+    // Four 4 x 4 tiles of one 8 x 8 grid of 2 m cells, and one raster of
+    // another cell size.
+    std::vector<std::shared_ptr<IRasterData>> rasters;
+    std::vector<std::wstring> files;
+    for (int t = 0; t < 4; ++t) {
+        const int ox = (t % 2) * 4;
+        const int oy = (t / 2) * 4;
+        RasterSpec spec;
+        spec.geoTransform = {1000.0 + 2.0 * ox, 2.0, 0.0, 5000.0 - 2.0 * oy, 0.0, -2.0};
+        spec.value = [ox, oy](int, int x, int y) { return 100.0 * (y + oy) + (x + ox); };
+        const std::string name = "tile" + std::to_string(t) + ".tif";
+        rasters.push_back(make(name, spec));
+        files.push_back(W(path(name)));
+        if (t == 1) {
+            RasterSpec coarse;
+            coarse.geoTransform = {1000.0, 3.0, 0.0, 5000.0, 0.0, -3.0};
+            rasters.push_back(make("coarse.tif", coarse));
+            rasters.push_back(nullptr);
+        }
+    }
+    std::vector<std::vector<unsigned>> groups;
+    MultiSourceRasterData::CreateGroupsFromRasters(groups, rasters);
+    const std::vector<std::vector<unsigned>> expected = {{0, 1, 4, 5}, {2}};
+    EXPECT_EQ(expected, groups);
+
+    auto mosaic = MultiSourceRasterData::OpenFromFiles(IDataArray<const std::wstring>(files.data(), files.size()));
+    ASSERT_TRUE(mosaic);
+    EXPECT_EQ(4, mosaic->getSourceCount());
+    EXPECT_EQ(8, mosaic->getSize().x);
+    EXPECT_EQ(8, mosaic->getSize().y);
+    EXPECT_EQ(1000.0, mosaic->getCellOrientation()[2][0]);
+    EXPECT_EQ(5000.0, mosaic->getCellOrientation()[2][1]);
+    const IImagePtr seam = mosaic->read(Cells(2, 2, 6, 6), IImage::Float32, NoBands, NoValues, Color4B(), nullptr);
+    ASSERT_TRUE(seam);
+    for (uint64_t y = 0; y < 4; ++y)
+        for (uint64_t x = 0; x < 4; ++x)
+            EXPECT_EQ(100.0f * (y + 2) + (x + 2), HeightAt(*seam, x, y)) << x << "," << y;
+
+    // Rasters of different grids do not combine.
+    const std::shared_ptr<IRasterData> pair[] = {rasters[0], rasters[2]};
+    EXPECT_FALSE(MultiSourceRasterData::OpenFromRasters(IDataArray<const std::shared_ptr<IRasterData>>(pair, 2)));
+    // One raster is its own group.
+    EXPECT_EQ(rasters[2], MultiSourceRasterData::OpenFromRasters(
+                              IDataArray<const std::shared_ptr<IRasterData>>(&rasters[2], 1)));
+}
+
+TEST_F(RasterDataTest, ConcurrentReadsGiveTheSameCellsAsOneThread)
+{
+    RasterSpec spec;
+    spec.width = 300;
+    spec.height = 200;
+    spec.options = {"TILED=YES", "BLOCKXSIZE=64", "BLOCKYSIZE=64"};
+    spec.value = [](int, int x, int y) { return std::sin(x * 0.1) * 50.0 + y; };
+    auto raster = make("big.tif", spec);
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(64, raster->getBlockWidth());
+    std::vector<RasterCellBox> boxes;
+    for (int i = 0; i < 64; ++i)
+        boxes.push_back(Cells((i * 37) % 280 - 10, (i * 23) % 180 - 10, (i * 37) % 280 + 40, (i * 23) % 180 + 30));
+    std::vector<IImagePtr> single;
+    for (const RasterCellBox& b : boxes)
+        single.push_back(raster->read(b, IImage::Float32, NoBands, NoValues, Color4B(), nullptr));
+
+    std::vector<IImagePtr> parallel(boxes.size());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (size_t i = size_t(t); i < boxes.size(); i += 8)
+                parallel[i] = raster->read(boxes[i], IImage::Float32, NoBands, NoValues, Color4B(), nullptr);
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        ASSERT_TRUE(single[i] && parallel[i]) << i;
+        ASSERT_EQ(single[i]->sizeInBytes(), parallel[i]->sizeInBytes());
+        EXPECT_EQ(0, std::memcmp(single[i]->lineData(0, 0), parallel[i]->lineData(0, 0), single[i]->sizeInBytes()))
+            << i;
+    }
+}
+
+TEST_F(RasterDataTest, CellRegionCoversTheBoxWithItsMargin)
+{
+    RasterSpec spec;
+    spec.width = 100;
+    spec.height = 50;
+    auto raster = make("region.tif", spec);
+    ASSERT_TRUE(raster);
+    // Cells are 2 m; x from 1000, y down from 5000.
+    struct Case {
+        const char* name;
+        BBox<2, double> box;
+        int64_t margin;
+        int64_t granularity;
+        bool allowOutside;
+        RasterCellBox expected;
+    };
+    const Case cases[] = {
+        {"inside", BBox<2, double>(Vec<2, double>(1021.0, 4961.0), Vec<2, double>(1041.0, 4981.0)), 1, 2, false,
+         Cells(8, 8, 22, 21)},
+        {"cut to the raster", BBox<2, double>(Vec<2, double>(900.0, 4900.0), Vec<2, double>(1010.0, 5100.0)), 4, 4,
+         false, Cells(0, 0, 9, 50)},
+        {"allowed outside", BBox<2, double>(Vec<2, double>(990.0, 4990.0), Vec<2, double>(1004.0, 5002.0)), 0, 4,
+         true, Cells(-8, -4, 2, 5)},
+        {"missing the raster", BBox<2, double>(Vec<2, double>(0.0, 0.0), Vec<2, double>(10.0, 10.0)), 1, 2, false,
+         Cells(0, 0, 0, 0)},
+        {"empty box", BBox<2, double>(), 1, 2, false, Cells(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RasterCellBox r =
+            RasterUtils::CalculateCellRegion(c.box, *raster, c.margin, c.granularity, c.allowOutside, nullptr);
+        EXPECT_EQ(c.expected.min.x, r.min.x);
+        EXPECT_EQ(c.expected.min.y, r.min.y);
+        EXPECT_EQ(c.expected.max.x, r.max.x);
+        EXPECT_EQ(c.expected.max.y, r.max.y);
+    }
+    const BBox<2, double> world = RasterUtils::BBox(*raster);
+    EXPECT_EQ(1000.0, world.min.x);
+    EXPECT_EQ(1200.0, world.max.x);
+    EXPECT_EQ(4900.0, world.min.y);
+    EXPECT_EQ(5000.0, world.max.y);
+    const Vec<2, double> cell = RasterUtils::CellSize(raster->getCellOrientation());
+    EXPECT_EQ(2.0, cell.x);
+    EXPECT_EQ(2.0, cell.y);
+}
+
+TEST_F(RasterDataTest, SaveWritesGridsAndFailsWithoutLeavingFiles)
+{
+    IImagePtr heights = ImageUtil::CreateImage(3, 2, IImage::Float32, 1);
+    ImageUtil::Clear(heights, 1.5f);
+    Mat3d m;
+    m[0][0] = 5.0;
+    m[1][1] = -5.0;
+    m[2][0] = 100.0;
+    m[2][1] = 200.0;
+    const std::string grid = path("grid.tif");
+    ASSERT_TRUE(GDALRasterData::Save(W(grid), heights, m, nullptr, -1.0));
+    auto back = IRasterData::Open(W(grid));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(3, back->getSize().x);
+    EXPECT_FALSE(back->getCoordinateSystem());
+    const IImagePtr read = back->read(Cells(0, 0, 3, 2), IImage::Float32, NoBands, NoValues, Color4B(), nullptr);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(1.5f, HeightAt(*read, 2, 1));
+
+    IImagePtr colours = ImageUtil::CreateImage(2, 2, IImage::BGRA, 1);
+    ImageUtil::Clear(colours, Color4B(1, 2, 3, 4).packed());
+    ASSERT_TRUE(GDALRasterData::Save(W(path("colour.tif")), colours, m, nullptr));
+    auto colourBack = IRasterData::Open(W(path("colour.tif")));
+    ASSERT_TRUE(colourBack);
+    const IImagePtr rgba = colourBack->read(Cells(0, 0, 2, 2), IImage::RGBA, NoBands, NoValues, Color4B(), nullptr);
+    ASSERT_TRUE(rgba);
+    EXPECT_TRUE(Same(Color4B(3, 2, 1, 4), ColourAt(*rgba, 1, 1)));
+
+    zyltest::LogCapture log(zyl::LogLevel::Warn);
+    const std::string nowhere = path("no-such-folder/grid.tif");
+    EXPECT_FALSE(GDALRasterData::Save(W(nowhere), heights, m, nullptr));
+    const IImagePtr compressed = ImageUtil::CompressImage(colours, IImage::DXT1);
+    EXPECT_FALSE(GDALRasterData::Save(W(path("dxt.tif")), compressed, m, nullptr));
+    EXPECT_EQ(2, log.count("Cannot"));
+    EXPECT_FALSE(std::filesystem::exists(path("dxt.tif")));
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.fsPath()))
+        files += entry.path().string().find(".partial") != std::string::npos;
+    EXPECT_EQ(0u, files);
+}
+
+} // namespace
