@@ -11,6 +11,19 @@ namespace {
 // still count as inside: points on a shared edge must find a triangle.
 constexpr double EdgeTolerance = 1e-9;
 
+// The cell of a position counted in cells, kept to 0 .. count - 1 (also for
+// positions that are not finite, which a surface spanning nearly the whole
+// double range gives).
+int64_t Clamped(double cells, int64_t count)
+{
+    const double f = std::floor(cells);
+    if (!(f > 0.0))
+        return 0;
+    if (f >= static_cast<double>(count - 1))
+        return count - 1;
+    return static_cast<int64_t>(f);
+}
+
 } // namespace
 
 TinGridIndex::TinGridIndex(const TinMesh& mesh, const std::vector<unsigned char>& live)
@@ -28,14 +41,15 @@ TinGridIndex::TinGridIndex(const TinMesh& mesh, const std::vector<unsigned char>
     }
     if (count == 0)
         return;
+    // A span beyond the double range (inf) still makes a grid: positions in
+    // it clamp to its cells.
     const double w = std::max(box.max.x - box.min.x, 1e-12);
     const double h = std::max(box.max.y - box.min.y, 1e-12);
     // About half as many cells as triangles, shaped like the extent.
-    const double cells = std::max(1.0, std::min(static_cast<double>(count) / 2.0, 1e8));
-    m_cols = std::max<int64_t>(1, static_cast<int64_t>(std::sqrt(cells * w / h)));
-    m_rows = std::max<int64_t>(1, static_cast<int64_t>(cells / static_cast<double>(m_cols)));
-    m_cols = std::min<int64_t>(m_cols, 1 << 20);
-    m_rows = std::min<int64_t>(m_rows, 1 << 20);
+    const double cells = std::max(1.0, std::min(static_cast<double>(count) / 2.0, 1e7));
+    const double cols = std::sqrt(cells * w / h);
+    m_cols = Clamped(std::isfinite(cols) ? cols : 1.0, 1 << 20) + 1;
+    m_rows = Clamped(cells / static_cast<double>(m_cols), 1 << 20) + 1;
     m_x0 = box.min.x;
     m_y0 = box.min.y;
     m_cellW = w / static_cast<double>(m_cols);
@@ -52,12 +66,8 @@ TinGridIndex::TinGridIndex(const TinMesh& mesh, const std::vector<unsigned char>
             ly = std::min(ly, p.y);
             hy = std::max(hy, p.y);
         }
-        auto clampCol = [&](double x) {
-            return std::clamp<int64_t>(static_cast<int64_t>(std::floor((x - m_x0) / m_cellW)), 0, m_cols - 1);
-        };
-        auto clampRow = [&](double y) {
-            return std::clamp<int64_t>(static_cast<int64_t>(std::floor((y - m_y0) / m_cellH)), 0, m_rows - 1);
-        };
+        auto clampCol = [&](double x) { return Clamped((x - m_x0) / m_cellW, m_cols); };
+        auto clampRow = [&](double y) { return Clamped((y - m_y0) / m_cellH, m_rows); };
         c0 = clampCol(lx);
         c1 = clampCol(hx);
         r0 = clampRow(ly);
@@ -94,6 +104,8 @@ bool TinGridIndex::cellOf(double x, double y, int64_t& cell) const
         return false;
     double fc = std::floor((x - m_x0) / m_cellW);
     double fr = std::floor((y - m_y0) / m_cellH);
+    if (!std::isfinite(fc) || !std::isfinite(fr))
+        return false;
     // A point on the far border belongs to the last cell.
     if (fc == static_cast<double>(m_cols))
         fc -= 1.0;
