@@ -1,10 +1,13 @@
 #include "DataImporter.h"
 
 #include "DataImportConfig.h"
+#include "ITileCacheUpdater.h"
 
 #include "CityDatabase.h"
 #include "CityObject.h"
 #include "CompositeTransform.h"
+#include "Database.h"
+#include "DbPool.h"
 #include "DbVersions.h"
 #include "File.h"
 #include "GeometryBuffer.h"
@@ -13,11 +16,19 @@
 #include "MatrixTransform.h"
 #include "SRSCoordSys.h"
 #include "SRSTransform.h"
+#include "StringConvert.h"
+#include "VexaException.h"
 #include "VexaFilter.h"
 #include "VexaPtr.h"
 #include "VexaStringValue.h"
 
+#include "Row.h"
+#include "Table.h"
+#include "TableDef.h"
+#include "Value.h"
+
 #include <cmath>
+#include <exception>
 #include <mutex>
 
 namespace zyl {
@@ -76,6 +87,127 @@ std::shared_ptr<const ITransform> MatrixOf(const Mat4& columnMatrix)
 
 bool Finite(double v) { return std::isfinite(v); }
 
+// Pauses the registered tile cache updater for the life of the object, so
+// that it runs again on every way out of a run.
+class UpdaterPause {
+public:
+    UpdaterPause() : m_updater(ITileCacheUpdater::Instance())
+    {
+        if (m_updater)
+            m_updater->pauseUpdateThread(true);
+    }
+    ~UpdaterPause()
+    {
+        if (m_updater)
+            m_updater->resumeUpdateThread();
+    }
+    UpdaterPause(const UpdaterPause&) = delete;
+    UpdaterPause& operator=(const UpdaterPause&) = delete;
+
+private:
+    ITileCacheUpdater* m_updater;
+};
+
+// The run's transaction on the calling thread's pooled connection to the
+// model. Every record accessor made on this thread for the model shares
+// that connection, so everything the run and its importer write is in it.
+// Rolled back unless committed.
+class ModelTransaction {
+public:
+    explicit ModelTransaction(const Database* model)
+        : m_connection(model ? model->GetPooledConnection() : nullptr)
+    {
+        m_open = m_connection && m_connection->BeginTransaction();
+    }
+    ~ModelTransaction()
+    {
+        if (m_open)
+            m_connection->RollbackTransaction();
+        if (m_connection)
+            vexa::DbPool::ReleaseConnection(m_connection, false);
+    }
+    ModelTransaction(const ModelTransaction&) = delete;
+    ModelTransaction& operator=(const ModelTransaction&) = delete;
+
+    bool isOpen() const { return m_open; }
+    bool commit()
+    {
+        if (!m_open)
+            return false;
+        m_open = false;
+        return m_connection->CommitTransaction();
+    }
+    void rollback()
+    {
+        if (m_open)
+            m_connection->RollbackTransaction();
+        m_open = false;
+    }
+
+private:
+    vexa::Database* m_connection;
+    bool m_open = false;
+};
+
+// The source's resource folder during a run: the earlier folder is moved
+// aside (to "<folder>.previous") before the importer writes a new one, and
+// put back unless the run keeps the new one. A ".previous" folder found at
+// the start is the leftover of a run that ended without cleaning up; the
+// run replaces the folder anyway, so it goes.
+class ResourceFolderSwap {
+public:
+    explicit ResourceFolderSwap(const std::wstring& folder)
+    {
+        if (folder.empty())
+            return;
+        m_folder = folder;
+        while (!m_folder.empty() && (m_folder.back() == L'/' || m_folder.back() == L'\\'))
+            m_folder.pop_back();
+        if (m_folder.empty())
+            return;
+        m_aside = m_folder + L".previous";
+        if (File::IsDir(m_aside))
+            File::DeleteFolder(m_aside, true);
+        if (File::IsDir(m_folder)) {
+            m_moved = File::Rename(m_folder, m_aside);
+            if (!m_moved) {
+                // Cannot keep it: the run replaces it as before.
+                ZYL_LOG_WARN(L"The resource folder could not be set aside, it is deleted: " << m_folder);
+                File::DeleteFolder(m_folder, true);
+            }
+        }
+    }
+    ~ResourceFolderSwap() { restore(); }
+    ResourceFolderSwap(const ResourceFolderSwap&) = delete;
+    ResourceFolderSwap& operator=(const ResourceFolderSwap&) = delete;
+
+    // The run keeps what the importer wrote.
+    void keep()
+    {
+        if (m_moved)
+            File::DeleteFolder(m_aside, true);
+        m_moved = false;
+        m_folder.clear();
+    }
+    // The folder as it was before the run.
+    void restore()
+    {
+        if (m_folder.empty())
+            return;
+        if (File::IsDir(m_folder))
+            File::DeleteFolder(m_folder, true);
+        if (m_moved && !File::Rename(m_aside, m_folder))
+            ZYL_LOG_ERROR(L"The resource folder could not be put back; it is kept as " << m_aside);
+        m_moved = false;
+        m_folder.clear();
+    }
+
+private:
+    std::wstring m_folder;
+    std::wstring m_aside;
+    bool m_moved = false;
+};
+
 } // namespace
 
 DataImporter::DataImporter(const DataImportConfig* config)
@@ -92,7 +224,8 @@ DataImporter::DataImporter(const DataImporter& other)
       m_updated(other.m_updated),
       m_removed(other.m_removed),
       m_matchValue(other.m_matchValue),
-      m_matchFilter(other.m_matchFilter)
+      m_matchFilter(other.m_matchFilter),
+      m_cancelled(other.m_cancelled)
 {
     if (m_matchValue)
         m_matchValue->AddRef();
@@ -121,6 +254,7 @@ DataImporter& DataImporter::operator=(const DataImporter& other)
     m_removed = other.m_removed;
     m_matchValue = other.m_matchValue;
     m_matchFilter = other.m_matchFilter;
+    m_cancelled = other.m_cancelled;
     return *this;
 }
 
@@ -224,60 +358,123 @@ bool DataImporter::setup()
 
 bool DataImporter::execute()
 {
+    m_cancelled = false;
     if (!setup())
         return false;
+    UpdaterPause pause;
     std::lock_guard<std::recursive_mutex> guard(ImportLock());
-    VexaPtr<VexaFilter> invalid(
-        CityObject::CreateFilterByDataSourceID(InvalidMarker(), VexaComparisonOperations_EqualTo));
+    ModelTransaction transaction(m_config->db());
+    if (!transaction.isOpen()) {
+        ZYL_LOG_ERROR(L"The import of " << m_config->m_name
+                                        << L" cannot begin a transaction on the model; nothing was imported.");
+        return false;
+    }
+    // What the caller reads back stays as before a run that fails.
+    const BBox<2, double> areaBefore = m_affectedArea;
+    const uint64_t insertedBefore = m_inserted, updatedBefore = m_updated, removedBefore = m_removed;
+
+    const std::wstring marker = std::wstring(InvalidMarker()) + L":" + m_config->guid();
+    VexaPtr<VexaFilter> invalid(CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
     VexaPtr<VexaFilter> source(
         CityObject::CreateFilterByDataSourceID(m_config->guid(), VexaComparisonOperations_EqualTo));
     CityObject features(m_config->sharedDb(), m_config->m_targetClassName);
+    bool marked = false;
     if (features.queryIsEmpty(source.get())) {
         setMatchFilter(nullptr);
     } else {
         m_affectedArea.grow(features.queryExtent(source.get()));
         features.clear();
-        features.setDataSourceID(InvalidMarker());
-        features.update(source.get());
+        features.setDataSourceID(marker);
+        marked = features.update(source.get()) >= 0;
         VexaPtr<VexaFilter> external(
             CityObject::CreateFilterByExternalID(m_matchValue, VexaComparisonOperations_EqualTo));
         setMatchFilter(VexaFilter::Combine(invalid.get(), VexaBinaryLogicalOperations_And, external.get()));
     }
-    const std::wstring folder = m_config->getAbsResourcePath();
-    if (!folder.empty() && File::IsDir(folder))
-        File::DeleteFolder(folder, true);
+    ResourceFolderSwap resources(m_config->getAbsResourcePath());
 
-    const bool result = impl();
-
-    if (m_matchFilter) {
-        CityObject sweep(m_config->sharedDb(), m_config->m_targetClassName);
-        const int count = sweep.remove(invalid.get());
-        if (count > 0)
+    bool result = marked || !m_matchFilter;
+    if (!result)
+        ZYL_LOG_ERROR(L"The earlier features of " << m_config->m_name << L" could not be marked.");
+    else
+        result = runImpl();
+    if (result && m_matchFilter) {
+        const int count = features.remove(invalid.get());
+        if (count < 0) {
+            ZYL_LOG_ERROR(L"The features that " << m_config->m_name << L" no longer holds could not be removed.");
+            result = false;
+        } else {
             m_removed += static_cast<uint64_t>(count);
+        }
     }
+    if (result && !transaction.commit()) {
+        ZYL_LOG_ERROR(L"The import of " << m_config->m_name << L" could not be committed to the model.");
+        result = false;
+    }
+    if (!result) {
+        transaction.rollback();
+        resources.restore();
+        setMatchFilter(nullptr);
+        m_affectedArea = areaBefore;
+        m_inserted = insertedBefore;
+        m_updated = updatedBefore;
+        m_removed = removedBefore;
+        if (m_cancelled)
+            ZYL_LOG_WARN(L"The import of " << m_config->m_name << L" was cancelled; the model is unchanged.");
+        else
+            ZYL_LOG_ERROR(L"The import of " << m_config->m_name << L" failed; the model is unchanged.");
+        return false;
+    }
+    resources.keep();
     if (const Database* model = m_config->db()) {
         if (std::shared_ptr<DbVersions> versions = model->Versions())
             versions->CommitChanges(false, L"Commit imported data.");
     }
     m_affectedArea.grow(features.queryExtent(source.get()));
-    return result;
+    return true;
+}
+
+bool DataImporter::runImpl()
+{
+    std::wstring failure;
+    try {
+        return impl();
+    } catch (VexaException* e) {
+        const wchar_t* text = e->GetExceptionMessage();
+        failure = text ? text : L"";
+        e->Release();
+    } catch (const std::exception& e) {
+        failure = A2W_SLOW(e.what());
+    } catch (...) {
+        failure = L"unknown exception";
+    }
+    ZYL_LOG_ERROR(L"The importer of " << m_config->m_name << L" stopped: " << failure);
+    return false;
 }
 
 void DataImporter::commit(CityObject& object)
 {
     object.setDataSourceID(m_config->guid());
     if (m_matchFilter) {
-        if (!object.hasColumn(CityObject::_ExternalID()) || object.isNull(CityObject::_ExternalID())) {
+        const int column = object.isValid() ? object.table()->Def().IndexOf(CityObject::_ExternalID()) : -1;
+        const vexa::Value* external = column >= 0 ? &object.row()[column] : nullptr;
+        if (!external || !external->IsValid() || external->IsNull()) {
             if (object.insert(nullptr))
                 ++m_inserted;
             return;
         }
-        const std::wstring external = object.getExternalID();
-        m_matchValue->SetString(external.c_str());
-        const int n = object.update(m_matchFilter);
-        if (n > 0) {
-            m_updated += static_cast<uint64_t>(n);
-            return;
+        // Booleans, numbers and texts have a text that can match; any other
+        // kind matches nothing.
+        const int kind = external->Type() & 7;
+        const bool hasText = kind == vexa::Value::TypeBool || kind == vexa::Value::TypeInt ||
+                             kind == vexa::Value::TypeDouble || kind == vexa::Value::TypeString;
+        const wchar_t* text = hasText ? external->AsString() : nullptr;
+        if (text) {
+            m_matchValue->SetString(text);
+            const int n = object.update(m_matchFilter);
+            if (n > 0) {
+                m_updated += static_cast<uint64_t>(n);
+                return;
+            }
         }
     }
     if (object.insert(nullptr))

@@ -27,13 +27,19 @@ struct DataImportConfig;
 // what an earlier import of the same source wrote, and what the run locks
 // and commits. Reading the source is the subclasses' (srcExtent, impl).
 //
-// A run (execute) marks the source's earlier features of the target class
-// "INVALID", deletes the source's resource folder, lets impl write (commit
-// updates a marked feature in place by external id, or inserts), removes
-// what is still marked, and commits a model version "Commit imported
-// data.". Runs are serialised by one process-wide recursive import lock.
-// (The pause of the tile cache updater around a run joins when the
-// updater is built.)
+// A run (execute) pauses the tile cache updater (ITileCacheUpdater), takes
+// the process-wide recursive import lock and opens one transaction on the
+// calling thread's connection to the model. In it, the source's earlier
+// features of the target class are marked invalid (a marker that names the
+// source, so a sweep never takes another source's features), impl writes
+// (commit updates a marked feature in place by external id, or inserts),
+// and what is still marked is removed. Only then is the transaction
+// committed and a model version "Commit imported data." made.
+//
+// When impl fails, throws or is cancelled, the transaction is rolled back
+// and the source's resource folder is put back as it was: the model is left
+// exactly as before the run, execute returns false and the counts and the
+// affected area are as before. The lock and the pause end on every path.
 //
 // Owned by a shared pointer made for the concrete kind (no virtual
 // destructor at this level); the configuration outlives it.
@@ -54,6 +60,11 @@ public:
     // empty when the source holds nothing.
     virtual BBox<3, double> srcExtent() const = 0;
 
+    // True when the last run stopped because the user cancelled it.
+    bool wasCancelled() const { return m_cancelled; }
+
+    // The data-source id of features marked invalid during a run: this
+    // text, ":" and the source's GUID.
     static const wchar_t* InvalidMarker() { return L"INVALID"; }
 
 protected:
@@ -72,12 +83,17 @@ protected:
     void internalResourceName(const std::wstring& name, std::wstring& relative, std::wstring& absolute);
     std::shared_ptr<SRSCoordSys> sourceCS() const;
     double scale(double value) const;
+    // A subclass whose impl stops on the user's request says so before it
+    // returns false.
+    void setCancelled() { m_cancelled = true; }
 
     const DataImportConfig* config() const { return m_config; }
     const std::shared_ptr<CompositeTransform>& transform() const { return m_transform; }
 
 private:
     void setMatchFilter(VexaFilter* filter);
+    // impl, with every exception turned into false (and logged).
+    bool runImpl();
 
     const DataImportConfig* m_config;
     std::shared_ptr<CompositeTransform> m_transform;
@@ -88,6 +104,7 @@ private:
     uint64_t m_removed = 0;
     VexaStringValue* m_matchValue = nullptr;
     VexaFilter* m_matchFilter = nullptr;
+    bool m_cancelled = false;
 };
 
 } // namespace api

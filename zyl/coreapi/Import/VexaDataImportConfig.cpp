@@ -1,6 +1,6 @@
 #include "VexaDataImportConfig.h"
 
-#include "DataImporter.h"
+#include "VexaDataImporter.h"
 
 #include "CityDatabase.h"
 #include "DataSource.h"
@@ -278,9 +278,11 @@ void VexaDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>
 
 std::shared_ptr<DataImporter> VexaDataImportConfig::createImporter() const
 {
-    // The vector and contour importers join with the import of vector
-    // features; until then there is no importer for this kind.
-    return nullptr;
+    // Contour lines (the terrain surface class) have an importer of their
+    // own; every other class takes vector features.
+    if (isContourData())
+        return nullptr;
+    return std::make_shared<VexaDataImporter>(this);
 }
 
 void VexaDataImportConfig::encode(PropertyBag& bag) const

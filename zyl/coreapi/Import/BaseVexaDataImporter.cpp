@@ -1,0 +1,233 @@
+#include "BaseVexaDataImporter.h"
+
+#include "VexaDataImportConfig.h"
+
+#include "GeometryBuffer.h"
+#include "Log.h"
+#include "Progress.h"
+#include "StringConvert.h"
+
+#include "Database.h"
+#include "DatabaseDef.h"
+#include "DbHandle.h"
+#include "ExprEval.h"
+#include "Row.h"
+#include "Table.h"
+#include "TableDef.h"
+#include "Value.h"
+#include "VexaCatch.h"
+#include "VexaExpression.h"
+#include "VexaFilter.h"
+#include "VexaPtr.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <stdexcept>
+
+namespace zyl {
+namespace api {
+
+namespace {
+
+// The source table of the configuration on the connection, or null.
+vexa::Table* SourceTable(vexa::Database* db, const VexaDataImportConfig* config)
+{
+    if (!db)
+        return nullptr;
+    const int index = db->Def().IndexOf(config->m_srcFeatureClassName.c_str());
+    return index < 0 ? nullptr : &(*db)[index];
+}
+
+// Loads the VGF of a geometry value into the buffer as XYZ; false, with the
+// buffer emptied, when the value holds no geometry.
+bool LoadGeometry(const vexa::Value& value, GeometryBuffer& geometry)
+{
+    geometry.Reset(VexaDimensionality_Z, false);
+    if ((value.Type() & 7) != vexa::Value::TypeBlob || value.BlobLen() <= 0)
+        return false;
+    if (!geometry.LoadFromVgf(value.AsBlob(), static_cast<unsigned long long>(value.BlobLen()))) {
+        geometry.Reset(VexaDimensionality_Z, false);
+        return false;
+    }
+    return true;
+}
+
+bool SamePoint(const GeometryBuffer& g, int a, int b, bool withZ)
+{
+    return g.x_coord(a) == g.x_coord(b) && g.y_coord(a) == g.y_coord(b) && (!withZ || g.z_coord(a) == g.z_coord(b));
+}
+
+// Lines whose every contour is closed become one polygon per contour.
+void ClosedLinesToPolygons(GeometryBuffer& g)
+{
+    const int type = g.geom_type();
+    if (type != tezora::GeometryType_LineString && type != tezora::GeometryType_MultiLineString)
+        return;
+    const int contours = g.cntr_count();
+    if (contours == 0)
+        return;
+    for (int c = 0; c < contours; ++c) {
+        if (!SamePoint(g, g.contour_start_point(c), g.contour_end_point(c), g.Is3D()))
+            return;
+    }
+    g.SetGeometryType(contours == 1 ? tezora::GeometryType_Polygon : tezora::GeometryType_MultiPolygon);
+}
+
+} // namespace
+
+BaseVexaDataImporter::BaseVexaDataImporter(const VexaDataImportConfig* config)
+    : DataImporter(config), m_vexaConfig(config)
+{
+    if (config->m_zHandling != VexaDataImportConfig::ReplaceZ || config->m_srcGeometryZExpression.empty())
+        return;
+    const std::wstring& text = config->m_srcGeometryZExpression;
+    std::wstring message;
+    bool compiled = false;
+    const bool parsed = VexaCatch(
+        [&] {
+            VexaPtr<VexaExpression> expression(VexaExpression::Parse(text.c_str()));
+            try {
+                m_zEvaluator = std::make_unique<vexa::ExprEval>(expression.get(), config->srcTable(), nullptr);
+                compiled = true;
+            } catch (const std::exception& e) {
+                message = A2W_SLOW(e.what());
+            }
+        },
+        message);
+    if (!parsed || !compiled) {
+        m_zEvaluator.reset();
+        ZYL_LOG_ERROR(L"Failed to parse GeometryZ expression: '" << text << L"'. No Z manipulation will be done.");
+    }
+}
+
+BaseVexaDataImporter::~BaseVexaDataImporter() = default;
+
+VexaFilter* BaseVexaDataImporter::srcFilter() const
+{
+    const std::wstring& text = m_vexaConfig->m_srcFilterExpression;
+    if (text.empty())
+        return nullptr;
+    VexaFilter* filter = nullptr;
+    if (!VexaCatch([&] { filter = VexaFilter::Parse(text.c_str()); })) {
+        ZYL_LOG_ERROR(L"Failed to parse sourceVexaFilterExpression expression: '" << text << L"'. Importing everything.");
+        return nullptr;
+    }
+    return filter;
+}
+
+void BaseVexaDataImporter::getGeometry(const vexa::Row* row, GeometryBuffer& geometry, const wchar_t* column) const
+{
+    const vexa::TableDef& def = row->Def();
+    const int index = column ? def.IndexOf(column) : def.IndexOfGeom();
+    if (index < 0 || !LoadGeometry((*row)[index], geometry)) {
+        geometry.Reset(VexaDimensionality_Z, false);
+        return;
+    }
+    if (m_vexaConfig->m_zHandling == VexaDataImportConfig::IgnoreZ) {
+        geometry.To2D();
+    } else if (m_zEvaluator) {
+        vexa::Value z;
+        bool evaluated = false;
+        try {
+            evaluated = m_zEvaluator->Eval(row, &z);
+        } catch (const std::exception&) {
+            evaluated = false;
+        }
+        if (evaluated && z.IsValid() && !z.IsNull())
+            geometry.To3D(z.AsReal());
+        else
+            ZYL_LOG_ERROR(L"Failed to evaluate Z expression.");
+    }
+    geoTransform(geometry);
+    if (geometry.point_count() == 0)
+        return;
+    if (m_vexaConfig->m_closedLinesToPolygons)
+        ClosedLinesToPolygons(geometry);
+    geometry.OrientPolygons(false);
+}
+
+BBox<3, double> BaseVexaDataImporter::srcExtent() const
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    BBox<3, double> box(Vec<3, double>(inf, inf, inf), Vec<3, double>(-inf, -inf, -inf));
+    vexa::DbHandle db(m_vexaConfig->srcDb());
+    vexa::Table* table = SourceTable(db, m_vexaConfig);
+    if (!table)
+        return box;
+    VexaPtr<VexaFilter> filter(srcFilter());
+    table->Query(filter.get(), nullptr, true);
+    GeometryBuffer geometry(8, VexaDimensionality_Z, false);
+    const int column = table->Def().IndexOfGeom();
+    while (const vexa::Row* row = table->Next()) {
+        if (column < 0)
+            continue;
+        if (!LoadGeometry((*row)[column], geometry))
+            continue;
+        const BBox<3, double> b = geometry.GetBBox3d();
+        for (int i = 0; i < 3; ++i) {
+            box.min[i] = std::min(box.min[i], b.min[i]);
+            box.max[i] = std::max(box.max[i], b.max[i]);
+        }
+    }
+    table->EndQuery();
+    return box;
+}
+
+bool BaseVexaDataImporter::impl()
+{
+    vexa::DbHandle db(m_vexaConfig->srcDb());
+    vexa::Table* table = SourceTable(db, m_vexaConfig);
+    if (!table) {
+        ZYL_LOG_ERROR(L"Failed to access source data.");
+        return false;
+    }
+    VexaPtr<VexaFilter> filter(srcFilter());
+    const auto start = std::chrono::steady_clock::now();
+    // The total is the unfiltered count: cheap, and the report ends at it.
+    const int64_t total = table->GetRowCount(nullptr, false);
+    Progress progress(L"Importing feature data...", total > 0 ? total : 0, Progress::InterruptCancel, true);
+    GeometryBuffer geometry(8, VexaDimensionality_Z, false);
+    bool completed = true;
+    // The query ends however the rows end (a row may throw).
+    struct QueryScope {
+        vexa::Table* table;
+        ~QueryScope() { table->EndQuery(); }
+    } query{table};
+    table->Query(filter.get(), nullptr, true);
+    int64_t i = 0;
+    for (;; ++i) {
+        const vexa::Row* row = table->Next();
+        if (!row)
+            break;
+        if (!progress.updateValue(i)) {
+            setCancelled();
+            completed = false;
+            break;
+        }
+        getGeometry(row, geometry, nullptr);
+        if (geometry.point_count() == 0) {
+            ZYL_LOG_INFO(L"No source geometry found: #" << progress.value() << L" / " << progress.totalValue());
+            continue;
+        }
+        if (!processRow(row, &geometry)) {
+            completed = false;
+            break;
+        }
+    }
+    // A read that failed ends the rows like their end does; it must not
+    // count as the whole source.
+    if (completed && table->Failed()) {
+        ZYL_LOG_ERROR(L"Reading the source failed: " << table->LastError());
+        completed = false;
+    }
+    progress.finish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cerr << "time used for data import: " << seconds << std::endl;
+    return completed;
+}
+
+} // namespace api
+} // namespace zyl

@@ -1,0 +1,9 @@
+#include "IPropertyMapping.h"
+
+namespace zyl {
+namespace api {
+
+IPropertyMapping::~IPropertyMapping() = default;
+
+} // namespace api
+} // namespace zyl
