@@ -27,6 +27,13 @@ SimpleMesh::~SimpleMesh()
     detail::GLRuntime::DeleteLater(detail::GLObjectKind::VertexArray, m_vao);
 }
 
+void SimpleMesh::SetIndexBuffer(const Objects::AutoPtr<AIndexBuffer>& indices)
+{
+    m_indices = indices;
+    detail::GLRuntime::DeleteLater(detail::GLObjectKind::VertexArray, m_vao);
+    m_vao = 0;
+}
+
 uint32_t SimpleMesh::ElementCount() const
 {
     if (m_indices)

@@ -40,6 +40,10 @@ public:
     int PrimitiveType() const { return m_primitive; }
     const Objects::AutoPtr<AVertexBuffer>& VertexBuffer() const { return m_vertices; }
     const Objects::AutoPtr<AIndexBuffer>& IndexBuffer() const { return m_indices; }
+    // Replaces the index buffer (null: draw the vertices in order). The
+    // vertex array is made anew at the next draw, since the element buffer
+    // belongs to it.
+    void SetIndexBuffer(const Objects::AutoPtr<AIndexBuffer>& indices);
     const Objects::SBox3& BoundingBox() const { return m_box; }
     void SetBoundingBox(const Objects::SBox3& box) { m_box = box; }
     // Vertices drawn: the index count, or the vertex count without indices.
