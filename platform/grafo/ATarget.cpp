@@ -193,10 +193,13 @@ void ATarget::Unmap()
 bool ATarget::BindForSampling(int unit)
 {
     ContextLock lock;
+    // The unit first: the first resolve of a multisampled target makes its
+    // companion texture through the active unit, which must not be the unit
+    // an earlier parameter of the same draw was bound to.
+    GL().ActiveTexture(GL_TEXTURE0 + unit);
     const GLuint texture = ResolvedTexture();
     if (!texture)
         return false;
-    GL().ActiveTexture(GL_TEXTURE0 + unit);
     GL().BindTexture(GL_TEXTURE_2D, texture);
     return true;
 }

@@ -20,8 +20,9 @@ class TileSetInfo;
 class ViewSync;
 
 // The background of a view: 0 the background colour only, 1 a textured
-// dome, 2 a cube-mapped box.
-enum SkyType : int { SkyNone = 0, SkySphere = 1, SkyBox = 2 };
+// dome, 2 a cube-mapped box. Scoped: the sky node classes are named SkyDome
+// and SkyBox.
+enum class SkyType : int { None = 0, Sphere = 1, Box = 2 };
 
 // The rendering interface of one 3D view: a window-bound renderer that draws
 // the scene, the tile caches of a city model, gizmos and the sky, answers
