@@ -1,0 +1,169 @@
+// The import run itself with the test kind of configuration: what it
+// pauses, what it sweeps (only its own source's features), and that a
+// failing or throwing importer leaves the model as it was.
+
+#include "VexaImportFixture.h"
+
+#include "ITileCacheUpdater.h"
+
+#include "VexaFilter.h"
+#include "VexaPtr.h"
+
+#include <stdexcept>
+
+using namespace coreapitest;
+using namespace vexaimporttest;
+
+namespace {
+
+class CountingUpdater : public zyl::api::ITileCacheUpdater {
+public:
+    void pauseUpdateThread(bool join) override
+    {
+        ++pauses;
+        joined = joined && join;
+    }
+    void resumeUpdateThread() override { ++resumes; }
+    int pauses = 0;
+    int resumes = 0;
+    bool joined = true;
+};
+
+// The test kind whose importer fails, throws or succeeds after writing its
+// rows.
+enum class Ending { Succeed, ReturnFalse, Throw };
+
+struct EndingConfig : TestImportConfig {
+    explicit EndingConfig(const zyl::api::CoreCityModel* model) : TestImportConfig(model) {}
+    Ending m_ending = Ending::Succeed;
+
+protected:
+    std::shared_ptr<zyl::api::DataImporter> createImporter() const override;
+};
+
+class EndingImporter : public TestImporter {
+public:
+    explicit EndingImporter(const EndingConfig* config) : TestImporter(config), m_ending(config->m_ending) {}
+
+protected:
+    bool impl() override
+    {
+        const bool wrote = TestImporter::impl();
+        if (m_ending == Ending::Throw)
+            throw std::runtime_error("disk on fire");
+        return wrote && m_ending == Ending::Succeed;
+    }
+
+private:
+    Ending m_ending;
+};
+
+std::shared_ptr<zyl::api::DataImporter> EndingConfig::createImporter() const
+{
+    return std::make_shared<EndingImporter>(this);
+}
+
+class DataImporterTest : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        if (!HasTool("git"))
+            GTEST_SKIP() << "git is needed";
+        CoreFixture::SetUp();
+        zyl::api::ITileCacheUpdater::SetInstance(&m_updater);
+        m_model = newModel("city.sqlite");
+        ASSERT_TRUE(m_model);
+    }
+    void TearDown() override
+    {
+        zyl::api::ITileCacheUpdater::SetInstance(nullptr);
+        m_model.reset();
+        CoreFixture::TearDown();
+    }
+    std::shared_ptr<EndingConfig> make(std::vector<std::pair<std::wstring, std::wstring>> rows)
+    {
+        auto c = std::make_shared<EndingConfig>(m_model.get());
+        c->m_connectionString = L"/data/source.test";
+        c->m_srcCoordSys = L"LL84";
+        c->m_targetClassName = L"Buildings";
+        c->m_rows = std::move(rows);
+        return c;
+    }
+
+    CountingUpdater m_updater;
+    std::shared_ptr<zyl::api::CoreCityModel> m_model;
+};
+
+} // namespace
+
+TEST_F(DataImporterTest, AnotherSourcesInvalidFeaturesSurviveTheSweep)
+{
+    // A feature an interrupted run of some other source left marked.
+    {
+        zyl::CityObject o(m_model->Db(), L"Buildings");
+        o.clear();
+        o.setDataSourceID(zyl::api::DataImporter::InvalidMarker());
+        o.setExternalID(L"a");
+        ASSERT_TRUE(o.insert(nullptr));
+    }
+    auto c = make({{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.2 47.2)"}});
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    c->m_rows = {{L"a", L"POINT (8.1 47.1)"}};
+    uint64_t inserted = 0, updated = 0, removed = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+    EXPECT_EQ(0u, inserted);
+    EXPECT_EQ(1u, updated);  // its own "a" only, not the other source's
+    EXPECT_EQ(1u, removed);
+    zyl::CityObject o(m_model->Db(), L"Buildings");
+    VexaPtr<VexaFilter> marked(zyl::CityObject::CreateFilterByDataSourceID(zyl::api::DataImporter::InvalidMarker(),
+                                                                          VexaComparisonOperations_EqualTo));
+    EXPECT_EQ(1, o.queryCount(marked.get()));
+    EXPECT_EQ(2, o.queryCount(nullptr));
+    EXPECT_EQ(2, m_updater.pauses);
+    EXPECT_EQ(2, m_updater.resumes);
+    EXPECT_TRUE(m_updater.joined);
+}
+
+struct EndingCase {
+    const char* name;
+    Ending ending;
+    const char* message;
+};
+
+class DataImporterEndingTest : public DataImporterTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(DataImporterEndingTest, AFailedRunChangesNothing)
+{
+    auto c = make({{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.2 47.2)"}});
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    const auto before = Dump(m_model->Db(), L"Buildings");
+    const std::string head = GitHead(m_model->Db());
+    c->m_rows = {{L"a", L"POINT (9 48)"}, {L"c", L"POINT (9.1 48.1)"}};
+    c->m_ending = GetParam().ending;
+    LogCapture log;
+    zyl::BBox<2, double> area;
+    EXPECT_FALSE(c->import(&area, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(area.isEmpty());
+    EXPECT_EQ(before, Dump(m_model->Db(), L"Buildings"));
+    EXPECT_EQ(head, GitHead(m_model->Db()));
+    EXPECT_TRUE(log.contains(GetParam().message));
+    EXPECT_TRUE(log.contains("failed; the model is unchanged"));
+    EXPECT_EQ(m_updater.pauses, m_updater.resumes);
+    // The import lock was released: another run goes through.
+    c->m_ending = Ending::Succeed;
+    EXPECT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DataImporterEndingTest,
+                         ::testing::Values(EndingCase{"ImporterReturnsFalse", Ending::ReturnFalse, "the model is unchanged"},
+                                           EndingCase{"ImporterThrows", Ending::Throw, "stopped: disk on fire"}),
+                         [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+
+TEST_F(DataImporterTest, ASetupThatFailsPausesNothing)
+{
+    auto c = make({{L"a", L"POINT (8.1 47.1)"}});
+    c->m_available = false;
+    EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, m_updater.pauses);
+    EXPECT_EQ(0, m_updater.resumes);
+}

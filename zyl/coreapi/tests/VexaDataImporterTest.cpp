@@ -1,0 +1,508 @@
+// The vector import on real files that GDAL writes in the test: a run into
+// a new model, re-imports that update in place and sweep, placement of
+// arbitrary sources, coordinate systems against PROJ's cs2cs, failures and
+// cancels that leave the model as it was, hostile names, and the geometry
+// preparation (closed lines, Z handling, filter).
+
+#include "VexaImportFixture.h"
+
+#include "ITileCacheUpdater.h"
+#include "NativePropertyMapping.h"
+#include "PropertyMappingRegistry.h"
+#include "VexaDataImporter.h"
+
+#include "GeometryBuffer.h"
+#include "Progress.h"
+#include "VexaFilter.h"
+#include "VexaPtr.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+using namespace coreapitest;
+using namespace vexaimporttest;
+using zyl::api::VexaDataImportConfig;
+
+namespace {
+
+// Records the pauses and resumes an import asks of the tile cache updater.
+class RecordingUpdater : public zyl::api::ITileCacheUpdater {
+public:
+    void pauseUpdateThread(bool join) override { calls.push_back(join ? "pause(join)" : "pause"); }
+    void resumeUpdateThread() override { calls.push_back("resume"); }
+    std::vector<std::string> calls;
+};
+
+// How the injected mapping misbehaves at row kAt of a run.
+enum class Fault { None, Fail, Throw, Cancel, Reject };
+Fault g_fault = Fault::None;
+int g_rows = 0;
+zyl::Progress* g_root = nullptr;
+constexpr int kAt = 50;
+
+// The native mapping with a fault at one row.
+class FaultyMapping : public zyl::api::NativePropertyMapping {
+public:
+    bool map(const vexa::Row* source, vexa::Row* target) override
+    {
+        if (++g_rows == kAt) {
+            switch (g_fault) {
+            case Fault::Fail: m_failed = true; break;
+            case Fault::Throw: throw std::runtime_error("injected failure");
+            case Fault::Cancel:
+                // The user presses cancel on the import's report.
+                for (zyl::Progress* child : g_root->children())
+                    child->interrupt();
+                break;
+            case Fault::Reject: return false;
+            case Fault::None: break;
+            }
+        }
+        return NativePropertyMapping::map(source, target);
+    }
+    bool failed() override { return m_failed || NativePropertyMapping::failed(); }
+
+private:
+    bool m_failed = false;
+};
+
+std::shared_ptr<zyl::api::IPropertyMapping> MakeFaulty() { return std::make_shared<FaultyMapping>(); }
+
+class VexaImportTest : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        if (!HasTool("ogr2ogr") || !HasTool("git"))
+            GTEST_SKIP() << "ogr2ogr and git are needed";
+        CoreFixture::SetUp();
+        zyl::api::ITileCacheUpdater::SetInstance(&m_updater);
+    }
+    void TearDown() override
+    {
+        zyl::api::ITileCacheUpdater::SetInstance(nullptr);
+        zyl::api::PropertyMappingRegistry::RegisterMapper(nullptr);
+        m_model.reset();
+        CoreFixture::TearDown();
+    }
+
+    void makeModel(const std::wstring& cs)
+    {
+        zyl::api::NewCityModelConfig config;
+        config.m_name = L"Testville";
+        config.m_coordSys = cs;
+        m_model = m_app->newCityModel(config, modelPath("city.sqlite").c_str(), L"");
+        ASSERT_TRUE(m_model);
+    }
+    const std::shared_ptr<zyl::Database>& db() const { return m_model->Db(); }
+
+    // A GeoPackage of n squares in NAD27 near 81 W, 35 N (UTM zone 17).
+    std::string writeGpkg(const std::string& name, int n, const std::string& layer = "houses",
+                          std::vector<std::string> extra = {})
+    {
+        const std::string geojson = m_folder.file(name + ".geojson");
+        WriteGeoJson(geojson, Squares(n, -81.0, 35.0, 0.0002, 0.001));
+        const std::string gpkg = m_folder.file(name + ".gpkg");
+        std::remove(gpkg.c_str());
+        EXPECT_TRUE(Ogr2Ogr(gpkg, geojson, "GPKG", layer, "EPSG:4267", extra));
+        return gpkg;
+    }
+
+    std::shared_ptr<VexaDataImportConfig> gpkgConfig(const std::string& path, const std::wstring& layer = L"houses")
+    {
+        auto c = MakeConfig(m_model.get(), path, layer, L"EPSG:4267");
+        c->m_propertyMappings[L"RoofHeight"].m_expression = L"height_ft";
+        c->m_propertyMappings[L"RoofHeight"].m_unit = zyl::Feet;
+        c->m_propertyMappings[L"Name"].m_expression = L"label";
+        c->m_propertyMappings[L"ExternalID"].m_expression = L"code";
+        c->m_propertyMappings[L"Description"].m_expression = L"floors";
+        return c;
+    }
+
+    // External id -> feature id of the class.
+    std::map<std::wstring, int64_t> ids()
+    {
+        std::map<std::wstring, int64_t> out;
+        zyl::CityObject o(db(), L"Buildings");
+        o.querySequential(nullptr, nullptr, true);
+        while (o.readNext())
+            out[o.getExternalID()] = o.getID();
+        o.endQuery();
+        return out;
+    }
+
+    int64_t count()
+    {
+        zyl::CityObject o(db(), L"Buildings");
+        return o.queryCount(nullptr);
+    }
+
+    RecordingUpdater m_updater;
+    std::shared_ptr<zyl::api::CoreCityModel> m_model;
+};
+
+} // namespace
+
+TEST_F(VexaImportTest, GeoPackageImportsThenUpdatesInPlaceAndSweepsAVanishedRow)
+{
+    makeModel(L"EPSG:26917");
+    const std::string gpkg = writeGpkg("houses", 100);
+    auto c = gpkgConfig(gpkg);
+    uint64_t inserted = 0, updated = 0, removed = 0;
+    zyl::BBox<2, double> area;
+    ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed));
+    EXPECT_EQ(100u, inserted);
+    EXPECT_EQ(0u, updated);
+    EXPECT_EQ(0u, removed);
+    EXPECT_EQ(100, count());
+    EXPECT_NE(std::string::npos, GitSubjects(db()).find("Commit imported data."));
+    // UTM 17N metres around 81 W, 35 N.
+    EXPECT_NEAR(500000, area.min[0], 2000);
+    EXPECT_NEAR(3873000, area.min[1], 3000);
+    EXPECT_EQ((std::vector<std::string>{"pause(join)", "resume"}), m_updater.calls);
+
+    // Values: feet to metres, numbers into texts, the external id mapped.
+    {
+        zyl::CityObject o(db(), L"Buildings");
+        VexaPtr<VexaFilter> f(zyl::CityObject::CreateFilterByExternalID(L"B41", VexaComparisonOperations_EqualTo));
+        o.querySequential(f.get(), nullptr, true);
+        ASSERT_TRUE(o.readNext());
+        EXPECT_NEAR(42 * 0.3048, o.getDoubleValue(L"RoofHeight"), 1e-9);
+        EXPECT_EQ(L"house 41", o.getName());
+        EXPECT_EQ(L"1.4", o.getDescription());
+        EXPECT_EQ(c->guid(), o.getDataSourceID());
+        o.endQuery();
+    }
+
+    const auto before = ids();
+    ASSERT_EQ(100u, before.size());
+    ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed));
+    EXPECT_EQ(0u, inserted);
+    EXPECT_EQ(100u, updated);
+    EXPECT_EQ(0u, removed);
+    EXPECT_EQ(before, ids());
+
+    // The source without its row B99: that feature goes.
+    const std::string fewer = writeGpkg("fewer", 100, "houses", {"-where", "code <> 'B99'"});
+    c->m_connectionString = FileConnection(fewer);
+    ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed));
+    EXPECT_EQ(0u, inserted);
+    EXPECT_EQ(99u, updated);
+    EXPECT_EQ(1u, removed);
+    auto after = before;
+    after.erase(L"B99");
+    EXPECT_EQ(after, ids());
+}
+
+TEST_F(VexaImportTest, TheSourceIdentityIsTheDefaultExternalId)
+{
+    makeModel(L"EPSG:26917");
+    const std::string gpkg = writeGpkg("houses", 20);
+    auto c = gpkgConfig(gpkg);
+    c->m_propertyMappings.erase(L"ExternalID");
+    uint64_t inserted = 0, updated = 0, removed = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+    EXPECT_EQ(20u, inserted);
+    const auto first = ids();
+    ASSERT_EQ(1u, first.count(L"1"));  // GeoPackage feature ids count from 1
+    ASSERT_EQ(1u, first.count(L"20"));
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+    EXPECT_EQ(0u, inserted);
+    EXPECT_EQ(20u, updated);
+    EXPECT_EQ(first, ids());
+}
+
+TEST_F(VexaImportTest, NadTwentySevenLandsInUtmAsCs2csPutsIt)
+{
+    if (!HasTool("cs2cs"))
+        GTEST_SKIP() << "cs2cs is needed";
+    makeModel(L"EPSG:26917");
+    const std::string gpkg = writeGpkg("houses", 100);
+    auto c = gpkgConfig(gpkg);
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    // cs2cs takes EPSG:4267 in its own axis order: latitude, longitude.
+    for (int i : {0, 37, 99}) {
+        const double lon = -81.0 + (i % 10) * 0.001, lat = 35.0 + (i / 10) * 0.001;
+        std::string out;
+        ASSERT_EQ(0, vexaimporttest::Run({"cs2cs", "-f", "%.6f", "EPSG:4267", "EPSG:26917"}, &out, Number(lat) + " " + Number(lon) + "\n"));
+        std::istringstream s(out);
+        s.imbue(std::locale::classic());
+        double e = 0, n = 0;
+        ASSERT_TRUE(s >> e >> n) << out;
+        zyl::CityObject o(db(), L"Buildings");
+        const std::wstring code = L"B" + std::to_wstring(i);
+        VexaPtr<VexaFilter> f(zyl::CityObject::CreateFilterByExternalID(code.c_str(), VexaComparisonOperations_EqualTo));
+        o.querySequential(f.get(), nullptr, true);
+        ASSERT_TRUE(o.readNext());
+        const std::vector<unsigned char> vgf = o.getGeometry();
+        o.endQuery();
+        zyl::GeometryBuffer g;
+        ASSERT_TRUE(g.LoadFromVgf(vgf.data(), vgf.size()));
+        // The square's south-west corner is one of its points.
+        double best = 1e300;
+        for (int p = 0; p < g.point_count(); ++p)
+            best = std::min(best, std::hypot(g.x_coord(p) - e, g.y_coord(p) - n));
+        EXPECT_LT(best, 0.01) << "feature " << i;
+    }
+}
+
+struct Placement {
+    const char* name;
+    double rotation;
+    double dx, dy;  // a source point relative to the plan centre
+    double x, y;    // where it lands
+};
+
+class PlacementTest : public VexaImportTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(PlacementTest, ArbitrarySourceIsPlacedAtItsPosition)
+{
+    const Placement& p = GetParam();
+    makeModel(L"EPSG:26917");
+    // Local metres: one 2 m square with its corner at the plan centre of the
+    // extent (0..20 x 0..40, centre 10, 20) and two squares that span it.
+    std::vector<Feature> features(3);
+    features[0].geometry = SquareJson(0, 0, 2);
+    features[0].properties = {{"code", Json("low")}};
+    features[1].geometry = SquareJson(18, 38, 2);
+    features[1].properties = {{"code", Json("high")}};
+    features[2].geometry = SquareJson(10 + p.dx, 20 + p.dy, 1);
+    features[2].properties = {{"code", Json("probe")}};
+    const std::string geojson = m_folder.file("local.geojson");
+    WriteGeoJson(geojson, features);
+    const std::string gpkg = m_folder.file("local.gpkg");
+    ASSERT_TRUE(Ogr2Ogr(gpkg, geojson, "GPKG", "local", ""));
+    auto c = MakeConfig(m_model.get(), gpkg, L"local", L"XY-M");
+    c->m_propertyMappings[L"ExternalID"].m_expression = L"code";
+    c->m_posCoordSys = L"EPSG:26917";
+    c->m_anchorType = zyl::api::DataImportConfig::Center2D;
+    c->m_position = zyl::Vec<3, double>(100, 200, NAN);
+    c->m_rotation = zyl::Vec<3, double>(0, 0, p.rotation);
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    zyl::CityObject o(db(), L"Buildings");
+    VexaPtr<VexaFilter> f(zyl::CityObject::CreateFilterByExternalID(L"probe", VexaComparisonOperations_EqualTo));
+    o.querySequential(f.get(), nullptr, true);
+    ASSERT_TRUE(o.readNext());
+    const std::vector<unsigned char> vgf = o.getGeometry();
+    o.endQuery();
+    zyl::GeometryBuffer g;
+    ASSERT_TRUE(g.LoadFromVgf(vgf.data(), vgf.size()));
+    // The probe's first corner (dx, dy from the centre) is one of its points.
+    double best = 1e300;
+    for (int i = 0; i < g.point_count(); ++i)
+        best = std::min(best, std::hypot(g.x_coord(i) - p.x, g.y_coord(i) - p.y));
+    EXPECT_LT(best, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlacementTest,
+                         ::testing::Values(Placement{"CentreAtPosition", 0, 0, 0, 100, 200},
+                                           Placement{"EastStaysEast", 0, 5, 0, 105, 200},
+                                           Placement{"Rotation90TurnsXIntoY", 90, 5, 0, 100, 205},
+                                           Placement{"Rotation90TurnsYIntoMinusX", 90, 0, 5, 95, 200}),
+                         [](const ::testing::TestParamInfo<Placement>& info) { return info.param.name; });
+
+struct FaultCase {
+    const char* name;
+    Fault fault;
+    bool cancelled;
+};
+
+class FaultTest : public VexaImportTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultTest, AFailedOrCancelledReimportLeavesTheModelAsItWas)
+{
+    makeModel(L"EPSG:26917");
+    const std::string gpkg = writeGpkg("houses", 100);
+    auto c = gpkgConfig(gpkg);
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    // A resource file of the source, which the run must not lose either.
+    const std::string resource = N(c->getAbsResourcePath()) + "mesh.bin";
+    fs::create_directories(N(c->getAbsResourcePath()));
+    std::ofstream(resource) << "mesh";
+    const std::wstring date = c->getDateOfImport();
+    const auto dump = Dump(db(), L"Buildings");
+    const std::string head = GitHead(db());
+    ASSERT_FALSE(head.empty());
+
+    // The source changed: every row would update its feature.
+    const std::string changed = writeGpkg("changed", 100);
+    c->m_connectionString = FileConnection(changed);
+    c->m_propertyMappings[L"Name"].m_expression = L"code";
+    zyl::api::PropertyMappingRegistry::RegisterMapper(&MakeFaulty);
+    g_fault = GetParam().fault;
+    g_rows = 0;
+    zyl::Progress root(L"test", 0);
+    g_root = &root;
+    m_updater.calls.clear();
+    LogCapture log;
+    uint64_t inserted = 7;
+    EXPECT_FALSE(c->import(nullptr, &inserted, nullptr, nullptr));
+    g_root = nullptr;
+    EXPECT_EQ(7u, inserted);
+    EXPECT_EQ(dump, Dump(db(), L"Buildings"));
+    EXPECT_EQ(head, GitHead(db()));
+    EXPECT_EQ(date, std::wstring(c->getDateOfImport()));
+    EXPECT_EQ("mesh", FileBytes(resource));
+    EXPECT_EQ((std::vector<std::string>{"pause(join)", "resume"}), m_updater.calls);
+    EXPECT_TRUE(log.contains(GetParam().cancelled ? "was cancelled; the model is unchanged"
+                                                  : "failed; the model is unchanged"));
+
+    // The same source imports fine afterwards.
+    zyl::api::PropertyMappingRegistry::RegisterMapper(nullptr);
+    uint64_t updated = 0;
+    ASSERT_TRUE(c->import(nullptr, nullptr, &updated, nullptr));
+    EXPECT_EQ(100u, updated);
+    EXPECT_FALSE(fs::exists(resource));  // a successful run starts the folder anew
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FaultTest,
+                         ::testing::Values(FaultCase{"MappingFailure", Fault::Fail, false},
+                                           FaultCase{"MappingThrows", Fault::Throw, false},
+                                           FaultCase{"UserCancels", Fault::Cancel, true}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+TEST_F(VexaImportTest, ARowTheMappingRejectsIsNotWrittenAndItsFeatureIsSwept)
+{
+    makeModel(L"EPSG:26917");
+    const std::string gpkg = writeGpkg("houses", 100);
+    auto c = gpkgConfig(gpkg);
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    zyl::api::PropertyMappingRegistry::RegisterMapper(&MakeFaulty);
+    g_fault = Fault::Reject;
+    g_rows = 0;
+    uint64_t inserted = 0, updated = 0, removed = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+    EXPECT_EQ(99u, updated);
+    EXPECT_EQ(1u, removed);
+    EXPECT_EQ(0u, ids().count(L"B49"));
+}
+
+TEST_F(VexaImportTest, AConfigurationCarryingAScriptIsRefused)
+{
+    makeModel(L"EPSG:26917");
+    const std::string gpkg = writeGpkg("houses", 10);
+    auto c = gpkgConfig(gpkg);
+    c->m_script = L"function Process(src, dst) { dst[\"Name\"] = \"x\"; }";
+    LogCapture log;
+    EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(log.contains("carries a mapping script"));
+    EXPECT_EQ(0, count());
+    EXPECT_FALSE(c->hasBeenImported());
+}
+
+TEST_F(VexaImportTest, HostileColumnAndLayerNamesImportWithoutHarm)
+{
+    makeModel(L"EPSG:26917");
+    const std::string layer = "h\"; DROP TABLE Buildings; --'";
+    const std::string column = "c\" OR 1=1; DELETE FROM Buildings; --'";
+    std::vector<Feature> features(5);
+    for (int i = 0; i < 5; ++i) {
+        features[i].geometry = SquareJson(-81 + i * 0.001, 35, 0.0002);
+        features[i].properties = {{column, Number(i)}, {"code", Json("k" + std::to_string(i))}};
+    }
+    const std::string geojson = m_folder.file("hostile.geojson");
+    WriteGeoJson(geojson, features);
+    const std::string gpkg = m_folder.file("hostile.gpkg");
+    ASSERT_TRUE(Ogr2Ogr(gpkg, geojson, "GPKG", layer, "EPSG:4267"));
+    const std::string bytes = FileBytes(gpkg);
+
+    // One earlier feature of the model that must survive.
+    {
+        zyl::CityObject o(db(), L"Buildings");
+        o.clear();
+        o.setName(L"keep");
+        ASSERT_TRUE(o.insert(nullptr));
+    }
+    auto c = MakeConfig(m_model.get(), gpkg, W(layer), L"EPSG:4267");
+    VexaDataImportConfig::SrcExpr height;
+    height.setAttribute(W(column).c_str());
+    c->m_propertyMappings[L"RoofHeight"] = height;
+    c->m_propertyMappings[L"Name"] = height;
+    c->m_srcFilterExpression = height.m_expression + L" >= 2";
+    uint64_t inserted = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, nullptr, nullptr));
+    EXPECT_EQ(3u, inserted);
+    EXPECT_EQ(4, count());
+    EXPECT_EQ(bytes, FileBytes(gpkg));  // the source is only read
+    zyl::CityObject o(db(), L"Buildings");
+    o.querySequential(nullptr, zyl::CityObject::_ID(), true);
+    std::vector<std::wstring> names;
+    while (o.readNext())
+        names.push_back(o.getName());
+    o.endQuery();
+    EXPECT_EQ((std::vector<std::wstring>{L"keep", L"2", L"3", L"4"}), names);
+}
+
+TEST_F(VexaImportTest, ShapefileLinesBecomePolygonsWhenClosedAndZIsHandled)
+{
+    makeModel(L"EPSG:26917");
+    auto line = [](std::vector<std::array<double, 3>> points) {
+        std::string text = "{\"type\":\"LineString\",\"coordinates\":[";
+        for (size_t i = 0; i < points.size(); ++i)
+            text += (i ? ",[" : "[") + Number(points[i][0]) + "," + Number(points[i][1]) + "," +
+                    Number(points[i][2]) + "]";
+        return text + "]}";
+    };
+    std::vector<Feature> features(3);
+    features[0].geometry = line({{{-81, 35, 5}}, {{-80.999, 35, 6}}, {{-80.999, 35.001, 7}}, {{-81, 35, 5}}});
+    features[0].properties = {{"code", Json("closed")}, {"kind", Json("a")}};
+    features[1].geometry = line({{{-81, 35.01, 5}}, {{-80.999, 35.01, 6}}});
+    features[1].properties = {{"code", Json("open")}, {"kind", Json("a")}};
+    features[2].geometry = line({{{-81, 35.02, 5}}, {{-80.999, 35.02, 6}}});
+    features[2].properties = {{"code", Json("other")}, {"kind", Json("b")}};
+    const std::string geojson = m_folder.file("lines.geojson");
+    WriteGeoJson(geojson, features);
+    const std::string shp = m_folder.file("lines.shp");
+    ASSERT_TRUE(Ogr2Ogr(shp, geojson, "ESRI Shapefile", "lines", "EPSG:4267"));
+
+    struct Case {
+        VexaDataImportConfig::ZHandling z;
+        const wchar_t* zExpression;
+        bool threeD;
+        double zValue;  // of the closed line's first point
+    };
+    for (const Case& k : {Case{VexaDataImportConfig::KeepZ, L"", true, 5}, Case{VexaDataImportConfig::IgnoreZ, L"", false, 0},
+                          Case{VexaDataImportConfig::ReplaceZ, L"10", true, 10}}) {
+        auto c = MakeConfig(m_model.get(), shp, L"lines", L"EPSG:4267");
+        c->m_srcProviderName = L"Tesmo.OGR";
+        c->m_propertyMappings[L"ExternalID"].m_expression = L"code";
+        c->m_srcFilterExpression = L"kind = 'a'";
+        c->m_closedLinesToPolygons = true;
+        c->m_zHandling = k.z;
+        c->m_srcGeometryZExpression = k.zExpression;
+        uint64_t inserted = 0;
+        ASSERT_TRUE(c->import(nullptr, &inserted, nullptr, nullptr));
+        EXPECT_EQ(2u, inserted);
+        zyl::CityObject o(db(), L"Buildings");
+        VexaPtr<VexaFilter> mine(
+            zyl::CityObject::CreateFilterByDataSourceID(c->guid(), VexaComparisonOperations_EqualTo));
+        o.querySequential(mine.get(), zyl::CityObject::_ID(), true);
+        std::map<std::wstring, zyl::GeometryBuffer> geometries;
+        while (o.readNext()) {
+            const std::vector<unsigned char> vgf = o.getGeometry();
+            ASSERT_TRUE(geometries[o.getExternalID()].LoadFromVgf(vgf.data(), vgf.size()));
+        }
+        o.endQuery();
+        ASSERT_EQ(2u, geometries.size());
+        EXPECT_EQ(tezora::GeometryType_Polygon, geometries[L"closed"].geom_type());
+        EXPECT_EQ(tezora::GeometryType_LineString, geometries[L"open"].geom_type());
+        EXPECT_EQ(k.threeD, geometries[L"closed"].Is3D());
+        if (k.threeD) {
+            EXPECT_DOUBLE_EQ(k.zValue, geometries[L"closed"].z_coord(0));
+        }
+    }
+}
+
+TEST_F(VexaImportTest, AnUnreadableFilterImportsEverythingAndSaysSo)
+{
+    makeModel(L"EPSG:26917");
+    const std::string gpkg = writeGpkg("houses", 10);
+    auto c = gpkgConfig(gpkg);
+    c->m_srcFilterExpression = L"code = = (";
+    LogCapture log;
+    uint64_t inserted = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, nullptr, nullptr));
+    EXPECT_EQ(10u, inserted);
+    EXPECT_TRUE(log.contains("Failed to parse sourceVexaFilterExpression expression: 'code = = ('. Importing everything."));
+}
