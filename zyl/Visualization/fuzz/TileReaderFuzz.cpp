@@ -4,6 +4,7 @@
 // queries on them) or are refused with an exception; nothing else.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -18,7 +19,9 @@
 #include "ModelData.h"
 #include "SFF2TileData.h"
 #include "SharedModelData.h"
+#include "StringUtils.h"
 #include "TileData.h"
+#include "TileData2SFF.h"
 #include "TileID.h"
 #include "TileIDData.h"
 #include "bvh/bvh.h"
@@ -155,5 +158,17 @@ extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
             w.finish();
         }
         seeds.Add(sink.bytes);
+        if (!compress)
+            continue;
+        // The same tile as the tile writer stores it again.
+        try {
+            sff_buff_is in(sink.bytes.data(), sink.bytes.size());
+            const auto tile = zyl::SFF2TileData::ReadTileData(in, false);
+            const std::string path = seeds.Scratch("tile.sff");
+            zyl::TileData2SFF::SaveTile(*tile, zyl::StringUtils::Utf8String2WString(path), nullptr);
+            seeds.AddFile(path);
+            std::remove(path.c_str());
+        } catch (const std::exception&) {
+        }
     }
 }

@@ -166,22 +166,20 @@ int Report(const std::string& path, bool model)
         std::cout << "cannot read: " << e.what() << "\n";
         return 1;
     }
-    const std::wstring wide = zyl::StringUtils::Utf8String2WString(path);
-    zyl::SFF2TileData::Failure failure;
-    if (model) {
-        const auto shared = zyl::SFF2TileData::LoadSharedModel(wide, false, true, &failure);
-        if (!shared) {
-            std::cout << "cannot load as a model: " << N(failure.reason) << "\n";
-            return 1;
+    // Read as the tile source reads, whatever the file is called.
+    std::shared_ptr<zyl::TileData> tile;
+    try {
+        sff_file_is in(path.c_str());
+        if (model) {
+            const auto shared = zyl::SFF2TileData::ReadSharedModel(in, false);
+            std::cout << "as a shared model: " << shared->meshes.size() << " mesh(es), " << shared->sizeInBytes
+                      << " bytes\n";
+            PrintMeshes(shared->meshes);
+            return 0;
         }
-        std::cout << "as a shared model: " << shared->meshes.size() << " mesh(es), " << shared->sizeInBytes
-                  << " bytes\n";
-        PrintMeshes(shared->meshes);
-        return 0;
-    }
-    const auto tile = zyl::SFF2TileData::LoadTileData(wide, false, true, &failure);
-    if (!tile) {
-        std::cout << "cannot load as a tile: " << N(failure.reason) << "\n";
+        tile = zyl::SFF2TileData::ReadTileData(in, false);
+    } catch (const std::exception& e) {
+        std::cout << "cannot load: " << e.what() << "\n";
         return 1;
     }
     const uint32_t ids = tile->idData ? tile->idData->localIDCount() : 0;
