@@ -57,33 +57,32 @@ private:
     Grafo::vec3<float> m_colour;
 };
 
+// A clone of a material instance (the graphics layer's or the program's,
+// which share these setters) with the colour as its diffuse and ambient
+// colour and the see-through opacity applied as asked.
+template <class Material>
+AutoPtr<GD::EffectInstance> TintedMaterial(Material& material, bool highlighted, bool transparent,
+                                           const Grafo::vec3<float>& colour)
+{
+    AutoPtr<Material> copy(dynamic_cast<Material*>(material.Clone()));
+    if (copy && highlighted) {
+        copy->DiffuseColor(colour);
+        copy->AmbientColor(colour);
+    }
+    if (copy && transparent)
+        copy->Opacity(GizmoAgent::SeeThroughOpacity);
+    return AutoPtr<GD::EffectInstance>(copy.get());
+}
+
 // A clone of the instance with the colour and opacity applied, or null when
 // the instance is of none of the three kinds.
 AutoPtr<GD::EffectInstance> ModifiedCopy(GD::EffectInstance* e, bool highlighted, bool transparent,
                                          const Grafo::vec3<float>& colour)
 {
-    if (!e)
-        return {};
-    if (auto* basic = dynamic_cast<GD::BasicMaterialEffectInstance*>(e)) {
-        AutoPtr<GD::BasicMaterialEffectInstance> copy(dynamic_cast<GD::BasicMaterialEffectInstance*>(basic->Clone()));
-        if (copy && highlighted) {
-            copy->DiffuseColor(colour);
-            copy->AmbientColor(colour);
-        }
-        if (copy && transparent)
-            copy->Opacity(GizmoAgent::SeeThroughOpacity);
-        return AutoPtr<GD::EffectInstance>(copy.get());
-    }
-    if (auto* material = dynamic_cast<ZYLBasicMaterialEffectInstance*>(e)) {
-        AutoPtr<ZYLBasicMaterialEffectInstance> copy(dynamic_cast<ZYLBasicMaterialEffectInstance*>(material->Clone()));
-        if (copy && highlighted) {
-            copy->DiffuseColor(colour);
-            copy->AmbientColor(colour);
-        }
-        if (copy && transparent)
-            copy->Opacity(GizmoAgent::SeeThroughOpacity);
-        return AutoPtr<GD::EffectInstance>(copy.get());
-    }
+    if (auto* basic = dynamic_cast<GD::BasicMaterialEffectInstance*>(e))
+        return TintedMaterial(*basic, highlighted, transparent, colour);
+    if (auto* material = dynamic_cast<ZYLBasicMaterialEffectInstance*>(e))
+        return TintedMaterial(*material, highlighted, transparent, colour);
     if (auto* solid = dynamic_cast<ZYLSolidEffectInstance*>(e)) {
         AutoPtr<ZYLSolidEffectInstance> copy(dynamic_cast<ZYLSolidEffectInstance*>(solid->Clone()));
         if (copy && highlighted)
