@@ -2,7 +2,9 @@
 
 #include <charconv>
 
+#include "ADevMatrix.h"
 #include "ASamplerState.h"
+#include "DeviceCaches.h"
 #include "AVirtualDevice.h"
 #include "BlendStates.h"
 #include "ContextLock.h"
@@ -327,11 +329,31 @@ bool ScriptInterpreter::Run(ScriptFragment& fragment, size_t, const std::wstring
             return Fail(L"\"" + args[0] + L"\" is not a world");
         Objects::AutoPtr<ListOfAgents> agents =
             ListOfAgents::FromText(m_agents.empty() ? ListOfAgents::StandardDrawAgents() : m_agents);
+        // A world drawn without a depth-stencil target gets a scratch one of
+        // the colour targets' size, cleared to the far plane, so that nearer
+        // surfaces cover farther ones whatever the order of the world.
+        Objects::AutoPtr<Devices::ATarget> scratch;
+        Devices::ATarget* colour = device->RenderTargetCount() > 0 ? device->RenderTarget(0) : nullptr;
+        if (!m_depth && colour) {
+            scratch = device->Caches().Targets().Acquire(colour->Width(), colour->Height(), Devices::FORMAT_D24S8,
+                                                         colour->MultiSampleType(), colour->MultiSampleQuality());
+            if (scratch) {
+                std::vector<Devices::ATarget*> colours;
+                for (int i = 0; i < device->RenderTargetCount(); ++i)
+                    colours.push_back(device->RenderTarget(i));
+                device->SetRenderTargets(int(colours.size()), colours.data(), scratch.get());
+                device->Clear(Devices::CLEAR_DEPTH | Devices::CLEAR_STENCIL, vec4<float>(0, 0, 0, 0), 1.0f, 0);
+            }
+        }
         m_pipeline->Agents(agents.get());
         ctx.SetOverrideEffectInstance(m_override.get());
         m_pipeline->Run(ctx, nullptr, world);
         m_pipeline->Agents(nullptr);
         ctx.SetOverrideEffectInstance(nullptr);
+        if (scratch) {
+            BindTargets();
+            device->Caches().Targets().GiveBack(scratch.get());
+        }
         return true;
     }
     if (word == L"SetParameter") {
@@ -416,6 +438,17 @@ bool ScriptInterpreter::Run(ScriptFragment& fragment, size_t, const std::wstring
         AParameter* p = nullptr;
         if (!Resolve(fragment, value, p))
             return false;
+        // A camera given for a matrix parameter stands for its view and
+        // projection together (a light's camera for a shadow lookup).
+        auto* camera = p ? dynamic_cast<Devices::IRenderCamera*>(p->AsObject()) : nullptr;
+        const AParameter* target = instance.Effect() && instance.Effect()->Parameters()
+                                       ? instance.Effect()->Parameters()->Parameter(index)
+                                       : nullptr;
+        if (camera && target && target->Type() == AParameter::TYPE_MATRIX) {
+            instance.Values().AsMatrix(index, Objects::ADevMatrix::Multiply(camera->ViewMatrix(),
+                                                                            camera->ProjectionMatrix()));
+            return true;
+        }
         if (p) {
             instance.Values().SetValue(index, p->Value());
             return true;

@@ -33,6 +33,10 @@ class ScriptFragment;
 //   RestoreOverrideEffect
 // The last SetEffect is the override effect of Render until
 // RestoreOverrideEffect. "@name" arguments are the fragment's parameters.
+// A world rendered while no depth-stencil target is set is drawn with a
+// scratch depth buffer of the targets' size, cleared first. A camera
+// parameter given to SetEffectParameter for a matrix sets its view times
+// projection.
 // An unknown command, a missing parameter, a bad argument count or a bad
 // value stops the script with an error naming the fragment and the
 // command's position (LastError, and the error handler).
