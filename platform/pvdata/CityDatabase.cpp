@@ -354,8 +354,13 @@ bool Database::Open(const std::wstring& path, bool versioned, std::wstring* erro
         if (!db)
             return Fail(L"the model file cannot be connected: " + path, error);
         PooledUse use{db};
-        if (!LoadClassRecord(db, error))
+        if (!LoadClassRecord(db, error)) {
+            // A refused model keeps no connection: the next Open of the
+            // path (the file repaired or replaced) must read it afresh.
+            use.db = nullptr;
+            vexa::DbPool::ReleaseConnection(db, true);
             return false;
+        }
         const std::wstring wkt = FirstText(*db, L"City", L"CoordSysWkt");
         if (!wkt.empty())
             m_srs = SRSCoordSys::Create(wkt);

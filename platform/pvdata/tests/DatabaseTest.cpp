@@ -153,6 +153,31 @@ TEST(PvdataDatabase, OpenRefusesAModelWhoseClassesMovedFromTheirIds)
     EXPECT_NE(std::wstring::npos, error.find(L"recorded class id")) << W2A_SLOW(error);
 }
 
+// A refused model keeps no connection to its file: once the user puts a
+// good copy in its place, the next Open reads that copy (a connection kept
+// from the refused Open would still read the replaced file and its schema).
+TEST(PvdataDatabase, ARefusedModelIsReadAfreshWhenOpenedAgain)
+{
+    Model model;
+    model.Reset();
+    const std::string file = W2A_SLOW(model.File());
+    const std::string good = model.Folder().file("good.sqlite");
+    std::filesystem::copy_file(file, good);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(file.c_str(), &raw));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw, "UPDATE vexa_pvdata_classes SET name = 'Moved' WHERE position = 3",
+                                      nullptr, nullptr, nullptr));
+    sqlite3_close(raw);
+    {
+        zyl::Database refused;
+        EXPECT_FALSE(refused.Open(model.File(), false, nullptr));
+    }
+    std::filesystem::rename(good, file);
+    zyl::Database db;
+    std::wstring error;
+    EXPECT_TRUE(db.Open(model.File(), false, &error)) << W2A_SLOW(error);
+}
+
 TEST(PvdataDatabase, ResolveInternalResourcePathKeepsInsideTheFilesFolder)
 {
     Model model;
