@@ -94,6 +94,29 @@ private:
 
 } // namespace
 
+void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer)
+{
+    const vexa::TableDef& def = row.Def();
+    serializer->BeginRow();
+    for (int c = 0; c < def.ColumnCount(); ++c) {
+        const vexa::Value& v = row.Get(c);
+        switch (v.Type() & 7) {
+        case vexa::Value::TypeBool: serializer->WriteBool(kNoKey, v.AsBool()); break;
+        case vexa::Value::TypeInt: serializer->WriteInteger(kNoKey, v.AsInt()); break;
+        case vexa::Value::TypeDouble: serializer->WriteReal(kNoKey, v.AsReal()); break;
+        case vexa::Value::TypeString: serializer->WriteString(kNoKey, W2A_SLOW(v.AsString()).c_str()); break;
+        case vexa::Value::TypeBlob:
+            if (def[c].Type() == vexa::ColumnDef::Geometry)
+                serializer->WriteGeometry(kNoKey, v.AsBlob(), v.BlobLen());
+            else
+                serializer->WriteBlob(kNoKey, v.AsBlob(), v.BlobLen());
+            break;
+        default: serializer->WriteNull(kNoKey); break; // null, and undefined
+        }
+    }
+    serializer->EndRow();
+}
+
 void SerializeRows(vexa::Table& table, IFeatureSerializer* serializer)
 {
     if (!serializer)
@@ -110,24 +133,7 @@ void SerializeRows(vexa::Table& table, IFeatureSerializer* serializer)
         if (id == 0)
             id = counter++;
         serializer->BeginFeature(id);
-        serializer->BeginRow();
-        for (int c = 0; c < def.ColumnCount(); ++c) {
-            const vexa::Value& v = row.Get(c);
-            switch (v.Type() & 7) {
-            case vexa::Value::TypeBool: serializer->WriteBool(kNoKey, v.AsBool()); break;
-            case vexa::Value::TypeInt: serializer->WriteInteger(kNoKey, v.AsInt()); break;
-            case vexa::Value::TypeDouble: serializer->WriteReal(kNoKey, v.AsReal()); break;
-            case vexa::Value::TypeString: serializer->WriteString(kNoKey, W2A_SLOW(v.AsString()).c_str()); break;
-            case vexa::Value::TypeBlob:
-                if (def[c].Type() == vexa::ColumnDef::Geometry)
-                    serializer->WriteGeometry(kNoKey, v.AsBlob(), v.BlobLen());
-                else
-                    serializer->WriteBlob(kNoKey, v.AsBlob(), v.BlobLen());
-                break;
-            default: serializer->WriteNull(kNoKey); break; // null, and undefined
-            }
-        }
-        serializer->EndRow();
+        SerializeRowValues(row, serializer);
         serializer->EndFeature();
     }
     serializer->EndDocument();

@@ -7,6 +7,7 @@
 
 namespace vexa {
 class Database;
+class Row;
 class Table;
 class TableDef;
 } // namespace vexa
@@ -25,6 +26,9 @@ constexpr int kFeaturesPerFile = 256;
 // values of every column by their kind, EndFeature; BeginDocument before the
 // first and EndDocument after the last.
 PVGIT_EXPORT void SerializeRows(vexa::Table& table, IFeatureSerializer* serializer);
+// One row's values between BeginRow and EndRow, each by its kind (null and
+// undefined values both as null, blobs of a geometry column as geometry).
+PVGIT_EXPORT void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer);
 
 // Brings the class folder "<folder>/<table name>/" up to date from the
 // database. With a journal only the feature files holding journalled ids
