@@ -27,6 +27,12 @@ struct DataImportConfig;
 // what an earlier import of the same source wrote, and what the run locks
 // and commits. Reading the source is the subclasses' (srcExtent, impl).
 //
+// impl runs inside the run's transaction, on the calling thread: every
+// record accessor it makes for the model on that thread writes into it.
+// Importers therefore begin no transaction of their own (beginBulk would
+// fail, as one is open); Table::BeginWrite still keeps the write commands
+// between rows.
+//
 // A run (execute) pauses the tile cache updater (ITileCacheUpdater), takes
 // the process-wide recursive import lock and opens one transaction on the
 // calling thread's connection to the model. In it, the source's earlier

@@ -70,6 +70,27 @@ private:
 
 std::shared_ptr<zyl::api::IPropertyMapping> MakeFaulty() { return std::make_shared<FaultyMapping>(); }
 
+// How far the point (x, y) is from the nearest point of the geometry of the
+// building with that external id; infinite when there is none.
+double DistanceToNearestPoint(const std::shared_ptr<zyl::Database>& db, const std::wstring& externalId, double x,
+                              double y)
+{
+    zyl::CityObject o(db, L"Buildings");
+    VexaPtr<VexaFilter> f(zyl::CityObject::CreateFilterByExternalID(externalId.c_str(), VexaComparisonOperations_EqualTo));
+    o.querySequential(f.get(), nullptr, true);
+    std::vector<unsigned char> vgf;
+    if (o.readNext())
+        vgf = o.getGeometry();
+    o.endQuery();
+    zyl::GeometryBuffer g;
+    double best = INFINITY;
+    if (vgf.empty() || !g.LoadFromVgf(vgf.data(), vgf.size()))
+        return best;
+    for (int i = 0; i < g.point_count(); ++i)
+        best = std::min(best, std::hypot(g.x_coord(i) - x, g.y_coord(i) - y));
+    return best;
+}
+
 class VexaImportTest : public CoreFixture {
 protected:
     void SetUp() override
@@ -225,24 +246,14 @@ TEST_F(VexaImportTest, NadTwentySevenLandsInUtmAsCs2csPutsIt)
     for (int i : {0, 37, 99}) {
         const double lon = -81.0 + (i % 10) * 0.001, lat = 35.0 + (i / 10) * 0.001;
         std::string out;
-        ASSERT_EQ(0, vexaimporttest::Run({"cs2cs", "-f", "%.6f", "EPSG:4267", "EPSG:26917"}, &out, Number(lat) + " " + Number(lon) + "\n"));
+        ASSERT_EQ(0, vexaimporttest::Run({"cs2cs", "-f", "%.6f", "EPSG:4267", "EPSG:26917"}, &out,
+                                         Number(lat) + " " + Number(lon) + "\n"));
         std::istringstream s(out);
         s.imbue(std::locale::classic());
         double e = 0, n = 0;
         ASSERT_TRUE(s >> e >> n) << out;
-        zyl::CityObject o(db(), L"Buildings");
-        const std::wstring code = L"B" + std::to_wstring(i);
-        VexaPtr<VexaFilter> f(zyl::CityObject::CreateFilterByExternalID(code.c_str(), VexaComparisonOperations_EqualTo));
-        o.querySequential(f.get(), nullptr, true);
-        ASSERT_TRUE(o.readNext());
-        const std::vector<unsigned char> vgf = o.getGeometry();
-        o.endQuery();
-        zyl::GeometryBuffer g;
-        ASSERT_TRUE(g.LoadFromVgf(vgf.data(), vgf.size()));
         // The square's south-west corner is one of its points.
-        double best = 1e300;
-        for (int p = 0; p < g.point_count(); ++p)
-            best = std::min(best, std::hypot(g.x_coord(p) - e, g.y_coord(p) - n));
+        const double best = DistanceToNearestPoint(db(), L"B" + std::to_wstring(i), e, n);
         EXPECT_LT(best, 0.01) << "feature " << i;
     }
 }
@@ -280,18 +291,8 @@ TEST_P(PlacementTest, ArbitrarySourceIsPlacedAtItsPosition)
     c->m_position = zyl::Vec<3, double>(100, 200, NAN);
     c->m_rotation = zyl::Vec<3, double>(0, 0, p.rotation);
     ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
-    zyl::CityObject o(db(), L"Buildings");
-    VexaPtr<VexaFilter> f(zyl::CityObject::CreateFilterByExternalID(L"probe", VexaComparisonOperations_EqualTo));
-    o.querySequential(f.get(), nullptr, true);
-    ASSERT_TRUE(o.readNext());
-    const std::vector<unsigned char> vgf = o.getGeometry();
-    o.endQuery();
-    zyl::GeometryBuffer g;
-    ASSERT_TRUE(g.LoadFromVgf(vgf.data(), vgf.size()));
     // The probe's first corner (dx, dy from the centre) is one of its points.
-    double best = 1e300;
-    for (int i = 0; i < g.point_count(); ++i)
-        best = std::min(best, std::hypot(g.x_coord(i) - p.x, g.y_coord(i) - p.y));
+    const double best = DistanceToNearestPoint(db(), L"probe", p.x, p.y);
     EXPECT_LT(best, 1e-6);
 }
 
@@ -505,4 +506,47 @@ TEST_F(VexaImportTest, AnUnreadableFilterImportsEverythingAndSaysSo)
     ASSERT_TRUE(c->import(nullptr, &inserted, nullptr, nullptr));
     EXPECT_EQ(10u, inserted);
     EXPECT_TRUE(log.contains("Failed to parse sourceVexaFilterExpression expression: 'code = = ('. Importing everything."));
+}
+
+TEST_F(VexaImportTest, MappedValuesTakeTheTargetTypeAndUnit)
+{
+    makeModel(L"EPSG:26917");
+    std::vector<Feature> features(1);
+    features[0].geometry = SquareJson(-81, 35, 0.0002);
+    features[0].properties = {{"n", "3"}, {"text_number", Json(" 250 ")}, {"word", Json("tall")},
+                              {"flag", Json("TRUE")}, {"speed", "36"}, {"code", Json("only")}};
+    const std::string geojson = m_folder.file("types.geojson");
+    WriteGeoJson(geojson, features);
+    const std::string gpkg = m_folder.file("types.gpkg");
+    ASSERT_TRUE(Ogr2Ogr(gpkg, geojson, "GPKG", "types", "EPSG:4267"));
+    auto c = MakeConfig(m_model.get(), gpkg, L"types", L"EPSG:4267");
+    auto map = [&](const wchar_t* target, const wchar_t* expression, zyl::Unit unit) {
+        c->m_propertyMappings[target].m_expression = expression;
+        c->m_propertyMappings[target].m_unit = unit;
+    };
+    map(L"ExternalID", L"code", zyl::Undefined);
+    map(L"Name", L"n * 2", zyl::Undefined);                       // a number into a text
+    map(L"ElevationOffset", L"text_number", zyl::Centimeters);    // a numeric text: no unit (only numbers scale)
+    map(L"RoofHeight", L"n", zyl::Feet);                          // an integer in feet into a real in metres
+    map(L"ModelTranslateZ", L"word", zyl::Undefined);             // no number: null
+    map(L"RoofHeightAbsolute", L"flag", zyl::Undefined);          // a text into a boolean
+    map(L"ModelVisible", L"n - 3", zyl::Undefined);               // zero into a boolean
+    map(L"RoofMaterial", L"speed", zyl::KilometersPerHour);       // a speed into metres per second, as text
+    map(L"NoSuchProperty", L"n", zyl::Undefined);                 // left out
+    LogCapture log;
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(log.contains("Mapping of NoSuchProperty left out"));
+    zyl::CityObject o(db(), L"Buildings");
+    o.querySequential(nullptr, nullptr, true);
+    ASSERT_TRUE(o.readNext());
+    EXPECT_EQ(L"only", o.getExternalID());
+    EXPECT_EQ(L"6", o.getName());
+    EXPECT_DOUBLE_EQ(250, o.getDoubleValue(L"ElevationOffset"));
+    EXPECT_DOUBLE_EQ(3 * 0.3048, o.getDoubleValue(L"RoofHeight"));
+    EXPECT_TRUE(o.isNull(L"ModelTranslateZ"));
+    EXPECT_TRUE(o.getBooleanValue(L"RoofHeightAbsolute"));
+    EXPECT_FALSE(o.isNull(L"ModelVisible"));
+    EXPECT_FALSE(o.getBooleanValue(L"ModelVisible"));
+    EXPECT_EQ(L"10", o.getStringValue(L"RoofMaterial"));
+    o.endQuery();
 }
