@@ -73,12 +73,6 @@ protected:
     {
         GRAFO_REQUIRE_DEVICE();
         UseProgramEffects();
-        static bool added = [] {
-            const std::string folder = std::string(PLENVIA_SOURCE_DIR) + "/zyl/Visualization/shaders";
-            Sys::FileHandler().AddShaderPath(std::wstring(folder.begin(), folder.end()));
-            return true;
-        }();
-        (void)added;
         shaders = std::make_shared<zyl::SelectionShaders>(*Device());
         manager = std::make_shared<ObjectInfoManager>(Device(), shaders);
         zyl::TileIDDataBuilder builder;

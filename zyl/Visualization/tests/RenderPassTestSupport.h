@@ -9,11 +9,13 @@
 #include "SceneTestSupport.h"
 
 #include "ARenderList.h"
+#include "AVertexBuffer.h"
 #include "BaseStage.h"
 #include "BlendStates.h"
 #include "EffectInstance.h"
 #include "FileHandler.h"
 #include "GeometryNode.h"
+#include "GrafoGeometryUtil.h"
 #include "GroupNode.h"
 #include "IRenderCamera.h"
 #include "Renderer/ZYLSolidEffect.h"
@@ -26,12 +28,17 @@ using Grafo::Graphics::ARenderList;
 using Grafo::Graphics::GeometryNode;
 using Grafo::Graphics::GroupNode;
 
-// Adds the folder of the program's effect files once.
+// Adds the folders of the program's effect files once: the passes' effects,
+// the graphics layer's effect and fragment library, and the ID-buffer and
+// mask effects.
 inline void UseProgramEffects()
 {
     static bool added = [] {
-        const std::string folder = std::string(PLENVIA_SOURCE_DIR) + "/zyl/Visualization/Renderer/shaders";
-        Sys::FileHandler().AddShaderPath(std::wstring(folder.begin(), folder.end()));
+        for (const char* sub : {"/zyl/Visualization/Renderer/shaders", "/zyl/Visualization/Renderer/shaders/library",
+                                "/zyl/Visualization/shaders"}) {
+            const std::string folder = std::string(PLENVIA_SOURCE_DIR) + sub;
+            Sys::FileHandler().AddShaderPath(std::wstring(folder.begin(), folder.end()));
+        }
         return true;
     }();
     (void)added;
@@ -47,49 +54,24 @@ inline AutoPtr<GeometryNode> SolidNode(SimpleMesh* mesh, const vec3<float>& colo
     return AutoPtr<GeometryNode>(new GeometryNode(mesh, made.get()));
 }
 
-// A box on its base: x and y from the minimum over the size, z from the base.
+// A block on its base, x and y from the minimum to the maximum, z from the
+// base, with a normal per face, seen from outside: the program's own box
+// builder faces its windings and normals into the box, so both are turned
+// round here.
 inline AutoPtr<SimpleMesh> BoxOnGround(float x0, float y0, float x1, float y1, float height, float base = 0)
 {
-    // BoxMesh makes cubes; a block of any size is a cube scaled in a node
-    // matrix, which the ambient-occlusion pass would see through a world
-    // matrix too. Here the block is built directly for clear normals.
     const SBox3 box(vec3<float>(x0, y0, base), vec3<float>(x1, y1, base + height));
-    std::vector<float> positions, normals;
-    std::vector<uint32_t> indices;
-    const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-    const vec3<float> centre = box.Center();
-    for (const auto& q : faces) {
-        const uint32_t start = uint32_t(positions.size() / 3);
-        vec3<float> mid;
-        for (int c : q)
-            mid = mid + box[c] * 0.25f;
-        vec3<float> n;
-        const vec3<float> d = mid - centre;
-        const vec3<float> half = (box.Max() - box.Min()) * 0.5f;
-        if (std::abs(std::abs(d.x) - half.x) < 1e-4f && half.x > 0) n.x = d.x > 0 ? 1.f : -1.f;
-        else if (std::abs(std::abs(d.y) - half.y) < 1e-4f && half.y > 0) n.y = d.y > 0 ? 1.f : -1.f;
-        else n.z = d.z > 0 ? 1.f : -1.f;
-        for (int c : q) {
-            positions.insert(positions.end(), {box[c].x, box[c].y, box[c].z});
-            normals.insert(normals.end(), {n.x, n.y, n.z});
-        }
-        const int tris[2][3] = {{0, 1, 2}, {0, 2, 3}};
-        for (const auto& t : tris) {
-            uint32_t a = start + t[0], b = start + t[1], c = start + t[2];
-            const vec3<float> pa = box[q[t[0]]], pb = box[q[t[1]]], pc = box[q[t[2]]];
-            if (Grafo::Dot(Grafo::Cross(pb - pa, pc - pa), n) < 0)
-                std::swap(b, c);
-            indices.insert(indices.end(), {a, b, c});
-        }
-    }
-    const uint32_t count = uint32_t(positions.size() / 3);
-    VertexBufferBuilder vb(count, VF_POSITION | VF_NORMAL);
-    vb.SetPositions(0, count, positions.data());
-    vb.SetNormals(0, count, normals.data());
-    IndexBufferBuilder ib(uint32_t(indices.size()));
-    ib.SetIndices(0, 0, uint32_t(indices.size()), indices.data());
-    return AutoPtr<SimpleMesh>(
-        new SimpleMesh(PRIMITIVE_TRIANGLELIST, vb.ToVertexBuffer(), ib.ToIndexBuffer(nullptr, true), box));
+    AutoPtr<GeometryNode> node =
+        zyl::GrafoGeometryUtil::CreateBox(box, nullptr, VF_POSITION | VF_NORMAL, nullptr, false);
+    AutoPtr<SimpleMesh> mesh(node->RenderGeometry());
+    zyl::GrafoGeometryUtil::InvertOrientation(*mesh);
+    AVertexBuffer& vertices = *mesh->VertexBuffer();
+    auto* xyzn = static_cast<float*>(vertices.Lock());
+    for (uint32_t i = 0; i < vertices.VertexCount(); ++i)
+        for (int k = 3; k < 6; ++k)
+            xyzn[6 * i + k] = -xyzn[6 * i + k];
+    vertices.Unlock();
+    return mesh;
 }
 
 // A group node over a render list of the given nodes, with its world box.

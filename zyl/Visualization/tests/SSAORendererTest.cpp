@@ -100,6 +100,7 @@ TEST_F(ZylSSAO, InnerCornerDarkensAndOpenFacesKeepTheirColour)
             continue;
         }
         const int before = Grey(plain, x, y), after = Grey(shaded, x, y);
+        RecordProperty(p.what, std::to_string(before) + " -> " + std::to_string(after));
         EXPECT_GT(before, 150) << p.what << ": the scene is drawn there";
         if (p.crease)
             EXPECT_LT(after, before * 0.85) << p.what << " at " << x << "," << y;

@@ -28,12 +28,6 @@ protected:
     {
         GRAFO_REQUIRE_DEVICE();
         UseProgramEffects();
-        static bool added = [] {
-            const std::string folder = std::string(PLENVIA_SOURCE_DIR) + "/zyl/Visualization/Renderer/shaders/library";
-            Sys::FileHandler().AddShaderPath(std::wstring(folder.begin(), folder.end()));
-            return true;
-        }();
-        (void)added;
         ground = QuadMesh(vec3<float>(0, 0, 0), 20, vec3<float>(0, 0, 1));
         box = BoxOnGround(-3, -3, 3, 3, 8);
         // The occluder comes first: the shadow map must not depend on the
