@@ -4,8 +4,8 @@
 // the GDAL tables ("geometry_columns", "spatial_ref_sys"). Each input line
 // is one record: its first field names the table ("c", "p", "s", "g", "r",
 // or "t" for a user table whose further fields are column name and type
-// pairs), the other fields, separated by tabs, are its values ("~" is NULL;
-// texts that read as numbers are stored as numbers, as SQLite does). The
+// pairs), the other fields, separated by tabs, are its values (as the edit
+// records of testing/FuzzSqlite.h read them, which may follow too). The
 // file is then opened through the provider, which describes the schema and
 // lists the spatial contexts: hostile records are refused or read, never a
 // fault.
@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include "FuzzSeeds.h"
+#include "FuzzSqlite.h"
 #include "FuzzText.h"
 #include "VexaClassCollection.h"
 #include "VexaClassDefinition.h"
@@ -51,91 +52,36 @@ const char* const kMetadata =
     "CREATE TABLE vexa_spatial_contexts (name TEXT PRIMARY KEY, description TEXT, "
     "cs_name TEXT, cs_wkt TEXT, srid INTEGER, seq INTEGER)";
 
+// The tags of the metadata records and the tables they go to.
 struct Table {
     char tag;
     const char* name;
-    int columns;
 };
-const Table kTables[] = {{'c', "vexa_classes", 5},     {'p', "vexa_properties", 18},
-                         {'s', "vexa_spatial_contexts", 6}, {'g', "geometry_columns", 6},
-                         {'r', "spatial_ref_sys", 4}};
+const Table kTables[] = {{'c', "vexa_classes"},
+                         {'p', "vexa_properties"},
+                         {'s', "vexa_spatial_contexts"},
+                         {'g', "geometry_columns"},
+                         {'r', "spatial_ref_sys"}};
 
-std::vector<std::string> Split(const std::string& line, char sep)
+// The input's records as edit records of the store (FuzzSqlite.h): a
+// metadata record becomes an insert into its table; "t" and the other
+// edit records stay as they are.
+std::string EditRecords(const std::string& text)
 {
-    std::vector<std::string> out(1);
-    for (char c : line) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        for (const Table& t : kTables)
+            if (line.size() >= 2 && line[0] == t.tag && line[1] == '\t')
+                line = std::string("i\t") + t.name + line.substr(1);
+        out += line + '\n';
+        start = end + 1;
     }
     return out;
-}
-
-std::string Quoted(const std::string& name)
-{
-    std::string q = "\"";
-    for (char c : name) {
-        if (c == '"')
-            q += '"';
-        q += c;
-    }
-    return q + "\"";
-}
-
-void Bind(sqlite3_stmt* st, int i, const std::string& v)
-{
-    if (v == "~") {
-        sqlite3_bind_null(st, i);
-        return;
-    }
-    char* end = nullptr;
-    const long long n = std::strtoll(v.c_str(), &end, 10);
-    if (!v.empty() && end && *end == '\0')
-        sqlite3_bind_int64(st, i, n);
-    else
-        sqlite3_bind_text(st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-}
-
-void Record(sqlite3* db, const std::vector<std::string>& f)
-{
-    if (f.empty() || f[0].size() != 1)
-        return;
-    if (f[0][0] == 't') {
-        if (f.size() < 2)
-            return;
-        std::string sql = "CREATE TABLE " + Quoted(f[1]) + " (";
-        static const char* const types[] = {"INTEGER", "TEXT", "REAL", "BLOB", "VARCHAR(20)", "DATETIME", ""};
-        for (size_t i = 2; i < f.size(); i += 2) {
-            sql += (i > 2 ? ", " : "") + Quoted(f[i]);
-            if (i + 1 < f.size())
-                sql += std::string(" ") + types[static_cast<unsigned char>(f[i + 1].empty() ? 0 : f[i + 1][0]) % 7];
-        }
-        if (f.size() == 2)
-            sql += "x";
-        sql += ")";
-        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-        return;
-    }
-    for (const Table& t : kTables) {
-        if (t.tag != f[0][0])
-            continue;
-        std::string sql = std::string("INSERT OR REPLACE INTO ") + t.name + " VALUES (";
-        for (int i = 0; i < t.columns; ++i)
-            sql += i ? ",?" : "?";
-        sql += ")";
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            return;
-        for (int i = 0; i < t.columns; ++i) {
-            if (i + 1 < static_cast<int>(f.size()))
-                Bind(st, i + 1, f[i + 1]);
-            else
-                sqlite3_bind_int(st, i + 1, 0);
-        }
-        sqlite3_step(st);
-        sqlite3_finalize(st);
-    }
 }
 
 std::wstring Widen(const std::string& s)
@@ -195,11 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sqlite3_close(db);
         return 0;
     }
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(db, kMetadata, nullptr, nullptr, nullptr);
-    for (const std::string& line : Split(fuzztext::Narrow(data, size), '\n'))
-        Record(db, Split(line, '\t'));
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    fuzztext::SqliteRecords::Apply(db, EditRecords(fuzztext::Narrow(data, size)));
     sqlite3_close(db);
     try {
         Describe(path);
