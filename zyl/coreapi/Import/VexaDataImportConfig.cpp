@@ -1,5 +1,6 @@
 #include "VexaDataImportConfig.h"
 
+#include "ContourDataImporter.h"
 #include "VexaDataImporter.h"
 
 #include "CityDatabase.h"
@@ -281,7 +282,7 @@ std::shared_ptr<DataImporter> VexaDataImportConfig::createImporter() const
     // Contour lines (the terrain surface class) have an importer of their
     // own; every other class takes vector features.
     if (isContourData())
-        return nullptr;
+        return std::make_shared<ContourDataImporter>(this);
     return std::make_shared<VexaDataImporter>(this);
 }
 

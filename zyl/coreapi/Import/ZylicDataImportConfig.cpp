@@ -1,6 +1,6 @@
 #include "ZylicDataImportConfig.h"
 
-#include "DataImporter.h"
+#include "ZylicDataImporter.h"
 #include "FileSourceConfig.h"
 
 #include "CityObject.h"
@@ -109,8 +109,7 @@ void ZylicDataImportConfig::setupDefaults()
 
 std::shared_ptr<DataImporter> ZylicDataImportConfig::createImporter() const
 {
-    // The exchange-file importer joins with the exchange-format import.
-    return nullptr;
+    return std::make_shared<ZylicDataImporter>(this);
 }
 
 } // namespace api
