@@ -5,6 +5,7 @@
 // filled with one colour, flat quads at a given place, and a camera looking
 // down at the origin.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -25,16 +26,18 @@ namespace frametest {
 
 using namespace passtest;
 
-// The program's effects and the ID-buffer and mask effects.
+// The program's effects and the ID-buffer and mask effects on the shader
+// path. Checked at every call, not once: a test of the graphics share
+// installs a file handler of its own.
 inline void UseFrameEffects()
 {
-    UseProgramEffects();
-    static bool added = [] {
-        const std::string folder = std::string(PLENVIA_SOURCE_DIR) + "/zyl/Visualization/shaders";
-        Sys::FileHandler().AddShaderPath(std::wstring(folder.begin(), folder.end()));
-        return true;
-    }();
-    (void)added;
+    for (const char* sub : {"/zyl/Visualization/Renderer/shaders", "/zyl/Visualization/shaders"}) {
+        const std::string folder = std::string(PLENVIA_SOURCE_DIR) + sub;
+        const std::wstring wide(folder.begin(), folder.end());
+        const std::vector<std::wstring> paths = Sys::FileHandler().ShaderPaths();
+        if (std::find(paths.begin(), paths.end(), wide) == paths.end())
+            Sys::FileHandler().AddShaderPath(wide);
+    }
 }
 
 #define FRAME_REQUIRE_DEVICE()                                                   \
