@@ -152,6 +152,10 @@ void MainRenderer::finishRendering()
         if (!postProcessing()) {
             applyPostProcessing();
         } else if (m_device && m_overlayEffectInstance) {
+            // The overlay target holds premultiplied colours and the unlit
+            // effect multiplies by the texel's alpha once more: opaque
+            // overlay pixels come out exact, partly transparent ones darker
+            // than drawn.
             auto* overlay = dynamic_cast<ZYLSolidEffectInstance*>(m_overlayEffectInstance.get());
             GrafoDefaultStates::Scope saved(m_device);
             GrafoDefaultStates::setBlendState<GD::BlendMultOver>(m_device);
