@@ -44,6 +44,23 @@ RasterCellBox Intersect(const RasterCellBox& a, int64_t width, int64_t height)
 
 bool HasCells(const RasterCellBox& b) { return b.max.x > b.min.x && b.max.y > b.min.y; }
 
+// The part of a read box that lies on the raster (inside, not empty): its
+// size, and the cell of the image where it starts.
+struct ReadWindow {
+    int width;
+    int height;
+    uint64_t imageX;
+    uint64_t imageY;
+
+    ReadWindow(const RasterCellBox& cells, const RasterCellBox& inside)
+        : width(int(inside.max.x - inside.min.x)),
+          height(int(inside.max.y - inside.min.y)),
+          imageX(uint64_t(inside.min.x - cells.min.x)),
+          imageY(uint64_t(inside.min.y - cells.min.y))
+    {
+    }
+};
+
 } // namespace
 
 // The free dataset handles of one raster. A read takes one (or opens a new
@@ -298,10 +315,11 @@ IImagePtr GDALRasterData::readHeights(void* dataset, const RasterCellBox& cells,
         ImageUtil::Clear(image, marker);
     if (!HasCells(inside))
         return image;
-    const int iw = int(inside.max.x - inside.min.x);
-    const int ih = int(inside.max.y - inside.min.y);
-    const uint64_t dx = uint64_t(inside.min.x - cells.min.x);
-    const uint64_t dy = uint64_t(inside.min.y - cells.min.y);
+    const ReadWindow window(cells, inside);
+    const int iw = window.width;
+    const int ih = window.height;
+    const uint64_t dx = window.imageX;
+    const uint64_t dy = window.imageY;
     GDALRasterBandH band = GDALGetRasterBand(GDALDatasetH(dataset), int(bandIndex) + 1);
     GdalScope errors;
     if (GDALRasterIO(band, GF_Read, int(inside.min.x), int(inside.min.y), iw, ih, image->lineData(dy, 0) + dx * 4,
@@ -369,10 +387,11 @@ IImagePtr GDALRasterData::readColours(void* dataset, const RasterCellBox& cells,
         ImageUtil::Clear(image, uint32_t(0));
     if (!HasCells(inside))
         return image;
-    const int iw = int(inside.max.x - inside.min.x);
-    const int ih = int(inside.max.y - inside.min.y);
-    const uint64_t dx = uint64_t(inside.min.x - cells.min.x);
-    const uint64_t dy = uint64_t(inside.min.y - cells.min.y);
+    const ReadWindow window(cells, inside);
+    const int iw = window.width;
+    const int ih = window.height;
+    const uint64_t dx = window.imageX;
+    const uint64_t dy = window.imageY;
     const GSpacing pitch = GSpacing(image->rowPitch());
     unsigned char* origin = image->lineData(dy, 0) + dx * 4;
     GDALDatasetH ds = GDALDatasetH(dataset);

@@ -1,6 +1,6 @@
 #include "RasterDataImportConfig.h"
 
-#include "DataImporter.h"
+#include "RasterDataImporter.h"
 #include "RasterGridExtensions.h"
 
 #include "CityDatabase.h"
@@ -132,8 +132,7 @@ void RasterDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t
 
 std::shared_ptr<DataImporter> RasterDataImportConfig::createImporter() const
 {
-    // The raster importer joins with the raster import.
-    return nullptr;
+    return std::make_shared<RasterDataImporter>(this);
 }
 
 void RasterDataImportConfig::encode(PropertyBag& bag) const

@@ -1,7 +1,9 @@
 #pragma once
 
 // The extensions of elevation grids, which become terrain surfaces only
-// (never textures). Internal; the raster provider lists the same ones.
+// (never textures). Internal; the table itself is the raster provider's.
+
+#include "RasterDataProvider.h"
 
 #include <string>
 
@@ -12,13 +14,7 @@ namespace api {
 // its dot.
 inline bool IsGridExtension(const std::wstring& extension)
 {
-    static const wchar_t* const grids[] = {L".adf", L".asc", L".bt",  L".ddf", L".dem", L".dt0",
-                                           L".dt1", L".dt2", L".grd", L".hgt", L".xml"};
-    for (const wchar_t* grid : grids) {
-        if (extension == grid)
-            return true;
-    }
-    return false;
+    return RasterDataProvider::IsGridExtension(extension.c_str());
 }
 
 } // namespace api

@@ -1,0 +1,304 @@
+#include "RasterDataImporter.h"
+
+#include "RasterDataImportConfig.h"
+#include "ReorientedRasterData.h"
+#include "ScaleAndBiasRasterData.h"
+
+#include "City.h"
+#include "CityDatabase.h"
+#include "DDSFileUtil.h"
+#include "Enumerators.h"
+#include "File.h"
+#include "GDALRasterData.h"
+#include "GeometryBuffer.h"
+#include "ImageUtil.h"
+#include "Log.h"
+#include "MultiSourceRasterData.h"
+#include "Progress.h"
+#include "RS_BufferOutputStream.h"
+#include "RasterUtils.h"
+#include "SRSCoordSys.h"
+#include "SRSTransform.h"
+#include "StringUtils.h"
+#include "TerrainBase.h"
+#include "TerrainSurface.h"
+#include "wexception.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace zyl {
+namespace api {
+
+namespace {
+
+// How the two kinds of raster are tiled.
+struct TilingRules {
+    // Tile sides are multiples of it (block compression wants 4).
+    int64_t granularity;
+    // Margin in cells of the clipped region.
+    int64_t margin;
+    IImage::Format readFormat;
+    const wchar_t* extension;
+};
+
+const TilingRules TextureTiling{4, 4, IImage::RGBA, L".dds"};
+const TilingRules ElevationTiling{2, 1, IImage::Float32, L".tif"};
+
+// Image classifications up to Satellite are photographs: block-compressed.
+constexpr unsigned LastPhotographicClassification = 2;
+
+int64_t RoundUp(int64_t value, int64_t granularity) { return (value + granularity - 1) / granularity * granularity; }
+
+// Maximum not below minimum on both axes; NaN is invalid.
+bool IsValid(const BBox<2, double>& box) { return box.min.x <= box.max.x && box.min.y <= box.max.y; }
+
+} // namespace
+
+RasterDataImporter::RasterDataImporter(const RasterDataImportConfig* config)
+    : DataImporter(config), m_rasterConfig(config)
+{
+}
+
+RasterDataImporter::~RasterDataImporter() = default;
+
+BBox<3, double> RasterDataImporter::srcExtent() const
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    return BBox<3, double>(Vec<3, double>(inf), Vec<3, double>(-inf));
+}
+
+bool RasterDataImporter::SaveTextureTile(const IImageConstPtr& image, int imageClassification,
+                                         const std::wstring& path)
+{
+    const bool opaque = ImageUtil::ComputeAlphaHint(image) == ImageUtil::AlphaOpaque;
+    const IImage::Format format = static_cast<unsigned>(imageClassification) <= LastPhotographicClassification
+                                      ? (opaque ? IImage::DXT1 : IImage::DXT5)
+                                      : IImage::RGBA;
+    const IImagePtr levels = ImageUtil::CreateMipmaps(image, format, !opaque);
+    if (!levels) {
+        ZYL_LOG_ERROR(L"Cannot make the mip levels of the texture tile " << path << L".");
+        return false;
+    }
+    try {
+        DDSFileUtil::SaveTexture(levels, path);
+    } catch (const wexception& e) {
+        ZYL_LOG_ERROR(L"Cannot save the texture tile " << path << L": " << e.message());
+        return false;
+    }
+    return true;
+}
+
+bool RasterDataImporter::impl()
+{
+    const RasterDataImportConfig& config = *m_rasterConfig;
+    std::vector<std::wstring> files;
+    EnumerateIntoStdWStringPushBackContainer<std::vector<std::wstring>> collect(files);
+    StringUtils::Split(config.m_connectionString, L";", collect);
+
+    BBox<2, double> clip;
+    if (config.m_clipToModelExtent && config.sharedDb()) {
+        City city(config.sharedDb());
+        if (city.read()) {
+            clip = city.getExtent();
+            if (IsValid(clip)) {
+                const std::shared_ptr<SRSTransform> toSource =
+                    SRSTransform::Create(config.sharedDb()->GetCoordinateSystem(), sourceCS());
+                if (toSource)
+                    toSource->Transform(clip);
+            }
+        }
+    }
+
+    // The run rolls the database back when this import fails, and the
+    // features of the earlier import come back with it: their tiles must
+    // still be there. So the earlier tiles are moved aside, not deleted,
+    // until the new ones are all written.
+    const std::wstring folder = config.rasterFolder(true);
+    if (folder.empty())
+        return false;
+    std::wstring folderPath = folder;
+    while (!folderPath.empty() && (folderPath.back() == L'/' || folderPath.back() == L'\\'))
+        folderPath.pop_back();
+    const std::wstring earlier = folderPath + L".previous";
+    if (File::IsDir(earlier) && !File::DeleteFolder(earlier, true))
+        return false;
+    const bool hadEarlier = File::IsDir(folder);
+    if (hadEarlier && !File::Rename(folderPath, earlier))
+        return false;
+    const auto putBack = [&] {
+        if (File::IsDir(folder))
+            File::DeleteFolder(folder, true);
+        if (hadEarlier)
+            File::Rename(earlier, folderPath);
+    };
+    if (!File::CheckCreateDirectory(folder)) {
+        putBack();
+        return false;
+    }
+    if (CreateRasterTiles(IDataArray<const std::wstring>(files.data(), files.size()), clip)) {
+        if (hadEarlier)
+            File::DeleteFolder(earlier, true);
+        return true;
+    }
+    putBack();
+    // A failed run leaves an empty raster folder, as a first run would.
+    if (!hadEarlier)
+        File::CheckCreateDirectory(folder);
+    return false;
+}
+
+bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>& files, const BBox<2, double>& clip)
+{
+    const RasterDataImportConfig& config = *m_rasterConfig;
+    const bool texture = config.isTexture();
+    const TilingRules& rules = texture ? TextureTiling : ElevationTiling;
+    const int64_t g = rules.granularity;
+
+    std::shared_ptr<IRasterData> raster = MultiSourceRasterData::OpenFromFiles(files);
+    if (!raster)
+        return false;
+    const double offsetX = config.m_offset[0];
+    const double offsetY = config.m_offset[1];
+    if (offsetX != 0.0 || offsetY != 0.0)
+        raster = std::make_shared<ReorientedRasterData>(
+            raster, RasterUtils::Multiply(raster->getCellOrientation(), RasterUtils::Translation(offsetX, offsetY)));
+    if (!texture && (config.m_scaling[2] != 1.0 || config.m_offset[2] != 0.0))
+        raster = std::make_shared<ScaleAndBiasRasterData>(raster, static_cast<float>(config.m_scaling[2]),
+                                                          static_cast<float>(config.m_offset[2]));
+
+    std::vector<uint64_t> bands;
+    config.getBands(bands);
+    const uint64_t bandCount = raster->getBandCount();
+    for (size_t i = 0; i < bands.size(); ++i) {
+        if (bands[i] >= bandCount) {
+            ZYL_LOG_WARN(L"invalid band number #" << i << L": " << bands[i] << L" / " << bandCount);
+            return false;
+        }
+    }
+
+    const Vec<2, int64_t> size = raster->getSize();
+    RasterCellBox region(Vec<2, int64_t>(std::min<int64_t>(0, size.x), std::min<int64_t>(0, size.y)),
+                         Vec<2, int64_t>(std::max<int64_t>(0, size.x), std::max<int64_t>(0, size.y)));
+    if (IsValid(clip))
+        region = RasterUtils::CalculateCellRegion(clip, *raster, rules.margin, g, false, nullptr);
+    if (region.min.x > region.max.x || region.min.y > region.max.y)
+        return false;
+    const int64_t width = region.max.x - region.min.x;
+    const int64_t height = region.max.y - region.min.y;
+    if (width == 0 || height == 0)
+        return false;
+
+    const int64_t tileW = std::min(MaxTileSide, RoundUp(width, g));
+    const int64_t tileH = std::min(MaxTileSide, RoundUp(height, g));
+    const int64_t columns = (width + tileW - 1) / tileW;
+    const int64_t rows = (height + tileH - 1) / tileH;
+    std::vector<RasterCellBox> tiles;
+    for (int64_t r = 0; r < rows; ++r) {
+        for (int64_t c = 0; c < columns; ++c) {
+            const int64_t x0 = region.min.x + c * tileW;
+            const int64_t y0 = region.min.y + r * tileH;
+            const int64_t w = std::min(MaxTileSide, RoundUp(width - c * tileW, g));
+            const int64_t h = std::min(MaxTileSide, RoundUp(height - r * tileH, g));
+            tiles.emplace_back(Vec<2, int64_t>(x0, y0), Vec<2, int64_t>(x0 + w, y0 + h));
+        }
+    }
+    std::vector<RasterTileRecord> records(tiles.size());
+    Progress progress(L"Creating raster tiles...", int64_t(tiles.size()), Progress::InterruptStop, true);
+    std::vector<float> noData;
+    if (!std::isnan(config.m_noHeightValues))
+        noData.push_back(config.m_noHeightValues);
+    const float noDataValue = noData.empty() ? std::numeric_limits<float>::quiet_NaN() : noData[0];
+
+    const Mat3d orientation = raster->getCellOrientation();
+    const std::shared_ptr<SRSCoordSys> rasterCS = raster->getCoordinateSystem();
+    const std::wstring relativeFolder = config.rasterFolder(false);
+    const std::wstring absoluteFolder = config.rasterFolder(true);
+    const IDataArray<const uint64_t> bandList(bands.data(), bands.size());
+    const IDataArray<const float> noDataList(noData.data(), noData.size());
+    std::atomic<bool> cancelled{false};
+    std::atomic<int64_t> started{0};
+
+    auto tileStep = [&](size_t index) {
+        if (cancelled.load())
+            return;
+        if (!progress.updateValue(started.fetch_add(1))) {
+            cancelled.store(true);
+            return;
+        }
+        Progress::ThreadContext context(progress);
+        const RasterCellBox& cells = tiles[index];
+        const IImagePtr image = raster->read(cells, rules.readFormat, bandList, noDataList, config.m_colorMask, nullptr);
+        if (!image)
+            return;
+        const Mat3d tileOrientation =
+            RasterUtils::Multiply(RasterUtils::Translation(double(cells.min.x), double(cells.min.y)), orientation);
+        const std::wstring name =
+            std::to_wstring(cells.min.x) + L"_" + std::to_wstring(cells.min.y) + rules.extension;
+        const std::wstring absolute = absoluteFolder + name;
+        if (texture) {
+            if (!SaveTextureTile(image, config.m_imageClassification, absolute))
+                return;
+        } else if (!GDALRasterData::Save(absolute, image, tileOrientation, rasterCS, noDataValue)) {
+            return;
+        }
+        RasterTileRecord& record = records[index];
+        record.uri = relativeFolder + name;
+        record.cellsX = int64_t(image->width());
+        record.cellsY = int64_t(image->height());
+        record.cellOrientation = tileOrientation;
+        record.footprint = RasterUtils::BBox(
+            RasterUtils::Multiply(tileOrientation, RasterUtils::Translation(-offsetX, -offsetY)),
+            RasterCellBox(Vec<2, int64_t>(0, 0), Vec<2, int64_t>(cells.max.x - cells.min.x, cells.max.y - cells.min.y)));
+    };
+
+    const int64_t tileCount = int64_t(tiles.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int64_t i = 0; i < tileCount; ++i) {
+        // Nothing may leave an OpenMP worker: a failure loses the tile only.
+        try {
+            tileStep(size_t(i));
+        } catch (const std::exception& e) {
+            ZYL_LOG_ERROR(L"Raster tile " << i << L" failed: " << e.what());
+        } catch (...) {
+            ZYL_LOG_ERROR(L"Raster tile " << i << L" failed.");
+        }
+    }
+
+    TerrainBase object(config.sharedDb(), config.m_targetClassName);
+    const std::shared_ptr<SRSCoordSys> cs = sourceCS();
+    const std::wstring csCode = cs ? cs->GetCode() : std::wstring();
+    uint64_t stored = 0;
+    // No bulk of its own: the run already holds one transaction on this
+    // thread's connection for all of impl's writes.
+    for (const RasterTileRecord& record : records) {
+        if (record.uri.empty())
+            continue;
+        object.clear();
+        object.setUri(record.uri);
+        object.setCSCode(csCode);
+        if (!texture) {
+            // The schema keeps the surface type as text.
+            object.setValue(TerrainSurface::_SurfaceType(), L"0");
+            object.setValue(TerrainSurface::_NumberOfTriangles(), record.cellsX * record.cellsY * 2);
+        }
+        GeometryBuffer footprint(record.footprint);
+        geoTransform(footprint);
+        tezora::RS_BufferOutputStream vgf(128);
+        footprint.ToVgf(&vgf);
+        object.setGeometry(vgf.data(), static_cast<int>(vgf.length()));
+        commit(object);
+        ++stored;
+    }
+    if (cancelled.load()) {
+        setCancelled();
+        return false;
+    }
+    return stored > 0;
+}
+
+} // namespace api
+} // namespace zyl

@@ -1,0 +1,348 @@
+#include "CoreApiFixture.h"
+#include "RasterSourceFiles.h"
+
+#include "DDSFileUtil.h"
+#include "IRasterData.h"
+#include "RasterDataImportConfig.h"
+#include "RasterDataImporter.h"
+#include "TerrainSurface.h"
+#include "TerrainTexture.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+namespace {
+
+using namespace coreapitest;
+using rastersource::Colours;
+using rastersource::Heights;
+using rastersource::NorthUp;
+using rastersource::SaveGrid;
+using zyl::Color4B;
+using zyl::api::RasterDataImportConfig;
+
+struct Feature {
+    std::wstring uri;
+    int64_t triangles = 0;
+    zyl::BBox<2, double> extent;
+};
+
+class RasterDataImporterTest : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        m_model = makeModel("rasters.sqlite", zyl::BBox<2, double>());
+        ASSERT_TRUE(m_model);
+        m_sources = m_folder.fsPath() / "sources";
+        fs::create_directories(m_sources);
+    }
+    void TearDown() override
+    {
+        omp_set_num_threads(m_threads);
+        CoreFixture::TearDown();
+    }
+
+    std::shared_ptr<zyl::api::CoreCityModel> makeModel(const std::string& name, const zyl::BBox<2, double>& extent)
+    {
+        zyl::api::NewCityModelConfig config;
+        config.m_name = L"Rasterville";
+        config.m_coordSys = L"EPSG:32632";
+        config.m_extent = extent;
+        return m_app->newCityModel(config, modelPath(name).c_str(), L"");
+    }
+
+    std::string source(const std::string& name) const { return (m_sources / name).string(); }
+
+    std::shared_ptr<RasterDataImportConfig> config(const std::string& file, bool texture,
+                                                   const std::shared_ptr<zyl::api::CoreCityModel>& model = nullptr)
+    {
+        auto c = std::make_shared<RasterDataImportConfig>((model ? model : m_model).get());
+        c->m_name = W(file);
+        c->m_connectionString = W(source(file));
+        c->m_targetClassName = texture ? zyl::TerrainTexture::ClassName() : zyl::TerrainSurface::ClassName();
+        c->m_clipToModelExtent = false;
+        c->m_srcCoordSys = L"EPSG:32632";
+        c->m_colorMode = texture ? RasterDataImportConfig::UndefinedColorMode : RasterDataImportConfig::GrayColorMode;
+        return c;
+    }
+
+    std::vector<Feature> features(const wchar_t* className,
+                                  const std::shared_ptr<zyl::api::CoreCityModel>& model = nullptr)
+    {
+        std::vector<Feature> out;
+        zyl::TerrainSurface cursor((model ? model : m_model)->Db(), className);
+        cursor.querySequential(nullptr, nullptr, true);
+        while (cursor.readNext()) {
+            Feature f;
+            f.uri = cursor.getUri();
+            if (std::wstring(className) == zyl::TerrainSurface::ClassName())
+                f.triangles = cursor.getNumberOfTriangles();
+            f.extent = cursor.getExtentOfGeometry();
+            out.push_back(f);
+        }
+        return out;
+    }
+
+    // Tile file names in the configuration's raster folder, sorted.
+    static std::vector<std::string> tileNames(const RasterDataImportConfig& c)
+    {
+        std::vector<std::string> names;
+        const fs::path folder = N(c.rasterFolder(true));
+        if (!fs::is_directory(folder))
+            return names;
+        for (const auto& e : fs::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::string bytes(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::shared_ptr<zyl::api::CoreCityModel> m_model;
+    fs::path m_sources;
+    const int m_threads = omp_get_max_threads();
+};
+
+TEST_F(RasterDataImporterTest, LargeElevationGridIsCutIntoSixTiles)
+{
+    SaveGrid(source("dem.tif"), Heights(5000, 3000, [](uint64_t x, uint64_t y) { return float(x % 97 + y % 89); }),
+             NorthUp(500000.0, 5600000.0, 1.0));
+    auto c = config("dem.tif", false);
+    uint64_t inserted = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, nullptr, nullptr));
+    EXPECT_EQ(6u, inserted);
+
+    const std::vector<std::string> expectedNames = {"0_0.tif",    "0_2048.tif",    "2048_0.tif",
+                                                    "2048_2048.tif", "4096_0.tif", "4096_2048.tif"};
+    EXPECT_EQ(expectedNames, tileNames(*c));
+    const std::map<std::string, std::pair<int64_t, int64_t>> sizes = {
+        {"0_0.tif", {2048, 2048}},    {"2048_0.tif", {2048, 2048}},    {"4096_0.tif", {904, 2048}},
+        {"0_2048.tif", {2048, 952}}, {"2048_2048.tif", {2048, 952}}, {"4096_2048.tif", {904, 952}}};
+    const fs::path folder = N(c->rasterFolder(true));
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.first);
+        auto tile = zyl::IRasterData::Open(W((folder / s.first).string()));
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(s.second.first, tile->getSize().x);
+        EXPECT_EQ(s.second.second, tile->getSize().y);
+    }
+    // A tile's cells are the source's cells at its place.
+    auto tile = zyl::IRasterData::Open(W((folder / "2048_2048.tif").string()));
+    const zyl::IImagePtr cells =
+        tile->read(zyl::RasterCellBox(zyl::Vec<2, int64_t>(10, 20), zyl::Vec<2, int64_t>(11, 21)),
+                   zyl::IImage::Float32, {}, {}, Color4B(), nullptr);
+    ASSERT_TRUE(cells);
+    float v;
+    std::memcpy(&v, cells->lineData(0, 0), 4);
+    EXPECT_EQ(float((2048 + 10) % 97 + (2048 + 20) % 89), v);
+    EXPECT_EQ(2048.0 + 500000.0, tile->getCellOrientation()[2][0]);
+    EXPECT_EQ(5600000.0 - 2048.0, tile->getCellOrientation()[2][1]);
+
+    const std::vector<Feature> stored = features(zyl::TerrainSurface::ClassName());
+    ASSERT_EQ(6u, stored.size());
+    for (const Feature& f : stored) {
+        SCOPED_TRACE(N(f.uri));
+        const std::string name = fs::path(N(f.uri)).filename().string();
+        ASSERT_EQ(1u, sizes.count(name));
+        EXPECT_EQ(L"Rasters/Surfaces/" + std::wstring(c->guid()) + L"/" + W(name), f.uri);
+        const auto& size = sizes.at(name);
+        EXPECT_EQ(size.first * size.second * 2, f.triangles);
+        EXPECT_NEAR(double(size.first), f.extent.max.x - f.extent.min.x, 1e-6);
+        EXPECT_NEAR(double(size.second), f.extent.max.y - f.extent.min.y, 1e-6);
+    }
+}
+
+TEST_F(RasterDataImporterTest, TileSidesRoundUpToTheirGranularity)
+{
+    SaveGrid(source("small.tif"), Heights(3, 3, [](uint64_t, uint64_t) { return 1.0f; }),
+             NorthUp(500000.0, 5600000.0, 1.0));
+    auto dem = config("small.tif", false);
+    ASSERT_TRUE(dem->import(nullptr, nullptr, nullptr, nullptr));
+    auto tile = zyl::IRasterData::Open(W((fs::path(N(dem->rasterFolder(true))) / "0_0.tif").string()));
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(4, tile->getSize().x);
+    EXPECT_EQ(4, tile->getSize().y);
+
+    SaveGrid(source("ortho.tif"), Colours(1001, 1001, [](uint64_t x, uint64_t y) {
+                 return Color4B(uint8_t(x), uint8_t(y), 7, 255);
+             }),
+             NorthUp(500000.0, 5600000.0, 0.5));
+    auto texture = config("ortho.tif", true);
+    ASSERT_TRUE(texture->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(std::vector<std::string>{"0_0.dds"}, tileNames(*texture));
+    const std::vector<Feature> stored = features(zyl::TerrainTexture::ClassName());
+    ASSERT_EQ(1u, stored.size());
+    // 1004 cells of 0.5 m: the tile reaches 3 cells beyond the source.
+    EXPECT_NEAR(502.0, stored[0].extent.max.x - stored[0].extent.min.x, 1e-6);
+    const zyl::IImagePtr dds =
+        zyl::DDSFileUtil::LoadTexture(texture->rasterFolder(true) + L"0_0.dds");
+    ASSERT_TRUE(dds);
+    EXPECT_EQ(zyl::IImage::DXT5, dds->format()) << "cells beyond the source are transparent";
+    EXPECT_GT(dds->mipLevels(), 1u);
+}
+
+TEST_F(RasterDataImporterTest, ClassificationChoosesTheTextureFormat)
+{
+    SaveGrid(source("opaque.tif"), Colours(64, 64, [](uint64_t x, uint64_t y) {
+                 return Color4B(uint8_t(4 * x), uint8_t(4 * y), 100, 255);
+             }),
+             NorthUp(500000.0, 5600000.0, 1.0));
+    SaveGrid(source("holes.tif"), Colours(64, 64, [](uint64_t x, uint64_t y) {
+                 return Color4B(uint8_t(4 * x), uint8_t(4 * y), 100, x == 5 && y == 9 ? 0 : 255);
+             }),
+             NorthUp(500000.0, 5600000.0, 1.0));
+    struct Case {
+        const char* file;
+        int classification;
+        zyl::IImage::Format format;
+    };
+    const Case cases[] = {{"opaque.tif", 1, zyl::IImage::DXT1},
+                          {"holes.tif", 1, zyl::IImage::DXT5},
+                          {"opaque.tif", 0, zyl::IImage::DXT1},
+                          {"opaque.tif", 4, zyl::IImage::RGBA},
+                          {"holes.tif", 3, zyl::IImage::RGBA}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.file) + " " + std::to_string(k.classification));
+        auto c = config(k.file, true);
+        c->m_imageClassification = k.classification;
+        ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+        const zyl::IImagePtr dds = zyl::DDSFileUtil::LoadTexture(c->rasterFolder(true) + L"0_0.dds");
+        ASSERT_TRUE(dds);
+        EXPECT_EQ(k.format, dds->format());
+        EXPECT_EQ(64u, dds->width());
+        EXPECT_GT(dds->mipLevels(), 4u);
+    }
+}
+
+TEST_F(RasterDataImporterTest, HeightsAreScaledAndBiasedButNoDataStays)
+{
+    SaveGrid(source("dem.tif"), Heights(4, 4, [](uint64_t x, uint64_t) { return x == 3 ? -9999.0f : 5.0f; }),
+             NorthUp(500000.0, 5600000.0, 1.0), -9999.0);
+    auto c = config("dem.tif", false);
+    c->m_scaling = zyl::Vec<3, double>(1.0, 1.0, 2.0);
+    c->m_offset = zyl::Vec<3, double>(100.0, 50.0, 10.0);
+    c->m_noHeightValues = -9999.0f;
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    auto tile = zyl::IRasterData::Open(c->rasterFolder(true) + L"0_0.tif");
+    ASSERT_TRUE(tile);
+    const float noData = -9999.0f;
+    const zyl::IImagePtr cells =
+        tile->read(zyl::RasterCellBox(zyl::Vec<2, int64_t>(0, 0), zyl::Vec<2, int64_t>(4, 4)), zyl::IImage::Float32,
+                   {}, zyl::IDataArray<const float>(&noData, 1), Color4B(), nullptr);
+    ASSERT_TRUE(cells);
+    const float* row = reinterpret_cast<const float*>(cells->lineData(2, 0));
+    EXPECT_EQ(20.0f, row[0]);
+    EXPECT_EQ(20.0f, row[2]);
+    EXPECT_EQ(-9999.0f, row[3]);
+    // The stored tile is moved by the offset; so is the feature, through the
+    // run's transform.
+    EXPECT_EQ(500100.0, tile->getCellOrientation()[2][0]);
+    EXPECT_EQ(5600050.0, tile->getCellOrientation()[2][1]);
+    const std::vector<Feature> stored = features(zyl::TerrainSurface::ClassName());
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_NEAR(500100.0, stored[0].extent.min.x, 1e-6);
+    EXPECT_NEAR(5600050.0, stored[0].extent.max.y, 1e-6);
+}
+
+TEST_F(RasterDataImporterTest, BandOutOfRangeFailsWithWarnAndEmptyFolder)
+{
+    rastersource::CreateImage(source("rgb.tif"), 8, 8, 3, "Byte", {"PHOTOMETRIC=RGB"});
+    auto c = config("rgb.tif", true);
+    c->m_colorMode = RasterDataImportConfig::RgbColorMode;
+    c->m_redBand = 3;
+    LogCapture log;
+    EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(log.contains("invalid band number #0: 3 / 3"));
+    EXPECT_TRUE(fs::is_directory(N(c->rasterFolder(true))));
+    EXPECT_TRUE(tileNames(*c).empty());
+    EXPECT_TRUE(features(zyl::TerrainTexture::ClassName()).empty());
+}
+
+TEST_F(RasterDataImporterTest, FailedReimportKeepsTheEarlierTilesOfTheRestoredFeatures)
+{
+    SaveGrid(source("dem.tif"), Heights(3000, 10, [](uint64_t, uint64_t) { return 1.0f; }),
+             NorthUp(500000.0, 5600000.0, 1.0));
+    auto c = config("dem.tif", false);
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    const std::vector<std::string> names = {"0_0.tif", "2048_0.tif"};
+    ASSERT_EQ(names, tileNames(*c));
+
+    // The run rolls the database back, so the earlier features stay; their
+    // tiles must stay too.
+    c->m_heightBand = 4;
+    LogCapture log;
+    EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(log.contains("invalid band number #0: 4 / 1"));
+    EXPECT_EQ(names, tileNames(*c));
+    const std::vector<Feature> stored = features(zyl::TerrainSurface::ClassName());
+    ASSERT_EQ(2u, stored.size());
+    for (const Feature& f : stored)
+        EXPECT_TRUE(fs::exists(fs::path(N(c->rasterFolder(true))) / fs::path(N(f.uri)).filename())) << N(f.uri);
+    EXPECT_FALSE(fs::exists(N(c->rasterFolder(true)).substr(0, N(c->rasterFolder(true)).size() - 1) + ".previous"));
+}
+
+TEST_F(RasterDataImporterTest, ClipBoxMissingTheRasterGivesNothing)
+{
+    auto far = makeModel("far.sqlite", zyl::BBox<2, double>(zyl::Vec<2, double>(100.0, 100.0),
+                                                             zyl::Vec<2, double>(200.0, 200.0)));
+    ASSERT_TRUE(far);
+    rastersource::CreateImage(source("rgb.tif"), 8, 8, 3, "Byte", {"PHOTOMETRIC=RGB"});
+    auto c = config("rgb.tif", true, far);
+    c->m_clipToModelExtent = true;
+    EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(tileNames(*c).empty());
+    EXPECT_TRUE(features(zyl::TerrainTexture::ClassName(), far).empty());
+}
+
+TEST_F(RasterDataImporterTest, TextureTileThatCannotBeSavedIsReportedAndRefused)
+{
+    const zyl::IImagePtr image = Colours(8, 8, [](uint64_t, uint64_t) { return Color4B(1, 2, 3, 255); });
+    LogCapture log;
+    const std::wstring nowhere = W((m_folder.fsPath() / "missing" / "0_0.dds").string());
+    EXPECT_FALSE(zyl::api::RasterDataImporter::SaveTextureTile(image, 1, nowhere));
+    EXPECT_TRUE(log.contains("Cannot save the texture tile"));
+    const std::wstring here = W((m_folder.fsPath() / "0_0.dds").string());
+    EXPECT_TRUE(zyl::api::RasterDataImporter::SaveTextureTile(image, 1, here));
+    EXPECT_TRUE(fs::exists(N(here)));
+}
+
+TEST_F(RasterDataImporterTest, EightThreadsWriteTheSameBytesAsOne)
+{
+    SaveGrid(source("dem.tif"), Heights(4500, 2100, [](uint64_t x, uint64_t y) { return std::sin(x * 0.01f) * y; }),
+             NorthUp(500000.0, 5600000.0, 1.0));
+    SaveGrid(source("ortho.tif"), Colours(2100, 300, [](uint64_t x, uint64_t y) {
+                 return Color4B(uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255);
+             }),
+             NorthUp(500000.0, 5600000.0, 1.0));
+    for (const char* file : {"dem.tif", "ortho.tif"}) {
+        SCOPED_TRACE(file);
+        const bool texture = std::string(file) == "ortho.tif";
+        omp_set_num_threads(1);
+        auto one = config(file, texture);
+        ASSERT_TRUE(one->import(nullptr, nullptr, nullptr, nullptr));
+        omp_set_num_threads(8);
+        auto eight = config(file, texture);
+        ASSERT_TRUE(eight->import(nullptr, nullptr, nullptr, nullptr));
+        const std::vector<std::string> names = tileNames(*one);
+        EXPECT_EQ(texture ? 2u : 6u, names.size());
+        ASSERT_EQ(names, tileNames(*eight));
+        for (const std::string& name : names) {
+            EXPECT_EQ(bytes(fs::path(N(one->rasterFolder(true))) / name),
+                      bytes(fs::path(N(eight->rasterFolder(true))) / name))
+                << name;
+        }
+    }
+}
+
+} // namespace
