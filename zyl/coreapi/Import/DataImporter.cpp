@@ -27,6 +27,7 @@
 #include "TableDef.h"
 #include "Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -225,7 +226,8 @@ DataImporter::DataImporter(const DataImporter& other)
       m_removed(other.m_removed),
       m_matchValue(other.m_matchValue),
       m_matchFilter(other.m_matchFilter),
-      m_cancelled(other.m_cancelled)
+      m_cancelled(other.m_cancelled),
+      m_marked(other.m_marked)
 {
     if (m_matchValue)
         m_matchValue->AddRef();
@@ -255,6 +257,7 @@ DataImporter& DataImporter::operator=(const DataImporter& other)
     m_matchValue = other.m_matchValue;
     m_matchFilter = other.m_matchFilter;
     m_cancelled = other.m_cancelled;
+    m_marked = other.m_marked;
     return *this;
 }
 
@@ -389,6 +392,7 @@ bool DataImporter::execute()
         VexaPtr<VexaFilter> external(
             CityObject::CreateFilterByExternalID(m_matchValue, VexaComparisonOperations_EqualTo));
         setMatchFilter(VexaFilter::Combine(invalid.get(), VexaBinaryLogicalOperations_And, external.get()));
+        indexMarked(marker);
     }
     ResourceFolderSwap resources(m_config->getAbsResourcePath());
 
@@ -410,6 +414,7 @@ bool DataImporter::execute()
         ZYL_LOG_ERROR(L"The import of " << m_config->m_name << L" could not be committed to the model.");
         result = false;
     }
+    m_marked.clear();
     if (!result) {
         transaction.rollback();
         resources.restore();
@@ -451,29 +456,66 @@ bool DataImporter::runImpl()
     return false;
 }
 
+namespace {
+
+// The text an external id value matches: booleans, numbers and texts have
+// one; any other kind (and null) matches nothing.
+const wchar_t* MatchText(const vexa::Value* value)
+{
+    if (!value || !value->IsValid() || value->IsNull())
+        return nullptr;
+    const int kind = value->Type() & 7;
+    const bool hasText = kind == vexa::Value::TypeBool || kind == vexa::Value::TypeInt ||
+                         kind == vexa::Value::TypeDouble || kind == vexa::Value::TypeString;
+    return hasText ? value->AsString() : nullptr;
+}
+
+} // namespace
+
+void DataImporter::indexMarked(const std::wstring& marker)
+{
+    m_marked.clear();
+    CityObject marked(m_config->sharedDb(), m_config->m_targetClassName);
+    if (!marked.isValid())
+        return;
+    const vexa::TableDef& def = marked.table()->Def();
+    const int external = def.IndexOf(CityObject::_ExternalID());
+    if (external < 0 || !def.HasID())
+        return;
+    // Only the two columns are read.
+    int columns[2] = {std::min(def.IndexOfID(), external), std::max(def.IndexOfID(), external)};
+    marked.table()->SetDesiredFields(columns, 2);
+    VexaPtr<VexaFilter> filter(CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
+    marked.querySequential(filter.get(), nullptr, true);
+    while (marked.readNext()) {
+        if (const wchar_t* text = MatchText(&marked.row()[external]))
+            m_marked[text].push_back(marked.getID());
+    }
+    marked.endQuery();
+    marked.table()->SetDesiredFields(static_cast<const int*>(nullptr), 0);
+}
+
 void DataImporter::commit(CityObject& object)
 {
     object.setDataSourceID(m_config->guid());
-    if (m_matchFilter) {
-        const int column = object.isValid() ? object.table()->Def().IndexOf(CityObject::_ExternalID()) : -1;
-        const vexa::Value* external = column >= 0 ? &object.row()[column] : nullptr;
-        if (!external || !external->IsValid() || external->IsNull()) {
-            if (object.insert(nullptr))
-                ++m_inserted;
-            return;
-        }
-        // Booleans, numbers and texts have a text that can match; any other
-        // kind matches nothing.
-        const int kind = external->Type() & 7;
-        const bool hasText = kind == vexa::Value::TypeBool || kind == vexa::Value::TypeInt ||
-                             kind == vexa::Value::TypeDouble || kind == vexa::Value::TypeString;
-        const wchar_t* text = hasText ? external->AsString() : nullptr;
+    if (m_matchFilter && object.isValid()) {
+        const int column = object.table()->Def().IndexOf(CityObject::_ExternalID());
+        const wchar_t* text = MatchText(column >= 0 ? &object.row()[column] : nullptr);
         if (text) {
+            // The features still marked with this external id take the
+            // object's values and keep their ids; afterwards they carry the
+            // GUID, so a second object with the id is inserted.
             m_matchValue->SetString(text);
-            const int n = object.update(m_matchFilter);
-            if (n > 0) {
-                m_updated += static_cast<uint64_t>(n);
-                return;
+            const auto found = m_marked.find(text);
+            if (found != m_marked.end()) {
+                uint64_t n = 0;
+                for (const int64_t id : found->second)
+                    n += object.table()->Update(object.row(), id) ? 1 : 0;
+                m_marked.erase(found);
+                if (n > 0) {
+                    m_updated += n;
+                    return;
+                }
             }
         }
     }

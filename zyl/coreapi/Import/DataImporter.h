@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class VexaFilter;
 class VexaStringValue;
@@ -100,6 +102,8 @@ private:
     void setMatchFilter(VexaFilter* filter);
     // impl, with every exception turned into false (and logged).
     bool runImpl();
+    // Fills m_marked from the features that carry the marker.
+    void indexMarked(const std::wstring& marker);
 
     const DataImportConfig* m_config;
     std::shared_ptr<CompositeTransform> m_transform;
@@ -111,6 +115,10 @@ private:
     VexaStringValue* m_matchValue = nullptr;
     VexaFilter* m_matchFilter = nullptr;
     bool m_cancelled = false;
+    // The marked features by external id (the features the match filter
+    // finds), so that commit updates by feature id instead of searching the
+    // class for every object; an entry goes once it was updated.
+    std::unordered_map<std::wstring, std::vector<int64_t>> m_marked;
 };
 
 } // namespace api

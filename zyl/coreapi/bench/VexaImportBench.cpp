@@ -3,7 +3,9 @@
 // ogr2ogr converting the same file into a SQLite file, both timed in the
 // same run on the same file. The source is in the model's coordinate
 // system, so neither side reprojects. Reported: both times and their ratio
-// (import / ogr2ogr). The source is written once by ogr2ogr from GeoJSON.
+// (import / ogr2ogr), and the time of a re-import of the unchanged source
+// (every feature updated in place). The source is written once by ogr2ogr
+// from GeoJSON.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -95,7 +97,7 @@ void BM_VectorImportVsOgr2Ogr(benchmark::State& state)
         state.SkipWithError("ogr2ogr could not write the source");
         return;
     }
-    double ogrSeconds = 0, importSeconds = 0;
+    double ogrSeconds = 0, importSeconds = 0, reimportSeconds = 0;
     int run = 0;
     for (auto _ : state) {
         ++run;
@@ -139,6 +141,16 @@ void BM_VectorImportVsOgr2Ogr(benchmark::State& state)
         }
         importSeconds += std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        // The same source again: every feature is updated in place.
+        uint64_t updated = 0;
+        t0 = std::chrono::steady_clock::now();
+        const bool reimported = c->import(nullptr, nullptr, &updated, nullptr);
+        t1 = std::chrono::steady_clock::now();
+        if (!reimported || updated != kPolygons) {
+            state.SkipWithError("the re-import failed");
+            return;
+        }
+        reimportSeconds += std::chrono::duration<double>(t1 - t0).count();
         c.reset();
         model.reset();
         vexa::DbPool::CloseAllFreeConnections();
@@ -146,6 +158,7 @@ void BM_VectorImportVsOgr2Ogr(benchmark::State& state)
     state.counters["ogr2ogr_s"] = ogrSeconds / run;
     state.counters["import_s"] = importSeconds / run;
     state.counters["ratio"] = importSeconds / ogrSeconds;
+    state.counters["reimport_s"] = reimportSeconds / run;
 }
 
 BENCHMARK(BM_VectorImportVsOgr2Ogr)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
