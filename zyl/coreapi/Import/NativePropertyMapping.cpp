@@ -165,7 +165,12 @@ bool NativePropertyMapping::init(const VexaDataImportConfig* config, const Schem
     const vexa::TableDef& sourceDef = source->Def();
     const vexa::TableDef& targetDef = target->Def();
     bool externalIdMapped = false;
-    for (const auto& [property, expression] : config->m_propertyMappings) {
+    for (const auto& mapped : config->m_propertyMappings) {
+        // Named references, not a structured binding: the parse below
+        // captures the expression in a lambda, which C++17 allows only for
+        // variables (clang refuses a binding there).
+        const auto& property = mapped.first;
+        const auto& expression = mapped.second;
         const int column = targetDef.IndexOf(property.c_str());
         if (column < 0) {
             ZYL_LOG_WARN(L"Mapping of " << property << L" left out: the class " << targetDef.Name()
