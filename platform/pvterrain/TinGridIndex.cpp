@@ -73,29 +73,25 @@ TinGridIndex::TinGridIndex(const TinMesh& mesh, const std::vector<unsigned char>
         r0 = clampRow(ly);
         r1 = clampRow(hy);
     };
+    // Calls visit(cell, triangle) for every cell a live triangle's box meets.
+    auto forEachCell = [&](auto visit) {
+        for (size_t t = 0; t < n; ++t) {
+            if (!isLive(t))
+                continue;
+            int64_t c0, c1, r0, r1;
+            span(t, c0, c1, r0, r1);
+            for (int64_t r = r0; r <= r1; ++r)
+                for (int64_t c = c0; c <= c1; ++c)
+                    visit(static_cast<size_t>(r * m_cols + c), static_cast<uint32_t>(t));
+        }
+    };
     m_first.assign(static_cast<size_t>(m_cols * m_rows + 1), 0);
-    for (size_t t = 0; t < n; ++t) {
-        if (!isLive(t))
-            continue;
-        int64_t c0, c1, r0, r1;
-        span(t, c0, c1, r0, r1);
-        for (int64_t r = r0; r <= r1; ++r)
-            for (int64_t c = c0; c <= c1; ++c)
-                ++m_first[static_cast<size_t>(r * m_cols + c + 1)];
-    }
+    forEachCell([&](size_t cell, uint32_t) { ++m_first[cell + 1]; });
     for (size_t c = 1; c < m_first.size(); ++c)
         m_first[c] += m_first[c - 1];
     m_items.resize(m_first.back());
     std::vector<uint64_t> fill(m_first.begin(), m_first.end() - 1);
-    for (size_t t = 0; t < n; ++t) {
-        if (!isLive(t))
-            continue;
-        int64_t c0, c1, r0, r1;
-        span(t, c0, c1, r0, r1);
-        for (int64_t r = r0; r <= r1; ++r)
-            for (int64_t c = c0; c <= c1; ++c)
-                m_items[fill[static_cast<size_t>(r * m_cols + c)]++] = static_cast<uint32_t>(t);
-    }
+    forEachCell([&](size_t cell, uint32_t t) { m_items[fill[cell]++] = t; });
 }
 
 bool TinGridIndex::cellOf(double x, double y, int64_t& cell) const

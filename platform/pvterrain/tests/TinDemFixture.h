@@ -4,11 +4,14 @@
 // reads), its contour lines made by GDAL's own gdal_contour into a
 // GeoPackage, and the heights the grid gives between its cell centres.
 
+#include "ITinSurface.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -71,6 +74,27 @@ inline void MakeContours(const std::string& dem, const std::string& target, doub
     command.imbue(std::locale::classic());
     command << "gdal_contour -q -3d -a elev -i " << interval << " -f GPKG '" << dem << "' '" << target << "'";
     ASSERT_EQ(0, std::system(command.str().c_str())) << command.str();
+}
+
+// Samples the surface at random points at least 50 m inside the grid and
+// expects each height the surface has there within tolerance of the grid's;
+// the number of points where the surface had a height.
+inline int ExpectHeightsNear(zyl::ITinSurface& surface, const DemGrid& dem, double tolerance, int samples,
+                             unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> xs(dem.x0 + 50.0, dem.x0 + dem.columns * dem.cell - 50.0);
+    std::uniform_real_distribution<double> ys(dem.y0 + 50.0, dem.y0 + dem.rows * dem.cell - 50.0);
+    int sampled = 0;
+    for (int i = 0; i < samples; ++i) {
+        const double x = xs(random), y = ys(random);
+        double z = 0.0;
+        if (!surface.HeightAt(x, y, z))
+            continue;
+        ++sampled;
+        EXPECT_NEAR(dem.At(x, y), z, tolerance) << "at " << x << ", " << y;
+    }
+    return sampled;
 }
 
 } // namespace tintest

@@ -16,7 +16,6 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <random>
 
 using zyl::BBox;
 using zyl::GeometryBuffer;
@@ -115,18 +114,7 @@ TEST(TinSurfaceTest, ContoursOfAGridGiveASurfaceWithinOneIntervalOfTheGrid)
     std::string error;
     auto surface = ITinSurface::Open(scratch.wfile("tin.ovix"), &error);
     ASSERT_TRUE(surface) << error;
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> xs(dem.x0 + 50.0, dem.x0 + dem.columns * dem.cell - 50.0);
-    std::uniform_real_distribution<double> ys(dem.y0 + 50.0, dem.y0 + dem.rows * dem.cell - 50.0);
-    int sampled = 0;
-    for (int i = 0; i < 500; ++i) {
-        const double x = xs(random), y = ys(random);
-        double z = 0.0;
-        if (!surface->HeightAt(x, y, z))
-            continue;
-        ++sampled;
-        EXPECT_NEAR(dem.At(x, y), z, interval) << "at " << x << ", " << y;
-    }
+    const int sampled = tintest::ExpectHeightsNear(*surface, dem, interval, 500, 7);
     EXPECT_GT(sampled, 450);
 }
 

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 using coreapitest::CoreFixture;
 using coreapitest::W;
@@ -118,18 +117,7 @@ TEST_F(ContourImportTest, ContoursOfAGeneratedGridGiveOneTerrainSurfaceWithinOne
     auto tin = zyl::ITinSurface::Open(std::wstring(c->getAbsResourcePath()) + L"tin.ovix", &error);
     ASSERT_TRUE(tin) << error;
     EXPECT_EQ(s.triangles, tin->GetNumberOfTriangles());
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> xs(m_dem.x0 + 50.0, m_dem.x0 + m_dem.columns * m_dem.cell - 50.0);
-    std::uniform_real_distribution<double> ys(m_dem.y0 + 50.0, m_dem.y0 + m_dem.rows * m_dem.cell - 50.0);
-    int sampled = 0;
-    for (int i = 0; i < 300; ++i) {
-        const double x = xs(random), y = ys(random);
-        double z = 0.0;
-        if (!tin->HeightAt(x, y, z))
-            continue;
-        ++sampled;
-        EXPECT_NEAR(m_dem.At(x, y), z, interval) << x << ", " << y;
-    }
+    const int sampled = tintest::ExpectHeightsNear(*tin, m_dem, interval, 300, 11);
     EXPECT_GT(sampled, 270);
 
     // A re-import updates the one feature in place.

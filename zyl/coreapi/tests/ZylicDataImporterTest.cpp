@@ -104,6 +104,8 @@ void SquareTriangles(Table& triangles, int64_t& id, int64_t region, double x, do
         {++id, region, Triangle(Vec3(x + size, y, z), Vec3(x + size, y + size, z), Vec3(x, y + size, z))});
 }
 
+const std::vector<unsigned char> kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 'J', 'F', 'I', 'F', 0x00, 0xFF, 0xD9};
+
 class ZylicImportTest : public CoreFixture {
 protected:
     void SetUp() override
@@ -228,6 +230,20 @@ protected:
         return nullptr;
     }
 
+    // Corridors 1, 2, ... with these external ids, each one region (material
+    // 5) over the square [0, 10] x [0, 10] filled by two triangles.
+    void squareCorridors(const std::vector<const wchar_t*>& externalIds)
+    {
+        m_materials.rows = {{5, L"png", kJpeg, 0, 0}};
+        int64_t id = 0, corridor = 0;
+        for (const wchar_t* external : externalIds) {
+            ++corridor;
+            m_corridors.rows.push_back({corridor, Square(0, 0, 10, 0), L"corridor", external});
+            m_regions.rows.push_back({corridor, Square(0, 0, 10, 0), 5, corridor, 0});
+            SquareTriangles(m_triangles, id, corridor, 0, 0, 10, 0);
+        }
+    }
+
     std::wstring resource(const std::shared_ptr<ZylicDataImportConfig>& c, const std::wstring& name) const
     {
         return std::wstring(c->getAbsResourcePath()) + name;
@@ -239,7 +255,6 @@ protected:
     Table m_corridors, m_surfaces, m_regions, m_triangles, m_materials;
 };
 
-const std::vector<unsigned char> kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 'J', 'F', 'I', 'F', 0x00, 0xFF, 0xD9};
 
 } // namespace
 
@@ -364,16 +379,7 @@ TEST_F(ZylicImportTest, SurfaceCountsTheTrianglesOfAllItsRegionsWithHeightsUncha
 
 TEST_F(ZylicImportTest, OutsideNamesMakeSafeFileNamesThatNeverReplaceEachOther)
 {
-    m_corridors.rows = {{1, Square(0, 0, 10, 0), L"a", L"../../evil"},
-                        {2, Square(0, 0, 10, 0), L"b", L"C1"},
-                        {3, Square(0, 0, 10, 0), L"c", L"C1"},
-                        {4, Square(0, 0, 10, 0), L"d", L"-rf"}};
-    m_materials.rows = {{5, L"png", kJpeg, 0, 0}};
-    int64_t id = 0;
-    for (int64_t corridor = 1; corridor <= 4; ++corridor) {
-        m_regions.rows.push_back({corridor, Square(0, 0, 10, 0), 5, corridor, 0});
-        SquareTriangles(m_triangles, id, corridor, 0, 0, 10, 0);
-    }
+    squareCorridors({L"../../evil", L"C1", L"C1", L"-rf"});
     write("c.pvx");
     auto c = config(L"CORRIDORS");
     ASSERT_TRUE(c);
@@ -424,13 +430,7 @@ std::shared_ptr<zyl::api::IPropertyMapping> MakeCancelling() { return std::make_
 
 TEST_F(ZylicImportTest, ACancelledImportLeavesNoSurfaceFilesAndNoFeature)
 {
-    m_corridors.rows = {{1, Square(0, 0, 10, 0), L"a", L"C1"}, {2, Square(0, 0, 10, 0), L"b", L"C2"}};
-    m_materials.rows = {{5, L"png", kJpeg, 0, 0}};
-    int64_t id = 0;
-    for (int64_t corridor = 1; corridor <= 2; ++corridor) {
-        m_regions.rows.push_back({corridor, Square(0, 0, 10, 0), 5, corridor, 0});
-        SquareTriangles(m_triangles, id, corridor, 0, 0, 10, 0);
-    }
+    squareCorridors({L"C1", L"C2"});
     write("c.pvx");
     auto c = config(L"CORRIDORS");
     ASSERT_TRUE(c);
