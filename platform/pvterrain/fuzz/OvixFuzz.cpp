@@ -54,7 +54,30 @@ extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
     std::remove(path.c_str());
 }
 
+namespace {
+
+int TestOne(const uint8_t* data, size_t size);
+
+} // namespace
+
+// Each input is tried as it is and with its checksum made right, so that
+// mutations reach the checks behind the checksum too.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TestOne(data, size);
+    if (size >= zyl::OvixFile::HeaderSize + zyl::OvixFile::TrailerSize) {
+        std::vector<uint8_t> sealed(data, data + size);
+        const uint32_t crc = zyl::OvixFile::Crc32(sealed.data(), size - 4);
+        for (int i = 0; i < 4; ++i)
+            sealed[size - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+        TestOne(sealed.data(), sealed.size());
+    }
+    return 0;
+}
+
+namespace {
+
+int TestOne(const uint8_t* data, size_t size)
 {
     zyl::TinMesh mesh;
     std::string error;
@@ -91,3 +114,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace
