@@ -36,6 +36,12 @@ void VexaUnaryExpression::Process(VexaIExpressionProcessor* processor)
 
 std::wstring VexaUnaryExpression::ToString()
 {
+    // A negation of a negation goes without parentheses ("- -A"): each
+    // "-(" costs the reader more levels of nesting than a bare "-", so a
+    // chain of negations that reads within the reader's depth limit would
+    // otherwise not read back once printed.
+    if (auto* inner = dynamic_cast<VexaUnaryExpression*>(m_expr))
+        return L"- " + inner->ToString();
     // Only a primary operand goes without parentheses, so that "-(-5)" and
     // "-(a + b)" keep their shape.
     std::wstring operand = vexatext::Operand(m_expr, 4);

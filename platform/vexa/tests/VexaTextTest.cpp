@@ -153,6 +153,9 @@ TEST(VexaText, ExpressionsRoundTripToTheirCanonicalForm)
         {L"10 - 4", L"10 - 4"},
         {L"-A * 3", L"-A * 3"},
         {L"-(A * 3)", L"-(A * 3)"},
+        {L"--A", L"- -A"},
+        {L"-(-(-A))", L"- - -A"},
+        {L"-(-(5))", L"- -(5)"},
         {L"lookup(Type, 0, 1, 10, 3, 30)", L"lookup(Type, 0, 1, 10, 3, 30)"},
         {L"if(Flag, 'pos', 'neg')", L"if(Flag, 'pos', 'neg')"},
         {L"Count() AS TheCount", L"Count() AS TheCount"},
@@ -266,6 +269,11 @@ TEST(VexaText, DeepOrLongTextsAreRefusedCleanly)
 
     std::wstring const negations = std::wstring(20000, L'-') + L"A";
     EXPECT_NE(ParseError(negations, false).find(L"nested too deeply"), std::wstring::npos);
+    // A chain of negations within the limit reads back once printed.
+    std::wstring const within = std::wstring(900, L'-') + L"A";
+    VexaPtr<VexaExpression> chainOfNegations(VexaExpression::Parse(within.c_str()));
+    VexaPtr<VexaExpression> printedAgain(VexaExpression::Parse(chainOfNegations->ToString().c_str()));
+    EXPECT_EQ(Narrow(printedAgain->ToString()), Narrow(chainOfNegations->ToString()));
 
     std::wstring nots;
     for (int i = 0; i < 20000; ++i)
