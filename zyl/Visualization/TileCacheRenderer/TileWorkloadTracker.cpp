@@ -30,34 +30,28 @@ uint32_t BufferBytes(const ModelData& mesh)
 
 TileWorkloadTracker::TileWorkloadTracker(const Budget& limits) : WorkloadTracker(limits) {}
 
-void TileWorkloadTracker::addTileWorkload(const TileWorkloadInfo& info)
-{
-    // Counted through the shape registration without a name, so every call
-    // adds; main memory is the main-memory cache's business.
-    registerShapeRendering(uint32_t(info.budget.triCount), uint32_t(info.budget.vertexCount), nullptr);
-    for (int32_t i = 0; i < info.budget.textureCount; ++i)
-        registerTextureRendering(nullptr);
-    registerGPUMemory(uint32_t(info.budget.gpuMemory), nullptr);
-    for (const auto& texture : info.textures) {
-        registerTextureRendering(texture.first.c_str());
-        registerGPUMemory(texture.second, texture.first.c_str());
-    }
-    for (const auto& model : info.sharedModels)
-        registerGPUMemory(model.second, model.first.c_str());
-}
+void TileWorkloadTracker::addTileWorkload(const TileWorkloadInfo& info) { count(info, true); }
 
-void TileWorkloadTracker::removeTileWorkload(const TileWorkloadInfo& info)
+void TileWorkloadTracker::removeTileWorkload(const TileWorkloadInfo& info) { count(info, false); }
+
+void TileWorkloadTracker::count(const TileWorkloadInfo& info, bool add)
 {
-    unregisterShapeRendering(uint32_t(info.budget.triCount), uint32_t(info.budget.vertexCount), nullptr);
+    // The tile's own counters go through the registrations without a name,
+    // which add (subtract) on every call; named textures and models count
+    // once across tiles. Main memory is the main-memory cache's business.
+    const auto shapes = add ? &WorkloadTracker::registerShapeRendering : &WorkloadTracker::unregisterShapeRendering;
+    const auto textures = add ? &WorkloadTracker::registerTextureRendering : &WorkloadTracker::unregisterTextureRendering;
+    const auto memory = add ? &WorkloadTracker::registerGPUMemory : &WorkloadTracker::unregisterGPUMemory;
+    (this->*shapes)(uint32_t(info.budget.triCount), uint32_t(info.budget.vertexCount), nullptr);
     for (int32_t i = 0; i < info.budget.textureCount; ++i)
-        unregisterTextureRendering(nullptr);
-    unregisterGPUMemory(uint32_t(info.budget.gpuMemory), nullptr);
+        (this->*textures)(nullptr);
+    (this->*memory)(uint32_t(info.budget.gpuMemory), nullptr);
     for (const auto& texture : info.textures) {
-        unregisterTextureRendering(texture.first.c_str());
-        unregisterGPUMemory(texture.second, texture.first.c_str());
+        (this->*textures)(texture.first.c_str());
+        (this->*memory)(texture.second, texture.first.c_str());
     }
     for (const auto& model : info.sharedModels)
-        unregisterGPUMemory(model.second, model.first.c_str());
+        (this->*memory)(model.second, model.first.c_str());
 }
 
 std::shared_ptr<TileWorkloadInfo> TileWorkloadTracker::ComputeWorkload(const TileData& tile)

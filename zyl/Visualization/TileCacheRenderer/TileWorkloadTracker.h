@@ -61,6 +61,9 @@ public:
     static uint32_t TriangleCount(const SharedModelData& model);
     static uint32_t VertexCount(const ModelData& mesh);
     static uint32_t VertexCount(const SharedModelData& model);
+
+private:
+    void count(const TileWorkloadInfo& info, bool add);
 };
 
 } // namespace zyl

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -33,14 +34,6 @@ using zyl::SFF2TileData;
 using zyl::TileData;
 
 namespace {
-
-std::wstring W(const std::string& s) { return zyl::StringUtils::Utf8String2WString(s); }
-
-std::shared_ptr<TileData> ReadBytes(const std::vector<unsigned char>& bytes)
-{
-    sff_buff_is in(bytes.data(), bytes.size());
-    return SFF2TileData::ReadTileData(in, false);
-}
 
 // The identity levels of a local ID.
 std::vector<uint64_t> Levels(const TileData& tile, uint32_t id)
@@ -275,6 +268,12 @@ TEST(SFF2TileData, RecordRules)
         w.write_indices(q2.indices.data(), 6);
         w.end_group();
         w.begin_mesh(0);
+        Quad nan(2, 0);
+        nan.positions[4] = std::numeric_limits<float>::quiet_NaN();
+        w.write_positions(nan.positions.data(), 4);
+        w.write_indices(nan.indices.data(), 6);
+        w.end_group();
+        w.begin_mesh(0);
         const uint32_t bad[3] = {0, 1, 7};
         w.write_positions(q2.positions.data(), 4);
         w.write_indices(bad, 3);
@@ -290,6 +289,7 @@ TEST(SFF2TileData, RecordRules)
     EXPECT_TRUE(log.contains("tex-coord arrays supported yet"));
     EXPECT_TRUE(log.contains("does not match the vertex count"));
     EXPECT_TRUE(log.contains("name missing vertices"));
+    EXPECT_TRUE(log.contains("not a finite number"));
     ASSERT_EQ(tile->meshes.size(), 2u);
     // Default material first (empty effect name sorts before a texture path
     // turned into the texture list).

@@ -32,7 +32,6 @@ using zyl::TileData;
 
 namespace {
 
-std::wstring W(const std::string& s) { return zyl::StringUtils::Utf8String2WString(s); }
 std::string N(const std::wstring& s) { return zyl::StringUtils::WString2Utf8String(s); }
 
 struct CacheFolder {

@@ -31,14 +31,6 @@ using zyl::TileData2SFF;
 
 namespace {
 
-std::wstring W(const std::string& s) { return zyl::StringUtils::Utf8String2WString(s); }
-
-std::shared_ptr<TileData> ReadBytes(const std::vector<unsigned char>& bytes)
-{
-    sff_buff_is in(bytes.data(), bytes.size());
-    return SFF2TileData::ReadTileData(in, false);
-}
-
 std::map<std::wstring, const ModelData*> ByEffect(const TileData& tile)
 {
     std::map<std::wstring, const ModelData*> out;

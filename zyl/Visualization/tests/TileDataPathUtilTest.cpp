@@ -18,10 +18,9 @@
 using zyl::PathResolver;
 using zyl::TileData;
 using zyl::TileDataPathUtil;
+using tiletest::W;
 
 namespace {
-
-std::wstring W(const std::string& s) { return zyl::StringUtils::Utf8String2WString(s); }
 
 struct Recorder final : TileDataPathUtil::IPathVisitor {
     std::vector<std::wstring> seen;

@@ -19,11 +19,7 @@
 using zyl::IImage;
 using zyl::TileData;
 
-namespace {
-
-std::wstring W(const std::string& s) { return zyl::StringUtils::Utf8String2WString(s); }
-
-} // namespace
+using tiletest::W;
 
 TEST(TileData, UpdateStateAndCopies)
 {

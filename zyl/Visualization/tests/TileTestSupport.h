@@ -21,10 +21,23 @@
 #include "VertexFormat.h"
 #include "bvh/bvh.h"
 #include "bvh/simple_primitive_iterator.h"
+#include "SFF2TileData.h"
+#include "StringUtils.h"
+#include "TileData.h"
+#include "sff/sff_buff_is.h"
 #include "sff/sff_output_stream.h"
 #include "sff/sff_writer.h"
 
 namespace tiletest {
+
+inline std::wstring W(const std::string& s) { return zyl::StringUtils::Utf8String2WString(s); }
+
+// A tile read from bytes in memory; throws as the reader does.
+inline std::shared_ptr<zyl::TileData> ReadBytes(const std::vector<unsigned char>& bytes)
+{
+    sff_buff_is in(bytes.data(), bytes.size());
+    return zyl::SFF2TileData::ReadTileData(in, false);
+}
 
 struct MemorySink : sff_output_stream {
     std::vector<unsigned char> bytes;

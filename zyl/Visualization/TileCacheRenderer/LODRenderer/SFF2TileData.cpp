@@ -1,5 +1,6 @@
 #include "SFF2TileData.h"
 
+#include <cmath>
 #include <deque>
 #include <exception>
 #include <new>
@@ -343,6 +344,14 @@ private:
         if (mesh.indices.size() % 3 != 0) {
             ZYL_LOG_WARN(L"Invalid SFF file: index count is not a multiple of 3. Trailing indices ignored.");
             mesh.indices.resize(mesh.indices.size() / 3 * 3);
+        }
+        for (uint64_t i = 0; i < n; ++i) {
+            const Vec<3, double>& p = mesh.positions[i];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+                // Boxes, hierarchies and culling all need finite corners.
+                ZYL_LOG_WARN(L"Invalid SFF file: a mesh position is not a finite number. Mesh ignored.");
+                return false;
+            }
         }
         for (uint64_t i = 0; i < mesh.indices.size(); ++i) {
             if (mesh.indices[i] >= n) {

@@ -22,8 +22,9 @@ struct TileData;
 // early, fails to inflate or holds an undecodable image gives an empty
 // result (never a partial record). Misplaced, duplicate or inconsistent
 // records are dropped with a warning and reading goes on; attribute arrays
-// that do not match their mesh's vertex count and meshes whose indices name
-// missing vertices are dropped, so no later stage reads past a buffer.
+// that do not match their mesh's vertex count, and meshes whose indices name
+// missing vertices or whose positions are not finite, are dropped, so no
+// later stage reads past a buffer or builds boxes of NaNs.
 //
 // Re-entrant: each call owns its builder, reader and stream.
 class PVVISUALIZATION_EXPORT SFF2TileData {
