@@ -10,6 +10,7 @@
 #include "TextConvert.h"
 #include "Vgf.h"
 #include "VgfError.h"
+#include "VgfFormat.h"
 
 #include <ogrsf_frmts.h>
 
@@ -326,7 +327,7 @@ void TableOgr::AppendVgf(OGRGeometry const& geometry, int depth)
     OGRwkbGeometryType type = wkbFlatten(geometry.getGeometryType());
     if (type == wkbGeometryCollection) {
         auto const* collection = geometry.toGeometryCollection();
-        AppendInt32(m_vgf, 7);
+        AppendInt32(m_vgf, VexaGeometryType_MultiGeometry);
         AppendInt32(m_vgf, collection->getNumGeometries());
         for (int i = 0; i < collection->getNumGeometries(); ++i)
             AppendVgf(*collection->getGeometryRef(i), depth + 1);
@@ -399,7 +400,7 @@ OGRGeometry* TableOgr::VgfToGeometry(unsigned char const* vgf, int len, int dept
         throw VgfError("Invalid VGF stream!");
     int32_t type;
     std::memcpy(&type, vgf, 4);
-    if (type == 7) {
+    if (type == VexaGeometryType_MultiGeometry) {
         // A multi-geometry: its parts one by one into a collection.
         if (len < 8)
             throw VgfError("Invalid VGF stream!");
@@ -424,7 +425,7 @@ OGRGeometry* TableOgr::VgfToGeometry(unsigned char const* vgf, int len, int dept
     int32_t dimensionality = 0;
     if (len >= 8)
         std::memcpy(&dimensionality, vgf + 4, 4);
-    if (dimensionality & 2) {
+    if (dimensionality & VexaDimensionality_M) {
         // With m: the data access layer's ISO WKB, which OGR reads.
         std::vector<unsigned char> const iso = VgfToIsoWkb(vgf, static_cast<size_t>(len));
         m_wkb.assign(iso.begin(), iso.end());

@@ -42,6 +42,9 @@
 #include "VexaSingleValue.h"
 #include "VexaSpatialCondition.h"
 #include "VexaStringValue.h"
+#include "Vgf.h"
+#include "VgfByteWriter.h"
+#include "VgfError.h"
 
 #include <cfloat>
 #include <cstring>
@@ -164,13 +167,15 @@ void SetFromValue(VexaLiteralValue* target, ColumnDef::DataType type, Value cons
 // maxY), (minX, maxY), (minX, minY).
 VexaByteArray* BoxPolygon(double const* box)
 {
-    uint8_t bytes[96];
-    int32_t const head[4] = {3, 0, 1, 5};
-    std::memcpy(bytes, head, sizeof head);
+    vgf::ByteWriter w;
+    w.I32(VexaGeometryType_Polygon);
+    w.I32(VexaDimensionality_XY);
+    w.I32(1);
+    w.I32(5);
     double const points[10] = {box[0], box[1], box[2], box[1], box[2],
                                box[3], box[0], box[3], box[0], box[1]};
-    std::memcpy(bytes + 16, points, sizeof points);
-    return VexaByteArray::Create(bytes, 96);
+    w.F64s(points, 10);
+    return VexaByteArray::Create(w.bytes.data(), static_cast<int>(w.bytes.size()));
 }
 
 VexaComparisonCondition* Compare(wchar_t const* column, VexaComparisonOperations op, int64_t v)
@@ -743,11 +748,15 @@ void TableVexa::GetExtent(double* const box, VexaFilter* filter)
         if (reader->ReadNext() && reader->GetInt64(L"TheCount") > 0 && !reader->IsNull(L"Extents")) {
             int n = 0;
             uint8_t const* bytes = reader->GetGeometry(L"Extents", &n);
-            if (bytes && n >= 64) {
-                std::memcpy(&box[0], bytes + 16, sizeof(double));
-                std::memcpy(&box[1], bytes + 24, sizeof(double));
-                std::memcpy(&box[2], bytes + 48, sizeof(double));
-                std::memcpy(&box[3], bytes + 56, sizeof(double));
+            // The extent comes as a VGF polygon; its box is the extent. A
+            // geometry that is no VGF leaves the box empty.
+            if (bytes && n > 0) {
+                try {
+                    VgfBBox(bytes, n, box);
+                } catch (VgfError const&) {
+                    box[0] = box[1] = DBL_MAX;
+                    box[2] = box[3] = -DBL_MAX;
+                }
             }
         }
         reader->Close();

@@ -6,6 +6,8 @@
 
 #include "LineBufferPool.h"
 #include "RS_OutputStream.h"
+#include "VgfByteCursor.h"
+#include "VgfByteWriter.h"
 
 namespace tezora {
 
@@ -13,50 +15,18 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Bounded little-endian reader over VGF bytes: every read checks the length
-// and a failed read leaves the reader failed for good.
-class VgfReader {
+// A VGF read that ran past its bytes or met a code it does not know; caught
+// in LoadFromVgf, which then reports failure.
+struct VgfRefused {};
+
+// VGF bytes read through the shared bounded cursor.
+class VgfReader final : public vgf::ByteCursor {
 public:
-    VgfReader(const unsigned char* data, size_t length) : m_data(data), m_length(length) {}
-    bool ok() const { return m_ok; }
-    size_t remaining() const { return m_length - m_pos; }
-    int32_t Int()
-    {
-        int32_t v = 0;
-        Read(&v, 4);
-        return v;
-    }
-    double Double()
-    {
-        double v = 0.0;
-        Read(&v, 8);
-        return v;
-    }
-    void Fail() { m_ok = false; }
-    // A count of items of the given minimum size must fit in what is left.
-    bool CountFits(int32_t count, size_t itemBytes)
-    {
-        if (count < 0 || (itemBytes && static_cast<size_t>(count) > remaining() / itemBytes)) m_ok = false;
-        return m_ok;
-    }
+    VgfReader(const unsigned char* data, size_t length) : ByteCursor(data, length) {}
 
 private:
-    void Read(void* out, size_t n)
-    {
-        if (!m_ok || remaining() < n) {
-            m_ok = false;
-            return;
-        }
-        std::memcpy(out, m_data + m_pos, n);
-        m_pos += n;
-    }
-    const unsigned char* m_data;
-    size_t m_length;
-    size_t m_pos = 0;
-    bool m_ok = true;
+    [[noreturn]] void Raise(Fault) const override { throw VgfRefused{}; }
 };
-
-int Ordinates(int dim) { return 2 + (dim & 1) + ((dim & 2) >> 1); }
 
 struct Pos {
     double x = 0, y = 0, z = 0;
@@ -66,129 +36,112 @@ class VgfLoader {
 public:
     VgfLoader(LineBuffer& lb, VgfReader& r) : m_lb(lb), m_r(r) {}
     int firstDim = -1;
-    int topType = 0;
+    int topType = VexaGeometryType_None;
 
-    bool Geometry(int depth)
+    void Geometry(int depth)
     {
-        if (depth > 32) {
-            m_r.Fail();
-            return false;
-        }
-        int32_t type = m_r.Int();
-        if (!m_r.ok()) return false;
+        if (depth > 32) m_r.Fail();
+        int32_t type = m_r.I32();
         if (depth == 0) topType = type;
         switch (type) {
-        case 1: {
+        case VexaGeometryType_Point: {
             int dim = Dim();
             Pos p = Position(dim);
-            if (!m_r.ok()) return false;
             m_lb.NewGeometry();
             m_lb.MoveTo(p.x, p.y, p.z);
-            return true;
+            return;
         }
-        case 2: {
+        case VexaGeometryType_LineString: {
             int dim = Dim();
             m_lb.NewGeometry();
-            return Line(dim);
+            Line(dim);
+            return;
         }
-        case 3: {
+        case VexaGeometryType_Polygon: {
             int dim = Dim();
-            int32_t rings = m_r.Int();
-            if (!m_r.CountFits(rings, 4)) return false;
+            size_t rings = m_r.SignedCount(4);
             m_lb.NewGeometry();
-            for (int32_t i = 0; i < rings; ++i)
-                if (!Line(dim)) return false;
-            return true;
+            for (size_t i = 0; i < rings; ++i) Line(dim);
+            return;
         }
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 12:
-        case 13: {
-            int32_t count = m_r.Int();
-            if (!m_r.CountFits(count, 8)) return false;
-            for (int32_t i = 0; i < count; ++i)
-                if (!Geometry(depth + 1)) return false;
-            return true;
+        case VexaGeometryType_MultiPoint:
+        case VexaGeometryType_MultiLineString:
+        case VexaGeometryType_MultiPolygon:
+        case VexaGeometryType_MultiGeometry:
+        case VexaGeometryType_MultiCurveString:
+        case VexaGeometryType_MultiCurvePolygon: {
+            size_t count = m_r.SignedCount(8);
+            for (size_t i = 0; i < count; ++i) Geometry(depth + 1);
+            return;
         }
-        case 10: {
+        case VexaGeometryType_CurveString: {
             int dim = Dim();
             m_lb.NewGeometry();
-            return CurveRing(dim);
+            CurveRing(dim);
+            return;
         }
-        case 11: {
+        case VexaGeometryType_CurvePolygon: {
             int dim = Dim();
-            int32_t rings = m_r.Int();
-            if (!m_r.CountFits(rings, 8)) return false;
+            size_t rings = m_r.SignedCount(8);
             m_lb.NewGeometry();
-            for (int32_t i = 0; i < rings; ++i)
-                if (!CurveRing(dim)) return false;
-            return true;
+            for (size_t i = 0; i < rings; ++i) CurveRing(dim);
+            return;
         }
         default:
             m_r.Fail();
-            return false;
         }
     }
 
 private:
     int Dim()
     {
-        int32_t dim = m_r.Int();
-        if (dim < 0 || dim > 3) m_r.Fail();
-        if (firstDim < 0 && m_r.ok()) firstDim = dim;
-        return m_r.ok() ? dim : 0;
+        int32_t dim = m_r.I32();
+        if (dim < VexaDimensionality_XY || dim > (VexaDimensionality_Z | VexaDimensionality_M)) m_r.Fail();
+        if (firstDim < 0) firstDim = dim;
+        return dim;
     }
     Pos Position(int dim)
     {
         Pos p;
-        p.x = m_r.Double();
-        p.y = m_r.Double();
-        if (dim & 1) p.z = m_r.Double();
-        if (dim & 2) m_r.Double();
+        p.x = m_r.F64();
+        p.y = m_r.F64();
+        if (dim & VexaDimensionality_Z) p.z = m_r.F64();
+        if (dim & VexaDimensionality_M) m_r.F64();
         return p;
     }
-    bool Line(int dim)
+    void Line(int dim)
     {
-        int32_t n = m_r.Int();
-        if (!m_r.CountFits(n, 8 * Ordinates(dim))) return false;
-        for (int32_t i = 0; i < n; ++i) {
+        size_t n = m_r.SignedCount(8 * vgf::Ordinates(dim));
+        for (size_t i = 0; i < n; ++i) {
             Pos p = Position(dim);
             if (i == 0)
                 m_lb.MoveTo(p.x, p.y, p.z);
             else
                 m_lb.LineTo(p.x, p.y, p.z);
         }
-        return m_r.ok();
     }
-    bool CurveRing(int dim)
+    void CurveRing(int dim)
     {
         Pos last = Position(dim);
-        int32_t segments = m_r.Int();
-        if (!m_r.CountFits(segments, 4)) return false;
+        size_t segments = m_r.SignedCount(4);
         m_lb.MoveTo(last.x, last.y, last.z);
-        for (int32_t s = 0; s < segments; ++s) {
-            int32_t kind = m_r.Int();
-            if (kind == 130) {
+        for (size_t s = 0; s < segments; ++s) {
+            int32_t kind = m_r.I32();
+            if (kind == VgfSegmentType_CircularArc) {
                 Pos mid = Position(dim);
                 Pos end = Position(dim);
-                if (!m_r.ok()) return false;
                 Arc(last, mid, end);
                 last = end;
-            } else if (kind == 131) {
-                int32_t n = m_r.Int();
-                if (!m_r.CountFits(n, 8 * Ordinates(dim))) return false;
-                for (int32_t i = 0; i < n; ++i) {
+            } else if (kind == VgfSegmentType_LineString) {
+                size_t n = m_r.SignedCount(8 * vgf::Ordinates(dim));
+                for (size_t i = 0; i < n; ++i) {
                     last = Position(dim);
                     m_lb.LineTo(last.x, last.y, last.z);
                 }
             } else {
                 m_r.Fail();
             }
-            if (!m_r.ok()) return false;
         }
-        return true;
     }
     // The circular arc from a through b to c, as line pieces of at most 5
     // degrees; z follows the angle linearly. Collinear points give lines.
@@ -241,31 +194,23 @@ private:
     VgfReader& m_r;
 };
 
-class VgfWriter {
+class VgfWriter : public vgf::ByteWriter {
 public:
     explicit VgfWriter(bool z) : m_z(z) {}
-    void Int(int32_t v) { Put(&v, 4); }
-    void Double(double v) { Put(&v, 8); }
-    void Dim() { Int(m_z ? 1 : 0); }
+    void Dim() { I32(m_z ? Dimensionality_Z : Dimensionality_XY); }
     void Point(const LineBuffer& lb, int i)
     {
-        Double(lb.x_coord(i));
-        Double(lb.y_coord(i));
-        if (m_z) Double(lb.z_coord(i));
+        F64(lb.x_coord(i));
+        F64(lb.y_coord(i));
+        if (m_z) F64(lb.z_coord(i));
     }
     void Contour(const LineBuffer& lb, int c)
     {
-        Int(lb.cntr_size(c));
+        I32(lb.cntr_size(c));
         for (int i = lb.contour_start_point(c); i <= lb.contour_end_point(c); ++i) Point(lb, i);
     }
-    std::vector<unsigned char> bytes;
 
 private:
-    void Put(const void* p, size_t n)
-    {
-        auto* b = static_cast<const unsigned char*>(p);
-        bytes.insert(bytes.end(), b, b + n);
-    }
     bool m_z;
 };
 
@@ -365,19 +310,13 @@ bool LineBuffer::LoadFromVgf(const unsigned char* data, int length)
     if (!data || length <= 0) return false;
     VgfReader reader(data, static_cast<size_t>(length));
     VgfLoader loader(*this, reader);
-    if (!loader.Geometry(0) || !reader.ok()) {
+    try {
+        loader.Geometry(0);
+    } catch (const VgfRefused&) {
         Reset(m_dimensionality, m_ignoreZ);
         return false;
     }
-    int type = loader.topType;
-    switch (type) {
-    case GeometryType_CurveString: type = GeometryType_LineString; break;
-    case GeometryType_CurvePolygon: type = GeometryType_Polygon; break;
-    case GeometryType_MultiCurveString: type = GeometryType_MultiLineString; break;
-    case GeometryType_MultiCurvePolygon: type = GeometryType_MultiPolygon; break;
-    default: break;
-    }
-    m_geomType = type;
+    m_geomType = vgf::StraightType(loader.topType);
     int dim = loader.firstDim < 0 ? Dimensionality_XY : loader.firstDim;
     m_dimensionality = dim & Dimensionality_Z;
     m_hasZ = (dim & Dimensionality_Z) != 0 && !m_ignoreZ;
@@ -402,23 +341,23 @@ void LineBuffer::ToVgf(RS_OutputStream* os) const
     auto writeGeometry = [&](int type, int g, int firstCntr) {
         int n = m_geomCntrs[g];
         if (type == GeometryType_Point) {
-            w.Int(1);
+            w.I32(GeometryType_Point);
             w.Dim();
             w.Point(*this, m_cntrStart[firstCntr]);
         } else if (type == GeometryType_Polygon) {
-            w.Int(3);
+            w.I32(GeometryType_Polygon);
             w.Dim();
-            w.Int(n);
+            w.I32(n);
             for (int c = firstCntr; c < firstCntr + n; ++c) w.Contour(*this, c);
         } else if (n == 1) {
-            w.Int(2);
+            w.I32(GeometryType_LineString);
             w.Dim();
             w.Contour(*this, firstCntr);
         } else {
-            w.Int(5);
-            w.Int(n);
+            w.I32(GeometryType_MultiLineString);
+            w.I32(n);
             for (int c = firstCntr; c < firstCntr + n; ++c) {
-                w.Int(2);
+                w.I32(GeometryType_LineString);
                 w.Dim();
                 w.Contour(*this, c);
             }
@@ -426,11 +365,7 @@ void LineBuffer::ToVgf(RS_OutputStream* os) const
     };
 
     int geoms = geom_count();
-    int type = m_geomType;
-    if (type == GeometryType_CurveString) type = GeometryType_LineString;
-    if (type == GeometryType_CurvePolygon) type = GeometryType_Polygon;
-    if (type == GeometryType_MultiCurveString) type = GeometryType_MultiLineString;
-    if (type == GeometryType_MultiCurvePolygon) type = GeometryType_MultiPolygon;
+    int type = vgf::StraightType(m_geomType);
     if (type < GeometryType_Point || type > GeometryType_MultiGeometry) {
         if (geoms == 0) return;
         type = geoms == 1 ? inferred(0, 0) : int(GeometryType_MultiGeometry);
@@ -440,14 +375,14 @@ void LineBuffer::ToVgf(RS_OutputStream* os) const
     case GeometryType_Point:
     case GeometryType_MultiPoint:
         if (type == GeometryType_Point && point_count() == 1) {
-            w.Int(1);
+            w.I32(GeometryType_Point);
             w.Dim();
             w.Point(*this, 0);
         } else {
-            w.Int(4);
-            w.Int(point_count());
+            w.I32(GeometryType_MultiPoint);
+            w.I32(point_count());
             for (int i = 0; i < point_count(); ++i) {
-                w.Int(1);
+                w.I32(GeometryType_Point);
                 w.Dim();
                 w.Point(*this, i);
             }
@@ -456,14 +391,14 @@ void LineBuffer::ToVgf(RS_OutputStream* os) const
     case GeometryType_LineString:
     case GeometryType_MultiLineString:
         if (type == GeometryType_LineString && cntr_count() == 1) {
-            w.Int(2);
+            w.I32(GeometryType_LineString);
             w.Dim();
             w.Contour(*this, 0);
         } else {
-            w.Int(5);
-            w.Int(cntr_count());
+            w.I32(GeometryType_MultiLineString);
+            w.I32(cntr_count());
             for (int c = 0; c < cntr_count(); ++c) {
-                w.Int(2);
+                w.I32(GeometryType_LineString);
                 w.Dim();
                 w.Contour(*this, c);
             }
@@ -472,13 +407,13 @@ void LineBuffer::ToVgf(RS_OutputStream* os) const
     case GeometryType_Polygon:
     case GeometryType_MultiPolygon: {
         if (type == GeometryType_Polygon && geoms <= 1) {
-            w.Int(3);
+            w.I32(GeometryType_Polygon);
             w.Dim();
-            w.Int(cntr_count());
+            w.I32(cntr_count());
             for (int c = 0; c < cntr_count(); ++c) w.Contour(*this, c);
         } else {
-            w.Int(6);
-            w.Int(geoms);
+            w.I32(GeometryType_MultiPolygon);
+            w.I32(geoms);
             int first = 0;
             for (int g = 0; g < geoms; ++g) {
                 writeGeometry(GeometryType_Polygon, g, first);
@@ -488,13 +423,13 @@ void LineBuffer::ToVgf(RS_OutputStream* os) const
         break;
     }
     default: {
-        w.Int(7);
-        w.Int(geoms);
+        w.I32(GeometryType_MultiGeometry);
+        w.I32(geoms);
         int first = 0;
         for (int g = 0; g < geoms; ++g) {
             if (m_geomCntrs[g] == 0) {
-                w.Int(5);
-                w.Int(0);
+                w.I32(GeometryType_MultiLineString);
+                w.I32(0);
             } else {
                 writeGeometry(inferred(g, first), g, first);
             }

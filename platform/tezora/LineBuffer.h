@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RS_Bounds.h"
+#include "VgfFormat.h"
 #include "tezora_export.h"
 
 namespace tezora {
@@ -11,22 +12,27 @@ namespace tezora {
 class LineBufferPool;
 class RS_OutputStream;
 
-// Geometry type codes (those of VGF) and dimensionality flags the buffer uses.
+// The VGF geometry type codes and dimensionality flags, under the names the
+// buffer's callers use.
 enum LineBufferGeometryType {
-    GeometryType_None = 0,
-    GeometryType_Point = 1,
-    GeometryType_LineString = 2,
-    GeometryType_Polygon = 3,
-    GeometryType_MultiPoint = 4,
-    GeometryType_MultiLineString = 5,
-    GeometryType_MultiPolygon = 6,
-    GeometryType_MultiGeometry = 7,
-    GeometryType_CurveString = 10,
-    GeometryType_CurvePolygon = 11,
-    GeometryType_MultiCurveString = 12,
-    GeometryType_MultiCurvePolygon = 13
+    GeometryType_None = VexaGeometryType_None,
+    GeometryType_Point = VexaGeometryType_Point,
+    GeometryType_LineString = VexaGeometryType_LineString,
+    GeometryType_Polygon = VexaGeometryType_Polygon,
+    GeometryType_MultiPoint = VexaGeometryType_MultiPoint,
+    GeometryType_MultiLineString = VexaGeometryType_MultiLineString,
+    GeometryType_MultiPolygon = VexaGeometryType_MultiPolygon,
+    GeometryType_MultiGeometry = VexaGeometryType_MultiGeometry,
+    GeometryType_CurveString = VexaGeometryType_CurveString,
+    GeometryType_CurvePolygon = VexaGeometryType_CurvePolygon,
+    GeometryType_MultiCurveString = VexaGeometryType_MultiCurveString,
+    GeometryType_MultiCurvePolygon = VexaGeometryType_MultiCurvePolygon
 };
-enum { Dimensionality_XY = 0, Dimensionality_Z = 1, Dimensionality_M = 2 };
+enum {
+    Dimensionality_XY = VexaDimensionality_XY,
+    Dimensionality_Z = VexaDimensionality_Z,
+    Dimensionality_M = VexaDimensionality_M
+};
 
 // Kinds of geometric operation: the centroid of points, of lines and of areas,
 // and the clip of an area to a rectangle.

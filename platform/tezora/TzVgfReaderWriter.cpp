@@ -12,6 +12,7 @@
 #include "TzGeometry.h"
 #include "TzGeosContext.h"
 #include "TzMimeType.h"
+#include "VgfByteWriter.h"
 
 namespace tezora {
 
@@ -155,10 +156,8 @@ Owned FromLineBuffer(const LineBuffer& lb)
     }
 }
 
-class Writer {
+class Writer : public vgf::ByteWriter {
 public:
-    std::vector<unsigned char> bytes;
-
     void Geometry(const GEOSGeometry* g)
     {
         GEOSContextHandle_t h = TzGeosHandle();
@@ -167,42 +166,42 @@ public:
         switch (type) {
         case GEOS_POINT:
             if (GEOSisEmpty_r(h, g) == 1) {
-                Int(4);
-                Int(0);
+                I32(VexaGeometryType_MultiPoint);
+                I32(0);
                 return;
             }
-            Int(1);
-            Int(z ? 1 : 0);
+            I32(VexaGeometryType_Point);
+            I32(Dim(z));
             Positions(GEOSGeom_getCoordSeq_r(h, g), z, false);
             return;
         case GEOS_LINESTRING:
         case GEOS_LINEARRING:
-            Int(2);
-            Int(z ? 1 : 0);
+            I32(VexaGeometryType_LineString);
+            I32(Dim(z));
             Positions(GEOSGeom_getCoordSeq_r(h, g), z, true);
             return;
         case GEOS_POLYGON: {
-            Int(3);
-            Int(z ? 1 : 0);
+            I32(VexaGeometryType_Polygon);
+            I32(Dim(z));
             if (GEOSisEmpty_r(h, g) == 1) {
-                Int(0);
+                I32(0);
                 return;
             }
             int holes = GEOSGetNumInteriorRings_r(h, g);
-            Int(holes + 1);
+            I32(holes + 1);
             Positions(GEOSGeom_getCoordSeq_r(h, GEOSGetExteriorRing_r(h, g)), z, true);
             for (int i = 0; i < holes; ++i)
                 Positions(GEOSGeom_getCoordSeq_r(h, GEOSGetInteriorRingN_r(h, g, i)), z, true);
             return;
         }
         default: {
-            int vgfType = type == GEOS_MULTIPOINT ? 4
-                          : type == GEOS_MULTILINESTRING ? 5
-                          : type == GEOS_MULTIPOLYGON ? 6
-                                                      : 7;
+            int vgfType = type == GEOS_MULTIPOINT        ? VexaGeometryType_MultiPoint
+                          : type == GEOS_MULTILINESTRING ? VexaGeometryType_MultiLineString
+                          : type == GEOS_MULTIPOLYGON    ? VexaGeometryType_MultiPolygon
+                                                         : VexaGeometryType_MultiGeometry;
             int n = GEOSGetNumGeometries_r(h, g);
-            Int(vgfType);
-            Int(n);
+            I32(vgfType);
+            I32(n);
             for (int i = 0; i < n; ++i) Geometry(GEOSGetGeometryN_r(h, g, i));
             return;
         }
@@ -210,27 +209,21 @@ public:
     }
 
 private:
-    void Int(int32_t v) { Put(&v, 4); }
-    void Double(double v) { Put(&v, 8); }
-    void Put(const void* p, size_t n)
-    {
-        auto* b = static_cast<const unsigned char*>(p);
-        bytes.insert(bytes.end(), b, b + n);
-    }
+    static int32_t Dim(bool z) { return z ? VexaDimensionality_Z : VexaDimensionality_XY; }
     void Positions(const GEOSCoordSequence* s, bool z, bool counted)
     {
         GEOSContextHandle_t h = TzGeosHandle();
         unsigned n = 0;
         if (!s || !GEOSCoordSeq_getSize_r(h, s, &n)) TzGeosFail(L"Write VGF");
-        if (counted) Int(static_cast<int32_t>(n));
+        if (counted) I32(static_cast<int32_t>(n));
         for (unsigned i = 0; i < n; ++i) {
             double x = 0, y = 0, zz = 0;
             GEOSCoordSeq_getXY_r(h, s, i, &x, &y);
-            Double(x);
-            Double(y);
+            F64(x);
+            F64(y);
             if (z) {
                 GEOSCoordSeq_getZ_r(h, s, i, &zz);
-                Double(std::isnan(zz) ? 0.0 : zz);
+                F64(std::isnan(zz) ? 0.0 : zz);
             }
         }
     }

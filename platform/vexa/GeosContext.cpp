@@ -1,6 +1,7 @@
 #include "GeosContext.h"
 
 #include "VexaException.h"
+#include "VexaTypes.h"
 #include "VgfModel.h"
 
 #include <geos_c.h>
@@ -145,7 +146,7 @@ Points CurvePoints(vgf::CurveRing const& ring, int dim)
     AddPositions(p, ring.start, dim);
     size_t const n = size_t(vgf::Ordinates(dim));
     for (vgf::Segment const& seg : ring.segments) {
-        if (seg.type == 131) {
+        if (seg.type == VgfSegmentType_LineString) {
             AddPositions(p, seg.ords, dim);
             continue;
         }
@@ -211,19 +212,19 @@ Geom ToGeos(vgf::Geometry const& g)
 {
     GEOSContextHandle_t const h = Ctx().handle;
     switch (g.type) {
-    case 1:
+    case VexaGeometryType_Point:
         return Check(GEOSGeom_createPoint_r(h, Sequence(Linear(g.rings.at(0), g.dim))), "invalid point");
-    case 2:
+    case VexaGeometryType_LineString:
         return Line(Linear(g.rings.at(0), g.dim));
-    case 3: {
+    case VexaGeometryType_Polygon: {
         std::vector<Points> rings;
         for (auto const& r : g.rings)
             rings.push_back(Linear(r, g.dim));
         return Polygon(rings);
     }
-    case 10:
+    case VexaGeometryType_CurveString:
         return Line(CurvePoints(g.curves.at(0), g.dim));
-    case 11: {
+    case VexaGeometryType_CurvePolygon: {
         std::vector<Points> rings;
         for (auto const& r : g.curves)
             rings.push_back(CurvePoints(r, g.dim));
@@ -232,10 +233,11 @@ Geom ToGeos(vgf::Geometry const& g)
     default:
         break;
     }
-    int const type = g.type == 4 ? GEOS_MULTIPOINT
-                     : g.type == 5 || g.type == 12 ? GEOS_MULTILINESTRING
-                     : g.type == 6 || g.type == 13 ? GEOS_MULTIPOLYGON
-                                                   : GEOS_GEOMETRYCOLLECTION;
+    int const straight = vgf::StraightType(g.type);
+    int const type = straight == VexaGeometryType_MultiPoint        ? GEOS_MULTIPOINT
+                     : straight == VexaGeometryType_MultiLineString ? GEOS_MULTILINESTRING
+                     : straight == VexaGeometryType_MultiPolygon    ? GEOS_MULTIPOLYGON
+                                                                    : GEOS_GEOMETRYCOLLECTION;
     std::vector<Geom> parts;
     for (vgf::Geometry const& p : g.parts)
         parts.push_back(ToGeos(p));
@@ -286,22 +288,22 @@ vgf::Geometry FromGeos(GEOSGeometry const* g, int depth)
         throw VexaException::Create(L"Invalid WKB: geometry nested too deeply.");
     vgf::Geometry out;
     bool const hasZ = GEOSHasZ_r(h, g) == 1;
-    out.dim = hasZ ? 1 : 0;
+    out.dim = hasZ ? VexaDimensionality_Z : VexaDimensionality_XY;
     int const type = GEOSGeomTypeId_r(h, g);
     switch (type) {
     case GEOS_POINT:
         if (GEOSisEmpty_r(h, g) == 1)
             throw VexaException::Create(L"An empty point has no VGF form.");
-        out.type = 1;
+        out.type = VexaGeometryType_Point;
         out.rings.push_back(Ordinates(g, hasZ));
         return out;
     case GEOS_LINESTRING:
     case GEOS_LINEARRING:
-        out.type = 2;
+        out.type = VexaGeometryType_LineString;
         out.rings.push_back(Ordinates(g, hasZ));
         return out;
     case GEOS_POLYGON: {
-        out.type = 3;
+        out.type = VexaGeometryType_Polygon;
         if (GEOSisEmpty_r(h, g) == 1)
             return out;
         out.rings.push_back(Ordinates(GEOSGetExteriorRing_r(h, g), hasZ));
@@ -314,7 +316,10 @@ vgf::Geometry FromGeos(GEOSGeometry const* g, int depth)
     case GEOS_MULTILINESTRING:
     case GEOS_MULTIPOLYGON:
     case GEOS_GEOMETRYCOLLECTION: {
-        out.type = type == GEOS_MULTIPOINT ? 4 : type == GEOS_MULTILINESTRING ? 5 : type == GEOS_MULTIPOLYGON ? 6 : 7;
+        out.type = type == GEOS_MULTIPOINT        ? VexaGeometryType_MultiPoint
+                   : type == GEOS_MULTILINESTRING ? VexaGeometryType_MultiLineString
+                   : type == GEOS_MULTIPOLYGON    ? VexaGeometryType_MultiPolygon
+                                                  : VexaGeometryType_MultiGeometry;
         int const count = GEOSGetNumGeometries_r(h, g);
         for (int i = 0; i < count; ++i)
             out.parts.push_back(FromGeos(GEOSGetGeometryN_r(h, g, i), depth + 1));
@@ -375,18 +380,18 @@ bool Relate(vgf::Geometry const& a, int operation, vgf::Geometry const& b)
     Geom const ga = ToGeos(a);
     Geom const gb = ToGeos(b);
     switch (operation) {
-    case 0: return Predicate(GEOSContains_r(h, ga.get(), gb.get()), "contains");
-    case 1: return Predicate(GEOSCrosses_r(h, ga.get(), gb.get()), "crosses");
-    case 2: return Predicate(GEOSDisjoint_r(h, ga.get(), gb.get()), "disjoint");
-    case 3: return Predicate(GEOSEquals_r(h, ga.get(), gb.get()), "equals");
-    case 4: return Predicate(GEOSIntersects_r(h, ga.get(), gb.get()), "intersects");
-    case 5: return Predicate(GEOSOverlaps_r(h, ga.get(), gb.get()), "overlaps");
-    case 6: return Predicate(GEOSTouches_r(h, ga.get(), gb.get()), "touches");
-    case 7: return Predicate(GEOSWithin_r(h, ga.get(), gb.get()), "within");
-    case 8: return Predicate(GEOSCoveredBy_r(h, ga.get(), gb.get()), "covered by");
+    case VexaSpatialOperations_Contains: return Predicate(GEOSContains_r(h, ga.get(), gb.get()), "contains");
+    case VexaSpatialOperations_Crosses: return Predicate(GEOSCrosses_r(h, ga.get(), gb.get()), "crosses");
+    case VexaSpatialOperations_Disjoint: return Predicate(GEOSDisjoint_r(h, ga.get(), gb.get()), "disjoint");
+    case VexaSpatialOperations_Equals: return Predicate(GEOSEquals_r(h, ga.get(), gb.get()), "equals");
+    case VexaSpatialOperations_Intersects: return Predicate(GEOSIntersects_r(h, ga.get(), gb.get()), "intersects");
+    case VexaSpatialOperations_Overlaps: return Predicate(GEOSOverlaps_r(h, ga.get(), gb.get()), "overlaps");
+    case VexaSpatialOperations_Touches: return Predicate(GEOSTouches_r(h, ga.get(), gb.get()), "touches");
+    case VexaSpatialOperations_Within: return Predicate(GEOSWithin_r(h, ga.get(), gb.get()), "within");
+    case VexaSpatialOperations_CoveredBy: return Predicate(GEOSCoveredBy_r(h, ga.get(), gb.get()), "covered by");
     // Inside: interiors meet, and the first has nothing on the second's
     // boundary or outside it.
-    case 9: return Predicate(GEOSRelatePattern_r(h, ga.get(), gb.get(), "TFF*FF***"), "inside");
+    case VexaSpatialOperations_Inside: return Predicate(GEOSRelatePattern_r(h, ga.get(), gb.get(), "TFF*FF***"), "inside");
     default:
         throw VexaException::Create(L"Unknown spatial operation.");
     }

@@ -2,7 +2,10 @@
 
 // Enumerations of the data access layer. The numbers are stored and passed
 // around by callers (compiled filter programs, scripts, schemas), so they never
-// change.
+// change. The geometry type and dimensionality codes (VexaGeometryType,
+// VexaDimensionality) are those of the VGF encoding, named in VgfFormat.h.
+
+#include "VgfFormat.h"
 
 enum VexaDataType {
     VexaDataType_Boolean = 0,
@@ -67,27 +70,4 @@ enum VexaSpatialOperations {
 enum VexaDistanceOperations {
     VexaDistanceOperations_Beyond = 0,
     VexaDistanceOperations_Within = 1
-};
-
-// Geometry type codes; they are the type numbers of the VGF encoding.
-enum VexaGeometryType {
-    VexaGeometryType_None = 0,
-    VexaGeometryType_Point = 1,
-    VexaGeometryType_LineString = 2,
-    VexaGeometryType_Polygon = 3,
-    VexaGeometryType_MultiPoint = 4,
-    VexaGeometryType_MultiLineString = 5,
-    VexaGeometryType_MultiPolygon = 6,
-    VexaGeometryType_MultiGeometry = 7,
-    VexaGeometryType_CurveString = 10,
-    VexaGeometryType_CurvePolygon = 11,
-    VexaGeometryType_MultiCurveString = 12,
-    VexaGeometryType_MultiCurvePolygon = 13
-};
-
-// Ordinates of a position: bit 0 z, bit 1 m.
-enum VexaDimensionality {
-    VexaDimensionality_XY = 0,
-    VexaDimensionality_Z = 1,
-    VexaDimensionality_M = 2
 };

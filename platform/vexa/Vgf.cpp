@@ -3,7 +3,8 @@
 #include "VgfError.h"
 #include "VexaException.h"
 #include "data/WkbCodec.h"
-#include "data/ByteCursor.h"
+#include "VgfByteCursor.h"
+#include "VgfFormat.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -25,25 +26,11 @@ char const kInvalidWkb[] = "Invalid WKB stream!";
 // Nested collections deeper than this are refused rather than recursed into.
 constexpr int kMaxDepth = 64;
 
-constexpr int32_t kPoint = 1;
-constexpr int32_t kLineString = 2;
-constexpr int32_t kPolygon = 3;
-constexpr int32_t kMultiPoint = 4;
-constexpr int32_t kMultiLineString = 5;
-constexpr int32_t kMultiPolygon = 6;
-constexpr int32_t kMultiGeometry = 7;
-constexpr int32_t kCurveString = 10;
-constexpr int32_t kCurvePolygon = 11;
-constexpr int32_t kMultiCurveString = 12;
-constexpr int32_t kMultiCurvePolygon = 13;
-constexpr int32_t kSegmentArc = 130;
-constexpr int32_t kSegmentLine = 131;
-
 constexpr uint32_t kWkbZFlag = 0x80000000u;
 
 // Reads little-endian items; any read past the end, and any failed check,
 // throws VgfError with the reader's message.
-class Reader final : public vexadata::ByteCursor
+class Reader final : public vgf::ByteCursor
 {
 public:
     Reader(unsigned char const* p, size_t length, char const* error)
@@ -95,7 +82,7 @@ private:
 
 int OrdinatesPerPosition(int32_t dim)
 {
-    return dim - dim / 2 + 2;
+    return vgf::Ordinates(dim);
 }
 
 int32_t ReadDim(Reader& r)
@@ -118,9 +105,9 @@ void SkipSegments(Reader& r, int32_t dim)
     int32_t segments = r.Count();
     for (int32_t s = 0; s < segments; ++s) {
         int32_t type = r.I32();
-        if (type == kSegmentArc)
+        if (type == VgfSegmentType_CircularArc)
             SkipPositions(r, dim, 2);
-        else if (type == kSegmentLine)
+        else if (type == VgfSegmentType_LineString)
             SkipPositions(r, dim, static_cast<uint64_t>(r.Count()));
         else
             r.Fail();
@@ -133,39 +120,39 @@ void Skip(Reader& r, int depth)
         r.Fail();
     int32_t type = r.I32();
     switch (type) {
-    case kPoint:
+    case VexaGeometryType_Point:
         SkipPositions(r, ReadDim(r), 1);
         break;
-    case kLineString: {
+    case VexaGeometryType_LineString: {
         int32_t dim = ReadDim(r);
         SkipPositions(r, dim, static_cast<uint64_t>(r.Count()));
         break;
     }
-    case kPolygon: {
+    case VexaGeometryType_Polygon: {
         int32_t dim = ReadDim(r);
         int32_t rings = r.Count();
         for (int32_t i = 0; i < rings; ++i)
             SkipPositions(r, dim, static_cast<uint64_t>(r.Count()));
         break;
     }
-    case kMultiPoint:
-    case kMultiLineString:
-    case kMultiPolygon:
-    case kMultiGeometry:
-    case kMultiCurveString:
-    case kMultiCurvePolygon: {
+    case VexaGeometryType_MultiPoint:
+    case VexaGeometryType_MultiLineString:
+    case VexaGeometryType_MultiPolygon:
+    case VexaGeometryType_MultiGeometry:
+    case VexaGeometryType_MultiCurveString:
+    case VexaGeometryType_MultiCurvePolygon: {
         int32_t parts = r.Count();
         for (int32_t i = 0; i < parts; ++i)
             Skip(r, depth + 1);
         break;
     }
-    case kCurveString: {
+    case VexaGeometryType_CurveString: {
         int32_t dim = ReadDim(r);
         SkipPositions(r, dim, 1);
         SkipSegments(r, dim);
         break;
     }
-    case kCurvePolygon: {
+    case VexaGeometryType_CurvePolygon: {
         int32_t dim = ReadDim(r);
         int32_t rings = r.Count();
         for (int32_t i = 0; i < rings; ++i) {
@@ -232,9 +219,9 @@ void WidenSegments(Reader& r, int32_t dim, Box& box)
     int32_t segments = r.Count();
     for (int32_t s = 0; s < segments; ++s) {
         int32_t type = r.I32();
-        if (type == kSegmentArc)
+        if (type == VgfSegmentType_CircularArc)
             WidenPositions(r, dim, 2, box, false);
-        else if (type == kSegmentLine)
+        else if (type == VgfSegmentType_LineString)
             WidenPositions(r, dim, static_cast<uint64_t>(r.Count()), box, false);
         else
             r.Fail();
@@ -245,9 +232,9 @@ void WidenSegments(Reader& r, int32_t dim, Box& box)
 void WidenSimple(Reader& r, int32_t type, Box& box)
 {
     int32_t dim = ReadDim(r);
-    if (type == kPoint) {
+    if (type == VexaGeometryType_Point) {
         WidenPositions(r, dim, 1, box, false);
-    } else if (type == kLineString) {
+    } else if (type == VexaGeometryType_LineString) {
         WidenPositions(r, dim, static_cast<uint64_t>(r.Count()), box, false);
     } else {
         int32_t rings = r.Count();
@@ -259,7 +246,7 @@ void WidenSimple(Reader& r, int32_t type, Box& box)
 void WidenCurve(Reader& r, int32_t type, Box& box)
 {
     int32_t dim = ReadDim(r);
-    int32_t rings = type == kCurveString ? 1 : r.Count();
+    int32_t rings = type == VexaGeometryType_CurveString ? 1 : r.Count();
     for (int32_t i = 0; i < rings; ++i) {
         WidenPositions(r, dim, 1, box, false);
         WidenSegments(r, dim, box);
@@ -273,34 +260,34 @@ Box BoxOf(Reader& r, int depth)
     Box box;
     int32_t type = r.I32();
     switch (type) {
-    case kPoint:
+    case VexaGeometryType_Point:
         WidenPositions(r, ReadDim(r), 1, box, true);
         break;
-    case kLineString: {
+    case VexaGeometryType_LineString: {
         int32_t dim = ReadDim(r);
         WidenPositions(r, dim, static_cast<uint64_t>(r.Count()), box, true);
         break;
     }
-    case kPolygon: {
+    case VexaGeometryType_Polygon: {
         int32_t dim = ReadDim(r);
         int32_t rings = r.Count();
         for (int32_t i = 0; i < rings; ++i)
             WidenPositions(r, dim, static_cast<uint64_t>(r.Count()), box, rings == 1);
         break;
     }
-    case kMultiPoint:
-    case kMultiLineString:
-    case kMultiPolygon: {
+    case VexaGeometryType_MultiPoint:
+    case VexaGeometryType_MultiLineString:
+    case VexaGeometryType_MultiPolygon: {
         int32_t parts = r.Count();
         for (int32_t i = 0; i < parts; ++i) {
             int32_t partType = r.I32();
-            if (partType != type - 3)
+            if (partType != vgf::MemberType(type))
                 r.Fail();
             WidenSimple(r, partType, box);
         }
         break;
     }
-    case kMultiGeometry: {
+    case VexaGeometryType_MultiGeometry: {
         int32_t parts = r.Count();
         for (int32_t i = 0; i < parts; ++i) {
             Box part = BoxOf(r, depth + 1);
@@ -312,16 +299,16 @@ Box BoxOf(Reader& r, int depth)
         }
         break;
     }
-    case kCurveString:
-    case kCurvePolygon:
+    case VexaGeometryType_CurveString:
+    case VexaGeometryType_CurvePolygon:
         WidenCurve(r, type, box);
         break;
-    case kMultiCurveString:
-    case kMultiCurvePolygon: {
+    case VexaGeometryType_MultiCurveString:
+    case VexaGeometryType_MultiCurvePolygon: {
         int32_t parts = r.Count();
         for (int32_t i = 0; i < parts; ++i) {
             int32_t partType = r.I32();
-            if (partType != type - 2)
+            if (partType != vgf::MemberType(type))
                 r.Fail();
             WidenCurve(r, partType, box);
         }
@@ -372,11 +359,11 @@ int32_t ReadWkbType(Reader& r, bool& hasZ)
 // them out alike (counts, then packed doubles), only the headers differ.
 void CopyPartBody(Reader& r, Writer& w, int32_t type, uint64_t stride)
 {
-    if (type == kPoint) {
+    if (type == VexaGeometryType_Point) {
         w.Put(r.Take(stride), stride);
         return;
     }
-    if (type == kLineString) {
+    if (type == VexaGeometryType_LineString) {
         int32_t n = r.Count();
         w.Int(static_cast<uint32_t>(n));
         w.Put(r.Take(stride * static_cast<uint64_t>(n)), stride * static_cast<uint64_t>(n));
@@ -433,14 +420,14 @@ int WkbToVgf(unsigned char const* wkb, int wkbLen, unsigned char* vgf, int capac
     Writer w(vgf, capacity);
     bool hasZ = false;
     int32_t type = ReadWkbType(r, hasZ);
-    if (type >= kMultiPoint) {
+    if (type >= VexaGeometryType_MultiPoint) {
         w.Int(static_cast<uint32_t>(type));
         int32_t parts = r.Count();
         w.Int(static_cast<uint32_t>(parts));
         for (int32_t i = 0; i < parts; ++i) {
             bool partZ = false;
             int32_t partType = ReadWkbType(r, partZ);
-            if (partType != type - 3)
+            if (partType != vgf::MemberType(type))
                 r.Fail();
             w.Int(static_cast<uint32_t>(partType));
             CopyWkbPart(r, w, partType, partZ);
@@ -459,19 +446,19 @@ int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb, int capac
     Reader r(vgf, static_cast<size_t>(vgfLen), kInvalidVgf);
     Writer w(wkb, capacity);
     int32_t type = r.I32();
-    if (type < kPoint || type > kMultiPolygon) {
+    if (type < VexaGeometryType_Point || type > VexaGeometryType_MultiPolygon) {
         char msg[80];
         std::snprintf(msg, sizeof msg, "VGF geometry type %d has no WKB form", type);
         throw VgfError(msg);
     }
     w.Byte(1);
     unsigned char* typeAt = w.Int(static_cast<uint32_t>(type));
-    if (type >= kMultiPoint) {
+    if (type >= VexaGeometryType_MultiPoint) {
         int32_t parts = r.Count();
         w.Int(static_cast<uint32_t>(parts));
         for (int32_t i = 0; i < parts; ++i) {
             int32_t partType = r.I32();
-            if (partType != type - 3)
+            if (partType != vgf::MemberType(type))
                 r.Fail();
             w.Byte(1);
             unsigned char* partTypeAt = w.Int(static_cast<uint32_t>(partType));

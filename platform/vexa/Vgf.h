@@ -5,23 +5,7 @@
 // VGF, the binary geometry encoding of the data access library, and its
 // conversion to and from WKB.
 //
-// VGF layout: 32-bit signed integers and 64-bit doubles, little-endian, no
-// header, no padding. A geometry starts with its type:
-//   1 point               dim; one position
-//   2 line string         dim; count; positions
-//   3 polygon             dim; ring count; per ring: count, positions
-//   4/5/6 multi-point/-line string/-polygon
-//                         count; that many complete points/lines/polygons
-//   7 multi-geometry      count; that many complete geometries of any type
-//   10 curve string       dim; start position; segment count; segments
-//   11 curve polygon      dim; ring count; per ring: start position,
-//                         segment count, segments
-//   12/13 multi-curve string/-polygon
-//                         count; that many complete curve strings/polygons
-// "Complete" means with its own type and dimensionality. dim bit 0 = z, bit 1
-// = m; a position is x, y, [z], [m]. A segment is its type, then for 130
-// (arc) two positions, for 131 (line) a count and positions; it continues
-// from the previous segment's end or the start position.
+// The VGF layout and its codes are described in VgfFormat.h.
 //
 // WKB as converted here: little-endian, types 1 to 6, 2D or with z (the
 // 0x80000000 flag when written; the ISO codes 1001 to 1006 are read too).

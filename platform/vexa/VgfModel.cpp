@@ -2,7 +2,7 @@
 
 #include "VexaException.h"
 #include "VexaText.h"
-#include "data/ByteCursor.h"
+#include "VgfByteCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@ constexpr int kMaxDepth = 32;
     throw VexaException::Create((L"Invalid VGF stream! " + what).c_str());
 }
 
-class Reader final : public vexadata::ByteCursor {
+class Reader final : public vgf::ByteCursor {
 public:
     Reader(uint8_t const* data, size_t length) : ByteCursor(data, length) {}
 
@@ -48,9 +48,9 @@ void DecodeSegments(Reader& r, int dim, CurveRing& ring)
     for (size_t i = 0; i < count; ++i) {
         Segment s;
         s.type = r.I32();
-        if (s.type == 130)
+        if (s.type == VgfSegmentType_CircularArc)
             r.Doubles(2 * n, s.ords);
-        else if (s.type == 131)
+        else if (s.type == VgfSegmentType_LineString)
             r.Doubles(r.SignedCount(8 * n) * n, s.ords);
         else
             Invalid(L"Unknown segment type " + std::to_wstring(s.type) + L".");
@@ -65,43 +65,43 @@ Geometry DecodeOne(Reader& r, int depth)
     Geometry g;
     g.type = r.I32();
     switch (g.type) {
-    case 1:
+    case VexaGeometryType_Point:
         g.dim = Dim(r);
         g.rings.emplace_back();
         r.Doubles(size_t(Ordinates(g.dim)), g.rings.back());
         break;
-    case 2:
-    case 3: {
+    case VexaGeometryType_LineString:
+    case VexaGeometryType_Polygon: {
         g.dim = Dim(r);
         size_t const n = size_t(Ordinates(g.dim));
-        size_t const rings = g.type == 2 ? 1 : r.SignedCount(4);
+        size_t const rings = g.type == VexaGeometryType_LineString ? 1 : r.SignedCount(4);
         for (size_t i = 0; i < rings; ++i) {
             g.rings.emplace_back();
             r.Doubles(r.SignedCount(8 * n) * n, g.rings.back());
         }
         break;
     }
-    case 10:
-    case 11: {
+    case VexaGeometryType_CurveString:
+    case VexaGeometryType_CurvePolygon: {
         g.dim = Dim(r);
-        size_t const rings = g.type == 10 ? 1 : r.SignedCount(8);
+        size_t const rings = g.type == VexaGeometryType_CurveString ? 1 : r.SignedCount(8);
         for (size_t i = 0; i < rings; ++i) {
             g.curves.emplace_back();
             DecodeSegments(r, g.dim, g.curves.back());
         }
         break;
     }
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 12:
-    case 13: {
-        int const member = g.type == 4 ? 1 : g.type == 5 ? 2 : g.type == 6 ? 3 : g.type == 12 ? 10 : g.type == 13 ? 11 : 0;
+    case VexaGeometryType_MultiPoint:
+    case VexaGeometryType_MultiLineString:
+    case VexaGeometryType_MultiPolygon:
+    case VexaGeometryType_MultiGeometry:
+    case VexaGeometryType_MultiCurveString:
+    case VexaGeometryType_MultiCurvePolygon: {
+        int const member = MemberType(g.type);
         size_t const count = r.SignedCount(8);
         for (size_t i = 0; i < count; ++i) {
             g.parts.push_back(DecodeOne(r, depth + 1));
-            if (member != 0 && g.parts.back().type != member)
+            if (member != VexaGeometryType_None && g.parts.back().type != member)
                 Invalid(L"Member of type " + std::to_wstring(g.parts.back().type) + L" in a geometry of type " +
                         std::to_wstring(g.type) + L".");
         }
@@ -143,7 +143,7 @@ void EncodeCurve(std::vector<uint8_t>& out, CurveRing const& ring, int dim)
     PutInt(out, static_cast<int32_t>(ring.segments.size()));
     for (Segment const& s : ring.segments) {
         PutInt(out, s.type);
-        if (s.type == 131)
+        if (s.type == VgfSegmentType_LineString)
             PutInt(out, PositionCount(s.ords, dim));
         PutDoubles(out, s.ords);
     }
@@ -160,24 +160,24 @@ void EncodeOne(std::vector<uint8_t>& out, Geometry const& g)
     }
     PutInt(out, g.dim);
     switch (g.type) {
-    case 1:
+    case VexaGeometryType_Point:
         PutDoubles(out, g.rings.at(0));
         break;
-    case 2:
+    case VexaGeometryType_LineString:
         PutInt(out, PositionCount(g.rings.at(0), g.dim));
         PutDoubles(out, g.rings[0]);
         break;
-    case 3:
+    case VexaGeometryType_Polygon:
         PutInt(out, static_cast<int32_t>(g.rings.size()));
         for (auto const& ring : g.rings) {
             PutInt(out, PositionCount(ring, g.dim));
             PutDoubles(out, ring);
         }
         break;
-    case 10:
+    case VexaGeometryType_CurveString:
         EncodeCurve(out, g.curves.at(0), g.dim);
         break;
-    case 11:
+    case VexaGeometryType_CurvePolygon:
         PutInt(out, static_cast<int32_t>(g.curves.size()));
         for (CurveRing const& ring : g.curves)
             EncodeCurve(out, ring, g.dim);
@@ -192,17 +192,17 @@ void EncodeOne(std::vector<uint8_t>& out, Geometry const& g)
 wchar_t const* TypeName(int type)
 {
     switch (type) {
-    case 1: return L"POINT";
-    case 2: return L"LINESTRING";
-    case 3: return L"POLYGON";
-    case 4: return L"MULTIPOINT";
-    case 5: return L"MULTILINESTRING";
-    case 6: return L"MULTIPOLYGON";
-    case 7: return L"GEOMETRYCOLLECTION";
-    case 10: return L"CURVESTRING";
-    case 11: return L"CURVEPOLYGON";
-    case 12: return L"MULTICURVESTRING";
-    case 13: return L"MULTICURVEPOLYGON";
+    case VexaGeometryType_Point: return L"POINT";
+    case VexaGeometryType_LineString: return L"LINESTRING";
+    case VexaGeometryType_Polygon: return L"POLYGON";
+    case VexaGeometryType_MultiPoint: return L"MULTIPOINT";
+    case VexaGeometryType_MultiLineString: return L"MULTILINESTRING";
+    case VexaGeometryType_MultiPolygon: return L"MULTIPOLYGON";
+    case VexaGeometryType_MultiGeometry: return L"GEOMETRYCOLLECTION";
+    case VexaGeometryType_CurveString: return L"CURVESTRING";
+    case VexaGeometryType_CurvePolygon: return L"CURVEPOLYGON";
+    case VexaGeometryType_MultiCurveString: return L"MULTICURVESTRING";
+    case VexaGeometryType_MultiCurvePolygon: return L"MULTICURVEPOLYGON";
     default: return nullptr;
     }
 }
@@ -234,7 +234,7 @@ void WriteCurve(std::wstring& out, CurveRing const& ring, int dim)
     for (size_t i = 0; i < ring.segments.size(); ++i) {
         if (i > 0)
             out += L", ";
-        out += ring.segments[i].type == 130 ? L"CIRCULARARCSEGMENT " : L"LINESTRINGSEGMENT ";
+        out += ring.segments[i].type == VgfSegmentType_CircularArc ? L"CIRCULARARCSEGMENT " : L"LINESTRINGSEGMENT ";
         WritePositions(out, ring.segments[i].ords, dim);
     }
     out += L"))";
@@ -244,16 +244,16 @@ void WriteCurve(std::wstring& out, CurveRing const& ring, int dim)
 void WriteBody(std::wstring& out, Geometry const& g)
 {
     switch (g.type) {
-    case 1:
+    case VexaGeometryType_Point:
         WritePositions(out, g.rings.at(0), g.dim);
         return;
-    case 2:
+    case VexaGeometryType_LineString:
         if (g.rings.at(0).empty())
             out += L"EMPTY";
         else
             WritePositions(out, g.rings[0], g.dim);
         return;
-    case 3:
+    case VexaGeometryType_Polygon:
         if (g.rings.empty()) {
             out += L"EMPTY";
             return;
@@ -266,10 +266,10 @@ void WriteBody(std::wstring& out, Geometry const& g)
         }
         out += L')';
         return;
-    case 10:
+    case VexaGeometryType_CurveString:
         WriteCurve(out, g.curves.at(0), g.dim);
         return;
-    case 11:
+    case VexaGeometryType_CurvePolygon:
         if (g.curves.empty()) {
             out += L"EMPTY";
             return;
@@ -294,7 +294,7 @@ void WriteBody(std::wstring& out, Geometry const& g)
     for (size_t i = 0; i < g.parts.size(); ++i) {
         if (i > 0)
             out += L", ";
-        if (g.type == 7) {
+        if (g.type == VexaGeometryType_MultiGeometry) {
             out += ToWkt(g.parts[i]);
         } else {
             if (g.parts[i].dim != g.parts[0].dim)
@@ -407,7 +407,9 @@ private:
         if (!dimKnown) {
             if (ords.size() < 2)
                 Fail(L"a position needs at least x and y");
-            dim = ords.size() == 2 ? 0 : ords.size() == 3 ? 1 : 3;
+            dim = ords.size() == 2   ? VexaDimensionality_XY
+                  : ords.size() == 3 ? VexaDimensionality_Z
+                                     : VexaDimensionality_Z | VexaDimensionality_M;
             dimKnown = true;
         }
         if (ords.size() != size_t(Ordinates(dim))) {
@@ -446,12 +448,12 @@ private:
             std::wstring const kind = Word();
             Segment s;
             if (kind == L"CIRCULARARCSEGMENT") {
-                s.type = 130;
+                s.type = VgfSegmentType_CircularArc;
                 s.ords = PositionList(dim, dimKnown, 2);
                 if (s.ords.size() != 2 * size_t(Ordinates(dim)))
                     Fail(L"an arc segment has exactly two positions");
             } else if (kind == L"LINESTRINGSEGMENT") {
-                s.type = 131;
+                s.type = VgfSegmentType_LineString;
                 s.ords = PositionList(dim, dimKnown, 0);
             } else {
                 Fail(L"expected CIRCULARARCSEGMENT or LINESTRINGSEGMENT");
@@ -467,15 +469,15 @@ private:
     void Body(Geometry& g, bool& dimKnown, int depth)
     {
         switch (g.type) {
-        case 1:
+        case VexaGeometryType_Point:
             g.rings.push_back(PositionList(g.dim, dimKnown, 1));
             if (g.rings[0].size() != size_t(Ordinates(g.dim)))
                 Fail(L"a point has one position");
             return;
-        case 2:
+        case VexaGeometryType_LineString:
             g.rings.push_back(PeekEmpty() ? std::vector<double>() : PositionList(g.dim, dimKnown, 1));
             return;
-        case 3:
+        case VexaGeometryType_Polygon:
             if (PeekEmpty())
                 return;
             Expect(L'(');
@@ -484,12 +486,12 @@ private:
             while (Peek(L',') && (++m_pos, true));
             Expect(L')');
             return;
-        case 10:
+        case VexaGeometryType_CurveString:
             if (PeekEmpty())
                 Fail(L"a curve string has a start position");
             g.curves.push_back(Curve(g.dim, dimKnown));
             return;
-        case 11:
+        case VexaGeometryType_CurvePolygon:
             if (PeekEmpty())
                 return;
             Expect(L'(');
@@ -505,14 +507,14 @@ private:
             return;
         Expect(L'(');
         do {
-            if (g.type == 7) {
+            if (g.type == VexaGeometryType_MultiGeometry) {
                 g.parts.push_back(ReadGeometry(depth + 1));
                 continue;
             }
             Geometry part;
-            part.type = g.type == 4 ? 1 : g.type == 5 ? 2 : g.type == 6 ? 3 : g.type == 12 ? 10 : 11;
+            part.type = MemberType(g.type);
             part.dim = g.dim;
-            if (part.type == 1 && !Peek(L'(')) {
+            if (part.type == VexaGeometryType_Point && !Peek(L'(')) {
                 // MULTIPOINT (1 2, 3 4): members without their own parentheses.
                 part.rings.emplace_back();
                 Position(part.rings[0], part.dim, dimKnown);
@@ -531,28 +533,28 @@ private:
             Fail(L"geometry nested too deeply");
         Geometry g;
         std::wstring const name = Word();
-        for (int type : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13})
-            if (name == TypeName(type))
+        for (int type = VexaGeometryType_Point; type <= VexaGeometryType_MultiCurvePolygon; ++type)
+            if (TypeName(type) && name == TypeName(type))
                 g.type = type;
-        if (g.type == 0)
+        if (g.type == VexaGeometryType_None)
             Fail(L"expected a geometry type");
         bool dimKnown = true;
         size_t const save = m_pos;
         std::wstring const tag = Word();
         if (tag == L"Z" || tag == L"XYZ")
-            g.dim = 1;
+            g.dim = VexaDimensionality_Z;
         else if (tag == L"M" || tag == L"XYM")
-            g.dim = 2;
+            g.dim = VexaDimensionality_M;
         else if (tag == L"ZM" || tag == L"XYZM")
-            g.dim = 3;
+            g.dim = VexaDimensionality_Z | VexaDimensionality_M;
         else if (tag == L"XY")
-            g.dim = 0;
+            g.dim = VexaDimensionality_XY;
         else {
             m_pos = save;
             dimKnown = false;
         }
         Body(g, dimKnown, depth);
-        if (g.type == 7 && !g.parts.empty())
+        if (g.type == VexaGeometryType_MultiGeometry && !g.parts.empty())
             g.dim = g.parts.front().dim;
         return g;
     }
@@ -587,16 +589,6 @@ void WidenAll(double box[4], Geometry const& g)
 
 }  // namespace
 
-int Ordinates(int dim)
-{
-    return dim - dim / 2 + 2;
-}
-
-bool IsMulti(int type)
-{
-    return (type >= 4 && type <= 7) || type == 12 || type == 13;
-}
-
 Geometry Decode(uint8_t const* data, size_t length)
 {
     Reader r(data, length);
@@ -616,7 +608,7 @@ std::wstring ToWkt(Geometry const& g)
     if (!name)
         Invalid(L"Unknown geometry type " + std::to_wstring(g.type) + L".");
     std::wstring out = name;
-    if (g.type != 7)
+    if (g.type != VexaGeometryType_MultiGeometry)
         out += DimTag(g.dim);
     out += L' ';
     WriteBody(out, g);

@@ -3,25 +3,19 @@
 // VGF decoded into a tree, with its byte form, its text form (WKT) and the
 // bounds (internal).
 //
-// VGF layout: little-endian int32 and IEEE doubles, no header. A geometry is
-// its type, then: 1 point: dimensionality, one position; 2 line string:
-// dimensionality, count, positions; 3 polygon: dimensionality, ring count,
-// per ring count and positions; 4/5/6/7/12/13 multi types: count and that many
-// complete geometries; 10 curve string: dimensionality, start position,
-// segment count, segments; 11 curve polygon: dimensionality, ring count, per
-// ring start position, segment count, segments. A segment is 130 (arc: two
-// positions) or 131 (line: count, positions). Dimensionality bit 0 adds z,
-// bit 1 adds m to every position.
+// The layout and its codes are described in VgfFormat.h.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "VgfFormat.h"
+
 namespace vgf {
 
 struct Segment {
-    int type = 0;              // 130 arc, 131 line
+    int type = 0;              // VgfSegmentType
     std::vector<double> ords;  // arc: two positions; line: its positions
 };
 
@@ -40,10 +34,6 @@ struct Geometry {
     // Multi types: the complete member geometries.
     std::vector<Geometry> parts;
 };
-
-// Ordinates per position of a dimensionality (2, 3, 3 or 4).
-int Ordinates(int dim);
-bool IsMulti(int type);
 
 // Reads one geometry from the start of the bytes; every read is bounded by the
 // length. Throws a VexaException ("Invalid VGF stream!" and what is wrong) on

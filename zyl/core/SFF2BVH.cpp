@@ -7,6 +7,7 @@
 #include "bvh/bvh_primitive_intersector.h"
 #include "bvh/bvh_primitive_iterator.h"
 #include "bvh/bvh_triangle_intersector.h"
+#include "sff/sff_codes.h"
 #include "sff/sff_file_is.h"
 #include "sff/sff_read_callback.h"
 #include "sff/sff_reader.h"
@@ -32,7 +33,7 @@ public:
 
     void end_group(uint32_t tag, uint64_t) override
     {
-        if (tag != 67 || !m_hasPositions || m_hasIndices) return;
+        if (tag != sff_group_mesh || !m_hasPositions || m_hasIndices) return;
         // No index array: the vertices form a triangle list. An incomplete
         // last triangle is left out so that later triangles stay aligned.
         const int64_t vertices = static_cast<int64_t>(m_positions->size() / 3) - m_vertexBase;

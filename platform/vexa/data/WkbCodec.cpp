@@ -2,7 +2,7 @@
 
 #include "../VexaException.h"
 #include "../VgfModel.h"
-#include "ByteCursor.h"
+#include "VgfByteCursor.h"
 
 #include <cstring>
 #include <string>
@@ -72,7 +72,7 @@ void PutCompound(std::vector<uint8_t>& out, vgf::CurveRing const& ring, int dim)
     for (auto const& s : ring.segments) {
         std::vector<double> pts = last;
         pts.insert(pts.end(), s.ords.begin(), s.ords.end());
-        Header(out, s.type == 130 ? kCircular : kLine, dim);
+        Header(out, s.type == VgfSegmentType_CircularArc ? kCircular : kLine, dim);
         PutPositions(out, pts, dim);
         if (s.ords.size() >= n)
             last.assign(s.ords.end() - std::ptrdiff_t(n), s.ords.end());
@@ -81,7 +81,7 @@ void PutCompound(std::vector<uint8_t>& out, vgf::CurveRing const& ring, int dim)
 
 // ---- reading ----
 
-class Reader final : public ByteCursor {
+class Reader final : public vgf::ByteCursor {
 public:
     Reader(uint8_t const* data, size_t length) : ByteCursor(data, length) {}
 
@@ -172,7 +172,7 @@ void AppendCurve(Reader& r, Head const& h, vgf::CurveRing& ring, bool& started, 
     }
     if (h.base == kLine) {
         vgf::Segment s;
-        s.type = 131;
+        s.type = VgfSegmentType_LineString;
         s.ords.assign(pts.begin() + std::ptrdiff_t(from * n), pts.end());
         ring.segments.push_back(std::move(s));
         return;
@@ -181,7 +181,7 @@ void AppendCurve(Reader& r, Head const& h, vgf::CurveRing& ring, bool& started, 
         Invalid(L"A circular string with an even number of points.");
     for (size_t k = 1; k + 1 < count; k += 2) {
         vgf::Segment s;
-        s.type = 130;
+        s.type = VgfSegmentType_CircularArc;
         s.ords.assign(pts.begin() + std::ptrdiff_t(k * n), pts.begin() + std::ptrdiff_t((k + 2) * n));
         ring.segments.push_back(std::move(s));
     }
@@ -190,7 +190,7 @@ void AppendCurve(Reader& r, Head const& h, vgf::CurveRing& ring, bool& started, 
 vgf::Geometry CurveString(Reader& r, Head const& h, int depth)
 {
     vgf::Geometry g;
-    g.type = 10;
+    g.type = VexaGeometryType_CurveString;
     g.dim = h.dim;
     g.curves.emplace_back();
     bool started = false;
@@ -204,7 +204,7 @@ vgf::Geometry CurveString(Reader& r, Head const& h, int depth)
 vgf::Geometry CurvePolygon(Reader& r, Head const& h, int depth)
 {
     vgf::Geometry g;
-    g.type = 11;
+    g.type = VexaGeometryType_CurvePolygon;
     g.dim = h.dim;
     if (h.base == kPolygon) {
         size_t const rings = r.UnsignedCount(h.little, 4);
@@ -218,7 +218,7 @@ vgf::Geometry CurvePolygon(Reader& r, Head const& h, int depth)
             ring.start.assign(pts.begin(), pts.begin() + std::ptrdiff_t(n));
             if (pts.size() > n) {  // a ring of one position has no (empty) segment
                 vgf::Segment s;
-                s.type = 131;
+                s.type = VgfSegmentType_LineString;
                 s.ords.assign(pts.begin() + std::ptrdiff_t(n), pts.end());
                 ring.segments.push_back(std::move(s));
             }
@@ -248,17 +248,17 @@ vgf::Geometry ReadBody(Reader& r, Head const& h, int depth)
     size_t const n = size_t(vgf::Ordinates(h.dim));
     switch (h.base) {
     case kPoint:
-        g.type = 1;
+        g.type = VexaGeometryType_Point;
         g.rings.emplace_back();
         r.Doubles(n, g.rings.back(), h.little);
         return g;
     case kLine:
-        g.type = 2;
+        g.type = VexaGeometryType_LineString;
         g.rings.emplace_back();
         Positions(r, h, g.rings.back());
         return g;
     case kPolygon: {
-        g.type = 3;
+        g.type = VexaGeometryType_Polygon;
         size_t const rings = r.UnsignedCount(h.little, 4);
         for (size_t i = 0; i < rings; ++i) {
             g.rings.emplace_back();
@@ -277,7 +277,11 @@ vgf::Geometry ReadBody(Reader& r, Head const& h, int depth)
     case kCollection:
     case kMultiCurve:
     case kMultiSurface: {
-        static int const vgfType[] = {0, 0, 0, 0, 4, 5, 6, 7, 0, 0, 0, 12, 13};
+        static int const vgfType[] = {0, 0, 0, 0,
+                                      VexaGeometryType_MultiPoint, VexaGeometryType_MultiLineString,
+                                      VexaGeometryType_MultiPolygon, VexaGeometryType_MultiGeometry,
+                                      0, 0, 0,
+                                      VexaGeometryType_MultiCurveString, VexaGeometryType_MultiCurvePolygon};
         g.type = vgfType[h.base];
         size_t const count = r.UnsignedCount(h.little, 5);
         for (size_t i = 0; i < count; ++i) {
@@ -289,8 +293,8 @@ vgf::Geometry ReadBody(Reader& r, Head const& h, int depth)
                 member = CurvePolygon(r, mh, depth + 1);
             else
                 member = ReadBody(r, mh, depth + 1);
-            static int const expected[] = {0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0};
-            if (expected[h.base] && member.type != expected[h.base])
+            int const expected = vgf::MemberType(g.type);
+            if (expected != VexaGeometryType_None && member.type != expected)
                 Invalid(L"A member of an unexpected type.");
             g.parts.push_back(std::move(member));
         }
@@ -306,33 +310,38 @@ vgf::Geometry ReadBody(Reader& r, Head const& h, int depth)
 void AppendWkb(vgf::Geometry const& g, std::vector<uint8_t>& out)
 {
     switch (g.type) {
-    case 1:
+    case VexaGeometryType_Point:
         Header(out, kPoint, g.dim);
         if (!g.rings.empty())
             PutDoubles(out, g.rings[0].data(), g.rings[0].size());
         return;
-    case 2:
+    case VexaGeometryType_LineString:
         Header(out, kLine, g.dim);
         PutPositions(out, g.rings.empty() ? std::vector<double>() : g.rings[0], g.dim);
         return;
-    case 3:
+    case VexaGeometryType_Polygon:
         Header(out, kPolygon, g.dim);
         PutU32(out, uint32_t(g.rings.size()));
         for (auto const& ring : g.rings)
             PutPositions(out, ring, g.dim);
         return;
-    case 10:
+    case VexaGeometryType_CurveString:
         if (g.curves.empty())
             Invalid(L"An empty curve string.");
         PutCompound(out, g.curves[0], g.dim);
         return;
-    case 11:
+    case VexaGeometryType_CurvePolygon:
         Header(out, kCurvePolygon, g.dim);
         PutU32(out, uint32_t(g.curves.size()));
         for (auto const& ring : g.curves)
             PutCompound(out, ring, g.dim);
         return;
-    case 4: case 5: case 6: case 7: case 12: case 13: {
+    case VexaGeometryType_MultiPoint:
+    case VexaGeometryType_MultiLineString:
+    case VexaGeometryType_MultiPolygon:
+    case VexaGeometryType_MultiGeometry:
+    case VexaGeometryType_MultiCurveString:
+    case VexaGeometryType_MultiCurvePolygon: {
         static uint32_t const wkbType[] = {0, 0, 0, 0, kMultiPoint, kMultiLine, kMultiPolygon, kCollection,
                                            0, 0, 0, 0, kMultiCurve, kMultiSurface};
         int const dim = g.parts.empty() ? 0 : g.parts[0].dim;

@@ -10,6 +10,7 @@
 
 #include "inflating_input_stream.h"
 #include "sff_input_stream.h"
+#include "sff_codes.h"
 #include "sff_limits.h"
 #include "sff_read_callback.h"
 #include "sff_varint.h"
@@ -213,10 +214,10 @@ void sff_reader::read(sff_read_callback& cb)
     while (m_pos < m_end) {
         const uint32_t type = read_varint32();
         const uint32_t tag = read_varint32();
-        const uint32_t length = type > 7 ? read_varint32() : 0;
+        const uint32_t length = type > sff_type_last_fixed ? read_varint32() : 0;
         switch (type) {
-        case 0: {
-            if (tag == 80) {
+        case sff_type_group: {
+            if (tag == sff_group_end) {
                 if (groups.empty()) invalidStream();
                 const auto closed = groups.back();
                 groups.pop_back();
@@ -227,21 +228,21 @@ void sff_reader::read(sff_read_callback& cb)
             if (groups.size() >= sff_max_group_depth) invalidStream();
             groups.emplace_back(tag, value);
             switch (tag) {
-            case 64: cb.begin_model(); break;
-            case 65: cb.begin_group65(); break;
-            case 66: cb.begin_object(value); break;
-            case 67: cb.begin_mesh(value); break;
-            case 68: cb.begin_material(value); break;
-            case 69: cb.begin_instance(value); break;
-            case 70: cb.begin_texture(static_cast<uint8_t>(value)); break;
-            case 71: cb.begin_spatial_index(); break;
+            case sff_group_model: cb.begin_model(); break;
+            case sff_group_65: cb.begin_group65(); break;
+            case sff_group_object: cb.begin_object(value); break;
+            case sff_group_mesh: cb.begin_mesh(value); break;
+            case sff_group_material: cb.begin_material(value); break;
+            case sff_group_instance: cb.begin_instance(value); break;
+            case sff_group_texture: cb.begin_texture(static_cast<uint8_t>(value)); break;
+            case sff_group_spatial_index: cb.begin_spatial_index(); break;
             default: cb.begin_group(value); break;
             }
             break;
         }
-        case 1: {
+        case sff_type_float: {
             const unsigned char* p = take(4);
-            if (tag == 5) {
+            if (tag == sff_tag_shininess) {
                 float f;
                 std::memcpy(&f, p, 4);
                 cb.shininess(f);
@@ -250,36 +251,36 @@ void sff_reader::read(sff_read_callback& cb)
             }
             break;
         }
-        case 2: {
+        case sff_type_float4: {
             const float* c = reinterpret_cast<const float*>(aligned(take(16), 16));
             switch (tag) {
-            case 1: cb.diffuse_color(c); break;
-            case 2: cb.ambient_color(c); break;
-            case 3: cb.specular_color(c); break;
-            case 4: cb.emissive_color(c); break;
+            case sff_tag_diffuse_color: cb.diffuse_color(c); break;
+            case sff_tag_ambient_color: cb.ambient_color(c); break;
+            case sff_tag_specular_color: cb.specular_color(c); break;
+            case sff_tag_emissive_color: cb.emissive_color(c); break;
             default: cb.record(type, tag, c, 16); break;
             }
             break;
         }
-        case 3:
+        case sff_type_matrix:
             cb.matrix(reinterpret_cast<const float*>(aligned(take(64), 64)));
             break;
-        case 6:
+        case sff_type_matrix_double:
             cb.matrix_double(reinterpret_cast<const double*>(aligned(take(128), 128)));
             break;
-        case 7: {
+        case sff_type_varint: {
             const uint64_t value = read_varint64();
             switch (tag) {
-            case 7: cb.disjoint_id(value); break;
-            case 8: cb.texture_blend_mode(value); break;
-            case 26: cb.texture_address_mode_u(value); break;
-            case 27: cb.texture_address_mode_v(value); break;
+            case sff_tag_disjoint_id: cb.disjoint_id(value); break;
+            case sff_tag_texture_blend_mode: cb.texture_blend_mode(value); break;
+            case sff_tag_texture_address_mode_u: cb.texture_address_mode_u(value); break;
+            case sff_tag_texture_address_mode_v: cb.texture_address_mode_v(value); break;
             default: cb.record(type, tag, &value, 8); break;
             }
             break;
         }
-        case 33: {
-            if (tag == 18) {
+        case sff_type_float_pairs: {
+            if (tag == sff_tag_texcoords) {
                 const uint32_t channel = read_varint32();
                 const float* uv = reinterpret_cast<const float*>(aligned(take(length), length));
                 cb.texcoords(uv, length / 8, channel);
@@ -288,11 +289,11 @@ void sff_reader::read(sff_read_callback& cb)
             }
             break;
         }
-        case 34: {
+        case sff_type_float_triples: {
             const unsigned char* p = take(length);
-            if (tag == 16 || tag == 17) {
+            if (tag == sff_tag_positions || tag == sff_tag_normals) {
                 const float* xyz = reinterpret_cast<const float*>(aligned(p, length));
-                if (tag == 16)
+                if (tag == sff_tag_positions)
                     cb.positions(xyz, length / 12);
                 else
                     cb.normals(xyz, length / 12);
@@ -301,20 +302,20 @@ void sff_reader::read(sff_read_callback& cb)
             }
             break;
         }
-        case 38: {
+        case sff_type_double_triples: {
             const unsigned char* p = take(length);
-            if (tag == 16)
+            if (tag == sff_tag_positions)
                 cb.positions_double(reinterpret_cast<const double*>(aligned(p, length)), length / 24);
             else
                 cb.record(type, tag, p, length);
             break;
         }
-        case 41: {
+        case sff_type_packed: {
             const unsigned char* p = take(length);
-            if (tag == 19 || tag == 101) {
+            if (tag == sff_tag_indices || tag == sff_tag_bvh_primitives) {
                 const uint32_t count = decode_packed(p, length);
                 const uint32_t* values = reinterpret_cast<const uint32_t*>(m_decode.data);
-                if (tag == 19)
+                if (tag == sff_tag_indices)
                     cb.indices(values, count);
                 else
                     cb.bvh_primitives(values, count);
@@ -323,16 +324,16 @@ void sff_reader::read(sff_read_callback& cb)
             }
             break;
         }
-        case 42: {
+        case sff_type_string: {
             const unsigned char* p = take(length);
-            if (tag == 32 || tag == 33 || tag == 34) {
+            if (tag == sff_tag_texture_file || tag == sff_tag_instance_file || tag == sff_tag_effect_name) {
                 m_decode.reserve(uint64_t(length) + 1, 0);
                 std::memcpy(m_decode.data, p, length);
                 m_decode.data[length] = 0;
                 const char* text = reinterpret_cast<const char*>(m_decode.data);
-                if (tag == 32)
+                if (tag == sff_tag_texture_file)
                     cb.texture_file(text);
-                else if (tag == 33)
+                else if (tag == sff_tag_instance_file)
                     cb.instance_file(text);
                 else
                     cb.effect_name(text);
@@ -341,13 +342,13 @@ void sff_reader::read(sff_read_callback& cb)
             }
             break;
         }
-        case 43: {
+        case sff_type_bytes: {
             const unsigned char* p = take(length);
             switch (tag) {
-            case 21: cb.bytes21(p, length); break;
-            case 22: cb.texture_image(p, length); break;
-            case 100: cb.bvh_nodes(aligned(p, length), length); break;
-            case 23: cb.colors(p, length / 4); break;
+            case sff_tag_bytes21: cb.bytes21(p, length); break;
+            case sff_tag_texture_image: cb.texture_image(p, length); break;
+            case sff_tag_bvh_nodes: cb.bvh_nodes(aligned(p, length), length); break;
+            case sff_tag_colors: cb.colors(p, length / 4); break;
             default: cb.record(type, tag, p, length); break;
             }
             break;

@@ -13,6 +13,7 @@
 // bytes; any other type above 7 is opaque. Raw numbers are little-endian.
 // Groups (type 0): 64 model, 65, 66 object, 67 mesh, 68 material,
 // 69 instance, 70 texture (value = slot), 71 spatial index, 80 end.
+// The codes are named in sff_codes.h.
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-// A bounded cursor over the bytes of a stored geometry (internal); the VGF
-// and WKB readers of this layer all read through it. Every read checks what
-// is left before it touches a byte, and counts are checked against what is
-// left before anything is sized from them, so truncated or hostile input
-// never leads outside [data, data + length). What a failed read means (which
+// A bounded cursor over the bytes of a stored geometry: every VGF and WKB
+// reader of the tree (vexa's codecs, tezora's line buffer) reads through it.
+// Every read checks what is left before it touches a byte, and counts are
+// checked against what is left before anything is sized from them, so
+// truncated or hostile input never leads outside [data, data + length). What a failed read means (which
 // exception, which message) belongs to the owner: it overrides Raise, which
 // must throw.
 
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-namespace vexadata {
+namespace vgf {
 
 class ByteCursor {
 public:
@@ -63,6 +63,17 @@ public:
 
     int32_t I32(bool little = true) { return static_cast<int32_t>(U32(little)); }
 
+    double F64(bool little = true)
+    {
+        uint8_t const* p = Take(8);
+        uint64_t bits = 0;
+        for (int k = 0; k < 8; ++k)
+            bits |= uint64_t(p[little ? k : 7 - k]) << (8 * k);
+        double v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    }
+
     // A little-endian signed count (VGF) of items of at least minSize bytes
     // each that the rest can hold (minSize 0: not checked against the rest).
     size_t SignedCount(size_t minSize)
@@ -83,14 +94,8 @@ public:
             Fail(Fault::PositionsBeyondEnd);
         size_t const old = out.size();
         out.resize(old + n);
-        for (size_t i = 0; i < n; ++i) {
-            uint8_t const* p = m_data + m_pos;
-            uint64_t bits = 0;
-            for (int k = 0; k < 8; ++k)
-                bits |= uint64_t(p[little ? k : 7 - k]) << (8 * k);
-            std::memcpy(&out[old + i], &bits, 8);
-            m_pos += 8;
-        }
+        for (size_t i = 0; i < n; ++i)
+            out[old + i] = F64(little);
     }
 
     // Raises the fault; an override of Raise that returns ends the process
@@ -123,4 +128,4 @@ private:
     size_t m_pos = 0;
 };
 
-}  // namespace vexadata
+}  // namespace vgf
