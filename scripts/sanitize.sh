@@ -59,9 +59,9 @@ run "$tsan" pvcore_tests 'TfCache*:SRS*:Progress*:Registry*:SffCompression*:BvhT
 echo "sanitize: grafo_tests --gtest_filter=GrafoDeviceThreads*:GrafoSceneThreads*"
 (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/grafo_tests \
   --gtest_filter='GrafoDeviceThreads*:GrafoSceneThreads*' --gtest_brief=1)
-echo "sanitize: pvvisualization_tests --gtest_filter=DrawLock*:DebugConsoleReader*"
+echo "sanitize: pvvisualization_tests --gtest_filter=DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*"
 (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/pvvisualization_tests \
-  --gtest_filter='DrawLock*:DebugConsoleReader*' --gtest_brief=1)
+  --gtest_filter='DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*' --gtest_brief=1)
 unset TSAN_OPTIONS OMP_NUM_THREADS
 
 end=$(date +%s)
