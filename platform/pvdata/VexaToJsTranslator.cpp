@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "TableDef.h"
+#include "UnitConverter.h"
 
 #include <charconv>
 #include <cwctype>
@@ -263,9 +264,16 @@ VexaToJsTranslator::VexaToJsTranslator(const vexa::TableDef* source, const std::
 
 double VexaToJsTranslator::UnitFactor(int unit)
 {
-    static const double factors[] = {1.0,    0.01,   0.001,       1000.0, 0.0254, 0.3048,
-                                     1200.0 / 3937.0, 0.9144, 1609.344, 0.1, 1852.0, 100.0 / 3937.0};
-    return unit >= 0 && unit < 12 ? factors[unit] : 0.0;
+    // The configurations hand over zyl::Unit codes: lengths scale to metres,
+    // speeds to metres per second; undefined and unknown codes convert nothing.
+    if (unit < 0 || unit >= UnitsEnd)
+        return 0.0;
+    const Unit u = static_cast<Unit>(unit);
+    if (UnitConverter::IsValidUnit(LengthUnitType, u))
+        return UnitConverter::UnitToMeters(u, 1.0);
+    if (UnitConverter::IsValidUnit(SpeedUnitType, u))
+        return UnitConverter::UnitToMetersPerSecond(u, 1.0);
+    return 0.0;
 }
 
 std::wstring VexaToJsTranslator::JsString(const std::wstring& text)

@@ -29,10 +29,9 @@ namespace zyl {
 // or value can add code. A mapping whose expression cannot be read is left
 // out (WARN) and counted by ErrorCount.
 //
-// Units: the unit of a mapping is the length unit of the source values,
-// converted to metres: 0 m, 1 cm, 2 mm, 3 km, 4 in, 5 ft, 6 US survey ft,
-// 7 yd, 8 mi, 9 dm, 10 nautical mi, 11 US survey in; 12 (and anything
-// else) means no conversion. Only numbers are scaled.
+// Units: the unit of a mapping is a zyl::Unit code of the source values;
+// lengths are converted to metres and speeds to metres per second, and
+// Undefined (or any other code) means no conversion. Only numbers are scaled.
 class PVDATA_EXPORT VexaToJsTranslator {
 public:
     // source may be null; its name is used in the script's first comment

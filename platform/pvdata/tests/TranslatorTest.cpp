@@ -1,6 +1,7 @@
 #include "VexaToJsTranslator.h"
 
 #include "StringConvert.h"
+#include "UnitConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +66,16 @@ TEST(PvdataTranslator, ExpressionTableRunsInQtScript)
         {L"h + w * 2", 12, QScriptValue(18)},
         {L"(h + w) * 2", 12, QScriptValue(28)},
         {L"-h / 4", 12, QScriptValue(-2.5)},
-        {L"h", 5, QScriptValue(3.048)},
-        {L"h", 1, QScriptValue(0.1)},
+        // Units are zyl::Unit codes: lengths to metres, speeds to metres per second.
+        {L"h", zyl::Feet, QScriptValue(3.048)},
+        {L"h", zyl::Centimeters, QScriptValue(0.1)},
+        {L"h", zyl::Millimeters, QScriptValue(0.01)},
+        {L"h", zyl::Meters, QScriptValue(10)},
+        {L"h", zyl::Yards, QScriptValue(9.144)},
+        {L"h", zyl::KilometersPerHour, QScriptValue(10 / 3.6)},
+        {L"h", zyl::Undefined, QScriptValue(10)},
         {L"IF(h > 5, 'tall', 'low')", 12, QScriptValue("tall")},
-        {L"IF(h > 5 AND kind = 'civic', h * 2, 0)", 0, QScriptValue(20)},
+        {L"IF(h > 5 AND kind = 'civic', h * 2, 0)", zyl::Meters, QScriptValue(20)},
         {L"IF(NOT (h <> 10) OR w = 1, 'yes', 'no')", 12, QScriptValue("yes")},
         {L"CONCAT(name, ' (', kind, ')')", 12, QScriptValue("Town Hall (civic)")},
         {L"UPPER(kind)", 5, QScriptValue("CIVIC")},
