@@ -26,7 +26,7 @@
 #include "FuzzSeeds.h"
 #include "FuzzSqlite.h"
 #include "FuzzText.h"
-#include "Log.h"
+#include "FuzzLog.h"
 #include "SRSCoordSys.h"
 #include "ScratchFolder.h"
 #include "SchemaInfo.h"
@@ -77,7 +77,7 @@ std::string TemplateCut(const std::string& text)
 
 WrittenModel WriteModel(const std::string& folder)
 {
-    zyl::Log::setSilent(true);
+    fuzztext::SilenceLog();
     WrittenModel m;
     m.path = folder + "/city.sqlite";
     const std::string templatePath = folder + "/template.pvschema";

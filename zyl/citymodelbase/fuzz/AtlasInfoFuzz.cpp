@@ -10,9 +10,9 @@
 #include <string>
 
 #include "AtlasInfo.h"
+#include "FuzzLog.h"
 #include "FuzzSeeds.h"
 #include "FuzzText.h"
-#include "Log.h"
 
 namespace {
 
@@ -46,11 +46,7 @@ bool Same(const zyl::AtlasInfo& a, const zyl::AtlasInfo& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = [] {
-        zyl::Log::setSilent(true);
-        return true;
-    }();
-    (void)silenced;
+    fuzztext::SilenceLog();
     if (size == 0 || size > (1u << 18))
         return 0;
     static const char* const names[3] = {"atlasInfo.xml", "atlasInfo.txt", "atlasInfo.bin"};

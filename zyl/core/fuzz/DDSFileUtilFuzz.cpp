@@ -9,18 +9,14 @@
 #include "DDSFileUtil.h"
 #include "Image.h"
 #include <vector>
+#include "FuzzLog.h"
 #include "FuzzSeeds.h"
 #include "FuzzText.h"
-#include "Log.h"
 #include "wexception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = [] {
-        zyl::Log::setSilent(true);
-        return true;
-    }();
-    (void)silenced;
+    fuzztext::SilenceLog();
     {
         const std::string file = fuzztext::File(data, size, "texture.dds");
         const std::wstring path(file.begin(), file.end());

@@ -7,18 +7,14 @@
 #include <string>
 
 #include "DateTime.h"
+#include "FuzzLog.h"
 #include "FuzzSeeds.h"
 #include "FuzzText.h"
-#include "Log.h"
 #include "wexception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = [] {
-        zyl::Log::setSilent(true);
-        return true;
-    }();
-    (void)silenced;
+    fuzztext::SilenceLog();
     if (size > 4096)
         return 0;
     const std::wstring text = fuzztext::Wide(data, size);

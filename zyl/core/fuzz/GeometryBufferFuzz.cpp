@@ -7,19 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "FuzzLog.h"
 #include "FuzzSeeds.h"
 #include "FuzzText.h"
 #include "GeometryBuffer.h"
-#include "Log.h"
 #include "RS_BufferOutputStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = [] {
-        zyl::Log::setSilent(true);
-        return true;
-    }();
-    (void)silenced;
+    fuzztext::SilenceLog();
     if (size > (1u << 20))
         return 0;
     {

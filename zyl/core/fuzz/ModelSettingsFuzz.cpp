@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzLog.h"
 #include "FuzzSeeds.h"
 #include "FuzzText.h"
-#include "Log.h"
 #include "PosFile.h"
 
 namespace {
@@ -21,11 +21,7 @@ std::wstring Widen(const std::string& s)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = [] {
-        zyl::Log::setSilent(true);
-        return true;
-    }();
-    (void)silenced;
+    fuzztext::SilenceLog();
     if (size > 65536)
         return 0;
     const std::wstring path = Widen(fuzztext::File(data, size, "model.pos"));

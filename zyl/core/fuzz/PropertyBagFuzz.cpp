@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Color4B.h"
+#include "FuzzLog.h"
 #include "FuzzSeeds.h"
 #include "FuzzText.h"
-#include "Log.h"
 #include "PropertyBag.h"
 #include "Vec.h"
 
@@ -38,11 +38,7 @@ struct Count : zyl::IEnumerate<const wchar_t*> {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = [] {
-        zyl::Log::setSilent(true);
-        return true;
-    }();
-    (void)silenced;
+    fuzztext::SilenceLog();
     if (size > 65536)
         return 0;
     const std::wstring text = fuzztext::Wide(data, size);

@@ -10,8 +10,8 @@
 
 #include "sff/sff_writer.h"
 #include "sff/sff_output_stream.h"
+#include "FuzzLog.h"
 #include "FuzzSeeds.h"
-#include "Log.h"
 #include "bvh/bvh.h"
 #include "bvh/bvh_primitive_intersector.h"
 #include "bvh/simple_primitive_iterator.h"
@@ -76,11 +76,7 @@ struct BoxIntersector : vexa::bvh_primitive_intersector {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = [] {
-        zyl::Log::setSilent(true);
-        return true;
-    }();
-    (void)silenced;
+    fuzztext::SilenceLog();
     Collector c;
     try {
         sff_buff_is in(data, size);

@@ -8,9 +8,9 @@
 #include <QBuffer>
 #include <QByteArray>
 
+#include "FuzzLog.h"
 #include "FuzzSeeds.h"
 #include "FuzzText.h"
-#include "Log.h"
 #include "SRSCoordSys.h"
 #include "ShotSrsTransform.h"
 #include "Sequence.h"
@@ -39,11 +39,7 @@ bool Read(QByteArray bytes, Navora::Storyboard& board)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = [] {
-        zyl::Log::setSilent(true);
-        return true;
-    }();
-    (void)silenced;
+    fuzztext::SilenceLog();
     if (size > (1u << 18))
         return 0;
     Navora::Storyboard board;

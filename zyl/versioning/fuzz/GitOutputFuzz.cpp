@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "FuzzLog.h"
 #include "FuzzSeeds.h"
 #include "FuzzText.h"
 #include "GitCommitRec.h"
 #include "GitOutputParser.h"
 #include "IDiffReadCallback.h"
 #include "LineReader.h"
-#include "Log.h"
 
 namespace {
 
@@ -47,11 +47,7 @@ void Over(const uint8_t* data, size_t size, F read)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = [] {
-        zyl::Log::setSilent(true);
-        return true;
-    }();
-    (void)silenced;
+    fuzztext::SilenceLog();
     if (size > (1u << 18))
         return 0;
     using P = zyl::GitOutputParser;

@@ -16,13 +16,13 @@
 
 #include "ColumnDef.h"
 #include "FeatureFiles.h"
+#include "FuzzLog.h"
 #include "FuzzSeeds.h"
 #include "FuzzText.h"
 #include "GeometryToJson.h"
 #include "IDiffFeatureCallback.h"
 #include "JsonFeatureReader.h"
 #include "JsonFeatureWriter.h"
-#include "Log.h"
 #include "Row.h"
 #include "ScratchFolder.h"
 #include "StringConvert.h"
@@ -163,11 +163,7 @@ std::string WriteRows(const std::vector<vexa::Row>& rows, const std::string& fol
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = [] {
-        zyl::Log::setSilent(true);
-        return true;
-    }();
-    (void)silenced;
+    fuzztext::SilenceLog();
     static plenviatest::ScratchFolder folder("fuzz-features");
     if (size > (1u << 20))
         return 0;

@@ -10,22 +10,18 @@
 #include "VexaIGeometry.h"
 #include "VexaPtr.h"
 #include "VexaVgfGeometryFactory.h"
+#include "FuzzLog.h"
 #include "FuzzSeeds.h"
 #include "FuzzText.h"
 #include "JSON_parser.h"
 #include "JsonGeomReader.h"
 #include "JsonText.h"
-#include "Log.h"
 #include "Vgf.h"
 #include "VgfError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = [] {
-        zyl::Log::setSilent(true);
-        return true;
-    }();
-    (void)silenced;
+    fuzztext::SilenceLog();
     if (size > (1u << 20))
         return 0;
     zyl::JsonGeomReader reader;

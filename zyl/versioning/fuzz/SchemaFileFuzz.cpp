@@ -6,18 +6,14 @@
 #include <string>
 
 #include "DatabaseDef.h"
+#include "FuzzLog.h"
 #include "FuzzSeeds.h"
 #include "FuzzText.h"
 #include "JsonSchemaReader.h"
-#include "Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool silenced = [] {
-        zyl::Log::setSilent(true);
-        return true;
-    }();
-    (void)silenced;
+    fuzztext::SilenceLog();
     if (size > (1u << 20))
         return 0;
     static char none = 0;
