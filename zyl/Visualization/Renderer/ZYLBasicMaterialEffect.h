@@ -25,24 +25,24 @@ class ZYLBasicMaterialEffectInstance;
 class PVVISUALIZATION_EXPORT ZYLBasicMaterialEffect : public Grafo::Devices::ARenderEffect {
 public:
     // Parameter indices.
-    static const int EmissiveColorID = 0;
-    static const int AmbientColorID = 1;
-    static const int DiffuseColorID = 2;
-    static const int DiffuseColorSourceID = 3;
-    static const int SpecularColorID = 4;
-    static const int GlossinessID = 5;
-    static const int OpacityID = 6;
-    static const int BaseTextureID = 7;
-    static const int BaseTextureAlphaFlagID = 8;
-    static const int BaseTextureBlendModeID = 9;
-    static const int EnvironmentTextureID = 10;
-    static const int ReflectionBlendID = 11;
-    static const int TwoSidedLightingFlagID = 12;
-    static const int InstancedFlagID = 13;
-    static const int UVClipEnableID = 14;
-    static const int UVClipTransformID = 15;
-    static const int UseIBLFlagID = 16;
-    static const int VertexColorAlphaFlagID = 17;
+    static constexpr int EmissiveColorID = 0;
+    static constexpr int AmbientColorID = 1;
+    static constexpr int DiffuseColorID = 2;
+    static constexpr int DiffuseColorSourceID = 3;
+    static constexpr int SpecularColorID = 4;
+    static constexpr int GlossinessID = 5;
+    static constexpr int OpacityID = 6;
+    static constexpr int BaseTextureID = 7;
+    static constexpr int BaseTextureAlphaFlagID = 8;
+    static constexpr int BaseTextureBlendModeID = 9;
+    static constexpr int EnvironmentTextureID = 10;
+    static constexpr int ReflectionBlendID = 11;
+    static constexpr int TwoSidedLightingFlagID = 12;
+    static constexpr int InstancedFlagID = 13;
+    static constexpr int UVClipEnableID = 14;
+    static constexpr int UVClipTransformID = 15;
+    static constexpr int UseIBLFlagID = 16;
+    static constexpr int VertexColorAlphaFlagID = 17;
 
     // Key bits; bit i turns on macro i of MacroNames().
     enum KeyBit : unsigned {
@@ -76,7 +76,7 @@ public:
         DEPTH_PEELING_PEEL = 1u << 27,
         UNLIT_SCALE = 1u << 28, // no macro
     };
-    static const unsigned MacroCount = 28;
+    static constexpr unsigned MacroCount = 28;
     static const char* const* MacroNames();
     // The effect file for a device API ("VirtualDeviceDx10", "VirtualDeviceDx9";
     // empty for any other).

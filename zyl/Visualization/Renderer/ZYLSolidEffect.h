@@ -17,13 +17,13 @@ class ZYLSolidEffectInstance;
 // draw.
 class PVVISUALIZATION_EXPORT ZYLSolidEffect : public Grafo::Devices::ARenderEffect {
 public:
-    static const int ColorID = 0;
-    static const int OpacityID = 1;
-    static const int TextureID = 2;
-    static const int TextureAlphaFlagID = 3;
-    static const int TextureBlendModeID = 4;
-    static const int UseDrawOrderZID = 5;
-    static const int InstancedFlagID = 6;
+    static constexpr int ColorID = 0;
+    static constexpr int OpacityID = 1;
+    static constexpr int TextureID = 2;
+    static constexpr int TextureAlphaFlagID = 3;
+    static constexpr int TextureBlendModeID = 4;
+    static constexpr int UseDrawOrderZID = 5;
+    static constexpr int InstancedFlagID = 6;
 
     enum KeyBit : unsigned {
         TEXTURE = 1u << 0,
@@ -35,7 +35,7 @@ public:
         ALPHA_TEST = 1u << 6,
         INSTANCED = 1u << 7,
     };
-    static const unsigned MacroCount = 8;
+    static constexpr unsigned MacroCount = 8;
     static const char* const* MacroNames();
     static std::wstring FileForApi(const Grafo::Objects::Name* api);
 
