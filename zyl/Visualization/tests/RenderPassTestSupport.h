@@ -4,7 +4,9 @@
 // debug overlay): the program's effect folder on the shader path, unlit
 // scene nodes, and a scene drawn through a stage into given targets.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "SceneTestSupport.h"
 
@@ -28,20 +30,20 @@ using Grafo::Graphics::ARenderList;
 using Grafo::Graphics::GeometryNode;
 using Grafo::Graphics::GroupNode;
 
-// Adds the folders of the program's effect files once: the passes' effects,
-// the graphics layer's effect and fragment library, and the ID-buffer and
-// mask effects.
+// Puts the folders of the program's effect files on the shader path: the
+// passes' effects, the graphics layer's effect and fragment library, and the
+// ID-buffer and mask effects. At every test, since a test may replace the
+// file handler.
 inline void UseProgramEffects()
 {
-    static bool added = [] {
-        for (const char* sub : {"/zyl/Visualization/Renderer/shaders", "/zyl/Visualization/Renderer/shaders/library",
-                                "/zyl/Visualization/shaders"}) {
-            const std::string folder = std::string(PLENVIA_SOURCE_DIR) + sub;
-            Sys::FileHandler().AddShaderPath(std::wstring(folder.begin(), folder.end()));
-        }
-        return true;
-    }();
-    (void)added;
+    for (const char* sub : {"/zyl/Visualization/Renderer/shaders", "/zyl/Visualization/Renderer/shaders/library",
+                            "/zyl/Visualization/shaders"}) {
+        const std::string folder = std::string(PLENVIA_SOURCE_DIR) + sub;
+        const std::wstring wide(folder.begin(), folder.end());
+        const std::vector<std::wstring> paths = Sys::FileHandler().ShaderPaths();
+        if (std::find(paths.begin(), paths.end(), wide) == paths.end())
+            Sys::FileHandler().AddShaderPath(wide);
+    }
 }
 
 // A node drawn in one flat colour with the program's unlit effect.
