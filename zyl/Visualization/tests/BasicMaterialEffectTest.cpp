@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "RenderPassTestSupport.h"
 #include "SceneTestSupport.h"
 
 #include "ADrawContext.h"
@@ -37,12 +38,8 @@ namespace {
 
 void AddOurShaderFolder()
 {
-    static bool added = [] {
-        const std::string folder = std::string(PLENVIA_SOURCE_DIR) + "/zyl/Visualization/Renderer/shaders";
-        Sys::FileHandler().AddShaderPath(std::wstring(folder.begin(), folder.end()));
-        return true;
-    }();
-    (void)added;
+    // Every time: a graphics-share test replaces the file handler.
+    passtest::UseProgramEffects();
 }
 
 std::string Bits(unsigned key)

@@ -2,6 +2,7 @@
 // and bounds, and the water effect with its wave map parameter.
 #include <cmath>
 
+#include "RenderPassTestSupport.h"
 #include "SceneTestSupport.h"
 
 #include "AIndexBuffer.h"
@@ -25,12 +26,8 @@ protected:
     {
         if (!Device())
             GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
-        static bool added = [] {
-            const std::string folder = std::string(PLENVIA_SOURCE_DIR) + "/zyl/Visualization/Renderer/shaders";
-            Sys::FileHandler().AddShaderPath(std::wstring(folder.begin(), folder.end()));
-            return true;
-        }();
-        (void)added;
+        // Every time: a graphics-share test replaces the file handler.
+        passtest::UseProgramEffects();
         static auto* shared = new std::shared_ptr<const zyl::EffectManager>(
             std::make_shared<zyl::EffectManager>(AutoPtr<AVirtualDevice>(Device())));
         effects = *shared;

@@ -3,6 +3,7 @@
 // format.
 #include <functional>
 
+#include "RenderPassTestSupport.h"
 #include "SceneTestSupport.h"
 
 #include "BuiltInStyles.h"
@@ -32,12 +33,8 @@ protected:
     {
         if (!Device())
             GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
-        static bool added = [] {
-            const std::string folder = std::string(PLENVIA_SOURCE_DIR) + "/zyl/Visualization/Renderer/shaders";
-            Sys::FileHandler().AddShaderPath(std::wstring(folder.begin(), folder.end()));
-            return true;
-        }();
-        (void)added;
+        // Every time: a graphics-share test replaces the file handler.
+        passtest::UseProgramEffects();
         static EffectManager* shared = new EffectManager(AutoPtr<AVirtualDevice>(Device()));
         effects = shared;
         raster = Device()->CreateOffscreenTarget(4, 4, FORMAT_RGBA8).get();

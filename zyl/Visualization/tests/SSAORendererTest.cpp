@@ -145,12 +145,20 @@ TEST_F(ZylSSAO, LeavesMultiplyingBlendAndNoDepthTest)
     AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
     AutoPtr<ATarget> depth = Device()->CreateDepthStencilTarget(kSize, kSize);
     ContextLock lock;
+    // The device is shared by the whole test program: put its states back
+    // afterwards, so that the states checked here do not reach later tests.
+    AutoPtr<ABlendState> blend(Device()->BlendState());
+    AutoPtr<ADepthStencilState> depthState(Device()->DepthStencilState());
+    AutoPtr<ARasterizerState> raster(Device()->RasterizerState());
     AutoPtr<FillCullFront> before(new FillCullFront(Device()));
     Device()->SetRasterizerState(before.get());
     ssao.render(target.get(), target.get(), depth.get(), camera.get(), scene->World(), nullptr);
     EXPECT_EQ(Device()->BlendState()->StateName(), Grafo::Objects::Intern(L"BlendMultOver"));
     EXPECT_EQ(Device()->DepthStencilState()->StateName(), Grafo::Objects::Intern(L"ZOff"));
     EXPECT_EQ(Device()->RasterizerState(), before.get()) << "the caller's rasterizer state comes back";
+    Device()->SetBlendState(blend.get());
+    Device()->SetDepthStencilState(depthState.get());
+    Device()->SetRasterizerState(raster.get());
 }
 
 TEST_F(ZylSSAO, TargetsFollowTheViewSizeButNotItsFormat)

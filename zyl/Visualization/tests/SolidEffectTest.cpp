@@ -2,6 +2,7 @@
 // translation of texture values and drawn colours.
 #include <functional>
 
+#include "RenderPassTestSupport.h"
 #include "SceneTestSupport.h"
 
 #include "ADrawContext.h"
@@ -30,12 +31,8 @@ protected:
     {
         if (!Device())
             GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
-        static bool added = [] {
-            const std::string folder = std::string(PLENVIA_SOURCE_DIR) + "/zyl/Visualization/Renderer/shaders";
-            Sys::FileHandler().AddShaderPath(std::wstring(folder.begin(), folder.end()));
-            return true;
-        }();
-        (void)added;
+        // Every time: a graphics-share test replaces the file handler.
+        passtest::UseProgramEffects();
         effect = new ZYLSolidEffect(*Device(), false);
         instance = NewSolid();
     }
