@@ -147,8 +147,10 @@ bool VexaDataImportConfig::isComplete() const
 
 vexa::Database* VexaDataImportConfig::srcDb() const
 {
+    // Read-only: an import only reads its source, and the user's file must
+    // come out of it byte for byte as it went in.
     return vexa::DbPool::GetConnection(m_connectionString.c_str(), m_srcProviderName.c_str(),
-                                       m_srcConfigString.empty() ? nullptr : m_srcConfigString.c_str(), true);
+                                       m_srcConfigString.empty() ? nullptr : m_srcConfigString.c_str(), true, true);
 }
 
 const vexa::TableDef* VexaDataImportConfig::srcTable() const

@@ -65,7 +65,7 @@ struct PVCOREAPI_EXPORT VexaDataImportConfig : DataImportConfig {
     // True when the target is the terrain surface class.
     virtual bool isContourData() const;
 
-    // A pooled connection of the calling thread to the source, or null;
+    // A pooled read-only connection of the calling thread to the source, or null;
     // the caller gives it back (vexa::DbPool::ReleaseConnection or a
     // vexa::DbHandle).
     vexa::Database* srcDb() const;
