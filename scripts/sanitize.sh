@@ -32,11 +32,12 @@ run() { # folder program filter
 
 asan=$base/build-asan
 configure "$asan" "address,undefined"
-cmake --build "$asan" --target vexawrap_tests vexa_tests tezora_tests pvcore_tests pvgit_tests -- -j"$jobs"
+cmake --build "$asan" --target vgf_tests vexawrap_tests vexa_tests tezora_tests pvcore_tests pvgit_tests -- -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run "$asan" vexawrap_tests 'Vgf*:ExprCompiler*:ExprEval*:TextConvert*:ThirdParty*'
-run "$asan" vexa_tests 'VexaGeometry*:VexaText*:VexaTextRoundTrip*:VexaOgrText*'
+run "$asan" vgf_tests '*'
+run "$asan" vexawrap_tests 'ExprCompiler*:ExprEval*:TextConvert*:ThirdParty*'
+run "$asan" vexa_tests 'Vgf*:VexaGeometry*:VexaText*:VexaTextRoundTrip*:VexaOgrText*'
 run "$asan" tezora_tests '*'
 run "$asan" pvcore_tests 'Image*:DXT*:DDS*:Sff*:SFF2BVH*:Bvh*:VexaFilter*:PagedRecordFile*:SRS*:StringConvert*:DateTime*:ModelSettings*:PropertyBag*:GeometryBuffer*'
 run "$asan" pvgit_tests 'JsonParser*:JsonGeomReader*:GitOutputParser*:FeatureFileReader*:LineReader*:SchemaFile*'

@@ -7,7 +7,7 @@
 #include "Vgf.h"
 #include "VgfError.h"
 
-#include "VgfTestUtil.h"
+#include "VgfBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,45 +1,18 @@
 #pragma once
 
+// GDAL's own geometries and WKB, the reference the VGF codec tests compare with;
+// the hand-made streams come from VgfBuilder.h.
+
+#include "VgfBuilder.h"
+
 #include <ogr_geometry.h>
 
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace vgftest {
-
-using Bytes = std::vector<unsigned char>;
-
-// Little-endian byte builder for hand-made VGF streams.
-class Builder
-{
-public:
-    Builder& Int(int32_t v)
-    {
-        unsigned char b[4];
-        std::memcpy(b, &v, 4);
-        m_bytes.insert(m_bytes.end(), b, b + 4);
-        return *this;
-    }
-
-    Builder& Dbl(double v)
-    {
-        unsigned char b[8];
-        std::memcpy(b, &v, 8);
-        m_bytes.insert(m_bytes.end(), b, b + 8);
-        return *this;
-    }
-
-    Builder& XY(double x, double y) { return Dbl(x).Dbl(y); }
-
-    Bytes const& Get() const { return m_bytes; }
-
-private:
-    Bytes m_bytes;
-};
 
 struct OgrDeleter
 {
