@@ -1,0 +1,7 @@
+#include "XmlContentHandler.h"
+
+namespace XML {
+
+XmlContentHandler::~XmlContentHandler() = default;
+
+} // namespace XML

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+#include "pvxml_export.h"
+
+namespace XML {
+
+class XmlAttributes;
+
+// What a streamed document reports, in document order. Text may arrive in
+// several characters() calls between two element events. A handler may throw
+// to stop reading: XmlStopParsing ends the read quietly (the parse returns
+// false), any other exception passes out of the parse unchanged.
+class PVXML_EXPORT XmlContentHandler {
+public:
+    virtual ~XmlContentHandler();
+    virtual void startElement(std::u16string_view localName, const XmlAttributes& attributes) = 0;
+    virtual void endElement(std::u16string_view localName) = 0;
+    virtual void characters(std::u16string_view text) {}
+};
+
+// Thrown by a handler that has read what it needs.
+struct XmlStopParsing {};
+
+} // namespace XML

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace XML {
+
+// What the hardened reader accepts. Whatever the limits, a document never
+// makes the reader open a file or connect anywhere: external DTDs, external
+// entities and schema locations are never read.
+struct XmlParserLimits {
+    // Entity references the reader expands in one document before it stops
+    // (internal entities can only be declared in a DOCTYPE).
+    unsigned entityExpansionLimit = 10000;
+    // Deepest element nesting accepted (the root element is depth 1).
+    unsigned maxDepth = 256;
+    // A document whose DOCTYPE has an internal subset or names an external
+    // one is refused unless this is false; then the internal subset is read
+    // (entities it declares expand, up to the limit above) and an external
+    // subset is still never opened. A bare "<!DOCTYPE name>" declares
+    // nothing and is let through.
+    bool refuseDoctype = true;
+};
+
+} // namespace XML

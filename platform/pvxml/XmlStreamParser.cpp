@@ -1,0 +1,231 @@
+#include "XmlStreamParser.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include "XmlAttributes.h"
+#include "XmlContentHandler.h"
+#include "XmlParseError.h"
+#include "XmlText.h"
+
+namespace XML {
+
+namespace {
+
+using namespace xercesc;
+
+std::string Text(const XMLCh* s)
+{
+    if (!s)
+        return {};
+    return ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(s), XMLString::stringLen(s)));
+}
+
+// A refusal raised inside a callback, turned into XmlParseError at the edge
+// of the parse (with the position the reader had then).
+struct Refusal {
+    std::string reason;
+    uint64_t line;
+    uint64_t column;
+};
+
+// The file read through our own read-only stream: the reader never opens a
+// path itself (and never turns the path into its own encoding).
+class FileStream : public BinInputStream {
+public:
+    explicit FileStream(std::FILE* file)
+        : m_file(file)
+    {
+    }
+    ~FileStream() override { std::fclose(m_file); }
+
+    XMLFilePos curPos() const override { return m_pos; }
+    XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
+    {
+        const size_t n = std::fread(toFill, 1, maxToRead, m_file);
+        if (n == 0 && std::ferror(m_file))
+            throw Refusal{"read error", 0, 0};
+        m_pos += n;
+        return n;
+    }
+    const XMLCh* getContentType() const override { return nullptr; }
+
+private:
+    std::FILE* m_file;
+    XMLFilePos m_pos = 0;
+};
+
+class FileSource : public InputSource {
+public:
+    explicit FileSource(std::FILE* file)
+        : InputSource(u"file")
+        , m_file(file)
+    {
+    }
+    ~FileSource() override
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    BinInputStream* makeStream() const override
+    {
+        // The reader asks once; the stream owns the file from then on.
+        std::FILE* file = m_file;
+        m_file = nullptr;
+        return file ? new FileStream(file) : nullptr;
+    }
+
+private:
+    mutable std::FILE* m_file;
+};
+
+// Between the reader and the content handler: the limits the reader has no
+// setting for (DOCTYPE, depth) and a deny-all entity resolver.
+class Bridge : public DefaultHandler {
+public:
+    Bridge(XmlContentHandler& handler, const XmlParserLimits& limits)
+        : m_handler(handler)
+        , m_limits(limits)
+    {
+    }
+
+    void setDocumentLocator(const Locator* const locator) override { m_locator = locator; }
+
+    void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
+                      const Attributes& attrs) override
+    {
+        if (++m_depth > m_limits.maxDepth)
+            refuse("elements are nested deeper than " + std::to_string(m_limits.maxDepth) + " levels");
+        m_handler.startElement(View(localname), XmlAttributes(&attrs));
+    }
+
+    void endElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const) override
+    {
+        --m_depth;
+        m_handler.endElement(View(localname));
+    }
+
+    void characters(const XMLCh* const chars, const XMLSize_t length) override
+    {
+        m_handler.characters(std::u16string_view(reinterpret_cast<const char16_t*>(chars), length));
+    }
+
+    void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override
+    {
+        if (m_limits.refuseDoctype)
+            refuse("a document type declaration (DOCTYPE) is not accepted");
+    }
+
+    // Every entity with a system or public id resolves to nothing: no file
+    // is opened and no connection made, whatever the document names.
+    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const) override
+    {
+        static const XMLByte nothing[1] = {0};
+        return new MemBufInputSource(nothing, 0, u"denied", false);
+    }
+
+    void error(const SAXParseException& e) override { throw e; }
+    void fatalError(const SAXParseException& e) override { throw e; }
+    void warning(const SAXParseException&) override {}
+
+private:
+    static std::u16string_view View(const XMLCh* s)
+    {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(s), XMLString::stringLen(s));
+    }
+
+    [[noreturn]] void refuse(const std::string& reason) const
+    {
+        throw Refusal{reason, m_locator ? m_locator->getLineNumber() : 0,
+                      m_locator ? m_locator->getColumnNumber() : 0};
+    }
+
+    XmlContentHandler& m_handler;
+    const XmlParserLimits& m_limits;
+    const Locator* m_locator = nullptr;
+    unsigned m_depth = 0;
+};
+
+bool Parse(const InputSource& source, XmlContentHandler& handler, const XmlParserLimits& limits)
+{
+    std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
+    // Not validating, no schema (with schema processing on, a DTD-less
+    // document reports a missing grammar), no external DTD, and no entity is
+    // ever resolved by the reader itself.
+    reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
+    reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+    reader->setFeature(XMLUni::fgXercesSchema, false);
+    reader->setFeature(XMLUni::fgXercesLoadSchema, false);
+    reader->setFeature(XMLUni::fgXercesSchemaFullChecking, false);
+    reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+    reader->setFeature(XMLUni::fgXercesSkipDTDValidation, true);
+    reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    reader->setFeature(XMLUni::fgXercesCacheGrammarFromParse, false);
+    reader->setFeature(XMLUni::fgXercesUseCachedGrammarInParse, false);
+    SecurityManager security;
+    security.setEntityExpansionLimit(limits.entityExpansionLimit);
+    reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
+
+    Bridge bridge(handler, limits);
+    reader->setContentHandler(&bridge);
+    reader->setLexicalHandler(&bridge);
+    reader->setErrorHandler(&bridge);
+    reader->setEntityResolver(&bridge);
+    reader->setDTDHandler(&bridge);
+    reader->setDeclarationHandler(&bridge);
+
+    try {
+        reader->parse(source);
+    } catch (const XmlStopParsing&) {
+        return false;
+    } catch (const Refusal& r) {
+        throw XmlParseError(r.reason, r.line, r.column);
+    } catch (const SAXParseException& e) {
+        throw XmlParseError(Text(e.getMessage()), e.getLineNumber(), e.getColumnNumber());
+    } catch (const OutOfMemoryException&) {
+        throw XmlParseError("out of memory");
+    } catch (const XMLException& e) {
+        throw XmlParseError(Text(e.getMessage()));
+    }
+    return true;
+}
+
+} // namespace
+
+XmlStreamParser::XmlStreamParser(const XmlParserLimits& limits)
+    : m_limits(limits)
+{
+}
+
+bool XmlStreamParser::parseFile(const std::string& path, XmlContentHandler& handler) const
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        throw XmlParseError("cannot open " + path + ": " + std::strerror(errno));
+    FileSource source(file);
+    return Parse(source, handler, m_limits);
+}
+
+bool XmlStreamParser::parseMemory(const char* data, size_t size, XmlContentHandler& handler) const
+{
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, u"memory", false);
+    return Parse(source, handler, m_limits);
+}
+
+} // namespace XML

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ScratchFolder.h"
+#include "XmlAttributes.h"
+#include "XmlContentHandler.h"
+#include "XmlParseError.h"
+#include "XmlStreamParser.h"
+#include "XmlText.h"
+
+namespace {
+
+// Writes every event as a line: "<name a=v ...>", "</name>", "text".
+class Recorder : public XML::XmlContentHandler {
+public:
+    void startElement(std::u16string_view name, const XML::XmlAttributes& attributes) override
+    {
+        flush();
+        std::string line = "<" + XML::ToUtf8(name);
+        for (size_t i = 0; i < attributes.size(); ++i)
+            line += " " + XML::ToUtf8(attributes.localName(i)) + "=" + XML::ToUtf8(attributes.value(i));
+        events.push_back(line + ">");
+    }
+    void endElement(std::u16string_view name) override
+    {
+        flush();
+        events.push_back("</" + XML::ToUtf8(name) + ">");
+    }
+    void characters(std::u16string_view text) override { m_text += XML::ToUtf8(text); }
+
+    std::string joined()
+    {
+        flush();
+        std::string all;
+        for (const std::string& e : events)
+            all += e;
+        return all;
+    }
+
+    std::vector<std::string> events;
+
+private:
+    void flush()
+    {
+        if (m_text.find_first_not_of(" \t\r\n") != std::string::npos)
+            events.push_back(m_text);
+        m_text.clear();
+    }
+    std::string m_text;
+};
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+std::string ParseError(const XML::XmlStreamParser& parser, const std::string& xml)
+{
+    Recorder recorder;
+    try {
+        parser.parseMemory(xml.data(), xml.size(), recorder);
+    } catch (const XML::XmlParseError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+const char* const BillionLaughs =
+    "<?xml version=\"1.0\"?>\n"
+    "<!DOCTYPE lolz [\n"
+    " <!ENTITY lol \"lol\">\n"
+    " <!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+    " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
+    " <!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">\n"
+    " <!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">\n"
+    " <!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">\n"
+    " <!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">\n"
+    " <!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">\n"
+    " <!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">\n"
+    "]>\n"
+    "<lolz>&lol9;</lolz>\n";
+
+TEST(XmlStreamParser, ReportsElementsAttributesAndTextInDocumentOrder)
+{
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<r xmlns=\"urn:x\" a=\"1\"><c b=\"x y\">T&amp;t</c><d/>\xC3\xA9\xF0\x9F\x98\x80</r>";
+    Recorder recorder;
+    EXPECT_TRUE(XML::XmlStreamParser().parseMemory(xml.data(), xml.size(), recorder));
+    EXPECT_EQ(recorder.joined(), "<r a=1><c b=x y>T&t</c><d></d>\xC3\xA9\xF0\x9F\x98\x80</r>");
+}
+
+TEST(XmlStreamParser, ReadsFilesReadOnlyAndNamesAMissingOne)
+{
+    plenviatest::ScratchFolder folder("pvxml");
+    const std::string path = folder.file("doc.xml");
+    WriteFile(path, "<a><b/></a>");
+    Recorder recorder;
+    EXPECT_TRUE(XML::XmlStreamParser().parseFile(path, recorder));
+    EXPECT_EQ(recorder.joined(), "<a><b></b></a>");
+
+    try {
+        XML::XmlStreamParser().parseFile(folder.file("none.xml"), recorder);
+        FAIL() << "a missing file was read";
+    } catch (const XML::XmlParseError& e) {
+        EXPECT_NE(std::string(e.what()).find("none.xml"), std::string::npos) << e.what();
+        EXPECT_EQ(e.line(), 0u);
+    }
+}
+
+// Malformed and truncated documents: each is an error with its position.
+TEST(XmlStreamParser, BrokenDocumentsAreErrorsWithTheirPosition)
+{
+    const struct {
+        const char* xml;
+        uint64_t line;
+    } cases[] = {
+        {"", 0},
+        {"<a>\n<b>\n</a>", 3},
+        {"<a>\n<b x=\"1\">12 3", 2},
+        {"<a>\n<b x=\"1></b></a>", 0},
+        {"<a></a><b/>", 1},
+        {"not xml at all", 1},
+        {"<a>&undefined;</a>", 1},
+    };
+    for (const auto& c : cases) {
+        Recorder recorder;
+        const std::string xml = c.xml;
+        try {
+            XML::XmlStreamParser().parseMemory(xml.data(), xml.size(), recorder);
+            ADD_FAILURE() << "accepted: " << xml;
+        } catch (const XML::XmlParseError& e) {
+            EXPECT_FALSE(e.reason().empty()) << xml;
+            if (c.line) {
+                EXPECT_EQ(e.line(), c.line) << xml << " -> " << e.what();
+            }
+        }
+    }
+}
+
+// A bare "<!DOCTYPE a>" declares nothing and names no file; the reader does
+// not report it, and it is harmless.
+TEST(XmlStreamParser, RefusesADoctypeThatDeclaresOrNamesAnything)
+{
+    const XML::XmlStreamParser parser;
+    for (const std::string& xml :
+         {std::string("<!DOCTYPE a []><a/>"), std::string("<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"),
+          std::string("<!DOCTYPE a SYSTEM \"a.dtd\"><a/>"), std::string("<!DOCTYPE a PUBLIC \"-//x//y\" \"a.dtd\"><a/>"),
+          std::string(BillionLaughs)}) {
+        const std::string error = ParseError(parser, xml);
+        EXPECT_NE(error.find("DOCTYPE"), std::string::npos) << xml << " -> " << error;
+    }
+}
+
+TEST(XmlStreamParser, BillionLaughsStopsAtTheExpansionCapEvenWithADoctypeAllowed)
+{
+    XML::XmlParserLimits limits;
+    limits.refuseDoctype = false;
+    const auto started = std::chrono::steady_clock::now();
+    const std::string error = ParseError(XML::XmlStreamParser(limits), BillionLaughs);
+    EXPECT_NE(error.find("10000"), std::string::npos) << error;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+    // Internal entities within the cap still expand.
+    Recorder recorder;
+    const std::string small = "<!DOCTYPE a [<!ENTITY e \"Plenvia\">]><a>&e;</a>";
+    EXPECT_TRUE(XML::XmlStreamParser(limits).parseMemory(small.data(), small.size(), recorder));
+    EXPECT_EQ(recorder.joined(), "<a>Plenvia</a>");
+}
+
+// A document naming a local file as an external entity or DTD: refused, and
+// with a DOCTYPE allowed the file's content never reaches the handler.
+TEST(XmlStreamParser, ExternalEntitiesAndDtdsAreNeverRead)
+{
+    plenviatest::ScratchFolder folder("pvxml");
+    WriteFile(folder.file("secret.txt"), "SECRET-CONTENT");
+    WriteFile(folder.file("ext.dtd"), "<!ENTITY fromdtd \"DTD-CONTENT\"><!ATTLIST a d CDATA \"DEFAULTED\">");
+    const std::string general = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY x SYSTEM \"file://" +
+                                folder.file("secret.txt") + "\">]>\n<a>&x;</a>";
+    const std::string parameter = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY % p SYSTEM \"file://" +
+                                  folder.file("ext.dtd") + "\"> %p;]>\n<a/>";
+    const std::string externalDtd = "<!DOCTYPE a SYSTEM \"file://" + folder.file("ext.dtd") + "\"><a>&fromdtd;</a>";
+    const std::string network = "<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/x.dtd\"><a/>";
+
+    for (const std::string& xml : {general, parameter, externalDtd, network}) {
+        EXPECT_NE(ParseError(XML::XmlStreamParser(), xml).find("DOCTYPE"), std::string::npos) << xml;
+
+        XML::XmlParserLimits limits;
+        limits.refuseDoctype = false;
+        Recorder recorder;
+        try {
+            XML::XmlStreamParser(limits).parseMemory(xml.data(), xml.size(), recorder);
+        } catch (const XML::XmlParseError&) {
+            // Refusing is as good as reading nothing.
+        }
+        const std::string seen = recorder.joined();
+        EXPECT_EQ(seen.find("SECRET"), std::string::npos) << seen;
+        EXPECT_EQ(seen.find("DTD-CONTENT"), std::string::npos) << seen;
+        EXPECT_EQ(seen.find("DEFAULTED"), std::string::npos) << seen;
+    }
+}
+
+TEST(XmlStreamParser, NestingDeeperThanTheCapIsRefused)
+{
+    XML::XmlParserLimits limits;
+    limits.maxDepth = 40;
+    auto nested = [](int depth) {
+        std::string xml;
+        for (int i = 0; i < depth; ++i)
+            xml += "<e>";
+        for (int i = 0; i < depth; ++i)
+            xml += "</e>";
+        return xml;
+    };
+    EXPECT_EQ(ParseError(XML::XmlStreamParser(limits), nested(40)), "");
+    EXPECT_NE(ParseError(XML::XmlStreamParser(limits), nested(41)).find("deeper than 40"), std::string::npos);
+    // The default cap holds against a hostile nesting.
+    EXPECT_NE(ParseError(XML::XmlStreamParser(), nested(100000)).find("deeper than 256"), std::string::npos);
+}
+
+TEST(XmlStreamParser, HandlerCanStopQuietlyOrFailLoudly)
+{
+    class Stopper : public XML::XmlContentHandler {
+    public:
+        explicit Stopper(bool quietly)
+            : m_quietly(quietly)
+        {
+        }
+        void startElement(std::u16string_view name, const XML::XmlAttributes&) override
+        {
+            ++started;
+            if (name == u"stop") {
+                if (m_quietly)
+                    throw XML::XmlStopParsing();
+                throw std::logic_error("handler failed");
+            }
+        }
+        void endElement(std::u16string_view) override {}
+        int started = 0;
+
+    private:
+        bool m_quietly;
+    };
+    // The rest of the document is never read: even its error goes unseen.
+    const std::string xml = "<a><stop/><b/><broken</a>";
+    Stopper quiet(true);
+    EXPECT_FALSE(XML::XmlStreamParser().parseMemory(xml.data(), xml.size(), quiet));
+    EXPECT_EQ(quiet.started, 2);
+    Stopper loud(false);
+    EXPECT_THROW(XML::XmlStreamParser().parseMemory(xml.data(), xml.size(), loud), std::logic_error);
+}
+
+TEST(XmlStreamParser, AttributesAreFoundByLocalName)
+{
+    class Finder : public XML::XmlContentHandler {
+    public:
+        void startElement(std::u16string_view, const XML::XmlAttributes& attributes) override
+        {
+            const char16_t* v = attributes.find(u"name");
+            found = v ? XML::ToUtf8(v) : "(none)";
+            missing = attributes.find(u"nam") == nullptr;
+        }
+        void endElement(std::u16string_view) override {}
+        std::string found;
+        bool missing = false;
+    } finder;
+    const std::string xml = "<x:a xmlns:x=\"urn:x\" x:name=\"N\"/>";
+    XML::XmlStreamParser().parseMemory(xml.data(), xml.size(), finder);
+    EXPECT_EQ(finder.found, "N");
+    EXPECT_TRUE(finder.missing);
+}
+
+} // namespace
