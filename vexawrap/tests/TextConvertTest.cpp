@@ -1,9 +1,7 @@
 #include "DateTimeText.h"
 #include "TextConvert.h"
 
-#ifdef PLENVIA_HAVE_VEXA_DATETIME
 #include "VexaDateTime.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -143,7 +141,6 @@ TEST(TextConvertTest, DateTimeToText)
     EXPECT_EQ(buf[0], L'x');
 }
 
-#ifdef PLENVIA_HAVE_VEXA_DATETIME
 TEST(TextConvertTest, DateTimeRecordRoundTrip)
 {
     VexaDateTime dt(2011, 5, 3, 14, 7, 9.5f);
@@ -161,4 +158,3 @@ TEST(TextConvertTest, DateTimeRecordRoundTrip)
     VexaDateTime empty;
     EXPECT_FALSE(DateTimeToText(empty, buf));
 }
-#endif
