@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "pvxml_export.h"
@@ -11,7 +13,9 @@ class XmlAttributes;
 // What a streamed document reports, in document order. Text may arrive in
 // several characters() calls between two element events. A handler may throw
 // to stop reading: XmlStopParsing ends the read quietly (the parse returns
-// false), any other exception passes out of the parse unchanged.
+// false), XmlContentError becomes an XmlParseError with the position where
+// the handler found the fault, any other exception passes out of the parse
+// unchanged.
 class PVXML_EXPORT XmlContentHandler {
 public:
     virtual ~XmlContentHandler();
@@ -22,5 +26,14 @@ public:
 
 // Thrown by a handler that has read what it needs.
 struct XmlStopParsing {};
+
+// Thrown by a handler that finds the content wrong (a number that is not
+// one, a root element of another format); what() is UTF-8.
+struct XmlContentError : std::runtime_error {
+    explicit XmlContentError(const std::string& reason)
+        : std::runtime_error(reason)
+    {
+    }
+};
 
 } // namespace XML

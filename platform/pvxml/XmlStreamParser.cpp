@@ -112,18 +112,30 @@ public:
     {
         if (++m_depth > m_limits.maxDepth)
             refuse("elements are nested deeper than " + std::to_string(m_limits.maxDepth) + " levels");
-        m_handler.startElement(View(localname), XmlAttributes(&attrs));
+        try {
+            m_handler.startElement(View(localname), XmlAttributes(&attrs));
+        } catch (const XmlContentError& e) {
+            refuse(e.what());
+        }
     }
 
     void endElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const) override
     {
         --m_depth;
-        m_handler.endElement(View(localname));
+        try {
+            m_handler.endElement(View(localname));
+        } catch (const XmlContentError& e) {
+            refuse(e.what());
+        }
     }
 
     void characters(const XMLCh* const chars, const XMLSize_t length) override
     {
-        m_handler.characters(std::u16string_view(reinterpret_cast<const char16_t*>(chars), length));
+        try {
+            m_handler.characters(std::u16string_view(reinterpret_cast<const char16_t*>(chars), length));
+        } catch (const XmlContentError& e) {
+            refuse(e.what());
+        }
     }
 
     void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override

@@ -223,36 +223,49 @@ TEST(XmlStreamParser, NestingDeeperThanTheCapIsRefused)
     EXPECT_NE(ParseError(XML::XmlStreamParser(), nested(100000)).find("deeper than 256"), std::string::npos);
 }
 
-TEST(XmlStreamParser, HandlerCanStopQuietlyOrFailLoudly)
+TEST(XmlStreamParser, HandlerCanStopQuietlyOrFailWithThePosition)
 {
+    enum class Mode { Quiet, Content, Other };
     class Stopper : public XML::XmlContentHandler {
     public:
-        explicit Stopper(bool quietly)
-            : m_quietly(quietly)
+        explicit Stopper(Mode mode)
+            : m_mode(mode)
         {
         }
         void startElement(std::u16string_view name, const XML::XmlAttributes&) override
         {
             ++started;
-            if (name == u"stop") {
-                if (m_quietly)
-                    throw XML::XmlStopParsing();
-                throw std::logic_error("handler failed");
-            }
+            if (name != u"stop")
+                return;
+            if (m_mode == Mode::Quiet)
+                throw XML::XmlStopParsing();
+            if (m_mode == Mode::Content)
+                throw XML::XmlContentError("stop is not allowed here");
+            throw std::logic_error("handler failed");
         }
         void endElement(std::u16string_view) override {}
         int started = 0;
 
     private:
-        bool m_quietly;
+        Mode m_mode;
     };
     // The rest of the document is never read: even its error goes unseen.
-    const std::string xml = "<a><stop/><b/><broken</a>";
-    Stopper quiet(true);
+    const std::string xml = "<a>\n<stop/><b/><broken</a>";
+    Stopper quiet(Mode::Quiet);
     EXPECT_FALSE(XML::XmlStreamParser().parseMemory(xml.data(), xml.size(), quiet));
     EXPECT_EQ(quiet.started, 2);
-    Stopper loud(false);
-    EXPECT_THROW(XML::XmlStreamParser().parseMemory(xml.data(), xml.size(), loud), std::logic_error);
+
+    Stopper content(Mode::Content);
+    try {
+        XML::XmlStreamParser().parseMemory(xml.data(), xml.size(), content);
+        ADD_FAILURE() << "the handler's error was lost";
+    } catch (const XML::XmlParseError& e) {
+        EXPECT_EQ(e.line(), 2u);
+        EXPECT_EQ(e.reason(), "stop is not allowed here");
+    }
+
+    Stopper other(Mode::Other);
+    EXPECT_THROW(XML::XmlStreamParser().parseMemory(xml.data(), xml.size(), other), std::logic_error);
 }
 
 TEST(XmlStreamParser, AttributesAreFoundByLocalName)
