@@ -37,7 +37,7 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detec
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run "$asan" vgf_tests '*'
 run "$asan" vexawrap_tests 'ExprCompiler*:ExprEval*:TextConvert*:ThirdParty*'
-run "$asan" vexa_tests 'Vgf*:VexaGeometry*:VexaText*:VexaTextRoundTrip*:VexaOgrText*'
+run "$asan" vexa_tests 'Vgf*:VexaUtf8*:VexaGeometry*:VexaText*:VexaTextRoundTrip*:VexaOgrText*'
 run "$asan" tezora_tests '*'
 run "$asan" pvcore_tests 'Image*:DXT*:DDS*:Sff*:SFF2BVH*:Bvh*:VexaFilter*:PagedRecordFile*:SRS*:StringConvert*:DateTime*:ModelSettings*:PropertyBag*:GeometryBuffer*'
 run "$asan" pvgit_tests 'JsonParser*:JsonGeomReader*:GitOutputParser*:FeatureFileReader*:LineReader*:SchemaFile*'

@@ -4,35 +4,12 @@
 #include <cstdio>
 #include <cwchar>
 
-#include <locale.h>
-
+#include "CLocaleScope.h"
 #include "StringUtils.h"
 
 namespace zyl {
 
 namespace {
-
-// Makes the calling thread use the "C" locale while the scope lives, so that
-// numbers are written and read with '.' whatever the process locale is.
-class CLocaleScope {
-public:
-    CLocaleScope() : m_old(uselocale(cLocale())) {}
-    ~CLocaleScope()
-    {
-        if (m_old)
-            uselocale(m_old);
-    }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    static locale_t cLocale()
-    {
-        static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        return loc ? loc : LC_GLOBAL_LOCALE;
-    }
-    locale_t m_old;
-};
 
 // printf's %g with the exponent widened to three digits ("1.5e+006"), the
 // form stored texts have always had.

@@ -1,5 +1,8 @@
 #include "StringUtils.h"
 
+#include "CLocaleScope.h"
+#include "VexaUtf8.h"
+
 #include <cerrno>
 #include <cctype>
 #include <climits>
@@ -14,7 +17,6 @@
 #include <sstream>
 #include <vector>
 
-#include <locale.h>
 #include <uuid/uuid.h>
 
 #include <boost/regex.hpp>
@@ -22,55 +24,6 @@
 namespace zyl {
 
 namespace {
-
-// Makes the calling thread use the "C" locale for the lifetime of the scope,
-// so that the C library's number reading ignores the process locale.
-class CLocaleScope {
-public:
-    CLocaleScope() : m_old(uselocale(cLocale())) {}
-    ~CLocaleScope() {
-        if (m_old) uselocale(m_old);
-    }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    static locale_t cLocale() {
-        static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        return loc ? loc : LC_GLOBAL_LOCALE;
-    }
-    locale_t m_old;
-};
-
-// UTF-8 of n characters, embedded zero characters kept (the codec itself
-// stops at a zero, so the text is converted piece by piece).
-std::string utf8FromWide(const wchar_t* s, size_t n) {
-    std::string out;
-    size_t start = 0;
-    while (start <= n) {
-        size_t end = start;
-        while (end < n && s[end] != 0) ++end;
-        out += W2A_SLOW(std::wstring(s + start, end - start));
-        if (end >= n) break;
-        out.push_back('\0');
-        start = end + 1;
-    }
-    return out;
-}
-
-std::wstring wideFromUtf8(const char* s, size_t n) {
-    std::wstring out;
-    size_t start = 0;
-    while (start <= n) {
-        size_t end = start;
-        while (end < n && s[end] != 0) ++end;
-        out += A2W_SLOW(std::string(s + start, end - start));
-        if (end >= n) break;
-        out.push_back(L'\0');
-        start = end + 1;
-    }
-    return out;
-}
 
 // Windows code page 1252, bytes 0x80 to 0x9F; the five bytes the code page
 // leaves undefined map to the C1 control of the same value, as Windows does.
@@ -212,7 +165,7 @@ bool parseColor(const std::wstring& s, Color4B& c) {
 
 std::string StringUtils::WString2AcpString(const std::wstring& s) {
     // The ANSI code page of this platform is UTF-8.
-    return utf8FromWide(s.data(), s.size());
+    return VexaUtf8::Encode(s.data(), s.size());
 }
 
 std::string StringUtils::WString2AnsiString(const std::wstring& s) {
@@ -223,11 +176,11 @@ std::string StringUtils::WString2AnsiString(const std::wstring& s) {
 }
 
 std::string StringUtils::WString2Utf8String(const std::wstring& s) {
-    return utf8FromWide(s.data(), s.size());
+    return VexaUtf8::Encode(s.data(), s.size());
 }
 
 std::wstring StringUtils::AcpString2WString(const std::string& s) {
-    return wideFromUtf8(s.data(), s.size());
+    return VexaUtf8::Decode(s.data(), s.size());
 }
 
 std::wstring StringUtils::AnsiString2WString(const std::string& s) {
@@ -241,7 +194,7 @@ std::wstring StringUtils::AnsiString2WString(const std::string& s) {
 }
 
 std::wstring StringUtils::Utf8String2WString(const std::string& s) {
-    return wideFromUtf8(s.data(), s.size());
+    return VexaUtf8::Decode(s.data(), s.size());
 }
 
 void StringUtils::Utf8String2WString(std::wstring& out, const char* s) {
@@ -539,7 +492,7 @@ std::string StringUtils::urlEncode(const std::wstring& s, bool keepReserved) {
             out.push_back(static_cast<char>(c));
             continue;
         }
-        const std::string bytes = c == 0 ? std::string(1, '\0') : W2A_SLOW(std::wstring(1, c));
+        const std::string bytes = VexaUtf8::Encode(&c, 1);
         for (char ch : bytes) {
             const unsigned char b = static_cast<unsigned char>(ch);
             out.push_back('%');

@@ -1,7 +1,9 @@
 #pragma once
 
-// UTF-8 and UTF-32 (wchar_t) conversion for the providers (internal).
-// Invalid input never reads past the buffer: a bad byte becomes U+FFFD.
+// UTF-8 and UTF-32 (wchar_t) conversion of whole texts for the providers
+// (internal), through the layer's one codec (VexaUtf8.h): every unit and
+// byte is converted, zeros included; a broken sequence becomes one U+FFFD
+// and nothing past the given length is read.
 
 #include <string>
 
