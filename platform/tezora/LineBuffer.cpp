@@ -43,6 +43,11 @@ public:
         if (depth > 32) m_r.Fail();
         int32_t type = m_r.I32();
         if (depth == 0) topType = type;
+        if (vgf::IsMulti(type)) {
+            size_t count = m_r.SignedCount(8);
+            for (size_t i = 0; i < count; ++i) Geometry(depth + 1);
+            return;
+        }
         switch (type) {
         case VexaGeometryType_Point: {
             int dim = Dim();
@@ -62,16 +67,6 @@ public:
             size_t rings = m_r.SignedCount(4);
             m_lb.NewGeometry();
             for (size_t i = 0; i < rings; ++i) Line(dim);
-            return;
-        }
-        case VexaGeometryType_MultiPoint:
-        case VexaGeometryType_MultiLineString:
-        case VexaGeometryType_MultiPolygon:
-        case VexaGeometryType_MultiGeometry:
-        case VexaGeometryType_MultiCurveString:
-        case VexaGeometryType_MultiCurvePolygon: {
-            size_t count = m_r.SignedCount(8);
-            for (size_t i = 0; i < count; ++i) Geometry(depth + 1);
             return;
         }
         case VexaGeometryType_CurveString: {

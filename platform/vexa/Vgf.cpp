@@ -119,6 +119,12 @@ void Skip(Reader& r, int depth)
     if (depth > kMaxDepth)
         r.Fail();
     int32_t type = r.I32();
+    if (vgf::IsMulti(type)) {
+        int32_t parts = r.Count();
+        for (int32_t i = 0; i < parts; ++i)
+            Skip(r, depth + 1);
+        return;
+    }
     switch (type) {
     case VexaGeometryType_Point:
         SkipPositions(r, ReadDim(r), 1);
@@ -133,17 +139,6 @@ void Skip(Reader& r, int depth)
         int32_t rings = r.Count();
         for (int32_t i = 0; i < rings; ++i)
             SkipPositions(r, dim, static_cast<uint64_t>(r.Count()));
-        break;
-    }
-    case VexaGeometryType_MultiPoint:
-    case VexaGeometryType_MultiLineString:
-    case VexaGeometryType_MultiPolygon:
-    case VexaGeometryType_MultiGeometry:
-    case VexaGeometryType_MultiCurveString:
-    case VexaGeometryType_MultiCurvePolygon: {
-        int32_t parts = r.Count();
-        for (int32_t i = 0; i < parts; ++i)
-            Skip(r, depth + 1);
         break;
     }
     case VexaGeometryType_CurveString: {
@@ -397,7 +392,7 @@ int32_t ReadVgfDimForWkb(Reader& r)
 // Copies the body of a point, line string or polygon after its dimension.
 void CopyVgfPart(Reader& r, Writer& w, int32_t type, int32_t dim)
 {
-    CopyPartBody(r, w, type, (dim & 1) ? 24u : 16u);
+    CopyPartBody(r, w, type, (dim & VexaDimensionality_Z) ? 24u : 16u);
 }
 
 void OrFlag(unsigned char* typeAt, uint32_t flag)
@@ -420,7 +415,7 @@ int WkbToVgf(unsigned char const* wkb, int wkbLen, unsigned char* vgf, int capac
     Writer w(vgf, capacity);
     bool hasZ = false;
     int32_t type = ReadWkbType(r, hasZ);
-    if (type >= VexaGeometryType_MultiPoint) {
+    if (vgf::IsMulti(type)) {
         w.Int(static_cast<uint32_t>(type));
         int32_t parts = r.Count();
         w.Int(static_cast<uint32_t>(parts));
@@ -453,7 +448,7 @@ int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb, int capac
     }
     w.Byte(1);
     unsigned char* typeAt = w.Int(static_cast<uint32_t>(type));
-    if (type >= VexaGeometryType_MultiPoint) {
+    if (vgf::IsMulti(type)) {
         int32_t parts = r.Count();
         w.Int(static_cast<uint32_t>(parts));
         for (int32_t i = 0; i < parts; ++i) {
@@ -463,7 +458,7 @@ int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb, int capac
             w.Byte(1);
             unsigned char* partTypeAt = w.Int(static_cast<uint32_t>(partType));
             int32_t dim = ReadVgfDimForWkb(r);
-            if (dim & 1) {
+            if (dim & VexaDimensionality_Z) {
                 OrFlag(partTypeAt, kWkbZFlag);
                 OrFlag(typeAt, kWkbZFlag);
             }
@@ -471,7 +466,7 @@ int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb, int capac
         }
     } else {
         int32_t dim = ReadVgfDimForWkb(r);
-        if (dim & 1)
+        if (dim & VexaDimensionality_Z)
             OrFlag(typeAt, kWkbZFlag);
         CopyVgfPart(r, w, type, dim);
     }

@@ -64,6 +64,19 @@ Geometry DecodeOne(Reader& r, int depth)
         Invalid(L"Geometry nested too deeply.");
     Geometry g;
     g.type = r.I32();
+    if (vgf::IsMulti(g.type)) {
+        int const member = MemberType(g.type);
+        size_t const count = r.SignedCount(8);
+        for (size_t i = 0; i < count; ++i) {
+            g.parts.push_back(DecodeOne(r, depth + 1));
+            if (member != VexaGeometryType_None && g.parts.back().type != member)
+                Invalid(L"Member of type " + std::to_wstring(g.parts.back().type) + L" in a geometry of type " +
+                        std::to_wstring(g.type) + L".");
+        }
+        if (!g.parts.empty())
+            g.dim = g.parts.front().dim;
+        return g;
+    }
     switch (g.type) {
     case VexaGeometryType_Point:
         g.dim = Dim(r);
@@ -89,24 +102,6 @@ Geometry DecodeOne(Reader& r, int depth)
             g.curves.emplace_back();
             DecodeSegments(r, g.dim, g.curves.back());
         }
-        break;
-    }
-    case VexaGeometryType_MultiPoint:
-    case VexaGeometryType_MultiLineString:
-    case VexaGeometryType_MultiPolygon:
-    case VexaGeometryType_MultiGeometry:
-    case VexaGeometryType_MultiCurveString:
-    case VexaGeometryType_MultiCurvePolygon: {
-        int const member = MemberType(g.type);
-        size_t const count = r.SignedCount(8);
-        for (size_t i = 0; i < count; ++i) {
-            g.parts.push_back(DecodeOne(r, depth + 1));
-            if (member != VexaGeometryType_None && g.parts.back().type != member)
-                Invalid(L"Member of type " + std::to_wstring(g.parts.back().type) + L" in a geometry of type " +
-                        std::to_wstring(g.type) + L".");
-        }
-        if (!g.parts.empty())
-            g.dim = g.parts.front().dim;
         break;
     }
     default:

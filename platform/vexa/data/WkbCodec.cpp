@@ -309,6 +309,16 @@ vgf::Geometry ReadBody(Reader& r, Head const& h, int depth)
 
 void AppendWkb(vgf::Geometry const& g, std::vector<uint8_t>& out)
 {
+    if (vgf::IsMulti(g.type)) {
+        static uint32_t const wkbType[] = {0, 0, 0, 0, kMultiPoint, kMultiLine, kMultiPolygon, kCollection,
+                                           0, 0, 0, 0, kMultiCurve, kMultiSurface};
+        int const dim = g.parts.empty() ? 0 : g.parts[0].dim;
+        Header(out, wkbType[g.type], dim);
+        PutU32(out, uint32_t(g.parts.size()));
+        for (auto const& part : g.parts)
+            AppendWkb(part, out);
+        return;
+    }
     switch (g.type) {
     case VexaGeometryType_Point:
         Header(out, kPoint, g.dim);
@@ -336,21 +346,6 @@ void AppendWkb(vgf::Geometry const& g, std::vector<uint8_t>& out)
         for (auto const& ring : g.curves)
             PutCompound(out, ring, g.dim);
         return;
-    case VexaGeometryType_MultiPoint:
-    case VexaGeometryType_MultiLineString:
-    case VexaGeometryType_MultiPolygon:
-    case VexaGeometryType_MultiGeometry:
-    case VexaGeometryType_MultiCurveString:
-    case VexaGeometryType_MultiCurvePolygon: {
-        static uint32_t const wkbType[] = {0, 0, 0, 0, kMultiPoint, kMultiLine, kMultiPolygon, kCollection,
-                                           0, 0, 0, 0, kMultiCurve, kMultiSurface};
-        int const dim = g.parts.empty() ? 0 : g.parts[0].dim;
-        Header(out, wkbType[g.type], dim);
-        PutU32(out, uint32_t(g.parts.size()));
-        for (auto const& part : g.parts)
-            AppendWkb(part, out);
-        return;
-    }
     default:
         Invalid(L"Unsupported geometry type.");
     }
