@@ -1,0 +1,186 @@
+#include "LandXML/AlignmentSampler.h"
+
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using zyl::AlignmentSampler;
+using Point = AlignmentSampler::Point;
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double Centimetre = 0.01;
+
+// Fresnel integrals C(u) = integral of cos(t^2), S(u) = integral of sin(t^2)
+// from 0 to u, by their power series (exact to ~1e-12 for |u| < 3).
+void Fresnel(double u, double& c, double& s)
+{
+    c = 0.0;
+    s = 0.0;
+    const double u2 = u * u;
+    double power = u; // u^(4n+1)
+    double factorial = 1.0; // (2n)!
+    for (int n = 0; n < 60; ++n) {
+        const double sign = n % 2 == 0 ? 1.0 : -1.0;
+        c += sign * power / (factorial * (4 * n + 1));
+        s += sign * power * u2 / (factorial * (2 * n + 1) * (4 * n + 3));
+        power *= u2 * u2;
+        factorial *= (2.0 * n + 1.0) * (2.0 * n + 2.0);
+    }
+}
+
+// The analytic clothoid: from start with heading h, curvature k0 + (k1 - k0)
+// s / length; its position at arc length s through Fresnel integrals.
+struct Clothoid {
+    Point start;
+    double heading, length, k0, k1;
+
+    Point at(double s) const
+    {
+        const double rate = (k1 - k0) / length;
+        if (rate == 0.0)
+            return Point(0.0, 0.0); // not used: every case changes curvature
+        // Mirror a decreasing curvature so the square completes with a
+        // positive factor; y flips back at the end.
+        const double m = rate > 0.0 ? 1.0 : -1.0;
+        const double c = m * rate, a0 = m * k0, h0 = m * heading;
+        const double scale = std::sqrt(c / 2.0);
+        const double shift = a0 / c;
+        const double phi = h0 - a0 * a0 / (2.0 * c);
+        double c0, s0, c1, s1;
+        Fresnel(scale * shift, c0, s0);
+        Fresnel(scale * (s + shift), c1, s1);
+        const double dc = c1 - c0, ds = s1 - s0;
+        const double x = (std::cos(phi) * dc - std::sin(phi) * ds) / scale;
+        const double y = (std::sin(phi) * dc + std::cos(phi) * ds) / scale;
+        return Point(start.x + x, start.y + m * y);
+    }
+};
+
+double Distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Every sampled point against the analytic curve: its arc length is found
+// by projecting the point on the curve (Newton steps from the length walked
+// along the samples), and the point must lie within a centimetre of the
+// curve's position there; the lengths must grow and end at the curve's end.
+void ExpectOnClothoid(const std::vector<Point>& path, const Clothoid& curve, double spacing)
+{
+    ASSERT_GE(path.size(), 2u);
+    double walked = 0.0, previous = -1.0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (i > 0) {
+            const double step = Distance(path[i - 1], path[i]);
+            EXPECT_LE(step, spacing + 1e-9) << "step " << i;
+            walked += step;
+        }
+        double s = walked;
+        for (int k = 0; k < 8; ++k) {
+            const Point c = curve.at(s);
+            const double h = AlignmentSampler::SpiralHeading(curve.heading, curve.length, curve.k0, curve.k1, s);
+            s += (path[i].x - c.x) * std::cos(h) + (path[i].y - c.y) * std::sin(h);
+        }
+        const Point expected = curve.at(s);
+        EXPECT_LT(Distance(path[i], expected), Centimetre)
+            << "point " << i << " at " << s << ": (" << path[i].x << ", " << path[i].y << ") expected ("
+            << expected.x << ", " << expected.y << ")";
+        EXPECT_GT(s, previous);
+        previous = s;
+    }
+    EXPECT_NEAR(0.0, Distance(path.front(), curve.start), 1e-9);
+    EXPECT_NEAR(curve.length, previous, Centimetre);
+}
+
+} // namespace
+
+TEST(AlignmentSamplerTest, SpiralsLieWithinACentimetreOfTheClothoid)
+{
+    struct Case {
+        const char* what;
+        Clothoid curve;
+        double spacing;
+    };
+    const Case cases[] = {
+        {"entry spiral to the left", {Point(1000.0, 2000.0), 0.3, 80.0, 0.0, 1.0 / 250.0}, 1.0},
+        {"entry spiral to the right", {Point(-50.0, 10.0), 2.0, 60.0, 0.0, -1.0 / 100.0}, 1.0},
+        {"exit spiral", {Point(0.0, 0.0), -1.0, 90.0, 1.0 / 30.0, 0.0}, 1.0},
+        {"compound spiral", {Point(5.0, 5.0), Pi, 50.0, 1.0 / 400.0, 1.0 / 40.0}, 0.5},
+        {"coarse spacing", {Point(0.0, 0.0), 0.0, 120.0, 0.0, 1.0 / 60.0}, 25.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AlignmentSampler sampler(c.spacing);
+        std::vector<Point> path;
+        sampler.spiral(c.curve.start, c.curve.heading, c.curve.length, c.curve.k0, c.curve.k1, path);
+        // Coarse spacing still bends at most MaxStepTurn per step.
+        ExpectOnClothoid(path, c.curve, c.spacing);
+        const double endHeading =
+            AlignmentSampler::SpiralHeading(c.curve.heading, c.curve.length, c.curve.k0, c.curve.k1, c.curve.length);
+        const Point last = path[path.size() - 1], before = path[path.size() - 2];
+        const double chordHeading = std::atan2(last.y - before.y, last.x - before.x);
+        EXPECT_LT(std::fabs(std::remainder(chordHeading - endHeading, 2.0 * Pi)), AlignmentSampler::MaxStepTurn);
+    }
+}
+
+TEST(AlignmentSamplerTest, ArcsStayOnTheirCircleAndTurnTheWayAsked)
+{
+    struct Case {
+        const char* what;
+        Point center;
+        double radius, from, to;
+        bool ccw;
+        double sweep;
+    };
+    const Case cases[] = {
+        {"quarter to the left", Point(100.0, 100.0), 50.0, 0.0, Pi / 2, true, Pi / 2},
+        {"the same ends clockwise take the long way", Point(100.0, 100.0), 50.0, 0.0, Pi / 2, false, -1.5 * Pi},
+        {"small radius", Point(0.0, 0.0), 3.0, 1.0, 2.5, true, 1.5},
+        {"full circle", Point(10.0, -10.0), 20.0, 0.5, 0.5, true, 2 * Pi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Point start(c.center.x + c.radius * std::cos(c.from), c.center.y + c.radius * std::sin(c.from));
+        const Point end(c.center.x + c.radius * std::cos(c.to), c.center.y + c.radius * std::sin(c.to));
+        const AlignmentSampler sampler(1.0);
+        std::vector<Point> path;
+        sampler.arc(start, c.center, end, c.ccw, path);
+        ASSERT_GE(path.size(), 3u);
+        EXPECT_EQ(start.x, path.front().x);
+        EXPECT_EQ(end.y, path.back().y);
+        double turned = 0.0;
+        for (size_t i = 0; i < path.size(); ++i) {
+            EXPECT_NEAR(c.radius, Distance(path[i], c.center), 1e-9);
+            if (i > 0) {
+                const double a = std::atan2(path[i - 1].y - c.center.y, path[i - 1].x - c.center.x);
+                const double b = std::atan2(path[i].y - c.center.y, path[i].x - c.center.x);
+                const double step = std::remainder(b - a, 2.0 * Pi);
+                EXPECT_LE(std::fabs(step), AlignmentSampler::MaxStepTurn + 1e-12);
+                EXPECT_LE(Distance(path[i - 1], path[i]), 1.0 + 1e-9);
+                turned += step;
+            }
+        }
+        EXPECT_NEAR(c.sweep, turned, 1e-9);
+    }
+}
+
+TEST(AlignmentSamplerTest, HostileLengthsAreCappedAndJoinsAreNotDoubled)
+{
+    const AlignmentSampler sampler(1e-9);
+    std::vector<Point> path;
+    sampler.spiral(Point(0, 0), 0.0, 1e12, 0.0, 1e-3, path);
+    EXPECT_EQ(static_cast<size_t>(AlignmentSampler::MaxSteps) + 1, path.size());
+
+    std::vector<Point> joined;
+    const AlignmentSampler unit(1.0);
+    unit.line(Point(0, 0), Point(10, 0), joined);
+    unit.line(Point(10, 0), Point(10, 10), joined);
+    ASSERT_EQ(3u, joined.size());
+
+    // Not a number: nothing but the start.
+    std::vector<Point> bad;
+    unit.spiral(Point(1, 1), 0.0, std::nan(""), 0.0, 0.1, bad);
+    EXPECT_EQ(1u, bad.size());
+    EXPECT_EQ(1.0, AlignmentSampler(-3.0).spacing());
+}
