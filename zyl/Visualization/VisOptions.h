@@ -25,6 +25,7 @@ struct PVVISUALIZATION_EXPORT VisOptions {
     float fieldOfView = 45.f; // degrees; the wide-angle choice is 140
     bool showBackFaces = false;
     bool wireframe = false;
+    bool cameraLight = false; // the first scene light follows the camera
     int ssaoQuality = 0; // 0 is off; the panel offers 3, 8 and 16
     AntiAliasingMode antiAliasing;
 };

@@ -1,0 +1,713 @@
+#include "GrafoGraphicsContext.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <xcb/xcb.h>
+
+#include "AParameter.h"
+#include "AParameterSet.h"
+#include "ARenderCamera.h"
+#include "ASimpleTexture.h"
+#include "BlendRenderer.h"
+#include "DebugConsole.h"
+#include "DrawLock.h"
+#include "EffectManager.h"
+#include "GizmoRenderer.h"
+#include "GrafoGraphicsContextImpl.h"
+#include "GrafoGraphicsShare.h"
+#include "ICaptureFrame.h"
+#include "IRenderCamera.h"
+#include "LightInstance.h"
+#include "Log.h"
+#include "MainRenderer.h"
+#include "MathUtils.h"
+#include "ObjectInfoManager.h"
+#include "RayIntersectionPicker.h"
+#include "SSAOPass.h"
+#include "SharedMatrix.h"
+#include "SkyRenderer.h"
+#include "TextureInstance.h"
+#include "TimingTool.h"
+#include "ZYL2Grafo.h"
+
+namespace zyl {
+
+using Grafo::vec3;
+using Grafo::vec4;
+using Grafo::Objects::ADevMatrix;
+using Grafo::Objects::AutoPtr;
+using Grafo::Objects::SBox3;
+using Grafo::Objects::SharedMatrix;
+namespace GD = Grafo::Devices;
+namespace GG = Grafo::Graphics;
+
+namespace {
+
+// The window system's colour format codes of the window target.
+constexpr int kFormatRGBA8 = 46;
+constexpr int kFormatBGRA8 = 52;
+
+// The initial clear colour of the sky renderer: bytes (10, 10, 51).
+const vec4<float> kClearColour(0.04f, 0.04f, 0.2f, 1.0f);
+
+// The client size of an X11 window, asked of the X server over a connection
+// of our own (xcb reports a vanished window as an error reply instead of
+// ending the process, as Xlib's default handler would). One connection for
+// the process, made at the first question; GUI thread.
+bool X11ClientSize(uintptr_t window, int& width, int& height)
+{
+    static std::mutex mutex;
+    static xcb_connection_t* connection = nullptr;
+    static bool tried = false;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!tried) {
+        tried = true;
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            connection = nullptr;
+        }
+    }
+    if (!connection)
+        return false;
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_geometry_reply_t* reply =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xcb_drawable_t(window)), &error);
+    std::free(error);
+    if (!reply)
+        return false;
+    width = reply->width;
+    height = reply->height;
+    std::free(reply);
+    return true;
+}
+
+// Asks the X server to send the window an expose event for its whole client
+// area: the toolkit then repaints it (InvalidateRect without erasing).
+void X11RequestRepaint(uintptr_t window, int width, int height)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return;
+    }
+    xcb_expose_event_t event{};
+    event.response_type = XCB_EXPOSE;
+    event.window = xcb_window_t(window);
+    event.width = uint16_t(width);
+    event.height = uint16_t(height);
+    xcb_send_event(connection, 0, xcb_window_t(window), XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
+vec3<float> Normalised(const vec3<float>& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.f ? vec3<float>(v.x / length, v.y / length, v.z / length) : v;
+}
+
+} // namespace
+
+// --- Construction and destruction
+
+GrafoGraphicsContext::Impl::Impl()
+    : worldBox(vec3<float>(0, 0, -1000), vec3<float>(1000, 1000, 100))
+{
+}
+
+GrafoGraphicsContext::Impl::~Impl() = default;
+
+GrafoGraphicsContext::GrafoGraphicsContext() : m_impl(std::make_unique<Impl>())
+{
+    m_impl->debugConsole = std::make_shared<DebugConsole>();
+}
+
+GrafoGraphicsContext::~GrafoGraphicsContext()
+{
+    Impl& d = *m_impl;
+    if (d.debugConsole)
+        d.debugConsole->registerCamera(AutoPtr<GD::IRenderCamera>());
+    // The window may go right after its view: its surface must not outlive it.
+    if (d.device && d.window)
+        d.device->ReleaseWindow(reinterpret_cast<uintptr_t>(d.window));
+    d.objectManager = nullptr;
+    d.camera.reset();
+    deleteHeldGizmos();
+    // The rest goes with the record, in the reverse order of its members.
+    m_impl.reset();
+}
+
+// --- Initialisation
+
+void GrafoGraphicsContext::Initialize(void* windowHandle, const wchar_t* resourcePath, double lodQuality,
+                                      bool tileCacheEnabled)
+{
+    Impl& d = *m_impl;
+    d.window = windowHandle;
+    d.resourcePath = resourcePath ? resourcePath : L"";
+
+    GrafoGraphicsShare::Initialize(windowHandle, d.resourcePath);
+    GrafoGraphicsShare* share = GrafoGraphicsShare::Instance();
+    d.device = share->device();
+    d.effectManager = share->effectManager();
+
+    AutoPtr<GD::ARenderCamera> renderCamera(new GD::ARenderCamera);
+    d.camera = std::make_unique<GrafoCamera>(renderCamera.get());
+    if (d.debugConsole)
+        d.debugConsole->registerCamera(AutoPtr<GD::IRenderCamera>(renderCamera.get()));
+
+    int w = 0, h = 0;
+    if (readClientArea(w, h)) {
+        d.width = w;
+        d.height = h;
+    }
+
+    UpdateCameraProjection(d.camera->InternalCamera(), &d.viewProjection);
+    UpdateDefaultTargets();
+
+    d.worldRenderList = new GG::ARenderList;
+    d.objectManager = new GG::StandardObjectManager(d.worldRenderList.get());
+    d.overlayRenderList = new GG::ARenderList;
+    d.gizmoRenderList = new GG::ARenderList;
+    d.gizmoGroup = new GG::GroupNode(d.gizmoRenderList.get());
+    d.pickRenderList = new GG::ARenderList;
+
+    ConstructOverlayRenderer();
+    ConstructLights();
+
+    const vec3<float> c = d.worldBox.Center();
+    d.camera->SetViewPoint(ViewPoint<float>(Vec<3, float>(c.x, c.y, c.z + 1000.f), Vec<3, float>(c.x, c.y, c.z),
+                                            Vec<3, float>(0, 1, 0)));
+
+    d.rasterizerState = new GD::ARasterizerState;
+    d.device->SetRasterizerState(d.rasterizerState.get());
+
+    // The frame clock is the core's stopwatch; a process that never started
+    // it would see every frame at time 0.
+    if (TimingTool::Frequency() <= 0)
+        TimingTool::Initialize();
+    d.lastFrameTime = TimingTool::UpdateElapsedTime();
+
+    d.mainRenderer = std::make_shared<MainRenderer>(d.device, kClearColour);
+    d.mainRenderer->setAmbientOcclusionFactory(SSAOPass::Factory());
+
+    d.tileCacheEnabled = tileCacheEnabled;
+    if (d.tileCacheEnabled) {
+        // The tile cache runtime (its renderer, occlusion queries, debug
+        // commands, tile scene node and highlighting) is not part of this
+        // build yet: the view draws its own world, and every tile operation
+        // answers as a view without loaded tile sets.
+        ZYL_LOG_WARN(L"The tile cache runtime is not available; the view shows no tile caches.");
+    }
+
+    d.gizmoRenderer = std::make_shared<GizmoRenderer>(d.device, std::shared_ptr<ObjectInfoManager>());
+
+    VisOptions options;
+    options.lodQuality = lodQuality;
+    setVisOptions(options);
+}
+
+bool GrafoGraphicsContext::readClientArea(int& width, int& height) const
+{
+    const Impl& d = *m_impl;
+    if (!d.window) {
+        // An off-screen window: its size is what Resize last gave.
+        width = d.offscreenWidth;
+        height = d.offscreenHeight;
+        return true;
+    }
+    return X11ClientSize(reinterpret_cast<uintptr_t>(d.window), width, height);
+}
+
+// --- Window targets and the overlay stage
+
+void GrafoGraphicsContext::Resize(int width, int height)
+{
+    Impl& d = *m_impl;
+    if (!d.window) {
+        d.offscreenWidth = width;
+        d.offscreenHeight = height;
+    }
+    UpdateDefaultTargets();
+    if (d.camera)
+        UpdateCameraProjection(d.camera->InternalCamera(), &d.viewProjection);
+    if (d.overlayRenderer)
+        d.overlayRenderer->resize(width, height);
+}
+
+void GrafoGraphicsContext::UpdateDefaultTargets()
+{
+    Impl& d = *m_impl;
+    if (!d.device)
+        return;
+    int w = 0, h = 0;
+    if (!readClientArea(w, h) || w < 1 || h < 1)
+        return;
+    d.width = w;
+    d.height = h;
+    d.colorTarget = d.device->CreateWindowTarget(d.window, uint32_t(w), uint32_t(h),
+                                                 IsUsingDx9() ? kFormatBGRA8 : kFormatRGBA8, 1, 0);
+    d.depthTarget = d.device->CreateDepthStencilTarget(uint32_t(w), uint32_t(h), 1, 1, 0, 1, 0, 0);
+    SetTargets(d.colorTarget.get(), d.depthTarget.get());
+    RenderLater();
+}
+
+void GrafoGraphicsContext::SetTargets(GD::ATarget* color, GD::ATarget* depth)
+{
+    Impl& d = *m_impl;
+    if (!d.device || !color || !depth)
+        return;
+    d.device->SetRenderTargets(1, &color, depth);
+}
+
+void GrafoGraphicsContext::SetStageOutputs(GD::ATarget* color, GD::ATarget* depth)
+{
+    Impl& d = *m_impl;
+    if (!d.device || !color || !depth || !d.overlayRenderer)
+        return;
+    static const Grafo::Objects::Name* depthName = Grafo::Objects::Intern(L"DepthStencil");
+    static const Grafo::Objects::Name* targetName = Grafo::Objects::Intern(L"Target");
+    GD::AParameterSet* arguments = d.overlayRenderer->Arguments();
+    if (GD::AParameter* p = arguments->Find(depthName))
+        p->SetObject(depth);
+    if (GD::AParameter* p = arguments->Find(targetName))
+        p->SetObject(color);
+}
+
+void GrafoGraphicsContext::ConstructOverlayRenderer()
+{
+    Impl& d = *m_impl;
+    d.overlayRenderer = nullptr;
+    d.overlayRenderer = new OverlayRenderer(d.device.get());
+    d.overlayRenderer->Initialize(true);
+    d.overlayRenderer->Attach(nullptr, nullptr, nullptr, nullptr);
+    d.overlayRenderer->initialize();
+    static const Grafo::Objects::Name* worldName = Grafo::Objects::Intern(L"World");
+    if (GD::AParameter* p = d.overlayRenderer->Arguments()->Find(worldName))
+        p->SetObject(d.overlayRenderList.get());
+    d.overlayRenderer->resize(d.width, d.height);
+}
+
+void GrafoGraphicsContext::ConstructLights()
+{
+    Impl& d = *m_impl;
+    d.sceneLighting = new GD::GraphicScheme;
+    const GD::BasicLightValues light1(GD::LIGHT_DIRECTIONAL, vec3<float>(1, 1, 1), vec3<float>(0.7f, 0.7f, 0.7f),
+                                      vec3<float>(0, 0, 0), Normalised(vec3<float>(1, 1, -0.5f)));
+    d.sceneLighting->AddInstance(new GD::LightInstance(light1));
+    const GD::BasicLightValues light2(GD::LIGHT_DIRECTIONAL, vec3<float>(1, 1, 1), vec3<float>(0, 0, 0),
+                                      vec3<float>(0, 0, 0), Normalised(vec3<float>(1, 0.1f, -0.3f)));
+    d.sceneLighting->AddInstance(new GD::LightInstance(light2));
+}
+
+void GrafoGraphicsContext::UpdateLights(GD::IRenderCamera* camera)
+{
+    Impl& d = *m_impl;
+    if (!camera || !d.sceneLighting)
+        return;
+    GD::LightInstance* light = d.sceneLighting->Light(0);
+    if (!light || !light->Properties())
+        return;
+    light->Properties()->Position(camera->Eye());
+    light->Properties()->Direction(camera->ViewDirection());
+}
+
+// --- Settings
+
+bool GrafoGraphicsContext::setVisOptions(VisOptions& options)
+{
+    Impl& d = *m_impl;
+    GrafoGraphicsShare* share = GrafoGraphicsShare::Instance();
+    const bool valid = share ? share->ValidateVisOptions(options) : GrafoGraphicsShare::ValidateAgainst({}, options);
+    // With the tile cache runtime: its level-of-detail quality.
+    if (d.mainRenderer) {
+        if (std::shared_ptr<BlendRenderer> blend = d.mainRenderer->getBlendRenderer()) {
+            blend->setColorFilter(options.colorFilter);
+            blend->setContrast(options.contrast);
+            blend->setBrightness(options.brightness);
+        }
+        if (options.ssaoQuality != d.visOptions.ssaoQuality)
+            d.mainRenderer->setSSAOQuality(options.ssaoQuality);
+        d.mainRenderer->setMultiSampling(options.antiAliasing.samples, options.antiAliasing.quality);
+    }
+    d.visOptions = options;
+    return valid;
+}
+
+const VisOptions& GrafoGraphicsContext::getVisOptions() const
+{
+    return m_impl->visOptions;
+}
+
+void GrafoGraphicsContext::ChangeSkyType(SkyType type, const std::wstring& texturePath)
+{
+    Impl& d = *m_impl;
+    std::shared_ptr<SkyRenderer> sky = d.mainRenderer ? d.mainRenderer->getSkyRenderer() : nullptr;
+    if (!sky) {
+        ZYL_LOG_WARN(L"sky could not be set. MainRenderer or Skyrenderer are null.");
+        return;
+    }
+    const bool ok = sky->initialize(type, texturePath);
+    AutoPtr<GD::ASimpleTexture> environment = ok && type != SkyType::None ? sky->getEnvironmentTexture() : nullptr;
+    if (!d.effectManager)
+        return;
+    if (environment) {
+        AutoPtr<GD::TextureInstance> instance(new GD::TextureInstance(environment.get()));
+        d.effectManager->setWaterEnvTexture(instance.get());
+    } else {
+        d.effectManager->setWaterEnvTexture(nullptr);
+    }
+}
+
+void GrafoGraphicsContext::setClearColor(const Vec<4, float>& color)
+{
+    Impl& d = *m_impl;
+    std::shared_ptr<SkyRenderer> sky = d.mainRenderer ? d.mainRenderer->getSkyRenderer() : nullptr;
+    if (!sky) {
+        ZYL_LOG_WARN(L"clear color could not be set. MainRenderer or Skyrenderer are null.");
+        return;
+    }
+    sky->setClearColor(vec4<float>(color.x, color.y, color.z, color.w));
+}
+
+Vec<4, float> GrafoGraphicsContext::clearColor() const
+{
+    const Impl& d = *m_impl;
+    std::shared_ptr<SkyRenderer> sky = d.mainRenderer ? d.mainRenderer->getSkyRenderer() : nullptr;
+    if (!sky) {
+        ZYL_LOG_WARN(L"clear color could not be determined. MainRenderer or Skyrenderer are null.");
+        return Vec<4, float>(-1, -1, -1, -1);
+    }
+    const vec4<float>& c = sky->clearColor();
+    return Vec<4, float>(c.x, c.y, c.z, c.w);
+}
+
+void GrafoGraphicsContext::Clear()
+{
+    Impl& d = *m_impl;
+    if (d.objectManager && d.worldRenderList) {
+        GG::ARenderList::Snapshot items = d.worldRenderList->Items();
+        for (const AutoPtr<GG::ARenderNode>& node : *items)
+            d.objectManager->RemoveNode(node.get());
+    }
+    // The loaded tile sets leave the tile cache runtime (their entries stay
+    // in tileCaches); without the runtime there is nothing to remove.
+}
+
+void GrafoGraphicsContext::enableRendering(bool enabled)
+{
+    Impl& d = *m_impl;
+    d.renderingEnabled = enabled;
+    if (enabled)
+        return;
+    // From inside a frame on the drawing thread the wait would never end.
+    if (d.rendering && DrawLock::HeldByCurrentThread()) {
+        ZYL_LOG_WARN(L"Rendering switched off from inside a frame; not waiting for it to end.");
+        return;
+    }
+    while (d.rendering)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// --- Accessors
+
+GD::AVirtualDevice* GrafoGraphicsContext::Device() const { return m_impl->device.get(); }
+GG::ARenderList* GrafoGraphicsContext::WorldRenderList() const { return m_impl->worldRenderList.get(); }
+GG::StandardObjectManager* GrafoGraphicsContext::ObjectManager() const { return m_impl->objectManager.get(); }
+GD::GraphicScheme* GrafoGraphicsContext::GetSceneLighting() const { return m_impl->sceneLighting.get(); }
+void* GrafoGraphicsContext::Handle() const { return m_impl->window; }
+const wchar_t* GrafoGraphicsContext::ResourcePath() const { return m_impl->resourcePath.c_str(); }
+
+bool GrafoGraphicsContext::IsUsingDx9() const
+{
+    GrafoGraphicsShare* share = GrafoGraphicsShare::Instance();
+    return share && share->IsUsingDx9();
+}
+
+BBox<3, float> GrafoGraphicsContext::worldExtent() const { return ZYL2Grafo::ToBBox3f(m_impl->worldBox); }
+std::shared_ptr<EffectManager> GrafoGraphicsContext::effectManager() const { return m_impl->effectManager; }
+int GrafoGraphicsContext::DeviceWidth() const { return m_impl->width; }
+int GrafoGraphicsContext::DeviceHeight() const { return m_impl->height; }
+ICamera* GrafoGraphicsContext::Camera() { return m_impl->camera.get(); }
+double GrafoGraphicsContext::GetFPS() { return m_impl->fps; }
+void GrafoGraphicsContext::SetLodStrategyEnabled(bool enabled) { m_impl->lodStrategyEnabled = enabled; }
+bool GrafoGraphicsContext::GetLodStrategyEnabled() const { return m_impl->lodStrategyEnabled; }
+
+// --- Render callbacks
+
+bool GrafoGraphicsContext::AddRenderCallback(IGraphicsContextRenderCallback* callback)
+{
+    std::vector<IGraphicsContextRenderCallback*>& callbacks = m_impl->renderCallbacks;
+    if (!callback || std::find(callbacks.begin(), callbacks.end(), callback) != callbacks.end())
+        return false;
+    callbacks.push_back(callback);
+    return true;
+}
+
+void GrafoGraphicsContext::RemoveRenderCallback(IGraphicsContextRenderCallback* callback)
+{
+    std::vector<IGraphicsContextRenderCallback*>& callbacks = m_impl->renderCallbacks;
+    auto it = std::find(callbacks.begin(), callbacks.end(), callback);
+    if (callback && it != callbacks.end())
+        callbacks.erase(it);
+}
+
+// --- Frames
+
+void GrafoGraphicsContext::Render()
+{
+    RenderInternal(false, false, nullptr);
+}
+
+void GrafoGraphicsContext::Render(bool offscreen, bool skipPresent, GD::IRenderCamera* camera)
+{
+    RenderInternal(offscreen, skipPresent, camera);
+}
+
+void GrafoGraphicsContext::RenderLater()
+{
+    const Impl& d = *m_impl;
+    if (d.window)
+        X11RequestRepaint(reinterpret_cast<uintptr_t>(d.window), d.width, d.height);
+}
+
+void GrafoGraphicsContext::RenderInternal(bool offscreen, bool skipPresent, GD::IRenderCamera* camera)
+{
+    Impl& d = *m_impl;
+    // Claim the frame before looking at the switch: enableRendering(false)
+    // on another thread stores the switch before it looks at the claim, so
+    // either this frame sees the switch off or that call waits for it.
+    if (d.rendering.exchange(true))
+        return;
+    struct Unclaim {
+        std::atomic<bool>& flag;
+        ~Unclaim() { flag = false; }
+    } unclaim{d.rendering};
+    if (!d.renderingEnabled || !d.device || !d.camera || !d.mainRenderer)
+        return;
+
+    if (d.videoExportActive) {
+        // The last window frame stays visible while video frames are drawn.
+        if (d.colorTarget)
+            d.device->Present(d.colorTarget.get());
+        return;
+    }
+
+    AutoPtr<GD::IRenderCamera> cam(camera ? camera : d.camera->InternalCamera());
+    if (d.visOptions.cameraLight)
+        UpdateLights(cam.get());
+
+    const double t = TimingTool::ElapsedTime();
+    d.device->BeginFrame(0);
+    for (IGraphicsContextRenderCallback* callback : d.renderCallbacks)
+        callback->BeforeRenderWorld(t, offscreen);
+    d.objectManager->SyncChanges();
+    UpdateCameraProjection(cam.get(), &d.viewProjection);
+    if (d.effectManager)
+        d.effectManager->updateAnimatedEffects(float(t));
+    // With the tile cache runtime (and scene updates on): its per-frame
+    // work for this view runs here, before the draw lock.
+
+    DrawLock lock;
+    d.device->BeginDrawing();
+    d.device->BeginScene();
+    SetStageOutputs(d.colorTarget.get(), d.depthTarget.get());
+    d.mainRenderer->beginRendering(d.colorTarget, d.depthTarget, cam, d.sceneLighting,
+                                   AutoPtr<Grafo::Objects::IWorld>(d.objectManager->World()), d.visOptions.wireframe,
+                                   d.visOptions.showBackFaces);
+    AutoPtr<GD::ATarget> overlayTarget = d.mainRenderer->currentOverlay3DTarget();
+    AutoPtr<GD::ATarget> sceneDepth = d.mainRenderer->currentSceneDepth();
+    const bool multisampling = d.visOptions.antiAliasing.samples > 1;
+    // With the tile cache runtime: its markup layers are drawn here.
+    if (!offscreen && d.gizmoRenderer && d.gizmoRenderList)
+        d.gizmoRenderer->render(overlayTarget, sceneDepth, cam, d.gizmoRenderList.get(), false, true, multisampling);
+    d.mainRenderer->finishRendering();
+    SetTargets(d.colorTarget.get(), d.depthTarget.get());
+    for (IGraphicsContextRenderCallback* callback : d.renderCallbacks)
+        callback->AfterRenderWorld(t, offscreen);
+    if (!offscreen && d.overlayRenderer)
+        d.overlayRenderer->Run(0.0, nullptr);
+    d.device->EndScene();
+    d.device->EndDrawing();
+    if (!skipPresent && d.colorTarget)
+        d.device->Present(d.colorTarget.get());
+    d.device->EndFrame();
+
+    const double now = TimingTool::UpdateElapsedTime();
+    // Two frames within one clock tick would make the estimate infinite.
+    if (now > d.lastFrameTime)
+        d.fps = 0.25 / (now - d.lastFrameTime) + 0.75 * d.fps;
+    d.lastFrameTime = now;
+}
+
+void GrafoGraphicsContext::UpdateCameraProjection(GD::IRenderCamera* camera, ADevMatrix* viewProjection)
+{
+    Impl& d = *m_impl;
+    if (!camera)
+        return;
+    SBox3 box;
+    if (d.tileCacheEnabled) {
+        box = d.worldBox;
+        const BBox<3, float> tiles = getTileCacheExtent();
+        box.IncludeBox(ZYL2Grafo::ToSBox3(tiles));
+    } else if (d.objectManager && d.objectManager->World()) {
+        box = d.objectManager->World()->Bounds(0.0);
+    }
+    const vec3<float> eye = camera->Eye();
+    float nearPlane = 0.1f, farPlane = 100.f;
+    const float fov = float(d.visOptions.fieldOfView * 0.017453292519943295);
+    // A window without area (minimised, or not yet sized) has no aspect:
+    // a square one keeps the projection finite until it gets a size.
+    const float aspect = d.width >= 1 && d.height >= 1 ? float(d.width) / float(d.height) : 1.f;
+    if (!box.IsEmpty()) {
+        const float dist = float(std::sqrt(MathUtils::Point2BoxDistance2(eye, box)));
+        const vec3<float> e = box.Max() - box.Min();
+        const float diagonal = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+        const float k = std::tan(fov);
+        nearPlane = dist / std::sqrt(1.f + (k / aspect) * (k / aspect) + k * k);
+        farPlane = diagonal + dist;
+    }
+    nearPlane *= 0.95f;
+    if (!(nearPlane >= 1.f))
+        nearPlane = 1.f;
+    farPlane *= 1.05f;
+    if (farPlane < nearPlane + 1.f)
+        farPlane = nearPlane + 1.f;
+    const ADevMatrix projection = ADevMatrix::ComputeFOVProjection(fov, aspect, nearPlane, farPlane, false);
+    camera->SetProjection(AutoPtr<SharedMatrix>(new SharedMatrix(projection)));
+    if (viewProjection)
+        *viewProjection = ADevMatrix::Multiply(camera->ViewMatrix(), camera->ProjectionMatrix());
+}
+
+// --- Video frames
+
+bool GrafoGraphicsContext::startVideoExport(const std::shared_ptr<ICaptureFrame>& receiver, int width, int height,
+                                            double frameRate)
+{
+    Impl& d = *m_impl;
+    const double oldFps = d.fps, oldLastFrameTime = d.lastFrameTime;
+    const int oldWidth = d.width, oldHeight = d.height;
+    d.fps = frameRate;
+    d.width = width;
+    d.height = height;
+    d.lastFrameTime = 0.0;
+    // With the tile cache runtime: it switches to off-line loading here.
+    const int samples = d.visOptions.antiAliasing.samples, quality = d.visOptions.antiAliasing.quality;
+    if (d.device && width > 0 && height > 0 && frameRate > 0) {
+        d.videoColorTarget =
+            d.device->CreateOffscreenTarget(uint32_t(width), uint32_t(height), 1, kFormatRGBA8, 1, 0, 0, samples, quality);
+        d.videoDepthTarget =
+            d.device->CreateDepthStencilTarget(uint32_t(width), uint32_t(height), 1, 1, 0, 1, samples, quality);
+    }
+    if (!d.videoColorTarget || !d.videoDepthTarget) {
+        // Back to window mode as it was: a caller that sees false does not
+        // call stopVideoExport.
+        d.videoColorTarget = nullptr;
+        d.videoDepthTarget = nullptr;
+        d.fps = oldFps;
+        d.lastFrameTime = oldLastFrameTime;
+        d.width = oldWidth;
+        d.height = oldHeight;
+        ZYL_LOG_WARN(L"Video export could not start: no " << width << L" x " << height << L" target with "
+                                                          << samples << L" samples.");
+        return false;
+    }
+    d.videoExportActive = true;
+    d.captureFrame = receiver;
+    return true;
+}
+
+void GrafoGraphicsContext::renderNextVideoFrame()
+{
+    Impl& d = *m_impl;
+    if (!d.videoExportActive || !d.device || !d.camera || !d.mainRenderer)
+        return;
+    d.device->BeginFrame(0);
+    AutoPtr<GD::IRenderCamera> cam(d.camera->InternalCamera());
+    UpdateCameraProjection(cam.get(), &d.viewProjection);
+    for (IGraphicsContextRenderCallback* callback : d.renderCallbacks)
+        callback->BeforeRenderWorld(d.lastFrameTime, true);
+    d.objectManager->SyncChanges();
+    if (d.effectManager)
+        d.effectManager->updateAnimatedEffects(float(d.lastFrameTime));
+    // With the tile cache runtime: its per-frame work, whatever the scene
+    // update switch says.
+    {
+        DrawLock lock;
+        d.device->BeginDrawing();
+        SetTargets(d.videoColorTarget.get(), d.videoDepthTarget.get());
+        d.mainRenderer->render(d.videoColorTarget, d.videoDepthTarget, cam, d.sceneLighting,
+                               AutoPtr<Grafo::Objects::IWorld>(d.objectManager->World()), d.visOptions.wireframe,
+                               d.visOptions.showBackFaces);
+        for (IGraphicsContextRenderCallback* callback : d.renderCallbacks)
+            callback->AfterRenderWorld(d.lastFrameTime, true);
+        d.device->EndDrawing();
+        if (d.captureFrame)
+            d.captureFrame->sendFrame(d.videoColorTarget.get());
+    }
+    d.device->EndFrame();
+    d.lastFrameTime += 1.0 / d.fps;
+}
+
+void GrafoGraphicsContext::stopVideoExport()
+{
+    Impl& d = *m_impl;
+    d.videoColorTarget = nullptr;
+    d.videoDepthTarget = nullptr;
+    d.videoExportActive = false;
+    // With the tile cache runtime: back to its loader thread.
+    d.captureFrame.reset();
+    if (d.colorTarget) {
+        d.width = int(d.colorTarget->Width());
+        d.height = int(d.colorTarget->Height());
+    }
+}
+
+// --- Tile caches (the runtime comes later; these answer as a view without
+// loaded tile sets)
+
+void GrafoGraphicsContext::LoadTileCache(const std::shared_ptr<const TileSetInfo>&, const std::wstring&,
+                                         const std::shared_ptr<const TileCacheSync>&,
+                                         const std::shared_ptr<ITileSource>&)
+{
+    ZYL_LOG_WARN(L"No tile cache runtime: the tile set is not shown.");
+}
+
+void GrafoGraphicsContext::UnloadTileCache(const wchar_t* cacheFolder, const wchar_t* namePrefix)
+{
+    if (!cacheFolder || !namePrefix)
+        return;
+    m_impl->tileCaches.erase(std::make_pair(std::wstring(cacheFolder), std::wstring(namePrefix)));
+}
+
+void GrafoGraphicsContext::UnloadAllTileCaches()
+{
+    m_impl->tileCaches.clear();
+}
+
+std::shared_ptr<ViewSync> GrafoGraphicsContext::getViewSync() { return nullptr; }
+void GrafoGraphicsContext::setLayerVisible(int64_t, bool) {}
+bool GrafoGraphicsContext::isLayerVisible(int64_t) const { return false; }
+void GrafoGraphicsContext::setLayerLODEnabled(int64_t, bool) {}
+bool GrafoGraphicsContext::getLayerLODEnabled(int64_t) { return false; }
+bool GrafoGraphicsContext::TileCacheExtentInitialized() const { return m_impl->tileCacheExtentInitialized; }
+void GrafoGraphicsContext::modificationBegin() {}
+void GrafoGraphicsContext::tilesModified(const TileSetRegion*, const std::set<TileCoords>*, const std::set<int64_t>*) {}
+void GrafoGraphicsContext::modificationEnd() {}
+BBox<3, float> GrafoGraphicsContext::getTileCacheExtent() const { return BBox<3, float>(); }
+GG::GroupNode* GrafoGraphicsContext::BeginEdit(const std::vector<ObjectInfo>&) { return nullptr; }
+void GrafoGraphicsContext::EndEdit() {}
+
+GG::ARenderList* GrafoGraphicsContext::GetInstancedModel(const wchar_t* path)
+{
+    ZYL_LOG_WARN(L"No tile cache runtime: the instanced model " << (path ? path : L"") << L" is not loaded.");
+    return nullptr;
+}
+
+} // namespace zyl
