@@ -23,6 +23,7 @@
 #include "TriangleMesh.h"
 #include "ZYL2Grafo.h"
 #include "bvh/bvh.h"
+#include "sff/sff_codes.h"
 #include "sff/sff_file_is.h"
 #include "sff/sff_read_callback.h"
 #include "sff/sff_reader.h"
@@ -31,19 +32,10 @@ namespace zyl {
 
 namespace {
 
-// The processor's own group codes: the SFF group tags it acts on, and one
-// code for every other group.
-enum GroupTag : uint32_t {
-    ModelGroup = 64,
-    Group65 = 65,
-    ObjectGroup = 66,
-    MeshGroup = 67,
-    MaterialGroup = 68,
-    ReferenceGroup = 69,
-    TextureGroup = 70,
-    SpatialIndexGroup = 71,
-    OtherGroup = 127,
-};
+// The stack of open groups holds their SFF group tags (sff_codes.h); a group
+// of a tag the processor does not act on is held as OtherGroup, which is no
+// tag of the format.
+constexpr uint32_t OtherGroup = 127;
 
 // Meshes up to this many positions keep their buffers for the next mesh of
 // the file; larger ones are freed after use.
@@ -60,23 +52,23 @@ public:
         m_material = m_defaultMaterial;
     }
 
-    void begin_model() override { m_groups.push_back(ModelGroup); }
-    void begin_group65() override { m_groups.push_back(Group65); }
+    void begin_model() override { m_groups.push_back(sff_group_model); }
+    void begin_group65() override { m_groups.push_back(sff_group_65); }
     void begin_group(uint64_t) override { m_groups.push_back(OtherGroup); }
-    void begin_spatial_index() override { m_groups.push_back(SpatialIndexGroup); }
+    void begin_spatial_index() override { m_groups.push_back(sff_group_spatial_index); }
 
     void begin_object(uint64_t id) override
     {
-        if (innermost() == SpatialIndexGroup)
+        if (innermost() == sff_group_spatial_index)
             m_hierarchy = std::make_shared<vexa::bvh>();
         else
             m_builder.beginObject(id);
-        m_groups.push_back(ObjectGroup);
+        m_groups.push_back(sff_group_object);
     }
 
     void begin_mesh(uint64_t) override
     {
-        m_groups.push_back(MeshGroup);
+        m_groups.push_back(sff_group_mesh);
         if (m_mesh)
             m_mesh->reset();
         else
@@ -88,7 +80,7 @@ public:
         m_material = m_defaultMaterial;
         m_material.textures.clear();
         m_texture = -1;
-        m_groups.push_back(MaterialGroup);
+        m_groups.push_back(sff_group_material);
     }
 
     void begin_texture(uint8_t slot) override
@@ -96,12 +88,12 @@ public:
         if (m_material.textures.size() < size_t(slot) + 1)
             m_material.textures.resize(size_t(slot) + 1, DefaultTexture());
         m_texture = slot;
-        m_groups.push_back(TextureGroup);
+        m_groups.push_back(sff_group_texture);
     }
 
     void begin_instance(uint64_t) override
     {
-        m_groups.push_back(ReferenceGroup);
+        m_groups.push_back(sff_group_instance);
         m_modelFile.clear();
         m_instanceMatrix = Mat<4, double>::identity();
     }
@@ -115,18 +107,18 @@ public:
         const uint32_t tag = m_groups.back();
         m_groups.pop_back();
         switch (tag) {
-        case ObjectGroup:
-            if (innermost() == SpatialIndexGroup) {
+        case sff_group_object:
+            if (innermost() == sff_group_spatial_index) {
                 m_builder.addBVH(m_hierarchy);
                 m_hierarchy.reset();
             } else {
                 m_builder.endObject();
             }
             break;
-        case MeshGroup:
+        case sff_group_mesh:
             endMesh();
             break;
-        case ReferenceGroup:
+        case sff_group_instance:
             m_builder.addInstanceMesh(m_instanceMatrix, m_modelFile.c_str());
             break;
         default:
@@ -141,7 +133,7 @@ public:
 
     void positions(const float* xyz, uint32_t count) override
     {
-        if (innermost() != MeshGroup) {
+        if (innermost() != sff_group_mesh) {
             ZYL_LOG_WARN(L"vertices_3f call unexpected outside a [begin_mesh(), end_object()] pair.");
             return;
         }
@@ -156,7 +148,7 @@ public:
 
     void normals(const float* xyz, uint32_t count) override
     {
-        if (innermost() != MeshGroup) {
+        if (innermost() != sff_group_mesh) {
             ZYL_SOFT_WARNING(L"false", L"normals_3f call unexpected outside a [begin_mesh(), end_object()] pair.");
             return;
         }
@@ -169,7 +161,7 @@ public:
 
     void texcoords(const float* uv, uint32_t count, uint32_t channel) override
     {
-        if (innermost() != MeshGroup) {
+        if (innermost() != sff_group_mesh) {
             ZYL_SOFT_WARNING(L"false", L"texcoords_2f call unexpected outside a [begin_mesh(), end_object()] pair.");
             return;
         }
@@ -186,7 +178,7 @@ public:
 
     void colors(const unsigned char* rgba8, uint32_t count) override
     {
-        if (innermost() != MeshGroup) {
+        if (innermost() != sff_group_mesh) {
             ZYL_SOFT_WARNING(L"false", L"colors call unexpected outside a [begin_mesh(), end_object()] pair.");
             return;
         }
@@ -199,7 +191,7 @@ public:
 
     void indices(const uint32_t* values, uint32_t count) override
     {
-        if (innermost() != MeshGroup) {
+        if (innermost() != sff_group_mesh) {
             ZYL_SOFT_WARNING(L"false", L"faces call unexpected outside a [begin_mesh(), end_object()] pair.");
             return;
         }
@@ -270,7 +262,7 @@ public:
 
     void instance_file(const char* path) override
     {
-        if (innermost() != ReferenceGroup) {
+        if (innermost() != sff_group_instance) {
             ZYL_SOFT_WARNING(L"false", L"model_file call unexpected outside a [begin_reference(), end_object()] pair.");
             return;
         }
@@ -279,7 +271,7 @@ public:
 
     void matrix(const float* m16) override
     {
-        if (innermost() != ReferenceGroup) {
+        if (innermost() != sff_group_instance) {
             ZYL_SOFT_WARNING(L"false", L"matrix_f call unexpected outside a [begin_reference(), end_object()] pair.");
             return;
         }
