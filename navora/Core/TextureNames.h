@@ -5,9 +5,9 @@
 
 namespace Navora {
 
-// The texture name table: TextureID i is the resource image named by entry
-// i, stored as ":/navora/textures/<name>.png". Ids whose widgets have not
-// brought their artwork yet have no name.
+// The texture name table (TextureNameTable.h): TextureID i is the resource
+// image named by entry i, stored as ":/navora/textures/<name>.png". Every id
+// from 0 to kCount - 1 has a name.
 class PVNAVORAUI_EXPORT TextureNames {
 public:
     static constexpr int kCount = 192;

@@ -504,9 +504,9 @@ std::vector<CubeImage> CubeImages()
     // The roll arrows' image: two curved arrows meeting at the corner; the
     // hot variants light one of them.
     auto arrows = [](int lit) {
-        return Icon(64, [lit](QPainter& p, int s) {
+        return Icon(128, [lit](QPainter& p, int s) {
             for (int i = 0; i < 2; ++i) {
-                p.setPen(QPen(lit == i ? QColor(120, 180, 240) : QColor(120, 124, 130), 5));
+                p.setPen(QPen(lit == i ? QColor(120, 180, 240) : QColor(120, 124, 130), s * 0.08));
                 p.drawArc(QRectF(s * 0.15, s * 0.15, s * 0.7, s * 0.7), (i == 0 ? 100 : 10) * 16, 70 * 16);
             }
         });
@@ -517,9 +517,8 @@ std::vector<CubeImage> CubeImages()
     return out;
 }
 
-bool Save(const QImage& image, const QDir& dir, const char* name, QStringList& written)
+bool SaveFile(const QImage& image, const QDir& dir, const QString& file, QStringList& written)
 {
-    const QString file = QString::fromLatin1(name) + QStringLiteral(".png");
     if (written.contains(file))
         return true;
     if (!image.save(dir.filePath(file), "PNG")) {
@@ -527,6 +526,31 @@ bool Save(const QImage& image, const QDir& dir, const char* name, QStringList& w
         return false;
     }
     written << file;
+    return true;
+}
+
+// A name ending in "@" is a picture in several sizes. Besides the file of
+// the full name (the library's own images), the host's resources read it as
+// a chain: "<name>.png" at full size, then "<name>_<width>.png" for each
+// half size, at most four images and none below 8 pixels.
+bool Save(const QImage& image, const QDir& dir, const char* name, QStringList& written)
+{
+    const QString full = QString::fromLatin1(name);
+    if (!SaveFile(image, dir, full + QStringLiteral(".png"), written))
+        return false;
+    if (!full.endsWith(QLatin1Char('@')))
+        return true;
+    const QString base = full.left(full.size() - 1);
+    if (!SaveFile(image, dir, base + QStringLiteral(".png"), written))
+        return false;
+    int width = image.width();
+    for (int count = 1; count < 4 && width / 2 >= 8; ++count) {
+        width /= 2;
+        const QImage smaller = image.scaledToWidth(width, Qt::SmoothTransformation);
+        if (!SaveFile(smaller, dir, base + QStringLiteral("_") + QString::number(width) + QStringLiteral(".png"),
+                      written))
+            return false;
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -227,7 +228,10 @@ TEST(IntervalTimerTest, QtEventLoopDeliversTicks)
     int argc = 1;
     char name[] = "pvnavoraui_tests";
     char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    // Other tests of this program may have made the process's application.
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
     CountingTimer oneShot;
     CountingTimer repeating;
     ASSERT_TRUE(oneShot.Start(0.005, false));
