@@ -18,12 +18,11 @@ const std::wstring* Pnts::name(size_t i) const
 
 void Pnts::append(const double coords[3], int count, int64_t id, const std::wstring* name)
 {
-    const size_t index = m_count.size();
-    m_coords.insert(m_coords.end(), coords, coords + 3);
-    m_count.push_back(static_cast<uint8_t>(count));
-    if (m_sequentialIds && (id == NoId || (index > 0 && id != m_ids.front() + static_cast<int64_t>(index))))
+    const size_t index = m_points.size();
+    if (m_sequentialIds &&
+        (id == NoId || (index > 0 && static_cast<uint64_t>(id) != static_cast<uint64_t>(m_points.front().id) + index)))
         m_sequentialIds = false;
-    m_ids.push_back(id);
+    m_points.push_back(Record{{coords[0], coords[1], coords[2]}, id, static_cast<uint8_t>(count)});
     if (name)
         m_names.emplace_back(index, *name);
 }
@@ -33,28 +32,30 @@ void Pnts::finish()
     m_byId.clear();
     if (m_sequentialIds)
         return;
-    m_byId.reserve(m_ids.size());
-    for (size_t i = 0; i < m_ids.size(); ++i) {
-        if (m_ids[i] != NoId)
+    m_byId.reserve(m_points.size());
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        if (m_points[i].id != NoId)
             m_byId.push_back(i);
     }
     // Stable: among repeated ids the first in document order comes first.
-    std::stable_sort(m_byId.begin(), m_byId.end(), [this](size_t a, size_t b) { return m_ids[a] < m_ids[b]; });
+    std::stable_sort(m_byId.begin(), m_byId.end(),
+                     [this](size_t a, size_t b) { return m_points[a].id < m_points[b].id; });
 }
 
 std::optional<size_t> Pnts::indexOfId(int64_t id) const
 {
-    if (m_ids.empty() || id == NoId)
+    if (m_points.empty() || id == NoId)
         return std::nullopt;
     if (m_sequentialIds) {
-        const int64_t offset = id - m_ids.front();
-        if (offset < 0 || offset >= static_cast<int64_t>(m_ids.size()))
+        // Subtraction in unsigned arithmetic: ids far apart do not overflow.
+        const uint64_t offset = static_cast<uint64_t>(id) - static_cast<uint64_t>(m_points.front().id);
+        if (offset >= m_points.size())
             return std::nullopt;
         return static_cast<size_t>(offset);
     }
     const auto it = std::lower_bound(m_byId.begin(), m_byId.end(), id,
-                                     [this](size_t index, int64_t value) { return m_ids[index] < value; });
-    if (it == m_byId.end() || m_ids[*it] != id)
+                                     [this](size_t index, int64_t value) { return m_points[index].id < value; });
+    if (it == m_byId.end() || m_points[*it].id != id)
         return std::nullopt;
     return *it;
 }
@@ -66,8 +67,7 @@ const wchar_t* Faces::elementName() const
 
 void Faces::append(const int64_t ids[3], bool invisible)
 {
-    m_ids.insert(m_ids.end(), ids, ids + 3);
-    m_invisible.push_back(invisible ? 1 : 0);
+    m_faces.push_back(Record{{ids[0], ids[1], ids[2]}, invisible});
 }
 
 const wchar_t* Definition::elementName() const

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LXChunkedArray.h"
 #include "LXObject.h"
 
 namespace LX {
@@ -21,19 +22,19 @@ public:
 
     const wchar_t* elementName() const override;
 
-    size_t size() const { return m_count.size(); }
-    bool empty() const { return m_count.empty(); }
+    size_t size() const { return m_points.size(); }
+    bool empty() const { return m_points.empty(); }
     // Coordinates given for point i (2 or 3).
-    int coordinateCount(size_t i) const { return m_count[i]; }
+    int coordinateCount(size_t i) const { return m_points[i].count; }
     // Coordinate k of point i: 0 northing, 1 easting, 2 elevation (0 when
     // the point has two).
-    double coordinate(size_t i, int k) const { return m_coords[3 * i + k]; }
-    double x(size_t i) const { return m_coords[3 * i + 1]; }
-    double y(size_t i) const { return m_coords[3 * i]; }
-    double z(size_t i) const { return m_coords[3 * i + 2]; }
+    double coordinate(size_t i, int k) const { return m_points[i].coords[k]; }
+    double x(size_t i) const { return m_points[i].coords[1]; }
+    double y(size_t i) const { return m_points[i].coords[0]; }
+    double z(size_t i) const { return m_points[i].coords[2]; }
 
-    bool hasId(size_t i) const { return m_ids[i] != NoId; }
-    int64_t id(size_t i) const { return m_ids[i]; }
+    bool hasId(size_t i) const { return m_points[i].id != NoId; }
+    int64_t id(size_t i) const { return m_points[i].id; }
     // The point's name, null when it has none.
     const std::wstring* name(size_t i) const;
     bool hasName(size_t i) const { return name(i) != nullptr; }
@@ -47,9 +48,12 @@ public:
     void finish();
 
 private:
-    std::vector<double> m_coords;
-    std::vector<uint8_t> m_count;
-    std::vector<int64_t> m_ids;
+    struct Record {
+        double coords[3];
+        int64_t id;
+        uint8_t count;
+    };
+    ChunkedArray<Record> m_points;
     // (index, name), indices ascending.
     std::vector<std::pair<size_t, std::wstring>> m_names;
     // Ids 'first, first + 1, ...' in document order need no table; otherwise
@@ -65,12 +69,12 @@ class PVDATA_EXPORT Faces : public Object {
 public:
     const wchar_t* elementName() const override;
 
-    size_t size() const { return m_invisible.size(); }
-    bool empty() const { return m_invisible.empty(); }
+    size_t size() const { return m_faces.size(); }
+    bool empty() const { return m_faces.empty(); }
     // Point id k (0 to 2) of face i.
-    int64_t pointId(size_t i, int k) const { return m_ids[3 * i + k]; }
-    const int64_t* pointIds(size_t i) const { return &m_ids[3 * i]; }
-    bool invisible(size_t i) const { return m_invisible[i] != 0; }
+    int64_t pointId(size_t i, int k) const { return m_faces[i].ids[k]; }
+    const int64_t* pointIds(size_t i) const { return m_faces[i].ids; }
+    bool invisible(size_t i) const { return m_faces[i].invisible; }
     // Faces given with four ids, split by the parser into two triangles
     // (a b c) and (a c d) in place.
     size_t splitQuads() const { return m_splitQuads; }
@@ -80,8 +84,11 @@ public:
     size_t m_splitQuads = 0;
 
 private:
-    std::vector<int64_t> m_ids;
-    std::vector<uint8_t> m_invisible;
+    struct Record {
+        int64_t ids[3];
+        bool invisible;
+    };
+    ChunkedArray<Record> m_faces;
 };
 
 // Definition of a surface: its points and faces.
