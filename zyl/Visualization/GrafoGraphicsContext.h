@@ -10,6 +10,7 @@
 #include "BBox.h"
 #include "Color4B.h"
 #include "GraphicsContext.h"
+#include "IHighlightingContext.h"
 #include "IImage.h"
 #include "ObjectInfo.h"
 #include "Ray.h"
@@ -70,7 +71,7 @@ struct TileSetSelection;
 // drawn) are floats, world minus the scene origin of the last loaded tile
 // set; screen coordinates are pixels of the client area from the top left,
 // with depth 0 at the near and 1 at the far plane.
-class PVVISUALIZATION_EXPORT GrafoGraphicsContext : public GraphicsContext {
+class PVVISUALIZATION_EXPORT GrafoGraphicsContext : public GraphicsContext, public IHighlightingContext {
 public:
     struct Impl;
 
@@ -149,6 +150,11 @@ public:
     virtual void RemoveGizmo(AGizmo2D* gizmo);
     virtual void setHighlighting(const std::shared_ptr<IHighlighting>& highlighting);
     virtual void setGizmoHighlighting(const ObjectInfo& info, const Color4B& color);
+
+    // Runs the debug console lines read since the last call (Control+Shift+K
+    // asks for one without waiting for it); the count run. Every key press
+    // runs them, and the frame should too.
+    int runConsoleCommands();
 
     // --- Frames
     // One frame with camera (null: the context's). offscreen leaves out the

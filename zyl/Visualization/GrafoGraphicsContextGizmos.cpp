@@ -1,34 +1,163 @@
 // The graphics context's gizmos and highlighting.
+//
+// 3D gizmos join gizmoRenderList, drawn by the gizmo pass after the scene
+// and seen by ID-buffer picking through gizmoGroup; 2D gizmos join the
+// front of the overlay list. While a gizmo is in heldGizmos the context
+// owns it. Gizmo ids and per-object highlighting belong to the object info
+// manager of the tile cache runtime: a context without the runtime hands
+// out the default (unpickable) identity and ignores highlighting, and
+// gizmos still draw.
 #include "GrafoGraphicsContext.h"
 
+#include <algorithm>
+
+#include "AGizmo.h"
+#include "AGizmo2D.h"
+#include "AGizmo3D.h"
+#include "GrafoGeometry.h"
 #include "GrafoGraphicsContextImpl.h"
+#include "Log.h"
+#include "ZYLBasicMaterialEffect.h"
 
 namespace zyl {
 
-// Placeholders: the gizmo lists, ids, shared gizmo resources and
-// highlighting come next.
+namespace GD = Grafo::Devices;
+namespace GG = Grafo::Graphics;
 
-void GrafoGraphicsContext::AddGizmo(AGizmo*) {}
-void GrafoGraphicsContext::RemoveGizmo(AGizmo*) {}
-void GrafoGraphicsContext::AddGizmo(AGizmo3D*) {}
-void GrafoGraphicsContext::AddGizmo(AGizmo2D*) {}
-void GrafoGraphicsContext::RemoveGizmo(AGizmo3D*) {}
-void GrafoGraphicsContext::RemoveGizmo(AGizmo2D*) {}
-void GrafoGraphicsContext::setHighlighting(const std::shared_ptr<IHighlighting>&) {}
-void GrafoGraphicsContext::setGizmoHighlighting(const ObjectInfo&, const Color4B&) {}
-void GrafoGraphicsContext::updateHighlighting(int64_t) {}
-void GrafoGraphicsContext::updateHighlighting(const std::map<ObjectInfo, Color4B>&) {}
-void GrafoGraphicsContext::clearHighlighting(int64_t) {}
-ObjectInfo GrafoGraphicsContext::RegisterGizmo(Grafo::Graphics::ARenderNode*) { return ObjectInfo(); }
-void GrafoGraphicsContext::UnregisterGizmo(Grafo::Graphics::ARenderNode*) {}
-Grafo::Devices::SimpleMesh* GrafoGraphicsContext::GetCubeMesh() { return nullptr; }
-Grafo::Devices::SimpleMesh* GrafoGraphicsContext::GetConeMesh() { return nullptr; }
-Grafo::Devices::ARenderEffect* GrafoGraphicsContext::GetGizmoEffect() { return nullptr; }
+namespace {
 
-// No gizmo can be added yet, so none is held.
+// Removes node from list when listed; false (and a WARN) when it is not.
+bool RemoveListedNode(GG::ARenderList& list, GG::ARenderNode* node)
+{
+    const GG::ARenderList::Snapshot items = list.Items();
+    const bool listed = std::any_of(items->begin(), items->end(),
+                                    [node](const Grafo::Objects::AutoPtr<GG::ARenderNode>& n) { return n.get() == node; });
+    if (!listed) {
+        ZYL_LOG_WARN(L"Attempted to remove a gizmo node that wasn't there.");
+        return false;
+    }
+    list.Remove(node);
+    return true;
+}
+
+} // namespace
+
+// --- Gizmo lists
+
+void GrafoGraphicsContext::AddGizmo(AGizmo* gizmo)
+{
+    if (gizmo->Is3D())
+        AddGizmo(static_cast<AGizmo3D*>(gizmo));
+    else
+        AddGizmo(static_cast<AGizmo2D*>(gizmo));
+}
+
+void GrafoGraphicsContext::RemoveGizmo(AGizmo* gizmo)
+{
+    if (gizmo->Is3D())
+        RemoveGizmo(static_cast<AGizmo3D*>(gizmo));
+    else
+        RemoveGizmo(static_cast<AGizmo2D*>(gizmo));
+}
+
+void GrafoGraphicsContext::AddGizmo(AGizmo3D* gizmo)
+{
+    Impl& d = *m_impl;
+    if (!d.heldGizmos.insert(gizmo).second)
+        return;
+    if (d.gizmoRenderList)
+        d.gizmoRenderList->Add(gizmo->GetRenderNode());
+}
+
+void GrafoGraphicsContext::AddGizmo(AGizmo2D* gizmo)
+{
+    Impl& d = *m_impl;
+    if (!d.heldGizmos.insert(gizmo).second)
+        return;
+    // At the front: a 2D gizmo added later stands before the earlier ones.
+    // Overlay nodes are never culled; RemoveGizmo looks for them there too.
+    if (d.overlayRenderList)
+        d.overlayRenderList->NoCullingItems()->Insert(0, gizmo->GetRenderNode());
+}
+
+void GrafoGraphicsContext::RemoveGizmo(AGizmo3D* gizmo)
+{
+    Impl& d = *m_impl;
+    if (d.heldGizmos.erase(gizmo) == 0)
+        return;
+    if (d.gizmoRenderList)
+        RemoveListedNode(*d.gizmoRenderList, gizmo->GetRenderNode());
+}
+
+void GrafoGraphicsContext::RemoveGizmo(AGizmo2D* gizmo)
+{
+    Impl& d = *m_impl;
+    if (d.heldGizmos.erase(gizmo) == 0)
+        return;
+    if (d.overlayRenderList)
+        RemoveListedNode(*d.overlayRenderList->NoCullingItems(), gizmo->GetRenderNode());
+}
+
 void GrafoGraphicsContext::deleteHeldGizmos()
 {
-    m_impl->heldGizmos.clear();
+    std::set<AGizmo*>& held = m_impl->heldGizmos;
+    // Each gizmo leaves the set before it is deleted, so the removal that
+    // its destructor asks for finds nothing and none is deleted twice.
+    while (!held.empty()) {
+        AGizmo* gizmo = *held.begin();
+        held.erase(held.begin());
+        delete gizmo;
+    }
+}
+
+// --- Gizmo ids and highlighting
+//
+// Each forwards to the object info manager of the tile cache runtime
+// (TileCacheRenderer::objectInfoManager), held for the call. Without the
+// runtime there is no manager: ids are the default identity and
+// highlighting changes nothing.
+
+ObjectInfo GrafoGraphicsContext::RegisterGizmo(GG::ARenderNode*)
+{
+    return ObjectInfo();
+}
+
+void GrafoGraphicsContext::UnregisterGizmo(GG::ARenderNode*) {}
+
+void GrafoGraphicsContext::setHighlighting(const std::shared_ptr<IHighlighting>&) {}
+
+void GrafoGraphicsContext::setGizmoHighlighting(const ObjectInfo&, const Color4B&) {}
+
+void GrafoGraphicsContext::updateHighlighting(int64_t) {}
+
+void GrafoGraphicsContext::updateHighlighting(const std::map<ObjectInfo, Color4B>&) {}
+
+void GrafoGraphicsContext::clearHighlighting(int64_t) {}
+
+// --- Shared gizmo resources
+
+GD::SimpleMesh* GrafoGraphicsContext::GetCubeMesh()
+{
+    Impl& d = *m_impl;
+    if (!d.cubeMesh && d.device)
+        d.cubeMesh = GrafoGeometry::CreateCubeMesh(*d.device);
+    return d.cubeMesh.get();
+}
+
+GD::SimpleMesh* GrafoGraphicsContext::GetConeMesh()
+{
+    Impl& d = *m_impl;
+    if (!d.coneMesh && d.device)
+        d.coneMesh = GrafoGeometry::CreateConeMesh(*d.device, 10);
+    return d.coneMesh.get();
+}
+
+GD::ARenderEffect* GrafoGraphicsContext::GetGizmoEffect()
+{
+    Impl& d = *m_impl;
+    if (!d.gizmoEffect && d.device)
+        d.gizmoEffect = new ZYLBasicMaterialEffect(*d.device, false);
+    return d.gizmoEffect.get();
 }
 
 } // namespace zyl

@@ -33,6 +33,7 @@
 namespace zyl {
 
 class DebugConsole;
+class DebugConsoleReader;
 class EffectManager;
 class GizmoRenderer;
 class MainRenderer;
@@ -66,6 +67,8 @@ struct GrafoGraphicsContext::Impl {
     Grafo::Objects::AutoPtr<OverlayRenderer> overlayRenderer;
     std::shared_ptr<EffectManager> effectManager;
     std::shared_ptr<DebugConsole> debugConsole;
+    // Reads console lines on a thread of its own; made at the first Control+Shift+K.
+    std::shared_ptr<DebugConsoleReader> consoleReader;
     std::shared_ptr<RayIntersectionPicker> rayIntersection;
     bool sceneUpdatesEnabled = true;
     std::set<AGizmo*> heldGizmos;
