@@ -11,11 +11,9 @@ struct XmlParserLimits {
     unsigned entityExpansionLimit = 10000;
     // Deepest element nesting accepted (the root element is depth 1).
     unsigned maxDepth = 256;
-    // A document whose DOCTYPE has an internal subset or names an external
-    // one is refused unless this is false; then the internal subset is read
-    // (entities it declares expand, up to the limit above) and an external
-    // subset is still never opened. A bare "<!DOCTYPE name>" declares
-    // nothing and is let through.
+    // A document with a DOCTYPE is refused unless this is false; then its
+    // internal subset is read (entities it declares expand, up to the limit
+    // above) and an external subset is still never opened.
     bool refuseDoctype = true;
 };
 

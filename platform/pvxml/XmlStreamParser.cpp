@@ -1,5 +1,6 @@
 #include "XmlStreamParser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "XmlAttributes.h"
 #include "XmlContentHandler.h"
 #include "XmlParseError.h"
+#include "XmlPrologCheck.h"
 #include "XmlText.h"
 
 namespace XML {
@@ -45,40 +47,64 @@ struct Refusal {
     uint64_t column;
 };
 
-// The file read through our own read-only stream: the reader never opens a
-// path itself (and never turns the path into its own encoding).
-class FileStream : public BinInputStream {
+// The bytes of a document as the reader pulls them: from a file opened by us
+// read-only (the reader never opens a path itself, nor turns the path into
+// its own encoding) or from memory, passed through the prolog check when
+// DOCTYPEs are refused.
+class CheckedStream : public BinInputStream {
 public:
-    explicit FileStream(std::FILE* file)
+    CheckedStream(std::FILE* file, const char* data, size_t size, bool checkProlog)
         : m_file(file)
+        , m_data(data)
+        , m_size(size)
+        , m_check(checkProlog)
     {
     }
-    ~FileStream() override { std::fclose(m_file); }
+    ~CheckedStream() override
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
 
     XMLFilePos curPos() const override { return m_pos; }
     XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
     {
-        const size_t n = std::fread(toFill, 1, maxToRead, m_file);
-        if (n == 0 && std::ferror(m_file))
-            throw Refusal{"read error", 0, 0};
+        size_t n = 0;
+        if (m_file) {
+            n = std::fread(toFill, 1, maxToRead, m_file);
+            if (n == 0 && std::ferror(m_file))
+                throw Refusal{"read error", 0, 0};
+        } else {
+            n = std::min<size_t>(maxToRead, m_size - m_pos);
+            std::memcpy(toFill, m_data + m_pos, n);
+        }
         m_pos += n;
+        if (m_check && n > 0 && m_prolog.feed(toFill, n) == XmlPrologCheck::Result::Doctype)
+            throw Refusal{"a document type declaration (DOCTYPE) is not accepted", m_prolog.line(), m_prolog.column()};
         return n;
     }
     const XMLCh* getContentType() const override { return nullptr; }
 
 private:
     std::FILE* m_file;
-    XMLFilePos m_pos = 0;
+    const char* m_data;
+    size_t m_size;
+    bool m_check;
+    XmlPrologCheck m_prolog;
+    size_t m_pos = 0;
 };
 
-class FileSource : public InputSource {
+class ByteSource : public InputSource {
 public:
-    explicit FileSource(std::FILE* file)
-        : InputSource(u"file")
+    ByteSource(std::FILE* file, const char* data, size_t size, bool checkProlog)
+        : InputSource(file ? u"file" : u"memory")
         , m_file(file)
+        , m_data(data)
+        , m_size(size)
+        , m_check(checkProlog)
     {
     }
-    ~FileSource() override
+    ~ByteSource() override
     {
         if (m_file)
             std::fclose(m_file);
@@ -86,13 +112,20 @@ public:
     BinInputStream* makeStream() const override
     {
         // The reader asks once; the stream owns the file from then on.
+        if (m_made)
+            return nullptr;
+        m_made = true;
         std::FILE* file = m_file;
         m_file = nullptr;
-        return file ? new FileStream(file) : nullptr;
+        return new CheckedStream(file, m_data, m_size, m_check);
     }
 
 private:
     mutable std::FILE* m_file;
+    const char* m_data;
+    size_t m_size;
+    bool m_check;
+    mutable bool m_made = false;
 };
 
 // Between the reader and the content handler: the limits the reader has no
@@ -230,13 +263,13 @@ bool XmlStreamParser::parseFile(const std::string& path, XmlContentHandler& hand
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         throw XmlParseError("cannot open " + path + ": " + std::strerror(errno));
-    FileSource source(file);
+    ByteSource source(file, nullptr, 0, m_limits.refuseDoctype);
     return Parse(source, handler, m_limits);
 }
 
 bool XmlStreamParser::parseMemory(const char* data, size_t size, XmlContentHandler& handler) const
 {
-    MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, u"memory", false);
+    ByteSource source(nullptr, data ? data : "", data ? size : 0, m_limits.refuseDoctype);
     return Parse(source, handler, m_limits);
 }
 

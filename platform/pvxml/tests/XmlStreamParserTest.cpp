@@ -143,17 +143,35 @@ TEST(XmlStreamParser, BrokenDocumentsAreErrorsWithTheirPosition)
     }
 }
 
-// A bare "<!DOCTYPE a>" declares nothing and names no file; the reader does
-// not report it, and it is harmless.
-TEST(XmlStreamParser, RefusesADoctypeThatDeclaresOrNamesAnything)
+// Whatever the encoding, and after whatever comments and processing
+// instructions; a DOCTYPE-like text after the root element start is text.
+TEST(XmlStreamParser, RefusesAnyDoctype)
 {
     const XML::XmlStreamParser parser;
+    const std::string utf16le("\xFF\xFE<\0!\0D\0O\0C\0T\0Y\0P\0E\0 \0a\0>\0<\0a\0/\0>\0", 32);
+    const std::string utf16be("\0<\0!\0D\0O\0C\0T\0Y\0P\0E\0 \0a\0>\0<\0a\0/\0>", 30);
     for (const std::string& xml :
-         {std::string("<!DOCTYPE a []><a/>"), std::string("<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"),
+         {std::string("<!DOCTYPE a><a/>"), std::string("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- <a> -->\n<?pi <a/> ?> <!DOCTYPE a><a/>"),
+          utf16le, utf16be, std::string("<!DOCTYPE a []><a/>"), std::string("<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"),
           std::string("<!DOCTYPE a SYSTEM \"a.dtd\"><a/>"), std::string("<!DOCTYPE a PUBLIC \"-//x//y\" \"a.dtd\"><a/>"),
           std::string(BillionLaughs)}) {
         const std::string error = ParseError(parser, xml);
         EXPECT_NE(error.find("DOCTYPE"), std::string::npos) << xml << " -> " << error;
+    }
+    EXPECT_NE(ParseError(parser, "<?xml version=\"1.0\"?>\n\n  <!DOCTYPE a><a/>").find("line 3, column 3"), std::string::npos);
+
+    Recorder recorder;
+    const std::string text = "<a>&lt;!DOCTYPE a&gt;<![CDATA[<!DOCTYPE a>]]></a>";
+    EXPECT_TRUE(parser.parseMemory(text.data(), text.size(), recorder));
+    EXPECT_EQ(recorder.joined(), "<a><!DOCTYPE a><!DOCTYPE a></a>");
+    // The same document arriving one byte at a time through a file.
+    plenviatest::ScratchFolder folder("pvxml");
+    WriteFile(folder.file("d.xml"), "<!-- x -->\n<!DOCTYPE a><a/>");
+    try {
+        parser.parseFile(folder.file("d.xml"), recorder);
+        ADD_FAILURE() << "a DOCTYPE in a file was accepted";
+    } catch (const XML::XmlParseError& e) {
+        EXPECT_EQ(e.line(), 2u);
     }
 }
 
