@@ -182,7 +182,9 @@ TEST(XmlStreamParser, BillionLaughsStopsAtTheExpansionCapEvenWithADoctypeAllowed
     const auto started = std::chrono::steady_clock::now();
     const std::string error = ParseError(XML::XmlStreamParser(limits), BillionLaughs);
     EXPECT_NE(error.find("10000"), std::string::npos) << error;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // Unlimited, the expansion takes minutes and gigabytes; capped, moments
+    // (generous for sanitizer and valgrind runs).
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 
     // Internal entities within the cap still expand.
     Recorder recorder;
