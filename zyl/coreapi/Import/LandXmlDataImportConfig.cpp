@@ -1,7 +1,7 @@
 #include "LandXmlDataImportConfig.h"
 
-#include "DataImporter.h"
 #include "FileSourceConfig.h"
+#include "LandXmlDataImporter.h"
 
 #include "Enumerators.h"
 #include "File.h"
@@ -44,8 +44,7 @@ void LandXmlDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_
 
 std::shared_ptr<DataImporter> LandXmlDataImportConfig::createImporter() const
 {
-    // The LandXML importer joins with the LandXML import.
-    return nullptr;
+    return std::make_shared<LandXmlDataImporter>(this);
 }
 
 void LandXmlDataImportConfig::encode(PropertyBag& bag) const

@@ -1,0 +1,391 @@
+#include "LandXmlDataImporter.h"
+
+#include "LandXmlDataImportConfig.h"
+#include "ResourceFileName.h"
+
+#include "CompositeTransform.h"
+#include "Coverage.h"
+#include "GeometryBuffer.h"
+#include "ITinSurface.h"
+#include "LandXML/LandXMLAlignmentConverter.h"
+#include "LandXML/LandXMLParser.h"
+#include "LandXML/LandXMLPipeConverter.h"
+#include "LandXML/LandXMLStructConverter.h"
+#include "LandXML/LandXMLSurfaceConverter.h"
+#include "Log.h"
+#include "PipeConnector.h"
+#include "PipeConnectorType.h"
+#include "Pipeline.h"
+#include "PipelineType.h"
+#include "Progress.h"
+#include "RS_BufferOutputStream.h"
+#include "StringUtils.h"
+#include "TerrainSurface.h"
+#include "TransportationBase.h"
+#include "wexception.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zyl {
+namespace api {
+
+namespace {
+
+// The spacing, in source units, of the points along curves and spirals.
+constexpr double AlignmentSpacing = 1.0;
+
+std::wstring Decimal(int value) { return std::to_wstring(value); }
+
+// Gives the geometry to the object as VGF.
+void SetVgf(CityObject& object, const GeometryBuffer& geometry)
+{
+    tezora::RS_BufferOutputStream vgf(256);
+    geometry.ToVgf(&vgf);
+    object.setGeometry(vgf.data(), static_cast<int>(vgf.length()));
+}
+
+} // namespace
+
+LandXmlDataImporter::LandXmlDataImporter(const LandXmlDataImportConfig* config)
+    : DataImporter(config), m_configuration(config), m_sourceUnits(Meters), m_diameterUnits(Millimeters)
+{
+}
+
+LandXmlDataImporter::LandXmlDataImporter(const LandXmlDataImporter& other) = default;
+LandXmlDataImporter& LandXmlDataImporter::operator=(const LandXmlDataImporter& other) = default;
+LandXmlDataImporter::~LandXmlDataImporter() = default;
+
+BBox<3, double> LandXmlDataImporter::srcExtent() const
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    BBox<3, double> empty;
+    empty.min = Vec<3, double>(inf, inf, inf);
+    empty.max = Vec<3, double>(-inf, -inf, -inf);
+    return empty;
+}
+
+bool LandXmlDataImporter::impl()
+{
+    m_parser = std::make_shared<LandXMLParser>();
+    const std::wstring& path = m_configuration->m_connectionString;
+    if (!m_parser->isLandXMLFileValid(path) || !m_parser->loadLandXMLFile(path) || !m_parser->getLandXMLContent())
+        throw wexception(L"The LandXML document couldn't be parsed.");
+    m_sourceUnits = m_parser->getSourceUnits();
+    m_diameterUnits = m_parser->getSourceDiameterUnits();
+
+    const std::shared_ptr<Database>& db = m_configuration->sharedDb();
+    const std::wstring& target = m_configuration->m_targetClassName;
+    switch (m_configuration->m_sourceType) {
+    case LandXmlDataImportConfig::Surface:
+        m_surface = std::make_shared<TerrainSurface>(db);
+        m_surface->clear();
+        return importElements(*m_parser->getSurfaceMap(), &LandXmlDataImporter::import);
+    case LandXmlDataImportConfig::Corridor:
+        m_corridor = std::make_shared<TransportationBase>(db, target);
+        m_corridor->clear();
+        return importElements(*m_parser->getRoadwayMap(), &LandXmlDataImporter::import);
+    case LandXmlDataImportConfig::Parcel:
+        m_parcel = std::make_shared<Coverage>(db, target);
+        m_parcel->clear();
+        return importElements(*m_parser->getParcelMap(), &LandXmlDataImporter::import);
+    case LandXmlDataImportConfig::Pipe:
+        computeStructToElevation();
+        m_pipe = std::make_shared<Pipeline>(db, target);
+        m_pipe->clear();
+        return importElements(*m_parser->getPipeMap(), &LandXmlDataImporter::import);
+    case LandXmlDataImportConfig::Struct:
+        m_structure = std::make_shared<PipeConnector>(db, target);
+        m_structure->clear();
+        return importElements(*m_parser->getStructMap(), &LandXmlDataImporter::import);
+    }
+    return true;
+}
+
+template <typename T>
+bool LandXmlDataImporter::importElements(const std::map<std::wstring, const T*>& elements,
+                                         void (LandXmlDataImporter::*import)(const T*))
+{
+    const std::vector<std::wstring>& names = m_configuration->m_sourceIdentifiers;
+    m_failures = 0;
+    bool interrupted = false;
+    {
+        Progress progress(L"Importing LandXML data...", static_cast<int64_t>(names.size()), Progress::InterruptCancel,
+                          true);
+        for (size_t i = 0; i < names.size(); ++i) {
+            const auto found = elements.find(names[i]);
+            if (found != elements.end() && found->second) {
+                try {
+                    (this->*import)(found->second);
+                } catch (const LX::Exception& e) {
+                    ++m_failures;
+                    ZYL_LOG_ERROR(L"Failed to import element '" << names[i] << L"'. Reason: LandXML error ("
+                                                                 << e.message() << L").");
+                } catch (const wexception& e) {
+                    ++m_failures;
+                    ZYL_LOG_ERROR(L"Failed to import element '" << names[i] << L"'. Reason: " << e.message()
+                                                                 << L".");
+                }
+            }
+            if (!progress.updateValue(static_cast<int64_t>(i))) {
+                interrupted = true;
+                break;
+            }
+        }
+    }
+    if (interrupted) {
+        // What the walk did not reach keeps its earlier features: the run
+        // rolls back instead of sweeping them.
+        setCancelled();
+        return false;
+    }
+    return m_failures == 0;
+}
+
+// --- Corridors
+
+void LandXmlDataImporter::import(const LX::Roadway* roadway)
+{
+    const LandXMLAlignmentConverter converter(AlignmentSpacing);
+    if (!roadway->alignmentRefs) {
+        ZYL_LOG_WARN(roadway->name << L": Required \"alignmentRefs\" attribute is missing. This LandXML element will "
+                                      L"be skipped.");
+        return;
+    }
+    const auto alignments = m_parser->getAlignmentMap();
+    for (const std::wstring& name : *roadway->alignmentRefs) {
+        const auto found = alignments->find(name);
+        if (found == alignments->end() || !found->second)
+            continue;
+        insertCenterLineIntoDB(found->second, converter.convert(found->second));
+    }
+}
+
+void LandXmlDataImporter::insertCenterLineIntoDB(const LX::Alignment* alignment,
+                                                 const std::shared_ptr<GeometryBuffer>& geometry)
+{
+    TransportationBase& line = *m_corridor;
+    geoTransform(*geometry);
+    SetVgf(line, *geometry);
+    line.setExternalID(alignment->name);
+    line.setDescription(alignment->desc);
+    line.setManualStyle(m_configuration->m_style);
+    commit(line);
+}
+
+// --- Parcels
+
+void LandXmlDataImporter::import(const LX::Parcel* parcel)
+{
+    if (parcel->parcels) {
+        for (const auto& nested : parcel->parcels->parcels) {
+            if (nested)
+                import(nested.get());
+        }
+        return;
+    }
+    if (!parcel->coordGeom)
+        return;
+    const std::shared_ptr<GeometryBuffer> boundary =
+        LandXMLAlignmentConverter(AlignmentSpacing).convert(parcel->coordGeom.get());
+    geoTransform(*boundary);
+    boundary->SetGeometryType(VexaGeometryType_Polygon);
+    boundary->Close();
+    Coverage& coverage = *m_parcel;
+    coverage.setExternalID(parcel->name);
+    SetVgf(coverage, *boundary);
+    coverage.setManualStyle(m_configuration->m_style);
+    commit(coverage);
+}
+
+// --- Surfaces
+
+void LandXmlDataImporter::import(const LX::Surface* surface)
+{
+    const std::wstring& name = surface->name;
+    const std::wstring fileName = name + L".ovix";
+    // The name chooses the file: one that is not a bare, plain file name
+    // would write elsewhere, or over another file, so it is refused.
+    if (ResourceFileName::Safe(name) != name) {
+        ++m_failures;
+        ZYL_LOG_ERROR(L"Failed to create file: " << m_configuration->getAbsResourcePath() << fileName);
+        return;
+    }
+    std::wstring relative, absolute;
+    internalResourceName(fileName, relative, absolute);
+    getPointRefs();
+    const LandXMLSurfaceConverter converter(getPointRefs());
+    const std::shared_ptr<ITinSurface> tin = converter.convert(surface, transform().get(), absolute.c_str());
+    if (!tin) {
+        ++m_failures;
+        ZYL_LOG_ERROR(L"Failed to create file: " << absolute);
+        return;
+    }
+    TerrainSurface& feature = *m_surface;
+    feature.setName(name);
+    feature.setDescription(surface->desc);
+    // The TIN is in model coordinates already: its plan box is the outline.
+    const BBox<3, double> box = tin->GetExtent();
+    const GeometryBuffer outline(
+        BBox<2, double>(Vec<2, double>(box.min.x, box.min.y), Vec<2, double>(box.max.x, box.max.y)));
+    SetVgf(feature, outline);
+    feature.setUri(relative);
+    feature.setSurfaceType(Decimal(1));
+    feature.setNumberOfTriangles(tin->GetNumberOfTriangles());
+    feature.setExternalID(name);
+    commit(feature);
+}
+
+const LandXmlDataImporter::PointRefs& LandXmlDataImporter::getPointRefs() const
+{
+    if (!m_pointRefsCollected) {
+        m_pointRefsCollected = true;
+        const_cast<LandXmlDataImporter*>(this)->createPointRefsInternal();
+    }
+    return m_pointRefs;
+}
+
+void LandXmlDataImporter::createPointRefsInternal()
+{
+    for (const auto& entry : *m_parser->getSurfaceMap()) {
+        try {
+            createPointRefsInternal(entry.second);
+        } catch (const LX::Exception& e) {
+            ZYL_LOG_ERROR(L"Failed to read point refs from element '" << entry.first << L"'. Reason: LandXML error ("
+                                                                       << e.message() << L").");
+        } catch (const wexception& e) {
+            ZYL_LOG_ERROR(L"Failed to read point refs from element '" << entry.first << L"'. Reason: "
+                                                                       << e.message() << L".");
+        }
+    }
+}
+
+void LandXmlDataImporter::createPointRefsInternal(const LX::Surface* surface)
+{
+    if (!surface || !surface->definition || !surface->definition->pnts || surface->definition->pnts->empty())
+        return;
+    const LX::Pnts& points = *surface->definition->pnts;
+    for (size_t i = 0; i < points.size(); ++i) {
+        try {
+            const double z = points.coordinateCount(i) >= 3 ? points.coordinate(i, 2) : 0.0;
+            const Vec<3, double> p(points.coordinate(i, 1), points.coordinate(i, 0), z);
+            if (const std::wstring* name = points.name(i))
+                m_pointRefs.emplace(*name, p);
+            if (points.hasId(i))
+                m_pointRefs.emplace(StringUtils::Int2String(points.id(i), 0), p);
+        } catch (const std::exception&) {
+            // One unreadable point does not stop the others.
+        }
+    }
+}
+
+// --- Pipe networks
+
+void LandXmlDataImporter::computeStructToElevation()
+{
+    for (const auto& entry : *m_parser->getStructMap()) {
+        const LX::Struct* structure = entry.second;
+        double sizeX = 0.0, sizeY = 0.0, depth = 0.0, orientation = 0.0;
+        PipeConnectorType type = PipeConnectorUndefined;
+        const std::shared_ptr<GeometryBuffer> geometry =
+            LandXMLStructConverter::Convert(structure, sizeX, sizeY, depth, orientation, type);
+        const Vec<3, double> point = geometry->GetPoint(0);
+        std::map<std::wstring, Invert> table;
+        for (const auto& invert : structure->inverts) {
+            if (invert)
+                table[invert->refPipe] = Invert{point, invert->elev};
+        }
+        if (!table.empty())
+            m_structInverts[entry.first] = std::move(table);
+    }
+}
+
+void LandXmlDataImporter::import(const LX::Struct* structure) { insertIntoCityDB(structure, structure->name); }
+
+void LandXmlDataImporter::insertIntoCityDB(const LX::Struct* structure, const std::wstring& key)
+{
+    PipeConnector& connector = *m_structure;
+    connector.setName(structure->name);
+    connector.setDescription(structure->desc);
+    connector.setExternalID(key + L"_" + structure->name);
+    double sizeX = 0.0, sizeY = 0.0, depth = 0.0, orientation = 0.0;
+    PipeConnectorType type = PipeConnectorUndefined;
+    const std::shared_ptr<GeometryBuffer> geometry =
+        LandXMLStructConverter::Convert(structure, sizeX, sizeY, depth, orientation, type);
+    connector.setOrientation(orientation);
+    connector.setConnectorType(Decimal(type));
+    geoTransform(*geometry);
+    SetVgf(connector, *geometry);
+    connector.setSizeX(UnitConverter::UnitToMeters(m_diameterUnits, sizeX));
+    connector.setSizeY(UnitConverter::UnitToMeters(m_diameterUnits, sizeY));
+    connector.setElevationOffset(-UnitConverter::UnitToMeters(m_sourceUnits, depth));
+    connector.setManualStyle(m_configuration->m_style);
+    commit(connector);
+}
+
+void LandXmlDataImporter::import(const LX::Pipe* pipe) { insertIntoCityDB(pipe, pipe->name); }
+
+void LandXmlDataImporter::insertIntoCityDB(const LX::Pipe* pipe, const std::wstring& key)
+{
+    const auto startTable = m_structInverts.find(pipe->refStart);
+    const auto endTable = m_structInverts.find(pipe->refEnd);
+    if (startTable == m_structInverts.end() && endTable == m_structInverts.end())
+        throw wexception(L"Could not find referenced structs. Failed to import pipe.");
+
+    Pipeline& line = *m_pipe;
+    line.setName(pipe->name);
+    line.setDescription(pipe->desc);
+    line.setExternalID(key + L"_" + pipe->name);
+
+    double sizeX = 0.0, sizeY = 0.0;
+    PipelineType type;
+    const LX::Object* shape = pipe->shape.get();
+    if (const auto* c = dynamic_cast<const LX::CircPipe*>(shape)) {
+        type = PipelineCircular;
+        sizeX = sizeY = c->diameter;
+    } else if (const auto* egg = dynamic_cast<const LX::EggPipe*>(shape)) {
+        type = PipelineEgg;
+        sizeX = egg->height;
+        sizeY = egg->span;
+    } else if (const auto* ellipse = dynamic_cast<const LX::ElliPipe*>(shape)) {
+        type = PipelineElliptical;
+        sizeX = ellipse->height;
+        sizeY = ellipse->span;
+    } else if (const auto* box = dynamic_cast<const LX::RectPipe*>(shape)) {
+        type = PipelineRectangular;
+        sizeX = box->height;
+        sizeY = box->span();
+    } else if (const auto* channel = dynamic_cast<const LX::Channel*>(shape)) {
+        type = PipelineChannel;
+        sizeX = channel->height;
+        sizeY = std::max(channel->widthBottom, channel->widthTop);
+    } else {
+        throw wexception(L"Unsupported pipe type found in pipe element " + pipe->name);
+    }
+    line.setPipeType(Decimal(type));
+    line.setSizeX(UnitConverter::UnitToMeters(m_diameterUnits, sizeX));
+    line.setSizeY(UnitConverter::UnitToMeters(m_diameterUnits, sizeY));
+
+    const Invert* start = nullptr;
+    const Invert* end = nullptr;
+    if (startTable != m_structInverts.end()) {
+        const auto found = startTable->second.find(pipe->name);
+        start = found != startTable->second.end() ? &found->second : nullptr;
+    }
+    if (endTable != m_structInverts.end()) {
+        const auto found = endTable->second.find(pipe->name);
+        end = found != endTable->second.end() ? &found->second : nullptr;
+    }
+    if (!start || !end)
+        throw wexception(L"Couldn't insert pipe " + pipe->name + L" into the model");
+
+    const std::shared_ptr<GeometryBuffer> path =
+        LandXMLPipeConverter::Convert(start->point, end->point, pipe->center.get(), start->elevation, end->elevation);
+    geoTransform(*path);
+    SetVgf(line, *path);
+    line.setManualStyle(m_configuration->m_style);
+    commit(line);
+}
+
+} // namespace api
+} // namespace zyl

@@ -1,0 +1,78 @@
+#include "LandXmlDataProvider.h"
+
+#include "CoreCityModel.h"
+#include "LandXmlDataImportConfig.h"
+#include "UFPWaypoint.h"
+
+#include "CityDatabase.h"
+#include "File.h"
+#include "LandXML/LandXMLParser.h"
+#include "Log.h"
+#include "SRSCoordSys.h"
+
+#include <string>
+#include <vector>
+
+namespace zyl {
+namespace api {
+
+namespace {
+
+using NameList = void (LandXMLParser::*)(std::vector<std::wstring>&, LX::Filter::State) const;
+
+struct Kind {
+    LandXmlDataImportConfig::LandXMLType type;
+    const wchar_t* suffix;
+    NameList names;
+};
+
+// In the order the configurations are offered.
+const Kind Kinds[] = {
+    {LandXmlDataImportConfig::Surface, L"Surfaces", &LandXMLParser::getTerrainSurfaceNames},
+    {LandXmlDataImportConfig::Corridor, L"Corridors", &LandXMLParser::getRoadwayNames},
+    {LandXmlDataImportConfig::Parcel, L"Parcels", &LandXMLParser::getParcelNames},
+    {LandXmlDataImportConfig::Pipe, L"Pipes", &LandXMLParser::getPipeNames},
+    {LandXmlDataImportConfig::Struct, L"Structs", &LandXMLParser::getStructNames},
+};
+
+} // namespace
+
+void LandXmlDataProvider::getExtensions(IEnumerate<const wchar_t*>& extensions) const
+{
+    extensions(L".xml");
+    extensions(L".landxml");
+}
+
+void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
+                                      const wchar_t* path)
+{
+    if (!path)
+        return;
+    LandXMLParser parser;
+    if (!parser.loadLandXMLFile(path))
+        return;
+    const std::wstring file = path;
+    for (const Kind& kind : Kinds) {
+        auto config = std::make_shared<LandXmlDataImportConfig>(model);
+        config->m_sourceType = kind.type;
+        config->m_connectionString = file;
+        config->m_name = File::BaseName(file) + L" - " + kind.suffix;
+        (parser.*kind.names)(config->m_sourceIdentifiers, LX::Filter::All);
+        if (config->m_sourceIdentifiers.empty())
+            continue;
+        if (const std::shared_ptr<SRSCoordSys> cs = parser.getCoordinateSystem()) {
+            const std::shared_ptr<Database>& db = model ? model->Db() : nullptr;
+            const std::shared_ptr<SRSCoordSys> modelCS = db ? db->GetCoordinateSystem() : nullptr;
+            if (cs->IsCompatibleWith(modelCS.get()))
+                config->m_srcCoordSys = cs->GetCode();
+            else
+                ZYL_LOG_WARN(L"Incompatible source CS found: " << cs->GetCode());
+        }
+        config->setupDefaults();
+        configs(config);
+        LogFileConnect(path, UFPWaypoint(L""));
+    }
+}
+
+} // namespace api
+} // namespace zyl
