@@ -54,9 +54,9 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts)
 
 } // namespace
 
-ChildProcess* ChildProcess::Start(const std::vector<std::string>& argv, const std::string& folder,
-                                  const std::vector<std::string>& setEnv,
-                                  const std::vector<std::string>& unsetEnv)
+std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv, const std::string& folder,
+                                                   const std::vector<std::string>& setEnv,
+                                                   const std::vector<std::string>& unsetEnv)
 {
     if (argv.empty())
         return nullptr;
@@ -96,27 +96,41 @@ ChildProcess* ChildProcess::Start(const std::vector<std::string>& argv, const st
         }
         return nullptr;
     }
-    ChildProcess* child = new ChildProcess;
+    auto child = std::make_unique<ChildProcess>();
     child->pid = pid;
     child->output = output;
     return child;
 }
 
-int ChildProcess::Finish(ChildProcess* child)
+ChildProcess::~ChildProcess()
 {
-    if (!child)
-        return -1;
-    if (child->output)
-        fclose(child->output);
+    End();
+}
+
+int ChildProcess::End()
+{
+    if (output) {
+        fclose(output);
+        output = nullptr;
+    }
+    if (pid < 0)
+        return -2;
     int status = 0;
     pid_t rc;
     do {
-        rc = waitpid(child->pid, &status, 0);
+        rc = waitpid(pid, &status, 0);
     } while (rc < 0 && errno == EINTR);
-    delete child;
+    pid = -1;
     if (rc < 0 || !WIFEXITED(status))
         return -2;
     return WEXITSTATUS(status);
+}
+
+int ChildProcess::Finish(std::unique_ptr<ChildProcess> child)
+{
+    if (!child)
+        return -1;
+    return child->End();
 }
 
 } // namespace zyl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,24 +19,37 @@ namespace zyl {
 // a shell, so no character of an argument has a meaning to anyone but the
 // program. The child runs in the given folder; the parent's current folder is
 // never changed.
+//
+// The record owns both: one dropped without Finish (an exception while its
+// output was read) still closes the output and waits for the child, so that
+// neither the pipe nor an ended child outlives it.
 struct PVGIT_EXPORT ChildProcess {
     pid_t pid = -1;
     FILE* output = nullptr; // read end of the pipe, bytes as the child wrote them
 
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
     // Starts argv[0] (searched in PATH) with the parent's environment, where
     // each "NAME=value" of setEnv replaces or adds a variable and each NAME of
     // unsetEnv is removed. An empty folder keeps the parent's current folder.
-    // Returns a new record (end it with Finish) or null on failure, after an
+    // Returns the new record (end it with Finish) or null on failure, after an
     // ERROR line "Error creating child process: <errno>".
-    static ChildProcess* Start(const std::vector<std::string>& argv, const std::string& folder,
-                               const std::vector<std::string>& setEnv = {},
-                               const std::vector<std::string>& unsetEnv = {});
+    static std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& argv, const std::string& folder,
+                                               const std::vector<std::string>& setEnv = {},
+                                               const std::vector<std::string>& unsetEnv = {});
 
     // Closes the output (unread output is discarded), waits for the child
     // without time-out and frees the record. The child's exit code; -1 for a
     // null record, -2 when waiting failed or the child did not exit normally
     // (killed by a signal).
-    static int Finish(ChildProcess* child);
+    static int Finish(std::unique_ptr<ChildProcess> child);
+
+private:
+    // Closes the output and waits for the child, once; Finish's code.
+    int End();
 };
 
 } // namespace zyl

@@ -518,7 +518,7 @@ bool DbVersions::GetSpecificSchema(const wchar_t* version, vexa::DatabaseDef* sc
         return false;
     if (!force && !m_git->FileChanged(version, L"exploded/schema"))
         return false;
-    ChildProcess* child = m_git->CallGit({L"show", object});
+    auto child = m_git->CallGit({L"show", object});
     if (!child)
         return false;
     bool read = DeserializeSchema(schema, child->output);
@@ -527,7 +527,7 @@ bool DbVersions::GetSpecificSchema(const wchar_t* version, vexa::DatabaseDef* sc
         while (reader.ReadLine()) {
         }
     }
-    int rc = GitInterface::EndGitCommand(child);
+    int rc = GitInterface::EndGitCommand(std::move(child));
     return read && rc == 0;
 }
 

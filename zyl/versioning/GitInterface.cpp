@@ -120,10 +120,10 @@ void GitInterface::Initialize(const wchar_t* gitFolder)
     } else {
         ZYL_LOG_WARN(L"no git base folder given");
     }
-    ChildProcess* child = ChildProcess::Start({"git", "--version"}, std::string(), GitEnvironment(std::string()),
-                                              kUnsetGitEnvironment);
-    PrintGitOutput(child, L" --version");
-    if (EndGitCommand(child) != 0)
+    auto child =
+        ChildProcess::Start({"git", "--version"}, std::string(), GitEnvironment(std::string()), kUnsetGitEnvironment);
+    PrintGitOutput(child.get(), L" --version");
+    if (EndGitCommand(std::move(child)) != 0)
         throw std::runtime_error(
             "The git executable was not found. Please install git or add it to the PATH environment variable.");
 }
@@ -169,7 +169,7 @@ bool GitInterface::Config()
     return a == 0 && b == 0 && c == 0;
 }
 
-ChildProcess* GitInterface::CallGit(const std::vector<std::wstring>& args) const
+std::unique_ptr<ChildProcess> GitInterface::CallGit(const std::vector<std::wstring>& args) const
 {
     // Running in another folder could reach another repository: refuse.
     std::error_code ec;
@@ -186,13 +186,13 @@ int GitInterface::CallGitCommand(const std::vector<std::wstring>& args) const
     return RunEchoed(args);
 }
 
-int GitInterface::EndGitCommand(ChildProcess* child)
+int GitInterface::EndGitCommand(std::unique_ptr<ChildProcess> child)
 {
     if (!child) {
         ZYL_LOG_ERROR(L"Failed to create child process.\n");
         return -1;
     }
-    int rc = ChildProcess::Finish(child);
+    int rc = ChildProcess::Finish(std::move(child));
     if (rc == -2)
         ZYL_LOG_ERROR(L"Child process did not terminate normally.\n");
     return rc;
@@ -212,9 +212,9 @@ void GitInterface::PrintGitOutput(ChildProcess* child, const std::wstring& label
 
 int GitInterface::RunEchoed(const std::vector<std::wstring>& args, const std::wstring& label) const
 {
-    ChildProcess* child = CallGit(args);
-    PrintGitOutput(child, label);
-    return EndGitCommand(child);
+    auto child = CallGit(args);
+    PrintGitOutput(child.get(), label);
+    return EndGitCommand(std::move(child));
 }
 
 int GitInterface::RunEchoed(const std::vector<std::wstring>& args) const
@@ -233,13 +233,13 @@ bool GitInterface::IsAcceptable(const wchar_t* value, NameKind kind) const
     if (kind == NameKind::RefName) {
         // The syntax check needs no repository: run it outside any, so that it
         // also works before the working tree exists.
-        ChildProcess* child = ChildProcess::Start(GitArgv({L"check-ref-format", L"--branch", value}), "/",
-                                                  GitEnvironment(std::string()), kUnsetGitEnvironment);
+        auto child = ChildProcess::Start(GitArgv({L"check-ref-format", L"--branch", value}), "/",
+                                         GitEnvironment(std::string()), kUnsetGitEnvironment);
         if (child) {
             LineReader reader(child->output);
             GitOutputParser::Drain(reader);
         }
-        if (EndGitCommand(child) != 0) {
+        if (EndGitCommand(std::move(child)) != 0) {
             ZYL_LOG_ERROR(L"Refused invalid git name: " << value);
             return false;
         }
@@ -397,7 +397,7 @@ int GitInterface::DiffBranches(const wchar_t* a, const wchar_t* b, const wchar_t
     AddIfGiven(args, revision(b));
     args.emplace_back(L"--");
     AddIfGiven(args, c);
-    ChildProcess* child = CallGit(args);
+    auto child = CallGit(args);
     if (child) {
         LineReader reader(child->output);
         if (callback)
@@ -405,7 +405,7 @@ int GitInterface::DiffBranches(const wchar_t* a, const wchar_t* b, const wchar_t
         else
             GitOutputParser::Drain(reader);
     }
-    return EndGitCommand(child);
+    return EndGitCommand(std::move(child));
 }
 
 int GitInterface::MergeBase(GitCommitId& base, const wchar_t* a, const wchar_t* b)
@@ -416,42 +416,42 @@ int GitInterface::MergeBase(GitCommitId& base, const wchar_t* a, const wchar_t* 
     std::vector<std::wstring> args = {L"merge-base"};
     AddIfGiven(args, a);
     AddIfGiven(args, b);
-    ChildProcess* child = CallGit(args);
+    auto child = CallGit(args);
     if (child) {
         LineReader reader(child->output);
         GitOutputParser::ReadMergeBase(reader, base);
     }
-    return EndGitCommand(child);
+    return EndGitCommand(std::move(child));
 }
 
 int GitInterface::GetCurrentBranch(std::wstring& name)
 {
-    ChildProcess* child = CallGit({L"branch"});
+    auto child = CallGit({L"branch"});
     if (child) {
         LineReader reader(child->output);
         GitOutputParser::ReadBranches(reader, nullptr, &name);
     }
-    return EndGitCommand(child);
+    return EndGitCommand(std::move(child));
 }
 
 int GitInterface::ListBranches(std::vector<std::wstring>& names, std::wstring& current)
 {
-    ChildProcess* child = CallGit({L"branch"});
+    auto child = CallGit({L"branch"});
     if (child) {
         LineReader reader(child->output);
         GitOutputParser::ReadBranches(reader, &names, &current);
     }
-    return EndGitCommand(child);
+    return EndGitCommand(std::move(child));
 }
 
 int GitInterface::ListRemoteBranches(std::vector<std::wstring>& names)
 {
-    ChildProcess* child = CallGit({L"branch", L"-r"});
+    auto child = CallGit({L"branch", L"-r"});
     if (child) {
         LineReader reader(child->output);
         GitOutputParser::ReadRemoteBranches(reader, names);
     }
-    return EndGitCommand(child);
+    return EndGitCommand(std::move(child));
 }
 
 int GitInterface::ListRemotes(std::vector<std::wstring>& lines, bool verbose)
@@ -459,12 +459,12 @@ int GitInterface::ListRemotes(std::vector<std::wstring>& lines, bool verbose)
     std::vector<std::wstring> args = {L"remote"};
     if (verbose)
         args.emplace_back(L"-v");
-    ChildProcess* child = CallGit(args);
+    auto child = CallGit(args);
     if (child) {
         LineReader reader(child->output);
         GitOutputParser::ReadLines(reader, lines);
     }
-    return EndGitCommand(child);
+    return EndGitCommand(std::move(child));
 }
 
 bool GitInterface::HasOrigin()
@@ -483,22 +483,22 @@ int GitInterface::Status(std::vector<std::wstring>& staged, std::vector<std::wst
     // Without rename detection a staged move is a removal and an addition,
     // each with one path. "-z": paths exactly as stored, NUL-terminated,
     // never quoted, so names with blanks, quotes or any letters arrive whole.
-    ChildProcess* child = CallGit({L"status", L"--porcelain", L"-z", L"--no-renames"});
+    auto child = CallGit({L"status", L"--porcelain", L"-z", L"--no-renames"});
     if (child)
         GitOutputParser::ReadStatusZ(ReadAll(child->output), staged, other);
-    return EndGitCommand(child);
+    return EndGitCommand(std::move(child));
 }
 
 bool GitInterface::WorkingTreeClean()
 {
-    ChildProcess* child = CallGit({L"status", L"-s"});
+    auto child = CallGit({L"status", L"-s"});
     if (!child) {
-        EndGitCommand(child);
+        EndGitCommand(std::move(child));
         return false; // unknown is not clean
     }
     LineReader reader(child->output);
     bool clean = GitOutputParser::ReadIsClean(reader);
-    EndGitCommand(child);
+    EndGitCommand(std::move(child));
     return clean;
 }
 
@@ -509,13 +509,13 @@ bool GitInterface::FileChanged(const wchar_t* version, const wchar_t* path)
     std::vector<std::wstring> args = {L"diff", L"-U0", L"--no-ext-diff", std::wstring(L"HEAD..") + (version ? version : L""),
                                       L"--"};
     AddIfGiven(args, path);
-    ChildProcess* child = CallGit(args);
+    auto child = CallGit(args);
     bool changed = false;
     if (child) {
         LineReader reader(child->output);
         changed = GitOutputParser::ReadHasChangedLine(reader);
     }
-    EndGitCommand(child);
+    EndGitCommand(std::move(child));
     return changed;
 }
 
@@ -523,28 +523,28 @@ std::wstring GitInterface::GetLastModifiedDate(const std::wstring& branch)
 {
     if (branch.empty() || !IsAcceptable(branch.c_str(), NameKind::Revision))
         return std::wstring();
-    ChildProcess* child = CallGit({L"log", branch, L"--pretty=tformat:%ci", L"-1", L"--no-merges", L"--"});
+    auto child = CallGit({L"log", branch, L"--pretty=tformat:%ci", L"-1", L"--no-merges", L"--"});
     if (!child) {
-        EndGitCommand(child);
+        EndGitCommand(std::move(child));
         return std::wstring();
     }
     LineReader reader(child->output);
     std::wstring date = GitOutputParser::ReadFirstLine(reader);
-    return EndGitCommand(child) == 0 ? date : std::wstring();
+    return EndGitCommand(std::move(child)) == 0 ? date : std::wstring();
 }
 
 std::wstring GitInterface::GetLastSyncedDate(const std::wstring& branch)
 {
     if (branch.empty() || !IsAcceptable(branch.c_str(), NameKind::Revision) || !HasOrigin())
         return std::wstring();
-    ChildProcess* child = CallGit({L"log", L"origin/" + branch, L"--pretty=tformat:%ci", L"-1", L"--"});
+    auto child = CallGit({L"log", L"origin/" + branch, L"--pretty=tformat:%ci", L"-1", L"--"});
     if (!child) {
-        EndGitCommand(child);
+        EndGitCommand(std::move(child));
         return std::wstring();
     }
     LineReader reader(child->output);
     std::wstring date = GitOutputParser::ReadFirstLine(reader);
-    return EndGitCommand(child) == 0 ? date : std::wstring();
+    return EndGitCommand(std::move(child)) == 0 ? date : std::wstring();
 }
 
 int GitInterface::ListCommits(bool all, std::vector<GitCommitRec>& commits)
@@ -553,19 +553,19 @@ int GitInterface::ListCommits(bool all, std::vector<GitCommitRec>& commits)
     if (all)
         args.emplace_back(L"--all");
     args.emplace_back(L"--pretty=tformat:%H%n%s%n%cD");
-    ChildProcess* child = CallGit(args);
+    auto child = CallGit(args);
     if (child) {
         LineReader reader(child->output);
         GitOutputParser::ReadCommits(reader, commits);
     }
-    return EndGitCommand(child);
+    return EndGitCommand(std::move(child));
 }
 
 int GitInterface::ListRemoteBranchesWithPendingChanges(std::vector<std::wstring>& names)
 {
-    ChildProcess* child = CallGit({L"fetch", L"--dry-run"});
-    GetBranches(child, names);
-    return EndGitCommand(child);
+    auto child = CallGit({L"fetch", L"--dry-run"});
+    GetBranches(child.get(), names);
+    return EndGitCommand(std::move(child));
 }
 
 int GitInterface::Fetch(const wchar_t* remote, std::vector<std::wstring>& names)
@@ -574,9 +574,9 @@ int GitInterface::Fetch(const wchar_t* remote, std::vector<std::wstring>& names)
         return 1;
     std::vector<std::wstring> args = {L"fetch", L"-p"};
     AddIfGiven(args, remote);
-    ChildProcess* child = CallGit(args);
-    GetBranches(child, names);
-    return EndGitCommand(child);
+    auto child = CallGit(args);
+    GetBranches(child.get(), names);
+    return EndGitCommand(std::move(child));
 }
 
 void GitInterface::GetBranches(ChildProcess* child, std::vector<std::wstring>& names)
@@ -591,12 +591,12 @@ int GitInterface::ListLocalBranchesWithPendingChanges(std::vector<std::wstring>&
 {
     std::map<std::wstring, std::wstring> locals;
     std::map<std::wstring, std::wstring> remotes;
-    ChildProcess* child = CallGit({L"branch", L"-a", L"-v", L"--no-abbrev"});
+    auto child = CallGit({L"branch", L"-a", L"-v", L"--no-abbrev"});
     if (child) {
         LineReader reader(child->output);
         GitOutputParser::ReadBranchHeads(reader, locals, remotes);
     }
-    int rc = EndGitCommand(child);
+    int rc = EndGitCommand(std::move(child));
 
     for (const auto& [name, localHash] : locals) {
         auto remote = remotes.find(name);
@@ -605,12 +605,12 @@ int GitInterface::ListLocalBranchesWithPendingChanges(std::vector<std::wstring>&
         // A local head that is our own merge of the remote head has nothing
         // the remote lacks.
         std::wstring line;
-        ChildProcess* log = CallGit({L"log", L"-1", L"--pretty=format:%ae %P%n", localHash, L"--"});
+        auto log = CallGit({L"log", L"-1", L"--pretty=format:%ae %P%n", localHash, L"--"});
         if (log) {
             LineReader reader(log->output);
             line = GitOutputParser::ReadFirstLine(reader);
         }
-        EndGitCommand(log);
+        EndGitCommand(std::move(log));
         size_t first = line.find(L' ');
         size_t last = line.rfind(L' ');
         bool ownMergeOfRemote = first != std::wstring::npos && first != last &&
@@ -648,14 +648,14 @@ int GitInterface::RevParse(const wchar_t* revision, std::wstring& id)
     id.clear();
     if (!HasText(revision) || !IsAcceptable(revision, NameKind::Revision))
         return 1;
-    ChildProcess* child =
+    auto child =
         CallGit({L"rev-parse", L"--verify", L"--quiet", L"--end-of-options", std::wstring(revision) + L"^{commit}"});
     std::wstring line;
     if (child) {
         LineReader reader(child->output);
         line = GitOutputParser::ReadFirstLine(reader);
     }
-    int rc = EndGitCommand(child);
+    int rc = EndGitCommand(std::move(child));
     if (rc == 0 && line.size() == 40)
         id = line;
     else if (rc == 0)
@@ -668,19 +668,19 @@ int GitInterface::ReadObject(const std::wstring& object, std::string& bytes)
     bytes.clear();
     if (object.empty() || object[0] == L'-')
         return 1;
-    ChildProcess* child = CallGit({L"cat-file", L"-p", object});
+    auto child = CallGit({L"cat-file", L"-p", object});
     if (child)
         bytes = ReadAll(child->output);
-    return EndGitCommand(child);
+    return EndGitCommand(std::move(child));
 }
 
 int GitInterface::ListUnmergedStages(const std::wstring& path, std::map<int, std::wstring>& blobs)
 {
-    ChildProcess* child = CallGit({L"ls-files", L"-u", L"-z", L"--", path});
+    auto child = CallGit({L"ls-files", L"-u", L"-z", L"--", path});
     if (!child)
-        return EndGitCommand(child);
+        return EndGitCommand(std::move(child));
     std::string text = ReadAll(child->output);
-    int rc = EndGitCommand(child);
+    int rc = EndGitCommand(std::move(child));
     // "<mode> <blob> <stage>\t<path>\0" per stage.
     size_t start = 0;
     while (start < text.size()) {
@@ -702,12 +702,12 @@ int GitInterface::ListUnmergedStages(const std::wstring& path, std::map<int, std
 
 bool GitInterface::HasStagedChanges()
 {
-    ChildProcess* child = CallGit({L"diff", L"--cached", L"--quiet", L"--no-ext-diff", L"--"});
+    auto child = CallGit({L"diff", L"--cached", L"--quiet", L"--no-ext-diff", L"--"});
     if (child) {
         LineReader reader(child->output);
         GitOutputParser::Drain(reader);
     }
-    return EndGitCommand(child) != 0;
+    return EndGitCommand(std::move(child)) != 0;
 }
 
 int GitInterface::CommitStaged(const wchar_t* message)

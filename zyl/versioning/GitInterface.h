@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,12 @@ public:
     bool Config();
 
     // Starts "git --no-pager <args>" in the working tree; the caller reads the
-    // output and ends the process with EndGitCommand.
-    ChildProcess* CallGit(const std::vector<std::wstring>& args) const;
+    // output and ends the process with EndGitCommand (a record dropped
+    // without it closes and waits too, without the log lines).
+    std::unique_ptr<ChildProcess> CallGit(const std::vector<std::wstring>& args) const;
     // CallGit, echo, EndGitCommand.
     int CallGitCommand(const std::vector<std::wstring>& args) const;
-    static int EndGitCommand(ChildProcess* child);
+    static int EndGitCommand(std::unique_ptr<ChildProcess> child);
     // Echoes the command label and the whole output to standard error.
     static void PrintGitOutput(ChildProcess* child, const std::wstring& label);
 

@@ -54,17 +54,16 @@ sff_reader::block::~block()
 }
 
 sff_reader::sff_reader(sff_input_stream* in, uint64_t wholeLimit)
-    : m_buffer(alignedAlloc(kBufferSize)), m_data(m_buffer), m_in(in),
+    : m_data(nullptr), m_in(in),
       // Offsets into a whole body are 32-bit.
       m_wholeLimit(std::min<uint64_t>(wholeLimit, UINT32_MAX))
 {
+    m_buffer.reserve(kBufferSize, 0);
+    m_data = m_buffer.data;
 }
 
-sff_reader::~sff_reader()
-{
-    delete m_inflater;
-    std::free(m_buffer);
-}
+// Out of line: the inflater's type is complete here only.
+sff_reader::~sff_reader() = default;
 
 // Reads from the source into the read buffer; a whole body, read in place,
 // has no source behind it.
@@ -76,8 +75,8 @@ uint64_t sff_reader::pull(unsigned char* to, uint64_t n)
 void sff_reader::refill()
 {
     m_pos = 0;
-    m_data = m_buffer;
-    m_end = static_cast<uint32_t>(pull(m_buffer, kBufferSize));
+    m_data = m_buffer.data;
+    m_end = static_cast<uint32_t>(pull(m_buffer.data, kBufferSize));
 }
 
 unsigned sff_reader::next_byte()
@@ -190,10 +189,9 @@ void sff_reader::read(sff_read_callback& cb)
     if (std::memcmp(magic, "SFF0", 4) == 0) {
         m_source = m_in;
     } else if (std::memcmp(magic, "SFZ0", 4) == 0) {
-        delete m_inflater;
-        m_inflater = nullptr;
-        m_inflater = new inflating_input_stream(m_in, m_wholeLimit);
-        m_source = m_inflater;
+        m_inflater.reset();
+        m_inflater = std::make_unique<inflating_input_stream>(m_in, m_wholeLimit);
+        m_source = m_inflater.get();
     } else {
         throw std::runtime_error("Invalid SFF file");
     }
@@ -201,7 +199,7 @@ void sff_reader::read(sff_read_callback& cb)
     std::vector<std::pair<uint32_t, uint64_t>> groups;
     const unsigned char* body = nullptr;
     uint64_t bodySize = 0;
-    const bool compressed = m_source == m_inflater;
+    const bool compressed = m_source == m_inflater.get();
     if (compressed && m_inflater->inflate_whole(&body, &bodySize)) {
         // Records are handed out from the decompressed body in place.
         m_source = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "pvcore_export.h"
 #include "sff_limits.h"
@@ -60,12 +61,12 @@ private:
     block m_gather;
     block m_decode;
     block m_align;
-    unsigned char* m_buffer;     // 64 KiB read buffer
+    block m_buffer;              // the 64 KiB read buffer
     const unsigned char* m_data; // the read buffer, or a whole body
     uint32_t m_pos = 0;
     uint32_t m_end = 0;
-    sff_input_stream* m_in;
-    inflating_input_stream* m_inflater = nullptr;
-    sff_input_stream* m_source = nullptr;
+    sff_input_stream* m_in;      // borrowed
+    std::unique_ptr<inflating_input_stream> m_inflater; // over m_in, for a compressed file
+    sff_input_stream* m_source = nullptr; // m_in, m_inflater or none (a whole body)
     uint64_t m_wholeLimit;
 };

@@ -74,13 +74,13 @@ int Git(const fs::path& folder, const std::vector<std::string>& args)
 {
     std::vector<std::string> argv = {"git"};
     argv.insert(argv.end(), args.begin(), args.end());
-    ChildProcess* child = ChildProcess::Start(argv, folder.string());
+    auto child = ChildProcess::Start(argv, folder.string());
     if (!child)
         return -1;
     char buffer[65536];
     while (std::fread(buffer, 1, sizeof buffer, child->output) > 0) {
     }
-    return ChildProcess::Finish(child);
+    return ChildProcess::Finish(std::move(child));
 }
 
 void Schema(vexa::DatabaseDef& def)

@@ -52,14 +52,14 @@ std::string ReadFile(const fs::path& file)
 // The whole output of one git command in the working tree, and its exit code.
 std::string GitOutput(const GitInterface& git, const std::vector<std::wstring>& args, int* rc = nullptr)
 {
-    ChildProcess* child = git.CallGit(args);
+    auto child = git.CallGit(args);
     std::string out;
     if (child) {
         LineReader reader(child->output);
         while (const char* line = reader.ReadLine())
             out += std::string(line) + "\n";
     }
-    int code = GitInterface::EndGitCommand(child);
+    int code = GitInterface::EndGitCommand(std::move(child));
     if (rc)
         *rc = code;
     return out;
