@@ -9,15 +9,21 @@
 
 namespace LX {
 
-// --- Pipes. Sizes are in the document's diameter unit (Units::sizeUnit).
-
-// What every pipe cross-section has.
-class PVDATA_EXPORT PipeShape : public Object {
+// What every pipe and structure shape has. Sizes are in the document's
+// diameter unit (Units::sizeUnit).
+class PVDATA_EXPORT Shape : public Object {
 public:
     std::wstring name;
     std::wstring desc;
     std::wstring material;
     std::optional<double> thickness;
+};
+
+// --- Pipes.
+
+// What every pipe cross-section has besides.
+class PVDATA_EXPORT PipeShape : public Shape {
+public:
     std::optional<double> hazenWilliams;
     std::optional<double> mannings;
 };
@@ -85,12 +91,7 @@ public:
 
 // --- Structures (manholes, inlets, outlets, connections).
 
-class PVDATA_EXPORT StructShape : public Object {
-public:
-    std::wstring name;
-    std::wstring desc;
-    std::wstring material;
-    std::optional<double> thickness;
+class PVDATA_EXPORT StructShape : public Shape {
 };
 
 class PVDATA_EXPORT CircStruct : public StructShape {

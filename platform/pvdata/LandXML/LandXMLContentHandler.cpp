@@ -165,47 +165,70 @@ std::vector<std::wstring> Names(const std::wstring& list)
     return names;
 }
 
+// A new record with the element's attributes.
+template <typename T>
+std::unique_ptr<T> New(const XML::XmlAttributes& attributes)
+{
+    auto record = std::make_unique<T>();
+    CopyAttributes(*record, attributes);
+    return record;
+}
+
 template <typename T>
 T* Make(std::unique_ptr<T>& slot, const XML::XmlAttributes& attributes)
 {
-    slot = std::make_unique<T>();
-    CopyAttributes(*slot, attributes);
+    slot = New<T>(attributes);
     return slot.get();
 }
 
 template <typename T>
 T* Add(std::vector<std::unique_ptr<T>>& list, const XML::XmlAttributes& attributes)
 {
-    std::unique_ptr<T> item;
-    Make(item, attributes);
-    list.push_back(std::move(item));
+    list.push_back(New<T>(attributes));
     return list.back().get();
+}
+
+// The name and desc attributes that most records have.
+template <typename T>
+T* Named(T* e)
+{
+    e->name = Text(*e, L"name");
+    e->desc = Text(*e, L"desc");
+    return e;
+}
+
+// ... and those with an oID too.
+template <typename T>
+T* Identified(T* e)
+{
+    Named(e)->oID = Text(*e, L"oID");
+    return e;
 }
 
 void ReadGeomElement(LX::GeomElement& e)
 {
-    e.name = Text(e, L"name");
-    e.desc = Text(e, L"desc");
-    e.oID = Text(e, L"oID");
-    e.staStart = Number(e, L"staStart");
+    Identified(&e)->staStart = Number(e, L"staStart");
+}
+
+void ReadShape(LX::Shape& s)
+{
+    Named(&s)->material = Text(s, L"material");
+    s.thickness = Number(s, L"thickness");
 }
 
 void ReadPipeShape(LX::PipeShape& s)
 {
-    s.name = Text(s, L"name");
-    s.desc = Text(s, L"desc");
-    s.material = Text(s, L"material");
-    s.thickness = Number(s, L"thickness");
+    ReadShape(s);
     s.hazenWilliams = Number(s, L"hazenWilliams");
     s.mannings = Number(s, L"mannings");
 }
 
-void ReadStructShape(LX::StructShape& s)
+// A point's own attributes (its coordinates are its text).
+void ReadPoint(LX::Point& point, std::wstring tag)
 {
-    s.name = Text(s, L"name");
-    s.desc = Text(s, L"desc");
-    s.material = Text(s, L"material");
-    s.thickness = Number(s, L"thickness");
+    point.tag = std::move(tag);
+    Named(&point)->code = Text(point, L"code");
+    point.pntRef = Text(point, L"pntRef");
 }
 
 } // namespace
@@ -287,23 +310,23 @@ LX::Point* LandXMLContentHandler::startPoint(std::unique_ptr<LX::Point>& slot, s
                                              const XML::XmlAttributes& attributes)
 {
     LX::Point* point = Make(slot, attributes);
-    point->tag = XML::ToWide(name);
-    point->name = Text(*point, L"name");
-    point->code = Text(*point, L"code");
-    point->desc = Text(*point, L"desc");
-    point->pntRef = Text(*point, L"pntRef");
+    ReadPoint(*point, XML::ToWide(name));
     push(Tag::PointText, point, true);
     return point;
+}
+
+void LandXMLContentHandler::startCoordGeom(std::unique_ptr<LX::CoordGeom>& slot, const XML::XmlAttributes& attributes)
+{
+    // One CoordGeom per element; a second one continues the first.
+    if (!slot)
+        Named(Make(slot, attributes));
+    push(Tag::CoordGeom, slot.get());
 }
 
 LX::Center* LandXMLContentHandler::startCenter(std::unique_ptr<LX::Center>& slot, const XML::XmlAttributes& attributes)
 {
     LX::Center* point = Make(slot, attributes);
-    point->tag = L"Center";
-    point->name = Text(*point, L"name");
-    point->code = Text(*point, L"code");
-    point->desc = Text(*point, L"desc");
-    point->pntRef = Text(*point, L"pntRef");
+    ReadPoint(*point, L"Center");
     push(Tag::PointText, point, true);
     return point;
 }
@@ -320,8 +343,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
         }
         if (name == u"CoordinateSystem") {
             LX::CoordinateSystem* cs = Make(doc.coordinateSystem, attributes);
-            cs->name = Text(*cs, L"name");
-            cs->desc = Text(*cs, L"desc");
+            Named(cs);
             cs->epsgCode = Text(*cs, L"epsgCode");
             cs->ogcWktCode = Text(*cs, L"ogcWktCode");
             cs->horizontalDatum = Text(*cs, L"horizontalDatum");
@@ -367,11 +389,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
             return push(Tag::CgPoints, nullptr);
         if (name == u"CgPoint") {
             LX::CgPoint* point = Add(doc.cgPoints, attributes);
-            point->tag = L"CgPoint";
-            point->name = Text(*point, L"name");
-            point->code = Text(*point, L"code");
-            point->desc = Text(*point, L"desc");
-            point->pntRef = Text(*point, L"pntRef");
+            ReadPoint(*point, L"CgPoint");
             return push(Tag::PointText, point, true);
         }
         break;
@@ -379,8 +397,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
     case Tag::Surfaces:
         if (name == u"Surface") {
             LX::Surface* surface = Add(doc.surfaces, attributes);
-            surface->name = Text(*surface, L"name");
-            surface->desc = Text(*surface, L"desc");
+            Named(surface);
             surface->oID = Text(*surface, L"OID");
             if (surface->oID.empty())
                 surface->oID = Text(*surface, L"oID");
@@ -442,9 +459,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
     case Tag::Alignments:
         if (name == u"Alignment") {
             LX::Alignment* a = Add(doc.alignments, attributes);
-            a->name = Text(*a, L"name");
-            a->desc = Text(*a, L"desc");
-            a->oID = Text(*a, L"oID");
+            Identified(a);
             a->length = Number(*a, L"length");
             a->staStart = Number(*a, L"staStart");
             return push(Tag::Alignment, a);
@@ -453,19 +468,11 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
 
     case Tag::Alignment: {
         auto* a = static_cast<LX::Alignment*>(parent.object);
-        if (name == u"CoordGeom") {
-            // One CoordGeom per alignment; a second one continues the first.
-            if (!a->coordGeom) {
-                Make(a->coordGeom, attributes);
-                a->coordGeom->name = Text(*a->coordGeom, L"name");
-                a->coordGeom->desc = Text(*a->coordGeom, L"desc");
-            }
-            return push(Tag::CoordGeom, a->coordGeom.get());
-        }
+        if (name == u"CoordGeom")
+            return startCoordGeom(a->coordGeom, attributes);
         if (name == u"Profile") {
             LX::Profile* p = Add(a->profiles, attributes);
-            p->name = Text(*p, L"name");
-            p->desc = Text(*p, L"desc");
+            Named(p);
             return push(Tag::Profile, p);
         }
         break;
@@ -475,14 +482,12 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
         auto* g = static_cast<LX::CoordGeom*>(parent.object);
         std::unique_ptr<LX::GeomElement> element;
         if (name == u"Line") {
-            auto line = std::make_unique<LX::Line>();
-            CopyAttributes(*line, attributes);
+            auto line = New<LX::Line>(attributes);
             line->dir = Number(*line, L"dir");
             line->length = Number(*line, L"length");
             element = std::move(line);
         } else if (name == u"Curve") {
-            auto c = std::make_unique<LX::Curve>();
-            CopyAttributes(*c, attributes);
+            auto c = New<LX::Curve>(attributes);
             c->rot = Text(*c, L"rot");
             c->crvType = Text(*c, L"crvType");
             c->radius = Number(*c, L"radius");
@@ -496,8 +501,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
             c->tangent = Number(*c, L"tangent");
             element = std::move(c);
         } else if (name == u"Spiral") {
-            auto s = std::make_unique<LX::Spiral>();
-            CopyAttributes(*s, attributes);
+            auto s = New<LX::Spiral>(attributes);
             s->rot = Text(*s, L"rot");
             s->spiType = Text(*s, L"spiType");
             s->length = Number(*s, L"length");
@@ -514,14 +518,12 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
             s->tanShort = Number(*s, L"tanShort");
             element = std::move(s);
         } else if (name == u"IrregularLine") {
-            auto l = std::make_unique<LX::IrregularLine>();
-            CopyAttributes(*l, attributes);
+            auto l = New<LX::IrregularLine>(attributes);
             l->dir = Number(*l, L"dir");
             l->length = Number(*l, L"length");
             element = std::move(l);
         } else if (name == u"Chain") {
-            auto c = std::make_unique<LX::Chain>();
-            CopyAttributes(*c, attributes);
+            auto c = New<LX::Chain>(attributes);
             m_chains.push_back(c.get());
             element = std::move(c);
         } else {
@@ -577,8 +579,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
     case Tag::Profile:
         if (name == u"ProfAlign") {
             LX::ProfAlign* p = Add(static_cast<LX::Profile*>(parent.object)->profAligns, attributes);
-            p->name = Text(*p, L"name");
-            p->desc = Text(*p, L"desc");
+            Named(p);
             return push(Tag::ProfAlign, p);
         }
         break;
@@ -613,9 +614,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
     case Tag::Roadways:
         if (name == u"Roadway") {
             LX::Roadway* r = Add(doc.roadways, attributes);
-            r->name = Text(*r, L"name");
-            r->desc = Text(*r, L"desc");
-            r->oID = Text(*r, L"oID");
+            Identified(r);
             r->staStart = Number(*r, L"staStart");
             r->staEnd = Number(*r, L"staEnd");
             if (const std::wstring* refs = r->attribute(L"alignmentRefs"))
@@ -630,9 +629,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
             // Parcels element of their parcel.
             auto* nested = static_cast<LX::Parcels*>(parent.object);
             LX::Parcel* p = Add(nested ? nested->parcels : doc.parcels, attributes);
-            p->name = Text(*p, L"name");
-            p->desc = Text(*p, L"desc");
-            p->oID = Text(*p, L"oID");
+            Identified(p);
             p->parcelType = Text(*p, L"parcelType");
             p->parcelNum = Text(*p, L"parcelNum");
             p->area = Number(*p, L"area");
@@ -642,14 +639,8 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
 
     case Tag::Parcel: {
         auto* p = static_cast<LX::Parcel*>(parent.object);
-        if (name == u"CoordGeom") {
-            if (!p->coordGeom) {
-                Make(p->coordGeom, attributes);
-                p->coordGeom->name = Text(*p->coordGeom, L"name");
-                p->coordGeom->desc = Text(*p->coordGeom, L"desc");
-            }
-            return push(Tag::CoordGeom, p->coordGeom.get());
-        }
+        if (name == u"CoordGeom")
+            return startCoordGeom(p->coordGeom, attributes);
         if (name == u"Center") {
             startCenter(p->center, attributes);
             return;
@@ -668,9 +659,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
     case Tag::PipeNetworks:
         if (name == u"PipeNetwork") {
             LX::PipeNetwork* n = Add(doc.pipeNetworks, attributes);
-            n->name = Text(*n, L"name");
-            n->desc = Text(*n, L"desc");
-            n->oID = Text(*n, L"oID");
+            Identified(n);
             n->pipeNetType = Text(*n, L"pipeNetType");
             return push(Tag::PipeNetwork, n);
         }
@@ -686,9 +675,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
     case Tag::Structs:
         if (name == u"Struct") {
             LX::Struct* s = Add(static_cast<LX::PipeNetwork*>(parent.object)->structs, attributes);
-            s->name = Text(*s, L"name");
-            s->desc = Text(*s, L"desc");
-            s->oID = Text(*s, L"oID");
+            Identified(s);
             s->elevRim = Number(*s, L"elevRim");
             s->elevSump = Number(*s, L"elevSump");
             return push(Tag::Struct, s);
@@ -710,29 +697,24 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
         }
         std::unique_ptr<LX::StructShape> shape;
         if (name == u"CircStruct") {
-            auto c = std::make_unique<LX::CircStruct>();
-            CopyAttributes(*c, attributes);
+            auto c = New<LX::CircStruct>(attributes);
             c->diameter = RequiredNumber(*c, L"diameter");
             shape = std::move(c);
         } else if (name == u"RectStruct") {
-            auto r = std::make_unique<LX::RectStruct>();
-            CopyAttributes(*r, attributes);
+            auto r = New<LX::RectStruct>(attributes);
             r->length = RequiredNumber(*r, L"length");
             r->width = RequiredNumber(*r, L"width");
             shape = std::move(r);
         } else if (name == u"InletStruct") {
-            shape = std::make_unique<LX::InletStruct>();
-            CopyAttributes(*shape, attributes);
+            shape = New<LX::InletStruct>(attributes);
         } else if (name == u"OutletStruct") {
-            shape = std::make_unique<LX::OutletStruct>();
-            CopyAttributes(*shape, attributes);
+            shape = New<LX::OutletStruct>(attributes);
         } else if (name == u"Connection") {
-            shape = std::make_unique<LX::Connection>();
-            CopyAttributes(*shape, attributes);
+            shape = New<LX::Connection>(attributes);
         } else {
             break;
         }
-        ReadStructShape(*shape);
+        ReadShape(*shape);
         s->shape = std::move(shape);
         return push(Tag::Skip, s->shape.get());
     }
@@ -740,9 +722,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
     case Tag::Pipes:
         if (name == u"Pipe") {
             LX::Pipe* p = Add(static_cast<LX::PipeNetwork*>(parent.object)->pipes, attributes);
-            p->name = Text(*p, L"name");
-            p->desc = Text(*p, L"desc");
-            p->oID = Text(*p, L"oID");
+            Identified(p);
             p->refStart = Text(*p, L"refStart");
             p->refEnd = Text(*p, L"refEnd");
             p->length = Number(*p, L"length");
@@ -759,31 +739,26 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
         }
         std::unique_ptr<LX::PipeShape> shape;
         if (name == u"CircPipe") {
-            auto c = std::make_unique<LX::CircPipe>();
-            CopyAttributes(*c, attributes);
+            auto c = New<LX::CircPipe>(attributes);
             c->diameter = RequiredNumber(*c, L"diameter");
             shape = std::move(c);
         } else if (name == u"ElliPipe") {
-            auto e = std::make_unique<LX::ElliPipe>();
-            CopyAttributes(*e, attributes);
+            auto e = New<LX::ElliPipe>(attributes);
             e->height = RequiredNumber(*e, L"height");
             e->span = RequiredNumber(*e, L"span");
             shape = std::move(e);
         } else if (name == u"EggPipe") {
-            auto e = std::make_unique<LX::EggPipe>();
-            CopyAttributes(*e, attributes);
+            auto e = New<LX::EggPipe>(attributes);
             e->height = RequiredNumber(*e, L"height");
             e->span = RequiredNumber(*e, L"span");
             shape = std::move(e);
         } else if (name == u"RectPipe") {
-            auto r = std::make_unique<LX::RectPipe>();
-            CopyAttributes(*r, attributes);
+            auto r = New<LX::RectPipe>(attributes);
             r->height = RequiredNumber(*r, L"height");
             r->width = RequiredNumber(*r, r->attribute(L"width") ? L"width" : L"span");
             shape = std::move(r);
         } else if (name == u"Channel") {
-            auto c = std::make_unique<LX::Channel>();
-            CopyAttributes(*c, attributes);
+            auto c = New<LX::Channel>(attributes);
             c->height = RequiredNumber(*c, L"height");
             c->widthBottom = RequiredNumber(*c, L"widthBottom");
             c->widthTop = RequiredNumber(*c, L"widthTop");

@@ -36,6 +36,7 @@ private:
     void endText(const Frame& frame);
     LX::Point* startPoint(std::unique_ptr<LX::Point>& slot, std::u16string_view name,
                           const XML::XmlAttributes& attributes);
+    void startCoordGeom(std::unique_ptr<LX::CoordGeom>& slot, const XML::XmlAttributes& attributes);
     LX::Center* startCenter(std::unique_ptr<LX::Center>& slot, const XML::XmlAttributes& attributes);
     void resolvePointReferences();
 
