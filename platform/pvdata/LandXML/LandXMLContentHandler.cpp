@@ -233,6 +233,13 @@ void ReadPoint(LX::Point& point, std::wstring tag)
 
 } // namespace
 
+namespace {
+
+constexpr size_t MaxPointText = 4096;
+constexpr size_t MaxListText = size_t(64) << 20;
+
+} // namespace
+
 enum class LandXMLContentHandler::Tag {
     Skip,
     Root,
@@ -779,8 +786,18 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
 
 void LandXMLContentHandler::characters(std::u16string_view text)
 {
-    if (m_collect)
-        m_text.append(text);
+    if (!m_collect)
+        return;
+    // A point is a few numbers; a point list or chain may be long, but not
+    // longer than a file would sensibly hold in one element.
+    const Tag tag = m_stack.back().tag;
+    const size_t limit = tag == Tag::PntList || tag == Tag::Chain ? MaxListText : MaxPointText;
+    if (m_text.size() + text.size() > limit) {
+        throw XML::XmlContentError("the text of an element (" + std::string(tag == Tag::PntList ? "a point list" :
+                                                                            tag == Tag::Chain ? "Chain" : "a point") +
+                                   ") is longer than " + std::to_string(limit) + " characters");
+    }
+    m_text.append(text);
 }
 
 void LandXMLContentHandler::endElement(std::u16string_view)

@@ -483,6 +483,9 @@ TEST(LandXMLParser, BrokenFilesGiveAClearErrorWithThePosition)
         {lxsamples::Header() + "<PipeNetworks><PipeNetwork name=\"N\"><Structs><Struct name=\"S\"><Center>1 2 3 4</Center></Struct></Structs></PipeNetwork></PipeNetworks>" +
              lxsamples::Footer(),
          L"more than 3 coordinates"},
+        {lxsamples::Header() + "<Surfaces><Surface name=\"S\"><Definition><Pnts><P id=\"1\">1 2" + std::string(5000, ' ') +
+             "3</P></Pnts></Definition></Surface></Surfaces>" + lxsamples::Footer(),
+         L"longer than 4096 characters"},
     };
     for (const auto& c : cases) {
         LandXMLParser parser;
