@@ -213,8 +213,11 @@ std::shared_ptr<SRSCoordSys> LandXMLParser::getCoordinateSystem() const
     const LX::CoordinateSystem& cs = *m_document->coordinateSystem;
     // Only texts of the expected form reach the engine: a code of digits,
     // a WKT, or a plain engine code.
-    if (IsDigits(cs.epsgCode)) {
-        if (auto system = SRSCoordSys::Create(L"EPSG:" + cs.epsgCode))
+    std::wstring epsg = cs.epsgCode;
+    if (epsg.size() > 5 && (epsg.compare(0, 5, L"EPSG:") == 0 || epsg.compare(0, 5, L"epsg:") == 0))
+        epsg.erase(0, 5);
+    if (IsDigits(epsg)) {
+        if (auto system = SRSCoordSys::Create(L"EPSG:" + epsg))
             return system;
     }
     if (LooksLikeWkt(cs.ogcWktCode)) {

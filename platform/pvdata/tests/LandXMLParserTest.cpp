@@ -367,6 +367,8 @@ TEST(LandXMLParser, CoordinateSystemTextsOnlyReachTheEngineInTheirExpectedForm)
     } cases[] = {
         {"", false},
         {"<CoordinateSystem epsgCode=\"4326\"/>", true},
+        {"<CoordinateSystem epsgCode=\"EPSG:31467\"/>", true},
+        {"<CoordinateSystem epsgCode=\"EPSG:\"/>", false},
         {"<CoordinateSystem horizontalCoordinateSystemName=\"LL84\"/>", true},
         {"<CoordinateSystem epsgCode=\"43 26\"/>", false},
         {"<CoordinateSystem horizontalCoordinateSystemName=\"+proj=longlat +init=/etc/passwd\"/>", false},
