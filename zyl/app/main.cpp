@@ -1,16 +1,28 @@
-// Plenvia's program. Today it starts the core services the way the full
-// application will (log folder, logging configuration, start-up entry) and
-// reports what it did; the main window joins it as the libraries below grow.
+// Plenvia's program. It starts the core services the way the full
+// application will (log folder, logging configuration, start-up entry),
+// reports what it did, and opens a window with a 3D view of a demonstration
+// scene (until the application's own 3D view replaces it). Without an X
+// display it says so and ends with status 2.
+//
+// Options (for checks and scripts): --frames N closes the window after N
+// frames; --screenshot FILE saves the last of them as a PNG.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
 #include "CoreLib.h"
 #include "DateTime.h"
 #include "File.h"
+#include "GrafoGraphicsShare.h"
 #include "Log.h"
 #include "ShutdownRegistry.h"
 #include "StringConvert.h"
+#include "ViewWindow.h"
+#include "wexception.h"
 
 namespace {
 
@@ -20,6 +32,76 @@ const wchar_t* const kProduct = L"Plenvia 0.1";
 void say(const std::wstring& text)
 {
     std::printf("%s\n", zyl::W2A_SLOW(text).c_str());
+    std::fflush(stdout);
+}
+
+// Exit statuses beyond the log folder's 255.
+constexpr int kNoDisplay = 2;
+constexpr int kNoGraphicsDevice = 3;
+constexpr int kBadArguments = 64;
+
+struct Options {
+    int frames = 0;
+    std::string screenshot;
+};
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--frames" && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || n < 1 || n > 1000000)
+                return false;
+            options.frames = int(n);
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            options.screenshot = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Why no window can be shown, or empty when an X server answers. The window
+// needs X11: the graphics layer presents into X11 windows.
+std::string displayProblem()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return "no display: the 3D window needs an X server, and DISPLAY is not set";
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (!reachable)
+        return std::string("no display: the X server of DISPLAY=") + display + " does not answer";
+    return std::string();
+}
+
+// The window until it is closed; its status.
+int runWindow(int argc, char** argv, const Options& options)
+{
+    // X11 windows whatever the desktop session prefers.
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QGuiApplication app(argc, argv);
+    auto window = std::make_unique<plenvia::ViewWindow>(options.frames, options.screenshot);
+    window->setTitle(QStringLiteral("Plenvia 0.1"));
+    window->resize(960, 640);
+    window->create();
+    try {
+        window->initializeContext(zyl::File::ApplicationFolder());
+    } catch (const zyl::wexception& e) {
+        std::fprintf(stderr, "plenvia: %s\n", e.what());
+        ZYL_LOG_ERROR(L"No graphics device: " << zyl::A2W_SLOW(e.what()));
+        return kNoGraphicsDevice;
+    }
+    window->show();
+    say(L"Showing the demonstration scene: drag to orbit, turn the wheel to zoom.");
+    const int status = app.exec();
+    window.reset();
+    zyl::GrafoGraphicsShare::DeleteInstance();
+    return status;
 }
 
 } // namespace
@@ -27,6 +109,12 @@ void say(const std::wstring& text)
 int main(int argc, char** argv)
 {
     using zyl::File;
+
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: plenvia [--frames N] [--screenshot FILE]\n");
+        return kBadArguments;
+    }
 
     // The folder stays from earlier runs: only a missing one is made.
     std::wstring logFolder = zyl::Log::getLogPath(kCompany, kProduct);
@@ -50,9 +138,18 @@ int main(int argc, char** argv)
     say(File::Exists(File::ConcatPaths(logFolder, L"plenvia.log"))
             ? L"Logging configured from " + config
             : L"Logging not configured (" + config + L" gave no log file)");
-    say(L"The 3D city model window is not part of this build yet.");
+
+    int status = 0;
+    const std::string problem = displayProblem();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "plenvia: %s\n", problem.c_str());
+        ZYL_LOG_ERROR(zyl::A2W_SLOW(problem.c_str()));
+        status = kNoDisplay;
+    } else {
+        status = runWindow(argc, argv, options);
+    }
 
     zyl::ShutdownRegistry::CallActions();
     zyl::Log::shutdown();
-    return 0;
+    return status;
 }

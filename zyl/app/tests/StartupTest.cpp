@@ -1,5 +1,6 @@
 // Starts the program itself, as a user does: every start after the first
-// finds the log folder of the earlier runs.
+// finds the log folder of the earlier runs; with an X display it shows the
+// demonstration scene in a window, without one it says so and fails.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,11 +9,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <QColor>
+#include <QImage>
 
 #include "ScratchFolder.h"
 
@@ -25,13 +30,29 @@ struct Outcome {
     std::string output;
 };
 
-// The program with XDG_DATA_HOME set to dataHome, its standard output and
-// error collected in a file.
-Outcome start(const std::string& dataHome, const std::string& outputFile)
+// The program's exit statuses.
+constexpr int kNoDisplay = 2;
+constexpr int kBadArguments = 64;
+
+bool HaveDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+// The program with XDG_DATA_HOME set to dataHome and the arguments, its
+// standard output and error collected in a file; withDisplay false takes
+// DISPLAY from its environment.
+Outcome start(const std::string& dataHome, const std::string& outputFile, std::vector<std::string> args = {},
+              bool withDisplay = true)
 {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("XDG_DATA_HOME=", 0) == 0 || (!withDisplay && entry.rfind("DISPLAY=", 0) == 0))
+            continue;
+        env.push_back(entry);
+    }
     env.push_back("XDG_DATA_HOME=" + dataHome);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
@@ -42,10 +63,12 @@ Outcome start(const std::string& dataHome, const std::string& outputFile)
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::string program = PLENVIA_PROGRAM;
-    char* argv[] = {program.data(), nullptr};
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
     Outcome run;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return run;
     int status = 0;
@@ -61,9 +84,11 @@ TEST(Startup, StartsAgainWithTheLogFolderOfAnEarlierRun)
 {
     plenviatest::ScratchFolder dir("plenvia-startup");
     const std::string logs = dir.path() + "/Plenvia/Plenvia 0.1/logs";
+    // With a display the window closes after its first frame.
+    const int expected = HaveDisplay() ? 0 : kNoDisplay;
     for (int round = 1; round <= 3; ++round) {
-        const Outcome run = start(dir.path(), dir.file("output.txt"));
-        ASSERT_EQ(run.status, 0) << "start " << round << ":\n" << run.output;
+        const Outcome run = start(dir.path(), dir.file("output.txt"), {"--frames", "1"});
+        ASSERT_EQ(run.status, expected) << "start " << round << ":\n" << run.output;
         EXPECT_NE(run.output.find("Log folder: " + logs), std::string::npos) << run.output;
         EXPECT_TRUE(std::filesystem::is_directory(logs));
     }
@@ -78,4 +103,52 @@ TEST(Startup, RefusesALogFolderThatIsAFile)
     const Outcome run = start(dir.path(), dir.file("output.txt"));
     EXPECT_EQ(run.status, 255);
     EXPECT_NE(run.output.find("cannot create the log folder"), std::string::npos) << run.output;
+}
+
+TEST(Startup, WithoutADisplayItSaysSoAndFails)
+{
+    plenviatest::ScratchFolder dir("plenvia-startup");
+    const Outcome run = start(dir.path(), dir.file("output.txt"), {}, false);
+    EXPECT_EQ(run.status, kNoDisplay) << run.output;
+    EXPECT_NE(run.output.find("plenvia: no display: the 3D window needs an X server, and DISPLAY is not set"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(Startup, RefusesUnknownArguments)
+{
+    plenviatest::ScratchFolder dir("plenvia-startup");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--fly"}, {"--frames"}, {"--frames", "0"},
+                                                 {"--frames", "3x"}}) {
+        const Outcome run = start(dir.path(), dir.file("output.txt"), args);
+        EXPECT_EQ(run.status, kBadArguments) << args[0];
+        EXPECT_NE(run.output.find("usage: plenvia"), std::string::npos) << run.output;
+    }
+}
+
+TEST(Startup, ShowsTheDemonstrationSceneInAWindow)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "no X display";
+    plenviatest::ScratchFolder dir("plenvia-startup");
+    const std::string shot = dir.file("scene.png");
+    const Outcome run = start(dir.path(), dir.file("output.txt"), {"--frames", "3", "--screenshot", shot});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Showing the demonstration scene"), std::string::npos) << run.output;
+    const QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image.size(), QSize(960, 640));
+    // The sky above the scene is the clear colour; the middle shows the
+    // scene's lit boxes and ground, which differ from it.
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(10, 10, 51));
+    EXPECT_NE(image.pixelColor(480, 320), QColor(10, 10, 51));
+    int sceneColours = 0;
+    QColor last;
+    for (int x = 100; x < 860; x += 10) {
+        const QColor c = image.pixelColor(x, 400);
+        if (c != QColor(10, 10, 51) && c != last)
+            ++sceneColours;
+        last = c;
+    }
+    EXPECT_GE(sceneColours, 3) << "ground and boxes in several shades along a row";
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QPoint>
+#include <QWindow>
+
+namespace zyl {
+class GrafoGraphicsContext;
+}
+
+namespace plenvia {
+
+// The program's window: a graphics context on the window's native X11
+// window, showing the demonstration scene. Dragging with a mouse button
+// orbits the camera around the middle of the scene, the wheel zooms. GUI
+// thread only.
+class ViewWindow : public QWindow {
+public:
+    // frameLimit > 0: close after that many frames (checks and scripts),
+    // saving the last one as a PNG to screenshotFile when one is named.
+    ViewWindow(int frameLimit, std::string screenshotFile);
+    ~ViewWindow() override;
+
+    // Makes the graphics context and the scene; the native window must
+    // exist (create()). Throws the context's wexception when no graphics
+    // device can be made.
+    void initializeContext(const std::wstring& resourceFolder);
+
+protected:
+    bool event(QEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void renderFrame();
+    void placeCamera();
+
+    std::unique_ptr<zyl::GrafoGraphicsContext> m_context;
+    int m_frameLimit;
+    int m_frames = 0;
+    std::string m_screenshotFile;
+    // The orbit: angles in radians around the scene's middle, distance in
+    // world units.
+    double m_azimuth = -1.9, m_elevation = 0.6, m_distance = 1100;
+    QPoint m_lastMouse;
+};
+
+} // namespace plenvia
