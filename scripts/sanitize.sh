@@ -3,7 +3,8 @@
 #  - AddressSanitizer with UndefinedBehaviorSanitizer runs the tests of the
 #    parsers and decoders (VGF, WKB and geometry text, expressions and
 #    filters, JSON, SFF tiles, DDS, DXT, JPEG, PNG, TGA and the other
-#    pictures, coordinate-system texts), so that an over-read fails a test
+#    pictures, coordinate-system texts, XML and LandXML), so that an
+#    over-read fails a test
 #    instead of passing unnoticed;
 #  - ThreadSanitizer runs the tests of the code that shares data between
 #    threads (worker pool, tile locks, texture cache, atlas replacer,
@@ -32,7 +33,7 @@ run() { # folder program filter
 
 asan=$base/build-asan
 configure "$asan" "address,undefined"
-cmake --build "$asan" --target vgf_tests vexawrap_tests vexa_tests tezora_tests pvcore_tests pvgit_tests -- -j"$jobs"
+cmake --build "$asan" --target vgf_tests vexawrap_tests vexa_tests tezora_tests pvcore_tests pvgit_tests pvxml_tests pvdata_tests -- -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run "$asan" vgf_tests '*'
@@ -41,6 +42,8 @@ run "$asan" vexa_tests 'Vgf*:VexaUtf8*:VexaGeometry*:VexaText*:VexaTextRoundTrip
 run "$asan" tezora_tests '*'
 run "$asan" pvcore_tests 'Image*:DXT*:DDS*:Sff*:SFF2BVH*:Bvh*:VexaFilter*:PagedRecordFile*:SRS*:StringConvert*:DateTime*:ModelSettings*:PropertyBag*:GeometryBuffer*'
 run "$asan" pvgit_tests 'JsonParser*:JsonGeomReader*:GitOutputParser*:FeatureFileReader*:LineReader*:SchemaFile*'
+run "$asan" pvxml_tests '*'
+run "$asan" pvdata_tests 'LandXMLParser*'
 unset ASAN_OPTIONS UBSAN_OPTIONS
 asan_done=$(date +%s)
 
