@@ -4,8 +4,7 @@
 #    parsers and decoders (VGF, WKB and geometry text, expressions and
 #    filters, JSON, SFF tiles, DDS, DXT, JPEG, PNG, TGA and the other
 #    pictures, coordinate-system texts, XML and LandXML), so that an
-#    over-read fails a test
-#    instead of passing unnoticed;
+#    over-read fails a test instead of passing unnoticed;
 #  - ThreadSanitizer runs the tests of the code that shares data between
 #    threads (worker pool, tile locks, texture cache, atlas replacer,
 #    connection pools, caches, progress, registries, the graphics device).
