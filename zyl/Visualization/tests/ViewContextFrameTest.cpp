@@ -262,3 +262,26 @@ TEST(GrafoGraphicsContext, ClearEmptiesTheWorldAtTheNextFrame)
     ASSERT_TRUE(shot);
     EXPECT_EQ(ImagePixel(*shot, 16, 16), kClearBytes);
 }
+
+TEST(GrafoGraphicsContext, SSAOQualityPutsTheAmbientOcclusionPassInTheFrame)
+{
+    FRAME_REQUIRE_DEVICE();
+    auto context = MakeContext(64, 64);
+    AutoPtr<GeometryNode> cube = AddCube(*context, kRed);
+    zyl::VisOptions options = context->getVisOptions();
+    options.ssaoQuality = 8;
+    context->setVisOptions(options);
+    const auto& renderer = context->impl().mainRenderer;
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->getSSAOQuality(), 8) << "the context gives its main renderer the SSAO pass";
+    zyl::IImagePtr shot = context->screenShot(nullptr);
+    ASSERT_TRUE(shot);
+    // The top face, seen head-on with nothing around it, is not occluded;
+    // the background is not touched.
+    EXPECT_TRUE(Near(ImagePixel(*shot, 32, 32), Rgb({255, 0, 0}), 8)) << ImagePixel(*shot, 32, 32);
+    EXPECT_EQ(ImagePixel(*shot, 0, 0), kClearBytes);
+
+    options.ssaoQuality = 0;
+    context->setVisOptions(options);
+    EXPECT_EQ(renderer->getSSAOQuality(), 0);
+}

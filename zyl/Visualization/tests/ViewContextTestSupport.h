@@ -15,6 +15,8 @@
 
 #include "File.h"
 #include "GrafoGraphicsContext.h"
+#include "GrafoGraphicsContextImpl.h"
+#include "MainRenderer.h"
 #include "IImage.h"
 #include "StandardObjectManager.h"
 
@@ -30,6 +32,7 @@ const Rgb kClearBytes{10, 10, 51};
 class TestContext : public GrafoGraphicsContext {
 public:
     using GrafoGraphicsContext::UpdateCameraProjection;
+    using GrafoGraphicsContext::impl;
 };
 
 // A context on window (null: an off-screen window of width x height) with
