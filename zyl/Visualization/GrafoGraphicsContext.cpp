@@ -491,6 +491,9 @@ void GrafoGraphicsContext::RenderInternal(bool offscreen, bool skipPresent, GD::
     } unclaim{d.rendering};
     if (!d.renderingEnabled || !d.device || !d.camera || !d.mainRenderer)
         return;
+    // Console lines typed since the last frame (a command may switch scene
+    // updates, which this frame then follows).
+    runConsoleCommands();
 
     if (d.videoExportActive) {
         // The last window frame stays visible while video frames are drawn.
