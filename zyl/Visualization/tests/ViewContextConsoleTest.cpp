@@ -2,7 +2,7 @@
 // is asked for with Control+Shift+K without stopping the view, read from
 // standard input on the console reader's thread, and run by the context on
 // its own thread.
-#include "ContextTestSupport.h"
+#include "ViewContextTestSupport.h"
 
 #include <chrono>
 #include <sstream>
@@ -17,10 +17,14 @@
 
 #include <gtest/gtest.h>
 
-using namespace contexttest;
+using namespace viewtest;
+
 using zyl::GraphicsContext;
 
 namespace {
+
+constexpr int Width = 320;
+constexpr int Height = 240;
 
 constexpr int KeyC = 0x43;
 constexpr int KeyK = 0x4b;
@@ -92,7 +96,7 @@ protected:
     {
         FRAME_REQUIRE_DEVICE();
         ASSERT_TRUE(input.ok());
-        context = MakeContext();
+        context = MakeContext(Width, Height);
     }
     void TearDown() override { context.reset(); } // stops the reader before standard input is put back
 

@@ -1,6 +1,6 @@
 // Coordinate conversions, rays and picking of a graphics context without
 // tile caches.
-#include "ContextTestSupport.h"
+#include "ViewContextTestSupport.h"
 
 #include <cmath>
 
@@ -10,21 +10,24 @@
 
 #include <gtest/gtest.h>
 
-using namespace contexttest;
+using namespace viewtest;
+
 using zyl::GrafoGraphicsContext;
 using zyl::Vec;
 
 namespace {
+
+constexpr int Width = 320;
+constexpr int Height = 240;
 
 class ContextPicking : public ::testing::Test {
 protected:
     void SetUp() override
     {
         FRAME_REQUIRE_DEVICE();
-        context = MakeContext();
+        context = MakeContext(Width, Height);
         // A cube of side 100 from z = 0 to z = 100, centred under the camera.
-        box = BoxNode(*context, vec3<float>(450, 450, 0), vec3<float>(550, 550, 100), vec3<float>(1, 0.5f, 0));
-        context->ObjectManager()->AddNode(box.get());
+        box = AddCube(*context, vec3<float>(1, 0.5f, 0));
         // The frame brings the world up to date and fits the projection.
         context->Render();
     }

@@ -2,7 +2,7 @@
 // ownership of added gizmos, the shared gizmo meshes and effect, and a
 // selectable 3D gizmo that draws although nothing can register it for
 // picking.
-#include "ContextTestSupport.h"
+#include "ViewContextTestSupport.h"
 
 #include <algorithm>
 
@@ -19,12 +19,16 @@
 
 #include <gtest/gtest.h>
 
-using namespace contexttest;
+using namespace viewtest;
+
 using zyl::GrafoGraphicsContext;
 using zyl::ObjectInfo;
 using zyl::Vec;
 
 namespace {
+
+constexpr int Width = 320;
+constexpr int Height = 240;
 
 const char* const MissingNode = "Attempted to remove a gizmo node that wasn't there.";
 
@@ -37,7 +41,7 @@ public:
         : AGizmo3D(&context, position, selectable), m_deleted(deleted)
     {
         auto* list = dynamic_cast<ARenderList*>(GetGroupNode()->World());
-        list->Add(BoxNode(context, vec3<float>(-half, -half, -half), vec3<float>(half, half, half), colour).get());
+        list->Add(SolidNode(BoxOnGround(-half, -half, half, half, 2 * half, -half).get(), colour).get());
         OnGeomChanged();
     }
     ~BoxHandle() override
@@ -68,7 +72,7 @@ protected:
     void SetUp() override
     {
         FRAME_REQUIRE_DEVICE();
-        context = MakeContext();
+        context = MakeContext(Width, Height);
     }
 
     std::vector<Grafo::Graphics::ARenderNode*> nodes(ARenderList& list) const
@@ -97,8 +101,7 @@ TEST_F(ContextGizmos, SelectableGizmoDrawsAndPickingWarnsWithoutTileCaches)
     zyltest::LogCapture log;
     // Grey ground under the camera at (500, 500, 550): the projection is
     // fitted to the world, and the gizmo floats between it and the eye.
-    AutoPtr<GeometryNode> ground =
-        BoxNode(*context, vec3<float>(300, 300, -10), vec3<float>(700, 700, 0), vec3<float>(0.5f, 0.5f, 0.5f));
+    AutoPtr<GeometryNode> ground = Square(vec3<float>(500, 500, 0), 200, vec3<float>(0.5f, 0.5f, 0.5f));
     context->ObjectManager()->AddNode(ground.get());
     auto* handle = new BoxHandle(*context, Vec<3, float>(500, 500, 150), 30, vec3<float>(0, 1, 0), true);
     // No object info manager hands out an id: the gizmo is not pickable.
@@ -126,14 +129,12 @@ TEST_F(ContextGizmos, SelectableGizmoDrawsAndPickingWarnsWithoutTileCaches)
     // Highlighting the gizmo or the tiles has nothing to act on.
     context->setGizmoHighlighting(handle->SelectionID(), zyl::Color4B(255, 0, 0, 255));
     context->setHighlighting(std::shared_ptr<zyl::IHighlighting>());
-    context->updateHighlighting(zyl::InvalidLayerID());
-    context->updateHighlighting(std::map<ObjectInfo, zyl::Color4B>{{ObjectInfo(3, 4), zyl::Color4B(1, 2, 3, 4)}});
-    context->clearHighlighting(zyl::InvalidLayerID());
-    // The same through the interface the highlighting manager holds.
+    // And through the interface the highlighting manager holds.
     zyl::IHighlightingContext& highlighting = *context;
     highlighting.setHighlighting(std::shared_ptr<zyl::IHighlighting>());
     highlighting.updateHighlighting(std::map<ObjectInfo, zyl::Color4B>{{ObjectInfo(3, 4), zyl::Color4B(1, 2, 3, 4)}});
     highlighting.updateHighlighting(int64_t(2));
+    highlighting.updateHighlighting(zyl::InvalidLayerID());
     context->Render();
     EXPECT_TRUE(IsGreen(RgbAt(ReadFrame(context->impl().colorTarget.get()), Width / 2, Height / 2)));
 
