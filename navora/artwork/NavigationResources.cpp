@@ -9,6 +9,7 @@
 // Usage: navora_resources <output folder>. Writes the pictures, Navora.ts,
 // NavoraTooltips.ts and, last, navora_resources.qrc.
 
+#include "ArtworkFiles.h"
 #include "NavigationResourceTables.h"
 #include "TextureNameTable.h"
 
@@ -663,12 +664,7 @@ bool WriteTs(const QString& path, const QString& context, const std::vector<std:
 
 bool Save(const QImage& image, const QDir& dir, const QString& file, QStringList& written)
 {
-    if (!image.save(dir.filePath(file), "PNG")) {
-        std::fprintf(stderr, "navora_resources: cannot write %s\n", qPrintable(dir.filePath(file)));
-        return false;
-    }
-    written << file;
-    return true;
+    return artwork::SavePng(image, dir, file, written, "navora_resources");
 }
 
 } // namespace
@@ -677,11 +673,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: navora_resources <output folder>\n");
-        return 2;
-    }
-    QDir root(QString::fromLocal8Bit(argv[1]));
+    QDir root;
+    if (const int failed = artwork::OutputFolder(argc, argv, "navora_resources", root))
+        return failed;
     for (const char* sub : {"textures", "cursors", "tooltips"}) {
         if (!root.mkpath(QString::fromLatin1(sub))) {
             std::fprintf(stderr, "navora_resources: cannot make %s/%s\n", argv[1], sub);

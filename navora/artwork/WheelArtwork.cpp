@@ -9,6 +9,8 @@
 // Usage: navora_artwork <output folder>. Writes one PNG per texture and
 // navora_artwork.qrc listing them under the prefix /navora/textures.
 
+#include "ArtworkFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -519,14 +521,7 @@ std::vector<CubeImage> CubeImages()
 
 bool SaveFile(const QImage& image, const QDir& dir, const QString& file, QStringList& written)
 {
-    if (written.contains(file))
-        return true;
-    if (!image.save(dir.filePath(file), "PNG")) {
-        std::fprintf(stderr, "navora_artwork: cannot write %s\n", qPrintable(dir.filePath(file)));
-        return false;
-    }
-    written << file;
-    return true;
+    return artwork::SavePng(image, dir, file, written, "navora_artwork");
 }
 
 // A name ending in "@" is a picture in several sizes. Besides the file of
@@ -561,15 +556,9 @@ int main(int argc, char** argv)
     // Text needs a GUI application; no display is needed to draw on images.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: navora_artwork <output folder>\n");
-        return 2;
-    }
-    QDir dir(QString::fromLocal8Bit(argv[1]));
-    if (!dir.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "navora_artwork: cannot make %s\n", argv[1]);
-        return 1;
-    }
+    QDir dir;
+    if (const int failed = artwork::OutputFolder(argc, argv, "navora_artwork", dir))
+        return failed;
     QStringList written;
     bool ok = true;
     for (const Wheel& w : Wheels()) {

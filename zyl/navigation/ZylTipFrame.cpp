@@ -105,7 +105,7 @@ ZylTipFrame::ZylTipFrame(ZylToolTipContent* content, QWidget* parent) : QFrame(p
         tipContent = content;
         showLevel(0);
         if (content->sectionCount() > 1)
-            expandTimer.start(kExpandDelayMs, this);
+            expandTimer.start(kExpandDelayMs, Qt::PreciseTimer, this);
     }
 }
 
@@ -117,7 +117,7 @@ ZylTipFrame::~ZylTipFrame()
 
 void ZylTipFrame::hideTip()
 {
-    hideTimer.start(kHideDelayMs, this);
+    hideTimer.start(kHideDelayMs, Qt::PreciseTimer, this);
 }
 
 void ZylTipFrame::setTipRect(QWidget* widget, const QRect& rect)
@@ -133,7 +133,7 @@ void ZylTipFrame::reuseTip(ZylToolTipContent* content)
     tipContent = content;
     showLevel(0);
     if (content->sectionCount() > 1)
-        expandTimer.start(kExpandDelayMs, this);
+        expandTimer.start(kExpandDelayMs, Qt::PreciseTimer, this);
 }
 
 void ZylTipFrame::showLevel(int level)
@@ -198,7 +198,7 @@ void ZylTipFrame::timerEvent(QTimerEvent* event)
 bool ZylTipFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Leave)
-        hideTimer.start(kHideDelayMs, this);
+        hideTimer.start(kHideDelayMs, Qt::PreciseTimer, this);
     return false;
 }
 
