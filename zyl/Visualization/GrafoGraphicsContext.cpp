@@ -55,24 +55,33 @@ constexpr int kFormatBGRA8 = 52;
 // The initial clear colour of the sky renderer: bytes (10, 10, 51).
 const vec4<float> kClearColour(0.04f, 0.04f, 0.2f, 1.0f);
 
-// The client size of an X11 window, asked of the X server over a connection
-// of our own (xcb reports a vanished window as an error reply instead of
-// ending the process, as Xlib's default handler would). One connection for
-// the process, made at the first question; GUI thread.
-bool X11ClientSize(uintptr_t window, int& width, int& height)
+// The process's own connection to the X server of the windows, made at the
+// first use; null without one. xcb reports a vanished window as an error
+// reply instead of ending the process, as Xlib's default handler would.
+// Used under XMutex().
+std::mutex& XMutex()
 {
     static std::mutex mutex;
-    static xcb_connection_t* connection = nullptr;
-    static bool tried = false;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!tried) {
-        tried = true;
-        connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            connection = nullptr;
-        }
-    }
+    return mutex;
+}
+
+xcb_connection_t* XConnection()
+{
+    static xcb_connection_t* connection = [] {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (!xcb_connection_has_error(c))
+            return c;
+        xcb_disconnect(c);
+        return static_cast<xcb_connection_t*>(nullptr);
+    }();
+    return connection;
+}
+
+// The client size of an X11 window.
+bool X11ClientSize(uintptr_t window, int& width, int& height)
+{
+    std::lock_guard<std::mutex> lock(XMutex());
+    xcb_connection_t* connection = XConnection();
     if (!connection)
         return false;
     xcb_generic_error_t* error = nullptr;
@@ -88,14 +97,13 @@ bool X11ClientSize(uintptr_t window, int& width, int& height)
 }
 
 // Asks the X server to send the window an expose event for its whole client
-// area: the toolkit then repaints it (InvalidateRect without erasing).
+// area: the toolkit then repaints it (an invalidation without erasing).
 void X11RequestRepaint(uintptr_t window, int width, int height)
 {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    std::lock_guard<std::mutex> lock(XMutex());
+    xcb_connection_t* connection = XConnection();
+    if (!connection)
         return;
-    }
     xcb_expose_event_t event{};
     event.response_type = XCB_EXPOSE;
     event.window = xcb_window_t(window);
@@ -103,7 +111,10 @@ void X11RequestRepaint(uintptr_t window, int width, int height)
     event.height = uint16_t(height);
     xcb_send_event(connection, 0, xcb_window_t(window), XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char*>(&event));
     xcb_flush(connection);
-    xcb_disconnect(connection);
+    // The connection selects no events: what arrives are the errors of
+    // requests like this one for a window that has gone. Dropped.
+    while (xcb_generic_event_t* arrived = xcb_poll_for_event(connection))
+        std::free(arrived);
 }
 
 vec3<float> Normalised(const vec3<float>& v)
