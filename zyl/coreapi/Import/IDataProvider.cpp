@@ -2,7 +2,9 @@
 
 #include "DataImportConfig.h"
 #include "File.h"
+#include "Log.h"
 #include "Progress.h"
+#include "SRSCoordSys.h"
 #include "UFPLogger.h"
 
 namespace zyl {
@@ -36,6 +38,16 @@ void IDataProvider::LogFileConnect(const wchar_t* path, const UFPWaypoint& waypo
         type.erase(0, 1);
     UFPLogger::CommonFileInput(type, File::Size(file), waypoint, false, -1, -1, -1, -1, -1, -1, -1, -1, L"", L"",
                                L"");
+}
+
+void IDataProvider::TakeSourceCoordSys(DataImportConfig& config, const SRSCoordSys* source, const SRSCoordSys* model)
+{
+    if (!source)
+        return;
+    if (source->IsCompatibleWith(model))
+        config.m_srcCoordSys = source->GetCode();
+    else
+        ZYL_LOG_WARN(L"Incompatible source CS found: " << source->GetCode());
 }
 
 } // namespace api

@@ -10,6 +10,7 @@
 
 namespace zyl {
 
+class SRSCoordSys;
 class UFPWaypoint;
 
 namespace api {
@@ -47,6 +48,11 @@ public:
     // user has agreed to usage data): its extension in lower case without
     // the dot, its size, and the waypoint.
     static void LogFileConnect(const wchar_t* path, const UFPWaypoint& waypoint);
+    // The source's system becomes the configuration's source system when
+    // coordinates can be carried from it into the model's system; otherwise
+    // a WARN "Incompatible source CS found: " with its code, and the
+    // configuration's system is left as it is. Nothing for no system.
+    static void TakeSourceCoordSys(DataImportConfig& config, const SRSCoordSys* source, const SRSCoordSys* model);
 
 protected:
     IDataProvider() = default;

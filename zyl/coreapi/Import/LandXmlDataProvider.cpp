@@ -7,7 +7,6 @@
 #include "CityDatabase.h"
 #include "File.h"
 #include "LandXML/LandXMLParser.h"
-#include "Log.h"
 #include "SRSCoordSys.h"
 
 #include <string>
@@ -63,10 +62,7 @@ void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shar
         if (const std::shared_ptr<SRSCoordSys> cs = parser.getCoordinateSystem()) {
             const std::shared_ptr<Database>& db = model ? model->Db() : nullptr;
             const std::shared_ptr<SRSCoordSys> modelCS = db ? db->GetCoordinateSystem() : nullptr;
-            if (cs->IsCompatibleWith(modelCS.get()))
-                config->m_srcCoordSys = cs->GetCode();
-            else
-                ZYL_LOG_WARN(L"Incompatible source CS found: " << cs->GetCode());
+            TakeSourceCoordSys(*config, cs.get(), modelCS.get());
         }
         config->setupDefaults();
         configs(config);

@@ -152,10 +152,7 @@ void RasterDataProvider::ConnectRasterFiles(CoreCityModel* model,
         if (const std::shared_ptr<SRSCoordSys> cs = combined->getCoordinateSystem()) {
             const std::shared_ptr<Database>& db = model ? model->Db() : nullptr;
             const std::shared_ptr<SRSCoordSys> modelCS = db ? db->GetCoordinateSystem() : nullptr;
-            if (cs->IsCompatibleWith(modelCS.get()))
-                config->m_srcCoordSys = cs->GetCode();
-            else
-                ZYL_LOG_WARN(L"Incompatible source CS found: " << cs->GetCode());
+            TakeSourceCoordSys(*config, cs.get(), modelCS.get());
         }
         configs(config);
         for (const std::wstring& file : files)

@@ -107,12 +107,7 @@ void ZylicDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shared
                 config->m_srcFeatureClassName = def.Name();
                 config->m_srcProviderName = kProvider;
                 if (const vexa::CoordSys* srs = def.Geom().SRS()) {
-                    if (std::shared_ptr<SRSCoordSys> cs = SRSCoordSys::Create(srs->Wkt())) {
-                        if (cs->IsCompatibleWith(modelCS.get()))
-                            config->m_srcCoordSys = cs->GetCode();
-                        else
-                            ZYL_LOG_WARN(L"Incompatible source CS found: " << cs->GetCode());
-                    }
+                    TakeSourceCoordSys(*config, SRSCoordSys::Create(srs->Wkt()).get(), modelCS.get());
                 }
                 config->m_name = def.Name();
                 config->setupDefaults();
