@@ -12,22 +12,14 @@
 #include "ARenderCamera.h"
 #include "DebugConsoleReader.h"
 #include "SharedMatrix.h"
+#include "WideErrCapture.h"
 
 using zyl::DebugConsole;
 using Grafo::vec3;
 
+using vistest::WideErrCapture;
+
 namespace {
-
-class WideErrCapture {
-public:
-    WideErrCapture() : m_old(std::wcerr.rdbuf(m_buffer.rdbuf())) {}
-    ~WideErrCapture() { std::wcerr.rdbuf(m_old); }
-    std::wstring text() const { return m_buffer.str(); }
-
-private:
-    std::wstringstream m_buffer;
-    std::wstreambuf* m_old;
-};
 
 Grafo::Objects::AutoPtr<Grafo::Devices::ARenderCamera> CameraAt(const vec3<float>& eye)
 {

@@ -1,9 +1,7 @@
 // TileSourceManager: the registry of a renderer's tile sources by layer ID.
 #include <atomic>
 #include <functional>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,7 +12,9 @@
 #include "ObjectInfo.h"
 #include "TileSetInfo.h"
 #include "TileSourceManager.h"
+#include "WideErrCapture.h"
 
+using vistest::WideErrCapture;
 using zyl::TileSetInfo;
 using zyl::TileSourceManager;
 
@@ -40,18 +40,6 @@ std::shared_ptr<const TileSetInfo> Info(int64_t layer)
     info->m_layerID = layer;
     return info;
 }
-
-// Captures the standard wide error stream while alive.
-class WideErrCapture {
-public:
-    WideErrCapture() : m_old(std::wcerr.rdbuf(m_buffer.rdbuf())) {}
-    ~WideErrCapture() { std::wcerr.rdbuf(m_old); }
-    std::wstring text() const { return m_buffer.str(); }
-
-private:
-    std::wstringstream m_buffer;
-    std::wstreambuf* m_old;
-};
 
 } // namespace
 

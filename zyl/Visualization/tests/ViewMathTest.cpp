@@ -11,6 +11,7 @@
 #include "MemQuery.h"
 #include "TextureLODMath.h"
 #include "ViewInfo.h"
+#include "WideErrCapture.h"
 
 using Grafo::vec2;
 using Grafo::vec3;
@@ -20,19 +21,9 @@ using zyl::MathUtils;
 using zyl::TextureLODMath;
 using zyl::ViewInfo;
 
+using vistest::WideErrCapture;
+
 namespace {
-
-// Captures the standard wide error stream for the lifetime of the object.
-class WideErrCapture {
-public:
-    WideErrCapture() : m_old(std::wcerr.rdbuf(m_buffer.rdbuf())) {}
-    ~WideErrCapture() { std::wcerr.rdbuf(m_old); }
-    std::wstring text() const { return m_buffer.str(); }
-
-private:
-    std::wstringstream m_buffer;
-    std::wstreambuf* m_old;
-};
 
 // An orthographic view down +z from the origin: x and y in [-1, 1], depth
 // from 0 (near) to 10 (far).
