@@ -258,3 +258,29 @@ TEST_F(ContextGizmos, GeometryIsScaleThenRotationThenTranslation)
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(actual(r, c), expected(r, c), 1e-5f) << r << ", " << c;
 }
+
+// A label's unit quad, scaled to its size and moved to its position, covers
+// those pixels from the top-left corner, over the scene.
+TEST_F(ContextGizmos, LabelsDrawInTheOverlayInPixelsFromTheTopLeft)
+{
+    Label label(*context);
+    auto* list = dynamic_cast<ARenderList*>(label.GetGroupNode()->World());
+    list->Add(SolidNode(Rectangle(0, 0, 1, 1, 0, true).get(), vec3<float>(0, 0, 1)).get());
+    label.SetSize(40, 30);
+    label.SetPosition(10, 20);
+    label.Show();
+    context->Render();
+    const Frame frame = ReadFrame(context->impl().colorTarget.get());
+    SaveFrameIfFailed(frame, "label");
+    const Rgb blue{0, 0, 255};
+    EXPECT_EQ(RgbAt(frame, 30, 35), blue);
+    EXPECT_EQ(RgbAt(frame, 11, 21), blue);
+    EXPECT_EQ(RgbAt(frame, 48, 48), blue);
+    EXPECT_FALSE(Near(RgbAt(frame, 30, 55), blue, 40)) << "below the label";
+    EXPECT_FALSE(Near(RgbAt(frame, 55, 35), blue, 40)) << "right of the label";
+    EXPECT_FALSE(Near(RgbAt(frame, 30, Height - 35), blue, 40)) << "the label is not drawn from the bottom";
+
+    label.Hide();
+    context->Render();
+    EXPECT_FALSE(Near(RgbAt(ReadFrame(context->impl().colorTarget.get()), 30, 35), blue, 40));
+}
