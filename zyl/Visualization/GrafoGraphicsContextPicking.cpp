@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "DrawLock.h"
 #include "GrafoGraphicsContextImpl.h"
 #include "GrafoImageUtil.h"
 #include "ARenderCamera.h"
@@ -181,12 +180,8 @@ void GrafoGraphicsContext::getIDsInRegion(const Vec<2, int>& corner0, const Vec<
     // With the tile cache runtime: under the DrawLock, the overlay pass
     // (gizmoGroup and the markup node in pickRenderList) and, when it finds
     // nothing, the main pass over the object manager's world, both through
-    // TileCacheRenderer::getIDsInRegion.
-    DrawLock lock;
-    (void)corner0;
-    (void)corner1;
-    (void)results;
-    (void)wholeFeatures;
+    // TileCacheRenderer::getIDsInRegion with corner0, corner1,
+    // wholeFeatures and results.
 }
 
 bool GrafoGraphicsContext::getIDAtPixel(Vec<2, int> pixel, ObjectInfo& out, bool wholeFeatures)
