@@ -91,6 +91,21 @@ QPoint CentreOf(const QPixmap& pixmap)
     return pixmap.rect().center();
 }
 
+// Tooltips and heads-up messages: white wrapped text over a translucent dark
+// box with a faint light outline and rounded corners.
+void PaintWhiteTextOnBand(QPixmap& pixmap, const QFont& font, const QRect& band, const QRect& textRect,
+                          const QString& text)
+{
+    QPainter painter(&pixmap);
+    Prepare(painter);
+    painter.setFont(font);
+    painter.setPen(kBandOutline);
+    painter.setBrush(kBandFill);
+    painter.drawRoundedRect(band, 2, 2);
+    painter.setPen(Qt::white);
+    painter.drawText(textRect, kWrapped, text);
+}
+
 } // namespace
 
 int OverlayLabelImages::PowerOfTwo(int n)
@@ -135,14 +150,7 @@ QPixmap OverlayLabelImages::PaintTooltipImage(const QString& text)
     rect.moveCenter(CentreOf(pixmap));
     rect.moveTop(4);
     const QRect band = QRect(0, rect.top(), pixmap.width(), rect.height()).adjusted(0, -4, -1, 3);
-    QPainter painter(&pixmap);
-    Prepare(painter);
-    painter.setFont(font);
-    painter.setPen(kBandOutline);
-    painter.setBrush(kBandFill);
-    painter.drawRoundedRect(band, 2, 2);
-    painter.setPen(Qt::white);
-    painter.drawText(rect, kWrapped, text);
+    PaintWhiteTextOnBand(pixmap, font, band, rect, text);
     return pixmap;
 }
 
@@ -169,14 +177,7 @@ QPixmap OverlayLabelImages::PaintHudImage(const QString& text, int pixelSize, in
     QRect box(0, 0, boxWidth, boxHeight);
     box.moveCenter(CentreOf(pixmap));
     rect.moveCenter(CentreOf(pixmap));
-    QPainter painter(&pixmap);
-    Prepare(painter);
-    painter.setFont(font);
-    painter.setPen(kBandOutline);
-    painter.setBrush(kBandFill);
-    painter.drawRoundedRect(box, 2, 2);
-    painter.setPen(Qt::white);
-    painter.drawText(rect, kWrapped, text);
+    PaintWhiteTextOnBand(pixmap, font, box, rect, text);
     return pixmap;
 }
 

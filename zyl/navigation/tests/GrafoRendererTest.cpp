@@ -2,6 +2,7 @@
 #include "OverlayLabelImages.h"
 #include "QtGrafoRenderer.h"
 #include "ResourceIcon2D.h"
+#include "ResourceIcon3D.h"
 
 #include "GuiTestApp.h"
 
@@ -485,4 +486,76 @@ TEST_F(GrafoRendererTest, SizeToLODIsTheWholeLogarithm)
     const int cases[][2] = {{1, 0}, {2, 1}, {8, 3}, {15, 3}, {16, 4}, {31, 4}, {32, 5}, {127, 6}, {128, 7}};
     for (const auto& c : cases)
         EXPECT_EQ(c[1], GrafoRenderer::SizeToLOD(c[0])) << c[0];
+}
+
+namespace {
+
+int PaintedIn(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            count += rgba[(size_t(63 - y) * 64 + x) * 4 + 3] != 0;
+    return count;
+}
+
+} // namespace
+
+TEST_F(GrafoRendererTest, OutlinesSkipQuadsFacingAwayAndTwoVerticesDrawALine)
+{
+    CameraParameters camera;
+    camera.eye = Vector3(0, 0, 10);
+    ASSERT_TRUE(renderer->BeginRender(Box2(Vector2(32, 32), Vector2(32, 32)), camera, Renderer::Overlay));
+    // Lower-left, upper-left, upper-right, lower-right faces the eye; the
+    // other way round it faces away.
+    const float quads[24] = {4, 4, 0, 4, 20, 0, 20, 20, 0, 20, 4, 0,  //
+                             34, 4, 0, 50, 4, 0, 50, 20, 0, 34, 20, 0};
+    Renderer::MaterialParams material;
+    material.drawMode = Renderer::OutlineOnTop;
+    ASSERT_TRUE(renderer->RenderGeometry(8, quads, nullptr, &material));
+    const float line[6] = {4, 50, 0, 60, 50, 0};
+    ASSERT_TRUE(renderer->RenderGeometry(2, line, nullptr, &material));
+    ASSERT_TRUE(renderer->EndRender());
+    const std::vector<uint8_t> pixels = ReadBack();
+    EXPECT_GT(PaintedIn(pixels, 2, 2, 22, 22), 30);
+    EXPECT_EQ(0, PaintedIn(pixels, 8, 8, 16, 16));  // an outline, not filled
+    EXPECT_EQ(0, PaintedIn(pixels, 32, 2, 52, 22));
+    EXPECT_GT(PaintedIn(pixels, 4, 48, 60, 52), 40);
+}
+
+TEST_F(GrafoRendererTest, StockMeshesDrawInWidgetPasses)
+{
+    CameraParameters camera;
+    camera.eye = Vector3(0, 0, -3);
+    camera.target = Vector3(0, 0, 0);
+    camera.up = Vector3(0, 1, 0);
+    camera.leftAngle = camera.rightAngle = camera.topAngle = camera.bottomAngle = 20;
+    ResourceIcon3D sphere(ResourceIcon3D::MeshSphere);
+    sphere.SetScale(1.0);
+    sphere.GetMaterial().green = 0.0f;
+    sphere.GetMaterial().blue = 0.0f;
+    ResourceIcon3D unknown(7);
+    EXPECT_FALSE(renderer->Render(&sphere));  // no pass
+    ASSERT_TRUE(renderer->BeginRender(Box2(Vector2(32, 32), Vector2(32, 32)), camera, Renderer::Widget));
+    EXPECT_TRUE(renderer->Render(&sphere));
+    EXPECT_FALSE(renderer->Render(&unknown));
+    EXPECT_FALSE(renderer->Render(static_cast<ResourceIcon3D*>(nullptr)));
+    ASSERT_TRUE(renderer->EndRender());
+    const std::vector<uint8_t> pixels = ReadBack();
+    const Pixel centre = At(pixels, 32, 32);
+    EXPECT_EQ(255, centre.r);
+    EXPECT_EQ(0, centre.g);
+    EXPECT_EQ(255, centre.a);
+    EXPECT_EQ(0, At(pixels, 2, 2).a);
+    EXPECT_EQ(0, At(pixels, 32, 50).a);
+
+    device->Clear(gd::CLEAR_TARGET, Grafo::vec4<float>(0, 0, 0, 0), 1.0f, 0);
+    ResourceIcon3D rings(ResourceIcon3D::MeshRings);
+    rings.SetScale(1.0);
+    ASSERT_TRUE(renderer->BeginRender(Box2(Vector2(32, 32), Vector2(32, 32)), camera, Renderer::Widget));
+    EXPECT_TRUE(renderer->Render(&rings));
+    ASSERT_TRUE(renderer->EndRender());
+    const std::vector<uint8_t> ringPixels = ReadBack();
+    EXPECT_GT(PaintedIn(ringPixels, 0, 0, 63, 63), 40);
+    EXPECT_EQ(0, At(ringPixels, 2, 2).a);
 }
