@@ -280,6 +280,28 @@ TEST_F(LandXmlImportTest, SurfaceImportWritesItsOvixWithTheTriangleCount)
     s.endQuery();
 }
 
+TEST_F(LandXmlImportTest, AGridSurfaceKeepsEveryTriangle)
+{
+    const int n = 300;
+    const std::string path = m_folder.file("grid.xml");
+    ASSERT_TRUE(lxsamples::WriteGridSurface(path, n));
+    const auto c = config(path, LandXmlDataImportConfig::Surface, {L"Grid"});
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    const int64_t triangles = 2 * int64_t(n - 1) * (n - 1);
+    const auto tin = zyl::ITinSurface::Open(std::wstring(c->getAbsResourcePath()) + L"Grid.ovix");
+    ASSERT_TRUE(tin);
+    EXPECT_EQ(triangles, tin->GetNumberOfTriangles());
+    zyl::TerrainSurface s(db());
+    s.querySequential(nullptr, zyl::TerrainSurface::_ID(), true);
+    ASSERT_TRUE(s.readNext());
+    EXPECT_EQ(triangles, s.getNumberOfTriangles());
+    const zyl::BBox<2, double> box = s.getExtentOfGeometry();
+    EXPECT_NEAR(1000.5, box.min.x, 1e-6);
+    EXPECT_NEAR(5000.25 + n - 1, box.max.y, 1e-6);
+    s.endQuery();
+}
+
 TEST_F(LandXmlImportTest, SurfacesWhoseNamesAreNoPlainFileNameGetNoFileAndNoFeature)
 {
     const std::vector<std::string> hostile = {"../escape", "sub/dir", "back\\slash", "..", ".hidden", "-rf",
