@@ -53,26 +53,24 @@ struct StateNames {
     const wchar_t* depthStencil;
 };
 
-// Device states by draw mode.
+// Device states by draw mode, in the order of Renderer::DrawMode.
+const StateNames kDrawModeStates[] = {
+    {L"FillCullCCW", L"ZLessEqual"},    // Filled
+    {L"WireCullCCW", L"ZLessEqual"},    // Outline
+    {L"FillCullCCW", L"ZAlways"},       // FilledOnTop
+    {L"WireCullCCW", L"ZAlways"},       // OutlineOnTop
+    {L"FillCullCCW", L"ZLessEqualNoW"}, // FilledNoDepthWrite
+    {L"FillCullCCW", L"ZOff"},          // FilledNoDepth
+    {L"FillNoCull", L"ZAlways"},        // Icon
+};
+
+// Other modes leave the states as they are.
 StateNames StatesOf(Renderer::DrawMode mode)
 {
-    switch (mode) {
-    case Renderer::Filled:
-        return {L"FillCullCCW", L"ZLessEqual"};
-    case Renderer::Outline:
-        return {L"WireCullCCW", L"ZLessEqual"};
-    case Renderer::FilledOnTop:
-        return {L"FillCullCCW", L"ZAlways"};
-    case Renderer::OutlineOnTop:
-        return {L"WireCullCCW", L"ZAlways"};
-    case Renderer::FilledNoDepthWrite:
-        return {L"FillCullCCW", L"ZLessEqualNoW"};
-    case Renderer::FilledNoDepth:
-        return {L"FillCullCCW", L"ZOff"};
-    case Renderer::Icon:
-        return {L"FillNoCull", L"ZAlways"};
-    }
-    return {nullptr, nullptr};
+    const int count = static_cast<int>(sizeof(kDrawModeStates) / sizeof(kDrawModeStates[0]));
+    if (mode < 0 || mode >= count)
+        return {nullptr, nullptr};
+    return kDrawModeStates[mode];
 }
 
 // The states the widgets name that the graphics layer does not offer under
