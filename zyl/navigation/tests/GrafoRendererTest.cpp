@@ -7,6 +7,8 @@
 #include "GuiTestApp.h"
 
 #include "ABlendState.h"
+#include "ARenderCamera.h"
+#include "SharedMatrix.h"
 #include "ADepthStencilState.h"
 #include "ARasterizerState.h"
 #include "ATarget.h"
@@ -558,4 +560,35 @@ TEST_F(GrafoRendererTest, StockMeshesDrawInWidgetPasses)
     const std::vector<uint8_t> ringPixels = ReadBack();
     EXPECT_GT(PaintedIn(ringPixels, 0, 0, 63, 63), 40);
     EXPECT_EQ(0, At(ringPixels, 2, 2).a);
+}
+
+TEST_F(GrafoRendererTest, SceneCameraProjectsPointsAndOpensScenePasses)
+{
+    Vector2 screen;
+    EXPECT_FALSE(renderer->ProjectToScreen(Vector3(0, 0, 0), screen));  // no scene camera
+    using Grafo::Objects::ADevMatrix;
+    using Grafo::Objects::SharedMatrix;
+    AutoPtr<SharedMatrix> view(new SharedMatrix(ADevMatrix::LookAtMatrix(
+        Grafo::vec3<float>(0, 0, -5), Grafo::vec3<float>(0, 0, 0), Grafo::vec3<float>(0, 1, 0))));
+    AutoPtr<SharedMatrix> projection(new SharedMatrix(ADevMatrix::ComputeFOVProjection(1.0f, 1.0f, 0.1f, 100.0f, false)));
+    AutoPtr<gd::ARenderCamera> camera(new gd::ARenderCamera(view, projection));
+    renderer->SetSceneCamera(camera.get());
+    EXPECT_EQ(camera.get(), renderer->GetSceneCamera());
+
+    ASSERT_TRUE(renderer->ProjectToScreen(Vector3(0, 0, 0), screen));
+    EXPECT_NEAR(32.0, screen.x, 1e-3);
+    EXPECT_NEAR(32.0, screen.y, 1e-3);
+    // The library's z is the graphics system's -z: a point on the axis
+    // stays in the centre either way; x goes right, y goes up the screen.
+    ASSERT_TRUE(renderer->ProjectToScreen(Vector3(0, 0, -1), screen));
+    EXPECT_NEAR(32.0, screen.x, 1e-3);
+    ASSERT_TRUE(renderer->ProjectToScreen(Vector3(1, 0, 0), screen));
+    EXPECT_GT(screen.x, 33.0);
+    ASSERT_TRUE(renderer->ProjectToScreen(Vector3(0, 1, 0), screen));
+    EXPECT_LT(screen.y, 31.0);
+
+    ASSERT_TRUE(renderer->BeginRender(Box2(Vector2(32, 32), Vector2(32, 32)), CameraParameters(), Renderer::Scene));
+    EXPECT_TRUE(renderer->IsRendering());
+    EXPECT_TRUE(renderer->EndRender());
+    renderer->SetSceneCamera(nullptr);
 }

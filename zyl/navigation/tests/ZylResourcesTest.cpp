@@ -4,6 +4,7 @@
 #include "TextureNames.h"
 
 #include "GuiTestApp.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +137,14 @@ TEST_F(ZylResourcesTest, RichTooltipKeysOnlyWhenTheCatalogueIsInstalled)
     EXPECT_EQ(L"Reelcast", resources.LoadStringResource(103));  // no rich tooltip
     QCoreApplication::removeTranslator(&catalogue);
     EXPECT_EQ(L"Gyrant", resources.LoadStringResource(95));
+}
+
+TEST_F(ZylResourcesTest, IdsWithoutANameLogNothing)
+{
+    ZylResources resources;
+    zyltest::LogCapture log;
+    EXPECT_TRUE(resources.AcquireImages(192).isEmpty());
+    EXPECT_TRUE(resources.AcquireImages(Navora::kTextureNone).isEmpty());
+    EXPECT_FALSE(resources.AcquireImages(13).isEmpty());
+    EXPECT_FALSE(log.contains("AcquireImages"));
 }
