@@ -35,6 +35,15 @@ void AddIfGiven(std::vector<std::wstring>& args, const wchar_t* value)
         args.emplace_back(value);
 }
 
+// "-m <message>" for a commit when a message is given.
+void AddMessage(std::vector<std::wstring>& args, const wchar_t* message)
+{
+    if (HasText(message)) {
+        args.emplace_back(L"-m");
+        args.emplace_back(message);
+    }
+}
+
 std::wstring Joined(const std::vector<std::wstring>& args)
 {
     std::wstring text;
@@ -305,10 +314,7 @@ int GitInterface::AddAll()
 int GitInterface::Commit(const wchar_t* message)
 {
     std::vector<std::wstring> args = {L"commit", L"-a"};
-    if (HasText(message)) {
-        args.emplace_back(L"-m");
-        args.emplace_back(message);
-    }
+    AddMessage(args, message);
     return RunEchoed(args);
 }
 
@@ -713,10 +719,7 @@ bool GitInterface::HasStagedChanges()
 int GitInterface::CommitStaged(const wchar_t* message)
 {
     std::vector<std::wstring> args = {L"commit", L"-q"};
-    if (HasText(message)) {
-        args.emplace_back(L"-m");
-        args.emplace_back(message);
-    }
+    AddMessage(args, message);
     return RunEchoed(args);
 }
 
