@@ -26,7 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cwchar>
 #include <vector>
 
 namespace Navora {
