@@ -76,32 +76,31 @@ char32_t VexaUtf8::Decode(unsigned char const* bytes, size_t length, size_t at, 
     consumed = 1;
     if (lead < 0x80)
         return lead;
-    // The range each continuation byte must lie in: the second byte's range
-    // is narrowed where the lead alone would allow overlong forms, encoded
-    // surrogates or values beyond U+10FFFF.
-    int need;
-    unsigned char lo = 0x80, hi = 0xBF;
-    char32_t cp;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 1;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 2;
-        cp = lead & 0x0F;
-        if (lead == 0xE0)
-            lo = 0xA0;
-        else if (lead == 0xED)
-            hi = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 3;
-        cp = lead & 0x07;
-        if (lead == 0xF0)
-            lo = 0x90;
-        else if (lead == 0xF4)
-            hi = 0x8F;
-    } else {
+    // The well-formed sequences by their lead byte (Unicode's table of
+    // well-formed UTF-8): the second byte's range is narrowed where the lead
+    // alone would allow overlong forms, encoded surrogates or values beyond
+    // U+10FFFF; every later byte lies in 80..BF.
+    struct LeadRange {
+        unsigned char first, last; // lead bytes
+        unsigned char bits;        // of the lead that belong to the code point
+        int need;                  // continuation bytes
+        unsigned char lo, hi;      // the second byte's range
+    };
+    static constexpr LeadRange leads[] = {
+        {0xC2, 0xDF, 0x1F, 1, 0x80, 0xBF}, {0xE0, 0xE0, 0x0F, 2, 0xA0, 0xBF},
+        {0xE1, 0xEC, 0x0F, 2, 0x80, 0xBF}, {0xED, 0xED, 0x0F, 2, 0x80, 0x9F},
+        {0xEE, 0xEF, 0x0F, 2, 0x80, 0xBF}, {0xF0, 0xF0, 0x07, 3, 0x90, 0xBF},
+        {0xF1, 0xF3, 0x07, 3, 0x80, 0xBF}, {0xF4, 0xF4, 0x07, 3, 0x80, 0x8F},
+    };
+    LeadRange const* range = nullptr;
+    for (LeadRange const& l : leads)
+        if (lead >= l.first && lead <= l.last)
+            range = &l;
+    if (!range)
         return Replacement;  // a stray continuation byte or a lead no character has
-    }
+    int const need = range->need;
+    unsigned char lo = range->lo, hi = range->hi;
+    char32_t cp = lead & range->bits;
     size_t next = at + 1;
     for (int k = 0; k < need; ++k, ++next) {
         if (next >= length || bytes[next] < lo || bytes[next] > hi) {
