@@ -1,9 +1,11 @@
 // TileModificationManager: the tiles the generator reports as written reach
 // the main-memory cache (marked Changed and dropped), and with a GPU side the
 // named ones are reloaded and uploaded at once.
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -213,4 +215,29 @@ TEST(TileModificationManager, ANamedTileThatIsNotCachedIsNotUploaded)
     EXPECT_EQ(gpu.calls, (std::vector<std::string>{"remove 7/2/0/0"}));
     EXPECT_FALSE(rig.cached(named));
     EXPECT_EQ(rig.source->loads(), 0);
+}
+
+// The loader thread applies the generator's reports itself, in its loop.
+TEST(TileModificationManagerThreads, TheLoaderDropsATileTheGeneratorWroteAgain)
+{
+    ModRig rig(/*withManager=*/true);
+    const TileCoords tile(4, 3, 3);
+    rig.source->tiles = {tile};
+    std::shared_ptr<const TileData> old;
+    {
+        zyl::MainCache::LoaderPause pause(*rig.cache);
+        old = rig.cache->forceGetTileData(TileID(tile, kLayer));
+    }
+    ASSERT_TRUE(old);
+    ASSERT_TRUE(rig.cache->isRunning());
+
+    // A worker thread of the generator reports the tile.
+    std::thread worker([&] { rig.generated(tile); });
+    worker.join();
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (rig.cached(tile) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(rig.cached(tile));
+    EXPECT_EQ(old->getUpdateState(), TileData::Changed);
 }
