@@ -17,10 +17,13 @@
 #include "Progress.h"
 #include "TerrainSurface.h"
 #include "TransportationBase.h"
+#include "UFPLogger.h"
+#include "UxlFacade.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -196,6 +199,42 @@ TEST_F(LandXmlImportTest, ProviderOffersOneConfigurationPerKindInOrder)
     EXPECT_EQ(3u, two[1]->m_sourceIdentifiers.size());
     EXPECT_TRUE(two[0]->m_srcCoordSys.empty());
     EXPECT_TRUE(log.messages().empty());
+}
+
+TEST_F(LandXmlImportTest, ProviderRecordsOneFileConnectPerConfiguration)
+{
+    const std::string net = write("net.landxml", Document(
+        "<PipeNetworks><PipeNetwork name=\"N\"><Structs><Struct name=\"A\"><Center>0 0</Center></Struct></Structs>"
+        "<Pipes><Pipe name=\"AB\" refStart=\"A\" refEnd=\"B\"><CircPipe diameter=\"300\"/></Pipe></Pipes>"
+        "</PipeNetwork></PipeNetworks>\n"));
+    // Usage data goes to the user's data folder, here a scratch one, and
+    // only after the user agreed.
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string previous = old ? old : "";
+    setenv("XDG_DATA_HOME", m_folder.file("data").c_str(), 1);
+    zyl::UFPLogger::ResetDebuggerFlagForTesting();
+    uxm::UxlFacade::SetConsentPrompt(nullptr);
+    zyl::UFPLogger::Initialize(L"Plenvia", nullptr, L"", L"machine-1", L"", 1033, 3, 10, 20);
+    uxm::UxlFacade::SetOptIn(true);
+    const fs::path record = fs::path(m_folder.file("data")) / "Plenvia" / "usage-data" / "usage-data.jsonl";
+    const auto lines = [&record] {
+        std::vector<std::string> found;
+        std::ifstream in(record);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("\"fileType\":\"landxml\"") != std::string::npos)
+                found.push_back(line);
+        return found.size();
+    };
+    EXPECT_EQ(2u, connect(net).size());
+    EXPECT_EQ(2u, lines());
+    // Nothing for a file that is not LandXML.
+    EXPECT_TRUE(connect(write("other.landxml", "<?xml version=\"1.0\"?><Other/>")).empty());
+    EXPECT_EQ(2u, lines());
+    zyl::UFPLogger::UnInitialize();
+    if (old)
+        setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(LandXmlImportTest, ProviderLeavesIncompatibleSystemsEmptyAndIgnoresOtherXml)
