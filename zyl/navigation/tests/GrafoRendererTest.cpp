@@ -478,8 +478,9 @@ TEST_F(GrafoRendererTest, LabelsAreQtPaintedTextures)
         return true;
     };
     EXPECT_TRUE(same(at90));
-    if (at100.size() == at90.size())
+    if (at100.size() == at90.size()) {
         EXPECT_FALSE(same(at100));
+    }
     EXPECT_TRUE(renderer->DestroyIcon(menu));
 }
 
