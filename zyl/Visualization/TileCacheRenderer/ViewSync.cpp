@@ -77,13 +77,7 @@ void ViewSync::onTileGenerated(const std::shared_ptr<const TileSetInfo>& tileSet
 {
     {
         std::lock_guard<std::mutex> guard(m_changeLock);
-        TileChange change;
-        change.tileSet = tileSet;
-        change.coords = coords;
-        change.bbox = bbox;
-        change.isLeaf = isLeaf;
-        change.isNullTile = isNullTile;
-        m_changes.push_back(std::move(change));
+        m_changes.push_back(TileChange{tileSet, coords, bbox, isLeaf, isNullTile});
     }
     std::lock_guard<std::mutex> guard(m_viewLock);
     m_trackedTiles.erase(coords);
