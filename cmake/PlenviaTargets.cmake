@@ -48,7 +48,11 @@ set(PLENVIA_TEST_SHARD_COUNT 6 CACHE STRING "Shards per test program when PLENVI
 # shard's output names the failing cases.
 function(plenvia_register_tests target environment)
   if(NOT PLENVIA_TEST_SHARDS)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+    # The environment goes through "cmake -E env" in front of the program:
+    # gtest_discover_tests splits a list given as the ENVIRONMENT property,
+    # so only its first variable would reach the tests.
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${environment})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
     return()
   endif()
   math(EXPR last "${PLENVIA_TEST_SHARD_COUNT} - 1")
