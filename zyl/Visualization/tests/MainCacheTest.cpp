@@ -26,9 +26,11 @@
 #include "ThreadManagement/ThreadMessenger.h"
 #include "TileData.h"
 #include "TileLocker.h"
+#include "TileModificationManager.h"
 #include "TileSetInfo.h"
 #include "TileSourceManager.h"
 #include "TileWorkloadTracker.h"
+#include "ViewSync.h"
 
 using namespace std::chrono_literals;
 using zyl::BasicStructs;
@@ -134,6 +136,8 @@ struct Rig {
     std::shared_ptr<FakeSource> source = std::make_shared<FakeSource>();
     std::shared_ptr<zyl::TileSourceManager> sources = std::make_shared<zyl::TileSourceManager>();
     std::shared_ptr<zyl::ThreadMessenger> messenger = std::make_shared<zyl::ThreadMessenger>();
+    std::shared_ptr<zyl::ViewSync> viewSync = std::make_shared<zyl::ViewSync>();
+    std::vector<std::shared_ptr<zyl::TileSetInfo>> tileSets;
     std::shared_ptr<MainCache> cache;
     std::unique_ptr<zyl::RequestManager> requests;
 
@@ -144,8 +148,10 @@ struct Rig {
             info->m_layerID = layer;
             info->m_tile0Size = 1024.0;
             sources->registerTileSource(source, info);
+            tileSets.push_back(info);
         }
-        cache = std::make_shared<MainCache>(budget, sources, messenger, nullptr);
+        cache = std::make_shared<MainCache>(budget, sources, messenger,
+                                            std::make_shared<zyl::TileModificationManager>(viewSync, sources));
         requests = std::make_unique<zyl::RequestManager>(cache, nullptr);
     }
 
@@ -283,6 +289,29 @@ TEST(MainCacheLoader, EvictionTakesTheSmallestStampThenLayerThenCoordinates)
         EXPECT_EQ(rig.cached(all), test.left);
         EXPECT_EQ(rig.cache->totalBytes(), int64_t(test.left.size()) * TileBytes);
     }
+}
+
+TEST(MainCacheLoader, AnIdleLoaderAppliesGeneratedTilesAndReadsThemWhenRequestedAgain)
+{
+    Rig rig;
+    const TileID tile = T(2, 5, 4, 4);
+    rig.source->tiles = {tile.coords};
+    rig.send(1, {tile}, {tile});
+    ASSERT_TRUE(rig.settlesTo({tile}, {tile}));
+    rig.cache->lock();
+    const std::shared_ptr<const TileData> old = rig.cache->getTileData(tile);
+    rig.cache->unlock();
+
+    // No new state: the loader idles and still takes the generator's report.
+    rig.viewSync->onTileGenerated(rig.tileSets[1], tile.coords, zyl::BBox<3, double>(), true, false);
+    ASSERT_TRUE(rig.settlesTo({tile}, {}));
+    EXPECT_EQ(old->getUpdateState(), TileData::Changed);
+
+    rig.send(2, {tile}, {tile});
+    ASSERT_TRUE(rig.settlesTo({tile}, {tile}));
+    EXPECT_EQ(rig.source->loads().size(), 2u);
+    rig.cache->stopThread();
+    EXPECT_EQ(rig.cache->checkTileExists(tile.getChild(3)), BasicStructs::NotExists) << "a leaf has no children";
 }
 
 TEST(MainCacheLoader, AWriteLockedTileIsPassedOverAndLoadedFromALaterState)
