@@ -9,9 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ITileSource.h"
 #include "ThreadManagement/ThreadMessenger.h"
-#include "TileData.h"
+#include "TileCacheFakeSource.h"
 #include "TileSetInfo.h"
 #include "TileSourceManager.h"
 
@@ -21,22 +20,8 @@ using zyl::TileID;
 
 namespace {
 
-// Tiles by key: present ones with content, all others missing.
-class KeySource : public zyl::ITileSource {
-public:
-    std::set<TileCoords> tiles;
-    void getRootTiles(std::vector<TileCoords>& out) const override { out = {TileCoords(0, 0, 0)}; }
-    double getRootTileSize() const override { return 512.0; }
-    std::shared_ptr<zyl::TileData> loadTileData(const TileCoords& tile, bool) const override
-    {
-        return tiles.count(tile) ? std::make_shared<zyl::TileData>() : nullptr;
-    }
-    std::shared_ptr<const zyl::IImage> loadTexture(const std::wstring&) override { return {}; }
-    std::shared_ptr<zyl::SharedModelData> loadModel(const std::wstring&) override { return {}; }
-};
-
 struct Rig {
-    std::shared_ptr<KeySource> source = std::make_shared<KeySource>();
+    std::shared_ptr<tilecachetest::KeySetSource> source = std::make_shared<tilecachetest::KeySetSource>();
     std::shared_ptr<zyl::TileSourceManager> sources = std::make_shared<zyl::TileSourceManager>();
     std::shared_ptr<zyl::ThreadMessenger> messenger = std::make_shared<zyl::ThreadMessenger>();
     std::shared_ptr<zyl::MainCache> cache;
