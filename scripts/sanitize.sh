@@ -7,7 +7,8 @@
 #    over-read fails a test instead of passing unnoticed;
 #  - ThreadSanitizer runs the tests of the code that shares data between
 #    threads (worker pool, tile locks, texture cache, atlas replacer,
-#    connection pools, caches, progress, registries, the graphics device).
+#    connection pools, caches, progress, registries, the graphics device,
+#    the tile cache loader).
 # Only the test programs that are run are built; ccache keeps warm builds
 # short. Expects the packages of scripts/setup.sh.
 set -euo pipefail
@@ -63,9 +64,9 @@ run "$tsan" pvterrain_tests 'RasterDataTest.Concurrent*'
 echo "sanitize: grafo_tests --gtest_filter=GrafoDeviceThreads*:GrafoSceneThreads*"
 (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/grafo_tests \
   --gtest_filter='GrafoDeviceThreads*:GrafoSceneThreads*' --gtest_brief=1)
-echo "sanitize: pvvisualization_tests --gtest_filter=DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*"
+echo "sanitize: pvvisualization_tests --gtest_filter=DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*"
 (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/pvvisualization_tests \
-  --gtest_filter='DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*' --gtest_brief=1)
+  --gtest_filter='DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*' --gtest_brief=1)
 unset TSAN_OPTIONS OMP_NUM_THREADS
 
 end=$(date +%s)
