@@ -54,7 +54,8 @@ class TileSourceManager;
 //   the owner's thread and stops a running loader for its length, starting
 //   it again afterwards; a loader stopped on purpose (offline mode, a
 //   modification bracket) stays stopped. A LoaderPause brackets a sequence of
-//   them so that the loader is stopped once.
+//   them so that the loader is stopped once. None of them may be called
+//   while the caller holds lock() (stopping the loader takes the lock).
 // - the existence answers have their own lock; tile records are shared
 //   read-only once added, and only their update state changes (atomically).
 class PVVISUALIZATION_EXPORT MainCache {
