@@ -33,11 +33,6 @@ bool PumpUntil(const std::function<bool()>& done, int ms)
     return done();
 }
 
-void Pump(int ms)
-{
-    PumpUntil([] { return false; }, ms);
-}
-
 std::unique_ptr<ZylToolTipContent> Content(int sections)
 {
     auto content = std::make_unique<ZylToolTipContent>();
