@@ -418,7 +418,7 @@ void GrafoGraphicsContext::enableRendering(bool enabled)
     if (enabled)
         return;
     // From inside a frame on the drawing thread the wait would never end.
-    if (d.rendering && DrawLock::HeldByCurrentThread()) {
+    if (d.rendering && d.renderingThread.load() == std::this_thread::get_id()) {
         ZYL_LOG_WARN(L"Rendering switched off from inside a frame; not waiting for it to end.");
         return;
     }
@@ -496,10 +496,15 @@ void GrafoGraphicsContext::RenderInternal(bool offscreen, bool skipPresent, GD::
     // either this frame sees the switch off or that call waits for it.
     if (d.rendering.exchange(true))
         return;
+    d.renderingThread = std::this_thread::get_id();
     struct Unclaim {
-        std::atomic<bool>& flag;
-        ~Unclaim() { flag = false; }
-    } unclaim{d.rendering};
+        Impl& d;
+        ~Unclaim()
+        {
+            d.renderingThread = std::thread::id();
+            d.rendering = false;
+        }
+    } unclaim{d};
     if (!d.renderingEnabled || !d.device || !d.camera || !d.mainRenderer)
         return;
     // Console lines typed since the last frame (a command may switch scene

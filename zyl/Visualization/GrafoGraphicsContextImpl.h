@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,9 @@ struct GrafoGraphicsContext::Impl {
     // The client size of an off-screen window (null handle): what Resize
     // last gave.
     int offscreenWidth = 0, offscreenHeight = 0;
+    // The thread drawing the frame in progress, so that switching rendering
+    // off from inside that frame does not wait for itself.
+    std::atomic<std::thread::id> renderingThread{};
 };
 
 } // namespace zyl

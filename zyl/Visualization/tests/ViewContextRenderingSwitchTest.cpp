@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "IGraphicsContextRenderCallback.h"
+#include "LogCapture.h"
 
 using namespace viewtest;
 using namespace std::chrono_literals;
@@ -77,4 +78,34 @@ TEST(GrafoGraphicsContext, RenderingSwitchedOffFromAnotherThreadWaitsForTheFrame
     context->Render();
     EXPECT_EQ(gate.frames, 2);
     context->RemoveRenderCallback(&gate);
+}
+
+TEST(GrafoGraphicsContext, RenderingSwitchedOffInsideAFrameDoesNotWaitForItself)
+{
+    FRAME_REQUIRE_DEVICE();
+    auto context = MakeContext(16, 16);
+    // A render callback switching rendering off from inside the frame would
+    // wait for its own frame for ever; it gets a WARN line instead.
+    struct SwitchOff : zyl::IGraphicsContextRenderCallback {
+        GrafoGraphicsContext* context = nullptr;
+        int frames = 0;
+        void BeforeRenderWorld(double, bool) override
+        {
+            ++frames;
+            context->enableRendering(false);
+        }
+        void AfterRenderWorld(double, bool) override {}
+    } callback;
+    callback.context = context.get();
+    ASSERT_TRUE(context->AddRenderCallback(&callback));
+    zyltest::LogCapture log;
+    context->Render();
+    EXPECT_EQ(callback.frames, 1);
+    bool warned = false;
+    for (const auto& e : log.events())
+        warned = warned || e.message.find("Rendering switched off from inside a frame") != std::string::npos;
+    EXPECT_TRUE(warned);
+    context->Render();
+    EXPECT_EQ(callback.frames, 1) << "off from the next frame on";
+    context->RemoveRenderCallback(&callback);
 }
