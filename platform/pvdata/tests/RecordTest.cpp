@@ -266,8 +266,9 @@ TEST(PvdataRecords, CredentialsParseAndReplace)
         zyl::DataSource::extractConnectionCredentials(replaced, hasUser, user, hasPassword, password);
         EXPECT_EQ(L"p;w \"x\"", password) << W2A_SLOW(replaced);
         EXPECT_TRUE(hasPassword);
-        if (c.hasUser)
+        if (c.hasUser) {
             EXPECT_EQ(L"new user", user);
+        }
     }
     EXPECT_EQ(L"Server=db;User=anna;Password=;Database=city",
               zyl::DataSource::replaceConnectionCredentials(L"Server=db;User=anna;Password=s3cret;Database=city",

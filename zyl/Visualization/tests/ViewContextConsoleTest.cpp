@@ -14,6 +14,7 @@
 #include "DebugConsoleReader.h"
 #include "IRenderCamera.h"
 #include "LogCapture.h"
+#include "WideErrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,7 @@ constexpr int KeyK = 0x4b;
 constexpr int Alt = 0x08000000;
 const auto CtrlShift = GraphicsContext::KeyboardModifier(GraphicsContext::ControlModifier | GraphicsContext::ShiftModifier);
 
-class WideErrCapture {
-public:
-    WideErrCapture() : m_old(std::wcerr.rdbuf(m_buffer.rdbuf())) {}
-    ~WideErrCapture() { std::wcerr.rdbuf(m_old); }
-    std::wstring text() const { return m_buffer.str(); }
-
-private:
-    std::wstringstream m_buffer;
-    std::wstreambuf* m_old;
-};
+using vistest::WideErrCapture;
 
 // Standard input replaced by a pipe that the test writes, for the life of
 // the object.
@@ -138,10 +130,12 @@ TEST_F(ContextConsole, CommandLinesTable)
         input.type(c.line + "\n");
         ASSERT_TRUE(RunLine(*context));
         EXPECT_NE(err.text().find(L"Enter debug console command: "), std::wstring::npos);
-        if (!c.warning.empty())
+        if (!c.warning.empty()) {
             EXPECT_EQ(log.count(c.warning), 1);
-        if (!c.printed.empty())
+        }
+        if (!c.printed.empty()) {
             EXPECT_NE(err.text().find(c.printed), std::wstring::npos) << std::string(err.text().begin(), err.text().end());
+        }
         const Grafo::vec3<float> eye = context->impl().camera->InternalCamera()->Eye();
         if (c.movesCamera) {
             EXPECT_NEAR(eye.x, 1.f, 1e-3f);
