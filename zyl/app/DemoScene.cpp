@@ -28,8 +28,11 @@ struct Block {
 };
 
 // An axis-aligned box from lo to hi: four vertices per face with the face's
-// outward normal, two triangles per face. The window draws both faces of
-// every triangle, so the winding does not matter; the normals light it.
+// outward normal, two triangles per face, each wound counter-clockwise seen
+// from outside (its right-hand normal points out), which the graphics layer
+// takes as the front face. The winding matters even though the window draws
+// both faces: the ambient-occlusion pass turns the normal of a back face
+// round, and a box wound inside out comes out black under it.
 AutoPtr<GD::SimpleMesh> BoxMesh(const vec3<float>& lo, const vec3<float>& hi)
 {
     // Per face: its normal and the four corners (indices into the eight
@@ -54,7 +57,7 @@ AutoPtr<GD::SimpleMesh> BoxMesh(const vec3<float>& lo, const vec3<float>& hi)
             normals[3 * v + 1] = faces[f].normal.y;
             normals[3 * v + 2] = faces[f].normal.z;
         }
-        const uint32_t b = 4 * f, quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+        const uint32_t b = 4 * f, quad[6] = {b, b + 2, b + 1, b, b + 3, b + 2};
         for (int k = 0; k < 6; ++k)
             indices[6 * f + k] = quad[k];
     }

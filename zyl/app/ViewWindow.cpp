@@ -38,8 +38,8 @@ bool SavePng(const zyl::IImage& image, const std::string& file)
 
 } // namespace
 
-ViewWindow::ViewWindow(int frameLimit, std::string screenshotFile)
-    : m_frameLimit(frameLimit), m_screenshotFile(std::move(screenshotFile))
+ViewWindow::ViewWindow(int frameLimit, std::string screenshotFile, int ssaoQuality)
+    : m_frameLimit(frameLimit), m_screenshotFile(std::move(screenshotFile)), m_ssaoQuality(ssaoQuality)
 {
 }
 
@@ -56,6 +56,7 @@ void ViewWindow::initializeContext(const std::wstring& resourceFolder)
     zyl::VisOptions options = context->getVisOptions();
     // The scene's boxes are lit from both sides whatever their windings.
     options.showBackFaces = true;
+    options.ssaoQuality = m_ssaoQuality;
     context->setVisOptions(options);
     DemoScene::Build(*context->Device(), *context->ObjectManager());
     m_context = std::move(context);

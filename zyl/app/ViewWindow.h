@@ -20,7 +20,8 @@ class ViewWindow : public QWindow {
 public:
     // frameLimit > 0: close after that many frames (checks and scripts),
     // saving the last one as a PNG to screenshotFile when one is named.
-    ViewWindow(int frameLimit, std::string screenshotFile);
+    // ssaoQuality: the ambient occlusion's quality (0 is off).
+    ViewWindow(int frameLimit, std::string screenshotFile, int ssaoQuality);
     ~ViewWindow() override;
 
     // Makes the graphics context and the scene; the native window must
@@ -44,6 +45,7 @@ private:
     int m_frameLimit;
     int m_frames = 0;
     std::string m_screenshotFile;
+    int m_ssaoQuality;
     // The orbit: angles in radians around the scene's middle, distance in
     // world units.
     double m_azimuth = -1.9, m_elevation = 0.6, m_distance = 1100;

@@ -5,7 +5,8 @@
 // display it says so and ends with status 2.
 //
 // Options (for checks and scripts): --frames N closes the window after N
-// frames; --screenshot FILE saves the last of them as a PNG.
+// frames; --screenshot FILE saves the last of them as a PNG; --ssao QUALITY
+// draws with ambient occlusion of that quality (3, 8 or 16; 0 is off).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,6 +44,7 @@ constexpr int kBadArguments = 64;
 struct Options {
     int frames = 0;
     std::string screenshot;
+    int ssaoQuality = 0;
 };
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -57,6 +59,11 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.frames = int(n);
         } else if (arg == "--screenshot" && i + 1 < argc) {
             options.screenshot = argv[++i];
+        } else if (arg == "--ssao" && i + 1 < argc) {
+            const std::string quality = argv[++i];
+            if (quality != "0" && quality != "3" && quality != "8" && quality != "16")
+                return false;
+            options.ssaoQuality = std::atoi(quality.c_str());
         } else {
             return false;
         }
@@ -85,7 +92,7 @@ int runWindow(int argc, char** argv, const Options& options)
     // X11 windows whatever the desktop session prefers.
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QGuiApplication app(argc, argv);
-    auto window = std::make_unique<plenvia::ViewWindow>(options.frames, options.screenshot);
+    auto window = std::make_unique<plenvia::ViewWindow>(options.frames, options.screenshot, options.ssaoQuality);
     window->setTitle(QStringLiteral("Plenvia 0.1"));
     window->resize(960, 640);
     window->create();
@@ -112,7 +119,7 @@ int main(int argc, char** argv)
 
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: plenvia [--frames N] [--screenshot FILE]\n");
+        std::fprintf(stderr, "usage: plenvia [--frames N] [--screenshot FILE] [--ssao 0|3|8|16]\n");
         return kBadArguments;
     }
 

@@ -152,3 +152,35 @@ TEST(Startup, ShowsTheDemonstrationSceneInAWindow)
     }
     EXPECT_GE(sceneColours, 3) << "ground and boxes in several shades along a row";
 }
+
+TEST(Startup, AmbientOcclusionLeavesOpenFacesAndGroundLit)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "no X display";
+    plenviatest::ScratchFolder dir("plenvia-ssao");
+    const std::string plain = dir.file("plain.png"), occluded = dir.file("ssao.png");
+    const Outcome first = start(dir.path(), dir.file("plain.txt"), {"--frames", "3", "--screenshot", plain});
+    ASSERT_EQ(first.status, 0) << first.output;
+    const Outcome second =
+        start(dir.path(), dir.file("ssao.txt"), {"--frames", "3", "--screenshot", occluded, "--ssao", "8"});
+    ASSERT_EQ(second.status, 0) << second.output;
+    const QImage without(QString::fromStdString(plain)), with(QString::fromStdString(occluded));
+    ASSERT_FALSE(without.isNull());
+    ASSERT_FALSE(with.isNull());
+    // The middle of the large box's front face and open ground far from
+    // every box: nothing occludes them, so they keep nearly all their
+    // light (a scene wound inside out came out black here).
+    for (const QPoint p : {QPoint(465, 320), QPoint(250, 450), QPoint(650, 520)}) {
+        const int before = qGray(without.pixel(p)), after = qGray(with.pixel(p));
+        EXPECT_GT(before, 60) << p.x() << "," << p.y();
+        EXPECT_GE(after, before * 8 / 10) << p.x() << "," << p.y();
+    }
+}
+
+TEST(Startup, RefusesAnUnknownAmbientOcclusionQuality)
+{
+    plenviatest::ScratchFolder dir("plenvia-ssao-args");
+    const Outcome run = start(dir.path(), dir.file("output.txt"), {"--ssao", "5"});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("usage: plenvia"), std::string::npos) << run.output;
+}
