@@ -7,6 +7,7 @@
 #include "AVirtualDevice.h"
 #include "DeviceCaches.h"
 #include "IndexBufferBuilder.h"
+#include "MathUtils.h"
 #include "SBox3.h"
 #include "SimpleMesh.h"
 #include "VertexBufferBuilder.h"
@@ -80,7 +81,7 @@ GD::SimpleMesh* GrafoGeometry::CreateConeMesh(GD::AVirtualDevice& device, int n)
         return nullptr;
     // The step is added up in single precision, so the last position lands
     // on (not exactly at) the first and closes the ring.
-    const float step = float(double(1.0f / float(n - 1)) * 2.0 * 3.141592653589793);
+    const float step = float(double(1.0f / float(n - 1)) * 2.0 * MathUtils::Pi);
     std::vector<float> angles(static_cast<size_t>(n));
     float angle = 0.f;
     for (float& a : angles) {

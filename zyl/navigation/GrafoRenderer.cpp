@@ -18,11 +18,13 @@
 #include "IRenderCamera.h"
 #include "IndexBufferBuilder.h"
 #include "LODTexture.h"
+#include "NavoraMath.h"
 #include "Name.h"
 #include "RenderItem.h"
 #include "SimpleMesh.h"
 #include "TextureInstance.h"
 #include "VertexBufferBuilder.h"
+#include "VertexFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,9 +44,6 @@ using Grafo::Objects::AutoPtr;
 
 namespace {
 
-constexpr uint32_t kPositionField = 0x1;
-constexpr uint32_t kTexCoord0Field = 0x10000;
-constexpr double kPiRadians = 3.14159265358979323846;
 constexpr int kPerspective = 0;
 constexpr int kOrthographic = 1;
 
@@ -120,7 +119,8 @@ AutoPtr<SimpleMesh> MakeMesh(int primitive, const std::vector<float>& positions,
                              const std::vector<uint32_t>& indices)
 {
     const uint32_t count = static_cast<uint32_t>(positions.size() / 3);
-    Grafo::Devices::VertexBufferBuilder vertices(count, kPositionField | (texCoords ? kTexCoord0Field : 0u));
+    const uint32_t fields = Grafo::Devices::VF_POSITION | (texCoords ? uint32_t(Grafo::Devices::VF_TEXCOORD0) : 0u);
+    Grafo::Devices::VertexBufferBuilder vertices(count, fields);
     vertices.SetPositions(0, count, positions.data());
     if (texCoords)
         vertices.SetTexCoord2D(0, 0, count, texCoords);
@@ -142,9 +142,9 @@ void SphereGeometry(std::vector<float>& positions, std::vector<uint32_t>& indice
     };
     push(0, r, 0);
     for (int ring = 1; ring <= 9; ++ring) {
-        const double lat = kPiRadians / 2 - ring * kPiRadians / 10;
+        const double lat = kPi / 2 - ring * kPi / 10;
         for (int k = 0; k < 20; ++k) {
-            const double lon = k * 2 * kPiRadians / 20;
+            const double lon = k * 2 * kPi / 20;
             push(r * std::cos(lat) * std::cos(lon), r * std::sin(lat), r * std::cos(lat) * std::sin(lon));
         }
     }
@@ -172,9 +172,9 @@ void RingsGeometry(std::vector<float>& positions, std::vector<uint32_t>& indices
     for (int axis = 0; axis < 3; ++axis) {
         const uint32_t base = static_cast<uint32_t>(positions.size() / 3);
         for (int i = 0; i < 28; ++i) {
-            const double u = i * 2 * kPiRadians / 28;
+            const double u = i * 2 * kPi / 28;
             for (int j = 0; j < 16; ++j) {
-                const double v = j * 2 * kPiRadians / 16;
+                const double v = j * 2 * kPi / 16;
                 // A torus around z, then its axes turned to the ring's axis.
                 const double x = (major + tube * std::cos(v)) * std::cos(u);
                 const double y = (major + tube * std::cos(v)) * std::sin(u);
@@ -501,7 +501,7 @@ bool GrafoRenderer::SetMatrices(const CameraParameters& camera, float offsetX, f
         const double vertical = std::max(camera.bottomAngle, camera.topAngle);
         const double horizontal = std::max(camera.leftAngle, camera.rightAngle);
         const double d = direction.Length();
-        projection = ADevMatrix::ComputeFOVProjection(static_cast<float>(2.0 * vertical * kPiRadians / 180.0),
+        projection = ADevMatrix::ComputeFOVProjection(static_cast<float>(2.0 * vertical * kPi / 180.0),
                                                       static_cast<float>(horizontal / vertical),
                                                       static_cast<float>(0.001 * d), static_cast<float>(1.5 * d),
                                                       false);
