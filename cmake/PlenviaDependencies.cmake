@@ -10,6 +10,8 @@ find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 include(GoogleTest)
 find_package(GDAL 3.6 REQUIRED)
+# 3D model files (platform/ybx).
+find_package(assimp 5.2 REQUIRED CONFIG)
 pkg_check_modules(PROJ REQUIRED IMPORTED_TARGET proj)
 find_package(GEOS QUIET CONFIG)
 if(NOT TARGET GEOS::geos_c)

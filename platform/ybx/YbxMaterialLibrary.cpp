@@ -1,0 +1,214 @@
+#include "YbxMaterialLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "ASamplerState.h"
+#include "ASimpleTexture.h"
+#include "BasicMaterialEffect.h"
+#include "BasicMaterialEffectInstance.h"
+#include "IImageHandler.h"
+#include "ObjModel.h"
+#include "Sys.h"
+#include "TextureInstance.h"
+#include "VexaUtf8.h"
+#include "YbxTextureDecoder.h"
+
+namespace ybx {
+
+namespace {
+
+using Grafo::Objects::AutoPtr;
+namespace fs = std::filesystem;
+
+// Texture files larger than this are not read.
+constexpr uintmax_t MaxTextureFileBytes = uintmax_t(1) << 30;
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+std::string ExtensionOf(const fs::path& path)
+{
+    std::string ext = Lower(path.extension().string());
+    return ext.empty() ? ext : ext.substr(1);
+}
+
+int ToAddress(WrapMode mode)
+{
+    switch (mode) {
+    case WrapMode::Clamp: return Grafo::Devices::ADDRESS_CLAMP;
+    case WrapMode::Mirror: return Grafo::Devices::ADDRESS_MIRROR;
+    case WrapMode::Border: return Grafo::Devices::ADDRESS_BORDER;
+    default: return Grafo::Devices::ADDRESS_WRAP;
+    }
+}
+
+bool HasTranslucentPixels(const Grafo::Devices::ImageData& image)
+{
+    if (image.format != Grafo::Devices::FORMAT_BGRA8 && image.format != Grafo::Devices::FORMAT_RGBA8)
+        return false;
+    for (size_t i = 3; i < image.bytes.size(); i += 4)
+        if (image.bytes[i] != 255)
+            return true;
+    return false;
+}
+
+bool ReadFileBytes(const fs::path& path, std::vector<uint8_t>& bytes)
+{
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec || size == 0 || size > MaxTextureFileBytes)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.resize(size_t(size));
+    return bool(in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)));
+}
+
+fs::path ToPath(const std::wstring& wide)
+{
+    return fs::path(VexaUtf8::Encode(wide.data(), wide.size()));
+}
+
+std::wstring ToWide(const fs::path& path)
+{
+    const std::string s = path.string();
+    return VexaUtf8::Decode(s.data(), s.size());
+}
+
+} // namespace
+
+std::wstring MaterialLibrary::ResolveTexturePath(const std::string& texturePath, const std::wstring& modelFolder)
+{
+    std::string text = texturePath;
+    if (text.rfind("file://", 0) == 0)
+        text = text.substr(7);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    const fs::path given(text);
+    const fs::path folder = ToPath(modelFolder);
+    std::error_code ec;
+    if (given.is_absolute() && fs::is_regular_file(given, ec))
+        return ToWide(given);
+    const fs::path joined = given.is_absolute() ? given : folder / given;
+    if (fs::is_regular_file(joined, ec))
+        return ToWide(joined);
+    const fs::path bare = folder / given.filename();
+    if (!given.filename().empty() && fs::is_regular_file(bare, ec))
+        return ToWide(bare);
+    return ToWide(joined);
+}
+
+namespace {
+
+// The pixels of a material's texture and the file they came from (empty
+// for a texture stored in the model file).
+bool LoadImageOf(const Scene& scene, const Material& material, const std::wstring& modelFolder,
+                 Grafo::Devices::ImageData& image, std::wstring& source)
+{
+    if (material.embeddedTexture >= 0) {
+        if (size_t(material.embeddedTexture) >= scene.textures.size())
+            return false;
+        const EmbeddedTexture& t = scene.textures[size_t(material.embeddedTexture)];
+        if (t.IsRaw()) {
+            if (t.bytes.size() != size_t(t.width) * t.height * 4)
+                return false;
+            image.width = t.width;
+            image.height = t.height;
+            image.format = Grafo::Devices::FORMAT_RGBA8;
+            image.bytes = t.bytes;
+            return true;
+        }
+        if (TextureDecoder::Decode(t.bytes.data(), t.bytes.size(), t.formatHint, image))
+            return true;
+        Grafo::Objects::ObjModel::Warning(L"Cannot decode a texture stored in a 3D model: " +
+                                          VexaUtf8::Decode(t.name.data(), t.name.size()));
+        return false;
+    }
+    if (material.texturePath.empty())
+        return false;
+    source = MaterialLibrary::ResolveTexturePath(material.texturePath, modelFolder);
+    const fs::path file = ToPath(source);
+    bool ok = false;
+    if (ExtensionOf(file) == "dds") {
+        std::wstring error;
+        ok = Grafo::Devices::Sys::ImageHandler().LoadImage(source, image, error);
+    } else {
+        std::vector<uint8_t> bytes;
+        ok = ReadFileBytes(file, bytes) && TextureDecoder::Decode(bytes.data(), bytes.size(), ExtensionOf(file), image);
+    }
+    if (!ok)
+        Grafo::Objects::ObjModel::Warning(L"Cannot read the texture of a 3D model: " + source);
+    return ok;
+}
+
+AutoPtr<Grafo::Devices::ASimpleTexture> MakeTexture(Grafo::Devices::ImageData image, const std::wstring& source)
+{
+    AutoPtr<Grafo::Devices::ASimpleTexture> texture = Grafo::Devices::ASimpleTexture::Create(std::move(image));
+    if (texture)
+        texture->SetSourceName(source);
+    return texture;
+}
+
+} // namespace
+
+AutoPtr<Grafo::Devices::ASimpleTexture> MaterialLibrary::LoadTexture(const Scene& scene, const Material& material,
+                                                                     const std::wstring& modelFolder)
+{
+    Grafo::Devices::ImageData image;
+    std::wstring source;
+    if (!LoadImageOf(scene, material, modelFolder, image, source))
+        return nullptr;
+    return MakeTexture(std::move(image), source);
+}
+
+AutoPtr<Grafo::Devices::BasicMaterialEffectInstance>
+MaterialLibrary::Translate(const Scene& scene, int index, const std::wstring& modelFolder,
+                           Grafo::Devices::BasicMaterialEffect& effect) const
+{
+    using namespace Grafo::Devices;
+    if (index < 0 || size_t(index) >= scene.materials.size())
+        return nullptr;
+    const Material& m = scene.materials[size_t(index)];
+    AutoPtr<EffectInstance> made(effect.NewInstance());
+    AutoPtr<BasicMaterialEffectInstance> out(dynamic_cast<BasicMaterialEffectInstance*>(made.get()));
+    if (!out)
+        return nullptr;
+    out->DiffuseColor({m.diffuse.r, m.diffuse.g, m.diffuse.b});
+    out->AmbientColor({m.ambient.r, m.ambient.g, m.ambient.b});
+    out->SpecularColor({m.specular.r, m.specular.g, m.specular.b});
+    out->EmissiveColor({m.emissive.r, m.emissive.g, m.emissive.b});
+    // The basic material takes glossiness 1 to 128; files that state none
+    // keep its default.
+    if (m.shininess > 0)
+        out->Glossiness(std::clamp(m.shininess, 1.0f, 128.0f));
+    out->Opacity(std::clamp(m.opacity, 0.0f, 1.0f));
+    if (m.HasTexture()) {
+        ImageData image;
+        std::wstring source;
+        if (LoadImageOf(scene, m, modelFolder, image, source)) {
+            const bool translucent = HasTranslucentPixels(image);
+            AutoPtr<ASimpleTexture> texture = MakeTexture(std::move(image), source);
+            if (texture) {
+                AutoPtr<ASamplerState> sampler(new ASamplerState);
+                sampler->SetAddressU(ToAddress(m.wrapU));
+                sampler->SetAddressV(ToAddress(m.wrapV));
+                sampler->SetFilter(FILTER_TRILINEAR);
+                AutoPtr<TextureInstance> instance(new TextureInstance(texture.get(), sampler.get()));
+                out->BaseTexture(instance.get());
+                out->BaseTextureAlphaFlag(translucent);
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace ybx

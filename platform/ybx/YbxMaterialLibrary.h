@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "AutoPtr.h"
+#include "YbxScene.h"
+#include "pvybx_export.h"
+
+namespace Grafo::Devices {
+class ASimpleTexture;
+class BasicMaterialEffect;
+class BasicMaterialEffectInstance;
+} // namespace Grafo::Devices
+
+namespace ybx {
+
+// The material library of model files: turns a scene's material into an
+// instance of the graphics layer's basic material, with its colours,
+// glossiness, opacity and base texture. Textures named by a path are read
+// (read-only) from the path as given, against the model's folder, or by
+// their bare file name in the model's folder; the texture remembers the
+// file it came from as its source name. Textures stored in the model file
+// are decoded from it and have no source name.
+//
+// Keeps no state: one process-wide object (CMLibraryUtility::Library) that
+// every thread may use at once.
+class PVYBX_EXPORT MaterialLibrary {
+public:
+    // A new instance of effect for material index of the scene; null for an
+    // index that names no material. A texture that cannot be read leaves
+    // the material untextured, with a warning through the graphics layer's
+    // error handler.
+    Grafo::Objects::AutoPtr<Grafo::Devices::BasicMaterialEffectInstance>
+    Translate(const Scene& scene, int index, const std::wstring& modelFolder,
+              Grafo::Devices::BasicMaterialEffect& effect) const;
+
+    // The texture of a material (null when it has none or it cannot be read).
+    static Grafo::Objects::AutoPtr<Grafo::Devices::ASimpleTexture>
+    LoadTexture(const Scene& scene, const Material& material, const std::wstring& modelFolder);
+
+    // Where the file of a texture path lies: the path itself when it is
+    // absolute and exists, else the path against the model's folder, else
+    // its bare file name in the model's folder; the second form when none
+    // exists. Backslashes count as folder separators.
+    static std::wstring ResolveTexturePath(const std::string& texturePath, const std::wstring& modelFolder);
+};
+
+} // namespace ybx

@@ -1,0 +1,309 @@
+#include "YbxSceneReader.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+#include "VexaUtf8.h"
+
+namespace ybx {
+
+namespace {
+
+// Model files larger than this are refused before they are read.
+constexpr uint64_t MaxFileBytes = uint64_t(1) << 31;
+
+std::wstring Wide(const std::string& text) { return VexaUtf8::Decode(text.data(), text.size()); }
+std::string Narrow(const std::wstring& text) { return VexaUtf8::Encode(text.data(), text.size()); }
+
+std::wstring LowerExtension(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"/\\");
+    const size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        return std::wstring();
+    std::wstring ext = path.substr(dot);
+    for (wchar_t& c : ext)
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+    return ext;
+}
+
+uint32_t ReadLE32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// aiMatrix4x4 is for column vectors; the scene's matrices are for row
+// vectors, so the element order is transposed.
+Matrix ToRowVector(const aiMatrix4x4& m)
+{
+    return {m.a1, m.b1, m.c1, m.d1, m.a2, m.b2, m.c2, m.d2, m.a3, m.b3, m.c3, m.d3, m.a4, m.b4, m.c4, m.d4};
+}
+
+Color ReadColor(const aiMaterial& material, const char* key, unsigned type, unsigned index, Color fallback)
+{
+    aiColor3D c;
+    if (material.Get(key, type, index, c) != AI_SUCCESS)
+        return fallback;
+    return Color{c.r, c.g, c.b};
+}
+
+WrapMode ToWrap(int mode)
+{
+    switch (mode) {
+    case aiTextureMapMode_Clamp: return WrapMode::Clamp;
+    case aiTextureMapMode_Mirror: return WrapMode::Mirror;
+    case aiTextureMapMode_Decal: return WrapMode::Border;
+    default: return WrapMode::Wrap;
+    }
+}
+
+Material ConvertMaterial(const aiScene& source, const aiMaterial& m)
+{
+    Material out;
+    aiString name;
+    if (m.Get(AI_MATKEY_NAME, name) == AI_SUCCESS)
+        out.name = name.C_Str();
+    out.diffuse = ReadColor(m, AI_MATKEY_COLOR_DIFFUSE, out.diffuse);
+    out.ambient = ReadColor(m, AI_MATKEY_COLOR_AMBIENT, out.ambient);
+    out.specular = ReadColor(m, AI_MATKEY_COLOR_SPECULAR, out.specular);
+    out.emissive = ReadColor(m, AI_MATKEY_COLOR_EMISSIVE, out.emissive);
+    float f = 0;
+    if (m.Get(AI_MATKEY_SHININESS, f) == AI_SUCCESS)
+        out.shininess = f;
+    if (m.Get(AI_MATKEY_OPACITY, f) == AI_SUCCESS && f >= 0 && f <= 1)
+        out.opacity = f;
+    int twoSided = 0;
+    if (m.Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS)
+        out.twoSided = twoSided != 0;
+
+    // glTF files name their colour texture the base colour; the others the
+    // diffuse texture.
+    for (aiTextureType type : {aiTextureType_DIFFUSE, aiTextureType_BASE_COLOR}) {
+        if (m.GetTextureCount(type) == 0)
+            continue;
+        aiString path;
+        aiTextureMapMode modes[2] = {aiTextureMapMode_Wrap, aiTextureMapMode_Wrap};
+        if (m.GetTexture(type, 0, &path, nullptr, nullptr, nullptr, nullptr, modes) != AI_SUCCESS)
+            continue;
+        int mode = 0;
+        out.wrapU = ToWrap(m.Get(AI_MATKEY_MAPPINGMODE_U(type, 0), mode) == AI_SUCCESS ? mode : modes[0]);
+        out.wrapV = ToWrap(m.Get(AI_MATKEY_MAPPINGMODE_V(type, 0), mode) == AI_SUCCESS ? mode : modes[1]);
+        const auto embedded = source.GetEmbeddedTextureAndIndex(path.C_Str());
+        if (embedded.first)
+            out.embeddedTexture = embedded.second;
+        else
+            out.texturePath = path.C_Str();
+        break;
+    }
+    return out;
+}
+
+EmbeddedTexture ConvertTexture(const aiTexture& t)
+{
+    EmbeddedTexture out;
+    out.name = t.mFilename.C_Str();
+    if (t.mHeight == 0) {
+        // Compressed: mWidth bytes of a picture file.
+        out.formatHint = std::string(t.achFormatHint, strnlen(t.achFormatHint, sizeof(t.achFormatHint)));
+        for (char& c : out.formatHint)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(t.pcData);
+        out.bytes.assign(bytes, bytes + t.mWidth);
+        return out;
+    }
+    out.width = t.mWidth;
+    out.height = t.mHeight;
+    out.bytes.reserve(size_t(t.mWidth) * t.mHeight * 4);
+    for (size_t i = 0, n = size_t(t.mWidth) * t.mHeight; i < n; ++i) {
+        const aiTexel& p = t.pcData[i];
+        out.bytes.insert(out.bytes.end(), {p.r, p.g, p.b, p.a});
+    }
+    return out;
+}
+
+Mesh ConvertMesh(const aiMesh& m)
+{
+    Mesh out;
+    out.name = m.mName.C_Str();
+    out.material = int(m.mMaterialIndex);
+    const size_t n = m.mNumVertices;
+    out.positions.reserve(n * 3);
+    for (size_t i = 0; i < n; ++i)
+        out.positions.insert(out.positions.end(), {m.mVertices[i].x, m.mVertices[i].y, m.mVertices[i].z});
+    if (m.mNormals) {
+        out.normals.reserve(n * 3);
+        for (size_t i = 0; i < n; ++i)
+            out.normals.insert(out.normals.end(), {m.mNormals[i].x, m.mNormals[i].y, m.mNormals[i].z});
+    }
+    if (m.mTextureCoords[0]) {
+        out.texcoords.reserve(n * 2);
+        for (size_t i = 0; i < n; ++i)
+            out.texcoords.insert(out.texcoords.end(), {m.mTextureCoords[0][i].x, m.mTextureCoords[0][i].y});
+    }
+    out.faceSizes.reserve(m.mNumFaces);
+    for (unsigned f = 0; f < m.mNumFaces; ++f) {
+        const aiFace& face = m.mFaces[f];
+        // The reader validates its scenes, so every corner names a vertex;
+        // checked again because the loaders index arrays with them.
+        bool valid = true;
+        for (unsigned c = 0; c < face.mNumIndices; ++c)
+            valid = valid && face.mIndices[c] < n;
+        if (!valid)
+            continue;
+        out.faceSizes.push_back(face.mNumIndices);
+        out.corners.insert(out.corners.end(), face.mIndices, face.mIndices + face.mNumIndices);
+    }
+    return out;
+}
+
+// Depth first, parents before children, as the loaders walk nodes.
+void CollectNodes(const aiNode& node, const aiMatrix4x4& parent, const aiScene& source, Scene& scene)
+{
+    const aiMatrix4x4 global = parent * node.mTransformation;
+    Node out;
+    out.name = node.mName.C_Str();
+    out.world = ToRowVector(global);
+    for (unsigned i = 0; i < node.mNumMeshes; ++i)
+        if (node.mMeshes[i] < source.mNumMeshes)
+            out.meshes.push_back(int(node.mMeshes[i]));
+    bool visible = true;
+    if (node.mMetaData && node.mMetaData->Get("Visibility", visible))
+        out.visible = visible;
+    scene.nodes.push_back(std::move(out));
+    for (unsigned i = 0; i < node.mNumChildren; ++i)
+        if (node.mChildren[i])
+            CollectNodes(*node.mChildren[i], global, source, scene);
+}
+
+void ReadAxes(const aiScene& source, Scene& scene)
+{
+    // Files that state their axes (FBX) say so in the scene's metadata;
+    // glTF is Y-up and right-handed, and the COLLADA reader turns Z-up files
+    // to Y-up itself.
+    if (!source.mMetaData)
+        return;
+    int32_t axis = 0;
+    if (source.mMetaData->Get("UpAxis", axis) && axis >= 0 && axis <= 2)
+        scene.upAxis = axis;
+    int32_t sign = 0;
+    if (source.mMetaData->Get("UpAxisSign", sign) && (sign == 1 || sign == -1))
+        scene.upSign = sign;
+}
+
+bool Convert(const aiScene* source, Assimp::Importer& importer, const std::wstring& what, Scene& scene,
+             std::wstring& error)
+{
+    if (!source) {
+        error = L"Cannot read the 3D model " + what + L": " + Wide(importer.GetErrorString());
+        return false;
+    }
+    if (!source->mRootNode) {
+        error = L"The 3D model " + what + L" holds no scene.";
+        return false;
+    }
+    Scene out;
+    ReadAxes(*source, out);
+    for (unsigned i = 0; i < source->mNumTextures; ++i)
+        out.textures.push_back(ConvertTexture(*source->mTextures[i]));
+    for (unsigned i = 0; i < source->mNumMaterials; ++i)
+        out.materials.push_back(ConvertMaterial(*source, *source->mMaterials[i]));
+    for (unsigned i = 0; i < source->mNumMeshes; ++i) {
+        out.meshes.push_back(ConvertMesh(*source->mMeshes[i]));
+        if (out.meshes.back().material >= int(out.materials.size()))
+            out.meshes.back().material = -1;
+    }
+    CollectNodes(*source->mRootNode, aiMatrix4x4(), *source, out);
+    scene = std::move(out);
+    return true;
+}
+
+// Steps that keep damaged files from reaching the loaders (indices out of
+// range, counts that do not match). Faces stay as the file has them: the
+// loaders split quads themselves and skip other polygons.
+constexpr unsigned ReadFlags = aiProcess_ValidateDataStructure;
+
+} // namespace
+
+std::wstring SceneReader::CheckBinaryGltfHeader(const uint8_t* data, size_t size)
+{
+    if (size < 12)
+        return L"the file is too short for a binary glTF header (" + std::to_wstring(size) + L" bytes)";
+    if (std::memcmp(data, "glTF", 4) != 0)
+        return L"the file does not begin with the binary glTF magic \"glTF\"";
+    const uint32_t version = ReadLE32(data + 4);
+    if (version != 2)
+        return L"binary glTF version " + std::to_wstring(version) + L" is not supported (only 2)";
+    const uint32_t length = ReadLE32(data + 8);
+    if (length > size)
+        return L"the file is truncated: its header states " + std::to_wstring(length) + L" bytes, it holds " +
+               std::to_wstring(size);
+    return std::wstring();
+}
+
+bool SceneReader::ReadMemory(const uint8_t* data, size_t size, const std::string& hint, Scene& scene,
+                             std::wstring& error)
+{
+    const std::wstring what = L"(" + Wide(hint) + L" data in memory)";
+    if (!data || size == 0) {
+        error = L"Cannot read the 3D model " + what + L": no data.";
+        return false;
+    }
+    if (hint == "glb") {
+        const std::wstring header = CheckBinaryGltfHeader(data, size);
+        if (!header.empty()) {
+            error = L"Cannot read the 3D model " + what + L": " + header + L".";
+            return false;
+        }
+    }
+    Assimp::Importer importer;
+    const aiScene* source = importer.ReadFileFromMemory(data, size, ReadFlags, hint.c_str());
+    return Convert(source, importer, what, scene, error);
+}
+
+bool SceneReader::Read(const std::wstring& path, Scene& scene, std::wstring& error)
+{
+    const std::string narrow = Narrow(path);
+    if (LowerExtension(path) != L".ybx") {
+        Assimp::Importer importer;
+        // The default file system opens files for reading only and finds
+        // the files a model refers to from its own path.
+        const aiScene* source = importer.ReadFile(narrow, ReadFlags);
+        return Convert(source, importer, path, scene, error);
+    }
+
+    // The reader does not know the extension: the content is read into
+    // memory and named binary glTF.
+    std::ifstream in(narrow, std::ios::binary);
+    if (!in) {
+        error = L"Cannot open the 3D model " + path + L".";
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (length < 0 || uint64_t(length) > MaxFileBytes) {
+        error = L"Cannot read the 3D model " + path + L": the file is too large.";
+        return false;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    if (length > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), length)) {
+        error = L"Cannot read the 3D model " + path + L".";
+        return false;
+    }
+    const std::wstring header = CheckBinaryGltfHeader(bytes.data(), bytes.size());
+    if (!header.empty()) {
+        error = L"Cannot read the 3D model " + path + L": " + header + L".";
+        return false;
+    }
+    Assimp::Importer importer;
+    const aiScene* source = importer.ReadFileFromMemory(bytes.data(), bytes.size(), ReadFlags, "glb");
+    return Convert(source, importer, path, scene, error);
+}
+
+} // namespace ybx

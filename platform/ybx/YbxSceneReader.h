@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "YbxScene.h"
+#include "pvybx_export.h"
+
+namespace ybx {
+
+// Reads 3D model files into a Scene. ".ybx" files are binary glTF 2.0 with
+// their textures inside; they are checked for the binary glTF header and
+// read from memory. Other formats (".obj", ".dae", ".dxf", ".gltf", ".glb",
+// ".3ds", ".ply", ".fbx", ...) are read from their path, and the files they
+// refer to (material libraries, buffers) beside them.
+//
+// Files are opened read-only. Neither the process's working folder nor its
+// locale is touched, so reads may run while other threads work; each call
+// has its own reader, and calls may run on several threads at once.
+// Failures give false and a message that names the file and the cause.
+class PVYBX_EXPORT SceneReader {
+public:
+    static bool Read(const std::wstring& path, Scene& scene, std::wstring& error);
+    // A file's content already in memory; hint is its format's usual
+    // extension without the dot ("glb" for ".ybx" content).
+    static bool ReadMemory(const uint8_t* data, size_t size, const std::string& hint, Scene& scene,
+                           std::wstring& error);
+    // Why bytes are not a binary glTF file (empty when they look like one):
+    // the magic "glTF", version 2, and a stated length that the bytes hold.
+    static std::wstring CheckBinaryGltfHeader(const uint8_t* data, size_t size);
+};
+
+} // namespace ybx
