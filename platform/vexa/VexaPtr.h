@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <utility>
 
 // Holds one reference to an object of the data access layer and releases it
@@ -9,7 +10,10 @@ template <class T>
 class VexaPtr {
 public:
     VexaPtr() = default;
-    VexaPtr(T* adopted) : m_p(adopted) {}
+    VexaPtr(std::nullptr_t) {}
+    // Explicit, so that a pointer is never adopted by accident: a borrowed
+    // pointer handed over implicitly would be released once too often.
+    explicit VexaPtr(T* adopted) : m_p(adopted) {}
     VexaPtr(VexaPtr const& other) : m_p(other.m_p)
     {
         if (m_p)

@@ -198,8 +198,8 @@ std::vector<CatalogTable> ListTables(OdbcConnection& conn)
 OdbcStore ReadCatalog(OdbcConnection& conn)
 {
     OdbcStore store;
-    store.schemas = VexaFeatureSchemaCollection::Create();
-    store.mappings = VexaPhysicalSchemaMappingCollection::Create();
+    store.schemas = VexaPtr<VexaFeatureSchemaCollection>(VexaFeatureSchemaCollection::Create());
+    store.mappings = VexaPtr<VexaPhysicalSchemaMappingCollection>(VexaPhysicalSchemaMappingCollection::Create());
     VexaPtr<VexaFeatureSchema> schema(VexaFeatureSchema::Create(kSchemaName, nullptr));
     VexaPtr<VexaOdbcOvPhysicalSchemaMapping> mapping(VexaOdbcOvPhysicalSchemaMapping::Create(kSchemaName));
     VexaPtr<VexaClassCollection> classes(schema->GetClasses());
@@ -263,8 +263,8 @@ OdbcStore ReadCatalog(OdbcConnection& conn)
 OdbcStore ReadConfiguration(std::string const& utf8)
 {
     OdbcStore store;
-    store.schemas = VexaFeatureSchemaCollection::Create();
-    store.mappings = VexaPhysicalSchemaMappingCollection::Create();
+    store.schemas = VexaPtr<VexaFeatureSchemaCollection>(VexaFeatureSchemaCollection::Create());
+    store.mappings = VexaPtr<VexaPhysicalSchemaMappingCollection>(VexaPhysicalSchemaMappingCollection::Create());
     try {
         VexaXmlSchemaSerializer::Read(utf8, store.schemas.get(), store.mappings.get());
         VexaPtr<VexaISpatialContextReader> reader(VexaXmlSpatialContextSerializer::XmlDeserialize(utf8));
@@ -297,7 +297,7 @@ ClassSource ResolveClass(OdbcStore const& store, std::wstring const& qualified)
         if (!schemaName.empty() && schemaName != s->GetName())
             continue;
         VexaPtr<VexaClassCollection> classes(s->GetClasses());
-        src.definition = classes->FindItem(className.c_str());
+        src.definition = VexaPtr<VexaClassDefinition>(classes->FindItem(className.c_str()));
         if (src.definition)
             schema = s;
     }
@@ -308,7 +308,7 @@ ClassSource ResolveClass(OdbcStore const& store, std::wstring const& qualified)
     VexaPtr<VexaPhysicalSchemaMapping> mapping(store.mappings->FindItem(L"Tesmo.ODBC", schema->GetName()));
     if (auto* odbc = dynamic_cast<VexaOdbcOvPhysicalSchemaMapping*>(mapping.get())) {
         VexaPtr<VexaOdbcOvClassCollection> overrides(odbc->GetClasses());
-        ov = overrides->FindItem(className.c_str());
+        ov = VexaPtr<VexaOdbcOvClassDefinition>(overrides->FindItem(className.c_str()));
     }
     VexaPtr<VexaOdbcOvTable> table(ov ? ov->GetTable() : nullptr);
     src.table = table ? table->GetName() : className;
