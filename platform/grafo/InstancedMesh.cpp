@@ -1,5 +1,6 @@
 #include "InstancedMesh.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ADevMatrix.h"
@@ -36,6 +37,32 @@ void InstancedMesh::Draw(ADrawContext*, int)
                                  instances);
     else
         gl.DrawArraysInstanced(GLPrimitive(PrimitiveType()), 0, GLsizei(VertexBuffer()->VertexCount()), instances);
+    gl.BindVertexArray(0);
+}
+
+void InstancedMesh::DrawInstanceRange(ADrawContext*, uint32_t first, uint32_t count)
+{
+    const uint32_t total = InstanceCount();
+    if (first >= total)
+        return;
+    count = std::min(count, total - first);
+    ContextLock lock;
+    if (count == 0 || !Bind())
+        return;
+    const auto& gl = GL();
+    // Bind pointed the instance fields at element 0; the next Bind points
+    // them there again.
+    if (first != 0)
+        SetAttributes(*m_instances, uintptr_t(first) * m_instances->Stride());
+    if (IndexBuffer())
+        gl.DrawElementsInstanced(GLPrimitive(PrimitiveType()), GLsizei(IndexBuffer()->IndexCount()),
+                                 IndexBuffer()->HasShortIndex() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr,
+                                 GLsizei(count));
+    else
+        gl.DrawArraysInstanced(GLPrimitive(PrimitiveType()), 0, GLsizei(VertexBuffer()->VertexCount()),
+                               GLsizei(count));
+    if (first != 0)
+        SetAttributes(*m_instances);
     gl.BindVertexArray(0);
 }
 

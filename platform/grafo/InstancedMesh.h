@@ -19,6 +19,10 @@ public:
     uint32_t InstanceCount() const { return m_instances ? m_instances->VertexCount() : 0; }
 
     void Draw(ADrawContext* context, int flags = 0) override;
+    // Draws count instances from instance first on, clamped to the instance
+    // buffer (takes the ContextLock): the per-instance fields are read from
+    // that instance's element on, as a stream offset does.
+    void DrawInstanceRange(ADrawContext* context, uint32_t first, uint32_t count);
     // Picks every instance where it is drawn. An instance's transform is
     // read from its stream: texture sets 9 to 12 as four float4 rows of a
     // matrix (row vectors, translation in the last row), or else texture

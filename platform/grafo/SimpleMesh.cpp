@@ -67,7 +67,7 @@ unsigned SimpleMesh::GLPrimitive(int type)
     }
 }
 
-void SimpleMesh::SetAttributes(AVertexBuffer& buffer)
+void SimpleMesh::SetAttributes(AVertexBuffer& buffer, uintptr_t byteOffset)
 {
     const auto& gl = GL();
     buffer.Upload();
@@ -76,7 +76,7 @@ void SimpleMesh::SetAttributes(AVertexBuffer& buffer)
         const int location = f.Location();
         if (f.stream != buffer.Stream() || location < 0)
             continue;
-        const void* offset = reinterpret_cast<const void*>(uintptr_t(f.offset));
+        const void* offset = reinterpret_cast<const void*>(uintptr_t(f.offset) + byteOffset);
         gl.EnableVertexAttribArray(location);
         switch (f.type) {
         case DECLTYPE_D3DCOLOR:
@@ -139,6 +139,24 @@ void SimpleMesh::Draw(ADrawContext*, int)
     // draw makes the driver validate the vertex input anew every time. Code
     // that binds element buffers binds its own vertex array first (every
     // mesh does).
+}
+
+void SimpleMesh::DrawRange(ADrawContext*, uint32_t first, uint32_t count)
+{
+    const uint32_t total = ElementCount();
+    if (first >= total)
+        return;
+    count = std::min(count, total - first);
+    ContextLock lock;
+    if (count == 0 || !Bind())
+        return;
+    const auto& gl = GL();
+    if (m_indices)
+        gl.DrawElements(GLPrimitive(m_primitive), GLsizei(count),
+                        m_indices->HasShortIndex() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                        reinterpret_cast<const void*>(uintptr_t(first) * m_indices->IndexBytes()));
+    else
+        gl.DrawArrays(GLPrimitive(m_primitive), GLint(first), GLsizei(count));
 }
 
 const Objects::Name* SimpleMesh::ClassName() const

@@ -52,6 +52,9 @@ public:
 
     // Draws the whole mesh (takes the ContextLock). flags are unused.
     virtual void Draw(ADrawContext* context, int flags = 0);
+    // Draws count elements (indices, or vertices without an index buffer)
+    // from element first on, clamped to the mesh (takes the ContextLock).
+    void DrawRange(ADrawContext* context, uint32_t first, uint32_t count);
 
     // Picks on the CPU copy of the buffers: the state's world ray, moved into
     // the mesh's space by world (null: identity), is tested against the box
@@ -75,7 +78,9 @@ protected:
     // Adds the attributes of another buffer (per-instance data) to the
     // vertex array being made.
     virtual void AddExtraAttributes() {}
-    static void SetAttributes(AVertexBuffer& buffer);
+    // byteOffset moves every field of the buffer (per-instance data drawn
+    // from a later instance on).
+    static void SetAttributes(AVertexBuffer& buffer, uintptr_t byteOffset = 0);
     static unsigned GLPrimitive(int type);
 
     // The triangle test of SelectTest with toWorld taking the mesh's space

@@ -114,6 +114,7 @@ public:
     }
     // Replaces the callback; an empty pointer removes it.
     void registerCallback(const std::shared_ptr<IDrawCallback>& callback) { m_callback = callback; }
+    const std::shared_ptr<IDrawCallback>& drawCallback() const { return m_callback; }
     void Draw(Grafo::Devices::ADrawContext* context, int flags = 0) override;
 
 protected:
@@ -133,6 +134,7 @@ public:
     {
     }
     void registerCallback(const std::shared_ptr<IDrawCallback>& callback) { m_callback = callback; }
+    const std::shared_ptr<IDrawCallback>& drawCallback() const { return m_callback; }
     void Draw(Grafo::Devices::ADrawContext* context, int flags = 0) override;
 
 protected:

@@ -72,14 +72,21 @@ void EffectManager::createEffects(AVirtualDevice& device)
     m_water = new ZYLWaterEffect(device, false);
     m_impostor = new ZYLWaterEffect(device, true);
 
-    // Instance records: the transform as four float4 fields (field k holds
-    // elements k, 4+k, 8+k, 12+k) in words 0 to 15, on texture coordinate
-    // sets 9 to 12 where the layer's instanced meshes and our effects read
-    // them, then the object ID.
+    // Instance records: the transform as four float4 fields in words 0 to
+    // 15, field k holding row k of the row-vector matrix, on texture
+    // coordinate sets 9 to 12 where the layer's instanced meshes (picking)
+    // and our instanced effects read rows; then the object ID. Every field
+    // advances once per instance: the layer takes the attribute divisor
+    // from the field, so a field with instance count 0 would be read per
+    // vertex. The ID field's slot and settings are those
+    // ObjectInfoManager::AddVertexIDField chooses.
     m_instanceFormat = new VertexFormat(0);
     for (int k = 0; k < 4; ++k)
-        m_instanceFormat->AddField(DECLTYPE_FLOAT4, USAGE_TEXCOORD | ((9 + k) << 8), 9 + k, 0, 0, k * 16);
-    m_idFieldOffset = ObjectInfoManager::AddVertexIDField(*m_instanceFormat);
+        m_instanceFormat->AddField(DECLTYPE_FLOAT4, USAGE_TEXCOORD | ((9 + k) << 8), 9 + k, 0, 1, k * 16);
+    AutoPtr<VertexFormat> probe(static_cast<VertexFormat*>(m_instanceFormat->Clone()));
+    m_idFieldOffset = ObjectInfoManager::AddVertexIDField(*probe);
+    const VertexField& id = probe->Fields().back();
+    m_instanceFormat->AddField(id.type, id.usage, id.usageIndex, 0, 1, int(id.offset));
 }
 
 const std::wstring& EffectManager::ChooseEffect(bool textured, bool vertexColors, bool lit)
@@ -176,10 +183,13 @@ EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& m
     if (hasTexture)
         texture = new TextureInstance(raster(0), ZYL2Grafo::CreateSamplerState(material.textures[0].sampler).get());
 
+    // The instances are returned as new objects that nothing holds yet
+    // (count 0): the caller's AutoPtr takes the first reference.
     auto solid = [&](bool instancedFlag) -> EffectInstance* {
-        AutoPtr<EffectInstance> made(m_solid->NewInstance());
-        auto* s = dynamic_cast<ZYLSolidEffectInstance*>(made.get());
+        EffectInstance* made = m_solid->NewInstance();
+        auto* s = dynamic_cast<ZYLSolidEffectInstance*>(made);
         if (!s) {
+            AutoPtr<EffectInstance> dropped(made);
             ZYL_LOG_WARN(L"effectInstance is null or has unexpected type");
             return nullptr;
         }
@@ -191,13 +201,18 @@ EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& m
             s->TextureBlendMode(material.textures[0].blendMode == 1 ? TextureBlendDecal : TextureBlendPlain);
         }
         s->InstancedFlag(instancedFlag);
-        made->AddRef();
-        return made.get();
+        return made;
     };
 
     if (BuiltInStyles::IsImpostorEffect(style)) {
         if (textures.size() >= 3) {
-            auto* instance = dynamic_cast<ZYLWaterEffectInstance*>(m_impostor->NewInstance());
+            EffectInstance* made = m_impostor->NewInstance();
+            auto* instance = dynamic_cast<ZYLWaterEffectInstance*>(made);
+            if (!instance) {
+                AutoPtr<EffectInstance> dropped(made);
+                ZYL_LOG_WARN(L"effectInstance is null or has unexpected type");
+                return nullptr;
+            }
             instance->setTextures(textures[0], textures[2]);
             instance->SetTransparent(true);
             return instance;
@@ -213,9 +228,10 @@ EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& m
         return m_water->NewInstance();
     if (style == BuiltInStyles::LitTexturedID() || style == BuiltInStyles::LitUntexturedID() ||
         style == BuiltInStyles::LitVertexColorsID()) {
-        AutoPtr<EffectInstance> made(m_basic->NewInstance());
-        auto* m = dynamic_cast<ZYLBasicMaterialEffectInstance*>(made.get());
+        EffectInstance* made = m_basic->NewInstance();
+        auto* m = dynamic_cast<ZYLBasicMaterialEffectInstance*>(made);
         if (!m) {
+            AutoPtr<EffectInstance> dropped(made);
             ZYL_LOG_WARN(L"effectInstance is null or has unexpected type");
             return nullptr;
         }
@@ -234,8 +250,7 @@ EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& m
             m->SpecularColor(Grafo::vec3<float>(0, 0, 0));
             m->AmbientColor(Grafo::vec3<float>(0.7f, 0.7f, 0.7f));
         }
-        made->AddRef();
-        return made.get();
+        return made;
     }
     if (style == BuiltInStyles::UnlitVertexColorsID()) {
         if (instanced)

@@ -37,8 +37,8 @@ public:
     // The unlit counterpart of a lit style; any other name unchanged.
     static const std::wstring& GetUnlitType(const std::wstring& style);
 
-    // A new instance for the material; the caller takes the first
-    // reference. textures: one entry per texture of the material, empty
+    // A new instance for the material that nothing holds yet (count 0):
+    // the caller's AutoPtr takes the first reference. textures: one entry per texture of the material, empty
     // where no raster was uploaded. instanced: drawn through an instance
     // buffer.
     Grafo::Devices::EffectInstance*
