@@ -1,0 +1,7 @@
+#include "ShotDialogOwner.h"
+
+namespace Navora {
+
+ShotDialogOwner::~ShotDialogOwner() = default;
+
+} // namespace Navora
