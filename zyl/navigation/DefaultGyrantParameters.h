@@ -5,8 +5,10 @@
 
 namespace zyl {
 
-// The application's orientation cube settings record. It adds no members;
-// the navigation manager restyles it when it starts up.
+// The application's orientation cube settings record: the library's
+// defaults with drag snapping, fit-to-view and the part labels off and the
+// compass on. It adds no members; the navigation manager starts the cube
+// from it and restyles its colours.
 class PVNAVORAUI_EXPORT DefaultGyrantParameters : public Navora::GyrantParameters {
 public:
     DefaultGyrantParameters();
