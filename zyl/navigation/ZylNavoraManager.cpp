@@ -11,7 +11,6 @@
 #include "HelmringParameters.h"
 #include "LookAtTool.h"
 #include "NavigationBar.h"
-#include "NavigationBarObserver.h"
 #include "OrbitTool.h"
 #include "PanTool.h"
 #include "RectZoomTool.h"
@@ -23,6 +22,7 @@
 #include "ZylCam3DControllerObserver.h"
 #include "ZylCameraOperations.h"
 #include "ZylGyrantObserver.h"
+#include "ZylNavigationBarObserver.h"
 #include "ZylToolTipContent.h"
 
 #include "Log.h"
@@ -260,9 +260,12 @@ bool ZylNavoraManager::initialize(Navora::Renderer* renderer)
 
     if (!settings->value(QLatin1String(kNavigationBarDisableKey), true).toBool()) {
         navBar = std::make_unique<Navora::NavigationBar>();
-        navBarObserver = makeNavigationBarObserver();
-        if (navBarObserver)
-            navBar->AddObserver(navBarObserver.get());
+        navBarObserver = std::make_unique<ZylNavigationBarObserver>(navBar.get(), viewMgr.get(),
+                                                                    cam3dController.get(), viewWidget);
+        // The bar keeps its place in the same store as the rest.
+        navBarObserver->SetSettingsStore(settings);
+        navBarObserver->LoadSettings();
+        navBar->AddObserver(navBarObserver.get());
     }
 
     if (cam3dController) {
@@ -357,7 +360,7 @@ void ZylNavoraManager::writeSettings()
             std::visit([&](auto field) { WriteField(store, s.key, field, cubeParameters); }, s.field);
     }
     if (navBarObserver)
-        saveNavigationBarSettings();
+        navBarObserver->SaveSettings();
     if (cam3dController) {
         store.setValue(QLatin1String(kCam3DSensitivityKey), cam3dController->GetParameters().sensitivity);
         store.setValue(QLatin1String(kCam3DUprightKey), cam3dController->GetParameters().keepSceneUpright);

@@ -30,7 +30,6 @@ class GrafoRenderer;
 class Gyrant;
 class Helmring;
 class NavigationBar;
-class NavigationBarObserver;
 class Renderer;
 class ShotEditor;
 class ShotSrsTransform;
@@ -92,7 +91,7 @@ public:
     Navora::Gyrant* gyrant() const { return cube.get(); }
     Navora::Helmring* helmring() const { return wheel.get(); }
     Navora::NavigationBar* navigationBarWidget() const { return navBar.get(); }
-    Navora::NavigationBarObserver* navigationBarObserver() const { return navBarObserver.get(); }
+    ZylNavigationBarObserver* navigationBarObserver() const { return navBarObserver.get(); }
     Navora::Storyboard* storyboard() const { return board.get(); }
     Navora::Storyboard* getStoryBoard() const { return board.get(); }
     QSettings* settingsStore() const { return settings; }
@@ -193,9 +192,6 @@ private:
     void readSettings();
     void writeSettings();
     void configureGyrant();
-    // The host's observer of the navigation bar, its settings loaded.
-    std::unique_ptr<Navora::NavigationBarObserver> makeNavigationBarObserver();
-    void saveNavigationBarSettings();
     std::unique_ptr<Navora::ShotEditor> makeShotEditor();
     // The release of a press that a menu or dialog took, so the library
     // does not think the button is still held.
@@ -213,7 +209,7 @@ private:
     BBox<3, float> boundsOverride;
     std::unique_ptr<ZylCam3DControllerObserver> cam3dObserver;
     std::unique_ptr<Navora::CameraOperations> cameraOps;
-    std::unique_ptr<Navora::NavigationBarObserver> navBarObserver;
+    std::unique_ptr<ZylNavigationBarObserver> navBarObserver;
     // The host's shot editor; none until the host shot dialog exists.
     std::unique_ptr<Navora::ShotEditor> shotEditor;
     // No part of the application attaches a 3D mouse yet; every step that

@@ -7,7 +7,10 @@
 #include "DynamicIcon2D.h"
 #include "Gyrant.h"
 #include "NavigationBar.h"
-#include "NavigationBarObserver.h"
+#include "GyrantContextMenu.h"
+#include "GyrantPropertiesDialog.h"
+#include "HelmringContextMenu.h"
+#include "HelmringPropertiesDialog.h"
 #include "NavoraMath.h"
 #include "QtGrafoRenderer.h"
 #include "Sequence.h"
@@ -379,29 +382,40 @@ ZylToolTipContent* ZylNavoraManager::loadToolTipContent(const QString& key)
     return cachedToolTip.get();
 }
 
-// Until the host's menus, dialogs, bar observer and shot editor exist,
-// these leave their part out.
-bool ZylNavoraManager::runWheelMenu(int)
+bool ZylNavoraManager::runWheelMenu(int menuId)
 {
-    return false;
+    if (!viewMgr)
+        return false;
+    Navora::HelmringContextMenu menu(viewMgr.get());
+    return menu.Show(viewWidget, menuId);
 }
 
-bool ZylNavoraManager::runGyrantMenu(int)
+bool ZylNavoraManager::runGyrantMenu(int menuId)
 {
-    return false;
+    if (!viewMgr)
+        return false;
+    Navora::GyrantContextMenu menu(viewMgr.get());
+    return menu.Show(viewWidget, menuId);
 }
 
-void ZylNavoraManager::helmringProperties() {}
-
-void ZylNavoraManager::gyrantProperties() {}
-
-std::unique_ptr<Navora::NavigationBarObserver> ZylNavoraManager::makeNavigationBarObserver()
+void ZylNavoraManager::helmringProperties()
 {
-    return nullptr;
+    // Accepted sizes and opacities take effect at once, as from the
+    // wheel's own menu.
+    if (viewMgr)
+        Navora::HelmringPropertiesDialog::RunAndApply(viewMgr.get(), viewWidget);
 }
 
-void ZylNavoraManager::saveNavigationBarSettings() {}
+void ZylNavoraManager::gyrantProperties()
+{
+    if (!viewMgr)
+        return;
+    Navora::GyrantPropertiesDialog dialog(viewMgr.get(), viewWidget);
+    dialog.exec();
+}
 
+// The host's shot editor belongs with the shot dialog's owner; until it is
+// there the storyboard edits no shot.
 std::unique_ptr<Navora::ShotEditor> ZylNavoraManager::makeShotEditor()
 {
     return nullptr;
