@@ -221,6 +221,8 @@ TEST(TerrainLODUtilIDs, ExtractIDTextureTakesAnImpostorsTextureOfTwiceTheSize)
 TEST(TerrainLODUtilIDs, ShrinkCopiesEveryOtherCodeAndHalvesOddSidesDown)
 {
     EXPECT_FALSE(TerrainLODUtil::ShrinkIDTexture(nullptr));
+    EXPECT_FALSE(TerrainLODUtil::ShrinkIDTexture(zyl::ImageUtil::CreateImage(8, 8, IImage::DXT5, 1)))
+        << "a compressed image holds no codes";
     const IImagePtr one = zyl::ImageUtil::CreateImage(1, 1, IImage::RGBA, 1);
     const IImagePtr none = TerrainLODUtil::ShrinkIDTexture(one);
     ASSERT_TRUE(none);

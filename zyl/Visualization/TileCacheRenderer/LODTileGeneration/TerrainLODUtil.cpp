@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "ARenderList.h"
-#include "ASimpleTexture.h"
 #include "AVertexBuffer.h"
+#include "BuiltInStyles.h"
 #include "EffectDefinition.h"
-#include "EffectManager.h"
 #include "GeometryNode.h"
-#include "GrafoImageUtil.h"
 #include "GroupNode.h"
 #include "IDBufferSelection.h"
 #include "IDataArray.h"
@@ -22,12 +20,11 @@
 #include "ModelData.h"
 #include "ObjectInfoManager.h"
 #include "OrthoSnapshot.h"
-#include "SimpleMesh.h"
 #include "TextureAtlasUtil.h"
+#include "Tile2GPU.h"
 #include "TileData.h"
 #include "TileIDData.h"
 #include "TileSetInfo.h"
-#include "BuiltInStyles.h"
 #include "VertexBufferBuilder.h"
 #include "VertexFormat.h"
 #include "ZYL2Grafo.h"
@@ -81,26 +78,6 @@ float ReadFloat(const IImage& image, uint64_t x, uint64_t y)
     return value;
 }
 
-// A node that draws the mesh with an instance of its material's effect and
-// its textures uploaded. Uploads need the context: the caller holds the
-// draw lock.
-AutoPtr<GG::GeometryNode> SnapshotNode(const ModelData& mesh, GD::AVirtualDevice* device, const EffectManager* effects)
-{
-    if (!mesh.vertexBuffer || !device || !effects)
-        return {};
-    std::vector<AutoPtr<GD::IBaseRaster>> textures(mesh.material.textures.size());
-    for (size_t i = 0; i < textures.size(); ++i)
-        if (mesh.material.textures[i].image)
-            textures[i] = AutoPtr<GD::IBaseRaster>(
-                GrafoImageUtil::UploadMipmapTexture(*device, mesh.material.textures[i].image).get());
-    AutoPtr<GD::EffectInstance> effect(effects->createNewEffectInstance(mesh.material, textures, false));
-    AutoPtr<GD::SimpleMesh> drawable(
-        new GD::SimpleMesh(GD::PRIMITIVE_TRIANGLELIST, mesh.vertexBuffer, mesh.indexBuffer, mesh.box));
-    AutoPtr<GG::GeometryNode> node(new GG::GeometryNode(drawable.get(), effect.get()));
-    node->WorldBox(mesh.box);
-    return node;
-}
-
 } // namespace
 
 TerrainLODUtil::ChildrenLODData::ChildrenLODData()
@@ -132,13 +109,12 @@ bool TerrainLODUtil::ExtractIDTexture(const TileData& tile, IImagePtr& idTexture
 
 IImagePtr TerrainLODUtil::ShrinkIDTexture(const IImageConstPtr& idTexture)
 {
-    if (!idTexture)
+    // A compressed image holds no codes that could be copied.
+    if (!HoldsCodes(idTexture.get()))
         return {};
     const uint64_t width = idTexture->width() / 2;
     const uint64_t height = idTexture->height() / 2;
     IImagePtr half = ImageUtil::CreateImage(width, height, idTexture->format(), 1);
-    if (!HoldsCodes(idTexture.get()))
-        return half;
     for (uint64_t y = 0; y < height; ++y)
         for (uint64_t x = 0; x < width; ++x)
             WriteCode(*half, x, y, ReadCode(*idTexture, 2 * x, 2 * y));
@@ -306,7 +282,9 @@ AutoPtr<GG::GroupNode> TerrainLODUtil::CreateLODSnapshotScene(const TileData& ti
     AutoPtr<GG::GroupNode> group(new GG::GroupNode);
     AutoPtr<GG::ARenderList> list(new GG::ARenderList(nullptr, false));
     for (const ModelData& mesh : tile.meshes) {
-        AutoPtr<GG::GeometryNode> node = SnapshotNode(mesh, device, effects.get());
+        if (!device || !mesh.vertexBuffer)
+            continue;
+        AutoPtr<GG::GeometryNode> node = Tile2GPU::ModelData2GeometryNode(mesh, *device, effects);
         if (node)
             list->Add(node.get());
     }

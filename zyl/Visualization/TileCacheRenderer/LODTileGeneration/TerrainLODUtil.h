@@ -83,7 +83,8 @@ public:
     // idTexture is then left as it was.
     static bool ExtractIDTexture(const TileData& tile, IImagePtr& idTexture, unsigned int size);
     // Half the width and height, pixel (x, y) taken from (2x, 2y) of level
-    // 0: codes are copied, never averaged.
+    // 0: codes are copied, never averaged. Empty for an empty pointer or an
+    // image without 32-bit pixels.
     static IImagePtr ShrinkIDTexture(const IImageConstPtr& idTexture);
     // Re-encodes every pixel of level 0 in place: the ID decoded with the
     // old count's table size is mapped through map and encoded with the new
