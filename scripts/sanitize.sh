@@ -64,9 +64,9 @@ run "$tsan" pvterrain_tests 'RasterDataTest.Concurrent*'
 echo "sanitize: grafo_tests --gtest_filter=GrafoDeviceThreads*:GrafoSceneThreads*"
 (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/grafo_tests \
   --gtest_filter='GrafoDeviceThreads*:GrafoSceneThreads*' --gtest_brief=1)
-echo "sanitize: pvvisualization_tests --gtest_filter=DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*"
+echo "sanitize: pvvisualization_tests --gtest_filter=DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*:TerrainLODCreatorTest.Threads*"
 (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/pvvisualization_tests \
-  --gtest_filter='DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*' --gtest_brief=1)
+  --gtest_filter='DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*:TerrainLODCreatorTest.Threads*' --gtest_brief=1)
 unset TSAN_OPTIONS OMP_NUM_THREADS
 
 end=$(date +%s)
