@@ -5,6 +5,7 @@
 #include "Gyrant.h"
 #include "GyrantPropertiesDialog.h"
 #include "ViewManager.h"
+#include "ZylCameraOperations.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -51,6 +52,12 @@ void GyrantContextMenu::setCurrentViewAsHome()
     CameraOperations* ops = viewManager ? viewManager->GetCameraOperations() : nullptr;
     if (!ops)
         return;
+    // The host's camera operations keep their own home; others keep it in
+    // the navigation settings.
+    if (auto* host = dynamic_cast<zyl::ZylCameraOperations*>(ops)) {
+        host->SetCurrentAsHome();
+        return;
+    }
     ops->QueryCameraParameters(ops->GetApplicationParameters()->homeCamera);
 }
 
