@@ -1,0 +1,12 @@
+#include "UndoCommand.h"
+
+namespace Navora {
+
+UndoCommand::~UndoCommand() = default;
+
+void UndoCommand::Redo()
+{
+    Execute();
+}
+
+} // namespace Navora
