@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "BBox.h"
+#include "IEnumerate.h"
+#include "Vec.h"
+#include "pvvisualization_export.h"
+
+namespace Grafo::Graphics {
+class ARenderNode;
+}
+
+namespace zyl {
+
+// Where a model's placement puts its origin, measured on the box of the
+// model in the program's axes (Z up).
+enum class AnchorType : int {
+    LocalOrigin = 0,   // the file's origin stays
+    Center2D = 1,      // centre of the box in X and Y, bottom in Z
+    Center3D = 2,      // centre of the box
+    LowerLeftFront = 3 // minimum corner of the box
+};
+
+// The base-texture blend mode that every textured material of a model gets.
+enum class OverrideTextureBlendMode : int {
+    None = 0,     // each material keeps its own
+    Modulate = 1, // the graphics layer's blend mode 0
+    Decal = 2     // blend mode 1 (any other non-zero value acts the same)
+};
+
+struct YbxMeshPriv;
+
+// One 3D model file on disk (".ybx", ".fbx", ".obj", ".dae", ".dxf"),
+// loaded lazily into a render node (a group of the file's geometry nodes)
+// and placed by the options the user sets: axis conversion to Z up, anchor,
+// scaling, rotation and translation, applied as the render node's world
+// matrix; the winding order and the texture blend mode can be overridden.
+//
+// A YbxMesh is a handle: copies share one loaded model and its options.
+// Loading happens once (the first call that needs the model); a file that
+// yields no geometry stays without a render node for good.
+//
+// No lock: one caller at a time uses a mesh and its render node.
+class PVVISUALIZATION_EXPORT YbxMesh {
+public:
+    explicit YbxMesh(const std::wstring& path);
+    YbxMesh(const YbxMesh& other);
+    YbxMesh& operator=(const YbxMesh& other);
+    virtual ~YbxMesh();
+
+    // The model file extensions, in this order: ".ybx", ".fbx", ".obj",
+    // ".dae", ".dxf"; stops when the receiver returns false.
+    static void GetExtensions(IEnumerate<const wchar_t*>& receiver);
+
+    const wchar_t* getFilename() const;
+    AnchorType getAnchorType() const;
+    Vec<3, float> getTranslation() const;
+    Vec<3, float> getScaling() const;
+    Vec<3, float> getRotation() const;
+    bool getFlipYZ() const;
+    bool getInvertAxisSign() const;
+    bool getInvertWindingOrder() const;
+    OverrideTextureBlendMode getOverrideTextureBlendMode() const;
+
+    // Store and rebuild the placement (also when unchanged). Rotation in
+    // degrees about X, Y and Z.
+    void setTranslation(const Vec<3, float>& translation);
+    void setScaling(const Vec<3, float>& scaling);
+    void setRotation(const Vec<3, float>& rotation);
+    // Store and rebuild only on a change.
+    void setAnchorType(AnchorType anchor);
+    void setFlipYZ(bool flip);
+    void setInvertAxisSign(bool invert);
+    // Load the model; on a change turn every triangle once more.
+    void setInvertWindingOrder(bool invert);
+    // Load the model; on a change apply or undo the override.
+    void setOverrideTextureBlendMode(OverrideTextureBlendMode mode);
+
+    // Loads on the first call; null when the file yields no geometry. The
+    // node lives as long as the mesh unless the caller takes a reference.
+    Grafo::Graphics::ARenderNode* getRenderNode() const;
+    // The placed model's box; empty when there is no render node.
+    BBox<3, double> getBounds() const;
+    // Gives meshes with see-through textures back faces.
+    void addBillboardBackFaces();
+
+    // Writes the placed model as a compressed SFF model file at target and
+    // its textures beside it (as PNG or JPEG, sides raised to powers of
+    // two). With recentre, the model's box centre goes to x = y = 0 and its
+    // bottom to z = 0. With keepTextureFolders, textures keep the folders
+    // below the model's folder that the file names them in; otherwise they
+    // go flat into the target's folder. False, touching no file, when the
+    // model has no render node. A target that cannot be created throws
+    // std::runtime_error (the SFF writer's errors are not caught).
+    bool createSffFile(const std::wstring& target, bool recentre, bool keepTextureFolders);
+
+protected:
+    // Rebuilds the placement matrix of a loaded model.
+    void updateScene() const;
+
+private:
+    std::shared_ptr<YbxMeshPriv> m_priv;
+};
+
+} // namespace zyl
