@@ -33,7 +33,7 @@ run() { # folder program filter
 
 asan=$base/build-asan
 configure "$asan" "address,undefined"
-cmake --build "$asan" --target vgf_tests vexawrap_tests vexa_tests tezora_tests pvcore_tests pvgit_tests pvxml_tests pvdata_tests -- -j"$jobs"
+cmake --build "$asan" --target vgf_tests vexawrap_tests vexa_tests tezora_tests pvcore_tests pvgit_tests pvxml_tests pvdata_tests pvybx_tests -- -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run "$asan" vgf_tests '*'
@@ -44,6 +44,7 @@ run "$asan" pvcore_tests 'Image*:DXT*:DDS*:Sff*:SFF2BVH*:Bvh*:VexaFilter*:PagedR
 run "$asan" pvgit_tests 'JsonParser*:JsonGeomReader*:GitOutputParser*:FeatureFileReader*:LineReader*:SchemaFile*'
 run "$asan" pvxml_tests '*'
 run "$asan" pvdata_tests 'LandXMLParser*'
+run "$asan" pvybx_tests '*'
 unset ASAN_OPTIONS UBSAN_OPTIONS
 asan_done=$(date +%s)
 
