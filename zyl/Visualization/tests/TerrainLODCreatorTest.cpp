@@ -2,14 +2,20 @@
 // (written with the project's own SFF writer): four children
 // give a parent impostor tile and its texture file, the parent reloads with
 // one 35 x 35 grid whose ID texture names the children's features by the
-// offset rule and whose water gives a mask; records flow up the tree; and
-// worker threads build parents while the main thread draws.
+// offset rule and whose water gives a mask; records flow up the tree;
+// worker threads build parents while the main thread draws; and the
+// developer tool terrainlod builds a tree of impostors.
 
 #include "RenderPassTestSupport.h"
 
+#include <sys/wait.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "AIndexBuffer.h"
@@ -433,3 +439,65 @@ TEST_F(TerrainLODCreatorTest, ThreadsBuildParentsWhileTheMainThreadDraws)
             EXPECT_EQ(object.featureID(), 1000 + 10 * p + c) << row << "," << column;
         }
 }
+
+#ifdef TERRAINLOD_PROGRAM
+namespace {
+
+// Runs the developer tool with the arguments, its output into the file;
+// the exit status.
+int RunTool(const std::vector<std::string>& args, const std::string& output)
+{
+    std::string command = "'" + std::string(TERRAINLOD_PROGRAM) + "'";
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    command += " > '" + output + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(TerrainLODCreatorTest, DeveloperCommandBuildsATreeOfImpostors)
+{
+    // Sixteen tiles at level 2 of a root of 128 but one: the tool builds the
+    // four parents and the root from them.
+    info->m_tile0Size = 128.0;
+    const TileCoords root(0, 0, 0), missing(2, 3, 3);
+    for (int p = 0; p < 4; ++p)
+        for (int c = 0; c < 4; ++c) {
+            const TileCoords tile = root.getChild(p).getChild(c);
+            if (tile != missing)
+                WriteTile(tile, {Ground(tile, 1000 + 10 * p + c, 5 + p, {90, 90, 90, 255})});
+        }
+    const std::string cache = folder.path() + "/cache", out = folder.path() + "/out.txt";
+    ASSERT_EQ(RunTool({cache, "t", "128", "0", "0", "0", "2"}, out), 0) << Slurp(out);
+    const std::string printed = Slurp(out);
+    EXPECT_NE(printed.find("tile 2/3/3: no tile file, left out"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("tile 0/0/0: box (0, 0, 4.5) - (128, 128, 8.5)"), std::string::npos) << printed;
+    for (const TileCoords& tile : {root, root.getChild(0), root.getChild(1), root.getChild(2), root.getChild(3)}) {
+        EXPECT_TRUE(std::filesystem::exists(TextureFile(tile))) << tile.level << "/" << tile.row << "/" << tile.column;
+        const std::shared_ptr<TileData> data = source->loadTileData(tile, false);
+        ASSERT_TRUE(data);
+        ASSERT_EQ(data->meshes.size(), 1u);
+        EXPECT_EQ(data->meshes[0].vertexBuffer->VertexCount(), 35u * 35u);
+    }
+    ASSERT_TRUE(source->loadTileData(root, false)->idData);
+    EXPECT_EQ(source->loadTileData(root, false)->idData->localIDCount(), 15u);
+
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } failures[] = {{{cache, "t", "128", "0", "5", "5"}, 1},
+                    {{cache, "t", "12x", "0", "0", "0"}, 2},
+                    {{cache, "t", "128", "-1", "0", "0"}, 2},
+                    {{cache, "t", "128", "0", "0"}, 2}};
+    for (const auto& f : failures)
+        EXPECT_EQ(RunTool(f.args, out), f.status) << f.args[2] << " " << f.args[3] << ": " << Slurp(out);
+}
+#endif
