@@ -1,5 +1,12 @@
 #include "RequestManager.h"
 
+#include <algorithm>
+
+#include "GPUCache.h"
+#include "TileData.h"
+#include "TileInfo.h"
+#include "TileRenderData.h"
+
 namespace zyl {
 
 RequestManager::RequestManager(std::shared_ptr<MainCache> mainCache, std::shared_ptr<GPUCache> gpuCache)
@@ -23,6 +30,117 @@ void RequestManager::request(const TileID& tile)
 {
     if (m_requestedTiles)
         m_requestedTiles->push_back(tile);
+}
+
+namespace {
+
+// The state of the record the render data was made from.
+TileData::UpdateState StateOf(const TileRenderData& data)
+{
+    return data.tileData ? data.tileData->getUpdateState() : TileData::Changed;
+}
+
+} // namespace
+
+std::shared_ptr<TileRenderData> RequestManager::getTile(const TileID& tile)
+{
+    if (m_offline)
+        return forceGetTile(tile);
+    m_touchedTiles.push_back(tile);
+    std::shared_ptr<TileRenderData> data = m_gpuCache ? m_gpuCache->getTile(tile) : nullptr;
+    if (!data || StateOf(*data) != TileData::Current)
+        request(tile);
+    return data;
+}
+
+std::shared_ptr<TileRenderData> RequestManager::forceGetTile(const TileID& tile)
+{
+    if (!m_gpuCache)
+        return nullptr;
+    std::shared_ptr<TileRenderData> data = m_gpuCache->getTile(tile);
+    if (data && StateOf(*data) != TileData::Changed)
+        return data;
+    const std::shared_ptr<const TileData> loaded = m_mainCache->forceGetTileData(tile);
+    if (!loaded)
+        return data;
+    finishUpload();
+    // The finished upload may have been this very tile.
+    data = m_gpuCache->getTile(tile);
+    if (data && StateOf(*data) != TileData::Changed)
+        return data;
+    m_gpuCache->startAddTile(tile, loaded);
+    finishUpload();
+    return m_gpuCache->getTile(tile);
+}
+
+void RequestManager::finishUpload()
+{
+    while (m_gpuCache->tileUploadInProgress())
+        m_gpuCache->continueAddTile();
+}
+
+void RequestManager::uploadNextTile()
+{
+    if (!m_gpuCache || m_gpuCache->tileUploadInProgress() || !m_requestedTiles)
+        return;
+    for (const TileID& tile : *m_requestedTiles) {
+        const std::shared_ptr<const TileData> loaded = m_mainCache->getTileData(tile);
+        if (!loaded)
+            continue;
+        // Passed over when this very record is uploaded already.
+        const TileRenderData* uploaded = m_gpuCache->getTilePtr(tile);
+        if (uploaded && uploaded->tileData == loaded)
+            continue;
+        m_maxUploadedLevel = std::max(m_maxUploadedLevel, int(tile.coords.level));
+        m_gpuCache->startAddTile(tile, loaded);
+        return;
+    }
+}
+
+bool RequestManager::continueUpload()
+{
+    if (!m_gpuCache || !m_gpuCache->tileUploadInProgress())
+        return false;
+    m_gpuCache->continueAddTile();
+    return true;
+}
+
+void RequestManager::reuploadTile(const TileID& tile)
+{
+    if (!m_gpuCache)
+        return;
+    finishUpload();
+    if (!m_gpuCache->hasTile(tile))
+        return;
+    const std::shared_ptr<const TileData> data = m_mainCache->getTileData(tile);
+    if (!data)
+        return;
+    m_gpuCache->removeTile(tile);
+    m_gpuCache->startAddTile(tile, data);
+    finishUpload();
+}
+
+bool RequestManager::getTileBox(const TileID& tile, Grafo::Objects::SBox3& box) const
+{
+    // Each layer's squares come from its own tile set; a layer that was
+    // never described falls back to the tile set added last.
+    auto described = m_layerInfos.find(tile.layer);
+    const TileSetInfo& tileSet = described != m_layerInfos.end() ? described->second : m_tileSetInfo;
+    const float highest = std::min(1000.0f, float(tileSet.m_tile0Size) * 100.0f);
+    const TileInfo info(tileSet, tile.coords, 0.0f, highest);
+    box = info.box;
+    if (!info.isDefined())
+        return false;
+    if (const TileRenderData* data = m_gpuCache ? m_gpuCache->getTilePtr(tile) : nullptr)
+        if (!data->bounds.IsEmpty())
+            box = data->bounds;
+    return true;
+}
+
+void RequestManager::setTileSetInfo(const TileSetInfo& info)
+{
+    m_tileSetInfo = info;
+    m_layerInfos[info.m_layerID] = info;
 }
 
 BasicStructs::TileState RequestManager::checkTileExists(const TileID& tile)
@@ -49,6 +167,11 @@ BasicStructs::TileState RequestManager::checkChildrenExist(const TileID& tile)
 
 void RequestManager::setActiveTiles(const std::shared_ptr<std::vector<TileID>>& tiles)
 {
+    if (m_gpuCache) {
+        if (tiles)
+            m_gpuCache->updatePriorities(m_frame, *tiles);
+        m_gpuCache->updatePriorities(m_frame, m_touchedTiles);
+    }
     m_activeTiles = tiles;
 }
 
@@ -97,6 +220,8 @@ void RequestManager::forceGetRootTiles(const int64_t& layerID, std::vector<TileI
 
 void RequestManager::clearRegion(const int64_t& layerID, const TileSetRegion* region)
 {
+    if (m_gpuCache)
+        m_gpuCache->clearRegion(layerID, region);
     m_mainCache->forceClearRegion(layerID, region);
 }
 
