@@ -246,6 +246,37 @@ TEST(YbxMesh, LoadingLeavesTheWorkingFolderAndLocaleAlone)
     EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), locale);
 }
 
+TEST(YBXLoaderVis, LoadingAnUnchangedFileAgainReusesItsMaterials)
+{
+    REQUIRE_LOADER();
+    plenviatest::ScratchFolder dir("ybxmesh");
+    Write(Boxes({Plain("a"), Plain("b")}), dir.wfile("two.ybx"), ybx::SceneWriter::Format::Ybx);
+    auto load = [&](std::vector<AutoPtr<Grafo::Graphics::GeometryNode>>& nodes) {
+        zyl::YBXLoaderVis::UpAxis axis = zyl::YBXLoaderVis::X;
+        int sign = 0;
+        bool left = true;
+        ASSERT_TRUE(zyl::YBXLoaderVis::Load(nodes, axis, sign, left, dir.wfile("two.ybx"), true));
+        EXPECT_EQ(axis, zyl::YBXLoaderVis::Y);
+        EXPECT_EQ(sign, 1);
+        EXPECT_FALSE(left);
+    };
+    std::vector<AutoPtr<Grafo::Graphics::GeometryNode>> first, second;
+    load(first);
+    load(second);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        auto* material = dynamic_cast<Grafo::Devices::BasicMaterialEffectInstance*>(first[i]->EffectInst());
+        ASSERT_NE(material, nullptr);
+        // Translated, not the default material, with the loader's specular.
+        EXPECT_NE(material->Effect(), zyl::YBXLoaderVis::GetDefaultEffect()->Effect());
+        EXPECT_FLOAT_EQ(material->SpecularColor().x, 0.5f);
+        EXPECT_FLOAT_EQ(material->DiffuseColor().x, 0.5f);
+        EXPECT_EQ(second[i]->EffectInst(), first[i]->EffectInst());
+    }
+    EXPECT_NE(first[0]->EffectInst(), first[1]->EffectInst());
+}
+
 TEST(YbxMesh, ExtensionsInOrderUntilTheReceiverStops)
 {
     struct Receiver : zyl::IEnumerate<const wchar_t*> {
