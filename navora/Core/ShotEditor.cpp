@@ -1,5 +1,6 @@
 #include "ShotEditor.h"
 
+#include "CameraOperations.h"
 #include "CameraParameters.h"
 #include "Sequence.h"
 #include "Storyboard.h"
@@ -54,6 +55,54 @@ void ShotEditor::CommitEdits()
         storyboard->StopPlayback();
         storyboard->RefreshShot(sequence, shot);
     }
+}
+
+bool ShotEditor::ApplyAndPreview()
+{
+    if (!storyboard)
+        return false;
+    // An open dialog holds the user's change; a closed one is refilled.
+    Sync(IsOpen());
+    if (!shot || !shot->SetDefaultMotion())
+        return false;
+    Sync(false);
+    return true;
+}
+
+void ShotEditor::Preview(bool loop)
+{
+    if (!storyboard)
+        return;
+    // The preview button reads "Stop Preview" while a preview runs.
+    if (storyboard->IsPreviewing()) {
+        storyboard->StopPlayback();
+        return;
+    }
+    storyboard->CancelRecording();
+    Sync(true);
+    storyboard->StopPlayback();
+    storyboard->RefreshShot(sequence, shot);
+    if (shot)
+        storyboard->PreviewShot(shot, loop);
+}
+
+void ShotEditor::TakeCurrentCamera()
+{
+    Sync(true);
+    CameraOperations* operations = storyboard ? storyboard->GetCameraOperations() : nullptr;
+    if (operations && shot) {
+        CameraParameters camera;
+        operations->QueryCameraParameters(camera);
+        // The shot keeps the projection it was taken with.
+        camera.autoProjection = false;
+        shot->camera = camera;
+    }
+    if (!storyboard)
+        return;
+    storyboard->CancelRecording();
+    Sync(true);
+    storyboard->StopPlayback();
+    storyboard->RefreshShot(sequence, shot);
 }
 
 void ShotEditor::TakeRecordedWalk(const WalkRecorder* recorder)

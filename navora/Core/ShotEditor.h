@@ -37,6 +37,16 @@ public:
 
     // Writes the dialog's values into the edited shot.
     void CommitEdits();
+    // After the user changed the shot or sequence type: the shot takes the
+    // dialog's values, then the default motion of its new type, which the
+    // dialog shows. False without a storyboard or for a type without
+    // defaults.
+    bool ApplyAndPreview();
+    // Stops a running preview; otherwise stores the dialog into the shot and
+    // previews it.
+    void Preview(bool loop);
+    // Makes the view's camera the edited shot's camera.
+    void TakeCurrentCamera();
     // Makes the edited shot the finished walk of recorder.
     void TakeRecordedWalk(const WalkRecorder* recorder);
 

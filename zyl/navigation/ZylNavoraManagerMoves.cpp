@@ -21,6 +21,7 @@
 #include "Storyboard.h"
 #include "ViewManager.h"
 #include "ZylReelcastXmlParser.h"
+#include "ZylShotEditor.h"
 #include "ZylToolTipContent.h"
 
 #include "Log.h"
@@ -336,6 +337,8 @@ void ZylNavoraManager::setUIUnits(Unit length, Unit speed)
 {
     uiLengthUnit = length;
     uiSpeedUnit = speed;
+    if (auto* editor = dynamic_cast<Navora::ZylShotEditor*>(shotEditor.get()))
+        editor->SetUnits(length, speed);
 }
 
 QPixmap ZylNavoraManager::generatePixmapFromDynamicIcon(const Navora::DynamicIcon2D* icon)
@@ -414,11 +417,16 @@ void ZylNavoraManager::gyrantProperties()
     dialog.exec();
 }
 
-// The host's shot editor belongs with the shot dialog's owner; until it is
-// there the storyboard edits no shot.
+// The one shot editor, its dialog a child of the view. It starts with the
+// units set so far, so units set before start-up are not lost.
 std::unique_ptr<Navora::ShotEditor> ZylNavoraManager::makeShotEditor()
 {
-    return nullptr;
+    auto editor = std::make_unique<Navora::ZylShotEditor>(viewWidget);
+    editor->SetRenderer(viewMgr ? viewMgr->GetRenderer() : nullptr);
+    editor->SetHelmring(wheel.get());
+    editor->SetManager(this);
+    editor->SetUnits(uiLengthUnit, uiSpeedUnit);
+    return editor;
 }
 
 } // namespace zyl
