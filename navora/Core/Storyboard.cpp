@@ -1,7 +1,13 @@
 #include "Storyboard.h"
 
+#include "AddSequenceCommand.h"
+#include "AddShotCommand.h"
 #include "CameraOperations.h"
+#include "DeleteSequenceCommand.h"
+#include "DeleteShotCommand.h"
 #include "DynamicIcon2D.h"
+#include "MoveSequenceCommand.h"
+#include "MoveShotCommand.h"
 #include "ResourceIcon2D.h"
 #include "RewindHistory.h"
 #include "Sequence.h"
@@ -9,6 +15,7 @@
 #include "Story.h"
 #include "StoryboardObserver.h"
 #include "StoryboardShot.h"
+#include "UndoQueue.h"
 #include "WalkRecorder.h"
 
 #include <algorithm>
@@ -192,6 +199,9 @@ void Storyboard::ClearStrip()
                     renderer->DestroyIcon(entry.second);
         cache->clear();
     }
+    // Recorded edits point into the stories that go now.
+    if (undoQueue)
+        undoQueue->Clear();
     for (Story* s : stories)
         delete s;
     stories.clear();
@@ -236,6 +246,15 @@ StoryboardShot* Storyboard::AddNewShot(Sequence* sequence, bool sequenceTypeSele
         shotEditor->Open();
     if (alive.expired())
         return nullptr;
+    // The edit is made; the queue only records it. A sequence of the story
+    // that holds just this shot came with it.
+    Story* story = GetStory();
+    if (undoQueue && story) {
+        if (sequence->GetShotCount() == 1 && story->IndexOfSequence(sequence) != Story::npos)
+            undoQueue->Push(std::make_unique<AddSequenceCommand>(this, story, sequence), false);
+        else
+            undoQueue->Push(std::make_unique<AddShotCommand>(this, sequence, shot), false);
+    }
     Notify([](StoryboardObserver* o) { o->OnShotAdded(); });
     return shot;
 }
@@ -287,6 +306,26 @@ void Storyboard::DeleteShot(StoryboardShot* shot)
         currentShot = nullptr;
     if (draggedShot == shot)
         draggedShot = nullptr;
+    if (undoQueue) {
+        // Recorded, the shot (or its sequence with it, when it is the only
+        // one) leaves the story without being destroyed: the command keeps
+        // it for an undo.
+        if (sequence->GetShotCount() == 1) {
+            Story* story = GetStory();
+            DropSequenceLabel(sequence);
+            DropSequenceThumbnail(sequence);
+            auto open = openSequences.find(story);
+            if (open != openSequences.end() && open->second == sequence)
+                open->second = nullptr;
+            selectedShots.erase(sequence);
+            if (draggedSequence == sequence)
+                draggedSequence = nullptr;
+            undoQueue->Push(std::make_unique<DeleteSequenceCommand>(this, story, sequence), true);
+        } else {
+            undoQueue->Push(std::make_unique<DeleteShotCommand>(this, sequence, shot), true);
+        }
+        return;
+    }
     sequence->DeleteShot(shot);
     if (sequence->IsEmpty())
         RemoveSequence(sequence);
@@ -366,9 +405,13 @@ void Storyboard::MoveShot(StoryboardShot* shot, StoryboardShot* before)
         if (FindSequenceOfShot(shot) != sequence || (before && !sequence->ContainsShot(before)))
             return;
     }
-    sequence->MoveShot(shot, before);
-    DropSequenceThumbnail(sequence);
-    Refresh();
+    if (undoQueue) {
+        undoQueue->Push(std::make_unique<MoveShotCommand>(this, sequence, shot, before), true);
+    } else {
+        sequence->MoveShot(shot, before);
+        DropSequenceThumbnail(sequence);
+        Refresh();
+    }
     if (shotEditor)
         shotEditor->Edit(sequence, shot, false, false);
 }
@@ -377,6 +420,10 @@ void Storyboard::MoveSequence(Sequence* sequence, Sequence* before)
 {
     if (mode == Presentation || stories.empty())
         return;
+    if (undoQueue) {
+        undoQueue->Push(std::make_unique<MoveSequenceCommand>(this, stories.front(), sequence, before), true);
+        return;
+    }
     stories.front()->MoveSequence(sequence, before);
     Refresh();
 }
