@@ -39,10 +39,11 @@ constexpr std::array<std::int32_t, 9> kTypeOfCinematicMotion = {
 };
 
 // Which index of a direction box stands for the negative value of the
-// parameter it signs. The boxes read "Left"/"Right" for the crane's side
-// step, "Left"/"Right" and "Up"/"Down" for the angles (a turn to the right
-// and down is negative) and, for pan and zoom, "Left"/"Right",
-// "Down"/"Up" and "Percentage In"/"Percentage Out".
+// parameter it signs, as the shot moves read the parameters. The crane's
+// side step is negative to the "Left" (index 0); the look and orbit angles
+// are negative to the "Right" and "Down" (index 1); pan and zoom is the
+// other way round sideways: negative to the "Distance Right" (index 1),
+// negative for "Distance Up" (index 0) and for "Percentage Out" (index 1).
 constexpr int kCraneSideNegative = 0;
 constexpr int kAngleNegative = 1;
 constexpr int kPanSideNegative = 1;

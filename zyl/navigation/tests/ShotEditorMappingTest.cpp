@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QRadioButton>
 
@@ -66,7 +67,8 @@ void Enter(ShotPropertiesDialog* d, const DialogInput& in)
 
 Motion6 Stored(const StoryboardShot& s)
 {
-    return {s.type, s.leftRightDistance, s.upDownDistance, s.inOutDistance, s.leftRightAngle, s.upDownAngle, s.lookAtCoi};
+    return {s.type,           s.leftRightDistance, s.upDownDistance, s.inOutDistance,
+            s.leftRightAngle, s.upDownAngle,       s.lookAtCoi};
 }
 
 void ExpectMotion(const Motion6& actual, const Motion6& expected, const char* name)
@@ -97,11 +99,12 @@ TEST_F(ShotEditorMappingTest, DialogValuesBecomeTheShotsMotionBySignAndType)
          {StoryboardShot::CraneDown, -2, 5, 3, 0, 0, false}},
         {"crane, third distance to the right", {Cinematic, CraneUp, 5, 3, 2, 0, 0, 1, true, true},
          {StoryboardShot::CraneUp, 2, 5, 3, 0, 0, true}},
-        {"pan and zoom, left, down, in 50 %", {Cinematic, PanZoom, 4, 6, 50, 1, 0, 0, false, true},
+        {"pan and zoom, right, up, in 50 %", {Cinematic, PanZoom, 4, 6, 50, 1, 0, 0, false, true},
          {StoryboardShot::PanZoom, -4, -6, 0.5, 0, 0, false}},
-        {"pan and zoom, right, up, out 50 %", {Cinematic, PanZoom, 4, 6, 50, 0, 1, 1},
+        {"pan and zoom, left, down, out 50 %", {Cinematic, PanZoom, 4, 6, 50, 0, 1, 1},
          {StoryboardShot::PanZoom, 4, 6, -0.5, 0, 0, false}},
-        {"look around, angles signed by their boxes", {Cinematic, LookAround, 9, 9, 9, 1, 1, 1, true, true, 1, 30, 0, 10},
+        {"look around, angles signed by their boxes",
+         {Cinematic, LookAround, 9, 9, 9, 1, 1, 1, true, true, 1, 30, 0, 10},
          {StoryboardShot::LookAround, 0, 0, 0, -30, 10, false}},
         {"orbit", {Cinematic, Orbit, 0, 0, 0, 0, 0, 0, false, false, 0, 30, 1, 15},
          {StoryboardShot::Orbit, 0, 0, 0, 30, -15, false}},
@@ -111,7 +114,8 @@ TEST_F(ShotEditorMappingTest, DialogValuesBecomeTheShotsMotionBySignAndType)
         {"zoom in", {Cinematic, ZoomIn, 9}, {StoryboardShot::ZoomIn, 0, 0, 9, 0, 0, false}},
         {"zoom out ignores the lock", {Cinematic, ZoomOut, 9, 0, 0, 0, 0, 0, false, true},
          {StoryboardShot::ZoomOut, 0, 0, 9, 0, 0, false}},
-        {"still", {Still, PanZoom, 4, 6, 50, 1, 1, 1, true, true, 1, 5, 1, 5}, {StoryboardShot::Still, 0, 0, 0, 0, 0, false}},
+        {"still", {Still, PanZoom, 4, 6, 50, 1, 1, 1, true, true, 1, 5, 1, 5},
+         {StoryboardShot::Still, 0, 0, 0, 0, 0, false}},
         {"recorded walk", {Walk, CraneUp, 4, 6, 50}, {StoryboardShot::RecordedWalk, 0, 0, 0, 0, 0, false}},
     };
     Sequence* s = f.AddSequence(1);
@@ -152,7 +156,8 @@ TEST_F(ShotEditorMappingTest, ShotMotionShowsAsMagnitudesAndDirectionBoxes)
          {Cinematic, CraneUp, 5, 3, 2, 0, 0, 1, true}},
         {"crane without side step is unticked", {StoryboardShot::CraneUp, 0, 5, 3, 0, 0, false},
          {Cinematic, CraneUp, 5, 3, 0, 0, 0, 0, false}},
-        {"track", {StoryboardShot::TrackRight, 7, 0, 0, 0, 0, true}, {Cinematic, TrackRight, 7, 0, 0, 0, 0, 0, false, true}},
+        {"track", {StoryboardShot::TrackRight, 7, 0, 0, 0, 0, true},
+         {Cinematic, TrackRight, 7, 0, 0, 0, 0, 0, false, true}},
         {"zoom", {StoryboardShot::ZoomOut, 0, 0, 9, 0, 0, false}, {Cinematic, ZoomOut, 9}},
         {"still", {StoryboardShot::Still, 1, 1, 1, 1, 1, true}, {Still, -1}},
         {"recorded walk", {StoryboardShot::RecordedWalk, 1, 1, 1, 1, 1, true}, {Walk, -1}},
@@ -320,23 +325,39 @@ TEST_F(ShotEditorMappingTest, LeavingAShotWritesTheDialogIntoIt)
     EXPECT_EQ(f.editor->GetShot(), b);
 }
 
-TEST_F(ShotEditorMappingTest, AChangedMotionTakesThatMotionsDefaults)
+TEST_F(ShotEditorMappingTest, ChoosingAnotherMotionGivesTheShotThatMotionsDefaults)
 {
     Sequence* s = f.AddSequence(1);
     StoryboardShot* shot = s->GetShot(0);
+    shot->type = StoryboardShot::ZoomIn;
+    shot->inOutDistance = 3.0;
     f.board->EditShot(shot);
-    ShotPropertiesDialog* d = f.Dialog();
-    d->SetMotionType(Cinematic);
-    d->SetCinematicMotion(PanZoom);
-    ASSERT_TRUE(f.editor->ApplyAndPreview());
-    StoryboardShot expected = *shot;
-    expected.type = StoryboardShot::PanZoom;
-    ASSERT_TRUE(expected.SetDefaultMotion());
+    auto* motion = f.Dialog()->findChild<QComboBox*>(QStringLiteral("cinematicMotion"));
+    ASSERT_NE(motion, nullptr);
+    motion->setCurrentIndex(PanZoom);  // as the user chooses it
     EXPECT_EQ(shot->type, StoryboardShot::PanZoom);
-    EXPECT_DOUBLE_EQ(shot->inOutDistance, expected.inOutDistance);
-    EXPECT_DOUBLE_EQ(shot->leftRightDistance, expected.leftRightDistance);
-    // The dialog shows the defaults.
-    EXPECT_DOUBLE_EQ(d->GetDistance3(), std::fabs(100.0 * expected.inOutDistance));
+    // Pan and zoom's default zooms in by half, shown as 50 %.
+    EXPECT_DOUBLE_EQ(shot->inOutDistance, 0.5);
+    EXPECT_DOUBLE_EQ(f.Dialog()->GetDistance3(), 50.0);
+    EXPECT_EQ(f.Dialog()->GetDistance3Direction(), 0);
+}
+
+TEST_F(ShotEditorMappingTest, ANewSequenceBecomesACameraPathFromTheDialog)
+{
+    auto* created = new Sequence();
+    f.board->AddSequence(created);
+    StoryboardShot* first = f.board->AddNewShot(created, true);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(f.Dialog()->IsSequenceTypeSelectable());
+    f.Dialog()->SetTransition(StoryboardShot::FadeFromWhite);
+    auto* type = f.Dialog()->findChild<QComboBox*>(QStringLiteral("sequenceType"));
+    ASSERT_NE(type, nullptr);
+    type->setCurrentIndex(1);
+    EXPECT_EQ(created->type, Sequence::CameraPathType);
+    EXPECT_EQ(first->type, StoryboardShot::KeyFrame);
+    // The first key frame carries the path's transition itself.
+    EXPECT_EQ(first->transitionType, StoryboardShot::FadeFromWhite);
+    EXPECT_EQ(f.Dialog()->GetSequenceType(), 1);
 }
 
 TEST_F(ShotEditorMappingTest, DistancesShowInTheEditorsLengthUnit)
