@@ -17,6 +17,7 @@
 #include "GrafoGeometry.h"
 #include "GrafoGraphicsContextImpl.h"
 #include "Log.h"
+#include "ObjectInfoManager.h"
 #include "ZYLBasicMaterialEffect.h"
 
 namespace zyl {
@@ -117,12 +118,17 @@ void GrafoGraphicsContext::deleteHeldGizmos()
 // runtime there is no manager: ids are the default identity and
 // highlighting changes nothing.
 
-ObjectInfo GrafoGraphicsContext::RegisterGizmo(GG::ARenderNode*)
+ObjectInfo GrafoGraphicsContext::RegisterGizmo(GG::ARenderNode* node)
 {
-    return ObjectInfo();
+    const std::shared_ptr<ObjectInfoManager> manager = m_impl->objectInfoManager;
+    return manager && node ? manager->registerGizmo(node) : ObjectInfo();
 }
 
-void GrafoGraphicsContext::UnregisterGizmo(GG::ARenderNode*) {}
+void GrafoGraphicsContext::UnregisterGizmo(GG::ARenderNode* node)
+{
+    if (const std::shared_ptr<ObjectInfoManager> manager = m_impl->objectInfoManager)
+        manager->unregisterGizmo(node);
+}
 
 void GrafoGraphicsContext::setHighlighting(const std::shared_ptr<IHighlighting>&) {}
 

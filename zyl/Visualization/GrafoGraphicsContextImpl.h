@@ -38,6 +38,7 @@ class DebugConsoleReader;
 class EffectManager;
 class GizmoRenderer;
 class MainRenderer;
+class ObjectInfoManager;
 class RayIntersectionPicker;
 class TileCacheRenderer;
 
@@ -90,6 +91,10 @@ struct GrafoGraphicsContext::Impl {
     double sceneOrigin[3] = {0.0, 0.0, 0.0};
     std::map<std::pair<std::wstring, std::wstring>, int64_t> tileCaches;
     std::shared_ptr<TileCacheRenderer> tileCacheRenderer;
+    // Hands out the ids of registered gizmos (the tile cache runtime's
+    // object info manager once the runtime runs); null: gizmos get the
+    // default, unpickable identity.
+    std::shared_ptr<ObjectInfoManager> objectInfoManager;
     Grafo::Objects::AutoPtr<Grafo::Graphics::GroupNode> editGroup;
     std::map<std::wstring, Grafo::Objects::AutoPtr<Grafo::Graphics::ARenderList>> instancedModels;
     std::vector<IGraphicsContextRenderCallback*> renderCallbacks; // not owned
