@@ -78,6 +78,19 @@ public:
         return true;
     }
 
+    // The names the generator's ground hierarchy cache uses: put stores with
+    // a cost, get finds, clear empties the cache and restarts the stamps.
+    void put(const K& key, const V& value, int cost) { insert(key, value, cost); }
+    bool get(const K& key, V& value) { return find(key, value); }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.clear();
+        m_recency.clear();
+        m_totalWeight = 0;
+        m_nextStamp = 0;
+    }
+
     // Every stored key in key order until the sink returns false; recency
     // stays as it is.
     void enumerateKeys(IEnumerate<K>& sink) const

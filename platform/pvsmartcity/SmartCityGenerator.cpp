@@ -1,0 +1,70 @@
+#include "SmartCityGenerator.h"
+
+#include "IModelProcessor.h"
+#include "SRSCoordSys.h"
+#include "SRSTransform.h"
+
+namespace SmartCity {
+
+namespace {
+
+std::mutex& EngineMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<SmartCityGenerator::Engine>& InstalledEngine()
+{
+    static std::shared_ptr<SmartCityGenerator::Engine> engine;
+    return engine;
+}
+
+} // namespace
+
+SmartCityGenerator::Settings::Settings() = default;
+SmartCityGenerator::Settings::Settings(const Settings&) = default;
+SmartCityGenerator::Settings& SmartCityGenerator::Settings::operator=(const Settings&) = default;
+SmartCityGenerator::Settings::~Settings() = default;
+
+void SmartCityGenerator::Settings::setSrs(const std::shared_ptr<zyl::SRSCoordSys>& source,
+                                          const std::shared_ptr<zyl::SRSCoordSys>& target)
+{
+    m_source = source;
+    m_target = target;
+    m_db2target = zyl::SRSTransform::Create(source, target);
+    m_target2db = zyl::SRSTransform::Create(target, source);
+}
+
+SmartCityGenerator::Engine::~Engine() = default;
+
+void SmartCityGenerator::generate(IModelProcessor& processor, const Settings& settings,
+                                  const zyl::BBox<2, double>& region, const wchar_t* dateText,
+                                  const std::vector<short>& classIDs)
+{
+    // The engine is held for the whole call, so replacing it never pulls it
+    // from under a running generation.
+    const std::shared_ptr<Engine> engine = GetEngine();
+    if (engine) {
+        engine->generate(processor, settings, region, dateText, classIDs);
+        return;
+    }
+    processor.BeginModel();
+    processor.EndModel();
+}
+
+std::shared_ptr<SmartCityGenerator::Engine> SmartCityGenerator::SetEngine(const std::shared_ptr<Engine>& engine)
+{
+    std::lock_guard<std::mutex> lock(EngineMutex());
+    std::shared_ptr<Engine> previous = InstalledEngine();
+    InstalledEngine() = engine;
+    return previous;
+}
+
+std::shared_ptr<SmartCityGenerator::Engine> SmartCityGenerator::GetEngine()
+{
+    std::lock_guard<std::mutex> lock(EngineMutex());
+    return InstalledEngine();
+}
+
+} // namespace SmartCity

@@ -1,0 +1,169 @@
+#include "TileGenerateTask.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "File.h"
+#include "GenerationContext.h"
+#include "Log.h"
+#include "SFF2BVH.h"
+#include "StringConvert.h"
+#include "TerrainLODCreator.h"
+#include "TileCacheFileUtil.h"
+#include "TileGenerator.h"
+#include "TriangleMesh.h"
+#include "ViewSync.h"
+
+namespace zyl {
+
+namespace {
+
+// Composed tiles of these tile sets (ground, buildings, terrain textures)
+// get generated content; those of the others are empty tiles.
+constexpr int32_t ComposedContentMask = LayerTypeGround;
+constexpr int32_t BuildingsMask = LayerTypeBuildings;
+
+// Lets generation use every processor of the process, whatever affinity
+// the worker thread was given.
+void UseProcessAffinity()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(getpid(), sizeof(set), &set) == 0)
+        pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
+}
+
+std::wstring TileFile(const TileSetInfo& tileSet, const TileCoords& tile)
+{
+    std::wstring path;
+    TileCacheFileUtil::GetTileFile(path, tileSet.m_cacheFolder, tileSet.m_namePrefix, tile);
+    return path;
+}
+
+} // namespace
+
+TileGenerateTask::TileGenerateTask(const TileCoords& tile, const std::shared_ptr<const TileGenerator>& generator,
+                                   const std::shared_ptr<GroundBVHCache>& groundBVHCache,
+                                   const std::shared_ptr<TileLocker::Lock>& tileLock,
+                                   const std::vector<Request>& requests, const std::shared_ptr<ViewSync>& viewSync)
+    : m_generator(generator)
+    , m_groundBVHCache(groundBVHCache)
+    , m_requests(requests)
+    , m_tile(tile)
+    , m_viewSync(viewSync)
+    , m_tileLock(tileLock)
+{
+}
+
+TileGenerateTask::~TileGenerateTask() = default;
+
+void TileGenerateTask::run(int32_t workerIndex)
+{
+    for (const Request& request : m_requests) {
+        UseProcessAffinity();
+        bool done = false;
+        try {
+            done = dispatch(workerIndex, request);
+        } catch (const std::exception& e) {
+            ZYL_LOG_ERROR(L"Tile generation failed: " << e.what());
+        } catch (...) {
+            ZYL_LOG_ERROR(L"Tile generation failed.");
+        }
+        if (!done)
+            break;
+    }
+    m_tileLock.reset();
+    m_requests.clear();
+}
+
+bool TileGenerateTask::dispatch(int workerIndex, const Request& request)
+{
+    if (!request.tileSet)
+        return false;
+    if (request.isLeaf)
+        return generateTile(workerIndex, request);
+    if (request.terrainLOD)
+        return generateGroundLODTile(workerIndex, request);
+    const int32_t mask = int32_t(request.tileSet->m_type);
+    if ((mask & ComposedContentMask) != 0 || (mask & BuildingsMask) != 0)
+        return generateTile(workerIndex, request);
+    generateEmptyTile(request);
+    return true;
+}
+
+bool TileGenerateTask::generateTile(int, const Request& request)
+{
+    BVHCacheEntry ground;
+    if (request.groundTileSet && m_groundBVHCache) {
+        const TileCoords groundTile = request.groundLock ? request.groundLock->tile() : m_tile;
+        if (!m_groundBVHCache->get(groundTile, ground)) {
+            const std::wstring path = TileFile(*request.groundTileSet, groundTile);
+            try {
+                SFF2BVH reader(path);
+                ground.bvh = reader.getBVH();
+                ground.intersector = reader.getIntersector();
+            } catch (const std::exception&) {
+                // No ground: the tile is generated without; the empty entry
+                // is kept like a full one.
+            }
+            m_groundBVHCache->put(groundTile, ground, 1);
+        }
+    }
+
+    BBox<3, double> box = TriangleMesh::EmptyBox();
+    m_generator->GenerateOneTile(request.tileSet.get(), m_tile, box, request.lod,
+                                 request.tileSet->m_generateDateTime.c_str(), nullptr, ground.bvh,
+                                 ground.intersector);
+
+    if (m_generator->getCancelFlag()) {
+        // The tile is to be made again: a leaf goes missing, a composed
+        // tile becomes a null tile above its children.
+        const std::wstring path = TileFile(*request.tileSet, m_tile);
+        if (request.isLeaf)
+            File::Remove(path);
+        else
+            TileCacheFileUtil::CreateNullSff(path.c_str());
+        return true;
+    }
+    if (m_viewSync)
+        m_viewSync->onTileGenerated(request.tileSet, m_tile, box, request.isLeaf, false);
+    return true;
+}
+
+bool TileGenerateTask::generateEmptyTile(const Request& request)
+{
+    const std::wstring path = TileFile(*request.tileSet, m_tile);
+    // The level and row folders may not exist yet; the cache folder must.
+    std::error_code error;
+    if (std::filesystem::is_directory(W2A_SLOW(request.tileSet->m_cacheFolder), error))
+        std::filesystem::create_directories(std::filesystem::path(W2A_SLOW(path)).parent_path(), error);
+    const bool written = TileCacheFileUtil::CreateEmptySff(path.c_str());
+    if (!written)
+        ZYL_LOG_ERROR(L"Failed to write the empty tile " << path);
+    if (m_viewSync)
+        m_viewSync->onTileGenerated(request.tileSet, m_tile, TriangleMesh::EmptyBox(), request.isLeaf, false);
+    return written;
+}
+
+bool TileGenerateTask::generateGroundLODTile(int, const Request& request)
+{
+    for (int index = 0; index < 4; ++index) {
+        const TileCoords child = m_tile.getChild(index);
+        const BBox<2, int> range = request.tileSet->GetIndexRange(uint64_t(child.level));
+        if (child.column < range.min.x || child.column > range.max.x || child.row < range.min.y ||
+            child.row > range.max.y)
+            continue;
+        if (!request.terrainLOD->createImpostorDataIfMissing(child))
+            return false;
+    }
+    request.terrainLOD->processInnerTile(m_tile);
+    if (m_viewSync)
+        m_viewSync->onTileGenerated(request.tileSet, m_tile, TriangleMesh::EmptyBox(), false, false);
+    return true;
+}
+
+} // namespace zyl

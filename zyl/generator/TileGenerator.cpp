@@ -1,0 +1,164 @@
+#include "TileGenerator.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "AtlasReplacer.h"
+#include "GenerationContext.h"
+#include "Log.h"
+#include "PathResolver.h"
+#include "SffModelProcessor.h"
+#include "SmartCityGenerator.h"
+#include "StringConvert.h"
+#include "StringUtils.h"
+#include "TextureCache.h"
+#include "TileCacheFileUtil.h"
+#include "wexception.h"
+
+namespace zyl {
+
+namespace {
+
+// Textures loaded by the city generator, shared by every generation thread.
+constexpr uint64_t TextureCacheBytes = 209715200;
+// The scale handed to the city generator for one tile.
+constexpr double TileSizeHint = 125.0;
+
+// Makes one folder level; the folder above must exist.
+void MakeFolder(const std::wstring& folder)
+{
+    const std::filesystem::path path(W2A_SLOW(folder));
+    std::error_code error;
+    if (std::filesystem::create_directory(path, error) || std::filesystem::is_directory(path, error))
+        return;
+    throw wexception(L"Failed to create destination directory: " + folder);
+}
+
+std::wstring ExceptionText(const std::exception& e)
+{
+    if (const auto* wide = dynamic_cast<const wexception*>(&e))
+        return wide->message();
+    return StringUtils::Utf8String2WString(e.what());
+}
+
+// A file name prefix must name a file inside the row folder.
+bool PrefixIsBare(const std::wstring& prefix)
+{
+    return prefix.find_first_of(L"/\\") == std::wstring::npos && prefix.find(L"..") == std::wstring::npos;
+}
+
+} // namespace
+
+TileGenerator::TileGenerator(const std::shared_ptr<GenerationContext>& context)
+    : m_context(context)
+{
+    const std::wstring assets = (context ? context->ResourcePath() : std::wstring()) + L"/assets";
+    const std::wstring cityPath = context ? context->CityDataPath() : std::wstring();
+    PathResolver withCity;
+    withCity.push(assets);
+    withCity.push(cityPath);
+    m_atlasReplacer = std::make_shared<AtlasReplacer>(withCity, cityPath);
+    PathResolver assetsOnly;
+    assetsOnly.push(assets);
+    m_textureCache = std::make_shared<TextureCache>(assetsOnly, TextureCacheBytes);
+}
+
+TileGenerator::TileGenerator(const TileGenerator& other)
+    : m_context(other.m_context)
+    , m_atlasReplacer(other.m_atlasReplacer)
+    , m_textureCache(other.m_textureCache)
+    , m_cancelFlag(other.m_cancelFlag.load())
+{
+}
+
+TileGenerator& TileGenerator::operator=(const TileGenerator& other)
+{
+    m_context = other.m_context;
+    m_atlasReplacer = other.m_atlasReplacer;
+    m_textureCache = other.m_textureCache;
+    m_cancelFlag.store(other.m_cancelFlag.load());
+    return *this;
+}
+
+TileGenerator::~TileGenerator() = default;
+
+std::wstring TileGenerator::CreateBaseFilename(const TileSetInfo* tileSet, const TileCoords& tile,
+                                               const wchar_t* namePrefix) const
+{
+    const std::wstring prefix = namePrefix ? namePrefix : tileSet->m_namePrefix;
+    if (!PrefixIsBare(prefix))
+        throw wexception(L"Invalid tile file name prefix: " + prefix);
+    const std::wstring levelFolder = tileSet->m_cacheFolder + L"/" + TileCacheFileUtil::GetLevelName(tile, L'/') + L"/";
+    MakeFolder(levelFolder);
+    std::wstring levelRow;
+    TileCacheFileUtil::GetLevelRowName(levelRow, tile, L'/');
+    const std::wstring rowFolder = tileSet->m_cacheFolder + L"/" + levelRow + L"/";
+    MakeFolder(rowFolder);
+    std::wstring levelRowColumn;
+    TileCacheFileUtil::GetLevelRowColumnName(levelRowColumn, tile, L'_');
+    return rowFolder + prefix + L"_" + levelRowColumn;
+}
+
+bool TileGenerator::GenerateOneTile(const TileSetInfo* tileSet, const TileCoords& tile, BBox<3, double>& box,
+                                    TileSetInfo::GeneratorLOD lod, const wchar_t* dateText,
+                                    const wchar_t* namePrefix, const std::shared_ptr<vexa::bvh>& groundBVH,
+                                    const std::shared_ptr<vexa::bvh_primitive_intersector>& groundIntersector) const
+{
+    std::wstring baseName;
+    try {
+        const BBox<2, double> region = tileSet->getTileRegion(tile);
+        BBox<2, double> clip;
+        clip.min = Vec<2, double>(std::max(region.min.x, tileSet->m_region.min.x),
+                                  std::max(region.min.y, tileSet->m_region.min.y));
+        clip.max = Vec<2, double>(std::min(region.max.x, tileSet->m_region.max.x),
+                                  std::min(region.max.y, tileSet->m_region.max.y));
+
+        baseName = CreateBaseFilename(tileSet, tile, namePrefix);
+        // A tile that meets the tile set's region only along an edge, or
+        // not at all, has nothing to generate; its empty tile tells the
+        // updater that it is done.
+        if (!(clip.max.x - clip.min.x > 0) || !(clip.max.y - clip.min.y > 0)) {
+            if (!TileCacheFileUtil::CreateEmptySff((baseName + L".sff").c_str()))
+                ZYL_LOG_ERROR(L"Failed to write the empty tile " << baseName << L".sff");
+            return true;
+        }
+
+        std::wstring levelRowColumn;
+        TileCacheFileUtil::GetLevelRowColumnName(levelRowColumn, tile, L'_');
+        const std::wstring suffix = L"_" + levelRowColumn;
+
+        SmartCity::SmartCityGenerator::Settings settings;
+        settings.featureDb = m_context->FeatureDb();
+        settings.setResourcePath(m_context->ResourcePath());
+        settings.setCityPath(m_context->CityDataPath());
+        settings.setSrs(m_context->DatabaseSRS(), tileSet->m_coordSys);
+        settings.lod = int(lod);
+        settings.sizeHint = TileSizeHint;
+        settings.textureCache = m_textureCache;
+        settings.groundBVH = groundBVH;
+        settings.groundIntersector = groundIntersector;
+        settings.atlasReplacer = m_atlasReplacer;
+        settings.origin = tileSet->m_origin;
+        settings.cancelFlag = &m_cancelFlag;
+
+        SffModelProcessor processor(baseName.c_str(), suffix.c_str(), tileSet->m_origin, clip);
+        SmartCity::SmartCityGenerator::generate(processor, settings, clip, dateText ? dateText : L"",
+                                                tileSet->m_classIDs);
+        // A cancelled run may stop before its model ends; the task deals
+        // with the tile then.
+        if (!processor.isComplete() && !getCancelFlag())
+            throw std::runtime_error("The city generator did not complete the tile's model.");
+        box = processor.getBBox();
+        return true;
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"exception during generation of SmartCity tile: " << ExceptionText(e));
+    }
+    // A failed tile is not tried again and again: it gets an empty tile.
+    if (!baseName.empty() && !TileCacheFileUtil::CreateEmptySff((baseName + L".sff").c_str()))
+        ZYL_LOG_ERROR(L"Failed to write the empty tile " << baseName << L".sff");
+    return false;
+}
+
+} // namespace zyl

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "BBox.h"
+#include "TileCoords.h"
+#include "TileSetInfo.h"
+#include "pvgenerator_export.h"
+
+namespace vexa {
+class bvh;
+class bvh_primitive_intersector;
+} // namespace vexa
+
+namespace zyl {
+
+class AtlasReplacer;
+class GenerationContext;
+class TextureCache;
+
+// Produces the content of one tile: prepares the city generator's settings
+// and drives it into an SFF model processor, which writes the tile file and
+// its textures. One per registration of tile sets, shared by every
+// generation task; its operations keep no state, so worker threads call
+// them at once. The cancel flag is written by an edit transaction's thread
+// while workers and the city generator read it (an atomic flag).
+class PVGENERATOR_EXPORT TileGenerator {
+public:
+    explicit TileGenerator(const std::shared_ptr<GenerationContext>& context);
+    TileGenerator(const TileGenerator& other);
+    TileGenerator& operator=(const TileGenerator& other);
+    virtual ~TileGenerator();
+
+    // Writes the tile's file. box receives the 3D box of the content,
+    // relative to the tile set's origin. A tile whose region, clipped to the
+    // tile set's region, has no area gets an empty tile (true, box
+    // unchanged). namePrefix replaces the tile set's file name prefix when
+    // not null; the ground pointers may be empty.
+    // False when generation failed: an ERROR is logged and the tile gets an
+    // empty tile, so that it is not requested again and again.
+    virtual bool GenerateOneTile(const TileSetInfo* tileSet, const TileCoords& tile, BBox<3, double>& box,
+                                 TileSetInfo::GeneratorLOD lod, const wchar_t* dateText, const wchar_t* namePrefix,
+                                 const std::shared_ptr<vexa::bvh>& groundBVH,
+                                 const std::shared_ptr<vexa::bvh_primitive_intersector>& groundIntersector) const;
+
+    void setCancelFlag(bool cancel) { m_cancelFlag.store(cancel); }
+    bool getCancelFlag() const { return m_cancelFlag.load(); }
+
+    const std::shared_ptr<GenerationContext>& context() const { return m_context; }
+
+protected:
+    // Makes the tile's level and row folders and returns the tile file's
+    // path without ".sff". Throws wexception "Failed to create destination
+    // directory: " and the folder when a folder cannot be made.
+    virtual std::wstring CreateBaseFilename(const TileSetInfo* tileSet, const TileCoords& tile,
+                                            const wchar_t* namePrefix) const;
+
+private:
+    std::shared_ptr<GenerationContext> m_context;
+    std::shared_ptr<AtlasReplacer> m_atlasReplacer;
+    std::shared_ptr<TextureCache> m_textureCache;
+    std::atomic<bool> m_cancelFlag{false};
+};
+
+} // namespace zyl
