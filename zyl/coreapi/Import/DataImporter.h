@@ -91,6 +91,9 @@ protected:
     void internalResourceName(const std::wstring& name, std::wstring& relative, std::wstring& absolute);
     std::shared_ptr<SRSCoordSys> sourceCS() const;
     double scale(double value) const;
+    // True when the run writes 3D geometry (set by setup: the placement
+    // gives a height or the offset moves z).
+    bool is3D() const { return m_3d; }
     // A subclass whose impl stops on the user's request says so before it
     // returns false.
     void setCancelled() { m_cancelled = true; }

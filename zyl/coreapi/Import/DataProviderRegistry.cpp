@@ -1,8 +1,13 @@
 #include "DataProviderRegistry.h"
 
 #include "Enumerators.h"
+#include "LandXmlDataProvider.h"
+#include "RasterDataProvider.h"
+#include "VexaFileDataProvider.h"
+#include "YbxDataProvider.h"
 #include "ZylicDataProvider.h"
 
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,9 +31,30 @@ ProviderList Snapshot(const Registry<IDataProvider>& registry)
 
 DataProviderRegistry::DataProviderRegistry()
 {
-    // The built-in providers, in their fixed order; the vector, 3D model,
-    // raster and LandXML providers join ahead of the exchange-file one as
-    // they are built.
+    // The built-in providers, in their fixed order. The vector file
+    // providers borrow these static names. SDF and DWG keep their places:
+    // their files are refused when connected, since no reader for them
+    // exists on this system.
+    struct VectorFiles {
+        const wchar_t* provider;
+        const wchar_t* friendlyName;
+        std::initializer_list<const wchar_t*> extensions;
+    };
+    static const VectorFiles vectorFiles[] = {
+        {L"Tesmo.SQLite", nullptr, {L".sdx", L".sqlite", L".db"}},
+        {L"Tesmo.SDF", nullptr, {L".sdf"}},
+        {L"Tesmo.SHP", nullptr, {L".shp"}},
+        {L"Velmora.DesignService", L"Draftora DWG", {L".dwg"}},
+    };
+    for (const VectorFiles& files : vectorFiles) {
+        auto provider = std::make_shared<VexaFileDataProvider>(files.provider, files.friendlyName);
+        for (const wchar_t* extension : files.extensions)
+            provider->addExtension(extension);
+        Register(provider);
+    }
+    Register(std::make_shared<YbxDataProvider>());
+    Register(std::make_shared<RasterDataProvider>());
+    Register(std::make_shared<LandXmlDataProvider>());
     Register(std::make_shared<ZylicDataProvider>());
 }
 

@@ -1,6 +1,6 @@
 #include "YbxDataImportConfig.h"
 
-#include "DataImporter.h"
+#include "YbxDataImporter.h"
 #include "FileSourceConfig.h"
 
 #include "File.h"
@@ -27,8 +27,7 @@ void YbxDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>&
 
 std::shared_ptr<DataImporter> YbxDataImportConfig::createImporter() const
 {
-    // The 3D model importer joins with the import of 3D models.
-    return nullptr;
+    return std::make_shared<YbxDataImporter>(this);
 }
 
 void YbxDataImportConfig::encode(PropertyBag& bag) const

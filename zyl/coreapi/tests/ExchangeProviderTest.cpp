@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 using namespace coreapitest;
 using zyl::api::DataImportConfig;
 using zyl::api::ZylicDataImportConfig;
@@ -259,7 +261,7 @@ TEST_F(ExchangeProviderTest, TheApplicationsRegistryHoldsTheProvider)
     m_app->getDataProviderRegistry().Enumerate(L".pvx", byExtension);
     EXPECT_EQ(std::vector<std::wstring>{L"Velmora PVX"}, byExtension.names);
     m_app->getDataProviderRegistry().Enumerate(zyl::api::IDataProvider::FileType, byType);
-    EXPECT_EQ(std::vector<std::wstring>{L"Velmora PVX"}, byType.names);
+    EXPECT_EQ(1, std::count(byType.names.begin(), byType.names.end(), std::wstring(L"Velmora PVX")));
     ZylicDataProvider p;
     EXPECT_STREQ(L"Velmora PVX", p.getFriendlyName());
     EXPECT_EQ(nullptr, p.getGroup());

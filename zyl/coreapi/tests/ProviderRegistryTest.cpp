@@ -1,8 +1,11 @@
 #include "CoreApiFixture.h"
 
 #include "DataProviderRegistry.h"
+#include "Enumerators.h"
 #include "IDataProvider.h"
+#include "RasterDataProvider.h"
 
+#include <algorithm>
 #include <set>
 
 using namespace coreapitest;
@@ -170,4 +173,119 @@ TEST_F(RegistryTest, InterfaceDefaults)
     } sink;
     sqlite->filesConnect(nullptr, sink, zyl::IDataArray<std::wstring const>(paths.data(), paths.size()));
     EXPECT_EQ(paths, sqlite->connected);
+}
+
+namespace {
+
+std::vector<std::wstring> Extensions(const IDataProvider& provider)
+{
+    std::vector<std::wstring> out;
+    zyl::EnumerateIntoStdWStringPushBackContainer<std::vector<std::wstring>> collect(out);
+    provider.getExtensions(collect);
+    return out;
+}
+
+std::wstring Text(const wchar_t* text) { return text ? text : L"(none)"; }
+
+} // namespace
+
+TEST(BuiltInProviders, TheEightProvidersWithTheirNamesGroupsTypesAndExtensions)
+{
+    const DataProviderRegistry registry;
+    class All : public zyl::IEnumerate<std::shared_ptr<IDataProvider>> {
+    public:
+        bool operator()(const std::shared_ptr<IDataProvider>& p) override
+        {
+            providers.push_back(p);
+            return true;
+        }
+        std::vector<std::shared_ptr<IDataProvider>> providers;
+    } all;
+    registry.GetRegistered(all);
+    ASSERT_EQ(8u, all.providers.size());
+
+    std::vector<std::wstring> rasterExtensions;
+    zyl::EnumerateIntoStdWStringPushBackContainer<std::vector<std::wstring>> raster(rasterExtensions);
+    zyl::api::RasterDataProvider::GetExtensions(raster, false);
+    struct Row {
+        const wchar_t* name;
+        const wchar_t* friendlyName;
+        const wchar_t* group;
+        int type;
+        std::vector<std::wstring> extensions;
+    };
+    const std::vector<Row> table = {
+        {L"Tesmo.SQLite", L"SQLite", L"Vector", 3, {L".sdx", L".sqlite", L".db"}},
+        {L"Tesmo.SDF", L"SDF", L"Vector", 3, {L".sdf"}},
+        {L"Tesmo.SHP", L"SHP", L"Vector", 3, {L".shp"}},
+        {L"Velmora.DesignService", L"Draftora DWG", L"Vector", 3, {L".dwg"}},
+        {L"3D Model", L"3D Model", nullptr, 1, {L".ybx", L".fbx", L".obj", L".dae", L".dxf"}},
+        {L"Raster", L"Raster", nullptr, 1, rasterExtensions},
+        {L"LandXML", L"LandXML", nullptr, 1, {L".xml", L".landxml"}},
+        {L"Velmora PVX", L"Velmora PVX", nullptr, 1, {L".pvx"}},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(N(row.name));
+        auto found = std::find_if(all.providers.begin(), all.providers.end(),
+                                  [&](const auto& p) { return std::wstring(p->getName()) == row.name; });
+        ASSERT_NE(all.providers.end(), found);
+        EXPECT_STREQ(row.friendlyName, (*found)->getFriendlyName());
+        EXPECT_EQ(Text(row.group), Text((*found)->getGroup()));
+        EXPECT_EQ(row.type, (*found)->getType());
+        EXPECT_EQ(row.extensions, Extensions(**found));
+    }
+    EXPECT_FALSE(rasterExtensions.empty());
+}
+
+TEST(BuiltInProviders, EnumerationByMaskAndByExtension)
+{
+    const DataProviderRegistry registry;
+    struct MaskCase {
+        int mask;
+        std::multiset<std::wstring> names;
+    };
+    const std::multiset<std::wstring> vector = {L"Tesmo.SQLite", L"Tesmo.SDF", L"Tesmo.SHP", L"Velmora.DesignService"};
+    std::multiset<std::wstring> files = vector;
+    files.insert({L"3D Model", L"Raster", L"LandXML", L"Velmora PVX"});
+    const std::vector<MaskCase> masks = {
+        {IDataProvider::FileType, files},
+        {IDataProvider::ConnectionType, vector},
+        {IDataProvider::FileType | IDataProvider::ConnectionType, files},
+        {0, {}},
+    };
+    for (const MaskCase& c : masks) {
+        Names names;
+        registry.Enumerate(c.mask, names);
+        EXPECT_EQ(c.names, names.names) << c.mask;
+    }
+
+    struct ExtensionCase {
+        const wchar_t* extension;
+        std::multiset<std::wstring> names;
+    };
+    const std::vector<ExtensionCase> extensions = {
+        {L".sdx", {L"Tesmo.SQLite"}},
+        {L".sqlite", {L"Tesmo.SQLite"}},
+        {L".db", {L"Tesmo.SQLite"}},
+        {L".sdf", {L"Tesmo.SDF"}},
+        {L".shp", {L"Tesmo.SHP"}},
+        {L".SHP", {}},
+        {L"shp", {}},
+        {L".dwg", {L"Velmora.DesignService"}},
+        {L".ybx", {L"3D Model"}},
+        {L".obj", {L"3D Model"}},
+        {L".xml", {L"Raster", L"LandXML"}},
+        {L".landxml", {L"LandXML"}},
+        {L".pvx", {L"Velmora PVX"}},
+        {L".unknown", {}},
+        {L"", {}},
+    };
+    for (const ExtensionCase& c : extensions) {
+        Names names;
+        registry.Enumerate(c.extension, names);
+        EXPECT_EQ(c.names, names.names) << N(c.extension);
+    }
+    Names once(true);
+    registry.Enumerate(L".xml", once);
+    EXPECT_EQ(1, once.calls);
 }

@@ -1,0 +1,350 @@
+#include "VexaImportFixture.h"
+
+#include "AVirtualDevice.h"
+#include "BasicMaterialEffect.h"
+#include "BasicMaterialEffectInstance.h"
+#include "Sys.h"
+#include "YBXLoaderVis.h"
+#include "YbxMeshCache.h"
+
+#include "Building.h"
+#include "CityFeature.h"
+#include "DataProviderRegistry.h"
+#include "GeometryBuffer.h"
+#include "PosFile.h"
+#include "SRSCoordSys.h"
+#include "YbxDataImportConfig.h"
+#include "YbxDataImporter.h"
+#include "YbxDataProvider.h"
+
+#include <cmath>
+
+using namespace coreapitest;
+using namespace vexaimporttest;
+using zyl::api::DataImportConfig;
+using zyl::api::YbxDataImportConfig;
+using zyl::api::YbxDataProvider;
+
+namespace {
+
+// The model loader gets the device and a plain default material, as the
+// program's start-up gives them; false when no OpenGL context can be made.
+bool InitializeLoader()
+{
+    using namespace Grafo::Devices;
+    // The process's device, made once and kept to the end.
+    static auto* keep = new Grafo::Objects::AutoPtr<AVirtualDevice>(Sys::CreateVirtualDevice(ACreationParameters()));
+    AVirtualDevice* device = keep->get();
+    if (!device)
+        return false;
+    if (zyl::YBXLoaderVis::Initialized())
+        return true;
+    static auto* effect = new Grafo::Objects::AutoPtr<Grafo::Devices::BasicMaterialEffect>(
+        new Grafo::Devices::BasicMaterialEffect(device, false));
+    Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance> plain((*effect)->NewInstance());
+    return zyl::YBXLoaderVis::Initialize(device, plain.get());
+}
+
+// An application whose active model is the one the test sets.
+class ActiveModelApplication : public TestApplication {
+public:
+    std::shared_ptr<zyl::api::CoreCityModel> getActiveCityModel() const override { return active; }
+    std::shared_ptr<zyl::api::CoreCityModel> active;
+};
+
+class Collect : public zyl::IEnumerate<std::shared_ptr<DataImportConfig>> {
+public:
+    bool operator()(const std::shared_ptr<DataImportConfig>& c) override
+    {
+        configs.push_back(std::dynamic_pointer_cast<YbxDataImportConfig>(c));
+        return false; // one configuration per file whatever the answer
+    }
+    std::vector<std::shared_ptr<YbxDataImportConfig>> configs;
+};
+
+std::string Text(double v) { return Number(v); }
+
+// A closed box of 12 triangles as an OBJ file, from lo to hi in the file's
+// own axes.
+void WriteObjBox(const std::string& path, const double lo[3], const double hi[3])
+{
+    std::ofstream out(path);
+    for (int i = 0; i < 8; ++i)
+        out << "v " << Text((i & 1) ? hi[0] : lo[0]) << " " << Text((i & 2) ? hi[1] : lo[1]) << " "
+            << Text((i & 4) ? hi[2] : lo[2]) << "\n";
+    // Corners 1-based: bit 0 x, bit 1 y, bit 2 z.
+    const int faces[12][3] = {{1, 3, 4}, {1, 4, 2}, {5, 6, 8}, {5, 8, 7}, {1, 2, 6}, {1, 6, 5},
+                              {3, 7, 8}, {3, 8, 4}, {1, 5, 7}, {1, 7, 3}, {2, 4, 8}, {2, 8, 6}};
+    for (const auto& f : faces)
+        out << "f " << f[0] << " " << f[1] << " " << f[2] << "\n";
+}
+
+// The box both fixtures describe: 4 wide (x 10 to 14), 6 deep (y 20 to 26
+// in the program's axes) and 10 high, standing on z = 0.
+const double kYUpLo[3] = {10, 0, -26}, kYUpHi[3] = {14, 10, -20};
+const double kZUpLo[3] = {10, 20, 0}, kZUpHi[3] = {14, 26, 10};
+
+class YbxProviderTest : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        // This test's application replaces the fixture's (one at a time).
+        m_app.reset();
+        auto app = std::make_unique<ActiveModelApplication>();
+        m_active = app.get();
+        m_app = std::move(app);
+        ASSERT_TRUE(m_app->setResourceDataFolder(W(m_resources.string()).c_str()));
+        zyl::api::NewCityModelConfig config;
+        config.m_name = L"Testville";
+        config.m_coordSys = L"EPSG:32632";
+        m_model = m_app->newCityModel(config, modelPath("city.sqlite").c_str(), L"");
+        ASSERT_TRUE(m_model);
+        m_model->setUserCS(zyl::SRSCoordSys::Create(L"LL84"));
+        m_active->active = m_model;
+    }
+    void TearDown() override
+    {
+        if (m_active)
+            m_active->active.reset();
+        m_model.reset();
+        zyl::YbxMeshCache::Clear();
+        CoreFixture::TearDown();
+    }
+
+    ActiveModelApplication* m_active = nullptr;
+    std::shared_ptr<zyl::api::CoreCityModel> m_model;
+};
+
+class YbxImportTest : public YbxProviderTest {
+protected:
+    void SetUp() override
+    {
+        if (!HasTool("git"))
+            GTEST_SKIP() << "git is needed";
+        if (!InitializeLoader())
+            GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
+        YbxProviderTest::SetUp();
+    }
+
+    // A configuration of the box file for the target class, in the model's
+    // own system (so the placement is the file's coordinates).
+    std::shared_ptr<YbxDataImportConfig> boxConfig(const std::string& file, const std::wstring& targetClass)
+    {
+        Collect sink;
+        YbxDataProvider().fileConnect(m_model.get(), sink, W(file).c_str());
+        EXPECT_EQ(1u, sink.configs.size());
+        auto c = sink.configs.at(0);
+        c->m_srcCoordSys = m_model->Db()->GetCoordinateSystem()->GetCode();
+        c->m_targetClassName = targetClass;
+        return c;
+    }
+
+    struct Feature {
+        int64_t id = 0;
+        int count = 0;
+        std::wstring name, externalId, uri, dataSource;
+        bool visible = false;
+        double roofHeight = NAN;
+        zyl::GeometryBuffer geometry;
+    };
+    Feature readOnly(const wchar_t* className)
+    {
+        Feature f;
+        zyl::CityFeature o(m_model->Db(), className);
+        o.querySequential(nullptr, nullptr, true);
+        while (o.readNext()) {
+            ++f.count;
+            f.id = o.getID();
+            f.name = o.getName();
+            f.externalId = o.getExternalID();
+            f.uri = o.getModelUri();
+            f.visible = o.getModelVisible();
+            f.dataSource = o.getStringValue(zyl::CityObject::_DataSourceID());
+            if (o.hasColumn(zyl::Building::_RoofHeight()) && !o.isNull(zyl::Building::_RoofHeight()))
+                f.roofHeight = o.getDoubleValue(zyl::Building::_RoofHeight());
+            const std::vector<unsigned char> vgf = o.getBlobValue(zyl::CityObject::_Geometry());
+            f.geometry.LoadFromVgf(vgf.data(), vgf.size());
+        }
+        o.endQuery();
+        return f;
+    }
+};
+
+} // namespace
+
+TEST_F(YbxProviderTest, ModelWithoutSettingsFileIsALocalModelPositionedInTheUsersSystem)
+{
+    const std::string path = m_folder.file("tower.ybx");
+    std::ofstream(path) << "not read by the provider";
+    Collect sink;
+    YbxDataProvider().fileConnect(m_model.get(), sink, W(path).c_str());
+    ASSERT_EQ(1u, sink.configs.size());
+    const auto& c = sink.configs[0];
+    ASSERT_TRUE(c);
+    EXPECT_EQ(W(path), c->m_connectionString);
+    EXPECT_EQ(L"tower", c->m_name);
+    EXPECT_EQ(L"XY-M", c->m_srcCoordSys);
+    EXPECT_EQ(zyl::SRSCoordSys::Create(L"LL84")->GetCode(), c->m_posCoordSys);
+    EXPECT_EQ(zyl::Vec3d(0, 0, 0), c->m_offset);
+    EXPECT_FALSE(c->m_flipYZ || c->m_invertAxisSign || c->m_invertOrientation);
+    EXPECT_EQ(0, c->m_texBlendMode);
+    // Such a configuration needs a position before it can run.
+    EXPECT_FALSE(c->isComplete());
+}
+
+TEST_F(YbxProviderTest, SettingsFileBesideTheModelGivesItsSystemAndOffset)
+{
+    const std::string path = m_folder.file("tower.obj");
+    std::ofstream(path) << "# a model\n";
+    zyl::PosFile settings;
+    settings.srs = L"EPSG:25832";
+    settings.offset = zyl::Vec3d(512345.678, 5412345.25, 3.5);
+    ASSERT_TRUE(settings.save(W(m_folder.file("tower.pos"))));
+    // A settings file of another model in the folder changes nothing.
+    std::ofstream(m_folder.file("other.pos")) << "#VPV_ModelSettings_V1.0\r\nSRS = LL84\r\n";
+    // One whose first line is no header is not a settings file.
+    const std::string plain = m_folder.file("plain.obj");
+    std::ofstream(plain) << "# a model\n";
+    std::ofstream(m_folder.file("plain.pos")) << "SRS = LL84\r\nOffset = 1, 2, 3\r\n";
+
+    Collect sink;
+    const std::vector<std::wstring> paths = {W(path), W(plain)};
+    YbxDataProvider().filesConnect(m_model.get(), sink, zyl::IDataArray<std::wstring const>(paths.data(), paths.size()));
+    ASSERT_EQ(2u, sink.configs.size());
+    EXPECT_EQ(L"EPSG:25832", sink.configs[0]->m_srcCoordSys);
+    EXPECT_EQ(zyl::Vec3d(512345.678, 5412345.25, 3.5), sink.configs[0]->m_offset);
+    EXPECT_EQ(L"XY-M", sink.configs[1]->m_srcCoordSys);
+    EXPECT_EQ(zyl::Vec3d(0, 0, 0), sink.configs[1]->m_offset);
+}
+
+TEST_F(YbxProviderTest, FilesConnectGivesOneConfigurationPerPathInOrder)
+{
+    std::vector<std::wstring> paths;
+    for (const char* name : {"a.obj", "b.dae", "c.ybx"}) {
+        paths.push_back(W(m_folder.file(name)));
+        std::ofstream(m_folder.file(name)) << "x";
+    }
+    Collect sink;
+    YbxDataProvider().filesConnect(m_model.get(), sink, zyl::IDataArray<std::wstring const>(paths.data(), paths.size()));
+    ASSERT_EQ(3u, sink.configs.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(paths[i], sink.configs[i]->m_connectionString);
+    EXPECT_EQ(L"c", sink.configs[2]->m_name);
+}
+
+TEST_F(YbxImportTest, ObjBoxBecomesAnSffFileAndOnePointFeature)
+{
+    const std::string path = m_folder.file("box.obj");
+    WriteObjBox(path, kYUpLo, kYUpHi);
+    auto c = boxConfig(path, L"CityFurniture");
+    ASSERT_TRUE(c->isComplete());
+    uint64_t inserted = 0, updated = 0, removed = 0;
+    zyl::BBox<2, double> area;
+    ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed));
+    EXPECT_EQ(1u, inserted);
+
+    const std::string sff = N(c->getAbsResourcePath()) + "box.sff";
+    ASSERT_TRUE(fs::exists(sff));
+    EXPECT_GT(fs::file_size(sff), 0u);
+    const Feature f = readOnly(L"CityFurniture");
+    ASSERT_EQ(1, f.count);
+    EXPECT_EQ(L"box.sff", f.name);
+    EXPECT_EQ(L"box.sff", f.externalId);
+    EXPECT_EQ(std::wstring(c->getResourcePath()) + L"box.sff", f.uri);
+    EXPECT_TRUE(f.visible);
+    EXPECT_EQ(std::wstring(c->guid()), f.dataSource);
+    // The bottom centre of the box, where the re-centred model has its origin.
+    ASSERT_EQ(1, f.geometry.point_count());
+    EXPECT_NEAR(12.0, f.geometry.x_coord(0), 1e-9);
+    EXPECT_NEAR(23.0, f.geometry.y_coord(0), 1e-9);
+
+    // A re-import writes the file anew and updates the same feature.
+    inserted = updated = 0;
+    ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed));
+    EXPECT_EQ(0u, inserted);
+    EXPECT_EQ(1u, updated);
+    EXPECT_TRUE(fs::exists(sff));
+    const Feature again = readOnly(L"CityFurniture");
+    EXPECT_EQ(1, again.count);
+    EXPECT_EQ(f.id, again.id);
+}
+
+TEST_F(YbxImportTest, BuildingGetsFootprintAndRoofHeightMeasuredAfterTheAxisOptions)
+{
+    struct Case {
+        const char* what;
+        const double* lo;
+        const double* hi;
+        bool flipYZ;
+    };
+    // The same box once with its height along the file's y axis (the usual
+    // Y-up file) and once along z with Y and Z flipped back.
+    const Case cases[] = {{"y-up", kYUpLo, kYUpHi, false}, {"z-up flipped", kZUpLo, kZUpHi, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string path = m_folder.file(std::string(k.flipYZ ? "flipped" : "plain") + ".obj");
+        WriteObjBox(path, k.lo, k.hi);
+        auto c = boxConfig(path, L"Buildings");
+        c->m_flipYZ = k.flipYZ;
+        // Only the configured z scaling counts for the roof height.
+        c->m_scaling = zyl::Vec3d(1.0, 1.0, 2.0);
+        ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+
+        zyl::CityFeature o(m_model->Db(), L"Buildings");
+        zyl::GeometryBuffer footprint;
+        double roof = NAN;
+        int count = 0;
+        o.querySequential(nullptr, nullptr, true);
+        while (o.readNext()) {
+            if (o.getStringValue(zyl::CityObject::_DataSourceID()) != c->guid())
+                continue;
+            ++count;
+            roof = o.getDoubleValue(zyl::Building::_RoofHeight());
+            const std::vector<unsigned char> vgf = o.getBlobValue(zyl::CityObject::_Geometry());
+            ASSERT_TRUE(footprint.LoadFromVgf(vgf.data(), vgf.size()));
+        }
+        o.endQuery();
+        ASSERT_EQ(1, count);
+        EXPECT_NEAR(20.0, roof, 1e-6);
+        ASSERT_EQ(1, footprint.cntr_count());
+        EXPECT_EQ(5, footprint.point_count());
+        EXPECT_TRUE(footprint.contour_closed(0));
+        const zyl::BBox<2, double> box = footprint.GetBBox2d();
+        EXPECT_NEAR(10.0, box.min.x, 1e-6);
+        EXPECT_NEAR(20.0, box.min.y, 1e-6);
+        EXPECT_NEAR(14.0, box.max.x, 1e-6);
+        EXPECT_NEAR(26.0, box.max.y, 1e-6);
+        EXPECT_NEAR(24.0, std::fabs(footprint.PolygonArea(0)), 1e-6);
+    }
+}
+
+TEST_F(YbxImportTest, ModelThatCannotBeReadGivesNoFeatureAndNoFile)
+{
+    const std::string path = m_folder.file("broken.obj");
+    std::ofstream(path) << "v 1 2\nf 9 9 9\nnonsense\n";
+    auto c = boxConfig(path, L"CityFurniture");
+    uint64_t inserted = 0;
+    EXPECT_FALSE(c->import(nullptr, &inserted, nullptr, nullptr));
+    EXPECT_EQ(0u, inserted);
+    EXPECT_EQ(0, readOnly(L"CityFurniture").count);
+    EXPECT_FALSE(fs::exists(N(c->getAbsResourcePath()) + "broken.sff"));
+}
+
+TEST_F(YbxImportTest, SourceExtentIsTheModelsBoxWithoutPlacement)
+{
+    const std::string path = m_folder.file("box.obj");
+    WriteObjBox(path, kYUpLo, kYUpHi);
+    auto c = boxConfig(path, L"CityFurniture");
+    // Anchor, scaling and rotation of the configuration do not move it.
+    c->m_anchorType = DataImportConfig::Center3D;
+    c->m_scaling = zyl::Vec3d(3.0, 3.0, 3.0);
+    const zyl::BBox<3, double> box = c->srcExtent();
+    EXPECT_NEAR(10.0, box.min.x, 1e-6);
+    EXPECT_NEAR(20.0, box.min.y, 1e-6);
+    EXPECT_NEAR(0.0, box.min.z, 1e-6);
+    EXPECT_NEAR(14.0, box.max.x, 1e-6);
+    EXPECT_NEAR(26.0, box.max.y, 1e-6);
+    EXPECT_NEAR(10.0, box.max.z, 1e-6);
+    EXPECT_TRUE(YbxDataImportConfig(m_model.get()).srcExtent().isEmpty());
+}
