@@ -1,3 +1,4 @@
+#include "UsageDataFolder.h"
 #include "VexaImportFixture.h"
 
 #include "CityObject.h"
@@ -186,6 +187,51 @@ TEST_F(VexaDataProviderTest, ClassSystemIsTakenWhenCompatibleWithTheModels)
     EXPECT_TRUE(utm->IsSameAs(zyl::SRSCoordSys::Create(L"EPSG:32632").get()));
     EXPECT_TRUE(byName[L"site"]->m_srcCoordSys.empty());
     EXPECT_EQ(1u, CountContaining(log.messages(), "Incompatible source CS found: "));
+}
+
+TEST_F(VexaDataProviderTest, OnlyAClassWithAnIdentityGetsTheExternalIdMapping)
+{
+    // A plain SQLite file as GDAL writes it, with a view of its table that
+    // declares the same geometry but has no identity.
+    const std::string geojson = m_folder.file("points.geojson");
+    WriteGeoJson(geojson, Squares(2, 500000.0, 5400000.0, 10.0, 20.0));
+    const std::string path = m_folder.file("plain.db");
+    ASSERT_TRUE(Ogr2Ogr(path, geojson, "SQLite", "squares", "EPSG:32632"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db,
+                                      "CREATE VIEW squares_view AS SELECT GEOMETRY, code FROM squares;"
+                                      "INSERT INTO geometry_columns SELECT 'squares_view', f_geometry_column, "
+                                      "geometry_type, coord_dimension, srid, geometry_format FROM geometry_columns "
+                                      "WHERE f_table_name = 'squares';",
+                                      nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+
+    Collect sink;
+    SqliteFiles()->fileConnect(m_model.get(), sink, W(path).c_str());
+    ASSERT_EQ(2u, sink.configs.size());
+    for (const auto& c : sink.configs) {
+        SCOPED_TRACE(N(c->m_name));
+        EXPECT_EQ(c->m_name == L"squares" ? 1u : 0u, c->m_propertyMappings.size());
+    }
+}
+
+TEST_F(VexaDataProviderTest, EveryConnectedFileIsRecordedAsUsageData)
+{
+    UsageData usage(m_folder);
+    const std::string sqlite = writeSpatiaLite("site.sqlite");
+    const std::string dwg = m_folder.file("plan.dwg");
+    std::ofstream(dwg) << "AC1027";
+    Collect sink;
+    SqliteFiles()->fileConnect(m_model.get(), sink, W(sqlite).c_str());
+    VexaFileDataProvider(L"Velmora.DesignService", L"Draftora DWG").fileConnect(m_model.get(), sink, W(dwg).c_str());
+    const std::vector<std::string> lines = usage.lines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("PVD.VEXAProvider"));
+    EXPECT_NE(std::string::npos, lines[0].find("Tesmo.SQLite"));
+    // Refused files are recorded too.
+    EXPECT_NE(std::string::npos, lines[1].find("Velmora.DesignService"));
+    EXPECT_NE(std::string::npos, lines[1].find("dwg"));
 }
 
 TEST_F(VexaDataProviderTest, SinkThatSaysStopGetsOneConfiguration)

@@ -1,3 +1,4 @@
+#include "UsageDataFolder.h"
 #include "VexaImportFixture.h"
 
 #include "AVirtualDevice.h"
@@ -220,6 +221,7 @@ TEST_F(YbxProviderTest, SettingsFileBesideTheModelGivesItsSystemAndOffset)
 
 TEST_F(YbxProviderTest, FilesConnectGivesOneConfigurationPerPathInOrder)
 {
+    UsageData usage(m_folder);
     std::vector<std::wstring> paths;
     for (const char* name : {"a.obj", "b.dae", "c.ybx"}) {
         paths.push_back(W(m_folder.file(name)));
@@ -231,6 +233,11 @@ TEST_F(YbxProviderTest, FilesConnectGivesOneConfigurationPerPathInOrder)
     for (size_t i = 0; i < paths.size(); ++i)
         EXPECT_EQ(paths[i], sink.configs[i]->m_connectionString);
     EXPECT_EQ(L"c", sink.configs[2]->m_name);
+    // One usage record per file, with its type.
+    const std::vector<std::string> lines = usage.lines();
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("obj"));
+    EXPECT_NE(std::string::npos, lines[2].find("ybx"));
 }
 
 TEST_F(YbxImportTest, ObjBoxBecomesAnSffFileAndOnePointFeature)
