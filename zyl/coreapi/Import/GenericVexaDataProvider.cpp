@@ -11,6 +11,7 @@
 #include "CoordSys.h"
 #include "Database.h"
 #include "DatabaseDef.h"
+#include "DbHandle.h"
 #include "DbPool.h"
 #include "Table.h"
 #include "TableDef.h"
@@ -131,48 +132,52 @@ void GenericVexaDataProvider::connect(CoreCityModel* model, IEnumerate<std::shar
     const std::shared_ptr<SRSCoordSys> modelCS = model && model->Db() ? model->Db()->GetCoordinateSystem() : nullptr;
     std::vector<std::shared_ptr<VexaDataImportConfig>> made;
     std::set<std::wstring> schemas;
-    vexa::Database* db = nullptr;
     std::wstring message;
-    const bool ok = VexaCatch(
-        [&] {
-            // Read-only: connecting never changes the source.
-            db = vexa::DbPool::GetConnection(connection, provider, configuration, true, true);
-            if (!db) {
-                ZYL_LOG_ERROR(L"Cannot connect to the data source through \""
-                              << (provider ? provider : L"") << L"\": " << Masked(connection));
-                return;
-            }
-            const vexa::DatabaseDef& schema = db->Def();
-            const bool readRows = !provider || std::wcscmp(provider, kWfsProvider) != 0;
-            for (int i = 0; i < schema.Count(); ++i) {
-                const vexa::TableDef& def = schema[i];
-                if (!def.HasGeom()) {
-                    ZYL_LOG_WARN(L"No geometry found for feature class " << def.Name());
-                    continue;
+    bool ok = true;
+    {
+        // Given back to the pool on every way out, before anything is
+        // handed to the sink.
+        vexa::DbHandle db;
+        ok = VexaCatch(
+            [&] {
+                // Read-only: connecting never changes the source.
+                db = vexa::DbPool::GetConnection(connection, provider, configuration, true, true);
+                if (!db) {
+                    ZYL_LOG_ERROR(L"Cannot connect to the data source through \""
+                                  << (provider ? provider : L"") << L"\": " << Masked(connection));
+                    return;
                 }
-                if (readRows && !HasRows((*db)[i]))
-                    continue;
-                auto config = std::make_shared<VexaDataImportConfig>(model);
-                config->m_connectionString = connection;
-                config->m_srcProviderName = provider ? provider : L"";
-                config->m_srcConfigString = configuration ? configuration : L"";
-                config->m_srcFeatureClassName = std::wstring(def.SchemaName()) + L":" + def.Name();
-                config->m_name = def.Name();
-                if (def.HasID()) {
-                    VexaDataImportConfig::SrcExpr id;
-                    id.setAttribute(def.ID().Name());
-                    id.m_unit = Undefined;
-                    config->m_propertyMappings[CityObject::_ExternalID()] = id;
+                vexa::Database& store = *static_cast<vexa::Database*>(db);
+                const vexa::DatabaseDef& schema = store.Def();
+                const bool readRows = !provider || std::wcscmp(provider, kWfsProvider) != 0;
+                for (int i = 0; i < schema.Count(); ++i) {
+                    const vexa::TableDef& def = schema[i];
+                    if (!def.HasGeom()) {
+                        ZYL_LOG_WARN(L"No geometry found for feature class " << def.Name());
+                        continue;
+                    }
+                    if (readRows && !HasRows(store[i]))
+                        continue;
+                    auto config = std::make_shared<VexaDataImportConfig>(model);
+                    config->m_connectionString = connection;
+                    config->m_srcProviderName = provider ? provider : L"";
+                    config->m_srcConfigString = configuration ? configuration : L"";
+                    config->m_srcFeatureClassName = std::wstring(def.SchemaName()) + L":" + def.Name();
+                    config->m_name = def.Name();
+                    if (def.HasID()) {
+                        VexaDataImportConfig::SrcExpr id;
+                        id.setAttribute(def.ID().Name());
+                        id.m_unit = Undefined;
+                        config->m_propertyMappings[CityObject::_ExternalID()] = id;
+                    }
+                    if (const std::shared_ptr<SRSCoordSys> source = SourceSystem(def))
+                        TakeSourceCoordSys(*config, source.get(), modelCS.get());
+                    made.push_back(config);
+                    schemas.insert(def.SchemaName());
                 }
-                if (const std::shared_ptr<SRSCoordSys> source = SourceSystem(def))
-                    TakeSourceCoordSys(*config, source.get(), modelCS.get());
-                made.push_back(config);
-                schemas.insert(def.SchemaName());
-            }
-        },
-        message);
-    if (db)
-        vexa::DbPool::ReleaseConnection(db, false);
+            },
+            message);
+    }
     if (!ok) {
         ZYL_LOG_ERROR(WithoutPasswords(message, connection));
         return;

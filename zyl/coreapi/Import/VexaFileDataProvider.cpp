@@ -13,7 +13,10 @@ const wchar_t* VexaFileDataProvider::getFriendlyName() const
     return m_friendlyName ? m_friendlyName : ShortName(m_providerName);
 }
 
-void VexaFileDataProvider::addExtension(const wchar_t* extension) { m_extensions.emplace_back(extension ? extension : L""); }
+void VexaFileDataProvider::addExtension(const wchar_t* extension)
+{
+    m_extensions.emplace_back(extension ? extension : L"");
+}
 
 void VexaFileDataProvider::getExtensions(IEnumerate<const wchar_t*>& extensions) const
 {

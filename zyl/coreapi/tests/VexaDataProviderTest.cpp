@@ -40,8 +40,8 @@ private:
 
 size_t CountContaining(const std::vector<std::string>& lines, const std::string& text)
 {
-    return static_cast<size_t>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
+                                             [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
 std::string Lower(std::string s)

@@ -211,7 +211,8 @@ TEST_F(YbxProviderTest, SettingsFileBesideTheModelGivesItsSystemAndOffset)
 
     Collect sink;
     const std::vector<std::wstring> paths = {W(path), W(plain)};
-    YbxDataProvider().filesConnect(m_model.get(), sink, zyl::IDataArray<std::wstring const>(paths.data(), paths.size()));
+    const zyl::IDataArray<std::wstring const> list(paths.data(), paths.size());
+    YbxDataProvider().filesConnect(m_model.get(), sink, list);
     ASSERT_EQ(2u, sink.configs.size());
     EXPECT_EQ(L"EPSG:25832", sink.configs[0]->m_srcCoordSys);
     EXPECT_EQ(zyl::Vec3d(512345.678, 5412345.25, 3.5), sink.configs[0]->m_offset);
@@ -228,7 +229,8 @@ TEST_F(YbxProviderTest, FilesConnectGivesOneConfigurationPerPathInOrder)
         std::ofstream(m_folder.file(name)) << "x";
     }
     Collect sink;
-    YbxDataProvider().filesConnect(m_model.get(), sink, zyl::IDataArray<std::wstring const>(paths.data(), paths.size()));
+    const zyl::IDataArray<std::wstring const> list(paths.data(), paths.size());
+    YbxDataProvider().filesConnect(m_model.get(), sink, list);
     ASSERT_EQ(3u, sink.configs.size());
     for (size_t i = 0; i < paths.size(); ++i)
         EXPECT_EQ(paths[i], sink.configs[i]->m_connectionString);
