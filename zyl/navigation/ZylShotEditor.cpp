@@ -180,11 +180,6 @@ MotionControls ControlsOf(const StoryboardShot& shot)
     return c;
 }
 
-QString Translated(const char* text)
-{
-    return QCoreApplication::translate("Navora::ZylShotEditor", text, "Navora");
-}
-
 } // namespace
 
 ZylShotEditor::ZylShotEditor(QWidget* parent) : parentWidget(parent), hasParent(parent != nullptr) {}
@@ -306,9 +301,12 @@ bool ZylShotEditor::ConfirmKeyFrameMove(Sequence* movedIn, StoryboardShot* moved
     if (!comesFirst)
         return true;
 
-    QMessageBox question(QMessageBox::Question, Translated("Question"),
-                         Translated("The first key frame in a camera cannot use \"Keep speed\" speed control. "
-                                    "Please select a different speed control."),
+    QMessageBox question(QMessageBox::Question,
+                         QCoreApplication::translate("Navora::ZylShotEditor", "Question", "Navora"),
+                         QCoreApplication::translate("Navora::ZylShotEditor",
+                                                     "The first key frame in a camera cannot use \"Keep speed\" "
+                                                     "speed control. Please select a different speed control.",
+                                                     "Navora"),
                          QMessageBox::Ok | QMessageBox::Cancel, parentWidget.data());
     question.setDefaultButton(QMessageBox::Cancel);
     const int answer = question.exec();
