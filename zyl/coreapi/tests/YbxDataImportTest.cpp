@@ -328,6 +328,58 @@ TEST_F(YbxImportTest, BuildingGetsFootprintAndRoofHeightMeasuredAfterTheAxisOpti
     }
 }
 
+TEST_F(YbxImportTest, LocalModelLandsAtItsPositionTurnedAboutItsAnchor)
+{
+    const std::string path = m_folder.file("kiosk.obj");
+    WriteObjBox(path, kYUpLo, kYUpHi);
+    const std::wstring modelSystem = m_model->Db()->GetCoordinateSystem()->GetCode();
+    struct Case {
+        const wchar_t* targetClass;
+        double turn;
+    };
+    const Case cases[] = {{L"CityFurniture", 0.0}, {L"CityFurniture", 90.0}, {L"Buildings", 90.0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(N(k.targetClass) + " " + std::to_string(k.turn));
+        Collect sink;
+        YbxDataProvider().fileConnect(m_model.get(), sink, W(path).c_str());
+        auto c = sink.configs.at(0);
+        ASSERT_EQ(L"XY-M", c->m_srcCoordSys);
+        c->m_targetClassName = k.targetClass;
+        c->m_posCoordSys = modelSystem;
+        c->m_position = zyl::Vec3d(500100.0, 5400200.0, NAN);
+        c->m_anchorType = DataImportConfig::Center2D;
+        c->m_rotation = zyl::Vec3d(0.0, 0.0, k.turn);
+        ASSERT_TRUE(c->isComplete());
+        ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+
+        zyl::CityFeature o(m_model->Db(), k.targetClass);
+        zyl::GeometryBuffer geometry;
+        o.querySequential(nullptr, nullptr, true);
+        while (o.readNext()) {
+            if (o.getStringValue(zyl::CityObject::_DataSourceID()) != c->guid())
+                continue;
+            const std::vector<unsigned char> vgf = o.getBlobValue(zyl::CityObject::_Geometry());
+            ASSERT_TRUE(geometry.LoadFromVgf(vgf.data(), vgf.size()));
+        }
+        o.endQuery();
+        ASSERT_GT(geometry.point_count(), 0);
+        geometry.RecomputeBBox();
+        const zyl::BBox<2, double> box = geometry.GetBBox2d();
+        if (geometry.point_count() == 1) {
+            // The re-centred model's origin is its anchor: it lands on the
+            // position whatever the turn.
+            EXPECT_NEAR(500100.0, box.min.x, 1e-6);
+            EXPECT_NEAR(5400200.0, box.min.y, 1e-6);
+            continue;
+        }
+        // 4 wide and 6 deep, turned a quarter about its centre.
+        EXPECT_NEAR(500097.0, box.min.x, 1e-6);
+        EXPECT_NEAR(500103.0, box.max.x, 1e-6);
+        EXPECT_NEAR(5400198.0, box.min.y, 1e-6);
+        EXPECT_NEAR(5400202.0, box.max.y, 1e-6);
+    }
+}
+
 TEST_F(YbxImportTest, ModelThatCannotBeReadGivesNoFeatureAndNoFile)
 {
     const std::string path = m_folder.file("broken.obj");
