@@ -339,11 +339,15 @@ bool SplitCriterion::textureTooFine(VexaFilter* filter, const BBox<2, double>& r
         const std::shared_ptr<SRSCoordSys> textureSRS = SRSCoordSys::Create(textures.getCSCode());
         if (!textureSRS)
             continue;
-        const std::shared_ptr<SRSTransform> toTexture = SRSTransform::Create(m_srs, textureSRS);
-        if (!toTexture)
+        // A texture in the tile set's own system needs no transform (and
+        // the engine makes none between a system and itself).
+        const bool sameSystem = m_srs && textureSRS->IsSameAs(m_srs.get());
+        const std::shared_ptr<SRSTransform> toTexture = sameSystem ? nullptr : SRSTransform::Create(m_srs, textureSRS);
+        if (!sameSystem && !toTexture)
             continue;
         BBox<2, double> box = region;
-        toTexture->Transform(box);
+        if (toTexture)
+            toTexture->Transform(box);
         if (textures.isCellOrientationNull())
             return false;
         // The model stores a texture's cell orientation as one number, the

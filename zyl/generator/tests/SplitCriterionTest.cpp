@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "City.h"
 #include "CityDatabase.h"
+#include "Building.h"
 #include "CityFeature.h"
+#include "CityObject.h"
+#include "SRSCoordSys.h"
+#include "TerrainSurface.h"
+#include "TerrainTexture.h"
+#include "wexception.h"
 #include "DbPool.h"
 #include "GenerationContext.h"
 #include "GeneratorTestSupport.h"
@@ -29,13 +36,13 @@ std::wstring Square(double x, double y, double s)
 // as small squares.
 class CityModel {
 public:
-    CityModel() : m_folder("generator-split")
+    explicit CityModel(const std::shared_ptr<SRSCoordSys>& srs = nullptr) : m_folder("generator-split")
     {
         m_db = std::make_shared<Database>();
         std::wstring error;
         const std::wstring templatePath =
             A2W_SLOW(std::string(PLENVIA_SOURCE_DIR) + "/resources/CityModelSchema.pvschema");
-        EXPECT_TRUE(m_db->Create(A2W_SLOW(m_folder.file("city.sqlite")), nullptr, templatePath, &error))
+        EXPECT_TRUE(m_db->Create(A2W_SLOW(m_folder.file("city.sqlite")), srs, templatePath, &error))
             << W2A_SLOW(error);
         m_context = std::make_shared<GenerationContext>(m_db, L"", nullptr);
     }
@@ -60,10 +67,25 @@ public:
         ASSERT_TRUE(feature.endBulk());
     }
 
+    // One record of the class with the geometry text; set gives it further
+    // values.
+    void insert(const std::wstring& className, const std::wstring& wkt,
+                const std::function<void(CityObject&)>& set = {})
+    {
+        CityObject object(m_db, className);
+        ASSERT_TRUE(object.isValid()) << W2A_SLOW(className);
+        object.clear();
+        ASSERT_TRUE(object.setGeometryText(wkt.c_str())) << W2A_SLOW(wkt);
+        if (set)
+            set(object);
+        ASSERT_TRUE(object.insert(nullptr));
+    }
+
     int16_t classID(const std::wstring& className) const { return int16_t(m_db->GetClassID(className)); }
 
     // A tile set of the classes with root tile size rootSize at (0, 0).
-    SplitCriterion criterion(const std::vector<std::wstring>& classes, double rootSize = 1000.0)
+    SplitCriterion criterion(const std::vector<std::wstring>& classes, double rootSize = 1000.0,
+                             const std::shared_ptr<SRSCoordSys>& srs = nullptr)
     {
         std::vector<int16_t> ids;
         for (const auto& name : classes)
@@ -72,6 +94,7 @@ public:
                                                   BBox<2, double>(Vec<2, double>(0, 0), Vec<2, double>(rootSize, rootSize)));
         tileSet->m_origin = Vec<3, double>(0, 0, 0);
         tileSet->m_tile0Size = rootSize;
+        tileSet->m_coordSys = srs;
         return SplitCriterion(tileSet, m_context);
     }
 
@@ -198,6 +221,171 @@ TEST(SplitCriterion, GroundTileSetsCountObjectsOnlyFromAWidthOf500)
     EXPECT_TRUE(criterion.needsSubdivision(TileCoords(1, 0, 0), empty, TileSetInfo::GeneratorLOD1)); // 500 wide
     EXPECT_FALSE(criterion.needsSubdivision(TileCoords(2, 0, 0), empty, TileSetInfo::GeneratorLOD1)); // 250 wide
     EXPECT_FALSE(empty);
+}
+
+std::function<void(CityObject&)> RoofHeight(double height)
+{
+    return [height](CityObject& o) { ASSERT_TRUE(o.setValue(Building::_RoofHeight(), height)); };
+}
+
+std::function<void(CityObject&)> Triangles(int64_t count)
+{
+    return [count](CityObject& o) { ASSERT_TRUE(o.setValue(TerrainSurface::_NumberOfTriangles(), count)); };
+}
+
+std::wstring Line(double x0, double y0, double x1, double y1)
+{
+    auto n = [](double v) { return std::to_wstring(v); };
+    return L"LINESTRING (" + n(x0) + L" " + n(y0) + L", " + n(x1) + L" " + n(y1) + L")";
+}
+
+TEST(SplitCriterion, OneHugeBuildingSplitsItsTileOnlyWhenAnotherBuildingFollows)
+{
+    for (const bool another : {false, true}) {
+        CityModel model;
+        // Four 100-unit walls of a 100-unit high building: about 392000.
+        model.insert(L"Buildings", Square(100, 100, 100), RoofHeight(100.0));
+        if (another)
+            model.insert(L"Buildings", Square(300, 300, 5), RoofHeight(3.0));
+        SplitCriterion criterion = model.criterion({L"Buildings"});
+        bool empty = false;
+        EXPECT_EQ(another, criterion.needsSubdivision(TileCoords(1, 0, 0), empty, TileSetInfo::GeneratorLOD2));
+    }
+}
+
+TEST(SplitCriterion, FlatBuildingsWithoutModelCountOnlyOnTerrain)
+{
+    struct Case {
+        const char* name;
+        bool terrainElsewhere;
+        bool model;
+        bool split;
+    };
+    const Case cases[] = {
+        {"no terrain at all", false, false, true},
+        {"terrain elsewhere", true, false, false},
+        {"terrain elsewhere, visible model", true, true, true},
+    };
+    for (const Case& c : cases) {
+        CityModel model;
+        if (c.terrainElsewhere)
+            model.insert(L"TerrainSurfaces", Square(5000, 5000, 100), Triangles(10));
+        for (int i = 0; i < 101; ++i) {
+            const bool withModel = c.model;
+            model.insert(L"Buildings", Square(10 + i, 10, 0.5), [withModel](CityObject& o) {
+                ASSERT_TRUE(o.setValue(Building::_RoofHeight(), 3.0));
+                if (withModel) {
+                    ASSERT_TRUE(o.setValue(CityFeature::_ModelUri(), L"models/house.sff"));
+                    ASSERT_TRUE(o.setValue(CityFeature::_ModelVisible(), true));
+                }
+            });
+        }
+        SplitCriterion criterion = model.criterion({L"Buildings"});
+        bool empty = false;
+        EXPECT_EQ(c.split, criterion.needsSubdivision(TileCoords(1, 0, 0), empty, TileSetInfo::GeneratorLOD2))
+            << c.name;
+        if (!c.split) {
+            EXPECT_TRUE(empty) << c.name;
+        }
+    }
+}
+
+TEST(SplitCriterion, RoadsSplitAGroundTileByCountOrByLength)
+{
+    struct Case {
+        const char* name;
+        int roads;
+        bool diagonal;
+        bool split;
+    };
+    const Case cases[] = {
+        {"40 roads, 19999 units", 40, false, false},
+        {"41 roads", 41, false, true},
+        {"35 diagonals, over 20000 units", 35, true, true},
+    };
+    for (const Case& c : cases) {
+        CityModel model;
+        for (int i = 0; i < c.roads; ++i) {
+            const double y = 1 + 10 * i;
+            model.insert(L"Transportation", c.diagonal ? Line(0.5, 0.5 + i, 499.5, 499.5 - i)
+                                                       : Line(0.0125, y, 499.9875, y));
+        }
+        SplitCriterion criterion = model.criterion({L"Transportation"});
+        bool empty = false;
+        EXPECT_EQ(c.split, criterion.needsSubdivision(TileCoords(1, 0, 0), empty, TileSetInfo::GeneratorLOD1))
+            << c.name;
+        // Below a width of 500 objects are not counted.
+        EXPECT_FALSE(criterion.needsSubdivision(TileCoords(2, 0, 0), empty, TileSetInfo::GeneratorLOD1)) << c.name;
+    }
+}
+
+TEST(SplitCriterion, TerrainTrianglesAreEstimatedByTheCoveredShareOfEachSurface)
+{
+    struct Case {
+        double triangles;
+        double side;
+        bool split;
+    };
+    const Case cases[] = {
+        {100000, 250, false},
+        {100001, 250, true},
+        // Four times the area, a quarter inside the tile.
+        {400000, 500, false},
+        {400008, 500, true},
+    };
+    for (const Case& c : cases) {
+        CityModel model;
+        model.insert(L"TerrainSurfaces", Square(0, 0, c.side), Triangles(int64_t(c.triangles)));
+        SplitCriterion criterion = model.criterion({L"TerrainSurfaces"});
+        bool empty = false;
+        EXPECT_EQ(c.split, criterion.needsSubdivision(TileCoords(2, 0, 0), empty, TileSetInfo::GeneratorLOD1))
+            << c.triangles << " on " << c.side;
+    }
+}
+
+TEST(SplitCriterion, TerrainTexturesFinerThan2048CellsAcrossSplit)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> cellSides; // 0: no cell orientation
+        bool split;
+    };
+    const Case cases[] = {
+        {"0.2: 1250 cells", {0.2}, false},
+        {"0.1: 2500 cells", {0.1}, true},
+        {"first without orientation", {0.0, 0.1}, false},
+    };
+    const auto srs = SRSCoordSys::Create(L"XY-M");
+    ASSERT_TRUE(srs);
+    for (const Case& c : cases) {
+        CityModel model;
+        for (double side : c.cellSides) {
+            model.insert(L"TerrainTextures", Square(0, 0, 250), [side](CityObject& o) {
+                ASSERT_TRUE(o.setValue(TerrainTexture::_CSCode(), L"XY-M"));
+                if (side > 0) {
+                    ASSERT_TRUE(o.setValue(TerrainTexture::_CellOrientation(), side));
+                }
+            });
+        }
+        SplitCriterion criterion = model.criterion({L"TerrainTextures"}, 1000.0, srs);
+        bool empty = false;
+        EXPECT_EQ(c.split, criterion.needsSubdivision(TileCoords(2, 0, 0), empty, TileSetInfo::GeneratorLOD1))
+            << c.name;
+    }
+}
+
+TEST(SplitCriterion, ATileRegionThatCannotBeTransformedIsReported)
+{
+    CityModel model(SRSCoordSys::Create(L"UTM84-32N"));
+    // Tiles of a longitude-latitude tile set far beyond the poles.
+    SplitCriterion criterion = model.criterion({L"Trees"}, 1.0e7, SRSCoordSys::Create(L"LL84"));
+    bool empty = false;
+    try {
+        criterion.needsSubdivision(TileCoords(0, 0, 0), empty, TileSetInfo::GeneratorLOD1);
+        ADD_FAILURE() << "no exception";
+    } catch (const wexception& e) {
+        EXPECT_EQ(std::wstring(L"Coordinate transformation failed."), e.message());
+    }
 }
 
 } // namespace

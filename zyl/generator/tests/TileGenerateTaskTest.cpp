@@ -8,12 +8,15 @@
 #include "GeneratorTestSupport.h"
 #include "LogCapture.h"
 #include "ScratchFolder.h"
+#include "SFFTileSource.h"
 #include "StringConvert.h"
+#include "TerrainLODCreator.h"
 #include "TileCacheFileUtil.h"
 #include "TileGenerateTask.h"
 #include "TileGenerator.h"
 #include "TileLocker.h"
 #include "ViewSync.h"
+#include "WorkerPool.h"
 #include "bvh/bvh.h"
 
 using namespace zyl;
@@ -240,6 +243,64 @@ TEST(TileGenerateTask, GroundHierarchiesAreReadOnceAndKeptEvenWhenMissing)
     ASSERT_EQ(2u, runs.size());
     EXPECT_EQ(nullptr, runs[0].ground);
     EXPECT_EQ(cached.bvh.get(), runs[1].ground);
+}
+
+TEST(TileGenerateTask, AGroundChildWithoutLevelOfDetailEndsTheTaskAndStillReleasesTheLocks)
+{
+    TaskFixture f;
+    auto ground = f.tileSet(LayerTypeGround);
+    // No child tile exists, so no child's impostor data can be made.
+    auto source = std::make_shared<SFFTileSource>(ground, A2W_SLOW(f.folder.path()) + L"/",
+                                                  A2W_SLOW(f.folder.path()), std::vector<TileCoords>{TileCoords(0, 0, 0)},
+                                                  nullptr, false);
+    auto groundRequest = TaskFixture::request(ground, false);
+    groundRequest.terrainLOD = std::make_shared<TerrainLODCreator>(
+        source, 32, 512, Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice>(), nullptr);
+    auto later = TaskFixture::request(f.tileSet(LayerTypeBuildings), true);
+    const TileCoords tile(0, 0, 0);
+    const TileCoords child = tile.getChild(0);
+    groundRequest.childLocks[0] = TileLocker::Instance().lockTile(child, true, true);
+
+    f.run(tile, {groundRequest, later});
+    EXPECT_TRUE(f.engine->runs().empty());
+    EXPECT_TRUE(f.changes().empty());
+    EXPECT_FALSE(std::filesystem::exists(f.tileFile(tile)));
+    // The task's share of the child's lock went with its request list.
+    EXPECT_EQ(1, TileLocker::Instance().holderCount(child));
+    groundRequest.childLocks[0].reset();
+    EXPECT_EQ(0, TileLocker::Instance().holderCount(child));
+}
+
+TEST(TileGenerateTask, WorkersGenerateDifferentTilesWithOneGeneratorAtOnce)
+{
+    TaskFixture f;
+    auto tileSet = f.tileSet(LayerTypeBuildings);
+    std::vector<TileCoords> tiles;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            tiles.push_back(TileCoords(2, row, column));
+    {
+        WorkerPool pool(3);
+        for (const TileCoords& tile : tiles) {
+            auto task = std::make_shared<TileGenerateTask>(tile, f.generator, f.groundCache,
+                                                           TileLocker::Instance().lockTile(tile, true, false),
+                                                           std::vector<TileGenerateTask::Request>{
+                                                               TaskFixture::request(tileSet, true)},
+                                                           f.viewSync);
+            ASSERT_TRUE(pool.launchWorker(task, true, nullptr));
+        }
+        pool.joinWorkerTasks(nullptr);
+    }
+    EXPECT_EQ(tiles.size(), f.engine->runs().size());
+    std::set<TileCoords> reported;
+    for (const auto& change : f.changes())
+        reported.insert(change.coords);
+    EXPECT_EQ(std::set<TileCoords>(tiles.begin(), tiles.end()), reported);
+    for (const TileCoords& tile : tiles) {
+        ASSERT_TRUE(std::filesystem::exists(f.tileFile(tile)));
+        EXPECT_GT(std::filesystem::file_size(f.tileFile(tile)), EmptyTileBytes);
+        EXPECT_EQ(0, TileLocker::Instance().holderCount(tile));
+    }
 }
 
 TEST(TileGenerator, ANamePrefixReplacesTheTileSetsPrefixButNeverLeavesTheRowFolder)
