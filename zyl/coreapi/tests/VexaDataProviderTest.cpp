@@ -234,6 +234,26 @@ TEST_F(VexaDataProviderTest, EveryConnectedFileIsRecordedAsUsageData)
     EXPECT_NE(std::string::npos, lines[1].find("dwg"));
 }
 
+TEST_F(VexaDataProviderTest, ShapeFileGivesOneConfigurationThatFindsItsSource)
+{
+    const std::string geojson = m_folder.file("squares.geojson");
+    WriteGeoJson(geojson, Squares(3, 500000.0, 5400000.0, 10.0, 20.0));
+    const std::string shp = m_folder.file("blocks.shp");
+    ASSERT_TRUE(Ogr2Ogr(shp, geojson, "ESRI Shapefile", "blocks", "EPSG:32632"));
+    VexaFileDataProvider provider(L"Tesmo.SHP", nullptr);
+    provider.addExtension(L".shp");
+    Collect sink;
+    provider.fileConnect(m_model.get(), sink, W(shp).c_str());
+    ASSERT_EQ(1u, sink.configs.size());
+    const auto& c = sink.configs[0];
+    EXPECT_EQ(L"blocks", c->m_name);
+    EXPECT_EQ(L"Tesmo.SHP", c->m_srcProviderName);
+    EXPECT_TRUE(c->sourceAvailable());
+    const auto source = zyl::SRSCoordSys::Create(c->m_srcCoordSys);
+    ASSERT_TRUE(source) << N(c->m_srcCoordSys);
+    EXPECT_TRUE(source->IsSameAs(zyl::SRSCoordSys::Create(L"EPSG:32632").get()));
+}
+
 TEST_F(VexaDataProviderTest, SinkThatSaysStopGetsOneConfiguration)
 {
     const std::string path = writeSpatiaLite("site.sqlite");
