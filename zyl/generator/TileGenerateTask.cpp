@@ -82,8 +82,11 @@ void TileGenerateTask::run(int32_t workerIndex)
 
 bool TileGenerateTask::dispatch(int workerIndex, const Request& request)
 {
-    if (!request.tileSet)
+    if (!request.tileSet) {
+        ZYL_LOG_ERROR(L"Generation request without a tile set at " << m_tile.level << L"/" << m_tile.row << L"/"
+                                                                   << m_tile.column);
         return false;
+    }
     if (request.isLeaf)
         return generateTile(workerIndex, request);
     if (request.terrainLOD)

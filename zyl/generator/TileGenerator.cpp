@@ -106,6 +106,10 @@ bool TileGenerator::GenerateOneTile(const TileSetInfo* tileSet, const TileCoords
                                     const wchar_t* namePrefix, const std::shared_ptr<vexa::bvh>& groundBVH,
                                     const std::shared_ptr<vexa::bvh_primitive_intersector>& groundIntersector) const
 {
+    if (!tileSet || !m_context) {
+        ZYL_LOG_ERROR(L"Tile generation without a tile set or generation context.");
+        return false;
+    }
     std::wstring baseName;
     try {
         const BBox<2, double> region = tileSet->getTileRegion(tile);
