@@ -184,21 +184,21 @@ bool Database::Create(const std::wstring& path, const std::shared_ptr<SRSCoordSy
     {
         vexa::Database* db = vexa::DbPool::CreateConnection(path.c_str(), nullptr, nullptr, true);
         PooledUse use{db};
-        VexaIConnection* connection = db ? VexaSql::ConnectionOf(db) : nullptr;
+        VexaPtr<VexaIConnection> connection = VexaSql::ConnectionOf(db);
         if (!connection) {
             failure = L"the new model file cannot be connected";
         } else if (!db->SetSchema(def)) {
             failure = L"the schema cannot be applied";
         } else {
             try {
-                VexaSqlTransaction transaction(connection);
-                VexaSql::Exec(connection, std::wstring(L"CREATE TABLE ") + kClassRecord +
+                VexaSqlTransaction transaction(connection.get());
+                VexaSql::Exec(connection.get(), std::wstring(L"CREATE TABLE ") + kClassRecord +
                                               L" (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
                                               L"class_type INTEGER NOT NULL)");
                 for (int t = 0; t < def.Count(); ++t) {
                     if (db->Def().IndexOf(def[t].Name()) != t)
                         throw std::runtime_error("the provider did not keep the order of the classes");
-                    VexaSql::Exec(connection, std::wstring(L"INSERT INTO ") + kClassRecord + L" VALUES (" +
+                    VexaSql::Exec(connection.get(), std::wstring(L"INSERT INTO ") + kClassRecord + L" VALUES (" +
                                                   std::to_wstring(t) + L", " + SqlText(def[t].Name()) + L", " +
                                                   std::to_wstring(def[t].Tag()) + L")");
                 }
@@ -228,8 +228,7 @@ bool Database::Create(const std::wstring& path, const std::shared_ptr<SRSCoordSy
                 }
             }
         }
-        if (connection)
-            connection->Release();
+        connection = nullptr; // before the pool takes the database back
         use.db = nullptr;
         if (db)
             vexa::DbPool::ReleaseConnection(db, true);
@@ -254,7 +253,7 @@ bool Database::Create(const std::wstring& path, const std::shared_ptr<SRSCoordSy
 
 bool Database::LoadClassRecord(vexa::Database* db, std::wstring* error)
 {
-    VexaIConnection* connection = VexaSql::ConnectionOf(db);
+    const VexaPtr<VexaIConnection> connection = VexaSql::ConnectionOf(db);
     if (!connection)
         return Fail(L"not a model database: " + m_path, error);
     const vexa::DatabaseDef& live = db->Def();
@@ -263,15 +262,15 @@ bool Database::LoadClassRecord(vexa::Database* db, std::wstring* error)
     std::wstring failure;
     try {
         const bool recorded =
-            VexaSql::QueryInt(connection, std::wstring(L"SELECT count(*) FROM sqlite_master WHERE name = ") +
+            VexaSql::QueryInt(connection.get(), std::wstring(L"SELECT count(*) FROM sqlite_master WHERE name = ") +
                                               SqlText(kClassRecord)) > 0;
         if (recorded) {
-            const int64_t n = VexaSql::QueryInt(connection, std::wstring(L"SELECT count(*) FROM ") + kClassRecord);
+            const int64_t n = VexaSql::QueryInt(connection.get(), std::wstring(L"SELECT count(*) FROM ") + kClassRecord);
             for (int64_t i = 0; i < n; ++i) {
                 const std::wstring where = L" FROM " + std::wstring(kClassRecord) + L" WHERE position = " +
                                            std::to_wstring(i);
-                names.push_back(VexaSql::QueryText(connection, L"SELECT name" + where));
-                types.push_back(static_cast<int>(VexaSql::QueryInt(connection, L"SELECT class_type" + where)));
+                names.push_back(VexaSql::QueryText(connection.get(), L"SELECT name" + where));
+                types.push_back(static_cast<int>(VexaSql::QueryInt(connection.get(), L"SELECT class_type" + where)));
             }
         }
         for (size_t i = 0; i < names.size(); ++i)
@@ -296,12 +295,12 @@ bool Database::LoadClassRecord(vexa::Database* db, std::wstring* error)
             added.emplace_back(name, spec ? spec->typeCode : 0);
         }
         if (!added.empty()) {
-            VexaSqlTransaction transaction(connection);
-            VexaSql::Exec(connection, std::wstring(L"CREATE TABLE IF NOT EXISTS ") + kClassRecord +
+            VexaSqlTransaction transaction(connection.get());
+            VexaSql::Exec(connection.get(), std::wstring(L"CREATE TABLE IF NOT EXISTS ") + kClassRecord +
                                           L" (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
                                           L"class_type INTEGER NOT NULL)");
             for (const auto& a : added) {
-                VexaSql::Exec(connection, std::wstring(L"INSERT INTO ") + kClassRecord + L" VALUES (" +
+                VexaSql::Exec(connection.get(), std::wstring(L"INSERT INTO ") + kClassRecord + L" VALUES (" +
                                               std::to_wstring(names.size()) + L", " + SqlText(a.first) + L", " +
                                               std::to_wstring(a.second) + L")");
                 names.push_back(a.first);
@@ -312,7 +311,6 @@ bool Database::LoadClassRecord(vexa::Database* db, std::wstring* error)
     } catch (const std::exception& e) {
         failure = A2W_SLOW(e.what());
     }
-    connection->Release();
     if (!failure.empty())
         return Fail(L"class ids of " + m_path + L": " + failure, error);
 

@@ -4,12 +4,8 @@
 #include <string>
 
 #include "OdbcDataStore.h"
+#include "VexawrapFwd.h"
 #include "pvcore_export.h"
-
-namespace vexa {
-class Database;
-class DatabaseDef;
-} // namespace vexa
 
 namespace zyl {
 

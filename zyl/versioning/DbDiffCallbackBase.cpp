@@ -19,15 +19,6 @@ namespace zyl {
 
 namespace {
 
-struct ConnectionRef {
-    VexaIConnection* p;
-    ~ConnectionRef()
-    {
-        if (p)
-            p->Release();
-    }
-};
-
 const wchar_t kSavepoint[] = L"pvgit_class";
 
 } // namespace
@@ -78,12 +69,12 @@ void DbDiffCallbackBase::OnClass(const wchar_t* className)
     if (m_stat)
         m_stat->AddClass(m_className.c_str());
 
-    ConnectionRef connection{VexaSql::ConnectionOf(m_database)};
+    const VexaPtr<VexaIConnection> connection = VexaSql::ConnectionOf(m_database);
     m_classFailures = 0;
     m_savepoint = false;
-    if (connection.p) {
+    if (connection) {
         try {
-            VexaSql::Exec(connection.p, std::wstring(L"SAVEPOINT ") + kSavepoint);
+            VexaSql::Exec(connection.get(), std::wstring(L"SAVEPOINT ") + kSavepoint);
             m_savepoint = true;
         } catch (const VexaSqlError& e) {
             ZYL_LOG_WARN(e.Message());
@@ -116,11 +107,11 @@ void DbDiffCallbackBase::EndSavepoint()
     if (!m_savepoint)
         return;
     m_savepoint = false;
-    ConnectionRef connection{VexaSql::ConnectionOf(m_database)};
+    const VexaPtr<VexaIConnection> connection = VexaSql::ConnectionOf(m_database);
     try {
         if (m_classFailures > 0)
-            VexaSql::Exec(connection.p, std::wstring(L"ROLLBACK TO ") + kSavepoint);
-        VexaSql::Exec(connection.p, std::wstring(L"RELEASE ") + kSavepoint);
+            VexaSql::Exec(connection.get(), std::wstring(L"ROLLBACK TO ") + kSavepoint);
+        VexaSql::Exec(connection.get(), std::wstring(L"RELEASE ") + kSavepoint);
     } catch (const VexaSqlError& e) {
         ZYL_LOG_ERROR(e.Message());
         ++m_classFailures;

@@ -5,15 +5,8 @@
 
 #include "IDiffFeatureCallback.h"
 #include "IDiffReadCallback.h"
+#include "VexawrapFwd.h"
 #include "pvgit_export.h"
-
-namespace vexa {
-class Database;
-class DatabaseDef;
-class Row;
-class Table;
-class TableDef;
-} // namespace vexa
 
 namespace zyl {
 

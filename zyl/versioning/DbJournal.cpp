@@ -16,15 +16,6 @@ namespace zyl {
 
 namespace {
 
-struct ConnectionRef {
-    VexaIConnection* p;
-    ~ConnectionRef()
-    {
-        if (p)
-            p->Release();
-    }
-};
-
 std::wstring TriggerStatement(const std::wstring& table, const wchar_t* suffix, const wchar_t* event,
                               const wchar_t* row)
 {
@@ -44,28 +35,28 @@ std::wstring DbJournal::JournalName(const wchar_t* table)
 
 bool DbJournal::InstallJournal(vexa::Database* db, const wchar_t* table)
 {
-    ConnectionRef connection{VexaSql::ConnectionOf(db)};
-    if (!connection.p || !table)
+    const VexaPtr<VexaIConnection> connection = VexaSql::ConnectionOf(db);
+    if (!connection || !table)
         return false;
     const std::wstring name = table;
     try {
-        VexaSql::Exec(connection.p, L"SAVEPOINT pvgit_journal");
+        VexaSql::Exec(connection.get(), L"SAVEPOINT pvgit_journal");
     } catch (const VexaSqlError& e) {
         ZYL_LOG_WARN(e.Message());
         return false;
     }
     try {
-        VexaSql::Exec(connection.p, L"create table " + QuoteSqlIdentifier(JournalName(table)) +
+        VexaSql::Exec(connection.get(), L"create table " + QuoteSqlIdentifier(JournalName(table)) +
                                         L" (id INTEGER PRIMARY KEY ON CONFLICT IGNORE);");
-        VexaSql::Exec(connection.p, TriggerStatement(name, L"_update", L"AFTER UPDATE", L"NEW"));
-        VexaSql::Exec(connection.p, TriggerStatement(name, L"_insert", L"AFTER INSERT", L"NEW"));
-        VexaSql::Exec(connection.p, TriggerStatement(name, L"_delete", L"AFTER DELETE", L"OLD"));
-        VexaSql::Exec(connection.p, L"RELEASE pvgit_journal");
+        VexaSql::Exec(connection.get(), TriggerStatement(name, L"_update", L"AFTER UPDATE", L"NEW"));
+        VexaSql::Exec(connection.get(), TriggerStatement(name, L"_insert", L"AFTER INSERT", L"NEW"));
+        VexaSql::Exec(connection.get(), TriggerStatement(name, L"_delete", L"AFTER DELETE", L"OLD"));
+        VexaSql::Exec(connection.get(), L"RELEASE pvgit_journal");
         return true;
     } catch (const VexaSqlError& e) {
         ZYL_LOG_WARN(e.Message());
         try {
-            VexaSql::Exec(connection.p, L"ROLLBACK TO pvgit_journal; RELEASE pvgit_journal");
+            VexaSql::Exec(connection.get(), L"ROLLBACK TO pvgit_journal; RELEASE pvgit_journal");
         } catch (const VexaSqlError&) {
         }
         return false;
@@ -82,11 +73,11 @@ void DbJournal::InstallJournal(vexa::Database* db, const vexa::DatabaseDef& sche
 
 void DbJournal::MarkDirty(vexa::Database* db, const wchar_t* table, int64_t id)
 {
-    ConnectionRef connection{VexaSql::ConnectionOf(db)};
-    if (!connection.p || !table)
+    const VexaPtr<VexaIConnection> connection = VexaSql::ConnectionOf(db);
+    if (!connection || !table)
         return;
     try {
-        VexaSql::Exec(connection.p, L"INSERT INTO " + QuoteSqlIdentifier(JournalName(table)) + L" (id) VALUES (:v)", id);
+        VexaSql::Exec(connection.get(), L"INSERT INTO " + QuoteSqlIdentifier(JournalName(table)) + L" (id) VALUES (:v)", id);
     } catch (const VexaSqlError&) {
     }
 }

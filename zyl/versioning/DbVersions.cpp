@@ -52,15 +52,6 @@ std::wstring JoinFolder(const std::wstring& folder, const std::wstring& name)
     return folder + L'/' + name;
 }
 
-struct ConnectionRef {
-    VexaIConnection* p;
-    ~ConnectionRef()
-    {
-        if (p)
-            p->Release();
-    }
-};
-
 // The record of a switch in progress: both versions, their commits, and the
 // database stamps before the switch and of the switched database.
 struct SwitchRecord {
@@ -215,9 +206,9 @@ void DbVersions::RecoverInterruptedSwitch()
     int64_t stamp = record.before;
     {
         Connection connection(m_database);
-        ConnectionRef vexa{VexaSql::ConnectionOf(connection.get())};
+        const VexaPtr<VexaIConnection> vexa = VexaSql::ConnectionOf(connection.get());
         try {
-            stamp = VexaSql::QueryInt(vexa.p, L"PRAGMA user_version");
+            stamp = VexaSql::QueryInt(vexa.get(), L"PRAGMA user_version");
         } catch (const VexaSqlError& e) {
             ZYL_LOG_ERROR(L"Cannot read the version stamp of the database: " << e.Message());
             return; // keep the record for the next attempt
@@ -295,13 +286,13 @@ DbVersions::MoveResult DbVersions::MoveTo(vexa::Database* db, const wchar_t* nam
         ZYL_LOG_ERROR(L"There is no version \"" << name << L"\".");
         return MoveResult::NotApplied;
     }
-    ConnectionRef vexa{VexaSql::ConnectionOf(db)};
-    if (!vexa.p)
+    const VexaPtr<VexaIConnection> vexa = VexaSql::ConnectionOf(db);
+    if (!vexa)
         return MoveResult::NotApplied;
     const std::string recordPath = SwitchRecordPath();
     std::error_code ec;
     try {
-        record.before = VexaSql::QueryInt(vexa.p, L"PRAGMA user_version");
+        record.before = VexaSql::QueryInt(vexa.get(), L"PRAGMA user_version");
         record.stamp = record.before >= 0x7ffffff0 || record.before < 0 ? 1 : record.before + 1;
         {
             AtomicFile file;
@@ -311,8 +302,8 @@ DbVersions::MoveResult DbVersions::MoveTo(vexa::Database* db, const wchar_t* nam
                 return MoveResult::NotApplied;
             }
         }
-        VexaSqlTransaction transaction(vexa.p);
-        VexaSql::Exec(vexa.p, L"PRAGMA user_version = " + std::to_wstring(record.stamp));
+        VexaSqlTransaction transaction(vexa.get());
+        VexaSql::Exec(vexa.get(), L"PRAGMA user_version = " + std::to_wstring(record.stamp));
         int rc;
         int64_t failures;
         {
@@ -456,13 +447,13 @@ int DbVersions::MergeVersions(const wchar_t* name, DiffStat* stat, bool keepJour
     bool failed = m_git->Status(staged, other) != 0;
 
     Connection connection(m_database);
-    ConnectionRef vexa{VexaSql::ConnectionOf(connection.get())};
-    if (!vexa.p) {
+    const VexaPtr<VexaIConnection> vexa = VexaSql::ConnectionOf(connection.get());
+    if (!vexa) {
         m_git->MergeAbort();
         return 1;
     }
     try {
-        VexaSqlTransaction transaction(vexa.p);
+        VexaSqlTransaction transaction(vexa.get());
         if (!failed) {
             DbDiffUpdater updater(connection.get(), stat, keepJournal, nullptr);
             for (const std::wstring& path : staged) {
@@ -547,8 +538,8 @@ bool DbVersions::ApplySchemaChange(bool* changed)
 
     Connection connection(m_database);
     vexa::Database* db = connection.get();
-    ConnectionRef vexa{VexaSql::ConnectionOf(db)};
-    if (!vexa.p)
+    const VexaPtr<VexaIConnection> vexa = VexaSql::ConnectionOf(db);
+    if (!vexa)
         return false;
     bool upgraded = false;
     bool allOk = true;

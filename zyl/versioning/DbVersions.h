@@ -3,12 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "VexawrapFwd.h"
 #include "pvgit_export.h"
-
-namespace vexa {
-class Database;
-class DatabaseDef;
-} // namespace vexa
 
 namespace zyl {
 

@@ -3,14 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "VexawrapFwd.h"
 #include "pvgit_export.h"
-
-namespace vexa {
-class Database;
-class Row;
-class Table;
-class TableDef;
-} // namespace vexa
 
 namespace zyl {
 

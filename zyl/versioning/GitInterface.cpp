@@ -113,6 +113,18 @@ std::vector<std::string> GitArgv(const std::vector<std::wstring>& args)
     return argv;
 }
 
+// Hands the output of a started git command to read, then ends the command;
+// git's exit code, as EndGitCommand gives it.
+template <class Read>
+int ReadGitOutput(std::unique_ptr<ChildProcess> child, Read read)
+{
+    if (child) {
+        LineReader reader(child->output);
+        read(reader);
+    }
+    return GitInterface::EndGitCommand(std::move(child));
+}
+
 } // namespace
 
 GitInterface::GitInterface(const wchar_t* baseDir) : m_baseDir(baseDir ? baseDir : L"")
@@ -422,42 +434,28 @@ int GitInterface::MergeBase(GitCommitId& base, const wchar_t* a, const wchar_t* 
     std::vector<std::wstring> args = {L"merge-base"};
     AddIfGiven(args, a);
     AddIfGiven(args, b);
-    auto child = CallGit(args);
-    if (child) {
-        LineReader reader(child->output);
-        GitOutputParser::ReadMergeBase(reader, base);
-    }
-    return EndGitCommand(std::move(child));
+    return ReadGitOutput(CallGit(args), [&](LineReader& reader) { GitOutputParser::ReadMergeBase(reader, base); });
 }
 
 int GitInterface::GetCurrentBranch(std::wstring& name)
 {
-    auto child = CallGit({L"branch"});
-    if (child) {
-        LineReader reader(child->output);
+    return ReadGitOutput(CallGit({L"branch"}), [&](LineReader& reader) {
         GitOutputParser::ReadBranches(reader, nullptr, &name);
-    }
-    return EndGitCommand(std::move(child));
+    });
 }
 
 int GitInterface::ListBranches(std::vector<std::wstring>& names, std::wstring& current)
 {
-    auto child = CallGit({L"branch"});
-    if (child) {
-        LineReader reader(child->output);
+    return ReadGitOutput(CallGit({L"branch"}), [&](LineReader& reader) {
         GitOutputParser::ReadBranches(reader, &names, &current);
-    }
-    return EndGitCommand(std::move(child));
+    });
 }
 
 int GitInterface::ListRemoteBranches(std::vector<std::wstring>& names)
 {
-    auto child = CallGit({L"branch", L"-r"});
-    if (child) {
-        LineReader reader(child->output);
+    return ReadGitOutput(CallGit({L"branch", L"-r"}), [&](LineReader& reader) {
         GitOutputParser::ReadRemoteBranches(reader, names);
-    }
-    return EndGitCommand(std::move(child));
+    });
 }
 
 int GitInterface::ListRemotes(std::vector<std::wstring>& lines, bool verbose)
@@ -465,12 +463,7 @@ int GitInterface::ListRemotes(std::vector<std::wstring>& lines, bool verbose)
     std::vector<std::wstring> args = {L"remote"};
     if (verbose)
         args.emplace_back(L"-v");
-    auto child = CallGit(args);
-    if (child) {
-        LineReader reader(child->output);
-        GitOutputParser::ReadLines(reader, lines);
-    }
-    return EndGitCommand(std::move(child));
+    return ReadGitOutput(CallGit(args), [&](LineReader& reader) { GitOutputParser::ReadLines(reader, lines); });
 }
 
 bool GitInterface::HasOrigin()
@@ -559,12 +552,7 @@ int GitInterface::ListCommits(bool all, std::vector<GitCommitRec>& commits)
     if (all)
         args.emplace_back(L"--all");
     args.emplace_back(L"--pretty=tformat:%H%n%s%n%cD");
-    auto child = CallGit(args);
-    if (child) {
-        LineReader reader(child->output);
-        GitOutputParser::ReadCommits(reader, commits);
-    }
-    return EndGitCommand(std::move(child));
+    return ReadGitOutput(CallGit(args), [&](LineReader& reader) { GitOutputParser::ReadCommits(reader, commits); });
 }
 
 int GitInterface::ListRemoteBranchesWithPendingChanges(std::vector<std::wstring>& names)

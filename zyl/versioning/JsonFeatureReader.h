@@ -7,14 +7,8 @@
 #include "DBounds.h"
 #include "IJsonDeserializer.h"
 #include "JsonGeomReader.h"
+#include "VexawrapFwd.h"
 #include "pvgit_export.h"
-
-namespace vexa {
-class Database;
-class Row;
-class Table;
-class TableDef;
-} // namespace vexa
 
 namespace zyl {
 

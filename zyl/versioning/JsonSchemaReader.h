@@ -2,11 +2,8 @@
 
 #include <cstdio>
 
+#include "VexawrapFwd.h"
 #include "pvgit_export.h"
-
-namespace vexa {
-class DatabaseDef;
-}
 
 namespace zyl {
 

@@ -2,12 +2,8 @@
 
 #include <string>
 
+#include "VexawrapFwd.h"
 #include "pvgit_export.h"
-
-namespace vexa {
-class Database;
-class DatabaseDef;
-} // namespace vexa
 
 namespace zyl {
 

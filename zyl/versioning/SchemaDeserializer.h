@@ -4,13 +4,8 @@
 #include <vector>
 
 #include "IJsonDeserializer.h"
+#include "VexawrapFwd.h"
 #include "pvgit_export.h"
-
-namespace vexa {
-class ColumnDef;
-class DatabaseDef;
-class TableDef;
-} // namespace vexa
 
 namespace zyl {
 

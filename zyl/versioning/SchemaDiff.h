@@ -5,11 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "VexawrapFwd.h"
 #include "pvgit_export.h"
-
-namespace vexa {
-class DatabaseDef;
-}
 
 namespace zyl {
 

@@ -8,36 +8,17 @@
 
 namespace zyl {
 
-namespace {
-
-struct ConnectionRef {
-    VexaIConnection* p;
-    ~ConnectionRef()
-    {
-        if (p)
-            p->Release();
-    }
-};
-
-} // namespace
-
 VexaJournalIterator::VexaJournalIterator(vexa::Database* db, const wchar_t* table)
     : m_connection(VexaSql::ConnectionOf(db)), m_journal(DbJournal::JournalName(table))
 {
-    ConnectionRef guard{m_connection};
     if (!m_connection)
         throw VexaSqlError(L"The database has no journal: it is not a model database.");
     // Read in one pass; the reader is closed before the caller queries the
     // feature table on the same connection.
-    VexaSql::QueryInts(m_connection, L"SELECT id FROM " + QuoteSqlIdentifier(m_journal) + L" ORDER BY id", m_ids);
-    guard.p = nullptr;
+    VexaSql::QueryInts(m_connection.get(), L"SELECT id FROM " + QuoteSqlIdentifier(m_journal) + L" ORDER BY id", m_ids);
 }
 
-VexaJournalIterator::~VexaJournalIterator()
-{
-    if (m_connection)
-        m_connection->Release();
-}
+VexaJournalIterator::~VexaJournalIterator() = default;
 
 bool VexaJournalIterator::Next(int64_t& id)
 {
@@ -58,7 +39,7 @@ void VexaJournalIterator::Clear()
     // A savepoint, so that the clearing also works inside a caller's
     // transaction (a switch empties journals in its own).
     try {
-        VexaSql::Exec(m_connection, L"SAVEPOINT pvgit_clear");
+        VexaSql::Exec(m_connection.get(), L"SAVEPOINT pvgit_clear");
     } catch (const VexaSqlError& e) {
         m_clearFailed = true;
         ZYL_LOG_ERROR(e.Message());
@@ -70,9 +51,9 @@ void VexaJournalIterator::Clear()
         // empties it. Otherwise exactly the ids read are deleted (as literal
         // integers, in lists that keep each statement short), and an id
         // journalled meanwhile stays for the next commit.
-        if (VexaSql::QueryInt(m_connection, L"SELECT count(*) FROM " + journal) ==
+        if (VexaSql::QueryInt(m_connection.get(), L"SELECT count(*) FROM " + journal) ==
             static_cast<int64_t>(m_ids.size())) {
-            VexaSql::Exec(m_connection, L"DELETE FROM " + journal);
+            VexaSql::Exec(m_connection.get(), L"DELETE FROM " + journal);
         } else {
             for (size_t from = 0; from < m_ids.size(); from += kPerStatement) {
                 std::wstring list;
@@ -81,15 +62,15 @@ void VexaJournalIterator::Clear()
                         list += L',';
                     list += std::to_wstring(m_ids[i]);
                 }
-                VexaSql::Exec(m_connection, L"DELETE FROM " + journal + L" WHERE id IN (" + list + L")");
+                VexaSql::Exec(m_connection.get(), L"DELETE FROM " + journal + L" WHERE id IN (" + list + L")");
             }
         }
-        VexaSql::Exec(m_connection, L"RELEASE pvgit_clear");
+        VexaSql::Exec(m_connection.get(), L"RELEASE pvgit_clear");
     } catch (const VexaSqlError& e) {
         m_clearFailed = true;
         ZYL_LOG_ERROR(e.Message());
         try {
-            VexaSql::Exec(m_connection, L"ROLLBACK TO pvgit_clear; RELEASE pvgit_clear");
+            VexaSql::Exec(m_connection.get(), L"ROLLBACK TO pvgit_clear; RELEASE pvgit_clear");
         } catch (const VexaSqlError&) {
         }
     }

@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "IJournalIterator.h"
+#include "VexaPtr.h"
+#include "VexawrapFwd.h"
 #include "pvgit_export.h"
 
 class VexaIConnection;
-
-namespace vexa {
-class Database;
-}
 
 namespace zyl {
 
@@ -37,7 +35,7 @@ public:
     bool ClearFailed() const { return m_clearFailed; }
 
 private:
-    VexaIConnection* m_connection;
+    VexaPtr<VexaIConnection> m_connection;
     std::wstring m_journal;
     std::vector<int64_t> m_ids;
     size_t m_next = 0;

@@ -36,10 +36,10 @@ VexaPtr<VexaISQLCommand> Command(VexaIConnection* connection, const std::wstring
 
 } // namespace
 
-VexaIConnection* VexaSql::ConnectionOf(vexa::Database* db)
+VexaPtr<VexaIConnection> VexaSql::ConnectionOf(vexa::Database* db)
 {
     auto* vexaDb = dynamic_cast<vexa::DatabaseVexa*>(db);
-    return vexaDb ? vexaDb->VexaConnection() : nullptr;
+    return VexaPtr<VexaIConnection>(vexaDb ? vexaDb->VexaConnection() : nullptr);
 }
 
 int64_t VexaSql::Exec(VexaIConnection* connection, const std::wstring& sql)

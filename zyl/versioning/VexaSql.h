@@ -4,15 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "VexaPtr.h"
 #include "VexaSqlError.h"
 #include "VexaSqlTransaction.h"
+#include "VexawrapFwd.h"
 #include "pvgit_export.h"
 
 class VexaIConnection;
-
-namespace vexa {
-class Database;
-}
 
 namespace zyl {
 
@@ -23,9 +21,9 @@ namespace zyl {
 // take values as bound parameters.
 class PVGIT_EXPORT VexaSql {
 public:
-    // The library's connection behind db with one reference for the caller
-    // (release it), or null when db is not a database of that library.
-    static VexaIConnection* ConnectionOf(vexa::Database* db);
+    // The library's connection behind db, or empty when db is not a
+    // database of that library.
+    static VexaPtr<VexaIConnection> ConnectionOf(vexa::Database* db);
 
     // Runs every statement of the text; the rows changed. Throws VexaSqlError.
     static int64_t Exec(VexaIConnection* connection, const std::wstring& sql);

@@ -74,15 +74,6 @@ struct FileCloser {
     }
 };
 
-struct ConnectionRef {
-    VexaIConnection* p;
-    ~ConnectionRef()
-    {
-        if (p)
-            p->Release();
-    }
-};
-
 } // namespace
 
 bool DeserializeTables(vexa::Database* db, const std::wstring& folder)
@@ -91,7 +82,7 @@ bool DeserializeTables(vexa::Database* db, const std::wstring& folder)
         return false;
     auto started = std::chrono::steady_clock::now();
     bool ok = true;
-    ConnectionRef connection{VexaSql::ConnectionOf(db)};
+    const VexaPtr<VexaIConnection> connection = VexaSql::ConnectionOf(db);
     const vexa::DatabaseDef& schema = db->Def();
     for (int t = 0; t < schema.Count(); ++t) {
         const vexa::TableDef& def = schema[t];
@@ -126,9 +117,9 @@ bool DeserializeTables(vexa::Database* db, const std::wstring& folder)
         vexa::Table& table = (*db)[t];
         JsonFeatureReader reader(def, nullptr, db, nullptr);
         std::unique_ptr<VexaSqlTransaction> transaction;
-        if (connection.p) {
+        if (connection) {
             try {
-                transaction = std::make_unique<VexaSqlTransaction>(connection.p);
+                transaction = std::make_unique<VexaSqlTransaction>(connection.get());
             } catch (const VexaSqlError& e) {
                 ZYL_LOG_WARN(e.Message());
             }

@@ -119,9 +119,9 @@ std::vector<unsigned char> SquareVgf(double x, double y)
 void WriteFeatures(vexa::Database& db, int64_t first, int64_t last, const std::wstring& name, bool insert)
 {
     vexa::Table* table = db[L"Buildings"];
-    VexaIConnection* c = VexaSql::ConnectionOf(&db);
+    const VexaPtr<VexaIConnection> c = VexaSql::ConnectionOf(&db);
     {
-        VexaSqlTransaction transaction(c);
+        VexaSqlTransaction transaction(c.get());
         vexa::Row row(&table->Def());
         table->BeginWrite();
         for (int64_t id = first; id <= last; ++id) {
@@ -140,7 +140,6 @@ void WriteFeatures(vexa::Database& db, int64_t first, int64_t last, const std::w
         table->CommitWrite();
         transaction.Commit();
     }
-    c->Release();
 }
 
 // The script of the anchor: every feature file of the folder rewritten with

@@ -27,9 +27,8 @@ Road R(int64_t id, const std::wstring& name, double width)
 
 std::string IntegrityCheck(vexa::Database& db)
 {
-    VexaIConnection* c = VexaSql::ConnectionOf(&db);
-    std::wstring result = VexaSql::QueryText(c, L"PRAGMA integrity_check");
-    c->Release();
+    const VexaPtr<VexaIConnection> c = VexaSql::ConnectionOf(&db);
+    std::wstring result = VexaSql::QueryText(c.get(), L"PRAGMA integrity_check");
     return W2A_SLOW(result);
 }
 

@@ -21,9 +21,8 @@ protected:
         ASSERT_TRUE(db);
         ASSERT_TRUE(InsertRoad(*db, Road{5, L"old", 1.0, 1, true, {}, L"POINT (1 1)"}));
         ASSERT_TRUE(InsertRoad(*db, Road{6, L"keep", 1.0, 1, true, {}, L"POINT (2 2)"}));
-        VexaIConnection* c = VexaSql::ConnectionOf(db);
-        VexaSql::Exec(c, L"DELETE FROM \"__journal_Roads\"");
-        c->Release();
+        const VexaPtr<VexaIConnection> c = VexaSql::ConnectionOf(db);
+        VexaSql::Exec(c.get(), L"DELETE FROM \"__journal_Roads\"");
     }
     void TearDown() override { vexa::DbPool::ReleaseConnection(db, false); }
 

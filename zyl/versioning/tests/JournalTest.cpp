@@ -101,10 +101,9 @@ TEST_F(Journal, InstallingOverASchemaWithJournalsMakesNoJournalOfAJournalAndKeep
     ASSERT_TRUE(InsertRoad(*db, R(5)));
     // The pooled connection's schema lists the journal tables themselves.
     DbJournal::InstallJournal(db, db->Def());
-    VexaIConnection* c = VexaSql::ConnectionOf(db);
-    EXPECT_EQ(VexaSql::QueryInt(c, L"SELECT count(*) FROM sqlite_master WHERE name LIKE '__journal___journal%'"), 0);
-    EXPECT_EQ(VexaSql::QueryInt(c, L"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 6);
-    c->Release();
+    const VexaPtr<VexaIConnection> c = VexaSql::ConnectionOf(db);
+    EXPECT_EQ(VexaSql::QueryInt(c.get(), L"SELECT count(*) FROM sqlite_master WHERE name LIKE '__journal___journal%'"), 0);
+    EXPECT_EQ(VexaSql::QueryInt(c.get(), L"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 6);
     EXPECT_EQ(JournalIds(db, RoadsName()), (std::vector<int64_t>{5}));
 }
 
@@ -114,15 +113,14 @@ TEST(JournalHostileNames, QuotesAndSemicolonsStayInsideTheIdentifier)
     vexa::Database* raw = vexa::DbPool::CreateConnection(model.File().c_str(), nullptr, nullptr, true);
     ASSERT_TRUE(raw);
     const std::wstring hostile = L"x\"; DROP TABLE \"Roads\"; --";
-    VexaIConnection* c = VexaSql::ConnectionOf(raw);
-    VexaSql::Exec(c, L"CREATE TABLE " + QuoteSqlIdentifier(hostile) + L" (id INTEGER PRIMARY KEY, v TEXT)");
+    const VexaPtr<VexaIConnection> c = VexaSql::ConnectionOf(raw);
+    VexaSql::Exec(c.get(), L"CREATE TABLE " + QuoteSqlIdentifier(hostile) + L" (id INTEGER PRIMARY KEY, v TEXT)");
     EXPECT_TRUE(DbJournal::InstallJournal(raw, hostile.c_str()));
-    VexaSql::Exec(c, L"INSERT INTO " + QuoteSqlIdentifier(hostile) + L" VALUES (7, 'a')");
+    VexaSql::Exec(c.get(), L"INSERT INTO " + QuoteSqlIdentifier(hostile) + L" VALUES (7, 'a')");
     std::vector<int64_t> ids;
-    VexaSql::QueryInts(c, L"SELECT id FROM " + QuoteSqlIdentifier(DbJournal::JournalName(hostile.c_str())), ids);
+    VexaSql::QueryInts(c.get(), L"SELECT id FROM " + QuoteSqlIdentifier(DbJournal::JournalName(hostile.c_str())), ids);
     EXPECT_EQ(ids, (std::vector<int64_t>{7}));
-    EXPECT_EQ(VexaSql::QueryInt(c, L"SELECT count(*) FROM sqlite_master WHERE name = 'Roads'"), 1);
-    c->Release();
+    EXPECT_EQ(VexaSql::QueryInt(c.get(), L"SELECT count(*) FROM sqlite_master WHERE name = 'Roads'"), 1);
     vexa::DbPool::ReleaseConnection(raw, false);
 }
 
@@ -146,9 +144,8 @@ TEST_F(Journal, JournalledIdsRewriteOnlyTheirFiles)
 {
     for (int64_t id : {5, 7, 300, 600})
         ASSERT_TRUE(InsertRoad(*db, R(id)));
-    VexaIConnection* c = VexaSql::ConnectionOf(db);
-    VexaSql::Exec(c, L"DELETE FROM \"__journal_Roads\"");
-    c->Release();
+    const VexaPtr<VexaIConnection> c = VexaSql::ConnectionOf(db);
+    VexaSql::Exec(c.get(), L"DELETE FROM \"__journal_Roads\"");
     // File 1 holds feature 300; it must not be written again.
     const fs::path folder = model.Folder().fsPath() / "exploded";
     fs::create_directories(folder / "Roads");

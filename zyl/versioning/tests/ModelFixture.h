@@ -203,10 +203,9 @@ inline std::string Dump(vexa::Database& db)
 
 inline std::vector<int64_t> JournalIds(vexa::Database* db, const wchar_t* table)
 {
-    VexaIConnection* c = zyl::VexaSql::ConnectionOf(db);
+    const VexaPtr<VexaIConnection> c = zyl::VexaSql::ConnectionOf(db);
     std::vector<int64_t> ids;
-    zyl::VexaSql::QueryInts(c, L"SELECT id FROM " + std::wstring(L"\"__journal_") + table + L"\" ORDER BY id", ids);
-    c->Release();
+    zyl::VexaSql::QueryInts(c.get(), L"SELECT id FROM " + std::wstring(L"\"__journal_") + table + L"\" ORDER BY id", ids);
     return ids;
 }
 
