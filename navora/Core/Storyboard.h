@@ -52,15 +52,15 @@ public:
         KeyReturn = 13,
     };
 
-    // One laid-out tab (sequence null: the new-sequence slot).
-    struct SequenceItem {
+    // What a tab and a shot tile of the strip have in common: their place,
+    // their pictures and their hover, drag and drop state.
+    struct StripItem {
         Sequence* sequence = nullptr;
         Box2 box;
         DynamicIcon2D* thumbnail = nullptr;
         DynamicIcon2D* label = nullptr;
         Story* story = nullptr;
         bool hovered = false;
-        bool open = false;
         bool playHovered = false;
         bool editHovered = false;
         bool targetHovered = false;
@@ -73,25 +73,14 @@ public:
         bool contextTarget = false;
     };
 
+    // One laid-out tab (sequence null: the new-sequence slot).
+    struct SequenceItem : StripItem {
+        bool open = false;
+    };
+
     // One laid-out tile of the open sequence (shot null: the new-shot slot).
-    struct ShotItem {
-        Sequence* sequence = nullptr;
-        Box2 box;
-        DynamicIcon2D* thumbnail = nullptr;
-        DynamicIcon2D* label = nullptr;
-        Story* story = nullptr;
-        bool hovered = false;
+    struct ShotItem : StripItem {
         bool selected = false;
-        bool playHovered = false;
-        bool editHovered = false;
-        bool targetHovered = false;
-        bool recordHovered = false;
-        bool dragged = false;
-        bool dropBefore = false;
-        bool dropAfter = false;
-        bool stackedLeft = false;
-        bool stackedRight = false;
-        bool contextTarget = false;
         StoryboardShot* shot = nullptr;
     };
 
