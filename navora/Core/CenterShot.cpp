@@ -34,10 +34,7 @@ bool CenterShot::Update(double dt, CameraParameters& camera)
     camera.eye = ShotMath::Lerp(start.eye, end.eye, p);
     camera.target = ShotMath::Lerp(start.target, end.target, p);
     camera.pivot = ShotMath::Lerp(start.pivot, end.pivot, p);
-    const double r =
-        ShotMath::SafeRatio((camera.target - camera.eye).Length(), (start.target - start.eye).Length(), 1.0);
-    camera.orthoWidth = start.orthoWidth * r;
-    camera.orthoHeight = start.orthoHeight * r;
+    ShotMath::ScaleOrthoByViewDistance(start, camera);
     elapsedTime += dt;
     return running;
 }

@@ -45,10 +45,7 @@ bool CraneShot::Update(double dt, CameraParameters& camera)
         camera.target = camera.eye + F * (start.target - camera.eye).Length();
         camera.pivot = camera.target;
     }
-    const double r =
-        ShotMath::SafeRatio((camera.target - camera.eye).Length(), (start.target - start.eye).Length(), 1.0);
-    camera.orthoWidth = start.orthoWidth * r;
-    camera.orthoHeight = start.orthoHeight * r;
+    ShotMath::ScaleOrthoByViewDistance(start, camera);
     elapsedTime += dt;
     return running;
 }

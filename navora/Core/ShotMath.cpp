@@ -125,6 +125,13 @@ double ShotMath::SafeRatio(double a, double b, double fallback)
     return std::isfinite(r) ? r : fallback;
 }
 
+void ShotMath::ScaleOrthoByViewDistance(const CameraParameters& start, CameraParameters& camera)
+{
+    const double r = SafeRatio((camera.target - camera.eye).Length(), (start.target - start.eye).Length(), 1.0);
+    camera.orthoWidth = start.orthoWidth * r;
+    camera.orthoHeight = start.orthoHeight * r;
+}
+
 void ShotMath::AlignDirections(const Vector3& front, const Vector3& up, const Vector3& side,
                                Vector3 (&out)[kAlignDirectionCount])
 {

@@ -59,6 +59,10 @@ public:
     // ratios and must never turn a degenerate camera into one without
     // numbers.
     static double SafeRatio(double a, double b, double fallback);
+    // Scales the start's orthographic sizes into camera by how far camera's
+    // target is from its eye against the start's, so that an orthographic
+    // view zooms as a perspective one moving the same way.
+    static void ScaleOrthoByViewDistance(const CameraParameters& start, CameraParameters& camera);
     // The 26 directions a view can be aligned to in the frame of front, up
     // and side (those three unit vectors): the six faces, then the twelve
     // edges ((front, up), (up, side), (side, front) pairs), then the eight
