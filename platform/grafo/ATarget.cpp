@@ -22,6 +22,22 @@ struct ScratchFramebuffer {
     ~ScratchFramebuffer() { GL().DeleteFramebuffers(1, &name); }
 };
 
+// A one-level texture of the target's size and format, sampled nearest, as
+// the target itself or as the resolve copy of a multisampled target.
+GLuint NewSingleSampleTexture(const detail::GLFormat& f, GLsizei width, GLsizei height)
+{
+    const auto& gl = GL();
+    GLuint texture = 0;
+    gl.GenTextures(1, &texture);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, f.internalFormat, width, height, 0, f.format, f.type, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
 GLenum AttachmentOf(bool depth)
 {
     return depth ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0;
@@ -105,14 +121,7 @@ bool ATarget::Allocate()
         if (actual != m_desc.samples)
             return false;
     } else {
-        gl.GenTextures(1, &m_texture);
-        gl.BindTexture(GL_TEXTURE_2D, m_texture);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, f.internalFormat, m_desc.width, m_desc.height, 0, f.format, f.type,
-                      nullptr);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        gl.BindTexture(GL_TEXTURE_2D, 0);
+        m_texture = NewSingleSampleTexture(f, GLsizei(m_desc.width), GLsizei(m_desc.height));
         m_resolved = true;
     }
     return gl.GetError() == GL_NO_ERROR;
@@ -127,14 +136,7 @@ uint32_t ATarget::ResolvedTexture()
     const auto& gl = GL();
     const auto f = GLFormatOf(m_desc.format);
     if (!m_texture) {
-        gl.GenTextures(1, &m_texture);
-        gl.BindTexture(GL_TEXTURE_2D, m_texture);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, f.internalFormat, m_desc.width, m_desc.height, 0, f.format, f.type,
-                      nullptr);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        gl.BindTexture(GL_TEXTURE_2D, 0);
+        m_texture = NewSingleSampleTexture(f, GLsizei(m_desc.width), GLsizei(m_desc.height));
     }
     FramebufferBindingGuard guard;
     ScratchFramebuffer from, to;

@@ -427,31 +427,34 @@ void AVirtualDevice::EndScene()
 {
 }
 
-void AVirtualDevice::SetBlendState(ABlendState* state, int)
+namespace {
+
+// Makes a state object current and applies it; a null state changes nothing.
+template <typename State>
+void setState(AutoPtr<State>& current, State* state)
 {
     if (!state)
         return;
     ContextLock lock;
-    m_blend = state;
-    m_blend->Apply();
+    current = state;
+    current->Apply();
+}
+
+} // namespace
+
+void AVirtualDevice::SetBlendState(ABlendState* state, int)
+{
+    setState(m_blend, state);
 }
 
 void AVirtualDevice::SetRasterizerState(ARasterizerState* state, int)
 {
-    if (!state)
-        return;
-    ContextLock lock;
-    m_rasterizer = state;
-    m_rasterizer->Apply();
+    setState(m_rasterizer, state);
 }
 
 void AVirtualDevice::SetDepthStencilState(ADepthStencilState* state, int)
 {
-    if (!state)
-        return;
-    ContextLock lock;
-    m_depthStencil = state;
-    m_depthStencil->Apply();
+    setState(m_depthStencil, state);
 }
 
 namespace {
