@@ -22,25 +22,13 @@ namespace zyl {
 
 namespace {
 
-// Holds one reference of the layer's objects for the length of a scope.
-template <class T>
-struct Ref {
-    T* p;
-    explicit Ref(T* object) : p(object) {}
-    Ref(const Ref&) = delete;
-    ~Ref()
-    {
-        if (p) p->Release();
-    }
-};
-
 VexaFilter* SpatialFilter(const wchar_t* propertyName, const unsigned char* vgf, size_t length,
                           VexaSpatialOperations operation)
 {
-    Ref<VexaByteArray> bytes(VexaByteArray::Create(vgf, static_cast<int>(length)));
-    Ref<VexaIdentifier> id(VexaIdentifier::Create(propertyName));
-    Ref<VexaGeometryValue> geometry(VexaGeometryValue::Create(bytes.p));
-    return VexaSpatialCondition::Create(id.p, operation, geometry.p);
+    VexaPtr<VexaByteArray> bytes(VexaByteArray::Create(vgf, static_cast<int>(length)));
+    VexaPtr<VexaIdentifier> id(VexaIdentifier::Create(propertyName));
+    VexaPtr<VexaGeometryValue> geometry(VexaGeometryValue::Create(bytes.get()));
+    return VexaSpatialCondition::Create(id.get(), operation, geometry.get());
 }
 
 struct ColumnLess {
@@ -55,26 +43,26 @@ struct ColumnLess {
 
 VexaFilter* CreateVexaIdRangeFilter(const wchar_t* propertyName, int64_t from, int64_t to)
 {
-    Ref<VexaIdentifier> id(VexaIdentifier::Create(propertyName));
-    Ref<VexaInt64Value> a(VexaInt64Value::Create(from));
-    Ref<VexaInt64Value> b(VexaInt64Value::Create(to));
-    Ref<VexaComparisonCondition> c1(
-        VexaComparisonCondition::Create(id.p, VexaComparisonOperations_GreaterThanOrEqualTo, a.p));
-    Ref<VexaComparisonCondition> c2(VexaComparisonCondition::Create(id.p, VexaComparisonOperations_LessThan, b.p));
-    return VexaBinaryLogicalOperator::Create(c1.p, VexaBinaryLogicalOperations_And, c2.p);
+    VexaPtr<VexaIdentifier> id(VexaIdentifier::Create(propertyName));
+    VexaPtr<VexaInt64Value> a(VexaInt64Value::Create(from));
+    VexaPtr<VexaInt64Value> b(VexaInt64Value::Create(to));
+    VexaPtr<VexaComparisonCondition> c1(
+        VexaComparisonCondition::Create(id.get(), VexaComparisonOperations_GreaterThanOrEqualTo, a.get()));
+    VexaPtr<VexaComparisonCondition> c2(VexaComparisonCondition::Create(id.get(), VexaComparisonOperations_LessThan, b.get()));
+    return VexaBinaryLogicalOperator::Create(c1.get(), VexaBinaryLogicalOperations_And, c2.get());
 }
 
 VexaFilter* CreateVexaIdInFilter(const wchar_t* propertyName, IEnumeration<int64_t>& ids)
 {
-    Ref<VexaIdentifier> id(VexaIdentifier::Create(propertyName));
-    Ref<VexaValueExpressionCollection> list(VexaValueExpressionCollection::Create());
+    VexaPtr<VexaIdentifier> id(VexaIdentifier::Create(propertyName));
+    VexaPtr<VexaValueExpressionCollection> list(VexaValueExpressionCollection::Create());
     int64_t value = 0;
     while (ids.next(value)) {
-        Ref<VexaInt64Value> v(VexaInt64Value::Create(value));
-        list.p->Add(v.p);
+        VexaPtr<VexaInt64Value> v(VexaInt64Value::Create(value));
+        list.get()->Add(v.get());
     }
-    if (list.p->GetCount() == 0) return nullptr;
-    return VexaInCondition::Create(id.p, list.p);
+    if (list.get()->GetCount() == 0) return nullptr;
+    return VexaInCondition::Create(id.get(), list.get());
 }
 
 VexaFilter* CreateVexaSpatialGeometryFilter(const wchar_t* propertyName, const tezora::LineBuffer& geometry,

@@ -9,25 +9,11 @@
 #include "VexaIdentifier.h"
 #include "VexaInCondition.h"
 #include "VexaNullCondition.h"
+#include "VexaPtr.h"
 #include "VexaSpatialCondition.h"
 #include "VexaUnaryLogicalOperator.h"
 
 namespace zyl {
-
-namespace {
-
-template <class T>
-struct Ref {
-    T* p;
-    explicit Ref(T* object) : p(object) {}
-    Ref(const Ref&) = delete;
-    ~Ref()
-    {
-        if (p) p->Release();
-    }
-};
-
-} // namespace
 
 void VexaFilterParser::Dispose()
 {
@@ -45,48 +31,48 @@ void VexaFilterParser::Collect(VexaIdentifier* identifier)
 
 void VexaFilterParser::ProcessBinaryLogicalOperator(VexaBinaryLogicalOperator& filter)
 {
-    Ref<VexaFilter> left(filter.GetLeftOperand());
-    if (left.p) left.p->Process(this);
-    Ref<VexaFilter> right(filter.GetRightOperand());
-    if (right.p) right.p->Process(this);
+    VexaPtr<VexaFilter> left(filter.GetLeftOperand());
+    if (left.get()) left.get()->Process(this);
+    VexaPtr<VexaFilter> right(filter.GetRightOperand());
+    if (right.get()) right.get()->Process(this);
 }
 
 void VexaFilterParser::ProcessUnaryLogicalOperator(VexaUnaryLogicalOperator& filter)
 {
-    Ref<VexaFilter> operand(filter.GetOperand());
-    if (operand.p) operand.p->Process(this);
+    VexaPtr<VexaFilter> operand(filter.GetOperand());
+    if (operand.get()) operand.get()->Process(this);
 }
 
 void VexaFilterParser::ProcessComparisonCondition(VexaComparisonCondition& filter)
 {
-    Ref<VexaExpression> left(filter.GetLeftExpression());
-    Collect(dynamic_cast<VexaIdentifier*>(left.p));
-    Ref<VexaExpression> right(filter.GetRightExpression());
-    Collect(dynamic_cast<VexaIdentifier*>(right.p));
+    VexaPtr<VexaExpression> left(filter.GetLeftExpression());
+    Collect(dynamic_cast<VexaIdentifier*>(left.get()));
+    VexaPtr<VexaExpression> right(filter.GetRightExpression());
+    Collect(dynamic_cast<VexaIdentifier*>(right.get()));
 }
 
 void VexaFilterParser::ProcessInCondition(VexaInCondition& filter)
 {
-    Ref<VexaIdentifier> id(filter.GetPropertyName());
-    Collect(id.p);
+    VexaPtr<VexaIdentifier> id(filter.GetPropertyName());
+    Collect(id.get());
 }
 
 void VexaFilterParser::ProcessNullCondition(VexaNullCondition& filter)
 {
-    Ref<VexaIdentifier> id(filter.GetPropertyName());
-    Collect(id.p);
+    VexaPtr<VexaIdentifier> id(filter.GetPropertyName());
+    Collect(id.get());
 }
 
 void VexaFilterParser::ProcessSpatialCondition(VexaSpatialCondition& filter)
 {
-    Ref<VexaIdentifier> id(filter.GetPropertyName());
-    Collect(id.p);
+    VexaPtr<VexaIdentifier> id(filter.GetPropertyName());
+    Collect(id.get());
 }
 
 void VexaFilterParser::ProcessDistanceCondition(VexaDistanceCondition& filter)
 {
-    Ref<VexaIdentifier> id(filter.GetPropertyName());
-    Collect(id.p);
+    VexaPtr<VexaIdentifier> id(filter.GetPropertyName());
+    Collect(id.get());
 }
 
 bool VexaFilterParser::IsFilterApplicable(const vexa::TableDef& table, IEnumerate<const wchar_t*>& messages)

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/BvhReference.h"
 #include "SFF2BVH.h"
 #include "bvh/bvh.h"
 #include "bvh/bvh_primitive_intersector.h"
@@ -30,11 +31,10 @@
 
 namespace {
 
-struct Scene {
-    std::vector<float> v;
-    std::vector<int32_t> t;
+// The triangles (as the tests' reference soup) and the rays shot at them.
+struct Scene : bvhref::Soup {
     std::vector<vexa::bvh_ray> rays;
-    int32_t triangles() const { return static_cast<int32_t>(t.size() / 3); }
+    int32_t triangles() const { return count(); }
 };
 
 Scene terrain()
@@ -136,39 +136,16 @@ public:
     bool intersect(uint32_t p, const vexa::bvh_ray& r, float* out) const override
     {
         if (p >= static_cast<uint32_t>(m_s.triangles())) return false;
-        const float* a = &m_s.v[3 * m_s.t[3 * p]];
-        const float* b = &m_s.v[3 * m_s.t[3 * p + 1]];
-        const float* c = &m_s.v[3 * m_s.t[3 * p + 2]];
-        const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        const float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        const float* d = r.direction;
-        const float pv[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
-        const float det = e1[0] * pv[0] + e1[1] * pv[1] + e1[2] * pv[2];
-        if (det > -1e-10f && det < 1e-10f) return false;
-        const float sv[3] = {r.origin[0] - a[0], r.origin[1] - a[1], r.origin[2] - a[2]};
-        const float u = (sv[0] * pv[0] + sv[1] * pv[1] + sv[2] * pv[2]) / det;
-        if (u < 0.f || u > 1.f) return false;
-        const float q[3] = {sv[1] * e1[2] - sv[2] * e1[1], sv[2] * e1[0] - sv[0] * e1[2], sv[0] * e1[1] - sv[1] * e1[0]};
-        const float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / det;
-        if (v < 0.f || u + v > 1.f) return false;
-        const float t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
-        if (t < 0.f || t > FLT_MAX) return false;
-        out[0] = t;
-        out[1] = u;
-        out[2] = v;
-        return true;
+        return bvhref::rayTriangle(m_s, int32_t(p), r, out);
     }
 
 private:
     const Scene& m_s;
 };
 
-void BM_BvhQuery(benchmark::State& state)
+// Shoots the scene's rays at the hierarchy for as long as the benchmark runs.
+void shootRays(benchmark::State& state, const Scene& s, const vexa::bvh& h, const vexa::bvh_primitive_intersector& isect)
 {
-    const Scene& s = scene(static_cast<int>(state.range(0)));
-    const zyl::SFF2BVH& t = tile(static_cast<int>(state.range(0)));
-    const vexa::bvh& h = *t.getBVH();
-    const vexa::bvh_primitive_intersector& isect = *t.getIntersector();
     int64_t hits = 0;
     for (auto _ : state) {
         hits = 0;
@@ -179,6 +156,15 @@ void BM_BvhQuery(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.rays.size()));
     state.counters["hits"] = double(hits);
+}
+
+void BM_BvhQuery(benchmark::State& state)
+{
+    const Scene& s = scene(static_cast<int>(state.range(0)));
+    const zyl::SFF2BVH& t = tile(static_cast<int>(state.range(0)));
+    const vexa::bvh& h = *t.getBVH();
+    const vexa::bvh_primitive_intersector& isect = *t.getIntersector();
+    shootRays(state, s, h, isect);
     state.counters["nodes"] = double(h.node_count());
 }
 BENCHMARK(BM_BvhQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -188,16 +174,7 @@ void BM_BvhQueryOwnIntersector(benchmark::State& state)
     const Scene& s = scene(static_cast<int>(state.range(0)));
     const vexa::bvh& h = *tile(static_cast<int>(state.range(0))).getBVH();
     TriangleIntersector isect(s);
-    int64_t hits = 0;
-    for (auto _ : state) {
-        hits = 0;
-        for (const auto& r : s.rays) {
-            vexa::bvh_hit hit;
-            hits += h.intersect(r, hit, isect);
-        }
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.rays.size()));
-    state.counters["hits"] = double(hits);
+    shootRays(state, s, h, isect);
 }
 BENCHMARK(BM_BvhQueryOwnIntersector)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
