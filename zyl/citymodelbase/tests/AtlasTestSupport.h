@@ -3,11 +3,6 @@
 // Test helpers of the atlas tests: running outside tools, looking at folder
 // trees and collecting log lines.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,41 +16,17 @@
 #include "ImageUtil.h"
 #include "Log.h"
 #include "LogCapture.h"
-
-extern char** environ;
+#include "RunProgram.h"
 
 namespace atlastest {
+
+using plenviatest::HaveProgram;
 
 // Runs a program found on PATH with its output discarded; its exit code, or
 // -1 when it did not start or did not exit normally.
 inline int Run(const std::vector<std::string>& args)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-inline bool HaveProgram(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream all(path ? path : "");
-    std::string dir;
-    while (std::getline(all, dir, ':')) {
-        if (dir.empty()) continue;
-        if (::access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-    }
-    return false;
+    return plenviatest::RunProgram(args);
 }
 
 // Every entry below root, as paths relative to it.

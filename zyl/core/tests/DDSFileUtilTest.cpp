@@ -13,11 +13,7 @@
 #include "wexception.h"
 
 using zyl::DDSFileUtil;
-using zyl::IImage;
-using zyl::IImageConstPtr;
-using zyl::IImagePtr;
-using zyl::ImageUtil;
-using Px = std::array<unsigned char, 4>;
+using namespace imagetest::names;
 
 namespace {
 

@@ -8,11 +8,7 @@
 #include "ImageTestSupport.h"
 #include "ImageUtil.h"
 
-using zyl::IImage;
-using zyl::IImageConstPtr;
-using zyl::IImagePtr;
-using zyl::ImageUtil;
-using Px = std::array<unsigned char, 4>;
+using namespace imagetest::names;
 
 namespace {
 

@@ -9,11 +9,7 @@
 #include "ImageUtil.h"
 #include "LogCapture.h"
 
-using zyl::IImage;
-using zyl::IImageConstPtr;
-using zyl::IImagePtr;
-using zyl::ImageUtil;
-using Px = std::array<unsigned char, 4>;
+using namespace imagetest::names;
 
 namespace {
 

@@ -5,24 +5,18 @@
 
 #include <array>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "IImage.h"
 #include "ImageUtil.h"
+#include "RunProgram.h"
 #include "ScratchFolder.h"
-
-extern char** environ;
 
 namespace imagetest {
 
@@ -31,43 +25,12 @@ public:
     TempDir() : ScratchFolder("pvimage") {}
 };
 
+using plenviatest::HaveProgram;
+
 // Runs a program found on PATH; its exit code, or -1 when it did not start.
 inline int Run(const std::vector<std::string>& args)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-inline bool HaveProgram(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::string all = path ? path : "";
-    size_t start = 0;
-    while (start <= all.size()) {
-        const size_t end = all.find(':', start);
-        const std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
+    return plenviatest::RunProgram(args);
 }
 
 // The real ImageMagick (not a stand-in) answers -version with its name.
@@ -114,3 +77,14 @@ inline std::vector<unsigned char> Bytes(const zyl::IImage& image)
 }
 
 } // namespace imagetest
+
+// The image names that the image tests use unqualified, taken in with
+// "using namespace imagetest::names;".
+namespace imagetest::names {
+using zyl::IImage;
+using zyl::IImageConstPtr;
+using zyl::IImagePtr;
+using zyl::ImageUtil;
+// One RGBA pixel.
+using Px = std::array<unsigned char, 4>;
+} // namespace imagetest::names

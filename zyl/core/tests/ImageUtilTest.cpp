@@ -10,11 +10,7 @@
 #include "LogCapture.h"
 #include "wexception.h"
 
-using zyl::IImage;
-using zyl::IImageConstPtr;
-using zyl::IImagePtr;
-using zyl::ImageUtil;
-using Px = std::array<unsigned char, 4>;
+using namespace imagetest::names;
 
 namespace {
 
