@@ -354,9 +354,12 @@ ZylToolTipContent* ZylNavoraManager::loadToolTipContent(const QString& key)
     if (cachedToolTip && key == cachedToolTipKey)
         return cachedToolTip.get();
     const QString id = key.mid(1);
+    // Qt answers an id it has no text for with the id itself: that is no
+    // text, not a tooltip that reads "GYRANT:TITLE".
     auto field = [&id](const char* name) {
         const QByteArray source = (id + QLatin1Char(':') + QLatin1String(name)).toUtf8();
-        return QCoreApplication::translate(kTooltipContext, source.constData());
+        const QString text = QCoreApplication::translate(kTooltipContext, source.constData());
+        return text == QString::fromUtf8(source) ? QString() : text;
     };
     const QString text = field("TEXT");
     if (text.isEmpty())

@@ -52,6 +52,7 @@ protected:
     }
     GyrantParameters& Cube() { return cube.GetParameters(); }
 
+    navhosttest::GuiAppFirst app;
     FakeHost host;
     Navora::Gyrant cube;
     QWidget view;

@@ -10,6 +10,7 @@
 #include "ViewManager.h"
 
 #include "../../../navora/Core/tests/FakeHost.h"
+#include "../../../navora/Core/tests/HelmringTestSupport.h"
 #include "NavDialogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ protected:
     HelmringParameters& Wheel() { return wheel.GetParameters(); }
     Navora::ApplicationParameters& App() { return *host.GetApplicationParameters(); }
 
+    navhosttest::GuiAppFirst app;
     FakeHost host;
     RecordingWheel wheel;
     Navora::Gyrant cube;
@@ -277,6 +279,51 @@ TEST_F(HelmringDialogTest, PropertiesFromTheMenuWriteTheRecordOnOk)
     });
     EXPECT_TRUE(menu.Show(&view, 1));
     EXPECT_EQ(Wheel().miniWheelSize, 128);
+}
+
+} // namespace
+
+namespace {
+
+// A created wheel, whose renderings and walk speed an applied record reaches.
+class HelmringApplyTest : public WheelFixture {
+protected:
+    void SetUp() override
+    {
+        WheelFixture::SetUp();
+        navhosttest::EnsureGuiApp();
+        host.Settings().SetWalkSpeed(10.0);
+        Create();
+        viewManager.SetCameraOperations(&host);
+        viewManager.SetHelmring(&wheel);
+    }
+    void TearDown() override
+    {
+        viewManager.SetHelmring(nullptr);
+        WheelFixture::TearDown();
+    }
+    navhosttest::GuiAppFirst app;
+    QWidget view;
+    Navora::ViewManager viewManager;
+};
+
+TEST_F(HelmringApplyTest, AnAcceptedDialogIsAppliedToTheWheelAndACancelledOneIsNot)
+{
+    ASSERT_DOUBLE_EQ(host.Settings().GetWalkSpeed(), 10.0);
+    navhosttest::WhenDialogOpens<HelmringPropertiesDialog>([](HelmringPropertiesDialog* d) {
+        d->findChild<QSlider*>(QStringLiteral("speedFactor"))->setValue(20);
+        d->buttonBox()->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_FALSE(HelmringPropertiesDialog::RunAndApply(&viewManager, &view));
+    EXPECT_DOUBLE_EQ(host.Settings().GetWalkSpeed(), 10.0);
+
+    navhosttest::WhenDialogOpens<HelmringPropertiesDialog>([](HelmringPropertiesDialog* d) {
+        d->findChild<QSlider*>(QStringLiteral("speedFactor"))->setValue(20);
+        d->buttonBox()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_TRUE(HelmringPropertiesDialog::RunAndApply(&viewManager, &view));
+    EXPECT_DOUBLE_EQ(wheel.GetParameters().speedFactor, 2.0);
+    EXPECT_DOUBLE_EQ(host.Settings().GetWalkSpeed(), 20.0);
 }
 
 } // namespace

@@ -21,6 +21,12 @@
 
 namespace navhosttest {
 
+// The first member of a fixture whose members are widgets: the application
+// exists before they are made.
+struct GuiAppFirst {
+    GuiAppFirst() { EnsureGuiApp(); }
+};
+
 // The entry with this text directly in the menu (not in its submenus).
 inline QAction* FindAction(const QMenu* menu, const QString& text)
 {

@@ -77,6 +77,7 @@ protected:
     // on screen in these tests).
     bool Shown(const char* name) { return !Child(name)->isHidden(); }
 
+    navhosttest::GuiAppFirst app;
     RecordingOwner owner;
     ShotPropertiesDialog dialog{&owner, nullptr};
 };

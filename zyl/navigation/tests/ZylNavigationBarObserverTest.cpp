@@ -23,6 +23,8 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 using zyl::ZylNavigationBarMenuManager;
@@ -92,6 +94,7 @@ protected:
         return ids;
     }
 
+    navhosttest::GuiAppFirst app;
     plenviatest::ScratchFolder scratch{"navbar"};
     QSettings settings{QString::fromStdString(scratch.file("settings.ini")), QSettings::IniFormat};
     FakeClock clock;
@@ -416,6 +419,42 @@ TEST_F(ObserverTest, ContextMenuRemovesTheButtonOrClosesTheBar)
     EXPECT_FALSE(observer->OnContextMenu(19, 20, 20));
     EXPECT_FALSE(bar.IsButtonHidden(19));
     EXPECT_FALSE(bar.IsVisible());
+}
+
+
+TEST_F(ObserverTest, TheOverflowMenuListsOnlyDroppedButtons)
+{
+    viewManager.SetStoryboard(&board);
+    Start();
+    bar.SetVisible(true);
+    // A strip too short for its buttons drops them behind the More button.
+    bar.SetViewSize(120, 90);
+    bar.GetToolbar()->UpdateLayout();
+    std::vector<int> dropped;
+    for (int id : {5, 6, 19, 21, 15, 14, 13})
+        if (bar.IsButtonAvailable(id))
+            dropped.push_back(id);
+    ASSERT_FALSE(dropped.empty());
+    ZylNavigationBarMenuManager manager(&bar, &viewManager, nullptr);
+    QMenu menu;
+    manager.BuildMoreMenu(&menu);
+    QStringList expected;
+    const std::pair<int, const char*> order[] = {{5, "Gyrant"}, {6, "Helmrings"}, {19, "Pan"}, {21, "Zoom"},
+                                                 {15, "Orbit"}, {14, "Look At"},  {13, "Reelcast"}};
+    for (const auto& entry : order) {
+        if (std::find(dropped.begin(), dropped.end(), entry.first) != dropped.end())
+            expected.append(QLatin1String(entry.second));
+    }
+    expected << QStringLiteral("-") << QStringLiteral("Customize");
+    EXPECT_EQ(navhosttest::EntryTexts(&menu), expected);
+    ASSERT_NE(navhosttest::FindAction(&menu, "Customize")->menu(), nullptr);
+
+    // A plain entry's id comes back; no choice gives 0.
+    const int last = dropped.back();
+    navhosttest::ChooseFromNextMenu(ZylNavigationBarMenuManager::ButtonText(last));
+    EXPECT_EQ(observer->OnMoreMenu(100, 50), last);
+    navhosttest::ChooseFromNextMenu(QString());
+    EXPECT_EQ(observer->OnMoreMenu(100, 50), 0);
 }
 
 } // namespace
