@@ -27,6 +27,12 @@
 #include "MainRenderer.h"
 #include "MathUtils.h"
 #include "ObjectInfoManager.h"
+#include "OcclusionQueryManager.h"
+#include "SFF2TileData.h"
+#include "SFFTileSource.h"
+#include "SharedModelData.h"
+#include "Tile2GPU.h"
+#include "TileCacheRenderer.h"
 #include "RayIntersectionPicker.h"
 #include "SSAOPass.h"
 #include "SharedMatrix.h"
@@ -210,14 +216,16 @@ void GrafoGraphicsContext::Initialize(void* windowHandle, const wchar_t* resourc
 
     d.tileCacheEnabled = tileCacheEnabled;
     if (d.tileCacheEnabled) {
-        // The tile cache runtime (its renderer, occlusion queries, debug
-        // commands, tile scene node and highlighting) is not part of this
-        // build yet: the view draws its own world, and every tile operation
-        // answers as a view without loaded tile sets.
-        ZYL_LOG_WARN(L"The tile cache runtime is not available; the view shows no tile caches.");
+        d.tileCacheRenderer = std::make_shared<TileCacheRenderer>(d.device, d.effectManager, IsUsingDx9(),
+                                                                  d.resourcePath);
+        d.mainRenderer->setOcclusionQueryManager(d.tileCacheRenderer->occlusionQueryManager());
+        registerDebugCommands();
+        d.objectManager->AddNode(d.tileCacheRenderer->getRenderNode(TileCacheRenderer::SCENE_ALL).get());
+        d.objectInfoManager = d.tileCacheRenderer->objectInfoManager();
+        d.mainRenderer->activateHighlighting(d.objectInfoManager);
     }
 
-    d.gizmoRenderer = std::make_shared<GizmoRenderer>(d.device, std::shared_ptr<ObjectInfoManager>());
+    d.gizmoRenderer = std::make_shared<GizmoRenderer>(d.device, d.objectInfoManager);
 
     VisOptions options;
     options.lodQuality = lodQuality;
@@ -336,7 +344,8 @@ bool GrafoGraphicsContext::setVisOptions(VisOptions& options)
     Impl& d = *m_impl;
     GrafoGraphicsShare* share = GrafoGraphicsShare::Instance();
     const bool valid = share ? share->ValidateVisOptions(options) : GrafoGraphicsShare::ValidateAgainst({}, options);
-    // With the tile cache runtime: its level-of-detail quality.
+    if (d.tileCacheRenderer)
+        d.tileCacheRenderer->setLODQuality(options.lodQuality);
     if (d.mainRenderer) {
         if (std::shared_ptr<BlendRenderer> blend = d.mainRenderer->getBlendRenderer()) {
             blend->setColorFilter(options.colorFilter);
@@ -407,8 +416,11 @@ void GrafoGraphicsContext::Clear()
         for (const AutoPtr<GG::ARenderNode>& node : *items)
             d.objectManager->RemoveNode(node.get());
     }
-    // The loaded tile sets leave the tile cache runtime (their entries stay
-    // in tileCaches); without the runtime there is nothing to remove.
+    // The loaded tile sets leave the tile cache runtime; their entries stay
+    // in tileCaches.
+    if (d.tileCacheRenderer)
+        for (const auto& entry : d.tileCaches)
+            d.tileCacheRenderer->removeTileSet(entry.second);
 }
 
 void GrafoGraphicsContext::enableRendering(bool enabled)
@@ -530,8 +542,8 @@ void GrafoGraphicsContext::RenderInternal(bool offscreen, bool skipPresent, GD::
     UpdateCameraProjection(cam.get(), &d.viewProjection);
     if (d.effectManager)
         d.effectManager->updateAnimatedEffects(float(t));
-    // With the tile cache runtime (and scene updates on): its per-frame
-    // work for this view runs here, before the draw lock.
+    if (d.tileCacheEnabled && d.sceneUpdatesEnabled && d.tileCacheRenderer)
+        d.tileCacheRenderer->beginFrame(*cam);
 
     DrawLock lock;
     d.device->BeginDrawing();
@@ -543,7 +555,11 @@ void GrafoGraphicsContext::RenderInternal(bool offscreen, bool skipPresent, GD::
     AutoPtr<GD::ATarget> overlayTarget = d.mainRenderer->currentOverlay3DTarget();
     AutoPtr<GD::ATarget> sceneDepth = d.mainRenderer->currentSceneDepth();
     const bool multisampling = d.visOptions.antiAliasing.samples > 1;
-    // With the tile cache runtime: its markup layers are drawn here.
+    if (d.tileCacheEnabled && d.tileCacheRenderer && d.gizmoRenderer) {
+        const AutoPtr<GG::GroupNode>& markup = d.tileCacheRenderer->getMarkupNode();
+        if (markup && markup->World() && markup->World()->Count() > 0)
+            d.gizmoRenderer->render(overlayTarget, sceneDepth, cam, markup->World(), false, true, multisampling);
+    }
     if (!offscreen && d.gizmoRenderer && d.gizmoRenderList)
         d.gizmoRenderer->render(overlayTarget, sceneDepth, cam, d.gizmoRenderList.get(), false, true, multisampling);
     d.mainRenderer->finishRendering();
@@ -616,7 +632,8 @@ bool GrafoGraphicsContext::startVideoExport(const std::shared_ptr<ICaptureFrame>
     d.width = width;
     d.height = height;
     d.lastFrameTime = 0.0;
-    // With the tile cache runtime: it switches to off-line loading here.
+    if (d.tileCacheRenderer)
+        d.tileCacheRenderer->beginOfflineMode();
     const int samples = d.visOptions.antiAliasing.samples, quality = d.visOptions.antiAliasing.quality;
     if (d.device && width > 0 && height > 0 && frameRate > 0) {
         d.videoColorTarget =
@@ -655,8 +672,8 @@ void GrafoGraphicsContext::renderNextVideoFrame()
     d.objectManager->SyncChanges();
     if (d.effectManager)
         d.effectManager->updateAnimatedEffects(float(d.lastFrameTime));
-    // With the tile cache runtime: its per-frame work, whatever the scene
-    // update switch says.
+    if (d.tileCacheRenderer)
+        d.tileCacheRenderer->beginFrame(*cam);
     {
         DrawLock lock;
         d.device->BeginDrawing();
@@ -680,7 +697,8 @@ void GrafoGraphicsContext::stopVideoExport()
     d.videoColorTarget = nullptr;
     d.videoDepthTarget = nullptr;
     d.videoExportActive = false;
-    // With the tile cache runtime: back to its loader thread.
+    if (d.tileCacheRenderer)
+        d.tileCacheRenderer->endOfflineMode();
     d.captureFrame.reset();
     if (d.colorTarget) {
         d.width = int(d.colorTarget->Width());
@@ -688,45 +706,188 @@ void GrafoGraphicsContext::stopVideoExport()
     }
 }
 
-// --- Tile caches (the runtime comes later; these answer as a view without
-// loaded tile sets)
+// --- Tile caches
 
-void GrafoGraphicsContext::LoadTileCache(const std::shared_ptr<const TileSetInfo>&, const std::wstring&,
-                                         const std::shared_ptr<const TileCacheSync>&,
-                                         const std::shared_ptr<ITileSource>&)
+void GrafoGraphicsContext::LoadTileCache(const std::shared_ptr<const TileSetInfo>& tileSet,
+                                         const std::wstring& cityDataPath, const std::shared_ptr<const TileCacheSync>&,
+                                         const std::shared_ptr<ITileSource>& source)
 {
-    ZYL_LOG_WARN(L"No tile cache runtime: the tile set is not shown.");
+    Impl& d = *m_impl;
+    if (!d.tileCacheEnabled || !d.tileCacheRenderer || !tileSet)
+        return;
+    d.sceneOrigin[0] = tileSet->m_origin.x;
+    d.sceneOrigin[1] = tileSet->m_origin.y;
+    d.sceneOrigin[2] = tileSet->m_origin.z;
+    std::shared_ptr<ITileSource> tiles = source;
+    if (!tiles)
+        tiles = std::make_shared<SFFTileSource>(tileSet, cityDataPath, d.resourcePath,
+                                                std::vector<TileCoords>{TileCoords(0, 0, 0)}, d.effectManager,
+                                                IsUsingDx9());
+    const auto key = std::make_pair(tileSet->m_cacheFolder, tileSet->m_namePrefix);
+    // The same cache folder and prefix loaded again replaces the tile set
+    // loaded first: only one layer id is kept per key, so a second
+    // registration would leave the first one shown and beyond any unload.
+    auto loaded = d.tileCaches.find(key);
+    if (loaded != d.tileCaches.end()) {
+        d.tileCacheRenderer->removeTileSet(loaded->second);
+        d.tileCaches.erase(loaded);
+    }
+    d.tileCaches[key] = d.tileCacheRenderer->addTileSet(tiles, tileSet);
+    d.worldBox = d.tileCacheRenderer->getRenderNode(TileCacheRenderer::SCENE_ALL)->WorldBox();
+    if (!d.worldBox.IsEmpty())
+        d.tileCacheExtentInitialized = true;
 }
 
 void GrafoGraphicsContext::UnloadTileCache(const wchar_t* cacheFolder, const wchar_t* namePrefix)
 {
-    if (!cacheFolder || !namePrefix)
+    Impl& d = *m_impl;
+    if (!d.tileCacheEnabled || !d.tileCacheRenderer || !cacheFolder || !namePrefix)
         return;
-    m_impl->tileCaches.erase(std::make_pair(std::wstring(cacheFolder), std::wstring(namePrefix)));
+    auto loaded = d.tileCaches.find(std::make_pair(std::wstring(cacheFolder), std::wstring(namePrefix)));
+    if (loaded == d.tileCaches.end())
+        return;
+    d.tileCacheRenderer->removeTileSet(loaded->second);
+    d.tileCaches.erase(loaded);
 }
 
 void GrafoGraphicsContext::UnloadAllTileCaches()
 {
-    m_impl->tileCaches.clear();
+    Impl& d = *m_impl;
+    if (d.tileCacheRenderer)
+        for (const auto& entry : d.tileCaches)
+            d.tileCacheRenderer->removeTileSet(entry.second);
+    d.tileCaches.clear();
 }
 
-std::shared_ptr<ViewSync> GrafoGraphicsContext::getViewSync() { return nullptr; }
-void GrafoGraphicsContext::setLayerVisible(int64_t, bool) {}
-bool GrafoGraphicsContext::isLayerVisible(int64_t) const { return false; }
-void GrafoGraphicsContext::setLayerLODEnabled(int64_t, bool) {}
-bool GrafoGraphicsContext::getLayerLODEnabled(int64_t) { return false; }
-bool GrafoGraphicsContext::TileCacheExtentInitialized() const { return m_impl->tileCacheExtentInitialized; }
-void GrafoGraphicsContext::modificationBegin() {}
-void GrafoGraphicsContext::tilesModified(const TileSetRegion*, const std::set<TileCoords>*, const std::set<int64_t>*) {}
-void GrafoGraphicsContext::modificationEnd() {}
-BBox<3, float> GrafoGraphicsContext::getTileCacheExtent() const { return BBox<3, float>(); }
-GG::GroupNode* GrafoGraphicsContext::BeginEdit(const std::vector<ObjectInfo>&) { return nullptr; }
-void GrafoGraphicsContext::EndEdit() {}
+std::shared_ptr<ViewSync> GrafoGraphicsContext::getViewSync()
+{
+    const Impl& d = *m_impl;
+    return d.tileCacheRenderer ? d.tileCacheRenderer->getViewSync() : nullptr;
+}
+
+void GrafoGraphicsContext::setLayerVisible(int64_t layer, bool visible)
+{
+    if (m_impl->tileCacheRenderer)
+        m_impl->tileCacheRenderer->setLayerVisible(layer, visible);
+}
+
+bool GrafoGraphicsContext::isLayerVisible(int64_t layer) const
+{
+    return m_impl->tileCacheRenderer && m_impl->tileCacheRenderer->isLayerVisible(layer);
+}
+
+void GrafoGraphicsContext::setLayerLODEnabled(int64_t layer, bool enabled)
+{
+    if (m_impl->tileCacheRenderer)
+        m_impl->tileCacheRenderer->setLayerLODEnabled(layer, enabled);
+}
+
+bool GrafoGraphicsContext::getLayerLODEnabled(int64_t layer)
+{
+    return m_impl->tileCacheRenderer && m_impl->tileCacheRenderer->isLayerLODEnabled(layer);
+}
+
+bool GrafoGraphicsContext::TileCacheExtentInitialized() const
+{
+    const Impl& d = *m_impl;
+    if (!d.tileCacheEnabled)
+        ZYL_LOG_WARN(L"TileCacheExtentInitialized() is only valid for tilecache views");
+    return d.tileCacheExtentInitialized;
+}
+
+void GrafoGraphicsContext::modificationBegin()
+{
+    Impl& d = *m_impl;
+    if (d.tileCacheEnabled && d.tileCacheRenderer)
+        d.tileCacheRenderer->modificationBegin();
+}
+
+void GrafoGraphicsContext::tilesModified(const TileSetRegion* region, const std::set<TileCoords>* tiles,
+                                         const std::set<int64_t>* layers)
+{
+    Impl& d = *m_impl;
+    if (!d.tileCacheEnabled || !d.tileCacheRenderer)
+        return;
+    // Rendering goes back to the state it was found in: a caller that had
+    // switched it off keeps it off.
+    const bool wasEnabled = d.renderingEnabled;
+    enableRendering(false);
+    d.tileCacheRenderer->tilesModified(region, tiles, layers);
+    enableRendering(wasEnabled);
+}
+
+void GrafoGraphicsContext::modificationEnd()
+{
+    Impl& d = *m_impl;
+    if (d.tileCacheEnabled && d.tileCacheRenderer)
+        d.tileCacheRenderer->modificationEnd();
+}
+
+BBox<3, float> GrafoGraphicsContext::getTileCacheExtent() const
+{
+    const Impl& d = *m_impl;
+    if (!d.tileCacheEnabled || !d.tileCacheRenderer)
+        return BBox<3, float>();
+    SBox3 box;
+    const AutoPtr<GG::GroupNode> plain = d.tileCacheRenderer->getRenderNode(TileCacheRenderer::SCENE_NON_INSTANCED);
+    const AutoPtr<GG::GroupNode> instanced = d.tileCacheRenderer->getRenderNode(TileCacheRenderer::SCENE_INSTANCED);
+    if (plain && plain->World())
+        box = plain->World()->Bounds(0.0);
+    if (instanced && instanced->World())
+        box.IncludeBox(instanced->World()->Bounds(0.0));
+    return ZYL2Grafo::ToBBox3f(box);
+}
+
+GG::GroupNode* GrafoGraphicsContext::BeginEdit(const std::vector<ObjectInfo>& objects)
+{
+    Impl& d = *m_impl;
+    if (d.editGroup || !d.tileCacheRenderer || !d.objectManager)
+        return nullptr;
+    d.editGroup = new GG::GroupNode;
+    AutoPtr<GG::ARenderList> list = d.tileCacheRenderer->beginEdit(objects);
+    d.editGroup->World(list.get());
+    d.objectManager->AddNode(d.editGroup.get());
+    d.editGroup->WorldBox(list->Bounds(0.0));
+    d.editGroup->SetFlags(0x200, true);
+    d.editGroup->WorldMatrix(AutoPtr<SharedMatrix>(new SharedMatrix).get());
+    return d.editGroup.get();
+}
+
+void GrafoGraphicsContext::EndEdit()
+{
+    Impl& d = *m_impl;
+    if (!d.editGroup)
+        return;
+    if (d.tileCacheRenderer)
+        d.tileCacheRenderer->endEdit();
+    if (d.objectManager)
+        d.objectManager->RemoveNode(d.editGroup.get());
+    d.editGroup = nullptr;
+}
+
+std::shared_ptr<TileCacheRenderer> GrafoGraphicsContext::tileCacheRuntime() const { return m_impl->tileCacheRenderer; }
 
 GG::ARenderList* GrafoGraphicsContext::GetInstancedModel(const wchar_t* path)
 {
-    ZYL_LOG_WARN(L"No tile cache runtime: the instanced model " << (path ? path : L"") << L" is not loaded.");
-    return nullptr;
+    Impl& d = *m_impl;
+    if (!path)
+        return nullptr;
+    const std::wstring key(path);
+    auto cached = d.instancedModels.find(key);
+    if (cached != d.instancedModels.end())
+        return cached->second.get();
+    const std::shared_ptr<SharedModelData> model =
+        SFF2TileData::LoadSharedModel(key, IsUsingDx9(), false);
+    if (!model || !d.device)
+        return nullptr;
+    AutoPtr<GG::ARenderList> list(new GG::ARenderList);
+    d.instancedModels[key] = list;
+    for (const ModelData& mesh : model->meshes) {
+        AutoPtr<GG::GeometryNode> node = Tile2GPU::ModelData2GeometryNode(mesh, *d.device, d.effectManager);
+        if (node)
+            list->Add(node.get());
+    }
+    return list.get();
 }
 
 } // namespace zyl

@@ -46,6 +46,7 @@ class AGizmo3D;
 class EffectManager;
 class ICaptureFrame;
 class IHighlighting;
+class TileCacheRenderer;
 class TileCoords;
 class TileSetRegion;
 struct TileSetSelection;
@@ -192,6 +193,9 @@ public:
     Grafo::Graphics::GroupNode* BeginEdit(const std::vector<ObjectInfo>& objects);
     void EndEdit();
     Grafo::Graphics::ARenderList* GetInstancedModel(const wchar_t* path);
+    // The tile cache runtime (null without tile caches), for diagnostics and
+    // the developer tools.
+    std::shared_ptr<TileCacheRenderer> tileCacheRuntime() const;
 
     // --- Conversions, rays and picking
     void TileToScene(Vec<3, float>& scene, const Vec<3, double>& world) const;

@@ -12,6 +12,9 @@
 #include "GrafoDebugHelper.h"
 #include "GrafoGraphicsContextImpl.h"
 #include "IRenderCamera.h"
+#include "LODControl.h"
+#include "SceneManager.h"
+#include "TileCacheRenderer.h"
 #include "Log.h"
 
 namespace zyl {
@@ -70,16 +73,34 @@ void GrafoGraphicsContext::debug_enableSceneUpdates(bool enabled)
 void GrafoGraphicsContext::registerDebugCommands()
 {
     Impl& d = *m_impl;
-    if (!d.debugConsole)
+    if (!d.debugConsole || !d.tileCacheRenderer)
         return;
-    // With the tile cache runtime, in this order: "PrintWorkload" and
-    // "PrintRenderedTiles" (its scene manager), then "EnableSceneUpdates",
-    // then "DisplayTile", "PrintActiveTiles" (its level-of-detail control)
-    // and "DumpScene". Only the switch of this context stands without it.
+    // Plain pointers: the runtime, its level-of-detail control and scene
+    // live as long as the context and its console.
+    TileCacheRenderer* tiles = d.tileCacheRenderer.get();
+    LODControl* lod = tiles->debug_getLODControl().get();
+    SceneManager* scene = lod->debug_getSceneManager().get();
+    d.debugConsole->registerCommand(
+        L"PrintWorkload", std::function<void()>([scene] { scene->debug_printWorkload(); }),
+        L"Shows the workload of the currently rendered content, i.e. triangleCount, vertexCount etc.");
+    d.debugConsole->registerCommand(
+        L"PrintRenderedTiles", std::function<void()>([scene] { scene->debug_printRenderedTiles(); }),
+        L"Displays an overview showing the IDs of all currently rendered tiles plus bbox.");
     d.debugConsole->registerCommand(
         L"EnableSceneUpdates", std::function<void(bool)>([this](bool enabled) { debug_enableSceneUpdates(enabled); }),
         L"If false, TileCacheRenderer activities are disabled. The scene is freezed at its current state and just "
         L"rendered using Grafo");
+    d.debugConsole->registerCommand(
+        L"DisplayTile",
+        std::function<void(bool)>([tiles](bool enabled) { tiles->debug_setDisplayTileUnderMouseEnabled(enabled); }),
+        L"If true, the TileCacheRenderer displays the hit tile at any successful single-pixel ID buffer request.");
+    d.debugConsole->registerCommand(
+        L"PrintActiveTiles", std::function<void()>([lod] { lod->debug_printActiveTiles(); }),
+        L"Display the current tile node front (including the culled tiles) currently managed by the LODControl");
+    d.debugConsole->registerCommand(
+        L"DumpScene", std::function<void()>([tiles] { tiles->debug_dumpScene(); }),
+        L"Saves the currently rendered tiles and camera to an ascii file in the current tile-cache root (if "
+        L"possible)");
 }
 
 } // namespace zyl

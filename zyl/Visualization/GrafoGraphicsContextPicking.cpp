@@ -10,7 +10,10 @@
 #include "GrafoGraphicsContextImpl.h"
 #include "GrafoImageUtil.h"
 #include "ARenderCamera.h"
+#include "DrawLock.h"
+#include "GrafoUtil.h"
 #include "Log.h"
+#include "TileCacheRenderer.h"
 #include "RayIntersectionPicker.h"
 #include "TileSetSelection.h"
 #include "ViewPoint.h"
@@ -20,6 +23,8 @@ namespace zyl {
 
 namespace GD = Grafo::Devices;
 using Grafo::Objects::ADevMatrix;
+using Grafo::Objects::AutoPtr;
+namespace GG = Grafo::Graphics;
 
 namespace {
 
@@ -100,11 +105,10 @@ void GrafoGraphicsContext::ScreenToSceneRay(float x, float y, Vec<3, float>& dir
 // The three ray tests and the elevation probe ask the tile cache runtime;
 // a context without it has no tiles to hit.
 
-bool GrafoGraphicsContext::RayIntersectBVH(Vec<3, float>&, const Ray<3, float>&, Vec<3, float>*)
+bool GrafoGraphicsContext::RayIntersectBVH(Vec<3, float>& hit, const Ray<3, float>& ray, Vec<3, float>* normal)
 {
-    // With the tile cache runtime: TileCacheRenderer::RayIntersect(hit, ray,
-    // normal).
-    return false;
+    const Impl& d = *m_impl;
+    return d.tileCacheRenderer && d.tileCacheRenderer->RayIntersect(hit, ray, normal);
 }
 
 bool GrafoGraphicsContext::RayIntersectBVH(Vec<3, float>& hit, const Vec<3, double>& origin,
@@ -172,16 +176,30 @@ void GrafoGraphicsContext::RayIntersection(const Vec<2, int>& pixel, bool neares
 void GrafoGraphicsContext::getIDsInRegion(const Vec<2, int>& corner0, const Vec<2, int>& corner1,
                                           std::vector<TileSetSelection>& results, bool wholeFeatures)
 {
-    const Impl& d = *m_impl;
+    Impl& d = *m_impl;
     if (!d.tileCacheRenderer) {
         ZYL_LOG_WARN(L"IDBufferSelection is only possible with the TileCacheRenderer");
         return;
     }
-    // With the tile cache runtime: under the DrawLock, the overlay pass
-    // (gizmoGroup and the markup node in pickRenderList) and, when it finds
-    // nothing, the main pass over the object manager's world, both through
-    // TileCacheRenderer::getIDsInRegion with corner0, corner1,
-    // wholeFeatures and results.
+    DrawLock lock;
+    GD::IRenderCamera* camera = d.camera ? d.camera->InternalCamera() : nullptr;
+    // 3D gizmos and markups come first: when the rectangle touches one of
+    // them, the tiles are not searched.
+    const AutoPtr<GG::GroupNode>& markup = d.tileCacheRenderer->getMarkupNode();
+    const bool markupShown = markup && markup->World() && markup->World()->Count() > 0;
+    const bool gizmosShown = d.gizmoRenderList && d.gizmoRenderList->Count() > 0;
+    if ((markupShown || gizmosShown) && d.pickRenderList) {
+        d.pickRenderList->Clear();
+        GrafoUtil::UpdateGroupNodeBoundingBox(d.gizmoGroup.get());
+        d.pickRenderList->Add(d.gizmoGroup.get());
+        GrafoUtil::UpdateGroupNodeBoundingBox(markup.get());
+        d.pickRenderList->Add(markup.get());
+        d.tileCacheRenderer->getIDsInRegion(corner0, corner1, d.pickRenderList.get(), camera, d.colorTarget.get(),
+                                            d.depthTarget.get(), wholeFeatures, true, results);
+    }
+    if (results.empty() && d.objectManager)
+        d.tileCacheRenderer->getIDsInRegion(corner0, corner1, d.objectManager->World(), camera, d.colorTarget.get(),
+                                            d.depthTarget.get(), wholeFeatures, false, results);
 }
 
 bool GrafoGraphicsContext::getIDAtPixel(Vec<2, int> pixel, ObjectInfo& out, bool wholeFeatures)

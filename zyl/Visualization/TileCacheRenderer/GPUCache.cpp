@@ -12,6 +12,7 @@
 #include "ObjectInfoManager.h"
 #include "OcclusionQueryManager.h"
 #include "RangeInstancedMesh.h"
+#include "SceneEditing/TileEditManager.h"
 #include "Tile2GPU.h"
 #include "TileData.h"
 #include "TileIDData.h"
@@ -238,7 +239,11 @@ void GPUCache::finishUpload()
     if (m_occlusion)
         OcclusionQueryManager::AttachQueryCallback(*entry->renderData, tile, m_occlusion);
     m_tiles[tile] = entry;
+    ++m_uploadsCompleted;
     registerIdentity(tile, *entry);
+    // A tile that arrives during an edit hides the edited objects too.
+    if (m_editing && entry->renderData->idData)
+        m_editing->initShapeVisibility(tile, *entry->renderData);
     m_priorities.touch(tile, m_currentStamp);
     cleanup();
 }

@@ -128,6 +128,8 @@ public:
     int64_t totalBytes() const;
     uint64_t currentStamp() const { return m_currentStamp; }
     size_t tileCount() const { return m_tiles.size(); }
+    // Uploads completed since the cache was made.
+    uint64_t uploadsCompleted() const { return m_uploadsCompleted; }
     std::vector<TileID> cachedTiles() const;
     // The tile's latest request stamp; false when it was never stamped.
     bool stampOf(const TileID& tile, uint64_t& stamp) const { return m_priorities.stampOf(tile, stamp); }
@@ -166,6 +168,7 @@ private:
     std::shared_ptr<TileEditManager> m_editing;
     std::shared_ptr<OcclusionQueryManager> m_occlusion;
     Clock m_clock;
+    uint64_t m_uploadsCompleted = 0;
 };
 
 } // namespace zyl

@@ -285,37 +285,3 @@ TEST(GrafoGraphicsContext, SSAOQualityPutsTheAmbientOcclusionPassInTheFrame)
     context->setVisOptions(options);
     EXPECT_EQ(renderer->getSSAOQuality(), 0);
 }
-
-TEST(GrafoGraphicsContext, TileCachesAskedForWithoutTheirRuntimeWarnAndStillDraw)
-{
-    FRAME_REQUIRE_DEVICE();
-    UseFrameEffects();
-    zyltest::LogCapture log;
-    TestContext context;
-    context.Initialize(nullptr, zyl::File::ApplicationFolder().c_str(), 1.0, true);
-    UseFrameEffects();
-    context.Resize(32, 32);
-    bool warned = false;
-    for (const auto& e : log.events())
-        warned = warned || e.message.find("tile cache runtime is not available") != std::string::npos;
-    EXPECT_TRUE(warned);
-    // Every tile operation answers as a view without loaded tile sets.
-    EXPECT_FALSE(context.getViewSync());
-    EXPECT_FALSE(context.isLayerVisible(1));
-    EXPECT_FALSE(context.TileCacheExtentInitialized());
-    EXPECT_TRUE(context.getTileCacheExtent().isEmpty());
-    context.LoadTileCache(nullptr, L"/nowhere", nullptr, nullptr);
-    context.UnloadTileCache(L"/nowhere", L"city");
-    context.UnloadAllTileCaches();
-    context.modificationBegin();
-    context.tilesModified(nullptr, nullptr, nullptr);
-    context.modificationEnd();
-    EXPECT_EQ(context.BeginEdit({}), nullptr);
-    EXPECT_EQ(context.GetInstancedModel(L"/nowhere/model.sff"), nullptr);
-    // The projection spans the world box then: the cube still shows.
-    AutoPtr<GeometryNode> cube = AddCube(context, kRed);
-    zyl::IImagePtr shot = context.screenShot(nullptr);
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(ImagePixel(*shot, 16, 16), Rgb({255, 0, 0}));
-    EXPECT_EQ(ImagePixel(*shot, 0, 0), kClearBytes);
-}

@@ -51,6 +51,11 @@ std::shared_ptr<TileData> TestTileSource::loadTileData(const TileCoords& tile, b
     mesh.indexBuffer = indexBuilder.ToIndexBuffer(nullptr, false, 0, 3, 2);
     mesh.box = box;
     mesh.material.effectName = BuiltInStyles::LitTexturedID();
+    // Opaque white under the picture (a default colour is all zero, which
+    // the lit effect would blend away); the squares have no normals, so the
+    // picture shows through the ambient term.
+    mesh.material.diffuseColor = Color4B(255, 255, 255, 255);
+    mesh.material.ambientColor = Color4B(255, 255, 255, 255);
     EffectDefinition::Texture texture;
     texture.fileName = m_textureName;
     mesh.material.textures.push_back(texture);
