@@ -130,15 +130,35 @@ void GrafoGraphicsContext::UnregisterGizmo(GG::ARenderNode* node)
         manager->unregisterGizmo(node);
 }
 
-void GrafoGraphicsContext::setHighlighting(const std::shared_ptr<IHighlighting>&) {}
+void GrafoGraphicsContext::setHighlighting(const std::shared_ptr<IHighlighting>& highlighting)
+{
+    if (const std::shared_ptr<ObjectInfoManager> manager = m_impl->objectInfoManager)
+        manager->setHighlighting(highlighting);
+}
 
-void GrafoGraphicsContext::setGizmoHighlighting(const ObjectInfo&, const Color4B&) {}
+void GrafoGraphicsContext::setGizmoHighlighting(const ObjectInfo& info, const Color4B& color)
+{
+    if (const std::shared_ptr<ObjectInfoManager> manager = m_impl->objectInfoManager)
+        manager->setGizmoHighlighting(info, color);
+}
 
-void GrafoGraphicsContext::updateHighlighting(int64_t) {}
+void GrafoGraphicsContext::updateHighlighting(int64_t layer)
+{
+    if (const std::shared_ptr<ObjectInfoManager> manager = m_impl->objectInfoManager)
+        manager->updateHighlighting(layer);
+}
 
-void GrafoGraphicsContext::updateHighlighting(const std::map<ObjectInfo, Color4B>&) {}
+void GrafoGraphicsContext::updateHighlighting(const std::map<ObjectInfo, Color4B>& colors)
+{
+    if (const std::shared_ptr<ObjectInfoManager> manager = m_impl->objectInfoManager)
+        manager->updateHighlighting(colors);
+}
 
-void GrafoGraphicsContext::clearHighlighting(int64_t) {}
+void GrafoGraphicsContext::clearHighlighting(int64_t layer)
+{
+    if (const std::shared_ptr<ObjectInfoManager> manager = m_impl->objectInfoManager)
+        manager->clearHighlighting(layer);
+}
 
 // --- Shared gizmo resources
 

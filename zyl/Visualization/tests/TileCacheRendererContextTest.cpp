@@ -228,3 +228,50 @@ TEST_F(TileContext, TheModificationBracketFreezesTheFrames)
     context->Render(false, true, nullptr);
     EXPECT_EQ(Runtime(*context).frameCounter(), before + 1);
 }
+
+TEST_F(TileContext, RaysWithoutANormalSeeOnlyTheGroundAndVerticalRaysHitEitherWay)
+{
+    auto context = MakeTileContext(kSize, kSize);
+    Load(*context, MakeTerrain(5, zyl::Vec<3, double>(0, 0, 0), 0.f, 1));
+    // Buildings (type 1) 30 units above the ground over the same place.
+    Load(*context, MakeTerrain(6, zyl::Vec<3, double>(0, 0, 0), 30.f, 1, L"/buildings", L"city", 0x1));
+    LookDown(*context, Vec<3, float>(128, 128, 200));
+    ASSERT_TRUE(DrawUntilSettled(*context));
+
+    Vec<3, float> hit, normal;
+    const zyl::Ray<3, float> down(Vec<3, float>(100, 90, 500), Vec<3, float>(0, 0, -1));
+    ASSERT_TRUE(context->RayIntersectBVH(hit, down, &normal));
+    EXPECT_EQ(hit.z, 30.f) << "with a normal every tile set counts: the roof is nearest";
+    EXPECT_EQ(std::fabs(normal.z), 1.f);
+    ASSERT_TRUE(context->RayIntersectBVH(hit, down, nullptr));
+    EXPECT_EQ(hit.z, 0.f) << "without one only the ground";
+    const zyl::Ray<3, float> up(Vec<3, float>(100, 90, -50), Vec<3, float>(0, 0, 1));
+    ASSERT_TRUE(context->RayIntersectBVH(hit, up, nullptr));
+    EXPECT_EQ(hit.z, 0.f);
+    const zyl::Ray<3, float> slanted(Vec<3, float>(20, 20, 100), Vec<3, float>(1, 1, -1));
+    ASSERT_TRUE(context->RayIntersectBVH(hit, slanted, nullptr));
+    EXPECT_NEAR(hit.x, 120.f, 1e-3f);
+    EXPECT_NEAR(hit.z, 0.f, 1e-3f);
+    Vec<3, double> point(100, 90, 5);
+    context->FindElevation(point);
+    EXPECT_EQ(point.z, 0.0) << "the probe passes through buildings";
+}
+
+TEST_F(TileContext, HighlightingReachesTheRuntimesObjectInfoManager)
+{
+    auto context = MakeTileContext(kSize, kSize);
+    const std::shared_ptr<zyl::ObjectInfoManager> manager = Runtime(*context).objectInfoManager();
+    ASSERT_TRUE(manager);
+    EXPECT_FALSE(manager->highlightingActive());
+    auto source = std::make_shared<OneObjectHighlighting>();
+    context->setHighlighting(source);
+    EXPECT_TRUE(manager->highlightingActive());
+
+    auto* handle = new Handle(*context, Vec<3, float>(0, 0, 0), 5);
+    const zyl::Color4B colour(200, 10, 20, 255);
+    context->setGizmoHighlighting(handle->SelectionID(), colour);
+    EXPECT_EQ(manager->getGizmoHighlighting(handle->SelectionID()), colour);
+    context->setHighlighting(std::shared_ptr<zyl::IHighlighting>());
+    EXPECT_FALSE(manager->highlightingActive());
+    delete handle;
+}
