@@ -60,6 +60,10 @@ AutoPtr<GD::FragmentGraph> NewIDBufferGraph()
     f->AddCommand(L"Clear", L"0.0,0.0,0.0,0.0", L"1.0", L"");
     f->AddCommand(L"SetViewport", L"0.0,0.0,0.0,0.0");
     f->AddCommand(L"SetState", L"RenderState", L"FillZNoBlendNoCull");
+    // The rasterizer state above does not switch blending off, and the
+    // frame may have left it on (the ambient occlusion pass ends with
+    // multiplying blend): blended codes would name other objects.
+    f->AddCommand(L"SetState", L"BlendState", L"BlendOff");
     f->AddCommand(L"SetState", L"DepthStencilState", L"ZLessEqual");
     f->AddCommand(L"Render", L"@world");
     f->AddCommand(L"SetParameter", L"@output", L"@idBufferTarget");

@@ -6,7 +6,9 @@
 
 #include <set>
 
+#include "ABlendState.h"
 #include "ARenderCamera.h"
+#include "ContextLock.h"
 #include "AxisGizmo.h"
 #include "BoundedPlaneHandleGizmo.h"
 #include "GroupNode.h"
@@ -120,8 +122,8 @@ struct PartPoint {
 const V3 O = TriadGizmo::HandleOrigin();
 const PartPoint PartPoints[] = {
     {TriadGizmo::PlaneHandlePart, O + V3(0.9f, 0.9f, 0)},
-    {TriadGizmo::XAxisPart, O + V3(2.4f, 0, 0)},
-    {TriadGizmo::YAxisPart, O + V3(0, 2.4f, 0)},
+    {TriadGizmo::XAxisPart, O + V3(2.f, 0, 0)},
+    {TriadGizmo::YAxisPart, O + V3(0, 2.f, 0)},
     {TriadGizmo::ZAxisPart, O + V3(0, 0, 2.2f)},
 };
 
@@ -152,17 +154,23 @@ TEST_F(TriadView, PartsAreBuiltAsAskedAndEachHasItsOwnIdentity)
     EXPECT_FALSE(triad->hit(ObjectInfo(7, z.featureID())));
 
     // Only the X arrow.
-    const std::unique_ptr<TriadGizmo> x = MakeTriad(2);
+    std::unique_ptr<TriadGizmo> x = MakeTriad(2);
     EXPECT_EQ(x->part(Parts(4)), nullptr);
     EXPECT_EQ(x->part(Parts(1)), nullptr);
     EXPECT_EQ(x->hitPart(x->part(Parts(2))->SelectionID(), Parts(0xFFFF)), 2);
     EXPECT_EQ(x->hitPart(z, Parts(0xFFFF)), 0) << "another triad's Z arrow";
 
-    // Parts leave the manager with the triad.
-    const ObjectInfo xID = x->part(Parts(2))->SelectionID();
+    // The parts leave the manager with the last holder, the triad.
+    AutoPtr<Grafo::Graphics::ARenderNode> xNode(x->part(Parts(2))->GetRenderNode());
     ObjectInfo found;
-    ASSERT_TRUE(manager->getGizmoID(found, x->part(Parts(2))->GetRenderNode()));
-    EXPECT_EQ(found, xID);
+    ASSERT_TRUE(manager->getGizmoID(found, xNode.get()));
+    EXPECT_EQ(found, x->part(Parts(2))->SelectionID());
+    AutoPtr<Grafo::Graphics::ARenderNode> triadNode(x->GetRenderNode());
+    x->Show();
+    x.reset();
+    EXPECT_FALSE(manager->getGizmoID(found, xNode.get()));
+    EXPECT_FALSE(manager->getGizmoID(found, triadNode.get()));
+    EXPECT_TRUE(context->impl().heldGizmos.empty());
 }
 
 TEST_F(TriadView, AnArrowKnowsItsTypeDirectionAndGeometry)
@@ -209,6 +217,15 @@ TEST_F(TriadView, TheRenderedTriadIsPickedPartByPart)
     const std::unique_ptr<TriadGizmo> triad = MakeTriad(15);
     triad->Show();
     const Frame frame = Draw();
+    // The frame's last pass may leave blending on (ambient occlusion ends
+    // with multiplying blend); the ID pass draws exact codes all the same,
+    // where the surfaces of an arrowhead lie over each other too.
+    {
+        Grafo::Devices::ContextLock lock;
+        AutoPtr<Grafo::Devices::ARenderState> blend =
+            context->Device()->AcquireRenderState(Grafo::Objects::Intern(L"BlendMultOver"));
+        context->Device()->SetBlendState(dynamic_cast<Grafo::Devices::ABlendState*>(blend.get()));
+    }
     for (const PartPoint& p : PartPoints) {
         const ObjectInfo picked = PickOverlay(Pixel(p.local));
         EXPECT_EQ(picked, triad->part(Parts(p.part))->SelectionID()) << "part " << p.part;
