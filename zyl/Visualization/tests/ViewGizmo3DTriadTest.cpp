@@ -275,3 +275,45 @@ TEST_F(TriadView, ATriadBehindAWallIsDrawnFaintAndStillPicked)
     SaveFrameIfFailed(free, "triad-free");
     SaveFrameIfFailed(behind, "triad-behind-wall");
 }
+
+namespace {
+
+// A registered 3D gizmo of flat boxes (scene coordinates), into whose
+// group other gizmos' groups can be put.
+class Boxes : public zyl::AGizmo3D {
+public:
+    Boxes(TestContext& context, const std::vector<vec3<float>>& centres) : AGizmo3D(&context, V3(0, 0, 0), true)
+    {
+        for (const vec3<float>& c : centres)
+            add(SolidNode(BoxOnGround(c.x - 8, c.y - 8, c.x + 8, c.y + 8, c.z + 8, c.z - 8).get(),
+                          vec3<float>(1, 1, 0)).get());
+        OnGeomChanged();
+    }
+    void add(Grafo::Graphics::ARenderNode* node) { GetGroupNode()->AddChild(node); }
+};
+
+} // namespace
+
+TEST_F(TriadView, ARegisteredGroupInsideAnotherGivesItsOwnIdentityToItsSubtreeOnly)
+{
+    // The outer gizmo's boxes left and right, the inner gizmo's in the
+    // middle, its group put between the outer's two boxes.
+    Boxes outer(*context, {vec3<float>(440, 500, 100)});
+    Boxes inner(*context, {vec3<float>(500, 500, 100)});
+    outer.add(inner.GetRenderNode());
+    AutoPtr<GeometryNode> after =
+        SolidNode(BoxOnGround(552, 492, 568, 508, 108, 92).get(), vec3<float>(1, 1, 0));
+    outer.add(after.get());
+    outer.Show();
+    Draw();
+    auto pixelOf = [&](const V3& p) {
+        V3 screen;
+        context->SceneToScreen(p, screen);
+        return Pixel2(int(screen.x), int(screen.y));
+    };
+    ASSERT_NE(outer.SelectionID(), inner.SelectionID());
+    EXPECT_EQ(PickOverlay(pixelOf(V3(440, 500, 108))), outer.SelectionID());
+    EXPECT_EQ(PickOverlay(pixelOf(V3(500, 500, 108))), inner.SelectionID()) << "the innermost registered group";
+    EXPECT_EQ(PickOverlay(pixelOf(V3(560, 500, 108))), outer.SelectionID()) << "a sibling after the inner group";
+    outer.Hide();
+}
