@@ -59,6 +59,8 @@ public:
     OracleSource(double rootSize, float z) : m_rootSize(rootSize), m_z(z) {}
     std::set<TileCoords> existing;
     int everyLevelTo = -1;
+    // When set, every tile shows this one feature instead of its own.
+    int64_t sharedFeature = 0;
 
     void getRootTiles(std::vector<TileCoords>& out) const override { out.assign(1, TileCoords(0, 0, 0)); }
     double getRootTileSize() const override { return m_rootSize; }
@@ -78,7 +80,7 @@ public:
         const float x0 = float(c.column) * s, y0 = float(c.row) * s, x1 = x0 + s, y1 = y0 + s;
         zyl::TileIDDataBuilder ids;
         ids.beginObject(7);
-        ids.beginObject(uint64_t(FeatureOf(c).classFeatureID().second));
+        ids.beginObject(uint64_t(sharedFeature ? sharedFeature : FeatureOf(c).classFeatureID().second));
         const uint32_t id = ids.currentLocalID();
         ids.endObject();
         ids.endObject();
