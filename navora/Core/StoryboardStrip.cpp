@@ -13,6 +13,7 @@
 #include "StoryboardShot.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Navora {
 
@@ -140,6 +141,34 @@ void Storyboard::SetVisible(bool show)
 void Storyboard::Refresh()
 {
     tabs.clear();
+    // The cached pictures are keyed by address. Those of shots and
+    // sequences that left the story go now: an undo command may delete such
+    // an object later, and a new one made at the same address would show
+    // the old pictures.
+    std::set<const void*> present;
+    for (const Story* story : stories)
+        for (const Sequence* sequence : story->sequences) {
+            present.insert(sequence);
+            for (const StoryboardShot* shot : sequence->shots)
+                present.insert(shot);
+        }
+    bool dropped = false;
+    for (auto* cache : {&sequenceThumbnails, &sequenceLabels, &shotThumbnails, &shotLabels}) {
+        for (auto it = cache->begin(); it != cache->end();) {
+            if (present.count(it->first)) {
+                ++it;
+                continue;
+            }
+            DynamicIcon2D* icon = it->second;
+            it = cache->erase(it);
+            if (icon && renderer)
+                renderer->DestroyIcon(icon);
+            dropped = true;
+        }
+    }
+    // The laid-out tiles point at the pictures.
+    if (dropped)
+        tiles.clear();
     if (visible)
         Update();
 }

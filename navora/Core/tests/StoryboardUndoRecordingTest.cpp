@@ -142,6 +142,27 @@ TEST_F(StoryboardUndoRecordingTest, ReplacingTheStoryForgetsTheRecordedEdits)
     EXPECT_EQ(queue.GetCount(), 0u);
 }
 
+TEST_F(StoryboardUndoRecordingTest, PicturesOfWhatLeftTheStoryGoAtOnce)
+{
+    f.board->SetVisible(true);
+    Sequence* s = f.AddSequence(L"S", 1);
+    StoryboardShot* added = f.board->AddNewShot(s, false);
+    DynamicIcon2D* thumbnail = f.board->GetShotThumbnail(added);
+    ASSERT_NE(thumbnail, nullptr);
+    // Undone, the shot belongs to its command, which deletes it when it is
+    // discarded; a later shot at the same address must not find its
+    // pictures.
+    queue.Undo();
+    EXPECT_EQ(f.board->GetShotThumbnail(added), nullptr);
+    EXPECT_EQ(f.renderer.live.count(thumbnail), 0u);
+    for (const Storyboard::ShotItem& tile : f.board->GetShotItems())
+        EXPECT_NE(tile.shot, added);
+    // Back in the story, it gets new pictures.
+    queue.Redo();
+    f.board->RefreshShot(s, added);
+    EXPECT_NE(f.board->GetShotThumbnail(added), nullptr);
+}
+
 TEST_F(StoryboardUndoRecordingTest, WithoutAQueueEditsAreDirect)
 {
     f.board->SetUndoQueue(nullptr);
