@@ -146,3 +146,31 @@ TEST(TileWorkloadTracker, SharedModelSizeWithAndWithoutTextures)
     EXPECT_EQ(TileWorkloadTracker::SizeInBytes(model, false), 48u);
     EXPECT_EQ(TileWorkloadTracker::SizeInBytes(model, true), 88u);
 }
+
+TEST(TileWorkloadTracker, AddWorkloadOfAMeshAndOfAMaterial)
+{
+    ModelData m = Mesh(1000, 300);
+    AddTexture(m, L"a.dds", Image(4096));
+    AddTexture(m, L"", Image(1024));
+    struct Case {
+        const char* name;
+        bool withTextures;
+        int32_t gpu;
+    } cases[] = {{"buffers only", false, 1000 * 12 + 300 * 4}, {"with the material", true, 1000 * 12 + 300 * 4 + 5120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zyl::WorkloadTracker::Budget budget;
+        TileWorkloadTracker::AddWorkload(budget, m, c.withTextures);
+        EXPECT_EQ(budget.triCount, 100);
+        EXPECT_EQ(budget.vertexCount, 333);
+        EXPECT_EQ(budget.textureCount, 0);
+        EXPECT_EQ(budget.gpuMemory, c.gpu);
+        EXPECT_EQ(budget.mainMemory, int64_t(c.gpu));
+    }
+    zyl::WorkloadTracker::Budget budget;
+    TileWorkloadTracker::AddWorkload(budget, m.material);
+    EXPECT_EQ(budget.textureCount, 1) << "a material is one texture";
+    EXPECT_EQ(budget.gpuMemory, 5120);
+    EXPECT_EQ(budget.mainMemory, int64_t(5120));
+    EXPECT_EQ(budget.triCount, 0);
+}
