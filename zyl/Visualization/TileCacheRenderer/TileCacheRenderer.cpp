@@ -91,6 +91,12 @@ void TileCacheRenderer::beginFrame(GD::IRenderCamera& camera)
     std::lock_guard<std::mutex> lock(m_rendererMutex);
     if (!sceneUpdatesEnabled())
         return;
+    const auto stepStart = std::chrono::steady_clock::now();
+    struct StepTimer {
+        double& total;
+        std::chrono::steady_clock::time_point start;
+        ~StepTimer() { total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+    } timer{m_frameStepSeconds, stepStart};
     ++m_frameCounter;
     if (!m_tileSets.empty()) {
         m_drawContext->SetViewProjection(camera.ViewMatrix(), camera.ProjectionMatrix());

@@ -137,6 +137,9 @@ public:
     uint64_t frameCounter() const { return m_frameCounter; }
     // Seconds spent in the level-of-detail update of all frames so far.
     double lodSeconds() const { return m_lodSeconds; }
+    // Seconds spent in beginFrame (level of detail, requests, upload slices,
+    // scene synchronisation) of all frames so far.
+    double frameStepSeconds() const { return m_frameStepSeconds; }
     // The number of tiles the last full frame asked the loader for (0: it
     // had everything it wanted).
     size_t lastRequestCount() const { return m_lastRequestCount; }
@@ -176,6 +179,7 @@ private:
     ViewInfo m_lastViewInfo;
     uint64_t m_frameCounter = 0;
     double m_lodSeconds = 0.0;
+    double m_frameStepSeconds = 0.0;
     size_t m_lastRequestCount = 0;
     std::mutex m_rendererMutex;
     mutable std::mutex m_modificationMutex;

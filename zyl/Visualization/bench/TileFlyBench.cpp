@@ -5,7 +5,9 @@
 // loaded (read by the loader) and uploaded (completed on the GPU) per
 // second, and the share of the frame time spent in the level-of-detail
 // update (its split, collapse and show walks with the existence and render
-// data questions they ask).
+// data questions they ask) and in the runtime's whole frame step (level of
+// detail, requests, upload slices, scene synchronisation); the rest is
+// drawing.
 
 #include <benchmark/benchmark.h>
 
@@ -116,6 +118,7 @@ void BM_TileFlyOver(benchmark::State& state)
         state.counters["tiles_loaded_per_s"] = double(source->loads.load()) / seconds;
         state.counters["tiles_uploaded_per_s"] = double(runtime->gpuCache()->uploadsCompleted()) / seconds;
         state.counters["lod_share"] = runtime->lodSeconds() / seconds;
+        state.counters["tile_step_share"] = runtime->frameStepSeconds() / seconds;
         state.counters["tiles_loaded"] = double(source->loads.load());
         state.counters["tiles_uploaded"] = double(runtime->gpuCache()->uploadsCompleted());
     }
