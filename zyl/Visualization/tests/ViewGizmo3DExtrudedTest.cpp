@@ -315,3 +315,32 @@ TEST(ExtrudedTop, EarClippingCoversSimplePolygonsOfEitherWinding)
     EXPECT_LE(ExtrudedPolygonGizmo::Triangulate(bowTie, Point(0, 0)).size(), 2u);
     EXPECT_TRUE(ExtrudedPolygonGizmo::Triangulate(Points{{0, 0}, {1, 1}}, Point(0, 0)).empty());
 }
+
+TEST_F(ExtrudedShapes, APrismIsDrawnTranslucentOverTheSceneWithinItsOutline)
+{
+    // The projection is fitted to the scene: a ground under the prism.
+    AutoPtr<GeometryNode> ground = Square(vec3<float>(500, 500, 0), 200, vec3<float>(0.5f, 0.5f, 0.5f));
+    context->ObjectManager()->AddNode(ground.get());
+    context->Render();
+    const Frame before = ReadFrame(context->impl().colorTarget.get());
+    ExtrudedRectangleGizmo prism(context.get(), 0, 40, Point(460, 470), Point(540, 470), Point(540, 530));
+    prism.Show();
+    context->Render();
+    const Frame after = ReadFrame(context->impl().colorTarget.get());
+    auto pixelOf = [&](float x, float y, float z) {
+        V3 screen;
+        context->SceneToScreen(V3(x, y, z), screen);
+        return std::make_pair(uint32_t(screen.x), uint32_t(screen.y));
+    };
+    const auto inside = pixelOf(500, 500, 40);
+    const Rgb ground0 = RgbAt(before, inside.first, inside.second), shown = RgbAt(after, inside.first, inside.second);
+    EXPECT_GT(shown.b, ground0.b + 40) << "blue over the grey: " << shown;
+    EXPECT_LT(shown.r, ground0.r) << shown;
+    // Each layer of the fill (see-through and normal pass, both windings)
+    // lets some ground through; an opaque fill would leave no red.
+    EXPECT_GT(shown.r, 2) << "translucent, the ground shows through: " << shown;
+    const auto outside = pixelOf(500, 560, 0);
+    EXPECT_EQ(RgbAt(after, outside.first, outside.second), RgbAt(before, outside.first, outside.second));
+    prism.Hide();
+    SaveFrameIfFailed(after, "prism");
+}
