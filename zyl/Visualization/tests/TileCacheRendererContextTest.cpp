@@ -15,6 +15,8 @@
 #include "TileIDData.h"
 #include "TileRenderData.h"
 #include "TileSetSelection.h"
+#include "ScratchFolder.h"
+#include "TileData2SFF.h"
 #include "ViewSync.h"
 
 using namespace tilecontexttest;
@@ -274,4 +276,35 @@ TEST_F(TileContext, HighlightingReachesTheRuntimesObjectInfoManager)
     context->setHighlighting(std::shared_ptr<zyl::IHighlighting>());
     EXPECT_FALSE(manager->highlightingActive());
     delete handle;
+}
+
+TEST_F(TileContext, AnInstancedModelIsLoadedOnceAndAFileThatDoesNotLoadIsNotKept)
+{
+    auto context = MakeTileContext(kSize, kSize);
+    plenviatest::ScratchFolder dir("instancedmodel");
+    // A model file: one flat square written as SFF.
+    OracleSource source(256.0, 0.f);
+    source.everyLevelTo = 0;
+    const std::wstring path = dir.wfile("square.sff");
+    zyl::TileData2SFF::SaveTile(*source.loadTileData(TileCoords(0, 0, 0), true), path, nullptr);
+
+    ARenderList* first = context->GetInstancedModel(path.c_str());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Count(), 1) << "one node per mesh";
+    EXPECT_EQ(context->GetInstancedModel(path.c_str()), first) << "the same list, loaded once";
+    const std::wstring other = dir.wfile("square.obj");
+    EXPECT_EQ(context->GetInstancedModel(other.c_str()), nullptr);
+    EXPECT_EQ(context->GetInstancedModel(other.c_str()), nullptr);
+    EXPECT_EQ(context->impl().instancedModels.size(), 1u);
+}
+
+TEST_F(TileContext, ClearTakesTheTileSetsOutOfTheRuntimeAndKeepsTheirEntries)
+{
+    auto context = MakeTileContext(kSize, kSize);
+    Load(*context, MakeTerrain(5, zyl::Vec<3, double>(0, 0, 0), 0.f, 0));
+    context->Clear();
+    EXPECT_TRUE(Runtime(*context).tileSets().empty());
+    EXPECT_EQ(context->impl().tileCaches.size(), 1u);
+    context->UnloadAllTileCaches();
+    EXPECT_TRUE(context->impl().tileCaches.empty());
 }
