@@ -7,6 +7,7 @@
 #include "ZylCam3DControllerObserver.h"
 #include "ZylNavoraManager.h"
 
+#include "NavDialogTestSupport.h"
 #include "NavoraManagerTestHost.h"
 #include "ScratchFolder.h"
 
@@ -55,6 +56,7 @@ protected:
     Navora::ApplicationParameters& App() { return *ops->GetApplicationParameters(); }
 
     plenviatest::ScratchFolder scratch{"navmgr-ops"};
+    navhosttest::GuiAppFirst app;
     QWidget view;
     HostRenderer renderer;
     std::unique_ptr<QSettings> store;

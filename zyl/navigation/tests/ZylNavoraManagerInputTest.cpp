@@ -1,5 +1,6 @@
 #include "ZylNavoraManager.h"
 
+#include "NavDialogTestSupport.h"
 #include "NavoraManagerTestHost.h"
 #include "ScratchFolder.h"
 
@@ -66,6 +67,7 @@ protected:
     }
 
     plenviatest::ScratchFolder scratch{"navmgr-input"};
+    navhosttest::GuiAppFirst app;
     QWidget view;
     HostRenderer renderer;
     std::unique_ptr<QSettings> store;

@@ -13,6 +13,7 @@
 #include "ZylToolTipContent.h"
 
 #include "LogCapture.h"
+#include "NavDialogTestSupport.h"
 #include "NavoraManagerTestHost.h"
 #include "ScratchFolder.h"
 
@@ -80,6 +81,7 @@ protected:
     }
 
     plenviatest::ScratchFolder scratch{"navmgr-moves"};
+    navhosttest::GuiAppFirst app;
     QWidget view;
     HostRenderer renderer;
     std::unique_ptr<QSettings> store;

@@ -15,6 +15,7 @@
 #include "ViewManager.h"
 #include "ZoomTool.h"
 
+#include "NavDialogTestSupport.h"
 #include "NavoraManagerTestHost.h"
 #include "ScratchFolder.h"
 
@@ -96,6 +97,7 @@ protected:
 
     plenviatest::ScratchFolder scratch{"navmgr"};
     QString settingsPath;
+    navhosttest::GuiAppFirst app;
     QWidget view;
     HostRenderer renderer;
 };
