@@ -39,8 +39,11 @@ std::shared_ptr<TileData> TestTileSource::loadTileData(const TileCoords& tile, b
                                box.min.x, box.max.y, z, box.max.x, box.max.y, z};
     const float uv[] = {0, 0, 1, 0, 0, 1, 1, 1};
     // System-memory buffers; the GPU cache makes the device copies.
-    GD::VertexBufferBuilder vertices(4, GD::VF_POSITION | GD::VF_TEXCOORD0);
+    // Normals up, so that the lit effect lights the picture.
+    const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    GD::VertexBufferBuilder vertices(4, GD::VF_POSITION | GD::VF_NORMAL | GD::VF_TEXCOORD0);
     vertices.SetPositions(0, 4, positions);
+    vertices.SetNormals(0, 4, normals);
     vertices.SetTexCoord2D(0, 0, 4, uv);
     const uint32_t indices[] = {0, 1, 2, 2, 1, 3};
     GD::IndexBufferBuilder indexBuilder(6);
@@ -52,10 +55,8 @@ std::shared_ptr<TileData> TestTileSource::loadTileData(const TileCoords& tile, b
     mesh.box = box;
     mesh.material.effectName = BuiltInStyles::LitTexturedID();
     // Opaque white under the picture (a default colour is all zero, which
-    // the lit effect would blend away); the squares have no normals, so the
-    // picture shows through the ambient term.
+    // the lit effect would blend away).
     mesh.material.diffuseColor = Color4B(255, 255, 255, 255);
-    mesh.material.ambientColor = Color4B(255, 255, 255, 255);
     EffectDefinition::Texture texture;
     texture.fileName = m_textureName;
     mesh.material.textures.push_back(texture);
