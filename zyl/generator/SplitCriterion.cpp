@@ -107,6 +107,10 @@ double SplitCriterion::maxTileSize() const
 
 bool SplitCriterion::needsSubdivision(const TileCoords& tile, bool& empty, TileSetInfo::GeneratorLOD lod)
 {
+    if (!m_tileSet || !m_context || !m_context->FeatureDb()) {
+        ZYL_LOG_WARN(L"Split criterion without tile set or model database: the tile is not split.");
+        return false;
+    }
     const BBox<2, double> region = m_tileSet->getTileRegion(tile);
     const double width = region.max.x - region.min.x;
     BBox<2, double> dbRegion = region;
@@ -286,9 +290,20 @@ bool SplitCriterion::buildingComplexity(const std::vector<short>& classIDs, Vexa
             const double height = cursor.getRoofHeight();
             bool over = false;
             ForEachSegment(*footprint, [&](double x0, double y0, double x1, double y1) {
+                if (over)
+                    return;
                 const double length = std::hypot(x1 - x0, y1 - y0);
-                sum += int((length / FacadePanel) * (height / FacadePanel) * FacadePanelWeight);
-                over = over || sum > BuildingComplexityBudget;
+                const double panels = (length / FacadePanel) * (height / FacadePanel) * FacadePanelWeight;
+                if (std::isnan(panels))
+                    return;
+                // The whole part of panels would take the sum past the
+                // budget: decided without converting a number that may not
+                // fit an int.
+                if (panels >= double(BuildingComplexityBudget - sum) + 1.0) {
+                    over = true;
+                    return;
+                }
+                sum += int(std::max(panels, -double(BuildingComplexityBudget)));
             });
             if (over) {
                 if (counted > 1)

@@ -241,15 +241,30 @@ std::wstring Line(double x0, double y0, double x1, double y1)
 
 TEST(SplitCriterion, OneHugeBuildingSplitsItsTileOnlyWhenAnotherBuildingFollows)
 {
-    for (const bool another : {false, true}) {
+    // Four 100-unit walls of a 100-unit high building: about 392000; and a
+    // height whose estimate no integer holds.
+    for (const double height : {100.0, 1.0e30}) {
+        for (const bool another : {false, true}) {
+            CityModel model;
+            model.insert(L"Buildings", Square(100, 100, 100), RoofHeight(height));
+            if (another)
+                model.insert(L"Buildings", Square(300, 300, 5), RoofHeight(3.0));
+            SplitCriterion criterion = model.criterion({L"Buildings"});
+            bool empty = false;
+            EXPECT_EQ(another, criterion.needsSubdivision(TileCoords(1, 0, 0), empty, TileSetInfo::GeneratorLOD2))
+                << height;
+        }
+    }
+    // Small buildings add up: 60 of four 5-unit walls, 20 high, are
+    // about 235000; 70 are over the budget.
+    for (const int count : {60, 70}) {
         CityModel model;
-        // Four 100-unit walls of a 100-unit high building: about 392000.
-        model.insert(L"Buildings", Square(100, 100, 100), RoofHeight(100.0));
-        if (another)
-            model.insert(L"Buildings", Square(300, 300, 5), RoofHeight(3.0));
+        for (int i = 0; i < count; ++i)
+            model.insert(L"Buildings", Square(5 + 6 * (i % 40), 5 + 20 * (i / 40), 5), RoofHeight(20.0));
         SplitCriterion criterion = model.criterion({L"Buildings"});
         bool empty = false;
-        EXPECT_EQ(another, criterion.needsSubdivision(TileCoords(1, 0, 0), empty, TileSetInfo::GeneratorLOD2));
+        EXPECT_EQ(count == 70, criterion.needsSubdivision(TileCoords(1, 0, 0), empty, TileSetInfo::GeneratorLOD2))
+            << count;
     }
 }
 
