@@ -5,7 +5,9 @@
 #include "TileContextTestSupport.h"
 
 #include "ARenderCamera.h"
+#include "DebugConsole.h"
 #include "LogCapture.h"
+#include "WideErrCapture.h"
 #include "MainCache.h"
 #include "RequestManager.h"
 
@@ -106,4 +108,38 @@ TEST_F(TileRuntime, OfflineFramesShowTheWantedTilesAtOnce)
         context->Render(false, true, nullptr);
     EXPECT_EQ(RenderedTiles(*context).size(), 4u) << "read and uploaded inside the frames";
     runtime().endOfflineMode();
+}
+
+TEST_F(TileRuntime, TheConsoleReachesTheRuntimesDiagnostics)
+{
+    Load(*context, MakeTerrain(5, zyl::Vec<3, double>(0, 0, 0), 0.f, 1));
+    LookDown(*context, Vec<3, float>(128, 128, 200));
+    runtime().beginOfflineMode();
+    context->Render(false, true, nullptr);
+    context->Render(false, true, nullptr);
+    runtime().endOfflineMode();
+    zyl::DebugConsole& console = *context->impl().debugConsole;
+    struct Case {
+        const wchar_t* line;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"PrintActiveTiles", L"Active tiles:\n0.\t(s= 5, l=1"},
+        {L"PrintRenderedTiles", L"Currently rendered tiles:\n0.\t(s= 5, l=1"},
+        {L"PrintWorkload", L"Current Workload: \n"},
+    };
+    for (const Case& c : cases) {
+        vistest::WideErrCapture err;
+        console.interpretCommand(c.line);
+        EXPECT_NE(err.text().find(c.expected), std::wstring::npos) << std::string(err.text().begin(), err.text().end());
+    }
+    zyltest::LogCapture log;
+    console.interpretCommand(L"EnableSceneUpdates false");
+    EXPECT_EQ(log.count("TileCacheRenderer activities disabled"), 1);
+    const uint64_t frozen = runtime().frameCounter();
+    context->Render(false, true, nullptr);
+    EXPECT_EQ(runtime().frameCounter(), frozen) << "the frame leaves the runtime alone";
+    console.interpretCommand(L"EnableSceneUpdates true");
+    context->Render(false, true, nullptr);
+    EXPECT_EQ(runtime().frameCounter(), frozen + 1);
 }
