@@ -90,15 +90,18 @@ std::wstring TileGenerator::CreateBaseFilename(const TileSetInfo* tileSet, const
     const std::wstring prefix = namePrefix ? namePrefix : tileSet->m_namePrefix;
     if (!PrefixIsBare(prefix))
         throw wexception(L"Invalid tile file name prefix: " + prefix);
+    // The name the tile source reads the tile by; it refuses paths too long
+    // for the tile cache, and so does the generator.
+    std::wstring tileFile;
+    if (!TileCacheFileUtil::GetTileFile(tileFile, tileSet->m_cacheFolder, prefix, tile))
+        throw wexception(L"Invalid tile file path in " + tileSet->m_cacheFolder);
     const std::wstring levelFolder = tileSet->m_cacheFolder + L"/" + TileCacheFileUtil::GetLevelName(tile, L'/') + L"/";
     MakeFolder(levelFolder);
     std::wstring levelRow;
     TileCacheFileUtil::GetLevelRowName(levelRow, tile, L'/');
     const std::wstring rowFolder = tileSet->m_cacheFolder + L"/" + levelRow + L"/";
     MakeFolder(rowFolder);
-    std::wstring levelRowColumn;
-    TileCacheFileUtil::GetLevelRowColumnName(levelRowColumn, tile, L'_');
-    return rowFolder + prefix + L"_" + levelRowColumn;
+    return tileFile.substr(0, tileFile.size() - 4);
 }
 
 bool TileGenerator::GenerateOneTile(const TileSetInfo* tileSet, const TileCoords& tile, BBox<3, double>& box,

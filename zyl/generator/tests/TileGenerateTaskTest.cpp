@@ -318,6 +318,20 @@ TEST(TileGenerator, ANamePrefixReplacesTheTileSetsPrefixButNeverLeavesTheRowFold
     EXPECT_FALSE(std::filesystem::exists(f.folder.file("cache/1/x_1_1_1.sff")));
 }
 
+TEST(TileGenerator, ATilePathTooLongForTheTileCacheIsAFailure)
+{
+    TaskFixture f;
+    const std::string longFolder = f.folder.file(std::string(250, 'c'));
+    std::filesystem::create_directory(longFolder);
+    auto tileSet = MakeTileSet(A2W_SLOW(longFolder), {8}, LayerTypeBuildings, WholeRegion);
+    BBox<3, double> box;
+    zyltest::LogCapture capture(LogLevel::Warn);
+    EXPECT_FALSE(f.generator->GenerateOneTile(tileSet.get(), TileCoords(0, 0, 0), box, TileSetInfo::GeneratorLOD1,
+                                              L"", nullptr, nullptr, nullptr));
+    EXPECT_TRUE(std::filesystem::is_empty(longFolder));
+    EXPECT_TRUE(f.engine->runs().empty());
+}
+
 TEST(TileGenerator, AMissingCacheFolderIsAFailure)
 {
     TaskFixture f;
