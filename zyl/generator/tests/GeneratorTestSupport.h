@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the tile generation tests: a city generator engine that
+// Shared helpers of the tile generation tests: a city generator engine that
 // emits known content and records it, images, tile sets and scratch paths.
 
 #include <functional>
