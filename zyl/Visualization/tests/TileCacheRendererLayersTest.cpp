@@ -10,6 +10,9 @@
 #include "WideErrCapture.h"
 #include "MainCache.h"
 #include "RequestManager.h"
+#include "ScratchFolder.h"
+
+#include <filesystem>
 
 using namespace tilecontexttest;
 
@@ -142,4 +145,20 @@ TEST_F(TileRuntime, TheConsoleReachesTheRuntimesDiagnostics)
     console.interpretCommand(L"EnableSceneUpdates true");
     context->Render(false, true, nullptr);
     EXPECT_EQ(runtime().frameCounter(), frozen + 1);
+}
+
+TEST_F(TileRuntime, TheSceneDumpGoesIntoTheFirstTileSetsCacheFolder)
+{
+    plenviatest::ScratchFolder dir("scenedump");
+    Terrain t = MakeTerrain(5, zyl::Vec<3, double>(0, 0, 0), 0.f, 0, dir.fsPath().wstring());
+    Load(*context, t);
+    LookDown(*context, Vec<3, float>(128, 128, 300));
+    runtime().beginOfflineMode();
+    context->Render(false, true, nullptr);
+    runtime().endOfflineMode();
+    {
+        vistest::WideErrCapture err;
+        runtime().debug_dumpScene();
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.fsPath() / "sceneDump.txt"));
 }
