@@ -162,3 +162,22 @@ TEST_F(TileRuntime, TheSceneDumpGoesIntoTheFirstTileSetsCacheFolder)
     }
     EXPECT_TRUE(std::filesystem::exists(dir.fsPath() / "sceneDump.txt"));
 }
+
+TEST_F(TileRuntime, TilesModifiedPausesTheLoaderOnceAndLeavesItAsItFoundIt)
+{
+    Load(*context, MakeTerrain(5, zyl::Vec<3, double>(0, 0, 0), 0.f, 1));
+    LookDown(*context, Vec<3, float>(128, 128, 200));
+    ASSERT_TRUE(DrawUntilSettled(*context));
+    const std::set<TileCoords> changed{TileCoords(1, 0, 0)};
+    runtime().tilesModified(nullptr, &changed, nullptr);
+    EXPECT_TRUE(runtime().mainCache()->isRunning());
+    EXPECT_TRUE(RenderedTiles(*context).empty()) << "the modified tiles left the scene";
+    ASSERT_TRUE(DrawUntilSettled(*context)) << "and come back";
+    EXPECT_EQ(RenderedTiles(*context).size(), 4u);
+
+    context->modificationBegin();
+    runtime().tilesModified(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(runtime().mainCache()->isRunning()) << "stopped for the bracket, it stays stopped";
+    context->modificationEnd();
+    EXPECT_TRUE(runtime().mainCache()->isRunning());
+}
