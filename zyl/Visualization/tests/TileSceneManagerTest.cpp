@@ -157,3 +157,18 @@ TEST_F(TileScene, DummyTilesCoverMissingPlacesOnceAndNeedTheirTexture)
     scene->clearDummyTiles();
     EXPECT_EQ(scene->dummyGroup(), nullptr);
 }
+
+TEST_F(TileScene, TheConsistencyCheckNamesATileShownWithItsAncestor)
+{
+    scene->addTile(TileID(TileCoords(1, 0, 1), 2), nullptr, false);
+    scene->addTile(TileID(TileCoords(3, 1, 5), 2), nullptr, false);
+    scene->addTile(TileID(TileCoords(0, 0, 0), 3), nullptr, false); // another layer
+    vistest::WideErrCapture err;
+    scene->checkLODConsistency();
+    const std::wstring text = err.text();
+    EXPECT_NE(text.find(L"LOD inconsistency. These tiles must not be simultaneously visible:\n 1. Tile: (l=1, r=0, c=1)"
+                        L"\n 2. Tile: (l=3, r=1, c=5)"),
+              std::wstring::npos)
+        << std::string(text.begin(), text.end());
+    EXPECT_EQ(text.find(L"(l=0, r=0, c=0)"), std::wstring::npos);
+}
