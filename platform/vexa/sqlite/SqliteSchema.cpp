@@ -10,9 +10,15 @@
 #include "../VexaGeometricPropertyDefinition.h"
 #include "../VexaPropertyDefinitionCollection.h"
 #include "../VexaPtr.h"
+#include "../data/Utf8.h"
 #include "SqliteDb.h"
 
+#include <cpl_conv.h>
+#include <cpl_error.h>
+#include <ogr_srs_api.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cwctype>
 #include <map>
 #include <set>
@@ -256,6 +262,202 @@ bool IsSpatiaLiteTable(std::wstring const& name, GeometryColumns const& geometry
 
 }  // namespace
 
+namespace {
+
+// The spatial contexts behind the srids of "geometry_columns".
+//
+// This provider's own contexts live in "vexa_spatial_contexts" with the srid
+// it gave their "spatial_ref_sys" row. Other writers register a geometry
+// column with only a srid: GDAL's SQLite dialect keeps the system's WKT in
+// "spatial_ref_sys"."srtext", SpatiaLite 4 and later in "srtext" too (its
+// "spatial_ref_sys_aux" holds no WKT), older SpatiaLite in "srs_wkt". Such a
+// srid becomes a context of its own, read-only, named as the OGR-served
+// providers name the context of the same system (the system's name,
+// "Default" when it has none), so a file gives the same contexts whichever
+// of the two providers reads it. Reading them writes nothing.
+struct SridContexts {
+    // srid -> the name of its context, own or foreign.
+    std::map<int64_t, std::wstring> names;
+    // The foreign ones, by srid.
+    std::vector<SpatialContext> foreign;
+};
+
+// Keeps GDAL's error handler from printing what a bad WKT makes it say.
+class QuietGdalErrors {
+public:
+    QuietGdalErrors() { CPLPushErrorHandler(CPLQuietErrorHandler); }
+    ~QuietGdalErrors() { CPLPopErrorHandler(); }
+    QuietGdalErrors(QuietGdalErrors const&) = delete;
+    QuietGdalErrors& operator=(QuietGdalErrors const&) = delete;
+};
+
+class SpatialReference {
+public:
+    SpatialReference() : m_srs(OSRNewSpatialReference(nullptr)) {}
+    ~SpatialReference() { OSRDestroySpatialReference(m_srs); }
+    SpatialReference(SpatialReference const&) = delete;
+    SpatialReference& operator=(SpatialReference const&) = delete;
+    OGRSpatialReferenceH get() const { return m_srs; }
+
+private:
+    OGRSpatialReferenceH m_srs;
+};
+
+std::wstring FromUtf8Text(char const* text)
+{
+    return text ? vexadata::FromUtf8(std::string(text)) : std::wstring();
+}
+
+// What "spatial_ref_sys" says of one srid, as a context; false when the row
+// is missing or names no system that can be read.
+bool ForeignContext(sqlite3* db, std::string const& wktColumn, bool hasAuthority, bool hasProj4, int64_t srid,
+                    SpatialContext& out)
+{
+    std::string sql = "SELECT " + (wktColumn.empty() ? std::string("NULL") : "\"" + wktColumn + "\"");
+    sql += hasAuthority ? ", auth_name, auth_srid" : ", NULL, NULL";
+    sql += hasProj4 ? ", proj4text" : ", NULL";
+    Stmt row(db, sql + " FROM spatial_ref_sys WHERE srid = ?");
+    row.BindInt(1, srid);
+    if (!row.Step())
+        return false;
+    std::wstring const text = row.Text(0);
+    std::wstring const authority = row.Text(1);
+    std::wstring const code = row.Text(2);
+    std::wstring const proj4 = row.Text(3);
+
+    QuietGdalErrors quiet;
+    SpatialReference srs;
+    bool read = false;
+    // SpatiaLite writes "Undefined" where it knows no WKT.
+    if (!text.empty() && text != L"Undefined") {
+        std::string wkt = Utf8(text);
+        char* cursor = wkt.data();
+        read = OSRImportFromWkt(srs.get(), &cursor) == OGRERR_NONE;
+    }
+    if (!read && Folded(authority) == L"epsg" && !code.empty()) {
+        int epsg = 0;
+        std::string const digits = Utf8(code);
+        auto const parsed = std::from_chars(digits.data(), digits.data() + digits.size(), epsg);
+        read = parsed.ec == std::errc() && parsed.ptr == digits.data() + digits.size() && epsg > 0 &&
+               OSRImportFromEPSG(srs.get(), epsg) == OGRERR_NONE;
+    }
+    if (!read && !proj4.empty())
+        read = OSRImportFromProj4(srs.get(), Utf8(proj4).c_str()) == OGRERR_NONE;
+    if (!read)
+        return false;
+
+    char const* name = OSRGetName(srs.get());
+    out.name = name && *name ? FromUtf8Text(name) : std::wstring(L"Default");
+    out.description.clear();
+    out.cs = !authority.empty() && !code.empty() ? authority + L":" + code : out.name;
+    // The WKT as the file wrote it when it has one; else the one made from
+    // the code.
+    if (!text.empty() && text != L"Undefined") {
+        out.wkt = text;
+    } else {
+        char* wkt = nullptr;
+        if (OSRExportToWkt(srs.get(), &wkt) == OGRERR_NONE && wkt)
+            out.wkt = FromUtf8Text(wkt);
+        CPLFree(wkt);
+    }
+    return true;
+}
+
+SridContexts ContextsBySrid(sqlite3* db)
+{
+    SridContexts out;
+    std::set<std::wstring> taken;
+    if (TableExists(db, L"vexa_spatial_contexts")) {
+        Stmt own(db, "SELECT srid, name FROM vexa_spatial_contexts");
+        while (own.Step()) {
+            taken.insert(own.Text(1));
+            if (!own.IsNull(0))
+                out.names.emplace(own.Int(0), own.Text(1));
+        }
+    }
+    if (!TableExists(db, L"geometry_columns") || !TableExists(db, L"spatial_ref_sys"))
+        return out;
+    bool hasSrid = false;
+    for (auto const& col : TableColumns(db, L"geometry_columns"))
+        hasSrid = hasSrid || Folded(col.name) == L"srid";
+    if (!hasSrid)
+        return out;
+    std::set<std::wstring> columns;
+    for (auto const& col : TableColumns(db, L"spatial_ref_sys"))
+        columns.insert(Folded(col.name));
+    if (!columns.count(L"srid"))
+        return out;
+    std::string const wktColumn = columns.count(L"srtext") ? "srtext" : columns.count(L"srs_wkt") ? "srs_wkt" : "";
+    bool const hasAuthority = columns.count(L"auth_name") && columns.count(L"auth_srid");
+    bool const hasProj4 = columns.count(L"proj4text") > 0;
+
+    Stmt used(db, "SELECT DISTINCT srid FROM geometry_columns WHERE typeof(srid) = 'integer' ORDER BY srid");
+    while (used.Step()) {
+        int64_t const srid = used.Int(0);
+        if (out.names.count(srid))
+            continue;
+        SpatialContext sc;
+        if (!ForeignContext(db, wktColumn, hasAuthority, hasProj4, srid, sc))
+            continue;
+        // Two systems of one name (or one that a context of this provider
+        // has already) stay apart by their srid.
+        if (taken.count(sc.name))
+            sc.name += L" (" + std::to_wstring(srid) + L")";
+        taken.insert(sc.name);
+        out.names.emplace(srid, sc.name);
+        out.foreign.push_back(std::move(sc));
+    }
+    return out;
+}
+
+// The srid of each geometry column that "geometry_columns" registers, by
+// (table, column) case-folded; a SpatiaLite view's geometry takes the srid
+// of the column it shows.
+std::map<std::pair<std::wstring, std::wstring>, int64_t> ColumnSrids(sqlite3* db)
+{
+    std::map<std::pair<std::wstring, std::wstring>, int64_t> out;
+    if (!TableExists(db, L"geometry_columns"))
+        return out;
+    bool hasSrid = false;
+    for (auto const& col : TableColumns(db, L"geometry_columns"))
+        hasSrid = hasSrid || Folded(col.name) == L"srid";
+    if (!hasSrid)
+        return out;
+    Stmt s(db, "SELECT f_table_name, f_geometry_column, srid FROM geometry_columns WHERE typeof(srid) = 'integer'");
+    while (s.Step())
+        out.emplace(std::make_pair(Folded(s.Text(0)), Folded(s.Text(1))), s.Int(2));
+    if (TableExists(db, L"views_geometry_columns")) {
+        Stmt v(db, "SELECT view_name, view_geometry, f_table_name, f_geometry_column FROM views_geometry_columns");
+        while (v.Step()) {
+            auto const base = out.find({Folded(v.Text(2)), Folded(v.Text(3))});
+            if (base != out.end())
+                out.emplace(std::make_pair(Folded(v.Text(0)), Folded(v.Text(1))), base->second);
+        }
+    }
+    return out;
+}
+
+// Links the geometry properties from first on, which the metadata does not
+// describe, to the context of their column's srid. Properties that the
+// metadata describes keep the association it gives.
+void LinkSpatialContexts(Class& c, size_t first, std::map<std::pair<std::wstring, std::wstring>, int64_t> const& srids,
+                         SridContexts const& contexts)
+{
+    for (size_t i = first; i < c.props.size(); ++i) {
+        Prop& p = c.props[i];
+        if (p.propertyType != VexaPropertyType_GeometricProperty || !p.spatialContext.empty())
+            continue;
+        auto const srid = srids.find({Folded(c.name), Folded(p.name)});
+        if (srid == srids.end())
+            continue;
+        auto const name = contexts.names.find(srid->second);
+        if (name != contexts.names.end())
+            p.spatialContext = name->second;
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
 {
     auto schema = std::make_shared<Schema>();
@@ -277,6 +479,9 @@ std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
             views[Folded(s.Text(0))] = ViewGeometry{s.Text(1), s.Text(2)};
     }
     std::map<std::wstring, size_t> byName;
+    // Per class, the index of its first property that the metadata does
+    // not describe.
+    std::vector<size_t> plainFrom;
     if (hasMeta) {
         Stmt s(db, "SELECT name, description, class_type, main_geometry, rtree FROM vexa_classes ORDER BY rowid");
         while (s.Step()) {
@@ -324,8 +529,11 @@ std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
             q.identity = p.Int(16) != 0;
             schema->classes[it->second].props.push_back(std::move(q));
         }
-        for (auto& c : schema->classes)
+        for (auto& c : schema->classes) {
+            size_t const described = c.props.size();
             AddPlainColumns(db, c, geometryColumns);
+            plainFrom.push_back(described);
+        }
     }
     Stmt t(db, "SELECT name, type FROM sqlite_master WHERE type IN ('table','view') ORDER BY rowid");
     while (t.Step()) {
@@ -338,6 +546,13 @@ std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
         c.name = name;
         AddPlainColumns(db, c, geometryColumns, view, declared == views.end() ? nullptr : &declared->second);
         schema->classes.push_back(std::move(c));
+        plainFrom.push_back(0);
+    }
+    auto const srids = ColumnSrids(db);
+    if (!srids.empty()) {
+        SridContexts const contexts = ContextsBySrid(db);
+        for (size_t i = 0; i < schema->classes.size(); ++i)
+            LinkSpatialContexts(schema->classes[i], plainFrom[i], srids, contexts);
     }
     return schema;
 }
@@ -618,11 +833,14 @@ void ApplySchema(sqlite3* db, VexaFeatureSchema* schema, Schema const& current)
 std::vector<SpatialContext> ReadSpatialContexts(sqlite3* db)
 {
     std::vector<SpatialContext> out;
-    if (!TableExists(db, L"vexa_spatial_contexts"))
-        return out;
-    Stmt s(db, "SELECT name, description, cs_name, cs_wkt FROM vexa_spatial_contexts ORDER BY seq");
-    while (s.Step())
-        out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3)});
+    if (TableExists(db, L"vexa_spatial_contexts")) {
+        Stmt s(db, "SELECT name, description, cs_name, cs_wkt FROM vexa_spatial_contexts ORDER BY seq");
+        while (s.Step())
+            out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3)});
+    }
+    // Then the systems of the geometry columns that other writers made.
+    for (auto& sc : ContextsBySrid(db).foreign)
+        out.push_back(std::move(sc));
     return out;
 }
 
