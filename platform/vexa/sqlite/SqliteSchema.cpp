@@ -334,6 +334,7 @@ bool ForeignContext(sqlite3* db, std::string const& wktColumn, bool hasAuthority
         char* cursor = wkt.data();
         read = OSRImportFromWkt(srs.get(), &cursor) == OGRERR_NONE;
     }
+    bool const fromText = read;
     if (!read && Folded(authority) == L"epsg" && !code.empty()) {
         int epsg = 0;
         std::string const digits = Utf8(code);
@@ -341,7 +342,11 @@ bool ForeignContext(sqlite3* db, std::string const& wktColumn, bool hasAuthority
         read = parsed.ec == std::errc() && parsed.ptr == digits.data() + digits.size() && epsg > 0 &&
                OSRImportFromEPSG(srs.get(), epsg) == OGRERR_NONE;
     }
-    if (!read && !proj4.empty())
+    // A PROJ string is read only when it names no file: init files and
+    // grids would make PROJ open files that a text in someone's database
+    // chose.
+    if (!read && !proj4.empty() && proj4.find(L"init=") == std::wstring::npos &&
+        proj4.find(L"grids=") == std::wstring::npos)
         read = OSRImportFromProj4(srs.get(), Utf8(proj4).c_str()) == OGRERR_NONE;
     if (!read)
         return false;
@@ -350,9 +355,9 @@ bool ForeignContext(sqlite3* db, std::string const& wktColumn, bool hasAuthority
     out.name = name && *name ? FromUtf8Text(name) : std::wstring(L"Default");
     out.description.clear();
     out.cs = !authority.empty() && !code.empty() ? authority + L":" + code : out.name;
-    // The WKT as the file wrote it when it has one; else the one made from
+    // The WKT as the file wrote it when it reads; else the one made from
     // the code.
-    if (!text.empty() && text != L"Undefined") {
+    if (fromText) {
         out.wkt = text;
     } else {
         char* wkt = nullptr;

@@ -108,8 +108,10 @@ TEST(SqliteForeignSystem, GeometryColumnsOfOtherWritersCarryTheirSridsSystem)
         {"GDAL's SQLite dialect", false, nullptr},
         // Older SpatiaLite files name the WKT column "srs_wkt".
         {"srs_wkt column", false, "ALTER TABLE spatial_ref_sys RENAME COLUMN srtext TO srs_wkt"},
-        // A row that gives only the authority code.
+        // Rows that give only the authority code, or a WKT that does not
+        // read beside it.
         {"code without WKT", false, "UPDATE spatial_ref_sys SET srtext = NULL"},
+        {"code with a broken WKT", false, "UPDATE spatial_ref_sys SET srtext = 'PROJCS[\"broken'"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.label);
