@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 using namespace coreapitest;
@@ -120,9 +122,15 @@ protected:
 TEST_F(VexaDataProviderTest, SpatiaLiteFileGivesOneConfigurationPerLayerWithGeometryAndRows)
 {
     const std::string path = writeSpatiaLite("site.sqlite");
+    const auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes(path);
     LogCapture log;
     Collect sink;
     SqliteFiles()->fileConnect(m_model.get(), sink, W(path).c_str());
+    EXPECT_TRUE(before == bytes(path)) << "connecting changed the file";
 
     // buildings, parcels and lots; the empty layer and the table without
     // geometry give none.
@@ -150,6 +158,12 @@ TEST_F(VexaDataProviderTest, SpatiaLiteFileGivesOneConfigurationPerLayerWithGeom
         EXPECT_NE(std::wstring::npos, Lower(N(c->m_connectionString)).find("readonly=true"));
         EXPECT_TRUE(c->sourceAvailable());
         EXPECT_TRUE(c->m_targetClassName.empty());
+        // The layer's system comes from the file's spatial_ref_sys through
+        // the srid of its geometry column; it is the model's.
+        ASSERT_FALSE(c->m_srcCoordSys.empty());
+        const auto system = zyl::SRSCoordSys::Create(c->m_srcCoordSys);
+        ASSERT_TRUE(system) << N(c->m_srcCoordSys);
+        EXPECT_TRUE(system->IsSameAs(zyl::SRSCoordSys::Create(L"EPSG:32632").get())) << N(c->m_srcCoordSys);
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::wstring>{L"buildings", L"lots", L"parcels"}), names);
