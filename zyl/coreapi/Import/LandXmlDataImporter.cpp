@@ -69,8 +69,12 @@ bool LandXmlDataImporter::impl()
 {
     m_parser = std::make_shared<LandXMLParser>();
     const std::wstring& path = m_configuration->m_connectionString;
-    if (!m_parser->isLandXMLFileValid(path) || !m_parser->loadLandXMLFile(path) || !m_parser->getLandXMLContent())
+    if (!m_parser->isLandXMLFileValid(path) || !m_parser->loadLandXMLFile(path) || !m_parser->getLandXMLContent()) {
+        // The run reports the fixed text; the reader's reason (what is
+        // wrong, and at which line) is what lets the user mend the file.
+        ZYL_LOG_WARN(path << L": " << m_parser->lastError());
         throw wexception(L"The LandXML document couldn't be parsed.");
+    }
     m_sourceUnits = m_parser->getSourceUnits();
     m_diameterUnits = m_parser->getSourceDiameterUnits();
 

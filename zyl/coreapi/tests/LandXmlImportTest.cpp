@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -594,6 +595,34 @@ TEST_F(LandXmlImportTest, AFailedElementFailsTheRunAndKeepsEveryEarlierFeature)
     LogCapture again;
     EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
     EXPECT_TRUE(again.contains("The LandXML document couldn't be parsed."));
+    EXPECT_EQ(before, vexaimporttest::Dump(db(), c->m_targetClassName.c_str()));
+}
+
+TEST_F(LandXmlImportTest, AMalformedNumberFailsTheRunAndTheLogSaysWhatAndWhere)
+{
+    const std::string good = lxsamples::AllKinds();
+    const std::string path = write("site.xml", good);
+    auto c = config(path, LandXmlDataImportConfig::Parcel, {L"Single"});
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    const std::vector<std::string> before = vexaimporttest::Dump(db(), c->m_targetClassName.c_str());
+    ASSERT_EQ(1u, before.size());
+
+    // A radius typed with letters O in an alignment the configuration does
+    // not even name: the reader refuses the document, the run fails and
+    // keeps the model, and the log names the attribute, the text and the
+    // line, so the file can be mended.
+    std::string broken = good;
+    const std::string radius = "radius=\"200\"";
+    const size_t at = broken.find(radius);
+    ASSERT_NE(std::string::npos, at);
+    broken.replace(at, radius.size(), "radius=\"2OO\"");
+    write("site.xml", broken);
+    LogCapture log;
+    EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(log.contains("The LandXML document couldn't be parsed."));
+    EXPECT_TRUE(log.contains("the attribute radius of Curve is not a number: \"2OO\""));
+    EXPECT_TRUE(log.contains("line " + std::to_string(1 + std::count(broken.begin(), broken.begin() + at, '\n'))));
     EXPECT_EQ(before, vexaimporttest::Dump(db(), c->m_targetClassName.c_str()));
 }
 
