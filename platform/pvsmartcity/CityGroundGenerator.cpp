@@ -1,0 +1,767 @@
+#include "CityGroundGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <climits>
+#include <cwctype>
+#include <unordered_map>
+
+#include "BuiltInStyles.h"
+#include "CityDatabase.h"
+#include "CityFeature.h"
+#include "CityObject.h"
+#include "Coverage.h"
+#include "EffectDefinition.h"
+#include "GeometryBuffer.h"
+#include "GroundHeightSampler.h"
+#include "IModelProcessor.h"
+#include "Log.h"
+#include "PolygonTriangulator.h"
+#include "SRSTransform.h"
+#include "TerrainSurface.h"
+#include "TerrainTexture.h"
+#include "TransportationBase.h"
+#include "TriangleMesh.h"
+#include "VexaFilter.h"
+#include "VexaFilterBuilders.h"
+#include "VexaPtr.h"
+
+namespace SmartCity {
+
+namespace {
+
+using Vec2 = zyl::Vec<2, double>;
+using Vec3 = zyl::Vec<3, double>;
+
+// Columns a record may carry to name its width; the schema may lack them.
+const wchar_t* const LanesColumn = L"Lanes";
+const wchar_t* const LanesForwardColumn = L"LanesForward";
+const wchar_t* const LanesBackwardColumn = L"LanesBackward";
+const wchar_t* const WaterLevelColumn = L"WaterLevel";
+
+// The lattice values k * step strictly between lo and hi, with lo and hi
+// themselves at the ends.
+std::vector<double> LatticeLine(double lo, double hi, double step)
+{
+    std::vector<double> values{lo};
+    for (double k = std::floor(lo / step) + 1.0; k * step < hi; k += 1.0) {
+        if (k * step > lo)
+            values.push_back(k * step);
+    }
+    values.push_back(hi);
+    return values;
+}
+
+// Clips a convex polygon (heights carried along edges) to the box.
+std::vector<Vec3> ClipConvex(std::vector<Vec3> polygon, const zyl::BBox<2, double>& box)
+{
+    for (int side = 0; side < 4 && !polygon.empty(); ++side) {
+        const int axis = side / 2;
+        const bool keepAbove = side % 2 == 0;
+        const double limit = keepAbove ? box.min[axis] : box.max[axis];
+        auto inside = [&](const Vec3& p) { return keepAbove ? p[axis] >= limit : p[axis] <= limit; };
+        std::vector<Vec3> out;
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const Vec3& a = polygon[i];
+            const Vec3& b = polygon[(i + 1) % polygon.size()];
+            const bool ina = inside(a);
+            const bool inb = inside(b);
+            if (ina)
+                out.push_back(a);
+            if (ina != inb) {
+                const double t = (limit - a[axis]) / (b[axis] - a[axis]);
+                Vec3 p = a + (b - a) * t;
+                p[axis] = limit; // exactly on the border, as the neighbour computes it
+                out.push_back(p);
+            }
+        }
+        polygon.swap(out);
+    }
+    return polygon;
+}
+
+// Appends vertices to a mesh, sharing equal positions.
+class MeshBuilder {
+public:
+    explicit MeshBuilder(zyl::TriangleMesh& mesh)
+        : m_mesh(mesh)
+    {
+    }
+
+    unsigned int vertex(const Vec3& p, const zyl::Vec<3, float>& normal)
+    {
+        Key key;
+        std::memcpy(key.bits, &p, sizeof(key.bits));
+        const auto found = m_index.find(key);
+        if (found != m_index.end())
+            return found->second;
+        const unsigned int index = unsigned(m_mesh.positions.size());
+        m_mesh.positions.push_back(p);
+        m_mesh.normals.push_back(normal);
+        m_index.emplace(key, index);
+        return index;
+    }
+
+    void triangle(unsigned int a, unsigned int b, unsigned int c)
+    {
+        if (a == b || b == c || a == c)
+            return;
+        m_mesh.indices.push_back(a);
+        m_mesh.indices.push_back(b);
+        m_mesh.indices.push_back(c);
+    }
+
+private:
+    struct Key {
+        uint64_t bits[3];
+        bool operator==(const Key& o) const { return std::memcmp(bits, o.bits, sizeof(bits)) == 0; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            return size_t(k.bits[0] * 0x9E3779B97F4A7C15ull ^ k.bits[1] * 0xC2B2AE3D27D4EB4Full ^ k.bits[2]);
+        }
+    };
+
+    zyl::TriangleMesh& m_mesh;
+    std::unordered_map<Key, unsigned int, KeyHash> m_index;
+};
+
+bool IsAreaType(int type)
+{
+    return type == tezora::GeometryType_Polygon || type == tezora::GeometryType_MultiPolygon ||
+           type == tezora::GeometryType_CurvePolygon || type == tezora::GeometryType_MultiCurvePolygon;
+}
+
+bool IsLineType(int type)
+{
+    return type == tezora::GeometryType_LineString || type == tezora::GeometryType_MultiLineString ||
+           type == tezora::GeometryType_CurveString || type == tezora::GeometryType_MultiCurveString;
+}
+
+// The points of contour c, without repeated neighbours and, for a ring, the
+// closing repeat of its first point.
+std::vector<Vec2> ContourPoints(const zyl::GeometryBuffer& g, int c, bool ring)
+{
+    std::vector<Vec2> points;
+    for (int i = g.contour_start_point(c); i <= g.contour_end_point(c); ++i) {
+        const Vec2 p(g.x_coord(i), g.y_coord(i));
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        if (points.empty() || !(points.back() == p))
+            points.push_back(p);
+    }
+    if (ring) {
+        while (points.size() > 1 && points.front() == points.back())
+            points.pop_back();
+    }
+    return points;
+}
+
+// Inserts points along segments longer than step.
+std::vector<Vec2> Densify(const std::vector<Vec2>& points, double step, bool ring)
+{
+    std::vector<Vec2> out;
+    const size_t segments = ring ? points.size() : points.size() - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        const Vec2& a = points[i];
+        const Vec2& b = points[(i + 1) % points.size()];
+        out.push_back(a);
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const int pieces = int(std::min(10000.0, std::ceil(length / step)));
+        for (int k = 1; k < pieces; ++k)
+            out.push_back(a + (b - a) * (double(k) / pieces));
+    }
+    if (!ring)
+        out.push_back(points.back());
+    return out;
+}
+
+bool Meets(const zyl::BBox<2, double>& a, const zyl::BBox<2, double>& b)
+{
+    return !(a.max.x < b.min.x || a.min.x > b.max.x || a.max.y < b.min.y || a.min.y > b.max.y);
+}
+
+} // namespace
+
+CityGroundGenerator::CityGroundGenerator(IModelProcessor& processor, const SmartCityGenerator::Settings& settings,
+                                         const zyl::BBox<2, double>& region, const wchar_t* dateText,
+                                         const std::vector<short>& classIDs)
+    : m_processor(processor)
+    , m_settings(settings)
+    , m_region(region)
+    , m_dbRegion(region)
+    , m_date(dateText ? dateText : L"")
+    , m_step(LatticeStep(region, settings.lod))
+{
+    const std::shared_ptr<zyl::Database>& db = settings.featureDb;
+    if (!db)
+        return;
+    for (short id : classIDs) {
+        const std::wstring name = db->GetDBClassName(id);
+        if (name.empty())
+            continue;
+        const int type = db->GetClassType(name);
+        if (IsGroundType(type))
+            m_classes.push_back({id, name, type});
+    }
+}
+
+CityGroundGenerator::~CityGroundGenerator() = default;
+
+double CityGroundGenerator::LatticeStep(const zyl::BBox<2, double>& region, int lod)
+{
+    static const int cellsPerSide[5] = {32, 64, 128, 32, 16};
+    const int cells = cellsPerSide[std::clamp(lod, 0, 4)];
+    const double side = std::max(region.max.x - region.min.x, region.max.y - region.min.y);
+    return side > 0.0 && std::isfinite(side) ? side / cells : 1.0;
+}
+
+bool CityGroundGenerator::IsGroundType(int type)
+{
+    switch (type) {
+    case TerrainTextures:
+    case TerrainSurfaces:
+    case WaterAreas:
+    case Coverages:
+    case Roads:
+    case Railways:
+        return true;
+    default:
+        return false;
+    }
+}
+
+zyl::Color4B CityGroundGenerator::CategoryColor(const std::wstring& category)
+{
+    static const struct {
+        const wchar_t* word;
+        zyl::Color4B color;
+    } known[] = {
+        {L"grass", zyl::Color4B(118, 168, 82, 255)},  {L"forest", zyl::Color4B(58, 110, 56, 255)},
+        {L"park", zyl::Color4B(104, 158, 90, 255)},   {L"field", zyl::Color4B(196, 184, 120, 255)},
+        {L"sand", zyl::Color4B(222, 204, 150, 255)},  {L"rock", zyl::Color4B(140, 136, 128, 255)},
+        {L"paved", zyl::Color4B(150, 150, 150, 255)}, {L"residential", zyl::Color4B(205, 190, 170, 255)},
+    };
+    std::wstring lower(category);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
+    for (const auto& k : known) {
+        if (lower.find(k.word) != std::wstring::npos)
+            return k.color;
+    }
+    // FNV-1a of the text: stable across runs and platforms.
+    uint32_t h = 2166136261u;
+    for (wchar_t c : lower)
+        h = (h ^ uint32_t(c)) * 16777619u;
+    return zyl::Color4B(static_cast<unsigned char>(96 + (h & 0x7F)), static_cast<unsigned char>(96 + ((h >> 8) & 0x7F)),
+                        static_cast<unsigned char>(96 + ((h >> 16) & 0x7F)), 255);
+}
+
+bool CityGroundGenerator::alive(const zyl::DatabaseObject& record) const
+{
+    if (m_date.empty())
+        return true;
+    // Dates are ISO text, so their order is the text's.
+    if (!record.isNull(zyl::CityObject::_CreationDate()) &&
+        record.getStringValue(zyl::CityObject::_CreationDate()) > m_date)
+        return false;
+    return record.isNull(zyl::CityObject::_TerminationDate()) ||
+           record.getStringValue(zyl::CityObject::_TerminationDate()) > m_date;
+}
+
+bool CityGroundGenerator::readGeometry(const zyl::DatabaseObject& record, int64_t id,
+                                       zyl::GeometryBuffer& geometry) const
+{
+    const std::vector<unsigned char> vgf = record.getBlobValue(zyl::CityObject::_Geometry());
+    if (vgf.empty()) {
+        ZYL_LOG_WARN(L"Feature " << id << L" of " << record.className() << L" has no geometry; it is left out.");
+        return false;
+    }
+    if (!geometry.LoadFromVgf(vgf.data(), vgf.size()) || geometry.point_count() == 0) {
+        ZYL_LOG_WARN(L"Feature " << id << L" of " << record.className()
+                                 << L" has a geometry that cannot be read; it is left out.");
+        return false;
+    }
+    if (m_settings.db2target() && !m_settings.db2target()->Transform(geometry)) {
+        ZYL_LOG_WARN(L"Feature " << id << L" of " << record.className()
+                                 << L" cannot be moved into the output's system; it is left out.");
+        return false;
+    }
+    return true;
+}
+
+void CityGroundGenerator::emit()
+{
+    const std::shared_ptr<zyl::Database>& db = m_settings.featureDb;
+    if (!db) {
+        ZYL_LOG_WARN(L"Ground generation without a model database: the region stays empty.");
+        return;
+    }
+    if (m_classes.empty())
+        return;
+    if (m_settings.target2db() && !m_settings.target2db()->Transform(m_dbRegion))
+        throw std::runtime_error("The region cannot be moved into the model's coordinate system.");
+
+    loadSurfaces();
+    for (const ClassRef& cls : m_classes) {
+        if (cls.type == TerrainTextures)
+            loadTextures(cls);
+    }
+    for (const ClassRef& cls : m_classes) {
+        if (m_settings.cancelled())
+            return;
+        switch (cls.type) {
+        case TerrainSurfaces:
+            emitTerrain(cls);
+            break;
+        case WaterAreas:
+        case Coverages:
+            emitAreas(cls);
+            break;
+        case Roads:
+        case Railways:
+            emitLines(cls);
+            break;
+        default:
+            break; // textures go onto the terrain mesh
+        }
+    }
+}
+
+void CityGroundGenerator::loadSurfaces()
+{
+    // Draped content needs the terrain even when the run does not draw it,
+    // so every surface class of the model is read.
+    const std::shared_ptr<zyl::Database>& db = m_settings.featureDb;
+    m_sampler = std::make_unique<GroundHeightSampler>(m_region, 2.0 * m_step, m_settings.targetSrs());
+    const VexaPtr<VexaFilter> filter(zyl::CreateVexaSpatialExtentFilter(
+        zyl::CityObject::_Geometry(), m_dbRegion, VexaSpatialOperations_EnvelopeIntersects));
+    for (int id = 0;; ++id) {
+        const std::wstring name = db->GetDBClassName(id);
+        if (name.empty())
+            break;
+        if (db->GetClassType(name) != TerrainSurfaces)
+            continue;
+        zyl::TerrainSurface surfaces(db, name);
+        surfaces.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
+        while (surfaces.readNext()) {
+            if (m_settings.cancelled())
+                return;
+            if (!alive(surfaces))
+                continue;
+            GroundHeightSampler::SurfaceSource source;
+            source.featureID = surfaces.getID();
+            source.uri = surfaces.getUri();
+            source.surfaceType = surfaces.getSurfaceType() == L"1" ? 1 : 0;
+            source.csCode = surfaces.getCSCode();
+            m_sampler->addSurface(source, db->FilesPath());
+        }
+    }
+}
+
+void CityGroundGenerator::loadTextures(const ClassRef& cls)
+{
+    const VexaPtr<VexaFilter> filter(zyl::CreateVexaSpatialExtentFilter(
+        zyl::CityObject::_Geometry(), m_dbRegion, VexaSpatialOperations_EnvelopeIntersects));
+    zyl::TerrainTexture textures(m_settings.featureDb, cls.name);
+    textures.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
+    while (textures.readNext()) {
+        if (!alive(textures))
+            continue;
+        const std::wstring uri = textures.getUri();
+        const zyl::BBox<2, double> footprint = textures.getExtentOfGeometry();
+        if (uri.empty() || uri.find(L"..") != std::wstring::npos || footprint.isEmpty() ||
+            !(footprint.max.x > footprint.min.x && footprint.max.y > footprint.min.y)) {
+            ZYL_LOG_WARN(L"Terrain texture " << textures.getID() << L" has no usable file or extent; it is left out.");
+            continue;
+        }
+        if (int(m_textures.size()) == MaxTerrainTextures) {
+            ZYL_LOG_WARN(L"More than " << MaxTerrainTextures << L" terrain textures meet the region; texture "
+                                       << textures.getID() << L" and later ones are left out.");
+            return;
+        }
+        m_textures.push_back({uri, footprint});
+    }
+}
+
+const zyl::EffectDefinition* CityGroundGenerator::material(const std::wstring& key, const zyl::Color4B& diffuse,
+                                                           const std::wstring& effect)
+{
+    std::unique_ptr<zyl::EffectDefinition>& slot = m_materials[key];
+    if (!slot) {
+        slot = std::make_unique<zyl::EffectDefinition>();
+        slot->effectName = effect;
+        slot->diffuseColor = diffuse;
+        slot->ambientColor = zyl::Color4B(diffuse.r / 2, diffuse.g / 2, diffuse.b / 2, 255);
+    }
+    return slot.get();
+}
+
+void CityGroundGenerator::emitTerrain(const ClassRef& cls)
+{
+    const std::vector<double> xs = LatticeLine(m_region.min.x, m_region.max.x, m_step);
+    const std::vector<double> ys = LatticeLine(m_region.min.y, m_region.max.y, m_step);
+    if (!(m_region.max.x > m_region.min.x && m_region.max.y > m_region.min.y))
+        return;
+    const size_t nx = xs.size();
+    const size_t ny = ys.size();
+    std::vector<double> heights(nx * ny);
+    for (size_t j = 0; j < ny; ++j) {
+        for (size_t i = 0; i < nx; ++i)
+            heights[j * nx + i] = m_sampler->heightOr(xs[i], ys[j], 0.0);
+    }
+    // Each cell belongs to the surface that has a height at its centre
+    // (picking names that surface); -1: none, the flat ground.
+    const size_t surfaces = m_sampler->surfaceCount();
+    std::vector<int> owner((nx - 1) * (ny - 1), -1);
+    for (size_t j = 0; j + 1 < ny; ++j) {
+        for (size_t i = 0; i + 1 < nx; ++i) {
+            double z;
+            size_t s;
+            if (m_sampler->heightAt(0.5 * (xs[i] + xs[i + 1]), 0.5 * (ys[j] + ys[j + 1]), z, s))
+                owner[j * (nx - 1) + i] = int(s);
+        }
+    }
+
+    const zyl::EffectDefinition* effect = nullptr;
+    if (m_textures.empty()) {
+        effect = material(L"terrain", zyl::Color4B(176, 168, 140, 255), L"");
+    } else {
+        std::unique_ptr<zyl::EffectDefinition>& slot = m_materials[L"terrain-textured"];
+        slot = std::make_unique<zyl::EffectDefinition>();
+        slot->effectName = zyl::BuiltInStyles::TerrainEffectID();
+        slot->diffuseColor = zyl::Color4B(255, 255, 255, 255);
+        slot->ambientColor = zyl::Color4B(128, 128, 128, 255);
+        for (const TextureRef& t : m_textures) {
+            zyl::EffectDefinition::Texture texture;
+            texture.fileName = t.uri;
+            texture.sampler.addressModeU = zyl::EffectDefinition::Border;
+            texture.sampler.addressModeV = zyl::EffectDefinition::Border;
+            texture.sampler.borderColor = zyl::Color4B(0, 0, 0, 0);
+            slot->textures.push_back(texture);
+        }
+        effect = slot.get();
+    }
+    const double skirt = std::max(1.0, m_step);
+
+    m_processor.BeginObject(cls.id);
+    for (int group = -1; group < int(surfaces); ++group) {
+        if (m_settings.cancelled())
+            break;
+        zyl::TriangleMesh mesh;
+        std::vector<unsigned int> index(nx * ny, UINT_MAX);
+        std::vector<unsigned int> dropped(nx * ny, UINT_MAX);
+        auto vertex = [&](size_t i, size_t j, double drop) -> unsigned int {
+            const Vec3 p(xs[i], ys[j], heights[j * nx + i] - drop);
+            const unsigned int v = unsigned(mesh.positions.size());
+            mesh.positions.push_back(p);
+            mesh.normals.push_back(m_sampler->normalAt(p.x, p.y, m_step));
+            for (size_t t = 0; t < m_textures.size(); ++t) {
+                Vec2 q(p.x, p.y);
+                if (m_settings.target2db())
+                    m_settings.target2db()->Transform(q);
+                const zyl::BBox<2, double>& f = m_textures[t].footprint;
+                mesh.texCoords[t].push_back(
+                    Vec2((q.x - f.min.x) / (f.max.x - f.min.x), (f.max.y - q.y) / (f.max.y - f.min.y)));
+            }
+            return v;
+        };
+        auto top = [&](size_t i, size_t j) {
+            unsigned int& v = index[j * nx + i];
+            if (v == UINT_MAX)
+                v = vertex(i, j, 0.0);
+            return v;
+        };
+        auto bottom = [&](size_t i, size_t j) {
+            unsigned int& v = dropped[j * nx + i];
+            if (v == UINT_MAX)
+                v = vertex(i, j, skirt);
+            return v;
+        };
+        auto tri = [&](unsigned a, unsigned b, unsigned c) {
+            mesh.indices.push_back(a);
+            mesh.indices.push_back(b);
+            mesh.indices.push_back(c);
+        };
+        // A skirt below the edge p -> q, which has the region inside on its left.
+        auto skirtEdge = [&](size_t pi, size_t pj, size_t qi, size_t qj) {
+            const unsigned p = top(pi, pj);
+            const unsigned q = top(qi, qj);
+            const unsigned pd = bottom(pi, pj);
+            const unsigned qd = bottom(qi, qj);
+            tri(p, pd, qd);
+            tri(p, qd, q);
+        };
+        for (size_t j = 0; j + 1 < ny; ++j) {
+            for (size_t i = 0; i + 1 < nx; ++i) {
+                if (owner[j * (nx - 1) + i] != group)
+                    continue;
+                const unsigned a = top(i, j), b = top(i + 1, j), c = top(i + 1, j + 1), d = top(i, j + 1);
+                tri(a, b, c);
+                tri(a, c, d);
+                if (j == 0)
+                    skirtEdge(i, j, i + 1, j);
+                if (i + 2 == nx)
+                    skirtEdge(i + 1, j, i + 1, j + 1);
+                if (j + 2 == ny)
+                    skirtEdge(i + 1, j + 1, i, j + 1);
+                if (i == 0)
+                    skirtEdge(i, j + 1, i, j);
+            }
+        }
+        if (mesh.indices.empty())
+            continue;
+        // The flat ground belongs to no surface: it is reported in the class
+        // object only.
+        if (group >= 0)
+            m_processor.BeginObject(m_sampler->surfaceFeatureID(size_t(group)));
+        m_processor.AddMesh(IModelProcessor::LODAny, &mesh, effect);
+        if (group >= 0)
+            m_processor.EndObject();
+    }
+    m_processor.EndObject();
+}
+
+CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuffer& g, double lift, bool flat, double level,
+                                    zyl::TriangleMesh& mesh) const
+{
+    std::vector<PolygonTriangulator::Ring> rings;
+    zyl::BBox<2, double> box(Vec2(HUGE_VAL, HUGE_VAL), Vec2(-HUGE_VAL, -HUGE_VAL));
+    for (int c = 0; c < g.cntr_count(); ++c) {
+        std::vector<Vec2> ring = ContourPoints(g, c, true);
+        if (ring.size() < 3)
+            continue;
+        for (const Vec2& p : ring) {
+            box.min = zyl::vmin(box.min, p);
+            box.max = zyl::vmax(box.max, p);
+        }
+        rings.push_back(Densify(ring, m_step, true));
+    }
+    if (rings.empty())
+        return Degenerate;
+    if (!Meets(box, m_region))
+        return Missed;
+    // Lattice points of the region (and one step around it, so that
+    // triangles reaching over the border stay small) inside the area's box.
+    std::vector<Vec2> extra;
+    const zyl::BBox<2, double> reach(zyl::vmax(box.min, m_region.min - Vec2(m_step, m_step)),
+                                     zyl::vmin(box.max, m_region.max + Vec2(m_step, m_step)));
+    for (double y = std::ceil(reach.min.y / m_step) * m_step; y <= reach.max.y; y += m_step) {
+        for (double x = std::ceil(reach.min.x / m_step) * m_step; x <= reach.max.x; x += m_step)
+            extra.emplace_back(x, y);
+    }
+    std::vector<Vec2> vertices;
+    std::vector<uint32_t> triangles;
+    if (!PolygonTriangulator::Triangulate(rings, extra, vertices, triangles))
+        return Degenerate;
+    MeshBuilder builder(mesh);
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        std::vector<Vec3> polygon;
+        for (int k = 0; k < 3; ++k) {
+            const Vec2& p = vertices[triangles[t + k]];
+            polygon.emplace_back(p.x, p.y, 0.0);
+        }
+        polygon = ClipConvex(polygon, m_region);
+        if (polygon.size() < 3)
+            continue;
+        std::vector<unsigned int> ids;
+        for (const Vec3& p : polygon) {
+            const double z = flat ? level : m_sampler->heightOr(p.x, p.y, 0.0) + lift;
+            ids.push_back(builder.vertex(Vec3(p.x, p.y, z), flat ? zyl::Vec<3, float>(0.f, 0.f, 1.f)
+                                                                 : m_sampler->normalAt(p.x, p.y, m_step)));
+        }
+        for (size_t k = 1; k + 1 < ids.size(); ++k)
+            builder.triangle(ids[0], ids[k], ids[k + 1]);
+    }
+    return mesh.indices.empty() ? Missed : Made;
+}
+
+void CityGroundGenerator::emitAreas(const ClassRef& cls)
+{
+    const bool water = cls.type == WaterAreas;
+    const VexaPtr<VexaFilter> filter(zyl::CreateVexaSpatialExtentFilter(
+        zyl::CityObject::_Geometry(), m_dbRegion, VexaSpatialOperations_EnvelopeIntersects));
+    zyl::CityFeature features(m_settings.featureDb, cls.name);
+    features.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
+    bool classOpen = false;
+    while (features.readNext()) {
+        if (m_settings.cancelled())
+            break;
+        if (!alive(features))
+            continue;
+        const int64_t id = features.getID();
+        zyl::GeometryBuffer geometry;
+        if (!readGeometry(features, id, geometry))
+            continue;
+        if (!IsAreaType(geometry.geom_type())) {
+            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" is no area; it is left out.");
+            continue;
+        }
+        const bool flat = water && features.hasColumn(WaterLevelColumn) && !features.isNull(WaterLevelColumn);
+        const double level = flat ? features.getDoubleValue(WaterLevelColumn) : 0.0;
+        zyl::TriangleMesh mesh;
+        const Shape shape = drapeArea(geometry, AreaLift, flat, level, mesh);
+        if (shape == Missed)
+            continue; // only its box met the region
+        if (shape == Degenerate) {
+            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" has a degenerate area; it is left out.");
+            continue;
+        }
+        const zyl::EffectDefinition* effect = nullptr;
+        if (water) {
+            effect = material(L"water", zyl::Color4B(40, 90, 140, 255), zyl::BuiltInStyles::WaterEffectID());
+        } else {
+            const std::wstring category =
+                features.hasColumn(zyl::Coverage::_Category()) ? features.getStringValue(zyl::Coverage::_Category())
+                                                               : std::wstring();
+            effect = material(L"coverage:" + category, CategoryColor(category), L"");
+        }
+        if (!classOpen) {
+            m_processor.BeginObject(cls.id);
+            classOpen = true;
+        }
+        m_processor.BeginObject(id);
+        if (water)
+            m_processor.BeginObject(WaterPart);
+        m_processor.AddMesh(IModelProcessor::LODAny, &mesh, effect);
+        if (water)
+            m_processor.EndObject();
+        m_processor.EndObject();
+    }
+    if (classOpen)
+        m_processor.EndObject();
+}
+
+CityGroundGenerator::Shape CityGroundGenerator::lineRibbon(const zyl::GeometryBuffer& g, double width, double offsetFrom, double offsetTo,
+                                     zyl::TriangleMesh& mesh) const
+{
+    MeshBuilder builder(mesh);
+    const double half = 0.5 * width;
+    bool usable = false;
+    for (int c = 0; c < g.cntr_count(); ++c) {
+        const std::vector<Vec2> raw = ContourPoints(g, c, false);
+        if (raw.size() < 2)
+            continue;
+        usable = true;
+        const std::vector<Vec2> points = Densify(raw, m_step, false);
+        double total = 0.0;
+        std::vector<double> along{0.0};
+        for (size_t i = 1; i < points.size(); ++i) {
+            total += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+            along.push_back(total);
+        }
+        std::vector<Vec3> left, right;
+        for (size_t i = 0; i < points.size(); ++i) {
+            auto direction = [&](size_t a, size_t b) {
+                const Vec2 d = points[b] - points[a];
+                const double l = std::hypot(d.x, d.y);
+                return Vec2(d.x / l, d.y / l);
+            };
+            const Vec2 in = direction(i == 0 ? 0 : i - 1, i == 0 ? 1 : i);
+            const Vec2 out = i + 1 < points.size() ? direction(i, i + 1) : in;
+            Vec2 sum = in + out;
+            double length = std::hypot(sum.x, sum.y);
+            if (length < 1e-9) {
+                sum = in;
+                length = 1.0;
+            }
+            // The mitre: the offset along the bisector's normal that keeps
+            // both edges half the width away, limited at sharp turns.
+            const Vec2 normal(-sum.y / length, sum.x / length);
+            const double cosine = normal.x * -out.y + normal.y * out.x;
+            const double scale = half / std::max(0.5, cosine);
+            const double t = total > 0.0 ? along[i] / total : 0.0;
+            const Vec2 l = points[i] + normal * scale;
+            const Vec2 r = points[i] - normal * scale;
+            // z carries the place along the line until the heights are
+            // taken, after clipping, at the final vertices.
+            left.emplace_back(l.x, l.y, t);
+            right.emplace_back(r.x, r.y, t);
+        }
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const Vec3 quads[2][3] = {{right[i], right[i + 1], left[i + 1]}, {right[i], left[i + 1], left[i]}};
+            for (const auto& corners : quads) {
+                const std::vector<Vec3> polygon =
+                    ClipConvex(std::vector<Vec3>(corners, corners + 3), m_region);
+                if (polygon.size() < 3)
+                    continue;
+                std::vector<unsigned int> ids;
+                for (const Vec3& p : polygon) {
+                    const double lift = LineLift + offsetFrom + (offsetTo - offsetFrom) * p.z;
+                    const Vec3 q(p.x, p.y, m_sampler->heightOr(p.x, p.y, 0.0) + lift);
+                    ids.push_back(builder.vertex(q, m_sampler->normalAt(p.x, p.y, m_step)));
+                }
+                for (size_t k = 1; k + 1 < ids.size(); ++k)
+                    builder.triangle(ids[0], ids[k], ids[k + 1]);
+            }
+        }
+    }
+    if (!usable || !(width > 0.0))
+        return Degenerate;
+    return mesh.indices.empty() ? Missed : Made;
+}
+
+void CityGroundGenerator::emitLines(const ClassRef& cls)
+{
+    const bool rail = cls.type == Railways;
+    const VexaPtr<VexaFilter> filter(zyl::CreateVexaSpatialExtentFilter(
+        zyl::CityObject::_Geometry(), m_dbRegion, VexaSpatialOperations_EnvelopeIntersects));
+    zyl::TransportationBase features(m_settings.featureDb, cls.name);
+    features.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
+    const zyl::EffectDefinition* effect = rail ? material(L"railway", zyl::Color4B(122, 104, 88, 255), L"")
+                                               : material(L"road", zyl::Color4B(92, 92, 98, 255), L"");
+    bool classOpen = false;
+    while (features.readNext()) {
+        if (m_settings.cancelled())
+            break;
+        if (!alive(features))
+            continue;
+        const int64_t id = features.getID();
+        zyl::GeometryBuffer geometry;
+        if (!readGeometry(features, id, geometry))
+            continue;
+        auto count = [&](const wchar_t* column) {
+            return features.hasColumn(column) && !features.isNull(column) ? std::max<int64_t>(0, features.getInt(column))
+                                                                         : int64_t(0);
+        };
+        int64_t lanes = count(LanesForwardColumn) + count(LanesBackwardColumn);
+        if (lanes == 0)
+            lanes = count(LanesColumn);
+        if (lanes == 0)
+            lanes = rail ? DefaultTracks : DefaultLanes;
+        const double width = double(lanes) * (rail ? TrackWidth : LaneWidth);
+        const double base = features.isNull(zyl::CityObject::_ElevationOffset()) ? 0.0 : features.getElevationOffset();
+        const double from = base + (features.isElevationOffsetFromNull() ? 0.0 : features.getElevationOffsetFrom());
+        const double to = base + (features.isElevationOffsetToNull() ? 0.0 : features.getElevationOffsetTo());
+
+        zyl::TriangleMesh mesh;
+        Shape shape;
+        if (IsLineType(geometry.geom_type()))
+            shape = lineRibbon(geometry, width, from, to, mesh);
+        else if (IsAreaType(geometry.geom_type()))
+            shape = drapeArea(geometry, LineLift + from, false, 0.0, mesh);
+        else {
+            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" is neither line nor area; it is left out.");
+            continue;
+        }
+        if (shape == Missed)
+            continue;
+        if (shape == Degenerate) {
+            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" has a degenerate geometry; it is left out.");
+            continue;
+        }
+        if (!classOpen) {
+            m_processor.BeginObject(cls.id);
+            classOpen = true;
+        }
+        m_processor.BeginObject(id);
+        m_processor.AddMesh(IModelProcessor::LODAny, &mesh, effect);
+        m_processor.EndObject();
+    }
+    if (classOpen)
+        m_processor.EndObject();
+}
+
+} // namespace SmartCity

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BBox.h"
+#include "Color4B.h"
+#include "SmartCityGenerator.h"
+#include "Vec.h"
+#include "pvsmartcity_export.h"
+
+namespace zyl {
+class DatabaseObject;
+class EffectDefinition;
+class GeometryBuffer;
+class TriangleMesh;
+} // namespace zyl
+
+namespace SmartCity {
+
+class GroundHeightSampler;
+
+// The ground of one region: terrain surfaces as a grid mesh with their
+// textures, water areas, coverages, roads and railways, reported to a model
+// processor in the output's system (absolute). One generator serves one run:
+// it owns the materials it hands to the processor, so it must live until
+// the processor's model has ended.
+//
+// The terrain mesh lies on a lattice of the region's size divided by a
+// power of two (by level of detail), at absolute multiples of the step, with
+// heights from the surfaces at each lattice point: neighbouring regions of
+// one size share their border vertices and heights exactly. A lowered skirt
+// runs round the region against cracks towards neighbours of another level.
+// Where no surface has a height, the ground is flat at 0.
+//
+// Areas and lines are clipped to the region; areas are triangulated with
+// the lattice points inside them and draped, lines become ribbons of their
+// lanes' width, draped. Every feature is reported as class object, feature
+// object (and part object for water) around its mesh. Features with empty,
+// unreadable or degenerate geometry are left out with a WARN.
+//
+// Threads: a generator belongs to the thread of its run; several runs may
+// go on at once (each reads through its thread's pooled connection).
+class PVSMARTCITY_EXPORT CityGroundGenerator {
+public:
+    // The class type codes of the model's schema that belong to the ground.
+    enum GroundClassType : int32_t {
+        TerrainTextures = 101,
+        TerrainSurfaces = 102,
+        WaterAreas = 201,
+        Coverages = 202,
+        Roads = 205,
+        Railways = 206,
+    };
+
+    // Heights above the terrain of draped content, in metres.
+    static constexpr double AreaLift = 0.1;
+    static constexpr double LineLift = 0.15;
+    // Width of one lane of a road and of one railway track, in metres.
+    static constexpr double LaneWidth = 3.5;
+    static constexpr double TrackWidth = 3.0;
+    // Lanes of a road and tracks of a railway whose record names none.
+    static constexpr int DefaultLanes = 2;
+    static constexpr int DefaultTracks = 1;
+    // Textures one terrain mesh carries at most; further ones are left out.
+    static constexpr int MaxTerrainTextures = 8;
+    // The part value of water (material hint 1 in bits 32 to 47).
+    static constexpr int64_t WaterPart = int64_t(1) << 32;
+
+    CityGroundGenerator(IModelProcessor& processor, const SmartCityGenerator::Settings& settings,
+                        const zyl::BBox<2, double>& region, const wchar_t* dateText, const std::vector<short>& classIDs);
+    ~CityGroundGenerator();
+    CityGroundGenerator(const CityGroundGenerator&) = delete;
+    CityGroundGenerator& operator=(const CityGroundGenerator&) = delete;
+
+    // Reports the ground of the region (no BeginModel or EndModel: the
+    // caller brackets the model). Returns early, with what was reported so
+    // far, when the run's cancel flag is raised. Throws std::runtime_error
+    // when the region cannot be moved into the model's system.
+    void emit();
+
+    // The lattice step of the terrain mesh for a region and level of detail.
+    static double LatticeStep(const zyl::BBox<2, double>& region, int lod);
+    // Whether the class type belongs to the ground.
+    static bool IsGroundType(int classType);
+    // The colour of a coverage category (fixed for known words, else made
+    // from the text, so one category always has one colour).
+    static zyl::Color4B CategoryColor(const std::wstring& category);
+
+private:
+    struct ClassRef {
+        short id;
+        std::wstring name;
+        int type;
+    };
+    struct TextureRef {
+        std::wstring uri;
+        zyl::BBox<2, double> footprint; // in the model's system
+    };
+
+    bool alive(const zyl::DatabaseObject& record) const;
+    bool readGeometry(const zyl::DatabaseObject& record, int64_t id, zyl::GeometryBuffer& geometry) const;
+    void loadSurfaces();
+    void loadTextures(const ClassRef& cls);
+    void emitTerrain(const ClassRef& cls);
+    void emitAreas(const ClassRef& cls);
+    void emitLines(const ClassRef& cls);
+    // What became of a feature's shape: triangles in the region, none in
+    // it, or none at all (empty or degenerate geometry).
+    enum Shape { Made, Missed, Degenerate };
+
+    Shape drapeArea(const zyl::GeometryBuffer& geometry, double lift, bool flat, double level,
+                    zyl::TriangleMesh& mesh) const;
+    Shape lineRibbon(const zyl::GeometryBuffer& geometry, double width, double offsetFrom, double offsetTo,
+                    zyl::TriangleMesh& mesh) const;
+    const zyl::EffectDefinition* material(const std::wstring& key, const zyl::Color4B& diffuse,
+                                          const std::wstring& effect);
+
+    IModelProcessor& m_processor;
+    const SmartCityGenerator::Settings& m_settings;
+    zyl::BBox<2, double> m_region;
+    zyl::BBox<2, double> m_dbRegion;
+    std::wstring m_date;
+    std::vector<ClassRef> m_classes;
+    double m_step;
+    std::unique_ptr<GroundHeightSampler> m_sampler;
+    std::vector<TextureRef> m_textures;
+    std::map<std::wstring, std::unique_ptr<zyl::EffectDefinition>> m_materials;
+};
+
+} // namespace SmartCity

@@ -1,0 +1,261 @@
+#include "GroundHeightSampler.h"
+
+#include <cmath>
+
+#include "IImage.h"
+#include "IRasterData.h"
+#include "ITinSurface.h"
+#include "Log.h"
+#include "RasterUtils.h"
+#include "SRSCoordSys.h"
+#include "SRSTransform.h"
+
+namespace SmartCity {
+
+namespace {
+
+bool HasParentStep(const std::wstring& path)
+{
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of(L"/\\", start);
+        if (end == std::wstring::npos)
+            end = path.size();
+        if (path.compare(start, end - start, L"..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+// One loaded surface: answers heights at points of the output's system.
+class GroundHeightSampler::Surface {
+public:
+    explicit Surface(int64_t featureID, std::shared_ptr<zyl::SRSTransform> toSurface)
+        : m_featureID(featureID)
+        , m_toSurface(std::move(toSurface))
+    {
+    }
+    virtual ~Surface() = default;
+
+    int64_t featureID() const { return m_featureID; }
+
+    bool heightAt(double x, double y, double& z) const
+    {
+        if (m_toSurface && !m_toSurface->Transform(x, y))
+            return false;
+        return localHeightAt(x, y, z);
+    }
+
+protected:
+    virtual bool localHeightAt(double x, double y, double& z) const = 0;
+
+    int64_t m_featureID;
+    std::shared_ptr<zyl::SRSTransform> m_toSurface;
+};
+
+// An elevation grid: the cells under the region (with a margin), read once.
+class GroundHeightSampler::GridSurface : public GroundHeightSampler::Surface {
+public:
+    GridSurface(int64_t featureID, std::shared_ptr<zyl::SRSTransform> toSurface, const zyl::Mat3d& toCells,
+                const zyl::Vec<2, int64_t>& rasterSize, const zyl::RasterCellBox& cells, zyl::IImagePtr window)
+        : Surface(featureID, std::move(toSurface))
+        , m_toCells(toCells)
+        , m_rasterSize(rasterSize)
+        , m_cells(cells)
+        , m_window(std::move(window))
+    {
+    }
+
+protected:
+    bool localHeightAt(double x, double y, double& z) const override
+    {
+        const zyl::Vec<2, double> cell = zyl::RasterUtils::Apply(m_toCells, x, y);
+        if (!(cell.x >= 0.0 && cell.y >= 0.0 && cell.x <= double(m_rasterSize.x) && cell.y <= double(m_rasterSize.y)))
+            return false;
+        // Values sit at cell centres.
+        const double u = cell.x - 0.5 - double(m_cells.min.x);
+        const double v = cell.y - 0.5 - double(m_cells.min.y);
+        const double fu0 = std::floor(u);
+        const double fv0 = std::floor(v);
+        const double fu = u - fu0;
+        const double fv = v - fv0;
+        const int64_t i0 = int64_t(fu0);
+        const int64_t j0 = int64_t(fv0);
+        double sum = 0.0;
+        double weight = 0.0;
+        for (int dj = 0; dj < 2; ++dj) {
+            for (int di = 0; di < 2; ++di) {
+                const double w = (di ? fu : 1.0 - fu) * (dj ? fv : 1.0 - fv);
+                if (w <= 0.0)
+                    continue;
+                float value;
+                if (!sample(i0 + di, j0 + dj, value))
+                    continue;
+                sum += w * double(value);
+                weight += w;
+            }
+        }
+        if (!(weight > 0.0))
+            return false;
+        z = sum / weight;
+        return true;
+    }
+
+private:
+    bool sample(int64_t i, int64_t j, float& value) const
+    {
+        const int64_t w = m_cells.max.x - m_cells.min.x;
+        const int64_t h = m_cells.max.y - m_cells.min.y;
+        if (i < 0 || j < 0 || i >= w || j >= h)
+            return false;
+        const float* line = reinterpret_cast<const float*>(m_window->lineData(uint64_t(j), 0));
+        value = line[i];
+        return std::isfinite(value);
+    }
+
+    zyl::Mat3d m_toCells;
+    zyl::Vec<2, int64_t> m_rasterSize;
+    zyl::RasterCellBox m_cells;
+    zyl::IImagePtr m_window;
+};
+
+// A TIN file; its own triangle index answers.
+class GroundHeightSampler::TinSurfaceSource : public GroundHeightSampler::Surface {
+public:
+    TinSurfaceSource(int64_t featureID, std::shared_ptr<zyl::SRSTransform> toSurface,
+                     std::shared_ptr<zyl::ITinSurface> tin)
+        : Surface(featureID, std::move(toSurface))
+        , m_tin(std::move(tin))
+    {
+    }
+
+protected:
+    bool localHeightAt(double x, double y, double& z) const override { return m_tin->HeightAt(x, y, z); }
+
+private:
+    std::shared_ptr<zyl::ITinSurface> m_tin;
+};
+
+GroundHeightSampler::GroundHeightSampler(const zyl::BBox<2, double>& region, double margin,
+                                         const std::shared_ptr<zyl::SRSCoordSys>& target)
+    : m_region(region)
+    , m_margin(margin)
+    , m_target(target)
+{
+}
+
+GroundHeightSampler::~GroundHeightSampler() = default;
+
+bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wstring& filesFolder)
+{
+    if (source.uri.empty() || HasParentStep(source.uri)) {
+        ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L" has no usable file name: \"" << source.uri
+                                         << L"\"; it is left out.");
+        return false;
+    }
+    const bool absolute = source.uri[0] == L'/' || source.uri[0] == L'\\';
+    const std::wstring path = absolute ? source.uri : filesFolder + source.uri;
+
+    std::shared_ptr<zyl::SRSTransform> toSurface;
+    if (!source.csCode.empty() && m_target) {
+        const std::shared_ptr<zyl::SRSCoordSys> cs = zyl::SRSCoordSys::Create(source.csCode);
+        if (!cs) {
+            ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L": unknown coordinate system \""
+                                             << source.csCode << L"\"; it is left out.");
+            return false;
+        }
+        if (!cs->IsSameAs(m_target.get())) {
+            toSurface = zyl::SRSTransform::Create(m_target, cs);
+            if (!toSurface) {
+                ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L": no transformation to \""
+                                                 << source.csCode << L"\"; it is left out.");
+                return false;
+            }
+        }
+    }
+    zyl::BBox<2, double> box(m_region.min - zyl::Vec<2, double>(m_margin, m_margin),
+                             m_region.max + zyl::Vec<2, double>(m_margin, m_margin));
+
+    if (source.surfaceType == 1) {
+        std::string error;
+        std::shared_ptr<zyl::ITinSurface> tin = zyl::ITinSurface::Open(path, &error);
+        if (!tin)
+            return false; // Open said why.
+        zyl::BBox<2, double> local = box;
+        if (toSurface && !toSurface->Transform(local))
+            return false;
+        const zyl::BBox<3, double> extent = tin->GetExtent();
+        if (extent.isEmpty() || extent.max.x < local.min.x || extent.min.x > local.max.x ||
+            extent.max.y < local.min.y || extent.min.y > local.max.y)
+            return false;
+        m_surfaces.push_back(std::make_unique<TinSurfaceSource>(source.featureID, toSurface, std::move(tin)));
+        return true;
+    }
+
+    const std::shared_ptr<zyl::IRasterData> raster = zyl::IRasterData::Open(path);
+    if (!raster)
+        return false; // Open said why.
+    zyl::Mat3d toCells;
+    if (!zyl::RasterUtils::Invert(raster->getCellOrientation(), toCells)) {
+        ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L" has a placement that cannot be inverted: "
+                                         << path);
+        return false;
+    }
+    // One cell of margin: bilinear heights near the box's edge need the
+    // centres beyond it.
+    const zyl::RasterCellBox cells = zyl::RasterUtils::CalculateCellRegion(box, *raster, 1, 1, false, toSurface);
+    if (cells.max.x <= cells.min.x || cells.max.y <= cells.min.y)
+        return false;
+    const float noData[1] = {std::numeric_limits<float>::quiet_NaN()};
+    zyl::IImagePtr window = raster->read(cells, zyl::IImage::Float32, zyl::IDataArray<const uint64_t>(nullptr, 0),
+                                         zyl::IDataArray<const float>(noData, 0), zyl::Color4B::None(), nullptr);
+    if (!window)
+        return false; // read said why.
+    m_surfaces.push_back(std::make_unique<GridSurface>(source.featureID, toSurface, toCells, raster->getSize(), cells,
+                                                       std::move(window)));
+    return true;
+}
+
+size_t GroundHeightSampler::surfaceCount() const { return m_surfaces.size(); }
+
+int64_t GroundHeightSampler::surfaceFeatureID(size_t index) const { return m_surfaces[index]->featureID(); }
+
+bool GroundHeightSampler::heightAt(double x, double y, double& z) const
+{
+    size_t surface;
+    return heightAt(x, y, z, surface);
+}
+
+bool GroundHeightSampler::heightAt(double x, double y, double& z, size_t& surface) const
+{
+    for (size_t i = 0; i < m_surfaces.size(); ++i) {
+        if (m_surfaces[i]->heightAt(x, y, z)) {
+            surface = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+double GroundHeightSampler::heightOr(double x, double y, double fallback) const
+{
+    double z;
+    return heightAt(x, y, z) ? z : fallback;
+}
+
+zyl::Vec<3, float> GroundHeightSampler::normalAt(double x, double y, double step) const
+{
+    double west, east, south, north;
+    if (!(step > 0.0) || !heightAt(x - step, y, west) || !heightAt(x + step, y, east) ||
+        !heightAt(x, y - step, south) || !heightAt(x, y + step, north))
+        return zyl::Vec<3, float>(0.f, 0.f, 1.f);
+    const double nx = (west - east) / (2.0 * step);
+    const double ny = (south - north) / (2.0 * step);
+    const double length = std::sqrt(nx * nx + ny * ny + 1.0);
+    return zyl::Vec<3, float>(float(nx / length), float(ny / length), float(1.0 / length));
+}
+
+} // namespace SmartCity

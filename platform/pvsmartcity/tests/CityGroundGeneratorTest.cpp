@@ -1,0 +1,490 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BuiltInStyles.h"
+#include "CityDatabase.h"
+#include "CityGroundEngine.h"
+#include "CityGroundGenerator.h"
+#include "CityObject.h"
+#include "DbPool.h"
+#include "EffectDefinition.h"
+#include "GDALRasterData.h"
+#include "IModelProcessor.h"
+#include "ImageUtil.h"
+#include "LogCapture.h"
+#include "RasterUtils.h"
+#include "SRSCoordSys.h"
+#include "ScratchFolder.h"
+#include "SmartCityGenerator.h"
+#include "StringConvert.h"
+#include "TerrainSurface.h"
+#include "TerrainTexture.h"
+#include "TransportationBase.h"
+#include "TriangleMesh.h"
+
+using SmartCity::CityGroundEngine;
+using SmartCity::CityGroundGenerator;
+using SmartCity::IModelProcessor;
+using SmartCity::SmartCityGenerator;
+using Vec2 = zyl::Vec<2, double>;
+using Vec3 = zyl::Vec<3, double>;
+using Box2 = zyl::BBox<2, double>;
+using zyl::A2W_SLOW;
+using zyl::W2A_SLOW;
+
+namespace {
+
+// One AddMesh call: the mesh copied, its material and the open object ids.
+struct RecordedMesh {
+    std::vector<int64_t> path;
+    std::vector<Vec3> positions;
+    std::vector<zyl::Vec<3, float>> normals;
+    std::vector<Vec2> uv0;
+    std::vector<unsigned int> indices;
+    const zyl::EffectDefinition* material = nullptr;
+    zyl::EffectDefinition materialCopy;
+
+    size_t triangles() const { return indices.size() / 3; }
+    Vec3 corner(size_t t, int k) const { return positions[indices[3 * t + k]]; }
+    double area() const
+    {
+        double sum = 0.0;
+        for (size_t t = 0; t < triangles(); ++t) {
+            const Vec3 a = corner(t, 0), b = corner(t, 1), c = corner(t, 2);
+            sum += 0.5 * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+        }
+        return sum;
+    }
+};
+
+class RecordingProcessor : public IModelProcessor {
+public:
+    std::vector<std::string> calls;
+    std::vector<RecordedMesh> meshes;
+    std::vector<int64_t> open;
+
+    void BeginModel() override { calls.push_back("BeginModel"); }
+    void BeginObject(const int64_t& id) override
+    {
+        calls.push_back("BeginObject " + std::to_string(id));
+        open.push_back(id);
+    }
+    void AddMesh(ObjectLOD, const zyl::TriangleMesh* mesh, const zyl::EffectDefinition* material) override
+    {
+        calls.push_back("AddMesh");
+        RecordedMesh r;
+        r.path = open;
+        for (uint64_t i = 0; i < mesh->positions.size(); ++i)
+            r.positions.push_back(mesh->positions[i]);
+        for (uint64_t i = 0; i < mesh->normals.size(); ++i)
+            r.normals.push_back(mesh->normals[i]);
+        for (uint64_t i = 0; i < mesh->texCoords[0].size(); ++i)
+            r.uv0.push_back(mesh->texCoords[0][i]);
+        for (uint64_t i = 0; i < mesh->indices.size(); ++i)
+            r.indices.push_back(mesh->indices[i]);
+        r.material = material;
+        r.materialCopy = *material;
+        meshes.push_back(r);
+    }
+    void AddInstanceMesh(ObjectLOD, const zyl::Mat<4, double>&, const wchar_t*) override
+    {
+        calls.push_back("AddInstanceMesh");
+    }
+    std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>&, int) override
+    {
+        return name;
+    }
+    void EndObject() override
+    {
+        calls.push_back("EndObject");
+        open.pop_back();
+    }
+    void EndModel() override { calls.push_back("EndModel"); }
+    int CurrentLevel() const override { return int(open.size()); }
+
+    std::vector<RecordedMesh> meshesOf(int64_t classID) const
+    {
+        std::vector<RecordedMesh> out;
+        for (const RecordedMesh& m : meshes) {
+            if (!m.path.empty() && m.path[0] == classID)
+                out.push_back(m);
+        }
+        return out;
+    }
+};
+
+double Plane(double x, double y) { return 10.0 + 0.5 * x + 0.25 * y; }
+double Hills(double x, double y) { return 20.0 + 3.0 * std::sin(x / 7.0) * std::cos(y / 5.0); }
+
+std::wstring Polygon(const std::vector<std::vector<Vec2>>& rings)
+{
+    std::wstring text = L"POLYGON (";
+    for (size_t r = 0; r < rings.size(); ++r) {
+        text += r ? L", (" : L"(";
+        for (size_t i = 0; i <= rings[r].size(); ++i) {
+            const Vec2& p = rings[r][i % rings[r].size()];
+            text += (i ? L", " : L"") + std::to_wstring(p.x) + L" " + std::to_wstring(p.y);
+        }
+        text += L")";
+    }
+    return text + L")";
+}
+
+std::vector<Vec2> Square(double x, double y, double s) { return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}; }
+
+// A model in the scratch folder with a 100 x 100 elevation grid of 1 m
+// cells over (0, 0) to (100, 100), written as a GeoTIFF by the raster
+// writer and registered as a terrain surface.
+class GroundModel {
+public:
+    explicit GroundModel(const std::function<double(double, double)>& height = Plane)
+        : m_folder("pvsmartcity-ground")
+    {
+        db = std::make_shared<zyl::Database>();
+        std::wstring error;
+        const std::wstring templatePath =
+            A2W_SLOW(std::string(PLENVIA_SOURCE_DIR) + "/resources/CityModelSchema.pvschema");
+        EXPECT_TRUE(db->Create(A2W_SLOW(m_folder.file("city.sqlite")), nullptr, templatePath, &error))
+            << W2A_SLOW(error);
+
+        const int side = 100;
+        zyl::IImagePtr image = zyl::ImageUtil::CreateImage(side, side, zyl::IImage::Float32, 1);
+        for (int r = 0; r < side; ++r) {
+            float* line = reinterpret_cast<float*>(image->lineData(uint64_t(r), 0));
+            for (int c = 0; c < side; ++c)
+                line[c] = float(height(c + 0.5, side - (r + 0.5)));
+        }
+        zyl::Mat3d orientation;
+        orientation[1][1] = -1.0;
+        orientation[2][1] = double(side);
+        std::filesystem::create_directories(W2A_SLOW(db->FilesPath()) + "Rasters/Surfaces");
+        EXPECT_TRUE(zyl::GDALRasterData::Save(db->FilesPath() + L"Rasters/Surfaces/dem.tif", image, orientation,
+                                              nullptr));
+        surfaceID = insert(L"TerrainSurfaces", Polygon({Square(0, 0, side)}), [](zyl::CityObject& o) {
+            o.setValue(zyl::TerrainSurface::_Uri(), L"Rasters/Surfaces/dem.tif");
+            o.setValue(zyl::TerrainSurface::_SurfaceType(), L"0");
+        });
+    }
+    ~GroundModel()
+    {
+        db.reset();
+        vexa::DbPool::CloseAllFreeConnections();
+    }
+
+    int64_t insert(const std::wstring& className, const std::wstring& wkt,
+                   const std::function<void(zyl::CityObject&)>& set = {})
+    {
+        zyl::CityObject object(db, className);
+        EXPECT_TRUE(object.isValid()) << W2A_SLOW(className);
+        object.clear();
+        EXPECT_TRUE(object.setGeometryText(wkt.c_str())) << W2A_SLOW(wkt);
+        if (set)
+            set(object);
+        int64_t id = 0;
+        EXPECT_TRUE(object.insert(&id));
+        return id;
+    }
+
+    short classID(const std::wstring& name) const { return short(db->GetClassID(name)); }
+
+    RecordingProcessor generate(const Box2& region, const std::vector<std::wstring>& classes, int lod = 1,
+                                const std::atomic<bool>* cancel = nullptr) const
+    {
+        SmartCityGenerator::Settings settings;
+        settings.featureDb = db;
+        settings.lod = lod;
+        settings.sizeHint = 125.0;
+        settings.cancelFlag = cancel;
+        std::vector<short> ids;
+        for (const auto& c : classes)
+            ids.push_back(classID(c));
+        RecordingProcessor processor;
+        CityGroundEngine().generate(processor, settings, region, L"", ids);
+        return processor;
+    }
+
+    std::shared_ptr<zyl::Database> db;
+    int64_t surfaceID = 0;
+
+private:
+    plenviatest::ScratchFolder m_folder;
+};
+
+const Box2 Region(Vec2(16, 16), Vec2(48, 48));
+
+TEST(CityGroundGenerator, TerrainIsALatticeGridWithSkirtsAtTheGridsHeights)
+{
+    GroundModel model;
+    struct Case {
+        Box2 region;
+        int lod;
+    } cases[] = {{Region, 1}, {Region, 0}, {Box2(Vec2(10.25, 20), Vec2(40.25, 50)), 2}};
+    for (const Case& c : cases) {
+        const RecordingProcessor p = model.generate(c.region, {L"TerrainSurfaces"}, c.lod);
+        const auto meshes = p.meshesOf(model.classID(L"TerrainSurfaces"));
+        ASSERT_EQ(1u, meshes.size());
+        const RecordedMesh& m = meshes[0];
+        EXPECT_EQ((std::vector<int64_t>{model.classID(L"TerrainSurfaces"), model.surfaceID}), m.path);
+        EXPECT_TRUE(m.material->effectName.empty());
+
+        // Lattice lines at multiples of the step, plus the region's borders.
+        const double step = CityGroundGenerator::LatticeStep(c.region, c.lod);
+        auto lines = [step](double lo, double hi) {
+            return size_t(std::ceil(hi / step - 1e-9) - std::floor(lo / step + 1e-9));
+        };
+        const size_t cx = lines(c.region.min.x, c.region.max.x);
+        const size_t cy = lines(c.region.min.y, c.region.max.y);
+        EXPECT_EQ(2 * cx * cy + 4 * (cx + cy), m.triangles());
+
+        Box2 extent(Vec2(1e9, 1e9), Vec2(-1e9, -1e9));
+        size_t top = 0;
+        size_t skirt = 0;
+        for (const Vec3& v : m.positions) {
+            extent.min = zyl::vmin(extent.min, Vec2(v.x, v.y));
+            extent.max = zyl::vmax(extent.max, Vec2(v.x, v.y));
+            const bool onLattice = std::abs(v.x / step - std::round(v.x / step)) < 1e-9 ||
+                                   v.x == c.region.min.x || v.x == c.region.max.x;
+            EXPECT_TRUE(onLattice) << v.x;
+            const double ground = Plane(v.x, v.y);
+            if (std::abs(v.z - ground) < 1e-4)
+                ++top;
+            else if (std::abs(v.z - (ground - std::max(1.0, step))) < 1e-4)
+                ++skirt;
+            else
+                ADD_FAILURE() << v.x << " " << v.y << " " << v.z;
+        }
+        EXPECT_EQ(c.region, extent);
+        EXPECT_EQ((cx + 1) * (cy + 1), top);
+        EXPECT_EQ(2 * (cx + cy), skirt);
+        // Lit: normals of the plane's slope, upwards.
+        const double n = std::sqrt(0.25 + 0.0625 + 1.0);
+        EXPECT_NEAR(-0.5 / n, m.normals[0].x, 1e-4);
+        EXPECT_NEAR(1.0 / n, m.normals[0].z, 1e-4);
+        // Every triangle faces up or, on the skirt, sideways.
+        for (size_t t = 0; t < m.triangles(); ++t) {
+            const Vec3 a = m.corner(t, 0), b = m.corner(t, 1), d = m.corner(t, 2);
+            EXPECT_GE((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y), -1e-9);
+        }
+    }
+}
+
+TEST(CityGroundGenerator, NeighbouringRegionsShareTheirBorderVerticesExactly)
+{
+    GroundModel model(Hills);
+    const Box2 west(Vec2(16, 16), Vec2(48, 48));
+    const Box2 east(Vec2(48, 16), Vec2(80, 48));
+    auto border = [&](const Box2& region) {
+        std::set<std::pair<double, double>> points;
+        for (const RecordedMesh& m : model.generate(region, {L"TerrainSurfaces"}).meshes) {
+            for (const Vec3& v : m.positions) {
+                if (v.x == 48.0)
+                    points.insert({v.y, v.z});
+            }
+        }
+        return points;
+    };
+    const auto a = border(west);
+    EXPECT_EQ(2u * 65u, a.size());
+    EXPECT_EQ(a, border(east));
+}
+
+TEST(CityGroundGenerator, WithoutASurfaceTheGroundIsFlatAtZeroInTheClassOnly)
+{
+    GroundModel model;
+    const RecordingProcessor p = model.generate(Box2(Vec2(500, 500), Vec2(532, 532)), {L"TerrainSurfaces"});
+    ASSERT_EQ(1u, p.meshes.size());
+    EXPECT_EQ((std::vector<int64_t>{model.classID(L"TerrainSurfaces")}), p.meshes[0].path);
+    double highest = -1e9;
+    for (const Vec3& v : p.meshes[0].positions)
+        highest = std::max(highest, v.z);
+    EXPECT_EQ(0.0, highest);
+    EXPECT_EQ("BeginModel", p.calls.front());
+    EXPECT_EQ("EndModel", p.calls.back());
+}
+
+TEST(CityGroundGenerator, TerrainTexturesAreDrapedWithTheirFootprintsUVs)
+{
+    GroundModel model;
+    model.insert(L"TerrainTextures", Polygon({Square(0, 0, 100)}),
+                 [](zyl::CityObject& o) { o.setValue(zyl::TerrainTexture::_Uri(), L"Rasters/Textures/t/0_0.dds"); });
+    const RecordingProcessor p = model.generate(Region, {L"TerrainTextures", L"TerrainSurfaces"});
+    ASSERT_EQ(1u, p.meshes.size());
+    const RecordedMesh& m = p.meshes[0];
+    EXPECT_EQ(zyl::BuiltInStyles::TerrainEffectID(), m.materialCopy.effectName);
+    ASSERT_EQ(1u, m.materialCopy.textures.size());
+    EXPECT_EQ(L"Rasters/Textures/t/0_0.dds", m.materialCopy.textures[0].fileName);
+    EXPECT_EQ(zyl::EffectDefinition::Border, m.materialCopy.textures[0].sampler.addressModeU);
+    EXPECT_EQ(0, m.materialCopy.textures[0].sampler.borderColor.a);
+    ASSERT_EQ(m.positions.size(), m.uv0.size());
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        EXPECT_NEAR(m.positions[i].x / 100.0, m.uv0[i].x, 1e-12);
+        EXPECT_NEAR((100.0 - m.positions[i].y) / 100.0, m.uv0[i].y, 1e-12);
+    }
+}
+
+TEST(CityGroundGenerator, RoadsAndRailwaysAreRibbonsOfTheirWidthDrapedAndClipped)
+{
+    struct Case {
+        const wchar_t* className;
+        std::wstring line;
+        double width;
+        double fromX, toX;
+    } cases[] = {
+        {L"Transportation", L"LINESTRING (20 30, 44 30)", 2 * CityGroundGenerator::LaneWidth, 20, 44},
+        {L"Transportation", L"LINESTRING (30 30, 70 30)", 2 * CityGroundGenerator::LaneWidth, 30, 48},
+        {L"Rails", L"MULTILINESTRING ((20 30, 30 30), (35 30, 44 30))", CityGroundGenerator::TrackWidth, 20, 44},
+    };
+    for (const Case& c : cases) {
+        GroundModel model;
+        const int64_t id = model.insert(c.className, c.line);
+        const RecordingProcessor p = model.generate(Region, {L"TerrainSurfaces", c.className});
+        const auto meshes = p.meshesOf(model.classID(c.className));
+        ASSERT_EQ(1u, meshes.size()) << W2A_SLOW(c.line);
+        const RecordedMesh& m = meshes[0];
+        EXPECT_EQ((std::vector<int64_t>{model.classID(c.className), id}), m.path);
+        Box2 extent(Vec2(1e9, 1e9), Vec2(-1e9, -1e9));
+        for (const Vec3& v : m.positions) {
+            extent.min = zyl::vmin(extent.min, Vec2(v.x, v.y));
+            extent.max = zyl::vmax(extent.max, Vec2(v.x, v.y));
+            EXPECT_NEAR(Plane(v.x, v.y) + CityGroundGenerator::LineLift, v.z, 1e-4);
+        }
+        EXPECT_NEAR(c.width, extent.max.y - extent.min.y, 1e-9) << W2A_SLOW(c.line);
+        EXPECT_NEAR(c.fromX, extent.min.x, 1e-9);
+        EXPECT_NEAR(c.toX, extent.max.x, 1e-9);
+    }
+}
+
+TEST(CityGroundGenerator, ARoadsElevationOffsetsRaiseItAlongItsLength)
+{
+    GroundModel model;
+    model.insert(L"Transportation", L"LINESTRING (20 30, 40 30)", [](zyl::CityObject& o) {
+        o.setValue(zyl::TransportationBase::_ElevationOffsetFrom(), 0.0);
+        o.setValue(zyl::TransportationBase::_ElevationOffsetTo(), 4.0);
+    });
+    const auto meshes = model.generate(Region, {L"Transportation"}).meshesOf(model.classID(L"Transportation"));
+    ASSERT_EQ(1u, meshes.size());
+    for (const Vec3& v : meshes[0].positions) {
+        const double t = (v.x - 20.0) / 20.0;
+        EXPECT_NEAR(Plane(v.x, v.y) + CityGroundGenerator::LineLift + 4.0 * t, v.z, 1e-4) << v.x;
+    }
+}
+
+TEST(CityGroundGenerator, AreasKeepTheirHolesEmptyAndAreClippedToTheRegion)
+{
+    const std::vector<Vec2> hole = {{28, 28}, {28, 36}, {36, 36}, {36, 28}};
+    struct Case {
+        const wchar_t* className;
+        std::wstring wkt;
+        double area;
+    } cases[] = {
+        {L"Coverages", Polygon({Square(20, 20, 24), hole}), 24.0 * 24.0 - 8.0 * 8.0},
+        {L"WaterCovers", Polygon({Square(20, 20, 24), hole}), 24.0 * 24.0 - 8.0 * 8.0},
+        // Reaching over the border: only the part inside the region.
+        {L"Coverages", Polygon({Square(40, 20, 20)}), 8.0 * 20.0},
+        {L"Coverages",
+         L"MULTIPOLYGON (((20 20, 24 20, 24 24, 20 24, 20 20)), ((30 30, 40 30, 40 40, 30 40, 30 30)))",
+         16.0 + 100.0},
+    };
+    for (const Case& c : cases) {
+        GroundModel model;
+        const int64_t id = model.insert(c.className, c.wkt, [](zyl::CityObject& o) {
+            if (o.hasColumn(L"Category"))
+                o.setValue(L"Category", L"Grass");
+        });
+        const RecordingProcessor p = model.generate(Region, {L"TerrainSurfaces", c.className});
+        const auto meshes = p.meshesOf(model.classID(c.className));
+        ASSERT_EQ(1u, meshes.size()) << W2A_SLOW(c.wkt);
+        const RecordedMesh& m = meshes[0];
+        EXPECT_NEAR(c.area, m.area(), 1e-6) << W2A_SLOW(c.wkt);
+        for (size_t t = 0; t < m.triangles(); ++t) {
+            const Vec3 a = m.corner(t, 0), b = m.corner(t, 1), d = m.corner(t, 2);
+            const double cx = (a.x + b.x + d.x) / 3.0, cy = (a.y + b.y + d.y) / 3.0;
+            EXPECT_FALSE(cx > 28 && cx < 36 && cy > 28 && cy < 36 && c.area == 512.0) << cx << " " << cy;
+            EXPECT_TRUE(cx >= Region.min.x && cx <= Region.max.x && cy >= Region.min.y && cy <= Region.max.y);
+        }
+        for (const Vec3& v : m.positions)
+            EXPECT_NEAR(Plane(v.x, v.y) + CityGroundGenerator::AreaLift, v.z, 1e-4);
+        const bool water = std::wstring(c.className) == L"WaterCovers";
+        if (water) {
+            EXPECT_EQ((std::vector<int64_t>{model.classID(c.className), id, CityGroundGenerator::WaterPart}), m.path);
+            EXPECT_EQ(zyl::BuiltInStyles::WaterEffectID(), m.materialCopy.effectName);
+        } else {
+            EXPECT_EQ((std::vector<int64_t>{model.classID(c.className), id}), m.path);
+            EXPECT_EQ(CityGroundGenerator::CategoryColor(L"Grass").g, m.materialCopy.diffuseColor.g);
+            EXPECT_TRUE(m.materialCopy.effectName.empty());
+        }
+    }
+}
+
+TEST(CityGroundGenerator, DegenerateGeometryIsLeftOutWithAWarning)
+{
+    struct Case {
+        const wchar_t* className;
+        std::wstring wkt;
+    } cases[] = {
+        {L"Coverages", L"POLYGON ((20 20, 30 20, 40 20, 20 20))"},
+        {L"Coverages", L"LINESTRING (20 20, 30 30)"},
+        {L"Transportation", L"LINESTRING (20 20, 20 20)"},
+        {L"Transportation", L"POINT (20 20)"},
+        {L"WaterCovers", L"POLYGON ((20 20, 20 20, 20 20, 20 20))"},
+    };
+    for (const Case& c : cases) {
+        GroundModel model;
+        model.insert(c.className, c.wkt);
+        const int64_t good = model.insert(c.className, c.className == std::wstring(L"Transportation")
+                                                           ? L"LINESTRING (20 40, 40 40)"
+                                                           : Polygon({Square(40, 40, 4)}));
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        const RecordingProcessor p = model.generate(Region, {c.className});
+        EXPECT_EQ(1, log.count("left out")) << W2A_SLOW(c.wkt);
+        const auto meshes = p.meshesOf(model.classID(c.className));
+        ASSERT_EQ(1u, meshes.size()) << W2A_SLOW(c.wkt);
+        EXPECT_EQ(good, meshes[0].path[1]);
+        EXPECT_EQ(0, p.CurrentLevel());
+    }
+}
+
+TEST(CityGroundGenerator, MaterialsAreSharedWithinARunAndFeaturesMissingTheRegionAreSilent)
+{
+    GroundModel model;
+    model.insert(L"Transportation", L"LINESTRING (20 20, 40 20)");
+    model.insert(L"Transportation", L"LINESTRING (20 40, 40 40)");
+    // Its box meets the region, its ribbon does not.
+    model.insert(L"Transportation", L"LINESTRING (0 5, 60 5, 60 60)");
+    zyltest::LogCapture log(zyl::LogLevel::Warn);
+    const RecordingProcessor p = model.generate(Region, {L"Transportation"});
+    EXPECT_EQ(0u, log.events().size());
+    const auto meshes = p.meshesOf(model.classID(L"Transportation"));
+    ASSERT_EQ(2u, meshes.size());
+    EXPECT_EQ(meshes[0].material, meshes[1].material);
+}
+
+TEST(CityGroundGenerator, ARaisedCancelFlagStopsBeforeAnyFeature)
+{
+    GroundModel model;
+    model.insert(L"Transportation", L"LINESTRING (20 20, 40 20)");
+    std::atomic<bool> cancel{true};
+    const RecordingProcessor p = model.generate(Region, {L"TerrainSurfaces", L"Transportation"}, 1, &cancel);
+    EXPECT_EQ((std::vector<std::string>{"BeginModel", "EndModel"}), p.calls);
+}
+
+TEST(CityGroundGenerator, TheInstalledEngineGeneratesTheGround)
+{
+    GroundModel model;
+    const auto previous = SmartCityGenerator::SetEngine(std::make_shared<CityGroundEngine>());
+    SmartCityGenerator::Settings settings;
+    settings.featureDb = model.db;
+    RecordingProcessor p;
+    SmartCityGenerator::generate(p, settings, Region, L"", {model.classID(L"TerrainSurfaces")});
+    SmartCityGenerator::SetEngine(previous);
+    EXPECT_EQ(1u, p.meshes.size());
+}
+
+} // namespace
