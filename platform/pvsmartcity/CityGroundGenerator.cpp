@@ -160,8 +160,10 @@ std::vector<Vec2> ContourPoints(const zyl::GeometryBuffer& g, int c, bool ring)
     return points;
 }
 
-// Inserts points along segments longer than step.
-std::vector<Vec2> Densify(const std::vector<Vec2>& points, double step, bool ring)
+// Inserts points along segments longer than step; only segments that meet
+// the box are worth it (the rest is clipped away), which keeps long
+// outlines of large areas cheap in every region they touch.
+std::vector<Vec2> Densify(const std::vector<Vec2>& points, double step, bool ring, const zyl::BBox<2, double>& box)
 {
     std::vector<Vec2> out;
     const size_t segments = ring ? points.size() : points.size() - 1;
@@ -169,6 +171,9 @@ std::vector<Vec2> Densify(const std::vector<Vec2>& points, double step, bool rin
         const Vec2& a = points[i];
         const Vec2& b = points[(i + 1) % points.size()];
         out.push_back(a);
+        if (std::max(a.x, b.x) < box.min.x || std::min(a.x, b.x) > box.max.x || std::max(a.y, b.y) < box.min.y ||
+            std::min(a.y, b.y) > box.max.y)
+            continue;
         const double length = std::hypot(b.x - a.x, b.y - a.y);
         const int pieces = int(std::min(10000.0, std::ceil(length / step)));
         for (int k = 1; k < pieces; ++k)
@@ -257,6 +262,11 @@ zyl::Color4B CityGroundGenerator::CategoryColor(const std::wstring& category)
         h = (h ^ uint32_t(c)) * 16777619u;
     return zyl::Color4B(static_cast<unsigned char>(96 + (h & 0x7F)), static_cast<unsigned char>(96 + ((h >> 8) & 0x7F)),
                         static_cast<unsigned char>(96 + ((h >> 16) & 0x7F)), 255);
+}
+
+zyl::BBox<2, double> CityGroundGenerator::grown(double margin) const
+{
+    return zyl::BBox<2, double>(m_region.min - Vec2(margin, margin), m_region.max + Vec2(margin, margin));
 }
 
 bool CityGroundGenerator::alive(const zyl::DatabaseObject& record) const
@@ -537,7 +547,7 @@ CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuf
             box.min = zyl::vmin(box.min, p);
             box.max = zyl::vmax(box.max, p);
         }
-        rings.push_back(Densify(ring, m_step, true));
+        rings.push_back(Densify(ring, m_step, true, grown(m_step)));
     }
     if (rings.empty())
         return Degenerate;
@@ -645,7 +655,7 @@ CityGroundGenerator::Shape CityGroundGenerator::lineRibbon(const zyl::GeometryBu
         if (raw.size() < 2)
             continue;
         usable = true;
-        const std::vector<Vec2> points = Densify(raw, m_step, false);
+        const std::vector<Vec2> points = Densify(raw, m_step, false, grown(m_step + 2.0 * width));
         double total = 0.0;
         std::vector<double> along{0.0};
         for (size_t i = 1; i < points.size(); ++i) {

@@ -101,6 +101,8 @@ private:
         zyl::BBox<2, double> footprint; // in the model's system
     };
 
+    // The region with a margin on every side.
+    zyl::BBox<2, double> grown(double margin) const;
     bool alive(const zyl::DatabaseObject& record) const;
     bool readGeometry(const zyl::DatabaseObject& record, int64_t id, zyl::GeometryBuffer& geometry) const;
     void loadSurfaces();

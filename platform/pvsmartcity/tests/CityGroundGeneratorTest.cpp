@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "EffectDefinition.h"
 #include "GDALRasterData.h"
 #include "IModelProcessor.h"
+#include "ITinSurface.h"
 #include "ImageUtil.h"
 #include "LogCapture.h"
 #include "RasterUtils.h"
@@ -195,7 +197,7 @@ public:
     short classID(const std::wstring& name) const { return short(db->GetClassID(name)); }
 
     RecordingProcessor generate(const Box2& region, const std::vector<std::wstring>& classes, int lod = 1,
-                                const std::atomic<bool>* cancel = nullptr) const
+                                const std::atomic<bool>* cancel = nullptr, const wchar_t* date = L"") const
     {
         SmartCityGenerator::Settings settings;
         settings.featureDb = db;
@@ -206,7 +208,7 @@ public:
         for (const auto& c : classes)
             ids.push_back(classID(c));
         RecordingProcessor processor;
-        CityGroundEngine().generate(processor, settings, region, L"", ids);
+        CityGroundEngine().generate(processor, settings, region, date, ids);
         return processor;
     }
 
@@ -473,6 +475,95 @@ TEST(CityGroundGenerator, ARaisedCancelFlagStopsBeforeAnyFeature)
     std::atomic<bool> cancel{true};
     const RecordingProcessor p = model.generate(Region, {L"TerrainSurfaces", L"Transportation"}, 1, &cancel);
     EXPECT_EQ((std::vector<std::string>{"BeginModel", "EndModel"}), p.calls);
+}
+
+TEST(CityGroundGenerator, TinSurfacesGiveTheHeightsOfTheirTriangles)
+{
+    GroundModel model;
+    {
+        const auto tin = zyl::ITinSurface::Create(model.db->FilesPath() + L"Rasters/Surfaces/tin.ovix");
+        ASSERT_TRUE(tin);
+        std::vector<Vec3> corners;
+        for (const Vec2& p : {Vec2(200, 0), Vec2(300, 0), Vec2(300, 100), Vec2(200, 0), Vec2(300, 100), Vec2(200, 100)})
+            corners.emplace_back(p.x, p.y, Plane(p.x, p.y));
+        ASSERT_TRUE(tin->AddTriangles(corners));
+        ASSERT_TRUE(tin->Save());
+    }
+    const int64_t id = model.insert(L"TerrainSurfaces", Polygon({Square(200, 0, 100)}), [](zyl::CityObject& o) {
+        o.setValue(zyl::TerrainSurface::_Uri(), L"Rasters/Surfaces/tin.ovix");
+        o.setValue(zyl::TerrainSurface::_SurfaceType(), L"1");
+    });
+    const Box2 region(Vec2(216, 16), Vec2(248, 48));
+    const auto meshes = model.generate(region, {L"TerrainSurfaces"}).meshes;
+    ASSERT_EQ(1u, meshes.size());
+    EXPECT_EQ(id, meshes[0].path[1]);
+    const double skirt = std::max(1.0, CityGroundGenerator::LatticeStep(region, 1));
+    for (const Vec3& v : meshes[0].positions) {
+        const double ground = Plane(v.x, v.y);
+        EXPECT_TRUE(std::abs(v.z - ground) < 1e-9 || std::abs(v.z - ground + skirt) < 1e-9) << v.z;
+    }
+}
+
+TEST(CityGroundGenerator, FeaturesOutsideTheirLifetimeAtTheDateAreLeftOut)
+{
+    GroundModel model;
+    const int64_t always = model.insert(L"Transportation", L"LINESTRING (20 20, 40 20)");
+    const int64_t later = model.insert(L"Transportation", L"LINESTRING (20 30, 40 30)",
+                                       [](zyl::CityObject& o) { o.setValue(zyl::CityObject::_CreationDate(), L"2030-01-01"); });
+    const int64_t gone = model.insert(L"Transportation", L"LINESTRING (20 40, 40 40)", [](zyl::CityObject& o) {
+        o.setValue(zyl::CityObject::_TerminationDate(), L"2020-01-01");
+    });
+    auto features = [&](const wchar_t* date) {
+        std::set<int64_t> ids;
+        for (const RecordedMesh& m : model.generate(Region, {L"Transportation"}, 1, nullptr, date).meshes)
+            ids.insert(m.path[1]);
+        return ids;
+    };
+    EXPECT_EQ((std::set<int64_t>{always, later, gone}), features(L""));
+    EXPECT_EQ((std::set<int64_t>{always}), features(L"2026-06-01"));
+    EXPECT_EQ((std::set<int64_t>{always, later}), features(L"2031-01-01"));
+    EXPECT_EQ((std::set<int64_t>{always, gone}), features(L"2010-01-01"));
+}
+
+TEST(CityGroundGenerator, ConcurrentRunsGiveWhatOneThreadGives)
+{
+    GroundModel model(Hills);
+    model.insert(L"Transportation", L"LINESTRING (5 5, 50 60, 95 20)");
+    model.insert(L"Coverages", Polygon({Square(10, 10, 70), Square(30, 30, 10)}));
+    model.insert(L"WaterCovers", Polygon({Square(60, 60, 30)}));
+    const std::vector<std::wstring> classes = {L"TerrainSurfaces", L"Transportation", L"Coverages", L"WaterCovers"};
+    std::vector<Box2> regions;
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i)
+            regions.emplace_back(Vec2(32.0 * i, 32.0 * j), Vec2(32.0 * (i + 1), 32.0 * (j + 1)));
+    }
+    auto digest = [](const RecordingProcessor& p) {
+        std::vector<double> values;
+        for (const RecordedMesh& m : p.meshes) {
+            values.insert(values.end(), m.path.begin(), m.path.end());
+            for (const Vec3& v : m.positions)
+                values.insert(values.end(), {v.x, v.y, v.z});
+            values.insert(values.end(), m.indices.begin(), m.indices.end());
+        }
+        return values;
+    };
+    std::vector<std::vector<double>> alone;
+    for (const Box2& r : regions)
+        alone.push_back(digest(model.generate(r, classes)));
+    std::vector<std::vector<double>> together(regions.size());
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (size_t r = t; r < regions.size(); r += 4)
+                together[r] = digest(model.generate(regions[r], classes));
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t r = 0; r < regions.size(); ++r) {
+        EXPECT_FALSE(alone[r].empty());
+        EXPECT_EQ(alone[r], together[r]) << r;
+    }
 }
 
 TEST(CityGroundGenerator, TheInstalledEngineGeneratesTheGround)
