@@ -422,6 +422,21 @@ void CityGroundGenerator::emitTerrain(const ClassRef& cls)
         for (size_t i = 0; i < nx; ++i)
             heights[j * nx + i] = m_sampler->heightOr(xs[i], ys[j], 0.0);
     }
+    // Normals from the lattice's own heights inside; on the border from
+    // fresh samples one step around, as the neighbour computes them.
+    std::vector<zyl::Vec<3, float>> normals(nx * ny);
+    for (size_t j = 0; j < ny; ++j) {
+        for (size_t i = 0; i < nx; ++i) {
+            if (i == 0 || j == 0 || i + 1 == nx || j + 1 == ny) {
+                normals[j * nx + i] = m_sampler->normalAt(xs[i], ys[j], m_step);
+                continue;
+            }
+            const double gx = (heights[j * nx + i + 1] - heights[j * nx + i - 1]) / (xs[i + 1] - xs[i - 1]);
+            const double gy = (heights[(j + 1) * nx + i] - heights[(j - 1) * nx + i]) / (ys[j + 1] - ys[j - 1]);
+            const double length = std::sqrt(gx * gx + gy * gy + 1.0);
+            normals[j * nx + i] = zyl::Vec<3, float>(float(-gx / length), float(-gy / length), float(1.0 / length));
+        }
+    }
     // Each cell belongs to the surface that has a height at its centre
     // (picking names that surface); -1: none, the flat ground.
     const size_t surfaces = m_sampler->surfaceCount();
@@ -467,7 +482,7 @@ void CityGroundGenerator::emitTerrain(const ClassRef& cls)
             const Vec3 p(xs[i], ys[j], heights[j * nx + i] - drop);
             const unsigned int v = unsigned(mesh.positions.size());
             mesh.positions.push_back(p);
-            mesh.normals.push_back(m_sampler->normalAt(p.x, p.y, m_step));
+            mesh.normals.push_back(normals[j * nx + i]);
             for (size_t t = 0; t < m_textures.size(); ++t) {
                 Vec2 q(p.x, p.y);
                 if (m_settings.target2db())
