@@ -345,7 +345,8 @@ void CityGroundGenerator::loadSurfaces()
     // Draped content needs the terrain even when the run does not draw it,
     // so every surface class of the model is read.
     const std::shared_ptr<zyl::Database>& db = m_settings.featureDb;
-    m_sampler = std::make_unique<GroundHeightSampler>(m_region, 2.0 * m_step, m_settings.targetSrs());
+    m_sampler = std::make_unique<GroundHeightSampler>(m_region, 2.0 * m_step, m_settings.targetSrs(),
+                                                      m_settings.sourceSrs());
     const VexaPtr<VexaFilter> filter(zyl::CreateVexaSpatialExtentFilter(
         zyl::CityObject::_Geometry(), m_dbRegion, VexaSpatialOperations_EnvelopeIntersects));
     for (int id = 0;; ++id) {

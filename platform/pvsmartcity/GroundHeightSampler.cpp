@@ -140,10 +140,12 @@ private:
 };
 
 GroundHeightSampler::GroundHeightSampler(const zyl::BBox<2, double>& region, double margin,
-                                         const std::shared_ptr<zyl::SRSCoordSys>& target)
+                                         const std::shared_ptr<zyl::SRSCoordSys>& target,
+                                         const std::shared_ptr<zyl::SRSCoordSys>& model)
     : m_region(region)
     , m_margin(margin)
     , m_target(target)
+    , m_model(model)
 {
 }
 
@@ -160,8 +162,9 @@ bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wst
     const std::wstring path = absolute ? source.uri : filesFolder + source.uri;
 
     std::shared_ptr<zyl::SRSTransform> toSurface;
-    if (!source.csCode.empty() && m_target) {
-        const std::shared_ptr<zyl::SRSCoordSys> cs = zyl::SRSCoordSys::Create(source.csCode);
+    if (m_target && (!source.csCode.empty() || m_model)) {
+        const std::shared_ptr<zyl::SRSCoordSys> cs =
+            source.csCode.empty() ? m_model : zyl::SRSCoordSys::Create(source.csCode);
         if (!cs) {
             ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L": unknown coordinate system \""
                                              << source.csCode << L"\"; it is left out.");

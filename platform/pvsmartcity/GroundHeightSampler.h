@@ -35,7 +35,7 @@ class PVSMARTCITY_EXPORT GroundHeightSampler {
 public:
     // One surface record of the model: its file (relative to the model's
     // files folder, or absolute), surface kind (0 grid, 1 TIN) and the code
-    // of the system the file's coordinates are in (empty: the output's).
+    // of the system the file's coordinates are in (empty: the model's).
     struct SurfaceSource {
         int64_t featureID = 0;
         std::wstring uri;
@@ -45,9 +45,11 @@ public:
 
     // region: the output's box the queries will ask about; margin: how far
     // beyond it queries may reach (in output units). target: the output's
-    // system (may be empty: surfaces are then taken to be in it).
+    // system; model: the model's, for surfaces without a code of their own.
+    // Either may be empty: surfaces are then taken to be in the output's.
     GroundHeightSampler(const zyl::BBox<2, double>& region, double margin,
-                        const std::shared_ptr<zyl::SRSCoordSys>& target);
+                        const std::shared_ptr<zyl::SRSCoordSys>& target,
+                        const std::shared_ptr<zyl::SRSCoordSys>& model = nullptr);
     ~GroundHeightSampler();
     GroundHeightSampler(const GroundHeightSampler&) = delete;
     GroundHeightSampler& operator=(const GroundHeightSampler&) = delete;
@@ -77,6 +79,7 @@ private:
     zyl::BBox<2, double> m_region;
     double m_margin;
     std::shared_ptr<zyl::SRSCoordSys> m_target;
+    std::shared_ptr<zyl::SRSCoordSys> m_model;
     std::vector<std::unique_ptr<Surface>> m_surfaces;
 };
 

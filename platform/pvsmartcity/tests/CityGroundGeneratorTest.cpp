@@ -23,6 +23,7 @@
 #include "LogCapture.h"
 #include "RasterUtils.h"
 #include "SRSCoordSys.h"
+#include "SRSTransform.h"
 #include "ScratchFolder.h"
 #include "SmartCityGenerator.h"
 #include "StringConvert.h"
@@ -564,6 +565,47 @@ TEST(CityGroundGenerator, ConcurrentRunsGiveWhatOneThreadGives)
         EXPECT_FALSE(alone[r].empty());
         EXPECT_EQ(alone[r], together[r]) << r;
     }
+}
+
+TEST(CityGroundGenerator, FeaturesOfTheModelsSystemAreReportedInTheOutputsSystem)
+{
+    // A model in longitude and latitude, generated for a metric system.
+    GroundModel model;
+    const auto ll84 = zyl::SRSCoordSys::Create(L"LL84");
+    const auto utm = zyl::SRSCoordSys::Create(L"UTM84-32N");
+    ASSERT_TRUE(ll84 && utm);
+    const int64_t id = model.insert(L"Transportation", L"LINESTRING (9.0 48.0, 9.001 48.0)");
+    SmartCityGenerator::Settings settings;
+    settings.featureDb = model.db;
+    settings.setSrs(ll84, utm);
+    Vec2 start(9.0, 48.0), end(9.001, 48.0);
+    ASSERT_TRUE(settings.db2target()->Transform(start));
+    ASSERT_TRUE(settings.db2target()->Transform(end));
+    const Box2 region(Vec2(std::floor(start.x) - 20, std::floor(start.y) - 20),
+                      Vec2(std::floor(start.x) + 108, std::floor(start.y) + 108));
+    RecordingProcessor p;
+    CityGroundEngine().generate(p, settings, region, L"", {model.classID(L"Transportation")});
+    const auto meshes = p.meshesOf(model.classID(L"Transportation"));
+    ASSERT_EQ(1u, meshes.size());
+    EXPECT_EQ(id, meshes[0].path[1]);
+    // The ribbon runs from the line's start, in metres, its lanes wide
+    // across the line's direction.
+    const Vec2 along = (end - start) / std::hypot(end.x - start.x, end.y - start.y);
+    double lo = 1e9, hi = -1e9, first = 1e9;
+    for (const Vec3& v : meshes[0].positions) {
+        const Vec2 d(v.x - start.x, v.y - start.y);
+        const double across = -d.x * along.y + d.y * along.x;
+        lo = std::min(lo, across);
+        hi = std::max(hi, across);
+        first = std::min(first, d.x * along.x + d.y * along.y);
+        // The grid has no system of its own: it is in the model's, so its
+        // cells are degrees here.
+        Vec2 q(v.x, v.y);
+        ASSERT_TRUE(settings.target2db()->Transform(q));
+        EXPECT_NEAR(Plane(q.x, q.y) + CityGroundGenerator::LineLift, v.z, 1e-4);
+    }
+    EXPECT_NEAR(2 * CityGroundGenerator::LaneWidth, hi - lo, 1e-6);
+    EXPECT_NEAR(0.0, first, 1e-6);
 }
 
 TEST(CityGroundGenerator, TheInstalledEngineGeneratesTheGround)
