@@ -83,6 +83,10 @@ VexaClassDefinition* ToClassDefinition(Class const& c);
 // Adds what is missing; keeps what exists. One savepoint.
 void ApplySchema(sqlite3* db, VexaFeatureSchema* schema, Schema const& current);
 
+// The provider's own contexts in the order they were made, then one for each
+// srid of "geometry_columns" that another writer (GDAL, SpatiaLite)
+// registered, with the system "spatial_ref_sys" gives it. LoadSchema links
+// the geometry columns that the metadata does not describe to these.
 std::vector<SpatialContext> ReadSpatialContexts(sqlite3* db);
 void CreateSpatialContext(sqlite3* db, SpatialContext const& sc, bool updateExisting);
 
