@@ -264,6 +264,29 @@ zyl::Color4B CityGroundGenerator::CategoryColor(const std::wstring& category)
                         static_cast<unsigned char>(96 + ((h >> 16) & 0x7F)), 255);
 }
 
+double CityGroundGenerator::terrainHeightAt(double x, double y) const
+{
+    const size_t nx = m_xs.size();
+    const size_t ny = m_ys.size();
+    if (nx < 2 || ny < 2)
+        return m_sampler->heightOr(x, y, 0.0);
+    auto cell = [](const std::vector<double>& line, double v) {
+        const size_t k = size_t(std::upper_bound(line.begin(), line.end(), v) - line.begin());
+        return std::min(line.size() - 2, k == 0 ? 0 : k - 1);
+    };
+    const size_t i = cell(m_xs, x);
+    const size_t j = cell(m_ys, y);
+    const double fx = std::clamp((x - m_xs[i]) / (m_xs[i + 1] - m_xs[i]), 0.0, 1.0);
+    const double fy = std::clamp((y - m_ys[j]) / (m_ys[j + 1] - m_ys[j]), 0.0, 1.0);
+    const double a = m_heights[j * nx + i];
+    const double b = m_heights[j * nx + i + 1];
+    const double c = m_heights[(j + 1) * nx + i + 1];
+    const double d = m_heights[(j + 1) * nx + i];
+    // The cell's two triangles as the terrain mesh splits it (a, b, c and
+    // a, c, d).
+    return fx >= fy ? a + fx * (b - a) + fy * (c - b) : a + fy * (d - a) + fx * (c - d);
+}
+
 zyl::BBox<2, double> CityGroundGenerator::grown(double margin) const
 {
     return zyl::BBox<2, double>(m_region.min - Vec2(margin, margin), m_region.max + Vec2(margin, margin));
@@ -315,6 +338,13 @@ void CityGroundGenerator::emit()
         throw std::runtime_error("The region cannot be moved into the model's coordinate system.");
 
     loadSurfaces();
+    m_xs = LatticeLine(m_region.min.x, m_region.max.x, m_step);
+    m_ys = LatticeLine(m_region.min.y, m_region.max.y, m_step);
+    m_heights.resize(m_xs.size() * m_ys.size());
+    for (size_t j = 0; j < m_ys.size(); ++j) {
+        for (size_t i = 0; i < m_xs.size(); ++i)
+            m_heights[j * m_xs.size() + i] = m_sampler->heightOr(m_xs[i], m_ys[j], 0.0);
+    }
     for (const ClassRef& cls : m_classes) {
         if (cls.type == TerrainTextures)
             loadTextures(cls);
@@ -412,17 +442,13 @@ const zyl::EffectDefinition* CityGroundGenerator::material(const std::wstring& k
 
 void CityGroundGenerator::emitTerrain(const ClassRef& cls)
 {
-    const std::vector<double> xs = LatticeLine(m_region.min.x, m_region.max.x, m_step);
-    const std::vector<double> ys = LatticeLine(m_region.min.y, m_region.max.y, m_step);
     if (!(m_region.max.x > m_region.min.x && m_region.max.y > m_region.min.y))
         return;
+    const std::vector<double>& xs = m_xs;
+    const std::vector<double>& ys = m_ys;
+    const std::vector<double>& heights = m_heights;
     const size_t nx = xs.size();
     const size_t ny = ys.size();
-    std::vector<double> heights(nx * ny);
-    for (size_t j = 0; j < ny; ++j) {
-        for (size_t i = 0; i < nx; ++i)
-            heights[j * nx + i] = m_sampler->heightOr(xs[i], ys[j], 0.0);
-    }
     // Normals from the lattice's own heights inside; on the border from
     // fresh samples one step around, as the neighbour computes them.
     std::vector<zyl::Vec<3, float>> normals(nx * ny);
@@ -594,7 +620,7 @@ CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuf
             continue;
         std::vector<unsigned int> ids;
         for (const Vec3& p : polygon) {
-            const double z = flat ? level : m_sampler->heightOr(p.x, p.y, 0.0) + lift;
+            const double z = flat ? level : terrainHeightAt(p.x, p.y) + lift;
             ids.push_back(builder.vertex(Vec3(p.x, p.y, z), flat ? zyl::Vec<3, float>(0.f, 0.f, 1.f)
                                                                  : m_sampler->normalAt(p.x, p.y, m_step)));
         }
@@ -716,7 +742,7 @@ CityGroundGenerator::Shape CityGroundGenerator::lineRibbon(const zyl::GeometryBu
                 std::vector<unsigned int> ids;
                 for (const Vec3& p : polygon) {
                     const double lift = LineLift + offsetFrom + (offsetTo - offsetFrom) * p.z;
-                    const Vec3 q(p.x, p.y, m_sampler->heightOr(p.x, p.y, 0.0) + lift);
+                    const Vec3 q(p.x, p.y, terrainHeightAt(p.x, p.y) + lift);
                     ids.push_back(builder.vertex(q, m_sampler->normalAt(p.x, p.y, m_step)));
                 }
                 for (size_t k = 1; k + 1 < ids.size(); ++k)

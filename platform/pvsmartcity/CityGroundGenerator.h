@@ -37,8 +37,8 @@ class GroundHeightSampler;
 // Where no surface has a height, the ground is flat at 0.
 //
 // Areas and lines are clipped to the region; areas are triangulated with
-// the lattice points inside them and draped, lines become ribbons of their
-// lanes' width, draped. Every feature is reported as class object, feature
+// the lattice points inside them and draped on the terrain mesh, lines
+// become ribbons of their lanes' width, draped alike. Every feature is reported as class object, feature
 // object (and part object for water) around its mesh. Features with empty,
 // unreadable or degenerate geometry are left out with a WARN.
 //
@@ -101,6 +101,9 @@ private:
         zyl::BBox<2, double> footprint; // in the model's system
     };
 
+    // The height of the terrain mesh (the lattice's triangles) at a point of
+    // the region, so that draped content lies on the ground as drawn.
+    double terrainHeightAt(double x, double y) const;
     // The region with a margin on every side.
     zyl::BBox<2, double> grown(double margin) const;
     bool alive(const zyl::DatabaseObject& record) const;
@@ -129,6 +132,11 @@ private:
     std::vector<ClassRef> m_classes;
     double m_step;
     std::unique_ptr<GroundHeightSampler> m_sampler;
+    // The terrain lattice of the region: its lines and heights (row-major,
+    // x fastest; 0 where no surface has a height).
+    std::vector<double> m_xs;
+    std::vector<double> m_ys;
+    std::vector<double> m_heights;
     std::vector<TextureRef> m_textures;
     std::map<std::wstring, std::unique_ptr<zyl::EffectDefinition>> m_materials;
 };

@@ -608,6 +608,47 @@ TEST(CityGroundGenerator, FeaturesOfTheModelsSystemAreReportedInTheOutputsSystem
     EXPECT_NEAR(0.0, first, 1e-6);
 }
 
+// The height of the mesh's triangle over (x, y) in plan; false when none is.
+bool MeshHeightAt(const RecordedMesh& m, double x, double y, double& z)
+{
+    for (size_t t = 0; t < m.triangles(); ++t) {
+        const Vec3 a = m.corner(t, 0), b = m.corner(t, 1), c = m.corner(t, 2);
+        const double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        if (std::abs(det) < 1e-12)
+            continue; // a skirt
+        const double u = ((x - a.x) * (c.y - a.y) - (c.x - a.x) * (y - a.y)) / det;
+        const double v = ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / det;
+        if (u < -1e-9 || v < -1e-9 || u + v > 1 + 1e-9)
+            continue;
+        z = a.z + u * (b.z - a.z) + v * (c.z - a.z);
+        return true;
+    }
+    return false;
+}
+
+TEST(CityGroundGenerator, DrapedContentLiesItsLiftAboveTheTerrainMesh)
+{
+    GroundModel model(Hills);
+    model.insert(L"Transportation", L"LINESTRING (17 17, 30 41, 47 25)");
+    model.insert(L"Coverages", Polygon({{{20, 20}, {44, 23}, {31, 45}}, {{28, 28}, {30, 33}, {33, 29}}}));
+    const RecordingProcessor p = model.generate(Region, {L"TerrainSurfaces", L"Transportation", L"Coverages"}, 0);
+    const auto terrain = p.meshesOf(model.classID(L"TerrainSurfaces"));
+    ASSERT_EQ(1u, terrain.size());
+    struct Case {
+        const wchar_t* className;
+        double lift;
+    } cases[] = {{L"Transportation", CityGroundGenerator::LineLift}, {L"Coverages", CityGroundGenerator::AreaLift}};
+    for (const Case& c : cases) {
+        const auto meshes = p.meshesOf(model.classID(c.className));
+        ASSERT_EQ(1u, meshes.size());
+        for (const Vec3& v : meshes[0].positions) {
+            double ground;
+            ASSERT_TRUE(MeshHeightAt(terrain[0], v.x, v.y, ground)) << v.x << " " << v.y;
+            EXPECT_NEAR(ground + c.lift, v.z, 1e-6) << W2A_SLOW(c.className) << " " << v.x << " " << v.y;
+        }
+    }
+}
+
 TEST(CityGroundGenerator, TheInstalledEngineGeneratesTheGround)
 {
     GroundModel model;
