@@ -394,6 +394,11 @@ TEST(CityGroundGenerator, AreasKeepTheirHolesEmptyAndAreClippedToTheRegion)
         {L"Coverages",
          L"MULTIPOLYGON (((20 20, 24 20, 24 24, 20 24, 20 20)), ((30 30, 40 30, 40 40, 30 40, 30 30)))",
          16.0 + 100.0},
+        // A ring crossing itself: the even-odd rule keeps both lobes.
+        {L"Coverages", L"POLYGON ((20 20, 40 40, 40 20, 20 40, 20 20))", 200.0},
+        // Two polygons sharing an edge.
+        {L"Coverages",
+         L"MULTIPOLYGON (((20 20, 30 20, 30 30, 20 30, 20 20)), ((30 20, 40 20, 40 30, 30 30, 30 20)))", 200.0},
     };
     for (const Case& c : cases) {
         GroundModel model;
