@@ -397,7 +397,8 @@ void CityGroundGenerator::loadSurfaces()
             source.uri = surfaces.getUri();
             source.surfaceType = surfaces.getSurfaceType() == L"1" ? 1 : 0;
             source.csCode = surfaces.getCSCode();
-            m_sampler->addSurface(source, db->FilesPath());
+            if (m_sampler->addSurface(source, db->FilesPath()))
+                m_surfaceClass.push_back(short(id));
         }
     }
 }
@@ -481,27 +482,36 @@ void CityGroundGenerator::emitTerrain(const ClassRef& cls)
     if (m_textures.empty()) {
         effect = material(L"terrain", zyl::Color4B(176, 168, 140, 255), L"");
     } else {
+        // Made once per run: the processor keeps the first pointer.
         std::unique_ptr<zyl::EffectDefinition>& slot = m_materials[L"terrain-textured"];
-        slot = std::make_unique<zyl::EffectDefinition>();
-        slot->effectName = zyl::BuiltInStyles::TerrainEffectID();
-        slot->diffuseColor = zyl::Color4B(255, 255, 255, 255);
-        slot->ambientColor = zyl::Color4B(128, 128, 128, 255);
-        for (const TextureRef& t : m_textures) {
-            zyl::EffectDefinition::Texture texture;
-            texture.fileName = t.uri;
-            texture.sampler.addressModeU = zyl::EffectDefinition::Border;
-            texture.sampler.addressModeV = zyl::EffectDefinition::Border;
-            texture.sampler.borderColor = zyl::Color4B(0, 0, 0, 0);
-            slot->textures.push_back(texture);
+        if (!slot) {
+            slot = std::make_unique<zyl::EffectDefinition>();
+            slot->effectName = zyl::BuiltInStyles::TerrainEffectID();
+            slot->diffuseColor = zyl::Color4B(255, 255, 255, 255);
+            slot->ambientColor = zyl::Color4B(128, 128, 128, 255);
+            for (const TextureRef& t : m_textures) {
+                zyl::EffectDefinition::Texture texture;
+                texture.fileName = t.uri;
+                texture.sampler.addressModeU = zyl::EffectDefinition::Border;
+                texture.sampler.addressModeV = zyl::EffectDefinition::Border;
+                texture.sampler.borderColor = zyl::Color4B(0, 0, 0, 0);
+                slot->textures.push_back(texture);
+            }
         }
         effect = slot.get();
     }
     const double skirt = std::max(1.0, m_step);
 
     m_processor.BeginObject(cls.id);
+    // Cells of a surface belong to its class; the flat ground to the first
+    // terrain class of the run.
+    const bool firstTerrainClass = &cls == &*std::find_if(m_classes.begin(), m_classes.end(),
+                                                          [](const ClassRef& c) { return c.type == TerrainSurfaces; });
     for (int group = -1; group < int(surfaces); ++group) {
         if (m_settings.cancelled())
             break;
+        if (group < 0 ? !firstTerrainClass : m_surfaceClass[size_t(group)] != cls.id)
+            continue;
         zyl::TriangleMesh mesh;
         std::vector<unsigned int> index(nx * ny, UINT_MAX);
         std::vector<unsigned int> dropped(nx * ny, UINT_MAX);

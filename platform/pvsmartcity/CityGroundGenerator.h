@@ -132,6 +132,8 @@ private:
     std::vector<ClassRef> m_classes;
     double m_step;
     std::unique_ptr<GroundHeightSampler> m_sampler;
+    // The class of each of the sampler's surfaces.
+    std::vector<short> m_surfaceClass;
     // The terrain lattice of the region: its lines and heights (row-major,
     // x fastest; 0 where no surface has a height).
     std::vector<double> m_xs;
