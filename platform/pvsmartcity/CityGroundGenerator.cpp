@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <climits>
+#include <set>
 #include <cwctype>
 #include <unordered_map>
 
@@ -419,8 +420,8 @@ void CityGroundGenerator::loadTextures(const ClassRef& cls)
             ZYL_LOG_WARN(L"Terrain texture " << textures.getID() << L" has no usable file or extent; it is left out.");
             continue;
         }
-        if (int(m_textures.size()) == MaxTerrainTextures) {
-            ZYL_LOG_WARN(L"More than " << MaxTerrainTextures << L" terrain textures meet the region; texture "
+        if (int(m_textures.size()) == MaxRegionTextures) {
+            ZYL_LOG_WARN(L"More than " << MaxRegionTextures << L" terrain textures meet the region; texture "
                                        << textures.getID() << L" and later ones are left out.");
             return;
         }
@@ -437,6 +438,31 @@ const zyl::EffectDefinition* CityGroundGenerator::material(const std::wstring& k
         slot->effectName = effect;
         slot->diffuseColor = diffuse;
         slot->ambientColor = zyl::Color4B(diffuse.r / 2, diffuse.g / 2, diffuse.b / 2, 255);
+    }
+    return slot.get();
+}
+
+const zyl::EffectDefinition* CityGroundGenerator::terrainMaterial(uint64_t textureSet)
+{
+    if (textureSet == 0)
+        return material(L"terrain", zyl::Color4B(176, 168, 140, 255), L"");
+    // Made once per run and set: the processor keeps the first pointer.
+    std::unique_ptr<zyl::EffectDefinition>& slot = m_materials[L"terrain-textured:" + std::to_wstring(textureSet)];
+    if (!slot) {
+        slot = std::make_unique<zyl::EffectDefinition>();
+        slot->effectName = zyl::BuiltInStyles::TerrainEffectID();
+        slot->diffuseColor = zyl::Color4B(255, 255, 255, 255);
+        slot->ambientColor = zyl::Color4B(128, 128, 128, 255);
+        for (size_t t = 0; t < m_textures.size(); ++t) {
+            if (!(textureSet & (uint64_t(1) << t)))
+                continue;
+            zyl::EffectDefinition::Texture texture;
+            texture.fileName = m_textures[t].uri;
+            texture.sampler.addressModeU = zyl::EffectDefinition::Border;
+            texture.sampler.addressModeV = zyl::EffectDefinition::Border;
+            texture.sampler.borderColor = zyl::Color4B(0, 0, 0, 0);
+            slot->textures.push_back(texture);
+        }
     }
     return slot.get();
 }
@@ -478,28 +504,39 @@ void CityGroundGenerator::emitTerrain(const ClassRef& cls)
         }
     }
 
-    const zyl::EffectDefinition* effect = nullptr;
-    if (m_textures.empty()) {
-        effect = material(L"terrain", zyl::Color4B(176, 168, 140, 255), L"");
-    } else {
-        // Made once per run: the processor keeps the first pointer.
-        std::unique_ptr<zyl::EffectDefinition>& slot = m_materials[L"terrain-textured"];
-        if (!slot) {
-            slot = std::make_unique<zyl::EffectDefinition>();
-            slot->effectName = zyl::BuiltInStyles::TerrainEffectID();
-            slot->diffuseColor = zyl::Color4B(255, 255, 255, 255);
-            slot->ambientColor = zyl::Color4B(128, 128, 128, 255);
-            for (const TextureRef& t : m_textures) {
-                zyl::EffectDefinition::Texture texture;
-                texture.fileName = t.uri;
-                texture.sampler.addressModeU = zyl::EffectDefinition::Border;
-                texture.sampler.addressModeV = zyl::EffectDefinition::Border;
-                texture.sampler.borderColor = zyl::Color4B(0, 0, 0, 0);
-                slot->textures.push_back(texture);
+    // The textures over each cell: the mesh is split by them, so that no
+    // part carries more than a mesh can (the first ones win beyond that).
+    std::vector<uint64_t> textureSet((nx - 1) * (ny - 1), 0);
+    bool crowded = false;
+    if (!m_textures.empty()) {
+        for (size_t j = 0; j + 1 < ny; ++j) {
+            for (size_t i = 0; i + 1 < nx; ++i) {
+                zyl::BBox<2, double> box(Vec2(xs[i], ys[j]), Vec2(xs[i + 1], ys[j + 1]));
+                if (m_settings.target2db() && !m_settings.target2db()->Transform(box))
+                    continue;
+                uint64_t set = 0;
+                int count = 0;
+                for (size_t t = 0; t < m_textures.size(); ++t) {
+                    const zyl::BBox<2, double>& f = m_textures[t].footprint;
+                    if (!(box.max.x > f.min.x && box.min.x < f.max.x && box.max.y > f.min.y && box.min.y < f.max.y))
+                        continue;
+                    if (count == MaxTerrainTextures) {
+                        crowded = true;
+                        break;
+                    }
+                    set |= uint64_t(1) << t;
+                    ++count;
+                }
+                textureSet[j * (nx - 1) + i] = set;
             }
         }
-        effect = slot.get();
     }
+    if (crowded)
+        ZYL_LOG_WARN(L"More than " << MaxTerrainTextures
+                                   << L" terrain textures lie over one terrain cell; the later ones are left out there.");
+    std::set<std::pair<int, uint64_t>> parts;
+    for (size_t c = 0; c < owner.size(); ++c)
+        parts.insert({owner[c], textureSet[c]});
     const double skirt = std::max(1.0, m_step);
 
     m_processor.BeginObject(cls.id);
@@ -512,74 +549,87 @@ void CityGroundGenerator::emitTerrain(const ClassRef& cls)
             break;
         if (group < 0 ? !firstTerrainClass : m_surfaceClass[size_t(group)] != cls.id)
             continue;
-        zyl::TriangleMesh mesh;
-        std::vector<unsigned int> index(nx * ny, UINT_MAX);
-        std::vector<unsigned int> dropped(nx * ny, UINT_MAX);
-        auto vertex = [&](size_t i, size_t j, double drop) -> unsigned int {
-            const Vec3 p(xs[i], ys[j], heights[j * nx + i] - drop);
-            const unsigned int v = unsigned(mesh.positions.size());
-            mesh.positions.push_back(p);
-            mesh.normals.push_back(normals[j * nx + i]);
+        std::vector<std::pair<std::unique_ptr<zyl::TriangleMesh>, const zyl::EffectDefinition*>> meshes;
+        for (auto part = parts.lower_bound({group, 0}); part != parts.end() && part->first == group; ++part) {
+            const uint64_t set = part->second;
+            std::vector<size_t> channels;
             for (size_t t = 0; t < m_textures.size(); ++t) {
+                if (set & (uint64_t(1) << t))
+                    channels.push_back(t);
+            }
+            auto owned = std::make_unique<zyl::TriangleMesh>();
+            zyl::TriangleMesh& mesh = *owned;
+            std::vector<unsigned int> index(nx * ny, UINT_MAX);
+            std::vector<unsigned int> dropped(nx * ny, UINT_MAX);
+            auto vertex = [&](size_t i, size_t j, double drop) -> unsigned int {
+                const Vec3 p(xs[i], ys[j], heights[j * nx + i] - drop);
+                const unsigned int v = unsigned(mesh.positions.size());
+                mesh.positions.push_back(p);
+                mesh.normals.push_back(normals[j * nx + i]);
                 Vec2 q(p.x, p.y);
-                if (m_settings.target2db())
+                if (!channels.empty() && m_settings.target2db())
                     m_settings.target2db()->Transform(q);
-                const zyl::BBox<2, double>& f = m_textures[t].footprint;
-                mesh.texCoords[t].push_back(
-                    Vec2((q.x - f.min.x) / (f.max.x - f.min.x), (f.max.y - q.y) / (f.max.y - f.min.y)));
+                for (size_t k = 0; k < channels.size(); ++k) {
+                    const zyl::BBox<2, double>& f = m_textures[channels[k]].footprint;
+                    mesh.texCoords[k].push_back(
+                        Vec2((q.x - f.min.x) / (f.max.x - f.min.x), (f.max.y - q.y) / (f.max.y - f.min.y)));
+                }
+                return v;
+            };
+            auto top = [&](size_t i, size_t j) {
+                unsigned int& v = index[j * nx + i];
+                if (v == UINT_MAX)
+                    v = vertex(i, j, 0.0);
+                return v;
+            };
+            auto bottom = [&](size_t i, size_t j) {
+                unsigned int& v = dropped[j * nx + i];
+                if (v == UINT_MAX)
+                    v = vertex(i, j, skirt);
+                return v;
+            };
+            auto tri = [&](unsigned a, unsigned b, unsigned c) {
+                mesh.indices.push_back(a);
+                mesh.indices.push_back(b);
+                mesh.indices.push_back(c);
+            };
+            // A skirt below the edge p -> q, which has the region inside on its left.
+            auto skirtEdge = [&](size_t pi, size_t pj, size_t qi, size_t qj) {
+                const unsigned p = top(pi, pj);
+                const unsigned q = top(qi, qj);
+                const unsigned pd = bottom(pi, pj);
+                const unsigned qd = bottom(qi, qj);
+                tri(p, pd, qd);
+                tri(p, qd, q);
+            };
+            for (size_t j = 0; j + 1 < ny; ++j) {
+                for (size_t i = 0; i + 1 < nx; ++i) {
+                    if (owner[j * (nx - 1) + i] != group || textureSet[j * (nx - 1) + i] != set)
+                        continue;
+                    const unsigned a = top(i, j), b = top(i + 1, j), c = top(i + 1, j + 1), d = top(i, j + 1);
+                    tri(a, b, c);
+                    tri(a, c, d);
+                    if (j == 0)
+                        skirtEdge(i, j, i + 1, j);
+                    if (i + 2 == nx)
+                        skirtEdge(i + 1, j, i + 1, j + 1);
+                    if (j + 2 == ny)
+                        skirtEdge(i + 1, j + 1, i, j + 1);
+                    if (i == 0)
+                        skirtEdge(i, j + 1, i, j);
+                }
             }
-            return v;
-        };
-        auto top = [&](size_t i, size_t j) {
-            unsigned int& v = index[j * nx + i];
-            if (v == UINT_MAX)
-                v = vertex(i, j, 0.0);
-            return v;
-        };
-        auto bottom = [&](size_t i, size_t j) {
-            unsigned int& v = dropped[j * nx + i];
-            if (v == UINT_MAX)
-                v = vertex(i, j, skirt);
-            return v;
-        };
-        auto tri = [&](unsigned a, unsigned b, unsigned c) {
-            mesh.indices.push_back(a);
-            mesh.indices.push_back(b);
-            mesh.indices.push_back(c);
-        };
-        // A skirt below the edge p -> q, which has the region inside on its left.
-        auto skirtEdge = [&](size_t pi, size_t pj, size_t qi, size_t qj) {
-            const unsigned p = top(pi, pj);
-            const unsigned q = top(qi, qj);
-            const unsigned pd = bottom(pi, pj);
-            const unsigned qd = bottom(qi, qj);
-            tri(p, pd, qd);
-            tri(p, qd, q);
-        };
-        for (size_t j = 0; j + 1 < ny; ++j) {
-            for (size_t i = 0; i + 1 < nx; ++i) {
-                if (owner[j * (nx - 1) + i] != group)
-                    continue;
-                const unsigned a = top(i, j), b = top(i + 1, j), c = top(i + 1, j + 1), d = top(i, j + 1);
-                tri(a, b, c);
-                tri(a, c, d);
-                if (j == 0)
-                    skirtEdge(i, j, i + 1, j);
-                if (i + 2 == nx)
-                    skirtEdge(i + 1, j, i + 1, j + 1);
-                if (j + 2 == ny)
-                    skirtEdge(i + 1, j + 1, i, j + 1);
-                if (i == 0)
-                    skirtEdge(i, j + 1, i, j);
-            }
+            if (!mesh.indices.empty())
+                meshes.emplace_back(std::move(owned), terrainMaterial(set));
         }
-        if (mesh.indices.empty())
+        if (meshes.empty())
             continue;
         // The flat ground belongs to no surface: it is reported in the class
         // object only.
         if (group >= 0)
             m_processor.BeginObject(m_sampler->surfaceFeatureID(size_t(group)));
-        m_processor.AddMesh(IModelProcessor::LODAny, &mesh, effect);
+        for (const auto& m : meshes)
+            m_processor.AddMesh(IModelProcessor::LODAny, m.first.get(), m.second);
         if (group >= 0)
             m_processor.EndObject();
     }

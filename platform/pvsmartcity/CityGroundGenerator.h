@@ -65,8 +65,12 @@ public:
     // Lanes of a road and tracks of a railway whose record names none.
     static constexpr int DefaultLanes = 2;
     static constexpr int DefaultTracks = 1;
-    // Textures one terrain mesh carries at most; further ones are left out.
+    // Textures one terrain mesh carries at most: the terrain is split into
+    // meshes by the textures over its cells; over one cell, further ones
+    // are left out.
     static constexpr int MaxTerrainTextures = 8;
+    // Texture records one region takes at most; further ones are left out.
+    static constexpr int MaxRegionTextures = 64;
     // The part value of water (material hint 1 in bits 32 to 47).
     static constexpr int64_t WaterPart = int64_t(1) << 32;
 
@@ -121,6 +125,8 @@ private:
                     zyl::TriangleMesh& mesh) const;
     Shape lineRibbon(const zyl::GeometryBuffer& geometry, double width, double offsetFrom, double offsetTo,
                     zyl::TriangleMesh& mesh) const;
+    // The terrain's material for a set of textures (bits of m_textures).
+    const zyl::EffectDefinition* terrainMaterial(uint64_t textureSet);
     const zyl::EffectDefinition* material(const std::wstring& key, const zyl::Color4B& diffuse,
                                           const std::wstring& effect);
 

@@ -332,6 +332,62 @@ TEST(CityGroundGenerator, TerrainTexturesAreDrapedWithTheirFootprintsUVs)
     }
 }
 
+TEST(CityGroundGenerator, TheTerrainIsSplitByTheTexturesOverItsCells)
+{
+    struct Case {
+        int strips;   // textures side by side, each a strip of 100 / strips
+        int overlaid; // textures over the whole grid
+        size_t meshes;
+        bool crowded;
+    } cases[] = {
+        // Region 16 to 48: strips 10 wide give the parts 16-20, 20-30, 30-40, 40-48.
+        {10, 0, 4, false},
+        // Strips 10 wide under 6 whole textures: 7 over each cell, still one mesh per strip.
+        {10, 6, 4, false},
+        // 10 over every cell: the first 8 stay.
+        {1, 9, 1, true},
+    };
+    for (const Case& c : cases) {
+        GroundModel model;
+        int n = 0;
+        auto texture = [&](double x0, double width) {
+            const std::wstring uri = L"Rasters/Textures/t/" + std::to_wstring(n++) + L".dds";
+            model.insert(L"TerrainTextures", Polygon({{{x0, 0}, {x0 + width, 0}, {x0 + width, 100}, {x0, 100}}}),
+                         [&](zyl::CityObject& o) { o.setValue(zyl::TerrainTexture::_Uri(), uri); });
+        };
+        for (int k = 0; k < c.strips; ++k)
+            texture(100.0 / c.strips * k, 100.0 / c.strips);
+        for (int k = 0; k < c.overlaid; ++k)
+            texture(0, 100);
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        const RecordingProcessor p = model.generate(Region, {L"TerrainTextures", L"TerrainSurfaces"});
+        EXPECT_EQ(c.crowded ? 1 : 0, log.count("left out there"));
+        ASSERT_EQ(c.meshes, p.meshes.size());
+        size_t triangles = 0;
+        double area = 0.0;
+        for (const RecordedMesh& m : p.meshes) {
+            triangles += m.triangles();
+            area += m.area();
+            const auto& textures = m.materialCopy.textures;
+            ASSERT_LE(textures.size(), size_t(CityGroundGenerator::MaxTerrainTextures));
+            EXPECT_EQ(std::min(c.strips > 1 ? 1 + c.overlaid : c.strips + c.overlaid,
+                               CityGroundGenerator::MaxTerrainTextures),
+                      int(textures.size()));
+            // Every vertex lies inside the strip of the mesh's first texture.
+            const int strip = std::stoi(textures[0].fileName.substr(19));
+            for (const Vec3& v : m.positions) {
+                if (c.strips > 1) {
+                    EXPECT_GE(v.x, 100.0 / c.strips * strip);
+                    EXPECT_LE(v.x, 100.0 / c.strips * (strip + 1));
+                }
+            }
+        }
+        EXPECT_NEAR(32.0 * 32.0, area, 1e-6);
+        // The same cells as one untextured mesh has, skirts included.
+        EXPECT_EQ(2u * 64u * 64u + 8u * 64u, triangles);
+    }
+}
+
 TEST(CityGroundGenerator, RoadsAndRailwaysAreRibbonsOfTheirWidthDrapedAndClipped)
 {
     struct Case {
