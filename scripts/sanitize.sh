@@ -8,7 +8,7 @@
 #  - ThreadSanitizer runs the tests of the code that shares data between
 #    threads (worker pool, tile locks, texture cache, atlas replacer,
 #    connection pools, caches, progress, registries, the graphics device,
-#    the tile cache loader).
+#    the tile cache loader, the tile generator's update thread).
 # Only the test programs that are run are built; ccache keeps warm builds
 # short. Expects the packages of scripts/setup.sh.
 set -euo pipefail
@@ -50,7 +50,7 @@ asan_done=$(date +%s)
 
 tsan=$base/build-tsan
 configure "$tsan" "thread"
-cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests pvterrain_tests grafo_tests pvvisualization_tests -- -j"$jobs"
+cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests pvterrain_tests grafo_tests pvvisualization_tests pvgenerator_tests -- -j"$jobs"
 # OpenMP's runtime is not built with ThreadSanitizer, so its hand-offs
 # between pool threads look like races: OpenMP loops run on the calling
 # thread here. Reports inside other outside libraries are suppressed by
@@ -61,6 +61,9 @@ run "$tsan" pvcitymodelbase_tests 'WorkerPool*:TileLocker*:TextureCacheTest*:Atl
 run "$tsan" vexawrap_tests 'DbPoolTest*:VexaPool*'
 run "$tsan" pvcore_tests 'TfCache*:SRS*:Progress*:Registry*:SffCompression*:BvhTraversal*'
 run "$tsan" pvterrain_tests 'RasterDataTest.Concurrent*'
+# The tile generator's update thread, its workers and the threads that pause,
+# force and cancel it.
+run "$tsan" pvgenerator_tests 'TileCacheUpdaterTest*:CityGeneratorTest*:UpdateTraversal*'
 # The graphics device's threads, on Mesa's software renderer under Xvfb.
 echo "sanitize: grafo_tests --gtest_filter=GrafoDeviceThreads*:GrafoSceneThreads*"
 (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/grafo_tests \

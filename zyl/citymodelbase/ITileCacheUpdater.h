@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pvcoreapi_export.h"
+#include "pvcitymodelbase_export.h"
 
 namespace zyl {
 namespace api {
@@ -13,8 +13,9 @@ namespace api {
 // The tile generator's process-wide updater registers itself here at
 // start-up (SetInstance); without one an import pauses nothing. The
 // registered updater must outlive every import run; both calls may come
-// from any thread that runs an import.
-class PVCOREAPI_EXPORT ITileCacheUpdater {
+// from any thread that runs an import. Declared here, below both the tile
+// generator (which implements it) and the core API (which calls it).
+class PVCITYMODELBASE_EXPORT ITileCacheUpdater {
 public:
     // With join true, returns only after the running generation tasks ended.
     virtual void pauseUpdateThread(bool join) = 0;

@@ -1,0 +1,447 @@
+#include "CityGenerator.h"
+
+#include <charconv>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "City.h"
+#include "CityDatabase.h"
+#include "ClassType.h"
+#include "DatabaseDef.h"
+#include "File.h"
+#include "GenerationContext.h"
+#include "GrafoGraphicsContext.h"
+#include "IEnumeration.h"
+#include "Layer.h"
+#include "Log.h"
+#include "SRSCoordSys.h"
+#include "SRSTransform.h"
+#include "StringConvert.h"
+#include "TableDef.h"
+#include "TileCacheUpdater.h"
+#include "TileSetRegion.h"
+#include "TileUpdater.h"
+#include "ViewSync.h"
+
+namespace zyl {
+
+namespace {
+
+constexpr const wchar_t* GroundPrefix = L"Ground";
+// Tiles an edit regenerates at once while the view waits.
+constexpr int MaxTrackedTiles = 8;
+
+// The tiling of a layer, kept in the layer's "Tile" column as
+// "<root tile size> <min x> <min y> <max x> <max y>", numbers written
+// without the locale (shortest round-trip form).
+std::wstring TilingText(double rootTileSize, const BBox<2, double>& extent)
+{
+    const double values[] = {rootTileSize, extent.min.x, extent.min.y, extent.max.x, extent.max.y};
+    std::string text;
+    for (double v : values) {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+        if (!text.empty())
+            text += ' ';
+        text.append(buffer, result.ptr);
+    }
+    return std::wstring(text.begin(), text.end());
+}
+
+// Throws std::runtime_error for a text that is no tiling.
+void ParseTilingText(const std::wstring& wide, double& rootTileSize, BBox<2, double>& extent)
+{
+    const std::string text = W2A_SLOW(wide);
+    double values[5];
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    for (double& v : values) {
+        while (p < end && *p == ' ')
+            ++p;
+        const auto result = std::from_chars(p, end, v);
+        if (result.ec != std::errc())
+            throw std::runtime_error("Layer tiling unreadable: \"" + text + "\"");
+        p = result.ptr;
+    }
+    rootTileSize = values[0];
+    extent = BBox<2, double>(Vec<2, double>(values[1], values[2]), Vec<2, double>(values[3], values[4]));
+    if (!(rootTileSize > 0.0) || extent.max.x < extent.min.x || extent.max.y < extent.min.y)
+        throw std::runtime_error("Layer tiling invalid: \"" + text + "\"");
+}
+
+bool IsEmptyBox(const BBox<2, double>& box)
+{
+    return !(box.max.x >= box.min.x) || !(box.max.y >= box.min.y);
+}
+
+// The first City record; false when the model has none.
+bool ReadCity(City& city)
+{
+    return city.isValid() && city.read();
+}
+
+std::vector<int16_t> ToClassIDs(const std::vector<int>& ids)
+{
+    return std::vector<int16_t>(ids.begin(), ids.end());
+}
+
+// The id of the first layer that holds a markup class; -1 when none does.
+int64_t MarkupLayerID(const std::shared_ptr<Database>& db)
+{
+    Layer layer(db);
+    layer.querySequential(nullptr, DatabaseObject::_ID(), true);
+    while (layer.readNext()) {
+        for (int id : layer.getClassIDs()) {
+            if (CityClasses::GetClassType(*db, id) == ClassTypeMarkups) {
+                const int64_t found = layer.getID();
+                layer.endQuery();
+                return found;
+            }
+        }
+    }
+    return -1;
+}
+
+// Removes the tile cache folder after checking that it is the folder of that
+// name directly inside the model's files folder: a wrong files folder must
+// never make this delete anything else.
+void DeleteTileCache(const GenerationContext& context)
+{
+    const std::wstring filesFolder = context.CityDataPath();
+    if (filesFolder.empty() || !File::IsAbsolute(filesFolder)) {
+        ZYL_LOG_WARN(L"Tile cache not deleted: the model has no files folder.");
+        return;
+    }
+    const std::wstring folder = File::ConcatPaths(filesFolder, CityGenerator::TileCacheFolderName);
+    if (File::FileName(folder) != CityGenerator::TileCacheFolderName ||
+        File::NormalizedPathString(File::PathName(folder)) != File::NormalizedPathString(filesFolder)) {
+        ZYL_LOG_ERROR(L"Tile cache not deleted: " << folder << L" is not inside " << filesFolder);
+        return;
+    }
+    if (File::Exists(folder))
+        File::DeleteFolder(folder, true);
+}
+
+struct LayerPlan {
+    std::wstring wkt;
+    BBox<2, double> extent;
+    Vec<3, double> origin;
+    double rootTileSize = 0.0;
+    std::wstring generateDateTime;
+};
+
+// Replaces the rows of the Layer table in one transaction: the ground layer
+// first (all classes of a ground type), then one layer per other class with
+// a type above 100, each in schema order. Throws std::runtime_error when
+// the table cannot be written; the old rows then stay.
+void ReplaceLayers(const std::shared_ptr<Database>& db, const LayerPlan& plan)
+{
+    const vexa::DatabaseDef& schema = db->Schema();
+    std::vector<std::wstring> ground;
+    std::vector<std::wstring> separate;
+    for (int i = 0; i < schema.Count(); ++i) {
+        const int type = schema[i].Tag();
+        if (type <= 100)
+            continue;
+        (CityClasses::IsGroundType(ClassType(type)) ? ground : separate).push_back(schema[i].Name());
+    }
+
+    Layer layer(db);
+    if (!layer.isValid() || !layer.beginBulk())
+        throw std::runtime_error("The layer table cannot be written.");
+    auto insert = [&](const std::wstring& prefix, const std::wstring& classNames) {
+        layer.clear();
+        bool ok = layer.setNamePrefix(prefix) && layer.setClassNames(classNames) && layer.setSrsWkt(plan.wkt) &&
+                  layer.setOrigin(plan.origin.x, plan.origin.y, plan.origin.z) &&
+                  layer.setValue(Layer::_Tile(), TilingText(plan.rootTileSize, plan.extent));
+        if (ok && !plan.generateDateTime.empty())
+            ok = layer.setValue(Layer::_GenerateDateTime(), plan.generateDateTime);
+        return ok && layer.insert(nullptr);
+    };
+    std::wstring groundNames;
+    for (const std::wstring& name : ground)
+        groundNames += (groundNames.empty() ? L"" : L";") + name;
+    bool ok = layer.remove(static_cast<VexaFilter*>(nullptr)) >= 0 && insert(GroundPrefix, groundNames);
+    for (size_t i = 0; ok && i < separate.size(); ++i)
+        ok = insert(L"_" + separate[i], separate[i]);
+    if (!ok) {
+        layer.cancelBulk();
+        throw std::runtime_error("The layer table could not be rewritten.");
+    }
+    if (!layer.endBulk())
+        throw std::runtime_error("The layer table could not be committed.");
+}
+
+// The tiling of a city of that extent (database coordinates): the UTM
+// projection, the extent in it (at least 1 by 1), origin and root tile
+// size. False with an ERROR when there is none.
+bool PlanLayers(GenerationContext& context, const City& city, const BBox<2, double>& dbExtent, LayerPlan& plan)
+{
+    const std::shared_ptr<SRSCoordSys> dbSrs = context.DatabaseSRS();
+    const std::shared_ptr<SRSCoordSys> utm = dbSrs ? dbSrs->GetBestFittingUTM84Projection(dbExtent) : nullptr;
+    if (!utm) {
+        ZYL_LOG_ERROR(L"Could not determine target UTM projection -- generation failed\n");
+        return false;
+    }
+    BBox<2, double> extent = dbExtent;
+    if (!dbSrs->IsSameAs(utm.get())) {
+        const std::shared_ptr<SRSTransform> toUtm = SRSTransform::Create(dbSrs, utm);
+        if (!toUtm || !toUtm->Transform(extent) || IsEmptyBox(extent)) {
+            ZYL_LOG_ERROR(L"Failed to generate model\nThe city's extent cannot be transformed to "
+                          << utm->GetWkt() << L"\n");
+            return false;
+        }
+    }
+    const double w = extent.max.x - extent.min.x;
+    const double h = extent.max.y - extent.min.y;
+    const double ex = std::max(0.0, 1.0 - w) / 2.0;
+    const double ey = std::max(0.0, 1.0 - h) / 2.0;
+    extent.min.x -= ex;
+    extent.min.y -= ey;
+    extent.max.x += ex;
+    extent.max.y += ey;
+
+    plan.wkt = utm->GetWkt();
+    plan.extent = extent;
+    plan.origin = Vec<3, double>(extent.min.x, extent.min.y, 0.0);
+    const double width = extent.max.x - extent.min.x;
+    const double height = extent.max.y - extent.min.y;
+    plan.rootTileSize = width >= height ? width : height;
+    if (!city.isNull(City::_GenerateDateTime()))
+        plan.generateDateTime = city.getGenerateDateTime();
+    return true;
+}
+
+void UnregisterAll(TileCacheUpdater& updater, GrafoGraphicsContext* gc)
+{
+    updater.pauseUpdateThread(false);
+    updater.unregisterAllTileSets();
+    if (gc)
+        gc->UnloadAllTileCaches();
+    updater.registerView(nullptr);
+    updater.resumeUpdateThread();
+}
+
+// One box for the region of a TileSetRegion.
+class OneBox : public IEnumeration<BBox<2, double>> {
+public:
+    explicit OneBox(const BBox<2, double>& box) : m_box(box) {}
+    bool next(BBox<2, double>& out) override
+    {
+        if (m_done)
+            return false;
+        out = m_box;
+        m_done = true;
+        return true;
+    }
+
+private:
+    BBox<2, double> m_box;
+    bool m_done = false;
+};
+
+} // namespace
+
+std::wstring CityGenerator::TileCacheFolder(const GenerationContext& context)
+{
+    return File::ConcatPaths(context.CityDataPath(), TileCacheFolderName) + L"/";
+}
+
+bool CityGenerator::RegisterTileCache(const std::shared_ptr<GenerationContext>& context)
+{
+    GrafoGraphicsContext* gc = context->GC();
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    updater.pauseUpdateThread(false);
+    updater.registerView(gc ? gc->getViewSync() : nullptr);
+
+    const std::shared_ptr<Database>& db = context->FeatureDb();
+    std::vector<std::shared_ptr<const TileSetInfo>> tileSets;
+    std::vector<int> groundTileSets;
+    bool sketch2D = false;
+    try {
+        City city(db);
+        if (!db || !ReadCity(city)) {
+            ZYL_LOG_ERROR(L"No models in the database -- generation failed.\n");
+            updater.resumeUpdateThread();
+            return false;
+        }
+        sketch2D = !city.getSketch().empty();
+
+        const std::wstring cacheFolder = TileCacheFolder(*context);
+        Layer layer(db);
+        layer.querySequential(nullptr, DatabaseObject::_ID(), true);
+        while (layer.readNext()) {
+            auto tileSet = std::make_shared<TileSetInfo>();
+            tileSet->m_classIDs = ToClassIDs(layer.getClassIDs());
+            tileSet->m_type = layerTypeMask(*db, tileSet->m_classIDs);
+            tileSet->m_layerID = layer.getID();
+            BBox<2, double> extent;
+            ParseTilingText(layer.getTile(), tileSet->m_tile0Size, extent);
+            tileSet->m_region =
+                BBox<3, double>(Vec<3, double>(extent.min.x, extent.min.y, 0), Vec<3, double>(extent.max.x, extent.max.y, 0));
+            layer.getOrigin(tileSet->m_origin.x, tileSet->m_origin.y, tileSet->m_origin.z);
+            const std::wstring wkt = layer.getSrsWkt();
+            tileSet->m_coordSys = wkt.empty() ? nullptr : SRSCoordSys::Create(wkt);
+            tileSet->m_namePrefix = layer.getNamePrefix();
+            tileSet->m_cacheFolder = cacheFolder;
+            if (!layer.isNull(Layer::_GenerateDateTime()))
+                tileSet->m_generateDateTime = layer.getStringValue(Layer::_GenerateDateTime());
+            groundTileSets.push_back(tileSets.empty() ? TileUpdater::NoTileSet : 0);
+            tileSets.push_back(tileSet);
+        }
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"Failed to refresh model\n" << A2W_SLOW(e.what()) << L"\n");
+        updater.resumeUpdateThread();
+        return false;
+    }
+
+    updater.registerTileSets(tileSets, groundTileSets, context, gc ? gc->Device() : nullptr,
+                             gc ? gc->effectManager() : nullptr);
+    if (gc) {
+        for (const auto& tileSet : tileSets)
+            gc->LoadTileCache(tileSet, context->CityDataPath(), nullptr, nullptr);
+        gc->setLayerVisible(MarkupLayerID(db), sketch2D);
+    }
+    updater.resumeUpdateThread();
+    return true;
+}
+
+void CityGenerator::UnregisterTileCache(GrafoGraphicsContext* gc, const std::wstring&)
+{
+    UnregisterAll(TileCacheUpdater::Instance(), gc);
+}
+
+bool CityGenerator::GenerateCity(const std::shared_ptr<GenerationContext>& context, bool batch)
+{
+    GrafoGraphicsContext* gc = context->GC();
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    updater.pauseUpdateThread(false);
+    const std::shared_ptr<Database>& db = context->FeatureDb();
+
+    // Everything that can make the generation fail is checked before
+    // anything is deleted.
+    LayerPlan plan;
+    bool emptyCity = false;
+    try {
+        City city(db);
+        if (!db || !ReadCity(city)) {
+            ZYL_LOG_ERROR(L"No models in the database -- generation failed.\n");
+            updater.resumeUpdateThread();
+            return false;
+        }
+        const BBox<2, double> extent = city.getExtent();
+        emptyCity = IsEmptyBox(extent);
+        if (!emptyCity && !PlanLayers(*context, city, extent, plan)) {
+            updater.resumeUpdateThread();
+            return false;
+        }
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"Failed to generate model\n" << A2W_SLOW(e.what()) << L"\n");
+        updater.resumeUpdateThread();
+        return false;
+    }
+
+    UnregisterAll(updater, gc);
+    try {
+        if (emptyCity) {
+            Layer layer(db);
+            if (layer.remove(static_cast<VexaFilter*>(nullptr)) < 0)
+                throw std::runtime_error("The layer table could not be emptied.");
+        } else {
+            ReplaceLayers(db, plan);
+        }
+    } catch (const std::exception& e) {
+        // The old layers stay; register them again so that the view keeps
+        // showing the cache it has.
+        ZYL_LOG_ERROR(L"Failed to generate model\n" << A2W_SLOW(e.what()) << L"\n");
+        RegisterTileCache(context);
+        updater.resumeUpdateThread();
+        return false;
+    }
+    DeleteTileCache(*context);
+    if (emptyCity) {
+        updater.resumeUpdateThread();
+        return true;
+    }
+
+    RegisterTileCache(context);
+    if (batch && gc)
+        gc->modificationBegin();
+    updater.resumeUpdateThread();
+    if (batch) {
+        updater.forceUpdate();
+        if (gc)
+            gc->modificationEnd();
+    }
+    return true;
+}
+
+void CityGenerator::RefreshCity(RefreshType type, GrafoGraphicsContext* gc,
+                                const std::map<short, BBox<2, double>>* regions)
+{
+    if (gc)
+        gc->modificationBegin();
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    const std::shared_ptr<SRSTransform> toTileCache = updater.db2TileCache();
+    Vec<2, double> origin;
+    double rootTileSize = 0.0;
+    if (!updater.getTilingParams(origin, rootTileSize)) {
+        if (gc)
+            gc->modificationEnd();
+        return;
+    }
+
+    std::unique_ptr<TileSetRegion> region;
+    std::set<int64_t> layers;
+    const std::set<int64_t>* layerFilter = nullptr;
+    if (regions) {
+        std::set<short> classIds;
+        BBox<2, double> all;
+        bool invalid = false;
+        for (const auto& [classId, box] : *regions) {
+            classIds.insert(classId);
+            if (IsEmptyBox(box)) {
+                invalid = true;
+                continue;
+            }
+            if (invalid)
+                continue;
+            Vec<2, double> a(box.min.x, box.min.y);
+            Vec<2, double> b(box.max.x, box.max.y);
+            if (toTileCache) {
+                toTileCache->Transform(a);
+                toTileCache->Transform(b);
+            }
+            all.grow(Vec<2, double>(std::min(a.x, b.x), std::min(a.y, b.y)));
+            all.grow(Vec<2, double>(std::max(a.x, b.x), std::max(a.y, b.y)));
+        }
+        updater.findLayers(layers, classIds);
+        if (!invalid) {
+            OneBox boxes(all);
+            region = std::make_unique<TileSetRegion>(origin, rootTileSize, boxes);
+        }
+        layerFilter = &layers;
+    }
+
+    std::set<TileCoords> changedTiles;
+    updater.newTransaction(region.get(), layerFilter, MaxTrackedTiles, changedTiles);
+    if (type == RefreshBatch)
+        updater.forceUpdate();
+    if (gc) {
+        gc->tilesModified(region.get(), type == RefreshRegions ? nullptr : &changedTiles, layerFilter);
+        gc->modificationEnd();
+    }
+}
+
+void CityGenerator::SetGeneratorLOD(TileSetInfo::GeneratorLOD lod)
+{
+    TileCacheUpdater::Instance().setGeneratorLOD(lod);
+}
+
+TileSetInfo::GeneratorLOD CityGenerator::GetGeneratorLOD()
+{
+    return TileCacheUpdater::Instance().getGeneratorLOD();
+}
+
+} // namespace zyl

@@ -1,0 +1,457 @@
+#include "TileCacheUpdater.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include "AutoPtr.h"
+#include "File.h"
+#include "GenerationContext.h"
+#include "GrafoUtil.h"
+#include "Log.h"
+#include "Progress.h"
+#include "SFFTileSource.h"
+#include "SRSTransform.h"
+#include "SplitCriterion.h"
+#include "TerrainLODCreator.h"
+#include "TileGenerator.h"
+#include "UpdateTraversal.h"
+#include "ViewSync.h"
+#include "WorkerPool.h"
+
+namespace zyl {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds IdleSlice(100);
+constexpr milliseconds PassEndSlice(200);
+constexpr milliseconds AckSlice(10);
+constexpr milliseconds ForcedPollSlice(20);
+// An edit transaction regenerates the tiles the view waits for for at most
+// this long on its caller's thread; the update thread does the rest.
+constexpr std::chrono::seconds TransactionBudget(1);
+
+std::atomic<int> g_maxGenerationThreadCount{0};
+std::mutex g_instanceMutex;
+std::unique_ptr<TileCacheUpdater> g_instance;
+
+// Waits for one slice: inside a local event loop on the thread of a Qt
+// application (so that the user interface, and with it a cancel button,
+// stays alive), else on the condition.
+void WaitForUpdateThread(std::mutex& mutex, std::condition_variable& event, milliseconds slice)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread()) {
+        QEventLoop loop;
+        QTimer::singleShot(int(slice.count()), &loop, &QEventLoop::quit);
+        loop.exec();
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    event.wait_for(lock, slice);
+}
+
+} // namespace
+
+TileCacheUpdater& TileCacheUpdater::Instance()
+{
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (!g_instance)
+        Initialize();
+    return *g_instance;
+}
+
+void TileCacheUpdater::Initialize()
+{
+    g_instance.reset(new TileCacheUpdater(true));
+    api::ITileCacheUpdater::SetInstance(g_instance.get());
+}
+
+void TileCacheUpdater::ShutDown()
+{
+    std::unique_ptr<TileCacheUpdater> instance;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        instance = std::move(g_instance);
+    }
+    if (!instance)
+        return;
+    if (api::ITileCacheUpdater::Instance() == instance.get())
+        api::ITileCacheUpdater::SetInstance(nullptr);
+    instance.reset();
+}
+
+void TileCacheUpdater::SetMaxGenerationThreadCount(int count)
+{
+    g_maxGenerationThreadCount.store(count);
+}
+
+TileCacheUpdater::TileCacheUpdater(bool startThread)
+{
+    int count = g_maxGenerationThreadCount.load();
+    if (count <= 0)
+        count = int(std::max(1u, std::thread::hardware_concurrency()));
+    m_workerCount = size_t(count);
+    m_workerPool = std::make_shared<WorkerPool>(uint32_t(count));
+    m_tileUpdater = std::make_shared<TileUpdater>(m_workerPool);
+    m_traversal = std::make_shared<UpdateTraversal>(m_tileUpdater);
+    if (startThread)
+        startUpdateThread();
+}
+
+TileCacheUpdater::~TileCacheUpdater()
+{
+    stopUpdateThread();
+}
+
+void TileCacheUpdater::setState(UpdateState state)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_state.exchange(state);
+    }
+    m_wakeUp.notify_all();
+}
+
+void TileCacheUpdater::waitSlice(milliseconds slice)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wakeUp.wait_for(lock, slice);
+}
+
+void TileCacheUpdater::startUpdateThread()
+{
+    if (m_updateThread)
+        return;
+    m_updateThread = std::make_unique<std::thread>([this] { updateLoop(); });
+}
+
+void TileCacheUpdater::stopUpdateThread()
+{
+    setState(Stopping);
+    if (m_updateThread) {
+        m_updateThread->join();
+        m_updateThread.reset();
+    }
+    m_workerPool->joinWorkerTasks(nullptr);
+}
+
+void TileCacheUpdater::pauseUpdateThread(bool joinWorkers)
+{
+    if (m_pauseCount.fetch_add(1) + 1 > 1)
+        return;
+    // The thread acknowledges only after it has seen this pause.
+    m_pauseAcknowledged.store(0);
+    setState(Paused);
+    if (m_updateThread && m_updateThread->get_id() != std::this_thread::get_id()) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (m_pauseAcknowledged.load() == 0 && m_state.load() == Paused)
+            m_threadEvent.wait_for(lock, AckSlice);
+    }
+    if (joinWorkers)
+        m_workerPool->joinWorkerTasks(nullptr);
+}
+
+void TileCacheUpdater::resumeUpdateThread()
+{
+    if (m_pauseCount.fetch_sub(1) - 1 <= 0)
+        setState(Running);
+}
+
+void TileCacheUpdater::updateLoop()
+{
+    try {
+        while (true) {
+            updateTraversal();
+            if (m_state.load() == Stopping)
+                return;
+        }
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"The tile update thread stopped: " << e.what());
+    }
+}
+
+void TileCacheUpdater::updateTraversal()
+{
+    const uint64_t pass = m_passesBegun.fetch_add(1) + 1;
+    m_traversal->start();
+    bool firstCycle = true;
+    bool complete = false;
+    while (true) {
+        const int32_t state = m_state.load();
+        if (state == Paused) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_pauseAcknowledged.exchange(1);
+            }
+            m_threadEvent.notify_all();
+            waitSlice(IdleSlice);
+            continue;
+        }
+        if (state == Stopping)
+            return;
+        if (state == Forced) {
+            // A pause or stop that came meanwhile stays in force.
+            int32_t forced = Forced;
+            m_state.compare_exchange_strong(forced, Running);
+            return;
+        }
+        if (m_tileUpdater->tileSets().empty()) {
+            waitSlice(IdleSlice);
+            return;
+        }
+        if (!m_workerPool->workerAvailable()) {
+            // Every worker is busy: go on with this pass as soon as one is
+            // free. (Sleeping a fixed slice and walking again from the root
+            // would leave the workers idle for most of the slice.)
+            m_workerPool->joinNextTask();
+            continue;
+        }
+        Progress* forcedReport = m_forcedProgress.load();
+        if (forcedReport && forcedReport->isInterrupted())
+            break;
+        if (!firstCycle && m_traversal->newTraversalPending()) {
+            // A new pass only when a task ended since the last one, so that
+            // an unchanged tree is not walked again and again.
+            if (m_workerPool->workerActive() && !m_workerPool->workerFinished()) {
+                m_workerPool->joinNextTask();
+                continue;
+            }
+            m_workerPool->resetWorkerFinished();
+        }
+        const bool more = m_traversal->nextCycle();
+        firstCycle = false;
+        const uint32_t progress = uint32_t(m_traversal->getProgress());
+        if (progress > m_progressPercent.load())
+            m_progressPercent.exchange(progress);
+        if (!more) {
+            complete = true;
+            break;
+        }
+    }
+
+    m_workerPool->joinWorkerTasks(m_forcedProgress.load());
+    if (complete)
+        m_workerPool->joinWorkerTasks(nullptr);
+    m_progressPercent.exchange(100);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_forcedProgress.store(nullptr);
+        if (complete)
+            m_lastCompletePass.store(pass);
+    }
+    m_threadEvent.notify_all();
+    waitSlice(PassEndSlice);
+}
+
+bool TileCacheUpdater::forceUpdate()
+{
+    if (m_tileSets.empty())
+        return true;
+    if (!m_updateThread) {
+        ZYL_LOG_WARN(L"Batch generation needs the update thread; it is stopped.");
+        return false;
+    }
+    if (m_pauseCount.load() > 0) {
+        // Forcing would run the thread under somebody's pause.
+        ZYL_LOG_WARN(L"Batch generation skipped: tile generation is paused.");
+        return false;
+    }
+    Progress report(L"Batch generating tiles...", 100, Progress::InterruptStop, false);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_forcedProgress.store(&report);
+    }
+    setState(Forced);
+
+    bool restarted = false;
+    bool cancelled = false;
+    uint32_t percent = 0;
+    do {
+        if (!restarted) {
+            if (m_state.load() != Forced) {
+                restarted = true;
+                m_progressPercent.exchange(0);
+            }
+        } else {
+            percent = m_progressPercent.load();
+        }
+        if (!report.updateValue(percent)) {
+            cancelled = true;
+            break;
+        }
+        WaitForUpdateThread(m_mutex, m_threadEvent, ForcedPollSlice);
+    } while (percent < 100);
+
+    // The update thread lets go of the report at the end of its pass, also
+    // after a cancel; only then may it die.
+    while (m_forcedProgress.load() != nullptr)
+        WaitForUpdateThread(m_mutex, m_threadEvent, ForcedPollSlice);
+    return !cancelled && !report.isInterrupted();
+}
+
+bool TileCacheUpdater::waitForCompletePass(milliseconds timeout)
+{
+    const uint64_t after = m_passesBegun.load();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (m_lastCompletePass.load() <= after) {
+        if (m_threadEvent.wait_until(lock, deadline) == std::cv_status::timeout)
+            return m_lastCompletePass.load() > after;
+    }
+    return true;
+}
+
+void TileCacheUpdater::registerTileSets(const std::vector<std::shared_ptr<const TileSetInfo>>& tileSets,
+                                        const std::vector<int>& groundTileSets,
+                                        const std::shared_ptr<GenerationContext>& context,
+                                        Grafo::Devices::AVirtualDevice* device,
+                                        const std::shared_ptr<EffectManager>& effects)
+{
+    pauseUpdateThread(false);
+    m_tileGenerator = std::make_shared<TileGenerator>(context);
+    m_context = context;
+    m_tileSets.assign(tileSets.size(), TileUpdater::TileSetData());
+    for (size_t i = 0; i < tileSets.size(); ++i) {
+        TileUpdater::TileSetData& data = m_tileSets[i];
+        data.tileSet = tileSets[i];
+        // Ground impostors are drawn with the view's device; without one the
+        // composed ground tiles come from the city generator.
+        if (int32_t(data.tileSet->m_type) == LayerTypeGround && device) {
+            std::vector<TileCoords> roots;
+            const BBox<2, int> range = data.tileSet->GetIndexRange(0);
+            for (int column = range.min.x; column <= range.max.x; ++column) {
+                for (int row = range.min.y; row <= range.max.y; ++row)
+                    roots.emplace_back(0, row, column);
+            }
+            auto source = std::make_shared<SFFTileSource>(data.tileSet, context->CityDataPath(),
+                                                          context->ResourcePath(), roots, effects,
+                                                          GrafoUtil::IsUsingDX9(*device));
+            data.terrainLOD = std::make_shared<TerrainLODCreator>(
+                source, 32, 512, Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice>(device), effects);
+        }
+        data.groundTileSet = i < groundTileSets.size() ? groundTileSets[i] : TileUpdater::NoTileSet;
+        data.splitCriterion = std::make_shared<SplitCriterion>(data.tileSet, context);
+        File::CheckCreateDirectory(data.tileSet->m_cacheFolder);
+    }
+    m_tileUpdater->setTileSets(m_tileSets);
+    m_tileUpdater->setTileGenerator(m_tileGenerator);
+    if (!m_tileSets.empty() && context)
+        m_dbToTileCache = SRSTransform::Create(context->DatabaseSRS(), m_tileSets.front().tileSet->m_coordSys);
+    resumeUpdateThread();
+}
+
+void TileCacheUpdater::unregisterAllTileSets()
+{
+    pauseUpdateThread(false);
+    m_tileSets.clear();
+    m_tileUpdater->setTileSets(m_tileSets);
+    m_tileUpdater->clearGroundBVHCache();
+    m_workerPool->joinWorkerTasks(nullptr);
+    m_context.reset();
+    m_tileUpdater->setTileGenerator(nullptr);
+    m_tileGenerator.reset();
+    resumeUpdateThread();
+}
+
+void TileCacheUpdater::registerView(const std::shared_ptr<ViewSync>& viewSync)
+{
+    pauseUpdateThread(false);
+    m_viewSync = viewSync;
+    m_tileUpdater->setViewSync(viewSync);
+    resumeUpdateThread();
+}
+
+void TileCacheUpdater::setGeneratorLOD(TileSetInfo::GeneratorLOD lod)
+{
+    pauseUpdateThread(false);
+    m_generatorLOD.store(lod);
+    m_tileUpdater->setGeneratorLOD(lod);
+    resumeUpdateThread();
+}
+
+void TileCacheUpdater::newTransaction(const TileSetRegion* region, const std::set<int64_t>* layers, int maxTracked,
+                                      std::set<TileCoords>& trackedTiles)
+{
+    if (m_tileSets.empty())
+        return;
+    pauseUpdateThread(false);
+    if (m_tileGenerator)
+        m_tileGenerator->setCancelFlag(true);
+    m_workerPool->joinWorkerTasks(nullptr);
+    if (m_tileGenerator)
+        m_tileGenerator->setCancelFlag(false);
+
+    const std::shared_ptr<ViewSync> viewSync = m_tileUpdater->viewSync();
+    for (const TileUpdater::TileSetData& data : m_tileSets) {
+        if (layers && layers->count(data.tileSet->m_layerID) == 0)
+            continue;
+        UpdateTraversal::ClearRegions(*data.tileSet, region, maxTracked, trackedTiles, viewSync.get());
+        if (m_context && m_context->FeatureDb() &&
+            CityClasses::ContainsGround(*m_context->FeatureDb(), data.tileSet->m_classIDs))
+            m_tileUpdater->clearGroundBVHCache();
+    }
+
+    if (maxTracked > 0 && viewSync) {
+        viewSync->startUpdateTracking(trackedTiles);
+        m_traversal->start();
+        const auto started = std::chrono::steady_clock::now();
+        if (m_traversal->nextCycle()) {
+            while (!viewSync->updateDone()) {
+                if (std::chrono::steady_clock::now() - started > TransactionBudget || !m_traversal->nextCycle())
+                    break;
+            }
+        }
+    }
+    resumeUpdateThread();
+}
+
+bool TileCacheUpdater::getTilingParams(Vec<2, double>& origin, double& rootTileSize) const
+{
+    if (m_tileSets.empty())
+        return false;
+    const TileSetInfo& first = *m_tileSets.front().tileSet;
+    origin = Vec<2, double>(first.m_origin.x, first.m_origin.y);
+    rootTileSize = first.m_tile0Size;
+    return true;
+}
+
+std::shared_ptr<SRSTransform> TileCacheUpdater::db2TileCache() const
+{
+    return m_dbToTileCache;
+}
+
+std::shared_ptr<const TileSetInfo> TileCacheUpdater::getTileSet(int index) const
+{
+    if (index == TileUpdater::NoTileSet)
+        return nullptr;
+    return m_tileSets.at(size_t(index)).tileSet;
+}
+
+std::shared_ptr<const TileSetInfo> TileCacheUpdater::findTileSetKey(const TileSetInfo& key) const
+{
+    for (const TileUpdater::TileSetData& data : m_tileSets) {
+        if (data.tileSet->m_namePrefix == key.m_namePrefix && data.tileSet->m_cacheFolder == key.m_cacheFolder)
+            return data.tileSet;
+    }
+    return nullptr;
+}
+
+void TileCacheUpdater::findLayers(std::set<int64_t>& layers, const std::set<short>& classIds) const
+{
+    if (!m_context || !m_context->FeatureDb())
+        return;
+    for (const TileUpdater::TileSetData& data : m_tileSets) {
+        for (int16_t id : data.tileSet->m_classIDs) {
+            if (classIds.count(id) != 0) {
+                layers.insert(data.tileSet->m_layerID);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace zyl

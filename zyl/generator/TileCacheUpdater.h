@@ -1,0 +1,155 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "ITileCacheUpdater.h"
+#include "TileCoords.h"
+#include "TileSetInfo.h"
+#include "TileUpdater.h"
+#include "Vec.h"
+#include "pvgenerator_export.h"
+
+namespace Grafo {
+namespace Devices {
+class AVirtualDevice;
+}
+} // namespace Grafo
+
+namespace zyl {
+
+class EffectManager;
+class GenerationContext;
+class Progress;
+class SRSTransform;
+class TileGenerator;
+class TileSetRegion;
+class UpdateTraversal;
+class ViewSync;
+class WorkerPool;
+
+// The process-wide producer of the tile cache: one background update thread
+// walks the quadtrees of the registered tile sets in view order and launches
+// generation tasks on the worker pool.
+//
+// Everything that changes what the generator works on (tile sets, view,
+// level of detail, edit transactions, imports) happens while the update
+// thread is parked: callers pause it (a counted, nestable pause that waits
+// for the thread's acknowledgement) and resume it afterwards.
+//
+// Threads: the GUI thread (registration, settings, forced updates), an
+// import's thread (pause and resume), an edit transaction's thread, the
+// update thread, and indirectly the workers. state, the acknowledgement, the
+// progress and the forced report are atomics that carry the handshakes; the
+// mutex serves only the timed waits and their wake-ups. The registration
+// members are written only while the update thread is parked, and callers of
+// the changing operations take turns (one at a time).
+class PVGENERATOR_EXPORT TileCacheUpdater : public api::ITileCacheUpdater {
+public:
+    enum UpdateState : int32_t { Running = 0, Paused = 1, Stopping = 2, Forced = 3 };
+
+    // The instance, made (with its update thread running) at the first call
+    // and after a ShutDown.
+    static TileCacheUpdater& Instance();
+    // Deletes the instance; nothing when there is none.
+    static void ShutDown();
+    // The worker pool size of an instance made later; 0 (never set) takes
+    // the number of hardware threads.
+    static void SetMaxGenerationThreadCount(int count);
+
+    virtual ~TileCacheUpdater();
+    TileCacheUpdater(const TileCacheUpdater&) = delete;
+    TileCacheUpdater& operator=(const TileCacheUpdater&) = delete;
+
+    void startUpdateThread();
+    void stopUpdateThread();
+    // Nested: only the outermost pause parks the thread and waits for it;
+    // with joinWorkers it then waits for every running generation task.
+    void pauseUpdateThread(bool joinWorkers) override;
+    // The last resume (count 0 or less) lets the thread run again.
+    void resumeUpdateThread() override;
+    // Begins a new pass from the root and waits, reporting "Batch generating
+    // tiles...", until the pass has ended or the report is interrupted.
+    // On the thread of a Qt application the wait runs a local event loop,
+    // so the user interface stays alive and can cancel; elsewhere it waits
+    // on a condition. Tasks of the pass may still be writing when it
+    // returns (see waitForCompletePass). False when it was cancelled.
+    bool forceUpdate();
+    // Waits until the update thread ends a pass that found the whole cache
+    // complete and every task joined, a pass that began after this call;
+    // false when timeout passed first. For callers that need finished files.
+    bool waitForCompletePass(std::chrono::milliseconds timeout);
+
+    // Registration (each between a pause and a resume of its own).
+    void registerTileSets(const std::vector<std::shared_ptr<const TileSetInfo>>& tileSets,
+                          const std::vector<int>& groundTileSets, const std::shared_ptr<GenerationContext>& context,
+                          Grafo::Devices::AVirtualDevice* device, const std::shared_ptr<EffectManager>& effects);
+    void unregisterAllTileSets();
+    void registerView(const std::shared_ptr<ViewSync>& viewSync);
+    void setGeneratorLOD(TileSetInfo::GeneratorLOD lod);
+    TileSetInfo::GeneratorLOD getGeneratorLOD() const { return m_generatorLOD.load(); }
+    // An edit transaction: stops running tasks, clears region (everywhere
+    // when null) in the tile sets of layers (all when null), then
+    // regenerates at once, on this thread for at most a second, the cleared
+    // tiles the view showed (at most maxTracked), which trackedTiles receives.
+    void newTransaction(const TileSetRegion* region, const std::set<int64_t>* layers, int maxTracked,
+                        std::set<TileCoords>& trackedTiles);
+
+    // Queries.
+    bool getTilingParams(Vec<2, double>& origin, double& rootTileSize) const;
+    std::shared_ptr<SRSTransform> db2TileCache() const;
+    std::shared_ptr<const TileSetInfo> findTileSetKey(const TileSetInfo& key) const;
+    void findLayers(std::set<int64_t>& layers, const std::set<short>& classIds) const;
+
+    // For diagnostics and tests.
+    UpdateState state() const { return UpdateState(m_state.load()); }
+    int pauseCount() const { return m_pauseCount.load(); }
+    bool hasUpdateThread() const { return m_updateThread != nullptr; }
+    size_t workerCount() const { return m_workerCount; }
+    const std::shared_ptr<TileUpdater>& tileUpdater() const { return m_tileUpdater; }
+
+private:
+    explicit TileCacheUpdater(bool startThread);
+    static void Initialize();
+
+    void updateLoop();
+    void updateTraversal();
+    // Waits on wakeUp for at most slice (ended early by a notify).
+    void waitSlice(std::chrono::milliseconds slice);
+    void setState(UpdateState state);
+    std::shared_ptr<const TileSetInfo> getTileSet(int index) const;
+
+    std::shared_ptr<TileUpdater> m_tileUpdater;
+    std::shared_ptr<UpdateTraversal> m_traversal;
+    std::shared_ptr<SRSTransform> m_dbToTileCache;
+    std::vector<TileUpdater::TileSetData> m_tileSets;
+    std::shared_ptr<TileGenerator> m_tileGenerator;
+    std::shared_ptr<GenerationContext> m_context;
+    std::atomic<TileSetInfo::GeneratorLOD> m_generatorLOD{TileSetInfo::GeneratorLOD1};
+    std::shared_ptr<ViewSync> m_viewSync;
+    std::shared_ptr<WorkerPool> m_workerPool;
+    size_t m_workerCount = 0;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wakeUp;
+    // Signalled by the update thread: pause acknowledged, pass ended.
+    std::condition_variable m_threadEvent;
+    std::atomic<int32_t> m_state{Running};
+    std::atomic<int32_t> m_pauseAcknowledged{0};
+    std::unique_ptr<std::thread> m_updateThread;
+    std::atomic<uint32_t> m_progressPercent{0};
+    std::atomic<Progress*> m_forcedProgress{nullptr};
+    std::atomic<int32_t> m_pauseCount{0};
+    // Passes begun and passes that ended with the cache complete; the
+    // latter holds the begin count of the pass that completed.
+    std::atomic<uint64_t> m_passesBegun{0};
+    std::atomic<uint64_t> m_lastCompletePass{0};
+};
+
+} // namespace zyl

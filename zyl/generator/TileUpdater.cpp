@@ -1,0 +1,313 @@
+#include "TileUpdater.h"
+
+#include <limits>
+
+#include "File.h"
+#include "Log.h"
+#include "SplitCriterion.h"
+#include "TileCacheFileUtil.h"
+#include "ViewSync.h"
+#include "WorkerPool.h"
+#include "wexception.h"
+
+namespace zyl {
+
+namespace {
+
+BBox<3, double> NoContentBox()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    return BBox<3, double>(Vec<3, double>(inf, inf, inf), Vec<3, double>(-inf, -inf, -inf));
+}
+
+} // namespace
+
+TileUpdater::TileUpdater(const std::shared_ptr<WorkerPool>& workerPool)
+    : m_groundBVHCache(std::make_shared<GroundBVHCache>(GroundCacheCapacity)), m_workerPool(workerPool)
+{
+    if (!m_workerPool)
+        ZYL_LOG_WARN(L"No worker pool specified. Updater will run single-threaded test mode.");
+}
+
+std::shared_ptr<const TileSetInfo> TileUpdater::getTileSet(int index) const
+{
+    if (index == NoTileSet)
+        return nullptr;
+    return m_tileSets.at(size_t(index)).tileSet;
+}
+
+void TileUpdater::clearGroundBVHCache()
+{
+    m_groundBVHCache->clear();
+}
+
+std::wstring TileUpdater::getTileFile(int index, const TileCoords& tile) const
+{
+    const TileSetInfo& tileSet = *m_tileSets[size_t(index)].tileSet;
+    std::wstring path;
+    TileCacheFileUtil::GetTileFile(path, tileSet.m_cacheFolder, tileSet.m_namePrefix, tile);
+    return path;
+}
+
+int TileUpdater::getTileState(const TileCoords& tile, int index) const
+{
+    const std::wstring path = getTileFile(index, tile);
+    if (path.empty())
+        return TileCacheFileUtil::SffMissing;
+    return TileCacheFileUtil::GetSffFileState(path.c_str());
+}
+
+bool TileUpdater::tileIsOutside(const TileCoords& tile, int index) const
+{
+    const BBox<2, int> range = m_tileSets[size_t(index)].tileSet->GetIndexRange(uint64_t(tile.level));
+    return tile.column < range.min.x || tile.column > range.max.x || tile.row < range.min.y ||
+           tile.row > range.max.y;
+}
+
+bool TileUpdater::acquireReadLock()
+{
+    if (m_step.tileLock)
+        return true;
+    m_step.tileLock = TileLocker::Instance().lockTile(m_step.tile, false, true);
+    return m_step.tileLock != nullptr;
+}
+
+bool TileUpdater::acquireWriteLock()
+{
+    if (m_step.writeLocked)
+        return true;
+    // No upgrade: the shared lock goes before the exclusive one is tried.
+    m_step.tileLock.reset();
+    m_step.tileLock = TileLocker::Instance().lockTile(m_step.tile, false, false);
+    m_step.writeLocked = m_step.tileLock != nullptr;
+    return m_step.writeLocked;
+}
+
+bool TileUpdater::acquireChildTileLocks()
+{
+    for (int i = 0; i < 4; ++i) {
+        if (m_step.childLocks[size_t(i)])
+            continue;
+        m_step.childLocks[size_t(i)] = TileLocker::Instance().lockTile(m_step.tile.getChild(i), false, true);
+        if (!m_step.childLocks[size_t(i)])
+            return false;
+    }
+    return true;
+}
+
+TileGenerateTask::Request TileUpdater::makeRequest(int index, bool leaf,
+                                                   const std::shared_ptr<TileLocker::Lock>& groundLock)
+{
+    const TileSetData& data = m_tileSets[size_t(index)];
+    TileGenerateTask::Request request;
+    request.tileSet = data.tileSet;
+    request.isLeaf = leaf;
+    request.lod = leaf ? m_generatorLOD
+                       : (m_generatorLOD == TileSetInfo::GeneratorLOD0 ? TileSetInfo::GeneratorLOD(3)
+                                                                       : TileSetInfo::GeneratorLOD(4));
+    request.groundTileSet = getTileSet(data.groundTileSet);
+    request.groundLock = groundLock;
+    if (!leaf) {
+        request.terrainLOD = data.terrainLOD;
+        request.childLocks = m_step.childLocks;
+    }
+    return request;
+}
+
+TileUpdater::GroundTileState TileUpdater::findGroundTile(std::shared_ptr<TileLocker::Lock>& groundLock,
+                                                         int groundIndex)
+{
+    const std::shared_ptr<const TileSetInfo>& ground = m_tileSets[size_t(groundIndex)].tileSet;
+    for (const TileGenerateTask::Request& request : m_step.requests) {
+        if (request.tileSet == ground)
+            return request.isLeaf ? GroundLeaf : GroundBelow;
+    }
+    if (!acquireReadLock())
+        return GroundBusy;
+
+    switch (getTileState(m_step.tile, groundIndex)) {
+    case TileCacheFileUtil::SffHasContent: {
+        if (!acquireChildTileLocks())
+            return GroundBusy;
+        for (int i = 0; i < 4; ++i) {
+            const std::wstring child = getTileFile(groundIndex, m_step.tile.getChild(i));
+            if (!child.empty() && File::Exists(child))
+                return GroundBelow;
+        }
+        return GroundLeaf;
+    }
+    case TileCacheFileUtil::SffNull:
+        return GroundNull;
+    default:
+        break;
+    }
+
+    for (int level = m_step.tile.level - 1; level >= 0; --level) {
+        const TileCoords ancestor = m_step.tile.getParentAtLevel(level);
+        std::shared_ptr<TileLocker::Lock> lock = TileLocker::Instance().lockTile(ancestor, false, true);
+        if (!lock)
+            return GroundBusy;
+        switch (getTileState(ancestor, groundIndex)) {
+        case TileCacheFileUtil::SffHasContent:
+            groundLock = lock;
+            return GroundAncestor;
+        case TileCacheFileUtil::SffNull:
+            return GroundBusy;
+        default:
+            break;
+        }
+    }
+    return GroundBusy;
+}
+
+void TileUpdater::continueSubdivision(int index, bool writeNull)
+{
+    if (writeNull) {
+        const std::wstring path = getTileFile(index, m_step.tile);
+        if (!path.empty()) {
+            File::CheckCreateDirectory(File::AbsoluteDir(path));
+            TileCacheFileUtil::CreateNullSff(path.c_str());
+        }
+        if (m_viewSync)
+            m_viewSync->onTileGenerated(m_tileSets[size_t(index)].tileSet, m_step.tile, NoContentBox(), false, true);
+    }
+    m_step.states[size_t(index)] = Descend;
+}
+
+void TileUpdater::writeEmptyTile(int index)
+{
+    const std::wstring path = getTileFile(index, m_step.tile);
+    if (!path.empty()) {
+        File::CheckCreateDirectory(File::AbsoluteDir(path));
+        TileCacheFileUtil::CreateEmptySff(path.c_str());
+    }
+    if (m_viewSync)
+        m_viewSync->onTileGenerated(m_tileSets[size_t(index)].tileSet, m_step.tile, NoContentBox(), true, false);
+}
+
+void TileUpdater::tryLeafGenerate(int index)
+{
+    if (!acquireWriteLock())
+        return;
+    const TileSetData& data = m_tileSets[size_t(index)];
+    bool empty = false;
+    bool split = false;
+    try {
+        split = data.splitCriterion && data.splitCriterion->needsSubdivision(m_step.tile, empty, m_generatorLOD);
+    } catch (const wexception& e) {
+        ZYL_LOG_ERROR(L"Error occurred during generation: " << e.message()
+                                                            << L"\nGenerated content will be incomplete or empty.");
+        writeEmptyTile(index);
+        return;
+    }
+    if (split) {
+        continueSubdivision(index, true);
+        return;
+    }
+    if (empty) {
+        writeEmptyTile(index);
+        return;
+    }
+
+    std::shared_ptr<TileLocker::Lock> groundLock;
+    if (data.groundTileSet != NoTileSet) {
+        switch (findGroundTile(groundLock, data.groundTileSet)) {
+        case GroundBusy:
+            return;
+        case GroundBelow:
+        case GroundNull:
+            // The tile set follows the ground's subdivision.
+            continueSubdivision(index, true);
+            return;
+        default:
+            break;
+        }
+    }
+    m_step.requests.push_back(makeRequest(index, true, groundLock));
+}
+
+void TileUpdater::tryLODGenerate(int index)
+{
+    if (!acquireWriteLock() || !acquireChildTileLocks())
+        return;
+    for (int i = 0; i < 4; ++i) {
+        const TileCoords child = m_step.tile.getChild(i);
+        if (tileIsOutside(child, index))
+            continue;
+        if (getTileState(child, index) != TileCacheFileUtil::SffHasContent) {
+            m_step.states[size_t(index)] = Descend;
+            return;
+        }
+    }
+    std::shared_ptr<TileLocker::Lock> groundLock;
+    const int ground = m_tileSets[size_t(index)].groundTileSet;
+    if (ground != NoTileSet) {
+        const GroundTileState state = findGroundTile(groundLock, ground);
+        if (state == GroundNull || state == GroundBusy)
+            return;
+    }
+    m_step.requests.push_back(makeRequest(index, false, groundLock));
+}
+
+void TileUpdater::launch()
+{
+    auto task = std::make_shared<TileGenerateTask>(m_step.tile, m_tileGenerator, m_groundBVHCache, m_step.tileLock,
+                                                   m_step.requests, m_viewSync);
+    if (m_workerPool)
+        m_workerPool->launchWorker(task, true, nullptr);
+    else
+        task->run(-1);
+}
+
+bool TileUpdater::processTile(std::vector<TSState>& states, const TileCoords& tile,
+                              const std::vector<TSState>& parentStates)
+{
+    m_step.tile = tile;
+    m_step.states.assign(m_tileSets.size(), Pending);
+    if (!acquireReadLock()) {
+        m_subtreeDone = false;
+        m_step = TileStep();
+        return false;
+    }
+
+    for (size_t i = 0; i < m_tileSets.size(); ++i) {
+        const TSState parent = i < parentStates.size() ? parentStates[i] : Descend;
+        if (parent != Descend) {
+            m_step.states[i] = parent;
+            continue;
+        }
+        const int index = int(i);
+        if (tileIsOutside(tile, index)) {
+            m_step.states[i] = Finished;
+            continue;
+        }
+        switch (getTileState(tile, index)) {
+        case TileCacheFileUtil::SffNull:
+            tryLODGenerate(index);
+            break;
+        case TileCacheFileUtil::SffHasContent:
+            m_step.states[i] = Finished;
+            break;
+        default:
+            tryLeafGenerate(index);
+            break;
+        }
+    }
+
+    if (!m_step.requests.empty())
+        launch();
+
+    bool more = false;
+    bool done = true;
+    for (TSState s : m_step.states) {
+        more = more || s == Descend;
+        done = done && s == Finished;
+    }
+    m_subtreeDone = done;
+    states.swap(m_step.states);
+    // Releases what this step still holds; the task keeps its own copies.
+    m_step = TileStep();
+    return more;
+}
+
+} // namespace zyl

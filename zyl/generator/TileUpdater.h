@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BVHCacheEntry.h"
+#include "TileCoords.h"
+#include "TileGenerateTask.h"
+#include "TileLocker.h"
+#include "TileSetInfo.h"
+#include "pvgenerator_export.h"
+
+namespace zyl {
+
+class SplitCriterion;
+class TerrainLODCreator;
+class TileGenerator;
+class ViewSync;
+class WorkerPool;
+
+// Takes every decision about one tile of the quadtree, in every registered
+// tile set at once: nothing more below it, split it (null tile, visit the
+// children), write an empty tile, or generate it (a leaf from the city data,
+// or a composed tile from its four children). The generation requests of one
+// tile go as one TileGenerateTask to the worker pool, with the tile locks
+// the decisions took; tile locks are only tried here, never waited for.
+//
+// One thread at a time: the tile cache updater's thread, or an edit
+// transaction's thread while that thread is parked. No lock of its own.
+class PVGENERATOR_EXPORT TileUpdater {
+public:
+    enum TSState : int32_t { Finished = 0, Descend = 1, Pending = 2 };
+    enum GroundTileState : int32_t { GroundLeaf = 0, GroundAncestor = 1, GroundBelow = 2, GroundNull = 3, GroundBusy = 4 };
+
+    static constexpr int NoTileSet = -1;
+    static constexpr size_t GroundCacheCapacity = 20;
+
+    // One registered tile set. Copies share the pointed-to objects.
+    struct TileSetData {
+        std::shared_ptr<const TileSetInfo> tileSet;
+        int groundTileSet = NoTileSet;
+        std::shared_ptr<TerrainLODCreator> terrainLOD;
+        std::shared_ptr<SplitCriterion> splitCriterion;
+    };
+
+    // Without a pool, tasks run on the calling thread (one WARN line).
+    explicit TileUpdater(const std::shared_ptr<WorkerPool>& workerPool);
+
+    void setTileSets(const std::vector<TileSetData>& tileSets) { m_tileSets = tileSets; }
+    const std::vector<TileSetData>& tileSets() const { return m_tileSets; }
+    std::shared_ptr<const TileSetInfo> getTileSet(int index) const;
+    void setGeneratorLOD(TileSetInfo::GeneratorLOD lod) { m_generatorLOD = lod; }
+    TileSetInfo::GeneratorLOD generatorLOD() const { return m_generatorLOD; }
+    void setTileGenerator(const std::shared_ptr<TileGenerator>& generator) { m_tileGenerator = generator; }
+    void setViewSync(const std::shared_ptr<ViewSync>& viewSync) { m_viewSync = viewSync; }
+    const std::shared_ptr<ViewSync>& viewSync() const { return m_viewSync; }
+    void clearGroundBVHCache();
+    const std::shared_ptr<GroundBVHCache>& groundBVHCache() const { return m_groundBVHCache; }
+
+    // Decides the tile in every tile set, given the states its parent
+    // produced; states receives this tile's states. True when some tile set
+    // must descend. When the tile's shared lock is busy, returns false and
+    // leaves states alone.
+    bool processTile(std::vector<TSState>& states, const TileCoords& tile, const std::vector<TSState>& parentStates);
+    // Whether every tile set was Finished at the last tile processed.
+    bool subtreeFinished() const { return m_subtreeDone; }
+
+private:
+    struct TileStep {
+        TileCoords tile;
+        bool writeLocked = false;
+        std::shared_ptr<TileLocker::Lock> tileLock;
+        std::vector<TSState> states;
+        std::array<std::shared_ptr<TileLocker::Lock>, 4> childLocks;
+        std::vector<TileGenerateTask::Request> requests;
+    };
+
+    std::wstring getTileFile(int index, const TileCoords& tile) const;
+    int getTileState(const TileCoords& tile, int index) const;
+    bool tileIsOutside(const TileCoords& tile, int index) const;
+    bool acquireReadLock();
+    bool acquireWriteLock();
+    bool acquireChildTileLocks();
+    GroundTileState findGroundTile(std::shared_ptr<TileLocker::Lock>& groundLock, int groundIndex);
+    void tryLeafGenerate(int index);
+    void tryLODGenerate(int index);
+    void continueSubdivision(int index, bool writeNull);
+    void writeEmptyTile(int index);
+    TileGenerateTask::Request makeRequest(int index, bool leaf, const std::shared_ptr<TileLocker::Lock>& groundLock);
+    void launch();
+
+    TileStep m_step;
+    bool m_subtreeDone = false;
+    std::vector<TileSetData> m_tileSets;
+    std::shared_ptr<ViewSync> m_viewSync;
+    std::shared_ptr<TileGenerator> m_tileGenerator;
+    std::shared_ptr<GroundBVHCache> m_groundBVHCache;
+    std::shared_ptr<WorkerPool> m_workerPool;
+    TileSetInfo::GeneratorLOD m_generatorLOD = TileSetInfo::GeneratorLOD1;
+};
+
+} // namespace zyl

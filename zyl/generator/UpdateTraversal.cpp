@@ -1,0 +1,164 @@
+#include "UpdateTraversal.h"
+
+#include <algorithm>
+
+#include "File.h"
+#include "TileCacheFileUtil.h"
+#include "TileLocker.h"
+#include "TileSetRegion.h"
+#include "ViewSync.h"
+
+namespace zyl {
+
+namespace {
+
+std::wstring TileFile(const TileSetInfo& tileSet, const TileCoords& tile)
+{
+    std::wstring path;
+    TileCacheFileUtil::GetTileFile(path, tileSet.m_cacheFolder, tileSet.m_namePrefix, tile);
+    return path;
+}
+
+} // namespace
+
+int UpdateTraversal::CountSubtreeTiles(const TileSetInfo& tileSet, const TileCoords& tile)
+{
+    if (!tile.isValid() || tile.level > EstimateDepth)
+        return 0;
+    int count = 0;
+    for (int level = tile.level; level <= EstimateDepth; ++level) {
+        const int64_t c = int64_t(1) << (level - tile.level);
+        const int64_t colA = int64_t(tile.column) * c, colB = (int64_t(tile.column) + 1) * c - 1;
+        const int64_t rowA = int64_t(tile.row) * c, rowB = (int64_t(tile.row) + 1) * c - 1;
+        const BBox<2, int> range = tileSet.GetIndexRange(uint64_t(level));
+        const int64_t x0 = std::max<int64_t>(std::min(colA, colB), range.min.x);
+        const int64_t x1 = std::min<int64_t>(std::max(colA, colB), range.max.x);
+        const int64_t y0 = std::max<int64_t>(std::min(rowA, rowB), range.min.y);
+        const int64_t y1 = std::min<int64_t>(std::max(rowA, rowB), range.max.y);
+        if (x1 >= x0 && y1 >= y0)
+            count += int((x1 - x0 + 1) * (y1 - y0 + 1));
+    }
+    return count;
+}
+
+void UpdateTraversal::ProgressEstimate::reset(const TileUpdater& updater)
+{
+    finishedTiles = 0;
+    totalTiles = 0;
+    for (const TileUpdater::TileSetData& data : updater.tileSets())
+        totalTiles += CountSubtreeTiles(*data.tileSet, TileCoords(0, 0, 0));
+}
+
+void UpdateTraversal::ProgressEstimate::tileProcessed(const TileUpdater& updater, const TileCoords& tile)
+{
+    if (!updater.subtreeFinished())
+        return;
+    if (tile == TileCoords(0, 0, 0)) {
+        finishedTiles = totalTiles;
+        return;
+    }
+    for (const TileUpdater::TileSetData& data : updater.tileSets())
+        finishedTiles += CountSubtreeTiles(*data.tileSet, tile);
+}
+
+UpdateTraversal::UpdateTraversal(const std::shared_ptr<TileUpdater>& updater)
+    : m_updater(updater), m_estimate(std::make_shared<ProgressEstimate>())
+{
+}
+
+void UpdateTraversal::start()
+{
+    m_estimate->reset(*m_updater);
+    m_stack.clear();
+}
+
+int UpdateTraversal::getProgress() const
+{
+    if (m_estimate->totalTiles == 0)
+        return 100;
+    return int(int64_t(m_estimate->finishedTiles) * 100 / m_estimate->totalTiles);
+}
+
+bool UpdateTraversal::nextCycle()
+{
+    if (m_estimate->finishedTiles >= m_estimate->totalTiles)
+        return false;
+    if (m_stack.empty()) {
+        StackEntry root;
+        root.tile = TileCoords(0, 0, 0);
+        root.states.assign(m_updater->tileSets().size(), TileUpdater::Descend);
+        m_stack.push_back(std::move(root));
+        m_estimate->reset(*m_updater);
+    }
+    StackEntry entry = std::move(m_stack.back());
+    m_stack.pop_back();
+
+    std::vector<TileUpdater::TSState> states;
+    const bool more = m_updater->processTile(states, entry.tile, entry.states);
+    m_estimate->tileProcessed(*m_updater, entry.tile);
+    if (!more)
+        return true;
+
+    std::vector<TileCoords> children{entry.tile.getChild(3), entry.tile.getChild(2), entry.tile.getChild(1),
+                                     entry.tile.getChild(0)};
+    const std::shared_ptr<ViewSync>& viewSync = m_updater->viewSync();
+    if (viewSync && !m_updater->tileSets().empty())
+        viewSync->sortTiles(children, *m_updater->tileSets().front().tileSet);
+    for (const TileCoords& child : children)
+        m_stack.push_back(StackEntry{child, states});
+    return true;
+}
+
+void UpdateTraversal::ClearRegions(TileSetInfo tileSet, const TileSetRegion* region, int maxTracked,
+                                   std::set<TileCoords>& tracked, ViewSync* viewSync)
+{
+    std::set<TileCoords> active;
+    if (viewSync)
+        viewSync->getActiveTiles(active);
+
+    std::vector<std::pair<TileCoords, bool>> work{{TileCoords(0, 0, 0), true}};
+    while (!work.empty()) {
+        const auto [tile, entering] = work.back();
+        work.pop_back();
+        if (region && !region->intersects(tile))
+            continue;
+        const std::wstring path = TileFile(tileSet, tile);
+        if (path.empty() || !File::Exists(path))
+            continue;
+        if (entering) {
+            work.emplace_back(tile, false);
+            std::vector<TileCoords> children{tile.getChild(0), tile.getChild(1), tile.getChild(2), tile.getChild(3)};
+            if (viewSync)
+                viewSync->sortTiles(children, tileSet);
+            for (const TileCoords& child : children)
+                work.emplace_back(child, true);
+            continue;
+        }
+
+        bool childFile = false;
+        for (int i = 0; i < 4 && !childFile; ++i) {
+            const std::wstring childPath = TileFile(tileSet, tile.getChild(i));
+            childFile = !childPath.empty() && File::Exists(childPath);
+        }
+        // Waits for the loader and for tasks that still hold the tile; the
+        // update thread is parked, so no new holder appears meanwhile.
+        const std::shared_ptr<TileLocker::Lock> lock = TileLocker::Instance().lockTile(tile, true, false);
+        if (childFile) {
+            TileCacheFileUtil::CreateNullSff(path.c_str());
+            continue;
+        }
+        File::Remove(path);
+        if (int(tracked.size()) >= maxTracked)
+            continue;
+        for (int level = tile.level; level >= 0; --level) {
+            const TileCoords ancestor = tile.getParentAtLevel(level);
+            if (active.count(ancestor) == 0)
+                continue;
+            for (int l = level; l <= tile.level; ++l)
+                tracked.insert(tile.getParentAtLevel(l));
+            break;
+        }
+    }
+}
+
+} // namespace zyl

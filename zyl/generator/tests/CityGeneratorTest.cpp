@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "City.h"
+#include "CityGenerator.h"
+#include "CityTestSupport.h"
+#include "Layer.h"
+#include "LogCapture.h"
+#include "TileCacheFileUtil.h"
+#include "TileCacheUpdater.h"
+
+using namespace zyl;
+using citytest::CityModel;
+using citytest::EngineInstall;
+using citytest::OneBoxEngine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Vec<2, double> CityMin(500000, 5500000);
+const BBox<2, double> CityExtent(CityMin, Vec<2, double>(501000, 5501000));
+
+// The classes of the schema template, in schema order, that get a layer of
+// their own; the ground layer holds the rest.
+const std::vector<std::wstring> SeparateClasses = {L"Markups",   L"Trees",     L"CityFurniture", L"Barriers",
+                                                   L"Buildings", L"Pipelines", L"PipeConnectors"};
+const std::vector<std::wstring> GroundClasses = {L"TerrainTextures", L"TerrainSurfaces", L"WaterCovers",
+                                                 L"Coverages",       L"Transportation",  L"Rails"};
+
+struct LayerRow {
+    std::wstring prefix;
+    std::vector<int> classIDs;
+};
+
+std::vector<LayerRow> LayerRows(const std::shared_ptr<Database>& db)
+{
+    std::vector<LayerRow> rows;
+    Layer layer(db);
+    layer.querySequential(nullptr, DatabaseObject::_ID(), true);
+    while (layer.readNext())
+        rows.push_back({layer.getNamePrefix(), layer.getClassIDs()});
+    return rows;
+}
+
+// Each test gets an updater of its own with four workers.
+class CityGeneratorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TileCacheUpdater::ShutDown();
+        TileCacheUpdater::SetMaxGenerationThreadCount(4);
+    }
+    void TearDown() override { TileCacheUpdater::ShutDown(); }
+
+    // 156 buildings of 2 by 2 over the lower left 250 by 250 of the city:
+    // the buildings' tile set splits down to level 3 there (more than 100
+    // buildings per tile above), the rest of the city is empty.
+    static void AddBuildings(CityModel& model)
+    {
+        std::vector<Vec<2, double>> corners;
+        for (int i = 0; i < 13; ++i)
+            for (int j = 0; j < 12; ++j)
+                corners.emplace_back(CityMin.x + 5 + 19 * i, CityMin.y + 5 + 19 * j);
+        model.add(L"Buildings", corners);
+    }
+
+    static std::string TileFile(const CityModel& model, const std::wstring& prefix, const TileCoords& tile)
+    {
+        std::wstring path;
+        TileCacheFileUtil::GetTileFile(path, CityGenerator::TileCacheFolder(*model.context()), prefix, tile);
+        return fs::path(W2A_SLOW(path)).lexically_normal().string();
+    }
+
+    static std::map<std::string, fs::file_time_type> FileTimes(const fs::path& folder)
+    {
+        std::map<std::string, fs::file_time_type> times;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                times[entry.path().lexically_normal().string()] = entry.last_write_time();
+        return times;
+    }
+
+    std::shared_ptr<OneBoxEngine> engine = std::make_shared<OneBoxEngine>();
+    EngineInstall install{engine};
+    // Outlives TearDown, which stops generation from it.
+    CityModel model;
+};
+
+constexpr uintmax_t EmptyTileBytes = 9;
+
+TEST_F(CityGeneratorTest, BatchGenerationWritesTheLayersAndACompleteTree)
+{
+    model.setExtent(CityExtent);
+    AddBuildings(model);
+
+    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), true));
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    EXPECT_EQ(0, updater.pauseCount());
+    // Tasks of the forced pass may still write when it returns.
+    ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+
+    const auto rows = LayerRows(model.db());
+    ASSERT_EQ(SeparateClasses.size() + 1, rows.size());
+    EXPECT_EQ(L"Ground", rows[0].prefix);
+    std::vector<int> groundIDs;
+    for (const auto& name : GroundClasses)
+        groundIDs.push_back(model.classID(name));
+    EXPECT_EQ(groundIDs, rows[0].classIDs);
+    for (size_t i = 0; i < SeparateClasses.size(); ++i) {
+        EXPECT_EQ(L"_" + SeparateClasses[i], rows[i + 1].prefix);
+        EXPECT_EQ(std::vector<int>{model.classID(SeparateClasses[i])}, rows[i + 1].classIDs);
+    }
+
+    // Every tile set shares the tiling of the city's extent.
+    Vec<2, double> origin;
+    double rootSize = 0;
+    ASSERT_TRUE(updater.getTilingParams(origin, rootSize));
+    EXPECT_NEAR(CityMin.x, origin.x, 1e-6);
+    EXPECT_NEAR(CityMin.y, origin.y, 1e-6);
+    EXPECT_NEAR(1000.0, rootSize, 1e-6);
+
+    // Null tiles have all been replaced by composed tiles.
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(model.cacheFolder())) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".sff")
+            continue;
+        ++files;
+        EXPECT_GT(entry.file_size(), 0u) << entry.path();
+    }
+    EXPECT_GT(files, 0u);
+
+    // The buildings: composed tiles down the crowded corner, four leaves at
+    // level 3, empty tiles elsewhere.
+    for (const TileCoords& tile : {TileCoords(0, 0, 0), TileCoords(1, 0, 0), TileCoords(2, 0, 0)})
+        EXPECT_GT(fs::file_size(TileFile(model, L"_Buildings", tile)), EmptyTileBytes) << tile.level;
+    for (int child = 0; child < 4; ++child) {
+        const TileCoords leaf = TileCoords(2, 0, 0).getChild(child);
+        EXPECT_GT(fs::file_size(TileFile(model, L"_Buildings", leaf)), EmptyTileBytes) << child;
+        EXPECT_FALSE(fs::exists(TileFile(model, L"_Buildings", leaf.getChild(0))));
+    }
+    for (const TileCoords& tile : {TileCoords(1, 0, 1), TileCoords(1, 1, 0), TileCoords(1, 1, 1)})
+        EXPECT_EQ(EmptyTileBytes, fs::file_size(TileFile(model, L"_Buildings", tile)));
+    // The ground has no content to split for: one leaf at the root.
+    EXPECT_GT(fs::file_size(TileFile(model, L"Ground", TileCoords(0, 0, 0))), EmptyTileBytes);
+    EXPECT_FALSE(fs::exists(TileFile(model, L"Ground", TileCoords(1, 0, 0))));
+
+    // Composed tiles are made at level of detail 4 (medium detail).
+    size_t composed = 0;
+    for (const auto& run : engine->runs())
+        composed += run.lod == 4 ? 1 : 0;
+    EXPECT_EQ(3u, composed);
+}
+
+TEST_F(CityGeneratorTest, RefreshingOneChangedBoxRegeneratesOnlyTheTilesMeetingIt)
+{
+    model.setExtent(CityExtent);
+    AddBuildings(model);
+    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), true));
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+    const auto before = FileTimes(model.cacheFolder());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    // A new building in the leaf (3, 0, 0).
+    const Vec<2, double> corner(CityMin.x + 40, CityMin.y + 40);
+    model.add(L"Buildings", {corner});
+    std::map<short, BBox<2, double>> changed{
+        {model.classID(L"Buildings"), BBox<2, double>(corner, corner + Vec<2, double>(2, 2))}};
+    CityGenerator::RefreshCity(CityGenerator::RefreshTiles, nullptr, &changed);
+    ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+    const auto after = FileTimes(model.cacheFolder());
+
+    std::set<std::string> expectChanged;
+    for (const TileCoords& tile : {TileCoords(0, 0, 0), TileCoords(1, 0, 0), TileCoords(2, 0, 0), TileCoords(3, 0, 0)})
+        expectChanged.insert(TileFile(model, L"_Buildings", tile));
+    ASSERT_EQ(before.size(), after.size());
+    for (const auto& [path, time] : before) {
+        ASSERT_EQ(1u, after.count(path)) << path;
+        EXPECT_EQ(expectChanged.count(path) != 0, after.at(path) != time) << path;
+    }
+}
+
+TEST_F(CityGeneratorTest, AGenerationThatCannotStartLeavesTheModelAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::wstring srs;
+        bool removeCity;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no model item", L"UTM84-32N", true, "No models in the database"},
+        {"no coordinate system", L"", false, "Could not determine target UTM projection"},
+    };
+    for (const Case& c : cases) {
+        CityModel model(c.srs);
+        model.setExtent(CityExtent);
+        {
+            Layer layer(model.db());
+            layer.clear();
+            ASSERT_TRUE(layer.setNamePrefix(L"Old"));
+            ASSERT_TRUE(layer.insert(nullptr));
+        }
+        if (c.removeCity) {
+            City city(model.db());
+            ASSERT_EQ(1, city.remove(static_cast<VexaFilter*>(nullptr))) << c.name;
+        }
+        const fs::path kept = model.cacheFolder() / "0" / "0" / "Old_0_0_0.sff";
+        fs::create_directories(kept.parent_path());
+        std::ofstream(kept) << "tile";
+
+        zyltest::LogCapture capture(LogLevel::Error);
+        EXPECT_FALSE(CityGenerator::GenerateCity(model.context(), true)) << c.name;
+        EXPECT_TRUE(capture.contains(c.logged)) << c.name;
+        const auto rows = LayerRows(model.db());
+        ASSERT_EQ(1u, rows.size()) << c.name;
+        EXPECT_EQ(L"Old", rows[0].prefix) << c.name;
+        EXPECT_TRUE(fs::exists(kept)) << c.name;
+        EXPECT_EQ(0, TileCacheUpdater::Instance().pauseCount()) << c.name;
+        EXPECT_TRUE(engine->runs().empty()) << c.name;
+    }
+}
+
+TEST_F(CityGeneratorTest, ACityWithoutExtentGetsNoLayersAndLosesItsCache)
+{
+    {
+        Layer layer(model.db());
+        layer.clear();
+        ASSERT_TRUE(layer.setNamePrefix(L"Old"));
+        ASSERT_TRUE(layer.insert(nullptr));
+    }
+    const fs::path old = model.cacheFolder() / "0" / "0" / "Old_0_0_0.sff";
+    fs::create_directories(old.parent_path());
+    std::ofstream(old) << "tile";
+    // A file beside the cache folder in the files folder stays.
+    const fs::path beside = model.cacheFolder().parent_path() / "TileCacheNotes.txt";
+    std::ofstream(beside) << "notes";
+
+    EXPECT_TRUE(CityGenerator::GenerateCity(model.context(), true));
+    EXPECT_TRUE(LayerRows(model.db()).empty());
+    EXPECT_FALSE(fs::exists(model.cacheFolder()));
+    EXPECT_TRUE(fs::exists(beside));
+    Vec<2, double> origin;
+    double rootSize = 0;
+    EXPECT_FALSE(TileCacheUpdater::Instance().getTilingParams(origin, rootSize));
+    EXPECT_EQ(0, TileCacheUpdater::Instance().pauseCount());
+}
+
+TEST_F(CityGeneratorTest, SmallCitiesAreWidenedToAtLeastOneUnitPerSide)
+{
+    struct Case {
+        const char* name;
+        BBox<2, double> extent;
+        BBox<2, double> tiled;
+        double rootSize;
+    };
+    const Case cases[] = {
+        {"0.4 by 3", BBox<2, double>(CityMin, CityMin + Vec<2, double>(0.4, 3)),
+         BBox<2, double>(CityMin - Vec<2, double>(0.3, 0), CityMin + Vec<2, double>(0.7, 3)), 3.0},
+        {"a point", BBox<2, double>(CityMin, CityMin),
+         BBox<2, double>(CityMin - Vec<2, double>(0.5, 0.5), CityMin + Vec<2, double>(0.5, 0.5)), 1.0},
+    };
+    for (const Case& c : cases) {
+        CityModel model;
+        model.setExtent(c.extent);
+        ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), false)) << c.name;
+        Vec<2, double> origin;
+        double rootSize = 0;
+        ASSERT_TRUE(TileCacheUpdater::Instance().getTilingParams(origin, rootSize)) << c.name;
+        EXPECT_NEAR(c.tiled.min.x, origin.x, 1e-6) << c.name;
+        EXPECT_NEAR(c.tiled.min.y, origin.y, 1e-6) << c.name;
+        EXPECT_NEAR(c.rootSize, rootSize, 1e-9) << c.name;
+        CityGenerator::UnregisterTileCache(nullptr, L"");
+    }
+}
+
+TEST_F(CityGeneratorTest, RefreshWithoutRegisteredTileSetsChangesNothing)
+{
+    model.setExtent(CityExtent);
+    std::map<short, BBox<2, double>> changed{{model.classID(L"Buildings"), CityExtent}};
+    CityGenerator::RefreshCity(CityGenerator::RefreshBatch, nullptr, &changed);
+    EXPECT_TRUE(engine->runs().empty());
+    EXPECT_FALSE(fs::exists(model.cacheFolder()));
+    EXPECT_EQ(0, TileCacheUpdater::Instance().pauseCount());
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "CityGenerator.h"
+#include "CityTestSupport.h"
+#include "Progress.h"
+#include "TileCacheUpdater.h"
+
+using namespace zyl;
+using citytest::CityModel;
+using citytest::EngineInstall;
+using citytest::OneBoxEngine;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const Vec<2, double> CityMin(500000, 5500000);
+
+// Interrupts the report of a running forced update; false when there is
+// none.
+bool InterruptBatchReport()
+{
+    if (!Progress::LockProgressInfo())
+        return false;
+    bool found = false;
+    for (Progress* report : Progress::GetRootElements()) {
+        if (report->description() == L"Batch generating tiles...") {
+            report->interrupt();
+            found = true;
+        }
+    }
+    Progress::UnlockProgressInfo();
+    return found;
+}
+
+bool BatchReportExists()
+{
+    if (!Progress::LockProgressInfo())
+        return true;
+    bool found = false;
+    for (Progress* report : Progress::GetRootElements())
+        found = found || report->description() == L"Batch generating tiles...";
+    Progress::UnlockProgressInfo();
+    return found;
+}
+
+class TileCacheUpdaterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TileCacheUpdater::ShutDown();
+        TileCacheUpdater::SetMaxGenerationThreadCount(2);
+    }
+    void TearDown() override { TileCacheUpdater::ShutDown(); }
+
+    // A city whose buildings split its lower left corner down to level 3.
+    static void AddBuildings(CityModel& model)
+    {
+        model.setExtent(BBox<2, double>(CityMin, CityMin + Vec<2, double>(1000, 1000)));
+        std::vector<Vec<2, double>> corners;
+        for (int i = 0; i < 13; ++i)
+            for (int j = 0; j < 12; ++j)
+                corners.emplace_back(CityMin.x + 5 + 19 * i, CityMin.y + 5 + 19 * j);
+        model.add(L"Buildings", corners);
+    }
+
+    std::shared_ptr<OneBoxEngine> engine = std::make_shared<OneBoxEngine>();
+    EngineInstall install{engine};
+    // Outlives TearDown, which stops generation from it.
+    CityModel model;
+};
+
+TEST_F(TileCacheUpdaterTest, PausesNestAndOnlyTheLastResumeLetsTheThreadRun)
+{
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    ASSERT_TRUE(updater.hasUpdateThread());
+    EXPECT_EQ(2u, updater.workerCount());
+    struct Step {
+        bool pause;
+        TileCacheUpdater::UpdateState state;
+        int count;
+    };
+    const Step steps[] = {
+        {true, TileCacheUpdater::Paused, 1},  {true, TileCacheUpdater::Paused, 2},
+        {false, TileCacheUpdater::Paused, 1}, {false, TileCacheUpdater::Running, 0},
+        // A resume without a pause runs and counts below zero; the next
+        // pause still parks the thread.
+        {false, TileCacheUpdater::Running, -1}, {true, TileCacheUpdater::Paused, 0},
+        {false, TileCacheUpdater::Running, -1},
+    };
+    int index = 0;
+    for (const Step& s : steps) {
+        if (s.pause)
+            updater.pauseUpdateThread(index % 2 == 1);
+        else
+            updater.resumeUpdateThread();
+        EXPECT_EQ(s.state, updater.state()) << "step " << index;
+        EXPECT_EQ(s.count, updater.pauseCount()) << "step " << index;
+        ++index;
+    }
+}
+
+TEST_F(TileCacheUpdaterTest, APausedUpdaterGeneratesNothingUntilItsLastResume)
+{
+    AddBuildings(model);
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    updater.pauseUpdateThread(true);
+    // The generator's own pause and resume nest inside this one.
+    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), false));
+    EXPECT_EQ(1, updater.pauseCount());
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(0u, engine->runCount());
+
+    updater.resumeUpdateThread();
+    EXPECT_TRUE(updater.waitForCompletePass(60s));
+    EXPECT_GT(engine->runCount(), 0u);
+}
+
+TEST_F(TileCacheUpdaterTest, AForcedUpdateWithoutTileSetsReturnsAtOnce)
+{
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(updater.forceUpdate());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_FALSE(BatchReportExists());
+}
+
+TEST_F(TileCacheUpdaterTest, ACancelledForcedUpdateReturnsOnceTheThreadLetsGoOfItsReport)
+{
+    AddBuildings(model);
+    engine->delay = 150ms;
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    updater.pauseUpdateThread(true);
+    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), false));
+
+    std::atomic<bool> cancelled{false};
+    std::thread user([&] {
+        // Cancels once the first tile has been generated.
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline && !cancelled) {
+            if (engine->runCount() > 0)
+                cancelled = InterruptBatchReport();
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    updater.resumeUpdateThread();
+    const bool finished = updater.forceUpdate();
+    const size_t runsAtReturn = engine->runCount();
+    user.join();
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(BatchReportExists());
+    // Background generation goes on after the cancel and completes.
+    EXPECT_TRUE(updater.waitForCompletePass(60s));
+    EXPECT_GT(engine->runCount(), runsAtReturn);
+}
+
+TEST_F(TileCacheUpdaterTest, AForcedUpdateOnTheApplicationThreadKeepsItsEventsFlowing)
+{
+    int argc = 1;
+    char name[] = "pvgenerator_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    AddBuildings(model);
+    engine->delay = 150ms;
+    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), false));
+
+    // The user's cancel arrives as an event while the update waits.
+    int timerEvents = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++timerEvents;
+        if (engine->runCount() > 0)
+            InterruptBatchReport();
+    });
+    timer.start(10);
+    const bool finished = TileCacheUpdater::Instance().forceUpdate();
+    timer.stop();
+
+    EXPECT_FALSE(finished);
+    EXPECT_GE(timerEvents, 1);
+    EXPECT_FALSE(BatchReportExists());
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "CityTestSupport.h"
+#include "GenerationContext.h"
+#include "SplitCriterion.h"
+#include "TileCacheFileUtil.h"
+#include "TileGenerator.h"
+#include "TileLocker.h"
+#include "TileSetRegion.h"
+#include "TileUpdater.h"
+#include "UpdateTraversal.h"
+
+using namespace zyl;
+using citytest::CityModel;
+using citytest::EngineInstall;
+using citytest::OneBoxEngine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Vec<2, double> CityMin(500000, 5500000);
+const BBox<2, double> CityExtent(CityMin, CityMin + Vec<2, double>(1000, 1000));
+
+std::shared_ptr<TileSetInfo> TileSet(const std::wstring& cacheFolder, std::vector<int16_t> classIDs,
+                                     const BBox<2, double>& region = CityExtent)
+{
+    auto tileSet = std::make_shared<TileSetInfo>();
+    tileSet->m_type = TileSetInfo::TileSetType(LayerTypeBuildings);
+    tileSet->m_classIDs = std::move(classIDs);
+    tileSet->m_layerID = 1;
+    tileSet->m_origin = Vec<3, double>(CityMin.x, CityMin.y, 0);
+    tileSet->m_region = BBox<3, double>(Vec<3, double>(region.min.x, region.min.y, 0),
+                                        Vec<3, double>(region.max.x, region.max.y, 0));
+    tileSet->m_tile0Size = 1000;
+    tileSet->m_namePrefix = L"_Buildings";
+    tileSet->m_cacheFolder = cacheFolder;
+    tileSet->m_coordSys = SRSCoordSys::Create(L"UTM84-32N");
+    return tileSet;
+}
+
+// A buildings tile set over a city whose lower left corner splits down to
+// level 3, walked by a traversal whose tasks run inline (no worker pool).
+struct Walk {
+    CityModel model;
+    std::shared_ptr<OneBoxEngine> engine = std::make_shared<OneBoxEngine>();
+    EngineInstall install{engine};
+    std::wstring cache = model.context()->CityDataPath() + L"cache/";
+    std::shared_ptr<TileSetInfo> tileSet;
+    std::shared_ptr<TileUpdater> updater = std::make_shared<TileUpdater>(nullptr);
+    UpdateTraversal traversal{updater};
+
+    Walk()
+    {
+        model.setExtent(CityExtent);
+        std::vector<Vec<2, double>> corners;
+        for (int i = 0; i < 13; ++i)
+            for (int j = 0; j < 12; ++j)
+                corners.emplace_back(CityMin.x + 5 + 19 * i, CityMin.y + 5 + 19 * j);
+        model.add(L"Buildings", corners);
+        tileSet = TileSet(cache, {model.classID(L"Buildings")});
+        TileUpdater::TileSetData data;
+        data.tileSet = tileSet;
+        data.splitCriterion = std::make_shared<SplitCriterion>(tileSet, model.context());
+        updater->setTileSets({data});
+        updater->setTileGenerator(std::make_shared<TileGenerator>(model.context()));
+    }
+
+    // Cycles until the estimate is complete; the number of cycles.
+    int runToEnd()
+    {
+        traversal.start();
+        int cycles = 0;
+        while (traversal.nextCycle() && cycles < 10000)
+            ++cycles;
+        return cycles;
+    }
+
+    std::string file(const TileCoords& tile) const
+    {
+        std::wstring path;
+        TileCacheFileUtil::GetTileFile(path, cache, tileSet->m_namePrefix, tile);
+        return W2A_SLOW(path);
+    }
+    int state(const TileCoords& tile) const
+    {
+        return TileCacheFileUtil::GetSffFileState(A2W_SLOW(file(tile)).c_str());
+    }
+};
+
+TEST(UpdateTraversal, WithoutTileSetsThereIsNothingToDo)
+{
+    UpdateTraversal traversal(std::make_shared<TileUpdater>(nullptr));
+    traversal.start();
+    EXPECT_FALSE(traversal.nextCycle());
+    EXPECT_EQ(100, traversal.getProgress());
+    EXPECT_TRUE(traversal.newTraversalPending());
+}
+
+TEST(UpdateTraversal, SubtreeCountsStopAtLevelFourAndKeepToTheIndexRange)
+{
+    struct Case {
+        const char* name;
+        BBox<2, double> region;
+        TileCoords tile;
+        int count;
+    };
+    const BBox<2, double> quarter(CityMin, CityMin + Vec<2, double>(499, 499));
+    const Case cases[] = {
+        {"whole city from the root", CityExtent, TileCoords(0, 0, 0), 1 + 4 + 16 + 64 + 256},
+        {"lower left quarter from the root", quarter, TileCoords(0, 0, 0), 1 + 1 + 4 + 16 + 64},
+        {"level 3 tile", CityExtent, TileCoords(3, 2, 5), 1 + 4},
+        {"level 4 tile", CityExtent, TileCoords(4, 7, 7), 1},
+        {"level 5 tile", CityExtent, TileCoords(5, 7, 7), 0},
+        {"tile outside the region", quarter, TileCoords(1, 1, 1), 0},
+    };
+    for (const Case& c : cases) {
+        const auto tileSet = TileSet(L"", {}, c.region);
+        // The index range of a region ending on a tile border can take the
+        // row and column beyond; the cases keep inside.
+        EXPECT_EQ(c.count, UpdateTraversal::CountSubtreeTiles(*tileSet, c.tile)) << c.name;
+    }
+}
+
+TEST(UpdateTraversal, AWalkGeneratesLeavesInChildOrderThenComposesTheirParents)
+{
+    Walk walk;
+    walk.runToEnd();
+    EXPECT_EQ(100, walk.traversal.getProgress());
+    // The estimate stays complete until the next start.
+    EXPECT_FALSE(walk.traversal.nextCycle());
+
+    std::vector<OneBoxEngine::Run> leaves;
+    std::vector<OneBoxEngine::Run> composed;
+    for (const auto& run : walk.engine->runs())
+        (run.lod == 4 ? composed : leaves).push_back(run);
+    ASSERT_EQ(4u, leaves.size());
+    // Without a view the children are visited in index order 0, 1, 2, 3.
+    for (int child = 0; child < 4; ++child) {
+        const TileCoords tile = TileCoords(2, 0, 0).getChild(child);
+        EXPECT_NEAR(CityMin.x + 125.0 * tile.column, leaves[size_t(child)].region.min.x, 1e-6) << child;
+        EXPECT_NEAR(CityMin.y + 125.0 * tile.row, leaves[size_t(child)].region.min.y, 1e-6) << child;
+        EXPECT_EQ(TileCacheFileUtil::SffHasContent, walk.state(tile));
+    }
+    // Parents come after their children: level 2, 1, then the root.
+    ASSERT_EQ(3u, composed.size());
+    EXPECT_NEAR(250.0, composed[0].region.max.x - composed[0].region.min.x, 1e-6);
+    EXPECT_NEAR(1000.0, composed[2].region.max.x - composed[2].region.min.x, 1e-6);
+    for (const TileCoords& tile : {TileCoords(0, 0, 0), TileCoords(1, 0, 0), TileCoords(2, 0, 0)})
+        EXPECT_EQ(TileCacheFileUtil::SffHasContent, walk.state(tile));
+    // Empty tiles where nothing stands; nothing below them.
+    EXPECT_EQ(9u, fs::file_size(walk.file(TileCoords(1, 1, 1))));
+    EXPECT_EQ(TileCacheFileUtil::SffMissing, walk.state(TileCoords(2, 2, 2)));
+}
+
+TEST(UpdateTraversal, ATileWhoseLockIsBusyIsLeftForALaterPass)
+{
+    Walk walk;
+    const TileCoords root(0, 0, 0);
+    const auto held = TileLocker::Instance().lockTile(root, true, false);
+    std::vector<TileUpdater::TSState> states{TileUpdater::Pending, TileUpdater::Pending};
+    EXPECT_FALSE(walk.updater->processTile(states, root, {TileUpdater::Descend}));
+    EXPECT_EQ((std::vector<TileUpdater::TSState>{TileUpdater::Pending, TileUpdater::Pending}), states);
+    EXPECT_FALSE(walk.updater->subtreeFinished());
+    EXPECT_EQ(TileCacheFileUtil::SffMissing, walk.state(root));
+    EXPECT_EQ(0u, walk.engine->runCount());
+}
+
+TEST(UpdateTraversal, ClearingARegionDeletesLeavesAndTurnsTheirParentsIntoNullTiles)
+{
+    struct Case {
+        const char* name;
+        bool wholeTileSet;
+        std::map<TileCoords, int> expected;
+    };
+    const int missing = TileCacheFileUtil::SffMissing, null = TileCacheFileUtil::SffNull,
+              content = TileCacheFileUtil::SffHasContent;
+    const Case cases[] = {
+        {"one building's box",
+         false,
+         {{TileCoords(3, 0, 0), missing},
+          {TileCoords(2, 0, 0), null},
+          {TileCoords(1, 0, 0), null},
+          {TileCoords(0, 0, 0), null},
+          {TileCoords(3, 0, 1), content},
+          {TileCoords(3, 1, 1), content},
+          {TileCoords(1, 1, 1), content}}},
+        {"the whole tile set",
+         true,
+         {{TileCoords(3, 0, 0), missing},
+          {TileCoords(2, 0, 0), missing},
+          {TileCoords(0, 0, 0), missing},
+          {TileCoords(1, 1, 1), missing}}},
+    };
+    for (const Case& c : cases) {
+        Walk walk;
+        walk.runToEnd();
+        const BBox<2, double> box(CityMin + Vec<2, double>(40, 40), CityMin + Vec<2, double>(42, 42));
+        struct OneBox : IEnumeration<BBox<2, double>> {
+            BBox<2, double> box;
+            bool done = false;
+            bool next(BBox<2, double>& out) override
+            {
+                if (done)
+                    return false;
+                out = box;
+                return done = true;
+            }
+        } boxes;
+        boxes.box = box;
+        const TileSetRegion region(Vec<2, double>(CityMin.x, CityMin.y), 1000.0, boxes);
+        std::set<TileCoords> tracked;
+        UpdateTraversal::ClearRegions(*walk.tileSet, c.wholeTileSet ? nullptr : &region, 8, tracked, nullptr);
+        for (const auto& [tile, state] : c.expected)
+            EXPECT_EQ(state, walk.state(tile)) << c.name << " " << tile.level << "/" << tile.row << "/" << tile.column;
+        // Without a view there is nothing to track.
+        EXPECT_TRUE(tracked.empty()) << c.name;
+
+        // The next walk regenerates what was cleared.
+        walk.engine->clearRuns();
+        walk.runToEnd();
+        for (const auto& [tile, state] : c.expected)
+            EXPECT_EQ(content, walk.state(tile)) << c.name << " again " << tile.level;
+        const auto runs = walk.engine->runs();
+        EXPECT_EQ(c.wholeTileSet ? 4 : 1,
+                  std::count_if(runs.begin(), runs.end(), [](const OneBoxEngine::Run& r) { return r.lod != 4; }))
+            << c.name;
+    }
+}
+
+} // namespace
