@@ -52,7 +52,12 @@ void APipeline::Walk(Devices::ADrawContext& context, Objects::IWorld* world, con
     // A world that holds itself (through groups) would never end.
     if (depth > kMaxDepth)
         return;
-    if (auto* list = dynamic_cast<ARenderList*>(world)) {
+    // A render list that answers the interface "ARenderList.OwnOrder" walks
+    // its nodes in an order of its own (a canvas draws its last node first,
+    // so that its first is on top): its iterator is used.
+    static const Objects::Name* ownOrder = Objects::Intern(L"ARenderList.OwnOrder");
+    auto* list = dynamic_cast<ARenderList*>(world);
+    if (list && !list->GetInterface(ownOrder)) {
         if (ARenderList* always = list->NoCullingItemsIfAny()) {
             const ARenderList::Snapshot first = always->Items();
             for (const auto& node : *first)

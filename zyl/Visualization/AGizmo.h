@@ -75,6 +75,8 @@ protected:
     void setZOffset(float offset) { m_offsetZ = offset; }
     // Writes the position without the geometry update (docking).
     void storePosition(const Vec<3, float>& position) { m_position = position; }
+    // Writes the size without the geometry update (a canvas's extent).
+    void storeSize(const Vec<3, float>& size) { m_size = size; }
 
 private:
     GrafoGraphicsContext* m_context; // not owned

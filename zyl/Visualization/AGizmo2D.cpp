@@ -1,6 +1,6 @@
 #include "AGizmo2D.h"
 
-#include "ARenderList.h"
+#include "FixedRenderList.h"
 #include "GrafoGraphicsContext.h"
 #include "GroupNode.h"
 #include "SharedMatrix.h"
@@ -16,7 +16,7 @@ AGizmo2D::AGizmo2D(GrafoGraphicsContext* context) : AGizmo2D(context, Vec<2, flo
 
 AGizmo2D::AGizmo2D(GrafoGraphicsContext* context, const Vec<2, float>& position)
     : AGizmo(context, Vec<3, float>(position.x, position.y, 0.f))
-    , m_node(new GG::GroupNode(new GG::ARenderList))
+    , m_node(new GG::GroupNode(new FixedRenderList))
 {
     m_node->SetFlags(ScreenSpaceFlag, true);
     m_node->WorldMatrix(new Grafo::Objects::SharedMatrix);

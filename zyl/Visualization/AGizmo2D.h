@@ -11,8 +11,9 @@ namespace zyl {
 
 // A screen-space gizmo (buttons, labels, the rubber band): built from unit
 // quads in view pixels from the top-left corner, its size its width and
-// height in pixels. Its group node holds a render list of its own and a
-// world matrix from the start. Showing puts the node at the front of the
+// height in pixels. Its group node holds a render list of its own (drawn
+// from its last node to its first: the front is on top) and a world matrix
+// from the start. Showing puts the node at the front of the
 // context's 2D overlay. It may follow the view's right and bottom edges
 // (docking).
 class PVVISUALIZATION_EXPORT AGizmo2D : public AGizmo {

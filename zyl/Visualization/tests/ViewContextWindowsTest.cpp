@@ -24,6 +24,9 @@ QGuiApplication* Application()
     static QGuiApplication* app = [] () -> QGuiApplication* {
         if (!std::getenv("DISPLAY"))
             return nullptr;
+        // Another test of this process (the gizmo tests) may have made it.
+        if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return existing;
         static int argc = 1;
         static char name[] = "pvvisualization_tests";
         static char* argv[] = {name, nullptr};
