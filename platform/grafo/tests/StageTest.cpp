@@ -314,3 +314,72 @@ TEST_F(GrafoStage, BoundedPlaneNodeCoversItsParallelogramFromTheFront)
     f = Draw();
     EXPECT_EQ(f.at(uint32_t(ix), uint32_t(iy))[2], 51);
 }
+
+namespace {
+
+// Records the geometry nodes in the order the walk visits them.
+class VisitOrderAgent : public AAgent {
+public:
+    explicit VisitOrderAgent(std::vector<Grafo::Graphics::ARenderNode*>* seen) : m_seen(seen) {}
+    int Visit(ADrawContext&, TraversalState* state, Grafo::Objects::IWorldIterator**) override
+    {
+        if (dynamic_cast<GeometryNode*>(state->RenderNode()))
+            m_seen->push_back(state->RenderNode());
+        return Grafo::Graphics::AGENT_CONTINUE;
+    }
+    Grafo::Objects::AObject* Clone() const override { return new VisitOrderAgent(m_seen); }
+
+private:
+    std::vector<Grafo::Graphics::ARenderNode*>* m_seen;
+};
+
+// A list whose iterator goes from its last node to its first, and which
+// asks walkers for that order.
+class LastFirstList : public ARenderList {
+public:
+    AutoPtr<Grafo::Objects::IWorldIterator> NewIterator() override
+    {
+        class Backwards : public Grafo::Objects::IWorldIterator {
+        public:
+            explicit Backwards(Snapshot items) : m_items(std::move(items)), m_next(m_items->size()) {}
+            Grafo::Graphics::ARenderNode* Next() override { return m_next > 0 ? (*m_items)[--m_next].get() : nullptr; }
+            void Reset() override { m_next = m_items->size(); }
+
+        private:
+            Snapshot m_items;
+            size_t m_next;
+        };
+        return AutoPtr<Grafo::Objects::IWorldIterator>(new Backwards(Items()));
+    }
+    Grafo::Objects::AObject* GetInterface(const Grafo::Objects::Name* name) override
+    {
+        return name == Intern(L"ARenderList.OwnOrder") ? this : ARenderList::GetInterface(name);
+    }
+};
+
+} // namespace
+
+// Lists are walked first node first, unless a list asks for its own order:
+// then its iterator decides (here the last node first).
+TEST_F(GrafoStage, AListThatAsksForItsOwnOrderIsWalkedThroughItsIterator)
+{
+    std::vector<AutoPtr<GeometryNode>> plain, own;
+    AutoPtr<LastFirstList> lastFirst(new LastFirstList);
+    for (int i = 0; i < 3; ++i) {
+        plain.push_back(Node(BoxMesh(vec3<float>(float(10 * i), 20, 0), 3), Solid(1, 0, 0)));
+        own.push_back(Node(BoxMesh(vec3<float>(float(10 * i), -20, 0), 3), Solid(0, 1, 0)));
+        world->Add(plain.back().get());
+        lastFirst->Add(own.back().get());
+    }
+    world->Add(AutoPtr<GroupNode>(new GroupNode(lastFirst.get())).get());
+    std::vector<Grafo::Graphics::ARenderNode*> seen;
+    const auto* name = Intern(L"TestVisitOrderAgent");
+    Grafo::Objects::ObjModel::Factory().ReplaceObject(
+        name, AutoPtr<Grafo::Objects::AObject>(new VisitOrderAgent(&seen)));
+    Arg(L"List of Agent Strings")->SetStrings({L"RealizeBoxAgent", L"TestVisitOrderAgent", L"DrawAgent"});
+    Draw();
+    Grafo::Objects::ObjModel::Factory().RemoveObject(name);
+    const std::vector<Grafo::Graphics::ARenderNode*> expected{plain[0].get(), plain[1].get(), plain[2].get(),
+                                                              own[2].get(),   own[1].get(),   own[0].get()};
+    EXPECT_EQ(seen, expected);
+}
