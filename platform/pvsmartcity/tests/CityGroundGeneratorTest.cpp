@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "DbPool.h"
 #include "EffectDefinition.h"
 #include "GDALRasterData.h"
+#include "GroundHeightSampler.h"
 #include "IModelProcessor.h"
 #include "ITinSurface.h"
 #include "ImageUtil.h"
@@ -706,6 +708,33 @@ TEST(CityGroundGenerator, DrapedContentLiesItsLiftAboveTheTerrainMesh)
             double ground;
             ASSERT_TRUE(MeshHeightAt(terrain[0], v.x, v.y, ground)) << v.x << " " << v.y;
             EXPECT_NEAR(ground + c.lift, v.z, 1e-6) << W2A_SLOW(c.className) << " " << v.x << " " << v.y;
+        }
+    }
+}
+
+TEST(CityGroundGenerator, TheTerrainMeshFollowsTheGridWithinWhatItsStepAllows)
+{
+    GroundModel model(Hills);
+    SmartCity::GroundHeightSampler sampler(Region, 1.0, nullptr);
+    SmartCity::GroundHeightSampler::SurfaceSource source;
+    source.featureID = model.surfaceID;
+    source.uri = L"Rasters/Surfaces/dem.tif";
+    ASSERT_TRUE(sampler.addSurface(source, model.db->FilesPath()));
+    for (int lod : {0, 2}) {
+        const auto terrain = model.generate(Region, {L"TerrainSurfaces"}, lod).meshes;
+        ASSERT_EQ(1u, terrain.size());
+        // Linear interpolation over a step h misses a surface of curvature
+        // k by at most k h^2 / 8; the hills bend by at most 3 (1/49 + 1/25).
+        const double step = CityGroundGenerator::LatticeStep(Region, lod);
+        const double tolerance = 3.0 * (1.0 / 49.0 + 1.0 / 25.0) * step * step / 8.0 * 2.0 + 0.02;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> x(Region.min.x, Region.max.x), y(Region.min.y, Region.max.y);
+        for (int k = 0; k < 1000; ++k) {
+            const double px = x(random), py = y(random);
+            double grid, mesh;
+            ASSERT_TRUE(sampler.heightAt(px, py, grid));
+            ASSERT_TRUE(MeshHeightAt(terrain[0], px, py, mesh));
+            EXPECT_NEAR(grid, mesh, tolerance) << px << " " << py << " lod " << lod;
         }
     }
 }
