@@ -79,6 +79,45 @@ SBox3 InstancesBox(const InstancedModelEntry& entry, const std::set<unsigned int
     return box;
 }
 
+// Shows and hides the objects in the range meshes of one kind of node, or
+// (with nothing to show or hide) moves the objects to extract out of them into
+// new nodes of the output list. boxOf gives an extracted subset's box:
+// (true, the box of its source records), or (false, a stand-in) when the
+// tile's records are missing.
+using LocalIDSet = std::shared_ptr<std::set<unsigned int>>;
+
+template <class RangeMesh, class BoxOf>
+void EditNodes(const TileID& tile, const std::vector<AutoPtr<GG::GeometryNode>>& nodes, const LocalIDSet& showIDs,
+               const LocalIDSet& hideIDs, const LocalIDSet& extractIDs, GG::ARenderList* list, BoxOf boxOf)
+{
+    const bool toggle = showIDs || hideIDs;
+    for (const AutoPtr<GG::GeometryNode>& node : nodes) {
+        auto* mesh = node ? dynamic_cast<RangeMesh*>(node->RenderGeometry()) : nullptr;
+        if (!mesh)
+            continue;
+        if (toggle) {
+            mesh->changeVisibility(showIDs.get(), hideIDs.get());
+            continue;
+        }
+        if (!extractIDs || !list)
+            continue;
+        AutoPtr<RangeMesh> subset(mesh->extractSubset(*extractIDs));
+        if (!subset)
+            continue;
+        const unsigned int shape = ShapeNumber(node.get());
+        AutoPtr<GG::GeometryNode> extracted(new TileGeometryNode(tile, shape));
+        extracted->RenderGeometry(subset.get());
+        extracted->EffectInst(node->EffectInst());
+        const auto [fromRecords, box] = boxOf(node.get(), subset.get(), shape);
+        if (fromRecords)
+            subset->SetBoundingBox(box);
+        else
+            ZYL_LOG_WARN(L"BBox computation failed. Missing source model data.");
+        extracted->WorldBox(box);
+        list->Add(extracted.get());
+    }
+}
+
 } // namespace
 
 TileEditManager::TileEditManager(const std::shared_ptr<ObjectInfoManager>& objectInfo) : m_objectInfo(objectInfo) {}
@@ -117,63 +156,21 @@ void TileEditManager::ProcessTile(const TileID& tile, const TileRenderData& data
         ZYL_LOG_WARN(L"source tiledata should not be null");
     const IDSet showIDs = LocalIDs(data, show), hideIDs = LocalIDs(data, hide), extractIDs = LocalIDs(data, extract);
     auto* list = dynamic_cast<GG::ARenderList*>(output);
-    const bool toggle = showIDs || hideIDs;
-
-    for (const AutoPtr<GG::GeometryNode>& node : data.meshNodes) {
-        auto* mesh = node ? dynamic_cast<RangeSimpleMesh*>(node->RenderGeometry()) : nullptr;
-        if (!mesh)
-            continue;
-        if (toggle) {
-            mesh->changeVisibility(showIDs.get(), hideIDs.get());
-            continue;
-        }
-        if (!extractIDs || !list)
-            continue;
-        AutoPtr<RangeSimpleMesh> subset(mesh->extractSubset(*extractIDs));
-        if (!subset)
-            continue;
-        const unsigned int shape = ShapeNumber(node.get());
-        AutoPtr<GG::GeometryNode> extracted(new TileGeometryNode(tile, shape));
-        extracted->RenderGeometry(subset.get());
-        extracted->EffectInst(node->EffectInst());
-        extracted->WorldBox(node->WorldBox());
-        if (data.tileData && shape < data.tileData->meshes.size()) {
-            const SBox3 box = SubsetBox(data.tileData->meshes[shape], *extractIDs);
-            subset->SetBoundingBox(box);
-            extracted->WorldBox(box);
-        } else {
-            ZYL_LOG_WARN(L"BBox computation failed. Missing source model data.");
-        }
-        list->Add(extracted.get());
-    }
-
-    for (const AutoPtr<GG::GeometryNode>& node : data.modelNodes) {
-        auto* mesh = node ? dynamic_cast<RangeInstancedMesh*>(node->RenderGeometry()) : nullptr;
-        if (!mesh)
-            continue;
-        if (toggle) {
-            mesh->changeVisibility(showIDs.get(), hideIDs.get());
-            continue;
-        }
-        if (!extractIDs || !list)
-            continue;
-        AutoPtr<RangeInstancedMesh> subset(mesh->extractSubset(*extractIDs));
-        if (!subset)
-            continue;
-        const unsigned int shape = ShapeNumber(node.get());
-        AutoPtr<GG::GeometryNode> extracted(new TileGeometryNode(tile, shape));
-        extracted->RenderGeometry(subset.get());
-        extracted->EffectInst(node->EffectInst());
-        extracted->WorldBox(subset->BoundingBox());
-        if (data.tileData && shape < data.tileData->instancedModels.size()) {
-            const SBox3 box = InstancesBox(data.tileData->instancedModels[shape], *extractIDs);
-            subset->SetBoundingBox(box);
-            extracted->WorldBox(box);
-        } else {
-            ZYL_LOG_WARN(L"BBox computation failed. Missing source model data.");
-        }
-        list->Add(extracted.get());
-    }
+    // Extracted meshes take the box of their objects' source records; the
+    // node's own box stays only when those records are missing.
+    EditNodes<RangeSimpleMesh>(tile, data.meshNodes, showIDs, hideIDs, extractIDs, list,
+                               [&](GG::GeometryNode* node, RangeSimpleMesh*, unsigned int shape) {
+                                   if (data.tileData && shape < data.tileData->meshes.size())
+                                       return std::make_pair(true, SubsetBox(data.tileData->meshes[shape], *extractIDs));
+                                   return std::make_pair(false, node->WorldBox());
+                               });
+    EditNodes<RangeInstancedMesh>(
+        tile, data.modelNodes, showIDs, hideIDs, extractIDs, list,
+        [&](GG::GeometryNode*, RangeInstancedMesh* subset, unsigned int shape) {
+            if (data.tileData && shape < data.tileData->instancedModels.size())
+                return std::make_pair(true, InstancesBox(data.tileData->instancedModels[shape], *extractIDs));
+            return std::make_pair(false, subset->BoundingBox());
+        });
 }
 
 void TileEditManager::beginEdit(const std::vector<ObjectInfo>& objects, const std::set<TileID>& activeTiles,
