@@ -83,7 +83,9 @@ std::vector<Vec3> ClipConvex(std::vector<Vec3> polygon, const zyl::BBox<2, doubl
     return polygon;
 }
 
-// Appends vertices to a mesh, sharing equal positions.
+// Appends vertices to a mesh, sharing equal positions (compared bit for
+// bit, which the key's copy of the three doubles relies on).
+static_assert(sizeof(Vec3) == 3 * sizeof(uint64_t), "a position is three doubles");
 class MeshBuilder {
 public:
     explicit MeshBuilder(zyl::TriangleMesh& mesh)
