@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "TileGpuTestSupport.h"
+#include "WaveMapTestSupport.h"
 
 #include "ASimpleTexture.h"
 #include "BuiltInStyles.h"
@@ -29,15 +30,7 @@ class ZylTileEffects : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The water effects read the wave map by name from the image path.
-        static TempDir* images = new TempDir;
-        static bool done = [] {
-            zyl::DDSFileUtil::SaveTexture(zyl::WaveNormalMap::Generate(64), images->wfile("waves2.dds"));
-            Sys::FileHandler().AddImagePath(std::wstring(images->path().begin(), images->path().end()));
-            Sys::ImageHandler(new Grafo::Devices::RastixImageHandler(false));
-            return true;
-        }();
-        (void)done;
+        wavemaptest::UseGeneratedWaveMap();
     }
     void SetUp() override
     {

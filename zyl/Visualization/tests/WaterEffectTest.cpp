@@ -19,6 +19,7 @@
 #include "Renderer/ZYLWaterEffectInstance.h"
 #include "Sys.h"
 #include "TextureInstance.h"
+#include "WaveMapTestSupport.h"
 
 using namespace grafotest;
 using zyl::ZYLWaterEffect;
@@ -33,16 +34,13 @@ class ZylWater : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static TempDir* images = new TempDir;
         static bool done = [] {
             const std::string folder = std::string(PLENVIA_SOURCE_DIR) + "/zyl/Visualization/Renderer/shaders";
             Sys::FileHandler().AddShaderPath(std::wstring(folder.begin(), folder.end()));
-            zyl::DDSFileUtil::SaveTexture(zyl::WaveNormalMap::Generate(64), images->wfile("waves2.dds"));
-            Sys::FileHandler().AddImagePath(std::wstring(images->path().begin(), images->path().end()));
-            Sys::ImageHandler(new Grafo::Devices::RastixImageHandler(false));
             return true;
         }();
         (void)done;
+        wavemaptest::UseGeneratedWaveMap();
     }
     void SetUp() override
     {
