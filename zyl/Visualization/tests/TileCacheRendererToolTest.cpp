@@ -3,13 +3,12 @@
 // failed consistency check, finer tiles near the eye than far away, and a
 // screenshot that is not blank.
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <map>
 #include <sstream>
 
 #include "ScratchFolder.h"
+#include "WindowToolTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +16,15 @@ TEST(TileView, FliesOverTheTestTilesWithFinerTilesNearTheEye)
 {
     plenviatest::ScratchFolder dir("tileview");
     const QString shot = QString::fromStdString(dir.file("view.png"));
-    QString program = QStringLiteral(TILEVIEW_PROGRAM);
-    QStringList arguments{"--frames", "500", "--screenshot", shot};
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-        if (xvfb.isEmpty())
-            GTEST_SKIP() << "no X display and no xvfb-run";
-        arguments = QStringList{"-a", "-s", "-screen 0 1280x1024x24", program} + arguments;
-        program = xvfb;
-    }
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LIBGL_ALWAYS_SOFTWARE", "1");
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::SeparateChannels);
-    run.start(program, arguments);
-    ASSERT_TRUE(run.waitForFinished(600000));
-    const std::string output = run.readAllStandardOutput().toStdString();
-    const std::string errors = run.readAllStandardError().toStdString();
-    ASSERT_EQ(run.exitStatus(), QProcess::NormalExit) << output << errors;
-    ASSERT_EQ(run.exitCode(), 0) << output << errors;
+    const windowtooltest::Run run = windowtooltest::RunTool(QStringLiteral(TILEVIEW_PROGRAM),
+                                                            {"--frames", "500", "--screenshot", shot}, 600000);
+    if (!run.started)
+        GTEST_SKIP() << "no X display and no xvfb-run";
+    const std::string& output = run.output;
+    const std::string& errors = run.errors;
+    ASSERT_TRUE(run.finished) << output << errors;
+    ASSERT_TRUE(run.normalExit) << output << errors;
+    ASSERT_EQ(run.exitCode, 0) << output << errors;
 
     std::map<std::string, long> report;
     std::istringstream lines(output);

@@ -4,10 +4,9 @@
 #include "GizmoTestSupport.h"
 
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include "ScratchFolder.h"
+#include "WindowToolTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +15,14 @@ TEST(GizmoDemo, ShowsADockedToolbarWithAnOpenFlyoutUnderX)
     gizmotest::Application();
     plenviatest::ScratchFolder dir("gizmodemo");
     const QString shot = QString::fromStdString(dir.file("demo.png"));
-    QString program = QStringLiteral(GIZMODEMO_PROGRAM);
-    QStringList arguments{"--frames", "12", "--screenshot", shot};
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-        if (xvfb.isEmpty())
-            GTEST_SKIP() << "no X display and no xvfb-run";
-        arguments = QStringList{"-a", "-s", "-screen 0 1280x1024x24", program} + arguments;
-        program = xvfb;
-    }
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LIBGL_ALWAYS_SOFTWARE", "1");
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(program, arguments);
-    ASSERT_TRUE(run.waitForFinished(180000));
-    const std::string output = run.readAll().toStdString();
-    ASSERT_EQ(run.exitStatus(), QProcess::NormalExit) << output;
-    ASSERT_EQ(run.exitCode(), 0) << output;
+    const windowtooltest::Run run = windowtooltest::RunTool(QStringLiteral(GIZMODEMO_PROGRAM),
+                                                            {"--frames", "12", "--screenshot", shot}, 180000);
+    if (!run.started)
+        GTEST_SKIP() << "no X display and no xvfb-run";
+    const std::string output = run.output + run.errors;
+    ASSERT_TRUE(run.finished) << output;
+    ASSERT_TRUE(run.normalExit) << output;
+    ASSERT_EQ(run.exitCode, 0) << output;
 
     const QImage image(shot);
     ASSERT_FALSE(image.isNull()) << output;

@@ -33,14 +33,10 @@
 #include "IImage.h"
 #include "Image.h"
 #include "TimingTool.h"
+#include "WindowToolOptions.h"
 #include "wexception.h"
 
 namespace {
-
-constexpr int kNoDisplay = 2;
-constexpr int kNoGraphicsDevice = 3;
-constexpr int kNoScreenshot = 4;
-constexpr int kBadArguments = 64;
 
 // A 64 x 64 icon: a white outline shape on transparency, or a filled one.
 zyl::IImagePtr Icon(int shape, const QColor& colour)
@@ -212,7 +208,7 @@ private:
             const QPixmap shot = screen() ? screen()->grabWindow(winId()) : QPixmap();
             if (shot.isNull() || !shot.save(QString::fromStdString(m_screenshot), "PNG")) {
                 std::fprintf(stderr, "gizmodemo: cannot save the screenshot to %s\n", m_screenshot.c_str());
-                status = kNoScreenshot;
+                status = windowtool::kNoScreenshot;
             }
         }
         m_frameLimit = 0;
@@ -232,30 +228,13 @@ private:
 
 int main(int argc, char** argv)
 {
-    int frames = 0;
-    std::string screenshot;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || n < 1 || n > 1000000) {
-                std::fprintf(stderr, "usage: gizmodemo [--frames N] [--screenshot FILE]\n");
-                return kBadArguments;
-            }
-            frames = int(n);
-        } else if (arg == "--screenshot" && i + 1 < argc) {
-            screenshot = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: gizmodemo [--frames N] [--screenshot FILE]\n");
-            return kBadArguments;
-        }
-    }
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::fprintf(stderr, "gizmodemo: no display: the window needs an X server, and DISPLAY is not set\n");
-        return kNoDisplay;
-    }
+    windowtool::Options options;
+    if (!windowtool::Parse("gizmodemo", argc, argv, options))
+        return windowtool::kBadArguments;
+    if (!windowtool::HaveDisplay("gizmodemo"))
+        return windowtool::kNoDisplay;
+    const int frames = options.frames;
+    const std::string screenshot = options.screenshot;
     // X11 windows: the graphics layer presents into X11 windows.
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QGuiApplication app(argc, argv);
@@ -273,7 +252,7 @@ int main(int argc, char** argv)
             window.initializeContext();
         } catch (const zyl::wexception& e) {
             std::fprintf(stderr, "gizmodemo: %s\n", e.what());
-            return kNoGraphicsDevice;
+            return windowtool::kNoGraphicsDevice;
         }
         window.show();
         status = app.exec();

@@ -38,15 +38,12 @@
 #include "TileSetInfo.h"
 #include "TimingTool.h"
 #include "ViewPoint.h"
+#include "WindowToolOptions.h"
 #include "wexception.h"
 
 namespace {
 
-constexpr int kNoDisplay = 2;
-constexpr int kNoGraphicsDevice = 3;
-constexpr int kNoScreenshot = 4;
 constexpr int kInconsistent = 5;
-constexpr int kBadArguments = 64;
 constexpr float kRootSize = 4096.f;
 constexpr int kPathFrames = 600;
 constexpr int64_t kLayer = 1;
@@ -155,7 +152,7 @@ private:
             zyl::IImagePtr shot = m_context->screenShot(nullptr);
             if (!shot || !Save(*shot, m_screenshot)) {
                 std::fprintf(stderr, "tileview: cannot save the screenshot to %s\n", m_screenshot.c_str());
-                m_status = kNoScreenshot;
+                m_status = windowtool::kNoScreenshot;
             }
         }
         if (m_status == 0 && m_inconsistencies > 0)
@@ -229,30 +226,13 @@ private:
 
 int main(int argc, char** argv)
 {
-    int frames = 0;
-    std::string screenshot;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || n < 1 || n > 1000000) {
-                std::fprintf(stderr, "usage: tileview [--frames N] [--screenshot FILE]\n");
-                return kBadArguments;
-            }
-            frames = int(n);
-        } else if (arg == "--screenshot" && i + 1 < argc) {
-            screenshot = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: tileview [--frames N] [--screenshot FILE]\n");
-            return kBadArguments;
-        }
-    }
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::fprintf(stderr, "tileview: no X display\n");
-        return kNoDisplay;
-    }
+    windowtool::Options options;
+    if (!windowtool::Parse("tileview", argc, argv, options))
+        return windowtool::kBadArguments;
+    if (!windowtool::HaveDisplay("tileview"))
+        return windowtool::kNoDisplay;
+    const int frames = options.frames;
+    const std::string screenshot = options.screenshot;
     QGuiApplication app(argc, argv);
     zyl::TimingTool::Initialize();
 
@@ -264,7 +244,7 @@ int main(int argc, char** argv)
     const std::filesystem::path picture = folder / "tile.dds";
     if (!WriteTilePicture(picture.wstring())) {
         std::fprintf(stderr, "tileview: cannot write the tile picture to %s\n", picture.string().c_str());
-        return kNoGraphicsDevice;
+        return windowtool::kNoGraphicsDevice;
     }
 
     int status = 0;
@@ -277,7 +257,7 @@ int main(int argc, char** argv)
             status = window.status();
     } catch (const zyl::wexception&) {
         std::fprintf(stderr, "tileview: no graphics device\n");
-        status = kNoGraphicsDevice;
+        status = windowtool::kNoGraphicsDevice;
     }
     std::filesystem::remove_all(folder, ec);
     return status;
