@@ -68,6 +68,9 @@ struct Emitted {
     const void* ground = nullptr;
     int lod = -1;
     std::vector<short> classIDs;
+    zyl::BBox<2, double> region;
+    std::wstring dateText;
+    zyl::Vec<3, double> origin;
 };
 
 // For every class id and features 1 to 3 of it, nested as class / feature
@@ -83,9 +86,13 @@ public:
     bool skipEndModel = false;
 
     void generate(SmartCity::IModelProcessor& processor, const SmartCity::SmartCityGenerator::Settings& settings,
-                  const zyl::BBox<2, double>& region, const wchar_t*, const std::vector<short>& classIDs) override
+                  const zyl::BBox<2, double>& region, const wchar_t* dateText,
+                  const std::vector<short>& classIDs) override
     {
         Emitted emitted;
+        emitted.region = region;
+        emitted.dateText = dateText ? dateText : L"";
+        emitted.origin = settings.origin;
         emitted.ground = settings.groundBVH.get();
         emitted.lod = settings.lod;
         emitted.classIDs = classIDs;

@@ -120,6 +120,21 @@ TEST(TileGenerateTask, ALeafIsGeneratedIntoItsLevelAndRowFolderAndReported)
     EXPECT_DOUBLE_EQ(30.0, changes[0].bbox.min.y);
 }
 
+TEST(TileGenerateTask, TheCityGeneratorSeesTheTileClippedToTheTileSetAndItsSettings)
+{
+    TaskFixture f;
+    const BBox<2, double> region(Vec<2, double>(1200, 2100), Vec<2, double>(2000, 3000));
+    auto tileSet = f.tileSet(LayerTypeBuildings, region);
+    tileSet->m_generateDateTime = L"2026-12-01T10:00:00.000";
+    f.run(TileCoords(1, 0, 0), {TaskFixture::request(tileSet, true)});
+    const auto runs = f.engine->runs();
+    ASSERT_EQ(1u, runs.size());
+    const BBox<2, double> clipped(Vec<2, double>(1200, 2100), Vec<2, double>(1500, 2500));
+    EXPECT_EQ(clipped, runs[0].region);
+    EXPECT_EQ(L"2026-12-01T10:00:00.000", runs[0].dateText);
+    EXPECT_EQ(tileSet->m_origin, runs[0].origin);
+}
+
 TEST(TileGenerateTask, ATileThatOnlyTouchesTheRegionGetsAnEmptyTileWithoutGeneration)
 {
     TaskFixture f;
