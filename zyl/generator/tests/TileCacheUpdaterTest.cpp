@@ -107,6 +107,23 @@ TEST_F(TileCacheUpdaterTest, PausesNestAndOnlyTheLastResumeLetsTheThreadRun)
     }
 }
 
+TEST_F(TileCacheUpdaterTest, TheWorkerCountIsFixedWhenTheInstanceIsMadeAndImportsReachIt)
+{
+    TileCacheUpdater::SetMaxGenerationThreadCount(3);
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    EXPECT_EQ(3u, updater.workerCount());
+    EXPECT_EQ(&updater, api::ITileCacheUpdater::Instance());
+    TileCacheUpdater::SetMaxGenerationThreadCount(5);
+    EXPECT_EQ(3u, TileCacheUpdater::Instance().workerCount());
+
+    TileCacheUpdater::ShutDown();
+    EXPECT_EQ(nullptr, api::ITileCacheUpdater::Instance());
+    TileCacheUpdater::ShutDown(); // a second shut-down does nothing
+    // An instance made after a shut-down takes the count then in force.
+    EXPECT_EQ(5u, TileCacheUpdater::Instance().workerCount());
+    EXPECT_EQ(&TileCacheUpdater::Instance(), api::ITileCacheUpdater::Instance());
+}
+
 TEST_F(TileCacheUpdaterTest, APausedUpdaterGeneratesNothingUntilItsLastResume)
 {
     AddBuildings(model);
