@@ -1,5 +1,6 @@
 #include "SmartCityGenerator.h"
 
+#include "CityGroundEngine.h"
 #include "IModelProcessor.h"
 #include "SRSCoordSys.h"
 #include "SRSTransform.h"
@@ -14,9 +15,10 @@ std::mutex& EngineMutex()
     return mutex;
 }
 
+// The program's engine until another is installed: the ground classes.
 std::shared_ptr<SmartCityGenerator::Engine>& InstalledEngine()
 {
-    static std::shared_ptr<SmartCityGenerator::Engine> engine;
+    static std::shared_ptr<SmartCityGenerator::Engine> engine = std::make_shared<CityGroundEngine>();
     return engine;
 }
 

@@ -32,7 +32,8 @@ class IModelProcessor;
 // model processor, in the target coordinate system, absolute (the processor
 // moves them to its own origin).
 //
-// The work itself is done by the installed engine (SetEngine). generate is
+// The work itself is done by the installed engine (SetEngine), at first the
+// ground engine (CityGroundEngine). generate is
 // re-entrant: worker threads call it at once, each with its own processor
 // and settings; the engine in force when a call starts serves that call
 // to its end, even when another is installed meanwhile.
