@@ -13,6 +13,8 @@
 #include "LogCapture.h"
 #include "TileCacheFileUtil.h"
 #include "TileCacheUpdater.h"
+#include "ViewInfo.h"
+#include "ViewSync.h"
 
 using namespace zyl;
 using citytest::CityModel;
@@ -184,6 +186,45 @@ TEST_F(CityGeneratorTest, RefreshingOneChangedBoxRegeneratesOnlyTheTilesMeetingI
         ASSERT_EQ(1u, after.count(path)) << path;
         EXPECT_EQ(expectChanged.count(path) != 0, after.at(path) != time) << path;
     }
+}
+
+TEST_F(CityGeneratorTest, AnEditRegeneratesTheChangedTilesTheViewShowsBeforeItReturns)
+{
+    model.setExtent(CityExtent);
+    AddBuildings(model);
+    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), true));
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+    // The view showed the level 1 tile over the crowded corner last frame.
+    auto viewSync = std::make_shared<ViewSync>();
+    updater.registerView(viewSync);
+    viewSync->updateView(ViewInfo(), {TileCoords(1, 0, 0)});
+
+    const Vec<2, double> corner(CityMin.x + 40, CityMin.y + 40);
+    model.add(L"Buildings", {corner});
+    std::map<short, BBox<2, double>> changed{
+        {model.classID(L"Buildings"), BBox<2, double>(corner, corner + Vec<2, double>(2, 2))}};
+    std::vector<ViewSync::TileChange> drop;
+    viewSync->flushTileChanges(drop);
+    // Parked, the update thread cannot be the one that regenerates.
+    updater.pauseUpdateThread(false);
+    CityGenerator::RefreshCity(CityGenerator::RefreshTiles, nullptr, &changed);
+
+    // The cleared leaf and its ancestors up to the shown tile were made
+    // again by the edit itself; the root above them may still wait.
+    EXPECT_TRUE(viewSync->updateDone());
+    for (const TileCoords& tile : {TileCoords(3, 0, 0), TileCoords(2, 0, 0), TileCoords(1, 0, 0)})
+        EXPECT_GT(fs::file_size(TileFile(model, L"_Buildings", tile)), EmptyTileBytes) << tile.level;
+    std::vector<ViewSync::TileChange> reported;
+    viewSync->flushTileChanges(reported);
+    std::set<TileCoords> reportedTiles;
+    for (const auto& change : reported)
+        if (!change.isNullTile)
+            reportedTiles.insert(change.coords);
+    for (const TileCoords& tile : {TileCoords(3, 0, 0), TileCoords(2, 0, 0), TileCoords(1, 0, 0)})
+        EXPECT_EQ(1u, reportedTiles.count(tile)) << tile.level;
+    updater.resumeUpdateThread();
+    updater.registerView(nullptr);
 }
 
 TEST_F(CityGeneratorTest, AGenerationThatCannotStartLeavesTheModelAsItWas)
