@@ -4,6 +4,7 @@
 
 #include "BBox.h"
 #include "IEnumerate.h"
+#include "IEnumeration.h"
 #include "UnitConverter.h"
 #include "VexaDateTime.h"
 
@@ -15,6 +16,7 @@
 namespace zyl {
 
 class Database;
+struct ModelExportConfig;
 class SRSCoordSys;
 
 namespace api {
@@ -96,6 +98,17 @@ public:
     // updated their record; does nothing here.
     virtual void signalDataSourceChange(int64_t id, DataSourceChangeType type) const;
 
+    // Exports the layers (ids consumed once) inside region (model
+    // coordinates) as a 3D model in targetSystem, moved by offset: the city
+    // generator runs over the region and hands its output to the installed
+    // model exporter. False, with an ERROR and nothing written, for a
+    // missing target, a missing, geographic or arbitrary target system, a
+    // region that is not a box inside the model system's area, a region
+    // that cannot be transformed, or no installed exporter. Takes no lock.
+    virtual bool exportModel(const wchar_t* targetFile, IEnumeration<uint64_t>& layerIds,
+                             const BBox<2, double>& region, const std::shared_ptr<SRSCoordSys>& targetSystem,
+                             const Vec<3, double>& offset, bool option);
+
     // True when the name is usable; otherwise the sink receives the reason.
     static bool ValidateCityName(const wchar_t* name, IEnumerate<const wchar_t*>& errors);
 
@@ -112,6 +125,11 @@ protected:
     // Called by the setters with the changed property's column name; does
     // nothing here.
     virtual void signalPropertyUpdate(const wchar_t* propertyName);
+    // Fills config for an export to targetFile: the folder part of the
+    // path, the search folders (resources, assets, the model's files) and
+    // every class's display name under its class id.
+    void setupYbxExport(ModelExportConfig& config, const wchar_t* targetFile, bool option,
+                        const std::shared_ptr<SRSCoordSys>& targetSystem, const Vec<3, double>& offset) const;
 
 private:
     // Writes one column of the model item (null when isNull) and notifies.
