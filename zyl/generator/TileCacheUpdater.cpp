@@ -180,6 +180,7 @@ void TileCacheUpdater::updateTraversal()
     m_traversal->start();
     bool firstCycle = true;
     bool complete = false;
+    uint64_t passActions = m_tileUpdater->actionCount();
     while (true) {
         const int32_t state = m_state.load();
         if (state == Paused) {
@@ -220,7 +221,17 @@ void TileCacheUpdater::updateTraversal()
                 m_workerPool->joinNextTask();
                 continue;
             }
+            if (!m_workerPool->workerActive() && !m_workerPool->workerFinished() &&
+                m_tileUpdater->actionCount() == passActions) {
+                // The pass changed nothing and nothing runs (busy tile
+                // locks, a ground tile that is not there yet): walking
+                // again at once would only spin. Look again a slice later.
+                waitSlice(IdleSlice);
+                passActions = ~uint64_t(0);
+                continue;
+            }
             m_workerPool->resetWorkerFinished();
+            passActions = m_tileUpdater->actionCount();
         }
         const bool more = m_traversal->nextCycle();
         firstCycle = false;

@@ -163,6 +163,7 @@ TileUpdater::GroundTileState TileUpdater::findGroundTile(std::shared_ptr<TileLoc
 void TileUpdater::continueSubdivision(int index, bool writeNull)
 {
     if (writeNull) {
+        ++m_actionCount;
         const std::wstring path = getTileFile(index, m_step.tile);
         if (!path.empty()) {
             File::CheckCreateDirectory(File::AbsoluteDir(path));
@@ -176,6 +177,7 @@ void TileUpdater::continueSubdivision(int index, bool writeNull)
 
 void TileUpdater::writeEmptyTile(int index)
 {
+    ++m_actionCount;
     const std::wstring path = getTileFile(index, m_step.tile);
     if (!path.empty()) {
         File::CheckCreateDirectory(File::AbsoluteDir(path));
@@ -251,6 +253,7 @@ void TileUpdater::tryLODGenerate(int index)
 
 void TileUpdater::launch()
 {
+    ++m_actionCount;
     auto task = std::make_shared<TileGenerateTask>(m_step.tile, m_tileGenerator, m_groundBVHCache, m_step.tileLock,
                                                    m_step.requests, m_viewSync);
     if (m_workerPool)

@@ -66,6 +66,9 @@ public:
     bool processTile(std::vector<TSState>& states, const TileCoords& tile, const std::vector<TSState>& parentStates);
     // Whether every tile set was Finished at the last tile processed.
     bool subtreeFinished() const { return m_subtreeDone; }
+    // Grows with every file written and every task launched: unchanged over
+    // a pass, the pass changed nothing.
+    uint64_t actionCount() const { return m_actionCount; }
 
 private:
     struct TileStep {
@@ -99,6 +102,7 @@ private:
     std::shared_ptr<GroundBVHCache> m_groundBVHCache;
     std::shared_ptr<WorkerPool> m_workerPool;
     TileSetInfo::GeneratorLOD m_generatorLOD = TileSetInfo::GeneratorLOD1;
+    uint64_t m_actionCount = 0;
 };
 
 } // namespace zyl

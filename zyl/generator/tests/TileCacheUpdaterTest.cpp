@@ -5,12 +5,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "CityGenerator.h"
 #include "CityTestSupport.h"
 #include "Progress.h"
 #include "TileCacheUpdater.h"
+#include "TileLocker.h"
 
 using namespace zyl;
 using citytest::CityModel;
@@ -137,6 +139,25 @@ TEST_F(TileCacheUpdaterTest, APausedUpdaterGeneratesNothingUntilItsLastResume)
 
     updater.resumeUpdateThread();
     EXPECT_TRUE(updater.waitForCompletePass(60s));
+    EXPECT_GT(engine->runCount(), 0u);
+}
+
+TEST_F(TileCacheUpdaterTest, AWalkThatCannotGetOnWaitsInsteadOfSpinning)
+{
+    AddBuildings(model);
+    // The loader holds the root tile: every pass ends at once, changing
+    // nothing, until the lock goes.
+    auto held = TileLocker::Instance().lockTile(TileCoords(0, 0, 0), true, false);
+    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), false));
+    std::this_thread::sleep_for(100ms);
+    const std::clock_t cpuBefore = std::clock();
+    std::this_thread::sleep_for(500ms);
+    const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    EXPECT_LT(cpuSeconds, 0.1);
+    EXPECT_EQ(0u, engine->runCount());
+
+    held.reset();
+    EXPECT_TRUE(TileCacheUpdater::Instance().waitForCompletePass(60s));
     EXPECT_GT(engine->runCount(), 0u);
 }
 
