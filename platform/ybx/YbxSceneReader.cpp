@@ -243,6 +243,24 @@ std::wstring SceneReader::CheckBinaryGltfHeader(const uint8_t* data, size_t size
     if (length > size)
         return L"the file is truncated: its header states " + std::to_wstring(length) + L" bytes, it holds " +
                std::to_wstring(size);
+    // Every chunk (length, type, content) lies within the stated length,
+    // the first one being the JSON chunk: the importer allocates a chunk's
+    // stated length before it reads it, so a stated length beyond the data
+    // would ask for up to 4 GiB.
+    uint64_t offset = 12;
+    for (int chunk = 0; offset < length; ++chunk) {
+        if (length - offset < 8)
+            return L"chunk " + std::to_wstring(chunk) + L" of the binary glTF has no complete chunk header";
+        const uint32_t chunkLength = ReadLE32(data + offset);
+        if (chunk == 0 && std::memcmp(data + offset + 4, "JSON", 4) != 0)
+            return L"the first chunk of the binary glTF is not its JSON chunk";
+        if (chunkLength > length - offset - 8)
+            return L"chunk " + std::to_wstring(chunk) + L" of the binary glTF states " +
+                   std::to_wstring(chunkLength) + L" bytes, beyond the file's end";
+        offset += 8 + uint64_t(chunkLength);
+    }
+    if (offset == 12)
+        return L"the binary glTF has no JSON chunk";
     return std::wstring();
 }
 

@@ -102,6 +102,11 @@ TEST(YbxSceneReader, DamagedYbxFilesGiveClearErrors)
     std::vector<uint8_t> tiny(good.begin(), good.begin() + 5);
     std::vector<uint8_t> version1 = good;
     version1[4] = 1;
+    // The JSON chunk's length near 4 GiB, the file's own length unchanged.
+    std::vector<uint8_t> hugeChunk = good;
+    hugeChunk[12] = 0xBC, hugeChunk[13] = hugeChunk[14] = hugeChunk[15] = 0xFF;
+    std::vector<uint8_t> noJson = good;
+    std::memcpy(noJson.data() + 16, "BIN", 4);
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -111,6 +116,8 @@ TEST(YbxSceneReader, DamagedYbxFilesGiveClearErrors)
         {"cut.ybx", truncated, L"truncated"},
         {"tiny.ybx", tiny, L"too short"},
         {"v1.ybx", version1, L"version 1"},
+        {"huge.ybx", hugeChunk, L"beyond the file's end"},
+        {"nojson.ybx", noJson, L"not its JSON chunk"},
         {"empty.ybx", {}, L"too short"},
     };
     for (const auto& c : cases) {
