@@ -5,6 +5,12 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -230,6 +236,30 @@ constexpr unsigned ReadFlags = aiProcess_ValidateDataStructure;
 
 } // namespace
 
+namespace {
+
+// What the importer takes on trust in a glTF document and crashes on
+// otherwise: an embedded image's MIME type must name a subtype
+// ("image/png"), which it looks up after the "/".
+std::wstring CheckGltfJson(const uint8_t* json, uint32_t length)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char*>(json), int(length)), &parseError);
+    if (!document.isObject())
+        return L"the JSON chunk of the binary glTF is not a JSON object (" + parseError.errorString().toStdWString() +
+               L")";
+    const QJsonArray images = document.object().value(QStringLiteral("images")).toArray();
+    for (int i = 0; i < images.size(); ++i) {
+        const QJsonValue mimeType = images.at(i).toObject().value(QStringLiteral("mimeType"));
+        if (!mimeType.isUndefined() && !mimeType.toString().contains(QLatin1Char('/')))
+            return L"image " + std::to_wstring(i) + L" of the binary glTF has no MIME type of the form type/subtype";
+    }
+    return std::wstring();
+}
+
+} // namespace
+
 std::wstring SceneReader::CheckBinaryGltfHeader(const uint8_t* data, size_t size)
 {
     if (size < 12)
@@ -261,7 +291,7 @@ std::wstring SceneReader::CheckBinaryGltfHeader(const uint8_t* data, size_t size
     }
     if (offset == 12)
         return L"the binary glTF has no JSON chunk";
-    return std::wstring();
+    return CheckGltfJson(data + 20, ReadLE32(data + 12));
 }
 
 bool SceneReader::ReadMemory(const uint8_t* data, size_t size, const std::string& hint, Scene& scene,

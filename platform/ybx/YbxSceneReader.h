@@ -27,7 +27,9 @@ public:
     static bool ReadMemory(const uint8_t* data, size_t size, const std::string& hint, Scene& scene,
                            std::wstring& error);
     // Why bytes are not a binary glTF file (empty when they look like one):
-    // the magic "glTF", version 2, and a stated length that the bytes hold.
+    // the magic "glTF", version 2, a stated length that the bytes hold,
+    // chunks within it beginning with a JSON object whose images have MIME
+    // types of the form type/subtype.
     static std::wstring CheckBinaryGltfHeader(const uint8_t* data, size_t size);
 };
 

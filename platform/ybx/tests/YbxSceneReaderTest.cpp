@@ -107,6 +107,8 @@ TEST(YbxSceneReader, DamagedYbxFilesGiveClearErrors)
     hugeChunk[12] = 0xBC, hugeChunk[13] = hugeChunk[14] = hugeChunk[15] = 0xFF;
     std::vector<uint8_t> noJson = good;
     std::memcpy(noJson.data() + 16, "BIN", 4);
+    std::vector<uint8_t> notAnObject = good;
+    notAnObject[20] = '[';
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -118,6 +120,7 @@ TEST(YbxSceneReader, DamagedYbxFilesGiveClearErrors)
         {"v1.ybx", version1, L"version 1"},
         {"huge.ybx", hugeChunk, L"beyond the file's end"},
         {"nojson.ybx", noJson, L"not its JSON chunk"},
+        {"array.ybx", notAnObject, L"not a JSON object"},
         {"empty.ybx", {}, L"too short"},
     };
     for (const auto& c : cases) {
