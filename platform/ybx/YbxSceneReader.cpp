@@ -239,8 +239,8 @@ constexpr unsigned ReadFlags = aiProcess_ValidateDataStructure;
 namespace {
 
 // What the importer takes on trust in a glTF document and crashes on
-// otherwise: an embedded image's MIME type must name a subtype
-// ("image/png"), which it looks up after the "/".
+// otherwise: primitives with at least one face, and embedded images whose
+// MIME type names a subtype ("image/png"), which it looks up after the "/".
 std::wstring CheckGltfJson(const uint8_t* json, uint32_t length)
 {
     QJsonParseError parseError;
@@ -249,7 +249,37 @@ std::wstring CheckGltfJson(const uint8_t* json, uint32_t length)
     if (!document.isObject())
         return L"the JSON chunk of the binary glTF is not a JSON object (" + parseError.errorString().toStdWString() +
                L")";
-    const QJsonArray images = document.object().value(QStringLiteral("images")).toArray();
+    const QJsonObject root = document.object();
+    // Every primitive has the vertices of at least one of its points, lines
+    // or triangles: the importer counts a strip's faces as its vertices less
+    // two, unsigned, and allocates that many for fewer.
+    const QJsonArray accessors = root.value(QStringLiteral("accessors")).toArray();
+    const QJsonArray meshes = root.value(QStringLiteral("meshes")).toArray();
+    for (int m = 0; m < meshes.size(); ++m) {
+        const QJsonArray primitives = meshes.at(m).toObject().value(QStringLiteral("primitives")).toArray();
+        for (int p = 0; p < primitives.size(); ++p) {
+            const QJsonObject primitive = primitives.at(p).toObject();
+            const int mode = primitive.value(QStringLiteral("mode")).toInt(4);
+            static const int kLeastVertices[] = {1, 2, 2, 2, 3, 3, 3};
+            if (mode < 0 || mode > 6)
+                return L"primitive " + std::to_wstring(p) + L" of mesh " + std::to_wstring(m) +
+                       L" of the binary glTF has an unknown mode";
+            const QJsonValue indices = primitive.value(QStringLiteral("indices"));
+            const QJsonValue accessor = indices.isUndefined()
+                                            ? primitive.value(QStringLiteral("attributes"))
+                                                  .toObject()
+                                                  .value(QStringLiteral("POSITION"))
+                                            : indices;
+            const int index = accessor.toInt(-1);
+            const double count = index >= 0 && index < accessors.size()
+                                     ? accessors.at(index).toObject().value(QStringLiteral("count")).toDouble(0)
+                                     : 0;
+            if (!(count >= kLeastVertices[mode]))
+                return L"primitive " + std::to_wstring(p) + L" of mesh " + std::to_wstring(m) +
+                       L" of the binary glTF has too few vertices for one of its faces";
+        }
+    }
+    const QJsonArray images = root.value(QStringLiteral("images")).toArray();
     for (int i = 0; i < images.size(); ++i) {
         const QJsonValue mimeType = images.at(i).toObject().value(QStringLiteral("mimeType"));
         if (!mimeType.isUndefined() && !mimeType.toString().contains(QLatin1Char('/')))
