@@ -239,8 +239,9 @@ constexpr unsigned ReadFlags = aiProcess_ValidateDataStructure;
 namespace {
 
 // What the importer takes on trust in a glTF document and crashes on
-// otherwise: primitives with at least one face, and embedded images whose
-// MIME type names a subtype ("image/png"), which it looks up after the "/".
+// otherwise: primitives with at least one face and no indexed line loops,
+// and embedded images whose MIME type names a subtype ("image/png"), which
+// it looks up after the "/".
 std::wstring CheckGltfJson(const uint8_t* json, uint32_t length)
 {
     QJsonParseError parseError;
@@ -265,6 +266,10 @@ std::wstring CheckGltfJson(const uint8_t* json, uint32_t length)
                 return L"primitive " + std::to_wstring(p) + L" of mesh " + std::to_wstring(m) +
                        L" of the binary glTF has an unknown mode";
             const QJsonValue indices = primitive.value(QStringLiteral("indices"));
+            // The importer reads an indexed line loop past its faces.
+            if (mode == 2 && !indices.isUndefined())
+                return L"primitive " + std::to_wstring(p) + L" of mesh " + std::to_wstring(m) +
+                       L" of the binary glTF is a line loop with indices, which cannot be read";
             const QJsonValue accessor = indices.isUndefined()
                                             ? primitive.value(QStringLiteral("attributes"))
                                                   .toObject()

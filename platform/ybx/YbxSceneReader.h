@@ -29,8 +29,8 @@ public:
     // Why bytes are not a binary glTF file (empty when they look like one):
     // the magic "glTF", version 2, a stated length that the bytes hold,
     // chunks within it beginning with a JSON object whose primitives have
-    // vertices for at least one face and whose images have MIME types of the
-    // form type/subtype.
+    // vertices for at least one face (and are no indexed line loops) and
+    // whose images have MIME types of the form type/subtype.
     static std::wstring CheckBinaryGltfHeader(const uint8_t* data, size_t size);
 };
 
