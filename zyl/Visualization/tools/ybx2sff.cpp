@@ -14,9 +14,12 @@
 #include <exception>
 #include <string>
 
+#include <log4cplus/logger.h>
+
 #include "AVirtualDevice.h"
 #include "BasicMaterialEffect.h"
 #include "BasicMaterialEffectInstance.h"
+#include "Log.h"
 #include "RastixImageHandler.h"
 #include "StringConvert.h"
 #include "Sys.h"
@@ -59,6 +62,9 @@ int main(int argc, char** argv)
     if (target.empty())
         target = model + ".sff";
 
+    // Warnings and errors of the libraries go to the console, as in terrainlod.
+    zyl::Log::initialize(nullptr);
+    zyl::Log::getZYLLogger().setLogLevel(zyl::LogLevel::Warn);
     // DDS textures of models are read through the program's image handler.
     Sys::ImageHandler(new RastixImageHandler(true));
     Grafo::Objects::AutoPtr<AVirtualDevice> device = Sys::CreateVirtualDevice(ACreationParameters());
