@@ -36,6 +36,14 @@ namespace {
 using Vec2 = zyl::Vec<2, double>;
 using Vec3 = zyl::Vec<3, double>;
 
+// The features whose geometry's box meets the region (in the database's
+// system).
+VexaPtr<VexaFilter> RegionFilter(const zyl::BBox<2, double>& region)
+{
+    return VexaPtr<VexaFilter>(zyl::CreateVexaSpatialExtentFilter(zyl::CityObject::_Geometry(), region,
+                                                                  VexaSpatialOperations_EnvelopeIntersects));
+}
+
 // Columns a record may carry to name its width; the schema may lack them.
 const wchar_t* const LanesColumn = L"Lanes";
 const wchar_t* const LanesForwardColumn = L"LanesForward";
@@ -380,8 +388,7 @@ void CityGroundGenerator::loadSurfaces()
     const std::shared_ptr<zyl::Database>& db = m_settings.featureDb;
     m_sampler = std::make_unique<GroundHeightSampler>(m_region, 2.0 * m_step, m_settings.targetSrs(),
                                                       m_settings.sourceSrs());
-    const VexaPtr<VexaFilter> filter(zyl::CreateVexaSpatialExtentFilter(
-        zyl::CityObject::_Geometry(), m_dbRegion, VexaSpatialOperations_EnvelopeIntersects));
+    const VexaPtr<VexaFilter> filter = RegionFilter(m_dbRegion);
     for (int id = 0;; ++id) {
         const std::wstring name = db->GetDBClassName(id);
         if (name.empty())
@@ -408,8 +415,7 @@ void CityGroundGenerator::loadSurfaces()
 
 void CityGroundGenerator::loadTextures(const ClassRef& cls)
 {
-    const VexaPtr<VexaFilter> filter(zyl::CreateVexaSpatialExtentFilter(
-        zyl::CityObject::_Geometry(), m_dbRegion, VexaSpatialOperations_EnvelopeIntersects));
+    const VexaPtr<VexaFilter> filter = RegionFilter(m_dbRegion);
     zyl::TerrainTexture textures(m_settings.featureDb, cls.name);
     textures.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
     while (textures.readNext()) {
@@ -695,8 +701,7 @@ CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuf
 void CityGroundGenerator::emitAreas(const ClassRef& cls)
 {
     const bool water = cls.type == WaterAreas;
-    const VexaPtr<VexaFilter> filter(zyl::CreateVexaSpatialExtentFilter(
-        zyl::CityObject::_Geometry(), m_dbRegion, VexaSpatialOperations_EnvelopeIntersects));
+    const VexaPtr<VexaFilter> filter = RegionFilter(m_dbRegion);
     zyl::CityFeature features(m_settings.featureDb, cls.name);
     features.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
     bool classOpen = false;
@@ -820,8 +825,7 @@ CityGroundGenerator::Shape CityGroundGenerator::lineRibbon(const zyl::GeometryBu
 void CityGroundGenerator::emitLines(const ClassRef& cls)
 {
     const bool rail = cls.type == Railways;
-    const VexaPtr<VexaFilter> filter(zyl::CreateVexaSpatialExtentFilter(
-        zyl::CityObject::_Geometry(), m_dbRegion, VexaSpatialOperations_EnvelopeIntersects));
+    const VexaPtr<VexaFilter> filter = RegionFilter(m_dbRegion);
     zyl::TransportationBase features(m_settings.featureDb, cls.name);
     features.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
     const zyl::EffectDefinition* effect = rail ? material(L"railway", zyl::Color4B(122, 104, 88, 255), L"")
