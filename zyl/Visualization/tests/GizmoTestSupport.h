@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "AGizmo.h"
 #include "GizmoImageCreator.h"
 #include "Image.h"
 
@@ -79,6 +80,16 @@ inline Rgba PixelOf(const zyl::IImage& image, int x, int y)
 inline std::ostream& operator<<(std::ostream& out, const Rgba& c)
 {
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+// A mouse event at (x, y) of the view with the given button (1: left).
+inline zyl::MouseEvent Mouse(float x, float y, int button = 1)
+{
+    zyl::MouseEvent e;
+    e.x = x;
+    e.y = y;
+    e.button = button;
+    return e;
 }
 
 } // namespace gizmotest

@@ -16,6 +16,7 @@
 
 using namespace viewtest;
 using gizmotest::Creator;
+using gizmotest::Mouse;
 using gizmotest::Rgba;
 using gizmotest::SolidImage;
 using zyl::ButtonGizmo;
@@ -28,15 +29,6 @@ namespace {
 
 constexpr int Width = 400;
 constexpr int Height = 300;
-
-MouseEvent Mouse(float x, float y, int button = 1)
-{
-    MouseEvent e;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    return e;
-}
 
 // A button that counts its clicks; a push button when not a toggle.
 class CountingButton : public ButtonGizmo {

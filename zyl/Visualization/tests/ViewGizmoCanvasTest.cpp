@@ -18,6 +18,7 @@
 
 using namespace viewtest;
 using gizmotest::Creator;
+using gizmotest::Mouse;
 using gizmotest::Rgba;
 using gizmotest::SolidImage;
 using zyl::ButtonGizmo;
@@ -28,15 +29,6 @@ namespace {
 
 constexpr int Width = 320;
 constexpr int Height = 600;
-
-MouseEvent Mouse(float x, float y, int button = 1)
-{
-    MouseEvent e;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    return e;
-}
 
 // A 2D gizmo that counts its geometry updates.
 class CountingGizmo : public zyl::AGizmo2D {
