@@ -129,3 +129,29 @@ TEST_F(RubberBand, DrawnOverASceneItCoversExactlyItsRectangle)
     context->Render();
     EXPECT_EQ(ReadFrame(context->impl().colorTarget.get()).rgba, scene.rgba);
 }
+
+TEST_F(RubberBand, TheRectangleShownLastIsDrawnOverTheOthers)
+{
+    RectGizmo red(context.get()), blue(context.get());
+    red.SetColor(V4(1, 0, 0, 0));
+    blue.SetColor(V4(0, 0, 1, 0));
+    red.SetPositionStart(Point(20, 20));
+    red.SetPositionEnd(Point(120, 100));
+    blue.SetPositionStart(Point(80, 50));
+    blue.SetPositionEnd(Point(180, 130));
+    red.Show();
+    blue.Show();
+    context->Render();
+    Frame frame = ReadFrame(context->impl().colorTarget.get());
+    SaveFrameIfFailed(frame, "overlay-order");
+    EXPECT_TRUE(Near(RgbAt(frame, 50, 40), Rgb{255, 0, 0}, 2)) << RgbAt(frame, 50, 40);
+    EXPECT_TRUE(Near(RgbAt(frame, 100, 80), Rgb{0, 0, 255}, 2)) << "the overlap shows the later one";
+
+    // Shown again after the other, the red one comes to the top.
+    red.Hide();
+    red.Show();
+    context->Render();
+    frame = ReadFrame(context->impl().colorTarget.get());
+    EXPECT_TRUE(Near(RgbAt(frame, 100, 80), Rgb{255, 0, 0}, 2)) << RgbAt(frame, 100, 80);
+    EXPECT_TRUE(Near(RgbAt(frame, 150, 110), Rgb{0, 0, 255}, 2)) << RgbAt(frame, 150, 110);
+}
