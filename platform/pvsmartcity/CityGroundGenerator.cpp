@@ -15,6 +15,7 @@
 #include "CityObject.h"
 #include "Coverage.h"
 #include "EffectDefinition.h"
+#include "FeatureWalk.h"
 #include "GeometryBuffer.h"
 #include "GroundHeightSampler.h"
 #include "IModelProcessor.h"
@@ -35,14 +36,6 @@ namespace {
 
 using Vec2 = zyl::Vec<2, double>;
 using Vec3 = zyl::Vec<3, double>;
-
-// The features whose geometry's box meets the region (in the database's
-// system).
-VexaPtr<VexaFilter> RegionFilter(const zyl::BBox<2, double>& region)
-{
-    return VexaPtr<VexaFilter>(zyl::CreateVexaSpatialExtentFilter(zyl::CityObject::_Geometry(), region,
-                                                                  VexaSpatialOperations_EnvelopeIntersects));
-}
 
 // Columns a record may carry to name its width; the schema may lack them.
 const wchar_t* const LanesColumn = L"Lanes";
@@ -208,8 +201,7 @@ CityGroundGenerator::CityGroundGenerator(IModelProcessor& processor, const Smart
     : m_processor(processor)
     , m_settings(settings)
     , m_region(region)
-    , m_dbRegion(region)
-    , m_date(dateText ? dateText : L"")
+    , m_walk(settings, region, dateText)
     , m_step(LatticeStep(region, settings.lod))
 {
     const std::shared_ptr<zyl::Database>& db = settings.featureDb;
@@ -303,39 +295,6 @@ zyl::BBox<2, double> CityGroundGenerator::grown(double margin) const
     return zyl::BBox<2, double>(m_region.min - Vec2(margin, margin), m_region.max + Vec2(margin, margin));
 }
 
-bool CityGroundGenerator::alive(const zyl::DatabaseObject& record) const
-{
-    if (m_date.empty())
-        return true;
-    // Dates are ISO text, so their order is the text's.
-    if (!record.isNull(zyl::CityObject::_CreationDate()) &&
-        record.getStringValue(zyl::CityObject::_CreationDate()) > m_date)
-        return false;
-    return record.isNull(zyl::CityObject::_TerminationDate()) ||
-           record.getStringValue(zyl::CityObject::_TerminationDate()) > m_date;
-}
-
-bool CityGroundGenerator::readGeometry(const zyl::DatabaseObject& record, int64_t id,
-                                       zyl::GeometryBuffer& geometry) const
-{
-    const std::vector<unsigned char> vgf = record.getBlobValue(zyl::CityObject::_Geometry());
-    if (vgf.empty()) {
-        ZYL_LOG_WARN(L"Feature " << id << L" of " << record.className() << L" has no geometry; it is left out.");
-        return false;
-    }
-    if (!geometry.LoadFromVgf(vgf.data(), vgf.size()) || geometry.point_count() == 0) {
-        ZYL_LOG_WARN(L"Feature " << id << L" of " << record.className()
-                                 << L" has a geometry that cannot be read; it is left out.");
-        return false;
-    }
-    if (m_settings.db2target() && !m_settings.db2target()->Transform(geometry)) {
-        ZYL_LOG_WARN(L"Feature " << id << L" of " << record.className()
-                                 << L" cannot be moved into the output's system; it is left out.");
-        return false;
-    }
-    return true;
-}
-
 void CityGroundGenerator::emit()
 {
     const std::shared_ptr<zyl::Database>& db = m_settings.featureDb;
@@ -345,8 +304,7 @@ void CityGroundGenerator::emit()
     }
     if (m_classes.empty())
         return;
-    if (m_settings.target2db() && !m_settings.target2db()->Transform(m_dbRegion))
-        throw std::runtime_error("The region cannot be moved into the model's coordinate system.");
+    m_walk.dbRegion(); // throws when the region cannot be moved into the model's system
 
     loadSurfaces();
     m_xs = LatticeLine(m_region.min.x, m_region.max.x, m_step);
@@ -388,7 +346,6 @@ void CityGroundGenerator::loadSurfaces()
     const std::shared_ptr<zyl::Database>& db = m_settings.featureDb;
     m_sampler = std::make_unique<GroundHeightSampler>(m_region, 2.0 * m_step, m_settings.targetSrs(),
                                                       m_settings.sourceSrs());
-    const VexaPtr<VexaFilter> filter = RegionFilter(m_dbRegion);
     for (int id = 0;; ++id) {
         const std::wstring name = db->GetDBClassName(id);
         if (name.empty())
@@ -396,12 +353,8 @@ void CityGroundGenerator::loadSurfaces()
         if (db->GetClassType(name) != TerrainSurfaces)
             continue;
         zyl::TerrainSurface surfaces(db, name);
-        surfaces.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
-        while (surfaces.readNext()) {
-            if (m_settings.cancelled())
-                return;
-            if (!alive(surfaces))
-                continue;
+        m_walk.start(surfaces);
+        while (m_walk.next(surfaces)) {
             GroundHeightSampler::SurfaceSource source;
             source.featureID = surfaces.getID();
             source.uri = surfaces.getUri();
@@ -415,12 +368,9 @@ void CityGroundGenerator::loadSurfaces()
 
 void CityGroundGenerator::loadTextures(const ClassRef& cls)
 {
-    const VexaPtr<VexaFilter> filter = RegionFilter(m_dbRegion);
     zyl::TerrainTexture textures(m_settings.featureDb, cls.name);
-    textures.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
-    while (textures.readNext()) {
-        if (!alive(textures))
-            continue;
+    m_walk.start(textures);
+    while (m_walk.next(textures)) {
         const std::wstring uri = textures.getUri();
         const zyl::BBox<2, double> footprint = textures.getExtentOfGeometry();
         if (uri.empty() || uri.find(L"..") != std::wstring::npos || footprint.isEmpty() ||
@@ -701,18 +651,13 @@ CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuf
 void CityGroundGenerator::emitAreas(const ClassRef& cls)
 {
     const bool water = cls.type == WaterAreas;
-    const VexaPtr<VexaFilter> filter = RegionFilter(m_dbRegion);
     zyl::CityFeature features(m_settings.featureDb, cls.name);
-    features.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
+    m_walk.start(features);
     bool classOpen = false;
-    while (features.readNext()) {
-        if (m_settings.cancelled())
-            break;
-        if (!alive(features))
-            continue;
+    while (m_walk.next(features)) {
         const int64_t id = features.getID();
         zyl::GeometryBuffer geometry;
-        if (!readGeometry(features, id, geometry))
+        if (!m_walk.readGeometry(features, geometry))
             continue;
         if (!IsAreaType(geometry.geom_type())) {
             ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" is no area; it is left out.");
@@ -825,20 +770,15 @@ CityGroundGenerator::Shape CityGroundGenerator::lineRibbon(const zyl::GeometryBu
 void CityGroundGenerator::emitLines(const ClassRef& cls)
 {
     const bool rail = cls.type == Railways;
-    const VexaPtr<VexaFilter> filter = RegionFilter(m_dbRegion);
     zyl::TransportationBase features(m_settings.featureDb, cls.name);
-    features.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
+    m_walk.start(features);
     const zyl::EffectDefinition* effect = rail ? material(L"railway", zyl::Color4B(122, 104, 88, 255), L"")
                                                : material(L"road", zyl::Color4B(92, 92, 98, 255), L"");
     bool classOpen = false;
-    while (features.readNext()) {
-        if (m_settings.cancelled())
-            break;
-        if (!alive(features))
-            continue;
+    while (m_walk.next(features)) {
         const int64_t id = features.getID();
         zyl::GeometryBuffer geometry;
-        if (!readGeometry(features, id, geometry))
+        if (!m_walk.readGeometry(features, geometry))
             continue;
         auto count = [&](const wchar_t* column) {
             return features.hasColumn(column) && !features.isNull(column) ? std::max<int64_t>(0, features.getInt(column))

@@ -8,6 +8,7 @@
 
 #include "BBox.h"
 #include "Color4B.h"
+#include "FeatureWalk.h"
 #include "SmartCityGenerator.h"
 #include "Vec.h"
 #include "pvsmartcity_export.h"
@@ -110,8 +111,6 @@ private:
     double terrainHeightAt(double x, double y) const;
     // The region with a margin on every side.
     zyl::BBox<2, double> grown(double margin) const;
-    bool alive(const zyl::DatabaseObject& record) const;
-    bool readGeometry(const zyl::DatabaseObject& record, int64_t id, zyl::GeometryBuffer& geometry) const;
     void loadSurfaces();
     void loadTextures(const ClassRef& cls);
     void emitTerrain(const ClassRef& cls);
@@ -133,8 +132,7 @@ private:
     IModelProcessor& m_processor;
     const SmartCityGenerator::Settings& m_settings;
     zyl::BBox<2, double> m_region;
-    zyl::BBox<2, double> m_dbRegion;
-    std::wstring m_date;
+    FeatureWalk m_walk;
     std::vector<ClassRef> m_classes;
     double m_step;
     std::unique_ptr<GroundHeightSampler> m_sampler;

@@ -1,6 +1,6 @@
 #include "SmartCityGenerator.h"
 
-#include "CityGroundEngine.h"
+#include "CityEngine.h"
 #include "IModelProcessor.h"
 #include "SRSCoordSys.h"
 #include "SRSTransform.h"
@@ -15,10 +15,10 @@ std::mutex& EngineMutex()
     return mutex;
 }
 
-// The program's engine until another is installed: the ground classes.
+// The program's engine until another is installed: the whole city.
 std::shared_ptr<SmartCityGenerator::Engine>& InstalledEngine()
 {
-    static std::shared_ptr<SmartCityGenerator::Engine> engine = std::make_shared<CityGroundEngine>();
+    static std::shared_ptr<SmartCityGenerator::Engine> engine = std::make_shared<CityEngine>();
     return engine;
 }
 

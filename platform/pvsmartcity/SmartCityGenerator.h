@@ -33,7 +33,7 @@ class IModelProcessor;
 // moves them to its own origin).
 //
 // The work itself is done by the installed engine (SetEngine), at first the
-// ground engine (CityGroundEngine). generate is
+// city engine (CityEngine). generate is
 // re-entrant: worker threads call it at once, each with its own processor
 // and settings; the engine in force when a call starts serves that call
 // to its end, even when another is installed meanwhile.
