@@ -2,6 +2,7 @@
 
 #include "BuildingGenerator.h"
 #include "CityGroundGenerator.h"
+#include "CityObjectGenerator.h"
 #include "IModelProcessor.h"
 
 namespace SmartCity {
@@ -15,13 +16,13 @@ void CityEngine::generate(IModelProcessor& processor, const SmartCityGenerator::
     // of classIDs.
     CityGroundGenerator ground(processor, settings, region, dateText, classIDs);
     BuildingGenerator buildings(processor, settings, region, dateText, classIDs);
-    // The city objects (vegetation, furniture, barriers, pipelines,
-    // connectors, markups) are made here by their generator, alike.
+    CityObjectGenerator objects(processor, settings, region, dateText, classIDs);
     processor.BeginModel();
     ground.emit();
     if (!settings.cancelled())
         buildings.emit();
-    // The city objects report theirs here.
+    if (!settings.cancelled())
+        objects.emit();
     processor.EndModel();
 }
 

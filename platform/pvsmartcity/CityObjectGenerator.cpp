@@ -1,0 +1,642 @@
+#include "CityObjectGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+#include <filesystem>
+
+#include "AssetName.h"
+#include "BuiltInStyles.h"
+#include "CityDatabase.h"
+#include "CityFeature.h"
+#include "CityGroundGenerator.h"
+#include "EffectDefinition.h"
+#include "FeatureWalk.h"
+#include "GeometryBuffer.h"
+#include "GroundProbe.h"
+#include "IModelProcessor.h"
+#include "Log.h"
+#include "Mat.h"
+#include "MarkupGenerator.h"
+#include "MarkupMaterials.h"
+#include "MarkupStyle.h"
+#include "ObjectMeshes.h"
+#include "PipeConnector.h"
+#include "Pipeline.h"
+#include "StringConvert.h"
+#include "StringUtils.h"
+#include "TriangleMesh.h"
+
+namespace SmartCity {
+
+namespace {
+
+using Vec2 = zyl::Vec<2, double>;
+using Vec3 = zyl::Vec<3, double>;
+using Vec3f = zyl::Vec<3, float>;
+using Box2 = zyl::BBox<2, double>;
+
+// Columns a record may carry; the model's schema may lack them.
+const wchar_t* const HeightColumn = L"Height";
+const wchar_t* const ThicknessColumn = L"Thickness";
+const wchar_t* const OrientationColumn = L"Orientation";
+// Markup style columns, named as the drawing tools' style attributes.
+const wchar_t* const StrokeFileColumn = L"StrokeFile";
+const wchar_t* const FillFileColumn = L"FillFile";
+const wchar_t* const ScaleXColumn = L"ScaleX";
+const wchar_t* const ScaleYColumn = L"ScaleY";
+const wchar_t* const FillScaleColumn = L"FillScale";
+const wchar_t* const SmoothParamColumn = L"SmoothParam";
+const wchar_t* const HeightOffsetColumn = L"HeightOffset";
+const wchar_t* const ColorColumn = L"Color";
+
+constexpr double Pi = 3.14159265358979323846;
+
+// A column's value when the record has it and it is set.
+double ValueOr(const zyl::DatabaseObject& record, const wchar_t* column, double fallback)
+{
+    if (!record.hasColumn(column) || record.isNull(column))
+        return fallback;
+    const double value = record.getDoubleValue(column);
+    return std::isfinite(value) ? value : fallback;
+}
+
+// A size column's value when it is set and positive.
+double SizeOr(const zyl::DatabaseObject& record, const wchar_t* column, double fallback)
+{
+    const double value = ValueOr(record, column, fallback);
+    return value > 0.0 ? value : fallback;
+}
+
+Vec3 Cross(const Vec3& a, const Vec3& b)
+{
+    return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+double Norm(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+Vec3 Unit(const Vec3& v, const Vec3& fallback)
+{
+    const double n = Norm(v);
+    return n > 1e-12 && std::isfinite(n) ? v * (1.0 / n) : fallback;
+}
+
+Vec3f ToFloat(const Vec3& v) { return Vec3f(float(v.x), float(v.y), float(v.z)); }
+
+// The points a point object stands at: each point of a point geometry, the
+// box centre of anything else.
+std::vector<Vec3> StandPoints(const zyl::GeometryBuffer& g)
+{
+    std::vector<Vec3> points;
+    const bool pointType =
+        g.geom_type() == tezora::GeometryType_Point || g.geom_type() == tezora::GeometryType_MultiPoint;
+    Box2 box;
+    double zSum = 0.0;
+    int count = 0;
+    for (int i = 0; i < g.point_count(); ++i) {
+        const Vec3 p(g.x_coord(i), g.y_coord(i), g.hasZ() ? g.z_coord(i) : 0.0);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            continue;
+        if (pointType)
+            points.push_back(p);
+        box.grow(Vec2(p.x, p.y));
+        zSum += p.z;
+        ++count;
+    }
+    if (!pointType && count > 0)
+        points.emplace_back(0.5 * (box.min.x + box.max.x), 0.5 * (box.min.y + box.max.y), zSum / count);
+    return points;
+}
+
+// The lines of a geometry: its line contours, and its rings closed.
+std::vector<std::vector<Vec3>> Lines(const zyl::GeometryBuffer& g)
+{
+    std::vector<std::vector<Vec3>> lines;
+    for (int c = 0; c < g.cntr_count(); ++c) {
+        const ObjectMeshes::ContourKind kind = ObjectMeshes::KindOf(g, c);
+        if (kind == ObjectMeshes::PointContour)
+            continue;
+        std::vector<Vec3> points = ObjectMeshes::ContourPoints3(g, c, kind == ObjectMeshes::RingContour);
+        if (kind == ObjectMeshes::RingContour) {
+            if (points.size() < 3)
+                continue;
+            points.push_back(points.front());
+        }
+        if (points.size() >= 2)
+            lines.push_back(std::move(points));
+    }
+    return lines;
+}
+
+// A piece densified, with the distance along the whole line of each point.
+void DensifyPiece(ObjectMeshes::Piece& piece, double step)
+{
+    piece.points = ObjectMeshes::Densify(piece.points, step, false);
+    std::vector<double> along{piece.along.front()};
+    for (size_t i = 1; i < piece.points.size(); ++i)
+        along.push_back(along.back() + std::hypot(piece.points[i].x - piece.points[i - 1].x,
+                                                  piece.points[i].y - piece.points[i - 1].y));
+    piece.along.swap(along);
+}
+
+} // namespace
+
+CityObjectGenerator::CityObjectGenerator(IModelProcessor& processor, const SmartCityGenerator::Settings& settings,
+                                         const zyl::BBox<2, double>& region, const wchar_t* dateText,
+                                         const std::vector<short>& classIDs)
+    : m_processor(processor)
+    , m_settings(settings)
+    , m_region(region)
+    , m_date(dateText ? dateText : L"")
+    , m_step(CityGroundGenerator::LatticeStep(region, settings.lod))
+    , m_markupMaterials(std::make_unique<MarkupMaterials>())
+{
+    const std::shared_ptr<zyl::Database>& db = settings.featureDb;
+    if (!db)
+        return;
+    for (short id : classIDs) {
+        const std::wstring name = db->GetDBClassName(id);
+        if (name.empty())
+            continue;
+        const int type = db->GetClassType(name);
+        if (IsObjectType(type))
+            m_classes.push_back({id, name, type});
+    }
+}
+
+CityObjectGenerator::~CityObjectGenerator() = default;
+
+bool CityObjectGenerator::IsObjectType(int type)
+{
+    switch (type) {
+    case Markups:
+    case Vegetation:
+    case CityFurniture:
+    case Barriers:
+    case Pipelines:
+    case PipeConnectors:
+        return true;
+    default:
+        return false;
+    }
+}
+
+zyl::Color4B CityObjectGenerator::PipeColor(const std::wstring& pipeType)
+{
+    static const struct {
+        const wchar_t* word;
+        zyl::Color4B color;
+    } known[] = {
+        {L"water", zyl::Color4B(40, 110, 200, 255)},   {L"sewer", zyl::Color4B(120, 84, 50, 255)},
+        {L"waste", zyl::Color4B(120, 84, 50, 255)},    {L"gas", zyl::Color4B(230, 200, 40, 255)},
+        {L"heat", zyl::Color4B(210, 70, 50, 255)},     {L"electric", zyl::Color4B(200, 40, 40, 255)},
+        {L"power", zyl::Color4B(200, 40, 40, 255)},    {L"tele", zyl::Color4B(60, 160, 80, 255)},
+        {L"storm", zyl::Color4B(90, 150, 170, 255)},
+    };
+    std::wstring lower(pipeType);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
+    if (lower.empty())
+        return zyl::Color4B(140, 140, 150, 255);
+    for (const auto& k : known) {
+        if (lower.find(k.word) != std::wstring::npos)
+            return k.color;
+    }
+    // FNV-1a of the text: stable across runs and platforms.
+    uint32_t h = 2166136261u;
+    for (wchar_t c : lower)
+        h = (h ^ uint32_t(c)) * 16777619u;
+    return zyl::Color4B(static_cast<unsigned char>(80 + (h & 0x7F)), static_cast<unsigned char>(80 + ((h >> 8) & 0x7F)),
+                        static_cast<unsigned char>(80 + ((h >> 16) & 0x7F)), 255);
+}
+
+const zyl::EffectDefinition* CityObjectGenerator::material(const std::wstring& key, const zyl::Color4B& diffuse)
+{
+    std::unique_ptr<zyl::EffectDefinition>& slot = m_materials[key];
+    if (!slot) {
+        slot = std::make_unique<zyl::EffectDefinition>();
+        slot->diffuseColor = diffuse;
+        slot->ambientColor = zyl::Color4B(diffuse.r / 2, diffuse.g / 2, diffuse.b / 2, 255);
+    }
+    return slot.get();
+}
+
+void CityObjectGenerator::emit()
+{
+    const std::shared_ptr<zyl::Database>& db = m_settings.featureDb;
+    if (!db) {
+        if (!m_classes.empty())
+            ZYL_LOG_WARN(L"City object generation without a model database: the region stays empty.");
+        return;
+    }
+    // Composed tiles stand for many leaves seen from afar: trees, furniture,
+    // barriers, pipes and markups are too small to show there.
+    if (m_classes.empty() || m_settings.lod >= 3)
+        return;
+    const FeatureWalk walk(m_settings, m_region, m_date.c_str());
+    walk.dbRegion(); // throws when the region cannot be moved into the model's system
+    m_ground = std::make_unique<GroundProbe>(m_settings, m_region, m_date.c_str());
+    for (const ClassRef& cls : m_classes) {
+        if (m_settings.cancelled())
+            return;
+        emitClass(cls, walk);
+    }
+}
+
+void CityObjectGenerator::emitClass(const ClassRef& cls, const FeatureWalk& walk)
+{
+    zyl::CityFeature records(m_settings.featureDb, cls.name);
+    walk.start(records);
+    MarkupGenerator markups(m_region, *m_ground, *m_markupMaterials);
+    const bool instances = cls.type == Vegetation || cls.type == CityFurniture;
+    bool classOpen = false;
+    while (walk.next(records)) {
+        const int64_t id = records.getID();
+        zyl::GeometryBuffer geometry;
+        if (!walk.readGeometry(records, geometry))
+            continue;
+        auto open = [&] {
+            if (!classOpen) {
+                m_processor.BeginObject(cls.id);
+                classOpen = true;
+            }
+            m_processor.BeginObject(id);
+        };
+        Shape shape = Degenerate;
+        if (instances) {
+            std::vector<zyl::Mat<4, double>> placements;
+            std::wstring model;
+            shape = placeModel(cls, records, geometry, placements, model);
+            if (shape == Made) {
+                open();
+                for (const zyl::Mat<4, double>& placement : placements)
+                    m_processor.AddInstanceMesh(IModelProcessor::LODAny, placement, model.c_str());
+                m_processor.EndObject();
+            }
+        } else if (cls.type == Markups) {
+            MarkupStyle style;
+            style.strokeFile = records.hasColumn(StrokeFileColumn) ? records.getStringValue(StrokeFileColumn) : L"";
+            style.fillFile = records.hasColumn(FillFileColumn) ? records.getStringValue(FillFileColumn) : L"";
+            style.scaleX = ValueOr(records, ScaleXColumn, style.scaleX);
+            style.scaleY = ValueOr(records, ScaleYColumn, style.scaleY);
+            style.fillScale = ValueOr(records, FillScaleColumn, style.fillScale);
+            style.smoothParam = ValueOr(records, SmoothParamColumn, style.smoothParam);
+            style.heightOffset = ValueOr(records, HeightOffsetColumn, style.heightOffset);
+            zyl::Color4B color;
+            if (records.hasColumn(ColorColumn) && !records.isNull(ColorColumn) &&
+                zyl::StringUtils::String2Color(color, records.getStringValue(ColorColumn)))
+                style.argb = uint32_t(color.a) << 24 | uint32_t(color.r) << 16 | uint32_t(color.g) << 8 | color.b;
+            const double lift = ValueOr(records, zyl::CityObject::_ElevationOffset(), 0.0);
+            zyl::TriangleMesh fill, outline;
+            const MarkupGenerator::Shape made = markups.build(style, geometry, lift, fill, outline);
+            shape = made == MarkupGenerator::Made ? Made : made == MarkupGenerator::Missed ? Missed : Degenerate;
+            if (shape == Made) {
+                open();
+                if (!fill.indices.empty())
+                    m_processor.AddMesh(IModelProcessor::LODAny, &fill, m_markupMaterials->fill(style));
+                if (!outline.indices.empty())
+                    m_processor.AddMesh(IModelProcessor::LODAny, &outline, m_markupMaterials->outline(style));
+                m_processor.EndObject();
+            }
+        } else {
+            zyl::TriangleMesh mesh;
+            const zyl::EffectDefinition* effect = nullptr;
+            if (cls.type == Barriers) {
+                shape = barrier(records, geometry, mesh);
+                effect = material(L"barrier", zyl::Color4B(150, 140, 125, 255));
+            } else if (cls.type == Pipelines) {
+                shape = pipe(records, geometry, mesh);
+                const std::wstring type = records.hasColumn(zyl::Pipeline::_PipeType())
+                                              ? records.getStringValue(zyl::Pipeline::_PipeType())
+                                              : std::wstring();
+                effect = material(L"pipe:" + type, PipeColor(type));
+            } else {
+                shape = connector(records, geometry, mesh);
+                effect = material(L"connector", zyl::Color4B(120, 120, 125, 255));
+            }
+            if (shape == Made) {
+                open();
+                m_processor.AddMesh(IModelProcessor::LODAny, &mesh, effect);
+                m_processor.EndObject();
+            }
+        }
+        if (shape == Degenerate)
+            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" has a degenerate geometry; it is left out.");
+    }
+    if (classOpen)
+        m_processor.EndObject();
+}
+
+std::wstring CityObjectGenerator::assetOf(const zyl::CityFeature& record)
+{
+    if (!record.hasColumn(zyl::CityFeature::_ModelUri()) || record.isModelUriNull())
+        return std::wstring();
+    if (record.hasColumn(zyl::CityFeature::_ModelVisible()) && !record.isModelVisibleNull() &&
+        !record.getModelVisible())
+        return std::wstring();
+    const std::wstring name = record.getModelUri();
+    if (name.empty())
+        return name;
+    const auto known = m_assets.find(name);
+    if (known != m_assets.end())
+        return known->second ? name : std::wstring();
+    bool usable = AssetName::IsSafe(name) && AssetName::IsModelFile(name);
+    if (!usable) {
+        ZYL_LOG_WARN(L"Feature " << record.getID() << L" of " << record.className() << L" names the model \"" << name
+                                 << L"\", which is no plain .sff file name of the assets folder; the built-in model "
+                                    L"stands in for it.");
+    } else if (!m_settings.resourcePath().empty()) {
+        std::filesystem::path file(zyl::W2A_SLOW(m_settings.resourcePath()));
+        file /= "assets";
+        file /= zyl::W2A_SLOW(name);
+        std::error_code error;
+        usable = std::filesystem::is_regular_file(file, error);
+        if (!usable)
+            ZYL_LOG_WARN(L"The model \"" << name << L"\" of feature " << record.getID() << L" of "
+                                         << record.className()
+                                         << L" is not in the assets folder; the built-in model stands in for it.");
+    }
+    m_assets.emplace(name, usable);
+    return usable ? name : std::wstring();
+}
+
+CityObjectGenerator::Shape CityObjectGenerator::placeModel(const ClassRef& cls, const zyl::CityFeature& record,
+                                                           const zyl::GeometryBuffer& geometry,
+                                                           std::vector<zyl::Mat<4, double>>& placements,
+                                                           std::wstring& model)
+{
+    const std::vector<Vec3> points = StandPoints(geometry);
+    if (points.empty())
+        return Degenerate;
+    std::vector<Vec3> owned;
+    for (const Vec3& p : points) {
+        if (ObjectMeshes::Owns(m_region, Vec2(p.x, p.y)))
+            owned.push_back(p);
+    }
+    if (owned.empty())
+        return Missed;
+    const std::wstring asset = assetOf(record);
+    // The built-in model is one unit tall; assets come in their own size.
+    const double scale = !asset.empty() ? 1.0 : cls.type == Vegetation ? TreeHeight : FurnitureHeight;
+    double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
+    if (!asset.empty())
+        lift += ValueOr(record, zyl::CityFeature::_ModelTranslateZ(), 0.0);
+    model = asset.empty() ? zyl::BuiltInStyles::InstanceModelID() : asset;
+    for (const Vec3& p : owned) {
+        zyl::Mat<4, double> placement(scale);
+        placement[3][3] = 1.0;
+        placement[3][0] = p.x;
+        placement[3][1] = p.y;
+        placement[3][2] = m_ground->heightAt(p.x, p.y) + lift;
+        placements.push_back(placement);
+    }
+    return Made;
+}
+
+CityObjectGenerator::Shape CityObjectGenerator::barrier(const zyl::CityFeature& record,
+                                                        const zyl::GeometryBuffer& geometry,
+                                                        zyl::TriangleMesh& mesh) const
+{
+    const std::vector<std::vector<Vec3>> lines = Lines(geometry);
+    if (lines.empty())
+        return Degenerate;
+    const double height = SizeOr(record, HeightColumn, BarrierHeight);
+    const double half = 0.5 * SizeOr(record, ThicknessColumn, BarrierThickness);
+    const double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
+    ObjectMeshBuilder builder(mesh, true);
+    for (const std::vector<Vec3>& line : lines) {
+        for (ObjectMeshes::Piece& piece : ObjectMeshes::ClipLine(line, m_region)) {
+            DensifyPiece(piece, m_step);
+            const std::vector<Vec3>& p = piece.points;
+            const size_t n = p.size();
+            auto direction = [&](size_t a, size_t b) {
+                return Unit(Vec3(p[b].x - p[a].x, p[b].y - p[a].y, 0.0), Vec3(1.0, 0.0, 0.0));
+            };
+            // Both faces half the thickness away from the line, mitred at
+            // the turns (limited at sharp ones); the wall stands on the
+            // ground under the line.
+            std::vector<Vec3> left, right;
+            std::vector<double> base;
+            for (size_t i = 0; i < n; ++i) {
+                const Vec3 in = direction(i == 0 ? 0 : i - 1, i == 0 ? 1 : i);
+                const Vec3 out = i + 1 < n ? direction(i, i + 1) : in;
+                const Vec3 sum = Unit(in + out, in);
+                const Vec3 normal(-sum.y, sum.x, 0.0);
+                const double cosine = normal.x * -out.y + normal.y * out.x;
+                const double scale = half / std::max(0.5, cosine);
+                left.push_back(p[i] + normal * scale);
+                right.push_back(p[i] - normal * scale);
+                base.push_back(m_ground->heightAt(p[i].x, p[i].y) + lift);
+            }
+            auto at = [](const Vec3& q, double z) { return Vec3(q.x, q.y, z); };
+            for (size_t i = 0; i + 1 < n; ++i) {
+                const Vec3 d = direction(i, i + 1);
+                const Vec3f outLeft = ToFloat(Vec3(-d.y, d.x, 0.0));
+                const Vec3f outRight = ToFloat(Vec3(d.y, -d.x, 0.0));
+                const double b0 = base[i], b1 = base[i + 1], t0 = b0 + height, t1 = b1 + height;
+                // The top follows the ground's slope along the wall.
+                const Vec3 run(p[i + 1].x - p[i].x, p[i + 1].y - p[i].y, t1 - t0);
+                const Vec3f up = ToFloat(Unit(Cross(run, Vec3(-d.y, d.x, 0.0)), Vec3(0.0, 0.0, 1.0)));
+                // Left face, seen from the left.
+                unsigned a = builder.vertex(at(left[i], b0), outLeft), b = builder.vertex(at(left[i + 1], b1), outLeft);
+                unsigned c = builder.vertex(at(left[i + 1], t1), outLeft), e = builder.vertex(at(left[i], t0), outLeft);
+                builder.triangle(a, c, b);
+                builder.triangle(a, e, c);
+                // Right face, seen from the right.
+                a = builder.vertex(at(right[i], b0), outRight);
+                b = builder.vertex(at(right[i + 1], b1), outRight);
+                c = builder.vertex(at(right[i + 1], t1), outRight);
+                e = builder.vertex(at(right[i], t0), outRight);
+                builder.triangle(a, b, c);
+                builder.triangle(a, c, e);
+                // The top, seen from above.
+                a = builder.vertex(at(right[i], t0), up);
+                b = builder.vertex(at(right[i + 1], t1), up);
+                c = builder.vertex(at(left[i + 1], t1), up);
+                e = builder.vertex(at(left[i], t0), up);
+                builder.triangle(a, b, c);
+                builder.triangle(a, c, e);
+            }
+            // Ends of the line (not cuts at the region's border) are closed.
+            auto cap = [&](size_t i, const Vec3& outward, bool start) {
+                const Vec3f nrm = ToFloat(outward);
+                const unsigned rb = builder.vertex(at(right[i], base[i]), nrm);
+                const unsigned lb = builder.vertex(at(left[i], base[i]), nrm);
+                const unsigned lt = builder.vertex(at(left[i], base[i] + height), nrm);
+                const unsigned rt = builder.vertex(at(right[i], base[i] + height), nrm);
+                if (start) {
+                    builder.triangle(rb, lt, lb);
+                    builder.triangle(rb, rt, lt);
+                } else {
+                    builder.triangle(rb, lb, lt);
+                    builder.triangle(rb, lt, rt);
+                }
+            };
+            const bool closed = line.front().x == line.back().x && line.front().y == line.back().y;
+            if (piece.startsLine && !closed)
+                cap(0, direction(0, 1) * -1.0, true);
+            if (piece.endsLine && !closed)
+                cap(n - 1, direction(n - 2, n - 1), false);
+        }
+    }
+    return mesh.indices.empty() ? Missed : Made;
+}
+
+CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry,
+                                                     zyl::TriangleMesh& mesh) const
+{
+    const std::vector<std::vector<Vec3>> lines = Lines(geometry);
+    if (lines.empty())
+        return Degenerate;
+    // Width and height of the cross section: an ellipse (a circle when
+    // they agree).
+    const double rx = 0.5 * SizeOr(record, zyl::Pipeline::_SizeX(), PipeSize);
+    const double ry = 0.5 * SizeOr(record, zyl::Pipeline::_SizeY(), PipeSize);
+    const double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
+    const double from = ValueOr(record, zyl::Pipeline::_ElevationOffsetFrom(), 0.0);
+    const double to = ValueOr(record, zyl::Pipeline::_ElevationOffsetTo(), 0.0);
+    // A 3D line gives the pipe's heights itself; a 2D one runs on the ground.
+    const bool absolute = geometry.Is3D();
+    ObjectMeshBuilder builder(mesh, true);
+    for (const std::vector<Vec3>& line : lines) {
+        const double total = ObjectMeshes::Length(line);
+        if (!(total > 0.0))
+            continue;
+        for (ObjectMeshes::Piece& piece : ObjectMeshes::ClipLine(line, m_region)) {
+            DensifyPiece(piece, m_step);
+            std::vector<Vec3> centre;
+            for (size_t i = 0; i < piece.points.size(); ++i) {
+                const Vec3& q = piece.points[i];
+                const double t = std::clamp(piece.along[i] / total, 0.0, 1.0);
+                const double z = (absolute ? q.z : m_ground->heightAt(q.x, q.y)) + lift + from + (to - from) * t;
+                centre.emplace_back(q.x, q.y, z);
+            }
+            const size_t n = centre.size();
+            // One ring of the tube at each point, in the plane halfway
+            // between its two segments, so neighbouring segments share their
+            // rings and the tube is continuous. At a turn the ring is the
+            // incoming segment's cross section carried along the segment into
+            // that plane (the mitre, where both segments' tubes meet), unless
+            // the mitre would reach over half a segment, which would fold
+            // the tube: then the plain cross section across the mean
+            // direction stands in.
+            std::vector<std::vector<unsigned>> rings(n);
+            std::vector<std::vector<Vec3>> ringPoints(n);
+            std::vector<Vec3> tangents(n);
+            auto section = [&](const Vec3& direction, int k, Vec3& offset, Vec3& normal) {
+                const Vec3 side = Unit(Cross(direction, Vec3(0.0, 0.0, 1.0)), Vec3(1.0, 0.0, 0.0));
+                const Vec3 upward = Cross(side, direction);
+                const double a = 2.0 * Pi * k / TubeSides;
+                offset = side * (std::cos(a) * rx) + upward * (std::sin(a) * ry);
+                normal = Unit(side * (std::cos(a) / rx) + upward * (std::sin(a) / ry), side);
+            };
+            for (size_t i = 0; i < n; ++i) {
+                const Vec3 in = Unit(centre[i == 0 ? 1 : i] - centre[i == 0 ? 0 : i - 1], Vec3(1.0, 0.0, 0.0));
+                const Vec3 out = i + 1 < n ? Unit(centre[i + 1] - centre[i], in) : in;
+                const Vec3 t = Unit(in + out, in);
+                tangents[i] = t;
+                const double cosine = in.x * t.x + in.y * t.y + in.z * t.z;
+                bool mitred = false;
+                if (i > 0 && i + 1 < n && cosine > 0.0 && cosine < 1.0 - 1e-12) {
+                    const double reach = std::max(rx, ry) * std::sqrt(1.0 - cosine * cosine) / cosine;
+                    mitred = reach <= 0.5 * std::min(Norm(centre[i] - centre[i - 1]), Norm(centre[i + 1] - centre[i]));
+                }
+                for (int k = 0; k < TubeSides; ++k) {
+                    Vec3 offset, normal;
+                    if (mitred) {
+                        Vec3 normalIn, offsetOut, normalOut;
+                        section(in, k, offset, normalIn);
+                        section(out, k, offsetOut, normalOut);
+                        offset = offset - in * ((offset.x * t.x + offset.y * t.y + offset.z * t.z) / cosine);
+                        normal = Unit(normalIn + normalOut, normalIn);
+                    } else {
+                        section(t, k, offset, normal);
+                    }
+                    ringPoints[i].push_back(centre[i] + offset);
+                    rings[i].push_back(builder.vertex(ringPoints[i].back(), ToFloat(normal)));
+                }
+            }
+            for (size_t i = 0; i + 1 < n; ++i) {
+                for (int k = 0; k < TubeSides; ++k) {
+                    const int k1 = (k + 1) % TubeSides;
+                    builder.triangle(rings[i][k], rings[i + 1][k], rings[i + 1][k1]);
+                    builder.triangle(rings[i][k], rings[i + 1][k1], rings[i][k1]);
+                }
+            }
+            // Ends of the line (not cuts at the region's border) are closed.
+            auto cap = [&](size_t i, bool start) {
+                const Vec3 t = tangents[i];
+                const Vec3f nrm = ToFloat(start ? t * -1.0 : t);
+                const unsigned c = builder.vertex(centre[i], nrm);
+                // The ring's own positions, so the cap closes the tube
+                // exactly.
+                std::vector<unsigned> around;
+                for (const Vec3& q : ringPoints[i])
+                    around.push_back(builder.vertex(q, nrm));
+                for (int k = 0; k < TubeSides; ++k) {
+                    const int k1 = (k + 1) % TubeSides;
+                    if (start)
+                        builder.triangle(c, around[k], around[k1]);
+                    else
+                        builder.triangle(c, around[k1], around[k]);
+                }
+            };
+            if (piece.startsLine)
+                cap(0, true);
+            if (piece.endsLine)
+                cap(n - 1, false);
+        }
+    }
+    return mesh.indices.empty() ? Missed : Made;
+}
+
+CityObjectGenerator::Shape CityObjectGenerator::connector(const zyl::CityFeature& record,
+                                                          const zyl::GeometryBuffer& geometry,
+                                                          zyl::TriangleMesh& mesh) const
+{
+    const std::vector<Vec3> points = StandPoints(geometry);
+    if (points.empty())
+        return Degenerate;
+    const double hx = 0.5 * SizeOr(record, zyl::PipeConnector::_SizeX(), ConnectorSize);
+    const double hy = 0.5 * SizeOr(record, zyl::PipeConnector::_SizeY(), ConnectorSize);
+    const double height = SizeOr(record, zyl::PipeConnector::_Height(), ConnectorHeight);
+    const double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
+    // Degrees, counter-clockwise from the x axis.
+    const double angle = ValueOr(record, OrientationColumn, 0.0) * Pi / 180.0;
+    const Vec3 ax(std::cos(angle), std::sin(angle), 0.0);
+    const Vec3 ay(-std::sin(angle), std::cos(angle), 0.0);
+    const bool absolute = geometry.Is3D() &&
+                          (geometry.geom_type() == tezora::GeometryType_Point ||
+                           geometry.geom_type() == tezora::GeometryType_MultiPoint);
+    ObjectMeshBuilder builder(mesh, true);
+    for (const Vec3& p : points) {
+        if (!ObjectMeshes::Owns(m_region, Vec2(p.x, p.y)))
+            continue;
+        const double z0 = (absolute ? p.z : m_ground->heightAt(p.x, p.y)) + lift;
+        const Vec3 up(0.0, 0.0, height);
+        auto corner = [&](int sx, int sy, int sz) {
+            return Vec3(p.x, p.y, z0) + ax * (sx * hx) + ay * (sy * hy) + up * double(sz);
+        };
+        // Six faces, each with its own normal, corners counter-clockwise
+        // seen from outside.
+        const struct {
+            Vec3 normal;
+            int c[4][3];
+        } faces[] = {
+            {ax, {{1, -1, 0}, {1, 1, 0}, {1, 1, 1}, {1, -1, 1}}},
+            {ax * -1.0, {{-1, 1, 0}, {-1, -1, 0}, {-1, -1, 1}, {-1, 1, 1}}},
+            {ay, {{1, 1, 0}, {-1, 1, 0}, {-1, 1, 1}, {1, 1, 1}}},
+            {ay * -1.0, {{-1, -1, 0}, {1, -1, 0}, {1, -1, 1}, {-1, -1, 1}}},
+            {Vec3(0.0, 0.0, 1.0), {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}},
+            {Vec3(0.0, 0.0, -1.0), {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}}},
+        };
+        for (const auto& face : faces) {
+            std::vector<unsigned> ids;
+            for (const auto& c : face.c)
+                ids.push_back(builder.vertex(corner(c[0], c[1], c[2]), ToFloat(face.normal)));
+            builder.fan(ids);
+        }
+    }
+    return mesh.indices.empty() ? Missed : Made;
+}
+
+} // namespace SmartCity

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "BBox.h"
+#include "Vec.h"
+
+namespace zyl {
+class GeometryBuffer;
+class TriangleMesh;
+} // namespace zyl
+
+namespace SmartCity {
+
+// Shapes of the city objects and markups, built in plan and lifted onto the
+// ground by their callers: clipping to a region, draped areas, ribbons along
+// lines, thin walls, tubes and boxes. Internal to the library; stateless.
+class ObjectMeshes {
+public:
+    using Vec2 = zyl::Vec<2, double>;
+    using Vec3 = zyl::Vec<3, double>;
+    using Box2 = zyl::BBox<2, double>;
+
+    // The points of contour c, finite ones only, without repeated neighbours
+    // and, for a ring, without the closing repeat of its first point. With
+    // heights, z carries the points' z values (0 for 2D geometry).
+    static std::vector<Vec2> ContourPoints(const zyl::GeometryBuffer& g, int contour, bool ring);
+    static std::vector<Vec3> ContourPoints3(const zyl::GeometryBuffer& g, int contour, bool ring);
+
+    // Whether contour c of a geometry is an area's ring (by the geometry's
+    // type; a geometry of no type counts a closed contour of three or more
+    // corners as a ring), a line, or a point.
+    enum ContourKind { RingContour, LineContour, PointContour };
+    static ContourKind KindOf(const zyl::GeometryBuffer& g, int contour);
+
+    // Clips a convex polygon to the box; z (any carried value) is
+    // interpolated along the cut edges. An empty box clips nothing.
+    static std::vector<Vec3> ClipConvex(std::vector<Vec3> polygon, const Box2& box);
+
+    // The pieces of a polyline inside the box (closed box; an empty box
+    // clips nothing), each with the distance along the whole line of its
+    // points, and whether its ends are the line's own ends (not cuts).
+    struct Piece {
+        std::vector<Vec3> points; // z carried along
+        std::vector<double> along;
+        bool startsLine = false;
+        bool endsLine = false;
+    };
+    static std::vector<Piece> ClipLine(const std::vector<Vec3>& line, const Box2& box);
+
+    // Inserts points along segments longer than step (at most 10000 per
+    // segment), z interpolated.
+    static std::vector<Vec3> Densify(const std::vector<Vec3>& points, double step, bool ring);
+
+    // The total plan length of a polyline.
+    static double Length(const std::vector<Vec3>& points);
+
+    // Normals of a mesh from its triangles, each vertex the area-weighted
+    // mean of the triangles using it (up where none or degenerate).
+    static void SmoothNormals(zyl::TriangleMesh& mesh);
+
+    // The half-open test of tile ownership: min <= p < max on both axes.
+    static bool Owns(const Box2& region, const Vec2& p)
+    {
+        return p.x >= region.min.x && p.x < region.max.x && p.y >= region.min.y && p.y < region.max.y;
+    }
+};
+
+// Appends vertices and triangles to a mesh, sharing vertices of equal
+// position (and normal, when the mesh has normals), compared bit for bit.
+class ObjectMeshBuilder {
+public:
+    explicit ObjectMeshBuilder(zyl::TriangleMesh& mesh, bool withNormals);
+
+    unsigned int vertex(const zyl::Vec<3, double>& p, const zyl::Vec<3, float>& normal = zyl::Vec<3, float>());
+    // Leaves out triangles with a repeated corner.
+    void triangle(unsigned int a, unsigned int b, unsigned int c);
+    // A fan over a convex polygon's corners.
+    void fan(const std::vector<unsigned int>& corners);
+
+private:
+    struct Key {
+        uint64_t bits[6];
+        bool operator==(const Key& o) const { return std::memcmp(bits, o.bits, sizeof(bits)) == 0; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+
+    zyl::TriangleMesh& m_mesh;
+    bool m_withNormals;
+    std::unordered_map<Key, unsigned int, KeyHash> m_index;
+};
+
+} // namespace SmartCity
