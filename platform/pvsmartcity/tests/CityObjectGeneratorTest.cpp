@@ -7,8 +7,11 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <atomic>
+#include <thread>
 
 #include "BuiltInStyles.h"
+#include "CityEngine.h"
 #include "GeometryBuffer.h"
 #include "CityObjectGenerator.h"
 #include "LogCapture.h"
@@ -495,4 +498,87 @@ TEST(CityObjectGenerator, ComposedLevelsGetNoObjects)
             EXPECT_EQ((std::vector<std::string>{"BeginModel", "EndModel"}), p.calls) << lod;
         }
     }
+}
+
+TEST(CityObjectGenerator, TheDefaultEngineReportsTheObjectsInsideTheModel)
+{
+    ObjectModel model;
+    const int64_t tree = model.insert(L"Trees", Point({20, 20}));
+    const int64_t wall = model.insert(L"Barriers", Line({{20, 30}, {30, 30}}));
+    SmartCityGenerator::Settings settings;
+    settings.featureDb = model.db;
+    RecordingProcessor p;
+    SmartCity::CityEngine().generate(p, settings, Region, L"",
+                                     {model.classID(L"TerrainSurfaces"), model.classID(L"Trees"),
+                                      model.classID(L"Barriers")});
+    EXPECT_EQ("BeginModel", p.calls.front());
+    EXPECT_EQ("EndModel", p.calls.back());
+    ASSERT_EQ(1u, p.instances.size());
+    EXPECT_EQ((std::vector<int64_t>{model.classID(L"Trees"), tree}), p.instances[0].path);
+    ASSERT_EQ(1u, p.meshesOf(model.classID(L"Barriers")).size());
+    EXPECT_EQ(wall, p.meshesOf(model.classID(L"Barriers"))[0].path[1]);
+    EXPECT_EQ(1u, p.meshesOf(model.classID(L"TerrainSurfaces")).size());
+    EXPECT_EQ(0, p.CurrentLevel());
+}
+
+TEST(CityObjectGenerator, FeaturesOutsideTheirLifetimeAtTheDateAndCancelledRunsGiveNothing)
+{
+    ObjectModel model;
+    model.insert(L"Trees", Point({20, 20}), [](zyl::CityObject& o) {
+        o.setValue(zyl::CityObject::_CreationDate(), L"2020-01-01");
+    });
+    model.insert(L"Trees", Point({22, 20}), [](zyl::CityObject& o) {
+        o.setValue(zyl::CityObject::_TerminationDate(), L"2010-01-01");
+    });
+    model.insert(L"Trees", Point({24, 20}));
+    struct Case {
+        const wchar_t* date;
+        bool cancelled;
+        size_t trees;
+    } cases[] = {{L"", false, 3}, {L"2015-06-01", false, 1}, {L"2021-01-01", false, 2}, {L"", true, 0}};
+    for (const Case& c : cases) {
+        SmartCityGenerator::Settings settings;
+        settings.featureDb = model.db;
+        const std::atomic<bool> cancel(c.cancelled);
+        settings.cancelFlag = &cancel;
+        RecordingProcessor p;
+        CityObjectGenerator generator(p, settings, Region, c.date, {model.classID(L"Trees")});
+        generator.emit();
+        EXPECT_EQ(c.trees, p.instances.size()) << W2A_SLOW(c.date);
+        EXPECT_EQ(0, p.CurrentLevel());
+    }
+}
+
+TEST(CityObjectGenerator, ConcurrentRunsGiveWhatOneThreadGives)
+{
+    ObjectModel model;
+    for (int i = 0; i < 6; ++i) {
+        model.insert(L"Trees", Point({18.0 + 4 * i, 20}));
+        model.insert(L"Barriers", Line({{18.0 + 4 * i, 30}, {20.0 + 4 * i, 34}}));
+        model.insert(L"Pipelines", Line({{18.0 + 4 * i, 36}, {20.0 + 4 * i, 44}}));
+        model.insert(L"PipeConnectors", Point({18.0 + 4 * i, 46}));
+    }
+    const std::vector<std::wstring> classes = {L"Trees", L"Barriers", L"Pipelines", L"PipeConnectors"};
+    auto digest = [](const RecordingProcessor& p) {
+        std::vector<double> values;
+        for (const RecordedMesh& m : p.meshes)
+            for (const Vec3& v : m.positions)
+                values.insert(values.end(), {v.x, v.y, v.z});
+        for (const RecordedInstance& r : p.instances)
+            values.insert(values.end(), {r.placement[3][0], r.placement[3][1], r.placement[3][2]});
+        return values;
+    };
+    const std::vector<double> alone = digest(Generate(model, Region, classes));
+    ASSERT_FALSE(alone.empty());
+    std::vector<std::vector<double>> results(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back([&, t] {
+            results[t] = digest(Generate(model, Region, classes));
+            vexa::DbPool::CloseAllFreeConnections();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& r : results)
+        EXPECT_EQ(alone, r);
 }
