@@ -1,6 +1,5 @@
 #include "CityGenerator.h"
 
-#include <charconv>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "GrafoGraphicsContext.h"
 #include "IEnumeration.h"
 #include "Layer.h"
+#include "LayerTiling.h"
 #include "Log.h"
 #include "SRSCoordSys.h"
 #include "SRSTransform.h"
@@ -31,44 +31,6 @@ namespace {
 constexpr const wchar_t* GroundPrefix = L"Ground";
 // Tiles an edit regenerates at once while the view waits.
 constexpr int MaxTrackedTiles = 8;
-
-// The tiling of a layer, kept in the layer's "Tile" column as
-// "<root tile size> <min x> <min y> <max x> <max y>", numbers written
-// without the locale (shortest round-trip form).
-std::wstring TilingText(double rootTileSize, const BBox<2, double>& extent)
-{
-    const double values[] = {rootTileSize, extent.min.x, extent.min.y, extent.max.x, extent.max.y};
-    std::string text;
-    for (double v : values) {
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-        if (!text.empty())
-            text += ' ';
-        text.append(buffer, result.ptr);
-    }
-    return std::wstring(text.begin(), text.end());
-}
-
-// Throws std::runtime_error for a text that is no tiling.
-void ParseTilingText(const std::wstring& wide, double& rootTileSize, BBox<2, double>& extent)
-{
-    const std::string text = W2A_SLOW(wide);
-    double values[5];
-    const char* p = text.data();
-    const char* end = text.data() + text.size();
-    for (double& v : values) {
-        while (p < end && *p == ' ')
-            ++p;
-        const auto result = std::from_chars(p, end, v);
-        if (result.ec != std::errc())
-            throw std::runtime_error("Layer tiling unreadable: \"" + text + "\"");
-        p = result.ptr;
-    }
-    rootTileSize = values[0];
-    extent = BBox<2, double>(Vec<2, double>(values[1], values[2]), Vec<2, double>(values[3], values[4]));
-    if (!(rootTileSize > 0.0) || extent.max.x < extent.min.x || extent.max.y < extent.min.y)
-        throw std::runtime_error("Layer tiling invalid: \"" + text + "\"");
-}
 
 bool IsEmptyBox(const BBox<2, double>& box)
 {
@@ -154,7 +116,7 @@ void ReplaceLayers(const std::shared_ptr<Database>& db, const LayerPlan& plan)
         layer.clear();
         bool ok = layer.setNamePrefix(prefix) && layer.setClassNames(classNames) && layer.setSrsWkt(plan.wkt) &&
                   layer.setOrigin(plan.origin.x, plan.origin.y, plan.origin.z) &&
-                  layer.setValue(Layer::_Tile(), TilingText(plan.rootTileSize, plan.extent));
+                  layer.setValue(Layer::_Tile(), LayerTiling::Format(plan.rootTileSize, plan.extent));
         if (ok && !plan.generateDateTime.empty())
             ok = layer.setValue(Layer::_GenerateDateTime(), plan.generateDateTime);
         return ok && layer.insert(nullptr);
@@ -277,7 +239,7 @@ bool CityGenerator::RegisterTileCache(const std::shared_ptr<GenerationContext>& 
             tileSet->m_type = layerTypeMask(*db, tileSet->m_classIDs);
             tileSet->m_layerID = layer.getID();
             BBox<2, double> extent;
-            ParseTilingText(layer.getTile(), tileSet->m_tile0Size, extent);
+            LayerTiling::Parse(layer.getTile(), tileSet->m_tile0Size, extent);
             tileSet->m_region =
                 BBox<3, double>(Vec<3, double>(extent.min.x, extent.min.y, 0), Vec<3, double>(extent.max.x, extent.max.y, 0));
             layer.getOrigin(tileSet->m_origin.x, tileSet->m_origin.y, tileSet->m_origin.z);
