@@ -131,7 +131,7 @@ TEST_F(PreviewView, MeshesGetTheirEffectFromMaterialAndVertexAttributes)
     EffectDefinition builtIn = plain;
     builtIn.effectName = zyl::BuiltInStyles::LitUntexturedID();
 
-    enum Kind { None, VertexColor, Basic, FlatColor, Textured, Untextured };
+    enum Kind { VertexColor, Basic, FlatColor, Textured, Untextured };
     struct Case {
         const char* what;
         bool normals, uv, colors;
@@ -165,9 +165,6 @@ TEST_F(PreviewView, MeshesGetTheirEffectFromMaterialAndVertexAttributes)
             warned = warned || (c.warning && m.find(c.warning) != std::string::npos);
         EXPECT_EQ(warned, c.warning != nullptr) << c.what;
         switch (c.kind) {
-        case None:
-            EXPECT_FALSE(effect) << c.what;
-            break;
         case VertexColor:
             ASSERT_TRUE(effect) << c.what;
             EXPECT_TRUE(dynamic_cast<Grafo::Devices::VertexColorEffect*>(effect->Effect())) << c.what;
@@ -233,6 +230,63 @@ TEST_F(PreviewView, ModelsAreGroupsOfTheirOwnAndDetachedOnce)
     for (const auto& child : dropped)
         EXPECT_EQ(child->RefCount(), 1) << "only this test holds the dropped model's nodes";
     EXPECT_EQ(context->ObjectManager()->PendingCount(), 0u) << "the processor puts nothing into the scene itself";
+}
+
+TEST_F(PreviewView, MeshesTheLayerCannotDrawAreLeftOutWithAWarning)
+{
+    auto context = MakeContext(32, 32);
+    PreviewModel model;
+    PlaygroundGenerator generator(model.city.db(), context.get(), model.city.db()->GetCoordinateSystem());
+    GrafoModelProcessor processor(&generator, L"", model.resourcePath().c_str());
+
+    // Before any model nothing can be collected.
+    {
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        processor.AddMesh(Lod::LODAny, Square(10, 10, 5, 0, true, false, false).get(), nullptr);
+        processor.AddInstanceMesh(Lod::LODAny, PlacementAt(500, 500, 0), L"box.sff");
+        EXPECT_EQ(log.messages().size(), 2u);
+        EXPECT_FALSE(processor.DetachNode());
+    }
+
+    auto badIndex = Square(10, 10, 5, 0, true, false, false);
+    badIndex->indices.push_back(4);
+    auto fewNormals = Square(10, 10, 5, 0, true, false, false);
+    fewNormals->normals.resize(3);
+    auto notFinite = Square(10, 10, 5, 0, true, false, false);
+    notFinite->positions[2].x = std::nan("");
+    auto unindexed = Square(10, 10, 5, 0, true, false, false);
+    unindexed->indices.clear();
+    TriangleMesh empty;
+    struct Case {
+        const char* what;
+        const TriangleMesh* mesh;
+        uint32_t drawn; // indices of the node; 0: no node
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"an index naming a missing vertex", badIndex.get(), 0, "an index names a missing vertex"},
+        {"fewer normals than vertices", fewNormals.get(), 0, "normal count differs"},
+        {"a position that is no number", notFinite.get(), 0, "not a finite number"},
+        {"no indices: a triangle list of the first three", unindexed.get(), 3, nullptr},
+        {"no vertex: nothing, silently", &empty, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        processor.BeginModel();
+        processor.AddMesh(Lod::LODAny, c.mesh, nullptr);
+        processor.EndModel();
+        AutoPtr<GroupNode> group = processor.DetachNode();
+        GeometryNode* node = OnlyGeometry(group.get());
+        EXPECT_EQ(node != nullptr, c.drawn > 0) << c.what;
+        if (node)
+            EXPECT_EQ(node->RenderGeometry()->ElementCount(), c.drawn) << c.what;
+        bool warned = false;
+        for (const std::string& m : log.messages())
+            warned = warned || (c.warning && m.find(c.warning) != std::string::npos);
+        EXPECT_EQ(warned, c.warning != nullptr) << c.what;
+        if (!c.warning)
+            EXPECT_TRUE(log.messages().empty()) << c.what;
+    }
 }
 
 TEST_F(PreviewView, PlacedModelsInsideTheExtentRelativeToTheOrigin)
