@@ -278,14 +278,16 @@ TEST_F(PreviewView, MeshesTheLayerCannotDrawAreLeftOutWithAWarning)
         AutoPtr<GroupNode> group = processor.DetachNode();
         GeometryNode* node = OnlyGeometry(group.get());
         EXPECT_EQ(node != nullptr, c.drawn > 0) << c.what;
-        if (node)
+        if (node) {
             EXPECT_EQ(node->RenderGeometry()->ElementCount(), c.drawn) << c.what;
+        }
         bool warned = false;
         for (const std::string& m : log.messages())
             warned = warned || (c.warning && m.find(c.warning) != std::string::npos);
         EXPECT_EQ(warned, c.warning != nullptr) << c.what;
-        if (!c.warning)
+        if (!c.warning) {
             EXPECT_TRUE(log.messages().empty()) << c.what;
+        }
     }
 }
 
@@ -338,8 +340,9 @@ TEST_F(PreviewView, PlacedModelsInsideTheExtentRelativeToTheOrigin)
         for (const std::string& m : log.messages())
             warned = warned || (c.warning && m.find(c.warning) != std::string::npos);
         EXPECT_EQ(warned, c.warning != nullptr) << c.what;
-        if (c.warning == nullptr)
+        if (c.warning == nullptr) {
             EXPECT_TRUE(log.messages().empty()) << c.what << ": " << log.messages().front();
+        }
         if (!c.placed || children.empty())
             continue;
         auto* instance = dynamic_cast<GroupNode*>(children.front().get());
