@@ -247,83 +247,97 @@ void CityObjectGenerator::emitClass(const ClassRef& cls, const FeatureWalk& walk
     zyl::CityFeature records(m_settings.featureDb, cls.name);
     walk.start(records);
     MarkupGenerator markups(m_region, *m_ground, *m_markupMaterials);
-    const bool instances = cls.type == Vegetation || cls.type == CityFurniture;
     bool classOpen = false;
     while (walk.next(records)) {
         const int64_t id = records.getID();
         zyl::GeometryBuffer geometry;
         if (!walk.readGeometry(records, geometry))
             continue;
-        auto open = [&] {
-            if (!classOpen) {
-                m_processor.BeginObject(cls.id);
-                classOpen = true;
-            }
-            m_processor.BeginObject(id);
-        };
-        Shape shape = Degenerate;
-        if (instances) {
-            std::vector<zyl::Mat<4, double>> placements;
-            std::wstring model;
-            shape = placeModel(cls, records, geometry, placements, model);
-            if (shape == Made) {
-                open();
-                for (const zyl::Mat<4, double>& placement : placements)
-                    m_processor.AddInstanceMesh(IModelProcessor::LODAny, placement, model.c_str());
-                m_processor.EndObject();
-            }
-        } else if (cls.type == Markups) {
-            MarkupStyle style;
-            style.strokeFile = records.hasColumn(StrokeFileColumn) ? records.getStringValue(StrokeFileColumn) : L"";
-            style.fillFile = records.hasColumn(FillFileColumn) ? records.getStringValue(FillFileColumn) : L"";
-            style.scaleX = ValueOr(records, ScaleXColumn, style.scaleX);
-            style.scaleY = ValueOr(records, ScaleYColumn, style.scaleY);
-            style.fillScale = ValueOr(records, FillScaleColumn, style.fillScale);
-            style.smoothParam = ValueOr(records, SmoothParamColumn, style.smoothParam);
-            style.heightOffset = ValueOr(records, HeightOffsetColumn, style.heightOffset);
-            zyl::Color4B color;
-            if (records.hasColumn(ColorColumn) && !records.isNull(ColorColumn) &&
-                zyl::StringUtils::String2Color(color, records.getStringValue(ColorColumn)))
-                style.argb = uint32_t(color.a) << 24 | uint32_t(color.r) << 16 | uint32_t(color.g) << 8 | color.b;
-            const double lift = ValueOr(records, zyl::CityObject::_ElevationOffset(), 0.0);
-            zyl::TriangleMesh fill, outline;
-            const MarkupGenerator::Shape made = markups.build(style, geometry, lift, fill, outline);
-            shape = made == MarkupGenerator::Made ? Made : made == MarkupGenerator::Missed ? Missed : Degenerate;
-            if (shape == Made) {
-                open();
-                if (!fill.indices.empty())
-                    m_processor.AddMesh(IModelProcessor::LODAny, &fill, m_markupMaterials->fill(style));
-                if (!outline.indices.empty())
-                    m_processor.AddMesh(IModelProcessor::LODAny, &outline, m_markupMaterials->outline(style));
-                m_processor.EndObject();
-            }
-        } else {
-            zyl::TriangleMesh mesh;
-            const zyl::EffectDefinition* effect = nullptr;
-            if (cls.type == Barriers) {
-                shape = barrier(records, geometry, mesh);
-                effect = material(L"barrier", zyl::Color4B(150, 140, 125, 255));
-            } else if (cls.type == Pipelines) {
-                shape = pipe(records, geometry, mesh);
-                const std::wstring type = records.hasColumn(zyl::Pipeline::_PipeType())
-                                              ? records.getStringValue(zyl::Pipeline::_PipeType())
-                                              : std::wstring();
-                effect = material(L"pipe:" + type, PipeColor(type));
-            } else {
-                shape = connector(records, geometry, mesh);
-                effect = material(L"connector", zyl::Color4B(120, 120, 125, 255));
-            }
-            if (shape == Made) {
-                open();
-                m_processor.AddMesh(IModelProcessor::LODAny, &mesh, effect);
-                m_processor.EndObject();
-            }
-        }
+        Content content;
+        const Shape shape = build(cls, records, geometry, markups, content);
         if (shape == Degenerate)
             ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" has a degenerate geometry; it is left out.");
+        if (shape != Made)
+            continue;
+        if (!classOpen) {
+            m_processor.BeginObject(cls.id);
+            classOpen = true;
+        }
+        m_processor.BeginObject(id);
+        for (const auto& mesh : content.meshes)
+            m_processor.AddMesh(IModelProcessor::LODAny, mesh.first.get(), mesh.second);
+        for (const zyl::Mat<4, double>& placement : content.placements)
+            m_processor.AddInstanceMesh(IModelProcessor::LODAny, placement, content.model.c_str());
+        m_processor.EndObject();
     }
     if (classOpen)
         m_processor.EndObject();
+}
+
+CityObjectGenerator::Shape CityObjectGenerator::build(const ClassRef& cls, const zyl::CityFeature& record,
+                                                      const zyl::GeometryBuffer& geometry, MarkupGenerator& markups,
+                                                      Content& content)
+{
+    if (cls.type == Vegetation || cls.type == CityFurniture)
+        return placeModel(cls, record, geometry, content.placements, content.model);
+    auto mesh = std::make_unique<zyl::TriangleMesh>();
+    Shape shape = Degenerate;
+    const zyl::EffectDefinition* effect = nullptr;
+    switch (cls.type) {
+    case Markups: {
+        const MarkupStyle style = MarkupStyleOf(record);
+        auto outline = std::make_unique<zyl::TriangleMesh>();
+        const double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
+        const MarkupGenerator::Shape made = markups.build(style, geometry, lift, *mesh, *outline);
+        if (made != MarkupGenerator::Made)
+            return made == MarkupGenerator::Missed ? Missed : Degenerate;
+        if (!mesh->indices.empty())
+            content.meshes.emplace_back(std::move(mesh), m_markupMaterials->fill(style));
+        if (!outline->indices.empty())
+            content.meshes.emplace_back(std::move(outline), m_markupMaterials->outline(style));
+        return Made;
+    }
+    case Barriers:
+        shape = barrier(record, geometry, *mesh);
+        effect = material(L"barrier", zyl::Color4B(150, 140, 125, 255));
+        break;
+    case Pipelines: {
+        shape = pipe(record, geometry, *mesh);
+        const std::wstring type = record.hasColumn(zyl::Pipeline::_PipeType()) && !record.isNull(zyl::Pipeline::_PipeType())
+                                      ? record.getStringValue(zyl::Pipeline::_PipeType())
+                                      : std::wstring();
+        effect = material(L"pipe:" + type, PipeColor(type));
+        break;
+    }
+    case PipeConnectors:
+        shape = connector(record, geometry, *mesh);
+        effect = material(L"connector", zyl::Color4B(120, 120, 125, 255));
+        break;
+    default:
+        return Missed;
+    }
+    if (shape == Made)
+        content.meshes.emplace_back(std::move(mesh), effect);
+    return shape;
+}
+
+MarkupStyle CityObjectGenerator::MarkupStyleOf(const zyl::CityFeature& record)
+{
+    MarkupStyle style;
+    auto text = [&](const wchar_t* column) {
+        return record.hasColumn(column) && !record.isNull(column) ? record.getStringValue(column) : std::wstring();
+    };
+    style.strokeFile = text(StrokeFileColumn);
+    style.fillFile = text(FillFileColumn);
+    style.scaleX = ValueOr(record, ScaleXColumn, style.scaleX);
+    style.scaleY = ValueOr(record, ScaleYColumn, style.scaleY);
+    style.fillScale = ValueOr(record, FillScaleColumn, style.fillScale);
+    style.smoothParam = ValueOr(record, SmoothParamColumn, style.smoothParam);
+    style.heightOffset = ValueOr(record, HeightOffsetColumn, style.heightOffset);
+    zyl::Color4B color;
+    if (zyl::StringUtils::String2Color(color, text(ColorColumn)))
+        style.argb = uint32_t(color.a) << 24 | uint32_t(color.r) << 16 | uint32_t(color.g) << 8 | color.b;
+    return style;
 }
 
 std::wstring CityObjectGenerator::assetOf(const zyl::CityFeature& record)

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BBox.h"
@@ -26,6 +27,7 @@ class FeatureWalk;
 class GroundProbe;
 class MarkupGenerator;
 class MarkupMaterials;
+struct MarkupStyle;
 
 // The city objects of one run besides ground and buildings, reported to a
 // model processor in the output's system (absolute), each feature as class
@@ -110,7 +112,20 @@ private:
     // none at all (empty or degenerate geometry).
     enum Shape { Made, Missed, Degenerate };
 
+    // What one feature gives: meshes with their materials, or placements
+    // of one model.
+    struct Content {
+        std::vector<std::pair<std::unique_ptr<zyl::TriangleMesh>, const zyl::EffectDefinition*>> meshes;
+        std::vector<zyl::Mat<4, double>> placements;
+        std::wstring model;
+    };
+
     void emitClass(const ClassRef& cls, const FeatureWalk& walk);
+    Shape build(const ClassRef& cls, const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry,
+                MarkupGenerator& markups, Content& content);
+    // A markup record's style: the default style, with what the record's
+    // style columns (when the schema has them) say.
+    static MarkupStyle MarkupStyleOf(const zyl::CityFeature& record);
     // The placements (row-major, translation in 12 to 14) of the model a
     // vegetation or furniture record puts at its points in the region.
     Shape placeModel(const ClassRef& cls, const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry,

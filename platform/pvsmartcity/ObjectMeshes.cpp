@@ -143,6 +143,16 @@ std::vector<ObjectMeshes::Piece> ObjectMeshes::ClipLine(const std::vector<Vec3>&
         }
         const Vec3 from = t0 == 0.0 ? a : a + (b - a) * t0;
         const Vec3 to = t1 == 1.0 ? b : a + (b - a) * t1;
+        // A part along the box's upper border lies on the lower border of
+        // the neighbour too: only the neighbour keeps it, as points on that
+        // border belong to the neighbour.
+        if (clip && ((from.x == box.max.x && to.x == box.max.x) || (from.y == box.max.y && to.y == box.max.y))) {
+            if (!current.points.empty())
+                pieces.push_back(std::move(current));
+            current = Piece();
+            along += length;
+            continue;
+        }
         if (current.points.empty() || t0 > 0.0) {
             if (!current.points.empty())
                 pieces.push_back(std::move(current));

@@ -40,9 +40,11 @@ public:
     // interpolated along the cut edges. An empty box clips nothing.
     static std::vector<Vec3> ClipConvex(std::vector<Vec3> polygon, const Box2& box);
 
-    // The pieces of a polyline inside the box (closed box; an empty box
-    // clips nothing), each with the distance along the whole line of its
-    // points, and whether its ends are the line's own ends (not cuts).
+    // The pieces of a polyline inside the box (closed box, except that a
+    // part running along its upper x or y border is left to the neighbour
+    // beyond; an empty box clips nothing), each with the distance along the
+    // whole line of its points, and whether its ends are the line's own
+    // ends (not cuts).
     struct Piece {
         std::vector<Vec3> points; // z carried along
         std::vector<double> along;

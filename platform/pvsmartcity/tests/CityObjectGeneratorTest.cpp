@@ -582,3 +582,52 @@ TEST(CityObjectGenerator, ConcurrentRunsGiveWhatOneThreadGives)
     for (const auto& r : results)
         EXPECT_EQ(alone, r);
 }
+
+TEST(CityObjectGenerator, StyleAndSizeColumnsOfTheSchemaAreRead)
+{
+    ObjectModel model(Plane, {{"Markups", "  column Color String\n  column HeightOffset Double\n"},
+                              {"Barriers", "  column Height Double\n  column Thickness Double\n"}});
+    model.insert(L"Markups", Polygon({{20, 20}, {30, 20}, {30, 30}}), [](zyl::CityObject& o) {
+        o.setValue(L"Color", L"#FF0000");
+        o.setValue(L"HeightOffset", 2.0);
+    });
+    model.insert(L"Barriers", Line({{20, 40}, {30, 40}}), [](zyl::CityObject& o) {
+        o.setValue(L"Height", 3.5);
+        o.setValue(L"Thickness", 0.5);
+    });
+    const RecordingProcessor p = Generate(model, Region, {L"Markups", L"Barriers"});
+    const auto markups = p.meshesOf(model.classID(L"Markups"));
+    ASSERT_EQ(2u, markups.size());
+    for (const RecordedMesh& m : markups) {
+        EXPECT_EQ(255, m.materialCopy.diffuseColor.r);
+        EXPECT_EQ(0, m.materialCopy.diffuseColor.g);
+        for (const Vec3& v : m.positions)
+            EXPECT_GE(v.z - Plane(v.x, v.y), 2.0 - 1e-4);
+    }
+    const auto walls = p.meshesOf(model.classID(L"Barriers"));
+    ASSERT_EQ(1u, walls.size());
+    double highest = -1e300;
+    for (const Vec3& v : walls[0].positions) {
+        EXPECT_NEAR(0.25, std::abs(v.y - 40.0), 1e-9);
+        highest = std::max(highest, v.z - Plane(v.x, 40.0));
+    }
+    EXPECT_NEAR(3.5, highest, 1e-4);
+}
+
+TEST(CityObjectGenerator, ALineAlongATileBorderIsInExactlyOneTile)
+{
+    ObjectModel model;
+    model.insert(L"Barriers", Line({{48, 20}, {48, 40}}));
+    model.insert(L"Pipelines", Line({{20, 48}, {40, 48}}));
+    model.insert(L"Barriers", Line({{20, 16}, {30, 16}}));
+    std::map<std::pair<int, int64_t>, int> tiles;
+    for (double x : {16.0, 48.0})
+        for (double y : {-16.0, 16.0, 48.0}) {
+            const RecordingProcessor p = Generate(model, Box2(Vec2(x, y), Vec2(x + 32, y + 32)), {L"Barriers", L"Pipelines"});
+            for (const RecordedMesh& m : p.meshes)
+                ++tiles[{int(m.path[0]), m.path[1]}];
+        }
+    EXPECT_EQ(3u, tiles.size());
+    for (const auto& t : tiles)
+        EXPECT_EQ(1, t.second) << t.first.second;
+}

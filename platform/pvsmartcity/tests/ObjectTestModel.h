@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -171,13 +173,28 @@ inline std::wstring Point(const Vec2& p) { return L"POINT (" + Number(p.x) + L" 
 // terrain surface, and a resource folder with "assets/".
 class ObjectModel {
 public:
-    explicit ObjectModel(const std::function<double(double, double)>& height = Plane)
+    // extraColumns: schema lines to add to classes, by class name (the
+    // model's template with more columns).
+    explicit ObjectModel(const std::function<double(double, double)>& height = Plane,
+                         const std::map<std::string, std::string>& extraColumns = {})
         : m_folder("pvsmartcity-objects")
     {
         db = std::make_shared<zyl::Database>();
         std::wstring error;
-        const std::wstring templatePath =
-            A2W_SLOW(std::string(PLENVIA_SOURCE_DIR) + "/resources/CityModelSchema.pvschema");
+        std::wstring templatePath = A2W_SLOW(std::string(PLENVIA_SOURCE_DIR) + "/resources/CityModelSchema.pvschema");
+        if (!extraColumns.empty()) {
+            std::ifstream in(W2A_SLOW(templatePath));
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (const auto& extra : extraColumns) {
+                const size_t at = text.find("class " + extra.first + " ");
+                EXPECT_NE(std::string::npos, at) << extra.first;
+                // Before the class's "end" line.
+                const size_t end = text.find("\nend", at) + 1;
+                text.insert(end, extra.second);
+            }
+            std::ofstream(m_folder.file("schema.pvschema")) << text;
+            templatePath = A2W_SLOW(m_folder.file("schema.pvschema"));
+        }
         EXPECT_TRUE(db->Create(A2W_SLOW(m_folder.file("city.sqlite")), nullptr, templatePath, &error))
             << W2A_SLOW(error);
 
