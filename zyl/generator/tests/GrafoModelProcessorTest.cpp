@@ -8,7 +8,9 @@
 
 #include <filesystem>
 
+#include "AParameterSet.h"
 #include "BasicMaterialEffectInstance.h"
+#include "BuiltInStyles.h"
 #include "EffectDefinition.h"
 #include "pvsmartcity/GenerationContext.h"
 #include "GrafoModelProcessor.h"
@@ -130,8 +132,10 @@ TEST_F(PreviewView, MeshesGetTheirEffectFromMaterialAndVertexAttributes)
     escaping.effectName = L"../box.sff";
     EffectDefinition builtIn = plain;
     builtIn.effectName = zyl::BuiltInStyles::LitUntexturedID();
+    EffectDefinition water = imaged;
+    water.effectName = zyl::BuiltInStyles::WaterEffectID();
 
-    enum Kind { VertexColor, Basic, FlatColor, Textured, Untextured };
+    enum Kind { Water, VertexColor, Basic, FlatColor, Textured, Untextured };
     struct Case {
         const char* what;
         bool normals, uv, colors;
@@ -140,6 +144,7 @@ TEST_F(PreviewView, MeshesGetTheirEffectFromMaterialAndVertexAttributes)
         const char* warning;
     };
     const Case cases[] = {
+        {"the water's name wins over everything", true, true, true, &water, Water, nullptr},
         {"colours and normals: vertex colours", true, false, true, &plain, VertexColor, nullptr},
         {"normals: the lit material", true, false, false, &plain, Basic, nullptr},
         {"no attributes: flat colour", false, false, false, &plain, FlatColor, nullptr},
@@ -165,6 +170,10 @@ TEST_F(PreviewView, MeshesGetTheirEffectFromMaterialAndVertexAttributes)
             warned = warned || (c.warning && m.find(c.warning) != std::string::npos);
         EXPECT_EQ(warned, c.warning != nullptr) << c.what;
         switch (c.kind) {
+        case Water:
+            ASSERT_TRUE(effect && effect->Effect() && effect->Effect()->Parameters()) << c.what;
+            EXPECT_GE(effect->Effect()->Parameters()->IndexOf(L"NormalTexture"), 0) << c.what;
+            break;
         case VertexColor:
             ASSERT_TRUE(effect) << c.what;
             EXPECT_TRUE(dynamic_cast<Grafo::Devices::VertexColorEffect*>(effect->Effect())) << c.what;
