@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "DemoScene.h"
+#include "ModelScene.h"
 #include "GrafoGraphicsContext.h"
 #include "ICamera.h"
 #include "IImage.h"
@@ -21,8 +22,8 @@ namespace plenvia {
 
 namespace {
 
-// What the camera orbits: the middle of the scene, a little above ground.
-const zyl::Vec<3, float> kOrbitCentre(500, 500, 60);
+// The fly-over's turn per frame, in radians: once round in 20 s at 60 Hz.
+constexpr double kFlyTurn = 2 * 3.14159265358979 / 1200;
 
 bool SavePng(const zyl::IImage& image, const std::string& file)
 {
@@ -45,32 +46,71 @@ ViewWindow::ViewWindow(int frameLimit, std::string screenshotFile, int ssaoQuali
 
 ViewWindow::~ViewWindow()
 {
-    // The context lets go of the window's surface before the window goes.
+    // The model's tile sets leave the context, and the context lets go of
+    // the window's surface, before the window goes.
+    m_model.reset();
     m_context.reset();
+}
+
+void ViewWindow::makeContext(const std::wstring& resourceFolder, bool tileCaches)
+{
+    auto context = std::make_unique<zyl::GrafoGraphicsContext>();
+    context->Initialize(reinterpret_cast<void*>(uintptr_t(winId())), resourceFolder.c_str(), 1.0, tileCaches);
+    zyl::VisOptions options = context->getVisOptions();
+    // The scene's boxes are lit from both sides whatever their windings.
+    options.showBackFaces = !tileCaches;
+    options.ssaoQuality = m_ssaoQuality;
+    context->setVisOptions(options);
+    m_context = std::move(context);
 }
 
 void ViewWindow::initializeContext(const std::wstring& resourceFolder)
 {
-    auto context = std::make_unique<zyl::GrafoGraphicsContext>();
-    context->Initialize(reinterpret_cast<void*>(uintptr_t(winId())), resourceFolder.c_str(), 1.0, false);
-    zyl::VisOptions options = context->getVisOptions();
-    // The scene's boxes are lit from both sides whatever their windings.
-    options.showBackFaces = true;
-    options.ssaoQuality = m_ssaoQuality;
-    context->setVisOptions(options);
-    DemoScene::Build(*context->Device(), *context->ObjectManager());
-    m_context = std::move(context);
+    makeContext(resourceFolder, false);
+    DemoScene::Build(*m_context->Device(), *m_context->ObjectManager());
     placeCamera();
+}
+
+bool ViewWindow::initializeModel(const std::wstring& resourceFolder, const std::string& model, std::string& error)
+{
+    makeContext(resourceFolder, true);
+    const qreal ratio = devicePixelRatio();
+    m_context->Resize(int(width() * ratio), int(height() * ratio));
+    auto scene = std::make_unique<ModelScene>();
+    if (!scene->load(*m_context, model, resourceFolder, error))
+        return false;
+    m_model = std::move(scene);
+    // Round the middle of the model, a little above its ground, from a
+    // distance that shows most of it.
+    const zyl::BBox<2, double>& e = m_model->extent();
+    m_centre[0] = (e.min.x + e.max.x) / 2;
+    m_centre[1] = (e.min.y + e.max.y) / 2;
+    m_centre[2] = 0;
+    const double diagonal = std::hypot(e.max.x - e.min.x, e.max.y - e.min.y);
+    m_distance = std::clamp(diagonal * 0.6, 150.0, 20000.0);
+    m_elevation = 0.5;
+    m_flying = true;
+    placeCamera();
+    return true;
 }
 
 void ViewWindow::placeCamera()
 {
     if (!m_context)
         return;
-    const zyl::Vec<3, float> eye(kOrbitCentre.x + float(m_distance * std::cos(m_elevation) * std::cos(m_azimuth)),
-                                 kOrbitCentre.y + float(m_distance * std::cos(m_elevation) * std::sin(m_azimuth)),
-                                 kOrbitCentre.z + float(m_distance * std::sin(m_elevation)));
-    m_context->Camera()->SetViewPoint(zyl::ViewPoint<float>(eye, kOrbitCentre, zyl::Vec<3, float>(0, 0, 1)));
+    const double eye[3] = {m_centre[0] + m_distance * std::cos(m_elevation) * std::cos(m_azimuth),
+                           m_centre[1] + m_distance * std::cos(m_elevation) * std::sin(m_azimuth),
+                           m_centre[2] + m_distance * std::sin(m_elevation)};
+    if (m_model) {
+        m_context->Camera()->SetViewPoint(zyl::ViewPoint<float>(
+            m_model->toScene(zyl::Vec<3, double>(eye[0], eye[1], eye[2])),
+            m_model->toScene(zyl::Vec<3, double>(m_centre[0], m_centre[1], m_centre[2])), zyl::Vec<3, float>(0, 0, 1)));
+    } else {
+        m_context->Camera()->SetViewPoint(
+            zyl::ViewPoint<float>(zyl::Vec<3, float>(float(eye[0]), float(eye[1]), float(eye[2])),
+                                  zyl::Vec<3, float>(float(m_centre[0]), float(m_centre[1]), float(m_centre[2])),
+                                  zyl::Vec<3, float>(0, 0, 1)));
+    }
     requestUpdate();
 }
 
@@ -116,7 +156,7 @@ void ViewWindow::mouseMoveEvent(QMouseEvent* event)
 
 void ViewWindow::wheelEvent(QWheelEvent* event)
 {
-    m_distance = std::clamp(m_distance * std::pow(0.9, event->angleDelta().y() / 120.0), 150.0, 5000.0);
+    m_distance = std::clamp(m_distance * std::pow(0.9, event->angleDelta().y() / 120.0), 150.0, m_model ? 50000.0 : 5000.0);
     placeCamera();
 }
 
@@ -124,9 +164,16 @@ void ViewWindow::renderFrame()
 {
     if (!m_context || !isExposed())
         return;
+    if (m_flying) {
+        // Once the ground in the middle is loaded the orbit rises with it.
+        if (m_centre[2] == 0)
+            m_centre[2] = m_model->groundHeight(m_centre[0], m_centre[1], 0.0);
+        m_azimuth += kFlyTurn;
+        placeCamera();
+    }
     m_context->Render();
     if (m_frameLimit <= 0 || ++m_frames < m_frameLimit) {
-        if (m_frameLimit > 0)
+        if (m_frameLimit > 0 || m_flying)
             requestUpdate();
         return;
     }

@@ -12,10 +12,13 @@ class GrafoGraphicsContext;
 
 namespace plenvia {
 
+class ModelScene;
+
 // The program's window: a graphics context on the window's native X11
-// window, showing the demonstration scene. Dragging with a mouse button
-// orbits the camera around the middle of the scene, the wheel zooms. GUI
-// thread only.
+// window, showing the demonstration scene, or a city model's generated
+// tiles that the camera flies round. Dragging with a mouse button orbits
+// the camera around the middle of the scene, the wheel zooms. GUI thread
+// only.
 class ViewWindow : public QWindow {
 public:
     // frameLimit > 0: close after that many frames (checks and scripts),
@@ -28,6 +31,10 @@ public:
     // exist (create()). Throws the context's wexception when no graphics
     // device can be made.
     void initializeContext(const std::wstring& resourceFolder);
+    // Like initializeContext, showing the generated tiles of the model file
+    // instead of the demonstration scene; false with the reason in error
+    // when the model cannot be shown.
+    bool initializeModel(const std::wstring& resourceFolder, const std::string& model, std::string& error);
 
 protected:
     bool event(QEvent* event) override;
@@ -40,8 +47,15 @@ protected:
 private:
     void renderFrame();
     void placeCamera();
+    void makeContext(const std::wstring& resourceFolder, bool tileCaches);
 
     std::unique_ptr<zyl::GrafoGraphicsContext> m_context;
+    // The model shown, if any; it goes before the context.
+    std::unique_ptr<ModelScene> m_model;
+    // What the camera orbits, in the model's coordinates when a model is
+    // shown; and whether it flies round by itself (a model's fly-over).
+    double m_centre[3] = {500, 500, 60};
+    bool m_flying = false;
     int m_frameLimit;
     int m_frames = 0;
     std::string m_screenshotFile;

@@ -6,7 +6,9 @@
 //
 // Options (for checks and scripts): --frames N closes the window after N
 // frames; --screenshot FILE saves the last of them as a PNG; --ssao QUALITY
-// draws with ambient occlusion of that quality (3, 8 or 16; 0 is off).
+// draws with ambient occlusion of that quality (3, 8 or 16; 0 is off);
+// --model FILE shows the generated tiles of that city model (see
+// plenvia-city) instead of the demonstration scene, flying round it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,12 +41,14 @@ void say(const std::wstring& text)
 // Exit statuses beyond the log folder's 255.
 constexpr int kNoDisplay = 2;
 constexpr int kNoGraphicsDevice = 3;
+constexpr int kModelNotShown = 5;
 constexpr int kBadArguments = 64;
 
 struct Options {
     int frames = 0;
     std::string screenshot;
     int ssaoQuality = 0;
+    std::string model;
 };
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -64,6 +68,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             if (quality != "0" && quality != "3" && quality != "8" && quality != "16")
                 return false;
             options.ssaoQuality = std::atoi(quality.c_str());
+        } else if (arg == "--model" && i + 1 < argc) {
+            options.model = argv[++i];
         } else {
             return false;
         }
@@ -97,14 +103,27 @@ int runWindow(int argc, char** argv, const Options& options)
     window->resize(960, 640);
     window->create();
     try {
-        window->initializeContext(zyl::File::ApplicationFolder());
+        if (options.model.empty()) {
+            window->initializeContext(zyl::File::ApplicationFolder());
+        } else {
+            std::string error;
+            if (!window->initializeModel(zyl::File::ApplicationFolder(), options.model, error)) {
+                std::fprintf(stderr, "plenvia: %s\n", error.c_str());
+                ZYL_LOG_ERROR(L"The model cannot be shown: " << zyl::A2W_SLOW(error.c_str()));
+                window.reset();
+                zyl::GrafoGraphicsShare::DeleteInstance();
+                return kModelNotShown;
+            }
+        }
     } catch (const zyl::wexception& e) {
         std::fprintf(stderr, "plenvia: %s\n", e.what());
         ZYL_LOG_ERROR(L"No graphics device: " << zyl::A2W_SLOW(e.what()));
         return kNoGraphicsDevice;
     }
     window->show();
-    say(L"Showing the demonstration scene: drag to orbit, turn the wheel to zoom.");
+    say(options.model.empty() ? L"Showing the demonstration scene: drag to orbit, turn the wheel to zoom."
+                              : L"Flying over " + zyl::A2W_SLOW(options.model.c_str()) +
+                                    L": drag to orbit, turn the wheel to zoom.");
     const int status = app.exec();
     window.reset();
     zyl::GrafoGraphicsShare::DeleteInstance();
@@ -119,7 +138,7 @@ int main(int argc, char** argv)
 
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: plenvia [--frames N] [--screenshot FILE] [--ssao 0|3|8|16]\n");
+        std::fprintf(stderr, "usage: plenvia [--frames N] [--screenshot FILE] [--ssao 0|3|8|16] [--model FILE]\n");
         return kBadArguments;
     }
 

@@ -1,0 +1,131 @@
+#include "ModelScene.h"
+
+#include <filesystem>
+
+#include "City.h"
+#include "CityDatabase.h"
+#include "CityGenerator.h"
+#include "DbPool.h"
+#include "GPUCache.h"
+#include "GenerationContext.h"
+#include "GrafoGraphicsContext.h"
+#include "LODControl.h"
+#include "Layer.h"
+#include "SRSTransform.h"
+#include "StringConvert.h"
+#include "TileCacheRenderer.h"
+#include "TileCacheUpdater.h"
+
+namespace plenvia {
+
+ModelScene::~ModelScene()
+{
+    unload();
+}
+
+bool ModelScene::load(zyl::GrafoGraphicsContext& gc, const std::string& path, const std::wstring& resourceFolder,
+                      std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = "no model at " + path;
+        return false;
+    }
+    auto db = std::make_shared<zyl::Database>();
+    std::wstring reason;
+    if (!db->Open(zyl::A2W_SLOW(fs::absolute(path).lexically_normal().string()), false, &reason)) {
+        error = "cannot open the model " + path + ": " + zyl::W2A_SLOW(reason);
+        return false;
+    }
+    zyl::City city(db);
+    if (!city.read() || city.getExtent().isEmpty()) {
+        error = "the model " + path + " has no extent: import data and generate its tiles first";
+        return false;
+    }
+    m_extent = city.getExtent();
+    int layers = 0;
+    {
+        zyl::Layer layer(db);
+        layer.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
+        while (layer.readNext())
+            ++layers;
+    }
+    auto context = std::make_shared<zyl::GenerationContext>(db, resourceFolder, &gc);
+    if (layers == 0 || !fs::is_directory(zyl::W2A_SLOW(zyl::CityGenerator::TileCacheFolder(*context)), ec)) {
+        error = "the model " + path + " has no tiles: run \"plenvia-city generate\" first";
+        return false;
+    }
+    if (!zyl::CityGenerator::RegisterTileCache(context)) {
+        error = "the tile sets of " + path + " could not be loaded";
+        return false;
+    }
+    m_gc = &gc;
+    m_db = db;
+    m_context = context;
+    // The view reads what was generated; nothing is generated meanwhile.
+    zyl::TileCacheUpdater& updater = zyl::TileCacheUpdater::Instance();
+    updater.pauseUpdateThread(false);
+    m_paused = true;
+    m_toTiles = updater.db2TileCache();
+    return true;
+}
+
+void ModelScene::unload()
+{
+    if (!m_gc)
+        return;
+    zyl::CityGenerator::UnregisterTileCache(m_gc, std::wstring());
+    if (m_paused)
+        zyl::TileCacheUpdater::Instance().resumeUpdateThread();
+    m_paused = false;
+    zyl::TileCacheUpdater::ShutDown();
+    m_context.reset();
+    m_db.reset();
+    m_gc = nullptr;
+    vexa::DbPool::CloseAllFreeConnections();
+}
+
+zyl::Vec<3, float> ModelScene::toScene(const zyl::Vec<3, double>& model) const
+{
+    zyl::Vec<3, double> world = model;
+    if (m_toTiles)
+        m_toTiles->Transform(world);
+    zyl::Vec<3, float> scene;
+    if (m_gc)
+        m_gc->TileToScene(scene, world);
+    return scene;
+}
+
+double ModelScene::groundHeight(double x, double y, double fallback) const
+{
+    if (!m_gc)
+        return fallback;
+    zyl::Vec<3, double> world(x, y, -20000.0);
+    if (m_toTiles)
+        m_toTiles->Transform(world);
+    m_gc->FindElevation(world);
+    if (world.z == -20000.0)
+        return fallback;
+    return world.z;
+}
+
+bool ModelScene::complete() const
+{
+    if (!m_gc)
+        return true;
+    const std::shared_ptr<zyl::TileCacheRenderer> runtime = m_gc->tileCacheRuntime();
+    if (!runtime)
+        return true;
+    if (runtime->gpuCache()->tileUploadInProgress() || runtime->lastRequestCount() != 0)
+        return false;
+    bool shown = false;
+    for (const zyl::LODControl::ActiveTile& t : runtime->debug_getLODControl()->activeTiles()) {
+        if (t.visible && !t.inScene)
+            return false;
+        shown = shown || t.inScene;
+    }
+    return shown;
+}
+
+} // namespace plenvia

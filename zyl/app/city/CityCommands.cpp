@@ -1,0 +1,522 @@
+#include "CityCommands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "City.h"
+#include "CityDatabase.h"
+#include "CityGenerator.h"
+#include "ConsoleProgress.h"
+#include "CoreApplication.h"
+#include "CoreCityModel.h"
+#include "DataImportConfig.h"
+#include "DataProviderRegistry.h"
+#include "DbPool.h"
+#include "DbVersions.h"
+#include "DemoData.h"
+#include "File.h"
+#include "GenerationContext.h"
+#include "GitCommitRec.h"
+#include "GitInterface.h"
+#include "Layer.h"
+#include "NewCityModelConfig.h"
+#include "SRSCoordSys.h"
+#include "StringConvert.h"
+#include "TableDef.h"
+#include "TileCacheUpdater.h"
+#include "VexaDataImportConfig.h"
+#include "VexaFileDataProvider.h"
+#include "YbxDataImportConfig.h"
+
+namespace plenvia::city {
+
+namespace {
+
+namespace fs = std::filesystem;
+using zyl::api::CoreCityModel;
+using zyl::api::DataImportConfig;
+using zyl::api::IDataProvider;
+
+// The program's core application: the model a command works on is the
+// active one (3D model files are placed in its user system).
+class CityApplication : public zyl::api::CoreApplication {
+public:
+    std::shared_ptr<CoreCityModel> getActiveCityModel() const override { return m_active.lock(); }
+    void setActive(const std::shared_ptr<CoreCityModel>& model) { m_active = model; }
+
+private:
+    std::weak_ptr<CoreCityModel> m_active;
+};
+
+std::unique_ptr<CityApplication>& App()
+{
+    static std::unique_ptr<CityApplication> app;
+    return app;
+}
+
+std::wstring W(const std::string& s) { return zyl::A2W_SLOW(s); }
+std::string N(const std::wstring& s) { return zyl::W2A_SLOW(s); }
+
+void Print(const std::string& text)
+{
+    ConsoleProgress::Say(text);
+}
+
+void Error(const std::string& text)
+{
+    ConsoleProgress::Say("plenvia-city: " + text);
+}
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+struct TextSink : zyl::IEnumerate<const wchar_t*> {
+    std::wstring value;
+    bool operator()(const wchar_t* const& text) override
+    {
+        value = text ? text : L"";
+        return false;
+    }
+};
+
+struct ConfigList : zyl::IEnumerate<std::shared_ptr<DataImportConfig>> {
+    std::vector<std::shared_ptr<DataImportConfig>> items;
+    bool operator()(const std::shared_ptr<DataImportConfig>& c) override
+    {
+        if (c)
+            items.push_back(c);
+        return true;
+    }
+};
+
+struct ProviderList : zyl::IEnumerate<std::shared_ptr<IDataProvider>> {
+    std::vector<std::shared_ptr<IDataProvider>> items;
+    bool operator()(const std::shared_ptr<IDataProvider>& p) override
+    {
+        if (p)
+            items.push_back(p);
+        return true;
+    }
+};
+
+// Vector formats that GDAL reads and no registered provider lists: read
+// through the data access layer's OGR provider.
+const char* const kOgrExtensions[] = {".gpkg", ".geojson", ".json", ".gml", ".kml", ".fgb", ".csv"};
+
+// The classes that a vector layer's name suggests, tried in order.
+const std::vector<std::pair<std::vector<const char*>, const wchar_t*>> kClassHints = {
+    {{"build", "house"}, L"Buildings"},
+    {{"road", "street", "transport", "highway"}, L"Transportation"},
+    {{"rail", "tram"}, L"Rails"},
+    {{"water", "river", "lake", "sea"}, L"WaterCovers"},
+    {{"tree", "vegetation"}, L"Trees"},
+    {{"landuse", "coverage", "cover", "park"}, L"Coverages"},
+    {{"barrier", "wall", "fence"}, L"Barriers"},
+    {{"furniture"}, L"CityFurniture"},
+    {{"pipe"}, L"Pipelines"},
+};
+
+// Source attribute names that feed a model column when the names differ.
+const std::map<std::string, std::wstring> kColumnAliases = {
+    {"height", L"RoofHeight"},        {"roof_height", L"RoofHeight"}, {"building_height", L"RoofHeight"},
+    {"id", L"ExternalID"},            {"code", L"ExternalID"},        {"landuse", L"Category"},
+    {"class", L"Category"},           {"desc", L"Description"},
+};
+
+const vexa::TableDef* ModelClass(const zyl::Database& db, const std::wstring& name)
+{
+    const vexa::DatabaseDef& schema = db.Schema();
+    for (int i = 0; i < schema.Count(); ++i)
+        if (schema[i].Name() == name)
+            return &schema[i];
+    return nullptr;
+}
+
+// The model's class of that name, any case; empty when there is none.
+std::wstring FindClass(const zyl::Database& db, const std::string& name)
+{
+    const vexa::DatabaseDef& schema = db.Schema();
+    for (int i = 0; i < schema.Count(); ++i)
+        if (Lower(N(schema[i].Name())) == Lower(name) && schema[i].Tag() > 100)
+            return schema[i].Name();
+    return std::wstring();
+}
+
+// Target class and property mappings of a vector source: the class the
+// layer's name suggests (or names), and every source attribute whose name
+// is a column of that class or one of its aliases.
+void SetUpVectorSource(zyl::api::VexaDataImportConfig& config, const zyl::Database& db)
+{
+    const std::string layer = Lower(N(config.m_srcFeatureClassName));
+    if (config.m_targetClassName.empty()) {
+        std::wstring target = FindClass(db, layer);
+        for (const auto& [words, cls] : kClassHints) {
+            if (!target.empty())
+                break;
+            for (const char* word : words)
+                if (layer.find(word) != std::string::npos && ModelClass(db, cls)) {
+                    target = cls;
+                    break;
+                }
+        }
+        config.m_targetClassName = target;
+    }
+    const vexa::TableDef* target = ModelClass(db, config.m_targetClassName);
+    const vexa::TableDef* source = config.srcTable();
+    if (!target || !source)
+        return;
+    for (int s = 0; s < source->ColumnCount(); ++s) {
+        const std::wstring srcName = (*source)[s].Name();
+        const std::string key = Lower(N(srcName));
+        std::wstring column;
+        for (int t = 0; t < target->ColumnCount() && column.empty(); ++t)
+            if (Lower(N((*target)[t].Name())) == key)
+                column = (*target)[t].Name();
+        if (column.empty()) {
+            const auto alias = kColumnAliases.find(key);
+            if (alias != kColumnAliases.end())
+                for (int t = 0; t < target->ColumnCount() && column.empty(); ++t)
+                    if ((*target)[t].Name() == alias->second)
+                        column = alias->second;
+        }
+        // Identity, geometry and bookkeeping columns are the import's own.
+        if (column.empty() || column == L"FeatId" || column == L"Geometry" || column == L"DataSourceID")
+            continue;
+        if (config.m_propertyMappings.count(column) == 0)
+            config.m_propertyMappings[column].m_expression = srcName;
+    }
+}
+
+// The stored configuration that reads the same source into the same class,
+// so that importing a source again updates its features in place.
+std::shared_ptr<DataImportConfig> StoredTwin(const CoreCityModel& model, const DataImportConfig& fresh)
+{
+    ConfigList stored;
+    model.getDataImportConfigs(stored);
+    for (const auto& c : stored.items) {
+        if (std::wstring(c->providerGuid()) != fresh.providerGuid() ||
+            c->m_connectionString != fresh.m_connectionString || c->m_targetClassName != fresh.m_targetClassName)
+            continue;
+        const auto* a = dynamic_cast<const zyl::api::VexaDataImportConfig*>(c.get());
+        const auto* b = dynamic_cast<const zyl::api::VexaDataImportConfig*>(&fresh);
+        if (a && b && a->m_srcFeatureClassName != b->m_srcFeatureClassName)
+            continue;
+        return c;
+    }
+    return nullptr;
+}
+
+// The configurations of one source file, from the first provider that
+// makes any: LandXML before rasters for ".xml", then the others.
+std::vector<std::shared_ptr<DataImportConfig>> Connect(CoreCityModel& model, const std::string& source)
+{
+    const std::string extension = Lower(fs::path(source).extension().string());
+    ProviderList providers;
+    zyl::api::CoreApplication::Instance()->getDataProviderRegistry().Enumerate(W(extension).c_str(), providers);
+    std::stable_sort(providers.items.begin(), providers.items.end(), [](const auto& a, const auto& b) {
+        return std::wstring(a->getName()) == L"LandXML" && std::wstring(b->getName()) != L"LandXML";
+    });
+    if (providers.items.empty() &&
+        std::find(std::begin(kOgrExtensions), std::end(kOgrExtensions), extension) != std::end(kOgrExtensions)) {
+        auto ogr = std::make_shared<zyl::api::VexaFileDataProvider>(L"Tesmo.OGR", L"OGR");
+        ogr->addExtension(W(extension).c_str());
+        providers.items.push_back(ogr);
+    }
+    const std::wstring path = W(fs::absolute(source).lexically_normal().string());
+    for (const auto& provider : providers.items) {
+        ConfigList configs;
+        provider->fileConnect(&model, configs, path.c_str());
+        if (!configs.items.empty())
+            return configs.items;
+    }
+    return {};
+}
+
+void GrowExtent(CoreCityModel& model, const zyl::BBox<2, double>& area)
+{
+    if (area.isEmpty())
+        return;
+    zyl::BBox<2, double> extent = model.hasUserExtent() ? model.getExtent(true) : zyl::BBox<2, double>();
+    if (extent.min.x > extent.max.x)
+        extent = zyl::BBox<2, double>();
+    const zyl::BBox<2, double> before = extent;
+    extent.grow(area);
+    if (extent != before)
+        model.setExtent(extent);
+}
+
+int64_t FilesBelow(const fs::path& folder, const char* extension)
+{
+    int64_t n = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == extension)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+std::wstring CityCommands::ResourceFolder()
+{
+    std::wstring folder = zyl::File::ApplicationFolder();
+    if (!folder.empty() && folder.back() != L'/')
+        folder += L'/';
+    return folder;
+}
+
+bool CityCommands::StartCore()
+{
+    App() = std::make_unique<CityApplication>();
+    const std::wstring resources = ResourceFolder();
+    if (!App()->setResourceDataFolder(resources.c_str())) {
+        Error("the resource folder beside the program is incomplete (it needs \"assets/\" and \"styles/\"): " +
+              N(resources));
+        return false;
+    }
+    return true;
+}
+
+void CityCommands::StopCore()
+{
+    zyl::TileCacheUpdater::ShutDown();
+    App().reset();
+    vexa::DbPool::CloseAllFreeConnections();
+}
+
+std::shared_ptr<CoreCityModel> CityCommands::OpenModel(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        Error("no model at " + path + " (make one with \"plenvia-city create\")");
+        return nullptr;
+    }
+    const std::wstring full = W(fs::absolute(path).lexically_normal().string());
+    std::shared_ptr<CoreCityModel> model = App()->openCityModel(full.c_str(), L"");
+    if (!model || !model->Db()) {
+        Error("cannot open the model " + path);
+        return nullptr;
+    }
+    App()->setActive(model);
+    return model;
+}
+
+int CityCommands::Create(const std::string& model, const std::string& crs, const std::string& name)
+{
+    std::wstring reason;
+    if (!zyl::SRSCoordSys::Create(W(crs), &reason)) {
+        Error("unknown coordinate system \"" + crs + "\"" + (reason.empty() ? "" : ": " + N(reason)));
+        return Failed;
+    }
+    std::error_code ec;
+    if (fs::exists(model, ec)) {
+        Error("a file exists at " + model + " already; a new model needs a new file");
+        return Failed;
+    }
+    const fs::path full = fs::absolute(model).lexically_normal();
+    if (!fs::is_directory(full.parent_path(), ec)) {
+        Error("the folder " + full.parent_path().string() + " does not exist");
+        return Failed;
+    }
+    zyl::api::NewCityModelConfig config;
+    config.m_name = W(name.empty() ? full.stem().string() : name);
+    config.m_coordSys = W(crs);
+    auto created = App()->newCityModel(config, W(full.string()).c_str(), L"");
+    if (!created) {
+        Error("the model could not be created at " + model);
+        return Failed;
+    }
+    Print("Created the model " + full.string() + " in " + crs + "; its files folder is " +
+          N(created->Db()->FilesPath()));
+    return Success;
+}
+
+int CityCommands::Import(const std::string& modelPath, const std::vector<std::string>& sources,
+                         const ImportOptions& options)
+{
+    std::shared_ptr<CoreCityModel> model = OpenModel(modelPath);
+    if (!model)
+        return Failed;
+    const zyl::Database& db = *model->Db();
+    if (!options.className.empty() && FindClass(db, options.className).empty()) {
+        Error("the model has no feature class \"" + options.className + "\"");
+        return Failed;
+    }
+    int failures = 0;
+    for (const std::string& source : sources) {
+        std::error_code ec;
+        if (!fs::exists(source, ec)) {
+            Error("no such file: " + source);
+            ++failures;
+            continue;
+        }
+        std::vector<std::shared_ptr<DataImportConfig>> configs = Connect(*model, source);
+        if (configs.empty()) {
+            Error("nothing to import from " + source + " (unknown kind of file, or no data in it)");
+            ++failures;
+            continue;
+        }
+        for (std::shared_ptr<DataImportConfig> config : configs) {
+            if (!options.className.empty())
+                config->m_targetClassName = FindClass(db, options.className);
+            if (auto* vector = dynamic_cast<zyl::api::VexaDataImportConfig*>(config.get()))
+                SetUpVectorSource(*vector, db);
+            if (auto* ybx = dynamic_cast<zyl::api::YbxDataImportConfig*>(config.get())) {
+                const bool posFile = fs::exists(fs::path(source).replace_extension(".pos"), ec);
+                if (options.haveAt) {
+                    ybx->m_srcCoordSys = db.GetCoordinateSystem() ? db.GetCoordinateSystem()->GetWkt() : L"";
+                    ybx->m_offset = options.at;
+                } else if (!posFile) {
+                    Error("the 3D model " + source + " has no \".pos\" file beside it: give its place with --at X,Y[,Z]");
+                    ++failures;
+                    continue;
+                }
+            }
+            config->setupDefaults();
+            const std::string label = source + (configs.size() > 1 ? " (" + N(config->m_name) + ")" : "");
+            if (config->m_targetClassName.empty()) {
+                Error("no feature class of the model fits " + label + ": name one with --class");
+                ++failures;
+                continue;
+            }
+            if (std::shared_ptr<DataImportConfig> twin = StoredTwin(*model, *config)) {
+                // The stored source keeps its id and GUID, so its features
+                // are updated in place; the settings are this run's.
+                const int64_t id = twin->m_id;
+                const std::wstring guid = twin->m_guid, date = twin->m_dateOfImport;
+                config->m_id = id;
+                config->m_guid = guid;
+                config->m_dateOfImport = date;
+            }
+            if (!config->isComplete()) {
+                Error("the import of " + label + " is not complete (source or target missing)");
+                ++failures;
+                continue;
+            }
+            Print("Importing " + label + " into " + N(config->m_targetClassName) + " ...");
+            zyl::BBox<2, double> affected;
+            uint64_t inserted = 0, updated = 0, removed = 0;
+            bool ok = false;
+            const auto start = std::chrono::steady_clock::now();
+            {
+                ConsoleProgress progress;
+                ok = config->import(&affected, &inserted, &updated, &removed);
+            }
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!ok) {
+                Error("the import of " + label + " failed; the model is unchanged");
+                ++failures;
+                continue;
+            }
+            GrowExtent(*model, affected);
+            char line[256];
+            std::snprintf(line, sizeof line, "Imported %s into %s: %llu inserted, %llu updated, %llu removed (%.1f s)",
+                          label.c_str(), N(config->m_targetClassName).c_str(), (unsigned long long)inserted,
+                          (unsigned long long)updated, (unsigned long long)removed, seconds);
+            Print(line);
+        }
+    }
+    return failures == 0 ? Success : Failed;
+}
+
+int CityCommands::Generate(const std::string& modelPath, int threads)
+{
+    if (threads > 0)
+        zyl::TileCacheUpdater::SetMaxGenerationThreadCount(threads);
+    std::shared_ptr<CoreCityModel> model = OpenModel(modelPath);
+    if (!model)
+        return Failed;
+    if (!model->hasUserExtent()) {
+        Error("the model has no extent yet: import data into it first");
+        return Failed;
+    }
+    auto context = std::make_shared<zyl::GenerationContext>(model->Db(), ResourceFolder(), nullptr);
+    Print("Generating the tiles of " + modelPath + " ...");
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = false;
+    {
+        ConsoleProgress progress;
+        ok = zyl::CityGenerator::GenerateCity(context, true);
+        // The forced pass may leave its last tasks writing; a pass that
+        // finds the cache complete comes after them.
+        if (ok)
+            ok = zyl::TileCacheUpdater::Instance().waitForCompletePass(std::chrono::hours(24));
+    }
+    zyl::TileCacheUpdater::ShutDown();
+    if (!ok) {
+        Error("the generation failed (see the messages above)");
+        return Failed;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const fs::path cache = N(zyl::CityGenerator::TileCacheFolder(*context));
+    int layers = 0;
+    zyl::Layer layer(model->Db());
+    layer.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
+    while (layer.readNext())
+        ++layers;
+    char line[256];
+    std::snprintf(line, sizeof line, "Generated %lld tiles of %d layers into %s (%.1f s)",
+                  (long long)FilesBelow(cache, ".sff"), layers, cache.string().c_str(), seconds);
+    Print(line);
+    return Success;
+}
+
+int CityCommands::Versions(const std::string& modelPath)
+{
+    std::shared_ptr<CoreCityModel> model = OpenModel(modelPath);
+    if (!model)
+        return Failed;
+    std::shared_ptr<zyl::DbVersions> versions = model->Db()->Versions();
+    if (!versions) {
+        Error("the model keeps no versions (its git folder could not be opened)");
+        return Failed;
+    }
+    std::vector<std::wstring> names;
+    std::wstring current;
+    if (!versions->ListVersions(names, current)) {
+        Error("the versions of the model could not be listed");
+        return Failed;
+    }
+    std::printf("Versions:\n");
+    for (const std::wstring& name : names)
+        std::printf("%s %s\n", name == current ? "*" : " ", N(name).c_str());
+    std::vector<zyl::GitCommitRec> commits;
+    if (versions->RawGit()->ListCommits(false, commits) != 0) {
+        Error("the history of the version " + N(current) + " could not be read");
+        return Failed;
+    }
+    std::printf("History of %s (newest first):\n", N(current).c_str());
+    for (const zyl::GitCommitRec& commit : commits)
+        std::printf("%.10s  %s  %s\n", commit.id.c_str(), N(commit.date).c_str(), N(commit.subject).c_str());
+    std::fflush(stdout);
+    return Success;
+}
+
+int CityCommands::WriteDemoData(const std::string& folder, int scale)
+{
+    std::string error;
+    Print("Writing the demonstration data (scale " + std::to_string(scale) + ") into " + folder + " ...");
+    const auto start = std::chrono::steady_clock::now();
+    if (!DemoData::Write(folder, scale, error)) {
+        Error(error);
+        return Failed;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "Wrote dem.tif, imagery.tif and city.gpkg (%.0f m square, EPSG:%d) into %s (%.1f s)",
+                  DemoData::Side(scale), DemoData::Epsg, folder.c_str(), seconds);
+    Print(line);
+    return Success;
+}
+
+} // namespace plenvia::city

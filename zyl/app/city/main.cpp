@@ -1,0 +1,299 @@
+// plenvia-city: a city model from the command line, end to end: make a model,
+// import data into it, generate its tiles, draw and pick them, list its
+// versions, and write a demonstration dataset to try it on. "--help" tells
+// the commands; the usage text below is the reference.
+#include <charconv>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <log4cplus/consoleappender.h>
+#include <log4cplus/layout.h>
+#include <log4cplus/logger.h>
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include "CameraSpec.h"
+#include "CityCommands.h"
+#include "CityView.h"
+#include "CoreLib.h"
+#include "Log.h"
+#include "ShutdownRegistry.h"
+#include "TimingTool.h"
+
+namespace {
+
+using namespace plenvia::city;
+
+const char* const kUsage =
+    "usage: plenvia-city COMMAND ...\n"
+    "\n"
+    "Commands:\n"
+    "  create MODEL --crs EPSG:CODE [--name NAME]\n"
+    "      Makes a new city model: the database file MODEL (e.g. city.sqlite)\n"
+    "      and its files folder MODEL's name + \".files\" (with the versions in git).\n"
+    "  import MODEL SOURCE... [--class CLASS] [--at X,Y[,Z]]\n"
+    "      Imports each source through the import pipeline, one version per\n"
+    "      import: vector files (.gpkg, .shp, .geojson, .sqlite, ...; one import per\n"
+    "      layer, the class chosen by the layer's name unless --class names it,\n"
+    "      attributes mapped by name, \"height\" to roof heights), rasters (.tif:\n"
+    "      one band of heights is terrain, colour bands are imagery), LandXML\n"
+    "      (.xml, .landxml) and 3D models (.obj, .dae, .gltf, .ybx, ...) placed by\n"
+    "      a \".pos\" file beside them or by --at in the model's coordinates.\n"
+    "      Importing a source again updates its features in place.\n"
+    "  generate MODEL [--threads N]\n"
+    "      Generates the model's tile cache (all of it, replacing the old one).\n"
+    "  snapshot MODEL --out IMAGE.png [--camera CAMERA] [--size WxH]\n"
+    "      Draws the generated tiles off-screen and writes the view as PNG.\n"
+    "  pick MODEL X Y [--camera CAMERA] [--size WxH]\n"
+    "      Prints the class and feature id shown at pixel X Y (from the top\n"
+    "      left) of that view, or \"none\".\n"
+    "  versions MODEL\n"
+    "      Lists the model's versions and the history of the current one.\n"
+    "  demo-data FOLDER [--scale N]\n"
+    "      Writes the demonstration dataset: dem.tif (heights with a hill and a\n"
+    "      river), imagery.tif (RGB) and city.gpkg (buildings, roads, water) in\n"
+    "      EPSG:32632; --scale N makes the area N times larger. Always the same.\n"
+    "\n"
+    "CAMERA is \"auto\" (the default: the whole model from the south-west,\n"
+    "35 degrees down) or \"EX,EY,EZ,TX,TY,TZ\": eye and target in the model's\n"
+    "coordinates; an eye straight above its target looks down with north up.\n"
+    "The view is 1024x768 unless --size says otherwise.\n"
+    "\n"
+    "Progress and messages go to standard error; pick and versions print their\n"
+    "answer on standard output. Exit status: 0 done, 1 failed, 2 no X display\n"
+    "(snapshot, pick), 3 no graphics device, 64 bad arguments.\n"
+    "\n"
+    "Example:\n"
+    "  plenvia-city demo-data demo\n"
+    "  plenvia-city create demo/city.sqlite --crs EPSG:32632\n"
+    "  plenvia-city import demo/city.sqlite demo/dem.tif demo/imagery.tif demo/city.gpkg\n"
+    "  plenvia-city generate demo/city.sqlite\n"
+    "  plenvia-city snapshot demo/city.sqlite --out demo/city.png\n";
+
+int Usage(const std::string& problem)
+{
+    std::fprintf(stderr, "plenvia-city: %s\n\n%s", problem.c_str(), kUsage);
+    return BadArguments;
+}
+
+bool ParseInt(const std::string& text, int lo, int hi, int& out)
+{
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+// The command line after the command: positional arguments and options
+// (each option takes one value).
+struct Arguments {
+    std::vector<std::string> positional;
+    std::vector<std::pair<std::string, std::string>> options;
+
+    const std::string* option(const std::string& name) const
+    {
+        for (const auto& o : options)
+            if (o.first == name)
+                return &o.second;
+        return nullptr;
+    }
+};
+
+bool Split(int argc, char** argv, const std::vector<std::string>& known, Arguments& out, std::string& problem)
+{
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            bool isKnown = false;
+            for (const std::string& k : known)
+                isKnown = isKnown || k == arg;
+            if (!isKnown) {
+                problem = "unknown option " + arg;
+                return false;
+            }
+            if (i + 1 >= argc) {
+                problem = "the option " + arg + " needs a value";
+                return false;
+            }
+            if (out.option(arg)) {
+                problem = "the option " + arg + " is given twice";
+                return false;
+            }
+            out.options.emplace_back(arg, argv[++i]);
+        } else {
+            out.positional.push_back(arg);
+        }
+    }
+    return true;
+}
+
+// Why no view can be drawn, or empty when an X server answers: the
+// graphics layer's contexts live on X11.
+std::string DisplayProblem()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return "no display: drawing needs an X server (or xvfb-run), and DISPLAY is not set";
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (!reachable)
+        return std::string("no display: the X server of DISPLAY=") + display + " does not answer";
+    return std::string();
+}
+
+// The libraries' warnings and errors, on standard error (standard output
+// carries the answers of pick and versions).
+void StartLogging()
+{
+    log4cplus::SharedAppenderPtr console(new log4cplus::ConsoleAppender(true, true));
+    console->setLayout(std::unique_ptr<log4cplus::Layout>(new log4cplus::PatternLayout(LOG4CPLUS_TEXT("%p: %m%n"))));
+    log4cplus::Logger::getRoot().addAppender(console);
+    zyl::Log::getZYLLogger().setLogLevel(log4cplus::WARN_LOG_LEVEL);
+}
+
+int ViewCommand(int argc, char** argv, const Arguments& args, bool pick)
+{
+    CityView::Options options;
+    const size_t wanted = pick ? 3 : 1;
+    if (args.positional.size() != wanted)
+        return Usage(pick ? "pick needs MODEL X Y" : "snapshot needs MODEL");
+    options.model = args.positional[0];
+    std::string problem;
+    if (const std::string* camera = args.option("--camera"))
+        if (!CameraSpec::Parse(*camera, options.camera, problem))
+            return Usage(problem);
+    if (const std::string* size = args.option("--size"))
+        if (!ParseImageSize(*size, options.width, options.height, problem))
+            return Usage(problem);
+    int x = 0, y = 0;
+    if (pick && (!ParseInt(args.positional[1], 0, 8191, x) || !ParseInt(args.positional[2], 0, 8191, y)))
+        return Usage("a pixel is two whole numbers from 0");
+    const std::string* out = args.option("--out");
+    if (!pick && !out)
+        return Usage("snapshot needs --out IMAGE.png");
+    const std::string display = DisplayProblem();
+    if (!display.empty()) {
+        std::fprintf(stderr, "plenvia-city: %s\n", display.c_str());
+        return NoDisplay;
+    }
+    // X11 whatever the desktop prefers; the graphics share needs Qt's GUI.
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    zyl::TimingTool::Initialize();
+    (void)argc;
+    return pick ? CityView::Pick(options, x, y) : CityView::Snapshot(options, *out);
+}
+
+int Run(int argc, char** argv)
+{
+    const std::string command = argv[1];
+    Arguments args;
+    std::string problem;
+    std::vector<std::string> known;
+    if (command == "create")
+        known = {"--crs", "--name"};
+    else if (command == "import")
+        known = {"--class", "--at"};
+    else if (command == "generate")
+        known = {"--threads"};
+    else if (command == "snapshot")
+        known = {"--camera", "--size", "--out"};
+    else if (command == "pick")
+        known = {"--camera", "--size"};
+    else if (command == "demo-data")
+        known = {"--scale"};
+    else if (command != "versions")
+        return Usage("unknown command \"" + command + "\"");
+    if (!Split(argc, argv, known, args, problem))
+        return Usage(problem);
+
+    if (command == "demo-data") {
+        int scale = 1;
+        if (const std::string* s = args.option("--scale"))
+            if (!ParseInt(*s, 1, 1000, scale))
+                return Usage("--scale takes a whole number from 1 to 1000");
+        if (args.positional.size() != 1)
+            return Usage("demo-data needs FOLDER");
+        return CityCommands::WriteDemoData(args.positional[0], scale);
+    }
+    if (command == "snapshot" || command == "pick")
+        return ViewCommand(argc, argv, args, command == "pick");
+
+    if (args.positional.empty())
+        return Usage(command + " needs MODEL");
+    const std::string model = args.positional[0];
+    if (command == "create") {
+        const std::string* crs = args.option("--crs");
+        if (!crs || args.positional.size() != 1)
+            return Usage("create needs MODEL --crs EPSG:CODE");
+        const std::string* name = args.option("--name");
+        return CityCommands::Create(model, *crs, name ? *name : std::string());
+    }
+    if (command == "import") {
+        if (args.positional.size() < 2)
+            return Usage("import needs MODEL and at least one SOURCE");
+        CityCommands::ImportOptions options;
+        if (const std::string* cls = args.option("--class"))
+            options.className = *cls;
+        if (const std::string* at = args.option("--at")) {
+            double v[3] = {0, 0, 0};
+            if (!ParseNumbers(*at, 3, true, v))
+                return Usage("--at takes X,Y or X,Y,Z");
+            options.haveAt = true;
+            options.at = zyl::Vec<3, double>(v[0], v[1], v[2]);
+        }
+        return CityCommands::Import(model, {args.positional.begin() + 1, args.positional.end()}, options);
+    }
+    if (args.positional.size() != 1)
+        return Usage(command + " takes only MODEL");
+    if (command == "generate") {
+        int threads = 0;
+        if (const std::string* t = args.option("--threads"))
+            if (!ParseInt(*t, 1, 256, threads))
+                return Usage("--threads takes a whole number from 1 to 256");
+        return CityCommands::Generate(model, threads);
+    }
+    return CityCommands::Versions(model);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage("no command");
+    const std::string first = argv[1];
+    if (first == "--help" || first == "-h" || first == "help") {
+        std::fputs(kUsage, stdout);
+        return Success;
+    }
+    StartLogging();
+    zyl::StartupCoreLib();
+    int status = Failed;
+    // Nothing may escape: every failure becomes a message and a status.
+    try {
+        if (first == "demo-data" || CityCommands::StartCore())
+            status = Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "plenvia-city: %s\n", e.what());
+        status = Failed;
+    } catch (...) {
+        std::fprintf(stderr, "plenvia-city: an unexpected failure\n");
+        status = Failed;
+    }
+    CityCommands::StopCore();
+    zyl::ShutdownRegistry::CallActions();
+    zyl::Log::shutdown();
+    return status;
+}

@@ -1,0 +1,177 @@
+// plenvia-city as a user meets it: its help, its answers to bad command
+// lines and bad input (a clear message and a status, never a crash), the
+// demonstration data, and the camera syntax.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include "CameraSpec.h"
+#include "CityChainSupport.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+using citychain::City;
+using citychain::Outcome;
+
+TEST(CityProgramTest, HelpNamesEveryCommandAndTheCameraSyntax)
+{
+    const Outcome o = City({"--help"});
+    ASSERT_EQ(0, o.status) << o.err;
+    for (const char* word : {"create MODEL --crs EPSG:CODE", "import MODEL SOURCE", "generate MODEL", "snapshot MODEL",
+                             "pick MODEL X Y", "versions MODEL", "demo-data FOLDER", "EX,EY,EZ,TX,TY,TZ", "auto"})
+        EXPECT_NE(std::string::npos, o.out.find(word)) << word;
+}
+
+struct BadCase {
+    const char* name;
+    std::vector<std::string> args; // "@" stands for a scratch folder
+    int status;
+    const char* message;
+};
+
+class CityProgramBadInputTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(CityProgramBadInputTest, IsRefusedWithAMessageAndAStatus)
+{
+    plenviatest::ScratchFolder folder("city-bad");
+    std::ofstream(folder.file("notes.txt")) << "not a data file\n";
+    std::ofstream(folder.file("broken.tif")) << "II*\0 this is no TIFF";
+    // A model to import into, for the cases that need one.
+    ASSERT_EQ(0, City({"create", folder.file("m.sqlite"), "--crs", "EPSG:32632"}).status);
+    std::vector<std::string> args;
+    for (std::string a : GetParam().args) {
+        const size_t at = a.find('@');
+        if (at != std::string::npos)
+            a.replace(at, 1, folder.path());
+        args.push_back(a);
+    }
+    const Outcome o = City(args, {}, {"DISPLAY"});
+    EXPECT_FALSE(o.signalled) << o.err;
+    EXPECT_EQ(GetParam().status, o.status) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find(GetParam().message)) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CityProgramBadInputTest,
+    ::testing::Values(
+        BadCase{"NoCommand", {}, 64, "no command"},
+        BadCase{"UnknownCommand", {"explode"}, 64, "unknown command"},
+        BadCase{"UnknownOption", {"generate", "@/m.sqlite", "--fast", "1"}, 64, "unknown option --fast"},
+        BadCase{"OptionWithoutValue", {"create", "@/n.sqlite", "--crs"}, 64, "needs a value"},
+        BadCase{"CreateWithoutSystem", {"create", "@/n.sqlite"}, 64, "--crs"},
+        BadCase{"CreateWithUnknownSystem", {"create", "@/n.sqlite", "--crs", "EPSG:999999"}, 1, "unknown coordinate system"},
+        BadCase{"CreateOverAnExistingFile", {"create", "@/notes.txt", "--crs", "EPSG:32632"}, 1, "exists"},
+        BadCase{"CreateInAMissingFolder", {"create", "@/none/n.sqlite", "--crs", "EPSG:32632"}, 1, "does not exist"},
+        BadCase{"ImportIntoAMissingModel", {"import", "@/none.sqlite", "@/notes.txt"}, 1, "no model"},
+        BadCase{"ImportIntoATextFile", {"import", "@/notes.txt", "@/notes.txt"}, 1, "cannot open the model"},
+        BadCase{"ImportOfAMissingSource", {"import", "@/m.sqlite", "@/none.gpkg"}, 1, "no such file"},
+        BadCase{"ImportOfAnUnknownKind", {"import", "@/m.sqlite", "@/notes.txt"}, 1, "nothing to import"},
+        BadCase{"ImportOfABrokenRaster", {"import", "@/m.sqlite", "@/broken.tif"}, 1, "nothing to import"},
+        BadCase{"ImportIntoAnUnknownClass", {"import", "@/m.sqlite", "@/notes.txt", "--class", "Castles"}, 1,
+                "no feature class"},
+        BadCase{"ImportAtABadPlace", {"import", "@/m.sqlite", "@/notes.txt", "--at", "1,2,3,4"}, 64, "--at"},
+        BadCase{"GenerateAnEmptyModel", {"generate", "@/m.sqlite"}, 1, "no extent"},
+        BadCase{"GenerateWithBadThreads", {"generate", "@/m.sqlite", "--threads", "0"}, 64, "--threads"},
+        BadCase{"SnapshotWithoutImage", {"snapshot", "@/m.sqlite"}, 64, "--out"},
+        BadCase{"SnapshotWithBadCamera", {"snapshot", "@/m.sqlite", "--out", "@/a.png", "--camera", "1,2"}, 64,
+                "EX,EY,EZ,TX,TY,TZ"},
+        BadCase{"SnapshotWithBadSize", {"snapshot", "@/m.sqlite", "--out", "@/a.png", "--size", "9x9"}, 64, "WIDTHxHEIGHT"},
+        BadCase{"SnapshotWithoutDisplay", {"snapshot", "@/m.sqlite", "--out", "@/a.png"}, 2, "no display"},
+        BadCase{"PickAtNoPixel", {"pick", "@/m.sqlite", "a", "3"}, 64, "pixel"},
+        BadCase{"VersionsOfAMissingModel", {"versions", "@/none.sqlite"}, 1, "no model"},
+        BadCase{"DemoDataAtBadScale", {"demo-data", "@/demo", "--scale", "0"}, 64, "--scale"}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+TEST(CityProgramTest, SnapshotOfAModelWithoutTilesSaysSo)
+{
+    if (!citychain::HaveDisplay())
+        GTEST_SKIP() << "no X display";
+    plenviatest::ScratchFolder folder("city-empty");
+    ASSERT_EQ(0, City({"create", folder.file("m.sqlite"), "--crs", "EPSG:32632"}).status);
+    const Outcome o = City({"snapshot", folder.file("m.sqlite"), "--out", folder.file("a.png")});
+    EXPECT_FALSE(o.signalled);
+    EXPECT_EQ(1, o.status);
+    EXPECT_NE(std::string::npos, o.err.find("import data and generate")) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("a.png")));
+}
+
+// Two runs write the same data; the layers hold what the README promises.
+TEST(CityProgramTest, DemonstrationDataIsTheSameEveryTimeAndHoldsACity)
+{
+    plenviatest::ScratchFolder folder("city-demo");
+    ASSERT_EQ(0, City({"demo-data", folder.file("a")}).status);
+    ASSERT_EQ(0, City({"demo-data", folder.file("b")}).status);
+    GDALAllRegister();
+    for (const char* raster : {"dem.tif", "imagery.tif"}) {
+        std::unique_ptr<GDALDataset> a(GDALDataset::Open((folder.file("a/") + raster).c_str(), GDAL_OF_RASTER));
+        std::unique_ptr<GDALDataset> b(GDALDataset::Open((folder.file("b/") + raster).c_str(), GDAL_OF_RASTER));
+        ASSERT_TRUE(a && b) << raster;
+        const int w = a->GetRasterXSize(), h = a->GetRasterYSize(), n = a->GetRasterCount();
+        std::vector<float> va(size_t(w) * h * n), vb(va.size());
+        ASSERT_EQ(CE_None, a->RasterIO(GF_Read, 0, 0, w, h, va.data(), w, h, GDT_Float32, n, nullptr, 0, 0, 0));
+        ASSERT_EQ(CE_None, b->RasterIO(GF_Read, 0, 0, w, h, vb.data(), w, h, GDT_Float32, n, nullptr, 0, 0, 0));
+        EXPECT_EQ(va, vb) << raster;
+    }
+    std::unique_ptr<GDALDataset> gpkg(GDALDataset::Open(folder.file("a/city.gpkg").c_str(), GDAL_OF_VECTOR));
+    ASSERT_TRUE(gpkg);
+    OGRLayer* buildings = gpkg->GetLayerByName("buildings");
+    ASSERT_TRUE(buildings && gpkg->GetLayerByName("roads") && gpkg->GetLayerByName("water"));
+    EXPECT_GE(buildings->GetFeatureCount(), 200);
+    EXPECT_LE(buildings->GetFeatureCount(), 400);
+    int holes = 0, lShapes = 0;
+    for (auto& f : *buildings) {
+        const auto* polygon = f->GetGeometryRef()->toPolygon();
+        holes += polygon->getNumInteriorRings() > 0;
+        lShapes += polygon->getExteriorRing()->getNumPoints() == 7;
+        EXPECT_GE(f->GetFieldAsDouble("height"), 8.0);
+    }
+    EXPECT_GT(holes, 5);
+    EXPECT_GT(lShapes, 20);
+}
+
+TEST(CityProgramTest, ScaleMakesTheAreaThatManyTimesLarger)
+{
+    using plenvia::city::DemoData;
+    EXPECT_DOUBLE_EQ(1000.0, DemoData::Side(1));
+    EXPECT_NEAR(10.0, DemoData::Side(10) * DemoData::Side(10) / (DemoData::Side(1) * DemoData::Side(1)), 0.05);
+}
+
+struct CameraCase {
+    const char* text;
+    bool good;
+    bool automatic;
+};
+
+TEST(CityProgramTest, CameraTextsAreReadInTheCForm)
+{
+    const CameraCase cases[] = {
+        {"auto", true, true},
+        {"500100.5,5500200,300,500100.5,5500200,0", true, false},
+        {"1,2,3,1,2,3", false, false},
+        {"1,2,3,4,5", false, false},
+        {"1,2,3,4,5,6,7", false, false},
+        {"1;2;3;4;5;6", false, false},
+        {"1,2,3,4,5,nan", false, false},
+        {"Auto", false, false},
+    };
+    for (const CameraCase& c : cases) {
+        plenvia::city::CameraSpec spec;
+        std::string error;
+        EXPECT_EQ(c.good, plenvia::city::CameraSpec::Parse(c.text, spec, error)) << c.text;
+        if (c.good)
+            EXPECT_EQ(c.automatic, spec.automatic) << c.text;
+        else
+            EXPECT_FALSE(error.empty()) << c.text;
+    }
+    plenvia::city::CameraSpec spec;
+    std::string error;
+    ASSERT_TRUE(plenvia::city::CameraSpec::Parse("500100.5,5500200,300,500100.5,5500200,0", spec, error));
+    EXPECT_DOUBLE_EQ(500100.5, spec.eye.x);
+    EXPECT_DOUBLE_EQ(0.0, spec.target.z);
+}
+
+} // namespace
