@@ -37,14 +37,6 @@ std::vector<Vec3> ObjectMeshes::ContourPoints3(const zyl::GeometryBuffer& g, int
     return points;
 }
 
-std::vector<Vec2> ObjectMeshes::ContourPoints(const zyl::GeometryBuffer& g, int c, bool ring)
-{
-    std::vector<Vec2> points;
-    for (const Vec3& p : ContourPoints3(g, c, ring))
-        points.emplace_back(p.x, p.y);
-    return points;
-}
-
 ObjectMeshes::ContourKind ObjectMeshes::KindOf(const zyl::GeometryBuffer& g, int c)
 {
     switch (g.geom_type()) {
@@ -204,29 +196,6 @@ double ObjectMeshes::Length(const std::vector<Vec3>& points)
     for (size_t i = 1; i < points.size(); ++i)
         total += PlanDistance(points[i - 1], points[i]);
     return total;
-}
-
-void ObjectMeshes::SmoothNormals(zyl::TriangleMesh& mesh)
-{
-    const size_t n = size_t(mesh.positions.size());
-    std::vector<Vec3> sums(n, Vec3(0.0, 0.0, 0.0));
-    for (size_t t = 0; t + 2 < size_t(mesh.indices.size()); t += 3) {
-        const unsigned int i[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
-        const Vec3 a = mesh.positions[i[0]], b = mesh.positions[i[1]], c = mesh.positions[i[2]];
-        const Vec3 u = b - a, v = c - a;
-        // The cross product's length is twice the area: area weighting.
-        const Vec3 cross(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
-        for (unsigned int k : i)
-            sums[k] = sums[k] + cross;
-    }
-    mesh.normals.clear();
-    for (const Vec3& s : sums) {
-        const double length = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
-        if (length > 0.0 && std::isfinite(length))
-            mesh.normals.push_back(zyl::Vec<3, float>(float(s.x / length), float(s.y / length), float(s.z / length)));
-        else
-            mesh.normals.push_back(zyl::Vec<3, float>(0.f, 0.f, 1.f));
-    }
 }
 
 ObjectMeshBuilder::ObjectMeshBuilder(zyl::TriangleMesh& mesh, bool withNormals)

@@ -15,9 +15,10 @@ class TriangleMesh;
 
 namespace SmartCity {
 
-// Shapes of the city objects and markups, built in plan and lifted onto the
-// ground by their callers: clipping to a region, draped areas, ribbons along
-// lines, thin walls, tubes and boxes. Internal to the library; stateless.
+// Geometry helpers of the city objects and markups: contours of a
+// geometry, clipping to a region, densifying, the ownership test; the
+// shapes themselves are built by their generators. Internal to the
+// library; stateless.
 class ObjectMeshes {
 public:
     using Vec2 = zyl::Vec<2, double>;
@@ -25,9 +26,8 @@ public:
     using Box2 = zyl::BBox<2, double>;
 
     // The points of contour c, finite ones only, without repeated neighbours
-    // and, for a ring, without the closing repeat of its first point. With
-    // heights, z carries the points' z values (0 for 2D geometry).
-    static std::vector<Vec2> ContourPoints(const zyl::GeometryBuffer& g, int contour, bool ring);
+    // (in plan) and, for a ring, without the closing repeat of its first
+    // point; z carries the points' z values (0 for 2D geometry).
     static std::vector<Vec3> ContourPoints3(const zyl::GeometryBuffer& g, int contour, bool ring);
 
     // Whether contour c of a geometry is an area's ring (by the geometry's
@@ -59,10 +59,6 @@ public:
 
     // The total plan length of a polyline.
     static double Length(const std::vector<Vec3>& points);
-
-    // Normals of a mesh from its triangles, each vertex the area-weighted
-    // mean of the triangles using it (up where none or degenerate).
-    static void SmoothNormals(zyl::TriangleMesh& mesh);
 
     // The half-open test of tile ownership: min <= p < max on both axes.
     static bool Owns(const Box2& region, const Vec2& p)
