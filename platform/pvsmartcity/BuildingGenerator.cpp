@@ -182,11 +182,11 @@ std::wstring BuildingGenerator::modelPath(int64_t id, const std::wstring& classN
                                      << L"; the building is extruded instead.");
         return std::wstring();
     };
-    std::vector<std::wstring> elements;
-    zyl::File::NormalizedPath(path, elements);
-    for (const std::wstring& e : elements) {
-        if (e == L"..")
+    for (size_t from = 0; from <= path.size();) {
+        const size_t to = std::min(path.find(L'/', from), path.size());
+        if (path.compare(from, to - from, L"..") == 0)
             return refuse(L"leaves its folder");
+        from = to + 1;
     }
     if (zyl::File::GetExtensionName(path, true) != L".sff")
         return refuse(L"is no .sff file");
@@ -329,8 +329,11 @@ void BuildingGenerator::decimate(std::vector<Footprint>& footprints) const
     }
     size_t kept = 0;
     for (size_t i = 0; i < footprints.size(); ++i) {
-        if (!dropped[i])
-            footprints[kept++] = std::move(footprints[i]);
+        if (dropped[i])
+            continue;
+        if (kept != i)
+            footprints[kept] = std::move(footprints[i]);
+        ++kept;
     }
     footprints.resize(kept);
 }
