@@ -426,13 +426,23 @@ CityObjectGenerator::Shape CityObjectGenerator::barrier(const zyl::CityFeature& 
                 return Unit(Vec3(p[b].x - p[a].x, p[b].y - p[a].y, 0.0), Vec3(1.0, 0.0, 0.0));
             };
             // Both faces half the thickness away from the line, mitred at
-            // the turns (limited at sharp ones); the wall stands on the
-            // ground under the line.
+            // the turns (limited at sharp ones), also where a ring closes;
+            // the wall stands on the ground under the line.
+            // A ring's closing point is no end: no cap there, and when the
+            // whole ring is in the region, a mitre.
+            const bool ring = line.front().x == line.back().x && line.front().y == line.back().y;
+            const bool closed = ring && piece.startsLine && piece.endsLine && n > 2;
             std::vector<Vec3> left, right;
             std::vector<double> base;
             for (size_t i = 0; i < n; ++i) {
-                const Vec3 in = direction(i == 0 ? 0 : i - 1, i == 0 ? 1 : i);
-                const Vec3 out = i + 1 < n ? direction(i, i + 1) : in;
+                Vec3 in, out;
+                if (closed && (i == 0 || i + 1 == n)) {
+                    in = direction(n - 2, n - 1);
+                    out = direction(0, 1);
+                } else {
+                    in = direction(i == 0 ? 0 : i - 1, i == 0 ? 1 : i);
+                    out = i + 1 < n ? direction(i, i + 1) : in;
+                }
                 const Vec3 sum = Unit(in + out, in);
                 const Vec3 normal(-sum.y, sum.x, 0.0);
                 const double cosine = normal.x * -out.y + normal.y * out.x;
@@ -485,10 +495,9 @@ CityObjectGenerator::Shape CityObjectGenerator::barrier(const zyl::CityFeature& 
                     builder.triangle(rb, lt, rt);
                 }
             };
-            const bool closed = line.front().x == line.back().x && line.front().y == line.back().y;
-            if (piece.startsLine && !closed)
+            if (piece.startsLine && !ring)
                 cap(0, direction(0, 1) * -1.0, true);
-            if (piece.endsLine && !closed)
+            if (piece.endsLine && !ring)
                 cap(n - 1, direction(n - 2, n - 1), false);
         }
     }

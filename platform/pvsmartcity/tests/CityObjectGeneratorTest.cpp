@@ -12,6 +12,7 @@
 
 #include "BuiltInStyles.h"
 #include "CityEngine.h"
+#include "CityGroundGenerator.h"
 #include "GeometryBuffer.h"
 #include "CityObjectGenerator.h"
 #include "LogCapture.h"
@@ -630,4 +631,21 @@ TEST(CityObjectGenerator, ALineAlongATileBorderIsInExactlyOneTile)
     EXPECT_EQ(3u, tiles.size());
     for (const auto& t : tiles)
         EXPECT_EQ(1, t.second) << t.first.second;
+}
+
+TEST(CityObjectGenerator, AClosedBarrierIsMitredAtEveryCornerAndHasNoEnds)
+{
+    ObjectModel model;
+    model.insert(L"Barriers", Polygon({{20, 20}, {30, 20}, {30, 30}, {20, 30}}));
+    const RecordingProcessor p = Generate(model, Region, {L"Barriers"});
+    ASSERT_EQ(1u, p.meshes.size());
+    const double half = 0.5 * CityObjectGenerator::BarrierThickness;
+    // Every vertex lies on the square grown or shrunk by half the thickness.
+    for (const Vec3& v : p.meshes[0].positions) {
+        const double d = std::max(std::abs(v.x - 25.0), std::abs(v.y - 25.0));
+        EXPECT_TRUE(std::abs(d - (5.0 - half)) < 1e-9 || std::abs(d - (5.0 + half)) < 1e-9) << v.x << " " << v.y;
+    }
+    // No end faces: two triangles on each face and the top per segment.
+    const double step = SmartCity::CityGroundGenerator::LatticeStep(Region, 1);
+    EXPECT_EQ(6u * 4u * size_t(std::ceil(10.0 / step)), p.meshes[0].triangles());
 }
