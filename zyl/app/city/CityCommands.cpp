@@ -8,6 +8,9 @@
 #include <map>
 #include <set>
 
+#include "AVirtualDevice.h"
+#include "BasicMaterialEffect.h"
+#include "BasicMaterialEffectInstance.h"
 #include "City.h"
 #include "CityDatabase.h"
 #include "CityGenerator.h"
@@ -26,6 +29,8 @@
 #include "Layer.h"
 #include "NewCityModelConfig.h"
 #include "SRSCoordSys.h"
+#include "Sys.h"
+#include "YBXLoaderVis.h"
 #include "StringConvert.h"
 #include "TableDef.h"
 #include "TileCacheUpdater.h"
@@ -240,6 +245,24 @@ std::vector<std::shared_ptr<DataImportConfig>> Connect(CoreCityModel& model, con
     return {};
 }
 
+// The 3D model loader reads models through the graphics device, with a
+// plain default material, as the program's start-up gives them. The
+// device is made once and kept to the end of the process; false when no
+// OpenGL context can be made.
+bool StartModelLoader()
+{
+    using namespace Grafo::Devices;
+    static auto* device = new Grafo::Objects::AutoPtr<AVirtualDevice>(Sys::CreateVirtualDevice(ACreationParameters()));
+    if (!device->get())
+        return false;
+    if (zyl::YBXLoaderVis::Initialized())
+        return true;
+    static auto* effect =
+        new Grafo::Objects::AutoPtr<BasicMaterialEffect>(new BasicMaterialEffect(device->get(), false));
+    Grafo::Objects::AutoPtr<EffectInstance> plain((*effect)->NewInstance());
+    return zyl::YBXLoaderVis::Initialize(device->get(), plain.get());
+}
+
 void GrowExtent(CoreCityModel& model, const zyl::BBox<2, double>& area)
 {
     if (area.isEmpty())
@@ -370,12 +393,20 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
             if (auto* vector = dynamic_cast<zyl::api::VexaDataImportConfig*>(config.get()))
                 SetUpVectorSource(*vector, db);
             if (auto* ybx = dynamic_cast<zyl::api::YbxDataImportConfig*>(config.get())) {
+                // A placed model stands for a building unless told otherwise.
+                if (config->m_targetClassName.empty())
+                    config->m_targetClassName = FindClass(db, "Buildings");
                 const bool posFile = fs::exists(fs::path(source).replace_extension(".pos"), ec);
                 if (options.haveAt) {
                     ybx->m_srcCoordSys = db.GetCoordinateSystem() ? db.GetCoordinateSystem()->GetWkt() : L"";
                     ybx->m_offset = options.at;
                 } else if (!posFile) {
                     Error("the 3D model " + source + " has no \".pos\" file beside it: give its place with --at X,Y[,Z]");
+                    ++failures;
+                    continue;
+                }
+                if (!StartModelLoader()) {
+                    Error("3D models are read through the graphics device, and none could be made");
                     ++failures;
                     continue;
                 }

@@ -393,4 +393,33 @@ TEST(CityChainTest, ImportingASourceAgainUpdatesItInPlace)
     EXPECT_EQ(std::string::npos, o.err.find(" 0 updated")) << o.err;
 }
 
+TEST(CityChainTest, PlenviaFliesOverTheGeneratedCity)
+{
+    REQUIRE_CHAIN();
+    if (!HaveDisplay())
+        GTEST_SKIP() << "no X display for the window";
+    plenviatest::ScratchFolder folder("city-fly");
+    const std::vector<std::string> home = {"XDG_DATA_HOME=" + folder.path()};
+    const Outcome o = RunTool({PLENVIA_PROGRAM, "--model", chain.model.string(), "--frames", "40", "--screenshot",
+                               folder.file("fly.png")},
+                              home);
+    ASSERT_EQ(0, o.status) << o.out << o.err;
+    EXPECT_NE(std::string::npos, o.out.find("Flying over")) << o.out;
+    const QImage image(QString::fromStdString(folder.file("fly.png")));
+    ASSERT_FALSE(image.isNull());
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            colours.insert(qRgb(c.red() / 16, c.green() / 16, c.blue() / 16));
+        }
+    EXPECT_GT(colours.size(), 20u) << "a blank frame";
+
+    // A model without tiles is refused with its own status.
+    ASSERT_EQ(0, City({"create", folder.file("empty.sqlite"), "--crs", "EPSG:32632"}).status);
+    const Outcome empty = RunTool({PLENVIA_PROGRAM, "--model", folder.file("empty.sqlite"), "--frames", "2"}, home);
+    EXPECT_EQ(5, empty.status);
+    EXPECT_NE(std::string::npos, empty.err.find("has no extent")) << empty.err;
+}
+
 } // namespace

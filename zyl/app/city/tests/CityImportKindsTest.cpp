@@ -1,0 +1,130 @@
+// plenvia-city's import of the kinds the demonstration data does not hold:
+// 3D model files placed by --at or by the ".pos" file beside them, and
+// LandXML surfaces; each import a version of its own.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "CityChainSupport.h"
+#include "CityObject.h"
+#include "DbPool.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+using namespace citychain;
+
+// A box of 10 x 8 m, 20 m high, standing on its local origin's corner.
+// OBJ files are y-up: north is -z.
+void WriteBoxObj(const std::string& path)
+{
+    std::ofstream obj(path);
+    obj << "o box\n";
+    for (double h : {0.0, 20.0})
+        obj << "v 0 " << h << " 0\nv 10 " << h << " 0\nv 10 " << h << " -8\nv 0 " << h << " -8\n";
+    obj << "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+}
+
+struct Feature {
+    std::wstring name;
+    zyl::BBox<2, double> box;
+    double roofHeight = 0;
+};
+
+std::vector<Feature> Features(const fs::path& model, const wchar_t* cls)
+{
+    std::vector<Feature> out;
+    {
+        auto db = std::make_shared<zyl::Database>();
+        if (!db->Open(zyl::A2W_SLOW(model.string()), false, nullptr))
+            return out;
+        zyl::CityObject o(db, cls);
+        o.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
+        while (o.readNext())
+            out.push_back({o.getName(), o.getExtentOfGeometry(),
+                           o.hasColumn(L"RoofHeight") ? o.getDoubleValue(L"RoofHeight") : 0.0});
+        o.endQuery();
+    }
+    vexa::DbPool::CloseAllFreeConnections();
+    return out;
+}
+
+int Imports(const fs::path& model)
+{
+    const Outcome log = RunTool({"git", "-C", (model.parent_path() / "city.files" / "git").string(), "log", "--format=%s"});
+    int n = 0;
+    for (size_t at = log.out.find("Commit imported data."); at != std::string::npos;
+         at = log.out.find("Commit imported data.", at + 1))
+        ++n;
+    return n;
+}
+
+class CityImportKindsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model = folder.fsPath() / "city.sqlite";
+        ASSERT_EQ(0, City({"create", model.string(), "--crs", "EPSG:32632"}).status);
+    }
+    plenviatest::ScratchFolder folder{"city-kinds"};
+    fs::path model;
+};
+
+TEST_F(CityImportKindsTest, AModelPlacedWithAtBecomesABuildingThere)
+{
+    WriteBoxObj(folder.file("box.obj"));
+    const Outcome o = City({"import", model.string(), folder.file("box.obj"), "--at", "500200,5500300"});
+    ASSERT_EQ(0, o.status) << o.err;
+    const auto buildings = Features(model, L"Buildings");
+    ASSERT_EQ(1u, buildings.size());
+    EXPECT_NEAR(500200.0, buildings[0].box.min.x, 0.01);
+    EXPECT_NEAR(5500300.0, buildings[0].box.min.y, 0.01);
+    EXPECT_NEAR(500210.0, buildings[0].box.max.x, 0.01);
+    EXPECT_NEAR(20.0, buildings[0].roofHeight, 0.01);
+    EXPECT_EQ(1, Imports(model));
+}
+
+TEST_F(CityImportKindsTest, AModelTakesItsPlaceFromThePosFileBesideIt)
+{
+    WriteBoxObj(folder.file("box.obj"));
+    std::ofstream(folder.file("box.pos")) << "#VPV_ModelSettings_V1.0\r\nSRS = UTM84-32N\r\nOffset = 500400, 5500100, 0\r\n";
+    const Outcome o = City({"import", model.string(), folder.file("box.obj"), "--class", "buildings"});
+    ASSERT_EQ(0, o.status) << o.err;
+    const auto buildings = Features(model, L"Buildings");
+    ASSERT_EQ(1u, buildings.size());
+    EXPECT_NEAR(500400.0, buildings[0].box.min.x, 0.01);
+    EXPECT_NEAR(5500108.0, buildings[0].box.max.y, 0.01);
+}
+
+TEST_F(CityImportKindsTest, AModelWithoutAPlaceIsRefusedAndChangesNothing)
+{
+    WriteBoxObj(folder.file("box.obj"));
+    const Outcome o = City({"import", model.string(), folder.file("box.obj")});
+    EXPECT_EQ(1, o.status);
+    EXPECT_NE(std::string::npos, o.err.find("--at X,Y[,Z]")) << o.err;
+    EXPECT_TRUE(Features(model, L"Buildings").empty());
+    EXPECT_EQ(0, Imports(model));
+}
+
+TEST_F(CityImportKindsTest, ALandXmlSurfaceBecomesATerrainSurface)
+{
+    // LandXML points are northing, easting, elevation.
+    std::ofstream(folder.file("site.xml"))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\n"
+           "<Units><Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\" "
+           "temperatureUnit=\"celsius\" pressureUnit=\"milliBars\"/></Units>\n"
+           "<CoordinateSystem name=\"WGS 84 / UTM 32N\" epsgCode=\"32632\"/>\n"
+           "<Surfaces><Surface name=\"Site\"><Definition surfType=\"TIN\"><Pnts>"
+           "<P id=\"1\">5500000 500000 100</P><P id=\"2\">5500000 500100 101</P>"
+           "<P id=\"3\">5500100 500100 103</P><P id=\"4\">5500100 500000 102</P>"
+           "</Pnts><Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface></Surfaces>\n"
+           "</LandXML>\n";
+    const Outcome o = City({"import", model.string(), folder.file("site.xml")});
+    ASSERT_EQ(0, o.status) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("into TerrainSurfaces: 1 inserted")) << o.err;
+    EXPECT_EQ(1u, Features(model, L"TerrainSurfaces").size());
+    EXPECT_EQ(1, Imports(model));
+}
+
+} // namespace
