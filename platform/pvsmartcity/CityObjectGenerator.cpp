@@ -552,16 +552,25 @@ CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& rec
                 offset = side * (std::cos(a) * rx) + upward * (std::sin(a) * ry);
                 normal = Unit(side * (std::cos(a) / rx) + upward * (std::sin(a) / ry), side);
             };
+            // A ring's closing point is no end: no cap there, and when the
+            // whole ring is in the region, its turn is made like any other.
+            const bool ring = line.front().x == line.back().x && line.front().y == line.back().y;
+            const bool closed = ring && piece.startsLine && piece.endsLine && n > 2 && centre.front() == centre.back();
             for (size_t i = 0; i < n; ++i) {
-                const Vec3 in = Unit(centre[i == 0 ? 1 : i] - centre[i == 0 ? 0 : i - 1], Vec3(1.0, 0.0, 0.0));
-                const Vec3 out = i + 1 < n ? Unit(centre[i + 1] - centre[i], in) : in;
+                const bool wraps = closed && (i == 0 || i + 1 == n);
+                // The points before and after i.
+                const size_t before = wraps ? n - 2 : i == 0 ? 0 : i - 1;
+                const size_t after = wraps ? 1 : i + 1 < n ? i + 1 : i;
+                const Vec3 in = Unit(i == 0 && !wraps ? centre[1] - centre[0] : centre[i] - centre[before],
+                                     Vec3(1.0, 0.0, 0.0));
+                const Vec3 out = after != i ? Unit(centre[after] - centre[i], in) : in;
                 const Vec3 t = Unit(in + out, in);
                 tangents[i] = t;
                 const double cosine = in.x * t.x + in.y * t.y + in.z * t.z;
                 bool mitred = false;
-                if (i > 0 && i + 1 < n && cosine > 0.0 && cosine < 1.0 - 1e-12) {
+                if (before != i && after != i && cosine > 0.0 && cosine < 1.0 - 1e-12) {
                     const double reach = std::max(rx, ry) * std::sqrt(1.0 - cosine * cosine) / cosine;
-                    mitred = reach <= 0.5 * std::min(Norm(centre[i] - centre[i - 1]), Norm(centre[i + 1] - centre[i]));
+                    mitred = reach <= 0.5 * std::min(Norm(centre[i] - centre[before]), Norm(centre[after] - centre[i]));
                 }
                 for (int k = 0; k < TubeSides; ++k) {
                     Vec3 offset, normal;
@@ -603,9 +612,9 @@ CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& rec
                         builder.triangle(c, around[k1], around[k]);
                 }
             };
-            if (piece.startsLine)
+            if (piece.startsLine && !ring)
                 cap(0, true);
-            if (piece.endsLine)
+            if (piece.endsLine && !ring)
                 cap(n - 1, false);
         }
     }

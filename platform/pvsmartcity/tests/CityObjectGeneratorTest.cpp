@@ -649,3 +649,23 @@ TEST(CityObjectGenerator, AClosedBarrierIsMitredAtEveryCornerAndHasNoEnds)
     const double step = SmartCity::CityGroundGenerator::LatticeStep(Region, 1);
     EXPECT_EQ(6u * 4u * size_t(std::ceil(10.0 / step)), p.meshes[0].triangles());
 }
+
+TEST(CityObjectGenerator, APipeRingIsAClosedTubeWithoutCaps)
+{
+    ObjectModel model;
+    model.insert(L"Pipelines", Polygon({{20, 20}, {30, 20}, {30, 30}, {20, 30}}));
+    const RecordingProcessor p = Generate(model, Region, {L"Pipelines"});
+    ASSERT_EQ(1u, p.meshes.size());
+    const RecordedMesh& m = p.meshes[0];
+    for (const auto& e : Edges(m))
+        EXPECT_EQ(2, e.second);
+    // Two triangles per side and segment: no caps.
+    const double step = SmartCity::CityGroundGenerator::LatticeStep(Region, 1);
+    EXPECT_EQ(2u * CityObjectGenerator::TubeSides * 4u * size_t(std::ceil(10.0 / step)), m.triangles());
+    // Every face outwards, the closing corner's as the others'.
+    for (size_t t = 0; t < m.triangles(); ++t) {
+        const Vec3 n = m.faceNormal(t);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_GT(Dot(n, m.normals[m.indices[3 * t + k]]), 0.0);
+    }
+}
