@@ -411,7 +411,11 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                     continue;
                 }
             }
-            config->setupDefaults();
+            // A vector layer goes only where its name or --class sends it:
+            // the first candidate class would be the terrain surface, which
+            // reads lines as contours.
+            if (!dynamic_cast<zyl::api::VexaDataImportConfig*>(config.get()))
+                config->setupDefaults();
             const std::string label = source + (configs.size() > 1 ? " (" + N(config->m_name) + ")" : "");
             if (config->m_targetClassName.empty()) {
                 Error("no feature class of the model fits " + label + ": name one with --class");

@@ -127,4 +127,32 @@ TEST_F(CityImportKindsTest, ALandXmlSurfaceBecomesATerrainSurface)
     EXPECT_EQ(1, Imports(model));
 }
 
+// Layers go where their names send them, or where --class says; a layer
+// whose name fits no class is refused rather than guessed.
+TEST_F(CityImportKindsTest, AVectorLayerGoesWhereItsNameOrTheClassOptionSendsIt)
+{
+    const std::string points = "{\"type\":\"FeatureCollection\",\"features\":["
+                               "{\"type\":\"Feature\",\"properties\":{\"name\":\"a\"},"
+                               "\"geometry\":{\"type\":\"Point\",\"coordinates\":[500100,5500100]}},"
+                               "{\"type\":\"Feature\",\"properties\":{\"name\":\"b\"},"
+                               "\"geometry\":{\"type\":\"Point\",\"coordinates\":[500120,5500140]}}]}";
+    std::ofstream(folder.file("trees.geojson")) << points;
+    std::ofstream(folder.file("poi.geojson")) << points;
+
+    const Outcome unknown = City({"import", model.string(), folder.file("poi.geojson")});
+    EXPECT_EQ(1, unknown.status);
+    EXPECT_NE(std::string::npos, unknown.err.find("--class")) << unknown.err;
+    EXPECT_EQ(0, Imports(model));
+
+    const Outcome trees = City({"import", model.string(), folder.file("trees.geojson")});
+    ASSERT_EQ(0, trees.status) << trees.err;
+    const Outcome furniture = City({"import", model.string(), folder.file("poi.geojson"), "--class", "CityFurniture"});
+    ASSERT_EQ(0, furniture.status) << furniture.err;
+    const auto inTrees = Features(model, L"Trees"), inFurniture = Features(model, L"CityFurniture");
+    ASSERT_EQ(2u, inTrees.size());
+    EXPECT_EQ(L"a", inTrees[0].name);
+    EXPECT_EQ(2u, inFurniture.size());
+    EXPECT_EQ(2, Imports(model));
+}
+
 } // namespace

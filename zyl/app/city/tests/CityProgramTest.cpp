@@ -33,6 +33,9 @@ struct BadCase {
     const char* message;
 };
 
+// CTest names the cases by what gtest prints of their parameter.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 class CityProgramBadInputTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(CityProgramBadInputTest, IsRefusedWithAMessageAndAStatus)
