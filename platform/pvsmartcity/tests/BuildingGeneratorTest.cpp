@@ -550,3 +550,73 @@ TEST(BuildingGenerator, NoneOfTheToyTraps)
         EXPECT_NEAR(lowest, p.instances[0].placement.m[3][2], 2e-3);
     }
 }
+
+TEST(BuildingGenerator, RecordsThatCannotBeBuiltAreLeftOutWithAWarning)
+{
+    BuildingModel model(Slope);
+    const int64_t good = model.building(Rect(10, 10, 20, 20));
+    const struct Case {
+        const char* name;
+        std::wstring wkt;
+        const char* warning;
+    } cases[] = {
+        {"a line", L"LINESTRING (30 30, 40 40)", "has no footprint area"},
+        {"a flat polygon", L"POLYGON ((50 50, 60 50, 70 50, 50 50))", "has a degenerate footprint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zyl::Building record(model.db);
+        record.clear();
+        ASSERT_TRUE(record.setGeometryText(c.wkt.c_str()));
+        int64_t id = 0;
+        ASSERT_TRUE(record.insert(&id));
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        const RecordingProcessor p = model.generate(Box2(Vec2(0, 0), Vec2(200, 200)));
+        EXPECT_EQ(std::set<int64_t>{good}, p.features());
+        EXPECT_EQ(1, log.count(c.warning));
+        EXPECT_EQ(1, log.count("Feature " + std::to_string(id) + " "));
+        record.remove(id);
+    }
+}
+
+TEST(BuildingGenerator, ADateKeepsTheBuildingsAliveAtItAndACancelEndsTheRun)
+{
+    BuildingModel model(Slope);
+    auto dated = [&](double x, const wchar_t* created, const wchar_t* terminated) {
+        const int64_t id = model.building(Rect(x, 10, x + 5, 15));
+        zyl::Building record(model.db);
+        EXPECT_TRUE(record.queryAndRead(id));
+        if (created)
+            record.setValue(zyl::CityObject::_CreationDate(), std::wstring(created));
+        if (terminated)
+            record.setValue(zyl::CityObject::_TerminationDate(), std::wstring(terminated));
+        EXPECT_TRUE(record.update());
+        return id;
+    };
+    const int64_t always = dated(10, nullptr, nullptr);
+    const int64_t built = dated(20, L"2010-05-01", nullptr);
+    const int64_t later = dated(30, L"2030-01-01", nullptr);
+    const int64_t torn = dated(40, L"2001-01-01", L"2015-06-30");
+    const int64_t standing = dated(50, nullptr, L"2040-01-01");
+    const Box2 region(Vec2(0, 0), Vec2(200, 200));
+    const struct Case {
+        const wchar_t* date;
+        std::set<int64_t> alive;
+    } cases[] = {
+        {L"", {always, built, later, torn, standing}},
+        {L"2020-01-01", {always, built, standing}},
+        {L"2012-01-01", {always, built, torn, standing}},
+    };
+    for (const Case& c : cases) {
+        RecordingProcessor p;
+        SmartCity::CityEngine().generate(p, model.settings(), region, c.date, {model.buildingClass()});
+        EXPECT_EQ(c.alive, p.features()) << W2A_SLOW(c.date);
+    }
+
+    std::atomic<bool> cancel{true};
+    SmartCityGenerator::Settings settings = model.settings();
+    settings.cancelFlag = &cancel;
+    RecordingProcessor p;
+    SmartCity::CityEngine().generate(p, settings, region, L"", {model.buildingClass()});
+    EXPECT_EQ((std::vector<std::string>{"BeginModel", "EndModel"}), p.calls);
+}
