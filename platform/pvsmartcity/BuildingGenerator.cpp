@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 #include "Building.h"
@@ -126,6 +127,9 @@ struct BuildingGenerator::Footprint {
     double roofHeight = 0.0;
     bool roofAbsolute = false;
     double elevationOffset = 0.0;
+    // The lowest height of a 3D footprint: its base where no ground lies
+    // under it. NaN for a 2D one.
+    double footprintLow = std::numeric_limits<double>::quiet_NaN();
     // The placed model (relative) and its lift; empty: extruded.
     std::wstring model;
     double modelLift = 0.0;
@@ -258,6 +262,13 @@ void BuildingGenerator::read(short classID, const std::wstring& className, std::
         if (!Owns(m_region, f.box))
             continue;
         f.area = AreaOf(f.rings);
+        if (geometry.Is3D()) {
+            for (int i = 0; i < geometry.point_count(); ++i) {
+                const double z = geometry.z_coord(i);
+                if (std::isfinite(z) && !(z >= f.footprintLow))
+                    f.footprintLow = z;
+            }
+        }
         f.hasRoofHeight = hasRoof && !records.isRoofHeightNull();
         f.roofHeight = f.hasRoofHeight ? records.getRoofHeight() : 0.0;
         f.roofAbsolute = hasAbsolute && !records.isRoofHeightAbsoluteNull() && records.getRoofHeightAbsolute();
@@ -342,10 +353,15 @@ void BuildingGenerator::heights(const Footprint& f, const GroundProbe& ground, d
 {
     double lowest = HUGE_VAL;
     for (const Ring& ring : f.rings) {
-        if (SignedArea(ring) > 0.0)
-            lowest = std::min(lowest, ground.lowestUnder(ring));
+        double z;
+        if (SignedArea(ring) > 0.0 && ground.lowestUnder(ring, z))
+            lowest = std::min(lowest, z);
     }
-    base = (std::isfinite(lowest) ? lowest : 0.0) + f.elevationOffset;
+    // Without ground under it a 3D footprint stands on its own heights,
+    // a 2D one at 0.
+    if (!std::isfinite(lowest))
+        lowest = std::isfinite(f.footprintLow) ? f.footprintLow : 0.0;
+    base = lowest + f.elevationOffset;
     double height = f.roofHeight;
     if (f.hasRoofHeight && !std::isfinite(height)) {
         ZYL_LOG_WARN(L"Building " << f.id << L" has a roof height that is no number; it gets " << DefaultRoofHeight

@@ -23,7 +23,7 @@ class GroundProbe;
 
 // The buildings of one region, reported to a model processor in the
 // output's system (absolute): each footprint (polygons with holes, several
-// polygons, 2D or 3D; only plan positions count) extruded from its base to
+// polygons, 2D or 3D) extruded from its base to
 // a flat roof, or, where the feature has a visible model, a placement of
 // that model instead.
 //
@@ -33,7 +33,8 @@ class GroundProbe;
 // counter-clockwise, holes clockwise, by how deep each lies inside the
 // others), so walls face out and courtyards stay open. The base lies at
 // the lowest ground under the footprint (GroundProbe) plus the record's
-// elevation offset; the roof at base plus the roof height, or at the roof
+// elevation offset (where there is no ground under it: the lowest height of
+// a 3D footprint, else 0); the roof at base plus the roof height, or at the roof
 // height itself when the record marks it absolute. Walls have the normals
 // of their faces, roofs point up; the roof is cut into triangles by ear
 // clipping, or with PolygonTriangulator where it has holes or several

@@ -98,6 +98,12 @@ double GroundProbe::heightAt(double x, double y) const
 
 double GroundProbe::lowestUnder(const std::vector<zyl::Vec<2, double>>& ring) const
 {
+    double z = 0.0;
+    return lowestUnder(ring, z) ? z : 0.0;
+}
+
+bool GroundProbe::lowestUnder(const std::vector<zyl::Vec<2, double>>& ring, double& z) const
+{
     double lowest = HUGE_VAL;
     auto probe = [&](double x, double y) {
         double z;
@@ -127,7 +133,10 @@ double GroundProbe::lowestUnder(const std::vector<zyl::Vec<2, double>>& ring) co
             }
         }
     }
-    return std::isfinite(lowest) ? lowest : 0.0;
+    if (!std::isfinite(lowest))
+        return false;
+    z = lowest;
+    return true;
 }
 
 } // namespace SmartCity

@@ -44,6 +44,8 @@ public:
     // ring's box, whichever is more); the vertices and samples without
     // ground count only when none has ground (then 0).
     double lowestUnder(const std::vector<zyl::Vec<2, double>>& ring) const;
+    // The same; false, z untouched, where none of them has ground.
+    bool lowestUnder(const std::vector<zyl::Vec<2, double>>& ring, double& z) const;
 
     // Whether the probe casts at the settings' ground hierarchy.
     bool castsRays() const { return m_bvh != nullptr; }

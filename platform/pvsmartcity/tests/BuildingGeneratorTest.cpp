@@ -620,3 +620,34 @@ TEST(BuildingGenerator, ADateKeepsTheBuildingsAliveAtItAndACancelEndsTheRun)
     SmartCity::CityEngine().generate(p, settings, region, L"", {model.buildingClass()});
     EXPECT_EQ((std::vector<std::string>{"BeginModel", "EndModel"}), p.calls);
 }
+
+TEST(BuildingGenerator, AFootprintsOwnHeightsCountOnlyWhereNoGroundLiesUnderIt)
+{
+    BuildingModel model(Slope); // ground over (0, 0) to (200, 200) only
+    const struct Case {
+        const char* name;
+        std::wstring wkt;
+        double base;
+    } cases[] = {
+        {"3D over the ground", L"POLYGON Z ((20 20 90, 30 20 90, 30 30 95, 20 30 90, 20 20 90))", Slope(20, 20)},
+        {"3D beyond the ground", L"POLYGON Z ((300 20 90, 310 20 91, 310 30 95, 300 30 92, 300 20 90))", 90.0},
+        {"2D beyond the ground", L"POLYGON ((300 120, 310 120, 310 130, 300 130, 300 120))", 0.0},
+    };
+    std::vector<int64_t> ids;
+    for (const Case& c : cases) {
+        zyl::Building record(model.db);
+        record.clear();
+        EXPECT_TRUE(record.setGeometryText(c.wkt.c_str())) << c.name;
+        record.setRoofHeight(6.0);
+        int64_t id = 0;
+        EXPECT_TRUE(record.insert(&id));
+        ids.push_back(id);
+    }
+    const RecordingProcessor p = model.generate(Box2(Vec2(0, 0), Vec2(400, 200)));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const Extrusion e = Measure(p, ids[k]);
+        EXPECT_NEAR(cases[k].base, e.base, 1e-4);
+        EXPECT_NEAR(cases[k].base + 6.0, e.top, 1e-4);
+    }
+}
