@@ -246,7 +246,7 @@ void CityObjectGenerator::emitClass(const ClassRef& cls, const FeatureWalk& walk
 {
     zyl::CityFeature records(m_settings.featureDb, cls.name);
     walk.start(records);
-    MarkupGenerator markups(m_region, *m_ground, *m_markupMaterials);
+    const MarkupGenerator markups(m_region, *m_ground);
     bool classOpen = false;
     while (walk.next(records)) {
         const int64_t id = records.getID();
@@ -275,7 +275,7 @@ void CityObjectGenerator::emitClass(const ClassRef& cls, const FeatureWalk& walk
 }
 
 CityObjectGenerator::Shape CityObjectGenerator::build(const ClassRef& cls, const zyl::CityFeature& record,
-                                                      const zyl::GeometryBuffer& geometry, MarkupGenerator& markups,
+                                                      const zyl::GeometryBuffer& geometry, const MarkupGenerator& markups,
                                                       Content& content)
 {
     if (cls.type == Vegetation || cls.type == CityFurniture)

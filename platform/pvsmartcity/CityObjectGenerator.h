@@ -122,7 +122,7 @@ private:
 
     void emitClass(const ClassRef& cls, const FeatureWalk& walk);
     Shape build(const ClassRef& cls, const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry,
-                MarkupGenerator& markups, Content& content);
+                const MarkupGenerator& markups, Content& content);
     // A markup record's style: the default style, with what the record's
     // style columns (when the schema has them) say.
     static MarkupStyle MarkupStyleOf(const zyl::CityFeature& record);

@@ -68,11 +68,9 @@ int64_t MarkupClassID(const std::shared_ptr<zyl::Database>& db)
 
 } // namespace
 
-MarkupGenerator::MarkupGenerator(const zyl::BBox<2, double>& region, const GroundProbe& ground,
-                                 MarkupMaterials& materials)
+MarkupGenerator::MarkupGenerator(const zyl::BBox<2, double>& region, const GroundProbe& ground)
     : m_region(region)
     , m_ground(ground)
-    , m_materials(materials)
 {
 }
 
@@ -105,7 +103,7 @@ bool MarkupGenerator::CreateMarkups(GenerationContext& context)
         reach = Meets(reach, context.groundRegion()) ? Intersection(reach, context.groundRegion()) : Box2();
     const GroundProbe ground(context.settings(), reach);
 
-    MarkupGenerator generator(context.region(), ground, context.materials());
+    const MarkupGenerator generator(context.region(), ground);
     const int64_t classID = MarkupClassID(context.featureDb());
     bool classOpen = false;
     int64_t place = 0;
@@ -127,28 +125,14 @@ bool MarkupGenerator::CreateMarkups(GenerationContext& context)
         }
         processor->BeginObject(record.featureID > 0 ? record.featureID : place);
         if (!fill.indices.empty())
-            processor->AddMesh(IModelProcessor::LODAny, &fill, generator.m_materials.fill(record.style));
+            processor->AddMesh(IModelProcessor::LODAny, &fill, context.materials().fill(record.style));
         if (!outline.indices.empty())
-            processor->AddMesh(IModelProcessor::LODAny, &outline, generator.m_materials.outline(record.style));
+            processor->AddMesh(IModelProcessor::LODAny, &outline, context.materials().outline(record.style));
         processor->EndObject();
     }
     if (classOpen)
         processor->EndObject();
     return true;
-}
-
-MarkupGenerator::Shape MarkupGenerator::emit(IModelProcessor& processor, const MarkupStyle& style,
-                                             const zyl::GeometryBuffer& geometry, double lift)
-{
-    zyl::TriangleMesh fill, outline;
-    const Shape shape = build(style, geometry, lift, fill, outline);
-    if (shape != Made)
-        return shape;
-    if (!fill.indices.empty())
-        processor.AddMesh(IModelProcessor::LODAny, &fill, m_materials.fill(style));
-    if (!outline.indices.empty())
-        processor.AddMesh(IModelProcessor::LODAny, &outline, m_materials.outline(style));
-    return Made;
 }
 
 MarkupGenerator::Shape MarkupGenerator::build(const MarkupStyle& style, const zyl::GeometryBuffer& g, double lift,

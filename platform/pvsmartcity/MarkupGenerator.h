@@ -17,7 +17,6 @@ namespace SmartCity {
 class GenerationContext;
 class GroundProbe;
 class IModelProcessor;
-class MarkupMaterials;
 struct MarkupStyle;
 
 // Markups (sketches) draped on the ground: an area's fill and the outlines
@@ -49,9 +48,8 @@ public:
     static bool CreateMarkups(GenerationContext& context);
 
     // region: markups are clipped to it (an empty box clips nothing);
-    // ground: the heights they are draped on; materials: where their
-    // materials are kept.
-    MarkupGenerator(const zyl::BBox<2, double>& region, const GroundProbe& ground, MarkupMaterials& materials);
+    // ground: the heights they are draped on.
+    MarkupGenerator(const zyl::BBox<2, double>& region, const GroundProbe& ground);
 
     // What became of a markup: meshes in the region, none in it, or none at
     // all (empty or degenerate geometry).
@@ -59,10 +57,8 @@ public:
 
     // The meshes of one markup (geometry in the output's system) draped
     // lift metres above the ground (the style's height offset comes on
-    // top), reported to the processor inside the objects that are open.
-    Shape emit(IModelProcessor& processor, const MarkupStyle& style, const zyl::GeometryBuffer& geometry,
-               double lift = 0.0);
-    // The same meshes, not reported: fill for areas, outline for the rest.
+    // top): the area's fill, and the outlines of its rings, lines and
+    // points. Their materials: MarkupMaterials' fill and outline of the style.
     Shape build(const MarkupStyle& style, const zyl::GeometryBuffer& geometry, double lift, zyl::TriangleMesh& fill,
                 zyl::TriangleMesh& outline) const;
 
@@ -74,7 +70,6 @@ private:
 
     zyl::BBox<2, double> m_region;
     const GroundProbe& m_ground;
-    MarkupMaterials& m_materials;
 };
 
 } // namespace SmartCity
