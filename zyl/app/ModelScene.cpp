@@ -68,6 +68,14 @@ bool ModelScene::load(zyl::GrafoGraphicsContext& gc, const std::string& path, co
     updater.pauseUpdateThread(false);
     m_paused = true;
     m_toTiles = updater.db2TileCache();
+    m_worldExtent = zyl::BBox<2, double>();
+    for (double x : {m_extent.min.x, m_extent.max.x})
+        for (double y : {m_extent.min.y, m_extent.max.y}) {
+            zyl::Vec<2, double> corner(x, y);
+            if (m_toTiles)
+                m_toTiles->Transform(corner);
+            m_worldExtent.grow(corner);
+        }
     return true;
 }
 
@@ -91,6 +99,11 @@ zyl::Vec<3, float> ModelScene::toScene(const zyl::Vec<3, double>& model) const
     zyl::Vec<3, double> world = model;
     if (m_toTiles)
         m_toTiles->Transform(world);
+    return worldToScene(world);
+}
+
+zyl::Vec<3, float> ModelScene::worldToScene(const zyl::Vec<3, double>& world) const
+{
     zyl::Vec<3, float> scene;
     if (m_gc)
         m_gc->TileToScene(scene, world);
@@ -102,8 +115,6 @@ double ModelScene::groundHeight(double x, double y, double fallback) const
     if (!m_gc)
         return fallback;
     zyl::Vec<3, double> world(x, y, -20000.0);
-    if (m_toTiles)
-        m_toTiles->Transform(world);
     m_gc->FindElevation(world);
     if (world.z == -20000.0)
         return fallback;

@@ -40,10 +40,15 @@ public:
     const std::shared_ptr<zyl::Database>& db() const { return m_db; }
     // The model's extent in its own coordinates.
     const zyl::BBox<2, double>& extent() const { return m_extent; }
+    // The extent in the tiles' system (metres of a UTM zone): what distances
+    // of a camera are measured in, whatever the model's system is.
+    const zyl::BBox<2, double>& worldExtent() const { return m_worldExtent; }
     // A point of the model's coordinates in the scene (what the camera takes).
     zyl::Vec<3, float> toScene(const zyl::Vec<3, double>& model) const;
-    // The ground height under a point of the model's coordinates, from the
-    // loaded ground tiles; fallback when nothing is loaded there.
+    // A point of the tiles' system in the scene.
+    zyl::Vec<3, float> worldToScene(const zyl::Vec<3, double>& world) const;
+    // The ground height under a point of the tiles' system, from the loaded
+    // ground tiles; fallback when nothing is loaded there.
     double groundHeight(double x, double y, double fallback) const;
 
     // After a frame: whether every visible tile is shown and nothing is
@@ -56,6 +61,7 @@ private:
     std::shared_ptr<zyl::GenerationContext> m_context;
     std::shared_ptr<zyl::SRSTransform> m_toTiles;
     zyl::BBox<2, double> m_extent;
+    zyl::BBox<2, double> m_worldExtent;
     bool m_paused = false;
 };
 

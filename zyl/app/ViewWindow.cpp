@@ -82,7 +82,7 @@ bool ViewWindow::initializeModel(const std::wstring& resourceFolder, const std::
     m_model = std::move(scene);
     // Round the middle of the model, a little above its ground, from a
     // distance that shows most of it.
-    const zyl::BBox<2, double>& e = m_model->extent();
+    const zyl::BBox<2, double>& e = m_model->worldExtent();
     m_centre[0] = (e.min.x + e.max.x) / 2;
     m_centre[1] = (e.min.y + e.max.y) / 2;
     m_centre[2] = 0;
@@ -103,8 +103,9 @@ void ViewWindow::placeCamera()
                            m_centre[2] + m_distance * std::sin(m_elevation)};
     if (m_model) {
         m_context->Camera()->SetViewPoint(zyl::ViewPoint<float>(
-            m_model->toScene(zyl::Vec<3, double>(eye[0], eye[1], eye[2])),
-            m_model->toScene(zyl::Vec<3, double>(m_centre[0], m_centre[1], m_centre[2])), zyl::Vec<3, float>(0, 0, 1)));
+            m_model->worldToScene(zyl::Vec<3, double>(eye[0], eye[1], eye[2])),
+            m_model->worldToScene(zyl::Vec<3, double>(m_centre[0], m_centre[1], m_centre[2])),
+            zyl::Vec<3, float>(0, 0, 1)));
     } else {
         m_context->Camera()->SetViewPoint(
             zyl::ViewPoint<float>(zyl::Vec<3, float>(float(eye[0]), float(eye[1]), float(eye[2])),

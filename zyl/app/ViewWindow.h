@@ -52,7 +52,7 @@ private:
     std::unique_ptr<zyl::GrafoGraphicsContext> m_context;
     // The model shown, if any; it goes before the context.
     std::unique_ptr<ModelScene> m_model;
-    // What the camera orbits, in the model's coordinates when a model is
+    // What the camera orbits, in the tiles' system when a model is
     // shown; and whether it flies round by itself (a model's fly-over).
     double m_centre[3] = {500, 500, 60};
     bool m_flying = false;

@@ -64,22 +64,24 @@ public:
     {
         const CameraSpec& camera = m_options.camera;
         if (!camera.automatic) {
-            look(camera.eye, camera.target);
+            look(m_scene.toScene(camera.eye), m_scene.toScene(camera.target), camera.eye, camera.target);
             settle();
             return;
         }
         // Over the whole model from the south-west: first from high above to
-        // find the ground in the middle, then at the ground's height.
-        const zyl::BBox<2, double>& e = m_scene.extent();
+        // find the ground in the middle, then at the ground's height. In the
+        // tiles' system: distances are metres there whatever the model's
+        // system is.
+        const zyl::BBox<2, double>& e = m_scene.worldExtent();
         const double cx = (e.min.x + e.max.x) / 2, cy = (e.min.y + e.max.y) / 2;
         const double diagonal = std::hypot(e.max.x - e.min.x, e.max.y - e.min.y);
-        look(zyl::Vec<3, double>(cx, cy, diagonal * 1.5), zyl::Vec<3, double>(cx, cy, 0.0));
+        lookWorld(zyl::Vec<3, double>(cx, cy, diagonal * 1.5), zyl::Vec<3, double>(cx, cy, 0.0));
         settle();
         const double ground = m_scene.groundHeight(cx, cy, 0.0);
         const double distance = diagonal * 0.95, elevation = 35.0 * 3.14159265358979 / 180.0;
         const double horizontal = distance * std::cos(elevation) / std::sqrt(2.0);
-        look(zyl::Vec<3, double>(cx - horizontal, cy - horizontal, ground + distance * std::sin(elevation)),
-             zyl::Vec<3, double>(cx, cy, ground));
+        lookWorld(zyl::Vec<3, double>(cx - horizontal, cy - horizontal, ground + distance * std::sin(elevation)),
+                  zyl::Vec<3, double>(cx, cy, ground));
         settle();
     }
 
@@ -87,12 +89,19 @@ public:
     const ModelScene& scene() const { return m_scene; }
 
 private:
-    void look(const zyl::Vec<3, double>& eye, const zyl::Vec<3, double>& target)
+    void lookWorld(const zyl::Vec<3, double>& eye, const zyl::Vec<3, double>& target)
     {
-        // Straight down: north is up in the image.
-        const bool vertical = std::abs(eye.x - target.x) < 1e-6 && std::abs(eye.y - target.y) < 1e-6;
+        look(m_scene.worldToScene(eye), m_scene.worldToScene(target), eye, target);
+    }
+    // eye and target in the scene; the given ones tell whether the eye is
+    // straight above the target, and then north is up in the image.
+    void look(const zyl::Vec<3, float>& eye, const zyl::Vec<3, float>& target, const zyl::Vec<3, double>& given,
+              const zyl::Vec<3, double>& givenTarget)
+    {
+        const bool vertical =
+            std::abs(given.x - givenTarget.x) < 1e-9 && std::abs(given.y - givenTarget.y) < 1e-9;
         const zyl::Vec<3, float> up = vertical ? zyl::Vec<3, float>(0, 1, 0) : zyl::Vec<3, float>(0, 0, 1);
-        m_gc->Camera()->SetViewPoint(zyl::ViewPoint<float>(m_scene.toScene(eye), m_scene.toScene(target), up));
+        m_gc->Camera()->SetViewPoint(zyl::ViewPoint<float>(eye, target, up));
     }
 
     void settle()

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
 #include "CityChainSupport.h"
@@ -174,6 +175,46 @@ TEST(CityBuildingTest, PickingABuildingsPixelGivesThatBuilding)
                             LookDown(cx, cy, 400)});
     ASSERT_EQ(0, o.status) << o.err;
     EXPECT_EQ("Buildings " + std::to_string(id) + "\n", o.out);
+}
+
+// A model kept in longitude and latitude: the tiles are on UTM, the camera
+// and the pick in the model's own degrees (heights in metres).
+TEST(CityBuildingTest, AGeographicModelIsViewedAndPickedInItsOwnCoordinates)
+{
+    REQUIRE_BUILDINGS();
+    plenviatest::ScratchFolder folder("city-lonlat");
+    const std::string model = folder.file("city.sqlite");
+    ASSERT_EQ(0, City({"create", model, "--crs", "EPSG:4326"}).status);
+    const Outcome imported = City({"import", model, (chain.data / "dem.tif").string(),
+                                   (chain.data / "imagery.tif").string(), (chain.data / "city.gpkg").string()});
+    ASSERT_EQ(0, imported.status) << imported.err;
+    ASSERT_EQ(0, City({"generate", model}).status);
+
+    const Footprint tallest = Tallest(chain);
+    OGRSpatialReference utm, geographic;
+    utm.importFromEPSG(DemoData::Epsg);
+    geographic.importFromEPSG(4326);
+    utm.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    geographic.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    std::unique_ptr<OGRCoordinateTransformation> toDegrees(OGRCreateCoordinateTransformation(&utm, &geographic));
+    ASSERT_TRUE(toDegrees);
+    double lon = (tallest.box.min.x + tallest.box.max.x) / 2, lat = (tallest.box.min.y + tallest.box.max.y) / 2;
+    ASSERT_TRUE(toDegrees->Transform(1, &lon, &lat));
+    char camera[160];
+    std::snprintf(camera, sizeof camera, "%.9f,%.9f,400,%.9f,%.9f,0", lon, lat, lon, lat);
+    const Outcome pick = City({"pick", model, "160", "120", "--size", "320x240", "--camera", camera});
+    ASSERT_EQ(0, pick.status) << pick.err;
+    EXPECT_EQ("Buildings " + std::to_string(BuildingID(model, tallest.name)) + "\n", pick.out);
+
+    const Outcome shot = City({"snapshot", model, "--out", folder.file("city.png"), "--size", "320x240"});
+    ASSERT_EQ(0, shot.status) << shot.err;
+    const QImage image(QString::fromStdString(folder.file("city.png")));
+    ASSERT_FALSE(image.isNull());
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            green += Greenish(image.pixelColor(x, y));
+    EXPECT_GT(green, image.width() * image.height() / 10) << "the automatic camera misses the city";
 }
 
 TEST(CityBuildingTest, MovingABuildingRegeneratesOnlyTheTilesAroundIt)
