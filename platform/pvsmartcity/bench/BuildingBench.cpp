@@ -22,7 +22,8 @@
 //                                  tile's body; measured in a second pass
 //                                  that is not timed
 // The SFF files themselves are written by the tile generator's processor
-// (pvgenerator), above this library: these byte counts stand in for them.
+// (pvgenerator), above this library: these byte counts stand in for them
+// here; pvgenerator's BuildingSffBench writes the same city's tiles.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
