@@ -135,9 +135,19 @@ bool MarkupGenerator::CreateMarkups(GenerationContext& context)
     return true;
 }
 
-MarkupGenerator::Shape MarkupGenerator::build(const MarkupStyle& style, const zyl::GeometryBuffer& g, double lift,
-                                              zyl::TriangleMesh& fill, zyl::TriangleMesh& outline) const
+MarkupGenerator::Shape MarkupGenerator::build(const MarkupStyle& style, const zyl::GeometryBuffer& geometry,
+                                              double lift, zyl::TriangleMesh& fill, zyl::TriangleMesh& outline) const
 {
+    // A smoothed sketch is drawn as the drawing tools smooth it when they
+    // measure it: corners cut at the smoothing ratio of each side.
+    zyl::GeometryBuffer smoothed(16, VexaDimensionality_Z, false);
+    const bool smooth = style.smoothParam > 0.0 && std::isfinite(style.smoothParam);
+    if (smooth) {
+        zyl::GeometryBuffer::SmoothPolygon(smoothed, geometry, std::min(style.smoothParam, MaxSmoothing),
+                                           SmoothingTolerance);
+        smoothed.SetGeometryType(geometry.geom_type());
+    }
+    const zyl::GeometryBuffer& g = smooth && smoothed.point_count() > 0 ? smoothed : geometry;
     const Box2 box = PlanBox(g);
     if (box.isEmpty())
         return Degenerate;

@@ -35,6 +35,11 @@ public:
     // The side of the square drawn at a point markup, in metres (times the
     // style's scale x).
     static constexpr double MarkerSize = 1.0;
+    // Smoothing of a sketch (GeometryBuffer::SmoothPolygon): the cut ratio
+    // is the style's smoothing parameter, at most half a side, and the
+    // curves are flattened with the drawing tools' tolerance.
+    static constexpr double MaxSmoothing = 0.5;
+    static constexpr double SmoothingTolerance = 3.0;
 
     // Reports every markup record of the context to its processor: the
     // markup class's object (the model's first class of type 104; 0 without

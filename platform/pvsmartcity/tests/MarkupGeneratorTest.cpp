@@ -265,3 +265,36 @@ TEST(GenerationContext, ACopyOwnsItsGeometriesAndMaterials)
     EXPECT_EQ(3, copy.markups()[0].geometry->point_count());
     EXPECT_NE(&context.materials(), &copy.materials());
 }
+
+TEST(MarkupGenerator, ASmoothedSketchIsFilledAsTheToolsSmoothIt)
+{
+    ObjectModel model;
+    const auto square = Sketch({{20, 20}, {30, 20}, {30, 30}, {20, 30}}, true);
+    for (double smoothing : {0.0, 0.25, 0.5}) {
+        RecordingProcessor p;
+        GenerationContext context;
+        Fill(context, model, p);
+        GenerationContext::MarkupRecord record = Record(square, 0);
+        record.style.smoothParam = smoothing;
+        context.markups().push_back(record);
+        ASSERT_TRUE(MarkupGenerator::CreateMarkups(context));
+        ASSERT_EQ(2u, p.meshes.size());
+        double area = 0.0;
+        for (size_t t = 0; t < p.meshes[0].triangles(); ++t) {
+            const Vec3 a = p.meshes[0].corner(t, 0), b = p.meshes[0].corner(t, 1), c = p.meshes[0].corner(t, 2);
+            area += 0.5 * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+        }
+        // The area of the outline the tools measure.
+        zyl::GeometryBuffer smoothed(16, VexaDimensionality_Z, false);
+        if (smoothing > 0.0)
+            zyl::GeometryBuffer::SmoothPolygon(smoothed, *square, smoothing, MarkupGenerator::SmoothingTolerance);
+        const zyl::GeometryBuffer& outline = smoothing > 0.0 ? smoothed : *square;
+        double expected = 0.0;
+        for (int i = 0; i + 1 < outline.point_count(); ++i)
+            expected += 0.5 * (outline.x_coord(i) * outline.y_coord(i + 1) - outline.x_coord(i + 1) * outline.y_coord(i));
+        EXPECT_NEAR(expected, area, 1e-6) << smoothing;
+        if (smoothing > 0.0) {
+            EXPECT_LT(area, 100.0 - 1.0);
+        }
+    }
+}
