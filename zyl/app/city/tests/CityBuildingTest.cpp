@@ -226,6 +226,15 @@ TEST(CityBuildingTest, MovingABuildingRegeneratesOnlyTheTilesAroundIt)
     const Footprint tallest = Tallest(chain);
     const double dx = 6.0;
 
+    // A point the building covers only once moved: pick there before and after.
+    const int64_t id = BuildingID(model, tallest.name);
+    const double py = (tallest.box.min.y + tallest.box.max.y) / 2, px = tallest.box.max.x + dx - 1.0;
+    const std::vector<std::string> pickThere = {"pick", model.string(), "160", "120", "--size", "320x240",
+                                                "--camera", LookDown(px, py, 400)};
+    const Outcome pickedBefore = City(pickThere);
+    ASSERT_EQ(0, pickedBefore.status) << pickedBefore.err;
+    EXPECT_NE("Buildings " + std::to_string(id) + "\n", pickedBefore.out);
+
     std::map<std::string, std::string> before;
     for (fs::recursive_directory_iterator it(cache), end; it != end; ++it)
         if (it->is_regular_file() && it->path().extension() == ".sff")
@@ -234,7 +243,6 @@ TEST(CityBuildingTest, MovingABuildingRegeneratesOnlyTheTilesAroundIt)
     {
         auto db = std::make_shared<zyl::Database>();
         ASSERT_TRUE(db->Open(zyl::A2W_SLOW(model.string()), true, nullptr));
-        const int64_t id = BuildingID(model, tallest.name);
         zyl::CityObject building(db, L"Buildings");
         ASSERT_TRUE(building.queryAndRead(id));
         std::wstring wkt = L"POLYGON ((";
@@ -298,6 +306,11 @@ TEST(CityBuildingTest, MovingABuildingRegeneratesOnlyTheTilesAroundIt)
     }
     EXPECT_GT(changedTiles, 0);
     EXPECT_LT(changedTiles, int(before.size()) / 4) << "far more than the tiles around one building changed";
+
+    // The view shows it in its new place.
+    const Outcome pickedAfter = City(pickThere);
+    ASSERT_EQ(0, pickedAfter.status) << pickedAfter.err;
+    EXPECT_EQ("Buildings " + std::to_string(id) + "\n", pickedAfter.out);
 }
 
 } // namespace
