@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -125,7 +126,8 @@ inline bool HaveDisplay()
 // threads: made once per build of the program and kept under the build
 // folder, so that every test process (CTest runs one per case) reads the
 // same one. A lock file keeps two processes from making it at once; a
-// marker written last names the program's build it was made by.
+// marker written last names the builds of the program and the libraries
+// it was made with.
 struct Chain {
     fs::path folder;     // holds "data/" and the model
     fs::path data;       // the demonstration files
@@ -174,9 +176,20 @@ private:
         fs::create_directories(c.folder, ec);
         const int lock = open((c.folder.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
         flock(lock, LOCK_EX);
-        struct stat st {};
-        stat(PLENVIA_CITY_PROGRAM, &st);
-        const std::string stamp = std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+        // The program and every library of the build: a rebuilt generator
+        // makes the city anew.
+        std::string stamp;
+        std::vector<fs::path> parts = {program};
+        for (fs::directory_iterator it(program.parent_path().parent_path() / "lib", ec), end; !ec && it != end;
+             it.increment(ec))
+            parts.push_back(it->path());
+        std::sort(parts.begin(), parts.end());
+        for (const fs::path& part : parts) {
+            struct stat st {};
+            if (stat(part.c_str(), &st) == 0)
+                stamp += part.filename().string() + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                         std::to_string(st.st_mtim.tv_nsec) + "\n";
+        }
         const fs::path marker = c.folder / "ready";
         if (fs::exists(marker) && ReadFile(marker) == stamp) {
             c.ok = true;
