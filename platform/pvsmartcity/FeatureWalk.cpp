@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "CityDatabase.h"
 #include "CityObject.h"
 #include "DatabaseObject.h"
 #include "GeometryBuffer.h"
@@ -38,6 +39,7 @@ void FeatureWalk::start(zyl::DatabaseObject& records) const
     const VexaPtr<VexaFilter> filter(zyl::CreateVexaSpatialExtentFilter(
         zyl::CityObject::_Geometry(), dbRegion(), VexaSpatialOperations_EnvelopeIntersects));
     records.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
+    m_classID = m_settings.selection ? short(m_settings.featureDb->GetClassID(records.className())) : -1;
 }
 
 bool FeatureWalk::next(zyl::DatabaseObject& records) const
@@ -45,7 +47,7 @@ bool FeatureWalk::next(zyl::DatabaseObject& records) const
     while (records.readNext()) {
         if (m_settings.cancelled())
             return false;
-        if (alive(records))
+        if (alive(records) && m_settings.selected(m_classID, records.getID()))
             return true;
     }
     return false;

@@ -45,8 +45,9 @@ public:
 
     // Opens the records of the region, in id order. Throws as dbRegion.
     void start(zyl::DatabaseObject& records) const;
-    // Moves to the next record that is alive at the run's date; false at the
-    // end or when the run is cancelled.
+    // Moves to the next record that is alive at the run's date and, when the
+    // run is limited to chosen features, one of them; false at the end or
+    // when the run is cancelled.
     bool next(zyl::DatabaseObject& records) const;
 
     // Whether a record is alive at the run's date: created at or before it,
@@ -65,6 +66,8 @@ private:
     zyl::BBox<2, double> m_dbRegion;
     bool m_regionMoved = true;
     std::wstring m_date;
+    // The class of the records of the last start, for the run's selection.
+    mutable short m_classID = -1;
 };
 
 } // namespace SmartCity

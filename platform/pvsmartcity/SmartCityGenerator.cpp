@@ -38,6 +38,14 @@ void SmartCityGenerator::Settings::setSrs(const std::shared_ptr<zyl::SRSCoordSys
     m_target2db = zyl::SRSTransform::Create(target, source);
 }
 
+bool SmartCityGenerator::Settings::selected(short classID, int64_t featureID) const
+{
+    if (!selection)
+        return true;
+    const auto chosen = selection->find(classID);
+    return chosen == selection->end() || chosen->second.count(featureID) > 0;
+}
+
 SmartCityGenerator::Engine::~Engine() = default;
 
 void SmartCityGenerator::generate(IModelProcessor& processor, const Settings& settings,
@@ -53,6 +61,21 @@ void SmartCityGenerator::generate(IModelProcessor& processor, const Settings& se
     }
     processor.BeginModel();
     processor.EndModel();
+}
+
+void SmartCityGenerator::generate(IModelProcessor& processor, const Settings& settings,
+                                  const zyl::BBox<2, double>& region, const wchar_t* dateText,
+                                  const std::map<short, std::vector<int64_t>>& featureIDs)
+{
+    auto selection = std::make_shared<Settings::FeatureSelection>();
+    std::vector<short> classIDs;
+    for (const auto& [classID, ids] : featureIDs) {
+        classIDs.push_back(classID);
+        (*selection)[classID].insert(ids.begin(), ids.end());
+    }
+    Settings chosen(settings);
+    chosen.selection = std::move(selection);
+    generate(processor, chosen, region, dateText, classIDs);
 }
 
 std::shared_ptr<SmartCityGenerator::Engine> SmartCityGenerator::SetEngine(const std::shared_ptr<Engine>& engine)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,13 @@ public:
 
         bool cancelled() const { return cancelFlag && cancelFlag->load(std::memory_order_relaxed); }
 
+        // The features a run is limited to, by class id; classes without an
+        // entry are not limited. Null: every feature of the region.
+        using FeatureSelection = std::map<short, std::set<int64_t>>;
+        std::shared_ptr<const FeatureSelection> selection;
+        // Whether the feature of the class takes part in the run.
+        bool selected(short classID, int64_t featureID) const;
+
     private:
         std::wstring m_resourcePath;
         std::wstring m_cityPath;
@@ -104,6 +114,10 @@ public:
     // Without an installed engine the model is empty.
     static void generate(IModelProcessor& processor, const Settings& settings, const zyl::BBox<2, double>& region,
                          const wchar_t* dateText, const std::vector<short>& classIDs);
+    // The same for chosen features only: the classes of the map, and of each
+    // only the features it lists (that meet the region).
+    static void generate(IModelProcessor& processor, const Settings& settings, const zyl::BBox<2, double>& region,
+                         const wchar_t* dateText, const std::map<short, std::vector<int64_t>>& featureIDs);
 
     // Installs the engine for later calls; null restores the empty model.
     // Returns the engine that was installed before.

@@ -651,3 +651,33 @@ TEST(BuildingGenerator, AFootprintsOwnHeightsCountOnlyWhereNoGroundLiesUnderIt)
         EXPECT_NEAR(cases[k].base + 6.0, e.top, 1e-4);
     }
 }
+
+TEST(BuildingGenerator, AChoiceOfFeaturesLimitsTheRunToThemWithinTheRegion)
+{
+    BuildingModel model(Slope);
+    const int64_t a = model.building(Rect(10, 10, 15, 15));
+    const int64_t b = model.building(Rect(30, 10, 35, 15));
+    const int64_t c = model.building(Rect(50, 10, 55, 15));
+    const int64_t away = model.building(Rect(150, 150, 155, 155));
+    const Box2 region(Vec2(0, 0), Vec2(100, 100));
+    const short buildings = model.buildingClass();
+    const struct Case {
+        std::vector<int64_t> chosen;
+        std::set<int64_t> made;
+    } cases[] = {
+        {{b, c}, {b, c}},
+        {{a, away}, {a}},
+        {{}, {}},
+    };
+    for (const Case& k : cases) {
+        RecordingProcessor p;
+        SmartCityGenerator::generate(p, model.settings(), region, L"", {{buildings, k.chosen}});
+        EXPECT_EQ(k.made, p.features()) << k.chosen.size();
+        EXPECT_EQ("BeginModel", p.calls.front());
+        EXPECT_EQ("EndModel", p.calls.back());
+    }
+    // Without a choice the whole region is made.
+    RecordingProcessor all;
+    SmartCityGenerator::generate(all, model.settings(), region, L"", std::vector<short>{buildings});
+    EXPECT_EQ((std::set<int64_t>{a, b, c}), all.features());
+}
