@@ -155,4 +155,17 @@ TEST_F(CityImportKindsTest, AVectorLayerGoesWhereItsNameOrTheClassOptionSendsIt)
     EXPECT_EQ(2, Imports(model));
 }
 
+TEST_F(CityImportKindsTest, AModelNotGeneratedYetIsNotDrawnButSaysWhatToDo)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "no X display";
+    std::string error;
+    ASSERT_TRUE(plenvia::city::DemoData::Write(folder.file("data"), 1, error)) << error;
+    ASSERT_EQ(0, City({"import", model.string(), folder.file("data/city.gpkg")}).status);
+    const Outcome o = City({"snapshot", model.string(), "--out", folder.file("a.png")});
+    EXPECT_EQ(1, o.status);
+    EXPECT_NE(std::string::npos, o.err.find("run \"plenvia-city generate\" first")) << o.err;
+    EXPECT_FALSE(fs::exists(folder.file("a.png")));
+}
+
 } // namespace
