@@ -214,6 +214,24 @@ OGRPolygon Footprint(Random& random, double x0, double y0, double lot)
     return polygon;
 }
 
+// GeoPackage writes are slow one by one: each layer is written in one
+// transaction.
+bool Begin(OGRLayer& layer, std::string& error)
+{
+    if (layer.StartTransaction() == OGRERR_NONE)
+        return true;
+    error = std::string("cannot start writing the layer ") + layer.GetName() + ": " + CPLGetLastErrorMsg();
+    return false;
+}
+
+bool Commit(OGRLayer& layer, std::string& error)
+{
+    if (layer.CommitTransaction() == OGRERR_NONE)
+        return true;
+    error = std::string("cannot write the layer ") + layer.GetName() + ": " + CPLGetLastErrorMsg();
+    return false;
+}
+
 OGRLayer* MakeLayer(GDALDataset& ds, const char* name, OGRwkbGeometryType type, std::string& error)
 {
     OGRSpatialReference srs = DemoSrs();
@@ -263,10 +281,10 @@ bool WriteVectors(const std::string& path, const Terrain& terrain, std::string& 
     OGRFieldDefn heightField("height", OFTReal);
     buildings->CreateField(&heightField);
 
-    // One transaction per layer: GeoPackage writes are slow one by one.
     Random random(kSeed);
     int count = 0;
-    buildings->StartTransaction();
+    if (!Begin(*buildings, error))
+        return false;
     // Blocks between the streets, 2 x 2 lots each; none in the river's
     // valley nor on the hill's rock.
     const double lot = (kStreetSpacing - 2 * (kStreetHalfWidth + 1.0)) / 2;
@@ -291,9 +309,8 @@ bool WriteVectors(const std::string& path, const Terrain& terrain, std::string& 
             }
         }
     }
-    buildings->CommitTransaction();
-
-    roads->StartTransaction();
+    if (!Commit(*buildings, error) || !Begin(*roads, error))
+        return false;
     int street = 0;
     for (double v = kStreetSpacing / 2; v < side; v += kStreetSpacing) {
         ++street;
@@ -306,7 +323,8 @@ bool WriteVectors(const std::string& path, const Terrain& terrain, std::string& 
             !Add(*roads, northSouth, "Avenue " + std::to_string(street), nullptr, error))
             return false;
     }
-    roads->CommitTransaction();
+    if (!Commit(*roads, error))
+        return false;
 
     // The river from the west edge to the east edge, sampled every 10 m.
     std::vector<std::pair<double, double>> outline;
@@ -322,10 +340,7 @@ bool WriteVectors(const std::string& path, const Terrain& terrain, std::string& 
     OGRPolygon river;
     OGRLinearRing ring = Ring(outline);
     river.addRing(&ring);
-    water->StartTransaction();
-    const bool ok = Add(*water, river, "River", nullptr, error);
-    water->CommitTransaction();
-    return ok;
+    return Begin(*water, error) && Add(*water, river, "River", nullptr, error) && Commit(*water, error);
 }
 
 } // namespace
