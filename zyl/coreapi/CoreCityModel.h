@@ -9,9 +9,11 @@
 #include "VexaDateTime.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace zyl {
 
@@ -109,6 +111,13 @@ public:
                              const BBox<2, double>& region, const std::shared_ptr<SRSCoordSys>& targetSystem,
                              const Vec<3, double>& offset, bool option);
 
+    // Exports the listed features of each class inside region (model
+    // coordinates) as a 3D model in the best fitting UTM projection of the
+    // region, centred on it (offset at the region's centre, z 0). False,
+    // with an ERROR and nothing written, as the layer export.
+    virtual bool exportModel(const wchar_t* targetFile, const std::map<short, std::vector<int64_t>>& featureIDs,
+                             const BBox<2, double>& region, bool option);
+
     // True when the name is usable; otherwise the sink receives the reason.
     static bool ValidateCityName(const wchar_t* name, IEnumerate<const wchar_t*>& errors);
 
@@ -132,6 +141,18 @@ protected:
                         const std::shared_ptr<SRSCoordSys>& targetSystem, const Vec<3, double>& offset) const;
 
 private:
+    // The model system when region is a box inside its area, else null with
+    // the ERROR.
+    std::shared_ptr<SRSCoordSys> exportModelSystem(const BBox<2, double>& region) const;
+    // Runs the city generator over target (in the target system) into the
+    // installed model exporter, for the chosen features of each class (all
+    // of them when featureIDs is null); false, with an ERROR, when no
+    // exporter is installed.
+    bool runExport(const wchar_t* targetFile, bool option, const std::shared_ptr<SRSCoordSys>& modelSystem,
+                   const std::shared_ptr<SRSCoordSys>& targetSystem, const BBox<2, double>& target,
+                   const Vec<3, double>& offset, const std::vector<short>& classIDs,
+                   const std::map<short, std::vector<int64_t>>* featureIDs) const;
+
     // Writes one column of the model item (null when isNull) and notifies.
     template <typename Set>
     void writeItem(const wchar_t* column, Set set);

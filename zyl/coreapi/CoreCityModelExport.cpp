@@ -4,6 +4,7 @@
 #include "CoreCityModel.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -48,6 +49,28 @@ struct Collect : IEnumerate<const wchar_t*> {
     }
 };
 
+// The region moved from the model system into the target system and
+// widened by 0.1 on every side when it has no area; false, with the ERROR,
+// when no transformation between the two can be made.
+bool TargetRegion(const std::shared_ptr<SRSCoordSys>& modelSystem, const std::shared_ptr<SRSCoordSys>& targetSystem,
+                  const BBox<2, double>& region, BBox<2, double>& target)
+{
+    target = region;
+    if (!modelSystem->IsSameAs(targetSystem.get())) {
+        const std::shared_ptr<SRSTransform> transform = SRSTransform::Create(modelSystem, targetSystem);
+        if (!transform) {
+            ZYL_LOG_ERROR(L"3D model export: Could not create cs transformation.");
+            return false;
+        }
+        transform->Transform(target);
+    }
+    if (target.max.x - target.min.x == 0.0 || target.max.y - target.min.y == 0.0) {
+        target.min = target.min - Vec<2, double>(0.1, 0.1);
+        target.max = target.max + Vec<2, double>(0.1, 0.1);
+    }
+    return true;
+}
+
 } // namespace
 
 void CoreCityModel::setupYbxExport(ModelExportConfig& config, const wchar_t* targetFile, bool option,
@@ -80,24 +103,10 @@ bool CoreCityModel::exportModel(const wchar_t* targetFile, IEnumeration<uint64_t
         ZYL_LOG_ERROR(L"3D model export: Invalid coordinate system.");
         return false;
     }
-    const std::shared_ptr<SRSCoordSys> modelSystem = m_db ? m_db->GetCoordinateSystem() : nullptr;
-    if (!modelSystem || !RegionInside(region, modelSystem->GetBoundary())) {
-        ZYL_LOG_ERROR(L"3D model export: Invalid extent.");
+    const std::shared_ptr<SRSCoordSys> modelSystem = exportModelSystem(region);
+    BBox<2, double> target;
+    if (!modelSystem || !TargetRegion(modelSystem, targetSystem, region, target))
         return false;
-    }
-    BBox<2, double> target = region;
-    if (!modelSystem->IsSameAs(targetSystem.get())) {
-        const std::shared_ptr<SRSTransform> transform = SRSTransform::Create(modelSystem, targetSystem);
-        if (!transform) {
-            ZYL_LOG_ERROR(L"3D model export: Could not create cs transformation.");
-            return false;
-        }
-        transform->Transform(target);
-    }
-    if (target.max.x - target.min.x == 0.0 || target.max.y - target.min.y == 0.0) {
-        target.min = target.min - Vec<2, double>(0.1, 0.1);
-        target.max = target.max + Vec<2, double>(0.1, 0.1);
-    }
 
     std::set<uint64_t> wanted;
     uint64_t id = 0;
@@ -126,7 +135,46 @@ bool CoreCityModel::exportModel(const wchar_t* targetFile, IEnumeration<uint64_t
                 classIDs.push_back(short(i));
         }
     }
+    return runExport(targetFile, option, modelSystem, targetSystem, target, offset, classIDs, nullptr);
+}
 
+bool CoreCityModel::exportModel(const wchar_t* targetFile, const std::map<short, std::vector<int64_t>>& featureIDs,
+                                const BBox<2, double>& region, bool option)
+{
+    if (!targetFile || !*targetFile) {
+        ZYL_LOG_ERROR(L"3D model export: Missing target file.");
+        return false;
+    }
+    const std::shared_ptr<SRSCoordSys> modelSystem = exportModelSystem(region);
+    if (!modelSystem)
+        return false;
+    const std::shared_ptr<SRSCoordSys> targetSystem = modelSystem->GetBestFittingUTM84Projection(region);
+    if (!targetSystem || targetSystem->IsGeographic() || targetSystem->IsArbitrary()) {
+        ZYL_LOG_ERROR(L"3D model export: Invalid coordinate system.");
+        return false;
+    }
+    BBox<2, double> target;
+    if (!TargetRegion(modelSystem, targetSystem, region, target))
+        return false;
+    const Vec<3, double> offset((target.min.x + target.max.x) / 2, (target.min.y + target.max.y) / 2, 0.0);
+    return runExport(targetFile, option, modelSystem, targetSystem, target, offset, {}, &featureIDs);
+}
+
+std::shared_ptr<SRSCoordSys> CoreCityModel::exportModelSystem(const BBox<2, double>& region) const
+{
+    const std::shared_ptr<SRSCoordSys> modelSystem = m_db ? m_db->GetCoordinateSystem() : nullptr;
+    if (!modelSystem || !RegionInside(region, modelSystem->GetBoundary())) {
+        ZYL_LOG_ERROR(L"3D model export: Invalid extent.");
+        return nullptr;
+    }
+    return modelSystem;
+}
+
+bool CoreCityModel::runExport(const wchar_t* targetFile, bool option, const std::shared_ptr<SRSCoordSys>& modelSystem,
+                              const std::shared_ptr<SRSCoordSys>& targetSystem, const BBox<2, double>& target,
+                              const Vec<3, double>& offset, const std::vector<short>& classIDs,
+                              const std::map<short, std::vector<int64_t>>* featureIDs) const
+{
     SmartCity::SmartCityGenerator::Settings settings;
     settings.featureDb = m_db;
     settings.setResourcePath(m_resourceDataFolder);
@@ -143,7 +191,10 @@ bool CoreCityModel::exportModel(const wchar_t* targetFile, IEnumeration<uint64_t
         ZYL_LOG_ERROR(L"3D model export: No model exporter is installed.");
         return false;
     }
-    SmartCity::SmartCityGenerator::generate(*exporter, settings, target, L"", classIDs);
+    if (featureIDs)
+        SmartCity::SmartCityGenerator::generate(*exporter, settings, target, L"", *featureIDs);
+    else
+        SmartCity::SmartCityGenerator::generate(*exporter, settings, target, L"", classIDs);
     return true;
 }
 

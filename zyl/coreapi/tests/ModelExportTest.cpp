@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "CityDatabase.h"
 #include "CoreApiFixture.h"
 #include "IModelProcessor.h"
 #include "Layer.h"
+#include "LogCapture.h"
 #include "ModelExportConfig.h"
 #include "SRSCoordSys.h"
 #include "SmartCityGenerator.h"
@@ -42,6 +44,8 @@ struct RecordingEngine : SmartCity::SmartCityGenerator::Engine {
         int lod = -1;
         double sizeHint = 0;
         bool hasTransform = false;
+        SmartCity::SmartCityGenerator::Settings::FeatureSelection selection;
+        bool hasSelection = false;
     };
     std::vector<Run> runs;
     void generate(SmartCity::IModelProcessor& processor, const SmartCity::SmartCityGenerator::Settings& settings,
@@ -49,7 +53,10 @@ struct RecordingEngine : SmartCity::SmartCityGenerator::Engine {
     {
         processor.BeginModel();
         processor.EndModel();
-        runs.push_back({region, classIDs, settings.lod, settings.sizeHint, settings.db2target() != nullptr});
+        runs.push_back({region, classIDs, settings.lod, settings.sizeHint, settings.db2target() != nullptr,
+                        settings.selection ? *settings.selection
+                                           : SmartCity::SmartCityGenerator::Settings::FeatureSelection(),
+                        settings.selection != nullptr});
     }
 };
 
@@ -193,6 +200,38 @@ TEST_F(ModelExportTest, LayerIdsThatMatchNoLayerExportEveryFeatureClassButMarkup
         EXPECT_NE(104, type) << id;
     }
     EXPECT_NE(classIDs.end(), std::find(classIDs.begin(), classIDs.end(), short(db->GetClassID(L"Buildings"))));
+}
+
+TEST_F(ModelExportTest, ChosenFeaturesAreExportedInUtmCentredOnTheRegion)
+{
+    const auto db = model->Db();
+    const short buildings = short(db->GetClassID(L"Buildings"));
+    const short trees = short(db->GetClassID(L"Trees"));
+    const std::map<short, std::vector<int64_t>> chosen{{buildings, {3, 5}}, {trees, {7}}};
+    ASSERT_TRUE(model->exportModel(L"/tmp/exports/chosen.ybx", chosen, Region, true));
+
+    ASSERT_EQ(1u, engine->runs.size());
+    const auto& run = engine->runs[0];
+    EXPECT_EQ((std::vector<short>{std::min(buildings, trees), std::max(buildings, trees)}), run.classIDs);
+    ASSERT_TRUE(run.hasSelection);
+    EXPECT_EQ((std::set<int64_t>{3, 5}), run.selection.at(buildings));
+    EXPECT_EQ((std::set<int64_t>{7}), run.selection.at(trees));
+    EXPECT_NEAR(500000, run.region.min.x, 1e-6);
+    EXPECT_NEAR(5500050, run.region.max.y, 1e-6);
+    ASSERT_EQ(1u, configs.size());
+    ASSERT_TRUE(configs[0].targetSystem);
+    EXPECT_FALSE(configs[0].targetSystem->IsGeographic());
+    EXPECT_EQ((Vec<3, double>(500050, 5500025, 0)), configs[0].offset);
+    EXPECT_TRUE(configs[0].option);
+
+    // The checks of the layer export come first.
+    zyltest::LogCapture log;
+    EXPECT_FALSE(model->exportModel(L"", chosen, Region, true));
+    EXPECT_EQ(1, log.count("3D model export: Missing target file."));
+    const BBox<2, double> upsideDown(Region.max, Region.min);
+    EXPECT_FALSE(model->exportModel(L"/tmp/exports/chosen.ybx", chosen, upsideDown, true));
+    EXPECT_EQ(1, log.count("3D model export: Invalid extent."));
+    EXPECT_EQ(1u, engine->runs.size());
 }
 
 } // namespace
