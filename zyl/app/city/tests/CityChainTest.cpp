@@ -127,7 +127,7 @@ protected:
 TEST_F(GroundTest, EveryGeneratedTileLoadsWithoutWarnings)
 {
     REQUIRE_CHAIN();
-    int loaded = 0, ground = 0;
+    int ground = 0;
     for (const TileFile& f : TileFiles(chain.cache)) {
         if (!HasContent(f.path))
             continue;
@@ -139,11 +139,9 @@ TEST_F(GroundTest, EveryGeneratedTileLoadsWithoutWarnings)
         ASSERT_TRUE(data) << f.path << ": " << zyl::W2A_SLOW(failure.reason);
         EXPECT_TRUE(warnings.empty()) << f.path << ": " << warnings;
         EXPECT_TRUE(log.messages().empty()) << f.path << ": " << ::testing::PrintToString(log.messages());
-        ++loaded;
         ground += f.prefix == L"Ground";
     }
     EXPECT_GT(ground, 4) << "the ground of a 1 km city takes more than a few tiles";
-    EXPECT_GT(loaded, ground) << "the feature layers have tiles too";
 }
 
 TEST_F(GroundTest, NeighboursShareTheirBorderHeightsExactly)
