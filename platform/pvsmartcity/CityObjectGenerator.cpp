@@ -83,6 +83,25 @@ Vec3 Unit(const Vec3& v, const Vec3& fallback)
 
 Vec3f ToFloat(const Vec3& v) { return Vec3f(float(v.x), float(v.y), float(v.z)); }
 
+// v turned by the least rotation that takes the unit direction from to the
+// unit direction to (Rodrigues' formula); a reversal turns about the
+// vertical (or, for vertical directions, about x).
+Vec3 Rotated(const Vec3& v, const Vec3& from, const Vec3& to)
+{
+    Vec3 axis = Cross(from, to);
+    const double sine = Norm(axis);
+    const double cosine = from.x * to.x + from.y * to.y + from.z * to.z;
+    if (sine < 1e-12) {
+        if (cosine > 0.0)
+            return v;
+        axis = Unit(Cross(from, Cross(Vec3(0.0, 0.0, 1.0), from)), Vec3(1.0, 0.0, 0.0));
+        return axis * (2.0 * (axis.x * v.x + axis.y * v.y + axis.z * v.z)) - v;
+    }
+    axis = axis * (1.0 / sine);
+    const double along = axis.x * v.x + axis.y * v.y + axis.z * v.z;
+    return v * cosine + Cross(axis, v) * sine + axis * (along * (1.0 - cosine));
+}
+
 // The points a point object stands at: each point of a point geometry, the
 // box centre of anything else.
 std::vector<Vec3> StandPoints(const zyl::GeometryBuffer& g)
@@ -129,14 +148,59 @@ std::vector<std::vector<Vec3>> Lines(const zyl::GeometryBuffer& g)
 }
 
 // A piece densified, with the distance along the whole line of each point.
-void DensifyPiece(ObjectMeshes::Piece& piece, double step)
+// clearance (one value per point of the piece, or none): how near to each
+// point no points are added, so that a tube's turn there has room for its
+// mitre.
+void DensifyPiece(ObjectMeshes::Piece& piece, double step, const std::vector<double>& clearance = {})
 {
-    piece.points = ObjectMeshes::Densify(piece.points, step, false);
+    const std::vector<Vec3>& p = piece.points;
+    std::vector<Vec3> points{p.front()};
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        const Vec3& a = p[i];
+        const Vec3& b = p[i + 1];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const double from = clearance.empty() ? 0.0 : clearance[i];
+        const double to = length - (clearance.empty() ? 0.0 : clearance[i + 1]);
+        if (step > 0.0 && to > from) {
+            const int pieces = int(std::min(10000.0, std::ceil((to - from) / step)));
+            for (int k = 0; k <= pieces; ++k) {
+                const double d = from + (to - from) * k / pieces;
+                if (d > 0.0 && d < length)
+                    points.push_back(a + (b - a) * (d / length));
+            }
+        }
+        points.push_back(b);
+    }
+    piece.points.swap(points);
     std::vector<double> along{piece.along.front()};
     for (size_t i = 1; i < piece.points.size(); ++i)
         along.push_back(along.back() + std::hypot(piece.points[i].x - piece.points[i - 1].x,
                                                   piece.points[i].y - piece.points[i - 1].y));
     piece.along.swap(along);
+}
+
+// The room a tube of that radius needs on either side of each turn of a
+// piece for its mitre (twice how far the mitre reaches along the segments),
+// at most half of each segment; 0 at the piece's ends, unless it is a whole
+// closed ring.
+std::vector<double> MitreClearance(const std::vector<Vec3>& p, double radius, bool closed)
+{
+    std::vector<double> clearance(p.size(), 0.0);
+    const size_t n = p.size();
+    for (size_t i = 0; i < n; ++i) {
+        const bool end = i == 0 || i + 1 == n;
+        if (end && !closed)
+            continue;
+        const Vec3& a = p[end ? n - 2 : i - 1];
+        const Vec3& c = p[end ? 1 : i + 1];
+        const Vec3 u = Unit(p[i] - a, Vec3(1.0, 0.0, 0.0));
+        const Vec3 v = Unit(c - p[i], u);
+        const double cosine = std::clamp(u.x * v.x + u.y * v.y + u.z * v.z, -1.0, 1.0);
+        // tan of half the turn.
+        const double reach = radius * std::sqrt((1.0 - cosine) / (1.0 + cosine + 1e-12));
+        clearance[i] = std::min(2.0 * reach * 1.1, 0.5 * std::min(Norm(p[i] - a), Norm(c - p[i])));
+    }
+    return clearance;
 }
 
 } // namespace
@@ -524,8 +588,10 @@ CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& rec
         const double total = ObjectMeshes::Length(line);
         if (!(total > 0.0))
             continue;
+        const bool ring = line.front().x == line.back().x && line.front().y == line.back().y;
         for (ObjectMeshes::Piece& piece : ObjectMeshes::ClipLine(line, m_region)) {
-            DensifyPiece(piece, m_step);
+            DensifyPiece(piece, m_step,
+                         MitreClearance(piece.points, std::max(rx, ry), ring && piece.startsLine && piece.endsLine));
             std::vector<Vec3> centre;
             for (size_t i = 0; i < piece.points.size(); ++i) {
                 const Vec3& q = piece.points[i];
@@ -534,64 +600,84 @@ CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& rec
                 centre.emplace_back(q.x, q.y, z);
             }
             const size_t n = centre.size();
-            // One ring of the tube at each point, in the plane halfway
-            // between its two segments, so neighbouring segments share their
-            // rings and the tube is continuous. At a turn the ring is the
-            // incoming segment's cross section carried along the segment into
-            // that plane (the mitre, where both segments' tubes meet), unless
-            // the mitre would reach over half a segment, which would fold
-            // the tube: then the plain cross section across the mean
-            // direction stands in.
-            std::vector<std::vector<unsigned>> rings(n);
-            std::vector<std::vector<Vec3>> ringPoints(n);
-            std::vector<Vec3> tangents(n);
-            auto section = [&](const Vec3& direction, int k, Vec3& offset, Vec3& normal) {
-                const Vec3 side = Unit(Cross(direction, Vec3(0.0, 0.0, 1.0)), Vec3(1.0, 0.0, 0.0));
+            if (n < 2)
+                continue;
+            // The frame of each segment's cross section (its side; up is
+            // side x direction), carried from segment to segment by the
+            // least rotation between their directions, so the tube does not
+            // twist and the k-th corner of every ring lies on one line along
+            // each segment.
+            std::vector<Vec3> directions, sides;
+            for (size_t i = 0; i + 1 < n; ++i) {
+                directions.push_back(Unit(centre[i + 1] - centre[i], i ? directions.back() : Vec3(1.0, 0.0, 0.0)));
+                sides.push_back(i ? Rotated(sides.back(), directions[i - 1], directions[i])
+                                  : Unit(Cross(directions[0], Vec3(0.0, 0.0, 1.0)), Vec3(0.0, -1.0, 0.0)));
+            }
+            auto section = [&](const Vec3& direction, const Vec3& side, int k, Vec3& offset, Vec3& normal) {
                 const Vec3 upward = Cross(side, direction);
                 const double a = 2.0 * Pi * k / TubeSides;
                 offset = side * (std::cos(a) * rx) + upward * (std::sin(a) * ry);
                 normal = Unit(side * (std::cos(a) / rx) + upward * (std::sin(a) / ry), side);
             };
+            // One ring at each point, in the plane halfway between its two
+            // segments, shared by both, so the tube is continuous. At a turn
+            // it is the incoming cross section carried along the segment
+            // into that plane (the mitre, where both segments' tubes meet),
+            // unless the mitre would reach over half a segment and fold the
+            // tube: then the plain cross section across the mean direction
+            // stands in. Each ring has its vertices as the segments before
+            // and after it use them: the same but at sharp mitred turns,
+            // where each side keeps its own normals (a crease).
+            std::vector<std::vector<unsigned>> ringsIn(n), ringsOut(n);
+            std::vector<std::vector<Vec3>> ringPoints(n);
+            std::vector<Vec3> tangents(n);
             // A ring's closing point is no end: no cap there, and when the
             // whole ring is in the region, its turn is made like any other.
-            const bool ring = line.front().x == line.back().x && line.front().y == line.back().y;
             const bool closed = ring && piece.startsLine && piece.endsLine && n > 2 && centre.front() == centre.back();
             for (size_t i = 0; i < n; ++i) {
                 const bool wraps = closed && (i == 0 || i + 1 == n);
-                // The points before and after i.
+                const bool turns = wraps || (i > 0 && i + 1 < n);
+                // The segments before and after the point.
                 const size_t before = wraps ? n - 2 : i == 0 ? 0 : i - 1;
-                const size_t after = wraps ? 1 : i + 1 < n ? i + 1 : i;
-                const Vec3 in = Unit(i == 0 && !wraps ? centre[1] - centre[0] : centre[i] - centre[before],
-                                     Vec3(1.0, 0.0, 0.0));
-                const Vec3 out = after != i ? Unit(centre[after] - centre[i], in) : in;
+                const size_t after = wraps ? 0 : i + 1 < n ? i : n - 2;
+                const Vec3& in = directions[before];
+                const Vec3& out = directions[after];
                 const Vec3 t = Unit(in + out, in);
                 tangents[i] = t;
                 const double cosine = in.x * t.x + in.y * t.y + in.z * t.z;
                 bool mitred = false;
-                if (before != i && after != i && cosine > 0.0 && cosine < 1.0 - 1e-12) {
+                if (turns && cosine > 0.0 && cosine < 1.0 - 1e-12) {
                     const double reach = std::max(rx, ry) * std::sqrt(1.0 - cosine * cosine) / cosine;
-                    mitred = reach <= 0.5 * std::min(Norm(centre[i] - centre[before]), Norm(centre[after] - centre[i]));
+                    mitred = reach <= 0.5 * std::min(Norm(centre[i] - centre[wraps ? n - 2 : i - 1]),
+                                                     Norm(centre[wraps ? 1 : i + 1] - centre[i]));
                 }
+                const bool crease = mitred && cosine < CreaseCosine;
+                const Vec3 plainSide = turns ? Rotated(sides[before], in, t) : sides[before];
                 for (int k = 0; k < TubeSides; ++k) {
-                    Vec3 offset, normal;
+                    Vec3 offset, normalIn, normalOut;
                     if (mitred) {
-                        Vec3 normalIn, offsetOut, normalOut;
-                        section(in, k, offset, normalIn);
-                        section(out, k, offsetOut, normalOut);
+                        Vec3 offsetOut;
+                        section(in, sides[before], k, offset, normalIn);
+                        section(out, sides[after], k, offsetOut, normalOut);
                         offset = offset - in * ((offset.x * t.x + offset.y * t.y + offset.z * t.z) / cosine);
-                        normal = Unit(normalIn + normalOut, normalIn);
+                        if (!crease)
+                            normalIn = normalOut = Unit(normalIn + normalOut, normalIn);
                     } else {
-                        section(t, k, offset, normal);
+                        section(t, plainSide, k, offset, normalIn);
+                        normalOut = normalIn;
                     }
                     ringPoints[i].push_back(centre[i] + offset);
-                    rings[i].push_back(builder.vertex(ringPoints[i].back(), ToFloat(normal)));
+                    ringsIn[i].push_back(builder.vertex(ringPoints[i].back(), ToFloat(normalIn)));
+                    ringsOut[i].push_back(builder.vertex(ringPoints[i].back(), ToFloat(normalOut)));
                 }
             }
             for (size_t i = 0; i + 1 < n; ++i) {
+                const std::vector<unsigned>& a = ringsOut[i];
+                const std::vector<unsigned>& b = ringsIn[i + 1];
                 for (int k = 0; k < TubeSides; ++k) {
                     const int k1 = (k + 1) % TubeSides;
-                    builder.triangle(rings[i][k], rings[i + 1][k], rings[i + 1][k1]);
-                    builder.triangle(rings[i][k], rings[i + 1][k1], rings[i][k1]);
+                    builder.triangle(a[k], b[k], b[k1]);
+                    builder.triangle(a[k], b[k1], a[k1]);
                 }
             }
             // Ends of the line (not cuts at the region's border) are closed.

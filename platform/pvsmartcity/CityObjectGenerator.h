@@ -81,6 +81,10 @@ public:
     // and the sides of the tube.
     static constexpr double PipeSize = 0.5;
     static constexpr int TubeSides = 8;
+    // A tube's turns sharper than about 30 degrees (the cosine between a
+    // segment and the mean direction below this) are creased; gentler ones
+    // are shaded smooth.
+    static constexpr double CreaseCosine = 0.966;
     // Connectors without sizes or height.
     static constexpr double ConnectorSize = 1.0;
     static constexpr double ConnectorHeight = 1.0;

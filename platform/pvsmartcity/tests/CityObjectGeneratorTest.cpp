@@ -228,8 +228,10 @@ TEST(CityObjectGenerator, PipesAreClosedTubesOfTheirRadiusAlongTheirLine)
         double reach;    // how far from the centre line vertices may lie, in radii
     } cases[] = {
         // A right angle and a gentle turn (mitred).
-        {Line({{20, 20}, {40, 20}, {40, 40}}), 0.6, -2.0, 0.0, 0.0, false, 1.0},
+        {Line({{20, 20}, {40, 20}, {40, 40}}), 0.6, -2.0, 0.0, 0.0, false, std::sqrt(2.0)},
         {Line({{20, 20}, {30, 20}, {40, 23}}), 0.6, -2.0, 0.0, 0.0, false, 1.0 / std::cos(0.5 * std::atan(0.3))},
+        // Sharp turns (135 and about 120 degrees), mitred too.
+        {Line({{20, 20}, {40, 40}, {40, 22}, {26, 30}}), 0.6, -2.0, 0.0, 0.0, false, 1.03 / std::cos(67.5 * M_PI / 180.0)},
         {Line({{20, 20}, {44, 30}}), NAN, 0.0, -1.0, -3.0, false, 1.0},
         {L"LINESTRING Z (20 20 3, 40 30 5)", 1.0, 0.5, 0.0, 0.0, true, 1.0},
     };
@@ -291,11 +293,11 @@ TEST(CityObjectGenerator, PipesAreClosedTubesOfTheirRadiusAlongTheirLine)
         for (const auto& e : Edges(m))
             EXPECT_EQ(2, e.second);
         // Every triangle faces outwards (its normal agrees with its
-        // vertices').
+        // vertices' as on a tube of eight sides: no slant, no twist).
         for (size_t t = 0; t < m.triangles(); ++t) {
             const Vec3 n = m.faceNormal(t);
             for (int k = 0; k < 3; ++k)
-                EXPECT_GT(Dot(n, m.normals[m.indices[3 * t + k]]), 0.5);
+                EXPECT_GT(Dot(n, m.normals[m.indices[3 * t + k]]), 0.85);
         }
     }
 }
