@@ -15,6 +15,12 @@
 #include <log4cplus/logger.h>
 
 #include <QGuiApplication>
+#include <QtGlobal>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <xcb/xcb.h>
 
@@ -136,6 +142,11 @@ bool Split(int argc, char** argv, const std::vector<std::string>& known, Argumen
     return true;
 }
 
+// An X server refuses some connections of a burst of clients (Xvfb under
+// parallel tests does): connections are tried again a few times.
+constexpr int kConnectTries = 10;
+constexpr auto kConnectPause = std::chrono::milliseconds(150);
+
 // Why no view can be drawn, or empty when an X server answers: the
 // graphics layer's contexts live on X11.
 std::string DisplayProblem()
@@ -143,12 +154,49 @@ std::string DisplayProblem()
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         return "no display: drawing needs an X server (or xvfb-run), and DISPLAY is not set";
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reachable = !xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    if (!reachable)
-        return std::string("no display: the X server of DISPLAY=") + display + " does not answer";
-    return std::string();
+    for (int attempt = 0; attempt < kConnectTries; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(kConnectPause);
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        const bool reachable = !xcb_connection_has_error(connection);
+        xcb_disconnect(connection);
+        if (reachable)
+            return std::string();
+    }
+    return std::string("no display: the X server of DISPLAY=") + display + " does not answer";
+}
+
+// The command line, for starting again (see QtMessages).
+char** g_argv = nullptr;
+const char* const kRestartVariable = "PLENVIA_CITY_X_RESTARTS";
+
+// Qt's messages on standard error. Qt ends the process after a fatal one;
+// the one that matters here is its platform plugin failing to reach the X
+// server that answered a moment ago: the program starts again (a few
+// times) instead of aborting, then ends with the no-display status.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    const std::string message = text.toStdString();
+    if (type != QtFatalMsg) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            std::fprintf(stderr, "qt: %s\n", message.c_str());
+        return;
+    }
+    if (message.find("platform plugin") != std::string::npos) {
+        const char* done = std::getenv(kRestartVariable);
+        const int restarts = done ? std::atoi(done) : 0;
+        if (restarts < 3 && g_argv) {
+            std::this_thread::sleep_for(kConnectPause * (restarts + 1));
+            setenv(kRestartVariable, std::to_string(restarts + 1).c_str(), 1);
+            execv("/proc/self/exe", g_argv);
+        }
+        std::fprintf(stderr, "plenvia-city: no display: Qt could not reach the X server: %s\n", message.c_str());
+        std::fflush(stderr);
+        _exit(NoDisplay);
+    }
+    std::fprintf(stderr, "plenvia-city: %s\n", message.c_str());
+    std::fflush(stderr);
+    _exit(Failed);
 }
 
 // The libraries' warnings and errors, on standard error (standard output
@@ -188,6 +236,7 @@ int ViewCommand(int argc, char** argv, const Arguments& args, bool pick)
     }
     // X11 whatever the desktop prefers; the graphics share needs Qt's GUI.
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    qInstallMessageHandler(QtMessages);
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     std::setlocale(LC_NUMERIC, "C");
@@ -272,6 +321,7 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    g_argv = argv;
     if (argc < 2)
         return Usage("no command");
     const std::string first = argv[1];
