@@ -326,15 +326,19 @@ TEST(CityObjectGenerator, ConnectorsAreBoxesOfTheirSizeAndHeight)
         double sizeX, sizeY, height, orientation; // NaN: column not set
         Vec2 planSize;
         double boxHeight;
+        std::wstring wkt;
+        double base; // NaN: on the ground
     } cases[] = {
         {NAN, NAN, NAN, NAN, {CityObjectGenerator::ConnectorSize, CityObjectGenerator::ConnectorSize},
-         CityObjectGenerator::ConnectorHeight},
-        {2.0, 1.0, 3.0, NAN, {2.0, 1.0}, 3.0},
-        {2.0, 1.0, 3.0, 90.0, {1.0, 2.0}, 3.0},
+         CityObjectGenerator::ConnectorHeight, Point({30, 40}), NAN},
+        {2.0, 1.0, 3.0, NAN, {2.0, 1.0}, 3.0, Point({30, 40}), NAN},
+        {2.0, 1.0, 3.0, 90.0, {1.0, 2.0}, 3.0, Point({30, 40}), NAN},
+        // A 3D point gives its own height.
+        {2.0, 1.0, 3.0, NAN, {2.0, 1.0}, 3.0, L"POINT Z (30 40 7)", 7.0},
     };
     for (const Case& c : cases) {
         ObjectModel model;
-        model.insert(L"PipeConnectors", Point({30, 40}), [&](zyl::CityObject& o) {
+        model.insert(L"PipeConnectors", c.wkt, [&](zyl::CityObject& o) {
             if (!std::isnan(c.sizeX))
                 o.setValue(zyl::PipeConnector::_SizeX(), c.sizeX);
             if (!std::isnan(c.sizeY))
@@ -357,7 +361,7 @@ TEST(CityObjectGenerator, ConnectorsAreBoxesOfTheirSizeAndHeight)
             low = std::min(low, v.z);
             high = std::max(high, v.z);
         }
-        EXPECT_NEAR(Plane(30, 40), low, 1e-4);
+        EXPECT_NEAR(std::isnan(c.base) ? Plane(30, 40) : c.base, low, 1e-4) << W2A_SLOW(c.wkt);
         EXPECT_NEAR(c.boxHeight, high - low, 1e-9);
         // Closed, every face outwards.
         for (const auto& e : Edges(m))
