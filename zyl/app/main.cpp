@@ -14,6 +14,9 @@
 #include <string>
 
 #include <QGuiApplication>
+#include <QtGlobal>
+
+#include <unistd.h>
 
 #include <xcb/xcb.h>
 
@@ -92,11 +95,28 @@ std::string displayProblem()
     return std::string();
 }
 
+// Qt ends the process after a fatal message; its platform plugin failing to
+// reach an X server that answered a moment ago (a server refusing a burst of
+// clients) ends the program with the no-display status instead of an abort.
+void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    const std::string message = text.toStdString();
+    if (type != QtFatalMsg) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", message.c_str());
+        return;
+    }
+    std::fprintf(stderr, "plenvia: %s\n", message.c_str());
+    std::fflush(stderr);
+    _exit(message.find("platform plugin") != std::string::npos ? kNoDisplay : 1);
+}
+
 // The window until it is closed; its status.
 int runWindow(int argc, char** argv, const Options& options)
 {
     // X11 windows whatever the desktop session prefers.
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    qInstallMessageHandler(qtMessages);
     QGuiApplication app(argc, argv);
     auto window = std::make_unique<plenvia::ViewWindow>(options.frames, options.screenshot, options.ssaoQuality);
     window->setTitle(QStringLiteral("Plenvia 0.1"));

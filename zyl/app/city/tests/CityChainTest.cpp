@@ -398,9 +398,13 @@ TEST(CityChainTest, PlenviaFliesOverTheGeneratedCity)
         GTEST_SKIP() << "no X display for the window";
     plenviatest::ScratchFolder folder("city-fly");
     const std::vector<std::string> home = {"XDG_DATA_HOME=" + folder.path()};
-    const Outcome o = RunTool({PLENVIA_PROGRAM, "--model", chain.model.string(), "--frames", "40", "--screenshot",
-                               folder.file("fly.png")},
-                              home);
+    const std::vector<std::string> fly = {PLENVIA_PROGRAM, "--model", chain.model.string(), "--frames", "40",
+                                          "--screenshot", folder.file("fly.png")};
+    Outcome o = RunTool(fly, home);
+    // An X server busy with a burst of clients may refuse the window's
+    // connection; the program then says so with status 2.
+    if (o.status == 2)
+        o = RunTool(fly, home);
     ASSERT_EQ(0, o.status) << o.out << o.err;
     EXPECT_NE(std::string::npos, o.out.find("Flying over")) << o.out;
     const QImage image(QString::fromStdString(folder.file("fly.png")));
