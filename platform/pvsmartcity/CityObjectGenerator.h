@@ -42,14 +42,17 @@ struct MarkupStyle;
 // - pipelines: tubes along their lines, at the heights of a 3D line or else
 //   on the ground, plus the elevation offsets (the start and end offsets
 //   run along the line);
-// - pipe connectors: boxes of their size and height at their points,
-//   turned by their orientation;
+// - pipe connectors: boxes of their size and height at their points (at a
+//   3D point's height, else on the ground, plus the elevation offset),
+//   turned by their orientation (degrees counter-clockwise);
 // - markups: draped as MarkupGenerator draws them, in the default style
 //   unless the record carries style columns.
 // Point objects belong to the run whose half-open region [min, max) holds
 // their point, so neighbouring regions neither lose nor double one; lines
-// and areas are clipped to the region. Composed levels (3 and 4) get none
-// of these classes: they are small details.
+// and areas are clipped to the region (a line running along the upper
+// border is left to the neighbour beyond, which holds that border).
+// Composed levels (3 and 4) get none of these classes: they are small
+// details.
 //
 // Columns the model's schema has for a class are read (SizeX, SizeY,
 // Height, Orientation, ElevationOffset, ElevationOffsetFrom and To, the
