@@ -62,7 +62,7 @@ public:
     // Places the camera and draws until the tiles are in.
     void show()
     {
-        const CameraSpec& camera = m_options.camera;
+        const CameraPlacement& camera = m_options.camera;
         if (!camera.automatic) {
             look(m_scene.toScene(camera.eye), m_scene.toScene(camera.target), camera.eye, camera.target);
             settle();

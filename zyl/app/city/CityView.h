@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "CameraSpec.h"
+#include "CameraPlacement.h"
 
 namespace plenvia::city {
 
@@ -15,7 +15,7 @@ class CityView {
 public:
     struct Options {
         std::string model;
-        CameraSpec camera;
+        CameraPlacement camera;
         int width = 1024;
         int height = 768;
     };

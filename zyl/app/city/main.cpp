@@ -24,7 +24,7 @@
 
 #include <xcb/xcb.h>
 
-#include "CameraSpec.h"
+#include "CameraPlacement.h"
 #include "CityCommands.h"
 #include "CityView.h"
 #include "CoreLib.h"
@@ -218,7 +218,7 @@ int ViewCommand(int argc, char** argv, const Arguments& args, bool pick)
     options.model = args.positional[0];
     std::string problem;
     if (const std::string* camera = args.option("--camera"))
-        if (!CameraSpec::Parse(*camera, options.camera, problem))
+        if (!CameraPlacement::Parse(*camera, options.camera, problem))
             return Usage(problem);
     if (const std::string* size = args.option("--size"))
         if (!ParseImageSize(*size, options.width, options.height, problem))

@@ -8,7 +8,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
-#include "CameraSpec.h"
+#include "CameraPlacement.h"
 #include "CityChainSupport.h"
 #include "ScratchFolder.h"
 
@@ -162,17 +162,17 @@ TEST(CityProgramTest, CameraTextsAreReadInTheCForm)
         {"Auto", false, false},
     };
     for (const CameraCase& c : cases) {
-        plenvia::city::CameraSpec spec;
+        plenvia::city::CameraPlacement spec;
         std::string error;
-        EXPECT_EQ(c.good, plenvia::city::CameraSpec::Parse(c.text, spec, error)) << c.text;
+        EXPECT_EQ(c.good, plenvia::city::CameraPlacement::Parse(c.text, spec, error)) << c.text;
         if (c.good)
             EXPECT_EQ(c.automatic, spec.automatic) << c.text;
         else
             EXPECT_FALSE(error.empty()) << c.text;
     }
-    plenvia::city::CameraSpec spec;
+    plenvia::city::CameraPlacement spec;
     std::string error;
-    ASSERT_TRUE(plenvia::city::CameraSpec::Parse("500100.5,5500200,300,500100.5,5500200,0", spec, error));
+    ASSERT_TRUE(plenvia::city::CameraPlacement::Parse("500100.5,5500200,300,500100.5,5500200,0", spec, error));
     EXPECT_DOUBLE_EQ(500100.5, spec.eye.x);
     EXPECT_DOUBLE_EQ(0.0, spec.target.z);
 }

@@ -12,14 +12,14 @@ namespace plenvia::city {
 // - "EX,EY,EZ,TX,TY,TZ": the eye and the point looked at, in the model's
 //   coordinate system (metres of its x, y and height). An eye straight
 //   above the target looks down with north up.
-struct CameraSpec {
+struct CameraPlacement {
     bool automatic = true;
     zyl::Vec<3, double> eye;
     zyl::Vec<3, double> target;
 
     // False with the reason in error for anything else (numbers are read in
     // the "C" form whatever the locale).
-    static bool Parse(const std::string& text, CameraSpec& out, std::string& error);
+    static bool Parse(const std::string& text, CameraPlacement& out, std::string& error);
 };
 
 // "WxH" between 16 and 8192 each.

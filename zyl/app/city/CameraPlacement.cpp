@@ -1,4 +1,4 @@
-#include "CameraSpec.h"
+#include "CameraPlacement.h"
 
 #include <charconv>
 #include <cmath>
@@ -30,10 +30,10 @@ bool ParseNumbers(const std::string& text, size_t count, bool optionalLast, doub
     return true;
 }
 
-bool CameraSpec::Parse(const std::string& text, CameraSpec& out, std::string& error)
+bool CameraPlacement::Parse(const std::string& text, CameraPlacement& out, std::string& error)
 {
     if (text == "auto") {
-        out = CameraSpec();
+        out = CameraPlacement();
         return true;
     }
     double v[6];
