@@ -54,14 +54,21 @@ void APipeline::Walk(Devices::ADrawContext& context, Objects::IWorld* world, con
         return;
     // A render list that answers the interface "ARenderList.OwnOrder" walks
     // its nodes in an order of its own (a canvas draws its last node first,
-    // so that its first is on top): its iterator is used.
+    // so that its first is on top): its iterator is used, for its nodes that
+    // are never culled too.
     static const Objects::Name* ownOrder = Objects::Intern(L"ARenderList.OwnOrder");
     auto* list = dynamic_cast<ARenderList*>(world);
     if (list && !list->GetInterface(ownOrder)) {
         if (ARenderList* always = list->NoCullingItemsIfAny()) {
-            const ARenderList::Snapshot first = always->Items();
-            for (const auto& node : *first)
-                VisitNode(context, node.get(), parent, depth, true);
+            if (always->GetInterface(ownOrder)) {
+                Objects::AutoPtr<Objects::IWorldIterator> it = always->NewIterator();
+                while (ARenderNode* node = it ? it->Next() : nullptr)
+                    VisitNode(context, node, parent, depth, true);
+            } else {
+                const ARenderList::Snapshot first = always->Items();
+                for (const auto& node : *first)
+                    VisitNode(context, node.get(), parent, depth, true);
+            }
         }
         const ARenderList::Snapshot items = list->Items();
         const size_t n = items->size();

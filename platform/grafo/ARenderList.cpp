@@ -105,6 +105,12 @@ ARenderList* ARenderList::NoCullingItems()
     return m_noCulling.get();
 }
 
+void ARenderList::SetNoCullingItems(ARenderList* list)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_noCulling = list;
+}
+
 int ARenderList::Count() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

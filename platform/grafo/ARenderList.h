@@ -42,6 +42,10 @@ public:
     // The nodes that are never culled.
     ARenderList* NoCullingItems();
     ARenderList* NoCullingItemsIfAny() const { return m_noCulling.get(); }
+    // Makes list the one of the nodes that are never culled, in place of
+    // any there was (a list that walks its nodes in an order of its own,
+    // for example). Set it before the list is first walked.
+    void SetNoCullingItems(ARenderList* list);
 
     int Count() const override;
     Objects::SBox3 Bounds(double time) override;

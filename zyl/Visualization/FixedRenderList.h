@@ -5,11 +5,12 @@
 
 namespace zyl {
 
-// The render list of a 2D gizmo's group node: its owner fills it and sets
-// its matrix; nothing else adds to it. It is walked from the last node to the
-// first, so that the first node is drawn last, over the others: a canvas
-// puts what must show on top (tooltips, mini icons) at the front and what
-// must stay behind (a toolbar's background) at the end.
+// A render list walked from the last node to the first, so that the first
+// node is drawn last, over the others. It is the list of a 2D gizmo's group
+// node (its owner fills it and sets its matrix): a canvas puts what must
+// show on top (tooltips, mini icons) at the front and what must stay behind
+// (a toolbar's background) at the end; and the list of the graphics
+// context's shown 2D gizmos, the last shown at the front.
 class PVVISUALIZATION_EXPORT FixedRenderList : public Grafo::Graphics::ARenderList {
 public:
     FixedRenderList() = default;

@@ -15,9 +15,12 @@
 #include "ASimpleTexture.h"
 #include "BlendRenderer.h"
 #include "DebugConsole.h"
+#include "DepthStencilStates.h"
 #include "DrawLock.h"
 #include "EffectManager.h"
+#include "FixedRenderList.h"
 #include "GizmoRenderer.h"
+#include "GrafoDefaultStates.h"
 #include "GrafoGraphicsContextImpl.h"
 #include "GrafoGraphicsShare.h"
 #include "ICaptureFrame.h"
@@ -191,6 +194,10 @@ void GrafoGraphicsContext::Initialize(void* windowHandle, const wchar_t* resourc
     d.worldRenderList = new GG::ARenderList;
     d.objectManager = new GG::StandardObjectManager(d.worldRenderList.get());
     d.overlayRenderList = new GG::ARenderList;
+    // 2D gizmos go to the front of the overlay's unculled nodes, which are
+    // drawn last node first without depth test: the gizmo shown last lies
+    // over the others.
+    d.overlayRenderList->SetNoCullingItems(new FixedRenderList);
     d.gizmoRenderList = new GG::ARenderList;
     d.gizmoGroup = new GG::GroupNode(d.gizmoRenderList.get());
     d.pickRenderList = new GG::ARenderList;
@@ -566,8 +573,13 @@ void GrafoGraphicsContext::RenderInternal(bool offscreen, bool skipPresent, GD::
     SetTargets(d.colorTarget.get(), d.depthTarget.get());
     for (IGraphicsContextRenderCallback* callback : d.renderCallbacks)
         callback->AfterRenderWorld(t, offscreen);
-    if (!offscreen && d.overlayRenderer)
+    if (!offscreen && d.overlayRenderer) {
+        // Flat 2D content stacks by drawing order alone, whatever depth
+        // state the passes before left behind.
+        GrafoDefaultStates::Scope saved(d.device);
+        GrafoDefaultStates::setDepthStencilState<GD::ZOff>(d.device);
         d.overlayRenderer->Run(0.0, nullptr);
+    }
     d.device->EndScene();
     d.device->EndDrawing();
     if (!skipPresent && d.colorTarget)

@@ -75,8 +75,9 @@ void GrafoGraphicsContext::AddGizmo(AGizmo2D* gizmo)
     Impl& d = *m_impl;
     if (!d.heldGizmos.insert(gizmo).second)
         return;
-    // At the front: a 2D gizmo added later stands before the earlier ones.
-    // Overlay nodes are never culled; RemoveGizmo looks for them there too.
+    // At the front: the overlay's unculled list is drawn last node first, so
+    // a 2D gizmo added later is drawn over the earlier ones. Overlay nodes
+    // are never culled; RemoveGizmo looks for them there too.
     if (d.overlayRenderList)
         d.overlayRenderList->NoCullingItems()->Insert(0, gizmo->GetRenderNode());
 }
