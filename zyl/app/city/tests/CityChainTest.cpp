@@ -391,6 +391,22 @@ TEST(CityChainTest, ImportingASourceAgainUpdatesItInPlace)
     EXPECT_EQ(std::string::npos, o.err.find(" 0 updated")) << o.err;
 }
 
+TEST(CityChainTest, ViewsRefuseWhatTheyCannotDoWithAMessage)
+{
+    REQUIRE_CHAIN();
+    if (!HaveDisplay())
+        GTEST_SKIP() << "no X display for the view";
+    const Outcome outside = City({"pick", chain.model.string(), "320", "10", "--size", "320x240"});
+    EXPECT_FALSE(outside.signalled);
+    EXPECT_EQ(64, outside.status);
+    EXPECT_NE(std::string::npos, outside.err.find("outside the 320x240 view")) << outside.err;
+    const Outcome unwritable =
+        City({"snapshot", chain.model.string(), "--out", "/nonexistent-folder/city.png", "--size", "64x48"});
+    EXPECT_FALSE(unwritable.signalled);
+    EXPECT_EQ(1, unwritable.status);
+    EXPECT_NE(std::string::npos, unwritable.err.find("cannot write the image")) << unwritable.err;
+}
+
 TEST(CityChainTest, PlenviaFliesOverTheGeneratedCity)
 {
     REQUIRE_CHAIN();
