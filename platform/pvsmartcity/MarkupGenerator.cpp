@@ -52,6 +52,30 @@ Box2 PlanBox(const zyl::GeometryBuffer& g)
     return box;
 }
 
+// Clips a convex polygon to the region and drapes it z above the ground
+// into the mesh. With texture coordinates every polygon has corners of its
+// own (a ring's closing corner has two u values); else corners are shared
+// through the builder.
+void Drape(const std::vector<ObjectMeshes::TexturedPoint>& corners, const Box2& region, const GroundProbe& ground,
+           double z, bool textured, ObjectMeshBuilder& builder, zyl::TriangleMesh& mesh)
+{
+    const std::vector<ObjectMeshes::TexturedPoint> polygon = ObjectMeshes::ClipConvex(corners, region);
+    if (polygon.size() < 3)
+        return;
+    std::vector<unsigned int> ids;
+    for (const ObjectMeshes::TexturedPoint& q : polygon) {
+        const Vec3 position(q.p.x, q.p.y, ground.heightAt(q.p.x, q.p.y) + z);
+        if (textured) {
+            ids.push_back(unsigned(mesh.positions.size()));
+            mesh.positions.push_back(position);
+            mesh.texCoords[0].push_back(q.uv);
+        } else {
+            ids.push_back(builder.vertex(position));
+        }
+    }
+    builder.fan(ids);
+}
+
 // The id of the model's markup class; 0 without one.
 int64_t MarkupClassID(const std::shared_ptr<zyl::Database>& db)
 {
@@ -157,6 +181,10 @@ MarkupGenerator::Shape MarkupGenerator::build(const MarkupStyle& style, const zy
         side = std::min(side, std::max(m_region.max.x - m_region.min.x, m_region.max.y - m_region.min.y));
     const double step = std::max(FinestStep, side / StepsPerSide);
     const double width = OutlineWidth * Positive(style.scaleX, 1.0);
+    // One repeat of the stroke image: as long as the outline is wide, times
+    // the style's scale y; 0 without a stroke image.
+    const double strokeRepeat =
+        MarkupMaterials::StrokeImage(style).empty() ? 0.0 : width * Positive(style.scaleY, 1.0);
 
     bool usable = false;
     std::vector<int> rings;
@@ -167,7 +195,7 @@ MarkupGenerator::Shape MarkupGenerator::build(const MarkupStyle& style, const zy
             if (ring.size() < 3)
                 break;
             rings.push_back(c);
-            ribbon(ring, true, width, z + OutlineLift, step, outline);
+            ribbon(ring, true, width, z + OutlineLift, step, strokeRepeat, outline);
             break;
         }
         case ObjectMeshes::LineContour: {
@@ -175,20 +203,20 @@ MarkupGenerator::Shape MarkupGenerator::build(const MarkupStyle& style, const zy
             if (line.size() < 2)
                 break;
             usable = true;
-            ribbon(line, false, width, z + OutlineLift, step, outline);
+            ribbon(line, false, width, z + OutlineLift, step, strokeRepeat, outline);
             break;
         }
         case ObjectMeshes::PointContour:
             for (const Vec3& p : ObjectMeshes::ContourPoints3(g, c, false)) {
                 usable = true;
                 const double h = 0.5 * MarkerSize * Positive(style.scaleX, 1.0);
-                const std::vector<Vec3> square = {
-                    {p.x - h, p.y - h, 0.0}, {p.x + h, p.y - h, 0.0}, {p.x + h, p.y + h, 0.0}, {p.x - h, p.y + h, 0.0}};
+                // The stroke image, if any, once over the square.
+                const std::vector<ObjectMeshes::TexturedPoint> square = {{{p.x - h, p.y - h}, {0.0, 0.0}},
+                                                                         {{p.x + h, p.y - h}, {1.0, 0.0}},
+                                                                         {{p.x + h, p.y + h}, {1.0, 1.0}},
+                                                                         {{p.x - h, p.y + h}, {0.0, 1.0}}};
                 ObjectMeshBuilder builder(outline, false);
-                std::vector<unsigned int> ids;
-                for (const Vec3& q : ObjectMeshes::ClipConvex(square, m_region))
-                    ids.push_back(builder.vertex(Vec3(q.x, q.y, m_ground.heightAt(q.x, q.y) + z)));
-                builder.fan(ids);
+                Drape(square, m_region, m_ground, z, strokeRepeat > 0.0, builder, outline);
             }
             break;
         }
@@ -251,7 +279,7 @@ void MarkupGenerator::drapeArea(const MarkupStyle& style, const zyl::GeometryBuf
 }
 
 void MarkupGenerator::ribbon(const std::vector<Vec3>& input, bool ring, double width, double z, double step,
-                             zyl::TriangleMesh& outline) const
+                             double repeat, zyl::TriangleMesh& outline) const
 {
     std::vector<Vec3> points = ObjectMeshes::Densify(input, step, ring);
     if (ring)
@@ -263,8 +291,14 @@ void MarkupGenerator::ribbon(const std::vector<Vec3>& input, bool ring, double w
         const double l = std::hypot(dx, dy);
         return l > 0.0 ? Vec2(dx / l, dy / l) : Vec2(1.0, 0.0);
     };
-    std::vector<Vec3> left, right;
+    // Each point's corners on the left and right, and its distance along
+    // the line (the stroke image's u, one repeat per `repeat` metres; v runs
+    // from 0 on the right to 1 on the left).
+    std::vector<ObjectMeshes::TexturedPoint> left, right;
+    double along = 0.0;
     for (size_t i = 0; i < n; ++i) {
+        if (i > 0)
+            along += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
         // A closed ring turns at its first point as at any other.
         Vec2 in, out;
         if (ring && (i == 0 || i + 1 == n)) {
@@ -285,21 +319,15 @@ void MarkupGenerator::ribbon(const std::vector<Vec3>& input, bool ring, double w
         const Vec2 normal(-sum.y / length, sum.x / length);
         const double cosine = normal.x * -out.y + normal.y * out.x;
         const double scale = half / std::max(0.5, cosine);
-        left.emplace_back(points[i].x + normal.x * scale, points[i].y + normal.y * scale, 0.0);
-        right.emplace_back(points[i].x - normal.x * scale, points[i].y - normal.y * scale, 0.0);
+        const double u = repeat > 0.0 ? along / repeat : 0.0;
+        const Vec2 p(points[i].x, points[i].y);
+        left.push_back({p + normal * scale, Vec2(u, 1.0)});
+        right.push_back({p - normal * scale, Vec2(u, 0.0)});
     }
     ObjectMeshBuilder builder(outline, false);
     for (size_t i = 0; i + 1 < n; ++i) {
-        const Vec3 quads[2][3] = {{right[i], right[i + 1], left[i + 1]}, {right[i], left[i + 1], left[i]}};
-        for (const auto& corners : quads) {
-            const std::vector<Vec3> polygon = ObjectMeshes::ClipConvex(std::vector<Vec3>(corners, corners + 3), m_region);
-            if (polygon.size() < 3)
-                continue;
-            std::vector<unsigned int> ids;
-            for (const Vec3& p : polygon)
-                ids.push_back(builder.vertex(Vec3(p.x, p.y, m_ground.heightAt(p.x, p.y) + z)));
-            builder.fan(ids);
-        }
+        Drape({right[i], right[i + 1], left[i + 1]}, m_region, m_ground, z, repeat > 0.0, builder, outline);
+        Drape({right[i], left[i + 1], left[i]}, m_region, m_ground, z, repeat > 0.0, builder, outline);
     }
 }
 

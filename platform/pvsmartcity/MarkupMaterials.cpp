@@ -34,14 +34,26 @@ std::wstring MarkupMaterials::FillImage(const MarkupStyle& style)
     return AssetName::IsSafe(style.fillFile) ? style.fillFile : std::wstring();
 }
 
+std::wstring MarkupMaterials::StrokeImage(const MarkupStyle& style)
+{
+    return AssetName::IsSafe(style.strokeFile) ? style.strokeFile : std::wstring();
+}
+
 const zyl::EffectDefinition* MarkupMaterials::outline(const MarkupStyle& style)
 {
     const zyl::Color4B color = StyleColor(style.argb);
-    std::unique_ptr<zyl::EffectDefinition>& slot = m_materials[{Outline, std::to_wstring(color.packed())}];
+    const std::wstring image = StrokeImage(style);
+    std::unique_ptr<zyl::EffectDefinition>& slot =
+        m_materials[{Outline, std::to_wstring(color.packed()) + L"|" + image}];
     if (!slot) {
         slot = std::make_unique<zyl::EffectDefinition>();
         slot->diffuseColor = color;
         slot->ambientColor = color;
+        if (!image.empty()) {
+            zyl::EffectDefinition::Texture texture;
+            texture.fileName = image;
+            slot->textures.push_back(texture);
+        }
     }
     return slot.get();
 }

@@ -31,7 +31,8 @@ public:
     MarkupMaterials(const MarkupMaterials&) = delete;
     MarkupMaterials& operator=(const MarkupMaterials&) = delete;
 
-    // The outline's material: the style's colour.
+    // The outline's material: the style's colour, with the style's stroke
+    // image as texture when it names a usable one.
     const zyl::EffectDefinition* outline(const MarkupStyle& style);
     // The area's material: the style's colour at half its opacity, with the
     // style's fill image as texture when it names a usable one.
@@ -44,6 +45,8 @@ public:
     // The fill image of a style when it is a plain file name (no folders, no
     // ".."); empty otherwise.
     static std::wstring FillImage(const MarkupStyle& style);
+    // The same for the stroke image.
+    static std::wstring StrokeImage(const MarkupStyle& style);
 
     static const zyl::Color4B DefaultColor;
 

@@ -66,7 +66,14 @@ ObjectMeshes::ContourKind ObjectMeshes::KindOf(const zyl::GeometryBuffer& g, int
     return closed && last - first >= 3 ? RingContour : LineContour;
 }
 
-std::vector<Vec3> ObjectMeshes::ClipConvex(std::vector<Vec3> polygon, const Box2& box)
+namespace {
+
+// Sutherland-Hodgman over the four sides of the box. coord(v, axis) reads a
+// corner's plan coordinate; between(a, b, t, axis, limit) makes the corner
+// where the edge a-b crosses the side, exactly on it (as the neighbour
+// beyond that side computes it).
+template <typename V, typename Coord, typename Between>
+std::vector<V> ClipConvexTo(std::vector<V> polygon, const ObjectMeshes::Box2& box, Coord coord, Between between)
 {
     if (box.isEmpty())
         return polygon;
@@ -74,25 +81,45 @@ std::vector<Vec3> ObjectMeshes::ClipConvex(std::vector<Vec3> polygon, const Box2
         const int axis = side / 2;
         const bool keepAbove = side % 2 == 0;
         const double limit = keepAbove ? box.min[axis] : box.max[axis];
-        auto inside = [&](const Vec3& p) { return keepAbove ? p[axis] >= limit : p[axis] <= limit; };
-        std::vector<Vec3> out;
+        auto inside = [&](const V& p) { return keepAbove ? coord(p, axis) >= limit : coord(p, axis) <= limit; };
+        std::vector<V> out;
         for (size_t i = 0; i < polygon.size(); ++i) {
-            const Vec3& a = polygon[i];
-            const Vec3& b = polygon[(i + 1) % polygon.size()];
+            const V& a = polygon[i];
+            const V& b = polygon[(i + 1) % polygon.size()];
             const bool ina = inside(a);
             const bool inb = inside(b);
             if (ina)
                 out.push_back(a);
-            if (ina != inb) {
-                const double t = (limit - a[axis]) / (b[axis] - a[axis]);
-                Vec3 p = a + (b - a) * t;
-                p[axis] = limit; // exactly on the border, as the neighbour computes it
-                out.push_back(p);
-            }
+            if (ina != inb)
+                out.push_back(between(a, b, (limit - coord(a, axis)) / (coord(b, axis) - coord(a, axis)), axis, limit));
         }
         polygon.swap(out);
     }
     return polygon;
+}
+
+} // namespace
+
+std::vector<Vec3> ObjectMeshes::ClipConvex(std::vector<Vec3> polygon, const Box2& box)
+{
+    return ClipConvexTo(
+        std::move(polygon), box, [](const Vec3& p, int axis) { return p[axis]; },
+        [](const Vec3& a, const Vec3& b, double t, int axis, double limit) {
+            Vec3 p = a + (b - a) * t;
+            p[axis] = limit;
+            return p;
+        });
+}
+
+std::vector<ObjectMeshes::TexturedPoint> ObjectMeshes::ClipConvex(std::vector<TexturedPoint> polygon, const Box2& box)
+{
+    return ClipConvexTo(
+        std::move(polygon), box, [](const TexturedPoint& p, int axis) { return p.p[axis]; },
+        [](const TexturedPoint& a, const TexturedPoint& b, double t, int axis, double limit) {
+            TexturedPoint q{a.p + (b.p - a.p) * t, a.uv + (b.uv - a.uv) * t};
+            q.p[axis] = limit;
+            return q;
+        });
 }
 
 std::vector<ObjectMeshes::Piece> ObjectMeshes::ClipLine(const std::vector<Vec3>& line, const Box2& box)

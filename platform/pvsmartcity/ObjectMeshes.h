@@ -39,6 +39,12 @@ public:
     // Clips a convex polygon to the box; z (any carried value) is
     // interpolated along the cut edges. An empty box clips nothing.
     static std::vector<Vec3> ClipConvex(std::vector<Vec3> polygon, const Box2& box);
+    // The same for corners that carry texture coordinates.
+    struct TexturedPoint {
+        Vec2 p;
+        Vec2 uv;
+    };
+    static std::vector<TexturedPoint> ClipConvex(std::vector<TexturedPoint> polygon, const Box2& box);
 
     // The pieces of a polyline inside the box (closed box, except that a
     // part running along its upper x or y border is left to the neighbour

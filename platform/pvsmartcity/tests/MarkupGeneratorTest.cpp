@@ -298,3 +298,46 @@ TEST(MarkupGenerator, ASmoothedSketchIsFilledAsTheToolsSmoothIt)
         }
     }
 }
+
+TEST(MarkupGenerator, AStrokeImageRunsAlongTheOutline)
+{
+    struct Case {
+        std::wstring strokeFile;
+        bool textured;
+    } cases[] = {{L"dash.png", true}, {L"../dash.png", false}, {L"", false}};
+    ObjectModel model;
+    for (const Case& c : cases) {
+        RecordingProcessor p;
+        GenerationContext context;
+        Fill(context, model, p);
+        GenerationContext::MarkupRecord record = Record(Sketch({{20, 20}, {30, 20}}, false), 0);
+        record.style.strokeFile = c.strokeFile;
+        record.style.scaleY = 2.0;
+        context.markups().push_back(record);
+        record.geometry = Sketch({{40, 40}}, false);
+        context.markups().push_back(record);
+        ASSERT_TRUE(MarkupGenerator::CreateMarkups(context));
+        ASSERT_EQ(2u, p.meshes.size());
+        for (const RecordedMesh& m : p.meshes) {
+            ASSERT_EQ(c.textured ? 1u : 0u, m.materialCopy.textures.size()) << W2A_SLOW(c.strokeFile);
+            ASSERT_EQ(c.textured ? m.positions.size() : 0u, m.uv0.size());
+            if (c.textured) {
+                EXPECT_EQ(c.strokeFile, m.materialCopy.textures[0].fileName);
+            }
+        }
+        if (!c.textured)
+            continue;
+        // One repeat per outline width times scale y (0.5 x 2 = 1 m) along
+        // the line, 0 to 1 across it.
+        const RecordedMesh& line = p.meshes[0];
+        for (size_t i = 0; i < line.positions.size(); ++i) {
+            EXPECT_NEAR(line.positions[i].x - 20.0, line.uv0[i].x, 1e-9);
+            EXPECT_EQ(line.positions[i].y > 20.0 ? 1.0 : 0.0, line.uv0[i].y);
+        }
+        // The point's square takes the image once.
+        Box2 uv;
+        for (const auto& t : p.meshes[1].uv0)
+            uv.grow(t);
+        EXPECT_EQ(Box2(Vec2(0, 0), Vec2(1, 1)), uv);
+    }
+}
