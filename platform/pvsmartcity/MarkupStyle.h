@@ -19,8 +19,9 @@ struct MarkupStyle {
     // area in the colour alone.
     std::wstring strokeFile;
     std::wstring fillFile;
-    // Scales of the styling: x widens the outline, the fill scale is the
-    // side in metres of one repeat of the fill image.
+    // Scales of the styling: x widens the outline, y stretches the stroke
+    // image along it, the fill scale is the side in metres of one repeat
+    // of the fill image.
     double scaleX = 1.0;
     double scaleY = 1.0;
     double fillScale = 1.0;
