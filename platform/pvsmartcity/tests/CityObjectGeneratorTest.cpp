@@ -675,3 +675,43 @@ TEST(CityObjectGenerator, APipeRingIsAClosedTubeWithoutCaps)
             EXPECT_GT(Dot(n, m.normals[m.indices[3 * t + k]]), 0.0);
     }
 }
+
+TEST(CityObjectGenerator, ExtremeValuesGiveFiniteWellFormedMeshes)
+{
+    ObjectModel model;
+    const std::vector<std::wstring> lines = {
+        Line({{20, 20}, {20.000000000001, 20}, {30, 30}}),              // a segment of almost nothing
+        Line({{-1e7, 30}, {1e7, 30.5}}),                                 // far beyond the region
+        Line({{20, 20}, {30, 20}, {20, 20.0001}}),                       // a turn back on itself
+        L"LINESTRING Z (20 20 1e6, 30 30 -1e6)",                         // far up and down
+    };
+    const double sizes[] = {1e-9, -5.0, 1e4};
+    for (const std::wstring& wkt : lines) {
+        for (double size : sizes) {
+            auto set = [&](zyl::CityObject& o) {
+                o.setValue(zyl::Pipeline::_SizeX(), size);
+                o.setValue(zyl::Pipeline::_SizeY(), size);
+                o.setElevationOffset(-1e5);
+            };
+            model.insert(L"Pipelines", wkt, set);
+            model.insert(L"Barriers", wkt, [&](zyl::CityObject& o) { o.setElevationOffset(size); });
+        }
+    }
+    model.insert(L"PipeConnectors", Point({25, 25}), [](zyl::CityObject& o) {
+        o.setValue(zyl::PipeConnector::_Orientation(), 1e300);
+        o.setValue(zyl::PipeConnector::_SizeX(), 1e6);
+    });
+    const RecordingProcessor p = Generate(model, Region, {L"Pipelines", L"Barriers", L"PipeConnectors"});
+    EXPECT_EQ(0, p.CurrentLevel());
+    EXPECT_FALSE(p.meshes.empty());
+    for (const RecordedMesh& m : p.meshes) {
+        EXPECT_EQ(0u, m.indices.size() % 3);
+        EXPECT_EQ(m.positions.size(), m.normals.size());
+        for (unsigned int i : m.indices)
+            ASSERT_LT(i, m.positions.size());
+        for (const Vec3& v : m.positions)
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        for (const Vec3f& n : m.normals)
+            ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+    }
+}
