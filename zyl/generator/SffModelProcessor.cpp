@@ -158,16 +158,7 @@ bool SffModelProcessor::MeshKeyLess::operator()(const MeshKey& a, const MeshKey&
         return !a.material;
     if (a.material->textures.size() != b.material->textures.size())
         return a.material->textures.size() < b.material->textures.size();
-    std::owner_less<std::shared_ptr<const IImage>> ownerLess;
-    for (size_t i = 0; i < a.material->textures.size(); ++i) {
-        const auto& x = a.material->textures[i].image;
-        const auto& y = b.material->textures[i].image;
-        if (ownerLess(x, y))
-            return true;
-        if (ownerLess(y, x))
-            return false;
-    }
-    return std::less<const EffectDefinition*>()(a.material, b.material);
+    return a.materialOrder < b.materialOrder;
 }
 
 SffModelProcessor::SffModelProcessor(const wchar_t* baseName, const wchar_t* textureSuffix,
@@ -242,7 +233,8 @@ void SffModelProcessor::AddMesh(ObjectLOD, const TriangleMesh* mesh, const Effec
     if (triangles == 0)
         return;
 
-    const MeshKey key{AttributeMask(*mesh), material};
+    const uint64_t order = m_materialOrder.emplace(material, m_materialOrder.size()).first->second;
+    const MeshKey key{AttributeMask(*mesh), material, order};
     std::unique_ptr<TriangleMesh>& merged = m_pendingMeshes[key];
     if (!merged)
         merged = std::make_unique<TriangleMesh>();

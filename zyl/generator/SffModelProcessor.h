@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,10 +84,13 @@ public:
 
 private:
     // (vertex attribute bits: 1 positions, 2 normals, 4 colours, 8 << i
-    // texture channel i; material)
+    // texture channel i; material, and the position of the material's
+    // first use in the model, which orders materials the same way in every
+    // run: their addresses would not)
     struct MeshKey {
         int mask;
         const EffectDefinition* material;
+        uint64_t materialOrder;
     };
     struct MeshKeyLess {
         bool operator()(const MeshKey& a, const MeshKey& b) const;
@@ -107,6 +111,7 @@ private:
     int m_depth = 0;
     bool m_complete = false;
     std::map<MeshKey, std::unique_ptr<TriangleMesh>, MeshKeyLess> m_pendingMeshes;
+    std::unordered_map<const EffectDefinition*, uint64_t> m_materialOrder;
     // The tile-wide merge that the hierarchies are built from, keyed by the
     // materials as the reader will see them (m_readerMaterials).
     std::unique_ptr<BasicMeshConsolidation<EffectDefinition>> m_consolidation;

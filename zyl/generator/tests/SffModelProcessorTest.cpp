@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "DDSFileUtil.h"
@@ -299,6 +301,39 @@ TEST(SffModelProcessor, MaterialsThatDifferOnlyInWhatIsNotStoredShareOneHierarch
     ASSERT_TRUE(tile->meshes[0].spatialIndex);
     EXPECT_EQ(4, tile->meshes[0].spatialIndex->primitive_count());
     EXPECT_TRUE(capture.events().empty());
+}
+
+TEST(SffModelProcessor, TheBytesDoNotDependOnWhereTheMaterialsLieInMemory)
+{
+    // One object with a wall and a roof of two materials, written twice: the
+    // materials swap their places in memory between the runs, the calls
+    // stay the same. The meshes must come out in the same order.
+    plenviatest::ScratchFolder folder("generator-sff");
+    EffectDefinition materials[2];
+    materials[0].diffuseColor = Color4B(200, 10, 10, 255);
+    materials[1].diffuseColor = Color4B(10, 10, 200, 255);
+    auto write = [&](const std::string& name, const EffectDefinition* wall, const EffectDefinition* roof) {
+        const std::wstring base = A2W_SLOW(folder.file(name));
+        {
+            SffModelProcessor processor(base.c_str(), L"_0_0_0", Origin, Region);
+            processor.BeginModel();
+            processor.BeginObject(8);
+            processor.BeginObject(11);
+            processor.AddMesh(SmartCity::IModelProcessor::LODAny, Quad(Origin, 1, true, false, false).get(), wall);
+            processor.AddMesh(SmartCity::IModelProcessor::LODAny,
+                              Quad(Origin + Vec<3, double>(0, 0, 3), 1, true, false, false).get(), roof);
+            processor.EndObject();
+            processor.EndObject();
+            processor.EndModel();
+        }
+        std::ifstream in(W2A_SLOW(base) + ".sff", std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EffectDefinition swapped[2] = {materials[1], materials[0]};
+    const std::vector<char> first = write("One_0_0_0", &materials[0], &materials[1]);
+    const std::vector<char> second = write("Two_0_0_0", &swapped[1], &swapped[0]);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == second);
 }
 
 TEST(SffModelProcessor, AFileThatCannotBeCreatedIsReported)
