@@ -1,7 +1,9 @@
 #include "TileGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -131,6 +133,15 @@ bool TileGenerator::GenerateOneTile(const TileSetInfo* tileSet, const TileCoords
                 ZYL_LOG_ERROR(L"Failed to write the empty tile " << baseName << L".sff");
             return true;
         }
+
+        // Objects belong to the tile whose region holds them in [min, max);
+        // on the tile set's far edges no tile follows, so the last one
+        // reaches just past the edge and what lies on it is not lost.
+        const double beyond = std::numeric_limits<double>::infinity();
+        if (clip.max.x == tileSet->m_region.max.x)
+            clip.max.x = std::nextafter(clip.max.x, beyond);
+        if (clip.max.y == tileSet->m_region.max.y)
+            clip.max.y = std::nextafter(clip.max.y, beyond);
 
         std::wstring levelRowColumn;
         TileCacheFileUtil::GetLevelRowColumnName(levelRowColumn, tile, L'_');

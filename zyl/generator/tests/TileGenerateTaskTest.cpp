@@ -135,6 +135,27 @@ TEST(TileGenerateTask, TheCityGeneratorSeesTheTileClippedToTheTileSetAndItsSetti
     EXPECT_EQ(tileSet->m_origin, runs[0].origin);
 }
 
+TEST(TileGenerateTask, TheLastTilesReachJustPastTheTileSetsFarEdges)
+{
+    // Points on the tile set's upper edges belong to the tiles there, which
+    // own their regions' lower edges only.
+    TaskFixture f;
+    const BBox<2, double> region(Vec<2, double>(1200, 2100), Vec<2, double>(2000, 3000));
+    auto tileSet = f.tileSet(LayerTypeBuildings, region);
+    f.run(TileCoords(1, 1, 1), {TaskFixture::request(tileSet, true)});
+    f.run(TileCoords(1, 0, 1), {TaskFixture::request(tileSet, true)});
+    const auto runs = f.engine->runs();
+    ASSERT_EQ(2u, runs.size());
+    for (const auto& run : runs) {
+        EXPECT_GT(run.region.max.x, 2000.0);
+        EXPECT_LT(run.region.max.x, 2000.0 + 1e-9);
+    }
+    EXPECT_EQ(2500.0, runs[0].region.min.y);
+    EXPECT_GT(runs[0].region.max.y, 3000.0);
+    EXPECT_LT(runs[0].region.max.y, 3000.0 + 1e-9);
+    EXPECT_EQ(2500.0, runs[1].region.max.y) << "an inner edge stays where it is";
+}
+
 TEST(TileGenerateTask, ATileThatOnlyTouchesTheRegionGetsAnEmptyTileWithoutGeneration)
 {
     TaskFixture f;
