@@ -5,7 +5,6 @@
 
 #include "CityDatabase.h"
 #include "EffectDefinition.h"
-#include "GenerationContext.h"
 #include "GeometryBuffer.h"
 #include "GroundProbe.h"
 #include "IModelProcessor.h"
@@ -14,6 +13,7 @@
 #include "MarkupStyle.h"
 #include "ObjectMeshes.h"
 #include "PolygonTriangulator.h"
+#include "SmartCityGenerationContext.h"
 #include "TriangleMesh.h"
 
 namespace SmartCity {

@@ -1,4 +1,4 @@
-#include "GenerationContext.h"
+#include "SmartCityGenerationContext.h"
 
 #include "GeometryBuffer.h"
 #include "MarkupMaterials.h"

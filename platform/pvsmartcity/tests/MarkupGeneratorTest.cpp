@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "GenerationContext.h"
 #include "GeometryBuffer.h"
 #include "LogCapture.h"
 #include "MarkupGenerator.h"
 #include "MarkupMaterials.h"
 #include "MarkupStyle.h"
 #include "ObjectTestModel.h"
+#include "SmartCityGenerationContext.h"
 
 using SmartCity::GenerationContext;
 using SmartCity::MarkupGenerator;

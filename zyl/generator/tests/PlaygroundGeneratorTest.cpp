@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "AssetFolder.h"
-#include "pvsmartcity/GenerationContext.h"
 #include "PlaygroundGenerator.h"
+#include "SmartCityGenerationContext.h"
 #include "SRSTransform.h"
 
 using namespace zyl;
