@@ -316,8 +316,8 @@ TEST_F(GroundTest, PickingARoadPixelGivesTheRoad)
     EXPECT_EQ("Transportation " + std::to_string(street) + "\n", pick.out);
 }
 
-// The ground's tiles; the feature layers are the feature generators' own.
-TEST_F(GroundTest, FourThreadsGenerateTheSameGroundBytesAsOne)
+// Every tile of every layer, ground and buildings alike.
+TEST_F(GroundTest, FourThreadsGenerateTheSameTileBytesAsOne)
 {
     REQUIRE_CHAIN();
     plenviatest::ScratchFolder folder("city-threads");
@@ -326,13 +326,15 @@ TEST_F(GroundTest, FourThreadsGenerateTheSameGroundBytesAsOne)
     ASSERT_EQ(0, o.status) << o.err;
     const fs::path one = folder.fsPath() / "city.files" / "TileCache";
     std::map<std::string, std::string> four, single;
-    for (const TileFile& f : TileFiles(chain.cache))
-        if (f.prefix == s_ground.prefix)
-            four[fs::relative(f.path, chain.cache).string()] = ReadFile(f.path);
+    std::set<std::wstring> layers;
+    for (const TileFile& f : TileFiles(chain.cache)) {
+        four[fs::relative(f.path, chain.cache).string()] = ReadFile(f.path);
+        layers.insert(f.prefix);
+    }
     for (const TileFile& f : TileFiles(one))
-        if (f.prefix == s_ground.prefix)
-            single[fs::relative(f.path, one).string()] = ReadFile(f.path);
+        single[fs::relative(f.path, one).string()] = ReadFile(f.path);
     ASSERT_GT(four.size(), 10u);
+    EXPECT_TRUE(layers.count(s_ground.prefix) > 0 && layers.size() > 1) << "ground and feature layers";
     EXPECT_EQ(four.size(), single.size());
     int differing = 0;
     for (const auto& [name, bytes] : four) {
