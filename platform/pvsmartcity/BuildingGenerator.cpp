@@ -372,14 +372,18 @@ void BuildingGenerator::heights(const Footprint& f, const GroundProbe& ground, d
     }
     if (f.hasRoofHeight && f.roofAbsolute && std::isfinite(f.roofHeight)) {
         roof = f.roofHeight;
-        if (!(roof > base)) {
+        if (roof - base > MaximumHeight) {
+            ZYL_LOG_WARN(L"Building " << f.id << L" has its absolute roof at " << roof << L", more than "
+                                      << MaximumHeight << L" m above its base; it gets " << DefaultRoofHeight << L" m.");
+            roof = base + DefaultRoofHeight;
+        } else if (!(roof > base)) {
             ZYL_LOG_WARN(L"Building " << f.id << L" has its absolute roof at " << roof << L", not above its base at "
                                       << base << L"; it gets " << MinimumHeight << L" m.");
             roof = base + MinimumHeight;
         }
         return;
     }
-    if (!(height > 0.0)) {
+    if (!(height > 0.0) || height > MaximumHeight) {
         ZYL_LOG_WARN(L"Building " << f.id << L" has a roof height of " << height << L"; it gets " << DefaultRoofHeight
                                   << L" m.");
         height = DefaultRoofHeight;

@@ -59,6 +59,11 @@ public:
     // The height given to a building whose absolute roof lies below its
     // base, in metres.
     static constexpr double MinimumHeight = 1.0;
+    // The most a roof may stand over its base, in metres (the tallest
+    // buildings stand below it); a record above it holds a wrong number
+    // (1e30, a height in millimetres), which would stretch the tile's box
+    // past anything a view can frame: it gets the default height.
+    static constexpr double MaximumHeight = 1000.0;
     // Composed levels: the most buildings one region holds, the least size
     // of a kept building's footprint box (its longer side) as a share of
     // the region's longer side, and the vertices the kept footprints have

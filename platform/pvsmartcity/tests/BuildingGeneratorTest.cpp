@@ -241,6 +241,13 @@ TEST(BuildingGenerator, RoofsStandAtBasePlusHeightAndBasesOnTheLowestGround)
         {"absolute below the base", Rect(20, 100, 30, 110), {true, 5.0, true}, Slope(20, 100),
          Slope(20, 100) + BuildingGenerator::MinimumHeight},
         {"diamond", {{80, 100}, {90, 110}, {80, 120}, {70, 110}}, {true, 7.0}, Slope(70, 110), Slope(70, 110) + 7.0},
+        // Wrong numbers of real data would make a box no view can frame.
+        {"implausibly tall", Rect(100, 100, 110, 110), {true, 1e30}, Slope(100, 100),
+         Slope(100, 100) + BuildingGenerator::DefaultRoofHeight},
+        {"just below the most", Rect(140, 100, 150, 110), {true, BuildingGenerator::MaximumHeight}, Slope(140, 100),
+         Slope(140, 100) + BuildingGenerator::MaximumHeight},
+        {"absolute far above the base", Rect(20, 140, 30, 150), {true, 1e30, true}, Slope(20, 140),
+         Slope(20, 140) + BuildingGenerator::DefaultRoofHeight},
     };
     std::vector<int64_t> ids;
     for (const Case& c : cases)
