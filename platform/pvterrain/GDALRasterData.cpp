@@ -398,10 +398,52 @@ IImagePtr GDALRasterData::readColours(void* dataset, const RasterCellBox& cells,
     GdalScope errors;
     CPLErr err = CE_None;
     std::vector<int32_t> indexes;
+    // Bands of 16 bits or more (satellite imagery, scanned maps kept in
+    // UInt16) would saturate in a byte read: they are read as numbers and
+    // stretched over their measured range, the colour bands over their
+    // common range so that grey stays grey.
+    bool wide = false;
+    for (const int c : channels)
+        wide = wide || m_bands[size_t(c - 1)].dataType != GDT_Byte;
+    wide = wide && !palette;
     if (palette) {
         indexes.resize(size_t(iw) * size_t(ih));
         err = GDALRasterIO(GDALGetRasterBand(ds, channels[0]), GF_Read, int(inside.min.x), int(inside.min.y), iw, ih,
                            indexes.data(), iw, ih, GDT_Int32, 0, 0);
+    } else if (wide) {
+        std::call_once(m_rangesOnce, [&] {
+            m_ranges.assign(m_bands.size(), {0.0, 255.0});
+            for (size_t i = 0; i < m_bands.size(); ++i) {
+                double range[2] = {0.0, 255.0};
+                if (m_bands[i].dataType != GDT_Byte &&
+                    GDALComputeRasterMinMax(GDALGetRasterBand(ds, int(i) + 1), TRUE, range) == CE_None &&
+                    std::isfinite(range[0]) && std::isfinite(range[1]))
+                    m_ranges[i] = {range[0], range[1]};
+            }
+        });
+        const size_t n = channels.size();
+        std::vector<float> values(size_t(iw) * size_t(ih) * n);
+        err = GDALDatasetRasterIO(ds, GF_Read, int(inside.min.x), int(inside.min.y), iw, ih, values.data(), iw, ih,
+                                  GDT_Float32, int(n), channels.data(), GSpacing(sizeof(float) * n),
+                                  GSpacing(sizeof(float) * n) * iw, GSpacing(sizeof(float)));
+        std::pair<double, double> colour = m_ranges[size_t(channels[0] - 1)];
+        for (size_t c = 1; c < std::min<size_t>(n, 3); ++c) {
+            colour.first = std::min(colour.first, m_ranges[size_t(channels[c] - 1)].first);
+            colour.second = std::max(colour.second, m_ranges[size_t(channels[c] - 1)].second);
+        }
+        for (size_t c = 0; err == CE_None && c < n; ++c) {
+            const std::pair<double, double> r = c < 3 ? colour : m_ranges[size_t(channels[c] - 1)];
+            const double scale = r.second > r.first ? 255.0 / (r.second - r.first) : 1.0;
+            const double low = r.second > r.first ? r.first : 0.0;
+            for (int y = 0; y < ih; ++y) {
+                unsigned char* p = origin + size_t(y) * size_t(pitch) + c;
+                const float* v = values.data() + size_t(y) * size_t(iw) * n + c;
+                for (int x = 0; x < iw; ++x, p += 4, v += n) {
+                    const double b = std::round((double(*v) - low) * scale);
+                    *p = static_cast<unsigned char>(b >= 255.0 ? 255.0 : (b > 0.0 ? b : 0.0));
+                }
+            }
+        }
     } else {
         err = GDALDatasetRasterIO(ds, GF_Read, int(inside.min.x), int(inside.min.y), iw, ih, origin, iw, ih, GDT_Byte,
                                   int(channels.size()), channels.data(), 4, pitch, 1);

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,12 @@ private:
     int32_t m_blockHeight = 0;
     std::shared_ptr<SRSCoordSys> m_cs;
     std::unique_ptr<HandlePool> m_pool;
+    // Smallest and largest value of every band, measured once (roughly, as
+    // GDAL's approximate statistics do) by the first colour read that needs
+    // them: bands wider than a byte are stretched over their range. Any
+    // reading thread may measure; the flag makes it one.
+    mutable std::once_flag m_rangesOnce;
+    mutable std::vector<std::pair<double, double>> m_ranges;
 };
 
 } // namespace zyl

@@ -196,6 +196,33 @@ TEST_F(RasterDataTest, ColourReadsFollowTheBandsAndMakeMaskedCellsTransparent)
     EXPECT_EQ(0, ColourAt(*edge, 1, 3).a);
 }
 
+// Imagery kept in 16 bits (or more) is stretched over the range its colour
+// bands share, not cut at 255: a byte read of such a file was white.
+TEST_F(RasterDataTest, WideColourBandsAreStretchedOverTheirCommonRange)
+{
+    const struct Case {
+        const char* name;
+        GDALDataType type;
+    } cases[] = {{"UInt16", GDT_UInt16}, {"Int16", GDT_Int16}, {"Float32", GDT_Float32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterSpec rgb;
+        rgb.bands = 3;
+        rgb.type = c.type;
+        rgb.options = {"PHOTOMETRIC=RGB"};
+        // 1000 to 4500 over the three bands: 12-bit satellite values.
+        rgb.value = [](int b, int x, int y) { return 1000.0 + 1000.0 * b + 100.0 * (x + 4 * y); };
+        auto raster = make(std::string("wide-") + c.name + ".tif", rgb);
+        ASSERT_TRUE(raster);
+        const IImagePtr image = raster->read(Cells(0, 0, 4, 4), IImage::RGBA, NoBands, NoValues, Color4B(), nullptr);
+        ASSERT_TRUE(image);
+        // (v - 1000) * 255 / 3500 for 1900, 2900 and 3900.
+        EXPECT_TRUE(Same(Color4B(66, 138, 211, 255), ColourAt(*image, 1, 2)));
+        EXPECT_EQ(0, ColourAt(*image, 0, 0).r);
+        EXPECT_EQ(255, ColourAt(*image, 3, 3).b);
+    }
+}
+
 TEST_F(RasterDataTest, BandDescriptionsNameTheColourRoles)
 {
     struct Case {
