@@ -229,10 +229,16 @@ const Progress::Children& Progress::GetRootElements()
 bool Progress::LockProgressInfo()
 {
     ProgressGlobals& g = globals();
-    // The lock is not recursive; a second try by its holder fails like any
-    // other.
-    if (g.reader.load() == std::this_thread::get_id() || !g.lock.try_lock()) {
+    // The lock is not recursive: a second try by its holder is a fault of
+    // the caller and is warned about. Another thread holding it is the
+    // normal case of a watcher that polls while reports come and go; the
+    // caller handles the false (it tries again later), so it is no warning.
+    if (g.reader.load() == std::this_thread::get_id()) {
         ZYL_LOG_WARN(L"Progress info already locked");
+        return false;
+    }
+    if (!g.lock.try_lock()) {
+        ZYL_LOG_TRACE(L"Progress info already locked");
         return false;
     }
     g.reader.store(std::this_thread::get_id());

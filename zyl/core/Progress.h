@@ -74,8 +74,10 @@ public:
     static const Children& GetRootElements();
 
     // Tries the tree lock without waiting: true when taken (then call
-    // UnlockProgressInfo), false with a WARN line when it is held. A thread
-    // holding it may still make and destroy reports.
+    // UnlockProgressInfo), false when it is held: by another thread a TRACE
+    // line (the caller tries again later), by the calling thread itself a
+    // WARN line (the lock is not recursive). A thread holding it may still
+    // make and destroy reports.
     static bool LockProgressInfo();
     static void UnlockProgressInfo();
 

@@ -220,10 +220,14 @@ TEST(ProgressTest, LockFailsWhileAnotherThreadHoldsIt)
     bool other = true;
     std::thread([&] { other = Progress::LockProgressInfo(); }).join();
     EXPECT_FALSE(other);
-    // Not recursive either.
+    // A watcher that meets the lock held tries again later: no warning.
+    EXPECT_EQ(countMessages(log, "Progress info already locked", zyl::LogLevel::Warn), 0);
+    EXPECT_EQ(countMessages(log, "Progress info already locked", zyl::LogLevel::Trace), 1);
+    // Not recursive either; a second try by the holder is the caller's
+    // fault and is warned about.
     EXPECT_FALSE(Progress::LockProgressInfo());
     Progress::UnlockProgressInfo();
-    EXPECT_EQ(countMessages(log, "Progress info already locked", zyl::LogLevel::Warn), 2);
+    EXPECT_EQ(countMessages(log, "Progress info already locked", zyl::LogLevel::Warn), 1);
 
     std::thread([&] {
         other = Progress::LockProgressInfo();
