@@ -55,12 +55,6 @@ std::wstring Joined(const std::vector<std::wstring>& args)
     return text;
 }
 
-// Standard error takes UTF-8 whatever the process locale is.
-void WriteStderr(const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
-
 // Everything the child writes, to its end.
 std::string ReadAll(FILE* stream)
 {
@@ -129,7 +123,7 @@ int ReadGitOutput(std::unique_ptr<ChildProcess> child, Read read)
 
 GitInterface::GitInterface(const wchar_t* baseDir) : m_baseDir(baseDir ? baseDir : L"")
 {
-    WriteStderr("Git model base: " + W2A_SLOW(m_baseDir) + "\n");
+    ZYL_LOG_DEBUG(L"Git model base: " << m_baseDir);
 }
 
 void GitInterface::Initialize(const wchar_t* gitFolder)
@@ -219,28 +213,45 @@ int GitInterface::EndGitCommand(std::unique_ptr<ChildProcess> child)
     return rc;
 }
 
-void GitInterface::PrintGitOutput(ChildProcess* child, const std::wstring& label)
+// The echo is a trace of every command the versioning runs: it goes to the
+// log at DEBUG, never to standard error, where it would stand in the output
+// of every program that opens a model. What matters when a command fails
+// reaches the log at WARN through RunEchoed.
+std::wstring GitInterface::PrintGitOutput(ChildProcess* child, const std::wstring& label)
 {
-    WriteStderr("cmd: git " + W2A_SLOW(MaskPasswords(label)) + "\n");
+    ZYL_LOG_DEBUG(L"cmd: git " << MaskPasswords(label));
     if (!child) {
-        WriteStderr("Failed to create child process - no output.\n");
-        return;
+        ZYL_LOG_DEBUG(L"Failed to create child process - no output.");
+        return std::wstring();
     }
+    std::wstring output;
     LineReader reader(child->output);
-    while (const wchar_t* line = reader.ReadLineW())
-        WriteStderr("\tgit: " + W2A_SLOW(MaskPasswords(line)) + "\n");
+    while (const wchar_t* line = reader.ReadLineW()) {
+        const std::wstring masked = MaskPasswords(line);
+        ZYL_LOG_DEBUG(L"\tgit: " << masked);
+        if (!output.empty())
+            output += L'\n';
+        output += masked;
+    }
+    return output;
 }
 
-int GitInterface::RunEchoed(const std::vector<std::wstring>& args, const std::wstring& label) const
+int GitInterface::RunEchoed(const std::vector<std::wstring>& args, const std::wstring& label,
+                            Failure failure) const
 {
     auto child = CallGit(args);
-    PrintGitOutput(child.get(), label);
-    return EndGitCommand(std::move(child));
+    const std::wstring output = PrintGitOutput(child.get(), label);
+    const int rc = EndGitCommand(std::move(child));
+    // Negative codes (no process, no normal end) were logged as errors.
+    if (rc > 0 && failure == Failure::Warn)
+        ZYL_LOG_WARN(L"git " << MaskPasswords(label) << L" ended with exit code " << rc
+                             << (output.empty() ? L"" : L":\n") << output);
+    return rc;
 }
 
-int GitInterface::RunEchoed(const std::vector<std::wstring>& args) const
+int GitInterface::RunEchoed(const std::vector<std::wstring>& args, Failure failure) const
 {
-    return RunEchoed(args, Joined(args));
+    return RunEchoed(args, Joined(args), failure);
 }
 
 bool GitInterface::IsAcceptable(const wchar_t* value, NameKind kind) const
@@ -370,14 +381,15 @@ int GitInterface::CheckRefName(const wchar_t* name)
 {
     if (!name || std::wcschr(name, L'\\'))
         return 1;
-    return RunEchoed({L"check-ref-format", L"--print", std::wstring(L"refs/heads/") + name});
+    return RunEchoed({L"check-ref-format", L"--print", std::wstring(L"refs/heads/") + name}, Failure::Answer);
 }
 
 int GitInterface::Merge(const wchar_t* name)
 {
     if (!HasText(name) || !IsAcceptable(name, NameKind::Revision))
         return 1;
-    return RunEchoed({L"merge", L"--no-commit", L"--no-ff", name});
+    // A merge that stops at conflicts ends with 1; the caller resolves them.
+    return RunEchoed({L"merge", L"--no-commit", L"--no-ff", name}, Failure::Answer);
 }
 
 int GitInterface::Reset()

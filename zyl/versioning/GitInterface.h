@@ -51,8 +51,10 @@ public:
     // CallGit, echo, EndGitCommand.
     int CallGitCommand(const std::vector<std::wstring>& args) const;
     static int EndGitCommand(std::unique_ptr<ChildProcess> child);
-    // Echoes the command label and the whole output to standard error.
-    static void PrintGitOutput(ChildProcess* child, const std::wstring& label);
+    // Echoes the command label and the whole output into the log at DEBUG
+    // (passwords in addresses masked); returns the output lines, masked and
+    // joined by line feeds, for a caller that reports a failure.
+    static std::wstring PrintGitOutput(ChildProcess* child, const std::wstring& label);
 
     // Commands whose result is the exit code.
     int Clone(const wchar_t* source, const wchar_t* branch);
@@ -131,8 +133,13 @@ private:
     // False (after an ERROR line) for a value that git could take for an
     // option, or a ref name that git refuses.
     bool IsAcceptable(const wchar_t* value, NameKind kind) const;
-    int RunEchoed(const std::vector<std::wstring>& args, const std::wstring& label) const;
-    int RunEchoed(const std::vector<std::wstring>& args) const;
+    // Runs, echoes and ends a command. A non-zero exit code of git is
+    // logged at WARN with git's output, unless the command is a question
+    // whose "no" the caller handles (answer).
+    enum class Failure { Warn, Answer };
+    int RunEchoed(const std::vector<std::wstring>& args, const std::wstring& label,
+                  Failure failure = Failure::Warn) const;
+    int RunEchoed(const std::vector<std::wstring>& args, Failure failure = Failure::Warn) const;
 
     std::wstring m_baseDir;
 };

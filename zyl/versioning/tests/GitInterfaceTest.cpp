@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "GitInterface.h"
 #include "GitOutputParser.h"
 #include "LineReader.h"
+#include "LogCapture.h"
 #include "StringConvert.h"
 #include "ScratchFolder.h"
 
@@ -63,6 +65,16 @@ std::string GitOutput(const GitInterface& git, const std::vector<std::wstring>& 
     if (rc)
         *rc = code;
     return out;
+}
+
+// The messages the log received at a level, each ended by a line feed.
+std::string LogText(const zyltest::LogCapture& log, int level)
+{
+    std::string text;
+    for (const zyltest::CapturedEvent& e : log.events())
+        if (e.level == level)
+            text += e.message + "\n";
+    return text;
 }
 
 bool Contains(const Names& names, const std::wstring& name)
@@ -123,9 +135,11 @@ TEST_F(GitInterfaceTest, InitWritesIgnoreFileAndConfiguration)
 
     // A second Init runs nothing and leaves the ignore file as it is.
     WriteFile(m_base / ".gitignore", "mine\n");
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(m_git->Init());
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    {
+        zyltest::LogCapture log;
+        EXPECT_TRUE(m_git->Init());
+        EXPECT_FALSE(log.contains("cmd: git"));
+    }
     EXPECT_EQ("mine\n", ReadFile(m_base / ".gitignore"));
 }
 
@@ -148,15 +162,64 @@ TEST_F(GitInterfaceTest, FolderWithTrailingSeparatorIsTheSameWorkingTree)
     testing::internal::GetCapturedStderr();
 }
 
-TEST_F(GitInterfaceTest, EchoShowsTheCommandAndEachOutputLine)
+TEST_F(GitInterfaceTest, EchoShowsTheCommandAndEachOutputLineInTheDebugLog)
 {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(0, m_git->CallGitCommand({L"config", L"core.bare"}));
-    EXPECT_EQ("cmd: git config core.bare\n\tgit: false\n", testing::internal::GetCapturedStderr());
+    struct Case {
+        std::vector<std::wstring> args;
+        std::string echo;
+    };
+    const Case cases[] = {
+        {{L"config", L"core.bare"}, "cmd: git config core.bare\n\tgit: false\n"},
+        {{L"config", L"x.y", L"z"}, "cmd: git config x.y z\n"},
+    };
+    for (const Case& c : cases) {
+        zyltest::LogCapture log;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(0, m_git->CallGitCommand(c.args));
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << "the echo is no output of the program";
+        EXPECT_EQ(c.echo, LogText(log, zyl::LogLevel::Debug));
+        EXPECT_EQ("", LogText(log, zyl::LogLevel::Warn));
+    }
+}
 
+TEST_F(GitInterfaceTest, ModelBaseGoesToTheDebugLogNotToStandardError)
+{
+    zyltest::LogCapture log;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(0, m_git->CallGitCommand({L"config", L"x.y", L"z"}));
-    EXPECT_EQ("cmd: git config x.y z\n", testing::internal::GetCapturedStderr());
+    GitInterface other(W(m_base).c_str());
+    std::wstring branch;
+    EXPECT_EQ(0, other.GetCurrentBranch(branch));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(1, log.count("Git model base: " + m_base.u8string()));
+    EXPECT_EQ("", LogText(log, zyl::LogLevel::Warn));
+}
+
+TEST_F(GitInterfaceTest, AFailedCommandIsWarnedWithGitsReasonAQuestionIsNot)
+{
+    struct Case {
+        const char* what;
+        std::function<int(GitInterface&)> run;
+        bool warned;
+        std::string reason; // a text of git's that the warning carries
+    };
+    const std::vector<Case> cases = {
+        {"checkout of a missing branch", [](GitInterface& g) { return g.Checkout(L"missing"); }, true,
+         "missing"},
+        {"deleting a missing branch", [](GitInterface& g) { return g.DeleteBranch(L"gone"); }, true, "gone"},
+        {"a ref name git refuses", [](GitInterface& g) { return g.CheckRefName(L"x..y"); }, false, ""},
+    };
+    for (const Case& c : cases) {
+        zyltest::LogCapture log;
+        EXPECT_NE(0, c.run(*m_git)) << c.what;
+        const std::string warnings = LogText(log, zyl::LogLevel::Warn);
+        if (!c.warned) {
+            EXPECT_EQ("", warnings) << c.what;
+            continue;
+        }
+        EXPECT_EQ(0u, warnings.find("git ")) << c.what << ": " << warnings;
+        EXPECT_NE(std::string::npos, warnings.find("ended with exit code")) << c.what << ": " << warnings;
+        EXPECT_NE(std::string::npos, warnings.find(c.reason)) << c.what << ": " << warnings;
+    }
 }
 
 TEST_F(GitInterfaceTest, CommitBranchCheckoutDiffAndStatusOnARealRepository)
@@ -291,7 +354,7 @@ TEST_F(GitInterfaceTest, HostileNamesAreRefusedOrPassedThroughUnharmed)
     const fs::path pwned = m_base / "pwned";
 
     // Names git could take for options, and names git refuses, never run.
-    testing::internal::CaptureStderr();
+    auto capture = std::make_unique<zyltest::LogCapture>();
     EXPECT_EQ(1, m_git->CreateBranch(L"-f"));
     EXPECT_EQ(1, m_git->CreateBranch(L"--help"));
     EXPECT_EQ(1, m_git->Checkout(L"--orphan=x"));
@@ -309,8 +372,9 @@ TEST_F(GitInterfaceTest, HostileNamesAreRefusedOrPassedThroughUnharmed)
     EXPECT_EQ(1, m_git->CheckRefName(L"a\\b"));
     GitCommitId base;
     EXPECT_EQ(1, m_git->MergeBase(base, L"-x", L"master"));
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::string::npos, log.find("cmd: git")) << "refused names must not reach git:\n" << log;
+    EXPECT_FALSE(capture->contains("cmd: git")) << "refused names must not reach git:\n"
+                                                << LogText(*capture, zyl::LogLevel::Debug);
+    capture.reset();
     EXPECT_FALSE(fs::exists(pwned));
     Names branches;
     std::wstring current;
@@ -407,9 +471,15 @@ TEST_F(GitInterfaceTest, RemotesCloneFetchPushAndPendingChanges)
 
 TEST_F(GitInterfaceTest, PasswordsInRemoteAddressesAreMaskedInMessages)
 {
-    testing::internal::CaptureStderr();
-    ASSERT_EQ(0, m_git->AddRemote(L"https://user:s3cret@example.invalid/repo.git", L"origin"));
-    std::string echo = testing::internal::GetCapturedStderr();
+    std::string echo;
+    {
+        zyltest::LogCapture log;
+        ASSERT_EQ(0, m_git->AddRemote(L"https://user:s3cret@example.invalid/repo.git", L"origin"));
+        // A failing command carries git's output into the warning: masked too.
+        EXPECT_NE(0, m_git->CallGitCommand({L"fetch", L"https://user:s3cret@127.0.0.1:9/repo.git"}));
+        echo = LogText(log, zyl::LogLevel::Debug) + LogText(log, zyl::LogLevel::Warn);
+        EXPECT_NE(std::string::npos, LogText(log, zyl::LogLevel::Warn).find("ended with exit code"));
+    }
     EXPECT_EQ(std::string::npos, echo.find("s3cret")) << echo;
     EXPECT_NE(std::string::npos, echo.find("https://user:***@example.invalid/repo.git")) << echo;
 
@@ -427,9 +497,10 @@ TEST_F(GitInterfaceTest, PasswordsInRemoteAddressesAreMaskedInMessages)
 TEST_F(GitInterfaceTest, MissingWorkingTreeRunsNothing)
 {
     GitInterface missing(W(m_tmp.path() / "absent").c_str());
-    testing::internal::CaptureStderr();
+    zyltest::LogCapture log;
     EXPECT_EQ(-1, missing.AddAll());
-    EXPECT_EQ("cmd: git add -A\nFailed to create child process - no output.\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("cmd: git add -A\nFailed to create child process - no output.\n", LogText(log, zyl::LogLevel::Debug));
+    EXPECT_TRUE(log.contains("Failed to create child process."));
     EXPECT_FALSE(missing.WorkingTreeClean());
     EXPECT_FALSE(fs::exists(m_tmp.path() / "absent"));
 }
@@ -447,9 +518,9 @@ TEST(GitInitialize, MissingGitThrowsAndGitFolderGoesFirstInPath)
     // A git folder whose bin/ holds a git: it is found first.
     fs::create_directories(tmp.path() / "git" / "bin");
     fs::create_symlink("/usr/bin/git", tmp.path() / "git" / "bin" / "git");
-    testing::internal::CaptureStderr();
+    zyltest::LogCapture log;
     EXPECT_NO_THROW(GitInterface::Initialize(W(tmp.path() / "git").c_str()));
-    std::string echo = testing::internal::GetCapturedStderr();
+    const std::string echo = LogText(log, zyl::LogLevel::Debug);
     EXPECT_EQ(0u, echo.find("cmd: git  --version\n\tgit: git version ")) << echo;
     EXPECT_EQ(0u, std::string(std::getenv("PATH")).find((tmp.path() / "git" / "bin").string() + "/:"));
     setenv("PATH", saved.c_str(), 1);
