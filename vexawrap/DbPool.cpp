@@ -6,6 +6,9 @@
 #include "ProviderConnector.h"
 #include "ReportError.h"
 
+#include "VexaCatch.h"
+#include "VexaConnectionString.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -74,6 +77,16 @@ Database* Open(wchar_t const* connection, wchar_t const* provider, wchar_t const
     return nullptr;
 }
 
+// A text that the data access layer reads as a connection string: one or
+// more Name=Value pairs. A plain file name or a GDAL data source name is
+// none; given with a provider name it is meant for OGR.
+bool IsConnectionString(wchar_t const* text)
+{
+    bool pairs = false;
+    VexaCatch([&] { pairs = !VexaConnectionString(text).Items().empty(); });
+    return pairs;
+}
+
 bool IsFree(Database* db)
 {
     auto stack = g_pool.free.find(db->ConnId());
@@ -98,10 +111,14 @@ Database* DbPool::CreateConnection(wchar_t const* connection, wchar_t const* pro
 {
     // The data access layer's backend first, with the caller's load-schema
     // flag; OGR is the fallback and always loads its schema. A file whose
-    // extension names no provider of the layer goes to OGR at once: a
-    // fallback that works is no error, so nothing is printed for it.
+    // extension names no provider of the layer, and a named provider given
+    // a text that is no connection string (a plain file name, which the
+    // layer refuses as malformed), go to OGR at once: a fallback that works
+    // is no error, so nothing is printed for it. When OGR fails too, its
+    // message names the file and GDAL's reason.
     bool const byExtension = !provider || !*provider;
-    if (!byExtension || !ProviderConnector::ProviderFromFileName(connection, false).empty())
+    if (byExtension ? !ProviderConnector::ProviderFromFileName(connection, false).empty()
+                    : IsConnectionString(connection))
         if (Database* db = Open<DatabaseVexa>(connection, provider, configuration, loadSchema, readOnly))
             return db;
     if (Database* db = Open<DatabaseOgr>(connection, provider, configuration, true, readOnly))

@@ -105,6 +105,45 @@ TEST_F(DbPoolTest, EachFormatOpensThroughThePoolWithExactValues)
     EXPECT_EQ(CountRows(json, L"places"), 2);
 }
 
+TEST_F(DbPoolTest, APlainFileNameWithAProviderNameGoesToOgrWithoutAFalseError)
+{
+    // The layer takes connection strings only: a plain file name given with
+    // a provider name is OGR's to open, and trying the layer first would
+    // print its refusal of a "malformed" string although OGR then opens it.
+    struct Case
+    {
+        wchar_t const* provider;
+        std::wstring connection;
+        char const* table;
+    };
+    std::vector<Case> const cases = {
+        {L"Tesmo.OGR", city, "roads"},
+        {L"Tesmo.SHP", parcels, nullptr},
+        {L"Tesmo.OGR", dir.WFile("places.geojson"), "places"},
+    };
+    for (Case const& c : cases) {
+        testing::internal::CaptureStderr();
+        DbHandle db(DbPool::GetConnection(c.connection.c_str(), c.provider, nullptr, true, true));
+        std::string const err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(!!db) << err;
+        EXPECT_EQ(err, "");
+        if (c.table)
+            EXPECT_GT(CountRows(db, std::wstring(c.table, c.table + std::strlen(c.table)).c_str()), 0);
+        else
+            EXPECT_GT(CountRows(db, (*db)[0].Def().Name()), 0);
+    }
+
+    // A file that no backend opens: the message names it and gives GDAL's
+    // reason, not a placeholder for a "malformed connection string".
+    std::wstring const missing = dir.WFile("missing.gpkg");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(DbPool::GetConnection(missing.c_str(), L"Tesmo.OGR", nullptr, true, true));
+    std::string const err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(dir.File("missing.gpkg")), std::string::npos) << err;
+    EXPECT_EQ(err.find("malformed"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Malformed"), std::string::npos) << err;
+}
+
 TEST_F(DbPoolTest, SameThreadSharesOneConnectionAndReusesItWhenFree)
 {
     // A GeoPackage (OGR backend keeps its data source open; the layer's
