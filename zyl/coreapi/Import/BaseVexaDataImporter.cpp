@@ -2,9 +2,13 @@
 
 #include "VexaDataImportConfig.h"
 
+#include "CityDatabase.h"
+#include "CompositeTransform.h"
 #include "GeometryBuffer.h"
 #include "Log.h"
 #include "Progress.h"
+#include "SRSCoordSys.h"
+#include "SRSTransform.h"
 #include "StringConvert.h"
 
 #include "Database.h"
@@ -76,6 +80,51 @@ void ClosedLinesToPolygons(GeometryBuffer& g)
     g.SetGeometryType(contours == 1 ? tezora::GeometryType_Polygon : tezora::GeometryType_MultiPolygon);
 }
 
+// Where the model's features can lie: every coordinate a number and, for
+// a system with a place on the earth, a longitude and latitude at the
+// corners and centre of the feature's box. A feature outside (a stray
+// 1e15 in the source, a point the transform into the model could not
+// place) would stretch the model's extent past anything that can be tiled
+// or framed, and fail the whole generation; it is left out instead.
+class ModelArea {
+public:
+    explicit ModelArea(const std::shared_ptr<SRSCoordSys>& model)
+    {
+        if (model && !model->IsArbitrary())
+            m_toLonLat = SRSTransform::Create(model, SRSCoordSys::Create(L"LL84"));
+    }
+
+    bool holds(const GeometryBuffer& g) const
+    {
+        const bool z = g.Is3D();
+        for (int i = 0; i < g.point_count(); ++i) {
+            if (!std::isfinite(g.x_coord(i)) || !std::isfinite(g.y_coord(i)) || (z && !std::isfinite(g.z_coord(i))))
+                return false;
+        }
+        if (!m_toLonLat)
+            return true;
+        const BBox<3, double> box = g.GetBBox3d();
+        const Vec<2, double> probes[5] = {
+            {box.min.x, box.min.y}, {box.max.x, box.min.y}, {box.min.x, box.max.y}, {box.max.x, box.max.y},
+            {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2}};
+        for (Vec<2, double> p : probes) {
+            // A geographic model passes its numbers through unchanged: the
+            // ranges are the test there.
+            if (!m_toLonLat->Transform(p) || !std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.y) > 90.0 + 1e-9 ||
+                std::abs(p.x) > 540.0)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::shared_ptr<SRSTransform> m_toLonLat;
+};
+
+// Rows left out for lying outside the model are named up to this many
+// times; the rest are counted.
+constexpr int64_t NamedOutsideRows = 10;
+
 } // namespace
 
 BaseVexaDataImporter::BaseVexaDataImporter(const VexaDataImportConfig* config)
@@ -141,7 +190,16 @@ void BaseVexaDataImporter::getGeometry(const vexa::Row* row, GeometryBuffer& geo
         else
             ZYL_LOG_ERROR(L"Failed to evaluate Z expression.");
     }
-    geoTransform(geometry);
+    // As geoTransform, but a geometry the transform cannot place entirely
+    // (a latitude past the pole into a projection) would keep points in
+    // the source's units: its coordinates become no numbers instead, and
+    // the model area leaves the row out with a warning.
+    if (is3D() && !geometry.Is3D())
+        geometry.To3D(0.0);
+    if (transform() && geometry.point_count() > 0 && !transform()->Transform(geometry)) {
+        double* points = geometry.points();
+        std::fill(points, points + 3 * geometry.point_count(), std::numeric_limits<double>::quiet_NaN());
+    }
     if (geometry.point_count() == 0)
         return;
     if (m_vexaConfig->m_closedLinesToPolygons)
@@ -197,6 +255,8 @@ bool BaseVexaDataImporter::impl()
         ~QueryScope() { table->EndQuery(); }
     } query{table};
     table->Query(filter.get(), nullptr, true);
+    const ModelArea area(config()->db() ? config()->db()->GetCoordinateSystem() : nullptr);
+    int64_t outside = 0;
     int64_t i = 0;
     for (;; ++i) {
         const vexa::Row* row = table->Next();
@@ -212,6 +272,13 @@ bool BaseVexaDataImporter::impl()
             ZYL_LOG_INFO(L"No source geometry found: #" << progress.value() << L" / " << progress.totalValue());
             continue;
         }
+        if (!area.holds(geometry)) {
+            if (++outside <= NamedOutsideRows)
+                ZYL_LOG_WARN(L"Row " << (i + 1) << L" of " << m_vexaConfig->m_name
+                                     << L" lies outside the model's coordinate system (a coordinate that is no number, "
+                                        L"or no place on the earth); it is left out.");
+            continue;
+        }
         if (!processRow(row, &geometry)) {
             completed = false;
             break;
@@ -223,6 +290,9 @@ bool BaseVexaDataImporter::impl()
         ZYL_LOG_ERROR(L"Reading the source failed: " << table->LastError());
         completed = false;
     }
+    if (outside > NamedOutsideRows)
+        ZYL_LOG_WARN(outside << L" rows of " << m_vexaConfig->m_name
+                             << L" lie outside the model's coordinate system and were left out.");
     progress.finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cerr << "time used for data import: " << seconds << std::endl;

@@ -16,6 +16,7 @@
 #include "VexaFilter.h"
 #include "VexaPtr.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -549,4 +550,50 @@ TEST_F(VexaImportTest, MappedValuesTakeTheTargetTypeAndUnit)
     EXPECT_FALSE(o.getBooleanValue(L"ModelVisible"));
     EXPECT_EQ(L"10", o.getStringValue(L"RoofMaterial"));
     o.endQuery();
+}
+
+// Real sources carry stray features: a coordinate of 1e15 in the model's
+// own system, a latitude past the pole that no transform places. They are
+// left out with a warning naming their row; the rest imports, and the
+// area the run reports stays where the good features are (a stray one
+// used to stretch the model past anything the generator could tile).
+TEST_F(VexaImportTest, AFeatureOutsideTheModelsSystemIsLeftOutAndTheRestImports)
+{
+    makeModel(L"EPSG:26917");
+    const struct Case {
+        const char* name;
+        const char* srs;
+        std::string good;
+        std::string stray;
+    } cases[] = {
+        {"huge coordinates in the model's system", "EPSG:26917", SquareJson(500000, 3873000, 20),
+         SquareJson(1e15, 1e15, 1e9)},
+        {"a latitude past the pole", "EPSG:4326", SquareJson(-81.0, 35.0, 0.0002), SquareJson(-81.0, 95.0, 0.0002)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string geojson = m_folder.file(std::string("stray-") + c.srs + ".geojson");
+        WriteGeoJson(geojson, {{c.good, {{"code", Json("good")}}}, {c.stray, {{"code", Json("stray")}}}});
+        const std::string gpkg = m_folder.file(std::string("stray-") + c.srs + ".gpkg");
+        ASSERT_TRUE(Ogr2Ogr(gpkg, geojson, "GPKG", "houses", c.srs));
+        auto config = MakeConfig(m_model.get(), gpkg, L"houses", W(c.srs));
+        config->m_propertyMappings[L"ExternalID"].m_expression = L"code";
+        LogCapture log;
+        uint64_t inserted = 0;
+        zyl::BBox<2, double> area;
+        ASSERT_TRUE(config->import(&area, &inserted, nullptr, nullptr));
+        EXPECT_EQ(1u, inserted);
+        const std::vector<std::string> messages = log.messages();
+        EXPECT_EQ(1, std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+                      return m.find("Row 2 of source houses lies outside the model's coordinate system") !=
+                             std::string::npos;
+                  }));
+        EXPECT_TRUE(std::isfinite(DistanceToNearestPoint(db(), L"good", 500000, 3873000)));
+        EXPECT_FALSE(std::isfinite(DistanceToNearestPoint(db(), L"stray", 0, 0)));
+        // UTM 17N metres of the good square only.
+        EXPECT_NEAR(500000, area.min[0], 2000);
+        EXPECT_NEAR(500000, area.max[0], 2000);
+        EXPECT_NEAR(3873000, area.max[1], 3000);
+        config->removeFeatures(nullptr, nullptr);
+    }
 }
