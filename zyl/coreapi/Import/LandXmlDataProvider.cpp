@@ -7,6 +7,7 @@
 #include "CityDatabase.h"
 #include "File.h"
 #include "LandXML/LandXMLParser.h"
+#include "Log.h"
 #include "SRSCoordSys.h"
 
 #include <string>
@@ -48,8 +49,14 @@ void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shar
     if (!path)
         return;
     LandXMLParser parser;
-    if (!parser.loadLandXMLFile(path))
+    if (!parser.loadLandXMLFile(path)) {
+        // Other XML (a raster's side file) is not this provider's and passes
+        // in silence; a LandXML document that does not read is the user's
+        // to mend, so the reader's cause (what, and on which line) is told.
+        if (LandXMLParser().isLandXMLFileValid(path))
+            ZYL_LOG_ERROR(L"Cannot read the LandXML file " << path << L": " << parser.lastError());
         return;
+    }
     const std::wstring file = path;
     for (const Kind& kind : Kinds) {
         auto config = std::make_shared<LandXmlDataImportConfig>(model);

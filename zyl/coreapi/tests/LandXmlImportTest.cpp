@@ -274,6 +274,26 @@ TEST_F(LandXmlImportTest, ProviderLeavesIncompatibleSystemsEmptyAndIgnoresOtherX
     EXPECT_EQ(zyl::api::IDataProvider::FileType, LandXmlDataProvider().getType());
 }
 
+// A LandXML document with a number typed wrong offers nothing, and the log
+// says which file, what and where, instead of a silent "nothing to import".
+TEST_F(LandXmlImportTest, ProviderTellsWhyALandXmlDocumentDoesNotRead)
+{
+    std::string broken = lxsamples::AllKinds();
+    const std::string point = "<P id=\"2\">200 110 102</P>";
+    const size_t at = broken.find(point);
+    ASSERT_NE(std::string::npos, at);
+    broken.replace(at, point.size(), "<P id=\"2\">200 110 1O2.x</P>");
+    const std::string path = write("broken.xml", broken);
+    LogCapture log;
+    EXPECT_TRUE(connect(path).empty());
+    const std::string cause = "Cannot read the LandXML file " + path + ": The LandXML document couldn't be parsed.";
+    const std::vector<std::string> messages = log.messages();
+    EXPECT_EQ(1, std::count_if(messages.begin(), messages.end(),
+                               [&](const std::string& m) { return m.find(cause) != std::string::npos; }));
+    EXPECT_TRUE(log.contains("is not a number: \"1O2.x\""));
+    EXPECT_TRUE(log.contains("line " + std::to_string(1 + std::count(broken.begin(), broken.begin() + at, '\n'))));
+}
+
 // --- Surfaces
 
 TEST_F(LandXmlImportTest, SurfaceImportWritesItsOvixWithTheTriangleCount)
