@@ -356,8 +356,18 @@ bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uin
         ZYL_LOG_ERROR(L"No importer for sources of the kind " << sourceTypeName() << L" in this build: " << m_name);
         return false;
     }
-    if (!importer->execute())
+    // The date of import is written inside the run, before its version is
+    // committed: a model just imported into has no uncommitted change. A
+    // failed run rolls the record back and keeps the old date here too.
+    const std::wstring previous = m_dateOfImport;
+    const bool ok = importer->execute([&] {
+        m_dateOfImport = DateTime::Now();
+        save();
+    });
+    if (!ok) {
+        m_dateOfImport = previous;
         return false;
+    }
     if (affected)
         *affected = importer->affectedArea();
     if (inserted)
@@ -366,9 +376,6 @@ bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uin
         *updated = importer->updated();
     if (removed)
         *removed = importer->removed();
-    const std::wstring previous = m_dateOfImport;
-    m_dateOfImport = DateTime::Now();
-    save();
     logUFP(importer, previous);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "DataImportConfig.h"
 #include "ITileCacheUpdater.h"
 
+#include "City.h"
 #include "CityDatabase.h"
 #include "CityObject.h"
 #include "CompositeTransform.h"
@@ -87,6 +88,27 @@ std::shared_ptr<const ITransform> MatrixOf(const Mat4& columnMatrix)
 }
 
 bool Finite(double v) { return std::isfinite(v); }
+
+// Grows the extent of the model's item over the area, inside the caller's
+// transaction (the calling thread's pooled connection). The extent only
+// grows: a user's larger extent stays, a model without an extent gets the
+// area. False when the item cannot be written; true when there is nothing
+// to do (an empty area, a model without its item).
+bool GrowModelExtent(const std::shared_ptr<Database>& model, const BBox<2, double>& area)
+{
+    if (!model || area.isEmpty() || !Finite(area.min[0]) || !Finite(area.min[1]) || !Finite(area.max[0]) ||
+        !Finite(area.max[1]))
+        return true;
+    City city(model);
+    if (!city.read())
+        return true;
+    BBox<2, double> extent = city.getExtent();
+    const BBox<2, double> before = extent;
+    extent.grow(area);
+    if (extent == before)
+        return true;
+    return city.setExtent(extent) && city.write();
+}
 
 // Pauses the registered tile cache updater for the life of the object, so
 // that it runs again on every way out of a run.
@@ -359,7 +381,7 @@ bool DataImporter::setup()
     return true;
 }
 
-bool DataImporter::execute()
+bool DataImporter::execute(const std::function<void()>& bookkeeping)
 {
     m_cancelled = false;
     if (!setup())
@@ -410,6 +432,12 @@ bool DataImporter::execute()
             m_removed += static_cast<uint64_t>(count);
         }
     }
+    if (result && !GrowModelExtent(m_config->sharedDb(), features.queryExtent(source.get()))) {
+        ZYL_LOG_ERROR(L"The extent of the model could not be grown over the features of " << m_config->m_name << L".");
+        result = false;
+    }
+    if (result && bookkeeping)
+        bookkeeping();
     if (result && !transaction.commit()) {
         ZYL_LOG_ERROR(L"The import of " << m_config->m_name << L" could not be committed to the model.");
         result = false;

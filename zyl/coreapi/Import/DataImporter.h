@@ -5,6 +5,7 @@
 #include "BBox.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -41,8 +42,10 @@ struct DataImportConfig;
 // features of the target class are marked invalid (a marker that names the
 // source, so a sweep never takes another source's features), impl writes
 // (commit updates a marked feature in place by external id, or inserts),
-// and what is still marked is removed. Only then is the transaction
-// committed and a model version "Commit imported data." made.
+// and what is still marked is removed; the model's extent (its City record)
+// grows over the source's features, so that a model made by imports alone
+// has an area to generate. Only then is the transaction committed and a
+// model version "Commit imported data." made.
 //
 // When impl fails, throws or is cancelled, the transaction is rolled back
 // and the source's resource folder is put back as it was: the model is left
@@ -57,8 +60,12 @@ public:
     DataImporter(const DataImporter& other);
     DataImporter& operator=(const DataImporter& other);
 
-    // The result of impl, or false when setup fails.
-    bool execute();
+    // The result of impl, or false when setup fails. bookkeeping (may be
+    // empty) is the caller's own writing for a successful run, such as the
+    // configuration's date of import: it runs inside the run's
+    // transaction after the sweep, so that the version the run commits
+    // holds it and the run leaves nothing uncommitted.
+    bool execute(const std::function<void()>& bookkeeping = nullptr);
     const BBox<2, double>& affectedArea() const { return m_affectedArea; }
     uint64_t inserted() const { return m_inserted; }
     uint64_t updated() const { return m_updated; }

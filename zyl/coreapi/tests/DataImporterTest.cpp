@@ -6,6 +6,9 @@
 
 #include "ITileCacheUpdater.h"
 
+#include "DataSource.h"
+#include "DbJournal.h"
+#include "DbPool.h"
 #include "VexaFilter.h"
 #include "VexaPtr.h"
 
@@ -90,11 +93,99 @@ protected:
         return c;
     }
 
+    // True when the model holds changes that no version holds: journalled
+    // rows of any table, or files of the versions' working tree that git
+    // has not committed.
+    bool uncommitted()
+    {
+        vexa::Database* db = m_model->Db()->GetPooledConnection();
+        if (!db)
+            return true;
+        const bool dirty = zyl::DbJournal::IsDirty(db);
+        vexa::DbPool::ReleaseConnection(db, false);
+        std::string status;
+        if (vexaimporttest::Run({"git", "-C", GitFolder(m_model->Db()), "status", "--porcelain"}, &status) != 0)
+            return true;
+        return dirty || !status.empty();
+    }
+
+    // The stored date of import to the second (the column keeps its own
+    // form of the fraction and the zone).
+    std::wstring storedDateOfImport(int64_t id)
+    {
+        zyl::DataSource record(m_model->Db());
+        if (!record.queryAndRead(id) || record.isNull(zyl::DataSource::_DateOfImport()))
+            return std::wstring();
+        return ToTheSecond(record.getDateOfImport());
+    }
+    static std::wstring ToTheSecond(const std::wstring& date) { return date.substr(0, 19); }
+
     CountingUpdater m_updater;
     std::shared_ptr<zyl::api::CoreCityModel> m_model;
 };
 
+zyl::BBox<2, double> Box(double x0, double y0, double x1, double y1)
+{
+    return zyl::BBox<2, double>(zyl::Vec<2, double>(x0, y0), zyl::Vec<2, double>(x1, y1));
+}
+
 } // namespace
+
+TEST_F(DataImporterTest, AnImportGrowsTheModelExtentOverWhatItImported)
+{
+    struct Case {
+        const char* name;
+        zyl::BBox<2, double> before; // empty: the model has no extent
+        zyl::BBox<2, double> after;
+    };
+    const Case cases[] = {
+        {"a model without extent gets the features' box", zyl::BBox<2, double>(), Box(8.1, 47.1, 8.3, 47.4)},
+        {"a smaller extent grows to hold them", Box(8.0, 47.0, 8.2, 47.2), Box(8.0, 47.0, 8.3, 47.4)},
+        {"an extent that holds them stays", Box(7.0, 46.0, 9.0, 48.0), Box(7.0, 46.0, 9.0, 48.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_model->setExtent(c.before);
+        ASSERT_EQ(c.before.isEmpty(), m_model->getExtent(true).isEmpty());
+        auto source = make({{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.3 47.4)"}});
+        ASSERT_TRUE(source->import(nullptr, nullptr, nullptr, nullptr));
+        const zyl::BBox<2, double> extent = m_model->getExtent(true);
+        EXPECT_EQ(c.after.min[0], extent.min[0]);
+        EXPECT_EQ(c.after.min[1], extent.min[1]);
+        EXPECT_EQ(c.after.max[0], extent.max[0]);
+        EXPECT_EQ(c.after.max[1], extent.max[1]);
+        EXPECT_FALSE(uncommitted()) << "the extent belongs to the import's version";
+    }
+}
+
+TEST_F(DataImporterTest, AfterAnImportNothingIsLeftUncommitted)
+{
+    auto c = make({{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.2 47.2)"}});
+    // The first import (a new record), a re-import (updates and a sweep) and
+    // a re-import that finds its earlier features unchanged.
+    const std::vector<std::vector<std::pair<std::wstring, std::wstring>>> runs = {
+        {{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.2 47.2)"}},
+        {{L"a", L"POINT (8.15 47.1)"}},
+        {{L"a", L"POINT (8.15 47.1)"}},
+    };
+    std::wstring lastDate;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        c->m_rows = runs[i];
+        ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+        EXPECT_FALSE(uncommitted());
+        ASSERT_TRUE(c->getDateOfImport());
+        lastDate = c->getDateOfImport();
+        EXPECT_EQ(ToTheSecond(lastDate), storedDateOfImport(c->id()));
+    }
+
+    // A failed run keeps the date, in the object and in the record.
+    c->m_ending = Ending::ReturnFalse;
+    EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(lastDate, std::wstring(c->getDateOfImport()));
+    EXPECT_EQ(ToTheSecond(lastDate), storedDateOfImport(c->id()));
+    EXPECT_FALSE(uncommitted());
+}
 
 TEST_F(DataImporterTest, AnotherSourcesInvalidFeaturesSurviveTheSweep)
 {
@@ -142,9 +233,11 @@ TEST_P(DataImporterEndingTest, AFailedRunChangesNothing)
     c->m_ending = GetParam().ending;
     LogCapture log;
     zyl::BBox<2, double> area;
+    const zyl::BBox<2, double> extentBefore = m_model->getExtent(true);
     EXPECT_FALSE(c->import(&area, nullptr, nullptr, nullptr));
     EXPECT_TRUE(area.isEmpty());
     EXPECT_EQ(before, Dump(m_model->Db(), L"Buildings"));
+    EXPECT_EQ(extentBefore, m_model->getExtent(true)) << "the point at (9, 48) did not grow it";
     EXPECT_EQ(head, GitHead(m_model->Db()));
     EXPECT_TRUE(log.contains(GetParam().message));
     EXPECT_TRUE(log.contains("failed; the model is unchanged"));
