@@ -266,6 +266,41 @@ bool VexaDataImportConfig::getScript(std::wstring& script) const
     return true;
 }
 
+void VexaDataImportConfig::setupDefaults()
+{
+    // A vector layer says nothing of the kind of things it holds, so the
+    // first candidate is no default: that is the terrain surface class,
+    // which would read any layer as contour lines. The default is the
+    // candidate named like the source class (its schema prefix dropped,
+    // letter case aside); without one the target stays empty and the
+    // configuration incomplete until the user or the caller picks a class.
+    if (!m_targetClassName.empty())
+        return;
+    std::wstring layer = m_srcFeatureClassName;
+    const size_t colon = layer.rfind(L':');
+    if (colon != std::wstring::npos)
+        layer.erase(0, colon + 1);
+    if (layer.empty())
+        return;
+    class Named : public IEnumerate<const wchar_t*> {
+    public:
+        explicit Named(const std::wstring& name) : m_name(StringUtils::ToLowerCase(name)) {}
+        bool operator()(const wchar_t* const& candidate) override
+        {
+            if (!candidate || StringUtils::ToLowerCase(candidate) != m_name)
+                return true;
+            found = candidate;
+            return false;
+        }
+        std::wstring found;
+
+    private:
+        std::wstring m_name;
+    } named(layer);
+    potentialTargetClasses(named);
+    m_targetClassName = named.found;
+}
+
 void VexaDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const
 {
     const Database* db = sharedDb().get();

@@ -62,6 +62,10 @@ struct PVCOREAPI_EXPORT VexaDataImportConfig : DataImportConfig {
     // Tests the credentials on a real connection; the connection string
     // takes them only when it opens.
     bool setConnectionCredentials(const std::wstring& user, const std::wstring& password) override;
+    // With no target class set: the candidate class named like the source
+    // class (without schema prefix, any letter case), else none, so that no
+    // layer is taken silently as terrain (the first candidate).
+    void setupDefaults() override;
     // True when the target is the terrain surface class.
     virtual bool isContourData() const;
 

@@ -351,7 +351,8 @@ TEST_F(ImportKindsTest, VectorFileSourcesAndCompleteness)
     v.m_connectionString = L"File=\"/a.sqlite\"";
     v.m_srcCoordSys = L"LL84";
     v.setupDefaults();
-    EXPECT_FALSE(v.m_targetClassName.empty());
+    EXPECT_TRUE(v.m_targetClassName.empty()) << "a source without class names no target";
+    v.m_targetClassName = L"Transportation";
     v.m_srcFeatureClassName = L"roads";
     EXPECT_FALSE(v.isComplete());
     v.m_srcProviderName = L"Tesmo.SQLite";
@@ -368,6 +369,35 @@ TEST_F(ImportKindsTest, VectorFileSourcesAndCompleteness)
     EXPECT_TRUE(v.isContourData());
     v.m_targetClassName = L"Buildings";
     EXPECT_FALSE(v.isContourData());
+}
+
+TEST_F(ImportKindsTest, VectorDefaultTargetIsTheClassNamedLikeTheLayerNeverTheFirstCandidate)
+{
+    // The first candidate is the terrain surface class, which reads a layer
+    // as contour lines: a layer goes there only when it is named so.
+    struct Case {
+        const wchar_t* layer;
+        const wchar_t* preset;
+        const wchar_t* target;
+    };
+    const Case cases[] = {
+        {L"Buildings", L"", L"Buildings"},
+        {L"buildings", L"", L"Buildings"},
+        {L"main:WATERCOVERS", L"", L"WaterCovers"},
+        {L"TerrainSurfaces", L"", L"TerrainSurfaces"},
+        {L"roads", L"", L""},
+        {L"contours", L"", L""},
+        {L"", L"", L""},
+        {L"Trees", L"Buildings", L"Buildings"},
+        {L"Terrain", L"", L""},
+    };
+    for (const Case& c : cases) {
+        VexaDataImportConfig v(m_model.get());
+        v.m_srcFeatureClassName = c.layer;
+        v.m_targetClassName = c.preset;
+        v.setupDefaults();
+        EXPECT_EQ(std::wstring(c.target), v.m_targetClassName) << N(c.layer);
+    }
 }
 
 TEST_F(ImportKindsTest, VectorScriptIsTheStoredOneOrGenerated)
