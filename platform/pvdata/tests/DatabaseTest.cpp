@@ -108,6 +108,26 @@ TEST(PvdataDatabase, CreatedModelOpensAgainAndOgrinfoListsItsClasses)
         EXPECT_NE(std::string::npos, listing.find(W2A_SLOW(c.name))) << listing;
 }
 
+TEST(PvdataDatabase, OpeningAModelWithItsVersionsWritesNothingToStandardError)
+{
+    // Standard error belongs to the program that opens the model: opening
+    // writes nothing there, neither a backend's refusal nor the versioning's
+    // trace of its git commands.
+    Model model;
+    model.Reset();
+    for (const bool versioned : {false, true}) {
+        testing::internal::CaptureStderr();
+        {
+            auto db = std::make_shared<zyl::Database>();
+            std::wstring error;
+            EXPECT_TRUE(db->Open(model.File(), versioned, &error)) << W2A_SLOW(error);
+            EXPECT_EQ(versioned, !!db->Versions());
+        }
+        vexa::DbPool::CloseAllFreeConnections();
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << (versioned ? "versioned" : "plain");
+    }
+}
+
 TEST(PvdataDatabase, CreateRefusesAnExistingFileAndABadTemplateLeavesNothing)
 {
     Model model;
