@@ -1,13 +1,11 @@
 #include "CityGroundGenerator.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <stdexcept>
 #include <climits>
-#include <set>
+#include <cmath>
 #include <cwctype>
-#include <unordered_map>
+#include <set>
+#include <stdexcept>
 
 #include "BuiltInStyles.h"
 #include "CityDatabase.h"
@@ -20,6 +18,7 @@
 #include "GroundHeightSampler.h"
 #include "IModelProcessor.h"
 #include "Log.h"
+#include "ObjectMeshes.h"
 #include "PolygonTriangulator.h"
 #include "SRSTransform.h"
 #include "TerrainSurface.h"
@@ -56,83 +55,6 @@ std::vector<double> LatticeLine(double lo, double hi, double step)
     return values;
 }
 
-// Clips a convex polygon (heights carried along edges) to the box.
-std::vector<Vec3> ClipConvex(std::vector<Vec3> polygon, const zyl::BBox<2, double>& box)
-{
-    for (int side = 0; side < 4 && !polygon.empty(); ++side) {
-        const int axis = side / 2;
-        const bool keepAbove = side % 2 == 0;
-        const double limit = keepAbove ? box.min[axis] : box.max[axis];
-        auto inside = [&](const Vec3& p) { return keepAbove ? p[axis] >= limit : p[axis] <= limit; };
-        std::vector<Vec3> out;
-        for (size_t i = 0; i < polygon.size(); ++i) {
-            const Vec3& a = polygon[i];
-            const Vec3& b = polygon[(i + 1) % polygon.size()];
-            const bool ina = inside(a);
-            const bool inb = inside(b);
-            if (ina)
-                out.push_back(a);
-            if (ina != inb) {
-                const double t = (limit - a[axis]) / (b[axis] - a[axis]);
-                Vec3 p = a + (b - a) * t;
-                p[axis] = limit; // exactly on the border, as the neighbour computes it
-                out.push_back(p);
-            }
-        }
-        polygon.swap(out);
-    }
-    return polygon;
-}
-
-// Appends vertices to a mesh, sharing equal positions (compared bit for
-// bit, which the key's copy of the three doubles relies on).
-static_assert(sizeof(Vec3) == 3 * sizeof(uint64_t), "a position is three doubles");
-class MeshBuilder {
-public:
-    explicit MeshBuilder(zyl::TriangleMesh& mesh)
-        : m_mesh(mesh)
-    {
-    }
-
-    unsigned int vertex(const Vec3& p, const zyl::Vec<3, float>& normal)
-    {
-        Key key;
-        std::memcpy(key.bits, &p, sizeof(key.bits));
-        const auto found = m_index.find(key);
-        if (found != m_index.end())
-            return found->second;
-        const unsigned int index = unsigned(m_mesh.positions.size());
-        m_mesh.positions.push_back(p);
-        m_mesh.normals.push_back(normal);
-        m_index.emplace(key, index);
-        return index;
-    }
-
-    void triangle(unsigned int a, unsigned int b, unsigned int c)
-    {
-        if (a == b || b == c || a == c)
-            return;
-        m_mesh.indices.push_back(a);
-        m_mesh.indices.push_back(b);
-        m_mesh.indices.push_back(c);
-    }
-
-private:
-    struct Key {
-        uint64_t bits[3];
-        bool operator==(const Key& o) const { return std::memcmp(bits, o.bits, sizeof(bits)) == 0; }
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const
-        {
-            return size_t(k.bits[0] * 0x9E3779B97F4A7C15ull ^ k.bits[1] * 0xC2B2AE3D27D4EB4Full ^ k.bits[2]);
-        }
-    };
-
-    zyl::TriangleMesh& m_mesh;
-    std::unordered_map<Key, unsigned int, KeyHash> m_index;
-};
-
 bool IsAreaType(int type)
 {
     return type == tezora::GeometryType_Polygon || type == tezora::GeometryType_MultiPolygon ||
@@ -145,6 +67,12 @@ bool IsLineType(int type)
            type == tezora::GeometryType_CurveString || type == tezora::GeometryType_MultiCurveString;
 }
 
+// Points further out than this on either axis are left out, as points
+// that are not finite are: no coordinate system reaches them, and the
+// differences of such coordinates (directions, lengths, crossings) would
+// overflow.
+constexpr double MaxCoordinate = 1e15;
+
 // The points of contour c, without repeated neighbours and, for a ring, the
 // closing repeat of its first point.
 std::vector<Vec2> ContourPoints(const zyl::GeometryBuffer& g, int c, bool ring)
@@ -152,7 +80,7 @@ std::vector<Vec2> ContourPoints(const zyl::GeometryBuffer& g, int c, bool ring)
     std::vector<Vec2> points;
     for (int i = g.contour_start_point(c); i <= g.contour_end_point(c); ++i) {
         const Vec2 p(g.x_coord(i), g.y_coord(i));
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        if (!(std::abs(p.x) <= MaxCoordinate && std::abs(p.y) <= MaxCoordinate))
             continue;
         if (points.empty() || !(points.back() == p))
             points.push_back(p);
@@ -164,27 +92,62 @@ std::vector<Vec2> ContourPoints(const zyl::GeometryBuffer& g, int c, bool ring)
     return points;
 }
 
-// Inserts points along segments longer than step; only segments that meet
-// the box are worth it (the rest is clipped away), which keeps long
-// outlines of large areas cheap in every region they touch.
+// The part [t0, t1] of the segment a + (b - a) t, 0 <= t <= 1, that lies in
+// the box; false when none does.
+bool SegmentInBox(const Vec2& a, const Vec2& b, const zyl::BBox<2, double>& box, double& t0, double& t1)
+{
+    t0 = 0.0;
+    t1 = 1.0;
+    for (int axis = 0; axis < 2; ++axis) {
+        const double d = b[axis] - a[axis];
+        if (d == 0.0) {
+            if (a[axis] < box.min[axis] || a[axis] > box.max[axis])
+                return false;
+            continue;
+        }
+        double enter = (box.min[axis] - a[axis]) / d;
+        double leave = (box.max[axis] - a[axis]) / d;
+        if (enter > leave)
+            std::swap(enter, leave);
+        t0 = std::max(t0, enter);
+        t1 = std::min(t1, leave);
+    }
+    return t0 <= t1;
+}
+
+// Inserts points along the parts of segments that lie in the box, no
+// further apart than step; the rest is clipped away, so a long outline of
+// a large area (or a long straight road) costs in every region it crosses
+// only what lies there.
 std::vector<Vec2> Densify(const std::vector<Vec2>& points, double step, bool ring, const zyl::BBox<2, double>& box)
 {
     std::vector<Vec2> out;
+    // Far from the origin, points a step apart may round to one: the
+    // result keeps no repeated neighbours, as the input has none.
+    auto add = [&out](const Vec2& p) {
+        if (out.empty() || !(out.back() == p))
+            out.push_back(p);
+    };
     const size_t segments = ring ? points.size() : points.size() - 1;
     for (size_t i = 0; i < segments; ++i) {
         const Vec2& a = points[i];
         const Vec2& b = points[(i + 1) % points.size()];
-        out.push_back(a);
-        if (std::max(a.x, b.x) < box.min.x || std::min(a.x, b.x) > box.max.x || std::max(a.y, b.y) < box.min.y ||
-            std::min(a.y, b.y) > box.max.y)
+        add(a);
+        double t0, t1;
+        if (!SegmentInBox(a, b, box, t0, t1))
             continue;
-        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const double length = std::hypot(b.x - a.x, b.y - a.y) * (t1 - t0);
         const int pieces = int(std::min(10000.0, std::ceil(length / step)));
-        for (int k = 1; k < pieces; ++k)
-            out.push_back(a + (b - a) * (double(k) / pieces));
+        if (pieces < 1)
+            continue;
+        for (int k = 0; k <= pieces; ++k) {
+            const double t = t0 + (t1 - t0) * (double(k) / pieces);
+            if (t > 0.0 && t < 1.0)
+                add(a + (b - a) * t);
+        }
     }
     if (!ring)
-        out.push_back(points.back());
+        add(points.back());
     return out;
 }
 
@@ -223,7 +186,11 @@ double CityGroundGenerator::LatticeStep(const zyl::BBox<2, double>& region, int 
 {
     static const int cellsPerSide[5] = {32, 64, 128, 32, 16};
     const int cells = cellsPerSide[std::clamp(lod, 0, 4)];
-    const double side = std::max(region.max.x - region.min.x, region.max.y - region.min.y);
+    // Neighbouring tiles of one level must get the same step, but their
+    // sides, computed from their corners, can differ in the last bits (and
+    // do when the tiling's root size is not a round number): the side is
+    // rounded to single precision first.
+    const double side = double(float(std::max(region.max.x - region.min.x, region.max.y - region.min.y)));
     return side > 0.0 && std::isfinite(side) ? side / cells : 1.0;
 }
 
@@ -626,14 +593,14 @@ CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuf
     std::vector<uint32_t> triangles;
     if (!PolygonTriangulator::Triangulate(rings, extra, vertices, triangles))
         return Degenerate;
-    MeshBuilder builder(mesh);
+    ObjectMeshBuilder builder(mesh, true);
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
         std::vector<Vec3> polygon;
         for (int k = 0; k < 3; ++k) {
             const Vec2& p = vertices[triangles[t + k]];
             polygon.emplace_back(p.x, p.y, 0.0);
         }
-        polygon = ClipConvex(polygon, m_region);
+        polygon = ObjectMeshes::ClipConvex(polygon, m_region);
         if (polygon.size() < 3)
             continue;
         std::vector<unsigned int> ids;
@@ -663,8 +630,12 @@ void CityGroundGenerator::emitAreas(const ClassRef& cls)
             ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" is no area; it is left out.");
             continue;
         }
-        const bool flat = water && features.hasColumn(WaterLevelColumn) && !features.isNull(WaterLevelColumn);
+        bool flat = water && features.hasColumn(WaterLevelColumn) && !features.isNull(WaterLevelColumn);
         const double level = flat ? features.getDoubleValue(WaterLevelColumn) : 0.0;
+        if (flat && !std::isfinite(level)) {
+            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" has a water level that is no number; it is draped on the terrain.");
+            flat = false;
+        }
         zyl::TriangleMesh mesh;
         const Shape shape = drapeArea(geometry, AreaLift, flat, level, mesh);
         if (shape == Missed)
@@ -701,7 +672,7 @@ void CityGroundGenerator::emitAreas(const ClassRef& cls)
 CityGroundGenerator::Shape CityGroundGenerator::lineRibbon(const zyl::GeometryBuffer& g, double width, double offsetFrom, double offsetTo,
                                      zyl::TriangleMesh& mesh) const
 {
-    MeshBuilder builder(mesh);
+    ObjectMeshBuilder builder(mesh, true);
     const double half = 0.5 * width;
     bool usable = false;
     for (int c = 0; c < g.cntr_count(); ++c) {
@@ -748,7 +719,7 @@ CityGroundGenerator::Shape CityGroundGenerator::lineRibbon(const zyl::GeometryBu
             const Vec3 quads[2][3] = {{right[i], right[i + 1], left[i + 1]}, {right[i], left[i + 1], left[i]}};
             for (const auto& corners : quads) {
                 const std::vector<Vec3> polygon =
-                    ClipConvex(std::vector<Vec3>(corners, corners + 3), m_region);
+                    ObjectMeshes::ClipConvex(std::vector<Vec3>(corners, corners + 3), m_region);
                 if (polygon.size() < 3)
                     continue;
                 std::vector<unsigned int> ids;
@@ -791,8 +762,15 @@ void CityGroundGenerator::emitLines(const ClassRef& cls)
             lanes = rail ? DefaultTracks : DefaultLanes;
         const double width = double(lanes) * (rail ? TrackWidth : LaneWidth);
         const double base = features.isNull(zyl::CityObject::_ElevationOffset()) ? 0.0 : features.getElevationOffset();
-        const double from = base + (features.isElevationOffsetFromNull() ? 0.0 : features.getElevationOffsetFrom());
-        const double to = base + (features.isElevationOffsetToNull() ? 0.0 : features.getElevationOffsetTo());
+        double from = base + (features.isElevationOffsetFromNull() ? 0.0 : features.getElevationOffsetFrom());
+        double to = base + (features.isElevationOffsetToNull() ? 0.0 : features.getElevationOffsetTo());
+        // The heights along the line run from one to the other: both and
+        // their difference must be numbers.
+        if (!std::isfinite(from) || !std::isfinite(to) || !std::isfinite(to - from)) {
+            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name
+                                     << L" has elevation offsets that are no usable numbers; it lies on the ground.");
+            from = to = 0.0;
+        }
 
         zyl::TriangleMesh mesh;
         Shape shape;

@@ -35,9 +35,13 @@ TileSetInfo::~TileSetInfo() = default;
 BBox<2, double> TileSetInfo::GetTileRegion(const TileCoords& key, double tile0Size, const Vec<3, double>& origin)
 {
     const double s = tile0Size / std::ldexp(1.0, key.level);
+    // Each edge from its own index, so neighbours share their edges to the
+    // last bit (x0 + s can differ from the next tile's x0 when s is not a
+    // round number).
     const double x0 = origin.x + key.column * s;
     const double y0 = origin.y + key.row * s;
-    const double x1 = x0 + s, y1 = y0 + s;
+    const double x1 = origin.x + (double(key.column) + 1.0) * s;
+    const double y1 = origin.y + (double(key.row) + 1.0) * s;
     return BBox<2, double>(Vec<2, double>(std::min(x0, x1), std::min(y0, y1)),
                            Vec<2, double>(std::max(x0, x1), std::max(y0, y1)));
 }

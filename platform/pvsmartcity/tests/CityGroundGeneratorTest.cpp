@@ -752,3 +752,14 @@ TEST(CityGroundGenerator, TheInstalledEngineGeneratesTheGround)
 }
 
 } // namespace
+
+TEST(CityGroundGenerator, RegionsWhoseSidesDifferInTheLastBitsGetOneLatticeStep)
+{
+    // Tiles of one level computed from corners that are no round numbers.
+    const double s = 617.2839456170001;
+    const Box2 a(Vec2(500000.123456789, 5500000.987654321), Vec2(500000.123456789 + s, 5500000.987654321 + s));
+    const Box2 b(Vec2(std::nextafter(a.min.x, 0.0), a.min.y), Vec2(std::nextafter(a.max.x, 1e300), a.max.y));
+    for (int lod = 0; lod <= 4; ++lod)
+        EXPECT_EQ(CityGroundGenerator::LatticeStep(a, lod), CityGroundGenerator::LatticeStep(b, lod)) << lod;
+}
+

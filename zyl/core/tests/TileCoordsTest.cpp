@@ -98,6 +98,24 @@ TEST(TileSetInfo, DefaultsAndCopies)
     EXPECT_EQ(copy.m_namePrefix, L"roads");
 }
 
+TEST(TileSetInfo, NeighbouringTilesShareTheirEdgesToTheLastBit)
+{
+    // A root size and origin that are no round numbers, as real extents give.
+    const double root = 1234.567891234;
+    const V3d origin(500000.123456789, 5500000.987654321, 0);
+    for (int level = 1; level <= 6; ++level) {
+        const int n = 1 << level;
+        for (int i = 0; i + 1 < n; ++i) {
+            const auto a = TileSetInfo::GetTileRegion(TileCoords(level, 0, i), root, origin);
+            const auto b = TileSetInfo::GetTileRegion(TileCoords(level, 0, i + 1), root, origin);
+            EXPECT_EQ(a.max.x, b.min.x) << level << " " << i;
+            const auto c = TileSetInfo::GetTileRegion(TileCoords(level, i, 0), root, origin);
+            const auto d = TileSetInfo::GetTileRegion(TileCoords(level, i + 1, 0), root, origin);
+            EXPECT_EQ(c.max.y, d.min.y) << level << " " << i;
+        }
+    }
+}
+
 TEST(TileSetInfo, TileRegionsAndIndexRanges)
 {
     const auto r = TileSetInfo::GetTileRegion(TileCoords(2, -1, 3), 100.0, V3d(10, 20, 0));
