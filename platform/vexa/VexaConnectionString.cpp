@@ -4,6 +4,7 @@
 #include "VexaException.h"
 #include "VexaText.h"
 
+#include <cwchar>
 #include <cwctype>
 
 namespace {
@@ -71,6 +72,55 @@ std::wstring MaskNestedPasswords(std::wstring const& value)
         i = stop == std::wstring::npos ? value.size() : stop + 1;
     }
     return masked ? out : value;
+}
+
+// A value that is itself a list of blank-separated key=value words (a
+// GDAL/libpq data source name: "PG:dbname=x user=u password=p", values
+// possibly in single quotes) has the value of every password key masked;
+// other words stay as they are.
+std::wstring MaskBlankSeparatedPasswords(std::wstring const& value)
+{
+    std::wstring const lower = vexatext::Lower(value);
+    std::wstring out;
+    size_t copied = 0;
+    size_t i = 0;
+    while (i < lower.size()) {
+        size_t at = std::wstring::npos;
+        size_t keyLength = 0;
+        for (wchar_t const* key : {L"password=", L"pwd="}) {
+            size_t const found = lower.find(key, i);
+            if (found != std::wstring::npos && found < at) {
+                at = found;
+                keyLength = std::wcslen(key);
+            }
+        }
+        if (at == std::wstring::npos)
+            break;
+        // A key begins a word: at the start, or after a blank, ";" or ":".
+        bool const startsWord = at == 0 || std::iswspace(lower[at - 1]) || lower[at - 1] == L';' ||
+                                lower[at - 1] == L':';
+        size_t const valueStart = at + keyLength;
+        if (!startsWord) {
+            i = valueStart;
+            continue;
+        }
+        size_t end = valueStart;
+        if (end < value.size() && value[end] == L'\'') {
+            // A quoted value ends at the next unescaped quote.
+            for (++end; end < value.size() && value[end] != L'\''; ++end)
+                if (value[end] == L'\\' && end + 1 < value.size())
+                    ++end;
+            if (end < value.size())
+                ++end;
+        } else {
+            while (end < value.size() && !std::iswspace(value[end]) && value[end] != L';')
+                ++end;
+        }
+        out += value.substr(copied, valueStart - copied) + L"*****";
+        copied = end;
+        i = end;
+    }
+    return out + value.substr(copied);
 }
 
 [[noreturn]] void Fail(wchar_t const* what, size_t pos)
@@ -185,7 +235,9 @@ std::wstring VexaConnectionString::ToMaskedString() const
         if (!out.empty())
             out += L";";
         out += item.first + L"=" +
-               (IsPasswordName(item.first) ? std::wstring(L"*****") : Quote(MaskNestedPasswords(item.second)));
+               (IsPasswordName(item.first)
+                    ? std::wstring(L"*****")
+                    : Quote(MaskBlankSeparatedPasswords(MaskNestedPasswords(item.second))));
     }
     return out;
 }

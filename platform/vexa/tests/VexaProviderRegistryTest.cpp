@@ -83,6 +83,30 @@ TEST(VexaConnectionString, MalformedTextsAreRefusedWithoutEchoingThem)
               L"Service=\"db\";UserPassword=*****;Pwd=*****");
 }
 
+TEST(VexaConnectionString, PasswordsInsideAGdalDataSourceNameAreMasked)
+{
+    // A GDAL data source name given as the connection text reads as one
+    // pair whose value lists blank-separated key=value words: the password
+    // goes, what names the store stays.
+    struct Case
+    {
+        wchar_t const* text;
+        wchar_t const* kept;
+    };
+    Case const cases[] = {
+        {L"PG:dbname=city host=/tmp user=bob password=s3cret port=5432", L"city host=/tmp user=bob password=***** port=5432"},
+        {L"PG:dbname=city PASSWORD='s3 cret' port=5432", L"city PASSWORD=*****"},
+        {L"PG:dbname=city host=h pwd=s3cret", L"city host=h pwd=*****"},
+        {L"PG:password=s3cret dbname=city", L"PG:password=*****"},
+        {L"File=\"/d/a.gpkg\"", L"File=\"/d/a.gpkg\""},
+    };
+    for (Case const& c : cases) {
+        std::wstring const masked = VexaConnectionString::Mask(c.text);
+        EXPECT_EQ(masked.find(L"s3"), std::wstring::npos) << Narrow(masked);
+        EXPECT_NE(masked.find(c.kept), std::wstring::npos) << Narrow(masked);
+    }
+}
+
 TEST(VexaConnectionString, ConfigurationStreamsReachTheConnectionAsText)
 {
     VexaPtr<VexaIoMemoryStream> stream(VexaIoMemoryStream::Create(4096));

@@ -420,10 +420,16 @@ TEST_F(ImportKindsTest, VectorCredentialsTestedOnARealConnection)
     v.m_srcProviderName = L"Tesmo.PostgreSQL";
     v.m_connectionString = L"PG:dbname=nowhere host=/nonexistent user=ann password=old";
     LogCapture log;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(v.setConnectionCredentials(L"bob", L"n3w-s3cret"));
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(L"PG:dbname=nowhere host=/nonexistent user=ann password=old", v.m_connectionString);
     for (const std::string& line : log.messages())
         EXPECT_EQ(std::string::npos, line.find("n3w-s3cret")) << line;
+    // The backends' failure lines on standard error name the store, never
+    // the password.
+    EXPECT_EQ(std::string::npos, err.find("n3w-s3cret")) << err;
+    EXPECT_NE(std::string::npos, err.find("nowhere")) << err;
 }
 
 TEST_F(ImportKindsTest, ThreeDModelKind)
