@@ -26,7 +26,14 @@ using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Tds, CGAL::Exact_predicates_tag>;
 using Face = Cdt::Face_handle;
 
-bool Finite(const zyl::Vec<2, double>& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+// Points further out than this on either axis are left out like points that
+// are not finite: no coordinate system reaches them, and near the largest
+// doubles CGAL's crossing points of constraints (and the boxes it widens
+// around them by a few units in the last place) overflow to infinity.
+constexpr double MaxCoordinate = 1e15;
+
+// False for NaN too.
+bool Usable(const zyl::Vec<2, double>& p) { return std::abs(p.x) <= MaxCoordinate && std::abs(p.y) <= MaxCoordinate; }
 
 // Floods the faces reachable from start without crossing a ring edge with
 // depth; the ring edges met on the way are queued for the next depth.
@@ -67,7 +74,7 @@ bool PolygonTriangulator::Triangulate(const std::vector<Ring>& rings,
         std::vector<Kernel::Point_2> points;
         points.reserve(ring.size());
         for (const zyl::Vec<2, double>& p : ring) {
-            if (!Finite(p))
+            if (!Usable(p))
                 continue;
             const Kernel::Point_2 q(p.x, p.y);
             if (points.empty() || points.back() != q)
@@ -85,7 +92,7 @@ bool PolygonTriangulator::Triangulate(const std::vector<Ring>& rings,
     std::vector<Kernel::Point_2> extra;
     extra.reserve(extraPoints.size());
     for (const zyl::Vec<2, double>& p : extraPoints) {
-        if (Finite(p))
+        if (Usable(p))
             extra.emplace_back(p.x, p.y);
     }
     cdt.insert(extra.begin(), extra.end());

@@ -20,7 +20,8 @@ public:
 
     // Fills vertices and triangles (three indices each, counter-clockwise).
     // Rings need not repeat their first point. Points that are not finite
-    // and rings of fewer than three distinct points are left out. False when
+    // or lie further than 1e15 from the origin on an axis, and rings of
+    // fewer than three distinct points, are left out. False when
     // no triangle is left (empty or degenerate input).
     static bool Triangulate(const std::vector<Ring>& rings, const std::vector<zyl::Vec<2, double>>& extraPoints,
                             std::vector<zyl::Vec<2, double>>& vertices, std::vector<uint32_t>& triangles);
