@@ -86,7 +86,7 @@ void ApplyUnit(Value& v, Unit unit)
 
 // Stores value into target as the target column's type; null where the
 // value cannot be one.
-void Store(const Value& value, Value& target, int type)
+void StoreAs(const Value& value, Value& target, int type)
 {
     const int kind = value.Type() & 7;
     if (kind == Value::TypeUndef || kind == Value::TypeNull) {
@@ -141,6 +141,20 @@ void Store(const Value& value, Value& target, int type)
     }
 }
 
+// StoreAs, false when a value that is not null could not be kept (a text
+// such as "12,5" or "high" for a number): the caller says so.
+bool Store(const Value& value, Value& target, int type)
+{
+    StoreAs(value, target, type);
+    const int kind = value.Type() & 7;
+    const bool given = kind != Value::TypeUndef && kind != Value::TypeNull;
+    return !given || !(target.IsNull() || !target.IsValid());
+}
+
+// Values a mapping cannot keep are named this many times; the rest are
+// counted.
+constexpr int64_t NamedDroppedValues = 5;
+
 } // namespace
 
 NativePropertyMapping::NativePropertyMapping() = default;
@@ -185,6 +199,8 @@ bool NativePropertyMapping::init(const VexaDataImportConfig* config, const Schem
         mapping.targetColumn = column;
         mapping.targetType = targetDef[column].Type();
         mapping.unit = expression.m_unit;
+        mapping.property = property;
+        mapping.source = expression.m_expression;
         std::wstring message;
         const bool parsed = VexaCatch(
             [&] {
@@ -228,14 +244,28 @@ bool NativePropertyMapping::map(const vexa::Row* source, vexa::Row* target)
         if (!ok)
             value.Reset();
         ApplyUnit(value, mapping.unit);
-        Store(value, (*target)[mapping.targetColumn], mapping.targetType);
+        if (!Store(value, (*target)[mapping.targetColumn], mapping.targetType) &&
+            ++mapping.dropped <= NamedDroppedValues) {
+            const bool text = (value.Type() & 7) == Value::TypeString;
+            ZYL_LOG_WARN(L"The value " << (text ? L"'" + std::wstring(value.AsString()) + L"'" : std::wstring(L"read"))
+                                       << L" of " << mapping.source << L" does not fit " << mapping.property
+                                       << L"; the feature gets none there.");
+        }
     }
     if (m_externalIdColumn >= 0)
         (*target)[m_externalIdColumn].Reset();
     return true;
 }
 
-void NativePropertyMapping::cleanup(const vexa::Table* /*source*/, vexa::Row* /*target*/) { m_mappings.clear(); }
+void NativePropertyMapping::cleanup(const vexa::Table* /*source*/, vexa::Row* /*target*/)
+{
+    for (const Mapping& mapping : m_mappings) {
+        if (mapping.dropped > NamedDroppedValues)
+            ZYL_LOG_WARN(mapping.dropped << L" values of " << mapping.source << L" did not fit " << mapping.property
+                                         << L"; those features got none there.");
+    }
+    m_mappings.clear();
+}
 
 } // namespace api
 } // namespace zyl

@@ -4,6 +4,7 @@
 
 #include "UnitConverter.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ private:
         int targetType = 0;
         Unit unit = Undefined;
         std::unique_ptr<vexa::ExprEval> expression;
+        // For the warnings of values the target type cannot hold.
+        std::wstring property;
+        std::wstring source;
+        int64_t dropped = 0;
     };
 
     std::vector<Mapping> m_mappings;

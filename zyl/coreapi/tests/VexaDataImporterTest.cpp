@@ -537,6 +537,12 @@ TEST_F(VexaImportTest, MappedValuesTakeTheTargetTypeAndUnit)
     LogCapture log;
     ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
     EXPECT_TRUE(log.contains("Mapping of NoSuchProperty left out"));
+    // A value dropped for its type is named (real data has "12,5" and
+    // "high" in height columns); values that fit are not.
+    EXPECT_TRUE(log.contains("The value 'tall' of word does not fit ModelTranslateZ; the feature gets none there."));
+    for (const char* fits : {"fit Name", "fit ElevationOffset", "fit RoofHeight;", "fit RoofHeightAbsolute",
+                             "fit ModelVisible", "fit RoofMaterial", "fit ExternalID"})
+        EXPECT_FALSE(log.contains(fits)) << fits;
     zyl::CityObject o(db(), L"Buildings");
     o.querySequential(nullptr, nullptr, true);
     ASSERT_TRUE(o.readNext());
