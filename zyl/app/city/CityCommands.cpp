@@ -263,19 +263,6 @@ bool StartModelLoader()
     return zyl::YBXLoaderVis::Initialize(device->get(), plain.get());
 }
 
-void GrowExtent(CoreCityModel& model, const zyl::BBox<2, double>& area)
-{
-    if (area.isEmpty())
-        return;
-    zyl::BBox<2, double> extent = model.hasUserExtent() ? model.getExtent(true) : zyl::BBox<2, double>();
-    if (extent.min.x > extent.max.x)
-        extent = zyl::BBox<2, double>();
-    const zyl::BBox<2, double> before = extent;
-    extent.grow(area);
-    if (extent != before)
-        model.setExtent(extent);
-}
-
 int64_t FilesBelow(const fs::path& folder, const char* extension)
 {
     int64_t n = 0;
@@ -452,7 +439,6 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                 ++failures;
                 continue;
             }
-            GrowExtent(*model, affected);
             char line[256];
             std::snprintf(line, sizeof line, "Imported %s into %s: %llu inserted, %llu updated, %llu removed (%.1f s)",
                           label.c_str(), N(config->m_targetClassName).c_str(), (unsigned long long)inserted,
@@ -520,6 +506,12 @@ int CityCommands::Versions(const std::string& modelPath)
     if (!versions->ListVersions(names, current)) {
         Error("the versions of the model could not be listed");
         return Failed;
+    }
+    if (names.empty()) {
+        // git has no branch before its first commit.
+        std::printf("No versions yet: nothing was imported into the model.\n");
+        std::fflush(stdout);
+        return Success;
     }
     std::printf("Versions:\n");
     for (const std::wstring& name : names)

@@ -70,6 +70,13 @@ protected:
     fs::path model;
 };
 
+TEST_F(CityImportKindsTest, ANewModelHasNoVersionsYetAndSaysSo)
+{
+    const Outcome o = City({"versions", model.string()});
+    EXPECT_EQ(0, o.status) << o.err;
+    EXPECT_NE(std::string::npos, o.out.find("No versions yet")) << o.out;
+}
+
 TEST_F(CityImportKindsTest, AModelPlacedWithAtBecomesABuildingThere)
 {
     WriteBoxObj(folder.file("box.obj"));
@@ -131,7 +138,11 @@ TEST_F(CityImportKindsTest, ALandXmlSurfaceBecomesATerrainSurface)
 // whose name fits no class is refused rather than guessed.
 TEST_F(CityImportKindsTest, AVectorLayerGoesWhereItsNameOrTheClassOptionSendsIt)
 {
-    const std::string points = "{\"type\":\"FeatureCollection\",\"features\":["
+    // Projected coordinates, so the file names its system (GeoJSON without
+    // one is WGS 84, where these would be no place on the earth).
+    const std::string points = "{\"type\":\"FeatureCollection\","
+                               "\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:32632\"}},"
+                               "\"features\":["
                                "{\"type\":\"Feature\",\"properties\":{\"name\":\"a\"},"
                                "\"geometry\":{\"type\":\"Point\",\"coordinates\":[500100,5500100]}},"
                                "{\"type\":\"Feature\",\"properties\":{\"name\":\"b\"},"
