@@ -362,6 +362,13 @@ void BuildingGenerator::heights(const Footprint& f, const GroundProbe& ground, d
     if (!std::isfinite(lowest))
         lowest = std::isfinite(f.footprintLow) ? f.footprintLow : 0.0;
     base = lowest + f.elevationOffset;
+    // Heights and offsets near the largest doubles add up to infinity: the
+    // building then stands without its offset.
+    if (!std::isfinite(base)) {
+        ZYL_LOG_WARN(L"Building " << f.id << L" has an elevation offset of " << f.elevationOffset
+                                  << L" m, which lifts it out of range; it stands at " << lowest << L" m.");
+        base = lowest;
+    }
     double height = f.roofHeight;
     if (f.hasRoofHeight && !std::isfinite(height)) {
         ZYL_LOG_WARN(L"Building " << f.id << L" has a roof height that is no number; it gets " << DefaultRoofHeight
@@ -484,6 +491,11 @@ void BuildingGenerator::emit()
                 placement.m[3][0] = 0.5 * (f.box.min.x + f.box.max.x);
                 placement.m[3][1] = 0.5 * (f.box.min.y + f.box.max.y);
                 placement.m[3][2] = base + f.modelLift;
+                if (!std::isfinite(placement.m[3][2])) {
+                    ZYL_LOG_WARN(L"Building " << f.id << L" has a model offset of " << f.modelLift
+                                              << L" m, which lifts it out of range; its model stands on its base.");
+                    placement.m[3][2] = base;
+                }
                 m_processor.BeginObject(f.id);
                 m_processor.AddInstanceMesh(lod, placement, f.model.c_str());
                 m_processor.EndObject();

@@ -175,6 +175,11 @@ public:
         std::filesystem::create_directories(zyl::W2A_SLOW(db->FilesPath()) + "Rasters/Surfaces");
         if (!zyl::GDALRasterData::Save(db->FilesPath() + L"Rasters/Surfaces/dem.tif", image, orientation, nullptr))
             std::abort();
+        // A model file that buildings can place (the generator only checks
+        // that it is there).
+        std::filesystem::create_directories(zyl::W2A_SLOW(db->FilesPath()) + "Resources/x");
+        if (FILE* f = std::fopen((zyl::W2A_SLOW(db->FilesPath()) + "Resources/x/house.sff").c_str(), "wb"))
+            std::fclose(f);
         zyl::CityObject surface(db, L"TerrainSurfaces");
         surface.clear();
         const std::wstring side = std::to_wstring(TerrainSide);

@@ -4,11 +4,13 @@
 // longer than the region.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <set>
 #include <vector>
 
+#include "Building.h"
 #include "BuildingTestModel.h"
 #include "CityGroundEngine.h"
 #include "CityGroundGenerator.h"
@@ -111,4 +113,30 @@ TEST(CityGroundGenerator, ALongStraightRoadIsSampledEveryLatticeStepInsideTheReg
     for (auto a = along.begin(), b = std::next(a); b != along.end(); ++a, ++b)
         EXPECT_LE(*b - *a, step + 1e-9) << *a;
     EXPECT_LE(p.meshes[0].positions.size(), size_t(4 * (64 / step + 2)));
+}
+
+TEST(BuildingGenerator, ABuildingLiftedOutOfRangeStandsWithoutItsOffset)
+{
+    // A 3D footprint near the largest doubles beyond the terrain, and an
+    // offset as large: their sum is infinite.
+    BuildingModel model([](double, double) { return 5.0; }, 16);
+    zyl::Building record(model.db);
+    record.clear();
+    ASSERT_TRUE(record.setGeometryText(
+        L"POLYGON Z ((100 100 1e308, 110 100 1e308, 110 110 1e308, 100 110 1e308, 100 100 1e308))"));
+    record.setElevationOffset(1e308);
+    int64_t id = 0;
+    ASSERT_TRUE(record.insert(&id));
+    zyltest::LogCapture log(zyl::LogLevel::Warn);
+    const RecordingProcessor p = model.generate(Box2(Vec2(96, 96), Vec2(128, 128)));
+    ASSERT_EQ(std::set<int64_t>{id}, p.features());
+    double low = HUGE_VAL;
+    for (const RecordedMesh& m : p.meshes) {
+        for (const Vec3& v : m.positions) {
+            ASSERT_TRUE(std::isfinite(v.z));
+            low = std::min(low, v.z);
+        }
+    }
+    EXPECT_EQ(1e308, low);
+    EXPECT_EQ(1, log.count("lifts it out of range"));
 }
