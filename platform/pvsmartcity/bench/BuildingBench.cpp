@@ -1,12 +1,9 @@
-// Generating the leaf tiles of a city of generated buildings
-// (PVSMARTCITY_BENCH_BUILDINGS, default 100,000) on lots of 10 m by 10 m
-// at UTM-like coordinates: rectangles of 4 to 8 m, every tenth an L, every
-// twentieth with a courtyard, roofs 4 to 30 m high. Every 125 m leaf tile
-// is generated at level of detail 1 by the city engine, with the ground of
-// the tile as the tile generator gives it: a hierarchy over a 32 x 32 grid
-// of the terrain, relative to the city's origin. Workers (the argument:
-// 1 or 8) are threads that each take the next tile and call the engine with
-// a processor of their own.
+// Generating the leaf tiles of the city of BuildingBenchCity.h
+// (PVSMARTCITY_BENCH_BUILDINGS buildings, default 100,000). Every 125 m leaf
+// tile is generated at level of detail 1 by the city engine, with the ground
+// of the tile as the tile generator gives it. Workers (the argument: 1 or 8)
+// are threads that each take the next tile and call the engine with a
+// processor of their own.
 //
 // Counters:
 //   buildings      buildings reported (feature objects)
@@ -28,42 +25,18 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <random>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include <zlib.h>
 
-#include "Building.h"
-#include "CityDatabase.h"
-#include "CityEngine.h"
-#include "DbPool.h"
+#include "BuildingBenchCity.h"
 #include "IModelProcessor.h"
-#include "ScratchFolder.h"
-#include "SmartCityGenerator.h"
-#include "StringConvert.h"
 #include "TriangleMesh.h"
-#include "bvh/bvh.h"
-#include "bvh/bvh_triangle_intersector.h"
-#include "bvh/simple_primitive_iterator.h"
 
 namespace {
 
-using Vec2 = zyl::Vec<2, double>;
-using Vec3 = zyl::Vec<3, double>;
-using Box2 = zyl::BBox<2, double>;
-
-constexpr double TileSide = 125.0;
-constexpr double Lot = 10.0;
-const Vec2 CityCorner(500000.0, 5400000.0);
-
-double Terrain(double x, double y)
-{
-    return 100.0 + 20.0 * std::sin(x / 170.0) * std::cos(y / 130.0) + 0.01 * x;
-}
+using buildingbench::Vec3;
 
 class CountingProcessor : public SmartCity::IModelProcessor {
 public:
@@ -131,138 +104,27 @@ private:
     std::vector<unsigned char> m_body;
 };
 
-// The ground tile under a leaf: a 32 x 32 grid, relative to the origin.
-struct GroundTile {
-    std::vector<float> vertices;
-    std::vector<int32_t> triangles;
-    std::shared_ptr<vexa::bvh> bvh;
-    std::shared_ptr<vexa::bvh_primitive_intersector> intersector;
-
-    GroundTile(const Box2& region, const Vec3& origin)
-    {
-        const int cells = 32;
-        for (int j = 0; j <= cells; ++j) {
-            for (int i = 0; i <= cells; ++i) {
-                const double x = region.min.x + (region.max.x - region.min.x) * i / cells;
-                const double y = region.min.y + (region.max.y - region.min.y) * j / cells;
-                vertices.push_back(float(x - origin.x));
-                vertices.push_back(float(y - origin.y));
-                vertices.push_back(float(Terrain(x, y) - origin.z));
-            }
-        }
-        for (int j = 0; j < cells; ++j) {
-            for (int i = 0; i < cells; ++i) {
-                const int a = j * (cells + 1) + i, b = a + 1, c = a + cells + 2, d = a + cells + 1;
-                for (int v : {a, b, c, a, c, d})
-                    triangles.push_back(v);
-            }
-        }
-        const int32_t count = int32_t(triangles.size() / 3);
-        bvh = std::make_shared<vexa::bvh>();
-        bvh->build(vexa::simple_primitive_iterator(vertices.data(), 12, triangles.data(), count));
-        intersector = std::make_shared<vexa::bvh_triangle_intersector>(vertices.data(), 12, triangles.data(), count,
-                                                                         bvh.get());
-    }
-};
-
-std::wstring Number(double v)
-{
-    char buffer[40];
-    std::snprintf(buffer, sizeof(buffer), "%.3f", v);
-    return zyl::A2W_SLOW(buffer);
-}
-
-std::wstring Ring(const std::vector<Vec2>& ring)
-{
-    std::wstring text = L"(";
-    for (size_t i = 0; i <= ring.size(); ++i) {
-        const Vec2& p = ring[i % ring.size()];
-        text += (i ? L", " : L"") + Number(p.x) + L" " + Number(p.y);
-    }
-    return text + L")";
-}
-
 void BM_BuildingTiles(benchmark::State& state)
 {
     const int workers = int(state.range(0));
-    const char* env = std::getenv("PVSMARTCITY_BENCH_BUILDINGS");
-    const int count = std::max(100, env ? std::atoi(env) : 100000);
-    const int lotsPerSide = int(std::ceil(std::sqrt(double(count))));
-    const double side = lotsPerSide * Lot;
-
-    plenviatest::ScratchFolder folder("pvsmartcity-building-bench");
-    auto db = std::make_shared<zyl::Database>();
-    std::wstring error;
-    if (!db->Create(zyl::A2W_SLOW(folder.file("city.sqlite")), nullptr,
-                    zyl::A2W_SLOW(std::string(PLENVIA_SOURCE_DIR) + "/resources/CityModelSchema.pvschema"),
-                    &error)) {
+    const buildingbench::City city("pvsmartcity-building-bench");
+    if (!city.ok()) {
         state.SkipWithError("the model cannot be made");
         return;
     }
-    {
-        std::mt19937 random(5);
-        std::uniform_real_distribution<double> size(4.0, 8.0), shift(0.5, 1.5), height(4.0, 30.0);
-        zyl::Building record(db);
-        record.beginBulk();
-        for (int n = 0; n < count; ++n) {
-            const double x = CityCorner.x + (n % lotsPerSide) * Lot + shift(random);
-            const double y = CityCorner.y + (n / lotsPerSide) * Lot + shift(random);
-            const double w = size(random), d = size(random);
-            std::wstring wkt;
-            if (n % 20 == 0) {
-                const double s = 8.4;
-                wkt = L"POLYGON (" + Ring({{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}) + L", " +
-                      Ring({{x + 2.5, y + 2.5}, {x + 5.9, y + 2.5}, {x + 5.9, y + 5.9}, {x + 2.5, y + 5.9}}) + L")";
-            } else if (n % 10 == 0) {
-                wkt = L"POLYGON (" +
-                      Ring({{x, y}, {x + w, y}, {x + w, y + 2.5}, {x + 2.5, y + 2.5}, {x + 2.5, y + d}, {x, y + d}}) +
-                      L")";
-            } else {
-                wkt = L"POLYGON (" + Ring({{x, y}, {x + w, y}, {x + w, y + d}, {x, y + d}}) + L")";
-            }
-            record.clear();
-            record.setGeometryText(wkt.c_str());
-            record.setRoofHeight(height(random));
-            record.insert(nullptr);
-        }
-        record.endBulk();
-    }
-
-    const Vec3 origin(CityCorner.x + 0.5 * side, CityCorner.y + 0.5 * side, 0.0);
-    struct Tile {
-        Box2 region;
-        std::unique_ptr<GroundTile> ground;
-    };
-    std::vector<Tile> tiles;
-    const int perSide = int(std::ceil(side / TileSide));
-    for (int j = 0; j < perSide; ++j) {
-        for (int i = 0; i < perSide; ++i) {
-            const Box2 r(CityCorner + Vec2(i * TileSide, j * TileSide),
-                         CityCorner + Vec2((i + 1) * TileSide, (j + 1) * TileSide));
-            tiles.push_back({r, std::make_unique<GroundTile>(r, origin)});
-        }
-    }
-    const short buildings = short(db->GetClassID(zyl::Building::ClassName()));
+    const size_t tiles = city.tiles.size();
 
     auto pass = [&](bool deflate, std::vector<CountingProcessor>& results) {
         std::atomic<size_t> next{0};
         std::vector<std::thread> threads;
         results.clear();
         for (int w = 0; w < workers; ++w)
-            results.emplace_back(deflate, origin);
+            results.emplace_back(deflate, city.origin);
         for (int w = 0; w < workers; ++w) {
             threads.emplace_back([&, w] {
                 CountingProcessor& processor = results[size_t(w)];
-                for (size_t t = next++; t < tiles.size(); t = next++) {
-                    SmartCity::SmartCityGenerator::Settings settings;
-                    settings.featureDb = db;
-                    settings.lod = 1;
-                    settings.sizeHint = TileSide;
-                    settings.origin = origin;
-                    settings.groundBVH = tiles[t].ground->bvh;
-                    settings.groundIntersector = tiles[t].ground->intersector;
-                    SmartCity::CityEngine().generate(processor, settings, tiles[t].region, L"", {buildings});
-                }
+                for (size_t t = next++; t < tiles; t = next++)
+                    city.generate(processor, t);
             });
         }
         for (std::thread& t : threads)
@@ -287,16 +149,14 @@ void BM_BuildingTiles(benchmark::State& state)
             deflated += p.deflatedBytes;
         }
         state.counters["buildings"] = double(reported);
-        state.counters["tiles"] = double(tiles.size());
+        state.counters["tiles"] = double(tiles);
         state.counters["triangles"] = double(triangles);
         state.counters["seconds"] = seconds;
         state.counters["buildings_per_s"] = double(reported) / seconds;
-        state.counters["tiles_per_s"] = double(tiles.size()) / seconds;
+        state.counters["tiles_per_s"] = double(tiles) / seconds;
         state.counters["raw_bytes_per_triangle"] = triangles ? double(raw) / double(triangles) : 0.0;
         state.counters["deflated_bytes_per_triangle"] = triangles ? double(deflated) / double(triangles) : 0.0;
     }
-    db.reset();
-    vexa::DbPool::CloseAllFreeConnections();
 }
 
 BENCHMARK(BM_BuildingTiles)->Arg(8)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -15,9 +15,7 @@
 #include "File.h"
 #include "GroundProbe.h"
 #include "LogCapture.h"
-#include "bvh/bvh.h"
-#include "bvh/bvh_triangle_intersector.h"
-#include "bvh/simple_primitive_iterator.h"
+#include "RelativeGround.h"
 
 using namespace buildingtest;
 using SmartCity::BuildingGenerator;
@@ -30,41 +28,6 @@ double Slope(double x, double y) { return 10.0 + 0.5 * x + 0.25 * y; }
 double Raised(double x, double y) { return 300.0 + 0.2 * x - 0.1 * y; }
 // A pit of 10 m round (50, 50) in flat ground at 50 m.
 double Pit(double x, double y) { return 50.0 - 10.0 * std::exp(-((x - 50) * (x - 50) + (y - 50) * (y - 50)) / 20.0); }
-
-// A ground hierarchy over (0, 0) to (side, side) in cells of `cell`, with
-// the heights of `height`, stored relative to `origin` as the tile
-// generator's ground tiles are.
-struct RelativeGround {
-    std::vector<float> vertices;
-    std::vector<int32_t> triangles;
-    std::shared_ptr<vexa::bvh> bvh;
-    std::shared_ptr<vexa::bvh_primitive_intersector> intersector;
-
-    RelativeGround(const std::function<double(double, double)>& height, const Vec3& origin, double side, int cells)
-    {
-        const double cell = side / cells;
-        for (int j = 0; j <= cells; ++j) {
-            for (int i = 0; i <= cells; ++i) {
-                const double x = i * cell, y = j * cell;
-                vertices.push_back(float(x - origin.x));
-                vertices.push_back(float(y - origin.y));
-                vertices.push_back(float(height(x, y) - origin.z));
-            }
-        }
-        for (int j = 0; j < cells; ++j) {
-            for (int i = 0; i < cells; ++i) {
-                const int a = j * (cells + 1) + i, b = a + 1, c = a + cells + 2, d = a + cells + 1;
-                for (int v : {a, b, c, a, c, d})
-                    triangles.push_back(v);
-            }
-        }
-        const int32_t count = int32_t(triangles.size() / 3);
-        bvh = std::make_shared<vexa::bvh>();
-        bvh->build(vexa::simple_primitive_iterator(vertices.data(), 12, triangles.data(), count));
-        intersector = std::make_shared<vexa::bvh_triangle_intersector>(vertices.data(), 12, triangles.data(), count,
-                                                                         bvh.get());
-    }
-};
 
 // The heights of a building's walls and roof, and its footprint's corners.
 struct Extrusion {
@@ -132,7 +95,7 @@ TEST(GroundProbe, FindsTheGroundThroughTheRelativeHierarchyAndThroughTheSurfaces
     // plane at its vertices, so both answer the plane's height.
     BuildingModel model(Slope);
     const Vec3 origin(1000.0, 2000.0, 25.0);
-    const RelativeGround relative(Slope, origin, 200.0, 20);
+    const RelativeGround relative(Slope, origin, Box2(Vec2(0, 0), Vec2(200.0, 200.0)), 20);
     SmartCityGenerator::Settings cast = model.settings();
     cast.origin = origin;
     cast.groundBVH = relative.bvh;
@@ -170,7 +133,7 @@ TEST(GroundProbe, TheLowestGroundUnderAFootprintSeesPitsBetweenItsCorners)
 {
     BuildingModel model(Pit, 100);
     const Vec3 origin(-3000.0, 700.0, 40.0);
-    const RelativeGround relative(Pit, origin, 100.0, 100);
+    const RelativeGround relative(Pit, origin, Box2(Vec2(0, 0), Vec2(100.0, 100.0)), 100);
     SmartCityGenerator::Settings cast = model.settings();
     cast.origin = origin;
     cast.groundBVH = relative.bvh;
@@ -506,7 +469,7 @@ TEST(BuildingGenerator, NoneOfTheToyTraps)
     // base on the grid shows that the hierarchy was not used.
     auto higher = [](double x, double y) { return Raised(x, y) + 300.0; };
     const Vec3 origin(250000.0, 5500000.0, 310.0);
-    const RelativeGround relative(higher, origin, 200.0, 40);
+    const RelativeGround relative(higher, origin, Box2(Vec2(0, 0), Vec2(200.0, 200.0)), 40);
     SmartCityGenerator::Settings cast = model.settings();
     cast.origin = origin;
     cast.groundBVH = relative.bvh;
