@@ -41,7 +41,7 @@ struct Extrusion {
 Extrusion Measure(const RecordingProcessor& p, int64_t feature)
 {
     Extrusion e;
-    for (const RecordedMesh* m : p.meshesOf(feature)) {
+    for (const RecordedMesh* m : p.meshesOfFeature(feature)) {
         const bool roof = m->normals.size() > 0 && m->normals[0].z == 1.f;
         for (const Vec3& v : m->positions) {
             (roof ? e.roofHeights : e.wallHeights).insert(v.z);
@@ -261,7 +261,7 @@ TEST(BuildingGenerator, WallsFaceOutAndHolesStayOpenWhateverTheWinding)
         ASSERT_EQ(std::set<int64_t>{id}, p.features());
         const Extrusion e = Measure(p, id);
         EXPECT_NEAR(c.roofArea, e.roofArea, 1e-6);
-        for (const RecordedMesh* m : p.meshesOf(id)) {
+        for (const RecordedMesh* m : p.meshesOfFeature(id)) {
             const bool roof = m->normals[0].z == 1.f;
             if (!roof)
                 EXPECT_EQ(2 * c.walls, m->triangles());
@@ -389,7 +389,7 @@ TEST(BuildingGenerator, AVisibleModelIsPlacedInsteadOfTheExtrusionByARelativePat
             EXPECT_TRUE(log.messages().empty());
         if (c.placed.empty()) {
             EXPECT_TRUE(p.instances.empty());
-            EXPECT_EQ(2u, p.meshesOf(id).size());
+            EXPECT_EQ(2u, p.meshesOfFeature(id).size());
         } else {
             ASSERT_EQ(1u, p.instances.size());
             EXPECT_TRUE(p.meshes.empty());
@@ -496,8 +496,8 @@ TEST(BuildingGenerator, NoneOfTheToyTraps)
             ASSERT_EQ(2u, m.path.size());
             EXPECT_EQ(model.buildingClass(), m.path[0]);
             // No custom effects, opaque.
-            EXPECT_TRUE(m.effectName.empty());
-            EXPECT_EQ(255, m.diffuse.a);
+            EXPECT_TRUE(m.materialCopy.effectName.empty());
+            EXPECT_EQ(255, m.materialCopy.diffuseColor.a);
             materials.insert(m.material);
             // Nothing at z = 0: every vertex on or above the ground under
             // the footprint's lowest corner.

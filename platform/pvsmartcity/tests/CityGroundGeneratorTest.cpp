@@ -28,6 +28,7 @@
 #include "SRSTransform.h"
 #include "ScratchFolder.h"
 #include "SmartCityGenerator.h"
+#include "SmartCityTestModel.h"
 #include "StringConvert.h"
 #include "TerrainSurface.h"
 #include "TerrainTexture.h"
@@ -38,92 +39,15 @@ using SmartCity::CityGroundEngine;
 using SmartCity::CityGroundGenerator;
 using SmartCity::IModelProcessor;
 using SmartCity::SmartCityGenerator;
-using Vec2 = zyl::Vec<2, double>;
-using Vec3 = zyl::Vec<3, double>;
-using Box2 = zyl::BBox<2, double>;
-using zyl::A2W_SLOW;
-using zyl::W2A_SLOW;
+using smartcitytest::A2W_SLOW;
+using smartcitytest::Box2;
+using smartcitytest::RecordedMesh;
+using smartcitytest::RecordingProcessor;
+using smartcitytest::Vec2;
+using smartcitytest::Vec3;
+using smartcitytest::W2A_SLOW;
 
 namespace {
-
-// One AddMesh call: the mesh copied, its material and the open object ids.
-struct RecordedMesh {
-    std::vector<int64_t> path;
-    std::vector<Vec3> positions;
-    std::vector<zyl::Vec<3, float>> normals;
-    std::vector<Vec2> uv0;
-    std::vector<unsigned int> indices;
-    const zyl::EffectDefinition* material = nullptr;
-    zyl::EffectDefinition materialCopy;
-
-    size_t triangles() const { return indices.size() / 3; }
-    Vec3 corner(size_t t, int k) const { return positions[indices[3 * t + k]]; }
-    double area() const
-    {
-        double sum = 0.0;
-        for (size_t t = 0; t < triangles(); ++t) {
-            const Vec3 a = corner(t, 0), b = corner(t, 1), c = corner(t, 2);
-            sum += 0.5 * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
-        }
-        return sum;
-    }
-};
-
-class RecordingProcessor : public IModelProcessor {
-public:
-    std::vector<std::string> calls;
-    std::vector<RecordedMesh> meshes;
-    std::vector<int64_t> open;
-
-    void BeginModel() override { calls.push_back("BeginModel"); }
-    void BeginObject(const int64_t& id) override
-    {
-        calls.push_back("BeginObject " + std::to_string(id));
-        open.push_back(id);
-    }
-    void AddMesh(ObjectLOD, const zyl::TriangleMesh* mesh, const zyl::EffectDefinition* material) override
-    {
-        calls.push_back("AddMesh");
-        RecordedMesh r;
-        r.path = open;
-        for (uint64_t i = 0; i < mesh->positions.size(); ++i)
-            r.positions.push_back(mesh->positions[i]);
-        for (uint64_t i = 0; i < mesh->normals.size(); ++i)
-            r.normals.push_back(mesh->normals[i]);
-        for (uint64_t i = 0; i < mesh->texCoords[0].size(); ++i)
-            r.uv0.push_back(mesh->texCoords[0][i]);
-        for (uint64_t i = 0; i < mesh->indices.size(); ++i)
-            r.indices.push_back(mesh->indices[i]);
-        r.material = material;
-        r.materialCopy = *material;
-        meshes.push_back(r);
-    }
-    void AddInstanceMesh(ObjectLOD, const zyl::Mat<4, double>&, const wchar_t*) override
-    {
-        calls.push_back("AddInstanceMesh");
-    }
-    std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>&, int) override
-    {
-        return name;
-    }
-    void EndObject() override
-    {
-        calls.push_back("EndObject");
-        open.pop_back();
-    }
-    void EndModel() override { calls.push_back("EndModel"); }
-    int CurrentLevel() const override { return int(open.size()); }
-
-    std::vector<RecordedMesh> meshesOf(int64_t classID) const
-    {
-        std::vector<RecordedMesh> out;
-        for (const RecordedMesh& m : meshes) {
-            if (!m.path.empty() && m.path[0] == classID)
-                out.push_back(m);
-        }
-        return out;
-    }
-};
 
 double Plane(double x, double y) { return 10.0 + 0.5 * x + 0.25 * y; }
 double Hills(double x, double y) { return 20.0 + 3.0 * std::sin(x / 7.0) * std::cos(y / 5.0); }
@@ -144,60 +68,14 @@ std::wstring Polygon(const std::vector<std::vector<Vec2>>& rings)
 
 std::vector<Vec2> Square(double x, double y, double s) { return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}; }
 
-// A model in the scratch folder with a 100 x 100 elevation grid of 1 m
-// cells over (0, 0) to (100, 100), written as a GeoTIFF by the raster
-// writer and registered as a terrain surface.
-class GroundModel {
+// A model with a 100 x 100 elevation grid of 1 m cells over (0, 0) to
+// (100, 100).
+class GroundModel : public smartcitytest::GridModel {
 public:
     explicit GroundModel(const std::function<double(double, double)>& height = Plane)
-        : m_folder("pvsmartcity-ground")
+        : GridModel("pvsmartcity-ground", height, 100)
     {
-        db = std::make_shared<zyl::Database>();
-        std::wstring error;
-        const std::wstring templatePath =
-            A2W_SLOW(std::string(PLENVIA_SOURCE_DIR) + "/resources/CityModelSchema.pvschema");
-        EXPECT_TRUE(db->Create(A2W_SLOW(m_folder.file("city.sqlite")), nullptr, templatePath, &error))
-            << W2A_SLOW(error);
-
-        const int side = 100;
-        zyl::IImagePtr image = zyl::ImageUtil::CreateImage(side, side, zyl::IImage::Float32, 1);
-        for (int r = 0; r < side; ++r) {
-            float* line = reinterpret_cast<float*>(image->lineData(uint64_t(r), 0));
-            for (int c = 0; c < side; ++c)
-                line[c] = float(height(c + 0.5, side - (r + 0.5)));
-        }
-        zyl::Mat3d orientation;
-        orientation[1][1] = -1.0;
-        orientation[2][1] = double(side);
-        std::filesystem::create_directories(W2A_SLOW(db->FilesPath()) + "Rasters/Surfaces");
-        EXPECT_TRUE(zyl::GDALRasterData::Save(db->FilesPath() + L"Rasters/Surfaces/dem.tif", image, orientation,
-                                              nullptr));
-        surfaceID = insert(L"TerrainSurfaces", Polygon({Square(0, 0, side)}), [](zyl::CityObject& o) {
-            o.setValue(zyl::TerrainSurface::_Uri(), L"Rasters/Surfaces/dem.tif");
-            o.setValue(zyl::TerrainSurface::_SurfaceType(), L"0");
-        });
     }
-    ~GroundModel()
-    {
-        db.reset();
-        vexa::DbPool::CloseAllFreeConnections();
-    }
-
-    int64_t insert(const std::wstring& className, const std::wstring& wkt,
-                   const std::function<void(zyl::CityObject&)>& set = {})
-    {
-        zyl::CityObject object(db, className);
-        EXPECT_TRUE(object.isValid()) << W2A_SLOW(className);
-        object.clear();
-        EXPECT_TRUE(object.setGeometryText(wkt.c_str())) << W2A_SLOW(wkt);
-        if (set)
-            set(object);
-        int64_t id = 0;
-        EXPECT_TRUE(object.insert(&id));
-        return id;
-    }
-
-    short classID(const std::wstring& name) const { return short(db->GetClassID(name)); }
 
     RecordingProcessor generate(const Box2& region, const std::vector<std::wstring>& classes, int lod = 1,
                                 const std::atomic<bool>* cancel = nullptr, const wchar_t* date = L"") const
@@ -214,12 +92,6 @@ public:
         CityGroundEngine().generate(processor, settings, region, date, ids);
         return processor;
     }
-
-    std::shared_ptr<zyl::Database> db;
-    int64_t surfaceID = 0;
-
-private:
-    plenviatest::ScratchFolder m_folder;
 };
 
 const Box2 Region(Vec2(16, 16), Vec2(48, 48));
@@ -233,7 +105,7 @@ TEST(CityGroundGenerator, TerrainIsALatticeGridWithSkirtsAtTheGridsHeights)
     } cases[] = {{Region, 1}, {Region, 0}, {Box2(Vec2(10.25, 20), Vec2(40.25, 50)), 2}};
     for (const Case& c : cases) {
         const RecordingProcessor p = model.generate(c.region, {L"TerrainSurfaces"}, c.lod);
-        const auto meshes = p.meshesOf(model.classID(L"TerrainSurfaces"));
+        const auto meshes = p.meshesOfClass(model.classID(L"TerrainSurfaces"));
         ASSERT_EQ(1u, meshes.size());
         const RecordedMesh& m = meshes[0];
         EXPECT_EQ((std::vector<int64_t>{model.classID(L"TerrainSurfaces"), model.surfaceID}), m.path);
@@ -406,7 +278,7 @@ TEST(CityGroundGenerator, RoadsAndRailwaysAreRibbonsOfTheirWidthDrapedAndClipped
         GroundModel model;
         const int64_t id = model.insert(c.className, c.line);
         const RecordingProcessor p = model.generate(Region, {L"TerrainSurfaces", c.className});
-        const auto meshes = p.meshesOf(model.classID(c.className));
+        const auto meshes = p.meshesOfClass(model.classID(c.className));
         ASSERT_EQ(1u, meshes.size()) << W2A_SLOW(c.line);
         const RecordedMesh& m = meshes[0];
         EXPECT_EQ((std::vector<int64_t>{model.classID(c.className), id}), m.path);
@@ -429,7 +301,7 @@ TEST(CityGroundGenerator, ARoadsElevationOffsetsRaiseItAlongItsLength)
         o.setValue(zyl::TransportationBase::_ElevationOffsetFrom(), 0.0);
         o.setValue(zyl::TransportationBase::_ElevationOffsetTo(), 4.0);
     });
-    const auto meshes = model.generate(Region, {L"Transportation"}).meshesOf(model.classID(L"Transportation"));
+    const auto meshes = model.generate(Region, {L"Transportation"}).meshesOfClass(model.classID(L"Transportation"));
     ASSERT_EQ(1u, meshes.size());
     for (const Vec3& v : meshes[0].positions) {
         const double t = (v.x - 20.0) / 20.0;
@@ -465,7 +337,7 @@ TEST(CityGroundGenerator, AreasKeepTheirHolesEmptyAndAreClippedToTheRegion)
                 o.setValue(L"Category", L"Grass");
         });
         const RecordingProcessor p = model.generate(Region, {L"TerrainSurfaces", c.className});
-        const auto meshes = p.meshesOf(model.classID(c.className));
+        const auto meshes = p.meshesOfClass(model.classID(c.className));
         ASSERT_EQ(1u, meshes.size()) << W2A_SLOW(c.wkt);
         const RecordedMesh& m = meshes[0];
         EXPECT_NEAR(c.area, m.area(), 1e-6) << W2A_SLOW(c.wkt);
@@ -510,7 +382,7 @@ TEST(CityGroundGenerator, DegenerateGeometryIsLeftOutWithAWarning)
         zyltest::LogCapture log(zyl::LogLevel::Warn);
         const RecordingProcessor p = model.generate(Region, {c.className});
         EXPECT_EQ(1, log.count("left out")) << W2A_SLOW(c.wkt);
-        const auto meshes = p.meshesOf(model.classID(c.className));
+        const auto meshes = p.meshesOfClass(model.classID(c.className));
         ASSERT_EQ(1u, meshes.size()) << W2A_SLOW(c.wkt);
         EXPECT_EQ(good, meshes[0].path[1]);
         EXPECT_EQ(0, p.CurrentLevel());
@@ -527,7 +399,7 @@ TEST(CityGroundGenerator, MaterialsAreSharedWithinARunAndFeaturesMissingTheRegio
     zyltest::LogCapture log(zyl::LogLevel::Warn);
     const RecordingProcessor p = model.generate(Region, {L"Transportation"});
     EXPECT_EQ(0u, log.events().size());
-    const auto meshes = p.meshesOf(model.classID(L"Transportation"));
+    const auto meshes = p.meshesOfClass(model.classID(L"Transportation"));
     ASSERT_EQ(2u, meshes.size());
     EXPECT_EQ(meshes[0].material, meshes[1].material);
 }
@@ -648,7 +520,7 @@ TEST(CityGroundGenerator, FeaturesOfTheModelsSystemAreReportedInTheOutputsSystem
                       Vec2(std::floor(start.x) + 108, std::floor(start.y) + 108));
     RecordingProcessor p;
     CityGroundEngine().generate(p, settings, region, L"", {model.classID(L"Transportation")});
-    const auto meshes = p.meshesOf(model.classID(L"Transportation"));
+    const auto meshes = p.meshesOfClass(model.classID(L"Transportation"));
     ASSERT_EQ(1u, meshes.size());
     EXPECT_EQ(id, meshes[0].path[1]);
     // The ribbon runs from the line's start, in metres, its lanes wide
@@ -695,14 +567,14 @@ TEST(CityGroundGenerator, DrapedContentLiesItsLiftAboveTheTerrainMesh)
     model.insert(L"Transportation", L"LINESTRING (17 17, 30 41, 47 25)");
     model.insert(L"Coverages", Polygon({{{20, 20}, {44, 23}, {31, 45}}, {{28, 28}, {30, 33}, {33, 29}}}));
     const RecordingProcessor p = model.generate(Region, {L"TerrainSurfaces", L"Transportation", L"Coverages"}, 0);
-    const auto terrain = p.meshesOf(model.classID(L"TerrainSurfaces"));
+    const auto terrain = p.meshesOfClass(model.classID(L"TerrainSurfaces"));
     ASSERT_EQ(1u, terrain.size());
     struct Case {
         const wchar_t* className;
         double lift;
     } cases[] = {{L"Transportation", CityGroundGenerator::LineLift}, {L"Coverages", CityGroundGenerator::AreaLift}};
     for (const Case& c : cases) {
-        const auto meshes = p.meshesOf(model.classID(c.className));
+        const auto meshes = p.meshesOfClass(model.classID(c.className));
         ASSERT_EQ(1u, meshes.size());
         for (const Vec3& v : meshes[0].positions) {
             double ground;

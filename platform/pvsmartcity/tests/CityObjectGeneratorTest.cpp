@@ -522,9 +522,9 @@ TEST(CityObjectGenerator, TheDefaultEngineReportsTheObjectsInsideTheModel)
     EXPECT_EQ("EndModel", p.calls.back());
     ASSERT_EQ(1u, p.instances.size());
     EXPECT_EQ((std::vector<int64_t>{model.classID(L"Trees"), tree}), p.instances[0].path);
-    ASSERT_EQ(1u, p.meshesOf(model.classID(L"Barriers")).size());
-    EXPECT_EQ(wall, p.meshesOf(model.classID(L"Barriers"))[0].path[1]);
-    EXPECT_EQ(1u, p.meshesOf(model.classID(L"TerrainSurfaces")).size());
+    ASSERT_EQ(1u, p.meshesOfClass(model.classID(L"Barriers")).size());
+    EXPECT_EQ(wall, p.meshesOfClass(model.classID(L"Barriers"))[0].path[1]);
+    EXPECT_EQ(1u, p.meshesOfClass(model.classID(L"TerrainSurfaces")).size());
     EXPECT_EQ(0, p.CurrentLevel());
 }
 
@@ -603,7 +603,7 @@ TEST(CityObjectGenerator, StyleAndSizeColumnsOfTheSchemaAreRead)
         o.setValue(L"Thickness", 0.5);
     });
     const RecordingProcessor p = Generate(model, Region, {L"Markups", L"Barriers"});
-    const auto markups = p.meshesOf(model.classID(L"Markups"));
+    const auto markups = p.meshesOfClass(model.classID(L"Markups"));
     ASSERT_EQ(2u, markups.size());
     for (const RecordedMesh& m : markups) {
         EXPECT_EQ(255, m.materialCopy.diffuseColor.r);
@@ -611,7 +611,7 @@ TEST(CityObjectGenerator, StyleAndSizeColumnsOfTheSchemaAreRead)
         for (const Vec3& v : m.positions)
             EXPECT_GE(v.z - Plane(v.x, v.y), 2.0 - 1e-4);
     }
-    const auto walls = p.meshesOf(model.classID(L"Barriers"));
+    const auto walls = p.meshesOfClass(model.classID(L"Barriers"));
     ASSERT_EQ(1u, walls.size());
     double highest = -1e300;
     for (const Vec3& v : walls[0].positions) {
