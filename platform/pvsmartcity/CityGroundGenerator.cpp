@@ -151,11 +151,6 @@ std::vector<Vec2> Densify(const std::vector<Vec2>& points, double step, bool rin
     return out;
 }
 
-bool Meets(const zyl::BBox<2, double>& a, const zyl::BBox<2, double>& b)
-{
-    return !(a.max.x < b.min.x || a.min.x > b.max.x || a.max.y < b.min.y || a.min.y > b.max.y);
-}
-
 } // namespace
 
 CityGroundGenerator::CityGroundGenerator(IModelProcessor& processor, const SmartCityGenerator::Settings& settings,
@@ -578,7 +573,7 @@ CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuf
     }
     if (rings.empty())
         return Degenerate;
-    if (!Meets(box, m_region))
+    if (!ObjectMeshes::Meets(box, m_region))
         return Missed;
     // Lattice points of the region (and one step around it, so that
     // triangles reaching over the border stay small) inside the area's box.
@@ -609,8 +604,7 @@ CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuf
             ids.push_back(builder.vertex(Vec3(p.x, p.y, z), flat ? zyl::Vec<3, float>(0.f, 0.f, 1.f)
                                                                  : m_sampler->normalAt(p.x, p.y, m_step)));
         }
-        for (size_t k = 1; k + 1 < ids.size(); ++k)
-            builder.triangle(ids[0], ids[k], ids[k + 1]);
+        builder.fan(ids);
     }
     return mesh.indices.empty() ? Missed : Made;
 }
@@ -681,37 +675,22 @@ CityGroundGenerator::Shape CityGroundGenerator::lineRibbon(const zyl::GeometryBu
             continue;
         usable = true;
         const std::vector<Vec2> points = Densify(raw, m_step, false, grown(m_step + 2.0 * width));
+        if (points.size() < 2)
+            continue;
         double total = 0.0;
         std::vector<double> along{0.0};
         for (size_t i = 1; i < points.size(); ++i) {
             total += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
             along.push_back(total);
         }
+        // z carries the place along the line until the heights are taken,
+        // after clipping, at the final vertices.
+        const std::vector<Vec2> offsets = ObjectMeshes::MitreOffsets(points, half, false);
         std::vector<Vec3> left, right;
         for (size_t i = 0; i < points.size(); ++i) {
-            auto direction = [&](size_t a, size_t b) {
-                const Vec2 d = points[b] - points[a];
-                const double l = std::hypot(d.x, d.y);
-                return Vec2(d.x / l, d.y / l);
-            };
-            const Vec2 in = direction(i == 0 ? 0 : i - 1, i == 0 ? 1 : i);
-            const Vec2 out = i + 1 < points.size() ? direction(i, i + 1) : in;
-            Vec2 sum = in + out;
-            double length = std::hypot(sum.x, sum.y);
-            if (length < 1e-9) {
-                sum = in;
-                length = 1.0;
-            }
-            // The mitre: the offset along the bisector's normal that keeps
-            // both edges half the width away, limited at sharp turns.
-            const Vec2 normal(-sum.y / length, sum.x / length);
-            const double cosine = normal.x * -out.y + normal.y * out.x;
-            const double scale = half / std::max(0.5, cosine);
             const double t = total > 0.0 ? along[i] / total : 0.0;
-            const Vec2 l = points[i] + normal * scale;
-            const Vec2 r = points[i] - normal * scale;
-            // z carries the place along the line until the heights are
-            // taken, after clipping, at the final vertices.
+            const Vec2 l = points[i] + offsets[i];
+            const Vec2 r = points[i] - offsets[i];
             left.emplace_back(l.x, l.y, t);
             right.emplace_back(r.x, r.y, t);
         }
@@ -728,8 +707,7 @@ CityGroundGenerator::Shape CityGroundGenerator::lineRibbon(const zyl::GeometryBu
                     const Vec3 q(p.x, p.y, terrainHeightAt(p.x, p.y) + lift);
                     ids.push_back(builder.vertex(q, m_sampler->normalAt(p.x, p.y, m_step)));
                 }
-                for (size_t k = 1; k + 1 < ids.size(); ++k)
-                    builder.triangle(ids[0], ids[k], ids[k + 1]);
+                builder.fan(ids);
             }
         }
     }

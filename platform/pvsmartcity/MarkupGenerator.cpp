@@ -32,11 +32,6 @@ constexpr int MarkupClassType = 104;
 constexpr double FinestStep = 0.5;
 constexpr double StepsPerSide = 64.0;
 
-bool Meets(const Box2& a, const Box2& b)
-{
-    return !(a.max.x < b.min.x || a.min.x > b.max.x || a.max.y < b.min.y || a.min.y > b.max.y);
-}
-
 Box2 Intersection(const Box2& a, const Box2& b) { return Box2(zyl::vmax(a.min, b.min), zyl::vmin(a.max, b.max)); }
 
 double Positive(double value, double fallback) { return value > 0.0 && std::isfinite(value) ? value : fallback; }
@@ -124,7 +119,7 @@ bool MarkupGenerator::CreateMarkups(GenerationContext& context)
     if (!context.region().isEmpty())
         reach = Intersection(reach, context.region());
     if (!context.groundRegion().isEmpty())
-        reach = Meets(reach, context.groundRegion()) ? Intersection(reach, context.groundRegion()) : Box2();
+        reach = ObjectMeshes::Meets(reach, context.groundRegion()) ? Intersection(reach, context.groundRegion()) : Box2();
     const GroundProbe ground(context.settings(), reach);
 
     const MarkupGenerator generator(context.region(), ground);
@@ -284,13 +279,14 @@ void MarkupGenerator::ribbon(const std::vector<Vec3>& input, bool ring, double w
     std::vector<Vec3> points = ObjectMeshes::Densify(input, step, ring);
     if (ring)
         points.push_back(points.front());
-    const double half = 0.5 * width;
     const size_t n = points.size();
-    auto direction = [&](size_t a, size_t b) {
-        const double dx = points[b].x - points[a].x, dy = points[b].y - points[a].y;
-        const double l = std::hypot(dx, dy);
-        return l > 0.0 ? Vec2(dx / l, dy / l) : Vec2(1.0, 0.0);
-    };
+    if (n < 2)
+        return;
+    std::vector<Vec2> plan;
+    plan.reserve(n);
+    for (const Vec3& p : points)
+        plan.emplace_back(p.x, p.y);
+    const std::vector<Vec2> offsets = ObjectMeshes::MitreOffsets(plan, 0.5 * width, ring);
     // Each point's corners on the left and right, and its distance along
     // the line (the stroke image's u, one repeat per `repeat` metres; v runs
     // from 0 on the right to 1 on the left).
@@ -298,31 +294,10 @@ void MarkupGenerator::ribbon(const std::vector<Vec3>& input, bool ring, double w
     double along = 0.0;
     for (size_t i = 0; i < n; ++i) {
         if (i > 0)
-            along += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
-        // A closed ring turns at its first point as at any other.
-        Vec2 in, out;
-        if (ring && (i == 0 || i + 1 == n)) {
-            in = direction(n - 2, n - 1);
-            out = direction(0, 1);
-        } else {
-            in = direction(i == 0 ? 0 : i - 1, i == 0 ? 1 : i);
-            out = i + 1 < n ? direction(i, i + 1) : in;
-        }
-        Vec2 sum = in + out;
-        double length = std::hypot(sum.x, sum.y);
-        if (length < 1e-9) {
-            sum = in;
-            length = 1.0;
-        }
-        // The mitre keeps both edges half the width away, limited at sharp
-        // turns.
-        const Vec2 normal(-sum.y / length, sum.x / length);
-        const double cosine = normal.x * -out.y + normal.y * out.x;
-        const double scale = half / std::max(0.5, cosine);
+            along += std::hypot(plan[i].x - plan[i - 1].x, plan[i].y - plan[i - 1].y);
         const double u = repeat > 0.0 ? along / repeat : 0.0;
-        const Vec2 p(points[i].x, points[i].y);
-        left.push_back({p + normal * scale, Vec2(u, 1.0)});
-        right.push_back({p - normal * scale, Vec2(u, 0.0)});
+        left.push_back({plan[i] + offsets[i], Vec2(u, 1.0)});
+        right.push_back({plan[i] - offsets[i], Vec2(u, 0.0)});
     }
     ObjectMeshBuilder builder(outline, false);
     for (size_t i = 0; i + 1 < n; ++i) {

@@ -225,6 +225,40 @@ double ObjectMeshes::Length(const std::vector<Vec3>& points)
     return total;
 }
 
+std::vector<Vec2> ObjectMeshes::MitreOffsets(const std::vector<Vec2>& points, double half, bool ring)
+{
+    const size_t n = points.size();
+    std::vector<Vec2> offsets;
+    if (n < 2)
+        return offsets;
+    auto direction = [&](size_t a, size_t b) {
+        const Vec2 d = points[b] - points[a];
+        const double l = std::hypot(d.x, d.y);
+        return l > 0.0 ? Vec2(d.x / l, d.y / l) : Vec2(1.0, 0.0);
+    };
+    offsets.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 in, out;
+        if (ring && (i == 0 || i + 1 == n)) {
+            in = direction(n - 2, n - 1);
+            out = direction(0, 1);
+        } else {
+            in = direction(i == 0 ? 0 : i - 1, i == 0 ? 1 : i);
+            out = i + 1 < n ? direction(i, i + 1) : in;
+        }
+        Vec2 sum = in + out;
+        double length = std::hypot(sum.x, sum.y);
+        if (length < 1e-9) {
+            sum = in;
+            length = 1.0;
+        }
+        const Vec2 normal(-sum.y / length, sum.x / length);
+        const double cosine = normal.x * -out.y + normal.y * out.x;
+        offsets.push_back(normal * (half / std::max(0.5, cosine)));
+    }
+    return offsets;
+}
+
 ObjectMeshBuilder::ObjectMeshBuilder(zyl::TriangleMesh& mesh, bool withNormals)
     : m_mesh(mesh)
     , m_withNormals(withNormals)

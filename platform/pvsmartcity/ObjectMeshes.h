@@ -66,6 +66,20 @@ public:
     // The total plan length of a polyline.
     static double Length(const std::vector<Vec3>& points);
 
+    // For each point of a polyline, the offset from it to the left edge of
+    // a ribbon `half` wide on either side (the right edge lies at the point
+    // minus the offset): along the bisector of the turn there, so that both
+    // edges keep half the width from the line, limited at sharp turns to
+    // twice that. A ring (its first point repeated at its end) turns at its
+    // first point as at any other; a line's ends are square.
+    static std::vector<Vec2> MitreOffsets(const std::vector<Vec2>& points, double half, bool ring);
+
+    // Whether two closed boxes meet.
+    static bool Meets(const Box2& a, const Box2& b)
+    {
+        return !(a.max.x < b.min.x || a.min.x > b.max.x || a.max.y < b.min.y || a.min.y > b.max.y);
+    }
+
     // The half-open test of tile ownership: min <= p < max on both axes.
     static bool Owns(const Box2& region, const Vec2& p)
     {
