@@ -15,6 +15,7 @@
 #include "GroundProbe.h"
 #include "IModelProcessor.h"
 #include "Log.h"
+#include "ObjectMeshes.h"
 #include "PolygonSimplifier.h"
 #include "PolygonTriangulator.h"
 #include "StringConvert.h"
@@ -48,18 +49,6 @@ double SignedArea(const Ring& ring)
     return 0.5 * sum;
 }
 
-bool Inside(const Ring& ring, const Vec2& p)
-{
-    bool inside = false;
-    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        const Vec2& a = ring[i];
-        const Vec2& b = ring[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-    }
-    return inside;
-}
-
 // The rings of an area, normalised: plan positions only, finite, without
 // repeated neighbours or the closing repeat, of a non-zero area; a ring
 // inside an even number of others runs counter-clockwise (an outer
@@ -86,7 +75,7 @@ std::vector<Ring> NormalisedRings(const zyl::GeometryBuffer& g)
     for (size_t i = 0; i < rings.size(); ++i) {
         int depth = 0;
         for (size_t j = 0; j < rings.size(); ++j) {
-            if (j != i && Inside(rings[j], rings[i][0]))
+            if (j != i && ObjectMeshes::Inside(rings[j], rings[i][0]))
                 ++depth;
         }
         const bool outer = depth % 2 == 0;
@@ -143,15 +132,8 @@ BuildingGenerator::BuildingGenerator(IModelProcessor& processor, const SmartCity
     , m_region(region)
     , m_date(dateText ? dateText : L"")
     , m_walk(settings, region, dateText)
+    , m_classes(FeatureWalk::Classes(settings, classIDs, [](int type) { return type == BuildingClassType; }))
 {
-    const std::shared_ptr<zyl::Database>& db = settings.featureDb;
-    if (!db)
-        return;
-    for (short id : classIDs) {
-        const std::wstring name = db->GetDBClassName(id);
-        if (!name.empty() && db->GetClassType(name) == BuildingClassType)
-            m_classes.emplace_back(id, name);
-    }
 }
 
 BuildingGenerator::~BuildingGenerator() = default;
@@ -459,7 +441,7 @@ void BuildingGenerator::emit()
         if (m_settings.cancelled())
             return;
         std::vector<Footprint> footprints;
-        read(cls.first, cls.second, footprints);
+        read(cls.id, cls.name, footprints);
         if (m_settings.cancelled())
             return;
         if (composed)
@@ -477,7 +459,7 @@ void BuildingGenerator::emit()
         }
         const GroundProbe ground(m_settings, reach, m_date.c_str());
 
-        m_processor.BeginObject(cls.first);
+        m_processor.BeginObject(cls.id);
         for (const Footprint& f : footprints) {
             if (m_settings.cancelled())
                 break;

@@ -111,7 +111,7 @@ private:
     zyl::BBox<2, double> m_region;
     std::wstring m_date;
     FeatureWalk m_walk;
-    std::vector<std::pair<short, std::wstring>> m_classes;
+    std::vector<FeatureWalk::ClassRef> m_classes;
     std::unique_ptr<zyl::EffectDefinition> m_wallMaterial;
     std::unique_ptr<zyl::EffectDefinition> m_roofMaterial;
 };

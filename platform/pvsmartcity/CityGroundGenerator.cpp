@@ -160,19 +160,9 @@ CityGroundGenerator::CityGroundGenerator(IModelProcessor& processor, const Smart
     , m_settings(settings)
     , m_region(region)
     , m_walk(settings, region, dateText)
+    , m_classes(FeatureWalk::Classes(settings, classIDs, IsGroundType))
     , m_step(LatticeStep(region, settings.lod))
 {
-    const std::shared_ptr<zyl::Database>& db = settings.featureDb;
-    if (!db)
-        return;
-    for (short id : classIDs) {
-        const std::wstring name = db->GetDBClassName(id);
-        if (name.empty())
-            continue;
-        const int type = db->GetClassType(name);
-        if (IsGroundType(type))
-            m_classes.push_back({id, name, type});
-    }
 }
 
 CityGroundGenerator::~CityGroundGenerator() = default;

@@ -96,11 +96,7 @@ public:
     static zyl::Color4B CategoryColor(const std::wstring& category);
 
 private:
-    struct ClassRef {
-        short id;
-        std::wstring name;
-        int type;
-    };
+    using ClassRef = FeatureWalk::ClassRef;
     struct TextureRef {
         std::wstring uri;
         zyl::BBox<2, double> footprint; // in the model's system

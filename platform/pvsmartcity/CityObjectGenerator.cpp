@@ -212,20 +212,10 @@ CityObjectGenerator::CityObjectGenerator(IModelProcessor& processor, const Smart
     , m_settings(settings)
     , m_region(region)
     , m_date(dateText ? dateText : L"")
+    , m_classes(FeatureWalk::Classes(settings, classIDs, IsObjectType))
     , m_step(CityGroundGenerator::LatticeStep(region, settings.lod))
     , m_markupMaterials(std::make_unique<MarkupMaterials>())
 {
-    const std::shared_ptr<zyl::Database>& db = settings.featureDb;
-    if (!db)
-        return;
-    for (short id : classIDs) {
-        const std::wstring name = db->GetDBClassName(id);
-        if (name.empty())
-            continue;
-        const int type = db->GetClassType(name);
-        if (IsObjectType(type))
-            m_classes.push_back({id, name, type});
-    }
 }
 
 CityObjectGenerator::~CityObjectGenerator() = default;

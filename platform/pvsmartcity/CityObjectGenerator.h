@@ -9,6 +9,7 @@
 
 #include "BBox.h"
 #include "Color4B.h"
+#include "FeatureWalk.h"
 #include "Mat.h"
 #include "SmartCityGenerator.h"
 #include "Vec.h"
@@ -110,11 +111,7 @@ public:
     static zyl::Color4B PipeColor(const std::wstring& pipeType);
 
 private:
-    struct ClassRef {
-        short id;
-        std::wstring name;
-        int type;
-    };
+    using ClassRef = FeatureWalk::ClassRef;
     // What became of a feature's shape: meshes in the region, none in it, or
     // none at all (empty or degenerate geometry).
     enum Shape { Made, Missed, Degenerate };

@@ -15,6 +15,24 @@
 
 namespace SmartCity {
 
+std::vector<FeatureWalk::ClassRef> FeatureWalk::Classes(const SmartCityGenerator::Settings& settings,
+                                                        const std::vector<short>& classIDs, bool (*keep)(int))
+{
+    std::vector<ClassRef> classes;
+    const std::shared_ptr<zyl::Database>& db = settings.featureDb;
+    if (!db)
+        return classes;
+    for (short id : classIDs) {
+        const std::wstring name = db->GetDBClassName(id);
+        if (name.empty())
+            continue;
+        const int type = db->GetClassType(name);
+        if (keep(type))
+            classes.push_back({id, name, type});
+    }
+    return classes;
+}
+
 FeatureWalk::FeatureWalk(const SmartCityGenerator::Settings& settings, const zyl::BBox<2, double>& region,
                          const wchar_t* dateText)
     : m_settings(settings)

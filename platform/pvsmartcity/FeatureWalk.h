@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "BBox.h"
 #include "SmartCityGenerator.h"
@@ -38,6 +39,18 @@ public:
     // date filter.
     FeatureWalk(const SmartCityGenerator::Settings& settings, const zyl::BBox<2, double>& region,
                 const wchar_t* dateText);
+
+    // A class a generator walks: its id, its name in the model and its
+    // class type code.
+    struct ClassRef {
+        short id = 0;
+        std::wstring name;
+        int type = 0;
+    };
+    // The classes among classIDs that the settings' model knows and whose
+    // type `keep` accepts, in the order given; none without a model.
+    static std::vector<ClassRef> Classes(const SmartCityGenerator::Settings& settings,
+                                         const std::vector<short>& classIDs, bool (*keep)(int classType));
 
     // The region in the model's system. Throws std::runtime_error when the
     // region cannot be moved into it.

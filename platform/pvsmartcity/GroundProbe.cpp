@@ -6,6 +6,7 @@
 #include "CityDatabase.h"
 #include "FeatureWalk.h"
 #include "GroundHeightSampler.h"
+#include "ObjectMeshes.h"
 #include "TerrainSurface.h"
 #include "bvh/bvh.h"
 #include "bvh/bvh_primitive_intersector.h"
@@ -15,19 +16,6 @@ namespace SmartCity {
 namespace {
 
 using Vec2 = zyl::Vec<2, double>;
-
-// The even-odd rule over one ring (without its closing repeat).
-bool Inside(const std::vector<Vec2>& ring, const Vec2& p)
-{
-    bool inside = false;
-    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        const Vec2& a = ring[i];
-        const Vec2& b = ring[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-    }
-    return inside;
-}
 
 // Class type code of terrain surfaces.
 constexpr int TerrainSurfaceType = 102;
@@ -128,7 +116,7 @@ bool GroundProbe::lowestUnder(const std::vector<zyl::Vec<2, double>>& ring, doub
             for (int i = 0; i < nx; ++i) {
                 const Vec2 p(box.min.x + (i + 0.5) * (box.max.x - box.min.x) / nx,
                              box.min.y + (j + 0.5) * (box.max.y - box.min.y) / ny);
-                if (Inside(ring, p))
+                if (ObjectMeshes::Inside(ring, p))
                     probe(p.x, p.y);
             }
         }

@@ -225,6 +225,18 @@ double ObjectMeshes::Length(const std::vector<Vec3>& points)
     return total;
 }
 
+bool ObjectMeshes::Inside(const std::vector<Vec2>& ring, const Vec2& p)
+{
+    bool inside = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const Vec2& a = ring[i];
+        const Vec2& b = ring[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
 std::vector<Vec2> ObjectMeshes::MitreOffsets(const std::vector<Vec2>& points, double half, bool ring)
 {
     const size_t n = points.size();

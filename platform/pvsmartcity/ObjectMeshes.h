@@ -15,10 +15,10 @@ class TriangleMesh;
 
 namespace SmartCity {
 
-// Geometry helpers of the city objects and markups: contours of a
-// geometry, clipping to a region, densifying, the ownership test; the
-// shapes themselves are built by their generators. Internal to the
-// library; stateless.
+// Geometry helpers of the generators (city objects, markups, ground and
+// buildings): contours of a geometry, clipping to a region, densifying,
+// ribbon offsets, point in ring, the ownership test; the shapes themselves
+// are built by their generators. Internal to the library; stateless.
 class ObjectMeshes {
 public:
     using Vec2 = zyl::Vec<2, double>;
@@ -73,6 +73,9 @@ public:
     // twice that. A ring (its first point repeated at its end) turns at its
     // first point as at any other; a line's ends are square.
     static std::vector<Vec2> MitreOffsets(const std::vector<Vec2>& points, double half, bool ring);
+
+    // The even-odd rule over one ring (without its closing repeat).
+    static bool Inside(const std::vector<Vec2>& ring, const Vec2& p);
 
     // Whether two closed boxes meet.
     static bool Meets(const Box2& a, const Box2& b)
