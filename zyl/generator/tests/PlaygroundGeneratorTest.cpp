@@ -29,6 +29,43 @@ GeometryBuffer Sketch(std::initializer_list<Vec<3, double>> points)
     return Geometry(tezora::GeometryType_LineString, {std::vector<Vec<3, double>>(points)});
 }
 
+// A vertex edit of a sketch: the input geometry, the click, whether the edit
+// applies and the contours it gives (only where it applies).
+struct EditCase {
+    const char* what;
+    const wchar_t* srs;
+    int type;
+    std::vector<std::vector<Vec<3, double>>> input;
+    Vec<3, double> click;
+    bool ok;
+    std::vector<std::vector<Vec<3, double>>> output;
+};
+
+// Runs one edit in a fresh model of the case's system and compares what it
+// gives: the same type, the expected contours in plan, z left at 0.
+void CheckEdit(const EditCase& c,
+               bool (PlaygroundGenerator::*edit)(const Vec<3, double>&, const GeometryBuffer&, GeometryBuffer&))
+{
+    citytest::CityModel model(c.srs, "playground-edit");
+    PlaygroundGenerator generator(model.db(), nullptr, model.db()->GetCoordinateSystem());
+    const GeometryBuffer input = Geometry(c.type, c.input);
+    GeometryBuffer output(8, VexaDimensionality_XY, true);
+    EXPECT_EQ((generator.*edit)(c.click, input, output), c.ok) << c.what;
+    if (!c.ok)
+        return;
+    EXPECT_EQ(output.geom_type(), c.type) << c.what;
+    const auto got = Contours(output);
+    ASSERT_EQ(got.size(), c.output.size()) << c.what << ": " << Text(got);
+    for (size_t k = 0; k < got.size(); ++k) {
+        ASSERT_EQ(got[k].size(), c.output[k].size()) << c.what << ": " << Text(got);
+        for (size_t i = 0; i < got[k].size(); ++i) {
+            EXPECT_NEAR(got[k][i].x, c.output[k][i].x, 1e-9) << c.what << ": " << Text(got);
+            EXPECT_NEAR(got[k][i].y, c.output[k][i].y, 1e-9) << c.what << ": " << Text(got);
+            EXPECT_EQ(got[k][i].z, 0.0) << c.what;
+        }
+    }
+}
+
 } // namespace
 
 TEST(PlaygroundSnap, SnapsToTheNearestFeatureCandidateThenToTheGrid)
@@ -217,16 +254,7 @@ TEST(PlaygroundGeneratorModel, FirstLayerGivesExtentOriginAndTargetSystem)
 
 TEST(PlaygroundEdit, AddPointInsertsTheFootOnTheNearestEdge)
 {
-    using V = Vec<3, double>;
-    struct Case {
-        const char* what;
-        const wchar_t* srs;
-        int type;
-        std::vector<std::vector<V>> input;
-        V click;
-        bool ok;
-        std::vector<std::vector<V>> output;
-    };
+    using Case = EditCase;
     const int Line = tezora::GeometryType_LineString, Polygon = tezora::GeometryType_Polygon;
     const Case cases[] = {
         {"beside the middle of a line", L"UTM84-32N", Line, {{{0, 0, 0}, {10, 0, 0}}}, {5, 1, 0}, true,
@@ -246,40 +274,14 @@ TEST(PlaygroundEdit, AddPointInsertsTheFootOnTheNearestEdge)
         {"geographic: a line of 0.001 degrees", L"LL84", Line, {{{9, 48, 0}, {9.001, 48, 0}}}, {9.0005, 48.00001, 0},
          true, {{{9, 48, 0}, {9.0005, 48, 0}, {9.001, 48, 0}}}},
     };
-    for (const Case& c : cases) {
-        citytest::CityModel model(c.srs, "playground-add");
-        PlaygroundGenerator generator(model.db(), nullptr, model.db()->GetCoordinateSystem());
-        const GeometryBuffer input = Geometry(c.type, c.input);
-        GeometryBuffer output(8, VexaDimensionality_XY, true);
-        EXPECT_EQ(generator.AddPoint(c.click, input, output), c.ok) << c.what;
-        if (!c.ok)
-            continue;
-        EXPECT_EQ(output.geom_type(), c.type) << c.what;
-        const auto got = Contours(output);
-        ASSERT_EQ(got.size(), c.output.size()) << c.what << ": " << Text(got);
-        for (size_t k = 0; k < got.size(); ++k) {
-            ASSERT_EQ(got[k].size(), c.output[k].size()) << c.what << ": " << Text(got);
-            for (size_t i = 0; i < got[k].size(); ++i) {
-                EXPECT_NEAR(got[k][i].x, c.output[k][i].x, 1e-9) << c.what << ": " << Text(got);
-                EXPECT_NEAR(got[k][i].y, c.output[k][i].y, 1e-9) << c.what << ": " << Text(got);
-                EXPECT_EQ(got[k][i].z, 0.0) << c.what;
-            }
-        }
-    }
+    for (const Case& c : cases)
+        CheckEdit(c, &PlaygroundGenerator::AddPoint);
 }
 
 TEST(PlaygroundEdit, RemovePointTakesTheNearestVertexWithinFiveMetres)
 {
     using V = Vec<3, double>;
-    struct Case {
-        const char* what;
-        const wchar_t* srs;
-        int type;
-        std::vector<std::vector<V>> input;
-        V click;
-        bool ok;
-        std::vector<std::vector<V>> output;
-    };
+    using Case = EditCase;
     const int Line = tezora::GeometryType_LineString, Polygon = tezora::GeometryType_Polygon;
     const std::vector<std::vector<V>> square = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}};
     // 0.001 degrees of latitude are about 111 m.
@@ -309,25 +311,8 @@ TEST(PlaygroundEdit, RemovePointTakesTheNearestVertexWithinFiveMetres)
         {"geographic: the nearest corner about 11 m away (0.0001 units)", L"LL84", Polygon, squareLL,
          {9.0001, 48, 0}, false, {}},
     };
-    for (const Case& c : cases) {
-        citytest::CityModel model(c.srs, "playground-remove");
-        PlaygroundGenerator generator(model.db(), nullptr, model.db()->GetCoordinateSystem());
-        const GeometryBuffer input = Geometry(c.type, c.input);
-        GeometryBuffer output(8, VexaDimensionality_XY, true);
-        EXPECT_EQ(generator.RemovePoint(c.click, input, output), c.ok) << c.what;
-        if (!c.ok)
-            continue;
-        EXPECT_EQ(output.geom_type(), c.type) << c.what;
-        const auto got = Contours(output);
-        ASSERT_EQ(got.size(), c.output.size()) << c.what << ": " << Text(got);
-        for (size_t k = 0; k < got.size(); ++k) {
-            ASSERT_EQ(got[k].size(), c.output[k].size()) << c.what << ": " << Text(got);
-            for (size_t i = 0; i < got[k].size(); ++i) {
-                EXPECT_NEAR(got[k][i].x, c.output[k][i].x, 1e-9) << c.what << ": " << Text(got);
-                EXPECT_NEAR(got[k][i].y, c.output[k][i].y, 1e-9) << c.what << ": " << Text(got);
-            }
-        }
-    }
+    for (const Case& c : cases)
+        CheckEdit(c, &PlaygroundGenerator::RemovePoint);
 }
 
 TEST(PlaygroundAssets, OnlyPlainNamesInsideTheAssetsFolderReachFiles)
