@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cwctype>
 #include <set>
 #include <stdexcept>
 
@@ -28,6 +27,7 @@
 #include "VexaFilter.h"
 #include "VexaFilterBuilders.h"
 #include "VexaPtr.h"
+#include "WordColor.h"
 
 namespace SmartCity {
 
@@ -196,27 +196,13 @@ bool CityGroundGenerator::IsGroundType(int type)
 
 zyl::Color4B CityGroundGenerator::CategoryColor(const std::wstring& category)
 {
-    static const struct {
-        const wchar_t* word;
-        zyl::Color4B color;
-    } known[] = {
+    static const WordColor::Word known[] = {
         {L"grass", zyl::Color4B(118, 168, 82, 255)},  {L"forest", zyl::Color4B(58, 110, 56, 255)},
         {L"park", zyl::Color4B(104, 158, 90, 255)},   {L"field", zyl::Color4B(196, 184, 120, 255)},
         {L"sand", zyl::Color4B(222, 204, 150, 255)},  {L"rock", zyl::Color4B(140, 136, 128, 255)},
         {L"paved", zyl::Color4B(150, 150, 150, 255)}, {L"residential", zyl::Color4B(205, 190, 170, 255)},
     };
-    std::wstring lower(category);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
-    for (const auto& k : known) {
-        if (lower.find(k.word) != std::wstring::npos)
-            return k.color;
-    }
-    // FNV-1a of the text: stable across runs and platforms.
-    uint32_t h = 2166136261u;
-    for (wchar_t c : lower)
-        h = (h ^ uint32_t(c)) * 16777619u;
-    return zyl::Color4B(static_cast<unsigned char>(96 + (h & 0x7F)), static_cast<unsigned char>(96 + ((h >> 8) & 0x7F)),
-                        static_cast<unsigned char>(96 + ((h >> 16) & 0x7F)), 255);
+    return WordColor::Of(category, known, 96);
 }
 
 double CityGroundGenerator::terrainHeightAt(double x, double y) const

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwctype>
 #include <filesystem>
 
 #include "AssetName.h"
@@ -26,6 +25,7 @@
 #include "StringConvert.h"
 #include "StringUtils.h"
 #include "TriangleMesh.h"
+#include "WordColor.h"
 
 namespace SmartCity {
 
@@ -237,30 +237,16 @@ bool CityObjectGenerator::IsObjectType(int type)
 
 zyl::Color4B CityObjectGenerator::PipeColor(const std::wstring& pipeType)
 {
-    static const struct {
-        const wchar_t* word;
-        zyl::Color4B color;
-    } known[] = {
+    static const WordColor::Word known[] = {
         {L"water", zyl::Color4B(40, 110, 200, 255)},   {L"sewer", zyl::Color4B(120, 84, 50, 255)},
         {L"waste", zyl::Color4B(120, 84, 50, 255)},    {L"gas", zyl::Color4B(230, 200, 40, 255)},
         {L"heat", zyl::Color4B(210, 70, 50, 255)},     {L"electric", zyl::Color4B(200, 40, 40, 255)},
         {L"power", zyl::Color4B(200, 40, 40, 255)},    {L"tele", zyl::Color4B(60, 160, 80, 255)},
         {L"storm", zyl::Color4B(90, 150, 170, 255)},
     };
-    std::wstring lower(pipeType);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
-    if (lower.empty())
+    if (pipeType.empty())
         return zyl::Color4B(140, 140, 150, 255);
-    for (const auto& k : known) {
-        if (lower.find(k.word) != std::wstring::npos)
-            return k.color;
-    }
-    // FNV-1a of the text: stable across runs and platforms.
-    uint32_t h = 2166136261u;
-    for (wchar_t c : lower)
-        h = (h ^ uint32_t(c)) * 16777619u;
-    return zyl::Color4B(static_cast<unsigned char>(80 + (h & 0x7F)), static_cast<unsigned char>(80 + ((h >> 8) & 0x7F)),
-                        static_cast<unsigned char>(80 + ((h >> 16) & 0x7F)), 255);
+    return WordColor::Of(pipeType, known, 80);
 }
 
 const zyl::EffectDefinition* CityObjectGenerator::material(const std::wstring& key, const zyl::Color4B& diffuse)

@@ -41,30 +41,19 @@ std::wstring MarkupMaterials::StrokeImage(const MarkupStyle& style)
 
 const zyl::EffectDefinition* MarkupMaterials::outline(const MarkupStyle& style)
 {
-    const zyl::Color4B color = StyleColor(style.argb);
-    const std::wstring image = StrokeImage(style);
-    std::unique_ptr<zyl::EffectDefinition>& slot =
-        m_materials[{Outline, std::to_wstring(color.packed()) + L"|" + image}];
-    if (!slot) {
-        slot = std::make_unique<zyl::EffectDefinition>();
-        slot->diffuseColor = color;
-        slot->ambientColor = color;
-        if (!image.empty()) {
-            zyl::EffectDefinition::Texture texture;
-            texture.fileName = image;
-            slot->textures.push_back(texture);
-        }
-    }
-    return slot.get();
+    return material(Outline, StyleColor(style.argb), StrokeImage(style));
 }
 
 const zyl::EffectDefinition* MarkupMaterials::fill(const MarkupStyle& style)
 {
     zyl::Color4B color = StyleColor(style.argb);
     color.a = static_cast<unsigned char>((color.a + 1) / 2);
-    const std::wstring image = FillImage(style);
-    std::unique_ptr<zyl::EffectDefinition>& slot =
-        m_materials[{Fill, std::to_wstring(color.packed()) + L"|" + image}];
+    return material(Fill, color, FillImage(style));
+}
+
+const zyl::EffectDefinition* MarkupMaterials::material(int kind, const zyl::Color4B& color, const std::wstring& image)
+{
+    std::unique_ptr<zyl::EffectDefinition>& slot = m_materials[{kind, std::to_wstring(color.packed()) + L"|" + image}];
     if (!slot) {
         slot = std::make_unique<zyl::EffectDefinition>();
         slot->diffuseColor = color;

@@ -51,6 +51,10 @@ public:
     static const zyl::Color4B DefaultColor;
 
 private:
+    // The material of that kind (outline or fill), colour and image, made
+    // on first use.
+    const zyl::EffectDefinition* material(int kind, const zyl::Color4B& color, const std::wstring& image);
+
     std::map<std::pair<int, std::wstring>, std::unique_ptr<zyl::EffectDefinition>> m_materials;
 };
 

@@ -88,6 +88,34 @@ double Dot(const Vec3& a, const Vec3f& b) { return a.x * b.x + a.y * b.y + a.z *
 
 } // namespace
 
+TEST(CityObjectGenerator, KindColoursAreFixedForKnownWordsAndMadeFromOtherTextsIgnoringCase)
+{
+    using SmartCity::CityGroundGenerator;
+    const auto same = [](const zyl::Color4B& a, const zyl::Color4B& b) { return a.packed() == b.packed(); };
+    // A known word anywhere in the text, in any case.
+    EXPECT_TRUE(same(CityObjectGenerator::PipeColor(L"water"), CityObjectGenerator::PipeColor(L"Drinking WATER main")));
+    EXPECT_TRUE(same(CityGroundGenerator::CategoryColor(L"grass"), CityGroundGenerator::CategoryColor(L"Tall Grass")));
+    EXPECT_FALSE(same(CityObjectGenerator::PipeColor(L"water"), CityObjectGenerator::PipeColor(L"gas")));
+    // A pipe without a type is grey.
+    EXPECT_TRUE(same(zyl::Color4B(140, 140, 150, 255), CityObjectGenerator::PipeColor(L"")));
+    // Other texts: made from the text, the same for either case, opaque, each
+    // channel at least the kind's base and at most 127 above it.
+    const struct {
+        zyl::Color4B (*color)(const std::wstring&);
+        int base;
+    } kinds[] = {{CityObjectGenerator::PipeColor, 80}, {CityGroundGenerator::CategoryColor, 96}};
+    for (const auto& kind : kinds) {
+        const zyl::Color4B fibre = kind.color(L"Fibre");
+        EXPECT_TRUE(same(fibre, kind.color(L"FIBRE")));
+        EXPECT_FALSE(same(fibre, kind.color(L"Oil")));
+        EXPECT_EQ(255, fibre.a);
+        for (const int channel : {int(fibre.r), int(fibre.g), int(fibre.b)}) {
+            EXPECT_GE(channel, kind.base);
+            EXPECT_LE(channel, kind.base + 127);
+        }
+    }
+}
+
 TEST(CityObjectGenerator, VegetationAndFurnitureStandOnTheSlopedGround)
 {
     ObjectModel model;
