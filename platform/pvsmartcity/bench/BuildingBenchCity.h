@@ -108,10 +108,8 @@ public:
         settings.featureDb = db;
         settings.lod = 1;
         settings.sizeHint = TileSide;
-        settings.origin = origin;
-        settings.groundBVH = tiles[t].ground->bvh;
-        settings.groundIntersector = tiles[t].ground->intersector;
-        SmartCity::CityEngine().generate(processor, settings, tiles[t].region, L"", {buildingClass});
+        SmartCity::CityEngine().generate(processor, tiles[t].ground->over(settings), tiles[t].region, L"",
+                                         {buildingClass});
     }
 
     plenviatest::ScratchFolder folder;

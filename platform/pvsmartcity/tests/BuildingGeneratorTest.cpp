@@ -96,10 +96,7 @@ TEST(GroundProbe, FindsTheGroundThroughTheRelativeHierarchyAndThroughTheSurfaces
     BuildingModel model(Slope);
     const Vec3 origin(1000.0, 2000.0, 25.0);
     const RelativeGround relative(Slope, origin, Box2(Vec2(0, 0), Vec2(200.0, 200.0)), 20);
-    SmartCityGenerator::Settings cast = model.settings();
-    cast.origin = origin;
-    cast.groundBVH = relative.bvh;
-    cast.groundIntersector = relative.intersector;
+    const SmartCityGenerator::Settings cast = relative.over(model.settings());
     const SmartCityGenerator::Settings sample = model.settings();
     const Box2 region(Vec2(0, 0), Vec2(200, 200));
     const struct Way {
@@ -134,10 +131,7 @@ TEST(GroundProbe, TheLowestGroundUnderAFootprintSeesPitsBetweenItsCorners)
     BuildingModel model(Pit, 100);
     const Vec3 origin(-3000.0, 700.0, 40.0);
     const RelativeGround relative(Pit, origin, Box2(Vec2(0, 0), Vec2(100.0, 100.0)), 100);
-    SmartCityGenerator::Settings cast = model.settings();
-    cast.origin = origin;
-    cast.groundBVH = relative.bvh;
-    cast.groundIntersector = relative.intersector;
+    const SmartCityGenerator::Settings cast = relative.over(model.settings());
     const SmartCityGenerator::Settings sample = model.settings();
     const Box2 region(Vec2(30, 30), Vec2(70, 70));
     for (const SmartCityGenerator::Settings* s : {static_cast<const SmartCityGenerator::Settings*>(&cast), &sample}) {
@@ -470,10 +464,7 @@ TEST(BuildingGenerator, NoneOfTheToyTraps)
     auto higher = [](double x, double y) { return Raised(x, y) + 300.0; };
     const Vec3 origin(250000.0, 5500000.0, 310.0);
     const RelativeGround relative(higher, origin, Box2(Vec2(0, 0), Vec2(200.0, 200.0)), 40);
-    SmartCityGenerator::Settings cast = model.settings();
-    cast.origin = origin;
-    cast.groundBVH = relative.bvh;
-    cast.groundIntersector = relative.intersector;
+    const SmartCityGenerator::Settings cast = relative.over(model.settings());
     const struct Way {
         const char* name;
         SmartCityGenerator::Settings settings;

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "BBox.h"
+#include "SmartCityGenerator.h"
 #include "Vec.h"
 #include "bvh/bvh.h"
 #include "bvh/bvh_triangle_intersector.h"
 #include "bvh/simple_primitive_iterator.h"
 
 struct RelativeGround {
+    zyl::Vec<3, double> origin;
     std::vector<float> vertices;
     std::vector<int32_t> triangles;
     std::shared_ptr<vexa::bvh> bvh;
@@ -25,6 +27,7 @@ struct RelativeGround {
 
     RelativeGround(const std::function<double(double, double)>& height, const zyl::Vec<3, double>& origin,
                    const zyl::BBox<2, double>& region, int cells)
+        : origin(origin)
     {
         for (int j = 0; j <= cells; ++j) {
             for (int i = 0; i <= cells; ++i) {
@@ -48,6 +51,16 @@ struct RelativeGround {
         intersector = std::make_shared<vexa::bvh_triangle_intersector>(vertices.data(), 12, triangles.data(), count,
                                                                          bvh.get());
     }
+    // Settings whose runs stand their objects on this ground, as the tile
+    // generator hands it over.
+    SmartCity::SmartCityGenerator::Settings over(SmartCity::SmartCityGenerator::Settings settings) const
+    {
+        settings.origin = origin;
+        settings.groundBVH = bvh;
+        settings.groundIntersector = intersector;
+        return settings;
+    }
+
     // The bvh and the intersector point into the vertex and index arrays.
     RelativeGround(const RelativeGround&) = delete;
     RelativeGround& operator=(const RelativeGround&) = delete;
