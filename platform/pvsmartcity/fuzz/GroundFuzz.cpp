@@ -62,12 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Levels 1 and 2 only refine the lattice of levels 0 and 3 (the same
     // code, four and sixteen times the points inside every area), which
     // would make each input that much slower.
-    static const int Levels[4] = {0, 3, 4, 4};
+    static const int Levels[4] = {4, 3, 4, 0};
     const int lod = Levels[setup % 4];
     const Box2& region = Regions[(setup >> 3) % 4];
     const bool terrain = setup & 0x80;
     Box2 written(Vec2(HUGE_VAL, HUGE_VAL), Vec2(-HUGE_VAL, -HUGE_VAL));
-    model.write(in, GroundClasses, 4, 4, 24, 0.0, 0.5, written);
+    model.write(in, GroundClasses, 4, 4, 16, 0.0, 0.5, written);
     const std::string first = Generate(model, region, lod, terrain);
     fuzztext::Check(Generate(model, region, lod, terrain) == first, "the ground is generated the same every time");
     return 0;
