@@ -553,13 +553,9 @@ CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuf
         return Missed;
     // Lattice points of the region (and one step around it, so that
     // triangles reaching over the border stay small) inside the area's box.
-    std::vector<Vec2> extra;
     const zyl::BBox<2, double> reach(zyl::vmax(box.min, m_region.min - Vec2(m_step, m_step)),
                                      zyl::vmin(box.max, m_region.max + Vec2(m_step, m_step)));
-    for (double y = std::ceil(reach.min.y / m_step) * m_step; y <= reach.max.y; y += m_step) {
-        for (double x = std::ceil(reach.min.x / m_step) * m_step; x <= reach.max.x; x += m_step)
-            extra.emplace_back(x, y);
-    }
+    const std::vector<Vec2> extra = ObjectMeshes::LatticePoints(reach, m_step);
     std::vector<Vec2> vertices;
     std::vector<uint32_t> triangles;
     if (!PolygonTriangulator::Triangulate(rings, extra, vertices, triangles))

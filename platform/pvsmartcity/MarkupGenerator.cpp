@@ -242,11 +242,7 @@ void MarkupGenerator::drapeArea(const MarkupStyle& style, const zyl::GeometryBuf
     Box2 reach = box;
     if (!m_region.isEmpty())
         reach = Intersection(box, Box2(m_region.min - Vec2(step, step), m_region.max + Vec2(step, step)));
-    std::vector<Vec2> extra;
-    for (double y = std::ceil(reach.min.y / step) * step; y <= reach.max.y; y += step) {
-        for (double x = std::ceil(reach.min.x / step) * step; x <= reach.max.x; x += step)
-            extra.emplace_back(x, y);
-    }
+    const std::vector<Vec2> extra = ObjectMeshes::LatticePoints(reach, step);
     std::vector<Vec2> vertices;
     std::vector<uint32_t> triangles;
     if (!PolygonTriangulator::Triangulate(plan, extra, vertices, triangles))

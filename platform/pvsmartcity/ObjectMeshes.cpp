@@ -217,6 +217,18 @@ std::vector<Vec3> ObjectMeshes::Densify(const std::vector<Vec3>& points, double 
     return out;
 }
 
+std::vector<Vec2> ObjectMeshes::LatticePoints(const Box2& box, double step)
+{
+    std::vector<Vec2> points;
+    if (!(step > 0.0))
+        return points;
+    for (double y = std::ceil(box.min.y / step) * step; y <= box.max.y; y += step) {
+        for (double x = std::ceil(box.min.x / step) * step; x <= box.max.x; x += step)
+            points.emplace_back(x, y);
+    }
+    return points;
+}
+
 double ObjectMeshes::Length(const std::vector<Vec3>& points)
 {
     double total = 0.0;

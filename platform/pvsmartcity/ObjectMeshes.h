@@ -63,6 +63,10 @@ public:
     // segment), z interpolated.
     static std::vector<Vec3> Densify(const std::vector<Vec3>& points, double step, bool ring);
 
+    // The points k * step (on both axes) inside a closed box, row by row:
+    // the inner vertices that make a draped area follow the ground.
+    static std::vector<Vec2> LatticePoints(const Box2& box, double step);
+
     // The total plan length of a polyline.
     static double Length(const std::vector<Vec3>& points);
 
