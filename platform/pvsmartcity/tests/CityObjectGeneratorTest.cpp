@@ -70,6 +70,24 @@ std::map<std::pair<std::string, std::string>, int> Edges(const RecordedMesh& m)
     return edges;
 }
 
+// A closed surface: every edge joins exactly two triangles.
+void ExpectClosed(const RecordedMesh& m)
+{
+    for (const auto& e : Edges(m))
+        EXPECT_EQ(2, e.second);
+}
+
+// Every triangle faces where its vertices' normals point: the cosine
+// between its face normal and each of theirs is more than `least`.
+void ExpectFacesAlongNormals(const RecordedMesh& m, double least)
+{
+    for (size_t t = 0; t < m.triangles(); ++t) {
+        const Vec3 n = m.faceNormal(t);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_GT(Dot(n, m.normals[m.indices[3 * t + k]]), least);
+    }
+}
+
 // The distance of p from the polyline in 3D.
 double DistanceToLine(const Vec3& p, const std::vector<Vec3>& line)
 {
@@ -317,16 +335,11 @@ TEST(CityObjectGenerator, PipesAreClosedTubesOfTheirRadiusAlongTheirLine)
             EXPECT_LE(DistanceToLine(v, centre), radius * c.reach + 2e-3) << v.x << " " << v.y << " " << v.z;
         }
         EXPECT_GT(side, m.positions.size() / 2);
-        // Closed and continuous: every edge joins exactly two triangles.
-        for (const auto& e : Edges(m))
-            EXPECT_EQ(2, e.second);
+        // Closed and continuous.
+        ExpectClosed(m);
         // Every triangle faces outwards (its normal agrees with its
         // vertices' as on a tube of eight sides: no slant, no twist).
-        for (size_t t = 0; t < m.triangles(); ++t) {
-            const Vec3 n = m.faceNormal(t);
-            for (int k = 0; k < 3; ++k)
-                EXPECT_GT(Dot(n, m.normals[m.indices[3 * t + k]]), 0.85);
-        }
+        ExpectFacesAlongNormals(m, 0.85);
     }
 }
 
@@ -392,8 +405,7 @@ TEST(CityObjectGenerator, ConnectorsAreBoxesOfTheirSizeAndHeight)
         EXPECT_NEAR(std::isnan(c.base) ? Plane(30, 40) : c.base, low, 1e-4) << W2A_SLOW(c.wkt);
         EXPECT_NEAR(c.boxHeight, high - low, 1e-9);
         // Closed, every face outwards.
-        for (const auto& e : Edges(m))
-            EXPECT_EQ(2, e.second);
+        ExpectClosed(m);
         const Vec3 middle(30, 40, low + 0.5 * c.boxHeight);
         for (size_t t = 0; t < m.triangles(); ++t) {
             const Vec3 n = m.faceNormal(t);
@@ -691,17 +703,12 @@ TEST(CityObjectGenerator, APipeRingIsAClosedTubeWithoutCaps)
     const RecordingProcessor p = Generate(model, Region, {L"Pipelines"});
     ASSERT_EQ(1u, p.meshes.size());
     const RecordedMesh& m = p.meshes[0];
-    for (const auto& e : Edges(m))
-        EXPECT_EQ(2, e.second);
+    ExpectClosed(m);
     // Two triangles per side and segment: no caps.
     const double step = SmartCity::CityGroundGenerator::LatticeStep(Region, 1);
     EXPECT_EQ(2u * CityObjectGenerator::TubeSides * 4u * size_t(std::ceil(10.0 / step)), m.triangles());
     // Every face outwards, the closing corner's as the others'.
-    for (size_t t = 0; t < m.triangles(); ++t) {
-        const Vec3 n = m.faceNormal(t);
-        for (int k = 0; k < 3; ++k)
-            EXPECT_GT(Dot(n, m.normals[m.indices[3 * t + k]]), 0.0);
-    }
+    ExpectFacesAlongNormals(m, 0.0);
 }
 
 TEST(CityObjectGenerator, ExtremeValuesGiveFiniteWellFormedMeshes)
