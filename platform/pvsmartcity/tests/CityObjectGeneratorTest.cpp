@@ -70,6 +70,8 @@ std::map<std::pair<std::string, std::string>, int> Edges(const RecordedMesh& m)
     return edges;
 }
 
+double Dot(const Vec3& a, const Vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
 // A closed surface: every edge joins exactly two triangles.
 void ExpectClosed(const RecordedMesh& m)
 {
@@ -101,8 +103,6 @@ double DistanceToLine(const Vec3& p, const std::vector<Vec3>& line)
     }
     return best;
 }
-
-double Dot(const Vec3& a, const Vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 } // namespace
 
