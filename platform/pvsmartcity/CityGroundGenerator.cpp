@@ -20,7 +20,6 @@
 #include "ObjectMeshes.h"
 #include "PolygonTriangulator.h"
 #include "SRSTransform.h"
-#include "TerrainSurface.h"
 #include "TerrainTexture.h"
 #include "TransportationBase.h"
 #include "TriangleMesh.h"
@@ -281,27 +280,9 @@ void CityGroundGenerator::loadSurfaces()
 {
     // Draped content needs the terrain even when the run does not draw it,
     // so every surface class of the model is read.
-    const std::shared_ptr<zyl::Database>& db = m_settings.featureDb;
     m_sampler = std::make_unique<GroundHeightSampler>(m_region, 2.0 * m_step, m_settings.targetSrs(),
                                                       m_settings.sourceSrs());
-    for (int id = 0;; ++id) {
-        const std::wstring name = db->GetDBClassName(id);
-        if (name.empty())
-            break;
-        if (db->GetClassType(name) != TerrainSurfaces)
-            continue;
-        zyl::TerrainSurface surfaces(db, name);
-        m_walk.start(surfaces);
-        while (m_walk.next(surfaces)) {
-            GroundHeightSampler::SurfaceSource source;
-            source.featureID = surfaces.getID();
-            source.uri = surfaces.getUri();
-            source.surfaceType = surfaces.getSurfaceType() == L"1" ? 1 : 0;
-            source.csCode = surfaces.getCSCode();
-            if (m_sampler->addSurface(source, db->FilesPath()))
-                m_surfaceClass.push_back(short(id));
-        }
-    }
+    m_surfaceClass = m_sampler->addModelSurfaces(m_walk);
 }
 
 void CityGroundGenerator::loadTextures(const ClassRef& cls)

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "CityDatabase.h"
+#include "CityGroundGenerator.h"
+#include "FeatureWalk.h"
 #include "IImage.h"
 #include "IRasterData.h"
 #include "ITinSurface.h"
@@ -9,6 +12,7 @@
 #include "RasterUtils.h"
 #include "SRSCoordSys.h"
 #include "SRSTransform.h"
+#include "TerrainSurface.h"
 
 namespace SmartCity {
 
@@ -150,6 +154,33 @@ GroundHeightSampler::GroundHeightSampler(const zyl::BBox<2, double>& region, dou
 }
 
 GroundHeightSampler::~GroundHeightSampler() = default;
+
+std::vector<short> GroundHeightSampler::addModelSurfaces(const FeatureWalk& walk)
+{
+    std::vector<short> classes;
+    const std::shared_ptr<zyl::Database>& db = walk.settings().featureDb;
+    if (!db)
+        return classes;
+    for (int id = 0;; ++id) {
+        const std::wstring name = db->GetDBClassName(id);
+        if (name.empty())
+            break;
+        if (db->GetClassType(name) != CityGroundGenerator::TerrainSurfaces)
+            continue;
+        zyl::TerrainSurface surfaces(db, name);
+        walk.start(surfaces);
+        while (walk.next(surfaces)) {
+            SurfaceSource source;
+            source.featureID = surfaces.getID();
+            source.uri = surfaces.getUri();
+            source.surfaceType = surfaces.getSurfaceType() == L"1" ? 1 : 0;
+            source.csCode = surfaces.getCSCode();
+            if (addSurface(source, db->FilesPath()))
+                classes.push_back(short(id));
+        }
+    }
+    return classes;
+}
 
 bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wstring& filesFolder)
 {

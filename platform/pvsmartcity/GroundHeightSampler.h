@@ -17,6 +17,8 @@ class SRSTransform;
 
 namespace SmartCity {
 
+class FeatureWalk;
+
 // The terrain height under points of one region, in the output's system:
 // the terrain surfaces (elevation grids and TIN files) of the model that
 // meet the region, loaded once when the sampler is made.
@@ -57,6 +59,11 @@ public:
     // Loads a surface; false (with a WARN) when its file or system cannot be
     // read, or it does not reach the region (no WARN then).
     bool addSurface(const SurfaceSource& source, const std::wstring& filesFolder);
+    // Loads the surface records of every terrain surface class of the
+    // walk's model that the walk finds (in its region, alive at its date),
+    // as addSurface does; returns, for each surface loaded, the id of its
+    // class, in the order loaded.
+    std::vector<short> addModelSurfaces(const FeatureWalk& walk);
 
     size_t surfaceCount() const;
     int64_t surfaceFeatureID(size_t index) const;

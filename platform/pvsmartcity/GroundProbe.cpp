@@ -7,7 +7,6 @@
 #include "FeatureWalk.h"
 #include "GroundHeightSampler.h"
 #include "ObjectMeshes.h"
-#include "TerrainSurface.h"
 #include "bvh/bvh.h"
 #include "bvh/bvh_primitive_intersector.h"
 
@@ -16,9 +15,6 @@ namespace SmartCity {
 namespace {
 
 using Vec2 = zyl::Vec<2, double>;
-
-// Class type code of terrain surfaces.
-constexpr int TerrainSurfaceType = 102;
 
 } // namespace
 
@@ -42,23 +38,7 @@ GroundProbe::GroundProbe(const SmartCityGenerator::Settings& settings, const zyl
     if (!db || !(region.max.x >= region.min.x && region.max.y >= region.min.y))
         return;
     const FeatureWalk walk(settings, reach, dateText);
-    for (int id = 0;; ++id) {
-        const std::wstring name = db->GetDBClassName(id);
-        if (name.empty())
-            break;
-        if (db->GetClassType(name) != TerrainSurfaceType)
-            continue;
-        zyl::TerrainSurface surfaces(db, name);
-        walk.start(surfaces);
-        while (walk.next(surfaces)) {
-            GroundHeightSampler::SurfaceSource source;
-            source.featureID = surfaces.getID();
-            source.uri = surfaces.getUri();
-            source.surfaceType = surfaces.getSurfaceType() == L"1" ? 1 : 0;
-            source.csCode = surfaces.getCSCode();
-            m_sampler->addSurface(source, db->FilesPath());
-        }
-    }
+    m_sampler->addModelSurfaces(walk);
 }
 
 GroundProbe::~GroundProbe() = default;
