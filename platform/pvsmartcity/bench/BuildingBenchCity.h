@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchModel.h"
 #include "Building.h"
 #include "CityDatabase.h"
 #include "CityEngine.h"
@@ -73,11 +74,8 @@ public:
         const int lotsPerSide = int(std::ceil(std::sqrt(double(count))));
         const double side = lotsPerSide * Lot;
 
-        db = std::make_shared<zyl::Database>();
-        std::wstring error;
-        if (!db->Create(zyl::A2W_SLOW(folder.file("city.sqlite")), nullptr,
-                        zyl::A2W_SLOW(std::string(PLENVIA_SOURCE_DIR) + "/resources/CityModelSchema.pvschema"),
-                        &error))
+        db = smartcitybench::NewBenchModel(folder);
+        if (!db)
             return;
         insertBuildings(count, lotsPerSide);
 

@@ -26,6 +26,7 @@
 
 #include <gdal.h>
 
+#include "BenchModel.h"
 #include "CityDatabase.h"
 #include "CityGroundEngine.h"
 #include "CityGroundGenerator.h"
@@ -86,11 +87,8 @@ void BM_GroundGeneration(benchmark::State& state)
     const int grids = side / DemTile;
 
     plenviatest::ScratchFolder folder("pvsmartcity-bench");
-    auto db = std::make_shared<zyl::Database>();
-    std::wstring error;
-    if (!db->Create(zyl::A2W_SLOW(folder.file("city.sqlite")), nullptr,
-                    zyl::A2W_SLOW(std::string(PLENVIA_SOURCE_DIR) + "/resources/CityModelSchema.pvschema"),
-                    &error)) {
+    std::shared_ptr<zyl::Database> db = smartcitybench::NewBenchModel(folder);
+    if (!db) {
         state.SkipWithError("the model cannot be made");
         return;
     }
