@@ -144,15 +144,6 @@ public:
 
     short buildingClass() const { return short(db->GetClassID(zyl::Building::ClassName())); }
 
-    SmartCity::SmartCityGenerator::Settings settings(int lod = 1) const
-    {
-        SmartCity::SmartCityGenerator::Settings s;
-        s.featureDb = db;
-        s.lod = lod;
-        s.sizeHint = 125.0;
-        return s;
-    }
-
     RecordingProcessor generate(const Box2& region, int lod = 1) const { return generate(region, settings(lod)); }
     RecordingProcessor generate(const Box2& region, const SmartCity::SmartCityGenerator::Settings& s) const
     {

@@ -80,16 +80,10 @@ public:
     RecordingProcessor generate(const Box2& region, const std::vector<std::wstring>& classes, int lod = 1,
                                 const std::atomic<bool>* cancel = nullptr, const wchar_t* date = L"") const
     {
-        SmartCityGenerator::Settings settings;
-        settings.featureDb = db;
-        settings.lod = lod;
-        settings.sizeHint = 125.0;
-        settings.cancelFlag = cancel;
-        std::vector<short> ids;
-        for (const auto& c : classes)
-            ids.push_back(classID(c));
+        SmartCityGenerator::Settings run = settings(lod);
+        run.cancelFlag = cancel;
         RecordingProcessor processor;
-        CityGroundEngine().generate(processor, settings, region, date, ids);
+        CityGroundEngine().generate(processor, run, region, date, classIDs(classes));
         return processor;
     }
 };

@@ -35,16 +35,10 @@ const Box2 Region(Vec2(16, 16), Vec2(48, 48));
 RecordingProcessor Generate(const ObjectModel& model, const Box2& region, const std::vector<std::wstring>& classes,
                        int lod = 1, const std::wstring& resources = L"")
 {
-    SmartCityGenerator::Settings settings;
-    settings.featureDb = model.db;
-    settings.lod = lod;
-    settings.sizeHint = 125.0;
+    SmartCityGenerator::Settings settings = model.settings(lod);
     settings.setResourcePath(resources);
-    std::vector<short> ids;
-    for (const auto& c : classes)
-        ids.push_back(model.classID(c));
     RecordingProcessor processor;
-    CityObjectGenerator generator(processor, settings, region, L"", ids);
+    CityObjectGenerator generator(processor, settings, region, L"", model.classIDs(classes));
     processor.BeginModel();
     generator.emit();
     processor.EndModel();

@@ -28,6 +28,7 @@
 #include "ImageUtil.h"
 #include "Mat.h"
 #include "ScratchFolder.h"
+#include "SmartCityGenerator.h"
 #include "StringConvert.h"
 #include "TerrainSurface.h"
 #include "TriangleMesh.h"
@@ -301,7 +302,25 @@ public:
     }
 
     short classID(const std::wstring& name) const { return short(db->GetClassID(name)); }
+    std::vector<short> classIDs(const std::vector<std::wstring>& names) const
+    {
+        std::vector<short> ids;
+        for (const std::wstring& name : names)
+            ids.push_back(classID(name));
+        return ids;
+    }
     std::string folder() const { return m_folder.path(); }
+
+    // The settings of a run over the model at that level of detail, for
+    // leaves of 125 m.
+    SmartCity::SmartCityGenerator::Settings settings(int lod = 1) const
+    {
+        SmartCity::SmartCityGenerator::Settings s;
+        s.featureDb = db;
+        s.lod = lod;
+        s.sizeHint = 125.0;
+        return s;
+    }
 
 protected:
     plenviatest::ScratchFolder m_folder;
