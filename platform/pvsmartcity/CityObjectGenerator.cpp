@@ -472,23 +472,16 @@ CityObjectGenerator::Shape CityObjectGenerator::barrier(const zyl::CityFeature& 
             // whole ring is in the region, a mitre.
             const bool ring = line.front().x == line.back().x && line.front().y == line.back().y;
             const bool closed = ring && piece.startsLine && piece.endsLine && n > 2;
+            std::vector<Vec2> plan;
+            for (const Vec3& q : p)
+                plan.emplace_back(q.x, q.y);
+            const std::vector<Vec2> offsets = ObjectMeshes::MitreOffsets(plan, half, closed);
             std::vector<Vec3> left, right;
             std::vector<double> base;
             for (size_t i = 0; i < n; ++i) {
-                Vec3 in, out;
-                if (closed && (i == 0 || i + 1 == n)) {
-                    in = direction(n - 2, n - 1);
-                    out = direction(0, 1);
-                } else {
-                    in = direction(i == 0 ? 0 : i - 1, i == 0 ? 1 : i);
-                    out = i + 1 < n ? direction(i, i + 1) : in;
-                }
-                const Vec3 sum = Unit(in + out, in);
-                const Vec3 normal(-sum.y, sum.x, 0.0);
-                const double cosine = normal.x * -out.y + normal.y * out.x;
-                const double scale = half / std::max(0.5, cosine);
-                left.push_back(p[i] + normal * scale);
-                right.push_back(p[i] - normal * scale);
+                const Vec3 offset(offsets[i].x, offsets[i].y, 0.0);
+                left.push_back(p[i] + offset);
+                right.push_back(p[i] - offset);
                 base.push_back(m_ground->heightAt(p[i].x, p[i].y) + lift);
             }
             auto at = [](const Vec3& q, double z) { return Vec3(q.x, q.y, z); };

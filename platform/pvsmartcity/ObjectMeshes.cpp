@@ -258,7 +258,7 @@ std::vector<Vec2> ObjectMeshes::MitreOffsets(const std::vector<Vec2>& points, do
     auto direction = [&](size_t a, size_t b) {
         const Vec2 d = points[b] - points[a];
         const double l = std::hypot(d.x, d.y);
-        return l > 0.0 ? Vec2(d.x / l, d.y / l) : Vec2(1.0, 0.0);
+        return l > 0.0 && std::isfinite(l) ? Vec2(d.x / l, d.y / l) : Vec2(1.0, 0.0);
     };
     offsets.reserve(n);
     for (size_t i = 0; i < n; ++i) {
@@ -272,7 +272,7 @@ std::vector<Vec2> ObjectMeshes::MitreOffsets(const std::vector<Vec2>& points, do
         }
         Vec2 sum = in + out;
         double length = std::hypot(sum.x, sum.y);
-        if (length < 1e-9) {
+        if (!(length >= 1e-9) || !std::isfinite(length)) {
             sum = in;
             length = 1.0;
         }
