@@ -71,13 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // footprint with an absolute roof, a placed model, at each level.
 extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
 {
-    auto at = [](double metres) { return char(int(metres * 2.0) + 32); };
-    auto contour = [&](std::initializer_list<std::pair<double, double>> points) {
-        std::string bytes(1, char(points.size() - 1));
-        for (const auto& p : points)
-            bytes += std::string{at(p.first), at(p.second)};
-        return bytes;
-    };
+    const auto at = cityfuzz::GridByte;
+    const auto contour = cityfuzz::Contour;
     // header: kind (0 polygon, 1 several) in bits 4 to 6, 3D in bit 3.
     const std::string box = std::string{char(0), char(0x02), at(8)} + std::string(1, '\0') +
                             contour({{20, 20}, {30, 20}, {30, 28}, {20, 28}});

@@ -20,8 +20,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CityDatabase.h"
@@ -47,6 +49,17 @@ using Box2 = zyl::BBox<2, double>;
 
 // The side of the elevation grid, in 1 m cells.
 constexpr int TerrainSide = 64;
+
+// Seed writing: a coordinate as the input's grid byte (0.5 m steps from
+// -16 m), and a contour as its point count less one and its grid bytes.
+inline char GridByte(double metres) { return char(int(metres * 2.0) + 32); }
+inline std::string Contour(std::initializer_list<std::pair<double, double>> points)
+{
+    std::string bytes(1, char(points.size() - 1));
+    for (const auto& p : points)
+        bytes += std::string{GridByte(p.first), GridByte(p.second)};
+    return bytes;
+}
 
 // A column a feature may set, its kind and the bit of the column byte.
 struct OptionalColumn {

@@ -77,14 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // coverage with a hole, at each level.
 extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
 {
-    // Grid bytes: 0.5 m steps from -16 m.
-    auto at = [](double metres) { return char(int(metres * 2.0) + 32); };
-    auto contour = [&](std::initializer_list<std::pair<double, double>> points) {
-        std::string bytes(1, char(points.size() - 1));
-        for (const auto& p : points)
-            bytes += std::string{at(p.first), at(p.second)};
-        return bytes;
-    };
+    const auto at = cityfuzz::GridByte;
+    const auto contour = cityfuzz::Contour;
     // header: class in the low bits, kind (0 polygon, 2 line, 3 lines) in
     // bits 4 to 6.
     const std::string road = std::string{char(2 | 2 << 4), char(0x08), char(16 + 3)} +
