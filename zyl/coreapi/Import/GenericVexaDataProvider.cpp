@@ -25,6 +25,7 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -75,7 +76,15 @@ std::wstring WithoutPasswords(std::wstring message, const wchar_t* connection)
     return message;
 }
 
-std::wstring Masked(const wchar_t* connection) { return VexaConnectionString::Mask(connection); }
+// A connection for messages: an existing file's path as it is (it names a
+// file, not a secret), anything else with its passwords masked.
+std::wstring Masked(const wchar_t* connection)
+{
+    std::error_code ec;
+    if (connection && *connection && std::filesystem::is_regular_file(std::filesystem::path(connection), ec))
+        return connection;
+    return VexaConnectionString::Mask(connection);
+}
 
 // The source system of one class: from the column's well-known text, else
 // from its code; empty when neither makes a system.

@@ -399,3 +399,25 @@ TEST(VexaDataProviders, ExtensionsInTheOrderAddedWithDuplicates)
     p.getExtensions(all);
     EXPECT_EQ((std::vector<std::wstring>{L".sdx", L".sqlite", L".db", L".db"}), all.seen);
 }
+
+TEST_F(VexaDataProviderTest, AFileThatCannotBeOpenedIsNamedInTheError)
+{
+    // A GeoPackage cut short: OGR refuses it, and the message says which
+    // file (a file's path is no secret; other connections stay masked).
+    const std::string geojson = m_folder.file("squares.geojson");
+    WriteGeoJson(geojson, Squares(3, 500000.0, 5400000.0, 10.0, 20.0));
+    const std::string gpkg = m_folder.file("whole.gpkg");
+    ASSERT_TRUE(Ogr2Ogr(gpkg, geojson, "GPKG", "squares", "EPSG:32632"));
+    const std::string cut = m_folder.file("cut.gpkg");
+    {
+        std::ifstream in(gpkg, std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, 3000);
+    }
+    LogCapture log;
+    Collect sink;
+    VexaFileDataProvider(L"Tesmo.OGR", nullptr).fileConnect(m_model.get(), sink, W(cut).c_str());
+    EXPECT_TRUE(sink.configs.empty());
+    EXPECT_TRUE(log.contains("cut.gpkg"));
+    EXPECT_FALSE(log.contains("malformed connection string"));
+}
