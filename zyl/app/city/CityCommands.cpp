@@ -136,13 +136,12 @@ const std::map<std::string, std::wstring> kColumnAliases = {
     {"class", L"Category"},           {"desc", L"Description"},
 };
 
+// The model's feature class of that name (a class id is its place in the
+// schema); null when there is none.
 const vexa::TableDef* ModelClass(const zyl::Database& db, const std::wstring& name)
 {
-    const vexa::DatabaseDef& schema = db.Schema();
-    for (int i = 0; i < schema.Count(); ++i)
-        if (schema[i].Name() == name)
-            return &schema[i];
-    return nullptr;
+    const int id = db.GetClassID(name);
+    return id >= 0 && id < db.Schema().Count() ? &db.Schema()[id] : nullptr;
 }
 
 // The model's class of that name, any case; empty when there is none.
