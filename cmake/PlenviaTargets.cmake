@@ -31,10 +31,37 @@ function(plenvia_add_tests lib)
   endif()
   add_executable(${lib}_tests ${sources})
   target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${lib}_tests PRIVATE ${PROJECT_SOURCE_DIR}/testing)
-  target_compile_definitions(${lib}_tests PRIVATE
-    PLENVIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLENVIA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  plenvia_test_program(${lib}_tests)
   plenvia_register_tests(${lib}_tests "LC_ALL=C.UTF-8")
+endfunction()
+
+# plenvia_test_program(<target>)
+# What every test program shares: the helpers of testing/, the paths of
+# TestPaths.h, test code compiled without optimisation (the code under test
+# is the libraries', built as always; a test's own code compiles in half the
+# time at -O0). Precompiling GoogleTest's headers per program was measured
+# and did not pay: a test source spends most of its time on its own code.
+function(plenvia_test_program target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/testing)
+  plenvia_test_paths(${target})
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
+# plenvia_test_paths(<target>)
+# Writes the source file of TestPaths.h's functions for a test, benchmark or
+# fuzz program: the source tree, the tests/ folder of the current library and
+# the build's program folder. Only this file knows the checkout's folders.
+function(plenvia_test_paths target)
+  file(RELATIVE_PATH data ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.cpp)
+  file(CONFIGURE OUTPUT ${file} CONTENT [=[
+#include "TestPaths.h"
+std::string plenvia_test::SourceDir() { return "@CMAKE_SOURCE_DIR@"; }
+std::string plenvia_test::TestData() { return SourceDir() + "/@data@"; }
+std::string plenvia_test::Program(const char* name) { return std::string("@CMAKE_RUNTIME_OUTPUT_DIRECTORY@/") + name; }
+]=] @ONLY)
+  target_sources(${target} PRIVATE ${file})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/testing)
 endfunction()
 
 option(PLENVIA_TEST_SHARDS
@@ -76,4 +103,5 @@ function(plenvia_add_bench lib)
   endif()
   add_executable(${lib}_bench ${sources})
   target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main)
+  plenvia_test_paths(${lib}_bench)
 endfunction()

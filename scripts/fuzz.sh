@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target (or the named ones) for a given time each:
 #   scripts/fuzz.sh [seconds per target, default 30] [target ...]
-# Builds the clang fuzz build in build-fuzz/ (PLENVIA_FUZZ_DIR chooses
-# another folder; every library instrumented, AddressSanitizer and
-# UndefinedBehaviorSanitizer on), makes the seed corpora once
+# Builds the fuzz targets in the clang tree of scripts/clang-tree.sh
+# (build-fuzz/, which the AddressSanitizer tests share; every library
+# instrumented, AddressSanitizer and UndefinedBehaviorSanitizer on), makes
+# the seed corpora once
 # (scripts/fuzz-seeds.sh) and runs each target over its corpus, its
 # dictionary (fuzz/<Name>.dict) and the inputs kept in
 # fuzz/regressions/<Name>/. An input that crashes or breaks a checked
@@ -21,18 +22,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 shift || true
-dir=${PLENVIA_FUZZ_DIR:-$root/build-fuzz}
 parallel=${PLENVIA_FUZZ_PARALLEL:-1}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-export CCACHE_BASEDIR=$root
 jobs=${PLENVIA_JOBS:-$(nproc)}
-
-if [ ! -f "$dir/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPLENVIA_FUZZ=ON -DPLENVIA_BUILD_TESTS=OFF -DPLENVIA_BUILD_BENCH=OFF >/dev/null
-else
-  cmake "$dir" >/dev/null
-fi
+dir=$("$root/scripts/clang-tree.sh")
 manifest=$dir/fuzz-targets.txt
 mapfile -t all < <(cut -d' ' -f1 "$manifest")
 targets=("$@")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sanitizer builds for CI, each in a folder of its own beside build/:
-#  - AddressSanitizer with UndefinedBehaviorSanitizer runs the tests of the
+# Sanitizer builds for CI, beside build/:
+#  - AddressSanitizer with UndefinedBehaviorSanitizer, in the clang tree that
+#    the fuzz targets share (scripts/clang-tree.sh, build-fuzz/), runs the tests of the
 #    parsers and decoders (VGF, WKB and geometry text, expressions and
 #    filters, JSON, SFF tiles, DDS, DXT, JPEG, PNG, TGA and the other
 #    pictures, coordinate-system texts, XML and LandXML), so that an
@@ -8,22 +9,18 @@
 #  - ThreadSanitizer runs the tests of the code that shares data between
 #    threads (worker pool, tile locks, texture cache, atlas replacer,
 #    connection pools, caches, progress, registries, the graphics device,
-#    the tile cache loader, the tile generator's update thread).
-# Only the test programs that are run are built; ccache keeps warm builds
-# short. Expects the packages of scripts/setup.sh.
+#    the tile cache loader, the tile generator's update thread), in
+#    build-tsan/.
+# Only the test programs that are run are built (no benchmarks, no developer
+# tools), with line tables for the reports' stacks and no more debug
+# information; ccache keeps warm builds short. Expects the packages of
+# scripts/setup.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 base=${PLENVIA_SANITIZE_DIR:-$root}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-export CCACHE_BASEDIR=$root
 jobs=${PLENVIA_JOBS:-$(nproc)}
 start=$(date +%s)
-
-configure() { # folder sanitizers
-  cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPLENVIA_SANITIZE="$2" -DPLENVIA_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=all" -DCMAKE_C_FLAGS="-fno-sanitize-recover=all" >/dev/null
-}
 
 # A test program with a filter; a sanitizer report fails it.
 run() { # folder program filter
@@ -31,8 +28,7 @@ run() { # folder program filter
   (cd "$1" && LC_ALL=C.UTF-8 "bin/$2" --gtest_filter="$3" --gtest_brief=1)
 }
 
-asan=$base/build-asan
-configure "$asan" "address,undefined"
+asan=$(PLENVIA_FUZZ_DIR=${PLENVIA_FUZZ_DIR:-$base/build-fuzz} "$root/scripts/clang-tree.sh")
 cmake --build "$asan" --target vgf_tests vexawrap_tests vexa_tests tezora_tests pvcore_tests pvgit_tests pvxml_tests pvdata_tests pvybx_tests -- -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -49,7 +45,10 @@ unset ASAN_OPTIONS UBSAN_OPTIONS
 asan_done=$(date +%s)
 
 tsan=$base/build-tsan
-configure "$tsan" "thread"
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DPLENVIA_SANITIZE=thread -DPLENVIA_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=all" -DCMAKE_C_FLAGS="-fno-sanitize-recover=all" >/dev/null
 cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests pvterrain_tests grafo_tests pvvisualization_tests pvgenerator_tests -- -j"$jobs"
 # OpenMP's runtime is not built with ThreadSanitizer, so its hand-offs
 # between pool threads look like races: OpenMP loops run on the calling

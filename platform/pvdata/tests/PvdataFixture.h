@@ -12,6 +12,7 @@
 #include "DbPool.h"
 #include "ScratchFolder.h"
 #include "StringConvert.h"
+#include "TestPaths.h"
 
 namespace pvdatatest {
 

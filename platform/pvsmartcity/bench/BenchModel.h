@@ -8,6 +8,7 @@
 #include "CityDatabase.h"
 #include "ScratchFolder.h"
 #include "StringConvert.h"
+#include "TestPaths.h"
 
 namespace smartcitybench {
 

@@ -32,6 +32,7 @@
 #include "StringConvert.h"
 #include "TerrainSurface.h"
 #include "TriangleMesh.h"
+#include "TestPaths.h"
 
 namespace smartcitytest {
 

@@ -21,6 +21,7 @@
 #include "IndexBufferBuilder.h"
 #include "SimpleMesh.h"
 #include "VertexBufferBuilder.h"
+#include "TestPaths.h"
 
 namespace frametest {
 

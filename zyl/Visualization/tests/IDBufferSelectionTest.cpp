@@ -34,6 +34,7 @@
 #include "VertexFormat.h"
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 using namespace grafotest;
 using Grafo::Graphics::ARenderList;
@@ -59,7 +60,7 @@ using IDColor = IDBufferSelection::IDColor;
 std::wstring ShaderFolder()
 {
     // Not __FILE__: with ccache's base folder it is relative to the build.
-    const std::string folder = PLENVIA_SOURCE_DIR "/zyl/Visualization/shaders";
+    const std::string folder = PLENVIA_SOURCE_DIR + "/zyl/Visualization/shaders";
     return std::wstring(folder.begin(), folder.end());
 }
 

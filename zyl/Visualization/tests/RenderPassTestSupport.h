@@ -22,6 +22,7 @@
 #include "IRenderCamera.h"
 #include "Renderer/ZYLSolidEffect.h"
 #include "Renderer/ZYLSolidEffectInstance.h"
+#include "TestPaths.h"
 
 namespace passtest {
 

@@ -35,6 +35,7 @@
 #include "TileSetInfo.h"
 #include "sff/sff_atomic_file_os.h"
 #include "sff/sff_writer.h"
+#include "TestPaths.h"
 
 using namespace passtest;
 using zyl::IImage;

@@ -11,12 +11,13 @@
 #include "WindowToolTestSupport.h"
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 TEST(TileView, FliesOverTheTestTilesWithFinerTilesNearTheEye)
 {
     plenviatest::ScratchFolder dir("tileview");
     const QString shot = QString::fromStdString(dir.file("view.png"));
-    const windowtooltest::Run run = windowtooltest::RunTool(QStringLiteral(TILEVIEW_PROGRAM),
+    const windowtooltest::Run run = windowtooltest::RunTool(QString::fromStdString(TILEVIEW_PROGRAM),
                                                             {"--frames", "500", "--screenshot", shot}, 600000);
     if (!run.started)
         GTEST_SKIP() << "no X display and no xvfb-run";

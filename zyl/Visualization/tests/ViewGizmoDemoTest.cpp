@@ -9,13 +9,14 @@
 #include "WindowToolTestSupport.h"
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 TEST(GizmoDemo, ShowsADockedToolbarWithAnOpenFlyoutUnderX)
 {
     gizmotest::Application();
     plenviatest::ScratchFolder dir("gizmodemo");
     const QString shot = QString::fromStdString(dir.file("demo.png"));
-    const windowtooltest::Run run = windowtooltest::RunTool(QStringLiteral(GIZMODEMO_PROGRAM),
+    const windowtooltest::Run run = windowtooltest::RunTool(QString::fromStdString(GIZMODEMO_PROGRAM),
                                                             {"--frames", "12", "--screenshot", shot}, 180000);
     if (!run.started)
         GTEST_SKIP() << "no X display and no xvfb-run";

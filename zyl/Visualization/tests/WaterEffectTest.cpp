@@ -20,6 +20,7 @@
 #include "Sys.h"
 #include "TextureInstance.h"
 #include "WaveMapTestSupport.h"
+#include "TestPaths.h"
 
 using namespace grafotest;
 using zyl::ZYLWaterEffect;

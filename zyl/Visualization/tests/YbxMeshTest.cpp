@@ -32,6 +32,7 @@
 #include "YbxMeshCache.h"
 #include "YbxScene.h"
 #include "YbxSceneWriter.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <QImage>
 
 #include "ScratchFolder.h"
+#include "TestPaths.h"
 
 extern char** environ;
 

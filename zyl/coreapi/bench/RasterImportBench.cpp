@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include "TestPaths.h"
 
 namespace {
 

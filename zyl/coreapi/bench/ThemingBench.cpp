@@ -30,6 +30,7 @@
 #include "ThemingConfig.h"
 #include "ThemingFactory.h"
 #include "ThemingItem.h"
+#include "TestPaths.h"
 
 using namespace zyl;
 

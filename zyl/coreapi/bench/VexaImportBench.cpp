@@ -24,6 +24,7 @@
 #include "ScratchFolder.h"
 #include "StringConvert.h"
 #include "VexaDataImportConfig.h"
+#include "TestPaths.h"
 
 namespace {
 

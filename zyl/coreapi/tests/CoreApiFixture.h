@@ -29,6 +29,7 @@
 #include "PropertyBag.h"
 #include "ScratchFolder.h"
 #include "StringConvert.h"
+#include "TestPaths.h"
 
 namespace coreapitest {
 

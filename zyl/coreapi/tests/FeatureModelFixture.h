@@ -17,6 +17,7 @@
 #include "Layer.h"
 #include "ScratchFolder.h"
 #include "StringConvert.h"
+#include "TestPaths.h"
 
 namespace featuremodeltest {
 

@@ -28,6 +28,7 @@
 #include "SmartCityGenerator.h"
 #include "StringConvert.h"
 #include "TriangleMesh.h"
+#include "TestPaths.h"
 
 namespace citytest {
 

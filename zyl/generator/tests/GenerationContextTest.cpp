@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "ScratchFolder.h"
 #include "StringConvert.h"
+#include "TestPaths.h"
 
 using namespace zyl;
 

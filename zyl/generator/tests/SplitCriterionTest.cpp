@@ -20,6 +20,7 @@
 #include "ScratchFolder.h"
 #include "SplitCriterion.h"
 #include "StringConvert.h"
+#include "TestPaths.h"
 
 using namespace zyl;
 

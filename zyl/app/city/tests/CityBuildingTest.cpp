@@ -21,6 +21,7 @@
 #include "ScratchFolder.h"
 #include "TileCacheFileUtil.h"
 #include "TileCacheUpdater.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "TileData.h"
 #include "TileIDData.h"
 #include "VertexFormat.h"
+#include "TestPaths.h"
 
 extern char** environ;
 

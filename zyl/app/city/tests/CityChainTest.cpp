@@ -21,6 +21,7 @@
 #include "SFF2TileData.h"
 #include "ScratchFolder.h"
 #include "TileCacheFileUtil.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Configures the one clang tree that serves both the AddressSanitizer and
+# UndefinedBehaviorSanitizer tests (scripts/sanitize.sh) and the libFuzzer
+# targets (scripts/fuzz.sh): every library built with libFuzzer's coverage
+# instrumentation, AddressSanitizer and UBSan (-DPLENVIA_FUZZ=ON), test
+# programs and fuzz targets only (no benchmarks), so the libraries are
+# compiled once for both. Prints the folder.
+#   scripts/clang-tree.sh
+# PLENVIA_FUZZ_DIR chooses the folder (default build-fuzz/ beside build/).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${PLENVIA_FUZZ_DIR:-$root/build-fuzz}
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPLENVIA_FUZZ=ON -DPLENVIA_BUILD_TESTS=ON -DPLENVIA_BUILD_BENCH=OFF >/dev/null
+else
+  cmake "$dir" >/dev/null
+fi
+echo "$dir"
