@@ -1,0 +1,21 @@
+#include "SmartCityUIWrapper.h"
+
+namespace zyl {
+
+namespace {
+SmartCityUIWrapper* g_instance = nullptr;
+}
+
+SmartCityUIWrapper* SmartCityUIWrapper::Instance()
+{
+    return g_instance;
+}
+
+void SmartCityUIWrapper::SetInstance(SmartCityUIWrapper* instance)
+{
+    g_instance = instance;
+}
+
+SmartCityUIWrapper::~SmartCityUIWrapper() = default;
+
+} // namespace zyl

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "pvframework_export.h"
+
+#include <QString>
+
+namespace zyl {
+
+// The application's handle of the city-styles user-interface library: the
+// library implements this interface and registers one instance at start-up
+// (SetInstance); the framework reaches its choosers through Instance(). The
+// instance is not owned here. Registration and use happen on the GUI thread.
+class PVFRAMEWORK_EXPORT SmartCityUIWrapper {
+public:
+    // The registered instance, or null while none is registered.
+    static SmartCityUIWrapper* Instance();
+    // Registers the instance, replacing any earlier one; null unregisters.
+    static void SetInstance(SmartCityUIWrapper* instance);
+
+    // Modal choosers. Each is given the current value and answers the value
+    // the user chose, or an empty text when the user chose nothing.
+    // A material of the material catalogue (a material style id).
+    virtual QString chooseMaterial(const QString& current) = 0;
+    // A style for the feature class of that name.
+    virtual QString chooseStyle(const QString& className, const QString& current) = 0;
+    // A style for the feature classes of that class type.
+    virtual QString chooseStyleByType(int classType, const QString& current) = 0;
+
+    virtual ~SmartCityUIWrapper();
+
+protected:
+    SmartCityUIWrapper() = default;
+    SmartCityUIWrapper(const SmartCityUIWrapper&) = default;
+    SmartCityUIWrapper& operator=(const SmartCityUIWrapper&) = default;
+};
+
+} // namespace zyl
