@@ -11,7 +11,10 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeWidget>
+#include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -78,6 +81,60 @@ protected:
     QtIntPropertyManager* ints = nullptr;
     pbtest::LineEditFactory* lineEdits = nullptr;
     QtSpinBoxFactory* spinBoxes = nullptr;
+};
+
+// A composite editor as the property panel's choosers are: a line edit
+// (the focus proxy) beside a button, inside a container widget.
+class ChooserFactory : public QtAbstractEditorFactory<pbtest::ValueManager>
+{
+public:
+    std::vector<std::string> log;
+    QPointer<QWidget> lastEditor;
+    QPointer<QLineEdit> lastLineEdit;
+    QPointer<QPushButton> lastButton;
+
+protected:
+    QWidget* createEditor(pbtest::ValueManager*, QtProperty*, QWidget* parent) override
+    {
+        auto* editor = new QWidget(parent);
+        auto* layout = new QHBoxLayout(editor);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* edit = new QLineEdit(editor);
+        auto* button = new QPushButton(QStringLiteral("..."), editor);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        editor->setFocusProxy(edit);
+        log.push_back("create");
+        std::vector<std::string>* events = &log;
+        QObject::connect(editor, &QObject::destroyed, [events] { events->push_back("destroy"); });
+        lastEditor = editor;
+        lastLineEdit = edit;
+        lastButton = button;
+        return editor;
+    }
+    void connectPropertyManager(pbtest::ValueManager*) override {}
+    void disconnectPropertyManager(pbtest::ValueManager*) override {}
+};
+
+// Answers every text of one context with a marker, so that a test sees in
+// which context a text was translated.
+class ContextTranslator : public QTranslator
+{
+public:
+    explicit ContextTranslator(const char* context)
+        : m_context(context)
+    {
+    }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* = nullptr, int = -1) const override
+    {
+        if (qstrcmp(context, m_context) != 0)
+            return QString();
+        return QStringLiteral("translated ") + QString::fromLatin1(sourceText);
+    }
+
+private:
+    const char* m_context;
 };
 
 } // namespace
@@ -455,4 +512,55 @@ TEST(TreeBrowserFactories, FactoryConnectsAManagerOnceAndLetsGoWithTheLastBrowse
     // The other browser was the last to use the pair.
     EXPECT_EQ(factory.disconnects, 1);
     EXPECT_TRUE(factory.propertyManagers().isEmpty());
+}
+
+TEST_F(TreeBrowserTest, CompositeEditorLivesWhileTheFocusStaysInside)
+{
+    ChooserFactory chooser;
+    pbtest::ValueManager links;
+    browser->setFactoryForManager(&links, &chooser);
+    QtProperty* link = links.addProperty(QStringLiteral("Link"));
+    browser->addProperty(link);
+
+    browser->editItem(browser->topLevelItem(link));
+    ASSERT_EQ(chooser.log, std::vector<std::string>{"create"});
+    QPointer<QWidget> editor = chooser.lastEditor;
+    ASSERT_TRUE(chooser.lastLineEdit && chooser.lastButton);
+    EXPECT_EQ(QApplication::focusWidget(), chooser.lastLineEdit.data());
+
+    // Moving inside the editor keeps it.
+    chooser.lastButton->setFocus();
+    pbtest::Settle();
+    EXPECT_TRUE(editor);
+    chooser.lastLineEdit->setFocus();
+    pbtest::Settle();
+    EXPECT_TRUE(editor);
+
+    // Return in the inner line edit ends editing.
+    QTest::keyClick(chooser.lastLineEdit, Qt::Key_Return);
+    pbtest::Settle();
+    EXPECT_FALSE(editor);
+    EXPECT_EQ(chooser.log, (std::vector<std::string>{"create", "destroy"}));
+
+    // So does the focus leaving it.
+    browser->editItem(browser->topLevelItem(link));
+    editor = chooser.lastEditor;
+    ASSERT_TRUE(editor);
+    elsewhere->setFocus();
+    pbtest::Settle();
+    EXPECT_FALSE(editor);
+    EXPECT_EQ(chooser.log, (std::vector<std::string>{"create", "destroy", "create", "destroy"}));
+}
+
+TEST_F(TreeBrowserTest, VariousValuesTextIsTranslatedInTheManagersContext)
+{
+    ContextTranslator translator("QtAbstractPropertyManager");
+    QCoreApplication::installTranslator(&translator);
+    QtProperty* height = values->addProperty(QStringLiteral("Height"));
+    values->setVarious(height);
+    browser->addProperty(height);
+    const QString shown = Row(QStringLiteral("Height"))->text(1);
+    QCoreApplication::removeTranslator(&translator);
+
+    EXPECT_EQ(shown, QStringLiteral("translated <various values>"));
 }
