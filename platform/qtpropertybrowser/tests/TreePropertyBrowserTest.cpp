@@ -183,6 +183,7 @@ TEST_F(TreeBrowserTest, FollowsSubPropertiesAddedAndRemovedLater)
     group->insertSubProperty(b, a);
 
     QTreeWidgetItem* row = tree->topLevelItem(0);
+    EXPECT_TRUE(browser->isExpanded(browser->topLevelItem(group)));
     ASSERT_EQ(row->childCount(), 3);
     EXPECT_EQ(row->child(0)->text(0), QStringLiteral("A"));
     EXPECT_EQ(row->child(1)->text(0), QStringLiteral("B"));
@@ -193,6 +194,13 @@ TEST_F(TreeBrowserTest, FollowsSubPropertiesAddedAndRemovedLater)
     ASSERT_EQ(row->childCount(), 2);
     EXPECT_EQ(row->child(1)->text(0), QStringLiteral("C"));
     EXPECT_TRUE(browser->items(b).isEmpty());
+
+    // A row the user folded stays folded when sub-properties arrive.
+    QSignalSpy collapsed(browser, &QtTreePropertyBrowser::collapsed);
+    browser->setExpanded(browser->topLevelItem(group), false);
+    EXPECT_EQ(collapsed.count(), 1);
+    group->addSubProperty(b);
+    EXPECT_FALSE(browser->isExpanded(browser->topLevelItem(group)));
 }
 
 TEST_F(TreeBrowserTest, RemovePropertyAndClearKeepTheProperties)
@@ -456,6 +464,20 @@ TEST_F(TreeBrowserTest, RightClickRequestsTheWidgetsContextMenu)
     ASSERT_EQ(requested.count(), 1);
     const QPoint inBrowser = requested.at(0).at(0).toPoint();
     EXPECT_EQ(inBrowser, tree->viewport()->mapTo(browser, at));
+}
+
+TEST_F(TreeBrowserTest, RightPressMakesTheRowCurrentWithoutEditing)
+{
+    QtProperty* a = values->addProperty(QStringLiteral("A"));
+    QtProperty* b = values->addProperty(QStringLiteral("B"));
+    browser->addProperty(a);
+    QtBrowserItem* itemB = browser->addProperty(b);
+
+    QTest::mousePress(tree->viewport(), Qt::RightButton, Qt::NoModifier, ValueCell(Row(QStringLiteral("B"))));
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, Qt::NoModifier, ValueCell(Row(QStringLiteral("B"))));
+
+    EXPECT_EQ(browser->currentItem(), itemB);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(TreeBrowserTest, LookSettings)
