@@ -190,6 +190,22 @@ TEST_F(GroupBoxBrowserTest, PropertiesWithoutFactoryShowTheirValueText)
     EXPECT_TRUE(LabelsIn(browser->findChild<QWidget*>()).contains(QStringLiteral("<various values>")));
 }
 
+TEST_F(GroupBoxBrowserTest, DisabledPropertiesAreGreyedOutAndRenamedRowsFollow)
+{
+    Fill();
+    storeys->setEnabled(false);
+    geometry->setPropertyName(QStringLiteral("Shape"));
+
+    QGroupBox* box = Box(QStringLiteral("Shape"));
+    ASSERT_NE(box, nullptr);
+    int disabledSpins = 0;
+    for (QSpinBox* spin : box->findChildren<QSpinBox*>())
+        disabledSpins += spin->isEnabled() ? 0 : 1;
+    EXPECT_EQ(disabledSpins, 1);
+    for (QLabel* label : box->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_EQ(label->isEnabled(), label->text() != QStringLiteral("Storeys")) << label->text().toStdString();
+}
+
 TEST_F(GroupBoxBrowserTest, GrabbedPictureIsNotBlank)
 {
     Fill();

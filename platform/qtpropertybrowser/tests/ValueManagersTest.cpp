@@ -4,6 +4,8 @@
 #include "QtVariantProperty.h"
 #include "QtVariantPropertyManager.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -185,4 +187,19 @@ TEST(QtVariantPropertyManager, GroupsHaveNoValueAndUnknownTypesNoProperty)
     EXPECT_EQ(manager.addProperty(QVariant::Rect, QStringLiteral("Rect")), nullptr);
     EXPECT_EQ(manager.properties().size(), 1);
     EXPECT_EQ(manager.variantProperty(group), group);
+}
+
+TEST(QtVariantPropertyManager, BooleansShowACheckIndicator)
+{
+    pbtest::EnsureGuiApp();
+    QtVariantPropertyManager manager;
+    QtVariantProperty* favourite = manager.addProperty(QVariant::Bool, QStringLiteral("Favorite"));
+    QtVariantProperty* name = manager.addProperty(QVariant::String, QStringLiteral("Name"));
+    const QImage unchecked = favourite->valueIcon().pixmap(16, 16).toImage();
+    favourite->setValue(true);
+    const QImage checked = favourite->valueIcon().pixmap(16, 16).toImage();
+    EXPECT_FALSE(unchecked.isNull());
+    EXPECT_FALSE(checked.isNull());
+    EXPECT_NE(unchecked, checked);
+    EXPECT_TRUE(name->valueIcon().isNull());
 }
