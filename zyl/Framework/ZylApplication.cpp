@@ -17,6 +17,7 @@
 #include "ShutdownRegistry.h"
 #include "TileCacheUpdater.h"
 #include "UFPLogger.h"
+#include "UxlFacade.h"
 
 #include <QDebug>
 #include <QDir>
@@ -66,10 +67,13 @@ ZylApplication::ZylApplication(int& argc, char** argv)
     // machine reads back are written and parsed in the "C" locale.
     std::setlocale(LC_NUMERIC, "C");
     connect(this, &QCoreApplication::aboutToQuit, this, &ZylApplication::AppAboutToQuit);
+    uxm::UxlFacade::SetConsentPrompt(
+        [this](void* parent) { return AskUsageDataConsent(static_cast<QWidget*>(parent)); });
 }
 
 ZylApplication::~ZylApplication()
 {
+    uxm::UxlFacade::SetConsentPrompt(nullptr);
     m_hoplinkHandler.reset();
     m_translators.clear();
 }
@@ -194,8 +198,8 @@ bool ZylApplication::StartingUp()
     int64_t calUptime = 0;
     std::wstring machineId;
     FRXWrapper::GetSessionData(crashCount, uptime, calUptime, machineId);
-    // Without a prompt installed by the program the opt-in question is never
-    // asked, so nothing opens here while the program runs headless.
+    // The opt-in question goes through AskUsageDataConsent, which opens
+    // nothing while the program runs headless.
     QWidget* parent = MainWindow();
     UFPLogger::Initialize(GetName().toStdWString(), parent, std::wstring(), machineId, m_localeText.toStdWString(),
                           m_localeId, crashCount, uptime, calUptime);
@@ -278,6 +282,19 @@ void ZylApplication::ShowUFPDialog()
 {
     if (CanShowDialogs())
         UFPLogger::ShowDialog(static_cast<QWidget*>(MainWindow()));
+}
+
+int ZylApplication::AskUsageDataConsent(QWidget* parent)
+{
+    if (!CanShowDialogs())
+        return -1;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        parent, tr("Usage Feedback Plan"),
+        tr("May %1 record how you use it, to help improve it? The records stay on this computer; "
+           "nothing is sent anywhere.")
+            .arg(GetName()),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes ? 1 : 0;
 }
 
 bool ZylApplication::IsUseDialogsEnabled() const

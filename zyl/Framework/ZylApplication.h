@@ -156,6 +156,8 @@ public:
     void SetLengthUnit(Unit unit);
 
     // --- Dialogs and the link.
+    // Asks the usage-data question over the window (see
+    // AskUsageDataConsent); never on a headless platform.
     virtual void ShowUFPDialog();
     HoplinkHandler* getHoplinkHandler() const;
     void postHoplinkMessageDispatchEvent();
@@ -203,6 +205,11 @@ protected:
     // CanShowDialogs.
     virtual void ShowCriticalMessage(const QString& title, const QString& text);
     int IdleTimerId() const { return m_idleTimer; }
+    // The usage-data client's opt-in question, installed as its prompt for
+    // the life of the application: 1 agreed, 0 declined, -1 no answer (the
+    // client asks again at a later start). Without CanShowDialogs it gives
+    // no answer and opens nothing.
+    virtual int AskUsageDataConsent(QWidget* parent);
 
 private:
     QString buildNumberText() const;

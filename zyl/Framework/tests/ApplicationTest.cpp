@@ -7,6 +7,7 @@
 
 #include "LODGenerationConfig.h"
 #include "LogCapture.h"
+#include "UxlFacade.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -413,4 +414,37 @@ TEST_F(AppTest, SessionCounters)
     EXPECT_EQ(application->UserSettings()->value(zyl::FrxKeys::SessionCleanCloseCount).toLongLong(), 1);
     zyl::FRXWrapper::SetLogPath("/var/log/plenvia");
     EXPECT_EQ(zyl::FRXWrapper::LogPath(), QStringLiteral("/var/log/plenvia"));
+}
+
+namespace {
+class AskingApplication : public TestApplication {
+public:
+    using TestApplication::TestApplication;
+    int asked = 0;
+    int consent(QWidget* parent) { return AskUsageDataConsent(parent); }
+
+protected:
+    int AskUsageDataConsent(QWidget* parent) override
+    {
+        ++asked;
+        return TestApplication::AskUsageDataConsent(parent);
+    }
+};
+} // namespace
+
+// The usage-data question goes through the application, and headless it
+// opens nothing and gives no answer, so it is asked again at a later start.
+TEST_F(AppTest, UsageDataQuestionNeverOpensHeadless)
+{
+    AskingApplication application(folder());
+    ASSERT_TRUE(application.LoadSettings());
+    ASSERT_TRUE(application.Initialize());
+    EXPECT_EQ(application.asked, 1);
+    EXPECT_FALSE(uxm::UxlFacade::HasAnswered());
+    EXPECT_FALSE(uxm::UxlFacade::IsUXMActive());
+    application.ShowUFPDialog();
+    EXPECT_EQ(application.asked, 1);
+    // Even with dialogs enabled, an offscreen platform shows none.
+    application.SetUseDialogsEnabled(true);
+    EXPECT_EQ(application.consent(nullptr), -1);
 }
