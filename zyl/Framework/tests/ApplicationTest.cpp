@@ -5,7 +5,9 @@
 #include "Utils/FRXWrapper.h"
 #include "Utils/IdentityFile.h"
 
+#include "File.h"
 #include "LODGenerationConfig.h"
+#include "TestPaths.h"
 #include "LogCapture.h"
 #include "UxlFacade.h"
 
@@ -447,4 +449,56 @@ TEST_F(AppTest, UsageDataQuestionNeverOpensHeadless)
     // Even with dialogs enabled, an offscreen platform shows none.
     application.SetUseDialogsEnabled(true);
     EXPECT_EQ(application.consent(nullptr), -1);
+}
+
+// The coordinate-system dictionaries beside the program are named to the
+// coordinate-system library unless the environment names others.
+TEST_F(AppTest, DictionaryFolderBesideTheProgram)
+{
+    const QByteArray saved = qgetenv("TEZORA_DICTIONARY_PATH");
+    const bool wasSet = qEnvironmentVariableIsSet("TEZORA_DICTIONARY_PATH");
+    const QString dictionaries = folder() + QStringLiteral("/CSDictionaries");
+    ASSERT_TRUE(QDir().mkpath(dictionaries));
+    const QString shipped = QString::fromStdString(plenvia_test::Program("CSDictionaries/Coordsys.tsv"));
+    ASSERT_TRUE(QFile::copy(shipped, dictionaries + QStringLiteral("/Coordsys.tsv")));
+
+    qunsetenv("TEZORA_DICTIONARY_PATH");
+    {
+        auto application = makeApp(true, true);
+        EXPECT_EQ(qEnvironmentVariable("TEZORA_DICTIONARY_PATH"), dictionaries);
+    }
+    qputenv("TEZORA_DICTIONARY_PATH", "/elsewhere/dictionaries");
+    {
+        auto application = makeApp(true, true);
+        EXPECT_EQ(qEnvironmentVariable("TEZORA_DICTIONARY_PATH"), QStringLiteral("/elsewhere/dictionaries"));
+    }
+    if (wasSet)
+        qputenv("TEZORA_DICTIONARY_PATH", saved);
+    else
+        qunsetenv("TEZORA_DICTIONARY_PATH");
+}
+
+// Only a development build takes "../../../Data/Resources" of the working
+// folder in place of its resources; an installed build never does.
+TEST_F(AppTest, ResourceRedirectionOnlyInDevelopmentBuilds)
+{
+    const QString decoy = folder() + QStringLiteral("/Data/Resources");
+    ASSERT_TRUE(QDir().mkpath(decoy + QStringLiteral("/assets")));
+    const QString deep = folder() + QStringLiteral("/a/b/c");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(deep));
+    // The first question for the initial folder fixes it for the process.
+    const QString initial = QString::fromStdWString(zyl::File::InitialPath());
+    const QString resources = makeResources();
+    setMachineValue(zyl::SettingsKeys::AppResourcePath, resources);
+    auto application = makeApp(true, true);
+    QDir::setCurrent(saved);
+    if (QFileInfo(initial).canonicalFilePath() != QFileInfo(deep).canonicalFilePath())
+        GTEST_SKIP() << "the initial folder was fixed by an earlier test of this process";
+#ifdef PLENVIA_DEV_RESOURCE_REDIRECT
+    EXPECT_EQ(application->GetResourceDataPath(), QFileInfo(decoy).absoluteFilePath() + "/");
+#else
+    EXPECT_EQ(application->GetResourceDataPath(), QFileInfo(resources).canonicalFilePath() + "/");
+#endif
 }
