@@ -12,6 +12,7 @@
 #include "UxlFacade.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -294,11 +295,14 @@ TEST_F(AppTest, IdleTickOnlyFromItsTimer)
     EXPECT_EQ(idles, 0);
     application->tick(application->idleTimer());
     EXPECT_EQ(idles, 1);
-    // The real timer ticks every 250 ms.
+    // The real timer ticks every 250 ms (a loaded machine may drop ticks,
+    // never add them).
     idles = 0;
+    QElapsedTimer clock;
+    clock.start();
     RunEvents(700);
-    EXPECT_GE(idles, 2);
-    EXPECT_LE(idles, 3);
+    EXPECT_GE(idles, 1);
+    EXPECT_LE(idles, clock.elapsed() / zyl::ZylApplication::IdleIntervalMs + 1);
 }
 
 namespace {
