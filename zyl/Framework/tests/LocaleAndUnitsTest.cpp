@@ -213,3 +213,28 @@ TEST_F(AppTest, FolderSetters)
     application->SetResourceDataPath(folder() + QStringLiteral("/none"));
     EXPECT_EQ(application->GetResourceDataPath(), before);
 }
+
+// Stored folders are taken at start-up while they exist; a folder that is
+// gone gives way to the default in the documents folder.
+TEST_F(AppTest, StoredFoldersWhileTheyExist)
+{
+    const QString models = folder() + QStringLiteral("/my models");
+    const QString sources = folder() + QStringLiteral("/my sources");
+    ASSERT_TRUE(QDir().mkpath(models));
+    ASSERT_TRUE(QDir().mkpath(sources));
+    setUserValue(zyl::SettingsKeys::UserResourcePath, models);
+    setUserValue(zyl::SettingsKeys::UserDataSourcePath, sources);
+    {
+        auto application = makeApp(true, true);
+        EXPECT_EQ(application->GetUserDataPath(), models + "/");
+        EXPECT_EQ(application->GetUserDataSourcePath(), sources);
+    }
+    ASSERT_TRUE(QDir(models).removeRecursively());
+    ASSERT_TRUE(QDir(sources).removeRecursively());
+    auto application = makeApp(true, true);
+    const QString documents = fwtest::HomeFolder() + QStringLiteral("/Documents");
+    EXPECT_EQ(application->GetUserDataPath(), documents + QStringLiteral("/Plenvia Models/"));
+    EXPECT_EQ(application->GetUserDataSourcePath(), documents);
+    EXPECT_EQ(application->UserSettings()->value(zyl::SettingsKeys::UserResourcePath).toString(),
+              documents + QStringLiteral("/Plenvia Models"));
+}
