@@ -51,6 +51,23 @@ public:
     void tick(int timerId);
     int idleTimer() const { return IdleTimerId(); }
 
+    // The command-action targets of the context, and the active document's
+    // undo/redo manager; none unless a test sets them.
+    zyl::ICommandActionTarget* viewTarget = nullptr;
+    zyl::ICommandActionTarget* documentTarget = nullptr;
+    zyl::ICommandActionTarget* windowTarget = nullptr;
+    zyl::CommandManagerPtr documentManager;
+    // The application's own answer as a target (update: false, execute:
+    // true); none answers false.
+    std::function<bool(QAction*, bool)> ownAnswer;
+
+    zyl::ICommandActionTarget* ActiveViewCommandTarget() const override { return viewTarget; }
+    zyl::ICommandActionTarget* ActiveDocumentCommandTarget() const override { return documentTarget; }
+    zyl::ICommandActionTarget* MainWindowCommandTarget() const override { return windowTarget; }
+    zyl::CommandManagerPtr ActiveCommandManager() const override { return documentManager; }
+    bool UpdateCommandAction(QAction* action) override { return ownAnswer ? ownAnswer(action, false) : false; }
+    bool ExecuteCommandAction(QAction* action) override { return ownAnswer ? ownAnswer(action, true) : false; }
+
     int factoryCalls = 0;
     bool factoryFails = false;
     // Thrown by ShuttingDown when set, instead of shutting down.
