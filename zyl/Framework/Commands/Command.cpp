@@ -37,7 +37,7 @@ bool Command::Execute(CommandArguments*)
 
 bool Command::ReadyToRedo() const
 {
-    return m_state == ReadyToRedoState;
+    return m_state == StateReadyToRedo;
 }
 
 bool Command::Redo()
@@ -45,13 +45,13 @@ bool Command::Redo()
     if (!ReadyToRedo())
         return false;
     const bool ok = OnRedo();
-    m_state = ok ? ReadyToUndoState : Failed;
+    m_state = ok ? StateReadyToUndo : StateFailed;
     return ok;
 }
 
 bool Command::ReadyToUndo() const
 {
-    return m_state == ReadyToUndoState;
+    return m_state == StateReadyToUndo;
 }
 
 bool Command::Undo()
@@ -59,7 +59,7 @@ bool Command::Undo()
     if (!ReadyToUndo())
         return false;
     const bool ok = OnUndo();
-    m_state = ok ? ReadyToRedoState : Failed;
+    m_state = ok ? StateReadyToRedo : StateFailed;
     return ok;
 }
 

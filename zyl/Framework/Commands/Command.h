@@ -35,7 +35,8 @@ using CommandArguments = QMap<QString, QVariant>;
 class PVFRAMEWORK_EXPORT Command : public QObject {
     Q_OBJECT
 public:
-    enum State : int { Failed = 0, ReadyToUndoState = 1, ReadyToRedoState = 2 };
+    // The values of State().
+    enum CommandState : int { StateFailed = 0, StateReadyToUndo = 1, StateReadyToRedo = 2 };
 
     ~Command() override;
 
@@ -83,7 +84,7 @@ protected:
     QString m_description;
 
 private:
-    int m_state = ReadyToRedoState;
+    int m_state = StateReadyToRedo;
 };
 
 } // namespace zyl

@@ -16,7 +16,7 @@ bool CommandGroup::EndGroup()
 {
     if (m_ended)
         return false;
-    SetState(ReadyToUndoState);
+    SetState(StateReadyToUndo);
     m_ended = true;
     return true;
 }
