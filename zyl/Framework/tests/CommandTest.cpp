@@ -9,6 +9,10 @@
 
 #include <QTimer>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#include <qpa/qwindowsysteminterface.h>
 
 #include <stdexcept>
 #include <string>
@@ -266,4 +270,41 @@ TEST_F(CommandTest, RunRedoCommandAsyncKeepsEventsFlowing)
     AsyncCommand command(AsyncCommand::Body::Sleeps, 16);
     EXPECT_TRUE(command.Redo());
     EXPECT_GE(ticks, 1);
+}
+
+// With bit 0 of the mode the wait keeps timers running but holds back user
+// input: a key press that the window system queued arrives only afterwards.
+TEST_F(CommandTest, RunRedoCommandAsyncWithBitZeroHoldsBackUserInput)
+{
+    QWidget widget;
+    widget.resize(80, 80);
+    widget.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(widget.windowHandle(), nullptr);
+    int keyPresses = 0;
+    struct Filter : QObject {
+        int* presses;
+        explicit Filter(int* p) : presses(p) {}
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            *presses += e->type() == QEvent::KeyPress;
+            return QObject::eventFilter(o, e);
+        }
+    } filter(&keyPresses);
+    widget.windowHandle()->installEventFilter(&filter);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(20);
+
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        widget.windowHandle(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    AsyncCommand command(AsyncCommand::Body::Sleeps, 1);
+    EXPECT_TRUE(command.Redo());
+    EXPECT_GE(ticks, 1);
+    EXPECT_EQ(keyPresses, 0);
+    for (int i = 0; i < 20 && keyPresses == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(keyPresses, 1);
+    widget.windowHandle()->removeEventFilter(&filter);
 }
