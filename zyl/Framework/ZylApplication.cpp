@@ -390,11 +390,13 @@ bool ZylApplication::ExecuteCommand(const QString& name, CommandArguments* pArgs
     CommandFactory& factory = CommandFactory::Instance();
     if (!factory.IsRegistered(name))
         return false;
-    const CommandPtr command = factory.CreateCommand(name);
-    if (!command)
-        return false;
     const QString prefix = QStringLiteral("ExecuteCommand exception: ");
+    // The creation is guarded too: a creator that throws must not take the
+    // event loop down when the command was posted.
     try {
+        const CommandPtr command = factory.CreateCommand(name);
+        if (!command)
+            return false;
         // The caller's manager is only borrowed for this execution.
         CommandManagerPtr documentManager;
         CommandManager* manager = pCmdMgr;
@@ -474,9 +476,9 @@ bool ZylApplication::event(QEvent* e)
 void ZylApplication::timerEvent(QTimerEvent* e)
 {
     if (m_idleTimer != 0 && e->timerId() == m_idleTimer) {
+        emit Idle();
         // Actions registered with automatic update follow the model.
         CommandActionMediator::Instance()->UpdateAllCommandActions(false);
-        emit Idle();
         e->accept();
         return;
     }

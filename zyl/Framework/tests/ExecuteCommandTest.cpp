@@ -181,6 +181,30 @@ TEST_F(ExecuteCommandTest, ThrowingCommands)
     }
 }
 
+zyl::Command* CreateThrowing()
+{
+    throw std::runtime_error("no memory for it");
+}
+
+// A creator that gives none fails quietly; one that throws is caught like a
+// command that throws, also when the command was posted.
+TEST_F(ExecuteCommandTest, CreatorFailures)
+{
+    zyl::CommandFactory& factory = zyl::CommandFactory::Instance();
+    factory.RegisterCommand("Command.Test.None", [] { return static_cast<zyl::Command*>(nullptr); });
+    factory.RegisterCommand("Command.Test.Throwing", &CreateThrowing);
+    zyltest::LogCapture capture;
+    EXPECT_FALSE(application->ExecuteCommand("Command.Test.None"));
+    EXPECT_EQ(Errors(capture, zyl::LogLevel::Error), 0);
+    EXPECT_FALSE(application->ExecuteCommand("Command.Test.Throwing"));
+    EXPECT_EQ(capture.count("ExecuteCommand exception: no memory for it"), 1);
+    EXPECT_TRUE(application->PostExecuteCommand("Command.Test.Throwing"));
+    deliver();
+    EXPECT_EQ(capture.count("ExecuteCommand exception: no memory for it"), 2);
+    factory.UnregisterCommand("Command.Test.None");
+    factory.UnregisterCommand("Command.Test.Throwing");
+}
+
 // Posted commands run in the order they were posted, each in its own
 // event.
 TEST_F(ExecuteCommandTest, PostedCommandsRunInOrder)
