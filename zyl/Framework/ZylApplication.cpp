@@ -386,10 +386,10 @@ bool ZylApplication::ExecuteCommand(const QString& name, CommandArguments* pArgs
     if (QThread::currentThread() != thread())
         ZYL_LOG_WARN(QStringLiteral("ExecuteCommand(\"%1\") - called in non-GUI thread").arg(name).toStdWString());
 
-    bool result = false;
     CommandFactory& factory = CommandFactory::Instance();
     if (!factory.IsRegistered(name))
         return false;
+    bool result = false;
     const QString prefix = QStringLiteral("ExecuteCommand exception: ");
     // The creation is guarded too: a creator that throws must not take the
     // event loop down when the command was posted.

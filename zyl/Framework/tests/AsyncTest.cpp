@@ -135,8 +135,8 @@ TEST_F(AsyncTest, UserInputIsExcludedWithBitZero)
         if (mode & zyl::Async::ExcludeUserInputBit) {
             EXPECT_EQ(counter.presses, 0);
             // Still queued, and delivered once events are processed again.
-            for (int i = 0; i < 20 && counter.presses == 0; ++i)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_GE(QWindowSystemInterface::windowSystemEventsQueued(), 1);
+            fwtest::ProcessEventsUntil([&counter] { return counter.presses > 0; });
             EXPECT_EQ(counter.presses, 1);
         } else {
             EXPECT_EQ(counter.presses, 1);

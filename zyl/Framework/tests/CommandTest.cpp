@@ -303,8 +303,8 @@ TEST_F(CommandTest, RunRedoCommandAsyncWithBitZeroHoldsBackUserInput)
     EXPECT_TRUE(command.Redo());
     EXPECT_GE(ticks, 1);
     EXPECT_EQ(keyPresses, 0);
-    for (int i = 0; i < 20 && keyPresses == 0; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_GE(QWindowSystemInterface::windowSystemEventsQueued(), 1);
+    fwtest::ProcessEventsUntil([&keyPresses] { return keyPresses > 0; });
     EXPECT_EQ(keyPresses, 1);
     widget.windowHandle()->removeEventFilter(&filter);
 }

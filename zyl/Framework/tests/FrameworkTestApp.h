@@ -11,7 +11,10 @@
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSettings>
+#include <QThread>
 #include <QString>
 #include <QStringList>
 
@@ -81,6 +84,19 @@ protected:
 private:
     QString m_folder;
 };
+
+// Processes events until the condition holds or the time is up (a loaded
+// machine may need more than one pass); whether it holds at the end.
+inline bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return condition();
+}
 
 // One test's program folder with an identity.ini that names a settings root
 // no other test of the process uses ("PlenviaTest\Case<n>").
