@@ -124,8 +124,8 @@ void Tube(zyl::TriangleMesh& mesh, double length, double w, double h, int sides)
         const auto at = [&](double a, double x) { return Vec3(x, 0.5 * w * std::cos(a), 0.5 * h + 0.5 * h * std::sin(a)); };
         const double am = 0.5 * (a0 + a1);
         const Vec3f n(0.0f, float(std::cos(am)), float(std::sin(am)));
-        b.fan({b.vertex(at(a0, -0.5 * length), n), b.vertex(at(a0, 0.5 * length), n), b.vertex(at(a1, 0.5 * length), n),
-               b.vertex(at(a1, -0.5 * length), n)});
+        b.fan({b.vertex(at(a0, -0.5 * length), n), b.vertex(at(a1, -0.5 * length), n), b.vertex(at(a1, 0.5 * length), n),
+               b.vertex(at(a0, 0.5 * length), n)});
     }
 }
 

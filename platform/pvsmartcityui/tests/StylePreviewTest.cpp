@@ -1,0 +1,248 @@
+// Style previews: every default style drawn off-screen through the graphics
+// layer (not blank, in the style's colour; written as PNG files into
+// "style-previews/" of the test's working folder), the cache (kept, redrawn
+// on refresh, forgotten by invalidation, catalogue refresh and reset) and
+// the painted swatch without a graphics device.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+
+#include "APIStyles.h"
+#include "BuiltInStyles.h"
+#include "CatalogueCollection.h"
+#include "CatalogueManager.h"
+#include "DefaultStyles.h"
+#include "LogCapture.h"
+#include "ScratchFolder.h"
+#include "StringUtils.h"
+#include "StylePreviewCache.h"
+#include "StylePreviewRenderer.h"
+#include "StyleSample.h"
+#include "TestPaths.h"
+
+namespace fs = std::filesystem;
+using namespace SmartCity;
+using namespace SmartCity::APIStyles;
+using SmartCityUI::StylePreviewCache;
+
+namespace {
+
+// Pixmaps need a GUI application: X when there is a display, else Qt's
+// off-screen platform.
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QGuiApplication::instance())
+            return;
+        if (!std::getenv("DISPLAY"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "pvsmartcityui_tests";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+};
+::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+std::wstring W(const std::string& s)
+{
+    return zyl::StringUtils::Utf8String2WString(s);
+}
+
+// The default catalogues in a model's "styles/", loaded, with the
+// program's folder (its shaders) as the resource folder.
+class Previews : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::wstring city = W(m_scratch.path()) + L"/city.files/";
+        fs::create_directories(m_scratch.path() + "/city.files/styles");
+        std::wstring error;
+        ASSERT_TRUE(DefaultStyles::Write(city + L"styles/", error));
+        std::string program = plenvia_test::Program("");
+        SmartCityGenerator::Settings settings;
+        settings.setCityPath(city);
+        settings.setResourcePath(W(program));
+        ASSERT_TRUE(CatalogueManager::GetInstance().load(settings, true));
+    }
+    void TearDown() override { CatalogueManager::GetInstance().clearCatalogs(); }
+
+    static bool HaveDevice() { return StylePreviewCache::DefaultDeviceSource()() != nullptr; }
+
+    plenviatest::ScratchFolder m_scratch{"pvsmartcityui"};
+};
+
+struct PixelStats {
+    int opaque = 0;
+    double r = 0, g = 0, b = 0; // mean of the opaque pixels
+};
+
+PixelStats Stats(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    PixelStats s;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) < 250)
+                continue;
+            ++s.opaque;
+            s.r += qRed(p);
+            s.g += qGreen(p);
+            s.b += qBlue(p);
+        }
+    if (s.opaque) {
+        s.r /= s.opaque;
+        s.g /= s.opaque;
+        s.b /= s.opaque;
+    }
+    return s;
+}
+
+// Whether the mean colour has the hue of the style's colour: the shares of
+// red, green and blue agree within a few hundredths (lighting changes the
+// brightness, not the mix).
+bool SameMix(const PixelStats& s, const zyl::Color4B& c, double tolerance = 0.04)
+{
+    const double sum = s.r + s.g + s.b, csum = double(c.r) + c.g + c.b;
+    if (sum <= 0 || csum <= 0)
+        return false;
+    return std::abs(s.r / sum - c.r / csum) < tolerance && std::abs(s.g / sum - c.g / csum) < tolerance &&
+           std::abs(s.b / sum - c.b / csum) < tolerance;
+}
+
+TEST_F(Previews, EveryDefaultStyleIsDrawnNotBlankInItsColourAndWrittenAsAPicture)
+{
+    if (!HaveDevice())
+        GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
+    StylePreviewCache cache(QSize(96, 96));
+    ASSERT_TRUE(cache.usesGraphics());
+    QDir().mkpath("style-previews");
+    CatalogueManager& manager = CatalogueManager::GetInstance();
+    int written = 0;
+    CatalogueCollection::ForEachType([&](auto tag) {
+        using T = typename decltype(tag)::Type;
+        for (const StyleCatalog<T>* catalogue : *manager.getCatalogs<T>())
+            for (const auto& entry : catalogue->styles) {
+                const T* style = entry.second.get();
+                const QImage image = cache.stylePreview(style, false).toImage();
+                const std::string name = zyl::StringUtils::WString2Utf8String(entry.first);
+                ASSERT_EQ(QSize(96, 96), image.size()) << name;
+                std::string file = "style-previews/" + name + ".png";
+                std::replace(file.begin() + 15, file.end(), ':', '_');
+                EXPECT_TRUE(image.save(QString::fromStdString(file))) << file;
+                ++written;
+                const PixelStats s = Stats(image);
+                EXPECT_GT(s.opaque, 96 * 96 / 20) << name << ": blank";
+                EXPECT_LT(s.opaque, 96 * 96) << name << ": no background";
+                const CatalogueType type = style->getCatalogueType();
+                // Single-coloured lit samples: the mean has the style's mix
+                // (a material drawn with the water effect is not one).
+                const auto* material = dynamic_cast<const Material*>(static_cast<const StyleBase*>(style));
+                const bool waterMaterial = material && zyl::BuiltInStyles::IsWaterEffect(material->effect);
+                if ((type == StreetCatalogue || type == RailwayCatalogue || type == BarrierCatalogue ||
+                     type == PipelineCatalogue || type == PipeConnectorCatalogue || type == MaterialCatalogue) &&
+                    !waterMaterial) {
+                    const zyl::Color4B c = StyleSample::MainColor(*style, &manager);
+                    EXPECT_TRUE(SameMix(s, c)) << name << ": mean " << s.r << " " << s.g << " " << s.b << ", style "
+                                               << int(c.r) << " " << int(c.g) << " " << int(c.b);
+                }
+            }
+    });
+    EXPECT_GT(written, 40);
+}
+
+TEST_F(Previews, AFacadeShowsItsWallsAndItsRoof)
+{
+    if (!HaveDevice())
+        GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
+    CatalogueManager& manager = CatalogueManager::GetInstance();
+    FacadeStyle facade(*manager.resolveFacadeStyleID(L"DefaultFacade:Plain"));
+    facade.wallMaterial.clear();
+    facade.roofMaterial.clear();
+    facade.wallColor = zyl::Color4B(20, 200, 20, 255);
+    facade.roofColor = zyl::Color4B(200, 20, 20, 255);
+    const QImage image =
+        SmartCityUI::StylePreviewRenderer::Render(StylePreviewCache::DefaultDeviceSource()(), facade, &manager,
+                                                 QSize(80, 80), manager.getLoadedResourcePath());
+    ASSERT_FALSE(image.isNull());
+    int green = 0, red = 0;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb p = argb.pixel(x, y);
+            if (qAlpha(p) < 250)
+                continue;
+            green += qGreen(p) > 2 * qRed(p) && qGreen(p) > 2 * qBlue(p);
+            red += qRed(p) > 2 * qGreen(p) && qRed(p) > 2 * qBlue(p);
+        }
+    EXPECT_GT(green, 200);
+    EXPECT_GT(red, 100);
+}
+
+TEST_F(Previews, APreviewIsCachedUntilRefreshedInvalidatedOrReset)
+{
+    CatalogueManager& manager = CatalogueManager::GetInstance();
+    StylePreviewCache cache(QSize(48, 48));
+    const StreetStyle* street = manager.resolveStreetStyleID(L"DefaultStreet:TwoLanes");
+    const RailwayStyle* rail = manager.resolveRailwayStyleID(L"DefaultRailway:SingleTrack");
+    ASSERT_TRUE(street && rail);
+    const QImage first = cache.stylePreview(street, false).toImage();
+    EXPECT_EQ(1, cache.drawCount());
+    EXPECT_EQ(first, cache.stylePreview(street, false).toImage());
+    EXPECT_EQ(1, cache.drawCount());
+    cache.stylePreview(rail, false);
+    EXPECT_EQ(2, cache.drawCount());
+
+    // A changed style: cached until refreshed, then in its new colour.
+    StreetStyle blue(*street);
+    blue.color = zyl::Color4B(30, 60, 220, 255);
+    manager.updateStyle(street->getRefID(), &blue);
+    EXPECT_EQ(first, cache.stylePreview(street, false).toImage());
+    const QImage redrawn = cache.stylePreview(street, true).toImage();
+    EXPECT_EQ(3, cache.drawCount());
+    EXPECT_NE(first, redrawn);
+    EXPECT_TRUE(SameMix(Stats(redrawn), blue.color));
+
+    cache.invalidateStylePreview(street, true);
+    EXPECT_EQ(1u, cache.size());
+    cache.stylePreview(street, false);
+    EXPECT_EQ(4, cache.drawCount());
+    cache.refreshCatalogs(QStringList{QStringLiteral("DefaultRailway")});
+    EXPECT_EQ(1u, cache.size());
+    cache.stylePreview(street, false);
+    EXPECT_EQ(4, cache.drawCount());
+    cache.refreshCatalogs(QStringList());
+    EXPECT_EQ(0u, cache.size());
+    cache.stylePreview(street, false);
+    cache.resetStyles();
+    EXPECT_EQ(0u, cache.size());
+    EXPECT_TRUE(cache.stylePreview(nullptr, true).isNull());
+}
+
+TEST_F(Previews, WithoutAGraphicsDeviceAPaintedSwatchStandsInSaidOnce)
+{
+    CatalogueManager& manager = CatalogueManager::GetInstance();
+    StylePreviewCache cache(QSize(32, 32));
+    cache.setDeviceSource([] { return nullptr; });
+    EXPECT_FALSE(cache.usesGraphics());
+    zyltest::LogCapture log;
+    const StreetStyle* street = manager.resolveStreetStyleID(L"DefaultStreet:TwoLanes");
+    const WaterAreaStyle* water = manager.resolveWaterAreaStyleID(L"DefaultWaterArea:Water");
+    const QImage a = cache.stylePreview(street, false).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage b = cache.stylePreview(water, false).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(1, log.count("painted swatches stand in"));
+    EXPECT_EQ(qRgb(street->color.r, street->color.g, street->color.b), a.pixel(16, 16));
+    EXPECT_EQ(qRgb(water->color.r, water->color.g, water->color.b), b.pixel(16, 16));
+    EXPECT_EQ(0, qAlpha(a.pixel(0, 0))); // rounded corner
+}
+
+} // namespace
