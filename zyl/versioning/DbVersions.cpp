@@ -29,6 +29,7 @@
 #include "Log.h"
 #include "SchemaDiff.h"
 #include "StringConvert.h"
+#include "StyleFolderMirror.h"
 #include "TableDef.h"
 #include "VersioningNames.h"
 #include "VexaIConnection.h"
@@ -266,12 +267,17 @@ bool DbVersions::SwitchVersion(const wchar_t* name, DiffStat* stat)
 {
     if (!name || !*name || StartsWithDash(name))
         return false;
-    if (!m_git->WorkingTreeClean()) {
+    // Style catalogues changed since the last commit make the tree unclean,
+    // so that the switch cannot overwrite them.
+    if (!StylesToTree() || !m_git->WorkingTreeClean()) {
         ZYL_LOG_ERROR(L"Cannot switch to \"" << name << L"\": the working tree holds uncommitted changes.");
         return false;
     }
     Connection connection(m_database);
-    return MoveTo(connection.get(), name, stat, nullptr) == MoveResult::Moved;
+    if (MoveTo(connection.get(), name, stat, nullptr) != MoveResult::Moved)
+        return false;
+    StylesFromTree();
+    return true;
 }
 
 DbVersions::MoveResult DbVersions::MoveTo(vexa::Database* db, const wchar_t* name, DiffStat* stat,
@@ -342,6 +348,24 @@ DbVersions::MoveResult DbVersions::MoveTo(vexa::Database* db, const wchar_t* nam
     return MoveResult::Moved;
 }
 
+bool DbVersions::StylesToTree()
+{
+    const std::wstring base = m_git->BaseDir();
+    if (StyleFolderMirror::Mirror(StyleFolderMirror::ModelFolder(base), StyleFolderMirror::TreeFolder(base)))
+        return true;
+    ZYL_LOG_ERROR(L"The model's style catalogues could not be brought into its versions.");
+    return false;
+}
+
+bool DbVersions::StylesFromTree()
+{
+    const std::wstring base = m_git->BaseDir();
+    if (StyleFolderMirror::Mirror(StyleFolderMirror::TreeFolder(base), StyleFolderMirror::ModelFolder(base)))
+        return true;
+    ZYL_LOG_ERROR(L"The style catalogues of the version could not all be given to the model.");
+    return false;
+}
+
 bool DbVersions::CommitChanges(bool all, const wchar_t* message)
 {
     Connection connection(m_database);
@@ -379,6 +403,9 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message)
             journal->Clear();
     }
     if (!written)
+        return false;
+    // The model's style catalogues are part of the version.
+    if (!StylesToTree())
         return false;
     // Staging first and asking the index then costs one pass over the
     // changed files; a status before the add would hash them twice.
@@ -486,6 +513,9 @@ int DbVersions::MergeVersions(const wchar_t* name, DiffStat* stat, bool keepJour
         m_git->MergeAbort();
         return 1;
     }
+    // The merged catalogues go to the model before the commit below brings
+    // the model's into the tree.
+    StylesFromTree();
     const std::wstring commitMessage = L"Committing merge " + version;
     if (!CommitChanges(false, commitMessage.c_str()))
         return 1;
