@@ -10,6 +10,7 @@
 #include "ARasterizerState.h"
 #include "ARenderCamera.h"
 #include "ARenderList.h"
+#include "AssetName.h"
 #include "ATarget.h"
 #include "AVirtualDevice.h"
 #include "BaseStage.h"
@@ -25,15 +26,19 @@
 #include "File.h"
 #include "FileHandler.h"
 #include "GeometryNode.h"
+#include "GrafoImageUtil.h"
 #include "GrafoDefaultStates.h"
 #include "GrafoUtil.h"
 #include "GraphicScheme.h"
 #include "GroupNode.h"
 #include "LightInstance.h"
 #include "Log.h"
+#include "ModelData.h"
 #include "Renderer/ZYLSolidEffect.h"
 #include "Renderer/ZYLSolidEffectInstance.h"
+#include "SFF2TileData.h"
 #include "SharedMatrix.h"
+#include "SharedModelData.h"
 #include "StringUtils.h"
 #include "StyleBase.h"
 #include "StyleSample.h"
@@ -164,6 +169,56 @@ QImage ToQImage(const std::vector<uint8_t>& pixels, uint32_t pitch, uint32_t w, 
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// The meshes of a model file in the resources' "assets" folder as scene
+// nodes, each lit in its material's colour or drawn with its texture; the
+// box grows over them. False when the name is no plain file name or the
+// file cannot be read as a model.
+bool AddModel(GD::AVirtualDevice* device, const std::wstring& name, const std::wstring& resourcePath,
+              GG::ARenderList& list, zyl::BBox<3, double>& box)
+{
+    if (resourcePath.empty() || !SmartCity::AssetName::IsSafe(name))
+        return false;
+    zyl::SFF2TileData::Failure failure;
+    const std::shared_ptr<zyl::SharedModelData> model =
+        zyl::SFF2TileData::LoadSharedModel(resourcePath + L"assets/" + name, false, true, &failure);
+    if (!model || model->meshes.empty()) {
+        ZYL_LOG_WARN(L"The model " << name << L" of a style could not be read for its preview: " << failure.reason);
+        return false;
+    }
+    Effects& effects = EffectsFor(device);
+    for (const zyl::ModelData& m : model->meshes) {
+        if (!m.vertexBuffer || !m.indexBuffer)
+            continue;
+        AutoPtr<GD::SimpleMesh> mesh(new GD::SimpleMesh(GD::PRIMITIVE_TRIANGLELIST, m.vertexBuffer, m.indexBuffer, m.box));
+        AutoPtr<GD::EffectInstance> effect;
+        const std::shared_ptr<const zyl::IImage> image =
+            m.material.textures.empty() ? nullptr : m.material.textures.front().image;
+        if (image) {
+            AutoPtr<GD::ASimpleTexture> texture = zyl::GrafoImageUtil::UploadMipmapTexture(*device, image);
+            if (texture) {
+                effect = effects.solid->NewInstance();
+                if (auto* flat = dynamic_cast<zyl::ZYLSolidEffectInstance*>(effect.get()))
+                    flat->Texture(AutoPtr<GD::TextureInstance>(new GD::TextureInstance(texture.get())).get());
+            }
+        }
+        if (!effect) {
+            // A mesh without a colour of its own is drawn in a neutral grey,
+            // as the model viewer shows it, not black.
+            zyl::EffectDefinition material = m.material;
+            if (material.diffuseColor.isNone()) {
+                material.diffuseColor = zyl::Color4B(180, 180, 180, 255);
+                material.ambientColor = zyl::Color4B(90, 90, 90, 255);
+            }
+            effect = EffectFor(device, material, std::wstring());
+        }
+        AutoPtr<GG::GeometryNode> node(new GG::GeometryNode(mesh.get(), effect.get()));
+        list.Add(node.get());
+        box.grow(zyl::Vec<3, double>(m.box.Min().x, m.box.Min().y, m.box.Min().z));
+        box.grow(zyl::Vec<3, double>(m.box.Max().x, m.box.Max().y, m.box.Max().z));
+    }
+    return !box.isEmpty();
+}
+
 } // namespace
 
 QImage StylePreviewRenderer::Render(GD::AVirtualDevice* device, const SmartCity::APIStyles::StyleBase& style,
@@ -173,11 +228,10 @@ QImage StylePreviewRenderer::Render(GD::AVirtualDevice* device, const SmartCity:
     if (!device || size.isEmpty())
         return QImage();
     SmartCity::StyleSample sample = SmartCity::StyleSample::Make(style, collection);
-    if (sample.parts.empty())
-        return QImage();
 
     zyl::DrawLock lock;
     AutoPtr<GG::ARenderList> list(new GG::ARenderList);
+    zyl::BBox<3, double> box = sample.box;
     for (SmartCity::StyleSample::Part& part : sample.parts) {
         if (!part.material.textures.empty())
             PlanTexCoords(*part.mesh);
@@ -188,12 +242,15 @@ QImage StylePreviewRenderer::Render(GD::AVirtualDevice* device, const SmartCity:
         AutoPtr<GG::GeometryNode> node(new GG::GeometryNode(mesh.get(), effect.get()));
         list->Add(node.get());
     }
+    if (!sample.modelFile.empty() && !AddModel(device, sample.modelFile, resourcePath, *list, box))
+        return QImage();
+    if (box.isEmpty())
+        return QImage();
     AutoPtr<GG::GroupNode> group(new GG::GroupNode);
     group->World(list.get());
 
     // From the south-west and above, the sample's bounding sphere filling
     // the picture.
-    const zyl::BBox<3, double>& box = sample.box;
     const vec3<float> centre(float(0.5 * (box.min.x + box.max.x)), float(0.5 * (box.min.y + box.max.y)),
                              float(0.5 * (box.min.z + box.max.z)));
     const double dx = box.max.x - box.min.x, dy = box.max.y - box.min.y, dz = box.max.z - box.min.z;

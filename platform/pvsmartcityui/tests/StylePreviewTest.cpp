@@ -26,6 +26,7 @@
 #include "StylePreviewRenderer.h"
 #include "StyleSample.h"
 #include "TestPaths.h"
+#include "TriangleMesh.h"
 
 namespace fs = std::filesystem;
 using namespace SmartCity;
@@ -67,10 +68,15 @@ protected:
         fs::create_directories(m_scratch.path() + "/city.files/styles");
         std::wstring error;
         ASSERT_TRUE(DefaultStyles::Write(city + L"styles/", error));
-        std::string program = plenvia_test::Program("");
+        // The resources: the program's shaders and an "assets" folder of
+        // the test's own.
+        const fs::path resources = m_scratch.fsPath() / "resources";
+        fs::create_directories(resources / "assets");
+        fs::create_directory_symlink(fs::absolute(plenvia_test::Program("shaders")), resources / "shaders");
+        m_assets = resources / "assets";
         SmartCityGenerator::Settings settings;
         settings.setCityPath(city);
-        settings.setResourcePath(W(program));
+        settings.setResourcePath(W(resources.string()) + L"/");
         ASSERT_TRUE(CatalogueManager::GetInstance().load(settings, true));
     }
     void TearDown() override { CatalogueManager::GetInstance().clearCatalogs(); }
@@ -78,6 +84,7 @@ protected:
     static bool HaveDevice() { return StylePreviewCache::DefaultDeviceSource()() != nullptr; }
 
     plenviatest::ScratchFolder m_scratch{"pvsmartcityui"};
+    fs::path m_assets;
 };
 
 struct PixelStats {
@@ -243,6 +250,49 @@ TEST_F(Previews, WithoutAGraphicsDeviceAPaintedSwatchStandsInSaidOnce)
     EXPECT_EQ(qRgb(street->color.r, street->color.g, street->color.b), a.pixel(16, 16));
     EXPECT_EQ(qRgb(water->color.r, water->color.g, water->color.b), b.pixel(16, 16));
     EXPECT_EQ(0, qAlpha(a.pixel(0, 0))); // rounded corner
+}
+
+TEST_F(Previews, AModelStyleShowsItsModelFileAndASwatchWhenTheFileIsMissing)
+{
+    if (!HaveDevice())
+        GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
+    // A model file: a tall box, written as the SFF model files are.
+    zyl::TriangleMesh box;
+    const double x0 = -1, x1 = 1, y0 = -1, y1 = 1, z1 = 6;
+    const zyl::Vec<3, double> corners[8] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0},
+                                            {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    for (const auto& c : corners) {
+        box.positions.push_back(c);
+        box.normals.push_back(zyl::Vec<3, float>(float(c.x), float(c.y), float(c.z > 0 ? 1 : -1)));
+    }
+    for (unsigned q : {0u, 1u, 2u, 3u}) {
+        const unsigned a = q, b = (q + 1) % 4;
+        for (unsigned i : {a, b, b + 4u, a, b + 4u, a + 4u})
+            box.indices.push_back(i);
+    }
+    for (unsigned i : {4u, 5u, 6u, 4u, 6u, 7u})
+        box.indices.push_back(i);
+    ASSERT_TRUE(box.writeToSff(W((m_assets / "tower.sff").string()), 1));
+
+    InstancedModelStyle tower(L"Model", L"Tower");
+    tower.modelFile = L"tower.sff";
+    tower.height = 6;
+    CatalogueManager& manager = CatalogueManager::GetInstance();
+    StylePreviewCache cache(QSize(64, 64));
+    const QImage drawn = cache.stylePreview(&tower, false).toImage();
+    QDir().mkpath("style-previews");
+    drawn.save("style-previews/Model_tower.png");
+    const PixelStats s = Stats(drawn);
+    EXPECT_GT(s.opaque, 64 * 64 / 20);
+    EXPECT_LT(s.opaque, 64 * 64 / 2); // a slim tower, not a swatch
+    EXPECT_GT(s.r + s.g + s.b, 150.0); // lit in grey, not black
+
+    InstancedModelStyle missing(tower);
+    missing.id = L"Missing";
+    missing.modelFile = L"nowhere.sff";
+    const QImage swatch = cache.stylePreview(&missing, false).toImage().convertToFormat(QImage::Format_ARGB32);
+    const zyl::Color4B c = StyleSample::MainColor(missing, &manager);
+    EXPECT_EQ(qRgb(c.r, c.g, c.b), swatch.pixel(32, 32));
 }
 
 } // namespace
