@@ -139,6 +139,18 @@ bool Parse(const std::wstring& path, XML::XmlContentHandler& handler, std::wstri
     }
 }
 
+bool ParseBytes(const char* data, size_t size, XML::XmlContentHandler& handler, std::wstring& error)
+{
+    try {
+        XML::XmlStreamParser parser;
+        parser.parseMemory(data, size, handler);
+        return true;
+    } catch (const std::exception& e) {
+        error = zyl::StringUtils::Utf8String2WString(e.what());
+        return false;
+    }
+}
+
 void Escape(std::string& out, const std::wstring& text)
 {
     for (char c : U8(text)) {
@@ -267,6 +279,20 @@ bool CatalogueFile::ReadRaw(const std::wstring& path, RawCatalogue& out, std::ws
     out = RawCatalogue();
     CatalogueHandler handler(out);
     return Parse(path, handler, error);
+}
+
+bool CatalogueFile::ParseRaw(const char* data, size_t size, RawCatalogue& out, std::wstring& error)
+{
+    out = RawCatalogue();
+    CatalogueHandler handler(out);
+    return ParseBytes(data, size, handler, error);
+}
+
+bool CatalogueFile::ParseCollection(const char* data, size_t size, std::vector<Entry>& entries, std::wstring& error)
+{
+    entries.clear();
+    CollectionHandler handler(entries);
+    return ParseBytes(data, size, handler, error);
 }
 
 bool CatalogueFile::Assign(const RawStyle& raw, StyleBase& style, std::wstring& error)

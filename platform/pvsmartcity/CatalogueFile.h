@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -90,6 +91,9 @@ public:
     }
 
     static bool ReadRaw(const std::wstring& path, RawCatalogue& out, std::wstring& error);
+    // The same over bytes in memory (tests and fuzzing).
+    static bool ParseRaw(const char* data, size_t size, RawCatalogue& out, std::wstring& error);
+    static bool ParseCollection(const char* data, size_t size, std::vector<Entry>& entries, std::wstring& error);
     static std::string Serialize(int type, const std::wstring& id, const std::wstring& name,
                                  const std::vector<const StyleBase*>& styles);
     // Sets the style's fields from the raw values.
