@@ -234,6 +234,10 @@ void DbVersions::RecoverInterruptedSwitch()
         ZYL_LOG_ERROR(L"The working tree could not be set back to \"" << branch << L"\".");
         return; // keep the record for the next attempt
     }
+    // The model's style catalogues may be those of either side: they become
+    // the ones of the version the database holds.
+    if (!StylesFromTree())
+        return; // keep the record for the next attempt
     fs::remove(recordPath, ec);
 }
 
@@ -274,10 +278,7 @@ bool DbVersions::SwitchVersion(const wchar_t* name, DiffStat* stat)
         return false;
     }
     Connection connection(m_database);
-    if (MoveTo(connection.get(), name, stat, nullptr) != MoveResult::Moved)
-        return false;
-    StylesFromTree();
-    return true;
+    return MoveTo(connection.get(), name, stat, nullptr) == MoveResult::Moved;
 }
 
 DbVersions::MoveResult DbVersions::MoveTo(vexa::Database* db, const wchar_t* name, DiffStat* stat,
@@ -344,6 +345,10 @@ DbVersions::MoveResult DbVersions::MoveTo(vexa::Database* db, const wchar_t* nam
         fs::remove(recordPath, ec);
         return MoveResult::NotApplied;
     }
+    // The version's style catalogues go to the model while the record still
+    // names the switch: a crash in between is repaired on the next start.
+    if (!StylesFromTree())
+        return MoveResult::Moved; // the record stays; the next start repairs the catalogues
     fs::remove(recordPath, ec);
     return MoveResult::Moved;
 }
