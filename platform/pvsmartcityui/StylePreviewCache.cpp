@@ -14,9 +14,24 @@ namespace SmartCityUI {
 StylePreviewCache::StylePreviewCache(const QSize& size)
     : m_size(size), m_deviceSource(DefaultDeviceSource())
 {
+    SmartCity::CatalogueManager::GetInstance().addListener(this);
 }
 
-StylePreviewCache::~StylePreviewCache() = default;
+StylePreviewCache::~StylePreviewCache()
+{
+    SmartCity::CatalogueManager::GetInstance().removeListener(this);
+}
+
+void StylePreviewCache::catalogsWillChange()
+{
+    m_stale = true;
+}
+
+void StylePreviewCache::dropIfStale()
+{
+    if (m_stale.exchange(false))
+        m_previews.clear();
+}
 
 StylePreviewCache::DeviceSource StylePreviewCache::DefaultDeviceSource()
 {
@@ -45,6 +60,7 @@ const QPixmap& StylePreviewCache::stylePreview(const SmartCity::APIStyles::Style
 {
     if (!style)
         return m_empty;
+    dropIfStale();
     const std::wstring key = style->getRefID();
     auto it = m_previews.find(key);
     if (it == m_previews.end() || refresh) {
@@ -76,6 +92,7 @@ QPixmap StylePreviewCache::draw(const SmartCity::APIStyles::StyleBase& style)
 
 void StylePreviewCache::invalidateStylePreview(const SmartCity::APIStyles::StyleBase* style, bool)
 {
+    dropIfStale();
     if (style)
         m_previews.erase(style->getRefID());
 }
@@ -87,6 +104,7 @@ void StylePreviewCache::resetStyles()
 
 void StylePreviewCache::refreshCatalogs(const QStringList& catalogues)
 {
+    dropIfStale();
     if (catalogues.isEmpty()) {
         m_previews.clear();
         return;

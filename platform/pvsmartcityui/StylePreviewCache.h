@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
@@ -8,6 +9,7 @@
 #include <QSize>
 #include <QStringList>
 
+#include "CatalogueManager.h"
 #include "pvsmartcityui_export.h"
 
 namespace Grafo::Devices {
@@ -25,10 +27,13 @@ namespace SmartCityUI {
 // graphics device a painted swatch stands in (said once at INFO).
 //
 // References of the styles (materials, facades) and the folders of their
-// files come from the catalogue manager.
+// files come from the catalogue manager. When the manager clears or
+// replaces its collection (a load, perhaps of another version), every
+// preview is drawn anew on its next request.
 //
-// Threads: the GUI thread (QPixmap).
-class PVSMARTCITYUI_EXPORT StylePreviewCache {
+// Threads: the GUI thread (QPixmap); only the manager's notice may come
+// from the thread that loads, and it merely marks the previews stale.
+class PVSMARTCITYUI_EXPORT StylePreviewCache : private SmartCity::CatalogueManager::Listener {
 public:
     // Where the device comes from: the application's shared device when it
     // has one, else one made for the previews on first use (null when no
@@ -36,7 +41,7 @@ public:
     using DeviceSource = std::function<Grafo::Devices::AVirtualDevice*()>;
 
     explicit StylePreviewCache(const QSize& size = QSize(64, 64));
-    ~StylePreviewCache();
+    ~StylePreviewCache() override;
     StylePreviewCache(const StylePreviewCache&) = delete;
     StylePreviewCache& operator=(const StylePreviewCache&) = delete;
 
@@ -52,7 +57,7 @@ public:
     // an empty list forgets all.
     void refreshCatalogs(const QStringList& catalogues);
 
-    size_t size() const { return m_previews.size(); }
+    size_t size() const { return m_stale ? 0 : m_previews.size(); }
     // Previews drawn so far (drawn or painted), for the curious and tests.
     int drawCount() const { return m_draws; }
     bool usesGraphics() const;
@@ -63,6 +68,8 @@ public:
 
 private:
     QPixmap draw(const SmartCity::APIStyles::StyleBase& style);
+    void catalogsWillChange() override;
+    void dropIfStale();
 
     QSize m_size;
     std::map<std::wstring, QPixmap> m_previews;
@@ -70,6 +77,7 @@ private:
     DeviceSource m_deviceSource;
     int m_draws = 0;
     bool m_toldNoDevice = false;
+    std::atomic<bool> m_stale{false};
 };
 
 } // namespace SmartCityUI

@@ -78,6 +78,7 @@ protected:
         settings.setCityPath(city);
         settings.setResourcePath(W(resources.string()) + L"/");
         ASSERT_TRUE(CatalogueManager::GetInstance().load(settings, true));
+        m_settings = settings;
     }
     void TearDown() override { CatalogueManager::GetInstance().clearCatalogs(); }
 
@@ -85,6 +86,7 @@ protected:
 
     plenviatest::ScratchFolder m_scratch{"pvsmartcityui"};
     fs::path m_assets;
+    SmartCityGenerator::Settings m_settings;
 };
 
 struct PixelStats {
@@ -229,6 +231,16 @@ TEST_F(Previews, APreviewIsCachedUntilRefreshedInvalidatedOrReset)
     EXPECT_EQ(4, cache.drawCount());
     cache.refreshCatalogs(QStringList());
     EXPECT_EQ(0u, cache.size());
+    cache.stylePreview(street, false);
+    EXPECT_EQ(1u, cache.size());
+    // A load replaces the collection: every preview goes stale.
+    const SmartCityGenerator::Settings again = m_settings;
+    ASSERT_TRUE(manager.load(again, true));
+    EXPECT_EQ(0u, cache.size());
+    street = manager.resolveStreetStyleID(L"DefaultStreet:TwoLanes");
+    const int before = cache.drawCount();
+    cache.stylePreview(street, false);
+    EXPECT_EQ(before + 1, cache.drawCount());
     cache.stylePreview(street, false);
     cache.resetStyles();
     EXPECT_EQ(0u, cache.size());
