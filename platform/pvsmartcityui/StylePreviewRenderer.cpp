@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,7 @@
 #include "ARasterizerState.h"
 #include "ARenderCamera.h"
 #include "ARenderList.h"
+#include "ASimpleTexture.h"
 #include "AssetName.h"
 #include "ATarget.h"
 #include "AVirtualDevice.h"
@@ -20,13 +22,13 @@
 #include "BuiltInResources.h"
 #include "BuiltInStyles.h"
 #include "CatalogueCollection.h"
-#include "DeviceCaches.h"
 #include "DrawLock.h"
 #include "EffectInstance.h"
 #include "File.h"
 #include "FileHandler.h"
 #include "GeometryNode.h"
 #include "GrafoImageUtil.h"
+#include "ImageUtil.h"
 #include "GrafoDefaultStates.h"
 #include "GrafoUtil.h"
 #include "GraphicScheme.h"
@@ -43,7 +45,6 @@
 #include "StyleBase.h"
 #include "StyleSample.h"
 #include "Sys.h"
-#include "TextureCache.h"
 #include "TextureInstance.h"
 #include "ZYL2Grafo.h"
 
@@ -108,6 +109,21 @@ Effects& EffectsFor(GD::AVirtualDevice* device)
     return *effects;
 }
 
+// A texture file read through Qt's image readers (PNG, JPEG, TGA, ...) and
+// uploaded with one level; empty when it cannot be read.
+AutoPtr<GD::ASimpleTexture> LoadTexture(GD::AVirtualDevice& device, const std::wstring& path)
+{
+    QImage image;
+    if (!image.load(QString::fromStdWString(path)))
+        return AutoPtr<GD::ASimpleTexture>();
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    zyl::IImagePtr pixels = zyl::ImageUtil::CreateImage(uint64_t(image.width()), uint64_t(image.height()),
+                                                      zyl::IImage::RGBA, 1);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(pixels->lineData(uint64_t(y), 0), image.constScanLine(y), size_t(image.width()) * 4);
+    return zyl::GrafoImageUtil::UploadMipmapTexture(device, pixels);
+}
+
 AutoPtr<GD::EffectInstance> EffectFor(GD::AVirtualDevice* device, const zyl::EffectDefinition& m,
                                       const std::wstring& resourcePath)
 {
@@ -125,7 +141,7 @@ AutoPtr<GD::EffectInstance> EffectFor(GD::AVirtualDevice* device, const zyl::Eff
     if (!m.textures.empty() && !resourcePath.empty()) {
         const std::wstring path = resourcePath + L"assets/" + m.textures.front().fileName;
         if (zyl::File::IsFile(path)) {
-            AutoPtr<GD::ASimpleTexture> texture = device->Caches().Textures().Acquire(path);
+            AutoPtr<GD::ASimpleTexture> texture = LoadTexture(*device, path);
             if (texture) {
                 AutoPtr<GD::EffectInstance> instance(effects.solid->NewInstance());
                 if (auto* flat = dynamic_cast<zyl::ZYLSolidEffectInstance*>(instance.get()))
@@ -352,7 +368,7 @@ QImage StylePreviewRenderer::Swatch(const SmartCity::APIStyles::StyleBase& style
         painter.fillPath(path, QBrush(texture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
     else
         painter.fillPath(path, colour);
-    painter.setPen(QPen(colour.darker(160), 1.0));
+    painter.setPen(QPen(texture.isNull() ? colour.darker(160) : QColor(90, 90, 90), 1.0));
     painter.drawPath(path);
     return image;
 }

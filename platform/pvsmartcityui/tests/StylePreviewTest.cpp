@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -305,6 +306,48 @@ TEST_F(Previews, AModelStyleShowsItsModelFileAndASwatchWhenTheFileIsMissing)
     const QImage swatch = cache.stylePreview(&missing, false).toImage().convertToFormat(QImage::Format_ARGB32);
     const zyl::Color4B c = StyleSample::MainColor(missing, &manager);
     EXPECT_EQ(qRgb(c.r, c.g, c.b), swatch.pixel(32, 32));
+}
+
+TEST_F(Previews, ATexturedMaterialShowsItsTextureDrawnAndPainted)
+{
+    // A red and white checkerboard in the assets folder.
+    QImage check(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            check.setPixel(x, y, ((x / 4 + y / 4) % 2) ? qRgb(230, 20, 20) : qRgb(245, 245, 245));
+    ASSERT_TRUE(check.save(QString::fromStdString((m_assets / "check.png").string())));
+    Material material(L"Material", L"Checks");
+    material.color = zyl::Color4B(20, 20, 230, 255); // the texture wins over it
+    material.texture = L"check.png";
+    const auto count = [](const QImage& picture) {
+        const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+        int red = 0, white = 0, blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qAlpha(p) < 250)
+                    continue;
+                red += qRed(p) > 2 * qGreen(p) && qRed(p) > 2 * qBlue(p);
+                white += qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150;
+                blue += qBlue(p) > 2 * qRed(p);
+            }
+        return std::make_tuple(red, white, blue);
+    };
+    StylePreviewCache painted(QSize(64, 64));
+    painted.setDeviceSource([] { return nullptr; });
+    const auto [pr, pw, pb] = count(painted.stylePreview(&material, false).toImage());
+    EXPECT_GT(pr, 300);
+    EXPECT_GT(pw, 300);
+    EXPECT_EQ(0, pb);
+    if (!HaveDevice())
+        GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
+    StylePreviewCache drawn(QSize(64, 64));
+    const QImage image = drawn.stylePreview(&material, false).toImage();
+    image.save("style-previews/Material_checks.png");
+    const auto [dr, dw, db] = count(image);
+    EXPECT_GT(dr, 100);
+    EXPECT_GT(dw, 100);
+    EXPECT_EQ(0, db);
 }
 
 } // namespace
