@@ -60,15 +60,17 @@ std::wstring W(const std::string& s)
 }
 
 // The default catalogues in a model's "styles/", loaded, with the
-// program's folder (its shaders) as the resource folder.
+// program's shaders in the resource folder.
 class Previews : public ::testing::Test {
 protected:
     void SetUp() override
     {
         const std::wstring city = W(m_scratch.path()) + L"/city.files/";
-        fs::create_directories(m_scratch.path() + "/city.files/styles");
-        std::wstring error;
-        ASSERT_TRUE(DefaultStyles::Write(city + L"styles/", error));
+        // The model's catalogues as a new model gets them: a copy of the
+        // program's resource "styles/" that the build wrote.
+        fs::create_directories(m_scratch.path() + "/city.files");
+        fs::copy(plenvia_test::Program("styles"), m_scratch.path() + "/city.files/styles", fs::copy_options::recursive);
+        ASSERT_TRUE(fs::exists(m_scratch.path() + "/city.files/styles/Street.xml"));
         // The resources: the program's shaders and an "assets" folder of
         // the test's own.
         const fs::path resources = m_scratch.fsPath() / "resources";
