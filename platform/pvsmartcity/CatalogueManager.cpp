@@ -39,6 +39,22 @@ bool StaysInside(const std::wstring& path)
     return true;
 }
 
+// Whether the file, followed through any symbolic links, lies inside the
+// folder (followed the same way).
+bool ResolvesInside(const std::wstring& folder, const std::wstring& relative)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::path(zyl::StringUtils::WString2Utf8String(folder)), ec);
+    if (ec)
+        return false;
+    const fs::path file = fs::weakly_canonical(base / zyl::StringUtils::WString2Utf8String(relative), ec);
+    if (ec)
+        return false;
+    const fs::path rest = file.lexically_relative(base);
+    return !rest.empty() && *rest.begin() != ".." && rest != ".";
+}
+
 // A collection that is filled off to the side and then swapped in.
 class Staging : public CatalogueCollection {
 public:
@@ -147,7 +163,7 @@ bool CatalogueManager::load(const SmartCityGenerator::Settings& settings, bool f
             std::error_code ec;
             for (const auto& item : std::filesystem::directory_iterator(zyl::StringUtils::WString2Utf8String(base), ec)) {
                 const std::wstring name = zyl::StringUtils::Utf8String2WString(item.path().filename().string());
-                if (item.is_regular_file(ec) && name != CollectionFileName && name.size() > 4 &&
+                if (item.is_regular_file(ec) && !item.is_symlink(ec) && name != CollectionFileName && name.size() > 4 &&
                     name.compare(name.size() - 4, 4, L".xml") == 0)
                     names.push_back(name);
             }
@@ -171,6 +187,12 @@ bool CatalogueManager::load(const SmartCityGenerator::Settings& settings, bool f
     }
     for (const CatalogueFile::Entry& entry : entries) {
         if (!checkRelativePath(entry.path)) {
+            ok = false;
+            continue;
+        }
+        if (!ResolvesInside(base, entry.path)) {
+            ZYL_LOG_ERROR(L"The style catalogue " << base + entry.path
+                                                  << L" leads out of the catalogue folder through a link; refused.");
             ok = false;
             continue;
         }
@@ -287,7 +309,7 @@ bool CatalogueManager::insideBase(const std::wstring& fullPath) const
 {
     const std::wstring base = getCatalogueBasePath();
     return !base.empty() && fullPath.size() > base.size() && fullPath.compare(0, base.size(), base) == 0 &&
-           StaysInside(fullPath.substr(base.size()));
+           StaysInside(fullPath.substr(base.size())) && ResolvesInside(base, fullPath.substr(base.size()));
 }
 
 #define PV_LIST(Function, Type)                                                                                        \

@@ -21,8 +21,8 @@ namespace SmartCity {
 // folder's "styles/" when there is no city path) and always ends with a
 // separator. The catalogue path collection file there names each
 // catalogue's file relative to it; a catalogue path that is absolute or
-// leads out of the base folder is refused, so no file outside it is read
-// or written. Without a collection file every catalogue file in the base
+// leads out of the base folder, by ".." or through a symbolic link, is
+// refused, so no file outside it is read or written. Without a collection file every catalogue file in the base
 // folder is loaded, in name order.
 //
 // Threads: load may run on a pool thread while the GUI thread reads. The

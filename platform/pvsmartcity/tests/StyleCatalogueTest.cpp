@@ -300,6 +300,9 @@ TEST(CatalogueManager, DamagedRefusedAndEscapingCataloguesAreSkippedAndTheRestLo
     folder.write(L"Street.xml", "<StyleCatalogue format=\"1\" type=\"8\" id=\"X\"><Style id=");
     folder.write(L"Railway.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e \"boom\">]>\n"
                                  "<StyleCatalogue format=\"1\" type=\"9\" id=\"R\" name=\"&e;\"/>");
+    // A link inside the folder to a catalogue outside it.
+    fs::remove(N(folder.styles + L"FacadeTheme.xml"));
+    fs::create_symlink(folder.outside("outside.xml"), N(folder.styles + L"FacadeTheme.xml"));
     folder.write(L"Pipeline.xml", "<StyleCatalogue format=\"1\" type=\"5\" id=\"P\"><Style id=\"a\">"
                                   "<Value key=\"SizeX\">wide</Value></Style></StyleCatalogue>");
     std::string collection = "<CatalogueCollection format=\"1\">\n";
@@ -307,7 +310,8 @@ TEST(CatalogueManager, DamagedRefusedAndEscapingCataloguesAreSkippedAndTheRestLo
          {"<Catalogue type=\"8\" path=\"Street.xml\"/>", "<Catalogue type=\"9\" path=\"Railway.xml\"/>",
           "<Catalogue type=\"5\" path=\"Pipeline.xml\"/>", "<Catalogue type=\"4\" path=\"Material.xml\"/>",
           "<Catalogue type=\"0\" path=\"Barrier.xml\"/>", "<Catalogue type=\"8\" path=\"../../outside.xml\"/>",
-          "<Catalogue type=\"8\" path=\"/etc/hostname\"/>", "<Catalogue type=\"7\" path=\"Barrier.xml\"/>"})
+          "<Catalogue type=\"8\" path=\"/etc/hostname\"/>", "<Catalogue type=\"7\" path=\"Barrier.xml\"/>",
+          "<Catalogue type=\"8\" path=\"FacadeTheme.xml\"/>"})
         collection += std::string(entry) + "\n";
     folder.write(L"CatalogueCollection.xml", collection + "</CatalogueCollection>\n");
 
@@ -322,7 +326,8 @@ TEST(CatalogueManager, DamagedRefusedAndEscapingCataloguesAreSkippedAndTheRestLo
     EXPECT_EQ(0u, manager.getCatalogs<PipelineStyle>()->size());
     for (const char* named : {"Street.xml could not be read", "Railway.xml could not be read",
                               "Pipeline.xml could not be read", "\"../../outside.xml\" is absolute or leads out",
-                              "\"/etc/hostname\" is absolute or leads out", "is named twice"})
+                              "\"/etc/hostname\" is absolute or leads out", "is named twice",
+                              "FacadeTheme.xml leads out of the catalogue folder through a link"})
         EXPECT_EQ(1, log.count(named)) << named;
     EXPECT_TRUE(log.contains("DOCTYPE") || log.contains("doctype") || log.contains("DTD")) << "the refusal's cause";
     EXPECT_TRUE(log.contains("\"wide\" of \"SizeX\""));
@@ -358,6 +363,8 @@ TEST(CatalogueManager, PathsThatLeaveTheCatalogueFolderAreRefused)
     EXPECT_EQ(1u, manager.getCatalogs<StreetStyle>()->size());
     EXPECT_EQ(nullptr, manager.loadSingleCatalog<StreetStyle>(folder.styles + L"../../secret.xml"));
     EXPECT_EQ(nullptr, manager.loadSingleCatalog<StreetStyle>(W(folder.outside("secret.xml"))));
+    fs::create_symlink(folder.outside("secret.xml"), N(folder.styles + L"Linked.xml"));
+    EXPECT_EQ(nullptr, manager.loadSingleCatalog<StreetStyle>(folder.styles + L"Linked.xml"));
     EXPECT_TRUE(log.contains("outside the catalogue folder"));
 
     // A sub-folder is fine; the new catalogue is saved and listed.
