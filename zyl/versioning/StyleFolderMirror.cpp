@@ -102,6 +102,17 @@ bool StyleFolderMirror::Mirror(const std::wstring& fromText, const std::wstring&
         if (target.count(relative) && Read(destination, old) && old == bytes)
             continue;
         fs::create_directories(destination.parent_path(), ec);
+        // A folder on the way that is a link out of the target (a version
+        // may bring one) is not written through.
+        const fs::path folder = fs::weakly_canonical(destination.parent_path(), ec);
+        const fs::path root = fs::weakly_canonical(to, ec);
+        const fs::path rest = folder.lexically_relative(root);
+        if (ec || rest.empty() || *rest.begin() == "..") {
+            ZYL_LOG_ERROR(L"The style catalogue " << Wide(destination) << L" would be written outside "
+                                                  << Wide(to) << L"; it is left out.");
+            ok = false;
+            continue;
+        }
         AtomicFile file;
         if (!file.open(destination.string()) || !file.write(bytes.data(), bytes.size()) || !file.commit()) {
             ZYL_LOG_ERROR(L"The style catalogue " << Wide(destination)

@@ -62,6 +62,16 @@ TEST(StyleFolderMirror, TheCatalogueFilesOfTheTargetBecomeThoseOfTheSource)
     ASSERT_TRUE(zyl::StyleFolderMirror::Mirror(W(model), W(tree)));
     EXPECT_EQ(stamp, fs::last_write_time(tree / "Street.xml"));
 
+    // A folder of the target that links out of it is not written through.
+    const fs::path outside = folder.fsPath() / "outside";
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, tree / "linked");
+    Write(model / "linked" / "Evil.xml", "evil");
+    EXPECT_FALSE(zyl::StyleFolderMirror::Mirror(W(model), W(tree)));
+    EXPECT_FALSE(fs::exists(outside / "Evil.xml"));
+    EXPECT_EQ("new street", Text(tree / "Street.xml"));
+    fs::remove_all(model / "linked");
+
     // A missing source empties the target of catalogues.
     ASSERT_TRUE(zyl::StyleFolderMirror::Mirror(W(folder.fsPath() / "none"), W(tree)));
     EXPECT_FALSE(fs::exists(tree / "Street.xml"));
