@@ -136,7 +136,7 @@ bool CatalogueManager::load(const SmartCityGenerator::Settings& settings, bool f
     const std::wstring base = BaseFor(settings);
     if (!force && loaded && getLoadedCityPath() == settings.cityPath() &&
         getLoadedResourcePath() == settings.resourcePath())
-        return true;
+        return m_lastLoadComplete;
 
     bool ok = true;
     Staging staging;
@@ -238,6 +238,7 @@ bool CatalogueManager::load(const SmartCityGenerator::Settings& settings, bool f
             m_resourcePath = settings.resourcePath();
             m_basePath = base;
         }
+        m_lastLoadComplete = ok;
         loaded = true;
     }
     // The old collection goes with the staging object, outside the lock.

@@ -59,7 +59,8 @@ public:
     // Loads the catalogues for the settings' folders and swaps them in.
     // False when a catalogue or the collection file could not be read (each
     // named in an ERROR line; the others are loaded) or the base folder is
-    // missing. force reloads even when the same folders are loaded.
+    // missing. force reloads even when the same folders are loaded; without
+    // it a second load of the same folders answers as the first did.
     bool load(const SmartCityGenerator::Settings& settings, bool force);
 
     // An encoded style "<reference id><separator><rest>" split at the first
@@ -219,6 +220,7 @@ private:
     std::wstring m_resourcePath;
     std::vector<Listener*> m_listeners;
     std::mutex m_loadMutex; // one load at a time
+    bool m_lastLoadComplete = false; // under the collection's lock
 };
 
 } // namespace SmartCity

@@ -319,6 +319,7 @@ TEST(CatalogueManager, DamagedRefusedAndEscapingCataloguesAreSkippedAndTheRestLo
     EXPECT_FALSE(folder.load());
     CatalogueManager& manager = CatalogueManager::GetInstance();
     EXPECT_TRUE(manager.loaded);
+    EXPECT_FALSE(manager.load(folder.settings(), false)); // the same folders: the same answer
     EXPECT_EQ(1u, manager.getCatalogs<Material>()->size());
     EXPECT_EQ(1u, manager.getCatalogs<BarrierStyle>()->size());
     EXPECT_EQ(0u, manager.getCatalogs<StreetStyle>()->size());
