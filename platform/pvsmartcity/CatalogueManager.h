@@ -220,7 +220,7 @@ private:
     std::wstring m_resourcePath;
     std::vector<Listener*> m_listeners;
     std::mutex m_loadMutex; // one load at a time
-    bool m_lastLoadComplete = false; // under the collection's lock
+    bool m_lastLoadComplete = false; // written and read under m_loadMutex
 };
 
 } // namespace SmartCity
