@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
+#include <cstdio>
 #include <new>
 
 #include <cerrno>
@@ -127,9 +127,13 @@ Stream::~D3D10ImageStream()
     stop(milliseconds(0));
     if (streamer.joinable())
         streamer.join(); // every wait of the streaming thread ends at the abort
+    // Narrow output: a C stream takes one orientation for good, and the
+    // rest of the program writes narrow text to it.
     const Counters c = counters();
-    std::wcerr << L"video stats: received: " << c.received << L", written: " << c.written
-               << L", missing: " << c.missing << L", dropped: " << c.dropped << L"\n";
+    std::fprintf(stderr, "video stats: received: %llu, written: %llu, missing: %llu, dropped: %llu\n",
+                 static_cast<unsigned long long>(c.received), static_cast<unsigned long long>(c.written),
+                 static_cast<unsigned long long>(c.missing), static_cast<unsigned long long>(c.dropped));
+    std::fflush(stderr);
 }
 
 void Stream::setFrameSize(int w, int h)
@@ -172,7 +176,7 @@ bool Stream::stop(milliseconds wait)
         // Under the lock, so that no waiter misses the abort between its
         // check and its wait; a render side that keeps the lock longer
         // than its own wait still lets the waits run out on their own.
-        std::unique_lock<std::timed_mutex> lock(frameLock, std::defer_lock);
+        std::unique_lock<TimedLock> lock(frameLock, std::defer_lock);
         (void)lock.try_lock_for(waits.frameLock);
         frameReady.notify_all();
         slotFree.notify_all();
@@ -229,7 +233,7 @@ void Stream::streamingLoop()
 // which opens the start gate for the streaming thread.
 void Stream::deliverFrame(const FrameSource* frame, int64_t timeMs, bool isEnd)
 {
-    std::unique_lock<std::timed_mutex> lock(frameLock, std::defer_lock);
+    std::unique_lock<TimedLock> lock(frameLock, std::defer_lock);
     if (!lock.try_lock_for(waits.frameLock)) {
         setError(5);
         return; // neither a frame nor an end mark can be placed without the lock
@@ -349,7 +353,7 @@ Stream::Fill Stream::FillBuffer(Sample& sample)
     sample.stop = (current.timeMs + frameDuration) * int64_t(10000);
 
     {
-        std::unique_lock<std::timed_mutex> lock(frameLock, std::defer_lock);
+        std::unique_lock<TimedLock> lock(frameLock, std::defer_lock);
         if (!lock.try_lock_for(waits.frameLock)) {
             setError(6);
             return Fill::Failed;

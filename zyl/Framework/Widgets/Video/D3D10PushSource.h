@@ -181,6 +181,41 @@ public:
     static void convertRow(const void* source, void* destination, size_t bytes);
 
 private:
+    // A lock whose acquisition can be bounded, which another thread may
+    // wait on through a condition_variable_any. Built on a plain mutex and
+    // condition: std::timed_mutex locks through pthread_mutex_clocklock,
+    // which ThreadSanitizer does not see, so it would report every unlock.
+    class TimedLock {
+    public:
+        void lock()
+        {
+            std::unique_lock<std::mutex> guard(mutex);
+            released.wait(guard, [this] { return !held; });
+            held = true;
+        }
+        bool try_lock_for(std::chrono::milliseconds wait)
+        {
+            std::unique_lock<std::mutex> guard(mutex);
+            if (!released.wait_for(guard, wait, [this] { return !held; }))
+                return false;
+            held = true;
+            return true;
+        }
+        void unlock()
+        {
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                held = false;
+            }
+            released.notify_one();
+        }
+
+    private:
+        std::mutex mutex;
+        std::condition_variable released;
+        bool held = false;
+    };
+
     struct FrameSlot {
         std::vector<uint8_t> pixels; // rows top first
         int width = 0, height = 0;
@@ -215,7 +250,7 @@ private:
     std::condition_variable gateOpened;
     bool gateOpen = false;
 
-    std::timed_mutex frameLock; // guards pending, current and frameAvailable
+    TimedLock frameLock; // guards pending, current and frameAvailable
     std::condition_variable_any frameReady;
     std::condition_variable_any slotFree;
     bool frameAvailable = false;

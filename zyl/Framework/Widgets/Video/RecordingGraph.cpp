@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <iostream>
+#include <cstdio>
 #include <system_error>
 #include <thread>
 
@@ -25,6 +25,15 @@ constexpr milliseconds kEndPoll{100};
 
 // The largest side a recording takes (libavcodec refuses far less).
 constexpr int kMaxSide = 16384;
+
+// The progress of a stop on standard output, as narrow text: a C stream
+// takes one orientation for good, and wide output would silence every
+// narrow write after it (test and benchmark reports among them).
+void Progress(const char* text)
+{
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
 
 bool IsAccessDenied(int error)
 {
@@ -217,7 +226,7 @@ bool RecordingGraph::stop()
 {
     if (!ready)
         return false;
-    std::wcout << L"stopping... " << std::flush;
+    Progress("stopping... ");
     source->endOfStream();
     bool ended = false;
     const int polls = int(waits.streamEnd / kEndPoll);
@@ -230,7 +239,7 @@ bool RecordingGraph::stop()
         error = Exporter::ErrorStopTimeout;
     } else {
         error = ErrorCode(source->getError());
-        std::wcout << L"message received... " << std::flush;
+        Progress("message received... ");
     }
     ready = false;
     // The streaming thread is asked to end and joined, within a bound;
@@ -257,7 +266,7 @@ bool RecordingGraph::stop()
         error = Exporter::ErrorStop;
     }
     file.discard();
-    std::wcout << L"done." << std::endl;
+    Progress("done.\n");
     return error == Exporter::ErrorNone;
 }
 
