@@ -95,3 +95,39 @@ TEST(VideoExportViewContext, RenderedFramesAreWrittenAndReadBack)
     }
     EXPECT_EQ(context->DeviceWidth(), 64);
 }
+
+// A multisampled target is resolved when its pixels are taken; the pin
+// hands them on as blue-green-red.
+TEST(VideoExportViewContext, AMultisampledTargetIsResolvedIntoTheSample)
+{
+    FRAME_REQUIRE_DEVICE();
+    zyl::D3D10PushSource::Waits waits;
+    zyl::D3D10PushSource::D3D10ImageStream stream(40, false, waits);
+    stream.setFrameSize(8, 6);
+    for (int samples : {1, 4}) {
+        SCOPED_TRACE(samples);
+        AutoPtr<ATarget> target = FilledTarget(8, 6, vec4<float>(1.0f, 0.5f, 0.0f, 1.0f), samples);
+        ASSERT_TRUE(target);
+        const zyl::D3D10PushSource::TargetFrame frame(target.get());
+        std::vector<uint8_t> pixels;
+        int w = 0, h = 0;
+        bool rgba = false;
+        ASSERT_TRUE(frame.copyInto(pixels, w, h, rgba));
+        EXPECT_EQ(w, 8);
+        EXPECT_EQ(h, 6);
+        EXPECT_TRUE(rgba);
+        ASSERT_EQ(pixels.size(), size_t(8 * 6 * 4));
+        EXPECT_EQ(pixels[0], 255);
+        EXPECT_NEAR(pixels[1], 128, 1);
+        EXPECT_EQ(pixels[2], 0);
+    }
+    AutoPtr<ATarget> target = FilledTarget(8, 6, vec4<float>(1.0f, 0.5f, 0.0f, 1.0f), 4);
+    const zyl::D3D10PushSource::TargetFrame frame(target.get());
+    stream.deliverFrame(&frame, 0, false);
+    stream.deliverFrame(nullptr, 0, true);
+    zyl::D3D10PushSource::Sample sample;
+    ASSERT_EQ(stream.FillBuffer(sample), zyl::D3D10PushSource::D3D10ImageStream::Fill::Ok);
+    EXPECT_EQ(sample.data[0], 0) << "blue first";
+    EXPECT_NEAR(sample.data[1], 128, 1);
+    EXPECT_EQ(sample.data[2], 255);
+}

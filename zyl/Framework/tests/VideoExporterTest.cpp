@@ -6,6 +6,7 @@
 #include "Widgets/Video/VideoExporter.h"
 
 #include "IImage.h"
+#include "LogCapture.h"
 #include "ImageUtil.h"
 #include "RunProgram.h"
 #include "ScratchFolder.h"
@@ -490,4 +491,24 @@ TEST(VideoExporter, AStopThatTimedOutKeepsCode11)
     EXPECT_FALSE(exporter.stopRecording());
     EXPECT_EQ(exporter.getError(), VideoExporter::ErrorStopTimeout);
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Every failing libav or file call writes one DEBUG line: the call's text,
+// " returned " and libav's text of the error.
+TEST(VideoExporter, AFailingCallIsLoggedWithItsCallAndTheErrorText)
+{
+    ScratchFolder folder("video-log");
+    VideoExporter exporter;
+    zyltest::LogCapture log(zyl::LogLevel::Debug);
+    const std::string file = folder.file("missing/out.avi");
+    EXPECT_FALSE(exporter.startOfflineRecording(16, 16, &exporter.getAvailableEncoders()[0],
+                                                std::wstring(file.begin(), file.end()), 25.0));
+    EXPECT_EQ(exporter.getError(), VideoExporter::ErrorStart);
+    EXPECT_EQ(log.count("returned No such file or directory"), 1);
+    EXPECT_TRUE(log.contains("file.open(\"" + file + "\") returned No such file or directory"));
+    bool debug = false;
+    for (const auto& e : log.events())
+        debug = debug || e.level == zyl::LogLevel::Debug;
+    EXPECT_TRUE(debug);
+    EXPECT_FALSE(exporter.stopRecording());
 }
