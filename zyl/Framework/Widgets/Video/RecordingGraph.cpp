@@ -157,16 +157,17 @@ bool RecordingGraph::connectEncoder(const Exporter::Encoder* encoder, int& width
     Exporter::Encoder::EncoderDetails& d = *encoder->getDetails();
     const AVOutputFormat* container = output->oformat;
     if (d.getCodecName().empty())
-        return video::OpenEncoder(d, container, width, height, frameDuration, codec) >= 0;
+        return video::OpenEncoder(d, container, width, height, frameDuration, codec, 0) >= 0;
     if (!d.getNegotiateSize()) {
         const int alignment = d.getSizeAlignment() > 0 ? d.getSizeAlignment() : 1;
         width -= width % alignment;
         height -= height % alignment;
-        return width > 0 && height > 0 && video::OpenEncoder(d, container, width, height, frameDuration, codec) >= 0;
+        return width > 0 && height > 0 &&
+               video::OpenEncoder(d, container, width, height, frameDuration, codec, 0) >= 0;
     }
     for (int alignment = 1; alignment <= 64; alignment *= 2) {
         const int w = width - width % alignment, h = height - height % alignment;
-        if (w > 0 && h > 0 && video::OpenEncoder(d, container, w, h, frameDuration, codec) >= 0) {
+        if (w > 0 && h > 0 && video::OpenEncoder(d, container, w, h, frameDuration, codec, 0) >= 0) {
             width = w;
             height = h;
             return true;

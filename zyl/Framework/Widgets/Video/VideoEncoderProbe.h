@@ -36,8 +36,9 @@ bool addIfUsable(const ProbeGraph& probe, const VideoExporter::Encoder& encoder,
 
 // Opens the encoder of details (rawvideo BGRA without one) for width x
 // height into context; a negative libav code on failure (logged), or
-// AVERROR(EINVAL) when the details refuse the settings.
+// AVERROR(EINVAL) when the details refuse the settings. threads: the
+// encoder's threads (0: as many as libavcodec sees fit; the probe uses 1).
 int OpenEncoder(VideoExporter::Encoder::EncoderDetails& details, const AVOutputFormat* container, int width,
-                int height, int frameDuration, CodecContextPtr& context);
+                int height, int frameDuration, CodecContextPtr& context, int threads = 1);
 
 } // namespace zyl::video

@@ -110,7 +110,7 @@ const std::vector<const char*>& CandidateEncoders()
 }
 
 int OpenEncoder(Details& details, const AVOutputFormat* container, int width, int height, int frameDuration,
-                CodecContextPtr& context)
+                CodecContextPtr& context, int threads)
 {
     QuietLibavLog();
     const AVCodec* codec = details.getCodecName().empty() ? avcodec_find_encoder(AV_CODEC_ID_RAWVIDEO)
@@ -129,6 +129,7 @@ int OpenEncoder(Details& details, const AVOutputFormat* container, int width, in
         context.reset();
         return AVERROR(EINVAL);
     }
+    context->thread_count = threads;
     if (container && (container->flags & AVFMT_GLOBALHEADER))
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int error = avcodec_open2(context.get(), codec, nullptr);
