@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -511,4 +515,66 @@ TEST(VideoExporter, AFailingCallIsLoggedWithItsCallAndTheErrorText)
         debug = debug || e.level == zyl::LogLevel::Debug;
     EXPECT_TRUE(debug);
     EXPECT_FALSE(exporter.stopRecording());
+}
+
+// An encoder that takes sizes in multiples of 4 only (Microsoft Video 1):
+// the alignments 1, 2, 4 are tried in order and the first it opens at wins.
+TEST(VideoExporter, TheSizeIsNegotiatedWithTheEncoder)
+{
+    REQUIRE_FFPROBE();
+    ScratchFolder folder("video-negotiate");
+    VideoExporter exporter;
+    auto details = std::make_shared<VideoExporter::Encoder::EncoderDetails>("msvideo1", "avi");
+    if (!details->getDSInstance())
+        GTEST_SKIP() << "no msvideo1 encoder in this libavcodec";
+    details->setPixelFormat(AV_PIX_FMT_RGB555);
+    const VideoExporter::Encoder encoder(L"Microsoft Video 1", L"avi", details);
+    const std::string file = folder.file("negotiated.avi");
+    zyl::IImagePtr image = RedOverBlue(1001, 563);
+    ASSERT_TRUE(Record(exporter, &encoder, 1001, 563, 25.0, 2, file, *image)) << exporter.getError();
+    const Probe p = ProbeFile(folder, file);
+    EXPECT_EQ(p.codec, "msvideo1");
+    EXPECT_EQ(p.width, 1000);
+    EXPECT_EQ(p.height, 560);
+    EXPECT_EQ(p.frames, 2);
+}
+
+// The exporter's end finishes a recording still running, as a stop does.
+TEST(VideoExporter, DestroyingTheExporterFinishesItsRecording)
+{
+    REQUIRE_FFPROBE();
+    ScratchFolder folder("video-end");
+    const std::string file = folder.file("ended.avi");
+    {
+        VideoExporter exporter;
+        ASSERT_TRUE(exporter.startOfflineRecording(8, 8, &exporter.getAvailableEncoders()[0],
+                                                   std::wstring(file.begin(), file.end()), 25.0));
+        zyl::IImagePtr image = RedOverBlue(8, 8);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(exporter.sendImage(*image));
+    }
+    EXPECT_EQ(ProbeFile(folder, file).frames, 3);
+}
+
+// A frame whose pixels cannot be had (no target; an image of a compressed
+// format) stops the recording with code 4.
+TEST(VideoExporter, AFrameWithoutPixelsGivesCode4)
+{
+    ScratchFolder folder("video-nopixels");
+    VideoExporter exporter;
+    const std::string file = folder.file("none.avi");
+    for (int kind = 0; kind < 2; ++kind) {
+        ASSERT_TRUE(exporter.startOfflineRecording(8, 8, &exporter.getAvailableEncoders()[0],
+                                                   std::wstring(file.begin(), file.end()), 25.0));
+        if (kind == 0) {
+            EXPECT_FALSE(exporter.sendFrame(nullptr));
+        } else {
+            zyl::IImagePtr dxt = zyl::ImageUtil::CreateImage(8, 8, zyl::IImage::DXT1, 1);
+            EXPECT_FALSE(exporter.sendImage(*dxt));
+        }
+        EXPECT_EQ(exporter.getError(), VideoExporter::ErrorOutOfGraphicsMemory) << kind;
+        EXPECT_FALSE(exporter.stopRecording());
+        EXPECT_EQ(exporter.getError(), VideoExporter::ErrorOutOfGraphicsMemory) << kind;
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
 }
