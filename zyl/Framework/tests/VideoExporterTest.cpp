@@ -578,3 +578,16 @@ TEST(VideoExporter, AFrameWithoutPixelsGivesCode4)
         EXPECT_FALSE(std::filesystem::exists(file));
     }
 }
+
+// A file name beyond ASCII is written under its UTF-8 name.
+TEST(VideoExporter, AWideFileNameIsWrittenInUtf8)
+{
+    ScratchFolder folder("video-name");
+    VideoExporter exporter;
+    const std::wstring name = std::wstring(folder.path().begin(), folder.path().end()) + L"/Vid\u00e9o \u65e5\u672c.avi";
+    ASSERT_TRUE(exporter.startOfflineRecording(8, 8, &exporter.getAvailableEncoders()[0], name, 25.0));
+    zyl::IImagePtr image = RedOverBlue(8, 8);
+    EXPECT_TRUE(exporter.sendImage(*image));
+    ASSERT_TRUE(exporter.stopRecording());
+    EXPECT_TRUE(std::filesystem::exists(folder.path() + "/Vid\xc3\xa9o \xe6\x97\xa5\xe6\x9c\xac.avi"));
+}

@@ -285,7 +285,7 @@ void Stream::deliverFrame(const FrameSource* frame, int64_t timeMs, bool isEnd)
             return;
         }
     }
-    if (!frame->copyInto(pending.pixels, pending.width, pending.height, pending.rgba)) {
+    if (!frame || !frame->copyInto(pending.pixels, pending.width, pending.height, pending.rgba)) {
         setError(4);
         return;
     }

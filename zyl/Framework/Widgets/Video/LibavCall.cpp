@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include <QFile>
 #include <QString>
 
 extern "C" {
@@ -29,7 +28,9 @@ void QuietLibavLog()
 
 std::string NativePath(const std::wstring& path)
 {
-    return QFile::encodeName(QString::fromStdWString(path)).toStdString();
+    // File names are UTF-8 here whatever the locale (the C locale of a
+    // service or a test included).
+    return QString::fromStdWString(path).toUtf8().toStdString();
 }
 
 } // namespace zyl::video

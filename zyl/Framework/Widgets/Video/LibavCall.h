@@ -44,7 +44,7 @@ using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
 
-// The file system's name of a path given as wide text (UTF-8 here).
+// The file system's name of a path given as wide text: UTF-8.
 std::string NativePath(const std::wstring& path);
 
 } // namespace zyl::video
