@@ -19,19 +19,23 @@ using zyl::WMVPropertiesDialog;
 
 namespace {
 
-// The widgets need an application; without a display they are drawn
-// off-screen.
-void NeedApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "pvframework_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
+// The dialog needs an application object for its test only: other tests of
+// this program make application objects of their own, one at a time.
+class WMVPropertiesDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QCoreApplication::instance())
+            app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app.reset(); }
+
+private:
+    static inline int argc = 1;
+    static inline char name[] = "pvframework_tests";
+    static inline char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+};
 
 } // namespace
 
@@ -103,9 +107,8 @@ TEST(VideoEncoderList, TheUncompressedEncoderHasNoSettingsDialog)
     EXPECT_FALSE(e.hasPropertyPage()) << "asked twice, the same answer";
 }
 
-TEST(WMVPropertiesDialog, TheFormAsBuilt)
+TEST_F(WMVPropertiesDialogTest, TheFormAsBuilt)
 {
-    NeedApplication();
     WMVPropertiesDialog dialog(nullptr);
     auto& ui = dialog.form();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("WMV Video Properties"));
@@ -124,9 +127,8 @@ TEST(WMVPropertiesDialog, TheFormAsBuilt)
     EXPECT_FALSE(ui.okButton->isEnabled()) << "no codec listed yet";
 }
 
-TEST(WMVPropertiesDialog, BitRatesShowInKiloBitsWithinTheSpinBoxRange)
+TEST_F(WMVPropertiesDialogTest, BitRatesShowInKiloBitsWithinTheSpinBoxRange)
 {
-    NeedApplication();
     struct Case {
         int set, shown, back;
     };
@@ -141,9 +143,8 @@ TEST(WMVPropertiesDialog, BitRatesShowInKiloBitsWithinTheSpinBoxRange)
 
 // This system has no encoder of either codec: both are listed, greyed out
 // and marked, and OK stays off, so only Cancel closes the dialog.
-TEST(WMVPropertiesDialog, CodecsNotAvailableAreShownButCannotBeAccepted)
+TEST_F(WMVPropertiesDialogTest, CodecsNotAvailableAreShownButCannotBeAccepted)
 {
-    NeedApplication();
     WMVPropertiesDialog dialog(nullptr);
     for (unsigned id = 0; id < WMVDetails::CodecCount(); ++id)
         dialog.addEncoder(QString::fromWCharArray(WMVDetails::Codec(id).name), id, WMVDetails::IsCodecAvailable(id));
@@ -162,9 +163,8 @@ TEST(WMVPropertiesDialog, CodecsNotAvailableAreShownButCannotBeAccepted)
 
 // With only the Advanced Profile at hand, asking for codec 0 selects it,
 // and accepting keeps it and the bit rate for the next dialog.
-TEST(WMVPropertiesDialog, OnlyTheAdvancedProfileAvailable)
+TEST_F(WMVPropertiesDialogTest, OnlyTheAdvancedProfileAvailable)
 {
-    NeedApplication();
     {
         WMVPropertiesDialog dialog(nullptr);
         dialog.addEncoder(QStringLiteral("Windows Media Video 9 Advanced Profile"), 1);
