@@ -591,3 +591,30 @@ TEST(VideoExporter, AWideFileNameIsWrittenInUtf8)
     ASSERT_TRUE(exporter.stopRecording());
     EXPECT_TRUE(std::filesystem::exists(folder.path() + "/Vid\xc3\xa9o \xe6\x97\xa5\xe6\x9c\xac.avi"));
 }
+
+// Windows Media video keeps a key frame at least every 5 s: 12 s at 10
+// frames per second have key frames at most 50 frames apart.
+TEST(VideoExporter, WindowsMediaKeyFramesAreAtMostFiveSecondsApart)
+{
+    REQUIRE_FFPROBE();
+    ScratchFolder folder("video-keys");
+    VideoExporter exporter;
+    const VideoExporter::Encoder* wmv = FindEncoder(exporter, "wmv2");
+    ASSERT_NE(wmv, nullptr);
+    const std::string file = folder.file("keys.wmv");
+    zyl::IImagePtr image = RedOverBlue(32, 32);
+    ASSERT_TRUE(Record(exporter, wmv, 32, 32, 10.0, 120, file, *image)) << exporter.getError();
+    const std::string out = folder.file("keys.txt");
+    ASSERT_EQ(RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=flags", "-of",
+                          "csv=p=0", "-o", out, file}),
+              0);
+    std::ifstream in(out);
+    std::string line;
+    std::vector<int> keys;
+    for (int index = 0; std::getline(in, line); ++index)
+        if (line.find('K') != std::string::npos)
+            keys.push_back(index);
+    // A still picture has no scene change: exactly every 5 s, not the
+    // encoder's own default distance.
+    EXPECT_EQ(keys, (std::vector<int>{0, 50, 100}));
+}
