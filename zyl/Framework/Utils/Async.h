@@ -33,9 +33,11 @@ public:
     // The mode bit that excludes user input and asks for the wait cursor.
     static constexpr int ExcludeUserInputBit = 0x1;
 
-    // Makes the modal progress window of a wait (title given), or null.
-    // The progress window library installs its creator; without one a wait
-    // that asks for the window runs without it.
+    // Makes and shows the modal progress window of a wait (title given; no
+    // parent, so over the main window), or null. The wait owns the window
+    // and deletes it at its end, after the cursor is restored. The progress
+    // window library installs its creator; without one a wait that asks for
+    // the window runs without it.
     using ProgressWindowCreator = QWidget* (*)(const QString& title);
     static void SetProgressWindowCreator(ProgressWindowCreator creator);
     static ProgressWindowCreator GetProgressWindowCreator();
