@@ -6,7 +6,14 @@
 #include "Commands/CommandManagerImpl.h"
 
 #include "LogCapture.h"
+#include "ScratchFolder.h"
+#include "UFPLogger.h"
+#include "UxlFacade.h"
 #include "VexaException.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include <QThread>
 
@@ -263,4 +270,51 @@ TEST_F(ExecuteCommandTest, DialogsSwitch)
     EXPECT_FALSE(application->property("useDialogsEnabled").toBool());
     application->setProperty("useDialogsEnabled", true);
     EXPECT_TRUE(application->IsUseDialogsEnabled());
+}
+
+zyl::Command* CreateRefusing()
+{
+    fwtest::CommandScript script;
+    script.redoOk = false;
+    return new fwtest::JournalCommand(QStringLiteral("Command.Test.Refusing"), &g_journal, script);
+}
+
+// Every call reports its start to usage-data logging, also for a name that
+// is not registered; only a command that succeeded reports its end.
+TEST_F(ExecuteCommandTest, UsageReports)
+{
+    plenviatest::ScratchFolder data("framework-usage");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    zyl::UFPLogger::Initialize(L"Plenvia Test", nullptr, L"", L"machine", L"", 1033, 1, 0, 0);
+    zyl::UFPLogger::ResetDebuggerFlagForTesting();
+    uxm::UxlFacade::SetOptIn(true);
+    ASSERT_TRUE(uxm::UxlFacade::IsUXMActive());
+    zyl::CommandFactory::Instance().RegisterCommand("Command.Test.Refusing", &CreateRefusing);
+
+    EXPECT_FALSE(application->ExecuteCommand("Command.Test.Nobody"));
+    EXPECT_TRUE(application->ExecuteCommand(NameA));
+    EXPECT_FALSE(application->ExecuteCommand("Command.Test.Refusing"));
+
+    zyl::UFPLogger::UnInitialize();
+    zyl::CommandFactory::Instance().UnregisterCommand("Command.Test.Refusing");
+    std::vector<std::string> commandEvents;
+    std::ifstream in(data.path() + "/Plenvia/usage-data/usage-data.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        const bool start = line.find("\"event\":\"commandStart\"") != std::string::npos;
+        const bool end = line.find("\"event\":\"commandEnd\"") != std::string::npos;
+        if (!start && !end)
+            continue;
+        const size_t at = line.find("\"command\":\"");
+        ASSERT_NE(at, std::string::npos) << line;
+        const size_t from = at + 11;
+        commandEvents.push_back((start ? "start " : "end ") + line.substr(from, line.find('"', from) - from));
+    }
+    EXPECT_EQ(commandEvents, (std::vector<std::string>{"start Command.Test.Nobody", "start Command.Test.A",
+                                                       "end Command.Test.A", "start Command.Test.Refusing"}));
+    uxm::UxlFacade::SetOptIn(false);
+    if (oldData.isNull())
+        unsetenv("XDG_DATA_HOME");
+    else
+        setenv("XDG_DATA_HOME", oldData.constData(), 1);
 }
