@@ -1,6 +1,7 @@
 #include "ScriptApi.h"
 
 #include "Engine.h"
+#include "ValueConversions.h"
 
 #include <QScriptEngine>
 
@@ -9,7 +10,10 @@ namespace js {
 
 void RegisterScriptApi(QScriptEngine* engine)
 {
-    // Global functions.
+    // 1. Value conversions.
+    RegisterValueConversions(engine);
+
+    // 2. Global functions.
     QScriptValue global = engine->globalObject();
     global.setProperty(QStringLiteral("include"), engine->newFunction(&Engine::Include, 0));
     global.setProperty(QStringLiteral("print"), engine->newFunction(&Engine::Print, 0));
