@@ -171,10 +171,14 @@ TEST_F(EngineTest, WithoutTheAbortAgentAnAbortOnlyRecordsTheRequest)
     QTimer::singleShot(50, [&] {
         plain.abortEvaluation();
         evaluatingAfter = plain.isEvaluating();
+        // Let the script end by itself.
+        plain.globalObject().setProperty(QStringLiteral("stop"), QScriptValue(true));
     });
-    // Runs on until the loop ends by itself.
+    // Runs on after the request, until it is told to stop.
     const QScriptValue result = plain.evaluateScript(
-        QStringLiteral("var d = Date.now(); while (Date.now() - d < 300) {} 'finished'"), QString());
+        QStringLiteral("var stop = false, d = Date.now(); while (!stop && Date.now() - d < 20000) {}"
+                       "stop ? 'finished' : 'timed out'"),
+        QString());
     EXPECT_FALSE(evaluatingAfter);
     EXPECT_EQ(result.toString(), QStringLiteral("finished"));
     EXPECT_TRUE(rec.errors.isEmpty());
@@ -226,13 +230,22 @@ TEST_F(EngineTest, DebuggerStopsBeforeTheFirstStatementInAModalWindowAndCanBeSwi
     bool stopped = false;
     QSize size;
     Qt::WindowModality modality = Qt::NonModal;
-    QTimer::singleShot(300, [&] {
-        stopped = rec.printed.isEmpty();
+    // Once the debugger has stopped the run and shows its window: look, then
+    // continue (polled, as a loaded machine may take a while to get there).
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         QMainWindow* window = debugger.standardWindow();
+        if (!window->isVisible() && waited.elapsed() < 20000)
+            return;
+        poll.stop();
+        stopped = rec.printed.isEmpty() && window->isVisible();
         size = window->size();
         modality = window->windowModality();
         debugger.action(QScriptEngineDebugger::ContinueAction)->trigger();
     });
+    poll.start(50);
     // The debugger takes "print" for its own console while attached; "log"
     // still reaches PrintOutput.
     withDebugger.evaluateScript(QStringLiteral("log('ran')"), QString());
