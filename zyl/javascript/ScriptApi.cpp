@@ -1,5 +1,6 @@
 #include "ScriptApi.h"
 
+#include "Application.h"
 #include "BBox2d.h"
 #include "BBox3d.h"
 #include "Color.h"
@@ -32,6 +33,15 @@ void RegisterScriptApi(QScriptEngine* engine)
 
     // 3. Global objects, owned by the engine as its children.
     global.setProperty(QStringLiteral("vlmr"), engine->newQObject(new Vlmr(engine), QScriptEngine::QtOwnership));
+    // "vexa", "file" and "ui" join here with their classes. "app" is a
+    // child of the engine too, so it goes (and leaves the application's
+    // signals) with it.
+    global.setProperty(QStringLiteral("app"), engine->newQObject(new Application(engine), QScriptEngine::QtOwnership));
+
+    // 4. Pointer types of the classes scripts receive but cannot construct
+    //    (VexaDatabase, VexaTable, VexaRow, Model, FeatureSet, SelectionSet,
+    //    DataProvider, DataImportConfig, Document) join here with their
+    //    classes.
 
     // 5. Constructors on "vlmr".
     QScriptValue vlmr = global.property(QStringLiteral("vlmr"));
@@ -40,7 +50,10 @@ void RegisterScriptApi(QScriptEngine* engine)
     BBox2d::AddClass(engine, vlmr, QStringLiteral("BBox2d"));
     BBox3d::AddClass(engine, vlmr, QStringLiteral("BBox3d"));
     Color::AddClass(engine, vlmr, QStringLiteral("Color"));
+    // "Geometry" and "UrlReader" join here.
     Enums::AddClass(engine, vlmr, QStringLiteral("Enums"));
+    // Then, as they land: "ModelInfo", "Db", "NewModelConfig", the import
+    // configurations, and (6.) Themes, "Theme", "ThemeConfig", Reelcast.
 }
 
 void Initialize()
