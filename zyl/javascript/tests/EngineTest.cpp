@@ -285,6 +285,17 @@ TEST_F(EngineTest, ASmallProgramRunsAScriptFileAndPrintsThroughPrintOutput)
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("before\n"));
     EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).startsWith(QStringLiteral("line: 2 : stop\n")));
+
+    // The program has no application object: the engine is made all the
+    // same, and "app" says what it lacks.
+    const QString noApp = writeFile(QStringLiteral("noapp.js"),
+                                    QStringLiteral("try { app.UserDataFolder; } catch (e) { print(e.message); }\n"
+                                                   "try { app.Exit(); } catch (e) { print(e.message); }\n"));
+    program.start(QString::fromStdString(plenvia_test::Program("js-run")), {noApp});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()),
+              QStringLiteral("Failed to open the application instance\nFailed to open the application instance\n"));
 }
 
 } // namespace

@@ -17,6 +17,15 @@ public slots:
     bool Valid(vlmr::js::Enums::OperationType value) { return vlmr::js::Enums::IsValidEnum(value); }
     vlmr::js::Enums::CatalogType Catalog(int value) { return static_cast<vlmr::js::Enums::CatalogType>(value); }
     vlmr::js::Enums::Unit UnitOf(int value) { return static_cast<vlmr::js::Enums::Unit>(value); }
+    // Colour lists cross as arrays; elements of another class arrive as null.
+    QString Colors(const QVector<vlmr::js::Color*>& colors)
+    {
+        QStringList texts;
+        for (vlmr::js::Color* c : colors)
+            texts << (c ? c->ToString() : QStringLiteral("null"));
+        return texts.join(QLatin1Char(';'));
+    }
+    QVector<vlmr::js::Color*> Palette() { return {new vlmr::js::Color(zyl::Color4B(1, 2, 3, 4)), nullptr}; }
 };
 
 namespace {
@@ -164,6 +173,17 @@ TEST_F(EngineTest, EnumValuesCrossAsUnsignedNumbersAndNonNumbersBecomeMinusOne)
         "[taker.Operation('Add'), taker.Valid('Add'), taker.Operation(1.9), taker.Operation(-1), taker.Valid(-1),"
         " taker.Operation(NaN), taker.Operation(vlmr.Enums.Intersect), taker.Catalog(-1), taker.UnitOf(12)].join(',')"));
     EXPECT_EQ(result.toString(), QStringLiteral("-1,false,1,-1,false,0,3,4294967295,12"));
+}
+
+TEST_F(EngineTest, ColourListsCrossAsArrays)
+{
+    EnumTaker taker;
+    engine->globalObject().setProperty(QStringLiteral("taker"), engine->newQObject(&taker));
+    EXPECT_EQ(run(QStringLiteral("taker.Colors([new vlmr.Color(1, 2, 3), new vlmr.Vec2d(), 5])")).toString(),
+              QStringLiteral("{1, 2, 3, 255};null;null"));
+    EXPECT_EQ(run(QStringLiteral("var p = taker.Palette(); [p.length, p[0].ToString(), p[1]].join('|')")).toString(),
+              QStringLiteral("2|{1, 2, 3, 4}|"));
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
