@@ -14,6 +14,7 @@
 #include "City.h"
 #include "CityDatabase.h"
 #include "CityGenerator.h"
+#include "ClassType.h"
 #include "ConsoleProgress.h"
 #include "CoreApplication.h"
 #include "CoreCityModel.h"
@@ -149,7 +150,7 @@ std::wstring FindClass(const zyl::Database& db, const std::string& name)
 {
     const vexa::DatabaseDef& schema = db.Schema();
     for (int i = 0; i < schema.Count(); ++i)
-        if (Lower(N(schema[i].Name())) == Lower(name) && schema[i].Tag() > 100)
+        if (Lower(N(schema[i].Name())) == Lower(name) && zyl::IsFeatureClassType(schema[i].Tag()))
             return schema[i].Name();
     return std::wstring();
 }

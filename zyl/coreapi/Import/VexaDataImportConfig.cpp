@@ -4,6 +4,7 @@
 #include "VexaDataImporter.h"
 
 #include "CityDatabase.h"
+#include "ClassType.h"
 #include "DataSource.h"
 #include "Log.h"
 #include "PropertyBag.h"
@@ -309,7 +310,7 @@ void VexaDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>
     const vexa::DatabaseDef& schema = db->Schema();
     for (int i = 0; i < schema.Count(); ++i) {
         const int tag = schema[i].Tag();
-        if ((tag > 200 || tag == 102) && !sink(schema[i].Name()))
+        if ((IsCityFeatureClassType(tag) || tag == ClassTypeTerrainSurfaces) && !sink(schema[i].Name()))
             return;
     }
 }
