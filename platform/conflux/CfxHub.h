@@ -1,0 +1,88 @@
+#pragma once
+
+// The application-link hub: a plain C interface, so that every program of the
+// maker can use it whatever it is built with.
+//
+// Handles are 64-bit numbers. Calls that fill a caller's buffer run first
+// without a buffer (capacity 0) for the count, then again with room; texts
+// handed out are owned by the hub and stay valid only until the next call on
+// the same object, so callers copy them at once.
+//
+// XML: a document id carries a cursor, which starts at the document itself
+// (above the root element). Calls that report success return 0.
+//
+// Trace: levels are named; a level is on when the environment variable
+// CFX_TRACE, read once, lists its name (separated by commas, semicolons or
+// spaces) or holds "all" or "*". Output goes to standard error.
+
+#include "conflux_export.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int64_t CfxHandle;
+
+// ---- XML documents -------------------------------------------------------
+
+typedef char* (*CfxXml_AllocateFn)(void* userData, size_t size);
+
+// A new empty document; its id is above 0.
+CONFLUX_EXPORT CfxHandle CfxXml_createDocument(void);
+// Parses UTF-8 text into a new document; 0 when the text is not well-formed
+// XML with exactly one root element, or when it holds a DOCTYPE (no DTD and
+// no entity beyond the five predefined ones is ever read).
+CONFLUX_EXPORT CfxHandle CfxXml_parseDocument(const char* text);
+// 1 when the id names an open document, 0 otherwise.
+CONFLUX_EXPORT int CfxXml_isDocumentIdValid(CfxHandle id);
+CONFLUX_EXPORT int CfxXml_closeDocument(CfxHandle id);
+// Appends a child element to the current element (the cursor stays); a
+// document holds one root element only.
+CONFLUX_EXPORT int CfxXml_addElement(CfxHandle id, const char* name);
+// Enters the index-th child of that name (name null or empty: of any name).
+CONFLUX_EXPORT int CfxXml_openElement(CfxHandle id, const char* name, int index);
+// Goes back to the parent; fails at the document itself.
+CONFLUX_EXPORT int CfxXml_closeElement(CfxHandle id);
+// Number of children of the current element with that name (null: all);
+// -1 for an unknown id.
+CONFLUX_EXPORT int CfxXml_getNbElements(CfxHandle id, const char* name);
+// Name of the current element (index -1) or of its index-th child.
+CONFLUX_EXPORT int CfxXml_getElementName(CfxHandle id, const char** name, int index);
+CONFLUX_EXPORT int CfxXml_getText(CfxHandle id, const char** text);
+CONFLUX_EXPORT int CfxXml_setText(CfxHandle id, const char* text);
+CONFLUX_EXPORT int CfxXml_getStringAttribute(CfxHandle id, const char* name, const char** value);
+CONFLUX_EXPORT int CfxXml_setStringAttribute(CfxHandle id, const char* name, const char* value);
+// Numbers are written and read in the "C" locale whatever the process's.
+CONFLUX_EXPORT int CfxXml_getDoubleAttribute(CfxHandle id, const char* name, double* value);
+CONFLUX_EXPORT int CfxXml_setDoubleAttribute(CfxHandle id, const char* name, double value);
+// The document as NUL-terminated UTF-8 text in memory that allocate(userData,
+// size) returns: indent 0 compact (the form sent over a link), 1 indented.
+CONFLUX_EXPORT int CfxXml_copyDocumentToString(CfxHandle id, int indent,
+                                               CfxXml_AllocateFn allocate, void* userData);
+
+// ---- Trace ---------------------------------------------------------------
+
+typedef struct CfxTraceLevel_* CfxTraceLevel;
+typedef struct CfxTraceToken_* CfxTraceToken;
+
+// The level of that name (the same level for the same name); sourceFile
+// names the module that registers it.
+CONFLUX_EXPORT CfxTraceLevel CfxTrace_registerLevel(const char* name, const char* sourceFile);
+CONFLUX_EXPORT int CfxTrace_isEnabled(CfxTraceLevel level);
+// Writes the entry of a scope when the level is on and returns its token;
+// null when the level is off.
+CONFLUX_EXPORT CfxTraceToken CfxTrace_entering(CfxTraceLevel level, const char* function,
+                                               const char* file, int line);
+// Ends a scope; a null token does nothing.
+CONFLUX_EXPORT void CfxTrace_exiting(CfxTraceToken token);
+CONFLUX_EXPORT void CfxTrace_print(const char* file, int line, const char* text);
+// For tests: reads the variable again and sends the output to a file
+// descriptor (-1: standard error).
+CONFLUX_EXPORT void CfxTrace_reconfigure(int fd);
+
+#ifdef __cplusplus
+}
+#endif
