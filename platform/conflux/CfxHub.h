@@ -26,6 +26,33 @@ extern "C" {
 
 typedef int64_t CfxHandle;
 
+// ---- Hub, directory and this application ----------------------------------
+
+// Starts the hub for this process under a client name; the result (above 0)
+// is passed to CfxHub_Init_finalize. Calls nest: the hub ends with the last
+// finalize.
+CONFLUX_EXPORT CfxHandle CfxHub_Init_initialize(const char* clientName);
+CONFLUX_EXPORT int CfxHub_Init_finalize(CfxHandle hub);
+
+// The registered applications: fills up to capacity info handles and returns
+// how many there are.
+CONFLUX_EXPORT int CfxHub_AppDir_getAllInfos(CfxHandle* infos, int capacity);
+// Texts of an info; null for an unknown handle.
+CONFLUX_EXPORT const char* CfxHub_AppInfo_getName(CfxHandle info);
+CONFLUX_EXPORT const char* CfxHub_AppInfo_getExecutablePath(CfxHandle info);
+// 0 32-bit, 1 64-bit; -1 for an unknown handle.
+CONFLUX_EXPORT int CfxHub_AppInfo_getArchitecture(CfxHandle info);
+// Fills up to capacity (4) numbers of the version, major first; 0 on success.
+CONFLUX_EXPORT int CfxHub_AppInfo_getNumericVersion(CfxHandle info, unsigned* numbers, int capacity);
+// Nonzero when the executable is there and may be run.
+CONFLUX_EXPORT int CfxHub_AppInfo_isInstalled(CfxHandle info);
+
+// This process's own registration: the one whose executable is the running
+// program, or else the one named like the client name given to
+// CfxHub_Init_initialize. The empty name and -1 when there is none.
+CONFLUX_EXPORT const char* CfxHub_AppProcess_getLocalAppName(void);
+CONFLUX_EXPORT CfxHandle CfxHub_AppProcess_getLocalAppInfo(void);
+
 // ---- XML documents -------------------------------------------------------
 
 typedef char* (*CfxXml_AllocateFn)(void* userData, size_t size);
