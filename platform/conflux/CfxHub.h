@@ -53,6 +53,72 @@ CONFLUX_EXPORT int CfxHub_AppInfo_isInstalled(CfxHandle info);
 CONFLUX_EXPORT const char* CfxHub_AppProcess_getLocalAppName(void);
 CONFLUX_EXPORT CfxHandle CfxHub_AppProcess_getLocalAppInfo(void);
 
+// ---- Links between applications ----------------------------------------
+//
+// Each hub serves a local socket in a folder that only the user may open
+// ("$XDG_RUNTIME_DIR/velmora-conflux", or "/tmp/velmora-conflux-<uid>"
+// without that variable), checked on every start. A peer is accepted only
+// when it runs under our user id and names a registered application.
+// Link states: 0 none, 1 starting, 2 started, 3 stopped (also for -1 and for
+// a link that is gone). Traffic flows only in state 2.
+//
+// Callbacks are queued by the hub's own thread. The notification callback
+// runs on that thread whenever callbacks wait; every other callback runs only
+// inside CfxHub_Dispatcher_dispatch, on the caller's thread.
+
+typedef void (*CfxHub_LinkStartedFn)(void* userData, CfxHandle link);
+typedef void (*CfxHub_MessageFn)(void* userData, CfxHandle link, const char* text, int size);
+typedef void (*CfxHub_EventFn)(void* userData, CfxHandle link, int code);
+typedef void (*CfxHub_NotificationFn)(void* userData);
+
+// Event codes carried by links.
+enum { CfxHub_Event_Raise = 0, CfxHub_Event_StateChanged = 4 };
+
+// Starts a registered executable (never through a shell) with an argument
+// vector and "name=value" entries added to this process's environment; only
+// when neither its registration file nor the executable may be written by
+// other users. The result is a link in state 1 that CfxHub_AppLink_start
+// connects once the peer serves its socket; -1 on failure.
+CONFLUX_EXPORT CfxHandle CfxHub_AppProcess_start(CfxHandle info, const char* const* arguments, int argumentCount,
+                                                 const char* const* environment, int environmentCount);
+
+CONFLUX_EXPORT int CfxHub_AppLink_startServer(void);
+CONFLUX_EXPORT int CfxHub_AppLink_stopServer(void);
+CONFLUX_EXPORT int CfxHub_AppLink_addLinkStartedCallback(void* userData, CfxHub_LinkStartedFn fn);
+CONFLUX_EXPORT int CfxHub_AppLink_removeLinkStartedCallback(void* userData, CfxHub_LinkStartedFn fn);
+// Links in state 1 or 2 with the application of that info; fills up to
+// capacity and returns how many there are.
+CONFLUX_EXPORT int CfxHub_AppLink_getExistingAppLinks(CfxHandle info, CfxHandle* links, int capacity);
+// Above 0 on success.
+CONFLUX_EXPORT int CfxHub_AppLink_start(CfxHandle link, int option);
+CONFLUX_EXPORT int CfxHub_AppLink_stop(CfxHandle link);
+CONFLUX_EXPORT int CfxHub_AppLink_getState(CfxHandle link);
+// 0 opened here, 1 opened by the peer; -1 for an unknown link.
+CONFLUX_EXPORT int CfxHub_AppLink_getInitiator(CfxHandle link);
+// Copies up to capacity bytes of the name (with its NUL when there is room);
+// returns the name's length with the NUL, 0 for an unknown link.
+CONFLUX_EXPORT int CfxHub_AppLink_getRemoteAppName(CfxHandle link, char* buffer, int capacity);
+CONFLUX_EXPORT int64_t CfxHub_AppLink_getRemoteAppProcessId(CfxHandle link);
+// size counts the bytes sent, the terminating NUL included. Below 1: failure.
+CONFLUX_EXPORT int CfxHub_AppLink_sendMessage(CfxHandle link, const char* text, int size);
+CONFLUX_EXPORT int CfxHub_AppLink_sendEvent(CfxHandle link, int code);
+// Nonzero on success; a pair is held once.
+CONFLUX_EXPORT int CfxHub_AppLink_addMessageCallback(CfxHandle link, void* userData, CfxHub_MessageFn fn);
+CONFLUX_EXPORT int CfxHub_AppLink_removeMessageCallback(CfxHandle link, void* userData, CfxHub_MessageFn fn);
+CONFLUX_EXPORT int CfxHub_AppLink_addEventCallback(CfxHandle link, void* userData, CfxHub_EventFn fn);
+CONFLUX_EXPORT int CfxHub_AppLink_removeEventCallback(CfxHandle link, void* userData, CfxHub_EventFn fn);
+// This hub carries no delivery feedback: nothing is ever registered, so the
+// result is always 0.
+CONFLUX_EXPORT int CfxHub_AppLink_removeFeedbackCallback(CfxHandle link, void* userData, CfxHub_EventFn fn);
+
+CONFLUX_EXPORT int CfxHub_Dispatcher_setNotificationCallback(void* userData, CfxHub_NotificationFn fn);
+CONFLUX_EXPORT int CfxHub_Dispatcher_clearNotificationCallback(void);
+// Runs the waiting callbacks on the caller's thread; returns how many ran.
+CONFLUX_EXPORT int CfxHub_Dispatcher_dispatch(void);
+
+// The folder of the sockets (for tests and diagnostics).
+CONFLUX_EXPORT const char* CfxHub_AppLink_socketFolder(void);
+
 // ---- XML documents -------------------------------------------------------
 
 typedef char* (*CfxXml_AllocateFn)(void* userData, size_t size);

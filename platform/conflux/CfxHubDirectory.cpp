@@ -3,6 +3,7 @@
 
 #include "CfxHub.h"
 #include "Hub.h"
+#include "LinkHub.h"
 
 #include <algorithm>
 
@@ -17,7 +18,10 @@ CfxHandle CfxHub_Init_initialize(const char* clientName) {
 }
 
 int CfxHub_Init_finalize(CfxHandle hub) {
-  return Hub::instance().finalize(hub) ? 1 : 0;
+  if (!Hub::instance().finalize(hub)) return 0;
+  // The last finalize stops every link and the hub's thread.
+  if (!Hub::instance().running()) conflux::LinkHub::instance().shutdown();
+  return 1;
 }
 
 int CfxHub_AppDir_getAllInfos(CfxHandle* infos, int capacity) {
