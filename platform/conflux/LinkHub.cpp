@@ -125,7 +125,11 @@ bool LinkHub::startServer() {
   std::lock_guard<std::mutex> lock(m_mutex);
   const std::string folder = checkedSocketFolder();
   if (folder.empty()) return false;
-  if (m_serverFd >= 0) return true;
+  if (m_serverFd >= 0) {
+    // A stop the thread has not carried out yet is called off.
+    if (!m_serverPath.empty() && m_serverPath[0] == '-') m_serverPath.erase(0, 1);
+    return true;
+  }
   const std::string path = folder + "/" + std::to_string(::getpid()) + ".sock";
   sockaddr_un address{};
   if (path.size() >= sizeof address.sun_path) return false;
@@ -149,7 +153,7 @@ bool LinkHub::startServer() {
 
 bool LinkHub::stopServer() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_serverFd < 0) return false;
+  if (m_serverFd < 0 || (!m_serverPath.empty() && m_serverPath[0] == '-')) return false;
   // The thread polls the descriptor: it is closed there, after this wake.
   m_serverPath.insert(0, "-");
   wake();

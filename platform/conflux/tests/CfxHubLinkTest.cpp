@@ -332,3 +332,52 @@ TEST(CfxHubLink, UnknownLinksAreStoppedAndRefuseEverything) {
   }
   EXPECT_EQ(CfxHub_Dispatcher_dispatch(), 0);
 }
+
+TEST(CfxHubLink, AStreamWithAnOversizedOrEmptyFrameEndsTheLink) {
+  HubFixture hub;
+  Recorder rec{&hub, {}, {}};
+  ASSERT_EQ(CfxHub_AppLink_addLinkStartedCallback(&rec, &Recorder::linkStarted), 1);
+  ASSERT_EQ(CfxHub_AppLink_startServer(), 1);
+  const std::string bad[] = {
+      std::string("\x7f\xff\xff\xff\x03", 5),  // a length far above the cap
+      std::string("\0\0\0\0", 4),              // a frame without even its type
+      std::string("\0\0\0\x01\x09", 5),        // a type that does not exist
+  };
+  for (const std::string& frame : bad) {
+    rec.started.clear();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, hub.ownSocket().c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string name = "ConfluxTests";
+    const std::string hello = std::string("\0\0\0", 3) + char(name.size() + 1) + char(1) + name;
+    ASSERT_EQ(::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+    ASSERT_TRUE(hub.pumpUntil([&] { return !rec.started.empty(); }));
+    const CfxHandle link = rec.started.front();
+    EXPECT_EQ(CfxHub_AppLink_getState(link), 2);
+    (void)::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+    EXPECT_TRUE(hub.pumpUntil([&] { return CfxHub_AppLink_getState(link) == 3; }, 5));
+    // The hub closed its end: the client reads the welcome, then the end.
+    char buffer[64];
+    timeval timeout{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ssize_t total = 0, n;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) total += n;
+    EXPECT_EQ(n, 0) << "closed, not timed out";
+    ::close(fd);
+  }
+}
+
+TEST(CfxHubLink, AStopFollowedAtOnceByAStartKeepsTheServer) {
+  HubFixture hub;
+  ASSERT_EQ(CfxHub_AppLink_startServer(), 1);
+  EXPECT_EQ(CfxHub_AppLink_stopServer(), 1);
+  EXPECT_EQ(CfxHub_AppLink_startServer(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(rawHello(hub.ownSocket(), "ConfluxTests"), 0);
+  EXPECT_EQ(CfxHub_AppLink_stopServer(), 1);
+  EXPECT_EQ(CfxHub_AppLink_stopServer(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(rawHello(hub.ownSocket(), "ConfluxTests"), 2) << "the socket is gone";
+}
