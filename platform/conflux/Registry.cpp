@@ -105,10 +105,10 @@ std::vector<CfxHandle> Registry::scan() {
     fresh.file = f;
     if (!readFile(f, fresh)) continue;
     auto it = std::find_if(m_records.begin(), m_records.end(),
-                           [&](const AppRecord* r) { return sameContent(*r, fresh); });
+                           [&](const std::unique_ptr<AppRecord>& r) { return sameContent(*r, fresh); });
     if (it == m_records.end()) {
       fresh.handle = static_cast<CfxHandle>(m_records.size()) + 1;
-      m_records.push_back(new AppRecord(fresh));
+      m_records.push_back(std::make_unique<AppRecord>(fresh));
       it = m_records.end() - 1;
     }
     m_current.push_back((*it)->handle);
@@ -119,7 +119,7 @@ std::vector<CfxHandle> Registry::scan() {
 const AppRecord* Registry::find(CfxHandle handle) const {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (handle < 1 || handle > static_cast<CfxHandle>(m_records.size())) return nullptr;
-  return m_records[static_cast<size_t>(handle - 1)];
+  return m_records[static_cast<size_t>(handle - 1)].get();
 }
 
 const AppRecord* Registry::findByName(const std::string& name) {

@@ -16,6 +16,7 @@
 
 #include "CfxHub.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ public:
 private:
   Registry() = default;
   mutable std::mutex m_mutex;
-  std::vector<AppRecord*> m_records;   // every record ever made (never freed)
+  std::vector<std::unique_ptr<AppRecord>> m_records;  // every record made, kept until the process ends
   std::vector<CfxHandle> m_current;    // the last scan's result
 };
 
