@@ -27,7 +27,7 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DPLENVIA_SANITIZE=thread -DPLENVIA_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=all" -DCMAKE_C_FLAGS="-fno-sanitize-recover=all" >/dev/null
-cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests pvterrain_tests grafo_tests pvvisualization_tests pvgenerator_tests pvframework_tests pvsmartcity_tests -- -j"$jobs"
+cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests pvterrain_tests grafo_tests pvvisualization_tests pvgenerator_tests pvframework_tests pvsmartcity_tests conflux_tests -- -j"$jobs"
 # OpenMP's runtime is not built with ThreadSanitizer, so its hand-offs
 # between pool threads look like races: OpenMP loops run on the calling
 # thread here. Reports inside other outside libraries are suppressed by
@@ -38,6 +38,8 @@ run "$tsan" pvcitymodelbase_tests 'WorkerPool*:TileLocker*:TextureCacheTest*:Atl
 run "$tsan" vexawrap_tests 'DbPoolTest*:VexaPool*'
 run "$tsan" pvcore_tests 'TfCache*:SRS*:Progress*:Registry*:SffCompression*:BvhTraversal*'
 run "$tsan" pvterrain_tests 'RasterDataTest.Concurrent*'
+# The application-link hub's socket thread and its dispatcher.
+run "$tsan" conflux_tests 'CfxHubLink*'
 run "$tsan" pvsmartcity_tests 'CatalogueManager.AReaderNeverSeesHalfALoad:CatalogueManager.Listeners*'
 # The tile generator's update thread, its workers and the threads that pause,
 # force and cancel it.
