@@ -1,0 +1,170 @@
+// Hostile model files: structures nested deeply enough to exhaust the
+// importer's stack, geometry that is not finite, counts beyond memory.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ScratchFolder.h"
+#include "YbxSceneReader.h"
+#include "YbxSceneTestSupport.h"
+#include "YbxSceneWriter.h"
+
+namespace {
+
+using ybx::Scene;
+using ybx::SceneReader;
+using ybx::SceneWriter;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string Repeat(const std::string& piece, int times)
+{
+    std::string out;
+    out.reserve(piece.size() * size_t(times));
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+// The layer's own COLLADA box with its node wrapped in `levels` more nodes.
+std::string NestedCollada(const std::string& box, int levels)
+{
+    std::string text = box;
+    const size_t scene = text.find("<visual_scene");
+    const size_t open = text.find('>', scene) + 1;
+    const size_t close = text.find("</visual_scene>");
+    text.insert(close, Repeat("</node>", levels));
+    text.insert(open, Repeat("<node>", levels));
+    return text;
+}
+
+// A glTF document whose nodes form one chain `levels` long.
+std::string NodeChainGltf(int levels)
+{
+    std::string nodes;
+    for (int i = 0; i + 1 < levels; ++i)
+        nodes += "{\"children\":[" + std::to_string(i + 1) + "]},";
+    nodes += "{}";
+    return "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[" + nodes + "]}";
+}
+
+TEST(YbxSceneReaderHostile, RefusesColladaNestedBeyondTheLimitAndReadsModerateNesting)
+{
+    plenviatest::ScratchFolder dir("ybx");
+    std::wstring error;
+    ASSERT_TRUE(SceneWriter::Write(ybxtest::OneMeshScene(ybxtest::Box(0, 0, 0, 1, 1, 1, 0)), dir.wfile("box.dae"),
+                                   SceneWriter::Format::Collada, error));
+    const std::string box = ReadText(dir.file("box.dae"));
+    ASSERT_NE(box.find("<visual_scene"), std::string::npos);
+
+    WriteText(dir.file("moderate.dae"), NestedCollada(box, 200));
+    Scene scene;
+    ASSERT_TRUE(SceneReader::Read(dir.wfile("moderate.dae"), scene, error));
+    EXPECT_GT(scene.nodes.size(), 200u);
+    ASSERT_EQ(scene.meshes.size(), 1u);
+
+    // 20,000 levels took the process down inside the importer.
+    const std::string deep = NestedCollada(box, 20000);
+    WriteText(dir.file("deep.dae"), deep);
+    error.clear();
+    EXPECT_FALSE(SceneReader::Read(dir.wfile("deep.dae"), scene, error));
+    EXPECT_NE(error.find(L"nest deeper than 1000 levels"), std::wstring::npos);
+    EXPECT_NE(error.find(dir.wfile("deep.dae")), std::wstring::npos);
+
+    error.clear();
+    EXPECT_FALSE(SceneReader::ReadMemory(reinterpret_cast<const uint8_t*>(deep.data()), deep.size(), "dae", scene,
+                                         error));
+    EXPECT_NE(error.find(L"nest deeper"), std::wstring::npos);
+}
+
+TEST(YbxSceneReaderHostile, NestingIsCountedOnElementsNotInCommentsSectionsOrInstructions)
+{
+    plenviatest::ScratchFolder dir("ybx");
+    std::wstring error;
+    ASSERT_TRUE(SceneWriter::Write(ybxtest::OneMeshScene(ybxtest::Box(0, 0, 0, 1, 1, 1, 0)), dir.wfile("box.dae"),
+                                   SceneWriter::Format::Collada, error));
+    std::string text = ReadText(dir.file("box.dae"));
+    const size_t scene = text.find("<visual_scene");
+    // Text that looks like deep nesting but is none: a comment, a CDATA
+    // section inside an element and a processing instruction, each with
+    // 20,000 open tags.
+    const std::string tags = Repeat("<node>", 20000);
+    text.insert(scene, "<!-- " + tags + " --><extra><technique profile=\"x\"><![CDATA[" + tags +
+                           "]]></technique></extra><?pi " + tags + " ?>");
+    WriteText(dir.file("tricky.dae"), text);
+    Scene back;
+    EXPECT_TRUE(SceneReader::Read(dir.wfile("tricky.dae"), back, error)) << std::string(error.begin(), error.end());
+}
+
+TEST(YbxSceneReaderHostile, RefusesGltfNodeChainsBeyondTheLimit)
+{
+    plenviatest::ScratchFolder dir("ybx");
+    const std::string deep = NodeChainGltf(20000);
+    WriteText(dir.file("deep.gltf"), deep);
+    Scene scene;
+    std::wstring error;
+    EXPECT_FALSE(SceneReader::Read(dir.wfile("deep.gltf"), scene, error));
+    EXPECT_NE(error.find(L"nodes of the glTF document nest deeper"), std::wstring::npos);
+    EXPECT_NE(error.find(L"deep.gltf"), std::wstring::npos);
+
+    // The same document as the JSON chunk of a binary glTF in memory.
+    std::string json = deep;
+    while (json.size() % 4)
+        json += ' ';
+    std::vector<uint8_t> glb = {'g', 'l', 'T', 'F', 2, 0, 0, 0, 0, 0, 0, 0};
+    auto put32 = [&](uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            glb.push_back(uint8_t(v >> (8 * k)));
+    };
+    put32(uint32_t(json.size()));
+    glb.insert(glb.end(), {'J', 'S', 'O', 'N'});
+    glb.insert(glb.end(), json.begin(), json.end());
+    const uint32_t total = uint32_t(glb.size());
+    for (int k = 0; k < 4; ++k)
+        glb[size_t(8 + k)] = uint8_t(total >> (8 * k));
+    error.clear();
+    EXPECT_FALSE(SceneReader::ReadMemory(glb.data(), glb.size(), "glb", scene, error));
+    EXPECT_NE(error.find(L"nest deeper"), std::wstring::npos);
+
+    // A node that is its own ancestor.
+    WriteText(dir.file("cycle.gltf"), "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+                                      "\"nodes\":[{\"children\":[1]},{\"children\":[0]}]}");
+    error.clear();
+    EXPECT_FALSE(SceneReader::Read(dir.wfile("cycle.gltf"), scene, error));
+    EXPECT_NE(error.find(L"its own ancestor"), std::wstring::npos);
+}
+
+TEST(YbxSceneReaderHostile, RefusesVerticesThatAreNotFiniteNamingTheFileAndMesh)
+{
+    plenviatest::ScratchFolder dir("ybx");
+    const char* values[] = {"nan", "inf", "-inf"};
+    for (const char* value : values) {
+        const std::string name = std::string("bad-") + (value[0] == '-' ? "minus" : value) + ".obj";
+        WriteText(dir.file(name), std::string("o wall\nv 0 0 0\nv 1 0 0\nv ") + value + " 1 0\nf 1 2 3\n");
+        Scene scene;
+        std::wstring error;
+        EXPECT_FALSE(SceneReader::Read(dir.wfile(name), scene, error)) << value;
+        EXPECT_NE(error.find(L"not finite"), std::wstring::npos) << value;
+        EXPECT_NE(error.find(L"\"wall\""), std::wstring::npos) << value;
+        EXPECT_NE(error.find(dir.wfile(name)), std::wstring::npos) << value;
+    }
+    WriteText(dir.file("good.obj"), "o wall\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    Scene scene;
+    std::wstring error;
+    EXPECT_TRUE(SceneReader::Read(dir.wfile("good.obj"), scene, error));
+}
+
+} // namespace
