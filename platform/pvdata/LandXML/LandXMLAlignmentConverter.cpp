@@ -19,7 +19,7 @@ std::wstring Describe(const LX::GeomElement& element)
 {
     std::wstring text = element.elementName();
     if (!element.name.empty())
-        text += L" '" + element.name + L"'";
+        text += L" '" + LX::ShownName(element.name) + L"'";
     return text;
 }
 
@@ -138,7 +138,7 @@ std::shared_ptr<GeometryBuffer> LandXMLAlignmentConverter::convert(const LX::Ali
     if (!alignment)
         throw LX::Exception(L"No alignment to convert.");
     if (!alignment->coordGeom)
-        throw LX::Exception(L"Alignment '" + alignment->name + L"' has no horizontal geometry (CoordGeom).");
+        throw LX::Exception(L"Alignment '" + LX::ShownName(alignment->name) + L"' has no horizontal geometry (CoordGeom).");
     return convert(alignment->coordGeom.get());
 }
 
