@@ -19,6 +19,12 @@
 #include "TableDef.h"
 #include "Value.h"
 #include "VexaCatch.h"
+#include "VexaUtf8.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <set>
 
 namespace zyl {
 namespace api {
@@ -28,6 +34,30 @@ namespace {
 const wchar_t* const kProvider = L"Tesmo.SQLite";
 const wchar_t* const kVersionTable = L"PVX_VERSION";
 const wchar_t* const kFeatureTables[] = {L"CORRIDORS", L"SURFACES", L"PIPELINES", L"STRUCTURES"};
+
+// The names of the file's stored tables: a view (a recursive one may yield
+// rows without end) is never read as a feature table. Empty when the file
+// cannot be opened as a SQLite store.
+std::set<std::wstring> StoredTables(const std::wstring& path)
+{
+    std::set<std::wstring> names;
+    sqlite3* db = nullptr;
+    const std::string narrow = VexaUtf8::Encode(path.data(), path.size());
+    if (sqlite3_open_v2(narrow.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+                if (text)
+                    names.insert(VexaUtf8::Decode(text, std::strlen(text)));
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return names;
+}
 
 bool IsFeatureTable(const wchar_t* name)
 {
@@ -95,10 +125,16 @@ void ZylicDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shared
             const std::shared_ptr<SRSCoordSys> modelCS =
                 model && model->Db() ? model->Db()->GetCoordinateSystem() : nullptr;
             const vexa::DatabaseDef& schema = db->Def();
+            const std::set<std::wstring> stored = StoredTables(path);
             for (int i = 0; i < schema.Count(); ++i) {
                 const vexa::TableDef& def = schema[i];
                 if (!IsFeatureTable(def.Name()) || !def.HasGeom())
                     continue;
+                if (!stored.count(def.Name())) {
+                    ZYL_LOG_WARN(L"The exchange file " << path << L" holds " << def.Name()
+                                                       << L" as a view, not a table; it is not read.");
+                    continue;
+                }
                 vexa::Table* table = (*db)[def.Name()];
                 if (!table || table->IsEmpty(nullptr))
                     continue;
