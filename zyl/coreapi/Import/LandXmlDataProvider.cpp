@@ -58,6 +58,19 @@ void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shar
         return;
     }
     const std::wstring file = path;
+    const std::shared_ptr<Database>& db = model ? model->Db() : nullptr;
+    const std::shared_ptr<SRSCoordSys> modelCS = db ? db->GetCoordinateSystem() : nullptr;
+    const std::shared_ptr<SRSCoordSys> fileCS = parser.getCoordinateSystem();
+    // <CoordinateSystem> is optional in LandXML: a file without it is taken
+    // to be in the model's system, and the log says so once.
+    std::wstring assumed;
+    if (!fileCS && modelCS) {
+        assumed = modelCS->GetCode().empty() ? modelCS->GetWkt() : modelCS->GetCode();
+        ZYL_LOG_WARN(L"The LandXML file " << path << L" names no coordinate system; its coordinates are taken to be "
+                                             L"in the model's system "
+                                          << (modelCS->GetCode().empty() ? std::wstring(L"(without code)") : assumed)
+                                          << L".");
+    }
     for (const Kind& kind : Kinds) {
         auto config = std::make_shared<LandXmlDataImportConfig>(model);
         config->m_sourceType = kind.type;
@@ -66,11 +79,10 @@ void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shar
         (parser.*kind.names)(config->m_sourceIdentifiers, LX::Filter::All);
         if (config->m_sourceIdentifiers.empty())
             continue;
-        if (const std::shared_ptr<SRSCoordSys> cs = parser.getCoordinateSystem()) {
-            const std::shared_ptr<Database>& db = model ? model->Db() : nullptr;
-            const std::shared_ptr<SRSCoordSys> modelCS = db ? db->GetCoordinateSystem() : nullptr;
-            TakeSourceCoordSys(*config, cs.get(), modelCS.get());
-        }
+        if (fileCS)
+            TakeSourceCoordSys(*config, fileCS.get(), modelCS.get());
+        else
+            config->m_srcCoordSys = assumed;
         config->setupDefaults();
         configs(config);
         LogFileConnect(path, UFPWaypoint(L""));

@@ -183,7 +183,8 @@ TEST_F(LandXmlImportTest, ProviderOffersOneConfigurationPerKindInOrder)
         EXPECT_FALSE(configs[i]->m_targetClassName.empty());
     }
 
-    // Only the kinds a file holds; no system, no warning.
+    // Only the kinds a file holds; a file that names no system is in the
+    // model's, with one warning that says so.
     const std::string net = write("net.landxml", Document(
         "<PipeNetworks><PipeNetwork name=\"N\"><Structs>"
         "<Struct name=\"A\"><Center>0 0</Center></Struct><Struct name=\"B\"><Center>0 10</Center></Struct>"
@@ -198,8 +199,11 @@ TEST_F(LandXmlImportTest, ProviderOffersOneConfigurationPerKindInOrder)
     EXPECT_EQ(L"net - Structs", two[1]->m_name);
     EXPECT_EQ(2u, two[0]->m_sourceIdentifiers.size());
     EXPECT_EQ(3u, two[1]->m_sourceIdentifiers.size());
-    EXPECT_TRUE(two[0]->m_srcCoordSys.empty());
-    EXPECT_TRUE(log.messages().empty());
+    EXPECT_EQ(L"EPSG:25832", two[0]->m_srcCoordSys);
+    EXPECT_EQ(L"EPSG:25832", two[1]->m_srcCoordSys);
+    ASSERT_EQ(1u, log.messages().size());
+    EXPECT_NE(std::string::npos, log.messages()[0].find("names no coordinate system")) << log.messages()[0];
+    EXPECT_NE(std::string::npos, log.messages()[0].find("EPSG:25832")) << log.messages()[0];
 }
 
 TEST_F(LandXmlImportTest, ProviderRecordsOneFileConnectPerConfiguration)
@@ -539,6 +543,53 @@ TEST_F(LandXmlImportTest, PipeBetweenTwoStructuresRunsFromInvertToInvert)
     pipe.endQuery();
 }
 
+// The sample's pipe network in a model of another system: every pipe is
+// imported. A structure that lists no invert for a pipe (S3 lists none, S2
+// none for L, Q and C) is met at its centre, at its sump where it has one,
+// else at the other end's height.
+TEST_F(LandXmlImportTest, EveryPipeOfTheSampleNetworkImportsIntoAnotherSystem)
+{
+    const std::string path = write("site.xml", lxsamples::AllKinds());
+    std::shared_ptr<zyl::api::CoreCityModel> utm = model("utm.sqlite", L"EPSG:32632");
+    ASSERT_TRUE(utm);
+    std::shared_ptr<LandXmlDataImportConfig> pipes;
+    for (const auto& c : connect(path, utm.get()))
+        if (c->m_sourceType == LandXmlDataImportConfig::Pipe)
+            pipes = c;
+    ASSERT_TRUE(pipes);
+    EXPECT_EQ(L"EPSG:25832", pipes->m_srcCoordSys);
+    pipes->m_style = L"LandXML style";
+    LogCapture log;
+    ASSERT_TRUE(pipes->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(log.contains("Failed to import"));
+
+    struct Expected {
+        const wchar_t* name;
+        double startX, startZ, endX, endZ;
+    };
+    const Expected expected[] = {{L"P", 1000, 101.5, 1040, 100.2},
+                                 {L"E", 1040, 100.1, 1080, 100.1},
+                                 {L"L", 1040, 99.5, 1080, 99.5},
+                                 {L"Q", 1040, 99.5, 1080, 99.5},
+                                 {L"C", 1040, 99.5, 1080, 99.5}};
+    zyl::Pipeline pipe(utm->Db(), pipes->m_targetClassName);
+    pipe.querySequential(nullptr, zyl::Pipeline::_ID(), true);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(N(e.name));
+        ASSERT_TRUE(pipe.readNext());
+        EXPECT_EQ(e.name, pipe.getName());
+        const std::vector<Vec3> points = Points(pipe.getGeometry());
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_NEAR(e.startZ, points.front().z, 1e-6);
+        EXPECT_NEAR(e.endZ, points.back().z, 1e-6);
+        // EPSG:25832 and EPSG:32632 differ by less than a metre or two.
+        EXPECT_NEAR(e.startX, points.front().x, 2.0);
+        EXPECT_NEAR(e.endX, points.back().x, 2.0);
+    }
+    EXPECT_FALSE(pipe.readNext());
+    pipe.endQuery();
+}
+
 TEST_F(LandXmlImportTest, ChannelSizesAndStructuresAreStoredInMetres)
 {
     const std::string units = "<Metric linearUnit=\"meter\" diameterUnit=\"meter\" areaUnit=\"squareMeter\" "
@@ -599,14 +650,21 @@ TEST_F(LandXmlImportTest, AFailedElementFailsTheRunAndKeepsEveryEarlierFeature)
     const std::vector<std::string> before = vexaimporttest::Dump(db(), c->m_targetClassName.c_str());
     ASSERT_EQ(1u, before.size());
 
-    // E ends at S3, which lists no inverts; C meets S2, which has none for
-    // it; both fail, P after them is still read, the run fails and the
-    // model keeps P as it was.
+    // C now ends at a structure the file does not hold: it fails, E before
+    // it and P after it are still read, the run fails and the model keeps
+    // P as it was (and gets no E).
+    std::string missingEnd = lxsamples::AllKinds();
+    const std::string refEnd = "<Pipe name=\"C\" refStart=\"S2\" refEnd=\"S3\"";
+    const size_t at = missingEnd.find(refEnd);
+    ASSERT_NE(std::string::npos, at);
+    missingEnd.replace(at, refEnd.size(), "<Pipe name=\"C\" refStart=\"S2\" refEnd=\"S9\"");
+    write("site.xml", missingEnd);
     c->m_sourceIdentifiers = {L"E", L"C", L"P", L"Unknown"};
     LogCapture log;
     EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(log.contains("Failed to import element 'E'. Reason: Couldn't insert pipe E into the model."));
-    EXPECT_TRUE(log.contains("Failed to import element 'C'. Reason: Couldn't insert pipe C into the model."));
+    EXPECT_TRUE(log.contains("Failed to import element 'C'. Reason: Couldn't insert pipe C into the model: the file "
+                             "holds no structure S9 at its end."));
+    EXPECT_FALSE(log.contains("'E'"));
     EXPECT_FALSE(log.contains("'Unknown'"));
     EXPECT_EQ(before, vexaimporttest::Dump(db(), c->m_targetClassName.c_str()));
 
