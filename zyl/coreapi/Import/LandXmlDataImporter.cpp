@@ -1,5 +1,6 @@
 #include "LandXmlDataImporter.h"
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "Coverage.h"
 #include "GeometryBuffer.h"
 #include "ITinSurface.h"
+#include "LandXML/AlignmentSampler.h"
 #include "LandXML/LandXMLAlignmentConverter.h"
 #include "LandXML/LandXMLParser.h"
 #include "LandXML/LandXMLPipeConverter.h"
@@ -35,8 +37,14 @@ namespace api {
 
 namespace {
 
-// The spacing, in source units, of the points along curves and spirals.
-constexpr double AlignmentSpacing = 1.0;
+// How far, in source units, the chords written along curves and spirals
+// may depart from them.
+constexpr double ChordError = 0.005;
+// What the curves of one file may cost together: four million points (a
+// hundred MB of model) in a minute. 200 full circles of 10 km radius, once
+// 79 s and 306 MB, are 630,000 points.
+constexpr uint64_t CurvePointBudget = 4000000;
+constexpr std::chrono::seconds CurveTimeBudget(60);
 
 std::wstring Decimal(int value) { return std::to_wstring(value); }
 
@@ -80,6 +88,7 @@ bool LandXmlDataImporter::impl()
     }
     m_sourceUnits = m_parser->getSourceUnits();
     m_diameterUnits = m_parser->getSourceDiameterUnits();
+    m_curveBudget = std::make_shared<CurveBudget>(CurvePointBudget, CurveTimeBudget);
 
     const std::shared_ptr<Database>& db = m_configuration->sharedDb();
     const std::wstring& target = m_configuration->m_targetClassName;
@@ -153,7 +162,7 @@ bool LandXmlDataImporter::importElements(const std::map<std::wstring, const T*>&
 
 void LandXmlDataImporter::import(const LX::Roadway* roadway)
 {
-    const LandXMLAlignmentConverter converter(AlignmentSpacing);
+    const LandXMLAlignmentConverter converter(ChordError, m_curveBudget.get());
     if (!roadway->alignmentRefs) {
         ZYL_LOG_WARN(LX::ShownName(roadway->name) << L": Required \"alignmentRefs\" attribute is missing. This LandXML element will "
                                       L"be skipped.");
@@ -194,7 +203,7 @@ void LandXmlDataImporter::import(const LX::Parcel* parcel)
     if (!parcel->coordGeom)
         return;
     const std::shared_ptr<GeometryBuffer> boundary =
-        LandXMLAlignmentConverter(AlignmentSpacing).convert(parcel->coordGeom.get());
+        LandXMLAlignmentConverter(ChordError, m_curveBudget.get()).convert(parcel->coordGeom.get());
     geoTransform(*boundary);
     boundary->SetGeometryType(VexaGeometryType_Polygon);
     boundary->Close();

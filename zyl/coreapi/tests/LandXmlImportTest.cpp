@@ -455,31 +455,41 @@ TEST_F(LandXmlImportTest, CenterLinesFollowLinesSpiralsAndCurvesWithinACentimetr
     EXPECT_FALSE(line.readNext());
     line.endQuery();
 
-    ASSERT_GT(points.size(), 60u);
+    ASSERT_GT(points.size(), 30u);
     EXPECT_NEAR(0.0, Distance(P(points.front().x, points.front().y), origin), 1e-6);
     EXPECT_NEAR(0.0, Distance(P(points.back().x, points.back().y), arcEnd), 1e-6);
-    int onSpiral = 0, onArc = 0;
-    for (const Vec3& v : points) {
-        const P p(v.x, v.y);
-        // The nearest point of each piece: the line, the spiral (Newton
-        // steps along its tangent), the arc.
+    // The distance of p to the nearest piece: the line, the spiral (Newton
+    // steps along its tangent, s its arc length there), the arc (angle from
+    // its start).
+    auto nearest = [&](const P& p, double& s, double& angle, double& toSpiral, double& toArc) {
         const double toLine = p.x <= spiral.start.x ? std::fabs(p.y - 2000.0) : Distance(p, spiral.start);
-        double s = std::min(50.0, std::max(0.0, p.x - spiral.start.x));
+        s = std::min(50.0, std::max(0.0, p.x - spiral.start.x));
         for (int k = 0; k < 8; ++k) {
             const P q = spiral.at(s);
             const double h = zyl::AlignmentSampler::SpiralHeading(0.0, 50.0, 0.0, 1.0 / 200.0, s);
             s = std::min(50.0, std::max(0.0, s + (p.x - q.x) * std::cos(h) + (p.y - q.y) * std::sin(h)));
         }
-        const double toSpiral = Distance(p, spiral.at(s));
-        const double angle = std::atan2(p.y - center.y, p.x - center.x) - a0;
-        const double toArc = angle >= -1e-9 && angle <= 0.2 + 1e-9 ? std::fabs(Distance(p, center) - 200.0) : 1e9;
-        EXPECT_LT(std::min({toLine, toSpiral, toArc}), clothoidtest::Centimetre) << p.x << " " << p.y;
+        toSpiral = Distance(p, spiral.at(s));
+        angle = std::atan2(p.y - center.y, p.x - center.x) - a0;
+        toArc = angle >= -1e-9 && angle <= 0.2 + 1e-9 ? std::fabs(Distance(p, center) - 200.0) : 1e9;
+        return std::min({toLine, toSpiral, toArc});
+    };
+    int onSpiral = 0, onArc = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const P p(points[i].x, points[i].y);
+        double s = 0, angle = 0, toSpiral = 0, toArc = 0;
+        EXPECT_LT(nearest(p, s, angle, toSpiral, toArc), clothoidtest::Centimetre) << p.x << " " << p.y;
         onSpiral += toSpiral < clothoidtest::Centimetre && s > 0.0 && s < 50.0 ? 1 : 0;
         onArc += toArc < clothoidtest::Centimetre && angle > 1e-9 && angle < 0.2 ? 1 : 0;
+        // The chords depart from the curves by less than a centimetre too.
+        if (i > 0) {
+            const P mid((points[i - 1].x + p.x) / 2, (points[i - 1].y + p.y) / 2);
+            EXPECT_LT(nearest(mid, s, angle, toSpiral, toArc), clothoidtest::Centimetre) << mid.x << " " << mid.y;
+        }
     }
-    // Points every metre at most along both curves.
-    EXPECT_GE(onSpiral, 49);
-    EXPECT_GE(onArc, 39);
+    // Chords within 5 mm: a point every 2.8 m or less along both curves.
+    EXPECT_GE(onSpiral, 17);
+    EXPECT_GE(onArc, 14);
 }
 
 TEST_F(LandXmlImportTest, NestedParcelsBecomeClosedPolygonsAndTheOuterOneNone)
