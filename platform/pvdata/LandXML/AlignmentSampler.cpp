@@ -55,10 +55,14 @@ void AlignmentSampler::spend(uint64_t points) const
 {
     if (!m_budget)
         return;
-    if (points > m_budget->points)
+    if (points > m_budget->points) {
+        m_budget->exhausted = true;
         throw CurveBudgetExhausted("the curves of the file need more points than its budget allows");
-    if (std::chrono::steady_clock::now() > m_budget->deadline)
+    }
+    if (std::chrono::steady_clock::now() > m_budget->deadline) {
+        m_budget->exhausted = true;
         throw CurveBudgetExhausted("the curves of the file take longer than their time allows");
+    }
     m_budget->points -= points;
 }
 

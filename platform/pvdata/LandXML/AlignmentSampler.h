@@ -20,6 +20,7 @@ struct PVDATA_EXPORT CurveBudget {
     CurveBudget(uint64_t points, std::chrono::steady_clock::duration time);
     uint64_t points;
     std::chrono::steady_clock::time_point deadline;
+    bool exhausted = false; // set once a sampler found it too small
 };
 
 // Thrown by a sampler whose budget ran out; the converters name the element.

@@ -127,7 +127,9 @@ TEST(AlignmentSamplerTest, ABudgetBoundsThePointsOfEveryCurveTogether)
     for (int i = 0; i < 3; ++i)
         sampler.arc(Point(10000, 0), Point(0, 0), Point(10000, 0), true, path);
     EXPECT_LT(budget.points, 1000u);
+    EXPECT_FALSE(budget.exhausted);
     EXPECT_THROW(sampler.arc(Point(10000, 0), Point(0, 0), Point(10000, 0), true, path), zyl::CurveBudgetExhausted);
+    EXPECT_TRUE(budget.exhausted);
     // Time runs out as well.
     zyl::CurveBudget late(10000, std::chrono::seconds(-1));
     EXPECT_THROW(AlignmentSampler(0.005, &late).line(Point(0, 0), Point(1, 1), path), zyl::CurveBudgetExhausted);

@@ -137,6 +137,14 @@ bool LandXmlDataImporter::importElements(const std::map<std::wstring, const T*>&
                     ++m_failures;
                     ZYL_LOG_ERROR(L"Failed to import element '" << LX::ShownName(names[i]) << L"'. Reason: LandXML error ("
                                                                  << e.message() << L").");
+                    // The budget is the file's: nothing after this element
+                    // can be converted either.
+                    if (m_curveBudget && m_curveBudget->exhausted) {
+                        ZYL_LOG_ERROR(L"The curves of the file ran out of their budget at element '"
+                                      << LX::ShownName(names[i]) << L"'; the " << names.size() - i - 1
+                                      << L" elements after it are not read.");
+                        break;
+                    }
                 } catch (const wexception& e) {
                     ++m_failures;
                     ZYL_LOG_ERROR(L"Failed to import element '" << LX::ShownName(names[i]) << L"'. Reason: " << e.message()
