@@ -43,6 +43,11 @@ void LandXmlDataProvider::getExtensions(IEnumerate<const wchar_t*>& extensions) 
     extensions(L".landxml");
 }
 
+bool LandXmlDataProvider::claimsFile(const wchar_t* path) const
+{
+    return path && LandXMLParser::ClaimsFile(path);
+}
+
 void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
                                       const wchar_t* path)
 {
@@ -51,9 +56,10 @@ void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shar
     LandXMLParser parser;
     if (!parser.loadLandXMLFile(path)) {
         // Other XML (a raster's side file) is not this provider's and passes
-        // in silence; a LandXML document that does not read is the user's
+        // in silence; a file that means to be LandXML and does not read (a
+        // DOCTYPE, too deep, a bad number, cut short, empty) is the user's
         // to mend, so the reader's cause (what, and on which line) is told.
-        if (LandXMLParser().isLandXMLFileValid(path))
+        if (claimsFile(path))
             ZYL_LOG_ERROR(L"Cannot read the LandXML file " << path << L": " << parser.lastError());
         return;
     }

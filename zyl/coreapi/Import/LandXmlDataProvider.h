@@ -23,6 +23,9 @@ public:
                      const wchar_t* path) override;
     // ".xml", then ".landxml", whatever the sink answers.
     void getExtensions(IEnumerate<const wchar_t*>& extensions) const override;
+    // A file that names a LandXML element in its first bytes, or ends in
+    // ".landxml" (LandXMLParser::ClaimsFile).
+    bool claimsFile(const wchar_t* path) const override;
 };
 
 } // namespace api

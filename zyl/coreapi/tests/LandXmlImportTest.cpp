@@ -278,6 +278,42 @@ TEST_F(LandXmlImportTest, ProviderLeavesIncompatibleSystemsEmptyAndIgnoresOtherX
     EXPECT_EQ(zyl::api::IDataProvider::FileType, LandXmlDataProvider().getType());
 }
 
+// A file that means to be LandXML is the LandXML provider's whatever the
+// reader makes of it: refused, it says why in the reader's words (and the
+// import asks no other provider, whose reason would be wrong); other XML is
+// not claimed and passes in silence.
+TEST_F(LandXmlImportTest, ProviderClaimsRefusedLandXmlFilesAndSaysWhy)
+{
+    const std::string good = lxsamples::AllKinds();
+    std::string deep = lxsamples::Header();
+    for (int i = 0; i < 300; ++i)
+        deep += "<Parcels>";
+    const struct {
+        const char* file;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"doctype.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE LandXML>\n" + good.substr(good.find("<LandXML")), "DOCTYPE"},
+        {"deep.xml", deep, "nested deeper"},
+        {"truncated.xml", good.substr(0, good.size() / 2), "couldn't be parsed"},
+        {"empty.landxml", "", "couldn't be parsed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = write(c.file, c.text);
+        EXPECT_TRUE(LandXmlDataProvider().claimsFile(W(path).c_str()));
+        LogCapture log;
+        EXPECT_TRUE(connect(path).empty());
+        EXPECT_TRUE(log.contains("Cannot read the LandXML file " + path));
+        EXPECT_TRUE(log.contains(c.reason));
+    }
+    const std::string other = write("other.xml", "<?xml version=\"1.0\"?><Metadata><Band/></Metadata>");
+    EXPECT_FALSE(LandXmlDataProvider().claimsFile(W(other).c_str()));
+    LogCapture log;
+    EXPECT_TRUE(connect(other).empty());
+    EXPECT_TRUE(log.messages().empty());
+}
+
 // A LandXML document with a number typed wrong offers nothing, and the log
 // says which file, what and where, instead of a silent "nothing to import".
 TEST_F(LandXmlImportTest, ProviderTellsWhyALandXmlDocumentDoesNotRead)
