@@ -12,6 +12,7 @@
 #include <QJsonValue>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -299,12 +300,147 @@ constexpr unsigned ReadFlags = aiProcess_ValidateDataStructure;
 
 namespace {
 
+// Why text is not JSON (RFC 8259) nested at most maxDepth levels, empty when
+// it is. Checked without recursion before Qt's parser sees the text: that
+// parser leaks memory on some malformed documents (a number cut short
+// inside nested arrays), and a document it refuses never reaches it.
+std::wstring JsonSyntaxError(const char* p, size_t n, size_t maxDepth)
+{
+    enum class Expect { Value, ValueOrEnd, Key, KeyOrEnd, Colon, CommaOrEnd, Nothing };
+    std::vector<char> open; // '{' or '[' of each level
+    Expect expect = Expect::Value;
+    size_t i = 0;
+    auto at = [&](const wchar_t* what) { return std::wstring(what) + L" at byte " + std::to_wstring(i); };
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < n && p[i] >= '0' && p[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    auto string = [&]() -> bool {
+        ++i; // the opening quote
+        while (i < n && p[i] != '"') {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                if (++i >= n)
+                    return false;
+                if (p[i] == 'u') {
+                    for (int k = 0; k < 4; ++k)
+                        if (++i >= n || !std::isxdigit(static_cast<unsigned char>(p[i])))
+                            return false;
+                } else if (!std::strchr("\"\\/bfnrt", p[i]) || p[i] == 0) {
+                    return false;
+                }
+            }
+            ++i;
+        }
+        if (i >= n)
+            return false;
+        ++i; // the closing quote
+        return true;
+    };
+    auto afterValue = [&] { expect = open.empty() ? Expect::Nothing : Expect::CommaOrEnd; };
+    for (;;) {
+        while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\n' || p[i] == '\r'))
+            ++i;
+        if (i >= n)
+            return expect == Expect::Nothing ? std::wstring() : at(L"the text ends early");
+        const char c = p[i];
+        switch (expect) {
+        case Expect::Nothing: return at(L"text follows the document");
+        case Expect::Colon:
+            if (c != ':')
+                return at(L"':' expected");
+            ++i;
+            expect = Expect::Value;
+            break;
+        case Expect::CommaOrEnd:
+            if (c == ',') {
+                ++i;
+                expect = open.back() == '{' ? Expect::Key : Expect::Value;
+            } else if (c == (open.back() == '{' ? '}' : ']')) {
+                ++i;
+                open.pop_back();
+                afterValue();
+            } else {
+                return at(L"',' or the end of an object or array expected");
+            }
+            break;
+        case Expect::Key:
+        case Expect::KeyOrEnd:
+            if (expect == Expect::KeyOrEnd && c == '}') {
+                ++i;
+                open.pop_back();
+                afterValue();
+            } else if (c != '"' || !string()) {
+                return at(L"a name in quotes expected");
+            } else {
+                expect = Expect::Colon;
+            }
+            break;
+        case Expect::Value:
+        case Expect::ValueOrEnd:
+            if (expect == Expect::ValueOrEnd && c == ']') {
+                ++i;
+                open.pop_back();
+                afterValue();
+            } else if (c == '{' || c == '[') {
+                if (open.size() >= maxDepth)
+                    return at(L"objects and arrays nest too deeply");
+                open.push_back(c);
+                ++i;
+                expect = c == '{' ? Expect::KeyOrEnd : Expect::ValueOrEnd;
+            } else if (c == '"') {
+                if (!string())
+                    return at(L"a broken string");
+                afterValue();
+            } else if (c == '-' || (c >= '0' && c <= '9')) {
+                if (c == '-')
+                    ++i;
+                if (i < n && p[i] == '0')
+                    ++i;
+                else if (!digits())
+                    return at(L"a broken number");
+                if (i < n && p[i] == '.' && (++i, !digits()))
+                    return at(L"a broken number");
+                if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+                    ++i;
+                    if (i < n && (p[i] == '+' || p[i] == '-'))
+                        ++i;
+                    if (!digits())
+                        return at(L"a broken number");
+                }
+                afterValue();
+            } else {
+                bool word = false;
+                for (const char* literal : {"true", "false", "null"}) {
+                    const size_t length = std::strlen(literal);
+                    if (!word && n - i >= length && std::memcmp(p + i, literal, length) == 0) {
+                        i += length;
+                        word = true;
+                    }
+                }
+                if (!word)
+                    return at(L"a value expected");
+                afterValue();
+            }
+            break;
+        }
+    }
+}
+
 // What the importer takes on trust in a glTF document and crashes on
 // otherwise: primitives with at least one face and no indexed line loops,
 // and embedded images whose MIME type names a subtype ("image/png"), which
 // it looks up after the "/".
 std::wstring CheckGltfJson(const uint8_t* json, uint32_t length)
 {
+    // Qt's parser allows 1,024 levels; far fewer are refused here first.
+    const std::wstring syntax = JsonSyntaxError(reinterpret_cast<const char*>(json), length, 512);
+    if (!syntax.empty())
+        return L"the JSON chunk of the binary glTF is not a JSON object (" + syntax + L")";
     QJsonParseError parseError;
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char*>(json), int(length)), &parseError);

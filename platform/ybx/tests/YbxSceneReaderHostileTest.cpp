@@ -167,4 +167,49 @@ TEST(YbxSceneReaderHostile, RefusesVerticesThatAreNotFiniteNamingTheFileAndMesh)
     EXPECT_TRUE(SceneReader::Read(dir.wfile("good.obj"), scene, error));
 }
 
+// The JSON chunk is checked for its syntax before Qt's parser sees it (that
+// parser leaks on some malformed documents): each fault is named with its
+// place, and a sound document passes on to the checks of its content.
+TEST(YbxSceneReaderHostile, MalformedJsonChunksAreRefusedNamingTheFault)
+{
+    auto glb = [](std::string json) {
+        while (json.size() % 4)
+            json += ' ';
+        std::vector<uint8_t> bytes = {'g', 'l', 'T', 'F', 2, 0, 0, 0, 0, 0, 0, 0};
+        const uint32_t length = uint32_t(json.size());
+        for (int k = 0; k < 4; ++k)
+            bytes.push_back(uint8_t(length >> (8 * k)));
+        bytes.insert(bytes.end(), {'J', 'S', 'O', 'N'});
+        bytes.insert(bytes.end(), json.begin(), json.end());
+        const uint32_t total = uint32_t(bytes.size());
+        for (int k = 0; k < 4; ++k)
+            bytes[size_t(8 + k)] = uint8_t(total >> (8 * k));
+        return bytes;
+    };
+    const struct {
+        std::string json;
+        const wchar_t* says; // empty: the syntax is sound
+    } cases[] = {
+        {"{\"nodes\":[{\"matrix\":[1.0,0.\"x\":1}]}", L"at byte"},
+        {"{\"a\":[1,2.]}", L"a broken number"},
+        {"{\"a\" 1}", L"':' expected"},
+        {"{\"a\":\"\\q\"}", L"a broken string"},
+        {"{\"a\":tru}", L"a value expected"},
+        {"{\"a\":1} x", L"text follows the document"},
+        {"{\"a\":[" + std::string(600, '['), L"nest too deeply"},
+        {"{\"a\":[1,{\"b\":null}", L"the text ends early"},
+        {"{\"asset\":{\"version\":\"2.0\"},\"x\":[-0.5e+3,true,false,null,\"\\u00e9\"]}", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json.substr(0, 60));
+        const std::vector<uint8_t> bytes = glb(c.json);
+        const std::wstring why = SceneReader::CheckBinaryGltfHeader(bytes.data(), bytes.size());
+        if (*c.says) {
+            EXPECT_NE(why.find(c.says), std::wstring::npos) << std::string(why.begin(), why.end());
+        } else {
+            EXPECT_EQ(why, L"");
+        }
+    }
+}
+
 } // namespace
