@@ -55,7 +55,9 @@ cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests
 # thread here. Reports inside other outside libraries are suppressed by
 # name in tsan-suppressions.txt.
 export OMP_NUM_THREADS=1
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan-suppressions.txt"
+# A test's deliberate huge allocation gets null, as without the sanitizer,
+# instead of aborting the run.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1:suppressions=$root/scripts/tsan-suppressions.txt"
 run "$tsan" pvcitymodelbase_tests 'WorkerPool*:TileLocker*:TextureCacheTest*:AtlasReplacer*'
 run "$tsan" vexawrap_tests 'DbPoolTest*:VexaPool*'
 run "$tsan" pvcore_tests 'TfCache*:SRS*:Progress*:Registry*:SffCompression*:BvhTraversal*'
