@@ -231,6 +231,32 @@ TEST_F(ExchangeProviderTest, ViewsAreNotReadAsFeatureTables)
     EXPECT_TRUE(warned);
 }
 
+// A table with a text value longer than 1 MiB is not read (a 200 MB value
+// cost 3.8 GB); one just within it is.
+TEST_F(ExchangeProviderTest, TablesWithTextsLongerThanTheBoundAreNotRead)
+{
+    ExchangeFile f = file("long.pvx");
+    f.write();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(zyl::W2A_SLOW(f.path).c_str(), &db));
+    char* error = nullptr;
+    // hex() of n zero bytes is a text of 2n characters.
+    const int rc = sqlite3_exec(db,
+                                "UPDATE STRUCTURES SET NAME = hex(zeroblob(600000)) WHERE rowid = 1;"
+                                "UPDATE PIPELINES SET NAME = hex(zeroblob(524288)) WHERE rowid = 1;",
+                                nullptr, nullptr, &error);
+    EXPECT_EQ(SQLITE_OK, rc) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+
+    LogCapture log;
+    Collect got = connect(f);
+    ASSERT_EQ(3u, got.configs.size());
+    for (const auto& c : got.configs)
+        EXPECT_NE(L"STRUCTURES", c->m_name);
+    EXPECT_TRUE(log.contains("holds in STRUCTURES a text longer than 1 MiB"));
+}
+
 TEST_F(ExchangeProviderTest, IncompatibleOrMissingSystemsAreLeftEmpty)
 {
     ExchangeFile f = file("local.pvx");
