@@ -167,6 +167,29 @@ TEST(YbxSceneReaderHostile, RefusesVerticesThatAreNotFiniteNamingTheFileAndMesh)
     EXPECT_TRUE(SceneReader::Read(dir.wfile("good.obj"), scene, error));
 }
 
+// A count in the file beyond memory is refused saying so, not as the name
+// of the allocator's exception ("std::bad_alloc").
+TEST(YbxSceneReaderHostile, CountsBeyondMemoryAreRefusedSayingSo)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator ends the process on an allocation beyond memory unless "
+                    "allocator_may_return_null=1";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer's allocator ends the process on an allocation beyond memory unless "
+                    "allocator_may_return_null=1";
+#endif
+#endif
+    plenviatest::ScratchFolder dir("ybx");
+    WriteText(dir.file("huge.ply"), "ply\nformat ascii 1.0\nelement vertex 4000000000\nproperty float x\n"
+                                    "property float y\nproperty float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n");
+    Scene scene;
+    std::wstring error;
+    EXPECT_FALSE(SceneReader::Read(dir.wfile("huge.ply"), scene, error));
+    EXPECT_NE(error.find(L"too large to be held in memory"), std::wstring::npos) << std::string(error.begin(), error.end());
+    EXPECT_EQ(error.find(L"bad_alloc"), std::wstring::npos);
+}
+
 // The JSON chunk is checked for its syntax before Qt's parser sees it (that
 // parser leaks on some malformed documents): each fault is named with its
 // place, and a sound document passes on to the checks of its content.
