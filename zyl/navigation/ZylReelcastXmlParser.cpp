@@ -35,10 +35,11 @@ constexpr int kLongestSystemCode = 64;
 // Bounds of a file, checked by a pass over its bytes before the document
 // tree is built: the tree costs some forty times the file's size, and its
 // builder descends recursively into nested elements. The format nests nine
-// levels; an hour's recorded walk is a few megabytes.
+// levels; a recorded camera is fifteen elements and attributes, so a
+// million of them hold some 66,000 recorded cameras.
 constexpr qint64 kMaxFileBytes = qint64(32) << 20;
 constexpr uint32_t kMaxNesting = 32;
-constexpr uint64_t kMaxNodes = 2000000; // elements and attributes
+constexpr uint64_t kMaxNodes = 1000000; // elements and attributes
 
 // Element and attribute names of the file.
 namespace Tag {

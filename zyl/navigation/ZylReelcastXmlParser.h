@@ -42,7 +42,7 @@ namespace zyl {
 // digits. A read is all or nothing: the file goes into a new story first and
 // reaches the storyboard only when all of it was read. A write goes to a
 // temporary file that replaces the old one only when complete. Files larger
-// than 32 MiB, nested deeper than 32 levels or with more than two million
+// than 32 MiB, nested deeper than 32 levels or with more than a million
 // elements and attributes are refused before their document tree is built,
 // and a failed allocation is reported as an error, not thrown.
 // One parser per operation; GUI thread only.

@@ -332,11 +332,11 @@ TEST(ReelcastFile, RefusesFilesBeyondItsBoundsBeforeBuildingTheDocument)
     for (int i = 0; i < 50000; ++i)
         deep += "<x>";
     QByteArray manyElements = "<reelcast><storyboard><story name=\"S\">";
-    for (int i = 0; i < 2100000; ++i)
+    for (int i = 0; i < 1100000; ++i)
         manyElements += "<a/>";
     manyElements += "</story></storyboard></reelcast>";
     QByteArray manyAttributes = "<reelcast><storyboard><story name=\"S\"><a ";
-    for (int i = 0; i < 2100000; ++i)
+    for (int i = 0; i < 1100000; ++i)
         manyAttributes += "a=''";
     manyAttributes += "/></story></storyboard></reelcast>";
     // Past 32 MiB in one long attribute.
@@ -349,10 +349,10 @@ TEST(ReelcastFile, RefusesFilesBeyondItsBoundsBeforeBuildingTheDocument)
         QString message;
     } cases[] = {
         {"50,000 levels", deep, QStringLiteral("The Reelcast file's elements nest deeper than 32 levels.")},
-        {"2.1 million elements", manyElements,
-         QStringLiteral("The Reelcast file holds more than 2000000 elements and attributes.")},
-        {"2.1 million attributes", manyAttributes,
-         QStringLiteral("The Reelcast file holds more than 2000000 elements and attributes.")},
+        {"1.1 million elements", manyElements,
+         QStringLiteral("The Reelcast file holds more than 1000000 elements and attributes.")},
+        {"1.1 million attributes", manyAttributes,
+         QStringLiteral("The Reelcast file holds more than 1000000 elements and attributes.")},
         {"33 MiB", large, QStringLiteral("The Reelcast file is larger than 32 MiB.")},
     };
     for (const auto& c : cases) {
