@@ -18,6 +18,7 @@
 #include <fstream>
 #include <limits>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "VexaUtf8.h"
@@ -308,6 +309,10 @@ std::wstring JsonSyntaxError(const char* p, size_t n, size_t maxDepth)
 {
     enum class Expect { Value, ValueOrEnd, Key, KeyOrEnd, Colon, CommaOrEnd, Nothing };
     std::vector<char> open; // '{' or '[' of each level
+    // The names seen in each open object, escapes resolved: a name given
+    // twice is refused too (the parser leaks the value it replaces).
+    std::vector<std::set<std::string>> names;
+    std::string name;
     Expect expect = Expect::Value;
     size_t i = 0;
     auto at = [&](const wchar_t* what) { return std::wstring(what) + L" at byte " + std::to_wstring(i); };
@@ -319,6 +324,7 @@ std::wstring JsonSyntaxError(const char* p, size_t n, size_t maxDepth)
     };
     auto string = [&]() -> bool {
         ++i; // the opening quote
+        name.clear();
         while (i < n && p[i] != '"') {
             const unsigned char c = static_cast<unsigned char>(p[i]);
             if (c < 0x20)
@@ -327,12 +333,31 @@ std::wstring JsonSyntaxError(const char* p, size_t n, size_t maxDepth)
                 if (++i >= n)
                     return false;
                 if (p[i] == 'u') {
-                    for (int k = 0; k < 4; ++k)
+                    unsigned unit = 0;
+                    for (int k = 0; k < 4; ++k) {
                         if (++i >= n || !std::isxdigit(static_cast<unsigned char>(p[i])))
                             return false;
+                        unit = unit * 16 + unsigned(std::isdigit(static_cast<unsigned char>(p[i]))
+                                                        ? p[i] - '0'
+                                                        : (std::tolower(static_cast<unsigned char>(p[i])) - 'a' + 10));
+                    }
+                    // A code unit stands for itself: "\u0061" names "a", as
+                    // the bytes of "a" do when they are plain ASCII.
+                    if (unit < 0x80) {
+                        name += char(unit);
+                    } else {
+                        name += '\\';
+                        name += char(unit >> 8);
+                        name += char(unit & 0xFF);
+                    }
                 } else if (!std::strchr("\"\\/bfnrt", p[i]) || p[i] == 0) {
                     return false;
+                } else {
+                    name += '\\';
+                    name += p[i];
                 }
+            } else {
+                name += char(c);
             }
             ++i;
         }
@@ -363,6 +388,7 @@ std::wstring JsonSyntaxError(const char* p, size_t n, size_t maxDepth)
             } else if (c == (open.back() == '{' ? '}' : ']')) {
                 ++i;
                 open.pop_back();
+                names.pop_back();
                 afterValue();
             } else {
                 return at(L"',' or the end of an object or array expected");
@@ -373,9 +399,12 @@ std::wstring JsonSyntaxError(const char* p, size_t n, size_t maxDepth)
             if (expect == Expect::KeyOrEnd && c == '}') {
                 ++i;
                 open.pop_back();
+                names.pop_back();
                 afterValue();
             } else if (c != '"' || !string()) {
                 return at(L"a name in quotes expected");
+            } else if (!names.back().insert(name).second) {
+                return at(L"a name given twice in one object");
             } else {
                 expect = Expect::Colon;
             }
@@ -385,11 +414,13 @@ std::wstring JsonSyntaxError(const char* p, size_t n, size_t maxDepth)
             if (expect == Expect::ValueOrEnd && c == ']') {
                 ++i;
                 open.pop_back();
+                names.pop_back();
                 afterValue();
             } else if (c == '{' || c == '[') {
                 if (open.size() >= maxDepth)
                     return at(L"objects and arrays nest too deeply");
                 open.push_back(c);
+                names.emplace_back();
                 ++i;
                 expect = c == '{' ? Expect::KeyOrEnd : Expect::ValueOrEnd;
             } else if (c == '"') {

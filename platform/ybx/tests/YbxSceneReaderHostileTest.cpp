@@ -221,6 +221,8 @@ TEST(YbxSceneReaderHostile, MalformedJsonChunksAreRefusedNamingTheFault)
         {"{\"a\":1} x", L"text follows the document"},
         {"{\"a\":[" + std::string(600, '['), L"nest too deeply"},
         {"{\"a\":[1,{\"b\":null}", L"the text ends early"},
+        {"{\"scenes\":[],\"x\":{\"scenes\":1},\"scenes\":[]}", L"a name given twice in one object"},
+        {"{\"a\":1,\"\\u0061\":2}", L"a name given twice in one object"},
         {"{\"asset\":{\"version\":\"2.0\"},\"x\":[-0.5e+3,true,false,null,\"\\u00e9\"]}", L""},
     };
     for (const auto& c : cases) {
