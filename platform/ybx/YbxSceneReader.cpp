@@ -556,8 +556,23 @@ std::wstring CheckGltfJson(const uint8_t* json, uint32_t length)
 // when it does not): XML elements (COLLADA and the other XML formats) or,
 // in a glTF document, its nodes. Read in pieces, never whole, unless it is
 // a glTF document.
+// Why the bytes, the beginning of a PLY file, cannot be read (empty when
+// they may): the importer reads a header without "end_header" without end.
+std::wstring CheckPlyHeader(const uint8_t* data, size_t size)
+{
+    const std::string head(reinterpret_cast<const char*>(data), std::min<size_t>(size, 65536));
+    if (head.compare(0, 3, "ply") != 0 || (head.size() > 3 && head[3] != '\n' && head[3] != '\r'))
+        return std::wstring();
+    if (head.find("\nend_header") == std::string::npos)
+        return L"its PLY header has no end_header line within its first 64 KiB";
+    return std::wstring();
+}
+
 std::wstring CheckNesting(const uint8_t* data, size_t size, const std::string& hint)
 {
+    const std::wstring ply = CheckPlyHeader(data, size);
+    if (!ply.empty())
+        return ply;
     if (hint == "gltf")
         return CheckGltfJson(data, uint32_t(std::min<size_t>(size, std::numeric_limits<uint32_t>::max())));
     if (!VexaXmlNestingScanner::LooksLikeXml(data, size))
@@ -593,6 +608,11 @@ std::wstring CheckNestingOfFile(const std::string& path, const std::wstring& ext
         if (got == 0)
             break;
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(chunk.data());
+        if (first) {
+            const std::wstring ply = CheckPlyHeader(bytes, got);
+            if (!ply.empty())
+                return ply;
+        }
         if (first && !VexaXmlNestingScanner::LooksLikeXml(bytes, got))
             return std::wstring();
         first = false;

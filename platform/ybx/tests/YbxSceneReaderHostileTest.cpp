@@ -190,6 +190,23 @@ TEST(YbxSceneReaderHostile, CountsBeyondMemoryAreRefusedSayingSo)
     EXPECT_EQ(error.find(L"bad_alloc"), std::wstring::npos);
 }
 
+// A PLY header without its end_header line kept the importer reading
+// without end; it is refused first.
+TEST(YbxSceneReaderHostile, RefusesPlyHeadersWithoutTheirEnd)
+{
+    plenviatest::ScratchFolder dir("ybx");
+    const std::string header = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                               "property float z\nelement face 1\nproperty list uchar int vertex_indices\n";
+    WriteText(dir.file("cut.ply"), header + "0\nelheader\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
+    WriteText(dir.file("good.ply"), header + "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
+    Scene scene;
+    std::wstring error;
+    EXPECT_FALSE(SceneReader::Read(dir.wfile("cut.ply"), scene, error));
+    EXPECT_NE(error.find(L"no end_header line"), std::wstring::npos);
+    EXPECT_TRUE(SceneReader::Read(dir.wfile("good.ply"), scene, error));
+    EXPECT_EQ(scene.meshes.size(), 1u);
+}
+
 // The JSON chunk is checked for its syntax before Qt's parser sees it (that
 // parser leaks on some malformed documents): each fault is named with its
 // place, and a sound document passes on to the checks of its content.
