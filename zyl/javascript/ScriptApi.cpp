@@ -10,6 +10,8 @@
 #include "Vec2d.h"
 #include "Vec3d.h"
 #include "Vlmr.h"
+#include "JsVexaRow.h"
+#include "VexaDb.h"
 
 #include <QScriptEngine>
 
@@ -33,7 +35,9 @@ void RegisterScriptApi(QScriptEngine* engine)
 
     // 3. Global objects, owned by the engine as its children.
     global.setProperty(QStringLiteral("vlmr"), engine->newQObject(new Vlmr(engine), QScriptEngine::QtOwnership));
-    // "vexa", "file" and "ui" join here with their classes. "app" is a
+    global.setProperty(QStringLiteral("vexa"), engine->newQObject(new Vexa(engine), QScriptEngine::QtOwnership),
+                       QScriptValue::KeepExistingFlags);
+    // "file" and "ui" join here with their classes. "app" is a
     // child of the engine too, so it goes (and leaves the application's
     // signals) with it.
     global.setProperty(QStringLiteral("app"), engine->newQObject(new Application(engine), QScriptEngine::QtOwnership));
@@ -42,6 +46,9 @@ void RegisterScriptApi(QScriptEngine* engine)
     //    (VexaDatabase, VexaTable, VexaRow, Model, FeatureSet, SelectionSet,
     //    DataProvider, DataImportConfig, Document) join here with their
     //    classes.
+    VexaDatabase::AddClass(engine);
+    VexaTable::AddClass(engine);
+    VexaRow::AddClass(engine);
 
     // 5. Constructors on "vlmr".
     QScriptValue vlmr = global.property(QStringLiteral("vlmr"));
