@@ -10,6 +10,7 @@
 #include "Vec2d.h"
 #include "Vec3d.h"
 #include "Vlmr.h"
+#include "JsVexaGeometry.h"
 #include "JsVexaRow.h"
 #include "VexaDb.h"
 
@@ -57,7 +58,9 @@ void RegisterScriptApi(QScriptEngine* engine)
     BBox2d::AddClass(engine, vlmr, QStringLiteral("BBox2d"));
     BBox3d::AddClass(engine, vlmr, QStringLiteral("BBox3d"));
     Color::AddClass(engine, vlmr, QStringLiteral("Color"));
-    // "Geometry" and "UrlReader" join here.
+    // The geometry constructor is a global of its own.
+    VexaGeometry::AddClass(engine, global, QStringLiteral("Geometry"));
+    // "UrlReader" joins here.
     Enums::AddClass(engine, vlmr, QStringLiteral("Enums"));
     // Then, as they land: "ModelInfo", "Db", "NewModelConfig", the import
     // configurations, and (6.) Themes, "Theme", "ThemeConfig", Reelcast.

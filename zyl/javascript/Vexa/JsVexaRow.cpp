@@ -1,6 +1,7 @@
 #include "JsVexaRow.h"
 
 #include "Int64.h"
+#include "JsVexaGeometry.h"
 #include "ValueConversions.h"
 
 #include "ColumnDef.h"
@@ -9,6 +10,8 @@
 #include "Value.h"
 
 #include "DateTime.h"
+#include "GeometryBuffer.h"
+#include "RS_BufferOutputStream.h"
 #include "Log.h"
 
 #include <QDateTime>
@@ -20,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
+#include <memory>
 #include <string>
 
 namespace vlmr {
@@ -322,10 +326,16 @@ QScriptValue VexaRow::ReadValue(QScriptEngine* engine, const vexa::Row& row, int
         zyl::DateTime::ParseISO8601(text.c_str(), dt);
         return engine->toScriptValue(dt);
     }
-    case vexa::ColumnDef::Geometry:
-        // Geometry values reach scripts once the script geometry class is
-        // registered; until then a geometry column reads as null.
-        return QScriptValue(QScriptValue::NullValue);
+    case vexa::ColumnDef::Geometry: {
+        // A value that is no blob gives an empty geometry.
+        auto buffer = std::make_shared<zyl::GeometryBuffer>(8, VexaDimensionality_Z, false);
+        if ((v.Type() & 7) == vexa::Value::TypeBlob && v.AsBlob() && v.BlobLen() > 0) {
+            buffer->LoadFromVgf(v.AsBlob(), static_cast<unsigned long long>(v.BlobLen()));
+            buffer->RecomputeBBox();
+        }
+        VexaGeometry* geometry = new VexaGeometry(buffer);
+        return engine->toScriptValue(geometry);
+    }
     default:
         LogUnknownType(static_cast<int>(type));
         return QScriptValue(QScriptValue::UndefinedValue);
@@ -379,11 +389,17 @@ void VexaRow::WriteValue(QScriptEngine* engine, vexa::Row& row, int column, cons
         v.Reset(text.c_str(), true);
         break;
     }
-    case vexa::ColumnDef::Geometry:
-        // No script geometry class yet: nothing that a script holds is a
-        // geometry, so the value becomes null.
-        v.Reset();
+    case vexa::ColumnDef::Geometry: {
+        VexaGeometry* geometry = value.isQObject() ? qobject_cast<VexaGeometry*>(value.toQObject()) : nullptr;
+        if (!geometry) {
+            v.Reset();
+            break;
+        }
+        tezora::RS_BufferOutputStream bytes(128);
+        geometry->geometryBuffer()->ToVgf(&bytes);
+        v.Reset(bytes.data(), static_cast<int>(bytes.length()), true);
         break;
+    }
     default:
         LogUnknownType(static_cast<int>(type));
         break;

@@ -193,6 +193,16 @@ TEST_F(VexaData, ExtentAndSpatialQueryFollowTheGeometries)
     EXPECT_EQ(eval(QStringLiteral("t.StartSpatialQuery(new vlmr.BBox2d(9, 9, 30, 30)); var n = [];"
                                   "for (var r = t.Next(); r; r = t.Next()) n.push(r.Name); n.join(',')")),
               QStringLiteral("b"));
+    // Geometry columns read as script geometries and take them on insert.
+    EXPECT_EQ(eval(QStringLiteral("var g = t.QueryFeature(2).Geometry; [g.Type == 3, g.BBox2d.ToString(), g.Area2d,"
+                                  " t.QueryFeature(4).Geometry].join('|')")),
+              QStringLiteral("true|[{10, 10} - {12, 12}]|4|"));
+    EXPECT_EQ(eval(QStringLiteral("var w = t.GetWriteRow(); w.Invalidate(); w.FeatId = 50; w.Name = 'far';"
+                                  "w.Geometry = new Geometry({type:'Polygon',coordinates:[[[40,40],[42,40],[42,43]]]});"
+                                  "t.Insert(w) + '|' + t.QueryExtent().ToString() + '|' + "
+                                  "JSON.stringify(t.QueryFeature(50).Geometry.ToGeoJSON().coordinates)")),
+              QStringLiteral("50|[{0, -5} - {42, 43}]|[[[40,40],[42,40],[42,43],[40,40]]]"));
+    EXPECT_EQ(eval(QStringLiteral("t.Delete(\"FeatId = 50\")")), QStringLiteral("1"));
     // No box or an inverted box: the whole table.
     EXPECT_EQ(eval(QStringLiteral("function count(b) { t.StartSpatialQuery(b); var k = 0;"
                                   " while (t.Next()) ++k; return k; }"
