@@ -12,6 +12,7 @@
 #include "Vlmr.h"
 #include "JsVexaGeometry.h"
 #include "JsVexaRow.h"
+#include "RasterImportConfig.h"
 #include "VexaDb.h"
 
 #include <QScriptEngine>
@@ -50,6 +51,7 @@ void RegisterScriptApi(QScriptEngine* engine)
     VexaDatabase::AddClass(engine);
     VexaTable::AddClass(engine);
     VexaRow::AddClass(engine);
+    RasterImportConfig::AddClass(engine);
 
     // 5. Constructors on "vlmr".
     QScriptValue vlmr = global.property(QStringLiteral("vlmr"));
