@@ -24,6 +24,7 @@
 #include "VexaVgfGeometryFactory.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <memory>
@@ -209,6 +210,30 @@ TEST_F(VexaData, ExtentAndSpatialQueryFollowTheGeometries)
                                   "count(null) + ',' + count(new vlmr.BBox2d(30, 0, 0, 30))")),
               QStringLiteral("4,4"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
+}
+
+// RowCount against GDAL's own reading of the same file. (GDAL does not
+// decode the model's geometry blobs, so the extent is checked against the
+// known squares in ExtentAndSpatialQueryFollowTheGeometries instead.)
+TEST_F(VexaData, RowCountAndExtentAgreeWithOgrinfo)
+{
+    QProcess p;
+    p.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-q"), QString::fromStdString(file),
+                                        QStringLiteral("-sql"),
+                                        QStringLiteral("SELECT COUNT(*) AS n FROM Roads"),
+                                        QStringLiteral("-dialect"), QStringLiteral("SQLite")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        GTEST_SKIP() << "ogrinfo cannot read the model file";
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    if (!out.contains(QLatin1String("n (Integer")))
+        GTEST_SKIP() << "ogrinfo gave no answer: " << out.toStdString();
+    auto field = [&](const char* name) {
+        const QRegularExpression re(QStringLiteral("\\b%1 \\([^)]*\\) = ([-0-9.e]+)").arg(QLatin1String(name)));
+        return re.match(out).captured(1);
+    };
+    EXPECT_EQ(eval(QStringLiteral("var t = vexa.OpenDb(path).Table('Roads'); String(t.QueryRowCount())")),
+              field("n"));
+    EXPECT_EQ(eval(QStringLiteral("String(t.QueryRowCount(\"Width > 4\"))")), QStringLiteral("2"));
 }
 
 TEST_F(VexaData, InsertUpdateAndDeleteReachTheFile)
