@@ -2,8 +2,8 @@
 # code that shares data between threads (worker pool, tile locks, texture
 # cache, atlas replacer, connection pools, caches, progress, registries, the
 # graphics device, the tile cache loader, the tile generator's update thread,
-# the style catalogues, the application's background work and commands, the
-# video export's hand-over). AddressSanitizer and UBSan run every test
+# the style catalogues, the video export's hand-over, the application-link
+# hub). AddressSanitizer and UBSan run every test
 # program in the clang tree (PLENVIA_TEST_TREE=sanitize scripts/test.sh).
 # Only the test programs that are run are built (no benchmarks, no developer
 # tools), with line tables for the reports' stacks and no more debug
@@ -44,9 +44,9 @@ run "$tsan" pvsmartcity_tests 'CatalogueManager.AReaderNeverSeesHalfALoad:Catalo
 # The tile generator's update thread, its workers and the threads that pause,
 # force and cancel it.
 run "$tsan" pvgenerator_tests 'TileCacheUpdaterTest*:CityGeneratorTest*:UpdateTraversal*'
-# The application takes link messages from other threads; the video export
-# hands frames from the drawing thread to its streaming thread.
-run "$tsan" pvframework_tests 'AppTest.Link*:D3D10ImageStreamThreads*:VideoExporter.AStalled*:VideoExporter.AStopThatTimedOut*'
+# The video export hands frames from the drawing thread to its streaming
+# thread.
+run "$tsan" pvframework_tests 'D3D10ImageStreamThreads*:VideoExporter.AStalled*:VideoExporter.AStopThatTimedOut*'
 # The graphics device's threads, on Mesa's software renderer under Xvfb.
 echo "sanitize: grafo_tests --gtest_filter=GrafoDeviceThreads*:GrafoSceneThreads*"
 (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/grafo_tests \
