@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -18,7 +19,8 @@ struct DemoRun {
 };
 
 // Runs the program with a fresh user's home and without a screen.
-DemoRun RunDemo(const QString& program, const plenviatest::ScratchFolder& home)
+DemoRun RunDemo(const QString& program, const plenviatest::ScratchFolder& home,
+                const QStringList& arguments = QStringList())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString base = QString::fromStdString(home.path());
@@ -31,7 +33,7 @@ DemoRun RunDemo(const QString& program, const plenviatest::ScratchFolder& home)
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(base);
-    process.start(program, QStringList());
+    process.start(program, arguments);
     DemoRun run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -85,4 +87,18 @@ TEST(FrameworkDemo, WithoutIdentityFileExits255)
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_TRUE(run.err.contains("The application settings could not be loaded.")) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home.file("config/Plenvia/Plenvia.ini"))));
+}
+
+// The widgets' window, drawn into a file.
+TEST(FrameworkDemo, WidgetsWindowIsDrawn)
+{
+    plenviatest::ScratchFolder home("framework-demo-home");
+    const QString shot = QString::fromStdString(home.file("widgets.png"));
+    const DemoRun run = RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home,
+                                {QStringLiteral("--widgets"), QStringLiteral("--screenshot"), shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 1000);
+    EXPECT_GE(image.height(), 600);
 }

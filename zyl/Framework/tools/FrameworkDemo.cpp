@@ -2,11 +2,13 @@
 // program does (settings root, initialisation, shut-down through the event
 // loop), prints its folders, locale, units and recently-used lists, and
 // ends. Exit status 0 done, 255 when the settings root or the start-up
-// failed (as the program).
+// failed (as the program). With --widgets it then shows the widgets in one
+// window (--screenshot FILE: draws it into FILE and ends).
 
 #include "FrameworkConstants.h"
 #include "ZylApplication.h"
 #include "ZylMainWindow.h"
+#include "WidgetsDemo.h"
 
 #include "Log.h"
 #include "UnitConverter.h"
@@ -86,6 +88,13 @@ int main(int argc, char** argv)
     PrintList("Recent models:", app.GetMRUStringList(zyl::MruListNames::Cities));
     PrintList("Recent coordinate systems:", app.GetMRUStringList(zyl::MruListNames::CoordinateSystems));
     std::fflush(stdout);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--widgets"))) {
+        const int at = arguments.indexOf(QStringLiteral("--screenshot"));
+        // The widgets run their own event loop, whose end shuts down.
+        return RunWidgetsDemo(at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString());
+    }
 
     // Shut down as the program does: through the end of the event loop.
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
