@@ -64,6 +64,9 @@ int main(int argc, char** argv)
     zyl::Log::getZYLLogger().addAppender(console);
     zyl::Log::getZYLLogger().setLogLevel(zyl::LogLevel::Warn);
     DemoApplication app(argc, argv);
+    // An unattended screenshot run asks nothing (no first-start questions).
+    if (QCoreApplication::arguments().contains(QStringLiteral("--screenshot")))
+        app.SetUseDialogsEnabled(false);
     if (!app.LoadSettings()) {
         std::fprintf(stderr, "The application settings could not be loaded.\n");
         return 255;
