@@ -29,6 +29,10 @@ void ADrawContext::SetViewProjection(const mat4<float>& view, const mat4<float>&
     m_view = view;
     m_projection = projection;
     m_viewProjection = ADevMatrix::Multiply(view, projection);
+    const ADevMatrix& m = m_viewProjection;
+    const float det = m.M11 * (m.M22 * m.M33 - m.M23 * m.M32) - m.M12 * (m.M21 * m.M33 - m.M23 * m.M31) +
+                      m.M13 * (m.M21 * m.M32 - m.M22 * m.M31);
+    m_mirrored = det < 0;
     m_planes = XPlaneSet<float>::FromViewProjection(m_viewProjection);
     ADevMatrix inverse;
     if (ADevMatrix::Invert(view, inverse)) {
