@@ -1,0 +1,124 @@
+#include "FrameworkTestApp.h"
+
+#include "ScratchFolder.h"
+#include "TestPaths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+
+struct DemoRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program with a fresh user's home and without a screen.
+DemoRun RunDemo(const QString& program, const plenviatest::ScratchFolder& home,
+               const QStringList& arguments = QStringList())
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString base = QString::fromStdString(home.path());
+    env.insert("HOME", base);
+    env.insert("XDG_CONFIG_HOME", base + "/config");
+    env.insert("XDG_DATA_HOME", base + "/data");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // The machine store beside the program, as installed.
+    env.remove(zyl::ZylApplication::MachineSettingsDirVariable);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(base);
+    process.start(program, arguments);
+    DemoRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString Line(const QString& out, const QString& label)
+{
+    for (const QString& line : out.split('\n')) {
+        if (line.startsWith(label))
+            return line.mid(label.size()).trimmed();
+    }
+    return QStringLiteral("<missing>");
+}
+
+} // namespace
+
+TEST(FrameworkDemo, PrintsTheFoldersOfAFreshUser)
+{
+    plenviatest::ScratchFolder home("framework-demo-home");
+    const DemoRun run = RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString base = QString::fromStdString(home.path());
+    const QString resources = QFileInfo(QString::fromStdString(plenvia_test::Program("resources"))).canonicalFilePath();
+    EXPECT_EQ(Line(run.out, "Resource folder:"), resources + "/") << run.out.toStdString();
+    EXPECT_EQ(Line(run.out, "Assets folder:"), resources + "/assets/");
+    EXPECT_EQ(Line(run.out, "User data folder:"), base + "/Documents/Plenvia Models/");
+    EXPECT_EQ(Line(run.out, "Data source folder:"), base + "/Documents");
+    EXPECT_EQ(Line(run.out, "Locale:"), QStringLiteral("en-US (id 1033)"));
+    EXPECT_EQ(Line(run.out, "Length unit:"), QStringLiteral("Meters (m)"));
+    EXPECT_EQ(Line(run.out, "Recent coordinate systems:"), QStringLiteral("LL84"));
+    EXPECT_EQ(Line(run.out, "Recent models:"), QStringLiteral("(empty)"));
+    // The user store of the fresh user now holds the folders and the counts.
+    QSettings user(base + "/config/Plenvia/Plenvia.ini", QSettings::IniFormat);
+    EXPECT_EQ(user.value("UserResourcePath").toString(), base + "/Documents/Plenvia Models");
+    EXPECT_EQ(user.value("FRX/SessionStartCount").toLongLong(), 1);
+    EXPECT_EQ(user.value("FRX/SessionCleanCloseCount").toLongLong(), 1);
+}
+
+// Copied into an empty folder the program finds no identity.ini.
+TEST(FrameworkDemo, WithoutIdentityFileExits255)
+{
+    plenviatest::ScratchFolder home("framework-demo-home");
+    plenviatest::ScratchFolder empty("framework-demo-alone");
+    const QString copy = QString::fromStdString(empty.file("framework-demo"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(plenvia_test::Program("framework-demo")), copy));
+    const DemoRun run = RunDemo(copy, home);
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_TRUE(run.err.contains("The application settings could not be loaded.")) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home.file("config/Plenvia/Plenvia.ini"))));
+}
+
+// --command posts the command, which runs through the stand-in document's
+// undo/redo manager; it is then undone and redone.
+TEST(FrameworkDemo, RunsACommandWithUndoAndRedo)
+{
+    plenviatest::ScratchFolder home("framework-demo-home");
+    const DemoRun run = RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home,
+                                {"--command", "Command.Demo.Counter"});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    QStringList lines;
+    for (const QString& line : run.out.split('\n')) {
+        for (const char* label : {"Command:", "Result:", "Counter:", "Undo:", "Undo result:", "Redo:", "Redo result:"}) {
+            if (line.startsWith(QLatin1String(label) + QLatin1Char(' ')))
+                lines.append(line.simplified());
+        }
+    }
+    EXPECT_EQ(lines, QStringList({"Command: Command.Demo.Counter", "Counter: 0", "Result: true", "Counter: 1",
+                                  "Undo: Undo Increment the counter", "Undo result: true", "Counter: 0",
+                                  "Redo: Redo Increment the counter", "Redo result: true", "Counter: 1"}))
+        << run.out.toStdString();
+}
+
+// An unknown command fails with status 1; a missing name is a usage error.
+TEST(FrameworkDemo, CommandFailures)
+{
+    plenviatest::ScratchFolder home("framework-demo-home");
+    const QString program = QString::fromStdString(plenvia_test::Program("framework-demo"));
+    const DemoRun unknown = RunDemo(program, home, {"--command", "Command.Demo.Nothing"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.out.contains(QRegularExpression("Result: +false"))) << unknown.out.toStdString();
+    const DemoRun missing = RunDemo(program, home, {"--command"});
+    EXPECT_EQ(missing.exitCode, 64);
+    EXPECT_TRUE(missing.err.contains("--command needs a command name.")) << missing.err.toStdString();
+}
