@@ -128,14 +128,16 @@ bool IsArea(int type)
            type == tezora::GeometryType_CurvePolygon || type == tezora::GeometryType_MultiCurvePolygon;
 }
 
-// Whether the model's class is made from areas only: buildings from their
-// footprints, water areas and coverages.
+// Whether the model's class is drawn from areas only: water areas and
+// coverages. (Buildings keep their other geometry: a footprint may come as
+// a line that the import closes, and the generator tells once per run of
+// the ones without an area.)
 bool TakesAreasOnly(const Database* db, const std::wstring& className)
 {
     if (!db || className.empty())
         return false;
     const int type = db->GetClassType(className);
-    return type == ClassTypeBuildings || type == ClassTypeWaterAreas || type == ClassTypeCoverages;
+    return type == ClassTypeWaterAreas || type == ClassTypeCoverages;
 }
 
 // Rows left out for lying outside the model are named up to this many
@@ -274,7 +276,7 @@ bool BaseVexaDataImporter::impl()
     table->Query(filter.get(), nullptr, true);
     const ModelArea area(config()->db() ? config()->db()->GetCoordinateSystem() : nullptr);
     int64_t outside = 0;
-    // Classes drawn from areas only (footprints, water, coverages) leave
+    // Classes drawn from areas only (water, coverages) leave
     // points and lines out, counted and told once, instead of taking rows
     // that every generation would then refuse one by one.
     const bool areasOnly = TakesAreasOnly(config()->db(), m_vexaConfig->m_targetClassName);
