@@ -28,7 +28,31 @@ void IDataProvider::filesConnect(CoreCityModel* model, IEnumerate<std::shared_pt
 
 void IDataProvider::fileConnect(CoreCityModel*, IEnumerate<std::shared_ptr<DataImportConfig>>&, const wchar_t*) {}
 
+bool IDataProvider::claimsFile(const wchar_t*) const { return false; }
+
 void IDataProvider::getExtensions(IEnumerate<const wchar_t*>&) const {}
+
+int IDataProvider::probe(const wchar_t* path) const
+{
+    if (!path || (getType() & FileType) == 0)
+        return CannotRead;
+    const std::wstring extension = File::GetExtensionName(path, true);
+    if (extension.empty())
+        return CannotRead;
+    struct Lists : IEnumerate<const wchar_t*> {
+        std::wstring wanted;
+        bool found = false;
+        bool operator()(const wchar_t* const& listed) override
+        {
+            // Some providers list every extension whatever the answer.
+            found = found || (listed && wanted == listed);
+            return !found;
+        }
+    } lists;
+    lists.wanted = extension;
+    getExtensions(lists);
+    return lists.found ? getPriority() : CannotRead;
+}
 
 void IDataProvider::LogFileConnect(const wchar_t* path, const UFPWaypoint& waypoint)
 {
