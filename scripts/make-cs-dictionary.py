@@ -192,6 +192,11 @@ def main():
         out.write(header)
         out.write("\n".join(lines))
         out.write("\n")
+    # mkstemp makes the file for its owner only; the dictionary is read by
+    # every user of the program and follows the umask like other files.
+    mask = os.umask(0)
+    os.umask(mask)
+    os.chmod(tmp, 0o666 & ~mask)
     os.replace(tmp, args.output)
 
 

@@ -29,6 +29,14 @@ void ADrawContext::SetViewProjection(const mat4<float>& view, const mat4<float>&
     m_view = view;
     m_projection = projection;
     m_viewProjection = ADevMatrix::Multiply(view, projection);
+    // A view that mirrors (a negative determinant of its 3 x 3 part); a
+    // projection's own mirror is its drawer's business (the overlays wind
+    // their geometry for it).
+    const mat4<float>& m = view;
+    const float det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+                      m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+                      m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+    m_mirrored = det < 0;
     m_planes = XPlaneSet<float>::FromViewProjection(m_viewProjection);
     ADevMatrix inverse;
     if (ADevMatrix::Invert(view, inverse)) {

@@ -87,6 +87,13 @@ public:
     // them to skip uploads of values that did not change.
     uint64_t ViewStamp() const { return m_viewStamp; }
     uint64_t SchemeStamp() const { return m_schemeStamp; }
+    // Whether the view matrix mirrors what it shows (its 3 x 3 part has a
+    // negative determinant, as the scene camera of a right-handed scene
+    // has): a triangle clockwise in the scene is counter-clockwise on the
+    // screen, and the draw calls turn the front face round with it.
+    bool MirroredView() const { return m_mirrored; }
+    // Drawing in screen space (a full-screen quad) sets it off meanwhile.
+    void SetMirroredView(bool mirrored) { m_mirrored = mirrored; }
 
     // Items drawn through effects since the last reset (statistics of the
     // traversals and tests).
@@ -116,6 +123,7 @@ private:
     std::vector<vec4<float>> m_clipPlanes;
     Objects::AutoPtr<GraphicScheme> m_scheme;
     uint64_t m_viewStamp = 0;
+    bool m_mirrored = false;
     uint64_t m_schemeStamp = 0;
     uint64_t m_itemsDrawn = 0;
 };

@@ -6,6 +6,23 @@ namespace Grafo::Devices {
 
 using detail::GL;
 
+namespace {
+
+// The front face of the state applied last and the camera's mirroring, on
+// this thread (its current context).
+thread_local bool t_frontCounterClockwise = false;
+thread_local bool t_mirrored = false;
+
+// Clip space is mirrored in y on the way to OpenGL (row 0 at the top), so
+// what is clockwise on screen is counter-clockwise to OpenGL; a mirroring
+// camera turns that round once more.
+void ApplyFrontFace()
+{
+    GL().FrontFace(t_frontCounterClockwise != t_mirrored ? GL_CW : GL_CCW);
+}
+
+} // namespace
+
 ARasterizerState::ARasterizerState(AVirtualDevice*)
 {
 }
@@ -26,9 +43,8 @@ void ARasterizerState::Apply() const
         gl.Enable(GL_CULL_FACE);
         gl.CullFace(m_cull == CULL_FRONT ? GL_FRONT : GL_BACK);
     }
-    // Clip space is mirrored in y on the way to OpenGL (row 0 at the top), so
-    // what is clockwise on screen is counter-clockwise to OpenGL.
-    gl.FrontFace(m_frontCounterClockwise ? GL_CW : GL_CCW);
+    t_frontCounterClockwise = m_frontCounterClockwise;
+    ApplyFrontFace();
     if (m_depthBias != 0 || m_slopeBias != 0) {
         gl.Enable(GL_POLYGON_OFFSET_FILL);
         gl.Enable(GL_POLYGON_OFFSET_LINE);
@@ -50,6 +66,14 @@ void ARasterizerState::Apply() const
 Objects::AObject* ARasterizerState::Clone() const
 {
     return new ARasterizerState(*this);
+}
+
+void ARasterizerState::SetMirroredView(bool mirrored)
+{
+    if (mirrored == t_mirrored)
+        return;
+    t_mirrored = mirrored;
+    ApplyFrontFace();
 }
 
 } // namespace Grafo::Devices

@@ -43,6 +43,11 @@ public:
 
     Objects::AObject* Clone() const override;
 
+    // The draw calls tell whether the camera they draw with mirrors the
+    // scene (ADrawContext::MirroredView); the front face of the state in
+    // use is then the other winding on screen. Needs the current context.
+    static void SetMirroredView(bool mirrored);
+
 private:
     int m_fill = FILL_SOLID;
     int m_cull = CULL_BACK;

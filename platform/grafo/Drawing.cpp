@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "ADrawContext.h"
 #include "AVertexBuffer.h"
 #include "ContextLock.h"
 #include "GLFunctions.h"
@@ -39,9 +40,37 @@ Objects::AutoPtr<SimpleMesh> Quad(float depth)
 
 } // namespace
 
+namespace {
+
+// A screen quad lies in clip space: the view a draw context still holds
+// from a pass before (a mirroring scene camera, say) does not turn its
+// front face.
+class ScreenSpace {
+public:
+    explicit ScreenSpace(ADrawContext* context) : m_context(context), m_mirrored(context && context->MirroredView())
+    {
+        if (m_context)
+            m_context->SetMirroredView(false);
+    }
+    ~ScreenSpace()
+    {
+        if (m_context)
+            m_context->SetMirroredView(m_mirrored);
+    }
+    ScreenSpace(const ScreenSpace&) = delete;
+    ScreenSpace& operator=(const ScreenSpace&) = delete;
+
+private:
+    ADrawContext* m_context;
+    bool m_mirrored;
+};
+
+} // namespace
+
 void Drawing::ScreenQuad(ADrawContext* context, float depth)
 {
     ContextLock lock;
+    ScreenSpace screen(context);
     Quad(depth)->Draw(context);
 }
 
@@ -50,6 +79,7 @@ void Drawing::ScreenQuad(ADrawContext* context, bool, EffectInstance* instance, 
     if (!context)
         return;
     ContextLock lock;
+    ScreenSpace screen(context);
     RenderItem::DrawWith(*context, instance, Quad(depth).get());
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "ADevMatrix.h"
+#include "ADrawContext.h"
+#include "ARasterizerState.h"
 #include "ContextLock.h"
 #include "GLFunctions.h"
 
@@ -24,9 +26,10 @@ void InstancedMesh::AddExtraAttributes()
         SetAttributes(*m_instances);
 }
 
-void InstancedMesh::Draw(ADrawContext*, int)
+void InstancedMesh::Draw(ADrawContext* context, int)
 {
     ContextLock lock;
+    ARasterizerState::SetMirroredView(context && context->MirroredView());
     if (InstanceCount() == 0 || !Bind())
         return;
     const auto& gl = GL();
@@ -40,13 +43,14 @@ void InstancedMesh::Draw(ADrawContext*, int)
     gl.BindVertexArray(0);
 }
 
-void InstancedMesh::DrawInstanceRange(ADrawContext*, uint32_t first, uint32_t count)
+void InstancedMesh::DrawInstanceRange(ADrawContext* context, uint32_t first, uint32_t count)
 {
     const uint32_t total = InstanceCount();
     if (first >= total)
         return;
     count = std::min(count, total - first);
     ContextLock lock;
+    ARasterizerState::SetMirroredView(context && context->MirroredView());
     if (count == 0 || !Bind())
         return;
     const auto& gl = GL();

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "ADevMatrix.h"
+#include "ADrawContext.h"
+#include "ARasterizerState.h"
 #include "ContextLock.h"
 #include "IIntersectionList.h"
 #include "NodeState.h"
@@ -124,9 +126,10 @@ bool SimpleMesh::Bind()
     return true;
 }
 
-void SimpleMesh::Draw(ADrawContext*, int)
+void SimpleMesh::Draw(ADrawContext* context, int)
 {
     ContextLock lock;
+    ARasterizerState::SetMirroredView(context && context->MirroredView());
     if (!Bind())
         return;
     const auto& gl = GL();
@@ -141,13 +144,14 @@ void SimpleMesh::Draw(ADrawContext*, int)
     // mesh does).
 }
 
-void SimpleMesh::DrawRange(ADrawContext*, uint32_t first, uint32_t count)
+void SimpleMesh::DrawRange(ADrawContext* context, uint32_t first, uint32_t count)
 {
     const uint32_t total = ElementCount();
     if (first >= total)
         return;
     count = std::min(count, total - first);
     ContextLock lock;
+    ARasterizerState::SetMirroredView(context && context->MirroredView());
     if (count == 0 || !Bind())
         return;
     const auto& gl = GL();

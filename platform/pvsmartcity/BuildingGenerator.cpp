@@ -14,6 +14,7 @@
 #include "GeometryBuffer.h"
 #include "GroundProbe.h"
 #include "IModelProcessor.h"
+#include "LeftOutFeatures.h"
 #include "Log.h"
 #include "ObjectMeshes.h"
 #include "PolygonSimplifier.h"
@@ -230,14 +231,14 @@ void BuildingGenerator::read(short classID, const std::wstring& className, std::
         if (!m_walk.readGeometry(records, geometry))
             continue;
         if (!IsAreaType(geometry.geom_type())) {
-            ZYL_LOG_WARN(L"Feature " << id << L" of " << className << L" has no footprint area; it is left out.");
+            LeftOutFeatures::Warn(className, id, L"has no footprint area; it is left out.");
             continue;
         }
         Footprint f;
         f.id = id;
         f.rings = NormalisedRings(geometry);
         if (f.rings.empty()) {
-            ZYL_LOG_WARN(L"Feature " << id << L" of " << className << L" has a degenerate footprint; it is left out.");
+            LeftOutFeatures::Warn(className, id, L"has a degenerate footprint; it is left out.");
             continue;
         }
         f.box = BoxOf(f.rings);

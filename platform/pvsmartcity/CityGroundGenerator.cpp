@@ -16,6 +16,7 @@
 #include "GeometryBuffer.h"
 #include "GroundHeightSampler.h"
 #include "IModelProcessor.h"
+#include "LeftOutFeatures.h"
 #include "Log.h"
 #include "ObjectMeshes.h"
 #include "PolygonTriangulator.h"
@@ -52,6 +53,35 @@ std::vector<double> LatticeLine(double lo, double hi, double step)
     }
     values.push_back(hi);
     return values;
+}
+
+// Cuts a convex polygon along the line nx * x + ny * y = d into the part on
+// the low side and the part on the high side; a side that keeps less than a
+// triangle comes back empty.
+void CutConvex(const std::vector<Vec3>& polygon, double nx, double ny, double d, std::vector<Vec3>& low,
+               std::vector<Vec3>& high)
+{
+    low.clear();
+    high.clear();
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Vec3& a = polygon[i];
+        const Vec3& b = polygon[(i + 1) % polygon.size()];
+        const double da = nx * a.x + ny * a.y - d;
+        const double db = nx * b.x + ny * b.y - d;
+        if (da <= 0)
+            low.push_back(a);
+        if (da >= 0)
+            high.push_back(a);
+        if ((da < 0 && db > 0) || (da > 0 && db < 0)) {
+            const Vec3 p = a + (b - a) * (da / (da - db));
+            low.push_back(p);
+            high.push_back(p);
+        }
+    }
+    if (low.size() < 3)
+        low.clear();
+    if (high.size() < 3)
+        high.clear();
 }
 
 bool IsAreaType(int type)
@@ -500,6 +530,61 @@ void CityGroundGenerator::emitTerrain(const ClassRef& cls)
     m_processor.EndObject();
 }
 
+void CityGroundGenerator::onTerrainTriangles(std::vector<Vec3> polygon, std::vector<std::vector<Vec3>>& pieces) const
+{
+    const size_t nx = m_xs.size();
+    const size_t ny = m_ys.size();
+    if (nx < 2 || ny < 2) {
+        pieces.push_back(std::move(polygon));
+        return;
+    }
+    // The first lattice line strictly inside the polygon's span along an
+    // axis; the span's own ends do not count.
+    auto lineInside = [](const std::vector<double>& lines, double lo, double hi, double& at) {
+        const double tolerance = 1e-9 * std::max(1.0, std::max(std::abs(lo), std::abs(hi)));
+        auto it = std::upper_bound(lines.begin() + 1, lines.end() - 1, lo + tolerance);
+        if (it == lines.end() - 1 || *it >= hi - tolerance)
+            return false;
+        at = *it;
+        return true;
+    };
+    std::vector<std::vector<Vec3>> work{std::move(polygon)};
+    std::vector<Vec3> low, high;
+    while (!work.empty()) {
+        std::vector<Vec3> p = std::move(work.back());
+        work.pop_back();
+        Vec2 lo(HUGE_VAL, HUGE_VAL), hi(-HUGE_VAL, -HUGE_VAL);
+        for (const Vec3& v : p) {
+            lo = zyl::vmin(lo, Vec2(v.x, v.y));
+            hi = zyl::vmax(hi, Vec2(v.x, v.y));
+        }
+        double at = 0;
+        if (lineInside(m_xs, lo.x, hi.x, at))
+            CutConvex(p, 1.0, 0.0, at, low, high);
+        else if (lineInside(m_ys, lo.y, hi.y, at))
+            CutConvex(p, 0.0, 1.0, at, low, high);
+        else {
+            // Within one cell: cut along the diagonal that splits it into
+            // the mesh's two triangles (a, b, c and a, c, d).
+            const Vec2 c = (lo + hi) * 0.5;
+            auto cell = [](const std::vector<double>& line, double v) {
+                const size_t k = size_t(std::upper_bound(line.begin(), line.end(), v) - line.begin());
+                return std::min(line.size() - 2, k == 0 ? 0 : k - 1);
+            };
+            const size_t i = cell(m_xs, c.x), j = cell(m_ys, c.y);
+            const double dx = m_xs[i + 1] - m_xs[i], dy = m_ys[j + 1] - m_ys[j];
+            CutConvex(p, dy, -dx, dy * m_xs[i] - dx * m_ys[j], low, high);
+            for (std::vector<Vec3>* part : {&low, &high})
+                if (!part->empty())
+                    pieces.push_back(std::move(*part));
+            continue;
+        }
+        for (std::vector<Vec3>* part : {&low, &high})
+            if (!part->empty())
+                work.push_back(std::move(*part));
+    }
+}
+
 CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuffer& g, double lift, bool flat, double level,
                                     zyl::TriangleMesh& mesh) const
 {
@@ -538,13 +623,23 @@ CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuf
         polygon = ObjectMeshes::ClipConvex(polygon, m_region);
         if (polygon.size() < 3)
             continue;
-        std::vector<unsigned int> ids;
-        for (const Vec3& p : polygon) {
-            const double z = flat ? level : terrainHeightAt(p.x, p.y) + lift;
-            ids.push_back(builder.vertex(Vec3(p.x, p.y, z), flat ? zyl::Vec<3, float>(0.f, 0.f, 1.f)
-                                                                 : m_sampler->normalAt(p.x, p.y, m_step)));
+        // Draped, a piece must lie within one triangle of the terrain mesh:
+        // a triangle spanning a fold of the terrain would pass below it
+        // there, and the terrain would show through.
+        std::vector<std::vector<Vec3>> pieces;
+        if (flat)
+            pieces.push_back(std::move(polygon));
+        else
+            onTerrainTriangles(std::move(polygon), pieces);
+        for (const std::vector<Vec3>& piece : pieces) {
+            std::vector<unsigned int> ids;
+            for (const Vec3& p : piece) {
+                const double z = flat ? level : terrainHeightAt(p.x, p.y) + lift;
+                ids.push_back(builder.vertex(Vec3(p.x, p.y, z), flat ? zyl::Vec<3, float>(0.f, 0.f, 1.f)
+                                                                     : m_sampler->normalAt(p.x, p.y, m_step)));
+            }
+            builder.fan(ids);
         }
-        builder.fan(ids);
     }
     return mesh.indices.empty() ? Missed : Made;
 }
@@ -561,7 +656,7 @@ void CityGroundGenerator::emitAreas(const ClassRef& cls)
         if (!m_walk.readGeometry(features, geometry))
             continue;
         if (!IsAreaType(geometry.geom_type())) {
-            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" is no area; it is left out.");
+            LeftOutFeatures::Warn(cls.name, id, L"is no area; it is left out.");
             continue;
         }
         bool flat = water && features.hasColumn(WaterLevelColumn) && !features.isNull(WaterLevelColumn);
@@ -575,7 +670,7 @@ void CityGroundGenerator::emitAreas(const ClassRef& cls)
         if (shape == Missed)
             continue; // only its box met the region
         if (shape == Degenerate) {
-            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" has a degenerate area; it is left out.");
+            LeftOutFeatures::Warn(cls.name, id, L"has a degenerate area; it is left out.");
             continue;
         }
         const zyl::EffectDefinition* effect = nullptr;
@@ -697,13 +792,13 @@ void CityGroundGenerator::emitLines(const ClassRef& cls)
         else if (IsAreaType(geometry.geom_type()))
             shape = drapeArea(geometry, LineLift + from, false, 0.0, mesh);
         else {
-            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" is neither line nor area; it is left out.");
+            LeftOutFeatures::Warn(cls.name, id, L"is neither line nor area; it is left out.");
             continue;
         }
         if (shape == Missed)
             continue;
         if (shape == Degenerate) {
-            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" has a degenerate geometry; it is left out.");
+            LeftOutFeatures::Warn(cls.name, id, L"has a degenerate geometry; it is left out.");
             continue;
         }
         if (!classOpen) {

@@ -109,6 +109,10 @@ private:
 
     Shape drapeArea(const zyl::GeometryBuffer& geometry, double lift, bool flat, double level,
                     zyl::TriangleMesh& mesh) const;
+    // The pieces of a convex polygon of the region (z unused) that each lie
+    // within one triangle of the terrain mesh, appended to pieces.
+    void onTerrainTriangles(std::vector<zyl::Vec<3, double>> polygon,
+                            std::vector<std::vector<zyl::Vec<3, double>>>& pieces) const;
     Shape lineRibbon(const zyl::GeometryBuffer& geometry, double width, double offsetFrom, double offsetTo,
                     zyl::TriangleMesh& mesh) const;
     // The terrain's material for a set of textures (bits of m_textures).

@@ -14,6 +14,7 @@
 #include "GeometryBuffer.h"
 #include "GroundProbe.h"
 #include "IModelProcessor.h"
+#include "LeftOutFeatures.h"
 #include "Log.h"
 #include "Mat.h"
 #include "MarkupGenerator.h"
@@ -283,7 +284,7 @@ void CityObjectGenerator::emitClass(const ClassRef& cls, const FeatureWalk& walk
         Content content;
         const Shape shape = build(cls, records, geometry, markups, content);
         if (shape == Degenerate)
-            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" has a degenerate geometry; it is left out.");
+            LeftOutFeatures::Warn(cls.name, id, L"has a degenerate geometry; it is left out.");
         if (shape != Made)
             continue;
         if (!classOpen) {

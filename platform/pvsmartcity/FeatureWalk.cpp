@@ -7,6 +7,7 @@
 #include "CityObject.h"
 #include "DatabaseObject.h"
 #include "GeometryBuffer.h"
+#include "LeftOutFeatures.h"
 #include "Log.h"
 #include "SRSTransform.h"
 #include "VexaFilter.h"
@@ -88,7 +89,7 @@ bool FeatureWalk::readGeometry(const zyl::DatabaseObject& record, zyl::GeometryB
     const int64_t id = record.getID();
     const std::vector<unsigned char> vgf = record.getBlobValue(zyl::CityObject::_Geometry());
     if (vgf.empty()) {
-        ZYL_LOG_WARN(L"Feature " << id << L" of " << record.className() << L" has no geometry; it is left out.");
+        LeftOutFeatures::Warn(record.className(), id, L"has no geometry; it is left out.");
         return false;
     }
     if (!geometry.LoadFromVgf(vgf.data(), vgf.size()) || geometry.point_count() == 0) {

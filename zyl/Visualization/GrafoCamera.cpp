@@ -35,9 +35,9 @@ void GrafoCamera::ViewPointChanged()
     const ViewPoint<float>& vp = *m_viewPoint;
     const Vec<3, float> d = vp.Direction();
     Grafo::Objects::ADevMatrix view;
-    if (!GrafoUtil::ComputeViewMatrix(Grafo::vec3<float>(vp.eye.x, vp.eye.y, vp.eye.z),
-                                      Grafo::vec3<float>(d.x, d.y, d.z),
-                                      Grafo::vec3<float>(vp.up.x, vp.up.y, vp.up.z), view))
+    if (!GrafoUtil::ComputeSceneViewMatrix(Grafo::vec3<float>(vp.eye.x, vp.eye.y, vp.eye.z),
+                                           Grafo::vec3<float>(d.x, d.y, d.z),
+                                           Grafo::vec3<float>(vp.up.x, vp.up.y, vp.up.z), view))
         return;
     // An eye on its target gives a zero direction, which the cross product
     // test above already refuses.

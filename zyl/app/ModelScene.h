@@ -28,9 +28,18 @@ public:
     ModelScene(const ModelScene&) = delete;
     ModelScene& operator=(const ModelScene&) = delete;
 
+    // The file that a finished generation writes into the tile cache: what
+    // the layer table held when the tiles were made. A cache without it, or
+    // with another layer table, is incomplete (an interrupted generation)
+    // or out of date, and is not drawn.
+    static constexpr const char* CacheStampName = "complete.stamp";
+    // The layer table's text for the stamp (names, classes, systems, origins
+    // and tilings of every layer, in id order); empty when it cannot be read.
+    static std::string LayerStamp(const std::shared_ptr<zyl::Database>& db);
+
     // Opens the model at path read-only-ish (no versions) and loads its tile
     // sets into gc. False with the reason in error: no such model, no
-    // extent, not generated.
+    // extent, not generated, or its tile cache incomplete or out of date.
     bool load(zyl::GrafoGraphicsContext& gc, const std::string& path, const std::wstring& resourceFolder,
               std::string& error);
     // Takes the tile sets out of the view and lets the updater go; also done

@@ -75,8 +75,9 @@ void DeleteTileCache(const GenerationContext& context)
         ZYL_LOG_WARN(L"Tile cache not deleted: the model has no files folder.");
         return;
     }
-    const std::wstring folder = File::ConcatPaths(filesFolder, CityGenerator::TileCacheFolderName);
-    if (File::FileName(folder) != CityGenerator::TileCacheFolderName ||
+    const std::wstring& name = context.TileCacheFolderName();
+    const std::wstring folder = File::ConcatPaths(filesFolder, name);
+    if (name.empty() || File::FileName(folder) != name ||
         File::NormalizedPathString(File::PathName(folder)) != File::NormalizedPathString(filesFolder)) {
         ZYL_LOG_ERROR(L"Tile cache not deleted: " << folder << L" is not inside " << filesFolder);
         return;
@@ -207,7 +208,7 @@ private:
 
 std::wstring CityGenerator::TileCacheFolder(const GenerationContext& context)
 {
-    return File::ConcatPaths(context.CityDataPath(), TileCacheFolderName) + L"/";
+    return File::ConcatPaths(context.CityDataPath(), context.TileCacheFolderName()) + L"/";
 }
 
 bool CityGenerator::RegisterTileCache(const std::shared_ptr<GenerationContext>& context)

@@ -39,6 +39,12 @@ public:
     // with a separator ("TileCache/" is appended directly).
     std::wstring CityDataPath() const;
 
+    // The name of the tile cache folder inside the files folder: "TileCache"
+    // unless a generation writes a new cache beside the one in use (the
+    // name is a plain folder name, never a path).
+    const std::wstring& TileCacheFolderName() const { return m_tileCacheFolderName; }
+    void SetTileCacheFolderName(const std::wstring& name) { m_tileCacheFolderName = name; }
+
     TileSetInfo::GeneratorLOD PreferredLOD() const { return m_preferredLOD; }
     void SetPreferredLOD(TileSetInfo::GeneratorLOD lod) { m_preferredLOD = lod; }
 
@@ -48,6 +54,7 @@ private:
     std::wstring m_resourcePath;
     std::shared_ptr<SRSCoordSys> m_databaseSRS;
     TileSetInfo::GeneratorLOD m_preferredLOD = TileSetInfo::GeneratorLOD1;
+    std::wstring m_tileCacheFolderName = L"TileCache";
 };
 
 // The layer-type bits of a tile set made of these classes: the ground value

@@ -14,6 +14,7 @@
 #include "CityDatabase.h"
 #include "CityGroundEngine.h"
 #include "CityGroundGenerator.h"
+#include "LeftOutFeatures.h"
 #include "CityObject.h"
 #include "DbPool.h"
 #include "EffectDefinition.h"
@@ -373,6 +374,8 @@ TEST(CityGroundGenerator, DegenerateGeometryIsLeftOutWithAWarning)
         const int64_t good = model.insert(c.className, c.className == std::wstring(L"Transportation")
                                                            ? L"LINESTRING (20 40, 40 40)"
                                                            : Polygon({Square(40, 40, 4)}));
+        // Each case is a run of its own: the faults counted so far go.
+        SmartCity::LeftOutFeatures::Report();
         zyltest::LogCapture log(zyl::LogLevel::Warn);
         const RecordingProcessor p = model.generate(Region, {c.className});
         EXPECT_EQ(1, log.count("left out")) << W2A_SLOW(c.wkt);

@@ -15,6 +15,7 @@
 #include "CityGroundGenerator.h"
 #include "GeometryBuffer.h"
 #include "CityObjectGenerator.h"
+#include "LeftOutFeatures.h"
 #include "LogCapture.h"
 #include "MarkupGenerator.h"
 #include "MarkupMaterials.h"
@@ -504,6 +505,8 @@ TEST(CityObjectGenerator, DegenerateGeometryIsLeftOutWithOneWarning)
         ObjectModel model;
         model.insert(c.className, c.bad);
         const int64_t good = model.insert(c.className, c.good);
+        // Each case is a run of its own: the faults counted so far go.
+        SmartCity::LeftOutFeatures::Report();
         zyltest::LogCapture log(zyl::LogLevel::Warn);
         const RecordingProcessor p = Generate(model, Region, {c.className});
         EXPECT_EQ(1u, log.events().size()) << W2A_SLOW(c.bad);

@@ -374,4 +374,18 @@ bool GrafoUtil::ComputeViewMatrix(const Grafo::vec3<float>& eye, const Grafo::ve
     return Grafo::Objects::ADevMatrix::ComputeViewMatrix(eye, direction, up, m);
 }
 
+bool GrafoUtil::ComputeSceneViewMatrix(const Grafo::vec3<float>& eye, const Grafo::vec3<float>& direction,
+                                       const Grafo::vec3<float>& up, Grafo::Objects::ADevMatrix& m)
+{
+    Grafo::Objects::ADevMatrix view;
+    if (!Grafo::Objects::ADevMatrix::ComputeViewMatrix(eye, direction, up, view))
+        return false;
+    // The left-handed matrix's side axis is up x direction, which points to
+    // the left in a right-handed scene: the first column turned round.
+    for (int row = 0; row < 4; ++row)
+        view(row, 0) = -view(row, 0);
+    m = view;
+    return true;
+}
+
 } // namespace zyl

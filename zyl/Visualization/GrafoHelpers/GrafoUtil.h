@@ -158,6 +158,13 @@ public:
     // parallel to the direction.
     static bool ComputeViewMatrix(const Grafo::vec3<float>& eye, const Grafo::vec3<float>& direction,
                                   const Grafo::vec3<float>& up, Grafo::Objects::ADevMatrix& m);
+    // The view matrix of a camera in the scene, whose frame is right-handed
+    // (x east, y north, z up): the left-handed look-along matrix with its x
+    // turned round, so that what lies right of the viewing direction (the
+    // direction x up) is drawn on the right. Eye, direction and up read
+    // back from it unchanged. False (m untouched) as ComputeViewMatrix.
+    static bool ComputeSceneViewMatrix(const Grafo::vec3<float>& eye, const Grafo::vec3<float>& direction,
+                                       const Grafo::vec3<float>& up, Grafo::Objects::ADevMatrix& m);
 };
 
 } // namespace zyl

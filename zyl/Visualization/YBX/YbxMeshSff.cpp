@@ -14,8 +14,10 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include "ADevMatrix.h"
+#include "AtomicFile.h"
 #include "AIndexBuffer.h"
 #include "ASamplerState.h"
 #include "ASimpleTexture.h"
@@ -228,6 +230,10 @@ std::wstring PlaceTexture(const std::wstring& name, const std::wstring& targetFo
                         File::Remove(temp);
                 } else {
                     destination = FreeDestination(temp, destination);
+                    // The temporary was made for its owner only; the texture
+                    // is a file of the model like the others and follows
+                    // the user's umask.
+                    ::chmod(W2A_SLOW(temp).c_str(), 0666 & ~AtomicFile::processUmask());
                     if (File::Exists(destination))
                         File::Remove(temp);
                     else

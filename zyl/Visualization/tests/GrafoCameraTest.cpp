@@ -109,6 +109,36 @@ TEST(GrafoCamera, StartViewLooksDownWithYUpWhateverTheLengthOfUp)
     }
 }
 
+// The scene is right-handed (x east, y north, z up): whatever the camera
+// looks at, what lies to the right of its direction (direction x up) is
+// drawn right of the middle, and up is up.
+TEST(GrafoCamera, EastIsRightLookingDownAndNorthLookingFromTheSouthWest)
+{
+    struct Case {
+        V3 eye, target, up, right;
+    };
+    const Case cases[] = {
+        {V3(500, 500, 550), V3(500, 500, -450), V3(0, 1, 0), V3(1, 0, 0)},      // straight down, north up
+        {V3(0, 0, 100), V3(100, 100, 0), V3(0, 0, 1), V3(1, -1, 0)},           // from the south-west
+        {V3(0, -100, 10), V3(0, 0, 10), V3(0, 0, 1), V3(1, 0, 0)},             // level, looking north
+    };
+    for (const Case& c : cases) {
+        AutoPtr<Grafo::Devices::ARenderCamera> render(new Grafo::Devices::ARenderCamera);
+        GrafoCamera camera(render.get());
+        camera.SetViewPoint(ViewPoint<float>(c.eye, c.target, c.up));
+        const Grafo::vec3<float> onRight = Grafo::Objects::ADevMatrix::TransformCoord(
+            Grafo::vec3<float>(c.target.x + c.right.x, c.target.y + c.right.y, c.target.z + c.right.z),
+            render->ViewMatrix());
+        EXPECT_GT(onRight.x, 0.5f) << "eye " << c.eye.x << "," << c.eye.y << "," << c.eye.z;
+        EXPECT_NEAR(onRight.y, 0.f, 1e-3f);
+        // Eye, direction and up read back from the matrix as given.
+        ExpectNear(render->Eye(), c.eye, 1e-3f, "eye");
+        const V3 d = c.target - c.eye;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        ExpectNear(render->ViewDirection(), V3(d.x / length, d.y / length, d.z / length), 1e-5f, "direction");
+    }
+}
+
 TEST(GrafoCamera, UpAlongTheViewOrEyeOnTargetKeepsThePreviousMatrix)
 {
     AutoPtr<Grafo::Devices::ARenderCamera> render(new Grafo::Devices::ARenderCamera);

@@ -2,9 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
+
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include "AVirtualDevice.h"
 #include "BasicMaterialEffect.h"
@@ -26,6 +36,8 @@
 #include "GitCommitRec.h"
 #include "GitInterface.h"
 #include "Layer.h"
+#include "LeftOutFeatures.h"
+#include "ModelScene.h"
 #include "NewCityModelConfig.h"
 #include "SRSCoordSys.h"
 #include "Sys.h"
@@ -148,6 +160,75 @@ std::vector<std::shared_ptr<DataImportConfig>> Connect(CoreCityModel& model, con
     return {};
 }
 
+// Why a source got no coordinate system, as GDAL reads the source: it has
+// none, the engine cannot make the one it has, or coordinates cannot be
+// carried from it into the model's.
+std::string CoordSysProblem(const std::string& source, const std::string& label, const DataImportConfig& config,
+                            const zyl::Database& db)
+{
+    GDALAllRegister();
+    std::string wkt, name;
+    bool opened = false;
+    if (GDALDatasetH ds = GDALOpenEx(source.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr,
+                                     nullptr, nullptr)) {
+        opened = true;
+        OGRSpatialReferenceH srs = nullptr;
+        if (GDALGetRasterCount(ds) > 0) {
+            srs = GDALGetSpatialRef(ds);
+        } else {
+            const auto* vector = dynamic_cast<const zyl::api::VexaDataImportConfig*>(&config);
+            std::string layerName = vector ? N(vector->m_srcFeatureClassName) : std::string();
+            const size_t colon = layerName.find(':');
+            if (colon != std::string::npos)
+                layerName.erase(0, colon + 1);
+            OGRLayerH layer = layerName.empty() ? nullptr : GDALDatasetGetLayerByName(ds, layerName.c_str());
+            if (!layer && GDALDatasetGetLayerCount(ds) == 1)
+                layer = GDALDatasetGetLayer(ds, 0);
+            srs = layer ? OGR_L_GetSpatialRef(layer) : nullptr;
+        }
+        if (srs) {
+            char* text = nullptr;
+            if (OSRExportToWkt(srs, &text) == OGRERR_NONE && text)
+                wkt = text;
+            CPLFree(text);
+            const char* n = OSRGetName(srs);
+            name = n ? n : "";
+        }
+        GDALClose(ds);
+    }
+    if (opened && wkt.empty())
+        return "the source " + label +
+               " has no coordinate system: give it one (a \".prj\" file beside a shapefile, or "
+               "\"gdal_edit.py -a_srs\" / \"ogr2ogr -a_srs\") and import it again";
+    std::wstring reason;
+    if (wkt.empty() || !zyl::SRSCoordSys::Create(W(wkt), &reason))
+        return "the coordinate system of the source " + label + " is unknown" +
+               (name.empty() ? std::string() : " (\"" + name + "\")") + (reason.empty() ? "" : ": " + N(reason));
+    const std::shared_ptr<zyl::SRSCoordSys> modelSystem = db.GetCoordinateSystem();
+    return "the coordinate system of the source " + label + " is unknown (\"" + name +
+           "\"): coordinates cannot be carried from it into the model's" +
+           (modelSystem ? " (" + N(modelSystem->GetCode()) + ")" : std::string());
+}
+
+// The id of the model's newest version (empty when it keeps none).
+std::wstring NewestVersion(const CoreCityModel& model)
+{
+    std::shared_ptr<zyl::DbVersions> versions = model.Db() ? model.Db()->Versions() : nullptr;
+    std::wstring id;
+    if (versions && versions->RawGit())
+        versions->RawGit()->RevParse(L"HEAD", id);
+    return id;
+}
+
+// The distance in metres between two boxes of the model's system (0 when
+// they meet).
+double BoxDistance(const zyl::BBox<2, double>& a, const zyl::BBox<2, double>& b, double metresPerUnit)
+{
+    const double dx = std::max({0.0, a.min.x - b.max.x, b.min.x - a.max.x});
+    const double dy = std::max({0.0, a.min.y - b.max.y, b.min.y - a.max.y});
+    return std::hypot(dx, dy) * metresPerUnit;
+}
+
 // The 3D model loader reads models through the graphics device, with a
 // plain default material, as the program's start-up gives them. The
 // device is made once and kept to the end of the process; false when no
@@ -174,6 +255,84 @@ int64_t FilesBelow(const fs::path& folder, const char* extension)
         if (it->is_regular_file(ec) && it->path().extension() == extension)
             ++n;
     return n;
+}
+
+// Data farther than this (metres) from the model's extent gets a warning.
+constexpr double kFarAway = 100000.0;
+
+// The folders beside the tile cache while a generation runs: the new
+// cache, and the old one for the moment of the swap.
+constexpr const char* kNewCacheSuffix = ".new";
+constexpr const char* kOldCacheSuffix = ".old";
+
+// While it lives, SIGINT and SIGTERM end the process with a message: the
+// cache in use has not been touched, and the unfinished one beside it is
+// removed by the next run.
+class InterruptMessage {
+public:
+    InterruptMessage()
+    {
+        struct sigaction action {};
+        action.sa_handler = &InterruptMessage::Handle;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_int);
+        sigaction(SIGTERM, &action, &m_term);
+    }
+    ~InterruptMessage()
+    {
+        sigaction(SIGINT, &m_int, nullptr);
+        sigaction(SIGTERM, &m_term, nullptr);
+    }
+    InterruptMessage(const InterruptMessage&) = delete;
+    InterruptMessage& operator=(const InterruptMessage&) = delete;
+
+private:
+    static void Handle(int signal)
+    {
+        static const char text[] = "\nplenvia-city: the generation was interrupted; the tile cache is as it was "
+                                   "before (run \"plenvia-city generate\" again for new tiles)\n";
+        // Only async-signal-safe calls here.
+        const ssize_t written = ::write(2, text, sizeof text - 1);
+        (void)written;
+        ::_exit(128 + signal);
+    }
+    struct sigaction m_int {};
+    struct sigaction m_term {};
+};
+
+// Stamps the finished cache with the layer table it was made for and puts
+// it in the place of the cache in use; false with a message when it cannot.
+bool FinishCache(const std::shared_ptr<zyl::Database>& db, const fs::path& fresh, const fs::path& live,
+                 const fs::path& stale)
+{
+    std::error_code ec;
+    const std::string stamp = plenvia::ModelScene::LayerStamp(db);
+    fs::create_directories(fresh, ec);
+    {
+        std::ofstream out(fresh / plenvia::ModelScene::CacheStampName, std::ios::binary | std::ios::trunc);
+        out << stamp;
+        out.flush();
+        if (stamp.empty() || !out) {
+            Error("the new tile cache " + fresh.string() + " cannot be stamped as complete");
+            return false;
+        }
+    }
+    if (fs::exists(live, ec)) {
+        fs::rename(live, stale, ec);
+        if (ec) {
+            Error("the old tile cache " + live.string() + " cannot be moved aside: " + ec.message());
+            return false;
+        }
+    }
+    fs::rename(fresh, live, ec);
+    if (ec) {
+        Error("the new tile cache cannot take the place of the old one: " + ec.message());
+        std::error_code back;
+        fs::rename(stale, live, back);
+        return false;
+    }
+    fs::remove_all(stale, ec);
+    return true;
 }
 
 } // namespace
@@ -321,12 +480,19 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                 config->m_guid = guid;
                 config->m_dateOfImport = date;
             }
+            if (config->m_srcCoordSys.empty() && !dynamic_cast<zyl::api::YbxDataImportConfig*>(config.get())) {
+                Error(CoordSysProblem(source, label, *config, db));
+                ++failures;
+                continue;
+            }
             if (!config->isComplete()) {
                 Error("the import of " + label + " is not complete (source or target missing)");
                 ++failures;
                 continue;
             }
             Print("Importing " + label + " into " + N(config->m_targetClassName) + " ...");
+            const bool hadExtent = model->hasUserExtent();
+            const zyl::BBox<2, double> extentBefore = hadExtent ? model->getExtent(false) : zyl::BBox<2, double>();
             zyl::BBox<2, double> affected;
             uint64_t inserted = 0, updated = 0, removed = 0;
             bool ok = false;
@@ -341,6 +507,20 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                 Error("the import of " + label + " failed; the model is unchanged");
                 ++failures;
                 continue;
+            }
+            // Data far from what the model held is most often in another
+            // system than its file says: the model's extent now spans both.
+            if (hadExtent && !affected.isEmpty()) {
+                const std::shared_ptr<zyl::SRSCoordSys> system = db.GetCoordinateSystem();
+                const double metres = BoxDistance(extentBefore, affected, system ? system->GetUnitScale() : 1.0);
+                if (metres > kFarAway) {
+                    char far[256];
+                    std::snprintf(far, sizeof far,
+                                  "warning: the data of %s lies %.0f km outside the model's extent; the extent now "
+                                  "reaches over it (is the source's coordinate system right?)",
+                                  label.c_str(), metres / 1000.0);
+                    Error(far);
+                }
             }
             char line[256];
             std::snprintf(line, sizeof line, "Imported %s into %s: %llu inserted, %llu updated, %llu removed (%.1f s)",
@@ -363,25 +543,52 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
         Error("the model has no extent yet: import data into it first");
         return Failed;
     }
+    // The new tiles go into a folder beside the cache in use, which stays
+    // as it is (and drawable) until the new one is complete; then the new
+    // one takes its place. What an interrupted run left is removed first.
+    const fs::path files = N(model->Db()->FilesPath());
+    const fs::path live = files / N(zyl::CityGenerator::TileCacheFolderName);
+    const fs::path fresh = live.string() + kNewCacheSuffix, stale = live.string() + kOldCacheSuffix;
+    std::error_code ec;
+    fs::remove_all(fresh, ec);
+    fs::remove_all(stale, ec);
+    if (fs::exists(fresh, ec)) {
+        Error("the unfinished tile cache " + fresh.string() + " of an earlier run cannot be removed");
+        return Failed;
+    }
+    // An import while the tiles are made goes into the model but not into
+    // these tiles: the model's newest version tells.
+    const std::wstring versionBefore = NewestVersion(*model);
     auto context = std::make_shared<zyl::GenerationContext>(model->Db(), ResourceFolder(), nullptr);
+    context->SetTileCacheFolderName(W(fresh.filename().string()));
     Print("Generating the tiles of " + modelPath + " ...");
     const auto start = std::chrono::steady_clock::now();
     bool ok = false;
     {
+        InterruptMessage interrupt;
         ConsoleProgress progress;
         ok = zyl::CityGenerator::GenerateCity(context, true);
         // The forced pass may leave its last tasks writing; a pass that
         // finds the cache complete comes after them.
         if (ok)
             ok = zyl::TileCacheUpdater::Instance().waitForCompletePass(std::chrono::hours(24));
+        zyl::TileCacheUpdater::ShutDown();
+        // Features left out for faults of their own: one line each, with
+        // their number, for the whole run.
+        SmartCity::LeftOutFeatures::Report();
+        if (ok)
+            ok = FinishCache(model->Db(), fresh, live, stale);
     }
-    zyl::TileCacheUpdater::ShutDown();
     if (!ok) {
-        Error("the generation failed (see the messages above)");
+        fs::remove_all(fresh, ec);
+        Error("the generation failed (see the messages above); the tile cache is as it was");
         return Failed;
     }
+    if (NewestVersion(*model) != versionBefore)
+        Error("warning: the model changed while its tiles were made (an import?); the new tiles show it as it "
+              "was when the generation began: run \"plenvia-city generate\" again for the change");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const fs::path cache = N(zyl::CityGenerator::TileCacheFolder(*context));
+    const fs::path cache = live;
     int layers = 0;
     zyl::Layer layer(model->Db());
     layer.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
@@ -425,8 +632,22 @@ int CityCommands::Versions(const std::string& modelPath)
         return Failed;
     }
     std::printf("History of %s (newest first):\n", N(current).c_str());
-    for (const zyl::GitCommitRec& commit : commits)
+    for (const zyl::GitCommitRec& commit : commits) {
         std::printf("%.10s  %s  %s\n", commit.id.c_str(), N(commit.date).c_str(), N(commit.subject).c_str());
+        // The body of the message (an import names its source there),
+        // indented under its title.
+        std::string object;
+        if (versions->RawGit()->ReadObject(W(commit.id.c_str()), object) != 0)
+            continue;
+        const size_t message = object.find("\n\n");
+        const size_t body = message == std::string::npos ? std::string::npos : object.find("\n\n", message + 2);
+        if (body == std::string::npos)
+            continue;
+        std::istringstream lines(object.substr(body + 2));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty())
+                std::printf("            %s\n", line.c_str());
+    }
     std::fflush(stdout);
     return Success;
 }

@@ -1,5 +1,6 @@
 #include "CityView.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +30,9 @@ namespace {
 constexpr int kMaxFrames = 3000;
 // Frames without change before the view counts as settled.
 constexpr int kCalmFrames = 20;
+// The automatic camera looks from the south-west this many degrees down.
+constexpr double kAutoElevation = 35.0;
+constexpr double kPi = 3.14159265358979323846;
 
 class View {
 public:
@@ -78,7 +82,8 @@ public:
         lookWorld(zyl::Vec<3, double>(cx, cy, diagonal * 1.5), zyl::Vec<3, double>(cx, cy, 0.0));
         settle();
         const double ground = m_scene.groundHeight(cx, cy, 0.0);
-        const double distance = diagonal * 0.95, elevation = 35.0 * 3.14159265358979 / 180.0;
+        const double distance = FramingDistance(e, ground, cx, cy);
+        const double elevation = kAutoElevation * kPi / 180.0;
         const double horizontal = distance * std::cos(elevation) / std::sqrt(2.0);
         lookWorld(zyl::Vec<3, double>(cx - horizontal, cy - horizontal, ground + distance * std::sin(elevation)),
                   zyl::Vec<3, double>(cx, cy, ground));
@@ -89,6 +94,37 @@ public:
     const ModelScene& scene() const { return m_scene; }
 
 private:
+    // The distance from the target (cx, cy, ground) at which a camera from
+    // the south-west, kAutoElevation degrees down, has every corner of the
+    // extent (at the ground's height there) inside its view, with a margin.
+    double FramingDistance(const zyl::BBox<2, double>& e, double ground, double cx, double cy) const
+    {
+        using V = zyl::Vec<3, double>;
+        const double elevation = kAutoElevation * kPi / 180.0;
+        const double c = std::cos(elevation) / std::sqrt(2.0);
+        const V forward(c, c, -std::sin(elevation));
+        // Right and up of the picture in the world (x east, y north, z up).
+        V right(forward.y, -forward.x, 0.0);
+        right = right / std::sqrt(right.x * right.x + right.y * right.y);
+        const V up(right.y * forward.z - right.z * forward.y, right.z * forward.x - right.x * forward.z,
+                   right.x * forward.y - right.y * forward.x);
+        const zyl::ICamera* camera = m_gc->Camera();
+        const double vertical = camera ? camera->GetFovVertical() : 0.0;
+        const double aspect = double(m_options.width) / double(m_options.height);
+        const double tanV = std::tan((vertical > 0.01 && vertical < 3.0 ? vertical : kPi / 4) / 2);
+        const double tanH = tanV * aspect;
+        double distance = 1.0;
+        for (double x : {e.min.x, e.max.x})
+            for (double y : {e.min.y, e.max.y}) {
+                const V q(x - cx, y - cy, m_scene.groundHeight(x, y, ground) - ground);
+                const double along = q.x * forward.x + q.y * forward.y + q.z * forward.z;
+                const double across = std::abs(q.x * right.x + q.y * right.y + q.z * right.z);
+                const double upward = std::abs(q.x * up.x + q.y * up.y + q.z * up.z);
+                distance = std::max({distance, across / tanH - along, upward / tanV - along});
+            }
+        return distance * 1.08;
+    }
+
     void lookWorld(const zyl::Vec<3, double>& eye, const zyl::Vec<3, double>& target)
     {
         look(m_scene.worldToScene(eye), m_scene.worldToScene(target), eye, target);

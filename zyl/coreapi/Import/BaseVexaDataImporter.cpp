@@ -3,6 +3,7 @@
 #include "VexaDataImportConfig.h"
 
 #include "CityDatabase.h"
+#include "ClassType.h"
 #include "CompositeTransform.h"
 #include "GeometryBuffer.h"
 #include "Log.h"
@@ -120,6 +121,24 @@ public:
 private:
     std::shared_ptr<SRSTransform> m_toLonLat;
 };
+
+bool IsArea(int type)
+{
+    return type == tezora::GeometryType_Polygon || type == tezora::GeometryType_MultiPolygon ||
+           type == tezora::GeometryType_CurvePolygon || type == tezora::GeometryType_MultiCurvePolygon;
+}
+
+// Whether the model's class is drawn from areas only: water areas and
+// coverages. (Buildings keep their other geometry: a footprint may come as
+// a line that the import closes, and the generator tells once per run of
+// the ones without an area.)
+bool TakesAreasOnly(const Database* db, const std::wstring& className)
+{
+    if (!db || className.empty())
+        return false;
+    const int type = db->GetClassType(className);
+    return type == ClassTypeWaterAreas || type == ClassTypeCoverages;
+}
 
 // Rows left out for lying outside the model are named up to this many
 // times; the rest are counted.
@@ -257,6 +276,11 @@ bool BaseVexaDataImporter::impl()
     table->Query(filter.get(), nullptr, true);
     const ModelArea area(config()->db() ? config()->db()->GetCoordinateSystem() : nullptr);
     int64_t outside = 0;
+    // Classes drawn from areas only (water, coverages) leave
+    // points and lines out, counted and told once, instead of taking rows
+    // that every generation would then refuse one by one.
+    const bool areasOnly = TakesAreasOnly(config()->db(), m_vexaConfig->m_targetClassName);
+    int64_t noArea = 0;
     int64_t i = 0;
     for (;; ++i) {
         const vexa::Row* row = table->Next();
@@ -279,6 +303,10 @@ bool BaseVexaDataImporter::impl()
                                         L"or no place on the earth); it is left out.");
             continue;
         }
+        if (areasOnly && !IsArea(geometry.geom_type())) {
+            ++noArea;
+            continue;
+        }
         if (!processRow(row, &geometry)) {
             completed = false;
             break;
@@ -293,9 +321,12 @@ bool BaseVexaDataImporter::impl()
     if (outside > NamedOutsideRows)
         ZYL_LOG_WARN(outside << L" rows of " << m_vexaConfig->m_name
                              << L" lie outside the model's coordinate system and were left out.");
+    if (noArea > 0)
+        ZYL_LOG_WARN(noArea << L" rows of " << m_vexaConfig->m_name << L" are points or lines, and "
+                            << m_vexaConfig->m_targetClassName << L" takes areas only; they were left out.");
     progress.finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cerr << "time used for data import: " << seconds << std::endl;
+    ZYL_LOG_DEBUG(L"time used for data import: " << seconds);
     return completed;
 }
 

@@ -1,5 +1,8 @@
 #include "DataImporter.h"
 
+#include <filesystem>
+#include <sstream>
+
 #include "DataImportConfig.h"
 #include "ITileCacheUpdater.h"
 
@@ -13,6 +16,7 @@
 #include "File.h"
 #include "GeometryBuffer.h"
 #include "Log.h"
+#include "VexaConnectionString.h"
 #include "Mat.h"
 #include "MatrixTransform.h"
 #include "SRSCoordSys.h"
@@ -459,8 +463,21 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     }
     resources.keep();
     if (const Database* model = m_config->db()) {
-        if (std::shared_ptr<DbVersions> versions = model->Versions())
-            versions->CommitChanges(false, L"Commit imported data.");
+        if (std::shared_ptr<DbVersions> versions = model->Versions()) {
+            // The title stays as it was; the body names the source (a file
+            // by its path, any other connection with its passwords masked)
+            // and what it changed.
+            std::error_code ec;
+            const std::wstring& connection = m_config->m_connectionString;
+            const std::wstring from = std::filesystem::is_regular_file(std::filesystem::path(connection), ec)
+                                          ? connection
+                                          : VexaConnectionString::Mask(connection.c_str());
+            std::wostringstream body;
+            body << L"Commit imported data.\n\nSource: " << m_config->m_name << L" (" << from << L")\nInto: "
+                 << m_config->m_targetClassName << L"\nFeatures: " << (m_inserted - insertedBefore) << L" inserted, "
+                 << (m_updated - updatedBefore) << L" updated, " << (m_removed - removedBefore) << L" removed";
+            versions->CommitChanges(false, body.str().c_str());
+        }
     }
     m_affectedArea.grow(features.queryExtent(source.get()));
     return true;

@@ -68,9 +68,12 @@ void IDataProvider::TakeSourceCoordSys(DataImportConfig& config, const SRSCoordS
 {
     if (!source)
         return;
-    if (source->IsCompatibleWith(model))
-        config.m_srcCoordSys = source->GetCode();
-    else
+    if (source->IsCompatibleWith(model)) {
+        // A system that the engine knows by no code (a WKT without an EPSG
+        // authority, say) is kept by its WKT, from which it is made again.
+        const std::wstring code = source->GetCode();
+        config.m_srcCoordSys = code.empty() ? source->GetWkt() : code;
+    } else
         ZYL_LOG_WARN(L"Incompatible source CS found: " << source->GetCode());
 }
 

@@ -64,7 +64,8 @@ public:
     // the dot, its size, and the waypoint.
     static void LogFileConnect(const wchar_t* path, const UFPWaypoint& waypoint);
     // The source's system becomes the configuration's source system when
-    // coordinates can be carried from it into the model's system; otherwise
+    // coordinates can be carried from it into the model's system (by its
+    // code, or by its WKT when it has no code); otherwise
     // a WARN "Incompatible source CS found: " with its code, and the
     // configuration's system is left as it is. Nothing for no system.
     static void TakeSourceCoordSys(DataImportConfig& config, const SRSCoordSys* source, const SRSCoordSys* model);

@@ -1,0 +1,109 @@
+// What an import tells: points and lines that an area class cannot take are
+// left out with one warning and their count, data far from the model gets
+// a warning with its distance, and the timing line is no message.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "CityChainSupport.h"
+#include "CityObject.h"
+#include "CityRealDataSupport.h"
+#include "DbPool.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+using namespace citychain;
+
+size_t Count(const fs::path& model, const wchar_t* cls)
+{
+    size_t n = 0;
+    {
+        auto db = std::make_shared<zyl::Database>();
+        if (!db->Open(zyl::A2W_SLOW(model.string()), false, nullptr))
+            return 0;
+        zyl::CityObject o(db, cls);
+        o.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
+        while (o.readNext())
+            ++n;
+        o.endQuery();
+    }
+    vexa::DbPool::CloseAllFreeConnections();
+    return n;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class CityImportMessagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model = folder.fsPath() / "city.sqlite";
+        ASSERT_EQ(0, City({"create", model.string(), "--crs", "EPSG:32632"}).status);
+    }
+    plenviatest::ScratchFolder folder{"city-messages"};
+    fs::path model;
+};
+
+TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCountedWarning)
+{
+    // Five points, two lines and one area, all meant as coverages.
+    std::string features;
+    for (int i = 0; i < 5; ++i)
+        features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"Point\",\"coordinates\":[" +
+                    std::to_string(500100 + 10 * i) + ",5500100]}},";
+    for (int i = 0; i < 2; ++i)
+        features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"LineString\",\"coordinates\":"
+                    "[[500000," + std::to_string(5500200 + 10 * i) + "],[500300," + std::to_string(5500200 + 10 * i) +
+                    "]]}},";
+    features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":"
+                "[[[500000,5500000],[500050,5500000],[500050,5500050],[500000,5500050],[500000,5500000]]]}}";
+    std::ofstream(folder.file("mixed.geojson"))
+        << "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:32632\"}},"
+           "\"features\":[" << features << "]}";
+    const Outcome o = City({"import", model.string(), folder.file("mixed.geojson"), "--class", "Coverages"});
+    ASSERT_EQ(0, o.status) << o.err;
+    EXPECT_EQ(1u, Occurrences(o.err, "are points or lines")) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("7 rows of")) << o.err;
+    EXPECT_EQ(1u, Count(model, L"Coverages"));
+    // The timing of the import is for debugging, not a message.
+    EXPECT_EQ(std::string::npos, o.err.find("time used for data import")) << o.err;
+}
+
+TEST_F(CityImportMessagesTest, DataFarFromTheModelGetsAWarningWithItsDistance)
+{
+    realdata::Polygon near, far;
+    near.outer = {{500000, 5500000}, {500050, 5500000}, {500050, 5500050}, {500000, 5500050}};
+    // 2,000 km south of it.
+    far.outer = {{500000, 3500000}, {500050, 3500000}, {500050, 3500050}, {500000, 3500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("near.gpkg"), "GPKG", "buildings", "EPSG:32632", {near}));
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("far.gpkg"), "GPKG", "buildings", "EPSG:32632", {far}));
+    const Outcome first = City({"import", model.string(), folder.file("near.gpkg")});
+    ASSERT_EQ(0, first.status) << first.err;
+    EXPECT_EQ(std::string::npos, first.err.find("outside the model's extent")) << first.err;
+    const Outcome second = City({"import", model.string(), folder.file("far.gpkg")});
+    ASSERT_EQ(0, second.status) << second.err;
+    EXPECT_NE(std::string::npos, second.err.find("lies 2000 km outside the model's extent")) << second.err;
+}
+
+TEST_F(CityImportMessagesTest, EachVersionOfAnImportNamesItsSourceInTheBodyThatVersionsShows)
+{
+    realdata::Polygon house;
+    house.outer = {{500000, 5500000}, {500050, 5500000}, {500050, 5500050}, {500000, 5500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.gpkg"), "GPKG", "buildings", "EPSG:32632", {house}));
+    ASSERT_EQ(0, City({"import", model.string(), folder.file("houses.gpkg")}).status);
+    const Outcome o = City({"versions", model.string()});
+    ASSERT_EQ(0, o.status) << o.err;
+    EXPECT_NE(std::string::npos, o.out.find("Commit imported data")) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("Source: buildings (" + folder.file("houses.gpkg"))) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("Into: Buildings")) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("Features: 1 inserted, 0 updated, 0 removed")) << o.out;
+}
+
+} // namespace
