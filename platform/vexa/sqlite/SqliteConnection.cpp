@@ -147,6 +147,8 @@ void SqliteConnection::Close()
 {
     if (!m_db)
         return;
+    m_prepared.clear();
+    m_retired.clear();
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Statements of commands that outlive the connection close it at the end.
@@ -154,6 +156,26 @@ void SqliteConnection::Close()
     m_db = nullptr;
     m_transaction = false;
     InvalidateSchema();
+}
+
+Stmt& SqliteConnection::Prepared(std::string const& sql)
+{
+    sqlite3* db = Db();
+    // A few dozen texts at most are in use at once; past that (or after a
+    // schema change) the cache starts again rather than grow with texts made
+    // per call. The statements it held are kept one more round, so that a
+    // caller holding two of them never finds the first one gone.
+    if (m_preparedVersion != m_schemaVersion || m_prepared.size() >= 64) {
+        m_retired = std::move(m_prepared);
+        m_prepared.clear();
+        m_preparedVersion = m_schemaVersion;
+    }
+    auto found = m_prepared.find(sql);
+    if (found == m_prepared.end())
+        found = m_prepared.emplace(sql, Stmt(db, sql)).first;
+    else
+        found->second.Reset();
+    return found->second;
 }
 
 VexaConnectionState SqliteConnection::GetConnectionState()

@@ -41,7 +41,10 @@ int64_t SqliteUpdate::Execute()
         set += (i ? ", " : "") + QuoteName(p.name) + " = ?";
     }
     SqlFilter filter = TranslateFilter(m_filter, cls);
-    Savepoint sp(db);
+    // Statements come from the connection's cache: an import updates row
+    // by row, and parsing the same texts for each row cost more than the
+    // writes.
+    Savepoint sp(m_conn.get());
     int64_t count = 0;
     if (props.empty()) {
         count = static_cast<int64_t>(SelectedRowids(m_conn.get(), cls, filter).size());
@@ -49,19 +52,21 @@ int64_t SqliteUpdate::Execute()
         std::string sql = "UPDATE " + TableName(cls) + " SET " + set;
         if (!filter.where.empty())
             sql += " WHERE " + filter.where;
-        Stmt s(db, sql);
+        Stmt& s = m_conn->Prepared(sql);
         BindAll(s, cells, 1);
         BindAll(s, filter.params, 1 + static_cast<int>(cells.size()));
         s.Run();
         count = sqlite3_changes(db);
+        s.Reset();
     } else {
         std::vector<int64_t> const ids = SelectedRowids(m_conn.get(), cls, filter);
-        Stmt s(db, "UPDATE " + TableName(cls) + " SET " + set + " WHERE rowid = ?");
-        Stmt put, drop;
+        Stmt& s = m_conn->Prepared("UPDATE " + TableName(cls) + " SET " + set + " WHERE rowid = ?");
+        Stmt* put = nullptr;
+        Stmt* drop = nullptr;
         if (geometryChanged) {
-            put = Stmt(db, "INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
-                               " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
-            drop = Stmt(db, "DELETE FROM " + QuoteName(cls.rtree) + " WHERE id = ?");
+            put = &m_conn->Prepared("INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
+                                    " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
+            drop = &m_conn->Prepared("DELETE FROM " + QuoteName(cls.rtree) + " WHERE id = ?");
         }
         for (int64_t id : ids) {
             s.Reset();
@@ -72,11 +77,11 @@ int64_t SqliteUpdate::Execute()
             if (!geometryChanged)
                 continue;
             if (hasBox) {
-                PutBox(put, id, box);
+                PutBox(*put, id, box);
             } else {
-                drop.Reset();
-                drop.BindInt(1, id);
-                drop.Run();
+                drop->Reset();
+                drop->BindInt(1, id);
+                drop->Run();
             }
         }
     }

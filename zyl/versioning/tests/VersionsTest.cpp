@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 
 #include <cfloat>
+#include <chrono>
 #include <limits>
 
 #include "DbVersions.h"
@@ -175,6 +176,31 @@ TEST_F(Versions, FullCommitRewritesEveryFileAndKeepsTheJournal)
     EXPECT_TRUE(fs::exists(model.Exploded() / "Roads" / "1"));
     EXPECT_EQ(JournalIds(&Db(), RoadsName()), (std::vector<int64_t>{18}));
     EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+}
+
+TEST_F(Versions, RewritingUnchangedFeaturesMakesNoVersionAndWritesNoFile)
+{
+    AddBaseContent();
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    const size_t commits = CommitCount();
+    const fs::path file = model.Exploded() / "Roads" / "0";
+    const auto old = fs::last_write_time(file) - std::chrono::hours(1);
+    fs::last_write_time(file, old);
+    // Feature 18 written again with the values it has: journalled, but its
+    // file's text stays the same.
+    ASSERT_TRUE(UpdateRoad(Db(), Road{18, L"", 12.0, -5, false, {}, L"LINESTRING (0 0, 1 1)"}));
+    EXPECT_EQ(JournalIds(&Db(), RoadsName()), (std::vector<int64_t>{18}));
+    ASSERT_TRUE(versions->CommitChanges(false, L"again"));
+    EXPECT_EQ(CommitCount(), commits);
+    EXPECT_EQ(fs::last_write_time(file), old);
+    EXPECT_TRUE(JournalIds(&Db(), RoadsName()).empty());
+    EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+
+    // A real change still makes its version.
+    ASSERT_TRUE(UpdateRoad(Db(), Road{18, L"renamed", 12.0, -5, false, {}, L"LINESTRING (0 0, 1 1)"}));
+    ASSERT_TRUE(versions->CommitChanges(false, L"renamed"));
+    EXPECT_EQ(CommitCount(), commits + 1);
+    EXPECT_NE(ReadText(file).find("renamed"), std::string::npos);
 }
 
 TEST_F(Versions, SchemaOfAnotherVersion)
