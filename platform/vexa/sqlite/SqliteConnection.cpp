@@ -126,6 +126,14 @@ VexaConnectionState SqliteConnection::Open()
                 cacheMb = static_cast<int64_t>(v);
         }
         Exec(db, "PRAGMA cache_size=-" + std::to_string(cacheMb * 1024));
+        // Statement journals in memory: a write inside a transaction keeps
+        // the pages it changes in a statement journal (every update of a
+        // table with a trigger does). SQLite spills one that outgrows 64 KB
+        // into a temporary file and keeps writing that file, page by page
+        // through system calls, for the rest of the transaction; after one
+        // large statement (marking all features of a source) each later row
+        // paid that. Temporary tables and sorts stay in memory too.
+        Exec(db, "PRAGMA temp_store=MEMORY");
         RegisterFunctions(db);
     } catch (...) {
         sqlite3_close_v2(db);

@@ -10,9 +10,51 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <limits>
+
 namespace vexasqlite {
 
 using vexadata::Cell;
+
+namespace {
+
+// The box as the R*Tree keeps it: 32-bit floats, minima rounded down and
+// maxima up (as SQLite's R*Tree stores them).
+void StoredBox(double const box[4], double out[4])
+{
+    for (int i = 0; i < 4; ++i) {
+        float f = static_cast<float>(box[i]);
+        bool const isMin = i < 2;
+        if (isMin && static_cast<double>(f) > box[i])
+            f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+        else if (!isMin && static_cast<double>(f) < box[i])
+            f = std::nextafter(f, std::numeric_limits<float>::infinity());
+        out[i] = f;
+    }
+}
+
+// True when the R*Tree holds exactly this box for the id already: an
+// update that leaves a geometry's box as it was (a re-import of unchanged
+// data) then need not touch the tree, whose delete and reinsert cost more
+// than the row's own update.
+bool HoldsBox(Stmt& get, int64_t id, double const box[4])
+{
+    get.Reset();
+    get.BindInt(1, id);
+    bool same = false;
+    if (get.Step()) {
+        double stored[4];
+        StoredBox(box, stored);
+        // Columns: minx, maxx, miny, maxy; the box: minx, miny, maxx, maxy.
+        same = get.Real(0) == stored[0] && get.Real(1) == stored[2] && get.Real(2) == stored[1] &&
+               get.Real(3) == stored[3];
+    }
+    get.Reset();
+    return same;
+}
+
+}  // namespace
 
 SqliteUpdate::~SqliteUpdate() = default;
 
@@ -63,7 +105,9 @@ int64_t SqliteUpdate::Execute()
         Stmt& s = m_conn->Prepared("UPDATE " + TableName(cls) + " SET " + set + " WHERE rowid = ?");
         Stmt* put = nullptr;
         Stmt* drop = nullptr;
+        Stmt* get = nullptr;
         if (geometryChanged) {
+            get = &m_conn->Prepared("SELECT minx, maxx, miny, maxy FROM " + QuoteName(cls.rtree) + " WHERE id = ?");
             put = &m_conn->Prepared("INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
                                     " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
             drop = &m_conn->Prepared("DELETE FROM " + QuoteName(cls.rtree) + " WHERE id = ?");
@@ -77,7 +121,8 @@ int64_t SqliteUpdate::Execute()
             if (!geometryChanged)
                 continue;
             if (hasBox) {
-                PutBox(*put, id, box);
+                if (!HoldsBox(*get, id, box))
+                    PutBox(*put, id, box);
             } else {
                 drop->Reset();
                 drop->BindInt(1, id);
