@@ -6,7 +6,9 @@
 // of tree change written by a script from memory, then "git add -A" and
 // "git commit"; both sides time their file writing. The sides alternate in
 // rounds (PLENVIA_BENCH_ROUNDS, default 3); reported: min and median of
-// both and the ratio ours/anchor (goal: at most 1.5).
+// both and the ratio ours/anchor (goal: at most 1.5). Automatic repacking
+// is off in the bench's repository (PLENVIA_BENCH_GIT_GC=1 keeps git's
+// default), so that it does not fall on one side at random.
 //
 // Switch: DbVersions::SwitchVersion between two versions of a model of
 // 100,000 features that differ in 10,000, with its split: the git part (the
@@ -211,6 +213,12 @@ struct Model {
                                                 base.c_str());
         WriteFeatures(versions->Database(), 1, features, L"building ", true);
         versions->CommitChanges(false, L"base");
+        // No automatic repacking inside the timed commits: "git commit"
+        // starts "git gc --auto" once enough loose objects gather, which
+        // would land on whichever side crossed the threshold (both sides
+        // commit into this repository).
+        if (std::getenv("PLENVIA_BENCH_GIT_GC") == nullptr)
+            Git(Tree(), {"config", "gc.auto", "0"});
     }
     ~Model()
     {
@@ -249,9 +257,14 @@ void BM_CommitChangedFeatures(benchmark::State& state)
             return ok ? seconds : -1;
         };
         auto anchor = [&]() -> double {
-            // The same feature files changed by a script (the text of each
-            // feature altered, so that git meets new content as ours did).
-            const auto files = ScriptChange(model.Tree() / "exploded" / "Buildings", "changed ", "anchord ");
+            // The same feature files changed by a script: the text of each
+            // feature altered with a word of this round (as long as the one
+            // it replaces), so that git meets content it has never stored,
+            // as ours did. A word used in an earlier round would find its
+            // blobs stored already and spare the anchor their writing.
+            char word[16];
+            std::snprintf(word, sizeof word, "a%06d ", round % 1000000);
+            const auto files = ScriptChange(model.Tree() / "exploded" / "Buildings", "changed ", word);
             const auto start = Clock::now();
             int rc = WriteFiles(files) ? 0 : 1;
             rc |= Git(model.Tree(), {"add", "-A"});
