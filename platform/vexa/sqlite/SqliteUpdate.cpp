@@ -10,8 +10,6 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
-#include <limits>
 
 namespace vexasqlite {
 
@@ -19,25 +17,39 @@ using vexadata::Cell;
 
 namespace {
 
-// The box as the R*Tree keeps it: 32-bit floats, minima rounded down and
-// maxima up (as SQLite's R*Tree stores them).
+// The box as the R*Tree keeps it: 32-bit floats, a minimum never above its
+// value and a maximum never below, rounded the way SQLite's R*Tree rounds
+// (scaled by one part in 2^23 towards or away from zero, then narrowed).
+float StoredMin(double d)
+{
+    float f = static_cast<float>(d);
+    if (static_cast<double>(f) > d)
+        f = static_cast<float>(d * (d < 0 ? 1.0 + 1.0 / 8388608.0 : 1.0 - 1.0 / 8388608.0));
+    return f;
+}
+
+float StoredMax(double d)
+{
+    float f = static_cast<float>(d);
+    if (static_cast<double>(f) < d)
+        f = static_cast<float>(d * (d < 0 ? 1.0 - 1.0 / 8388608.0 : 1.0 + 1.0 / 8388608.0));
+    return f;
+}
+
 void StoredBox(double const box[4], double out[4])
 {
-    for (int i = 0; i < 4; ++i) {
-        float f = static_cast<float>(box[i]);
-        bool const isMin = i < 2;
-        if (isMin && static_cast<double>(f) > box[i])
-            f = std::nextafter(f, -std::numeric_limits<float>::infinity());
-        else if (!isMin && static_cast<double>(f) < box[i])
-            f = std::nextafter(f, std::numeric_limits<float>::infinity());
-        out[i] = f;
-    }
+    out[0] = StoredMin(box[0]);
+    out[1] = StoredMin(box[1]);
+    out[2] = StoredMax(box[2]);
+    out[3] = StoredMax(box[3]);
 }
 
 // True when the R*Tree holds exactly this box for the id already: an
 // update that leaves a geometry's box as it was (a re-import of unchanged
 // data) then need not touch the tree, whose delete and reinsert cost more
-// than the row's own update.
+// than the row's own update. Should the rounding here ever differ from the
+// tree's, a box it calls equal still holds the new one (minima rounded
+// down, maxima up), so box queries stay right.
 bool HoldsBox(Stmt& get, int64_t id, double const box[4])
 {
     get.Reset();
