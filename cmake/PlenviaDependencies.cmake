@@ -13,6 +13,8 @@ find_package(GDAL 3.6 REQUIRED)
 # 3D model files (platform/ybx).
 find_package(assimp 5.2 REQUIRED CONFIG)
 pkg_check_modules(PROJ REQUIRED IMPORTED_TARGET proj)
+# Video export (zyl/Framework/Widgets/Video): muxers, encoders, colour conversion.
+pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 find_package(GEOS QUIET CONFIG)
 if(NOT TARGET GEOS::geos_c)
   pkg_check_modules(GEOSC REQUIRED IMPORTED_TARGET geos)

@@ -29,6 +29,7 @@
 #include "Log.h"
 #include "SchemaDiff.h"
 #include "StringConvert.h"
+#include "StyleFolderMirror.h"
 #include "TableDef.h"
 #include "VersioningNames.h"
 #include "VexaIConnection.h"
@@ -233,6 +234,10 @@ void DbVersions::RecoverInterruptedSwitch()
         ZYL_LOG_ERROR(L"The working tree could not be set back to \"" << branch << L"\".");
         return; // keep the record for the next attempt
     }
+    // The model's style catalogues may be those of either side: they become
+    // the ones of the version the database holds.
+    if (!StylesFromTree())
+        return; // keep the record for the next attempt
     fs::remove(recordPath, ec);
 }
 
@@ -266,7 +271,9 @@ bool DbVersions::SwitchVersion(const wchar_t* name, DiffStat* stat)
 {
     if (!name || !*name || StartsWithDash(name))
         return false;
-    if (!m_git->WorkingTreeClean()) {
+    // Style catalogues changed since the last commit make the tree unclean,
+    // so that the switch cannot overwrite them.
+    if (!StylesToTree() || !m_git->WorkingTreeClean()) {
         ZYL_LOG_ERROR(L"Cannot switch to \"" << name << L"\": the working tree holds uncommitted changes.");
         return false;
     }
@@ -338,8 +345,30 @@ DbVersions::MoveResult DbVersions::MoveTo(vexa::Database* db, const wchar_t* nam
         fs::remove(recordPath, ec);
         return MoveResult::NotApplied;
     }
+    // The version's style catalogues go to the model while the record still
+    // names the switch: a crash in between is repaired on the next start.
+    if (!StylesFromTree())
+        return MoveResult::Moved; // the record stays; the next start repairs the catalogues
     fs::remove(recordPath, ec);
     return MoveResult::Moved;
+}
+
+bool DbVersions::StylesToTree()
+{
+    const std::wstring base = m_git->BaseDir();
+    if (StyleFolderMirror::Mirror(StyleFolderMirror::ModelFolder(base), StyleFolderMirror::TreeFolder(base)))
+        return true;
+    ZYL_LOG_ERROR(L"The model's style catalogues could not be brought into its versions.");
+    return false;
+}
+
+bool DbVersions::StylesFromTree()
+{
+    const std::wstring base = m_git->BaseDir();
+    if (StyleFolderMirror::Mirror(StyleFolderMirror::TreeFolder(base), StyleFolderMirror::ModelFolder(base)))
+        return true;
+    ZYL_LOG_ERROR(L"The style catalogues of the version could not all be given to the model.");
+    return false;
 }
 
 bool DbVersions::CommitChanges(bool all, const wchar_t* message)
@@ -379,6 +408,9 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message)
             journal->Clear();
     }
     if (!written)
+        return false;
+    // The model's style catalogues are part of the version.
+    if (!StylesToTree())
         return false;
     // Staging first and asking the index then costs one pass over the
     // changed files; a status before the add would hash them twice.
@@ -486,6 +518,9 @@ int DbVersions::MergeVersions(const wchar_t* name, DiffStat* stat, bool keepJour
         m_git->MergeAbort();
         return 1;
     }
+    // The merged catalogues go to the model before the commit below brings
+    // the model's into the tree.
+    StylesFromTree();
     const std::wstring commitMessage = L"Committing merge " + version;
     if (!CommitChanges(false, commitMessage.c_str()))
         return 1;

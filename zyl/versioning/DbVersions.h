@@ -94,6 +94,10 @@ public:
 
 private:
     class Connection;
+    // The model's style catalogues ("styles/" beside "git/") into the
+    // tree's "styles/", and back (StyleFolderMirror); false with an ERROR.
+    bool StylesToTree();
+    bool StylesFromTree();
     enum class MoveResult { Moved, NotApplied, NotCheckedOut };
 
     // Applies the difference from the checked-out version to name in one

@@ -1,0 +1,8 @@
+#include "QtAbstractEditorFactoryBase.h"
+
+QtAbstractEditorFactoryBase::QtAbstractEditorFactoryBase(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QtAbstractEditorFactoryBase::~QtAbstractEditorFactoryBase() = default;

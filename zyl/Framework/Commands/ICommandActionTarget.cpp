@@ -1,0 +1,7 @@
+#include "Commands/ICommandActionTarget.h"
+
+namespace zyl {
+
+ICommandActionTarget::~ICommandActionTarget() = default;
+
+} // namespace zyl

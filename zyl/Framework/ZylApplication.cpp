@@ -1,0 +1,396 @@
+#include "ZylApplication.h"
+
+#include "FrameworkConstants.h"
+#include "Hoplink/HoplinkHandler.h"
+#include "Hoplink/HoplinkMessageDispatchEvent.h"
+#include "Utils/FRXWrapper.h"
+#include "Utils/IdentityFile.h"
+#include "ZylMainWindow.h"
+
+#include "CoreLib.h"
+#include "DbPool.h"
+#include "File.h"
+#include "LODGenerationConfig.h"
+#include "Log.h"
+#include "NetLib.h"
+#include "SRSUtils.h"
+#include "ShutdownRegistry.h"
+#include "TileCacheUpdater.h"
+#include "UFPLogger.h"
+#include "UxlFacade.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <clocale>
+#include <exception>
+#include <string>
+
+namespace zyl {
+
+namespace {
+
+constexpr char DictionaryVariable[] = "TEZORA_DICTIONARY_PATH";
+constexpr char DictionaryFolder[] = "/CSDictionaries";
+constexpr char UserModelsFolder[] = "/Plenvia Models";
+
+QString DocumentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// A folder named by a key of the store, when the key is there and the folder
+// exists; empty otherwise.
+QString ExistingFolder(const QSettings& store, const char* key)
+{
+    if (!store.contains(key))
+        return QString();
+    const QString folder = store.value(key).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+} // namespace
+
+ZylApplication::ZylApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+    , ICommandActionTarget()
+    , api::CoreApplication()
+{
+    // Qt took the process locale from the environment; numbers that a
+    // machine reads back are written and parsed in the "C" locale.
+    std::setlocale(LC_NUMERIC, "C");
+    connect(this, &QCoreApplication::aboutToQuit, this, &ZylApplication::AppAboutToQuit);
+    uxm::UxlFacade::SetConsentPrompt(
+        [this](void* parent) { return AskUsageDataConsent(static_cast<QWidget*>(parent)); });
+}
+
+ZylApplication::~ZylApplication()
+{
+    uxm::UxlFacade::SetConsentPrompt(nullptr);
+    m_hoplinkHandler.reset();
+    m_translators.clear();
+}
+
+ZylApplication* ZylApplication::Instance()
+{
+    return dynamic_cast<ZylApplication*>(api::CoreApplication::Instance());
+}
+
+QString ZylApplication::ApplicationFolder() const
+{
+    return QString::fromStdWString(File::ApplicationFolder());
+}
+
+bool ZylApplication::LoadSettings()
+{
+    const QString identity = QDir(ApplicationFolder()).filePath(QLatin1String(IdentityFile::FileName));
+    const IdentityFile::Root root = IdentityFile::Read(identity);
+    if (root.status != IdentityFile::Ok) {
+        ZYL_LOG_ERROR(IdentityFile::ErrorText(root.status).toStdWString());
+        return false;
+    }
+
+    const QString machineDir = qEnvironmentVariable(MachineSettingsDirVariable);
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope,
+                       machineDir.isEmpty() ? ApplicationFolder() : machineDir);
+    delete m_machineSettings;
+    delete m_userSettings;
+    m_machineSettings =
+        new QSettings(QSettings::IniFormat, QSettings::SystemScope, root.organization, root.application, this);
+    m_userSettings = new QSettings(QSettings::IniFormat, QSettings::UserScope, root.organization, root.application, this);
+    // Each store answers for itself: the user store does not read through
+    // to the machine store's keys.
+    m_machineSettings->setFallbacksEnabled(false);
+    m_userSettings->setFallbacksEnabled(false);
+    for (const QString& group : root.groups) {
+        m_machineSettings->beginGroup(group);
+        m_userSettings->beginGroup(group);
+    }
+    m_mruLists.setStore(m_userSettings);
+
+    if (m_machineSettings->childKeys().isEmpty())
+        ZYL_LOG_WARN(L"The registry root key loaded from 'identity.ini' configuration file doesn't contain any data.");
+
+    InitI18N(m_machineSettings->value(SettingsKeys::LangLong, QStringLiteral("en-US")).toString());
+    return true;
+}
+
+bool ZylApplication::Initialize()
+{
+    return initialize();
+}
+
+bool ZylApplication::initialize()
+{
+    // The steps below read and write the stores; without them there is
+    // nothing to start on.
+    if (!m_userSettings || !m_machineSettings) {
+        ZYL_LOG_ERROR(L"The application settings are not loaded.");
+        return false;
+    }
+    if (!api::CoreApplication::initialize())
+        return false;
+
+    qRegisterMetaType<Vec3d>("zyl::Vec3d");
+    qRegisterMetaType<Vec3d>("Vec3d");
+    qRegisterMetaType<qint64>("FeatureID");
+
+    setApplicationName(GetName());
+    setApplicationVersion(GetVersion());
+    setOrganizationName(GetOrganizationName());
+    setOrganizationDomain(GetOrganizationDomain());
+
+    const QString dictionaries = ApplicationFolder() + QLatin1String(DictionaryFolder);
+    if (QFileInfo(dictionaries).isDir() && !qEnvironmentVariableIsSet(DictionaryVariable))
+        qputenv(DictionaryVariable, QFile::encodeName(dictionaries));
+    SRSUtils::LoadCoordinateSystems();
+
+    const QString resources = ExistingFolder(*m_machineSettings, SettingsKeys::AppResourcePath);
+    if (resources.isEmpty())
+        ZYL_LOG_ERROR(L"No application resource path set.");
+    SetResourceDataPath(resources);
+
+    const QString userData = ExistingFolder(*m_userSettings, SettingsKeys::UserResourcePath);
+    SetUserDataPath(userData.isEmpty() ? DocumentsFolder() + QLatin1String(UserModelsFolder) : userData);
+
+    const QString dataSources = ExistingFolder(*m_userSettings, SettingsKeys::UserDataSourcePath);
+    SetUserDataSourcePath(dataSources.isEmpty() ? DocumentsFolder() : dataSources);
+
+    m_mruLists.Load();
+    loadLodGenerationLimits();
+
+    m_hoplinkHandler = HoplinkHandler::Create();
+    m_idleTimer = startTimer(IdleIntervalMs);
+
+    if (!StartingUp())
+        return false;
+    qDebug("ZylApplication: Initialized!\n");
+    return true;
+}
+
+void ZylApplication::loadLodGenerationLimits()
+{
+    m_userSettings->beginGroup(SettingsKeys::LodGenerationGroup);
+    bool ok = false;
+    const int buildings = m_userSettings->value(SettingsKeys::MaxTexturedBuildingsPerTile).toInt(&ok);
+    if (ok && buildings > 0)
+        LODGenerationConfig::SetMaxTextureBuildingsPerTile(buildings);
+    const int facades = m_userSettings->value(SettingsKeys::FacadeTextureDataPerTile).toInt(&ok);
+    if (ok && facades > 0)
+        LODGenerationConfig::SetFacadeTextureDataPerTile(facades);
+    m_userSettings->endGroup();
+}
+
+bool ZylApplication::StartingUp()
+{
+    FRXWrapper::Initialize();
+    StartupCoreLib();
+    StartupNetLib();
+    int crashCount = 0;
+    int64_t uptime = 0;
+    int64_t calUptime = 0;
+    std::wstring machineId;
+    FRXWrapper::GetSessionData(crashCount, uptime, calUptime, machineId);
+    // The opt-in question goes through AskUsageDataConsent, which opens
+    // nothing while the program runs headless.
+    QWidget* parent = MainWindow();
+    UFPLogger::Initialize(GetName().toStdWString(), parent, std::wstring(), machineId, m_localeText.toStdWString(),
+                          m_localeId, crashCount, uptime, calUptime);
+    return true;
+}
+
+void ZylApplication::ShuttingDown()
+{
+    UFPLogger::UnInitialize();
+    TileCacheUpdater::ShutDown();
+    vexa::DbPool::CloseAllFreeConnections();
+    FRXWrapper::Uninitialize();
+    ShutdownRegistry::CallActions();
+}
+
+ZylMainWindow* ZylApplication::CreateMainWindow()
+{
+    if (!isInitialized())
+        return nullptr;
+    if (m_mainWindow) {
+        qDebug("CreateMainWindow called when main window already exists.");
+        return m_mainWindow;
+    }
+    ZylMainWindow* window = MainWindowFactory();
+    if (!window) {
+        qDebug("MainWindowFactory() failed to create instance.");
+        return nullptr;
+    }
+    m_mainWindow = window;
+    window->show();
+    // By signature: the view class is only declared here.
+    connect(window, SIGNAL(ActiveDocumentViewChanged(ZylView*)), this, SLOT(OnActiveDocumentViewChanged(ZylView*)));
+    return window;
+}
+
+ZylMainWindow* ZylApplication::MainWindow() const
+{
+    return m_mainWindow;
+}
+
+QPixmap ZylApplication::GetSplashImage()
+{
+    return QPixmap();
+}
+
+QString ZylApplication::buildNumberText() const
+{
+    return QString::number(GetBuildNumber());
+}
+
+QString ZylApplication::buildBitsText() const
+{
+    return QString::number(GetBuildBits());
+}
+
+void ZylApplication::AppExit()
+{
+    if (m_mainWindow)
+        QTimer::singleShot(0, m_mainWindow.data(), &QWidget::close);
+    else
+        quit();
+}
+
+void ZylApplication::AppAbout() {}
+
+void ZylApplication::AppHelp() {}
+
+void ZylApplication::DisplayHelp(const QString& id)
+{
+    const QString text = tr("Help requested for ID = '%1'").arg(id);
+    if (!CanShowDialogs()) {
+        ZYL_LOG_INFO(text.toStdWString());
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, tr("Help"), text, QMessageBox::Close, MainWindow());
+    box.exec();
+}
+
+void ZylApplication::ShowUFPDialog()
+{
+    if (CanShowDialogs())
+        UFPLogger::ShowDialog(static_cast<QWidget*>(MainWindow()));
+}
+
+int ZylApplication::AskUsageDataConsent(QWidget* parent)
+{
+    if (!CanShowDialogs())
+        return -1;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        parent, tr("Usage Feedback Plan"),
+        tr("May %1 record how you use it, to help improve it? The records stay on this computer; "
+           "nothing is sent anywhere.")
+            .arg(GetName()),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes ? 1 : 0;
+}
+
+bool ZylApplication::IsUseDialogsEnabled() const
+{
+    return m_dialogsEnabled;
+}
+
+void ZylApplication::SetUseDialogsEnabled(bool bFlag)
+{
+    m_dialogsEnabled = bFlag;
+}
+
+bool ZylApplication::CanShowDialogs() const
+{
+    const QString platform = platformName();
+    return m_dialogsEnabled && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void ZylApplication::ShowCriticalMessage(const QString& title, const QString& text)
+{
+    ZYL_LOG_ERROR(title.toStdWString() << L": " << text.toStdWString());
+    if (CanShowDialogs())
+        QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
+}
+
+HoplinkHandler* ZylApplication::getHoplinkHandler() const
+{
+    return m_hoplinkHandler.get();
+}
+
+void ZylApplication::postHoplinkMessageDispatchEvent()
+{
+    QCoreApplication::postEvent(this, new HoplinkMessageDispatchEvent(), Qt::NormalEventPriority);
+}
+
+QObject* ZylApplication::ThisQObject()
+{
+    return this;
+}
+
+bool ZylApplication::UpdateCommandAction(QAction*)
+{
+    return false;
+}
+
+bool ZylApplication::ExecuteCommandAction(QAction*)
+{
+    return false;
+}
+
+std::shared_ptr<api::CoreCityModel> ZylApplication::getActiveCityModel() const
+{
+    return nullptr;
+}
+
+void ZylApplication::OnActiveDocumentViewChanged(ZylView*) {}
+
+bool ZylApplication::event(QEvent* e)
+{
+    if (e->type() == HoplinkMessageDispatchEvent::EventType) {
+        if (m_hoplinkHandler)
+            m_hoplinkHandler->dispatch();
+        return true;
+    }
+    return QApplication::event(e);
+}
+
+void ZylApplication::timerEvent(QTimerEvent* e)
+{
+    if (m_idleTimer != 0 && e->timerId() == m_idleTimer) {
+        emit Idle();
+        e->accept();
+        return;
+    }
+    QApplication::timerEvent(e);
+}
+
+void ZylApplication::AppAboutToQuit()
+{
+    qDebug("ZylApplication: ShuttingDown...\n");
+    if (m_idleTimer != 0) {
+        killTimer(m_idleTimer);
+        m_idleTimer = 0;
+    }
+    const QString title = QStringLiteral("ZylApplication: ShuttingDown");
+    try {
+        ShuttingDown();
+    } catch (const std::exception& e) {
+        ShowCriticalMessage(title, tr("Exception: %1").arg(QString::fromUtf8(e.what())));
+    } catch (const wchar_t* text) {
+        ShowCriticalMessage(title, tr("Exception: %1").arg(QString::fromStdWString(text ? text : L"")));
+    } catch (const std::wstring& text) {
+        ShowCriticalMessage(title, tr("Exception: %1").arg(QString::fromStdWString(text)));
+    } catch (...) {
+        ShowCriticalMessage(title, tr("Unknown exception"));
+    }
+}
+
+} // namespace zyl

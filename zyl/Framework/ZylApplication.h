@@ -1,0 +1,235 @@
+#pragma once
+
+#include "pvframework_export.h"
+
+#include "Commands/ICommandActionTarget.h"
+#include "Utils/RecentlyUsedLists.h"
+
+#include "CoreApplication.h"
+#include "UnitConverter.h"
+#include "Vec.h"
+
+#include <QApplication>
+#include <QList>
+#include <QLocale>
+#include <QMetaType>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class QSettings;
+class QTranslator;
+
+namespace zyl {
+
+class HoplinkHandler;
+class ZylDocument;
+class ZylMainWindow;
+class ZylView;
+
+// The process-wide application object of the framework: the Qt application
+// (event loop, names, posted events), the last target of command actions
+// and the core application of the core API (open models, data folders).
+// The program derives its own class and supplies the operations that name
+// the product and make its windows.
+//
+// Order of use: construct; LoadSettings (stop on false); Initialize (stop on
+// false); CreateMainWindow; the event loop. Quitting the loop runs
+// AppAboutToQuit.
+//
+// The settings root comes from "identity.ini" beside the program. Both
+// stores are INI files: the user store under $XDG_CONFIG_HOME
+// (<organisation>/<application>.ini), the machine store beside the program
+// in the same form, or below the folder named by the environment variable
+// PLENVIA_MACHINE_SETTINGS_DIR when that is set (tests). Keys of both stores
+// are relative to the groups that follow the application name.
+//
+// Everything runs on the GUI thread except postHoplinkMessageDispatchEvent,
+// which only posts an event and may be called from any thread.
+class PVFRAMEWORK_EXPORT ZylApplication : public QApplication,
+                                         public ICommandActionTarget,
+                                         public api::CoreApplication {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ GetName)
+    Q_PROPERTY(QString version READ GetVersion)
+    Q_PROPERTY(QString buildNumber READ buildNumberText)
+    Q_PROPERTY(QString buildBits READ buildBitsText)
+    Q_PROPERTY(QString organizationName READ GetOrganizationName)
+    Q_PROPERTY(QString organizationDomain READ GetOrganizationDomain)
+    Q_PROPERTY(QString assetsDataPath READ GetAssetsDataPath)
+    Q_PROPERTY(QString resourceDataPath READ GetResourceDataPath WRITE SetResourceDataPath)
+    Q_PROPERTY(QString userDataPath READ GetUserDataPath WRITE SetUserDataPath)
+    Q_PROPERTY(QString userDataSourcePath READ GetUserDataSourcePath WRITE SetUserDataSourcePath)
+    Q_PROPERTY(QString userSaveAsPath READ GetUserSaveAsPath WRITE SetUserSaveAsPath)
+    Q_PROPERTY(QString localeStr READ GetLocaleStr)
+    Q_PROPERTY(int localeID READ GetLocaleID)
+    Q_PROPERTY(bool useDialogsEnabled READ IsUseDialogsEnabled WRITE SetUseDialogsEnabled)
+    Q_PROPERTY(QUrl WikiPageUrl READ GetWikiPageUrl)
+    Q_PROPERTY(QUrl ProductPageUrl READ GetProductPageUrl)
+
+public:
+    // The environment variable that moves the machine store (tests).
+    static constexpr char MachineSettingsDirVariable[] = "PLENVIA_MACHINE_SETTINGS_DIR";
+    // The idle tick's interval.
+    static constexpr int IdleIntervalMs = 250;
+
+    ZylApplication(int& argc, char** argv);
+    ~ZylApplication() override;
+
+    // The application object, or null when there is none (or the core
+    // application is of another class).
+    static ZylApplication* Instance();
+
+    // Opens the settings root named by "identity.ini" and chooses the
+    // locale. False (ERROR logged) when the file is missing, unreadable or
+    // names no root; no store is made then.
+    bool LoadSettings();
+    // The user store; null before LoadSettings succeeded.
+    QSettings* UserSettings() const { return m_userSettings; }
+    // The machine store; null before LoadSettings succeeded.
+    QSettings* MachineSettings() const { return m_machineSettings; }
+
+    // The folder of the program; identity.ini, the machine store, the
+    // translations and the coordinate-system dictionaries lie there.
+    virtual QString ApplicationFolder() const;
+
+    // --- Start-up and shut-down.
+    virtual bool Initialize();
+    bool initialize() override;
+    virtual bool StartingUp();
+    virtual void ShuttingDown();
+    // Makes the main window once through MainWindowFactory and shows it;
+    // null before initialisation or when the factory fails.
+    ZylMainWindow* CreateMainWindow();
+    ZylMainWindow* MainWindow() const;
+
+    // --- What the program's own class supplies.
+    virtual QString GetName() const = 0;
+    virtual QString GetVersion() const = 0;
+    virtual int GetVersionYear() const = 0;
+    virtual int GetBuildNumber() const = 0;
+    virtual int GetBuildBits() const = 0;
+    virtual QString GetOrganizationName() const = 0;
+    virtual QString GetOrganizationDomain() const = 0;
+    virtual QPixmap GetSplashImage();
+
+    // --- Folders.
+    virtual QString GetAssetsDataPath() const;
+    virtual QString GetResourceDataPath() const;
+    virtual QString GetUserDataPath() const;
+    virtual QString GetUserDataSourcePath() const;
+    virtual QString GetUserSaveAsPath() const;
+    virtual void SetResourceDataPath(const QString& path);
+    virtual void SetUserDataPath(const QString& path);
+    virtual void SetUserDataSourcePath(const QString& path);
+    virtual void SetUserSaveAsPath(const QString& path);
+    // Creates the folder and stores it under the key of the user store;
+    // false, with nothing stored, when the folder could not be made.
+    virtual bool CreatePathAndSetValueUserSettings(const QString& key, const QString& path);
+
+    // --- Recently-used lists.
+    RecentlyUsedLists::List& GetMRUList(const QString& name);
+    QStringList GetMRUStringList(const QString& name);
+    void UpdateMRUList(const QString& name, const QString& entry, int maxCount, bool remove = false);
+    void UpdateMRUList(const QString& name, const QStringList& entry, int maxCount, bool remove = false);
+    void RemoveMRUList(const QString& name);
+    void FlushMRULists();
+
+    // --- Translations and locale.
+    virtual void InitI18N(const QString& localeText);
+    virtual QString GetLocaleStr() const;
+    virtual int GetLocaleID() const;
+    const QLocale& GetLocale() const { return m_locale; }
+    // The folder of the locale folders with the ".qm" files: the
+    // application folder.
+    QString TranslationsFolder() const;
+    QUrl GetWikiPageUrl() const;
+    QUrl GetProductPageUrl() const;
+
+    // --- Units.
+    Unit GetLengthUnit() const;
+    Unit GetSpeedUnit() const;
+    void SetLengthUnit(Unit unit);
+
+    // --- Dialogs and the link.
+    // Asks the usage-data question over the window (see
+    // AskUsageDataConsent); never on a headless platform.
+    virtual void ShowUFPDialog();
+    HoplinkHandler* getHoplinkHandler() const;
+    void postHoplinkMessageDispatchEvent();
+    virtual QObject* ThisQObject();
+
+    // The application handles no command action of its own.
+    bool UpdateCommandAction(QAction* action) override;
+    bool ExecuteCommandAction(QAction* action) override;
+
+    // No documents yet: no active model.
+    std::shared_ptr<api::CoreCityModel> getActiveCityModel() const override;
+
+signals:
+    void DocumentNew(ZylDocument* pDoc);
+    void DocumentOpen(ZylDocument* pDoc);
+    void DocumentWillBeClosed(ZylDocument* pDoc);
+    void DocumentAdded(ZylDocument* pDoc);
+    void DocumentWillBeRemoved(ZylDocument* pDoc);
+    void DocumentActivated(ZylDocument* pDoc);
+    void Idle();
+    void LengthUnitChanged();
+
+public slots:
+    virtual void AppExit();
+    virtual void AppAbout();
+    virtual void AppHelp();
+    virtual void DisplayHelp(const QString& id);
+    bool IsUseDialogsEnabled() const;
+    void SetUseDialogsEnabled(bool bFlag);
+
+protected slots:
+    virtual void OnActiveDocumentViewChanged(ZylView* view);
+    void AppAboutToQuit();
+
+protected:
+    bool event(QEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+
+    // The program's main window, or null.
+    virtual ZylMainWindow* MainWindowFactory() = 0;
+    // Whether a message box may be shown: dialogs are enabled and the
+    // platform has a screen a user looks at (not "offscreen" or "minimal").
+    bool CanShowDialogs() const;
+    // A critical message (ERROR logged); shown in a message box only when
+    // CanShowDialogs.
+    virtual void ShowCriticalMessage(const QString& title, const QString& text);
+    int IdleTimerId() const { return m_idleTimer; }
+    // The usage-data client's opt-in question, installed as its prompt for
+    // the life of the application: 1 agreed, 0 declined, -1 no answer (the
+    // client asks again at a later start). Without CanShowDialogs it gives
+    // no answer and opens nothing.
+    virtual int AskUsageDataConsent(QWidget* parent);
+
+private:
+    QString buildNumberText() const;
+    QString buildBitsText() const;
+    void loadLodGenerationLimits();
+    QString pageUrl(const char* key) const;
+
+    QPointer<ZylMainWindow> m_mainWindow;
+    int m_idleTimer = 0;
+    QSettings* m_userSettings = nullptr;
+    QSettings* m_machineSettings = nullptr;
+    bool m_dialogsEnabled = true;
+    RecentlyUsedLists m_mruLists;
+    QList<QTranslator*> m_translators;
+    QLocale m_locale;
+    QString m_localeText = QStringLiteral("en-US");
+    int m_localeId = 1033;
+    std::unique_ptr<HoplinkHandler> m_hoplinkHandler;
+};
+
+} // namespace zyl
+
+Q_DECLARE_METATYPE(zyl::Vec3d)

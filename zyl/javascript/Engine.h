@@ -1,0 +1,106 @@
+#pragma once
+
+#include "pvjavascript_export.h"
+
+#include <QObject>
+#include <QScriptEngine>
+#include <QScriptProgram>
+#include <QScriptValue>
+#include <QString>
+
+class QScriptContext;
+class QScriptEngineAgent;
+class QScriptEngineDebugger;
+
+namespace vlmr {
+namespace js {
+
+// The JavaScript runtime of the system. It evaluates script text and files,
+// gives scripts the globals "include", "print", "log" and "gc", keeps the
+// folder of the running script in the global "VLMR_CurrentFolder" (present
+// only while a run or an include is in progress), reports every failure of a
+// run as one ScriptError text, can stop a running script, and can run scripts
+// under the script debugger's window. Its constructor registers the whole
+// script API (ScriptApi.h).
+//
+// An engine belongs to the thread that made it. While a script runs, the
+// engine processes the application's events every 20 ms, so user-interface
+// handlers (an abort request among them) run inside a script run; such a
+// handler may even start a second run, which shares the same flags.
+//
+// Aborting: a C++ exception cannot unwind through QtScript (the process would
+// end), so an abort is QtScript's own abortEvaluation, requested through the
+// abort agent. The run ends with the ScriptError text
+// "exception: script evaluation aborted" and an invalid result; a try/catch
+// in the script does not stop it.
+class PVJAVASCRIPT_EXPORT Engine : public QScriptEngine {
+    Q_OBJECT
+
+public:
+    // The global that holds the running script's folder.
+    static const QString CurrentFolderProperty;
+    // The interval at which a running script lets the application process
+    // its events.
+    static constexpr int ProcessEventsIntervalMs = 20;
+    // The size of the debugger's window.
+    static constexpr int DebuggerWidth = 1280;
+    static constexpr int DebuggerHeight = 704;
+
+    // withAbortAgent: whether abortEvaluation can stop a run; debugger: the
+    // debugger evaluateWithDebugger attaches (not owned; its owner destroys
+    // the engine first).
+    Engine(bool withAbortAgent, QScriptEngineDebugger* debugger, QObject* parent);
+    ~Engine() override;
+
+    // Runs a script file (a canonical absolute path) through include, so
+    // errors carry the file's name and lines; the folder of the run is the
+    // file's folder.
+    virtual QScriptValue evaluateFile(const QString& path);
+    // Runs script text (no file name, line 1); folder is the running script's
+    // folder, empty for the working folder.
+    virtual QScriptValue evaluateScript(const QString& script, const QString& folder);
+    // The one place where runs happen. Never lets an exception out.
+    virtual QScriptValue evaluateProgram(const QScriptProgram& program, const QString& folder);
+    // A run is in progress and no abort has been requested.
+    virtual bool isEvaluating() const;
+    // Whether each following run attaches the debugger.
+    virtual void evaluateWithDebugger(bool on);
+
+    // Requests that the running script stop; nothing when no run is in
+    // progress. Without the abort agent (or while the debugger is attached)
+    // only the request is recorded and the script goes on.
+    void abortEvaluation();
+    bool shouldAbort() const;
+
+    // The global functions: "include", "print" and "log", "gc".
+    static QScriptValue Include(QScriptContext* context, QScriptEngine* engine);
+    static QScriptValue Print(QScriptContext* context, QScriptEngine* engine);
+    static QScriptValue GC(QScriptContext* context, QScriptEngine* engine);
+
+    // The source text with which evaluateFile includes path: the path is a
+    // string literal with every quote, backslash and line break escaped, so a
+    // path never adds code.
+    static QString IncludeStatement(const QString& path);
+
+signals:
+    void PrintOutput(const QString& text);
+    void ScriptError(const QString& text);
+    void ScriptIsRunning(bool running);
+
+private:
+    void PrintOutputImpl(const QString& text);
+    void ScriptErrorImpl(const QString& text);
+    // Whether the abort agent is the engine's agent (not replaced by the
+    // debugger), so that an abort request takes effect.
+    bool abortAgentInstalled() const;
+
+
+    QScriptEngineAgent* m_abortAgent = nullptr;
+    QScriptEngineDebugger* m_debugger = nullptr;
+    bool m_evaluating = false;
+    bool m_abortRequested = false;
+    bool m_withDebugger = false;
+};
+
+} // namespace js
+} // namespace vlmr

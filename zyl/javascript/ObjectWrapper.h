@@ -1,0 +1,160 @@
+#pragma once
+
+// The templates every script class derives from (curiously recurring: T is
+// the class itself). They give a class a remembered script engine, the
+// conversions between T* and a script value, its registration with an engine
+// (with or without a script constructor on a parent object) and the texts of
+// script errors and type errors.
+//
+//   T -> ObjectWrapperWithScriptCtor<T, Base>          (default constructor)
+//     -> ObjectWrapperWithParameterizedScriptCtor<T, Base>  (T::ScriptCtor)
+//     -> ObjectWrapper<T, Base> -> Base, virtual QScriptable
+//
+// Ownership: objects made by scripts with new belong to the engine
+// (ScriptOwnership); objects handed from native code go through
+// ToScriptValue with AutoOwnership and reuse of an existing wrapper, so a
+// parentless object is deleted by the engine's garbage collector and the same
+// object always arrives as the same script object.
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QObject>
+#include <QScriptContext>
+#include <QScriptEngine>
+#include <QScriptValue>
+#include <QScriptable>
+#include <QString>
+#include <QStringList>
+
+#include <cstring>
+
+namespace vlmr {
+namespace js {
+
+template <class T, class Base = QObject>
+class ObjectWrapper : public Base, public virtual QScriptable {
+public:
+    ObjectWrapper() = default;
+
+    // moc lists only the direct bases of T, so QtScript would not find the
+    // QScriptable part (and QScriptable::engine() would stay null in calls).
+    void* qt_metacast(const char* name) override
+    {
+        if (name && std::strcmp(name, "QScriptable") == 0)
+            return static_cast<QScriptable*>(this);
+        return Base::qt_metacast(name);
+    }
+
+    // The bound engine, else the engine of the script call running a member
+    // of this object (null outside script calls).
+    virtual QScriptEngine* engine() const { return m_engine ? m_engine : QScriptable::engine(); }
+    virtual QScriptContext* currentContext() const
+    {
+        QScriptEngine* e = engine();
+        return e ? e->currentContext() : nullptr;
+    }
+
+    // Registers "T*" (the class name without namespace) once per process and
+    // the pointer conversions in engine.
+    static void AddClass(QScriptEngine* engine)
+    {
+        static const int id = qRegisterMetaType<T*>(PointerTypeName().constData());
+        (void)id;
+        qScriptRegisterMetaType<T*>(engine, &ToScriptValue, &FromScriptValue, QScriptValue());
+    }
+
+    static QScriptValue ToScriptValue(QScriptEngine* engine, T* const& object)
+    {
+        if (!object)
+            return QScriptValue(QScriptValue::NullValue);
+        object->setEngine(engine);
+        return engine->newQObject(object, QScriptEngine::AutoOwnership,
+                                  QScriptEngine::PreferExistingWrapperObject);
+    }
+
+    static void FromScriptValue(const QScriptValue& value, T*& object)
+    {
+        object = value.isQObject() ? qobject_cast<T*>(value.toQObject()) : nullptr;
+    }
+
+    static QScriptValue ThrowError(QScriptContext* context, QString message)
+    {
+        return context ? context->throwError(message) : QScriptValue();
+    }
+    QScriptValue ThrowError(const QString& message) const { return ThrowError(currentContext(), message); }
+
+    static QScriptValue ThrowTypeError(QScriptContext* context, const QString& name,
+                                       const QStringList& candidates)
+    {
+        return ThrowError(context, CreateTypeErrorMsg(name, candidates));
+    }
+    QScriptValue ThrowTypeError(const QString& name, const QStringList& candidates) const
+    {
+        return ThrowTypeError(currentContext(), name, candidates);
+    }
+
+    // "TypeError: wrong argument type in call to <name>; candidates are\n"
+    // and one line "<name><candidate>\n" per candidate.
+    static QString CreateTypeErrorMsg(const QString& name, const QStringList& candidates)
+    {
+        QString text = QStringLiteral("TypeError: wrong argument type in call to %1; candidates are\n").arg(name);
+        for (const QString& candidate : candidates)
+            text += name + candidate + QLatin1Char('\n');
+        return text;
+    }
+
+    // "Vec2d*" for vlmr::js::Vec2d.
+    static QByteArray PointerTypeName()
+    {
+        QByteArray name(T::staticMetaObject.className());
+        const int colon = name.lastIndexOf(':');
+        if (colon >= 0)
+            name = name.mid(colon + 1);
+        return name + '*';
+    }
+
+protected:
+    virtual void setEngine(QScriptEngine* engine) { m_engine = engine; }
+
+private:
+    QScriptEngine* m_engine = nullptr;
+};
+
+template <class T, class Base = QObject>
+class ObjectWrapperWithParameterizedScriptCtor : public ObjectWrapper<T, Base> {
+public:
+    // The "T*" conversions, then a class object made from T's meta-object and
+    // T::ScriptCtor as the property name of parent: new runs the constructor
+    // and T's enumeration keys are readable on it.
+    static void AddClass(QScriptEngine* engine, QScriptValue parent, const QString& name)
+    {
+        ObjectWrapper<T, Base>::AddClass(engine);
+        QScriptValue constructor = engine->newFunction(&T::ScriptCtor, 0);
+        QScriptValue classObject = engine->newQMetaObject(&T::staticMetaObject, constructor);
+        parent.setProperty(name, classObject);
+    }
+
+protected:
+    // What every script constructor ends with: the engine bound, the object
+    // owned by the engine's garbage collector.
+    static QScriptValue NewScriptObject(QScriptEngine* engine, T* object)
+    {
+        object->setEngine(engine);
+        return engine->newQObject(object, QScriptEngine::ScriptOwnership);
+    }
+};
+
+template <class T, class Base = QObject>
+class ObjectWrapperWithScriptCtor : public ObjectWrapperWithParameterizedScriptCtor<T, Base> {
+public:
+    // The default script constructor: a new T, the arguments ignored. A class
+    // that takes arguments declares its own ScriptCtor, which hides this one.
+    static QScriptValue ScriptCtor(QScriptContext* context, QScriptEngine* engine)
+    {
+        (void)context;
+        return ObjectWrapperWithParameterizedScriptCtor<T, Base>::NewScriptObject(engine, new T());
+    }
+};
+
+} // namespace js
+} // namespace vlmr

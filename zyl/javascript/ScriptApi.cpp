@@ -1,0 +1,66 @@
+#include "ScriptApi.h"
+
+#include "Application.h"
+#include "BBox2d.h"
+#include "BBox3d.h"
+#include "Color.h"
+#include "Engine.h"
+#include "Enums.h"
+#include "ValueConversions.h"
+#include "Vec2d.h"
+#include "Vec3d.h"
+#include "Vlmr.h"
+
+#include <QScriptEngine>
+
+namespace vlmr {
+namespace js {
+
+void RegisterScriptApi(QScriptEngine* engine)
+{
+    // 1. Value conversions: Int64, wide strings, dates, the lists (the
+    //    classes' lists in their place among them), the enumerations.
+    RegisterValueConversions(engine);
+    RegisterListConversion<QVector<Color*>>(engine, "QVector<Color*>");
+    Enums::RegisterEnumTypes(engine);
+
+    // 2. Global functions.
+    QScriptValue global = engine->globalObject();
+    global.setProperty(QStringLiteral("include"), engine->newFunction(&Engine::Include, 0));
+    global.setProperty(QStringLiteral("print"), engine->newFunction(&Engine::Print, 0));
+    global.setProperty(QStringLiteral("log"), engine->newFunction(&Engine::Print, 0));
+    global.setProperty(QStringLiteral("gc"), engine->newFunction(&Engine::GC, 0));
+
+    // 3. Global objects, owned by the engine as its children.
+    global.setProperty(QStringLiteral("vlmr"), engine->newQObject(new Vlmr(engine), QScriptEngine::QtOwnership));
+    // "vexa", "file" and "ui" join here with their classes. "app" is a
+    // child of the engine too, so it goes (and leaves the application's
+    // signals) with it.
+    global.setProperty(QStringLiteral("app"), engine->newQObject(new Application(engine), QScriptEngine::QtOwnership));
+
+    // 4. Pointer types of the classes scripts receive but cannot construct
+    //    (VexaDatabase, VexaTable, VexaRow, Model, FeatureSet, SelectionSet,
+    //    DataProvider, DataImportConfig, Document) join here with their
+    //    classes.
+
+    // 5. Constructors on "vlmr".
+    QScriptValue vlmr = global.property(QStringLiteral("vlmr"));
+    Vec2d::AddClass(engine, vlmr, QStringLiteral("Vec2d"));
+    Vec3d::AddClass(engine, vlmr, QStringLiteral("Vec3d"));
+    BBox2d::AddClass(engine, vlmr, QStringLiteral("BBox2d"));
+    BBox3d::AddClass(engine, vlmr, QStringLiteral("BBox3d"));
+    Color::AddClass(engine, vlmr, QStringLiteral("Color"));
+    // "Geometry" and "UrlReader" join here.
+    Enums::AddClass(engine, vlmr, QStringLiteral("Enums"));
+    // Then, as they land: "ModelInfo", "Db", "NewModelConfig", the import
+    // configurations, and (6.) Themes, "Theme", "ThemeConfig", Reelcast.
+}
+
+void Initialize()
+{
+    // Nothing is registered with the core API yet: the script property
+    // mapping adds itself here when it lands.
+}
+
+} // namespace js
+} // namespace vlmr

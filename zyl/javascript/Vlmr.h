@@ -1,0 +1,23 @@
+#pragma once
+
+#include "pvjavascript_export.h"
+
+#include <QObject>
+#include <QScriptable>
+
+namespace vlmr {
+namespace js {
+
+// The class of the script global "vlmr": an empty object that carries the
+// constructors of the script classes (vlmr.Vec2d, vlmr.Enums, ...). One per
+// engine, a child of it.
+class PVJAVASCRIPT_EXPORT Vlmr : public QObject, public QScriptable {
+    Q_OBJECT
+
+public:
+    explicit Vlmr(QObject* parent = nullptr);
+    ~Vlmr() override;
+};
+
+} // namespace js
+} // namespace vlmr

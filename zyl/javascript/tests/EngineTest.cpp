@@ -1,0 +1,304 @@
+#include "JsTestSupport.h"
+
+#include "ScriptErrors.h"
+#include "VexaException.h"
+
+#include "TestPaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QScriptEngineDebugger>
+#include <QScriptable>
+#include <QProcess>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace jstest {
+namespace {
+
+using vlmr::js::Engine;
+
+// One run of script text: the files it needs (relative path, content), what
+// it prints (joined by "|"), the error text's start (empty: no error) and the
+// result's text. "%F" in a script or file stands for the scratch folder.
+struct ScriptCase {
+    const char* name;
+    std::vector<std::pair<QString, QString>> files;
+    QString script;
+    QString printed;
+    QString errorStart;
+    QString result;
+};
+
+class ScriptTable : public EngineTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(ScriptTable, PrintsFailsAndReturnsAsTheEngineDefines)
+{
+    const ScriptCase& c = GetParam();
+    for (const auto& file : c.files)
+        writeFile(file.first, QString(file.second).replace(QStringLiteral("%F"), folder()));
+    const QScriptValue result = run(QString(c.script).replace(QStringLiteral("%F"), folder()), folder());
+    EXPECT_EQ(recorder.printed.join(QLatin1Char('|')), QString(c.printed).replace(QStringLiteral("%F"), folder()));
+    if (c.errorStart.isEmpty()) {
+        EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
+    } else {
+        ASSERT_EQ(recorder.errors.size(), 1);
+        EXPECT_TRUE(recorder.errors[0].startsWith(QString(c.errorStart).replace(QStringLiteral("%F"), folder())))
+            << recorder.errors[0].toStdString();
+    }
+    EXPECT_EQ(result.toString(), QString(c.result).replace(QStringLiteral("%F"), folder()));
+    EXPECT_EQ(recorder.running, (QList<bool>{true, false}));
+    EXPECT_FALSE(engine->globalObject().property(Engine::CurrentFolderProperty).isValid());
+}
+
+const QString TypeErrorHead = QStringLiteral("TypeError: wrong argument type in call to ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, ScriptTable,
+    ::testing::Values(
+        ScriptCase{"print_concatenates", {}, "print('a', 1, true); log('b', null)", "a1true|bnull", "", "undefined"},
+        ScriptCase{"print_without_arguments", {}, "print()", "", "", "undefined"},
+        ScriptCase{"result_of_last_statement", {}, "var x = 6; x * 7", "", "", "42"},
+        ScriptCase{"thrown_value_on_line_3", {}, "var a = 1;\nvar b = 2;\nthrow 'x';", "", "line: 3 : x\n", "x"},
+        ScriptCase{"syntax_error", {}, "var = ;", "", "line: 1 : SyntaxError: Parse error", "SyntaxError: Parse error"},
+        ScriptCase{"include_without_argument", {}, "include()", "",
+                   "line: 1 : Error: wrong number of arguments for the \"include(filename)\" function",
+                   "Error: wrong number of arguments for the \"include(filename)\" function"},
+        ScriptCase{"include_with_two_arguments", {}, "include('a.js', 'b.js')", "",
+                   "line: 1 : Error: wrong number of arguments for the \"include(filename)\" function",
+                   "Error: wrong number of arguments for the \"include(filename)\" function"},
+        ScriptCase{"include_missing_relative", {}, "include('missing.js')", "",
+                   "line: 1 : Error: could not include the JS file: \n", "Error: could not include the JS file: "},
+        ScriptCase{"include_empty_file", {{"empty.js", ""}}, "include('empty.js')", "",
+                   "line: 1 : Error: could not read the content of the JS file: %F/empty.js; or the file was empty.",
+                   "Error: could not read the content of the JS file: %F/empty.js; or the file was empty."},
+        ScriptCase{"include_nested_folders",
+                   {{"lib/a.js", "print('a in ' + VLMR_CurrentFolder); include('sub/b.js'); "
+                                 "print('back in ' + VLMR_CurrentFolder); var fromA = 1;"},
+                    {"lib/sub/b.js", "print('b in ' + VLMR_CurrentFolder); function fromB() { return 2; }"}},
+                   "print(VLMR_CurrentFolder); include('lib/a.js'); print(VLMR_CurrentFolder); fromA + fromB()",
+                   "%F|a in %F/lib|b in %F/lib/sub|back in %F/lib|%F", "", "3"},
+        ScriptCase{"error_in_included_file_names_its_line",
+                   {{"bad.js", "var ok = 1;\nundefinedFunction();\n"}}, "include('bad.js')", "",
+                   "line: 2 : ReferenceError: Can't find variable: undefinedFunction\n",
+                   "ReferenceError: Can't find variable: undefinedFunction"},
+        ScriptCase{"script_catches_include_error", {},
+                   "try { include('nothing.js'); } catch (e) { print(e.message); } 'after'",
+                   "could not include the JS file: ", "", "after"}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, ErrorOfAnIncludedFileCarriesItsFileAndLine)
+{
+    writeFile(QStringLiteral("bad.js"), QStringLiteral("\nthrow new Error('deep');\n"));
+    const QScriptValue result = engine->evaluateFile(folder() + QStringLiteral("/bad.js"));
+    ASSERT_EQ(recorder.errors.size(), 1);
+    EXPECT_TRUE(recorder.errors[0].startsWith(QStringLiteral("line: 2 : Error: deep\n")));
+    EXPECT_TRUE(result.isError());
+    EXPECT_EQ(result.property(QStringLiteral("fileName")).toString(), folder() + QStringLiteral("/bad.js"));
+}
+
+TEST_F(EngineTest, EmptyFolderMeansTheWorkingFolderAndTheGlobalIsGoneAfterwards)
+{
+    run(QStringLiteral("print(VLMR_CurrentFolder)"));
+    EXPECT_EQ(recorder.printed, QStringList{QDir(QStringLiteral(".")).absolutePath()});
+    EXPECT_FALSE(engine->globalObject().property(Engine::CurrentFolderProperty).isValid());
+    recorder.clear();
+    run(QStringLiteral("typeof VLMR_CurrentFolder"));
+    // Present during every run, the property never outlives it.
+    EXPECT_TRUE(recorder.errors.isEmpty());
+}
+
+TEST_F(EngineTest, AFileIsRunWithItsFolderAndAQuoteInItsPathAddsNoCode)
+{
+    // A name that would close the literal and run code if pasted unescaped.
+    const QString evil = QStringLiteral("q\");print(\"injected\");(\"x.js");
+    const QString path = writeFile(evil, QStringLiteral("print('ran ' + VLMR_CurrentFolder)"));
+    const QString odd = writeFile(QStringLiteral("back\\slash\nline.js"), QStringLiteral("print('odd')"));
+    engine->evaluateFile(path);
+    engine->evaluateFile(odd);
+    EXPECT_EQ(recorder.printed, (QStringList{QStringLiteral("ran ") + folder(), QStringLiteral("odd")}));
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Engine::IncludeStatement(QStringLiteral("a\"b\\c")), QStringLiteral("include(\"a\\u0022b\\u005cc\")"));
+}
+
+TEST_F(EngineTest, TimerAbortsAnEndlessLoopWithinASecondThroughTryCatchAndTheEngineRunsAgain)
+{
+    for (const QString& script : {QStringLiteral("while (true) {}"),
+                                  QStringLiteral("while (true) { try { while (true) {} } catch (e) { print('caught'); } }")}) {
+        recorder.clear();
+        bool evaluatingSeen = false;
+        QTimer::singleShot(200, [&] {
+            evaluatingSeen = engine->isEvaluating();
+            engine->abortEvaluation();
+            EXPECT_FALSE(engine->isEvaluating());
+            EXPECT_TRUE(engine->shouldAbort());
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const QScriptValue result = run(script);
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_TRUE(evaluatingSeen);
+        EXPECT_FALSE(result.isValid());
+        EXPECT_EQ(recorder.errors, QStringList{QStringLiteral("exception: script evaluation aborted")});
+        EXPECT_TRUE(recorder.printed.isEmpty());
+        EXPECT_EQ(recorder.running, (QList<bool>{true, false}));
+        EXPECT_FALSE(engine->isEvaluating());
+    }
+    recorder.clear();
+    EXPECT_EQ(run(QStringLiteral("1 + 1")).toInt32(), 2);
+    EXPECT_TRUE(recorder.errors.isEmpty());
+    EXPECT_FALSE(engine->shouldAbort());
+}
+
+TEST_F(EngineTest, AbortWhenIdleChangesNothing)
+{
+    engine->abortEvaluation();
+    EXPECT_FALSE(engine->shouldAbort());
+    EXPECT_EQ(run(QStringLiteral("'fine'")).toString(), QStringLiteral("fine"));
+    EXPECT_TRUE(recorder.errors.isEmpty());
+}
+
+TEST_F(EngineTest, WithoutTheAbortAgentAnAbortOnlyRecordsTheRequest)
+{
+    Engine plain(false, nullptr, nullptr);
+    Recorder rec;
+    rec.attach(plain);
+    bool evaluatingAfter = true;
+    QTimer::singleShot(50, [&] {
+        plain.abortEvaluation();
+        evaluatingAfter = plain.isEvaluating();
+        // Let the script end by itself.
+        plain.globalObject().setProperty(QStringLiteral("stop"), QScriptValue(true));
+    });
+    // Runs on after the request, until it is told to stop.
+    const QScriptValue result = plain.evaluateScript(
+        QStringLiteral("var stop = false, d = Date.now(); while (!stop && Date.now() - d < 20000) {}"
+                       "stop ? 'finished' : 'timed out'"),
+        QString());
+    EXPECT_FALSE(evaluatingAfter);
+    EXPECT_EQ(result.toString(), QStringLiteral("finished"));
+    EXPECT_TRUE(rec.errors.isEmpty());
+}
+
+// A script class whose slots fail the ways native code can.
+class Thrower : public QObject, public QScriptable {
+    Q_OBJECT
+public slots:
+    int FailStd()
+    {
+        return vlmr::js::GuardScriptCall(context(), -1, []() -> int { throw std::runtime_error("boom"); });
+    }
+    int FailVexa()
+    {
+        return vlmr::js::GuardScriptCall(context(), -1, []() -> int { throw VexaException::Create(L"no table"); });
+    }
+    void FailOther()
+    {
+        vlmr::js::GuardScriptCall(context(), [] { throw 42; });
+    }
+};
+
+TEST_F(EngineTest, NativeExceptionsBecomeScriptErrorsTheScriptCanCatch)
+{
+    Thrower thrower;
+    engine->globalObject().setProperty(QStringLiteral("thrower"), engine->newQObject(&thrower));
+    const QScriptValue result = run(QStringLiteral(
+        "var seen = [];\n"
+        "try { thrower.FailStd(); } catch (e) { seen.push(e.message); }\n"
+        "try { thrower.FailVexa(); } catch (e) { seen.push(e.message); }\n"
+        "try { thrower.FailOther(); } catch (e) { seen.push(e.message); }\n"
+        "seen.join('|')"));
+    EXPECT_EQ(result.toString(), QStringLiteral("exception: boom|VEXA exception: no table|unknown exception"));
+    EXPECT_TRUE(recorder.errors.isEmpty());
+    // Uncaught, it ends the run as a script error, and the process lives on.
+    run(QStringLiteral("thrower.FailStd()"));
+    ASSERT_EQ(recorder.errors.size(), 1);
+    EXPECT_TRUE(recorder.errors[0].startsWith(QStringLiteral("line: 1 : Error: exception: boom\n")));
+}
+
+TEST_F(EngineTest, DebuggerStopsBeforeTheFirstStatementInAModalWindowAndCanBeSwitchedOff)
+{
+    QScriptEngineDebugger debugger;
+    Engine withDebugger(true, &debugger, nullptr);
+    Recorder rec;
+    rec.attach(withDebugger);
+    withDebugger.evaluateWithDebugger(true);
+    bool stopped = false;
+    QSize size;
+    Qt::WindowModality modality = Qt::NonModal;
+    // Once the debugger has stopped the run and shows its window: look, then
+    // continue (polled, as a loaded machine may take a while to get there).
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QMainWindow* window = debugger.standardWindow();
+        if (!window->isVisible() && waited.elapsed() < 20000)
+            return;
+        poll.stop();
+        stopped = rec.printed.isEmpty() && window->isVisible();
+        size = window->size();
+        modality = window->windowModality();
+        debugger.action(QScriptEngineDebugger::ContinueAction)->trigger();
+    });
+    poll.start(50);
+    // The debugger takes "print" for its own console while attached; "log"
+    // still reaches PrintOutput.
+    withDebugger.evaluateScript(QStringLiteral("log('ran')"), QString());
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(size, QSize(1280, 704));
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_EQ(rec.printed, QStringList{QStringLiteral("ran")}) << rec.errors.join(QLatin1Char('\n')).toStdString();
+
+    // Off again: the next run detaches the debugger and the abort works.
+    withDebugger.evaluateWithDebugger(false);
+    rec.clear();
+    QTimer::singleShot(100, [&] { withDebugger.abortEvaluation(); });
+    withDebugger.evaluateScript(QStringLiteral("while (true) {}"), QString());
+    EXPECT_EQ(rec.errors, QStringList{QStringLiteral("exception: script evaluation aborted")});
+}
+
+TEST_F(EngineTest, GcAndPrintReturnUndefined)
+{
+    EXPECT_TRUE(run(QStringLiteral("gc()")).isUndefined());
+    EXPECT_TRUE(run(QStringLiteral("log('x')")).isUndefined());
+    EXPECT_TRUE(run(QStringLiteral("print === log || print.toString() === log.toString()")).toBool());
+}
+
+TEST_F(EngineTest, ASmallProgramRunsAScriptFileAndPrintsThroughPrintOutput)
+{
+    writeFile(QStringLiteral("lib/helper.js"), QStringLiteral("function greet(n) { return 'hello ' + n; }"));
+    const QString main = writeFile(QStringLiteral("main.js"), QStringLiteral("include('lib/helper.js');\nprint(greet('city'));\nlog(6 * 7);\n"));
+    QProcess program;
+    program.start(QString::fromStdString(plenvia_test::Program("js-run")), {main});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("hello city\n42\n"));
+
+    const QString bad = writeFile(QStringLiteral("bad.js"), QStringLiteral("print('before');\nthrow 'stop';\n"));
+    program.start(QString::fromStdString(plenvia_test::Program("js-run")), {bad});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("before\n"));
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).startsWith(QStringLiteral("line: 2 : stop\n")));
+
+    // The program has no application object: the engine is made all the
+    // same, and "app" says what it lacks.
+    const QString noApp = writeFile(QStringLiteral("noapp.js"),
+                                    QStringLiteral("try { app.UserDataFolder; } catch (e) { print(e.message); }\n"
+                                                   "try { app.Exit(); } catch (e) { print(e.message); }\n"));
+    program.start(QString::fromStdString(plenvia_test::Program("js-run")), {noApp});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()),
+              QStringLiteral("Failed to open the application instance\nFailed to open the application instance\n"));
+}
+
+} // namespace
+} // namespace jstest
+
+#include "EngineTest.moc"

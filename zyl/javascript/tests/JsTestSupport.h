@@ -1,0 +1,79 @@
+#pragma once
+
+// What the script layer's tests share: the process's application object (an
+// application of the framework, so "app" has one), an engine with its
+// signals recorded, and script files in a scratch folder.
+
+#include "Engine.h"
+#include "ZylApplication.h"
+
+#include "ScratchFolder.h"
+
+#include <QList>
+#include <QScriptValue>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace jstest {
+
+class TestApplication : public zyl::ZylApplication {
+public:
+    TestApplication(int& argc, char** argv) : zyl::ZylApplication(argc, argv) {}
+    QString GetName() const override { return QStringLiteral("Plenvia Script Test"); }
+    QString GetVersion() const override { return QStringLiteral("0.9"); }
+    int GetVersionYear() const override { return 2026; }
+    int GetBuildNumber() const override { return 1; }
+    int GetBuildBits() const override { return 64; }
+    QString GetOrganizationName() const override { return QStringLiteral("Plenvia Test Makers"); }
+    QString GetOrganizationDomain() const override { return QStringLiteral("test.plenvia.example"); }
+    void ShuttingDown() override {}
+
+protected:
+    zyl::ZylMainWindow* MainWindowFactory() override { return nullptr; }
+};
+
+// The signals of one engine, recorded in order.
+struct Recorder {
+    QStringList printed;
+    QStringList errors;
+    QList<bool> running;
+
+    void attach(vlmr::js::Engine& engine)
+    {
+        QObject::connect(&engine, &vlmr::js::Engine::PrintOutput, [this](const QString& t) { printed << t; });
+        QObject::connect(&engine, &vlmr::js::Engine::ScriptError, [this](const QString& t) { errors << t; });
+        QObject::connect(&engine, &vlmr::js::Engine::ScriptIsRunning, [this](bool r) { running << r; });
+    }
+    void clear()
+    {
+        printed.clear();
+        errors.clear();
+        running.clear();
+    }
+};
+
+// A test with an engine (abort agent, no debugger) and a scratch folder.
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() : engine(new vlmr::js::Engine(true, nullptr, nullptr)) { recorder.attach(*engine); }
+
+    QScriptValue run(const QString& script, const QString& folder = QString())
+    {
+        return engine->evaluateScript(script, folder);
+    }
+    // Writes a file below the scratch folder (making its folders); returns
+    // its path.
+    QString writeFile(const QString& relative, const QString& content) const;
+    QString folder() const { return QString::fromStdString(scratch.path()); }
+
+    plenviatest::ScratchFolder scratch{"pvjavascript"};
+    std::unique_ptr<vlmr::js::Engine> engine;
+    Recorder recorder;
+};
+
+} // namespace jstest
