@@ -432,7 +432,11 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
             m_removed += static_cast<uint64_t>(count);
         }
     }
-    if (result && !GrowModelExtent(m_config->sharedDb(), features.queryExtent(source.get()))) {
+    // The extent of the source's features after the run: read once, for the
+    // model's extent and for the area the caller reads back (what follows
+    // writes no feature).
+    const BBox<2, double> imported = result ? features.queryExtent(source.get()) : BBox<2, double>();
+    if (result && !GrowModelExtent(m_config->sharedDb(), imported)) {
         ZYL_LOG_ERROR(L"The extent of the model could not be grown over the features of " << m_config->m_name << L".");
         result = false;
     }
@@ -462,7 +466,7 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         if (std::shared_ptr<DbVersions> versions = model->Versions())
             versions->CommitChanges(false, L"Commit imported data.");
     }
-    m_affectedArea.grow(features.queryExtent(source.get()));
+    m_affectedArea.grow(imported);
     return true;
 }
 
