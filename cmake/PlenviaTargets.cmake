@@ -90,6 +90,41 @@ function(plenvia_register_tests target environment)
   endforeach()
 endfunction()
 
+# plenvia_register_tests_alone(<test program> <GoogleTest filter> <environment>)
+# With PLENVIA_TEST_SHARDS, the cases that match the filter are registered a
+# second time, one CTest test per case ("alone/<Suite>.<Case>"): a case that
+# passes only because an earlier case of its shard set something up for it
+# fails there. Without shards every case runs alone already and nothing more
+# is registered. The environment is one variable (the test property splits a
+# list).
+function(plenvia_register_tests_alone target filter environment)
+  if(NOT PLENVIA_TEST_SHARDS OR NOT TARGET ${target})
+    return()
+  endif()
+  gtest_discover_tests(${target} TEST_PREFIX "alone/" TEST_FILTER "${filter}" DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
+# plenvia_gtest_suites(<out> <source>...)
+# The GoogleTest filter that selects every case of the suites defined in the
+# sources (TEST, TEST_F and TEST_P; parameterised suites with any prefix).
+# The sources become configure dependencies, so a suite added to one of them
+# is seen.
+function(plenvia_gtest_suites out)
+  set(patterns)
+  foreach(source ${ARGN})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(STRINGS ${source} lines REGEX "^(TEST|TEST_F|TEST_P)\\([A-Za-z0-9_]+,")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+      list(APPEND patterns "${suite}.*" "*/${suite}.*")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES patterns)
+  list(JOIN patterns ":" filter)
+  set(${out} "${filter}" PARENT_SCOPE)
+endfunction()
+
 # plenvia_add_bench(<library> [LINKS ...])
 # One Google Benchmark program per library from the .cpp files in bench/.
 function(plenvia_add_bench lib)

@@ -12,8 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${PLENVIA_FUZZ_DIR:-$root/build-fuzz}
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPLENVIA_FUZZ=ON -DPLENVIA_BUILD_TESTS=ON -DPLENVIA_BUILD_BENCH=OFF >/dev/null
+    -DPLENVIA_FUZZ=ON -DPLENVIA_BUILD_TESTS=ON -DPLENVIA_BUILD_BENCH=OFF -DPLENVIA_TEST_SHARDS=ON >/dev/null
 else
-  cmake "$dir" >/dev/null
+  cmake "$dir" -DPLENVIA_TEST_SHARDS=ON >/dev/null
 fi
 echo "$dir"

@@ -1,15 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest.
 # Tests that draw run under a virtual X server with Mesa's software renderer.
+# Each test program runs as a few shards, not one process per case.
+#
+# PLENVIA_TEST_TREE=sanitize builds and runs them instead in the clang tree of
+# scripts/clang-tree.sh (build-fuzz/: AddressSanitizer, UndefinedBehaviorSanitizer
+# and libFuzzer's instrumentation), where a memory error or undefined
+# behaviour fails the test. CI runs its tests there, so that one tree serves
+# the tests, the sanitizer and the fuzz targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${PLENVIA_BUILD_DIR:-$root/build}
 start=$(date +%s)
 "$root/scripts/setup.sh"
-# Each test program runs as a few shards, not one process per case.
-PLENVIA_CMAKE_ARGS="-DPLENVIA_TEST_SHARDS=ON ${PLENVIA_CMAKE_ARGS:-}" "$root/scripts/build.sh"
+jobs=${PLENVIA_JOBS:-$(nproc)}
+timeout=600
+if [ "${PLENVIA_TEST_TREE:-}" = sanitize ]; then
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+  build=$("$root/scripts/clang-tree.sh")
+  cmake --build "$build" -- -j"$jobs"
+  # Leaks are looked for by the fuzz run; a test that provokes a failed huge
+  # allocation gets a null pointer, as in the normal build.
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:allocator_may_return_null=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  timeout=1800
+else
+  build=${PLENVIA_BUILD_DIR:-$root/build}
+  PLENVIA_CMAKE_ARGS="-DPLENVIA_TEST_SHARDS=ON ${PLENVIA_CMAKE_ARGS:-}" "$root/scripts/build.sh"
+fi
 export LIBGL_ALWAYS_SOFTWARE=1
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure --timeout 600 -j"$(nproc)" "$@"
+  ctest --output-on-failure --timeout "$timeout" -j"$jobs" "$@"
 echo "test.sh: passed in $(( $(date +%s) - start )) s"

@@ -8,16 +8,15 @@ namespace Navora {
 AddSequenceCommand::AddSequenceCommand(Storyboard* storyboard, Story* story, Sequence* sequence)
     : StoryboardUndoCommand(storyboard), story(story), sequence(sequence)
 {
+    if (sequence && !(story && story->IndexOfSequence(sequence) != Story::npos))
+        held.reset(sequence);
 }
 
-AddSequenceCommand::~AddSequenceCommand()
-{
-    if (undone)
-        delete sequence;
-}
+AddSequenceCommand::~AddSequenceCommand() = default;
 
 void AddSequenceCommand::Execute()
 {
+    static_cast<void>(held.release());  // the story takes the sequence
     story->AddSequence(sequence);
     Refresh();
     if (sequence->GetShotCount() == 1)
@@ -27,7 +26,7 @@ void AddSequenceCommand::Execute()
 void AddSequenceCommand::Undo()
 {
     CloseEditorInSequence(sequence);
-    story->RemoveSequence(sequence);
+    held.reset(story->RemoveSequence(sequence));
     Refresh();
 }
 

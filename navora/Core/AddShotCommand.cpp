@@ -8,16 +8,15 @@ namespace Navora {
 AddShotCommand::AddShotCommand(Storyboard* storyboard, Sequence* sequence, StoryboardShot* shot)
     : StoryboardUndoCommand(storyboard), sequence(sequence), shot(shot)
 {
+    if (shot && !(sequence && sequence->ContainsShot(shot)))
+        held.reset(shot);
 }
 
-AddShotCommand::~AddShotCommand()
-{
-    if (undone)
-        delete shot;
-}
+AddShotCommand::~AddShotCommand() = default;
 
 void AddShotCommand::Execute()
 {
+    static_cast<void>(held.release());  // the sequence takes the shot
     sequence->AddShot(shot);
     Refresh();
     OpenEditor(shot);
@@ -26,7 +25,7 @@ void AddShotCommand::Execute()
 void AddShotCommand::Undo()
 {
     CloseEditorOnShot(shot);
-    sequence->RemoveShot(shot);
+    held.reset(sequence->RemoveShot(shot));
     Refresh();
 }
 

@@ -11,16 +11,13 @@
 namespace Navora {
 
 CenterRegionListener::CenterRegionListener(TrackMenu* menu, Helmring* wheel, int pivotLabelId)
-    : RegionListener(menu), wheel(wheel), tool(new CenterTool(pivotLabelId))
+    : RegionListener(menu), wheel(wheel), tool(std::make_unique<CenterTool>(pivotLabelId))
 {
-    RegionListenerSupport::Bind(tool, menu, wheel);
+    RegionListenerSupport::Bind(tool.get(), menu, wheel);
     tool->pivotBall = wheel ? wheel->GetPivotBall() : nullptr;
 }
 
-CenterRegionListener::~CenterRegionListener()
-{
-    delete tool;
-}
+CenterRegionListener::~CenterRegionListener() = default;
 
 void CenterRegionListener::OnMouseDown(int x, int y)
 {
@@ -28,7 +25,7 @@ void CenterRegionListener::OnMouseDown(int x, int y)
     if (!tool)
         return;
     // Services set on the menu after the wheel was built reach the tool too.
-    RegionListenerSupport::Bind(tool, menu, wheel);
+    RegionListenerSupport::Bind(tool.get(), menu, wheel);
     if (wheel && wheel->GetPivotBall())
         tool->pivotBall = wheel->GetPivotBall();
     if (menu) {

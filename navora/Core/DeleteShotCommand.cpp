@@ -10,24 +10,24 @@ DeleteShotCommand::DeleteShotCommand(Storyboard* storyboard, Sequence* sequence,
 {
     // npos has all bits set, as a shot outside the sequence is noted.
     index = sequence ? sequence->IndexOfShot(shot) : Sequence::npos;
+    if (shot && index == Sequence::npos)
+        held.reset(shot);
 }
 
-DeleteShotCommand::~DeleteShotCommand()
-{
-    if (!undone)
-        delete shot;
-}
+DeleteShotCommand::~DeleteShotCommand() = default;
 
 void DeleteShotCommand::Execute()
 {
     CloseEditorOnShot(shot);
-    sequence->RemoveShot(shot);
+    if (StoryboardShot* out = sequence->RemoveShot(shot))
+        held.reset(out);
     Refresh();
 }
 
 void DeleteShotCommand::Undo()
 {
     // An index beyond the sequence appends.
+    static_cast<void>(held.release());  // the sequence takes the shot back
     sequence->InsertShot(static_cast<std::size_t>(index), shot);
     Refresh();
 }

@@ -3,6 +3,8 @@
 #include "StoryboardUndoCommand.h"
 #include "pvnavoraui_export.h"
 
+#include <memory>
+
 #include <cstdint>
 
 namespace Navora {
@@ -11,7 +13,8 @@ class Sequence;
 class StoryboardShot;
 
 // Takes a shot out of its sequence; undoing puts it back where it was.
-// While done the command owns the shot and deletes it when it ends.
+// While the shot is out of the sequence (done, or never in it) the
+// command holds it.
 class PVNAVORAUI_EXPORT DeleteShotCommand : public StoryboardUndoCommand {
 public:
     // Notes the shot's place in the sequence (all bits set when absent).
@@ -24,6 +27,11 @@ public:
     Sequence* sequence;
     StoryboardShot* shot;
     std::uint64_t index;
+
+private:
+    // The shot while it is outside the model (before an add, after a
+    // delete, or never in it); freed with the command.
+    std::unique_ptr<StoryboardShot> held;
 };
 
 } // namespace Navora

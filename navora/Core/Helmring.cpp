@@ -79,32 +79,32 @@ Helmring::Helmring()
       newcomerViewObject(Texture("newto3d_viewobject")),
       newcomerTourBuilding(Texture("newto3d_tourbuilding"))
 {
-    for (TrackMenu*& menu : menus)
-        menu = new TrackMenu();
-    rewindHistory = new RewindHistory();
+    for (std::unique_ptr<TrackMenu>& menu : menus)
+        menu = std::make_unique<TrackMenu>();
+    rewindHistory = std::make_unique<RewindHistory>();
     rewindHistory->SetThumbnailSize(kThumbnailSize);
     rewindHistory->SetThumbnailSpacing(kThumbnailSpacing);
-    welcomeMenu = new TrackMenu();
+    welcomeMenu = std::make_unique<TrackMenu>();
 }
 
 Helmring::~Helmring()
 {
     tooltipTimer.Stop();
     closeHUDTimer.Stop();
-    for (TrackMenu*& menu : menus) {
-        delete menu;
-        menu = nullptr;
-    }
-    delete welcomeMenu;
-    delete rewindHistory;
-    if (ownPivotBall)
-        delete pivotBall;
+    // The menus go first (their listeners may point at the ball), then the
+    // balloon, the history and a ball of the wheel's own.
+    for (std::unique_ptr<TrackMenu>& menu : menus)
+        menu.reset();
+    welcomeMenu.reset();
+    rewindHistory.reset();
+    pivotBall = nullptr;
+    ownedPivotBall.reset();
 }
 
 void Helmring::SetCameraOperations(CameraOperations* ops)
 {
     cameraOperations = ops;
-    for (TrackMenu* menu : menus)
+    for (const std::unique_ptr<TrackMenu>& menu : menus)
         menu->SetCameraOperations(ops);
     if (welcomeMenu)
         welcomeMenu->SetCameraOperations(ops);
@@ -115,16 +115,16 @@ void Helmring::SetCameraOperations(CameraOperations* ops)
 void Helmring::SetRenderer(Renderer* r)
 {
     renderer = r;
-    for (TrackMenu* menu : menus)
+    for (const std::unique_ptr<TrackMenu>& menu : menus)
         menu->SetRenderer(r);
     if (welcomeMenu)
         welcomeMenu->SetRenderer(r);
     rewindHistory->SetRenderer(r);
 }
 
-PivotBall* Helmring::CreatePivotBall()
+std::unique_ptr<PivotBall> Helmring::CreatePivotBall()
 {
-    auto* ball = new PivotBall();
+    auto ball = std::make_unique<PivotBall>();
     ball->cameraOperations = cameraOperations;
     ball->renderer = renderer;
     return ball;
@@ -136,16 +136,15 @@ bool Helmring::Create()
         reactivationLabel = renderer->AcquireLabel(StrHudReactivate);
     bool ok = true;
     if (!pivotBall) {
-        pivotBall = CreatePivotBall();
-        ownPivotBall = pivotBall != nullptr;
+        ownedPivotBall = CreatePivotBall();
+        pivotBall = ownedPivotBall.get();
         if (pivotBall)
             ok = pivotBall->Create();
     }
     for (unsigned type = 0; type < kWheelCount && ok; ++type)
         ok = menus[type]->Create() && BuildWheel(type);
     if (parameters.suppressWelcome || (parameters.haveShownWelcome && !parameters.alwaysShowWelcome)) {
-        delete welcomeMenu;
-        welcomeMenu = nullptr;
+        welcomeMenu.reset();
     } else if (welcomeMenu) {
         welcomeMenu->Create();
         welcomeMenu->sizeFixed = false;  // the balloon takes its map's pixel size
@@ -170,12 +169,11 @@ bool Helmring::Destroy()
         renderer->RemoveTextureReference(shownWelcomeImage->GetTextureId());
     shownWelcomeImage = nullptr;
     // A lent ball stays with its owner (the view manager destroys it).
-    if (pivotBall && ownPivotBall) {
-        pivotBall->Destroy();
-        delete pivotBall;
+    if (ownedPivotBall) {
+        ownedPivotBall->Destroy();
+        ownedPivotBall.reset();
     }
     pivotBall = nullptr;
-    ownPivotBall = false;
     if (reactivationLabel && renderer) {
         renderer->ReleaseLabel(StrHudReactivate);
         reactivationLabel = nullptr;
@@ -188,7 +186,7 @@ bool Helmring::Destroy()
 unsigned Helmring::GetActiveWheelIndex()
 {
     for (unsigned type = 0; type < kWheelCount; ++type) {
-        if (activeMenu && menus[type] == activeMenu)
+        if (activeMenu && menus[type].get() == activeMenu)
             return type;
     }
     return HelmringNone;
@@ -210,7 +208,7 @@ void Helmring::ShowWheel(unsigned index, int x, int y)
     (void)y;
     TrackMenu* old = activeMenu;
     if (index < kWheelCount) {
-        activeMenu = menus[index];
+        activeMenu = menus[index].get();
         // The opened menu starts with the modifiers as they are held now.
         if (shiftDown != activeMenu->IsShiftDown()) {
             if (shiftDown)
@@ -281,7 +279,7 @@ void Helmring::SetVisible(bool show)
 
 void Helmring::SetRegionsHighlight(bool on)
 {
-    for (TrackMenu* menu : menus) {
+    for (const std::unique_ptr<TrackMenu>& menu : menus) {
         if (!menu->IsButtonDown())
             menu->SetInteractive(on);
     }
@@ -341,7 +339,7 @@ void Helmring::RenderOverlay()
     if (activeMenu) {
         activeMenu->Render();
     } else if (closeHUDTimer.IsRunning() && parameters.showHUDMessages && renderer && reactivationLabel) {
-        TrackMenu* first = menus[0];
+        TrackMenu* first = menus[0].get();
         const double w = first->GetWidth();
         const double h = first->GetHeight();
         static const CameraParameters kNoCamera;

@@ -7,6 +7,7 @@
 #include "Vector3.h"
 #include "pvnavoraui_export.h"
 
+#include <memory>
 #include <set>
 
 namespace Navora {
@@ -95,7 +96,7 @@ public:
     virtual bool KeyUp(int key, int x = 0, int y = 0);
     // A new ball on the wheel's camera services and renderer; the caller
     // owns it.
-    virtual PivotBall* CreatePivotBall();
+    virtual std::unique_ptr<PivotBall> CreatePivotBall();
     // Fills that type's menu from the wheel's region table; other types do
     // nothing. True.
     virtual bool BuildWheel(unsigned type);
@@ -134,12 +135,12 @@ public:
     void OnTooltipTimer();
 
     HelmringParameters& GetParameters() { return parameters; }
-    RewindHistory* GetRewindHistory() { return rewindHistory; }
+    RewindHistory* GetRewindHistory() { return rewindHistory.get(); }
     Renderer* GetRenderer() const { return renderer; }
     PivotBall* GetPivotBall() const { return pivotBall; }
-    TrackMenu* GetMenu(unsigned type) { return type < kWheelCount ? menus[type] : nullptr; }
+    TrackMenu* GetMenu(unsigned type) { return type < kWheelCount ? menus[type].get() : nullptr; }
     TrackMenu* GetActiveMenu() { return activeMenu; }
-    TrackMenu* GetWelcomeMenu() { return welcomeMenu; }
+    TrackMenu* GetWelcomeMenu() { return welcomeMenu.get(); }
 
     // The view-object and tour-building wheels, whose messages and tooltips
     // are shown whatever the display settings say.
@@ -149,12 +150,12 @@ public:
     bool visible = true;
     Renderer* renderer = nullptr;  // not owned
     TrackMenu* activeMenu = nullptr;
-    TrackMenu* menus[kWheelCount] = {};  // owned
-    RewindHistory* rewindHistory = nullptr;  // owned
-    PivotBall* pivotBall = nullptr;  // lent by the view manager, or made by the wheel
-    bool ownPivotBall = false;       // made by Create; deleted by Destroy or the destructor
+    std::unique_ptr<TrackMenu> menus[kWheelCount];
+    std::unique_ptr<RewindHistory> rewindHistory;
+    PivotBall* pivotBall = nullptr;  // lent by the view manager, or ownedPivotBall
+    std::unique_ptr<PivotBall> ownedPivotBall;  // made by Create; freed by Destroy or the destructor
     unsigned defaultWheelType = HelmringFullNavigation;
-    TrackMenu* welcomeMenu = nullptr;  // owned; null once suppressed
+    std::unique_ptr<TrackMenu> welcomeMenu;  // null once suppressed
     CameraOperations* cameraOperations = nullptr;  // not owned
     HelmringCloseHUDTimer closeHUDTimer;
     HelmringTooltipTimer tooltipTimer;

@@ -96,7 +96,7 @@ void Helmring::SetMiniWheelOpacity(float opacity)
 
 void Helmring::SetViewSize(unsigned width, unsigned height)
 {
-    for (TrackMenu* menu : menus)
+    for (const std::unique_ptr<TrackMenu>& menu : menus)
         menu->SetViewSize(static_cast<int>(width), static_cast<int>(height));
     if (welcomeMenu)
         welcomeMenu->SetViewSize(static_cast<int>(width), static_cast<int>(height));

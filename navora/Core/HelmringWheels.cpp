@@ -244,44 +244,65 @@ Wheel WheelOf(unsigned type)
     }
 }
 
-ResourceIcon2D* Picture(const char* name)
+std::unique_ptr<ResourceIcon2D> Picture(const char* name)
 {
-    return name ? new ResourceIcon2D(TextureNames::Find(name)) : nullptr;
+    return name ? std::make_unique<ResourceIcon2D>(TextureNames::Find(name)) : nullptr;
 }
 
-RegionListener* MakeListener(const Row& row, TrackMenu* menu, Helmring* wheel)
+// A region's objects until the menu takes them: released into the menu's
+// keeping when it accepts the record, freed here when it does not.
+struct RegionObjects {
+    std::unique_ptr<RegionListener> listener;
+    std::unique_ptr<ResourceIcon2D> highlightImage;
+    std::unique_ptr<ResourceIcon2D> overlayImage;
+
+    void Lend(RegionListenerState& region) const
+    {
+        region.listener = listener.get();
+        region.highlightImage = highlightImage.get();
+        region.overlayImage = overlayImage.get();
+    }
+    void HandOver()
+    {
+        listener.release();
+        highlightImage.release();
+        overlayImage.release();
+    }
+};
+
+std::unique_ptr<RegionListener> MakeListener(const Row& row, TrackMenu* menu, Helmring* wheel)
 {
     switch (row.kind) {
     case Kind::Inert:
-        return new NullRegionListener(menu);
+        return std::make_unique<NullRegionListener>(menu);
     case Kind::Close:
-        return new CloseRegionListener(menu, wheel);
+        return std::make_unique<CloseRegionListener>(menu, wheel);
     case Kind::Menu:
-        return new MenuRegionListener(menu, wheel);
+        return std::make_unique<MenuRegionListener>(menu, wheel);
     case Kind::Rewind:
-        return new RewindRegionListener(menu, wheel);
+        return std::make_unique<RewindRegionListener>(menu, wheel);
     case Kind::Center:
-        return new CenterRegionListener(menu, wheel, row.a);
+        return std::make_unique<CenterRegionListener>(menu, wheel, row.a);
     case Kind::Orbit:
-        return new OrbitRegionListener(menu, wheel, row.a, row.b, row.f1);
+        return std::make_unique<OrbitRegionListener>(menu, wheel, row.a, row.b, row.f1);
     case Kind::Zoom:
-        return new ZoomRegionListener(menu, wheel, row.a, row.b, row.c, row.f1, row.f2);
+        return std::make_unique<ZoomRegionListener>(menu, wheel, row.a, row.b, row.c, row.f1, row.f2);
     case Kind::Forward:
-        return new ForwardRegionListener(menu, wheel);
+        return std::make_unique<ForwardRegionListener>(menu, wheel);
     case Kind::Look:
-        return new LookRegionListener(menu, wheel);
+        return std::make_unique<LookRegionListener>(menu, wheel);
     case Kind::Height:
-        return new HeightRegionListener(menu, wheel);
+        return std::make_unique<HeightRegionListener>(menu, wheel);
     case Kind::PivotPick:
-        return new PivotPickRegionListener(menu, wheel);
+        return std::make_unique<PivotPickRegionListener>(menu, wheel);
     case Kind::Roll:
-        return new RollRegionListener(menu, wheel);
+        return std::make_unique<RollRegionListener>(menu, wheel);
     case Kind::Pan:
-        return new PanRegionListener(menu, wheel);
+        return std::make_unique<PanRegionListener>(menu, wheel);
     case Kind::LookMove:
-        return new LookMoveRegionListener(menu, wheel, row.f1);
+        return std::make_unique<LookMoveRegionListener>(menu, wheel, row.f1);
     case Kind::Walk:
-        return new WalkRegionListener(menu, wheel);
+        return std::make_unique<WalkRegionListener>(menu, wheel);
     }
     return nullptr;
 }
@@ -292,7 +313,7 @@ bool Helmring::BuildWheel(unsigned type)
 {
     if (type >= kWheelCount)
         return true;
-    TrackMenu* menu = menus[type];
+    TrackMenu* menu = menus[type].get();
     const Wheel wheel = WheelOf(type);
     menu->SetImage(TextureNames::Find(wheel.regions));
     menu->SetMenuID(wheel.menuId);
@@ -307,28 +328,24 @@ bool Helmring::BuildWheel(unsigned type)
 
     RegionListenerState base;
     base.color = Vector3(0, 0, 0);
-    base.listener = new NullRegionListener(menu);
-    base.highlightImage = Picture(wheel.disabled);
-    base.overlayImage = Picture(wheel.words);
+    RegionObjects baseObjects{std::make_unique<NullRegionListener>(menu), Picture(wheel.disabled),
+                              Picture(wheel.words)};
+    baseObjects.Lend(base);
     if (base.overlayImage)
         base.overlayImage->SetOpacity(0.5);
     base.activeCursor = CursorArrow;
     base.enabled = true;
     base.wrapCursorText = true;
     base.regionId = HelmringRegionNone;
-    if (!menu->SetDefaultRegion(base)) {
-        delete base.listener;
-        delete base.highlightImage;
-        delete base.overlayImage;
-    }
+    if (menu->SetDefaultRegion(base))
+        baseObjects.HandOver();
 
     for (std::size_t i = 0; i < wheel.rows.size(); ++i) {
         const Row& row = wheel.rows[i];
         RegionListenerState region;
         region.color = row.color;
-        region.listener = MakeListener(row, menu, this);
-        region.highlightImage = Picture(row.highlight);
-        region.overlayImage = Picture(wheel.words);
+        RegionObjects objects{MakeListener(row, menu, this), Picture(row.highlight), Picture(wheel.words)};
+        objects.Lend(region);
         region.captionStringId = row.caption;
         switch (row.choice) {
         case TipChoice::Fixed:
@@ -347,13 +364,10 @@ bool Helmring::BuildWheel(unsigned type)
         region.enabled = row.on;
         region.wrapCursorText = row.wrap;
         region.regionId = row.regionId;
-        if (!menu->AddRegion(region)) {
-            // Without a region map the menu takes nothing; the record's
-            // objects are still ours.
-            delete region.listener;
-            delete region.highlightImage;
-            delete region.overlayImage;
-        }
+        // Without a region map the menu takes nothing; the record's objects
+        // are still ours and go with this scope.
+        if (menu->AddRegion(region))
+            objects.HandOver();
     }
     return true;
 }

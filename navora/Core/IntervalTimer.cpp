@@ -43,7 +43,6 @@ IntervalTimer::~IntervalTimer()
 {
     if (entry)
         Kill(*entry);
-    delete entry;
 }
 
 unsigned IntervalTimer::PeriodMilliseconds(double seconds)
@@ -65,7 +64,7 @@ bool IntervalTimer::Start(double seconds, bool repeat)
     entry->timerId = TimerPlatform::Current().StartTimer(PeriodMilliseconds(seconds));
     if (entry->timerId == 0)
         return false;
-    TimerTable()[entry->timerId] = entry;
+    TimerTable()[entry->timerId] = entry.get();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "pvnavoraui_export.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Navora {
 
@@ -36,7 +37,9 @@ public:
     static unsigned PeriodMilliseconds(double seconds);
 
 private:
-    TimerEntry* entry;
+    // Stays while the timer lives; the timer table points at it while it
+    // runs.
+    std::unique_ptr<TimerEntry> entry;
 };
 
 } // namespace Navora

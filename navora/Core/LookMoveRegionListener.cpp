@@ -12,16 +12,12 @@
 namespace Navora {
 
 LookMoveRegionListener::LookMoveRegionListener(TrackMenu* menu, Helmring* wheel, bool lookAtAllowed)
-    : RegionListener(menu), wheel(wheel), lookAtAllowed(lookAtAllowed), lookTool(new LookMoveTool()),
-      lookAtTool(new LookAtTool())
+    : RegionListener(menu), wheel(wheel), lookAtAllowed(lookAtAllowed), lookTool(std::make_unique<LookMoveTool>()),
+      lookAtTool(std::make_unique<LookAtTool>())
 {
 }
 
-LookMoveRegionListener::~LookMoveRegionListener()
-{
-    delete lookTool;
-    delete lookAtTool;
-}
+LookMoveRegionListener::~LookMoveRegionListener() = default;
 
 bool LookMoveRegionListener::ToolsIdle() const
 {
@@ -44,7 +40,7 @@ void LookMoveRegionListener::OnMouseDown(int x, int y)
         hot->wrapCursorText = true;
         hot->cursorTextLabel = lookCursorLabel;
         hot->activeCursor = CursorLook;
-        RegionListenerSupport::Bind(lookTool, menu, wheel);
+        RegionListenerSupport::Bind(lookTool.get(), menu, wheel);
         lookTool->invertVertical = settings.invertVerticalAxis;
         lookTool->levelUp = settings.preserveSceneUp;
         lookTool->speed = settings.speedFactor;
@@ -54,7 +50,7 @@ void LookMoveRegionListener::OnMouseDown(int x, int y)
         hot->wrapCursorText = false;
         hot->cursorTextLabel = lookAtCursorLabel;
         hot->activeCursor = CursorLookAtSurface;
-        RegionListenerSupport::Bind(lookAtTool, menu, wheel);
+        RegionListenerSupport::Bind(lookAtTool.get(), menu, wheel);
         lookAtTool->pivotBall = wheel->GetPivotBall();
         lookAtTool->OnLeftButtonDown(x, y);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "RegionListener.h"
 #include "pvnavoraui_export.h"
 
@@ -33,8 +35,8 @@ public:
     Helmring* wheel;  // not owned
     int mode = 0;  // 0 look and move, 1 look at
     bool lookAtAllowed;
-    LookMoveTool* lookTool;  // owned
-    LookAtTool* lookAtTool;  // owned
+    std::unique_ptr<LookMoveTool> lookTool;
+    std::unique_ptr<LookAtTool> lookAtTool;
     Icon2D* lookMessageLabel = nullptr;
     Icon2D* lookCursorLabel = nullptr;
     Icon2D* lookAtCursorLabel = nullptr;

@@ -8,21 +8,18 @@
 namespace Navora {
 
 LookRegionListener::LookRegionListener(TrackMenu* menu, Helmring* wheel)
-    : RegionListener(menu), wheel(wheel), tool(new LookTool())
+    : RegionListener(menu), wheel(wheel), tool(std::make_unique<LookTool>())
 {
 }
 
-LookRegionListener::~LookRegionListener()
-{
-    delete tool;
-}
+LookRegionListener::~LookRegionListener() = default;
 
 void LookRegionListener::OnMouseDown(int x, int y)
 {
     RegionListener::OnMouseDown(x, y);
     if (menu)
         menu->SetVisible(false);
-    RegionListenerSupport::Bind(tool, menu, wheel);
+    RegionListenerSupport::Bind(tool.get(), menu, wheel);
     if (wheel)
         tool->invertVertical = wheel->GetParameters().invertVerticalAxis;
     tool->OnLeftButtonDown(x, y);

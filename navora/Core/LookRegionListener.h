@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "RegionListener.h"
 #include "pvnavoraui_export.h"
 
@@ -21,7 +23,7 @@ public:
     void Render() override;
 
     Helmring* wheel;  // not owned
-    LookTool* tool;  // owned
+    std::unique_ptr<LookTool> tool;
 };
 
 } // namespace Navora

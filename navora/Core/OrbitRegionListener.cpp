@@ -12,23 +12,20 @@ namespace Navora {
 
 OrbitRegionListener::OrbitRegionListener(TrackMenu* menu, Helmring* wheel, int pivotLabelId, int messageId,
                                          bool keepSceneUp)
-    : RegionListener(menu), wheel(wheel), tool(new OrbitTool()), pivotLabelId(pivotLabelId),
+    : RegionListener(menu), wheel(wheel), tool(std::make_unique<OrbitTool>()), pivotLabelId(pivotLabelId),
       messageId(messageId), keepSceneUp(keepSceneUp)
 {
     tool->pivotBall = wheel ? wheel->GetPivotBall() : nullptr;
 }
 
-OrbitRegionListener::~OrbitRegionListener()
-{
-    delete tool;
-}
+OrbitRegionListener::~OrbitRegionListener() = default;
 
 void OrbitRegionListener::OnMouseDown(int x, int y)
 {
     RegionListener::OnMouseDown(x, y);
     if (menu)
         menu->SetVisible(false);
-    RegionListenerSupport::Bind(tool, menu, wheel);
+    RegionListenerSupport::Bind(tool.get(), menu, wheel);
     if (wheel && wheel->GetPivotBall())
         tool->pivotBall = wheel->GetPivotBall();
     if (tool->pivotBall)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "RegionListener.h"
 #include "pvnavoraui_export.h"
 
@@ -25,7 +27,7 @@ public:
     void SetResourcesLoaded(bool load) override;
 
     Helmring* wheel;  // not owned
-    OrbitTool* tool;  // owned
+    std::unique_ptr<OrbitTool> tool;
     int pivotLabelId;
     int messageId;
     bool keepSceneUp;

@@ -8,21 +8,18 @@
 namespace Navora {
 
 PanRegionListener::PanRegionListener(TrackMenu* menu, Helmring* wheel)
-    : RegionListener(menu), wheel(wheel), tool(new PanTool())
+    : RegionListener(menu), wheel(wheel), tool(std::make_unique<PanTool>())
 {
 }
 
-PanRegionListener::~PanRegionListener()
-{
-    delete tool;
-}
+PanRegionListener::~PanRegionListener() = default;
 
 void PanRegionListener::OnMouseDown(int x, int y)
 {
     RegionListener::OnMouseDown(x, y);
     if (menu)
         menu->SetVisible(false);
-    RegionListenerSupport::Bind(tool, menu, wheel);
+    RegionListenerSupport::Bind(tool.get(), menu, wheel);
     tool->OnLeftButtonDown(x, y);
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <memory>
 
 namespace Navora {
 
@@ -70,10 +71,11 @@ void RewindHistory::DestroyThumbnail(RewindEntry& entry)
         return;
     DynamicIcon2D* icon = entry.thumbnail;
     entry.thumbnail = nullptr;
-    // A renderer that does not know the icon leaves it alone; without one
-    // nothing else can free it.
-    if (!renderer || !renderer->DestroyIcon(icon))
-        delete icon;
+    // A renderer that knows the icon frees it; otherwise (or without one)
+    // it goes here.
+    if (renderer && renderer->DestroyIcon(icon))
+        return;
+    const std::unique_ptr<DynamicIcon2D> unknown(icon);
 }
 
 void RewindHistory::SetCurrent(int index)

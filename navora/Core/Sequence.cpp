@@ -14,11 +14,29 @@ constexpr double kShortestScalableDuration = 1e-10;
 
 Sequence::Sequence() = default;
 
-Sequence::~Sequence()
+Sequence::~Sequence() = default;
+
+namespace {
+
+// Takes a shot that arrives into the sequence's keeping (once).
+void Adopt(std::vector<std::unique_ptr<StoryboardShot>>& owned, StoryboardShot* shot)
 {
-    for (StoryboardShot* s : shots)
-        delete s;
+    if (shot && std::none_of(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == shot; }))
+        owned.emplace_back(shot);
 }
+
+// Hands a shot that leaves the sequence back to the caller.
+StoryboardShot* Release(std::vector<std::unique_ptr<StoryboardShot>>& owned, StoryboardShot* shot)
+{
+    const auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == shot; });
+    if (it != owned.end()) {
+        it->release();
+        owned.erase(it);
+    }
+    return shot;
+}
+
+} // namespace
 
 StoryboardShot* Sequence::GetShot(std::size_t index) const
 {
@@ -44,6 +62,7 @@ std::size_t Sequence::AddShot(StoryboardShot* shot)
     const std::size_t old = shots.size();
     if (shot && type == CameraPathType)
         shot->type = StoryboardShot::KeyFrame;
+    Adopt(m_owned, shot);
     shots.push_back(shot);
     RebuildCameraPath();
     return old;
@@ -55,6 +74,7 @@ void Sequence::AddShots(const std::vector<StoryboardShot*>& list)
     for (StoryboardShot* shot : list) {
         if (shot && type == CameraPathType)
             shot->type = StoryboardShot::KeyFrame;
+        Adopt(m_owned, shot);
         shots.push_back(shot);
     }
     RebuildCameraPath();
@@ -66,6 +86,7 @@ void Sequence::InsertShot(std::size_t index, StoryboardShot* shot)
         AddShot(shot);
         return;
     }
+    Adopt(m_owned, shot);
     shots.insert(shots.begin() + static_cast<std::ptrdiff_t>(index), shot);
     RebuildCameraPath();
 }
@@ -77,7 +98,7 @@ StoryboardShot* Sequence::RemoveShot(StoryboardShot* shot)
         return nullptr;
     shots.erase(it);
     RebuildCameraPath();
-    return shot;
+    return Release(m_owned, shot);
 }
 
 void Sequence::MoveShot(StoryboardShot* shot, StoryboardShot* before)
@@ -96,10 +117,9 @@ void Sequence::MoveShot(StoryboardShot* shot, StoryboardShot* before)
 
 bool Sequence::DeleteShot(StoryboardShot* shot)
 {
-    if (!RemoveShot(shot))
-        return false;
-    delete shot;
-    return true;
+    // Taken out and freed.
+    const std::unique_ptr<StoryboardShot> gone(RemoveShot(shot));
+    return gone != nullptr;
 }
 
 double Sequence::GetDuration() const

@@ -41,7 +41,8 @@ public:
     std::size_t AddShot(StoryboardShot* shot);
     void AddShots(const std::vector<StoryboardShot*>& list);
     void InsertShot(std::size_t index, StoryboardShot* shot);
-    // Takes the shot out without destroying it; null when absent.
+    // Takes the shot out without destroying it and hands it to the caller;
+    // null when absent.
     StoryboardShot* RemoveShot(StoryboardShot* shot);
     // Puts the shot in front of before (at the end for null); nothing when
     // before is not here or is the shot itself.
@@ -55,10 +56,14 @@ public:
     // A new path from the key frames; the shots show the computed timing.
     void RebuildCameraPath();
 
+    // The shots in order; the sequence owns each (held in m_owned).
     std::vector<StoryboardShot*> shots;
     std::wstring name;
     std::int32_t type = Shots;
     std::shared_ptr<CameraPath> path;
+
+private:
+    std::vector<std::unique_ptr<StoryboardShot>> m_owned;
 };
 
 } // namespace Navora

@@ -8,11 +8,29 @@ namespace Navora {
 
 Story::Story() = default;
 
-Story::~Story()
+Story::~Story() = default;
+
+namespace {
+
+// Takes a sequence that arrives into the story's keeping (once).
+void Adopt(std::vector<std::unique_ptr<Sequence>>& owned, Sequence* sequence)
 {
-    for (Sequence* s : sequences)
-        delete s;
+    if (sequence && std::none_of(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == sequence; }))
+        owned.emplace_back(sequence);
 }
+
+// Hands a sequence that leaves the story back to the caller.
+Sequence* Release(std::vector<std::unique_ptr<Sequence>>& owned, Sequence* sequence)
+{
+    const auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == sequence; });
+    if (it != owned.end()) {
+        it->release();
+        owned.erase(it);
+    }
+    return sequence;
+}
+
+} // namespace
 
 Sequence* Story::GetSequence(std::size_t index) const
 {
@@ -35,12 +53,14 @@ Sequence* Story::FindSequence(const std::wstring& sequenceName) const
 
 std::size_t Story::AddSequence(Sequence* sequence)
 {
+    Adopt(m_owned, sequence);
     sequences.push_back(sequence);
     return sequences.size() - 1;
 }
 
 void Story::InsertSequence(std::size_t index, Sequence* sequence)
 {
+    Adopt(m_owned, sequence);
     if (index >= sequences.size())
         sequences.push_back(sequence);
     else
@@ -53,7 +73,7 @@ Sequence* Story::RemoveSequence(Sequence* sequence)
     if (it == sequences.end())
         return nullptr;
     sequences.erase(it);
-    return sequence;
+    return Release(m_owned, sequence);
 }
 
 void Story::MoveSequence(Sequence* sequence, Sequence* before)
@@ -62,7 +82,7 @@ void Story::MoveSequence(Sequence* sequence, Sequence* before)
         return;
     if (before && IndexOfSequence(before) == npos)
         return;
-    RemoveSequence(sequence);
+    sequences.erase(sequences.begin() + static_cast<std::ptrdiff_t>(IndexOfSequence(sequence)));
     if (!before)
         sequences.push_back(sequence);
     else
@@ -71,10 +91,9 @@ void Story::MoveSequence(Sequence* sequence, Sequence* before)
 
 bool Story::DeleteSequence(Sequence* sequence)
 {
-    if (!RemoveSequence(sequence))
-        return false;
-    delete sequence;
-    return true;
+    // Taken out and freed.
+    const std::unique_ptr<Sequence> gone(RemoveSequence(sequence));
+    return gone != nullptr;
 }
 
 } // namespace Navora

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <memory>
 #include <vector>
 
 namespace Navora {
@@ -34,8 +35,13 @@ public:
     void MoveSequence(Sequence* sequence, Sequence* before);
     bool DeleteSequence(Sequence* sequence);
 
+    // The sequences in order; the story owns each (held in m_owned).
     std::vector<Sequence*> sequences;
+
     std::wstring name;
+
+private:
+    std::vector<std::unique_ptr<Sequence>> m_owned;
 };
 
 } // namespace Navora

@@ -100,8 +100,7 @@ Storyboard::~Storyboard()
         if (walkLabel)
             renderer->DestroyIcon(walkLabel);
     }
-    for (Story* s : stories)
-        delete s;
+    stories.clear();
 }
 
 void Storyboard::SetCameraOperations(CameraOperations* operations) { cameraOperations = operations; }
@@ -152,7 +151,7 @@ bool Storyboard::Shutdown()
 
 Story* Storyboard::GetStory() const
 {
-    return stories.empty() ? nullptr : stories.front();
+    return stories.empty() ? nullptr : stories.front().get();
 }
 
 void Storyboard::SetStory(Story* story)
@@ -160,7 +159,7 @@ void Storyboard::SetStory(Story* story)
     if (!story)
         return;
     ClearStrip();
-    stories.push_back(story);
+    stories.emplace_back(story);
     if (visible)
         Update();
 }
@@ -202,8 +201,6 @@ void Storyboard::ClearStrip()
     // Recorded edits point into the stories that go now.
     if (undoQueue)
         undoQueue->Clear();
-    for (Story* s : stories)
-        delete s;
     stories.clear();
 }
 
@@ -366,10 +363,10 @@ void Storyboard::RemoveSequence(Sequence* sequence)
         return;
     DropSequenceLabel(sequence);
     DropSequenceThumbnail(sequence);
-    for (Story* story : stories) {
+    for (const std::unique_ptr<Story>& story : stories) {
         if (story->IndexOfSequence(sequence) == Story::npos)
             continue;
-        auto open = openSequences.find(story);
+        auto open = openSequences.find(story.get());
         if (open != openSequences.end() && open->second == sequence)
             open->second = nullptr;
         selectedShots.erase(sequence);
@@ -421,7 +418,7 @@ void Storyboard::MoveSequence(Sequence* sequence, Sequence* before)
     if (mode == Presentation || stories.empty())
         return;
     if (undoQueue) {
-        undoQueue->Push(std::make_unique<MoveSequenceCommand>(this, stories.front(), sequence, before), true);
+        undoQueue->Push(std::make_unique<MoveSequenceCommand>(this, stories.front().get(), sequence, before), true);
         return;
     }
     stories.front()->MoveSequence(sequence, before);

@@ -241,7 +241,7 @@ private:
     ShotEditor* shotEditor = nullptr;
     UndoQueue* undoQueue = nullptr;
 
-    std::vector<Story*> stories;
+    std::vector<std::unique_ptr<Story>> stories;
     int mode = Authoring;
     bool visible = false;
     std::map<Story*, Sequence*> openSequences;

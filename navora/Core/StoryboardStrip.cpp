@@ -146,7 +146,7 @@ void Storyboard::Refresh()
     // an object later, and a new one made at the same address would show
     // the old pictures.
     std::set<const void*> present;
-    for (const Story* story : stories)
+    for (const std::unique_ptr<Story>& story : stories)
         for (const Sequence* sequence : story->sequences) {
             present.insert(sequence);
             for (const StoryboardShot* shot : sequence->shots)
@@ -191,8 +191,8 @@ bool Storyboard::Layout()
         return false;
     tiles.clear();
     bool added = false;
-    for (Story* story : stories)
-        added = LayoutStory(story) || added;
+    for (const std::unique_ptr<Story>& story : stories)
+        added = LayoutStory(story.get()) || added;
     return added;
 }
 

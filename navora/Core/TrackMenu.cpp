@@ -67,8 +67,6 @@ TrackMenu::~TrackMenu()
     for (RegionListenerState& region : regions)
         DestroyRegionObjects(region);
     DestroyRegionObjects(defaultRegion);
-    delete primaryImage;
-    delete alternateImage;
 }
 
 bool TrackMenu::ColorsMatch(const Vector3& a, const Vector3& b)
@@ -375,8 +373,8 @@ void TrackMenu::SetViewSize(int width, int height)
 void TrackMenu::SetPosition(int x, int y)
 {
     const Vector2 centre(x, y);
-    CentreOn(primaryImage, centre);
-    CentreOn(alternateImage, centre);
+    CentreOn(primaryImage.get(), centre);
+    CentreOn(alternateImage.get(), centre);
     CentreRegionPictures(centre);
     RequestUpdateWhenShown();
 }
@@ -402,6 +400,7 @@ bool TrackMenu::AddRegion(const RegionListenerState& region)
 {
     if (!regionMap)
         return false;
+    AdoptRegionObjects(region);
     regions.push_back(region);
     RegionListenerState& added = regions.back();
     SizeRegionPictures(added, regionMap->GetWidth(), regionMap->GetHeight(), 1.0);
@@ -419,13 +418,17 @@ bool TrackMenu::SetDefaultRegion(const RegionListenerState& region)
 {
     if (!regionMap)
         return false;
-    // The menu owns what the replaced default region brought.
-    if (defaultRegion.listener != region.listener)
-        delete defaultRegion.listener;
-    if (defaultRegion.highlightImage != region.highlightImage)
-        delete defaultRegion.highlightImage;
-    if (defaultRegion.overlayImage != region.overlayImage)
-        delete defaultRegion.overlayImage;
+    // The menu owns what the replaced default region brought; what the new
+    // record brings again stays.
+    AdoptRegionObjects(region);
+    RegionListenerState replaced = defaultRegion;
+    if (replaced.listener == region.listener)
+        replaced.listener = nullptr;
+    if (replaced.highlightImage == region.highlightImage)
+        replaced.highlightImage = nullptr;
+    if (replaced.overlayImage == region.overlayImage)
+        replaced.overlayImage = nullptr;
+    DestroyRegionObjects(replaced);
     if (defaultRegion.listener && hotRegion.listener == defaultRegion.listener
         && hotRegion.listener != region.listener)
         hotRegion = RegionListenerState();
@@ -439,17 +442,16 @@ bool TrackMenu::SetDefaultRegion(const RegionListenerState& region)
     return true;
 }
 
-bool TrackMenu::SetMap(PixelIcon2D*& slot, TextureID texture)
+bool TrackMenu::SetMap(std::unique_ptr<PixelIcon2D>& slot, TextureID texture)
 {
     if (!renderer)
         return false;
     Vector2 centre;
     if (slot)
         centre = slot->GetCenter();
-    if (regionMap == slot)
+    if (regionMap == slot.get())
         regionMap = nullptr;
-    delete slot;
-    slot = renderer->CreateImageData(texture);
+    slot.reset(renderer->CreateImageData(texture));
     if (!slot)
         return false;
     if (!sizeFixed) {
@@ -465,7 +467,7 @@ bool TrackMenu::SetImage(TextureID texture)
 {
     if (!SetMap(primaryImage, texture))
         return false;
-    regionMap = primaryImage;
+    regionMap = primaryImage.get();
     RequestUpdateWhenShown();
     return true;
 }
@@ -480,7 +482,7 @@ bool TrackMenu::SetAlternateImage(TextureID texture)
 
 void TrackMenu::UseAlternateImage(bool alternate)
 {
-    regionMap = alternate ? alternateImage : primaryImage;
+    regionMap = alternate ? alternateImage.get() : primaryImage.get();
 }
 
 RegionListenerState* TrackMenu::GetRegion(unsigned index)
@@ -493,8 +495,8 @@ void TrackMenu::SetSize(int width, int height)
     menuWidth = width;
     menuHeight = height;
     sizeFixed = true;
-    SizeTo(primaryImage, width, height);
-    SizeTo(alternateImage, width, height);
+    SizeTo(primaryImage.get(), width, height);
+    SizeTo(alternateImage.get(), width, height);
     SizeRegionPictures(defaultRegion, width, height, 1.0);
     for (RegionListenerState& region : regions) {
         SizeTo(region.highlightImage, width, height);
@@ -603,14 +605,38 @@ void TrackMenu::SetDisplayFlags(const bool* tooltips, const bool* hudMessages, c
     showCursorText = cursorText;
 }
 
+namespace {
+
+template <class T>
+void Keep(std::vector<std::unique_ptr<T>>& owned, T* object)
+{
+    if (object && std::none_of(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == object; }))
+        owned.emplace_back(object);
+}
+
+template <class T>
+void Free(std::vector<std::unique_ptr<T>>& owned, T*& object)
+{
+    const auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == object; });
+    if (it != owned.end())
+        owned.erase(it);
+    object = nullptr;
+}
+
+} // namespace
+
+void TrackMenu::AdoptRegionObjects(const RegionListenerState& region)
+{
+    Keep(ownedListeners, region.listener);
+    Keep(ownedPictures, region.highlightImage);
+    Keep(ownedPictures, region.overlayImage);
+}
+
 void TrackMenu::DestroyRegionObjects(RegionListenerState& region)
 {
-    delete region.listener;
-    delete region.highlightImage;
-    delete region.overlayImage;
-    region.listener = nullptr;
-    region.highlightImage = nullptr;
-    region.overlayImage = nullptr;
+    Free(ownedListeners, region.listener);
+    Free(ownedPictures, region.highlightImage);
+    Free(ownedPictures, region.overlayImage);
 }
 
 bool TrackMenu::ClearRegions()

@@ -6,6 +6,7 @@
 #include "Vector2.h"
 #include "pvnavoraui_export.h"
 
+#include <memory>
 #include <vector>
 
 namespace Navora {
@@ -126,13 +127,20 @@ private:
     void CentreRegionPictures(const Vector2& centre);
     void LoadRegionResources(RegionListenerState& region, bool load);
     void SizeRegionPictures(RegionListenerState& region, double width, double height, double captionFactor);
+    // Takes the listener and pictures of an arriving record into the menu's
+    // keeping (each object once).
+    void AdoptRegionObjects(const RegionListenerState& region);
+    // Frees the listener and pictures of a record and clears its pointers.
     void DestroyRegionObjects(RegionListenerState& region);
-    bool SetMap(PixelIcon2D*& slot, TextureID texture);
+    bool SetMap(std::unique_ptr<PixelIcon2D>& slot, TextureID texture);
     static bool FlagOn(const bool* flag) { return flag == nullptr || *flag; }
 
-    PixelIcon2D* regionMap = nullptr;
-    PixelIcon2D* primaryImage = nullptr;
-    PixelIcon2D* alternateImage = nullptr;
+    PixelIcon2D* regionMap = nullptr;  // primaryImage or alternateImage
+    std::unique_ptr<PixelIcon2D> primaryImage;
+    std::unique_ptr<PixelIcon2D> alternateImage;
+    // What the region records brought; the records only point at them.
+    std::vector<std::unique_ptr<RegionListener>> ownedListeners;
+    std::vector<std::unique_ptr<ResourceIcon2D>> ownedPictures;
     std::vector<RegionListenerState> regions;
     RegionListenerState hotRegion;
     RegionListenerState defaultRegion;

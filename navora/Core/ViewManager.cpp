@@ -163,9 +163,9 @@ void ViewManager::WireTool(Tool* tool)
     tool->SetPivotBall(pivotBall.get());
 }
 
-PivotBall* ViewManager::CreatePivotBall()
+std::unique_ptr<PivotBall> ViewManager::CreatePivotBall()
 {
-    auto* ball = new PivotBall();
+    auto ball = std::make_unique<PivotBall>();
     ball->cameraOperations = cameraOperations;
     ball->renderer = renderer;
     return ball;
@@ -177,7 +177,7 @@ bool ViewManager::Initialize()
         return false;
     if (!renderer->Create())
         return false;
-    pivotBall.reset(CreatePivotBall());
+    pivotBall = CreatePivotBall();
     bool ok = !pivotBall || pivotBall->Create();
 
     RewindHistory* history = nullptr;

@@ -142,7 +142,7 @@ public:
     virtual bool BeginWheelZoom();
     virtual bool EndWheelZoom();
 
-    virtual PivotBall* CreatePivotBall();
+    virtual std::unique_ptr<PivotBall> CreatePivotBall();
     virtual void ClearTools();
     virtual bool IsCursorInCorner();
     virtual bool IsCursorOverToolbar();

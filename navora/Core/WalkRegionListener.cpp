@@ -31,21 +31,18 @@ constexpr double kSpeedRampSeconds = 0.5;
 } // namespace
 
 WalkRegionListener::WalkRegionListener(TrackMenu* menu, Helmring* wheel)
-    : RegionListener(menu), wheel(wheel), tool(new WalkTool())
+    : RegionListener(menu), wheel(wheel), tool(std::make_unique<WalkTool>())
 {
 }
 
-WalkRegionListener::~WalkRegionListener()
-{
-    delete tool;
-}
+WalkRegionListener::~WalkRegionListener() = default;
 
 void WalkRegionListener::OnMouseDown(int x, int y)
 {
     RegionListener::OnMouseDown(x, y);
     if (menu)
         menu->SetVisible(false);
-    RegionListenerSupport::Bind(tool, menu, wheel);
+    RegionListenerSupport::Bind(tool.get(), menu, wheel);
     if (wheel)
         tool->SetSnapshotInterval(wheel->GetParameters().walkRewindInterval);
     tool->OnLeftButtonDown(x, y);

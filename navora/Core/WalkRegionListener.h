@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "RegionListener.h"
 #include "pvnavoraui_export.h"
 
@@ -34,7 +36,7 @@ public:
     void FadeHudMessage(Icon2D* label, double from, double to);
 
     Helmring* wheel;  // not owned
-    WalkTool* tool;   // owned
+    std::unique_ptr<WalkTool> tool;
     bool warpPending = false;
     int warpX = 0;
     int warpY = 0;

@@ -15,18 +15,14 @@ namespace Navora {
 
 ZoomRegionListener::ZoomRegionListener(TrackMenu* menu, Helmring* wheel, int pivotLabelId, int maxInId,
                                        int maxOutId, bool limitAtTarget, bool rectAllowed)
-    : RegionListener(menu), wheel(wheel), zoomTool(new ZoomTool()), rectTool(new RectZoomTool()),
+    : RegionListener(menu), wheel(wheel), zoomTool(std::make_unique<ZoomTool>()), rectTool(std::make_unique<RectZoomTool>()),
       pivotLabelId(pivotLabelId), maxInId(maxInId), maxOutId(maxOutId), rectAllowed(rectAllowed)
 {
     zoomTool->pivotBall = wheel ? wheel->GetPivotBall() : nullptr;
     zoomTool->zoomLimits = limitAtTarget;
 }
 
-ZoomRegionListener::~ZoomRegionListener()
-{
-    delete zoomTool;
-    delete rectTool;
-}
+ZoomRegionListener::~ZoomRegionListener() = default;
 
 bool ZoomRegionListener::ToolsAnimating() const
 {
@@ -61,7 +57,7 @@ void ZoomRegionListener::OnMouseDown(int x, int y)
         OnKeyUp(KeyCtrl);
 
     const bool basic = Helmring::IsBasicWheel(wheel->GetActiveWheelIndex());
-    RegionListenerSupport::Bind(zoomTool, menu, wheel);
+    RegionListenerSupport::Bind(zoomTool.get(), menu, wheel);
     if (wheel->GetPivotBall())
         zoomTool->pivotBall = wheel->GetPivotBall();
     if (zoomTool->pivotBall)
@@ -70,7 +66,7 @@ void ZoomRegionListener::OnMouseDown(int x, int y)
     zoomTool->maxOutLabel = maxOutLabel;
     zoomTool->clickZooms = basic || settings.incrementalZoom;
     zoomTool->zoomAboutPivot = basic || ctrl;
-    RegionListenerSupport::Bind(rectTool, menu, wheel);
+    RegionListenerSupport::Bind(rectTool.get(), menu, wheel);
 
     RegionListenerState* hot = menu->GetHotRegion();
     if (mode == 1) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "RegionListener.h"
 #include "pvnavoraui_export.h"
 
@@ -34,8 +36,8 @@ public:
     bool ToolsIdle() const;
 
     Helmring* wheel;        // not owned
-    ZoomTool* zoomTool;     // owned
-    RectZoomTool* rectTool;  // owned
+    std::unique_ptr<ZoomTool> zoomTool;
+    std::unique_ptr<RectZoomTool> rectTool;
     int pivotLabelId;
     int maxInId;
     int maxOutId;

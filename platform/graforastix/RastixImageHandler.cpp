@@ -255,8 +255,9 @@ bool RastixImageHandler::SaveDDS(const ImageData& image, const std::wstring& pat
             return false;
         }
         return true;
-    } catch (const zyl::wexception& e) {
-        error = e.message();
+    } catch (const std::exception& e) {
+        // The graphics layer takes a reason, never an exception.
+        error = zyl::ExceptionMessage(e);
     }
     return false;
 }

@@ -132,7 +132,7 @@ BuildingGenerator::BuildingGenerator(IModelProcessor& processor, const SmartCity
     , m_region(region)
     , m_date(dateText ? dateText : L"")
     , m_walk(settings, region, dateText)
-    , m_classes(FeatureWalk::Classes(settings, classIDs, [](int type) { return type == BuildingClassType; }))
+    , m_classes(FeatureWalk::Classes(settings, classIDs, [](int type) { return type == zyl::ClassTypeBuildings; }))
 {
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BBox.h"
+#include "ClassType.h"
 #include "FeatureWalk.h"
 #include "SmartCityGenerator.h"
 #include "Vec.h"
@@ -53,7 +54,6 @@ class GroundProbe;
 // go on at once.
 class PVSMARTCITY_EXPORT BuildingGenerator {
 public:
-    static constexpr int BuildingClassType = 208;
     // The height of a building whose record names none, in metres.
     static constexpr double DefaultRoofHeight = 10.0;
     // The height given to a building whose absolute roof lies below its

@@ -178,20 +178,7 @@ double CityGroundGenerator::LatticeStep(const zyl::BBox<2, double>& region, int 
     return side > 0.0 && std::isfinite(side) ? side / cells : 1.0;
 }
 
-bool CityGroundGenerator::IsGroundType(int type)
-{
-    switch (type) {
-    case TerrainTextures:
-    case TerrainSurfaces:
-    case WaterAreas:
-    case Coverages:
-    case Roads:
-    case Railways:
-        return true;
-    default:
-        return false;
-    }
-}
+bool CityGroundGenerator::IsGroundType(int type) { return zyl::IsGroundClassType(type); }
 
 zyl::Color4B CityGroundGenerator::CategoryColor(const std::wstring& category)
 {
@@ -252,22 +239,22 @@ void CityGroundGenerator::emit()
             m_heights[j * m_xs.size() + i] = m_sampler->heightOr(m_xs[i], m_ys[j], 0.0);
     }
     for (const ClassRef& cls : m_classes) {
-        if (cls.type == TerrainTextures)
+        if (cls.type == zyl::ClassTypeTerrainTextures)
             loadTextures(cls);
     }
     for (const ClassRef& cls : m_classes) {
         if (m_settings.cancelled())
             return;
         switch (cls.type) {
-        case TerrainSurfaces:
+        case zyl::ClassTypeTerrainSurfaces:
             emitTerrain(cls);
             break;
-        case WaterAreas:
-        case Coverages:
+        case zyl::ClassTypeWaterAreas:
+        case zyl::ClassTypeCoverages:
             emitAreas(cls);
             break;
-        case Roads:
-        case Railways:
+        case zyl::ClassTypeRoads:
+        case zyl::ClassTypeRailways:
             emitLines(cls);
             break;
         default:
@@ -420,7 +407,7 @@ void CityGroundGenerator::emitTerrain(const ClassRef& cls)
     // Cells of a surface belong to its class; the flat ground to the first
     // terrain class of the run.
     const bool firstTerrainClass = &cls == &*std::find_if(m_classes.begin(), m_classes.end(),
-                                                          [](const ClassRef& c) { return c.type == TerrainSurfaces; });
+                                                          [](const ClassRef& c) { return c.type == zyl::ClassTypeTerrainSurfaces; });
     for (int group = -1; group < int(surfaces); ++group) {
         if (m_settings.cancelled())
             break;
@@ -564,7 +551,7 @@ CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuf
 
 void CityGroundGenerator::emitAreas(const ClassRef& cls)
 {
-    const bool water = cls.type == WaterAreas;
+    const bool water = cls.type == zyl::ClassTypeWaterAreas;
     zyl::CityFeature features(m_settings.featureDb, cls.name);
     m_walk.start(features);
     bool classOpen = false;
@@ -671,7 +658,7 @@ CityGroundGenerator::Shape CityGroundGenerator::lineRibbon(const zyl::GeometryBu
 
 void CityGroundGenerator::emitLines(const ClassRef& cls)
 {
-    const bool rail = cls.type == Railways;
+    const bool rail = cls.type == zyl::ClassTypeRailways;
     zyl::TransportationBase features(m_settings.featureDb, cls.name);
     m_walk.start(features);
     const zyl::EffectDefinition* effect = rail ? material(L"railway", zyl::Color4B(122, 104, 88, 255), L"")

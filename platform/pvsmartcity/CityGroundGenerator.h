@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BBox.h"
+#include "ClassType.h"
 #include "Color4B.h"
 #include "FeatureWalk.h"
 #include "SmartCityGenerator.h"
@@ -47,16 +48,6 @@ class GroundHeightSampler;
 // go on at once (each reads through its thread's pooled connection).
 class PVSMARTCITY_EXPORT CityGroundGenerator {
 public:
-    // The class type codes of the model's schema that belong to the ground.
-    enum GroundClassType : int32_t {
-        TerrainTextures = 101,
-        TerrainSurfaces = 102,
-        WaterAreas = 201,
-        Coverages = 202,
-        Roads = 205,
-        Railways = 206,
-    };
-
     // Heights above the terrain of draped content, in metres.
     static constexpr double AreaLift = 0.1;
     static constexpr double LineLift = 0.15;
@@ -89,7 +80,7 @@ public:
 
     // The lattice step of the terrain mesh for a region and level of detail.
     static double LatticeStep(const zyl::BBox<2, double>& region, int lod);
-    // Whether the class type belongs to the ground.
+    // Whether the class type belongs to the ground (zyl::IsGroundClassType).
     static bool IsGroundType(int classType);
     // The colour of a coverage category (fixed for known words, else made
     // from the text, so one category always has one colour).

@@ -220,20 +220,7 @@ CityObjectGenerator::CityObjectGenerator(IModelProcessor& processor, const Smart
 
 CityObjectGenerator::~CityObjectGenerator() = default;
 
-bool CityObjectGenerator::IsObjectType(int type)
-{
-    switch (type) {
-    case Markups:
-    case Vegetation:
-    case CityFurniture:
-    case Barriers:
-    case Pipelines:
-    case PipeConnectors:
-        return true;
-    default:
-        return false;
-    }
-}
+bool CityObjectGenerator::IsObjectType(int type) { return zyl::IsObjectClassType(type); }
 
 zyl::Color4B CityObjectGenerator::PipeColor(const std::wstring& pipeType)
 {
@@ -318,13 +305,13 @@ CityObjectGenerator::Shape CityObjectGenerator::build(const ClassRef& cls, const
                                                       const zyl::GeometryBuffer& geometry, const MarkupGenerator& markups,
                                                       Content& content)
 {
-    if (cls.type == Vegetation || cls.type == CityFurniture)
+    if (cls.type == zyl::ClassTypeVegetation || cls.type == zyl::ClassTypeCityFurniture)
         return placeModel(cls, record, geometry, content.placements, content.model);
     auto mesh = std::make_unique<zyl::TriangleMesh>();
     Shape shape = Degenerate;
     const zyl::EffectDefinition* effect = nullptr;
     switch (cls.type) {
-    case Markups: {
+    case zyl::ClassTypeMarkups: {
         const MarkupStyle style = MarkupStyleOf(record);
         auto outline = std::make_unique<zyl::TriangleMesh>();
         const double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
@@ -337,11 +324,11 @@ CityObjectGenerator::Shape CityObjectGenerator::build(const ClassRef& cls, const
             content.meshes.emplace_back(std::move(outline), m_markupMaterials->outline(style));
         return Made;
     }
-    case Barriers:
+    case zyl::ClassTypeBarriers:
         shape = barrier(record, geometry, *mesh);
         effect = material(L"barrier", zyl::Color4B(150, 140, 125, 255));
         break;
-    case Pipelines: {
+    case zyl::ClassTypePipelines: {
         shape = pipe(record, geometry, *mesh);
         const std::wstring type = record.hasColumn(zyl::Pipeline::_PipeType()) && !record.isNull(zyl::Pipeline::_PipeType())
                                       ? record.getStringValue(zyl::Pipeline::_PipeType())
@@ -349,7 +336,7 @@ CityObjectGenerator::Shape CityObjectGenerator::build(const ClassRef& cls, const
         effect = material(L"pipe:" + type, PipeColor(type));
         break;
     }
-    case PipeConnectors:
+    case zyl::ClassTypePipeConnectors:
         shape = connector(record, geometry, *mesh);
         effect = material(L"connector", zyl::Color4B(120, 120, 125, 255));
         break;
@@ -430,7 +417,7 @@ CityObjectGenerator::Shape CityObjectGenerator::placeModel(const ClassRef& cls, 
         return Missed;
     const std::wstring asset = assetOf(record);
     // The built-in model is one unit tall; assets come in their own size.
-    const double scale = !asset.empty() ? 1.0 : cls.type == Vegetation ? TreeHeight : FurnitureHeight;
+    const double scale = !asset.empty() ? 1.0 : cls.type == zyl::ClassTypeVegetation ? TreeHeight : FurnitureHeight;
     double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
     if (!asset.empty())
         lift += ValueOr(record, zyl::CityFeature::_ModelTranslateZ(), 0.0);

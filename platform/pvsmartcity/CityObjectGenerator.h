@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BBox.h"
+#include "ClassType.h"
 #include "Color4B.h"
 #include "FeatureWalk.h"
 #include "Mat.h"
@@ -65,16 +66,6 @@ struct MarkupStyle;
 // Threads: a generator belongs to the thread of its run.
 class PVSMARTCITY_EXPORT CityObjectGenerator {
 public:
-    // The class type codes of the model's schema that this generator makes.
-    enum ObjectClassType : int32_t {
-        Markups = 104,
-        Vegetation = 203,
-        CityFurniture = 204,
-        Barriers = 207,
-        Pipelines = 209,
-        PipeConnectors = 210,
-    };
-
     // Heights of the built-in instance model (one unit tall) as placed.
     static constexpr double TreeHeight = 6.0;
     static constexpr double FurnitureHeight = 1.0;
@@ -105,6 +96,7 @@ public:
     // when the region cannot be moved into the model's system.
     void emit();
 
+    // Whether this generator makes the class type (zyl::IsObjectClassType).
     static bool IsObjectType(int classType);
     // The colour of a pipe type (fixed for known words, else made from the
     // text, so one type always has one colour).

@@ -4,6 +4,7 @@
 
 #include "CityDatabase.h"
 #include "CityGroundGenerator.h"
+#include "ClassType.h"
 #include "FeatureWalk.h"
 #include "IImage.h"
 #include "IRasterData.h"
@@ -165,7 +166,7 @@ std::vector<short> GroundHeightSampler::addModelSurfaces(const FeatureWalk& walk
         const std::wstring name = db->GetDBClassName(id);
         if (name.empty())
             break;
-        if (db->GetClassType(name) != CityGroundGenerator::TerrainSurfaces)
+        if (db->GetClassType(name) != zyl::ClassTypeTerrainSurfaces)
             continue;
         zyl::TerrainSurface surfaces(db, name);
         walk.start(surfaces);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CityDatabase.h"
+#include "ClassType.h"
 #include "EffectDefinition.h"
 #include "GeometryBuffer.h"
 #include "GroundProbe.h"
@@ -23,9 +24,6 @@ namespace {
 using Vec2 = zyl::Vec<2, double>;
 using Vec3 = zyl::Vec<3, double>;
 using Box2 = zyl::BBox<2, double>;
-
-// Class type code of markups.
-constexpr int MarkupClassType = 104;
 
 // Draped shapes get a vertex at least this often, so that they follow the
 // ground; larger markups take a coarser step (at most this many per side).
@@ -80,7 +78,7 @@ int64_t MarkupClassID(const std::shared_ptr<zyl::Database>& db)
         const std::wstring name = db->GetDBClassName(id);
         if (name.empty())
             return 0;
-        if (db->GetClassType(name) == MarkupClassType)
+        if (db->GetClassType(name) == zyl::ClassTypeMarkups)
             return id;
     }
 }

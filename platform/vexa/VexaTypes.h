@@ -53,7 +53,7 @@ enum VexaUnaryOperations {
 };
 
 // Spatial relation of a property's geometry (first) to a given geometry (second).
-enum VexaSpatialOperations {
+enum VexaSpatialOperations : int {
     VexaSpatialOperations_Contains = 0,
     VexaSpatialOperations_Crosses = 1,
     VexaSpatialOperations_Disjoint = 2,

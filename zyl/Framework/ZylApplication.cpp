@@ -1,5 +1,9 @@
 #include "ZylApplication.h"
 
+#include "Commands/Command.h"
+#include "Commands/CommandActionMediator.h"
+#include "Commands/CommandEvent.h"
+#include "Commands/CommandFactory.h"
 #include "FrameworkConstants.h"
 #include "Hoplink/HoplinkHandler.h"
 #include "Hoplink/HoplinkMessageDispatchEvent.h"
@@ -17,7 +21,9 @@
 #include "ShutdownRegistry.h"
 #include "TileCacheUpdater.h"
 #include "UFPLogger.h"
+#include "UFPWaypoint.h"
 #include "UxlFacade.h"
+#include "VexaException.h"
 
 #include <QDebug>
 #include <QDir>
@@ -26,6 +32,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -352,8 +359,112 @@ std::shared_ptr<api::CoreCityModel> ZylApplication::getActiveCityModel() const
 
 void ZylApplication::OnActiveDocumentViewChanged(ZylView*) {}
 
+ICommandActionTarget* ZylApplication::ActiveViewCommandTarget() const
+{
+    return nullptr;
+}
+
+ICommandActionTarget* ZylApplication::ActiveDocumentCommandTarget() const
+{
+    return nullptr;
+}
+
+ICommandActionTarget* ZylApplication::MainWindowCommandTarget() const
+{
+    return MainWindow();
+}
+
+CommandManagerPtr ZylApplication::ActiveCommandManager() const
+{
+    return CommandManagerPtr();
+}
+
+bool ZylApplication::ExecuteCommand(const QString& name, CommandArguments* pArgs, CommandManager* pCmdMgr)
+{
+    const std::wstring wideName = name.toStdWString();
+    UFPLogger::CommonCommandStart(wideName, UFPWaypoint(std::wstring()), 0);
+    if (QThread::currentThread() != thread())
+        ZYL_LOG_WARN(QStringLiteral("ExecuteCommand(\"%1\") - called in non-GUI thread").arg(name).toStdWString());
+
+    CommandFactory& factory = CommandFactory::Instance();
+    if (!factory.IsRegistered(name))
+        return false;
+    bool result = false;
+    const QString prefix = QStringLiteral("ExecuteCommand exception: ");
+    // The creation is guarded too: a creator that throws must not take the
+    // event loop down when the command was posted.
+    try {
+        const CommandPtr command = factory.CreateCommand(name);
+        if (!command)
+            return false;
+        // The caller's manager is only borrowed for this execution.
+        CommandManagerPtr documentManager;
+        CommandManager* manager = pCmdMgr;
+        if (!manager) {
+            documentManager = ActiveCommandManager();
+            manager = documentManager.get();
+        }
+        result = manager ? manager->Execute(command, pArgs) : command->Execute(pArgs);
+        if (result)
+            UFPLogger::CommonCommandEnd(wideName, UFPWaypoint(std::wstring()));
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR((prefix + QString::fromUtf8(e.what())).toStdWString());
+        result = false;
+    } catch (const wchar_t* text) {
+        ZYL_LOG_ERROR(prefix.toStdWString() << (text ? text : L""));
+        result = false;
+    } catch (const std::wstring& text) {
+        ZYL_LOG_ERROR(prefix.toStdWString() << text);
+        result = false;
+    } catch (VexaException* e) {
+        ZYL_LOG_ERROR(prefix.toStdWString() << (e ? e->GetExceptionMessage() : L""));
+        if (e)
+            e->Release();
+        result = false;
+    } catch (...) {
+        ZYL_LOG_ERROR(prefix.toStdWString() << L"unknown");
+        result = false;
+    }
+    return result;
+}
+
+bool ZylApplication::ExecuteCommand(const QString& name, const CommandArguments& args)
+{
+    CommandArguments copy = args;
+    return ExecuteCommand(name, &copy, nullptr);
+}
+
+bool ZylApplication::ExecuteCommand(const QString& name, QMap<QString, QVariant>* pArgs)
+{
+    return ExecuteCommand(name, pArgs, nullptr);
+}
+
+bool ZylApplication::ExecuteCommand(const QString& name)
+{
+    return ExecuteCommand(name, nullptr, nullptr);
+}
+
+bool ZylApplication::PostExecuteCommand(const QString& name, const CommandArguments* pArgs)
+{
+    ZYL_LOG_DEBUG(QStringLiteral("PostExecuteCommand name=\"%1\"").arg(name).toStdWString());
+    QCoreApplication::postEvent(this, new CommandEvent(name, pArgs ? *pArgs : CommandArguments()),
+                                Qt::NormalEventPriority);
+    return true;
+}
+
+bool ZylApplication::PostExecuteCommand(const QString& name)
+{
+    return PostExecuteCommand(name, nullptr);
+}
+
 bool ZylApplication::event(QEvent* e)
 {
+    if (e->type() == CommandEvent::EventType) {
+        // The result is not reported: the poster asked for none.
+        CommandArguments arguments = static_cast<CommandEvent*>(e)->Arguments();
+        ExecuteCommand(static_cast<CommandEvent*>(e)->CommandName(), &arguments, nullptr);
+        return true;
+    }
     if (e->type() == HoplinkMessageDispatchEvent::EventType) {
         if (m_hoplinkHandler)
             m_hoplinkHandler->dispatch();
@@ -366,6 +477,8 @@ void ZylApplication::timerEvent(QTimerEvent* e)
 {
     if (m_idleTimer != 0 && e->timerId() == m_idleTimer) {
         emit Idle();
+        // Actions registered with automatic update follow the model.
+        CommandActionMediator::Instance()->UpdateAllCommandActions(false);
         e->accept();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "pvframework_export.h"
 
+#include "Commands/CommandManager.h"
 #include "Commands/ICommandActionTarget.h"
 #include "Utils/RecentlyUsedLists.h"
 
@@ -22,6 +23,7 @@
 #include <memory>
 
 class QSettings;
+class QThread;
 class QTranslator;
 
 namespace zyl {
@@ -48,8 +50,10 @@ class ZylView;
 // PLENVIA_MACHINE_SETTINGS_DIR when that is set (tests). Keys of both stores
 // are relative to the groups that follow the application name.
 //
-// Everything runs on the GUI thread except postHoplinkMessageDispatchEvent,
-// which only posts an event and may be called from any thread.
+// Everything runs on the GUI thread except postHoplinkMessageDispatchEvent
+// and PostExecuteCommand, which only post an event and may be called from
+// any thread. ExecuteCommand called off the GUI thread logs a warning and
+// runs the command on the calling thread all the same.
 class PVFRAMEWORK_EXPORT ZylApplication : public QApplication,
                                          public ICommandActionTarget,
                                          public api::CoreApplication {
@@ -170,6 +174,28 @@ public:
     // No documents yet: no active model.
     std::shared_ptr<api::CoreCityModel> getActiveCityModel() const override;
 
+    // --- Commands.
+    // Runs the named command now: through the given manager, else the
+    // active document's, else directly (without undo). The map may be null
+    // and the command may change it. False for an unregistered name, a
+    // failing command or one that threw (ERROR logged).
+    bool ExecuteCommand(const QString& name, CommandArguments* pArgs, CommandManager* pCmdMgr);
+    // Runs the command with a copy of the map.
+    bool ExecuteCommand(const QString& name, const CommandArguments& args);
+    // Defers the command: posts a CommandEvent with a copy of the map (an
+    // empty map for none); always true. Any thread.
+    bool PostExecuteCommand(const QString& name, const CommandArguments* pArgs);
+
+    // The objects of the current context that command actions are offered
+    // to before the application: the active document view, the document of
+    // that view (none without a view) and the main window. The view and the
+    // document come with the document framework; until then there are none.
+    virtual ICommandActionTarget* ActiveViewCommandTarget() const;
+    virtual ICommandActionTarget* ActiveDocumentCommandTarget() const;
+    virtual ICommandActionTarget* MainWindowCommandTarget() const;
+    // The undo/redo manager of the active document; none without one.
+    virtual CommandManagerPtr ActiveCommandManager() const;
+
 signals:
     void DocumentNew(ZylDocument* pDoc);
     void DocumentOpen(ZylDocument* pDoc);
@@ -187,6 +213,9 @@ public slots:
     virtual void DisplayHelp(const QString& id);
     bool IsUseDialogsEnabled() const;
     void SetUseDialogsEnabled(bool bFlag);
+    bool ExecuteCommand(const QString& name, QMap<QString, QVariant>* pArgs);
+    bool ExecuteCommand(const QString& name);
+    bool PostExecuteCommand(const QString& name);
 
 protected slots:
     virtual void OnActiveDocumentViewChanged(ZylView* view);

@@ -538,59 +538,80 @@ void GrafoGraphicsContext::RenderInternal(bool offscreen, bool skipPresent, GD::
     }
 
     AutoPtr<GD::IRenderCamera> cam(camera ? camera : d.camera->InternalCamera());
-    if (d.visOptions.cameraLight)
-        UpdateLights(cam.get());
-
-    const double t = TimingTool::ElapsedTime();
-    d.device->BeginFrame(0);
-    for (IGraphicsContextRenderCallback* callback : d.renderCallbacks)
-        callback->BeforeRenderWorld(t, offscreen);
-    d.objectManager->SyncChanges();
-    UpdateCameraProjection(cam.get(), &d.viewProjection);
-    if (d.effectManager)
-        d.effectManager->updateAnimatedEffects(float(t));
-    if (d.tileCacheEnabled && d.sceneUpdatesEnabled && d.tileCacheRenderer)
-        d.tileCacheRenderer->beginFrame(*cam);
-
-    DrawLock lock;
-    d.device->BeginDrawing();
-    d.device->BeginScene();
-    SetStageOutputs(d.colorTarget.get(), d.depthTarget.get());
-    d.mainRenderer->beginRendering(d.colorTarget, d.depthTarget, cam, d.sceneLighting,
-                                   AutoPtr<Grafo::Objects::IWorld>(d.objectManager->World()), d.visOptions.wireframe,
-                                   d.visOptions.showBackFaces);
-    AutoPtr<GD::ATarget> overlayTarget = d.mainRenderer->currentOverlay3DTarget();
-    AutoPtr<GD::ATarget> sceneDepth = d.mainRenderer->currentSceneDepth();
-    const bool multisampling = d.visOptions.antiAliasing.samples > 1;
-    if (d.tileCacheEnabled && d.tileCacheRenderer && d.gizmoRenderer) {
-        const AutoPtr<GG::GroupNode>& markup = d.tileCacheRenderer->getMarkupNode();
-        if (markup && markup->World() && markup->World()->Count() > 0)
-            d.gizmoRenderer->render(overlayTarget, sceneDepth, cam, markup->World(), false, true, multisampling);
-    }
-    if (!offscreen && d.gizmoRenderer && d.gizmoRenderList)
-        d.gizmoRenderer->render(overlayTarget, sceneDepth, cam, d.gizmoRenderList.get(), false, true, multisampling);
-    d.mainRenderer->finishRendering();
-    SetTargets(d.colorTarget.get(), d.depthTarget.get());
-    for (IGraphicsContextRenderCallback* callback : d.renderCallbacks)
-        callback->AfterRenderWorld(t, offscreen);
-    if (!offscreen && d.overlayRenderer) {
-        // Flat 2D content stacks by drawing order alone, whatever depth
-        // state the passes before left behind.
-        GrafoDefaultStates::Scope saved(d.device);
-        GrafoDefaultStates::setDepthStencilState<GD::ZOff>(d.device);
-        d.overlayRenderer->Run(0.0, nullptr);
-    }
-    d.device->EndScene();
-    d.device->EndDrawing();
-    if (!skipPresent && d.colorTarget)
-        d.device->Present(d.colorTarget.get());
-    d.device->EndFrame();
+    FrameParams frame;
+    frame.camera = cam.get();
+    frame.time = TimingTool::ElapsedTime();
+    frame.offscreen = offscreen;
+    frame.color = d.colorTarget.get();
+    frame.depth = d.depthTarget.get();
+    frame.present = !skipPresent;
+    DrawFrame(frame);
 
     const double now = TimingTool::UpdateElapsedTime();
     // Two frames within one clock tick would make the estimate infinite.
     if (now > d.lastFrameTime)
         d.fps = 0.25 / (now - d.lastFrameTime) + 0.75 * d.fps;
     d.lastFrameTime = now;
+}
+
+void GrafoGraphicsContext::DrawFrame(const FrameParams& frame)
+{
+    Impl& d = *m_impl;
+    AutoPtr<GD::IRenderCamera> cam(frame.camera);
+    AutoPtr<GD::ATarget> color(frame.color), depth(frame.depth);
+    if (d.visOptions.cameraLight)
+        UpdateLights(cam.get());
+
+    d.device->BeginFrame(0);
+    // The callbacks may move the camera (a storyboard's playback does): the
+    // projection is fitted afterwards, to where the camera stands.
+    for (IGraphicsContextRenderCallback* callback : d.renderCallbacks)
+        callback->BeforeRenderWorld(frame.time, frame.offscreen);
+    d.objectManager->SyncChanges();
+    UpdateCameraProjection(cam.get(), &d.viewProjection);
+    if (d.effectManager)
+        d.effectManager->updateAnimatedEffects(float(frame.time));
+    if (d.tileCacheEnabled && d.sceneUpdatesEnabled && d.tileCacheRenderer)
+        d.tileCacheRenderer->beginFrame(*cam);
+
+    {
+        DrawLock lock;
+        d.device->BeginDrawing();
+        d.device->BeginScene();
+        SetStageOutputs(color.get(), depth.get());
+        d.mainRenderer->beginRendering(color, depth, cam, d.sceneLighting,
+                                       AutoPtr<Grafo::Objects::IWorld>(d.objectManager->World()),
+                                       d.visOptions.wireframe, d.visOptions.showBackFaces);
+        AutoPtr<GD::ATarget> overlayTarget = d.mainRenderer->currentOverlay3DTarget();
+        AutoPtr<GD::ATarget> sceneDepth = d.mainRenderer->currentSceneDepth();
+        const bool multisampling = d.visOptions.antiAliasing.samples > 1;
+        if (d.tileCacheEnabled && d.tileCacheRenderer && d.gizmoRenderer) {
+            const AutoPtr<GG::GroupNode>& markup = d.tileCacheRenderer->getMarkupNode();
+            if (markup && markup->World() && markup->World()->Count() > 0)
+                d.gizmoRenderer->render(overlayTarget, sceneDepth, cam, markup->World(), false, true, multisampling);
+        }
+        if (!frame.offscreen && d.gizmoRenderer && d.gizmoRenderList)
+            d.gizmoRenderer->render(overlayTarget, sceneDepth, cam, d.gizmoRenderList.get(), false, true,
+                                    multisampling);
+        d.mainRenderer->finishRendering();
+        SetTargets(color.get(), depth.get());
+        for (IGraphicsContextRenderCallback* callback : d.renderCallbacks)
+            callback->AfterRenderWorld(frame.time, frame.offscreen);
+        if (!frame.offscreen && d.overlayRenderer) {
+            // Flat 2D content stacks by drawing order alone, whatever depth
+            // state the passes before left behind.
+            GrafoDefaultStates::Scope saved(d.device);
+            GrafoDefaultStates::setDepthStencilState<GD::ZOff>(d.device);
+            d.overlayRenderer->Run(0.0, nullptr);
+        }
+        d.device->EndScene();
+        d.device->EndDrawing();
+        if (frame.capture)
+            frame.capture->sendFrame(color.get());
+        if (frame.present && color)
+            d.device->Present(color.get());
+        d.device->EndFrame();
+    }
 }
 
 void GrafoGraphicsContext::UpdateCameraProjection(GD::IRenderCamera* camera, ADevMatrix* viewProjection)
@@ -676,30 +697,17 @@ void GrafoGraphicsContext::renderNextVideoFrame()
     Impl& d = *m_impl;
     if (!d.videoExportActive || !d.device || !d.camera || !d.mainRenderer)
         return;
-    d.device->BeginFrame(0);
+    // The same frame as a window's off-screen one, into the video targets at
+    // the export's clock, handed to the receiver.
     AutoPtr<GD::IRenderCamera> cam(d.camera->InternalCamera());
-    UpdateCameraProjection(cam.get(), &d.viewProjection);
-    for (IGraphicsContextRenderCallback* callback : d.renderCallbacks)
-        callback->BeforeRenderWorld(d.lastFrameTime, true);
-    d.objectManager->SyncChanges();
-    if (d.effectManager)
-        d.effectManager->updateAnimatedEffects(float(d.lastFrameTime));
-    if (d.tileCacheRenderer)
-        d.tileCacheRenderer->beginFrame(*cam);
-    {
-        DrawLock lock;
-        d.device->BeginDrawing();
-        SetTargets(d.videoColorTarget.get(), d.videoDepthTarget.get());
-        d.mainRenderer->render(d.videoColorTarget, d.videoDepthTarget, cam, d.sceneLighting,
-                               AutoPtr<Grafo::Objects::IWorld>(d.objectManager->World()), d.visOptions.wireframe,
-                               d.visOptions.showBackFaces);
-        for (IGraphicsContextRenderCallback* callback : d.renderCallbacks)
-            callback->AfterRenderWorld(d.lastFrameTime, true);
-        d.device->EndDrawing();
-        if (d.captureFrame)
-            d.captureFrame->sendFrame(d.videoColorTarget.get());
-    }
-    d.device->EndFrame();
+    FrameParams frame;
+    frame.camera = cam.get();
+    frame.time = d.lastFrameTime;
+    frame.offscreen = true;
+    frame.color = d.videoColorTarget.get();
+    frame.depth = d.videoDepthTarget.get();
+    frame.capture = d.captureFrame.get();
+    DrawFrame(frame);
     d.lastFrameTime += 1.0 / d.fps;
 }
 

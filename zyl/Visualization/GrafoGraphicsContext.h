@@ -226,6 +226,29 @@ protected:
     virtual void clearHighlighting(int64_t layer);
 
     void RenderInternal(bool offscreen, bool skipPresent, Grafo::Devices::IRenderCamera* camera);
+    // What sets one frame apart from another: a window frame and a video
+    // frame run the same sequence (DrawFrame) with these.
+    struct FrameParams {
+        // The camera drawn from (borrowed).
+        Grafo::Devices::IRenderCamera* camera = nullptr;
+        // The frame's time, as the render callbacks and animated effects get it.
+        double time = 0.0;
+        // Told to the render callbacks; an off-screen frame draws neither the
+        // window's gizmos nor its 2D overlay.
+        bool offscreen = false;
+        // Where the frame is drawn (borrowed).
+        Grafo::Devices::ATarget* color = nullptr;
+        Grafo::Devices::ATarget* depth = nullptr;
+        // Whether the colour target is presented in the window.
+        bool present = false;
+        // Gets the colour target at the end of the frame (a video frame's
+        // receiver), or null.
+        ICaptureFrame* capture = nullptr;
+    };
+    // One frame: callbacks before the world, scene changes, projection,
+    // animated effects, the tile cache's frame (with the tile cache and scene
+    // updates on), the world, markups, gizmos and overlay, callbacks after.
+    void DrawFrame(const FrameParams& frame);
     // Fits near and far to the scene, sets the projection and, when asked,
     // stores view x projection.
     void UpdateCameraProjection(Grafo::Devices::IRenderCamera* camera, Grafo::Objects::ADevMatrix* viewProjection);

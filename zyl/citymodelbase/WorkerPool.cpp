@@ -118,8 +118,8 @@ private:
             if (progress) context.reset(new Progress::ThreadContext(*progress));
             try {
                 task->run(m_number);
-            } catch (const wexception& e) {
-                ZYL_LOG_WARN(L"Worker thread exited with an exception: " << e.message());
+            } catch (const std::exception& e) {
+                ZYL_LOG_WARN(L"Worker thread exited with an exception: " << ExceptionMessage(e));
             } catch (VexaException* e) {
                 ZYL_LOG_ERROR(L"VEXA exception: " << (e ? e->GetExceptionMessage() : L""));
                 if (e) e->Release();

@@ -22,7 +22,7 @@ public:
     StringUtils() = delete;
 
     // Where EllipsesShorten puts the ellipsis.
-    enum EllipsesPos { EllipsesStart = 0, EllipsesMiddle = 1, EllipsesEnd = 2 };
+    enum EllipsesPos : int { EllipsesStart = 0, EllipsesMiddle = 1, EllipsesEnd = 2 };
 
     // Encodings: the ACP is UTF-8 on this platform; Ansi is always Windows
     // code page 1252 (characters it cannot hold become '?').

@@ -8,7 +8,7 @@ namespace zyl {
 
 // Length and speed units. The numbers are stored in settings and exposed to
 // scripts, so they never change.
-enum Unit {
+enum Unit : int {
     Millimeters = 0,
     Centimeters = 1,
     Meters = 2,
@@ -31,7 +31,7 @@ enum Unit {
 };
 
 // The kind of units a value takes.
-enum UnitType { NoUnitType = 0, LengthUnitType = 1, SpeedUnitType = 2 };
+enum UnitType : int { NoUnitType = 0, LengthUnitType = 1, SpeedUnitType = 2 };
 
 // Names of the units and conversion to metres and metres per second.
 // Stateless; every function may be called from any thread.

@@ -35,4 +35,11 @@ const wchar_t* wexception::message() const
     return m_message.c_str();
 }
 
+std::wstring ExceptionMessage(const std::exception& e)
+{
+    if (const auto* wide = dynamic_cast<const wexception*>(&e))
+        return wide->message();
+    return A2W_SLOW(e.what());
+}
+
 } // namespace zyl

@@ -27,4 +27,9 @@ private:
     mutable std::string m_narrow;
 };
 
+// The message of any standard exception as wide text: a wexception's own
+// message, else what() read as UTF-8. This is how a library's public
+// operation reports an exception it caught (see the README's error rules).
+PVCORE_EXPORT std::wstring ExceptionMessage(const std::exception& e);
+
 } // namespace zyl

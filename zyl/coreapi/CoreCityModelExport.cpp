@@ -10,6 +10,7 @@
 
 #include "CityDatabase.h"
 #include "CityGenerator.h"
+#include "ClassType.h"
 #include "DatabaseDef.h"
 #include "File.h"
 #include "IModelProcessor.h"
@@ -131,7 +132,7 @@ bool CoreCityModel::exportModel(const wchar_t* targetFile, IEnumeration<uint64_t
         const vexa::DatabaseDef& schema = m_db->Schema();
         for (int i = 0; i < schema.Count(); ++i) {
             const int type = m_db->GetClassType(schema[i].Name());
-            if (type > 100 && type != 104)
+            if (IsFeatureClassType(type) && type != ClassTypeMarkups)
                 classIDs.push_back(short(i));
         }
     }

@@ -6,7 +6,7 @@
 
 #include "City.h"
 #include "CityDatabase.h"
-#include "ClassType.h"
+#include "CityClasses.h"
 #include "DatabaseDef.h"
 #include "File.h"
 #include "GenerationContext.h"

@@ -2,7 +2,7 @@
 
 #include "CityDatabase.h"
 #include "City.h"
-#include "ClassType.h"
+#include "CityClasses.h"
 #include "ColumnDef.h"
 #include "CoordSys.h"
 #include "DatabaseDef.h"

@@ -5,7 +5,7 @@
 
 #include "AutoPtr.h"
 #include "BBox.h"
-#include "ClassType.h"
+#include "CityClasses.h"
 #include "Vec.h"
 #include "pvgenerator_export.h"
 

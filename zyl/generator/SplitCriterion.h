@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BBox.h"
-#include "ClassType.h"
+#include "CityClasses.h"
 #include "TileCoords.h"
 #include "TileSetInfo.h"
 #include "pvgenerator_export.h"

@@ -14,7 +14,6 @@
 #include "SffModelProcessor.h"
 #include "SmartCityGenerator.h"
 #include "StringConvert.h"
-#include "StringUtils.h"
 #include "TextureCache.h"
 #include "TileCacheFileUtil.h"
 #include "wexception.h"
@@ -36,13 +35,6 @@ void MakeFolder(const std::wstring& folder)
     if (std::filesystem::create_directory(path, error) || std::filesystem::is_directory(path, error))
         return;
     throw wexception(L"Failed to create destination directory: " + folder);
-}
-
-std::wstring ExceptionText(const std::exception& e)
-{
-    if (const auto* wide = dynamic_cast<const wexception*>(&e))
-        return wide->message();
-    return StringUtils::Utf8String2WString(e.what());
 }
 
 // A file name prefix must name a file inside the row folder.
@@ -171,7 +163,7 @@ bool TileGenerator::GenerateOneTile(const TileSetInfo* tileSet, const TileCoords
         box = processor.getBBox();
         return true;
     } catch (const std::exception& e) {
-        ZYL_LOG_ERROR(L"exception during generation of SmartCity tile: " << ExceptionText(e));
+        ZYL_LOG_ERROR(L"exception during generation of SmartCity tile: " << ExceptionMessage(e));
     }
     // A failed tile is not tried again and again: it gets an empty tile.
     if (!baseName.empty() && !TileCacheFileUtil::CreateEmptySff((baseName + L".sff").c_str()))

@@ -196,8 +196,10 @@ void TileUpdater::tryLeafGenerate(int index)
     bool split = false;
     try {
         split = data.splitCriterion && data.splitCriterion->needsSubdivision(m_step.tile, empty, m_generatorLOD);
-    } catch (const wexception& e) {
-        ZYL_LOG_ERROR(L"Error occurred during generation: " << e.message()
+    } catch (const std::exception& e) {
+        // Any failure of the criterion (a transform, a read of the model)
+        // ends this tile here: it must not leave the update thread.
+        ZYL_LOG_ERROR(L"Error occurred during generation: " << ExceptionMessage(e)
                                                             << L"\nGenerated content will be incomplete or empty.");
         writeEmptyTile(index);
         return;

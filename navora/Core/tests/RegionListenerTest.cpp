@@ -46,7 +46,7 @@ protected:
         menu.SetViewSize(400, 300);
         wheel.SetCameraOperations(&host);
         wheel.SetRenderer(&renderer);
-        ball.reset(wheel.CreatePivotBall());
+        ball = wheel.CreatePivotBall();
         wheel.pivotBall = ball.get();
         ball->Create();
         // The model covers the left half of the view.

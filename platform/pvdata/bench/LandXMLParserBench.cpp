@@ -17,7 +17,7 @@
 #include "ScratchFolder.h"
 #include "XmlContentHandler.h"
 #include "XmlStreamParser.h"
-#include "tests/LandXMLSamples.h"
+#include "LandXMLSamples.h"
 
 namespace {
 

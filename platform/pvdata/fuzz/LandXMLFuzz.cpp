@@ -13,7 +13,7 @@
 #include "FuzzLog.h"
 #include "FuzzSeeds.h"
 #include "LandXML/LandXMLParser.h"
-#include "tests/LandXMLSamples.h"
+#include "LandXMLSamples.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "XmlParseError.h"
 #include "XmlStreamParser.h"
 #include "XmlText.h"
+#include "Sanitizers.h"
 
 namespace {
 
@@ -183,8 +184,9 @@ TEST(XmlStreamParser, BillionLaughsStopsAtTheExpansionCapEvenWithADoctypeAllowed
     const std::string error = ParseError(XML::XmlStreamParser(limits), BillionLaughs);
     EXPECT_NE(error.find("10000"), std::string::npos) << error;
     // Unlimited, the expansion takes minutes and gigabytes; capped, moments
-    // (generous for sanitizer and valgrind runs).
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    // (generous for valgrind runs; no bound under a sanitizer).
+    if (!plenvia_test::kSanitized)
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 
     // Internal entities within the cap still expand.
     Recorder recorder;

@@ -7,6 +7,7 @@
 #include "VexaClassCollection.h"
 #include "VexaClassDefinition.h"
 #include "VexaComputedIdentifier.h"
+#include "VexaCreateCommand.h"
 #include "VexaDataPropertyDefinition.h"
 #include "VexaDataPropertyDefinitionCollection.h"
 #include "VexaExpression.h"
@@ -80,7 +81,7 @@ void WriteParcels(std::string const& path, char const* driverName)
 
 std::vector<std::wstring> Names(VexaIConnection* c, wchar_t const* cls, wchar_t const* filter)
 {
-    VexaPtr<VexaISelect> select(dynamic_cast<VexaISelect*>(c->CreateCommand(0)));
+    VexaPtr<VexaISelect> select = VexaCreateCommand<VexaCommandType_Select>(c);
     select->SetFeatureClassName(cls);
     select->SetFilter(filter);
     VexaPtr<VexaIFeatureReader> r(select->Execute());
@@ -140,7 +141,7 @@ void ReadParcels(char const* driverName)
     std::wstring const within = geometry + L" WITHIN GeomFromText('POLYGON ((-1 -1, 5 -1, 5 5, -1 5, -1 -1))')";
     EXPECT_EQ(Names(c.get(), L"parcels", within.c_str()), std::vector<std::wstring>{L"south"});
 
-    VexaPtr<VexaISelect> select(dynamic_cast<VexaISelect*>(c->CreateCommand(0)));
+    VexaPtr<VexaISelect> select = VexaCreateCommand<VexaCommandType_Select>(c.get());
     select->SetFeatureClassName(L"parcels");
     select->SetFilter(L"name = 'east'");
     VexaPtr<VexaIFeatureReader> r(select->Execute());

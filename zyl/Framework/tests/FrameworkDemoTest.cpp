@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -18,7 +19,8 @@ struct DemoRun {
 };
 
 // Runs the program with a fresh user's home and without a screen.
-DemoRun RunDemo(const QString& program, const plenviatest::ScratchFolder& home)
+DemoRun RunDemo(const QString& program, const plenviatest::ScratchFolder& home,
+               const QStringList& arguments = QStringList())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString base = QString::fromStdString(home.path());
@@ -31,7 +33,7 @@ DemoRun RunDemo(const QString& program, const plenviatest::ScratchFolder& home)
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(base);
-    process.start(program, QStringList());
+    process.start(program, arguments);
     DemoRun run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -85,4 +87,38 @@ TEST(FrameworkDemo, WithoutIdentityFileExits255)
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_TRUE(run.err.contains("The application settings could not be loaded.")) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home.file("config/Plenvia/Plenvia.ini"))));
+}
+
+// --command posts the command, which runs through the stand-in document's
+// undo/redo manager; it is then undone and redone.
+TEST(FrameworkDemo, RunsACommandWithUndoAndRedo)
+{
+    plenviatest::ScratchFolder home("framework-demo-home");
+    const DemoRun run = RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home,
+                                {"--command", "Command.Demo.Counter"});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    QStringList lines;
+    for (const QString& line : run.out.split('\n')) {
+        for (const char* label : {"Command:", "Result:", "Counter:", "Undo:", "Undo result:", "Redo:", "Redo result:"}) {
+            if (line.startsWith(QLatin1String(label) + QLatin1Char(' ')))
+                lines.append(line.simplified());
+        }
+    }
+    EXPECT_EQ(lines, QStringList({"Command: Command.Demo.Counter", "Counter: 0", "Result: true", "Counter: 1",
+                                  "Undo: Undo Increment the counter", "Undo result: true", "Counter: 0",
+                                  "Redo: Redo Increment the counter", "Redo result: true", "Counter: 1"}))
+        << run.out.toStdString();
+}
+
+// An unknown command fails with status 1; a missing name is a usage error.
+TEST(FrameworkDemo, CommandFailures)
+{
+    plenviatest::ScratchFolder home("framework-demo-home");
+    const QString program = QString::fromStdString(plenvia_test::Program("framework-demo"));
+    const DemoRun unknown = RunDemo(program, home, {"--command", "Command.Demo.Nothing"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.out.contains(QRegularExpression("Result: +false"))) << unknown.out.toStdString();
+    const DemoRun missing = RunDemo(program, home, {"--command"});
+    EXPECT_EQ(missing.exitCode, 64);
+    EXPECT_TRUE(missing.err.contains("--command needs a command name.")) << missing.err.toStdString();
 }

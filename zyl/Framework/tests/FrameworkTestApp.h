@@ -11,7 +11,10 @@
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSettings>
+#include <QThread>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +54,23 @@ public:
     void tick(int timerId);
     int idleTimer() const { return IdleTimerId(); }
 
+    // The command-action targets of the context, and the active document's
+    // undo/redo manager; none unless a test sets them.
+    zyl::ICommandActionTarget* viewTarget = nullptr;
+    zyl::ICommandActionTarget* documentTarget = nullptr;
+    zyl::ICommandActionTarget* windowTarget = nullptr;
+    zyl::CommandManagerPtr documentManager;
+    // The application's own answer as a target (update: false, execute:
+    // true); none answers false.
+    std::function<bool(QAction*, bool)> ownAnswer;
+
+    zyl::ICommandActionTarget* ActiveViewCommandTarget() const override { return viewTarget; }
+    zyl::ICommandActionTarget* ActiveDocumentCommandTarget() const override { return documentTarget; }
+    zyl::ICommandActionTarget* MainWindowCommandTarget() const override { return windowTarget; }
+    zyl::CommandManagerPtr ActiveCommandManager() const override { return documentManager; }
+    bool UpdateCommandAction(QAction* action) override { return ownAnswer ? ownAnswer(action, false) : false; }
+    bool ExecuteCommandAction(QAction* action) override { return ownAnswer ? ownAnswer(action, true) : false; }
+
     int factoryCalls = 0;
     bool factoryFails = false;
     // Thrown by ShuttingDown when set, instead of shutting down.
@@ -64,6 +84,19 @@ protected:
 private:
     QString m_folder;
 };
+
+// Processes events until the condition holds or the time is up (a loaded
+// machine may need more than one pass); whether it holds at the end.
+inline bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return condition();
+}
 
 // One test's program folder with an identity.ini that names a settings root
 // no other test of the process uses ("PlenviaTest\Case<n>").

@@ -3,11 +3,17 @@
 // mode as it was.
 #include "ViewContextTestSupport.h"
 
+#include <set>
+#include <tuple>
+
 #include "GrafoImageUtil.h"
 #include "ICaptureFrame.h"
+#include "ICamera.h"
 #include "IGraphicsContextRenderCallback.h"
+#include "ViewPoint.h"
 
 using namespace viewtest;
+using V3 = zyl::Vec<3, float>;
 
 namespace {
 
@@ -100,4 +106,77 @@ TEST(GrafoGraphicsContext, AFailedVideoStartRestoresSizeAndFrameRate)
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width(), 64u);
     EXPECT_EQ(ImagePixel(*shot, 32, 24), Rgb({255, 0, 0}));
+}
+
+namespace {
+
+// Keeps the whole of each video frame it gets.
+class ImageSink : public zyl::ICaptureFrame {
+public:
+    bool sendFrame(Grafo::Devices::ATarget* target) override
+    {
+        zyl::IImagePtr image = zyl::GrafoImageUtil::TextureReadBack(target);
+        if (image)
+            images.push_back(image);
+        return bool(image);
+    }
+    std::vector<zyl::IImagePtr> images;
+};
+
+// Moves the camera before each frame's world, as a storyboard's playback
+// does: both kinds of frame must fit their projection to where it stands.
+class CameraMover : public zyl::IGraphicsContextRenderCallback {
+public:
+    explicit CameraMover(zyl::ICamera* camera) : m_camera(camera) {}
+    void BeforeRenderWorld(double, bool) override
+    {
+        m_camera->SetViewPoint(zyl::ViewPoint<float>(V3(380, 300, 420), V3(520, 520, 0), V3(0, 0, 1)));
+    }
+    void AfterRenderWorld(double, bool) override {}
+
+private:
+    zyl::ICamera* m_camera;
+};
+
+} // namespace
+
+TEST(GrafoGraphicsContext, AVideoFrameHasTheSamePixelsAsAWindowFrameOfTheSameCamera)
+{
+    FRAME_REQUIRE_DEVICE();
+    const int width = 48, height = 36;
+    auto context = MakeContext(width, height);
+    AutoPtr<GeometryNode> red = AddCube(*context, vec3<float>(1, 0, 0));
+    AutoPtr<GeometryNode> green = AddCube(*context, vec3<float>(0, 1, 0), 300, 420, 80);
+    AutoPtr<GeometryNode> blue = AddCube(*context, vec3<float>(0, 0, 1), 560, 300, 140);
+    CameraMover mover(context->Camera());
+    ASSERT_TRUE(context->AddRenderCallback(&mover));
+
+    context->Render();
+    zyl::IImagePtr window = context->screenShot(nullptr);
+    ASSERT_TRUE(window);
+    auto sink = std::make_shared<ImageSink>();
+    ASSERT_TRUE(context->startVideoExport(sink, width, height, 25.0));
+    context->renderNextVideoFrame();
+    context->stopVideoExport();
+    context->RemoveRenderCallback(&mover);
+
+    ASSERT_EQ(sink->images.size(), 1u);
+    const zyl::IImage& video = *sink->images[0];
+    ASSERT_EQ(window->width(), video.width());
+    ASSERT_EQ(window->height(), video.height());
+    std::set<std::tuple<int, int, int>> colours;
+    int differing = 0;
+    for (uint64_t y = 0; y < video.height(); ++y)
+        for (uint64_t x = 0; x < video.width(); ++x) {
+            const Rgb w = ImagePixel(*window, x, y), v = ImagePixel(video, x, y);
+            colours.insert({w.r, w.g, w.b});
+            if (!(w == v) && differing++ < 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << " differs";
+        }
+    EXPECT_EQ(differing, 0);
+    // The picture is no blank: the clear colour, the red cube in the middle
+    // and more.
+    for (const Rgb& c : {kClearBytes, Rgb{255, 0, 0}})
+        EXPECT_EQ(colours.count({c.r, c.g, c.b}), 1u) << c.r << " " << c.g << " " << c.b;
+    EXPECT_GE(colours.size(), 3u);
 }

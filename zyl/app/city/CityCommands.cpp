@@ -1,11 +1,9 @@
 #include "CityCommands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <set>
 
 #include "AVirtualDevice.h"
@@ -14,6 +12,7 @@
 #include "City.h"
 #include "CityDatabase.h"
 #include "CityGenerator.h"
+#include "ClassType.h"
 #include "ConsoleProgress.h"
 #include "CoreApplication.h"
 #include "CoreCityModel.h"
@@ -35,7 +34,6 @@
 #include "TableDef.h"
 #include "TileCacheUpdater.h"
 #include "VexaDataImportConfig.h"
-#include "VexaFileDataProvider.h"
 #include "YbxDataImportConfig.h"
 
 namespace plenvia::city {
@@ -77,12 +75,6 @@ void Error(const std::string& text)
     ConsoleProgress::Say("plenvia-city: " + text);
 }
 
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
 struct TextSink : zyl::IEnumerate<const wchar_t*> {
     std::wstring value;
     bool operator()(const wchar_t* const& text) override
@@ -112,91 +104,10 @@ struct ProviderList : zyl::IEnumerate<std::shared_ptr<IDataProvider>> {
     }
 };
 
-// Vector formats that GDAL reads and no registered provider lists: read
-// through the data access layer's OGR provider.
-const char* const kOgrExtensions[] = {".gpkg", ".geojson", ".json", ".gml", ".kml", ".fgb", ".csv"};
-
-// The classes that a vector layer's name suggests, tried in order.
-const std::vector<std::pair<std::vector<const char*>, const wchar_t*>> kClassHints = {
-    {{"build", "house"}, L"Buildings"},
-    {{"road", "street", "transport", "highway"}, L"Transportation"},
-    {{"rail", "tram"}, L"Rails"},
-    {{"water", "river", "lake", "sea"}, L"WaterCovers"},
-    {{"tree", "vegetation"}, L"Trees"},
-    {{"landuse", "coverage", "cover", "park"}, L"Coverages"},
-    {{"barrier", "wall", "fence"}, L"Barriers"},
-    {{"furniture"}, L"CityFurniture"},
-    {{"pipe"}, L"Pipelines"},
-};
-
-// Source attribute names that feed a model column when the names differ.
-const std::map<std::string, std::wstring> kColumnAliases = {
-    {"height", L"RoofHeight"},        {"roof_height", L"RoofHeight"}, {"building_height", L"RoofHeight"},
-    {"id", L"ExternalID"},            {"code", L"ExternalID"},        {"landuse", L"Category"},
-    {"class", L"Category"},           {"desc", L"Description"},
-};
-
-// The model's feature class of that name (a class id is its place in the
-// schema); null when there is none.
-const vexa::TableDef* ModelClass(const zyl::Database& db, const std::wstring& name)
-{
-    const int id = db.GetClassID(name);
-    return id >= 0 && id < db.Schema().Count() ? &db.Schema()[id] : nullptr;
-}
-
-// The model's class of that name, any case; empty when there is none.
+// The model's feature class of that name, any case; empty when there is none.
 std::wstring FindClass(const zyl::Database& db, const std::string& name)
 {
-    const vexa::DatabaseDef& schema = db.Schema();
-    for (int i = 0; i < schema.Count(); ++i)
-        if (Lower(N(schema[i].Name())) == Lower(name) && schema[i].Tag() > 100)
-            return schema[i].Name();
-    return std::wstring();
-}
-
-// Target class and property mappings of a vector source: the class the
-// layer's name suggests (or names), and every source attribute whose name
-// is a column of that class or one of its aliases.
-void SetUpVectorSource(zyl::api::VexaDataImportConfig& config, const zyl::Database& db)
-{
-    const std::string layer = Lower(N(config.m_srcFeatureClassName));
-    if (config.m_targetClassName.empty()) {
-        std::wstring target = FindClass(db, layer);
-        for (const auto& [words, cls] : kClassHints) {
-            if (!target.empty())
-                break;
-            for (const char* word : words)
-                if (layer.find(word) != std::string::npos && ModelClass(db, cls)) {
-                    target = cls;
-                    break;
-                }
-        }
-        config.m_targetClassName = target;
-    }
-    const vexa::TableDef* target = ModelClass(db, config.m_targetClassName);
-    const vexa::TableDef* source = config.srcTable();
-    if (!target || !source)
-        return;
-    for (int s = 0; s < source->ColumnCount(); ++s) {
-        const std::wstring srcName = (*source)[s].Name();
-        const std::string key = Lower(N(srcName));
-        std::wstring column;
-        for (int t = 0; t < target->ColumnCount() && column.empty(); ++t)
-            if (Lower(N((*target)[t].Name())) == key)
-                column = (*target)[t].Name();
-        if (column.empty()) {
-            const auto alias = kColumnAliases.find(key);
-            if (alias != kColumnAliases.end())
-                for (int t = 0; t < target->ColumnCount() && column.empty(); ++t)
-                    if ((*target)[t].Name() == alias->second)
-                        column = alias->second;
-        }
-        // Identity, geometry and bookkeeping columns are the import's own.
-        if (column.empty() || column == L"FeatId" || column == L"Geometry" || column == L"DataSourceID")
-            continue;
-        if (config.m_propertyMappings.count(column) == 0)
-            config.m_propertyMappings[column].m_expression = srcName;
-    }
+    return zyl::api::VexaDataImportConfig::FindFeatureClass(db, W(name));
 }
 
 // The stored configuration that reads the same source into the same class,
@@ -219,21 +130,11 @@ std::shared_ptr<DataImportConfig> StoredTwin(const CoreCityModel& model, const D
 }
 
 // The configurations of one source file, from the first provider that
-// makes any: LandXML before rasters for ".xml", then the others.
+// makes any, in the order the core's registry chooses for the file.
 std::vector<std::shared_ptr<DataImportConfig>> Connect(CoreCityModel& model, const std::string& source)
 {
-    const std::string extension = Lower(fs::path(source).extension().string());
     ProviderList providers;
-    zyl::api::CoreApplication::Instance()->getDataProviderRegistry().Enumerate(W(extension).c_str(), providers);
-    std::stable_sort(providers.items.begin(), providers.items.end(), [](const auto& a, const auto& b) {
-        return std::wstring(a->getName()) == L"LandXML" && std::wstring(b->getName()) != L"LandXML";
-    });
-    if (providers.items.empty() &&
-        std::find(std::begin(kOgrExtensions), std::end(kOgrExtensions), extension) != std::end(kOgrExtensions)) {
-        auto ogr = std::make_shared<zyl::api::VexaFileDataProvider>(L"Tesmo.OGR", L"OGR");
-        ogr->addExtension(W(extension).c_str());
-        providers.items.push_back(ogr);
-    }
+    zyl::api::CoreApplication::Instance()->getDataProviderRegistry().ProvidersFor(W(source).c_str(), providers);
     const std::wstring path = W(fs::absolute(source).lexically_normal().string());
     for (const auto& provider : providers.items) {
         ConfigList configs;
@@ -377,7 +278,7 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
             if (!options.className.empty())
                 config->m_targetClassName = FindClass(db, options.className);
             if (auto* vector = dynamic_cast<zyl::api::VexaDataImportConfig*>(config.get()))
-                SetUpVectorSource(*vector, db);
+                vector->mapByNames();
             if (auto* ybx = dynamic_cast<zyl::api::YbxDataImportConfig*>(config.get())) {
                 // A placed model stands for a building unless told otherwise.
                 if (config->m_targetClassName.empty())

@@ -13,6 +13,7 @@
 #include "ImageUtil.h"
 #include "TestUtil.h"
 #include "ProcessLocale.h"
+#include "Sanitizers.h"
 
 using namespace zyl;
 using atlastest::ReadFile;
@@ -288,7 +289,8 @@ TEST(AtlasInfoFile, DamagedBinaryAndTextAreErrors)
             WriteFile(path, damaged);
             AtlasInfo::LoadAtlasInfo(Wide(path));
         }
-        EXPECT_LT(peakResidentKiB() - before, 64 * 1024);
+        if (!plenvia_test::kSanitized)
+            EXPECT_LT(peakResidentKiB() - before, 64 * 1024);
         WriteFile(path, "garbage");
         EXPECT_FALSE(AtlasInfo::LoadAtlasInfo(Wide(path)));
     }

@@ -5,6 +5,7 @@
 #include "IImage.h"
 #include "Image.h"
 #include "ImageUtil.h"
+#include "Sanitizers.h"
 
 using zyl::IImage;
 
@@ -88,9 +89,7 @@ TEST(ImageModel, CreateImageKeepsItsValues)
 
 TEST(ImageModel, ImpossibleAllocationThrowsBadAlloc)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer aborts on impossible allocations instead of failing them";
-#endif
+    PLENVIA_SKIP_WHEN_SANITIZED("AddressSanitizer ends the process on an impossible allocation");
     EXPECT_THROW(zyl::Image(uint64_t(1) << 40, uint64_t(1) << 20, IImage::RGBA, 1), std::bad_alloc);
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <log4cplus/logger.h>
@@ -424,6 +425,22 @@ TEST(WException, WhatIsUtf8OfMessage)
         EXPECT_STREQ(dynamic_cast<const zyl::wexception&>(e).message(),
                      L"Datei \u00fcberschreiben? \u20ac \U0001F600");
     }
+}
+
+TEST(WException, ExceptionMessageOfEveryKindIsItsWideText)
+{
+    // One reader of a caught exception, whatever the thrower's kind.
+    auto caught = [](const std::function<void()>& thrower) {
+        try {
+            thrower();
+        } catch (const std::exception& e) {
+            return zyl::ExceptionMessage(e);
+        }
+        return std::wstring(L"nothing thrown");
+    };
+    EXPECT_EQ(caught([] { throw zyl::wexception(L"caf\u00e9 \U0001F600"); }), L"caf\u00e9 \U0001F600");
+    EXPECT_EQ(caught([] { throw std::runtime_error("caf\xc3\xa9 \xf0\x9f\x98\x80"); }), L"caf\u00e9 \U0001F600");
+    EXPECT_EQ(caught([] { throw std::invalid_argument(""); }), L"");
 }
 
 TEST(WException, CopyKeepsMessageAndNarrowText)

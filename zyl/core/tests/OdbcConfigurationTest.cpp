@@ -28,6 +28,7 @@
 #include "TableDef.h"
 #include "VexaClass.h"
 #include "VexaClassCollection.h"
+#include "VexaCreateCommand.h"
 #include "VexaDataPropertyDefinition.h"
 #include "VexaDataPropertyDefinitionCollection.h"
 #include "VexaException.h"
@@ -373,9 +374,7 @@ TEST_F(OdbcMapping, TheProviderGivenTheDocumentServesPointsAtTheColumnValues)
     stream->Write(reinterpret_cast<const uint8_t*>(utf8.data()), int64_t(utf8.size()));
     c->SetConfiguration(stream.get());
     c->Open();
-    VexaPtr<VexaICommand> command(c->CreateCommand(0));
-    auto* select = dynamic_cast<VexaISelect*>(command.get());
-    ASSERT_TRUE(select);
+    VexaPtr<VexaISelect> select = VexaCreateCommand<VexaCommandType_Select>(c.get());
     select->SetFeatureClassName(L"places");
     VexaPtr<VexaIFeatureReader> r(select->Execute());
     std::map<int, std::vector<double>> points;

@@ -48,7 +48,7 @@ namespace api {
 // No lock: one thread at a time (the selection set calls it under its own).
 class PVCOREAPI_EXPORT FeatureSet {
 public:
-    enum OperationType { Set = 0, Add = 1, Remove = 2, Intersect = 3 };
+    enum OperationType : int { Set = 0, Add = 1, Remove = 2, Intersect = 3 };
 
     // Takes over the caller's reference to baseFilter (may be null).
     FeatureSet(const std::shared_ptr<Database>& database, int classID, VexaFilter* baseFilter);

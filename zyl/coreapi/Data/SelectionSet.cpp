@@ -1,6 +1,7 @@
 #include "SelectionSet.h"
 
 #include "CityDatabase.h"
+#include "ClassType.h"
 #include "DatabaseDef.h"
 #include "Enumerators.h"
 #include "Log.h"
@@ -22,7 +23,7 @@ SelectionSet::SelectionSet(const std::shared_ptr<Database>& database, VexaFilter
         const vexa::DatabaseDef& schema = m_database->Schema();
         for (int i = 0; i < schema.Count(); ++i) {
             const int tag = schema[i].Tag();
-            if (tag > 200 || tag == 104)
+            if (IsCityFeatureClassType(tag) || tag == ClassTypeMarkups)
                 m_selectable.insert(static_cast<short>(i));
         }
     }

@@ -15,8 +15,8 @@ namespace api {
 
 // The selection of features of one city model database across its feature
 // classes: one feature set per class that takes part, restricted to the
-// selectable classes (at construction: class type codes above 200 and the
-// markups, 104). Class id -1 (any negative id) stands for all classes where
+// selectable classes (at construction: the city feature classes and the
+// markups, IsCityFeatureClassType and ClassTypeMarkups). Class id -1 (any negative id) stands for all classes where
 // an operation accepts it.
 //
 // Around every change it calls signalSelectionWillChange and

@@ -1,12 +1,14 @@
 #include "DataProviderRegistry.h"
 
 #include "Enumerators.h"
+#include "File.h"
 #include "LandXmlDataProvider.h"
 #include "RasterDataProvider.h"
 #include "VexaFileDataProvider.h"
 #include "YbxDataProvider.h"
 #include "ZylicDataProvider.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -85,6 +87,40 @@ void DataProviderRegistry::Enumerate(const wchar_t* extension,
         if (extensions.count(wanted) != 0 && !sink(provider))
             return;
     }
+}
+
+void DataProviderRegistry::ProvidersFor(const wchar_t* path,
+                                        IEnumerate<std::shared_ptr<IDataProvider>>& sink) const
+{
+    if (!path)
+        return;
+    std::vector<std::pair<int, std::shared_ptr<IDataProvider>>> readers;
+    for (const auto& provider : Snapshot(*this)) {
+        const int priority = provider->probe(path);
+        if (priority > IDataProvider::CannotRead)
+            readers.emplace_back(priority, provider);
+    }
+    std::stable_sort(readers.begin(), readers.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (readers.empty()) {
+        const std::wstring extension = File::GetExtensionName(path, true);
+        const std::vector<std::wstring>& fallback = OgrFallbackExtensions();
+        if (std::find(fallback.begin(), fallback.end(), extension) != fallback.end()) {
+            auto ogr = std::make_shared<VexaFileDataProvider>(L"Tesmo.OGR", L"OGR");
+            ogr->addExtension(extension.c_str());
+            readers.emplace_back(IDataProvider::PriorityDefault, ogr);
+        }
+    }
+    for (const auto& reader : readers)
+        if (!sink(reader.second))
+            return;
+}
+
+const std::vector<std::wstring>& DataProviderRegistry::OgrFallbackExtensions()
+{
+    static const std::vector<std::wstring> extensions = {L".gpkg", L".geojson", L".json", L".gml",
+                                                         L".kml",  L".fgb",     L".csv"};
+    return extensions;
 }
 
 } // namespace api

@@ -7,6 +7,8 @@
 #include "Registry.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace zyl {
 namespace api {
@@ -35,6 +37,19 @@ public:
     // The file providers that list the extension, compared whole and
     // case-sensitively with its dot (".shp", not ".SHP" nor "shp").
     void Enumerate(const wchar_t* extension, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;
+
+    // The providers to try for one source file, in the order to try them:
+    // every provider whose probe accepts the path, the highest probe first
+    // (equal probes in the registry's order). When none accepts it and its
+    // extension is one of OgrFallbackExtensions, a provider that reads it
+    // through the data access layer's OGR provider ("Tesmo.OGR"), made for
+    // this call. The windows, the scripts and plenvia-city all choose the
+    // provider of a file here.
+    void ProvidersFor(const wchar_t* path, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;
+    // Vector formats that GDAL reads and no built-in provider lists, in lower
+    // case with their dot: ".gpkg", ".geojson", ".json", ".gml", ".kml",
+    // ".fgb", ".csv".
+    static const std::vector<std::wstring>& OgrFallbackExtensions();
 };
 
 } // namespace api

@@ -30,6 +30,28 @@ void IDataProvider::fileConnect(CoreCityModel*, IEnumerate<std::shared_ptr<DataI
 
 void IDataProvider::getExtensions(IEnumerate<const wchar_t*>&) const {}
 
+int IDataProvider::probe(const wchar_t* path) const
+{
+    if (!path || (getType() & FileType) == 0)
+        return CannotRead;
+    const std::wstring extension = File::GetExtensionName(path, true);
+    if (extension.empty())
+        return CannotRead;
+    struct Lists : IEnumerate<const wchar_t*> {
+        std::wstring wanted;
+        bool found = false;
+        bool operator()(const wchar_t* const& listed) override
+        {
+            // Some providers list every extension whatever the answer.
+            found = found || (listed && wanted == listed);
+            return !found;
+        }
+    } lists;
+    lists.wanted = extension;
+    getExtensions(lists);
+    return lists.found ? getPriority() : CannotRead;
+}
+
 void IDataProvider::LogFileConnect(const wchar_t* path, const UFPWaypoint& waypoint)
 {
     const std::wstring file = path ? path : L"";

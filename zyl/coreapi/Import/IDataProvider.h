@@ -44,6 +44,17 @@ public:
     // The file extensions, with their dot (".pvx"); none by default.
     virtual void getExtensions(IEnumerate<const wchar_t*>& extensions) const;
 
+    // The priorities of providers that can read one file: the highest
+    // probe goes first; equal ones keep the registry's order.
+    enum Priority : int { CannotRead = 0, PriorityDefault = 100, PriorityPreferred = 200 };
+    // How well the provider reads the file at path: CannotRead, or its
+    // priority. By default a file provider reads the files whose extension
+    // (compared in lower case, with its dot) it lists, at getPriority().
+    // Looks at the name only; the file need not exist.
+    virtual int probe(const wchar_t* path) const;
+    // The priority of a file the provider can read; PriorityDefault by default.
+    virtual int getPriority() const { return PriorityDefault; }
+
     // Records one connected file as usage data (only recorded while the
     // user has agreed to usage data): its extension in lower case without
     // the dot, its size, and the waypoint.

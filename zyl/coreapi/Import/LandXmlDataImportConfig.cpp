@@ -3,6 +3,7 @@
 #include "FileSourceConfig.h"
 #include "LandXmlDataImporter.h"
 
+#include "ClassType.h"
 #include "Enumerators.h"
 #include "File.h"
 #include "PropertyBag.h"
@@ -31,11 +32,11 @@ void LandXmlDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_
         sharedDb(),
         [type](int tag) {
             switch (type) {
-            case Surface: return tag == 102;
-            case Corridor: return tag == 205 || tag == 206;
-            case Parcel: return tag == 202;
-            case Pipe: return tag == 209;
-            case Struct: return tag == 210;
+            case Surface: return tag == ClassTypeTerrainSurfaces;
+            case Corridor: return tag == ClassTypeRoads || tag == ClassTypeRailways;
+            case Parcel: return tag == ClassTypeCoverages;
+            case Pipe: return tag == ClassTypePipelines;
+            case Struct: return tag == ClassTypePipeConnectors;
             }
             return false;
         },

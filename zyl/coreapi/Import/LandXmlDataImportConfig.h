@@ -31,8 +31,9 @@ struct PVCOREAPI_EXPORT LandXmlDataImportConfig : DataImportConfig {
     std::wstring m_style;
 
 protected:
-    // Classes by source type: surfaces 102, corridors 205 and 206, parcels
-    // 202, pipes 209, structures 210, none for any other value.
+    // Classes by source type: surfaces into terrain surfaces, corridors into
+    // roads and railways, parcels into coverages, pipes into pipelines,
+    // structures into pipe connectors, none for any other value.
     void potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const override;
     std::shared_ptr<DataImporter> createImporter() const override;
     void encode(PropertyBag& bag) const override;

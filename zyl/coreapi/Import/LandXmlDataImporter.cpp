@@ -125,9 +125,9 @@ bool LandXmlDataImporter::importElements(const std::map<std::wstring, const T*>&
                     ++m_failures;
                     ZYL_LOG_ERROR(L"Failed to import element '" << names[i] << L"'. Reason: LandXML error ("
                                                                  << e.message() << L").");
-                } catch (const wexception& e) {
+                } catch (const std::exception& e) {
                     ++m_failures;
-                    ZYL_LOG_ERROR(L"Failed to import element '" << names[i] << L"'. Reason: " << e.message()
+                    ZYL_LOG_ERROR(L"Failed to import element '" << names[i] << L"'. Reason: " << ExceptionMessage(e)
                                                                  << L".");
                 }
             }
@@ -257,9 +257,9 @@ void LandXmlDataImporter::createPointRefsInternal()
         } catch (const LX::Exception& e) {
             ZYL_LOG_ERROR(L"Failed to read point refs from element '" << entry.first << L"'. Reason: LandXML error ("
                                                                        << e.message() << L").");
-        } catch (const wexception& e) {
+        } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"Failed to read point refs from element '" << entry.first << L"'. Reason: "
-                                                                       << e.message() << L".");
+                                                                       << ExceptionMessage(e) << L".");
         }
     }
 }

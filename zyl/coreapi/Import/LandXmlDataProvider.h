@@ -23,6 +23,9 @@ public:
                      const wchar_t* path) override;
     // ".xml", then ".landxml", whatever the sink answers.
     void getExtensions(IEnumerate<const wchar_t*>& extensions) const override;
+    // Tried before the raster provider, which also lists ".xml": a LandXML
+    // file gives LandXML configurations, any other ".xml" nothing here.
+    int getPriority() const override { return PriorityPreferred; }
 };
 
 } // namespace api

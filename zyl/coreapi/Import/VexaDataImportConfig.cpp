@@ -4,6 +4,7 @@
 #include "VexaDataImporter.h"
 
 #include "CityDatabase.h"
+#include "ClassType.h"
 #include "DataSource.h"
 #include "Log.h"
 #include "PropertyBag.h"
@@ -309,7 +310,7 @@ void VexaDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>
     const vexa::DatabaseDef& schema = db->Schema();
     for (int i = 0; i < schema.Count(); ++i) {
         const int tag = schema[i].Tag();
-        if ((tag > 200 || tag == 102) && !sink(schema[i].Name()))
+        if ((IsCityFeatureClassType(tag) || tag == ClassTypeTerrainSurfaces) && !sink(schema[i].Name()))
             return;
     }
 }
@@ -361,6 +362,107 @@ bool VexaDataImportConfig::decode(const PropertyBag& bag)
         m_zHandling = static_cast<ZHandling>(zHandling);
     bag.GetValue(L"closedLinesToPolygons", m_closedLinesToPolygons);
     return true;
+}
+
+namespace {
+
+// Letter case folded the way names of classes, columns and layers compare:
+// ASCII letters only.
+std::wstring FoldCase(std::wstring text)
+{
+    for (wchar_t& c : text)
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+    return text;
+}
+
+const vexa::TableDef* ModelClass(const Database& db, const std::wstring& name)
+{
+    const int id = db.GetClassID(name);
+    return id >= 0 && id < db.Schema().Count() ? &db.Schema()[id] : nullptr;
+}
+
+} // namespace
+
+std::wstring VexaDataImportConfig::FindFeatureClass(const Database& db, const std::wstring& name)
+{
+    const vexa::DatabaseDef& schema = db.Schema();
+    const std::wstring wanted = FoldCase(name);
+    for (int i = 0; i < schema.Count(); ++i)
+        if (FoldCase(schema[i].Name()) == wanted && IsFeatureClassType(schema[i].Tag()))
+            return schema[i].Name();
+    return std::wstring();
+}
+
+const std::vector<std::pair<std::vector<std::wstring>, std::wstring>>& VexaDataImportConfig::ClassHints()
+{
+    static const std::vector<std::pair<std::vector<std::wstring>, std::wstring>> hints = {
+        {{L"build", L"house"}, L"Buildings"},
+        {{L"road", L"street", L"transport", L"highway"}, L"Transportation"},
+        {{L"rail", L"tram"}, L"Rails"},
+        {{L"water", L"river", L"lake", L"sea"}, L"WaterCovers"},
+        {{L"tree", L"vegetation"}, L"Trees"},
+        {{L"landuse", L"coverage", L"cover", L"park"}, L"Coverages"},
+        {{L"barrier", L"wall", L"fence"}, L"Barriers"},
+        {{L"furniture"}, L"CityFurniture"},
+        {{L"pipe"}, L"Pipelines"},
+    };
+    return hints;
+}
+
+const std::map<std::wstring, std::wstring>& VexaDataImportConfig::ColumnAliases()
+{
+    static const std::map<std::wstring, std::wstring> aliases = {
+        {L"height", L"RoofHeight"}, {L"roof_height", L"RoofHeight"}, {L"building_height", L"RoofHeight"},
+        {L"id", L"ExternalID"},     {L"code", L"ExternalID"},        {L"landuse", L"Category"},
+        {L"class", L"Category"},    {L"desc", L"Description"},
+    };
+    return aliases;
+}
+
+void VexaDataImportConfig::mapByNames()
+{
+    const std::shared_ptr<Database>& shared = sharedDb();
+    if (!shared)
+        return;
+    const Database& db = *shared;
+    const std::wstring layer = FoldCase(m_srcFeatureClassName);
+    if (m_targetClassName.empty()) {
+        std::wstring target = FindFeatureClass(db, layer);
+        for (const auto& [words, cls] : ClassHints()) {
+            if (!target.empty())
+                break;
+            for (const std::wstring& word : words)
+                if (layer.find(word) != std::wstring::npos && ModelClass(db, cls)) {
+                    target = cls;
+                    break;
+                }
+        }
+        m_targetClassName = target;
+    }
+    const vexa::TableDef* target = ModelClass(db, m_targetClassName);
+    const vexa::TableDef* source = srcTable();
+    if (!target || !source)
+        return;
+    for (int s = 0; s < source->ColumnCount(); ++s) {
+        const std::wstring srcName = (*source)[s].Name();
+        const std::wstring key = FoldCase(srcName);
+        std::wstring column;
+        for (int t = 0; t < target->ColumnCount() && column.empty(); ++t)
+            if (FoldCase((*target)[t].Name()) == key)
+                column = (*target)[t].Name();
+        if (column.empty()) {
+            const auto alias = ColumnAliases().find(key);
+            if (alias != ColumnAliases().end())
+                for (int t = 0; t < target->ColumnCount() && column.empty(); ++t)
+                    if ((*target)[t].Name() == alias->second)
+                        column = alias->second;
+        }
+        if (column.empty() || column == L"FeatId" || column == L"Geometry" || column == L"DataSourceID")
+            continue;
+        if (m_propertyMappings.count(column) == 0)
+            m_propertyMappings[column].m_expression = srcName;
+    }
 }
 
 } // namespace api

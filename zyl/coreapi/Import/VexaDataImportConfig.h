@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vexa {
 class Database;
@@ -68,6 +70,26 @@ struct PVCOREAPI_EXPORT VexaDataImportConfig : DataImportConfig {
     void setupDefaults() override;
     // True when the target is the terrain surface class.
     virtual bool isContourData() const;
+
+    // How every front end (the windows, the scripts, plenvia-city) sets up a
+    // vector source by its names. With no target class set: the model's
+    // feature class named like the source class (any letter case), else the
+    // first class of ClassHints whose words the source class's name (in
+    // lower case) contains and the model has. Then each source attribute
+    // whose name is a column of the target class (any letter case), or an
+    // alias of one (ColumnAliases), is mapped to that column unless it is
+    // mapped already; identity, geometry and bookkeeping columns ("FeatId",
+    // "Geometry", "DataSourceID") stay the import's own.
+    void mapByNames();
+    // The classes a vector layer's name suggests, tried in order: the words
+    // (lower case) and the class name.
+    static const std::vector<std::pair<std::vector<std::wstring>, std::wstring>>& ClassHints();
+    // Source attribute names (lower case) that feed a model column of
+    // another name.
+    static const std::map<std::wstring, std::wstring>& ColumnAliases();
+    // The model's feature class of that name in any letter case; empty when
+    // it has none.
+    static std::wstring FindFeatureClass(const Database& db, const std::wstring& name);
 
     // A pooled read-only connection of the calling thread to the source, or null;
     // the caller gives it back (vexa::DbPool::ReleaseConnection or a

@@ -3,6 +3,7 @@
 #include "YbxDataImporter.h"
 #include "FileSourceConfig.h"
 
+#include "ClassType.h"
 #include "File.h"
 #include "PropertyBag.h"
 
@@ -22,7 +23,7 @@ void YbxDataImportConfig::setSourceFiles(IEnumeration<const wchar_t*>& files)
 
 void YbxDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const
 {
-    importconfig::ClassesByType(sharedDb(), [](int tag) { return tag >= 203 && tag <= 210; }, sink);
+    importconfig::ClassesByType(sharedDb(), [](int tag) { return IsModelTargetClassType(tag); }, sink);
 }
 
 std::shared_ptr<DataImporter> YbxDataImportConfig::createImporter() const

@@ -28,7 +28,7 @@ struct PVCOREAPI_EXPORT YbxDataImportConfig : DataImportConfig {
     int32_t m_texBlendMode = 0;
 
 protected:
-    // Classes of type 203 to 210.
+    // The classes a model can stand for (IsModelTargetClassType).
     void potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const override;
     std::shared_ptr<DataImporter> createImporter() const override;
     void encode(PropertyBag& bag) const override;

@@ -5,6 +5,7 @@
 #include "Building.h"
 #include "CityDatabase.h"
 #include "CityFeature.h"
+#include "ClassType.h"
 #include "File.h"
 #include "GeometryBuffer.h"
 #include "RS_BufferOutputStream.h"
@@ -25,7 +26,7 @@ Vec<3, float> Floats(const Vec<3, double>& v)
 }
 
 // The type code of a class of the model; -1 when the model has no such class.
-int ClassType(const std::shared_ptr<Database>& db, const std::wstring& className)
+int TargetClassType(const std::shared_ptr<Database>& db, const std::wstring& className)
 {
     if (!db)
         return -1;
@@ -73,7 +74,7 @@ bool YbxDataImporter::impl()
 
     const bool threeD = is3D();
     GeometryBuffer geometry(8, threeD ? VexaDimensionality_Z : VexaDimensionality_XY, !threeD);
-    if (ClassType(config.sharedDb(), config.m_targetClassName) == BuildingClassType()) {
+    if (TargetClassType(config.sharedDb(), config.m_targetClassName) == ClassTypeBuildings) {
         geometry.SetGeometryType(tezora::GeometryType_Polygon);
         geometry.MoveTo(box.min.x, box.min.y, box.min.z);
         geometry.LineTo(box.min.x, box.max.y, box.min.z);

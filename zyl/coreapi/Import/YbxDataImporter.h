@@ -14,7 +14,7 @@ struct YbxDataImportConfig;
 // feature refers to it and stands where the model lands: the centre of the
 // bottom of the model's box for most classes, the box's footprint with the
 // box height (times the configured z scaling) as roof height for buildings
-// (class type 208). Name and external id are the SFF file's name, so a
+// (ClassTypeBuildings). Name and external id are the SFF file's name, so a
 // re-import updates the same feature.
 //
 // The box is measured after the axis options and before anchor, scaling
@@ -30,9 +30,6 @@ public:
     // The model's box in the file's own coordinates; empty when the model
     // cannot be had.
     BBox<3, double> srcExtent() const override;
-
-    // The class type code of buildings.
-    static int BuildingClassType() { return 208; }
 
 protected:
     // False, logging nothing more, when the model yields no geometry or no

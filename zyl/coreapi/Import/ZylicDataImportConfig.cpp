@@ -4,6 +4,7 @@
 #include "FileSourceConfig.h"
 
 #include "CityObject.h"
+#include "ClassType.h"
 #include "DatabaseObject.h"
 #include "PipeConnector.h"
 #include "Pipeline.h"
@@ -52,14 +53,14 @@ void ZylicDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*
     const std::wstring& table = m_srcFeatureClassName;
     int first = -1, second = -1;
     if (table == L"CORRIDORS") {
-        first = 206;
-        second = 205;
+        first = ClassTypeRailways;
+        second = ClassTypeRoads;
     } else if (table == L"STRUCTURES") {
-        first = 210;
+        first = ClassTypePipeConnectors;
     } else if (table == L"PIPELINES") {
-        first = 209;
+        first = ClassTypePipelines;
     } else if (table == L"SURFACES") {
-        first = 102;
+        first = ClassTypeTerrainSurfaces;
     } else {
         return;
     }
@@ -90,7 +91,7 @@ void ZylicDataImportConfig::setupDefaults()
             }
             std::wstring value;
         } transportation;
-        importconfig::ClassesByType(sharedDb(), [](int tag) { return tag == 205; }, transportation);
+        importconfig::ClassesByType(sharedDb(), [](int tag) { return tag == ClassTypeRoads; }, transportation);
         if (!transportation.value.empty())
             m_targetClassName = transportation.value;
     } else if (table == L"STRUCTURES") {

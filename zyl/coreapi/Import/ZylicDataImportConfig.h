@@ -23,8 +23,8 @@ struct PVCOREAPI_EXPORT ZylicDataImportConfig : VexaDataImportConfig {
     bool isContourData() const override { return false; }
 
 protected:
-    // CORRIDORS: classes 206 and 205; STRUCTURES: 210; PIPELINES: 209;
-    // SURFACES: 102; any other table: none.
+    // CORRIDORS: railways and roads; STRUCTURES: pipe connectors; PIPELINES:
+    // pipelines; SURFACES: terrain surfaces; any other table: none.
     void potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const override;
     std::shared_ptr<DataImporter> createImporter() const override;
 };

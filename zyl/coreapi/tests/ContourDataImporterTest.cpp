@@ -1,7 +1,7 @@
 #include "CoreApiFixture.h"
 #include "VexaImportFixture.h"
 // The elevation grid and gdal_contour run that the TIN layer's tests use.
-#include "../../../platform/pvterrain/tests/TinDemFixture.h"
+#include "TinDemFixture.h"
 
 #include "ContourDataImporter.h"
 #include "VexaDataImportConfig.h"

@@ -2,8 +2,8 @@
 #include "VexaImportFixture.h"
 // The LandXML documents and the analytic clothoid of pvdata's reader and
 // converter tests.
-#include "../../../platform/pvdata/tests/ClothoidReference.h"
-#include "../../../platform/pvdata/tests/LandXMLSamples.h"
+#include "ClothoidReference.h"
+#include "LandXMLSamples.h"
 
 #include "LandXmlDataImportConfig.h"
 #include "LandXmlDataProvider.h"

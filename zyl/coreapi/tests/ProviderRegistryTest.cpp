@@ -289,3 +289,83 @@ TEST(BuiltInProviders, EnumerationByMaskAndByExtension)
     registry.Enumerate(L".xml", once);
     EXPECT_EQ(1, once.calls);
 }
+
+namespace {
+
+// The names of the providers chosen for a path, in the order to try them.
+std::vector<std::wstring> Chosen(const DataProviderRegistry& registry, const wchar_t* path)
+{
+    class Ordered : public zyl::IEnumerate<std::shared_ptr<IDataProvider>> {
+    public:
+        bool operator()(const std::shared_ptr<IDataProvider>& p) override
+        {
+            names.push_back(p->getName());
+            return true;
+        }
+        std::vector<std::wstring> names;
+    } ordered;
+    registry.ProvidersFor(path, ordered);
+    return ordered.names;
+}
+
+} // namespace
+
+TEST(BuiltInProviders, ProvidersForAFileAreChosenByProbeAndPriority)
+{
+    const DataProviderRegistry registry;
+    struct Case {
+        const wchar_t* path;
+        std::vector<std::wstring> names;
+    };
+    const std::vector<Case> cases = {
+        // LandXML is preferred over the raster provider for ".xml".
+        {L"/data/site.xml", {L"LandXML", L"Raster"}},
+        {L"/data/site.landxml", {L"LandXML"}},
+        // Extensions compare in any letter case; the path may hold spaces and
+        // letters beyond ASCII.
+        {L"/data/Stra\u00dfe mit Leerzeichen/TERRAIN.TIF", {L"Raster"}},
+        {L"/data/roads.SHP", {L"Tesmo.SHP"}},
+        {L"/data/city.sqlite", {L"Tesmo.SQLite"}},
+        {L"/data/model.obj", {L"3D Model"}},
+        {L"/data/exchange.pvx", {L"Velmora PVX"}},
+        // Formats no built-in provider lists go to the OGR fallback.
+        {L"/data/city.gpkg", {L"Tesmo.OGR"}},
+        {L"/data/City.GeoJSON", {L"Tesmo.OGR"}},
+        {L"/data/notes.txt", {}},
+        {L"/data/no-extension", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.names, Chosen(registry, c.path)) << N(c.path);
+    EXPECT_TRUE(Chosen(registry, nullptr).empty());
+    for (const std::wstring& extension : DataProviderRegistry::OgrFallbackExtensions()) {
+        Names none;
+        registry.Enumerate(extension.c_str(), none);
+        EXPECT_EQ(0, none.calls) << N(extension) << " is listed by a registered provider";
+    }
+}
+
+TEST(BuiltInProviders, AProbeLooksAtTheNameOnly)
+{
+    const DataProviderRegistry registry;
+    class All : public zyl::IEnumerate<std::shared_ptr<IDataProvider>> {
+    public:
+        bool operator()(const std::shared_ptr<IDataProvider>& p) override
+        {
+            providers.push_back(p);
+            return true;
+        }
+        std::vector<std::shared_ptr<IDataProvider>> providers;
+    } all;
+    registry.Enumerate(IDataProvider::FileType | IDataProvider::ConnectionType, all);
+    ASSERT_FALSE(all.providers.empty());
+    for (const auto& provider : all.providers) {
+        const bool file = (provider->getType() & IDataProvider::FileType) != 0;
+        for (const std::wstring& extension : Extensions(*provider)) {
+            const std::wstring missing = L"/no/such/folder/file" + extension;
+            EXPECT_EQ(file ? provider->getPriority() : int(IDataProvider::CannotRead), provider->probe(missing.c_str()))
+                << N(provider->getName()) << " " << N(extension);
+        }
+        EXPECT_EQ(IDataProvider::CannotRead, provider->probe(L"/data/file.unknown")) << N(provider->getName());
+        EXPECT_EQ(IDataProvider::CannotRead, provider->probe(nullptr)) << N(provider->getName());
+    }
+}

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "CityDatabase.h"
-#include "ClassType.h"
+#include "CityClasses.h"
 #include "DbPool.h"
 #include "GenerationContext.h"
 #include "LogCapture.h"

@@ -18,7 +18,7 @@ TestTileSource::TestTileSource(const Grafo::vec3<float>& origin, float rootTileS
 {
 }
 
-void TestTileSource::getRootTiles(std::vector<TileCoords>& out) const { out.push_back(TileCoords(0, 0, 0)); }
+void TestTileSource::getRootTiles(std::vector<TileCoords>& out) const { out.assign(1, TileCoords(0, 0, 0)); }
 
 double TestTileSource::getRootTileSize() const { return double(m_rootTileSize); }
 

@@ -1,4 +1,4 @@
-#include "ClassType.h"
+#include "CityClasses.h"
 
 #include "CityDatabase.h"
 #include "DatabaseDef.h"
@@ -14,20 +14,7 @@ ClassType CityClasses::GetClassType(const Database& database, int classID)
     return ClassType(schema[classID].Tag());
 }
 
-bool CityClasses::IsGroundType(ClassType type)
-{
-    switch (type) {
-    case ClassTypeTerrainTextures:
-    case ClassTypeTerrainSurfaces:
-    case ClassTypeWaterAreas:
-    case ClassTypeCoverages:
-    case ClassTypeRoads:
-    case ClassTypeRailways:
-        return true;
-    default:
-        return false;
-    }
-}
+bool CityClasses::IsGroundType(ClassType type) { return IsGroundClassType(type); }
 
 bool CityClasses::ContainsGround(const Database& database, const std::vector<int16_t>& classIDs)
 {

@@ -1,0 +1,91 @@
+#include "Utils/Async.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFutureWatcherBase>
+#include <QThread>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+namespace zyl {
+
+namespace {
+
+std::atomic<Async::ProgressWindowCreator> g_progressWindowCreator{nullptr};
+
+// The application's override cursor for the life of the object, restored
+// on every way out (also when the wait ends by an exception).
+class OverrideCursorScope {
+public:
+    explicit OverrideCursorScope(Qt::CursorShape shape)
+        : m_set(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_set)
+            QApplication::setOverrideCursor(QCursor(shape));
+    }
+    ~OverrideCursorScope()
+    {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+    }
+    OverrideCursorScope(const OverrideCursorScope&) = delete;
+    OverrideCursorScope& operator=(const OverrideCursorScope&) = delete;
+
+private:
+    bool m_set;
+};
+
+} // namespace
+
+void Async::SetProgressWindowCreator(ProgressWindowCreator creator)
+{
+    g_progressWindowCreator = creator;
+}
+
+Async::ProgressWindowCreator Async::GetProgressWindowCreator()
+{
+    return g_progressWindowCreator;
+}
+
+void Async::WatchFuture(const QFuture<void>& future, int mode, bool showProgress, const QString& title)
+{
+    QFutureWatcher<void> watcher;
+    watcher.setFuture(future);
+    Watch(watcher, mode, showProgress, title);
+}
+
+void Async::Watch(QFutureWatcherBase& watcher, int mode, bool showProgress, const QString& title)
+{
+    std::unique_ptr<QWidget> progressWindow;
+    if (showProgress) {
+        if (ProgressWindowCreator create = g_progressWindowCreator)
+            progressWindow.reset(create(title));
+    }
+    const bool excludeUserInput = (mode & ExcludeUserInputBit) != 0;
+    OverrideCursorScope cursor(excludeUserInput ? Qt::WaitCursor : Qt::BusyCursor);
+
+    if (mode != 0 && !watcher.isCanceled()) {
+        const QEventLoop::ProcessEventsFlags flags =
+            excludeUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+        for (;;) {
+            // The watcher itself learns of the end through a posted event;
+            // the future's own state tells it without one, so a task that
+            // has ended already ends the loop before any event is processed.
+            if (watcher.isFinished() || !watcher.isRunning())
+                break;
+            QCoreApplication::processEvents(flags);
+            QThread::msleep(PollIntervalMs);
+            if (watcher.isCanceled())
+                break;
+        }
+    }
+    // Blocks also after a cancel and in mode 0: the task must have ended
+    // before its objects may go.
+    watcher.waitForFinished();
+}
+
+} // namespace zyl
