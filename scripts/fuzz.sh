@@ -38,7 +38,10 @@ findings=$dir/fuzz-findings
 logs=$dir/fuzz-logs
 mkdir -p "$findings" "$logs" "$dir/fuzz-tmp"
 
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:allocator_may_return_null=1
+# Leaks are findings too; leaks inside outside libraries are suppressed by
+# name in lsan-suppressions.txt, each with its reason.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen TMPDIR=$dir/fuzz-tmp
 

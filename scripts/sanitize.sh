@@ -2,8 +2,8 @@
 # code that shares data between threads (worker pool, tile locks, texture
 # cache, atlas replacer, connection pools, caches, progress, registries, the
 # graphics device, the tile cache loader, the tile generator's update thread,
-# the style catalogues, the application's background work and commands, the
-# video export's hand-over). AddressSanitizer and UBSan run every test
+# the style catalogues, the video export's hand-over, the application-link
+# hub). AddressSanitizer and UBSan run every test
 # program in the clang tree (PLENVIA_TEST_TREE=sanitize scripts/test.sh).
 # Only the test programs that are run are built (no benchmarks, no developer
 # tools), with line tables for the reports' stacks and no more debug
@@ -27,7 +27,7 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DPLENVIA_SANITIZE=thread -DPLENVIA_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=all" -DCMAKE_C_FLAGS="-fno-sanitize-recover=all" >/dev/null
-cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests pvterrain_tests grafo_tests pvvisualization_tests pvgenerator_tests pvframework_tests pvsmartcity_tests -- -j"$jobs"
+cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests pvterrain_tests grafo_tests pvvisualization_tests pvgenerator_tests pvframework_tests pvsmartcity_tests conflux_tests -- -j"$jobs"
 # OpenMP's runtime is not built with ThreadSanitizer, so its hand-offs
 # between pool threads look like races: OpenMP loops run on the calling
 # thread here. Reports inside other outside libraries are suppressed by
@@ -38,13 +38,15 @@ run "$tsan" pvcitymodelbase_tests 'WorkerPool*:TileLocker*:TextureCacheTest*:Atl
 run "$tsan" vexawrap_tests 'DbPoolTest*:VexaPool*'
 run "$tsan" pvcore_tests 'TfCache*:SRS*:Progress*:Registry*:SffCompression*:BvhTraversal*'
 run "$tsan" pvterrain_tests 'RasterDataTest.Concurrent*'
+# The application-link hub's socket thread and its dispatcher.
+run "$tsan" conflux_tests 'CfxHubLink*'
 run "$tsan" pvsmartcity_tests 'CatalogueManager.AReaderNeverSeesHalfALoad:CatalogueManager.Listeners*'
 # The tile generator's update thread, its workers and the threads that pause,
 # force and cancel it.
 run "$tsan" pvgenerator_tests 'TileCacheUpdaterTest*:CityGeneratorTest*:UpdateTraversal*'
-# The application takes link messages from other threads; the video export
-# hands frames from the drawing thread to its streaming thread.
-run "$tsan" pvframework_tests 'AppTest.Link*:D3D10ImageStreamThreads*:VideoExporter.AStalled*:VideoExporter.AStopThatTimedOut*'
+# The video export hands frames from the drawing thread to its streaming
+# thread.
+run "$tsan" pvframework_tests 'D3D10ImageStreamThreads*:VideoExporter.AStalled*:VideoExporter.AStopThatTimedOut*'
 # The graphics device's threads, on Mesa's software renderer under Xvfb.
 echo "sanitize: grafo_tests --gtest_filter=GrafoDeviceThreads*:GrafoSceneThreads*"
 (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/grafo_tests \

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -70,14 +71,18 @@ inline double Distance(const Point& a, const Point& b) { return std::hypot(a.x -
 // by projecting the point on the curve (Newton steps from the length walked
 // along the samples), and the point must lie within a centimetre of the
 // curve's position there; the lengths must grow and end at the curve's end.
-inline void ExpectOnClothoid(const std::vector<Point>& path, const Clothoid& curve, double spacing)
+inline void ExpectOnClothoid(const std::vector<Point>& path, const Clothoid& curve, double chordError)
 {
     ASSERT_GE(path.size(), 2u);
+    // No chord departs from the curve by more than chordError: a chord of
+    // length h departs by about k h^2 / 8 at the greatest curvature k.
+    const double k = std::max(std::fabs(curve.k0), std::fabs(curve.k1));
+    const double longest = std::sqrt(8.0 * chordError / k) * (1.0 + 1e-6);
     double walked = 0.0, previous = -1.0;
     for (size_t i = 0; i < path.size(); ++i) {
         if (i > 0) {
             const double step = Distance(path[i - 1], path[i]);
-            EXPECT_LE(step, spacing + 1e-9) << "step " << i;
+            EXPECT_LE(step, longest + 1e-9) << "step " << i;
             walked += step;
         }
         double s = walked;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/InputSource.hpp>
@@ -25,6 +27,7 @@
 #include "XmlParseError.h"
 #include "XmlPrologCheck.h"
 #include "XmlText.h"
+#include "VexaXmlNestingScanner.h"
 
 namespace XML {
 
@@ -51,13 +54,21 @@ struct Refusal {
 // read-only (the reader never opens a path itself, nor turns the path into
 // its own encoding) or from memory, passed through the prolog check when
 // DOCTYPEs are refused.
+//
+// A refusal here is not thrown: the reader pulls the first bytes while it
+// constructs its own reader object, and an exception out of that
+// constructor leaks the object and this stream with its file. The refusal
+// is kept in the source instead, the reader is told the data ended, and the
+// parse raises the refusal once the reader has returned.
 class CheckedStream : public BinInputStream {
 public:
-    CheckedStream(std::FILE* file, const char* data, size_t size, bool checkProlog)
+    CheckedStream(std::FILE* file, const char* data, size_t size, const XmlParserLimits& limits,
+                  std::optional<Refusal>& refusal)
         : m_file(file)
         , m_data(data)
         , m_size(size)
-        , m_check(checkProlog)
+        , m_limits(limits)
+        , m_refusal(refusal)
     {
     }
     ~CheckedStream() override
@@ -69,18 +80,39 @@ public:
     XMLFilePos curPos() const override { return m_pos; }
     XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
     {
+        if (m_refusal)
+            return 0;
         size_t n = 0;
         if (m_file) {
             n = std::fread(toFill, 1, maxToRead, m_file);
-            if (n == 0 && std::ferror(m_file))
-                throw Refusal{"read error", 0, 0};
+            if (n == 0 && std::ferror(m_file)) {
+                m_refusal = Refusal{"read error", 0, 0};
+                return 0;
+            }
         } else {
             n = std::min<size_t>(maxToRead, m_size - m_pos);
             std::memcpy(toFill, m_data + m_pos, n);
         }
         m_pos += n;
-        if (m_check && n > 0 && m_prolog.feed(toFill, n) == XmlPrologCheck::Result::Doctype)
-            throw Refusal{"a document type declaration (DOCTYPE) is not accepted", m_prolog.line(), m_prolog.column()};
+        if (m_limits.refuseDoctype && n > 0 && m_prolog.feed(toFill, n) == XmlPrologCheck::Result::Doctype) {
+            m_refusal =
+                Refusal{"a document type declaration (DOCTYPE) is not accepted", m_prolog.line(), m_prolog.column()};
+            return 0;
+        }
+        // Depth is the bridge's to check, with the reader's position.
+        m_markup.Feed(toFill, n, UINT32_MAX);
+        if (m_markup.LongestAttributeValue() > m_limits.maxAttributeBytes) {
+            m_refusal = Refusal{"an attribute value is longer than " + std::to_string(m_limits.maxAttributeBytes) +
+                                    " bytes",
+                                0, 0};
+            return 0;
+        }
+        if (m_markup.MostAttributesOnAnElement() > m_limits.maxAttributesPerElement) {
+            m_refusal = Refusal{"an element has more than " + std::to_string(m_limits.maxAttributesPerElement) +
+                                    " attributes",
+                                0, 0};
+            return 0;
+        }
         return n;
     }
     const XMLCh* getContentType() const override { return nullptr; }
@@ -89,19 +121,21 @@ private:
     std::FILE* m_file;
     const char* m_data;
     size_t m_size;
-    bool m_check;
+    const XmlParserLimits& m_limits;
+    std::optional<Refusal>& m_refusal;
     XmlPrologCheck m_prolog;
+    VexaXmlNestingScanner m_markup;
     size_t m_pos = 0;
 };
 
 class ByteSource : public InputSource {
 public:
-    ByteSource(std::FILE* file, const char* data, size_t size, bool checkProlog)
+    ByteSource(std::FILE* file, const char* data, size_t size, const XmlParserLimits& limits)
         : InputSource(file ? u"file" : u"memory")
         , m_file(file)
         , m_data(data)
         , m_size(size)
-        , m_check(checkProlog)
+        , m_limits(limits)
     {
     }
     ~ByteSource() override
@@ -117,15 +151,19 @@ public:
         m_made = true;
         std::FILE* file = m_file;
         m_file = nullptr;
-        return new CheckedStream(file, m_data, m_size, m_check);
+        return new CheckedStream(file, m_data, m_size, m_limits, m_refusal);
     }
+
+    // What the stream refused, if it did.
+    const std::optional<Refusal>& refusal() const { return m_refusal; }
 
 private:
     mutable std::FILE* m_file;
     const char* m_data;
     size_t m_size;
-    bool m_check;
+    const XmlParserLimits& m_limits;
     mutable bool m_made = false;
+    mutable std::optional<Refusal> m_refusal;
 };
 
 // Between the reader and the content handler: the limits the reader has no
@@ -207,7 +245,7 @@ private:
     unsigned m_depth = 0;
 };
 
-bool Parse(const InputSource& source, XmlContentHandler& handler, const XmlParserLimits& limits)
+bool Parse(const ByteSource& source, XmlContentHandler& handler, const XmlParserLimits& limits)
 {
     std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
     // Not validating, no schema (with schema processing on, a DTD-less
@@ -235,19 +273,30 @@ bool Parse(const InputSource& source, XmlContentHandler& handler, const XmlParse
     reader->setDTDHandler(&bridge);
     reader->setDeclarationHandler(&bridge);
 
+    // The stream's refusal comes first: the reader saw only the data end
+    // early, and says so in its own words or not at all.
+    auto refused = [&source] {
+        if (source.refusal())
+            throw XmlParseError(source.refusal()->reason, source.refusal()->line, source.refusal()->column);
+    };
     try {
         reader->parse(source);
     } catch (const XmlStopParsing&) {
+        refused();
         return false;
     } catch (const Refusal& r) {
+        refused();
         throw XmlParseError(r.reason, r.line, r.column);
     } catch (const SAXParseException& e) {
+        refused();
         throw XmlParseError(Text(e.getMessage()), e.getLineNumber(), e.getColumnNumber());
     } catch (const OutOfMemoryException&) {
         throw XmlParseError("out of memory");
     } catch (const XMLException& e) {
+        refused();
         throw XmlParseError(Text(e.getMessage()));
     }
+    refused();
     return true;
 }
 
@@ -263,13 +312,13 @@ bool XmlStreamParser::parseFile(const std::string& path, XmlContentHandler& hand
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         throw XmlParseError("cannot open " + path + ": " + std::strerror(errno));
-    ByteSource source(file, nullptr, 0, m_limits.refuseDoctype);
+    ByteSource source(file, nullptr, 0, m_limits);
     return Parse(source, handler, m_limits);
 }
 
 bool XmlStreamParser::parseMemory(const char* data, size_t size, XmlContentHandler& handler) const
 {
-    ByteSource source(nullptr, data ? data : "", data ? size : 0, m_limits.refuseDoctype);
+    ByteSource source(nullptr, data ? data : "", data ? size : 0, m_limits);
     return Parse(source, handler, m_limits);
 }
 

@@ -34,7 +34,9 @@ void VexaComputedIdentifier::Process(VexaIExpressionProcessor* processor)
 
 std::wstring VexaComputedIdentifier::ToString()
 {
-    return vexatext::Operand(m_expr, 1) + L" AS " + vexatext::Identifier(GetText());
+    // The name after AS is one name, dots and all: the parser reads it as
+    // one word or one quoted name.
+    return vexatext::Operand(m_expr, 1) + L" AS " + vexatext::IdentifierPart(GetText());
 }
 
 int VexaComputedIdentifier::GetTextPrecedence() const

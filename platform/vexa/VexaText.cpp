@@ -136,20 +136,6 @@ std::wstring IdentifierPart(std::wstring const& part)
     return bare ? part : Quoted(part, L'"');
 }
 
-std::wstring Identifier(std::wstring const& text)
-{
-    std::wstring out;
-    size_t start = 0;
-    for (;;) {
-        size_t const dot = text.find(L'.', start);
-        out += IdentifierPart(text.substr(start, dot == std::wstring::npos ? dot : dot - start));
-        if (dot == std::wstring::npos)
-            return out;
-        out += L'.';
-        start = dot + 1;
-    }
-}
-
 std::wstring StringLiteral(std::wstring const& text)
 {
     return Quoted(text, L'\'');

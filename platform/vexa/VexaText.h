@@ -18,8 +18,6 @@ bool IsKeyword(std::wstring const& word);
 // Bare when it is a plain word and no keyword, else in double quotes with
 // embedded quotes doubled.
 std::wstring IdentifierPart(std::wstring const& part);
-// An identifier text, each dot-separated part written as above.
-std::wstring Identifier(std::wstring const& text);
 // In single quotes, embedded quotes doubled.
 std::wstring StringLiteral(std::wstring const& text);
 // Shortest form that reads back to the same double; always has a '.' or an

@@ -11,12 +11,18 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <new>
+#include <set>
 #include <vector>
 
 #include "VexaUtf8.h"
+#include "VexaXmlNestingScanner.h"
 
 namespace ybx {
 
@@ -24,6 +30,12 @@ namespace {
 
 // Model files larger than this are refused before they are read.
 constexpr uint64_t MaxFileBytes = uint64_t(1) << 31;
+// The importer descends recursively into nested XML elements and node
+// hierarchies; deeper files are refused before it reads them (20,000 levels
+// exhaust a thread's stack, real models nest a few dozen).
+constexpr uint32_t MaxNesting = 1000;
+// Names from a file are cut to this many characters in messages.
+constexpr size_t MaxNameInMessage = 80;
 
 std::wstring Wide(const std::string& text) { return VexaUtf8::Decode(text.data(), text.size()); }
 std::string Narrow(const std::wstring& text) { return VexaUtf8::Encode(text.data(), text.size()); }
@@ -39,6 +51,15 @@ std::wstring LowerExtension(const std::wstring& path)
         if (c >= L'A' && c <= L'Z')
             c = wchar_t(c - L'A' + L'a');
     return ext;
+}
+
+// A name from the file as a message shows it: quoted, cut when long.
+std::wstring Quoted(const std::string& name)
+{
+    std::wstring wide = Wide(name);
+    if (wide.size() > MaxNameInMessage)
+        wide = wide.substr(0, MaxNameInMessage) + L"...";
+    return L"\"" + wide + L"\"";
 }
 
 uint32_t ReadLE32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -168,23 +189,55 @@ Mesh ConvertMesh(const aiMesh& m)
     return out;
 }
 
-// Depth first, parents before children, as the loaders walk nodes.
-void CollectNodes(const aiNode& node, const aiMatrix4x4& parent, const aiScene& source, Scene& scene)
+// Depth first, parents before children, as the loaders walk nodes; with a
+// stack of its own, as the hierarchy may be deep.
+void CollectNodes(const aiNode& root, const aiScene& source, Scene& scene)
 {
-    const aiMatrix4x4 global = parent * node.mTransformation;
-    Node out;
-    out.name = node.mName.C_Str();
-    out.world = ToRowVector(global);
-    for (unsigned i = 0; i < node.mNumMeshes; ++i)
-        if (node.mMeshes[i] < source.mNumMeshes)
-            out.meshes.push_back(int(node.mMeshes[i]));
-    bool visible = true;
-    if (node.mMetaData && node.mMetaData->Get("Visibility", visible))
-        out.visible = visible;
-    scene.nodes.push_back(std::move(out));
-    for (unsigned i = 0; i < node.mNumChildren; ++i)
-        if (node.mChildren[i])
-            CollectNodes(*node.mChildren[i], global, source, scene);
+    struct Pending {
+        const aiNode* node;
+        aiMatrix4x4 parent;
+    };
+    std::vector<Pending> pending{{&root, aiMatrix4x4()}};
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        const aiNode& node = *next.node;
+        const aiMatrix4x4 global = next.parent * node.mTransformation;
+        Node out;
+        out.name = node.mName.C_Str();
+        out.world = ToRowVector(global);
+        for (unsigned i = 0; i < node.mNumMeshes; ++i)
+            if (node.mMeshes[i] < source.mNumMeshes)
+                out.meshes.push_back(int(node.mMeshes[i]));
+        bool visible = true;
+        if (node.mMetaData && node.mMetaData->Get("Visibility", visible))
+            out.visible = visible;
+        scene.nodes.push_back(std::move(out));
+        for (unsigned i = node.mNumChildren; i-- > 0;)
+            if (node.mChildren[i])
+                pending.push_back({node.mChildren[i], global});
+    }
+}
+
+// Why the scene's geometry cannot be placed (empty when it can): every
+// vertex and every node's placement is a finite number.
+std::wstring CheckFinite(const Scene& scene)
+{
+    auto finite = [](const auto& values) {
+        for (const auto v : values)
+            if (!std::isfinite(v))
+                return false;
+        return true;
+    };
+    for (size_t i = 0; i < scene.meshes.size(); ++i)
+        if (!finite(scene.meshes[i].positions))
+            return L"mesh " + std::to_wstring(i) + L" " + Quoted(scene.meshes[i].name) +
+                   L" has a vertex whose coordinates are not finite numbers";
+    for (size_t i = 0; i < scene.nodes.size(); ++i)
+        if (!finite(scene.nodes[i].world))
+            return L"node " + std::to_wstring(i) + L" " + Quoted(scene.nodes[i].name) +
+                   L" is placed by a transformation that is not finite";
+    return std::wstring();
 }
 
 void ReadAxes(const aiScene& source, Scene& scene)
@@ -206,7 +259,12 @@ bool Convert(const aiScene* source, Assimp::Importer& importer, const std::wstri
              std::wstring& error)
 {
     if (!source) {
-        error = L"Cannot read the 3D model " + what + L": " + Wide(importer.GetErrorString());
+        // The importer reports a failed allocation by the exception's name.
+        const std::string why = importer.GetErrorString();
+        error = L"Cannot read the 3D model " + what + L": " +
+                (why.find("bad_alloc") != std::string::npos
+                     ? std::wstring(L"a count or size stated in the file is too large to be held in memory.")
+                     : Wide(why));
         return false;
     }
     if (!source->mRootNode) {
@@ -224,7 +282,12 @@ bool Convert(const aiScene* source, Assimp::Importer& importer, const std::wstri
         if (out.meshes.back().material >= int(out.materials.size()))
             out.meshes.back().material = -1;
     }
-    CollectNodes(*source->mRootNode, aiMatrix4x4(), *source, out);
+    CollectNodes(*source->mRootNode, *source, out);
+    const std::wstring notFinite = CheckFinite(out);
+    if (!notFinite.empty()) {
+        error = L"Cannot read the 3D model " + what + L": " + notFinite + L".";
+        return false;
+    }
     scene = std::move(out);
     return true;
 }
@@ -238,12 +301,177 @@ constexpr unsigned ReadFlags = aiProcess_ValidateDataStructure;
 
 namespace {
 
+// Why text is not JSON (RFC 8259) nested at most maxDepth levels, empty when
+// it is. Checked without recursion before Qt's parser sees the text: that
+// parser leaks memory on some malformed documents (a number cut short
+// inside nested arrays), and a document it refuses never reaches it.
+std::wstring JsonSyntaxError(const char* p, size_t n, size_t maxDepth)
+{
+    enum class Expect { Value, ValueOrEnd, Key, KeyOrEnd, Colon, CommaOrEnd, Nothing };
+    std::vector<char> open; // '{' or '[' of each level
+    // The names seen in each open object, escapes resolved: a name given
+    // twice is refused too (the parser leaks the value it replaces).
+    std::vector<std::set<std::string>> names;
+    std::string name;
+    Expect expect = Expect::Value;
+    size_t i = 0;
+    auto at = [&](const wchar_t* what) { return std::wstring(what) + L" at byte " + std::to_wstring(i); };
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < n && p[i] >= '0' && p[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    auto string = [&]() -> bool {
+        ++i; // the opening quote
+        name.clear();
+        while (i < n && p[i] != '"') {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                if (++i >= n)
+                    return false;
+                if (p[i] == 'u') {
+                    unsigned unit = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        if (++i >= n || !std::isxdigit(static_cast<unsigned char>(p[i])))
+                            return false;
+                        unit = unit * 16 + unsigned(std::isdigit(static_cast<unsigned char>(p[i]))
+                                                        ? p[i] - '0'
+                                                        : (std::tolower(static_cast<unsigned char>(p[i])) - 'a' + 10));
+                    }
+                    // A code unit stands for itself: "\u0061" names "a", as
+                    // the bytes of "a" do when they are plain ASCII.
+                    if (unit < 0x80) {
+                        name += char(unit);
+                    } else {
+                        name += '\\';
+                        name += char(unit >> 8);
+                        name += char(unit & 0xFF);
+                    }
+                } else if (!std::strchr("\"\\/bfnrt", p[i]) || p[i] == 0) {
+                    return false;
+                } else {
+                    name += '\\';
+                    name += p[i];
+                }
+            } else {
+                name += char(c);
+            }
+            ++i;
+        }
+        if (i >= n)
+            return false;
+        ++i; // the closing quote
+        return true;
+    };
+    auto afterValue = [&] { expect = open.empty() ? Expect::Nothing : Expect::CommaOrEnd; };
+    for (;;) {
+        while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\n' || p[i] == '\r'))
+            ++i;
+        if (i >= n)
+            return expect == Expect::Nothing ? std::wstring() : at(L"the text ends early");
+        const char c = p[i];
+        switch (expect) {
+        case Expect::Nothing: return at(L"text follows the document");
+        case Expect::Colon:
+            if (c != ':')
+                return at(L"':' expected");
+            ++i;
+            expect = Expect::Value;
+            break;
+        case Expect::CommaOrEnd:
+            if (c == ',') {
+                ++i;
+                expect = open.back() == '{' ? Expect::Key : Expect::Value;
+            } else if (c == (open.back() == '{' ? '}' : ']')) {
+                ++i;
+                open.pop_back();
+                names.pop_back();
+                afterValue();
+            } else {
+                return at(L"',' or the end of an object or array expected");
+            }
+            break;
+        case Expect::Key:
+        case Expect::KeyOrEnd:
+            if (expect == Expect::KeyOrEnd && c == '}') {
+                ++i;
+                open.pop_back();
+                names.pop_back();
+                afterValue();
+            } else if (c != '"' || !string()) {
+                return at(L"a name in quotes expected");
+            } else if (!names.back().insert(name).second) {
+                return at(L"a name given twice in one object");
+            } else {
+                expect = Expect::Colon;
+            }
+            break;
+        case Expect::Value:
+        case Expect::ValueOrEnd:
+            if (expect == Expect::ValueOrEnd && c == ']') {
+                ++i;
+                open.pop_back();
+                names.pop_back();
+                afterValue();
+            } else if (c == '{' || c == '[') {
+                if (open.size() >= maxDepth)
+                    return at(L"objects and arrays nest too deeply");
+                open.push_back(c);
+                names.emplace_back();
+                ++i;
+                expect = c == '{' ? Expect::KeyOrEnd : Expect::ValueOrEnd;
+            } else if (c == '"') {
+                if (!string())
+                    return at(L"a broken string");
+                afterValue();
+            } else if (c == '-' || (c >= '0' && c <= '9')) {
+                if (c == '-')
+                    ++i;
+                if (i < n && p[i] == '0')
+                    ++i;
+                else if (!digits())
+                    return at(L"a broken number");
+                if (i < n && p[i] == '.' && (++i, !digits()))
+                    return at(L"a broken number");
+                if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+                    ++i;
+                    if (i < n && (p[i] == '+' || p[i] == '-'))
+                        ++i;
+                    if (!digits())
+                        return at(L"a broken number");
+                }
+                afterValue();
+            } else {
+                bool word = false;
+                for (const char* literal : {"true", "false", "null"}) {
+                    const size_t length = std::strlen(literal);
+                    if (!word && n - i >= length && std::memcmp(p + i, literal, length) == 0) {
+                        i += length;
+                        word = true;
+                    }
+                }
+                if (!word)
+                    return at(L"a value expected");
+                afterValue();
+            }
+            break;
+        }
+    }
+}
+
 // What the importer takes on trust in a glTF document and crashes on
 // otherwise: primitives with at least one face and no indexed line loops,
 // and embedded images whose MIME type names a subtype ("image/png"), which
 // it looks up after the "/".
 std::wstring CheckGltfJson(const uint8_t* json, uint32_t length)
 {
+    // Qt's parser allows 1,024 levels; far fewer are refused here first.
+    const std::wstring syntax = JsonSyntaxError(reinterpret_cast<const char*>(json), length, 512);
+    if (!syntax.empty())
+        return L"the JSON chunk of the binary glTF is not a JSON object (" + syntax + L")";
     QJsonParseError parseError;
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char*>(json), int(length)), &parseError);
@@ -284,11 +512,112 @@ std::wstring CheckGltfJson(const uint8_t* json, uint32_t length)
                        L" of the binary glTF has too few vertices for one of its faces";
         }
     }
+    // Nodes name their children; the importer descends into them
+    // recursively, so the hierarchy's depth is bounded (and a node that is
+    // its own ancestor refused).
+    const QJsonArray nodes = root.value(QStringLiteral("nodes")).toArray();
+    std::vector<int> parent(size_t(nodes.size()), -1);
+    for (int n = 0; n < nodes.size(); ++n) {
+        const QJsonArray children = nodes.at(n).toObject().value(QStringLiteral("children")).toArray();
+        for (const QJsonValue child : children) {
+            const int c = child.toInt(-1);
+            if (c >= 0 && c < nodes.size())
+                parent[size_t(c)] = n;
+        }
+    }
+    std::vector<uint32_t> level(parent.size(), 0); // 0: not yet known
+    std::vector<int> path;
+    for (size_t n = 0; n < parent.size(); ++n) {
+        path.clear();
+        int at = int(n);
+        while (at >= 0 && level[size_t(at)] == 0) {
+            path.push_back(at);
+            if (path.size() > MaxNesting)
+                return L"the nodes of the glTF document nest deeper than " + std::to_wstring(MaxNesting) +
+                       L" levels (or a node is its own ancestor)";
+            at = parent[size_t(at)];
+        }
+        uint32_t depth = at >= 0 ? level[size_t(at)] : 0;
+        if (depth + path.size() > MaxNesting)
+            return L"the nodes of the glTF document nest deeper than " + std::to_wstring(MaxNesting) + L" levels";
+        for (size_t k = path.size(); k-- > 0;)
+            level[size_t(path[k])] = ++depth;
+    }
     const QJsonArray images = root.value(QStringLiteral("images")).toArray();
     for (int i = 0; i < images.size(); ++i) {
         const QJsonValue mimeType = images.at(i).toObject().value(QStringLiteral("mimeType"));
         if (!mimeType.isUndefined() && !mimeType.toString().contains(QLatin1Char('/')))
             return L"image " + std::to_wstring(i) + L" of the binary glTF has no MIME type of the form type/subtype";
+    }
+    return std::wstring();
+}
+
+// Why a model file's structure nests too deeply for the importer (empty
+// when it does not): XML elements (COLLADA and the other XML formats) or,
+// in a glTF document, its nodes. Read in pieces, never whole, unless it is
+// a glTF document.
+// Why the bytes, the beginning of a PLY file, cannot be read (empty when
+// they may): the importer reads a header without "end_header" without end.
+std::wstring CheckPlyHeader(const uint8_t* data, size_t size)
+{
+    const std::string head(reinterpret_cast<const char*>(data), std::min<size_t>(size, 65536));
+    if (head.compare(0, 3, "ply") != 0 || (head.size() > 3 && head[3] != '\n' && head[3] != '\r'))
+        return std::wstring();
+    if (head.find("\nend_header") == std::string::npos)
+        return L"its PLY header has no end_header line within its first 64 KiB";
+    return std::wstring();
+}
+
+std::wstring CheckNesting(const uint8_t* data, size_t size, const std::string& hint)
+{
+    const std::wstring ply = CheckPlyHeader(data, size);
+    if (!ply.empty())
+        return ply;
+    if (hint == "gltf")
+        return CheckGltfJson(data, uint32_t(std::min<size_t>(size, std::numeric_limits<uint32_t>::max())));
+    if (!VexaXmlNestingScanner::LooksLikeXml(data, size))
+        return std::wstring();
+    VexaXmlNestingScanner scanner;
+    if (!scanner.Feed(data, size, MaxNesting))
+        return L"its XML elements nest deeper than " + std::to_wstring(MaxNesting) + L" levels";
+    return std::wstring();
+}
+
+std::wstring CheckNestingOfFile(const std::string& path, const std::wstring& extension)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::wstring(); // the importer says why it cannot open it
+    if (extension == L".gltf") {
+        in.seekg(0, std::ios::end);
+        const std::streamoff length = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (length < 0 || uint64_t(length) > MaxFileBytes)
+            return L"the file is too large";
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
+        if (length > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), length))
+            return std::wstring();
+        return CheckNesting(bytes.data(), bytes.size(), "gltf");
+    }
+    std::vector<char> chunk(size_t(1) << 16);
+    VexaXmlNestingScanner scanner;
+    bool first = true;
+    while (in) {
+        in.read(chunk.data(), std::streamsize(chunk.size()));
+        const size_t got = size_t(in.gcount());
+        if (got == 0)
+            break;
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(chunk.data());
+        if (first) {
+            const std::wstring ply = CheckPlyHeader(bytes, got);
+            if (!ply.empty())
+                return ply;
+        }
+        if (first && !VexaXmlNestingScanner::LooksLikeXml(bytes, got))
+            return std::wstring();
+        first = false;
+        if (!scanner.Feed(bytes, got, MaxNesting))
+            return L"its XML elements nest deeper than " + std::to_wstring(MaxNesting) + L" levels";
     }
     return std::wstring();
 }
@@ -329,6 +658,13 @@ std::wstring SceneReader::CheckBinaryGltfHeader(const uint8_t* data, size_t size
     return CheckGltfJson(data + 20, ReadLE32(data + 12));
 }
 
+const std::vector<std::wstring>& SceneReader::Extensions()
+{
+    static const std::vector<std::wstring> extensions = {L".ybx", L".fbx", L".obj", L".dae", L".dxf",
+                                                         L".gltf", L".glb", L".3ds", L".ply"};
+    return extensions;
+}
+
 bool SceneReader::ReadMemory(const uint8_t* data, size_t size, const std::string& hint, Scene& scene,
                              std::wstring& error)
 {
@@ -337,22 +673,42 @@ bool SceneReader::ReadMemory(const uint8_t* data, size_t size, const std::string
         error = L"Cannot read the 3D model " + what + L": no data.";
         return false;
     }
-    if (hint == "glb") {
-        const std::wstring header = CheckBinaryGltfHeader(data, size);
-        if (!header.empty()) {
-            error = L"Cannot read the 3D model " + what + L": " + header + L".";
+    try {
+        const std::wstring refused = hint == "glb" ? CheckBinaryGltfHeader(data, size) : CheckNesting(data, size, hint);
+        if (!refused.empty()) {
+            error = L"Cannot read the 3D model " + what + L": " + refused + L".";
             return false;
         }
+        Assimp::Importer importer;
+        const aiScene* source = importer.ReadFileFromMemory(data, size, ReadFlags, hint.c_str());
+        return Convert(source, importer, what, scene, error);
+    } catch (const std::bad_alloc&) {
+        error = L"Cannot read the 3D model " + what + L": it is too large to be held in memory.";
+        return false;
     }
-    Assimp::Importer importer;
-    const aiScene* source = importer.ReadFileFromMemory(data, size, ReadFlags, hint.c_str());
-    return Convert(source, importer, what, scene, error);
 }
 
 bool SceneReader::Read(const std::wstring& path, Scene& scene, std::wstring& error)
 {
+    try {
+        return ReadFile(path, scene, error);
+    } catch (const std::bad_alloc&) {
+        error = L"Cannot read the 3D model " + path + L": it is too large to be held in memory.";
+        return false;
+    }
+}
+
+bool SceneReader::ReadFile(const std::wstring& path, Scene& scene, std::wstring& error)
+{
     const std::string narrow = Narrow(path);
-    if (LowerExtension(path) != L".ybx") {
+    const std::wstring extension = LowerExtension(path);
+    // Binary glTF is checked before the importer sees it, whatever its name.
+    if (extension != L".ybx" && extension != L".glb") {
+        const std::wstring refused = CheckNestingOfFile(narrow, extension);
+        if (!refused.empty()) {
+            error = L"Cannot read the 3D model " + path + L": " + refused + L".";
+            return false;
+        }
         Assimp::Importer importer;
         // The default file system opens files for reading only and finds
         // the files a model refers to from its own path.

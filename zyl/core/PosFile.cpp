@@ -19,6 +19,9 @@ namespace zyl {
 namespace {
 
 const char kHeader[] = "#VPV_ModelSettings_V1.0";
+// A settings file holds a few short lines; a larger one is no settings
+// file, and reading it whole (a 50 MB system line cost 1.9 GB) is refused.
+constexpr std::streamoff kLargestFile = 65536;
 const char kLineEnd[] = "\r\n";
 
 fs::path toFs(const std::wstring& path)
@@ -74,6 +77,10 @@ bool PosFile::Load(const std::wstring& path, PosFile& settings)
     settings.version = VersionNone;
     std::ifstream in(toFs(path), std::ios::binary);
     if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length < 0 || length > kLargestFile) return false;
+    in.seekg(0, std::ios::beg);
 
     std::string line;
     if (!std::getline(in, line)) return false;

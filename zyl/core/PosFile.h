@@ -34,8 +34,8 @@ struct PVCORE_EXPORT PosFile {
     ~PosFile();
 
     // Reads the file into settings. False, with settings.version 0 and
-    // nothing else changed, when the file cannot be read or its first line is
-    // not the header. Values the file does not give keep their former
+    // nothing else changed, when the file cannot be read, is larger than
+    // 64 KiB or its first line is not the header. Values the file does not give keep their former
     // values, so callers load into a fresh PosFile.
     static bool Load(const std::wstring& path, PosFile& settings);
 

@@ -10,6 +10,10 @@
 #include "Vec2d.h"
 #include "Vec3d.h"
 #include "Vlmr.h"
+#include "JsVexaGeometry.h"
+#include "JsVexaRow.h"
+#include "RasterImportConfig.h"
+#include "VexaDb.h"
 
 #include <QScriptEngine>
 
@@ -33,7 +37,9 @@ void RegisterScriptApi(QScriptEngine* engine)
 
     // 3. Global objects, owned by the engine as its children.
     global.setProperty(QStringLiteral("vlmr"), engine->newQObject(new Vlmr(engine), QScriptEngine::QtOwnership));
-    // "vexa", "file" and "ui" join here with their classes. "app" is a
+    global.setProperty(QStringLiteral("vexa"), engine->newQObject(new Vexa(engine), QScriptEngine::QtOwnership),
+                       QScriptValue::KeepExistingFlags);
+    // "file" and "ui" join here with their classes. "app" is a
     // child of the engine too, so it goes (and leaves the application's
     // signals) with it.
     global.setProperty(QStringLiteral("app"), engine->newQObject(new Application(engine), QScriptEngine::QtOwnership));
@@ -42,6 +48,10 @@ void RegisterScriptApi(QScriptEngine* engine)
     //    (VexaDatabase, VexaTable, VexaRow, Model, FeatureSet, SelectionSet,
     //    DataProvider, DataImportConfig, Document) join here with their
     //    classes.
+    VexaDatabase::AddClass(engine);
+    VexaTable::AddClass(engine);
+    VexaRow::AddClass(engine);
+    RasterImportConfig::AddClass(engine);
 
     // 5. Constructors on "vlmr".
     QScriptValue vlmr = global.property(QStringLiteral("vlmr"));
@@ -50,7 +60,9 @@ void RegisterScriptApi(QScriptEngine* engine)
     BBox2d::AddClass(engine, vlmr, QStringLiteral("BBox2d"));
     BBox3d::AddClass(engine, vlmr, QStringLiteral("BBox3d"));
     Color::AddClass(engine, vlmr, QStringLiteral("Color"));
-    // "Geometry" and "UrlReader" join here.
+    // The geometry constructor is a global of its own.
+    VexaGeometry::AddClass(engine, global, QStringLiteral("Geometry"));
+    // "UrlReader" joins here.
     Enums::AddClass(engine, vlmr, QStringLiteral("Enums"));
     // Then, as they land: "ModelInfo", "Db", "NewModelConfig", the import
     // configurations, and (6.) Themes, "Theme", "ThemeConfig", Reelcast.

@@ -20,7 +20,10 @@
 #include <limits>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <string>
+
+#include "VexaXmlNestingScanner.h"
 
 namespace zyl {
 
@@ -29,6 +32,14 @@ namespace {
 const QString kVersion = QStringLiteral("1.1");
 // The longest coordinate-system code accepted from a file.
 constexpr int kLongestSystemCode = 64;
+// Bounds of a file, checked by a pass over its bytes before the document
+// tree is built: the tree costs some forty times the file's size, and its
+// builder descends recursively into nested elements. The format nests nine
+// levels; a recorded camera is fifteen elements and attributes, so a
+// million of them hold some 66,000 recorded cameras.
+constexpr qint64 kMaxFileBytes = qint64(32) << 20;
+constexpr uint32_t kMaxNesting = 32;
+constexpr uint64_t kMaxNodes = 1000000; // elements and attributes
 
 // Element and attribute names of the file.
 namespace Tag {
@@ -174,6 +185,11 @@ void ZylReelcastXmlParser::SetInvalidValueError(const QString& element, const QS
         errorText += QStringLiteral(" = '%1'").arg(value);
 }
 
+void ZylReelcastXmlParser::SetMissingElementError(const QString& element, const QString& child)
+{
+    errorText = QStringLiteral("Reelcast <%1> element is missing its <%2> element").arg(element, child);
+}
+
 bool ZylReelcastXmlParser::IsAcceptableSystemCode(const QString& text)
 {
     if (text.isEmpty() || text.size() > kLongestSystemCode)
@@ -246,12 +262,43 @@ bool ZylReelcastXmlParser::Read(QIODevice* device, Navora::Storyboard* board)
     if (!device || !board)
         return false;
     storyboard = board;
+    try {
+        return ReadBounded(device, board);
+    } catch (const std::bad_alloc&) {
+        errorText = QStringLiteral("The Reelcast file is too large to be read into memory.");
+        return false;
+    }
+}
+
+bool ZylReelcastXmlParser::ReadBounded(QIODevice* device, Navora::Storyboard* board)
+{
+    // Read in pieces up to one byte beyond the bound, checked as they come.
+    QByteArray bytes;
+    VexaXmlNestingScanner scanner;
+    for (;;) {
+        const QByteArray piece = device->read(qint64(1) << 20);
+        if (piece.isEmpty())
+            break;
+        if (bytes.size() + qint64(piece.size()) > kMaxFileBytes) {
+            errorText = QStringLiteral("The Reelcast file is larger than %1 MiB.").arg(kMaxFileBytes >> 20);
+            return false;
+        }
+        bytes += piece;
+        if (!scanner.Feed(reinterpret_cast<const uint8_t*>(piece.constData()), size_t(piece.size()), kMaxNesting)) {
+            errorText = QStringLiteral("The Reelcast file's elements nest deeper than %1 levels.").arg(kMaxNesting);
+            return false;
+        }
+        if (scanner.Elements() + scanner.Attributes() > kMaxNodes) {
+            errorText = QStringLiteral("The Reelcast file holds more than %1 elements and attributes.").arg(kMaxNodes);
+            return false;
+        }
+    }
 
     QDomDocument document;
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(device, false, &message, &line, &column)) {
+    if (!document.setContent(bytes, false, &message, &line, &column)) {
         errorText = QStringLiteral("Parse error at line %1, column %2 : '%3'")
                         .arg(QString::number(line), QString::number(column), message);
         return false;
@@ -283,16 +330,20 @@ bool ZylReelcastXmlParser::Read(QIODevice* device, Navora::Storyboard* board)
 bool ZylReelcastXmlParser::ReadRoot(const QDomElement& root, Navora::Storyboard* board)
 {
     const QDomElement element = root.firstChildElement(Tag::Storyboard);
-    if (element.isNull())
+    if (element.isNull()) {
+        SetMissingElementError(Tag::Reelcast, Tag::Storyboard);
         return false;
+    }
     return ReadStoryboard(element, board);
 }
 
 bool ZylReelcastXmlParser::ReadStoryboard(const QDomElement& element, Navora::Storyboard* board)
 {
     const QDomElement storyElement = element.firstChildElement(Tag::Story);
-    if (storyElement.isNull())
+    if (storyElement.isNull()) {
+        SetMissingElementError(Tag::Storyboard, Tag::Story);
         return false;
+    }
     // Everything goes into a story of its own first; the storyboard sees it
     // only when the whole file was read.
     auto story = std::make_unique<Navora::Story>();
@@ -475,8 +526,10 @@ bool ZylReelcastXmlParser::ReadRecordedElements(const QDomElement& element, Navo
 bool ZylReelcastXmlParser::ReadCamera(const QDomElement& element, Navora::CameraParameters& camera)
 {
     const QDomElement c = element.firstChildElement(Tag::Camera);
-    if (c.isNull())
+    if (c.isNull()) {
+        SetMissingElementError(element.tagName(), Tag::Camera);
         return false;
+    }
     if (!ReadPoint(c, Tag::Eye, camera.eye.x, camera.eye.y, camera.eye.z))
         return false;
     if (!ReadPoint(c, Tag::Center, camera.target.x, camera.target.y, camera.target.z))
@@ -494,8 +547,10 @@ bool ZylReelcastXmlParser::ReadPoint(const QDomElement& camera, const QString& t
                                      double& z)
 {
     const QDomElement p = camera.firstChildElement(tag);
-    if (p.isNull())
+    if (p.isNull()) {
+        SetMissingElementError(Tag::Camera, tag);
         return false;
+    }
     const QString* names[3] = {&Attr::X, &Attr::Y, &Attr::Z};
     double* fields[3] = {&x, &y, &z};
     for (int i = 0; i < 3; ++i) {
@@ -514,8 +569,10 @@ bool ZylReelcastXmlParser::ReadNumberPair(const QDomElement& element, const QStr
                                           const QString& second, double& a, double& b)
 {
     const QDomElement e = element.firstChildElement(tag);
-    if (e.isNull())
+    if (e.isNull()) {
+        SetMissingElementError(element.tagName(), tag);
         return false;
+    }
     for (auto [name, field] : {std::make_pair(&first, &a), std::make_pair(&second, &b)}) {
         if (!e.hasAttribute(*name))
             continue;
@@ -541,8 +598,10 @@ bool ZylReelcastXmlParser::ReadUpDown(const QDomElement& element, double& angle,
 bool ZylReelcastXmlParser::ReadTransition(const QDomElement& element, int& type, double& duration)
 {
     const QDomElement e = element.firstChildElement(Tag::Transition);
-    if (e.isNull())
+    if (e.isNull()) {
+        SetMissingElementError(element.tagName(), Tag::Transition);
         return false;
+    }
     if (e.hasAttribute(Attr::Type)) {
         const QString text = e.attribute(Attr::Type);
         int v = 0;

@@ -41,7 +41,10 @@ namespace zyl {
 // locale text: coordinates with 12 decimals, other reals with 6 significant
 // digits. A read is all or nothing: the file goes into a new story first and
 // reaches the storyboard only when all of it was read. A write goes to a
-// temporary file that replaces the old one only when complete.
+// temporary file that replaces the old one only when complete. Files larger
+// than 32 MiB, nested deeper than 32 levels or with more than a million
+// elements and attributes are refused before their document tree is built,
+// and a failed allocation is reported as an error, not thrown.
 // One parser per operation; GUI thread only.
 class PVNAVORAUI_EXPORT ZylReelcastXmlParser {
 public:
@@ -82,8 +85,10 @@ protected:
 
     void SetMissingAttributeError(const QString& element, const QString& attribute);
     void SetInvalidValueError(const QString& element, const QString& attribute, const QString& value);
+    void SetMissingElementError(const QString& element, const QString& child);
 
 private:
+    bool ReadBounded(QIODevice* device, Navora::Storyboard* board);
     bool ReadShotAttributes(const QDomElement& element, Navora::StoryboardShot* shot);
     bool ReadNumberPair(const QDomElement& element, const QString& tag, const QString& first,
                         const QString& second, double& a, double& b);

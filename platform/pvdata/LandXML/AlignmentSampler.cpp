@@ -26,21 +26,49 @@ constexpr double GaussWeights[5] = {0.2369268850561891, 0.4786286704993665, 0.56
 
 } // namespace
 
-AlignmentSampler::AlignmentSampler(double spacing)
-    : m_spacing(std::isfinite(spacing) && spacing > 0.0 ? spacing : 1.0)
+CurveBudget::CurveBudget(uint64_t points, std::chrono::steady_clock::duration time)
+    : points(points)
+    , deadline(std::chrono::steady_clock::now() + time)
 {
 }
 
-int AlignmentSampler::steps(double length, double turn) const
+AlignmentSampler::AlignmentSampler(double chordError, CurveBudget* budget)
+    : m_chordError(std::isfinite(chordError) && chordError > 0.0 ? chordError : 0.005)
+    , m_budget(budget)
 {
-    const double byLength = std::ceil(std::fabs(length) / m_spacing);
+}
+
+int AlignmentSampler::steps(double length, double turn, double curvature) const
+{
+    // A chord of length h on a curve of curvature k departs from it by
+    // about k h^2 / 8 (exactly r (1 - cos(t / 2)) on a circle): the longest
+    // step is sqrt(8 e / k).
+    const double k = std::fabs(curvature);
+    const double longest = k > 0.0 ? std::sqrt(8.0 * m_chordError / k) : HUGE_VAL;
+    const double byChord = std::ceil(std::fabs(length) / longest);
     const double byTurn = std::ceil(std::fabs(turn) / MaxStepTurn);
-    const double n = std::max({1.0, byLength, byTurn});
+    const double n = std::max({1.0, byChord, byTurn});
     return n >= MaxSteps || !std::isfinite(n) ? MaxSteps : static_cast<int>(n);
+}
+
+void AlignmentSampler::spend(uint64_t points) const
+{
+    if (!m_budget)
+        return;
+    if (points > m_budget->points) {
+        m_budget->exhausted = true;
+        throw CurveBudgetExhausted("the curves of the file need more points than its budget allows");
+    }
+    if (std::chrono::steady_clock::now() > m_budget->deadline) {
+        m_budget->exhausted = true;
+        throw CurveBudgetExhausted("the curves of the file take longer than their time allows");
+    }
+    m_budget->points -= points;
 }
 
 void AlignmentSampler::line(const Point& start, const Point& end, std::vector<Point>& path) const
 {
+    spend(2);
     Append(path, start);
     Append(path, end);
 }
@@ -64,7 +92,8 @@ void AlignmentSampler::arc(const Point& start, const Point& center, const Point&
         while (sweep >= 0.0)
             sweep -= 2.0 * Pi;
     }
-    const int n = steps(radius * sweep, sweep);
+    const int n = steps(radius * sweep, sweep, 1.0 / radius);
+    spend(uint64_t(n) + 1);
     Append(path, start);
     for (int i = 1; i < n; ++i) {
         const double t = a0 + sweep * i / n;
@@ -90,7 +119,8 @@ std::vector<AlignmentSampler::Point> AlignmentSampler::localSpiral(double length
     // integrand smooth enough for the five-point rule; a step turning at
     // most MaxStepTurn is integrated to far better than a millimetre.
     const double maxTurn = std::max(std::fabs(startCurvature), std::fabs(endCurvature)) * length;
-    const int n = steps(length, std::max(std::fabs(turn), maxTurn));
+    const int n =
+        steps(length, std::max(std::fabs(turn), maxTurn), std::max(std::fabs(startCurvature), std::fabs(endCurvature)));
     points.reserve(static_cast<size_t>(n) + 1);
     Point p(0.0, 0.0);
     points.push_back(p);
@@ -121,6 +151,7 @@ void AlignmentSampler::spiral(const Point& start, double heading, double length,
                               double endCurvature, std::vector<Point>& path) const
 {
     const std::vector<Point> points = localSpiral(length, startCurvature, endCurvature);
+    spend(std::max<uint64_t>(points.size(), 1));
     if (points.empty() || !Finite(start) || !std::isfinite(heading)) {
         Append(path, start);
         return;

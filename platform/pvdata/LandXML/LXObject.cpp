@@ -54,4 +54,10 @@ const wchar_t* Center::elementName() const
     return L"Center";
 }
 
+std::wstring ShownName(const std::wstring& name)
+{
+    constexpr size_t Longest = 80;
+    return name.size() <= Longest ? name : name.substr(0, Longest) + L"...";
+}
+
 } // namespace LX

@@ -45,6 +45,10 @@ struct Filter {
 // when the element has no (or an unknown) state; such elements pass every
 // filter but None.
 PVDATA_EXPORT Filter::State StateFromText(const std::wstring& text);
+
+// A name from the file as messages show it: its first 80 characters, then
+// "..." when it is longer, so a hostile name cannot flood the log.
+PVDATA_EXPORT std::wstring ShownName(const std::wstring& name);
 PVDATA_EXPORT bool PassesFilter(Filter::State elementState, Filter::State filter);
 
 // Base of every element record: its attributes as written in the file (so a

@@ -19,7 +19,7 @@ std::wstring Describe(const LX::GeomElement& element)
 {
     std::wstring text = element.elementName();
     if (!element.name.empty())
-        text += L" '" + element.name + L"'";
+        text += L" '" + LX::ShownName(element.name) + L"'";
     return text;
 }
 
@@ -131,14 +131,18 @@ void Chain(const AlignmentSampler& sampler, const LX::Chain& chain, std::vector<
 
 } // namespace
 
-LandXMLAlignmentConverter::LandXMLAlignmentConverter(double spacing) : m_spacing(spacing) {}
+LandXMLAlignmentConverter::LandXMLAlignmentConverter(double chordError, CurveBudget* budget)
+    : m_chordError(chordError)
+    , m_budget(budget)
+{
+}
 
 std::shared_ptr<GeometryBuffer> LandXMLAlignmentConverter::convert(const LX::Alignment* alignment) const
 {
     if (!alignment)
         throw LX::Exception(L"No alignment to convert.");
     if (!alignment->coordGeom)
-        throw LX::Exception(L"Alignment '" + alignment->name + L"' has no horizontal geometry (CoordGeom).");
+        throw LX::Exception(L"Alignment '" + LX::ShownName(alignment->name) + L"' has no horizontal geometry (CoordGeom).");
     return convert(alignment->coordGeom.get());
 }
 
@@ -148,23 +152,29 @@ std::shared_ptr<GeometryBuffer> LandXMLAlignmentConverter::convert(const LX::Coo
     buffer->SetGeometryType(VexaGeometryType_LineString);
     if (!geometry)
         return buffer;
-    const AlignmentSampler sampler(m_spacing);
+    const AlignmentSampler sampler(m_chordError, m_budget);
     std::vector<Point> path;
     for (const auto& element : geometry->elements) {
         if (!element)
             continue;
-        switch (element->kind()) {
-        case LX::GeomElement::Kind::Line: {
-            const auto& line = static_cast<const LX::Line&>(*element);
-            sampler.line(Required(line, line.start, L"Start"), Required(line, line.end, L"End"), path);
-            break;
-        }
-        case LX::GeomElement::Kind::Curve: Curve(sampler, static_cast<const LX::Curve&>(*element), path); break;
-        case LX::GeomElement::Kind::Spiral: Spiral(sampler, static_cast<const LX::Spiral&>(*element), path); break;
-        case LX::GeomElement::Kind::IrregularLine:
-            IrregularLine(sampler, static_cast<const LX::IrregularLine&>(*element), path);
-            break;
-        case LX::GeomElement::Kind::Chain: Chain(sampler, static_cast<const LX::Chain&>(*element), path); break;
+        try {
+            switch (element->kind()) {
+            case LX::GeomElement::Kind::Line: {
+                const auto& line = static_cast<const LX::Line&>(*element);
+                sampler.line(Required(line, line.start, L"Start"), Required(line, line.end, L"End"), path);
+                break;
+            }
+            case LX::GeomElement::Kind::Curve: Curve(sampler, static_cast<const LX::Curve&>(*element), path); break;
+            case LX::GeomElement::Kind::Spiral: Spiral(sampler, static_cast<const LX::Spiral&>(*element), path); break;
+            case LX::GeomElement::Kind::IrregularLine:
+                IrregularLine(sampler, static_cast<const LX::IrregularLine&>(*element), path);
+                break;
+            case LX::GeomElement::Kind::Chain: Chain(sampler, static_cast<const LX::Chain&>(*element), path); break;
+            }
+        } catch (const CurveBudgetExhausted& e) {
+            const std::string why = e.what();
+            throw LX::Exception(Describe(*element) + L" was not converted: " + std::wstring(why.begin(), why.end()) +
+                                L".");
         }
     }
     for (size_t i = 0; i < path.size(); ++i)

@@ -11,6 +11,8 @@ class CoordGeom;
 
 namespace zyl {
 
+struct CurveBudget;
+
 class GeometryBuffer;
 
 // The horizontal geometry of LandXML elements as a plan polyline in source
@@ -26,13 +28,15 @@ class GeometryBuffer;
 // 1/radiusEnd ("INF": straight). A curve or spiral turns left unless rot is
 // "cw".
 //
-// The spacing given at construction is the longest step, in source units,
-// between the points written along a curve or spiral (AlignmentSampler).
-// An element that cannot be placed (a missing or unresolved point, a spiral
-// without length) throws LX::Exception naming it.
+// The chord error given at construction is the farthest, in source units,
+// that the chords written along a curve or spiral depart from it
+// (AlignmentSampler); the budget, when given, bounds the points and time of
+// every element converted with it. An element that cannot be placed (a
+// missing or unresolved point, a spiral without length) or at which the
+// budget runs out throws LX::Exception naming it.
 class PVDATA_EXPORT LandXMLAlignmentConverter {
 public:
-    explicit LandXMLAlignmentConverter(double spacing);
+    explicit LandXMLAlignmentConverter(double chordError, CurveBudget* budget = nullptr);
 
     // The alignment's coordinate geometry; LX::Exception when it has none.
     std::shared_ptr<GeometryBuffer> convert(const LX::Alignment* alignment) const;
@@ -40,7 +44,8 @@ public:
     std::shared_ptr<GeometryBuffer> convert(const LX::CoordGeom* geometry) const;
 
 private:
-    double m_spacing;
+    double m_chordError;
+    CurveBudget* m_budget;
 };
 
 } // namespace zyl

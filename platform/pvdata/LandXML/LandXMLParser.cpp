@@ -1,5 +1,9 @@
 #include "LandXMLParser.h"
 
+#include <cwctype>
+
+#include <fstream>
+
 #include <cwchar>
 #include <set>
 
@@ -139,6 +143,26 @@ LandXMLParser::LandXMLParser()
 }
 
 LandXMLParser::~LandXMLParser() = default;
+
+bool LandXMLParser::ClaimsFile(const std::wstring& path)
+{
+    std::ifstream in(W2A_SLOW(path), std::ios::binary);
+    if (!in)
+        return false;
+    std::wstring extension = path.size() >= 8 ? path.substr(path.size() - 8) : std::wstring();
+    for (wchar_t& c : extension)
+        c = static_cast<wchar_t>(std::towlower(c));
+    if (extension == L".landxml")
+        return true;
+    char head[4096];
+    in.read(head, sizeof head);
+    const std::string text(head, static_cast<size_t>(in.gcount()));
+    for (size_t at = text.find("LandXML"); at != std::string::npos; at = text.find("LandXML", at + 1)) {
+        if (at > 0 && (text[at - 1] == '<' || text[at - 1] == ':'))
+            return true;
+    }
+    return false;
+}
 
 bool LandXMLParser::isLandXMLFileValid(const std::wstring& path)
 {

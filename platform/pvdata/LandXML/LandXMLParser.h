@@ -42,6 +42,12 @@ public:
     // Whether the file can be read and its root element is LandXML (reads
     // only up to the root element).
     bool isLandXMLFileValid(const std::wstring& path);
+    // Whether the file (one that can be opened) means to be LandXML,
+    // whether or not it reads: its
+    // first 4 KiB name a LandXML element ("<LandXML", or with a namespace
+    // prefix), or its extension is ".landxml". Such a file refused by the
+    // reader is refused as LandXML, with the reader's reason.
+    static bool ClaimsFile(const std::wstring& path);
     // Reads the whole file; false (and lastError) when it is not a LandXML
     // document, is refused or broken. Replaces any earlier document.
     bool loadLandXMLFile(const std::wstring& path);

@@ -42,7 +42,7 @@ std::shared_ptr<GeometryBuffer> LandXMLPipeConverter::Convert(const Vec<3, doubl
     if (BendCenter(center, a, b, c)) {
         const Point ra = a - c, rb = b - c;
         const bool counterClockwise = ra.x * rb.y - ra.y * rb.x >= 0.0;
-        AlignmentSampler(1.0).arc(a, c, b, counterClockwise, plan);
+        AlignmentSampler(0.005).arc(a, c, b, counterClockwise, plan);
     } else {
         plan = {a, b};
     }

@@ -17,7 +17,7 @@ std::shared_ptr<GeometryBuffer> LandXMLStructConverter::Convert(const LX::Struct
         throw LX::Exception(L"No structure to convert.");
     const LX::Center* center = structure->center.get();
     if (!center || center->count() < 2 || !std::isfinite(center->x()) || !std::isfinite(center->y()))
-        throw LX::Exception(L"Struct '" + structure->name + L"' has no Center point.");
+        throw LX::Exception(L"Struct '" + LX::ShownName(structure->name) + L"' has no Center point.");
 
     if (const auto* circle = dynamic_cast<const LX::CircStruct*>(structure->shape.get())) {
         sizeX = sizeY = circle->diameter;

@@ -83,7 +83,7 @@ std::shared_ptr<ITinSurface> LandXMLSurfaceConverter::convert(const LX::Surface*
         if (!batch.empty())
             tin->AddTriangles(batch);
         if (missing > 0)
-            ZYL_LOG_WARN(L"Surface '" << surface->name << L"': " << missing
+            ZYL_LOG_WARN(L"Surface '" << LX::ShownName(surface->name) << L"': " << missing
                                       << L" faces name points the document does not hold; they are left out.");
     } else if (points && !points->empty()) {
         GeometryBuffer vertices(static_cast<int>(std::min<size_t>(points->size(), 1 << 20)), VexaDimensionality_Z,

@@ -1,4 +1,5 @@
 #include "ClothoidReference.h"
+#include "LandXML/AlignmentSampler.h"
 
 #include "LandXML/LXAlignment.h"
 #include "LandXML/LXPipeNetwork.h"
@@ -9,6 +10,8 @@
 #include "GeometryBuffer.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <cmath>
 #include <memory>
@@ -90,11 +93,11 @@ TEST(LandXMLAlignmentConverterTest, SpiralsArePlacedByTheirPointsWithinACentimet
         SCOPED_TRACE(c.what);
         LX::CoordGeom geometry;
         geometry.elements.push_back(SpiralOf(c.curve, c.withPi, c.radiusStart, c.radiusEnd, c.cw));
-        const std::shared_ptr<GeometryBuffer> g = LandXMLAlignmentConverter(1.0).convert(&geometry);
+        const std::shared_ptr<GeometryBuffer> g = LandXMLAlignmentConverter(0.005).convert(&geometry);
         ASSERT_TRUE(g);
         EXPECT_FALSE(g->Is3D());
         EXPECT_EQ(VexaGeometryType_LineString, g->geom_type());
-        ExpectOnClothoid(Plan(*g), c.curve, 1.0);
+        ExpectOnClothoid(Plan(*g), c.curve, 0.005);
     }
 }
 
@@ -121,7 +124,7 @@ TEST(LandXMLAlignmentConverterTest, LinesAndCurvesJoinInOnePolylineOnTheirCircle
     right->end = At(Point(200, 100), L"End");
     geometry.elements.push_back(std::move(right));
 
-    const std::shared_ptr<GeometryBuffer> g = LandXMLAlignmentConverter(1.0).convert(&geometry);
+    const std::shared_ptr<GeometryBuffer> g = LandXMLAlignmentConverter(0.005).convert(&geometry);
     ASSERT_TRUE(g);
     ASSERT_EQ(1, g->cntr_count());
     const std::vector<Point> path = Plan(*g);
@@ -148,7 +151,7 @@ TEST(LandXMLAlignmentConverterTest, ElementsThatCannotBePlacedThrowNamingThem)
     curve->end = At(Point(10, 0), L"End");
     geometry.elements.push_back(std::move(curve));
     try {
-        LandXMLAlignmentConverter(1.0).convert(&geometry);
+        LandXMLAlignmentConverter(0.005).convert(&geometry);
         FAIL() << "a curve without Center and PI was placed";
     } catch (const LX::Exception& e) {
         EXPECT_NE(std::wstring::npos, std::wstring(e.message()).find(L"Curve 'C7'"));
@@ -156,14 +159,53 @@ TEST(LandXMLAlignmentConverterTest, ElementsThatCannotBePlacedThrowNamingThem)
 
     LX::Alignment bare;
     bare.name = L"A1";
-    EXPECT_THROW(LandXMLAlignmentConverter(1.0).convert(&bare), LX::Exception);
+    EXPECT_THROW(LandXMLAlignmentConverter(0.005).convert(&bare), LX::Exception);
 
     LX::CoordGeom spiral;
     auto noLength = std::make_unique<LX::Spiral>();
     noLength->start = At(Point(0, 0), L"Start");
     noLength->end = At(Point(10, 0), L"End");
     spiral.elements.push_back(std::move(noLength));
-    EXPECT_THROW(LandXMLAlignmentConverter(1.0).convert(&spiral), LX::Exception);
+    EXPECT_THROW(LandXMLAlignmentConverter(0.005).convert(&spiral), LX::Exception);
+}
+
+// Parcels of full circles of 10 km radius, each a curve from a point back to
+// itself: 200 of them (once 79 s and 306 MB of model) are some 630,000
+// points within 5 mm; 20,000 of them run out of the file's budget, and the
+// message names the curve where it ran out.
+TEST(LandXMLAlignmentConverterTest, CirclesShareTheBudgetOfTheirFile)
+{
+    auto circle = [](int i) {
+        auto geometry = std::make_unique<LX::CoordGeom>();
+        auto curve = std::make_unique<LX::Curve>();
+        curve->name = L"c" + std::to_wstring(i);
+        curve->rot = L"ccw";
+        const Point center(20000.0 * i, 0);
+        curve->start = At(Point(center.x + 10000, 0), L"Start");
+        curve->center = At(center, L"Center");
+        curve->end = At(Point(center.x + 10000, 0), L"End");
+        geometry->elements.push_back(std::move(curve));
+        return geometry;
+    };
+    zyl::CurveBudget budget(4000000, std::chrono::minutes(1));
+    const LandXMLAlignmentConverter converter(0.005, &budget);
+    size_t points = 0;
+    for (int i = 0; i < 200; ++i)
+        points += Plan(*converter.convert(circle(i).get())).size();
+    EXPECT_GT(points, 600000u);
+    EXPECT_LT(points, 660000u);
+
+    int converted = 200;
+    try {
+        for (; converted < 20000; ++converted)
+            converter.convert(circle(converted).get());
+        FAIL() << "20,000 circles stayed within the budget";
+    } catch (const LX::Exception& e) {
+        const std::wstring message = e.message();
+        EXPECT_NE(std::wstring::npos, message.find(L"Curve 'c" + std::to_wstring(converted) + L"'")) << e.what();
+        EXPECT_NE(std::wstring::npos, message.find(L"budget")) << e.what();
+    }
+    EXPECT_LT(converted, 1300);
 }
 
 TEST(LandXMLStructConverterTest, ShapesGiveSizesBodyAndDepth)

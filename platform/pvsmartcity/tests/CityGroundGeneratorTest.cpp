@@ -103,7 +103,7 @@ TEST(CityGroundGenerator, TerrainIsALatticeGridWithSkirtsAtTheGridsHeights)
         ASSERT_EQ(1u, meshes.size());
         const RecordedMesh& m = meshes[0];
         EXPECT_EQ((std::vector<int64_t>{model.classID(L"TerrainSurfaces"), model.surfaceID}), m.path);
-        EXPECT_TRUE(m.material->effectName.empty());
+        EXPECT_TRUE(m.materialCopy.effectName.empty());
 
         // Lattice lines at multiples of the step, plus the region's borders.
         const double step = CityGroundGenerator::LatticeStep(c.region, c.lod);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -112,6 +113,83 @@ TEST(XmlStreamParser, ReadsFilesReadOnlyAndNamesAMissingOne)
         EXPECT_NE(std::string(e.what()).find("none.xml"), std::string::npos) << e.what();
         EXPECT_EQ(e.line(), 0u);
     }
+}
+
+size_t OpenDescriptors()
+{
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+}
+
+// A refused file is closed again, whether the refusal comes on the first
+// bytes (while the reader sets itself up) or later in the prolog. (That
+// nothing of the reader's own is left behind either is checked by the
+// fuzz run's leak detection over regressions/LandXML/billion-laughs.xml.)
+TEST(XmlStreamParser, ARefusedFileLeavesNoOpenFileBehind)
+{
+    plenviatest::ScratchFolder folder("pvxml");
+    const std::string doctype = folder.file("doctype.xml");
+    WriteFile(doctype, BillionLaughs);
+    const std::string late = folder.file("late.xml");
+    WriteFile(late, "<?xml version=\"1.0\"?>\n<!-- a comment -->\n<!DOCTYPE a><a/>");
+    const XML::XmlStreamParser parser;
+    const size_t before = OpenDescriptors();
+    for (int i = 0; i < 20; ++i)
+        for (const std::string& path : {doctype, late}) {
+            Recorder recorder;
+            try {
+                parser.parseFile(path, recorder);
+                ADD_FAILURE() << "accepted: " << path;
+            } catch (const XML::XmlParseError& e) {
+                EXPECT_NE(std::string(e.what()).find("DOCTYPE"), std::string::npos) << e.what();
+            }
+        }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+std::string ManyAttributes(int count)
+{
+    std::string xml = "<a";
+    for (int i = 0; i < count; ++i)
+        xml += " a" + std::to_string(i) + "=''";
+    return xml + "/>";
+}
+
+// Attribute values and attributes per element are bounded before the reader
+// builds them: a 50 MB value used to cost a gigabyte, two million attributes
+// on one element 1.4 GB.
+TEST(XmlStreamParser, BoundsAttributeValuesAndAttributesPerElement)
+{
+    const XML::XmlStreamParser parser;
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* error; // empty: accepted
+    } cases[] = {
+        {"value at the bound", "<a v='" + std::string(65536, 'x') + "'/>", ""},
+        {"value beyond the bound", "<a v='" + std::string(65537, 'x') + "'/>",
+         "an attribute value is longer than 65536 bytes"},
+        {"8 MiB value in a child", "<a><b/><c v=\"" + std::string(8 << 20, 'x') + "\"/></a>",
+         "an attribute value is longer than 65536 bytes"},
+        {"attributes at the bound", ManyAttributes(1024), ""},
+        {"attributes beyond the bound", ManyAttributes(1025), "an element has more than 1024 attributes"},
+        {"long text is no attribute", "<a>" + std::string(200000, 'x') + "</a>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ParseError(parser, c.xml).find(c.error) == std::string::npos, false) << ParseError(parser, c.xml);
+        if (!*c.error) {
+            EXPECT_EQ(ParseError(parser, c.xml), "");
+        }
+    }
+    XML::XmlParserLimits wider;
+    wider.maxAttributeBytes = 1 << 20;
+    const std::string big = "<a v='" + std::string(100000, 'x') + "'/>";
+    EXPECT_EQ(ParseError(XML::XmlStreamParser(wider), big), "");
 }
 
 // Malformed and truncated documents: each is an error with its position.

@@ -161,6 +161,11 @@ TEST(VexaText, ExpressionsRoundTripToTheirCanonicalForm)
         {L"Count() AS TheCount", L"Count() AS TheCount"},
         {L"(A + B AS Total)", L"A + B AS Total"},
         {L"SpatialExtents(Geometry) AS \"Extents\"", L"SpatialExtents(Geometry) AS Extents"},
+        // A name after AS is one name: dots, spaces and keywords inside it
+        // stay quoted.
+        {L"x AS \"a.b\"", L"x AS \"a.b\""},
+        {L"(x + 1 AS \"road width.m\")", L"x + 1 AS \"road width.m\""},
+        {L"x AS \"AND\"", L"x AS \"AND\""},
         {L"GeomFromText('point(1 2)')", L"GeomFromText('POINT (1 2)')"},
         {L"GeomFromText('POLYGON ((0 0, 10 0, 10 10, 0 0), (1 1, 2 1, 2 2, 1 1))')",
          L"GeomFromText('POLYGON ((0 0, 10 0, 10 10, 0 0), (1 1, 2 1, 2 2, 1 1))')"},

@@ -41,6 +41,7 @@ void CommandActionMediator::RegisterAction(QAction* action, const QString& comma
     entry.routing = routing;
     entry.autoUpdate = autoUpdate;
     m_entries.insert(action, entry);
+    m_actionObjects.insert(action, action);
     // A CommandAction hands its own triggers to the mediator already; a
     // second connection would execute it twice per trigger.
     if (!qobject_cast<CommandAction*>(action))
@@ -56,6 +57,7 @@ void CommandActionMediator::UnregisterAction(QAction* action)
 void CommandActionMediator::UnregisterAllActions()
 {
     m_entries.clear();
+    m_actionObjects.clear();
 }
 
 bool CommandActionMediator::IsRegistered(QAction* action) const
@@ -166,9 +168,9 @@ void CommandActionMediator::ActionTriggered()
 
 void CommandActionMediator::ActionDestroyed(QObject* object)
 {
-    // The action is being destroyed: only its address is used.
-    QAction* action = static_cast<QAction*>(object);
-    if (IsRegistered(action))
+    // The action is being destroyed: its QAction part is gone already, so it
+    // is found by the QObject address noted when it was registered.
+    if (QAction* action = m_actionObjects.take(object))
         UnregisterAction(action);
 }
 

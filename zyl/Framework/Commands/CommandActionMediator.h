@@ -3,6 +3,7 @@
 #include "pvframework_export.h"
 
 #include <QList>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -70,6 +71,9 @@ private:
         bool autoUpdate = true;
     };
     QMap<QAction*, Entry> m_entries;
+    // The actions registered since they were made, by their QObject address,
+    // for their destruction (kept after an unregistration: harmless).
+    QHash<QObject*, QAction*> m_actionObjects;
 };
 
 } // namespace zyl

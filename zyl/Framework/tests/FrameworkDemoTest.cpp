@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -87,6 +88,20 @@ TEST(FrameworkDemo, WithoutIdentityFileExits255)
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_TRUE(run.err.contains("The application settings could not be loaded.")) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home.file("config/Plenvia/Plenvia.ini"))));
+}
+
+// The widgets' window, drawn into a file.
+TEST(FrameworkDemo, WidgetsWindowIsDrawn)
+{
+    plenviatest::ScratchFolder home("framework-demo-home");
+    const QString shot = QString::fromStdString(home.file("widgets.png"));
+    const DemoRun run = RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home,
+                                {QStringLiteral("--widgets"), QStringLiteral("--screenshot"), shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 1000);
+    EXPECT_GE(image.height(), 600);
 }
 
 // --command posts the command, which runs through the stand-in document's

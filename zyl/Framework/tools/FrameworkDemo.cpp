@@ -2,7 +2,8 @@
 // program does (settings root, initialisation, shut-down through the event
 // loop), prints its folders, locale, units and recently-used lists, and
 // ends. Exit status 0 done, 255 when the settings root or the start-up
-// failed (as the program).
+// failed (as the program). With --widgets it then shows the widgets in one
+// window (--screenshot FILE: draws it into FILE and ends).
 //
 // framework-demo --command NAME: posts the named command to the application
 // as a menu action does, lets the event loop execute it through the undo
@@ -19,6 +20,7 @@
 #include "FrameworkConstants.h"
 #include "ZylApplication.h"
 #include "ZylMainWindow.h"
+#include "WidgetsDemo.h"
 
 #include "Log.h"
 #include "UnitConverter.h"
@@ -188,6 +190,9 @@ int main(int argc, char** argv)
     zyl::Log::getZYLLogger().addAppender(console);
     zyl::Log::getZYLLogger().setLogLevel(zyl::LogLevel::Warn);
     DemoApplication app(argc, argv);
+    // An unattended screenshot run asks nothing (no first-start questions).
+    if (QCoreApplication::arguments().contains(QStringLiteral("--screenshot")))
+        app.SetUseDialogsEnabled(false);
     if (!app.LoadSettings()) {
         std::fprintf(stderr, "The application settings could not be loaded.\n");
         return 255;
@@ -215,6 +220,13 @@ int main(int argc, char** argv)
     if (runCommand)
         status = RunCommand(app, commandName);
     std::fflush(stdout);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--widgets"))) {
+        const int at = arguments.indexOf(QStringLiteral("--screenshot"));
+        // The widgets run their own event loop, whose end shuts down.
+        return RunWidgetsDemo(at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString());
+    }
 
     // Shut down as the program does: through the end of the event loop.
     QTimer::singleShot(0, &app, &QCoreApplication::quit);

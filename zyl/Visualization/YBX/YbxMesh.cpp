@@ -1,5 +1,7 @@
 #include "YbxMesh.h"
 
+#include "YbxSceneReader.h"
+
 #include <cmath>
 #include <limits>
 
@@ -58,9 +60,8 @@ YbxMesh::~YbxMesh() = default;
 
 void YbxMesh::GetExtensions(IEnumerate<const wchar_t*>& receiver)
 {
-    static const wchar_t* const extensions[] = {L".ybx", L".fbx", L".obj", L".dae", L".dxf"};
-    for (const wchar_t* e : extensions)
-        if (!receiver(e))
+    for (const std::wstring& e : ybx::SceneReader::Extensions())
+        if (!receiver(e.c_str()))
             return;
 }
 

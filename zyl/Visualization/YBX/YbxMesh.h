@@ -32,7 +32,7 @@ enum class OverrideTextureBlendMode : int {
 
 struct YbxMeshPriv;
 
-// One 3D model file on disk (".ybx", ".fbx", ".obj", ".dae", ".dxf"),
+// One 3D model file on disk (any the scene reader takes: ".ybx", ".obj", ...),
 // loaded lazily into a render node (a group of the file's geometry nodes)
 // and placed by the options the user sets: axis conversion to Z up, anchor,
 // scaling, rotation and translation, applied as the render node's world
@@ -50,8 +50,8 @@ public:
     YbxMesh& operator=(const YbxMesh& other);
     virtual ~YbxMesh();
 
-    // The model file extensions, in this order: ".ybx", ".fbx", ".obj",
-    // ".dae", ".dxf"; stops when the receiver returns false.
+    // The model file extensions, those of the scene reader in its order
+    // (".ybx", ".fbx", ".obj", ...); stops when the receiver returns false.
     static void GetExtensions(IEnumerate<const wchar_t*>& receiver);
 
     const wchar_t* getFilename() const;

@@ -141,6 +141,9 @@ std::vector<std::shared_ptr<DataImportConfig>> Connect(CoreCityModel& model, con
         provider->fileConnect(&model, configs, path.c_str());
         if (!configs.items.empty())
             return configs.items;
+        // The provider whose file it is has said why it gives nothing.
+        if (provider->claimsFile(path.c_str()))
+            return {};
     }
     return {};
 }

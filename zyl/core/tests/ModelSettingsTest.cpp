@@ -185,6 +185,9 @@ TEST_F(ModelSettingsTest, RejectsFilesWithoutTheExactHeader)
         "SRS = A\r\n",
         "",
         std::string("\0\0\0", 3),
+        // A system line of 100,000 bytes: the file is larger than any
+        // settings file.
+        kHeader + "\r\nSRS = " + std::string(100000, 'A') + "\r\n",
     };
     for (const auto& body : bodies) {
         write("bad.pos", body);

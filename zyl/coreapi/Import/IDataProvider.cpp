@@ -28,6 +28,8 @@ void IDataProvider::filesConnect(CoreCityModel* model, IEnumerate<std::shared_pt
 
 void IDataProvider::fileConnect(CoreCityModel*, IEnumerate<std::shared_ptr<DataImportConfig>>&, const wchar_t*) {}
 
+bool IDataProvider::claimsFile(const wchar_t*) const { return false; }
+
 void IDataProvider::getExtensions(IEnumerate<const wchar_t*>&) const {}
 
 int IDataProvider::probe(const wchar_t* path) const

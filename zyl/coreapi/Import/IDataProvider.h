@@ -41,6 +41,10 @@ public:
     // by default.
     virtual void fileConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
                              const wchar_t* path);
+    // Whether the file is this provider's by its content: when it gives no
+    // configuration for such a file, it has said why, and no other provider
+    // is asked (whose reason would be wrong). False by default.
+    virtual bool claimsFile(const wchar_t* path) const;
     // The file extensions, with their dot (".pvx"); none by default.
     virtual void getExtensions(IEnumerate<const wchar_t*>& extensions) const;
 

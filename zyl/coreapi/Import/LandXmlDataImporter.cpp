@@ -1,5 +1,9 @@
 #include "LandXmlDataImporter.h"
 
+#include <chrono>
+#include <cmath>
+#include <optional>
+
 #include "LandXmlDataImportConfig.h"
 #include "ResourceFileName.h"
 
@@ -7,6 +11,7 @@
 #include "Coverage.h"
 #include "GeometryBuffer.h"
 #include "ITinSurface.h"
+#include "LandXML/AlignmentSampler.h"
 #include "LandXML/LandXMLAlignmentConverter.h"
 #include "LandXML/LandXMLParser.h"
 #include "LandXML/LandXMLPipeConverter.h"
@@ -32,8 +37,14 @@ namespace api {
 
 namespace {
 
-// The spacing, in source units, of the points along curves and spirals.
-constexpr double AlignmentSpacing = 1.0;
+// How far, in source units, the chords written along curves and spirals
+// may depart from them.
+constexpr double ChordError = 0.005;
+// What the curves of one file may cost together: four million points (a
+// hundred MB of model) in a minute. 200 full circles of 10 km radius, once
+// 79 s and 306 MB, are 630,000 points.
+constexpr uint64_t CurvePointBudget = 4000000;
+constexpr std::chrono::seconds CurveTimeBudget(60);
 
 std::wstring Decimal(int value) { return std::to_wstring(value); }
 
@@ -77,6 +88,7 @@ bool LandXmlDataImporter::impl()
     }
     m_sourceUnits = m_parser->getSourceUnits();
     m_diameterUnits = m_parser->getSourceDiameterUnits();
+    m_curveBudget = std::make_shared<CurveBudget>(CurvePointBudget, CurveTimeBudget);
 
     const std::shared_ptr<Database>& db = m_configuration->sharedDb();
     const std::wstring& target = m_configuration->m_targetClassName;
@@ -123,11 +135,19 @@ bool LandXmlDataImporter::importElements(const std::map<std::wstring, const T*>&
                     (this->*import)(found->second);
                 } catch (const LX::Exception& e) {
                     ++m_failures;
-                    ZYL_LOG_ERROR(L"Failed to import element '" << names[i] << L"'. Reason: LandXML error ("
+                    ZYL_LOG_ERROR(L"Failed to import element '" << LX::ShownName(names[i]) << L"'. Reason: LandXML error ("
                                                                  << e.message() << L").");
+                    // The budget is the file's: nothing after this element
+                    // can be converted either.
+                    if (m_curveBudget && m_curveBudget->exhausted) {
+                        ZYL_LOG_ERROR(L"The curves of the file ran out of their budget at element '"
+                                      << LX::ShownName(names[i]) << L"'; the " << names.size() - i - 1
+                                      << L" elements after it are not read.");
+                        break;
+                    }
                 } catch (const std::exception& e) {
                     ++m_failures;
-                    ZYL_LOG_ERROR(L"Failed to import element '" << names[i] << L"'. Reason: " << ExceptionMessage(e)
+                    ZYL_LOG_ERROR(L"Failed to import element '" << LX::ShownName(names[i]) << L"'. Reason: " << ExceptionMessage(e)
                                                                  << L".");
                 }
             }
@@ -150,9 +170,9 @@ bool LandXmlDataImporter::importElements(const std::map<std::wstring, const T*>&
 
 void LandXmlDataImporter::import(const LX::Roadway* roadway)
 {
-    const LandXMLAlignmentConverter converter(AlignmentSpacing);
+    const LandXMLAlignmentConverter converter(ChordError, m_curveBudget.get());
     if (!roadway->alignmentRefs) {
-        ZYL_LOG_WARN(roadway->name << L": Required \"alignmentRefs\" attribute is missing. This LandXML element will "
+        ZYL_LOG_WARN(LX::ShownName(roadway->name) << L": Required \"alignmentRefs\" attribute is missing. This LandXML element will "
                                       L"be skipped.");
         return;
     }
@@ -191,7 +211,7 @@ void LandXmlDataImporter::import(const LX::Parcel* parcel)
     if (!parcel->coordGeom)
         return;
     const std::shared_ptr<GeometryBuffer> boundary =
-        LandXMLAlignmentConverter(AlignmentSpacing).convert(parcel->coordGeom.get());
+        LandXMLAlignmentConverter(ChordError, m_curveBudget.get()).convert(parcel->coordGeom.get());
     geoTransform(*boundary);
     boundary->SetGeometryType(VexaGeometryType_Polygon);
     boundary->Close();
@@ -331,10 +351,6 @@ void LandXmlDataImporter::import(const LX::Pipe* pipe) { insertIntoCityDB(pipe, 
 
 void LandXmlDataImporter::insertIntoCityDB(const LX::Pipe* pipe, const std::wstring& key)
 {
-    const auto startTable = m_structInverts.find(pipe->refStart);
-    const auto endTable = m_structInverts.find(pipe->refEnd);
-    if (startTable == m_structInverts.end() && endTable == m_structInverts.end())
-        throw wexception(L"Could not find referenced structs. Failed to import pipe.");
 
     Pipeline& line = *m_pipe;
     line.setName(pipe->name);
@@ -364,27 +380,54 @@ void LandXmlDataImporter::insertIntoCityDB(const LX::Pipe* pipe, const std::wstr
         sizeX = channel->height;
         sizeY = std::max(channel->widthBottom, channel->widthTop);
     } else {
-        throw wexception(L"Unsupported pipe type found in pipe element " + pipe->name);
+        throw wexception(L"Unsupported pipe type found in pipe element " + LX::ShownName(pipe->name));
     }
     line.setPipeType(Decimal(type));
     line.setSizeX(UnitConverter::UnitToMeters(m_diameterUnits, sizeX));
     line.setSizeY(UnitConverter::UnitToMeters(m_diameterUnits, sizeY));
 
-    const Invert* start = nullptr;
-    const Invert* end = nullptr;
-    if (startTable != m_structInverts.end()) {
-        const auto found = startTable->second.find(pipe->name);
-        start = found != startTable->second.end() ? &found->second : nullptr;
-    }
-    if (endTable != m_structInverts.end()) {
-        const auto found = endTable->second.find(pipe->name);
-        end = found != endTable->second.end() ? &found->second : nullptr;
-    }
+    // Where the pipe meets each structure: the structure's invert for it,
+    // or, when the structure lists none for it (an inlet often lists none),
+    // the structure's centre at its sump; an end without either height takes
+    // the other end's, and with neither the pipe runs at the centres' rims.
+    const auto structures = m_parser->getStructMap();
+    auto endAt = [&](const std::wstring& structName, std::optional<double>& elevation) -> std::optional<Vec<3, double>> {
+        const auto table = m_structInverts.find(structName);
+        if (table != m_structInverts.end()) {
+            const auto found = table->second.find(pipe->name);
+            if (found != table->second.end()) {
+                elevation = found->second.elevation;
+                return found->second.point;
+            }
+        }
+        if (!structures)
+            return std::nullopt;
+        const auto structure = structures->find(structName);
+        if (structure == structures->end() || !structure->second)
+            return std::nullopt;
+        double sizeX = 0.0, sizeY = 0.0, depth = 0.0, orientation = 0.0;
+        PipeConnectorType type = PipeConnectorUndefined;
+        const std::shared_ptr<GeometryBuffer> center =
+            LandXMLStructConverter::Convert(structure->second, sizeX, sizeY, depth, orientation, type);
+        if (structure->second->elevSump && std::isfinite(*structure->second->elevSump))
+            elevation = *structure->second->elevSump;
+        return center->GetPoint(0);
+    };
+    std::optional<double> startElevation, endElevation;
+    const std::optional<Vec<3, double>> start = endAt(pipe->refStart, startElevation);
+    const std::optional<Vec<3, double>> end = endAt(pipe->refEnd, endElevation);
     if (!start || !end)
-        throw wexception(L"Couldn't insert pipe " + pipe->name + L" into the model");
+        throw wexception(L"Couldn't insert pipe " + LX::ShownName(pipe->name) + L" into the model: the file holds no "
+                         L"structure " + LX::ShownName(!start ? pipe->refStart : pipe->refEnd) + L" at its " +
+                         (!start ? L"start" : L"end"));
+    if (!startElevation)
+        startElevation = endElevation;
+    if (!endElevation)
+        endElevation = startElevation;
 
-    const std::shared_ptr<GeometryBuffer> path =
-        LandXMLPipeConverter::Convert(start->point, end->point, pipe->center.get(), start->elevation, end->elevation);
+    const std::shared_ptr<GeometryBuffer> path = LandXMLPipeConverter::Convert(
+        *start, *end, pipe->center.get(), startElevation ? *startElevation : start->z,
+        endElevation ? *endElevation : end->z);
     geoTransform(*path);
     SetVgf(line, *path);
     line.setManualStyle(m_configuration->m_style);

@@ -21,6 +21,7 @@ class Surface;
 namespace zyl {
 
 class Coverage;
+struct CurveBudget;
 class GeometryBuffer;
 class LandXMLParser;
 class PipeConnector;
@@ -103,6 +104,8 @@ private:
     std::shared_ptr<TransportationBase> m_corridor;
     std::shared_ptr<PipeConnector> m_structure;
     std::shared_ptr<Pipeline> m_pipe;
+    // The points and time that the curves of one run may take together.
+    std::shared_ptr<CurveBudget> m_curveBudget;
     mutable PointRefs m_pointRefs;
     mutable bool m_pointRefsCollected = false;
     StructInverts m_structInverts;

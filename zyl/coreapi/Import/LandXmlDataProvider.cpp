@@ -43,6 +43,11 @@ void LandXmlDataProvider::getExtensions(IEnumerate<const wchar_t*>& extensions) 
     extensions(L".landxml");
 }
 
+bool LandXmlDataProvider::claimsFile(const wchar_t* path) const
+{
+    return path && LandXMLParser::ClaimsFile(path);
+}
+
 void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
                                       const wchar_t* path)
 {
@@ -51,13 +56,27 @@ void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shar
     LandXMLParser parser;
     if (!parser.loadLandXMLFile(path)) {
         // Other XML (a raster's side file) is not this provider's and passes
-        // in silence; a LandXML document that does not read is the user's
+        // in silence; a file that means to be LandXML and does not read (a
+        // DOCTYPE, too deep, a bad number, cut short, empty) is the user's
         // to mend, so the reader's cause (what, and on which line) is told.
-        if (LandXMLParser().isLandXMLFileValid(path))
+        if (claimsFile(path))
             ZYL_LOG_ERROR(L"Cannot read the LandXML file " << path << L": " << parser.lastError());
         return;
     }
     const std::wstring file = path;
+    const std::shared_ptr<Database>& db = model ? model->Db() : nullptr;
+    const std::shared_ptr<SRSCoordSys> modelCS = db ? db->GetCoordinateSystem() : nullptr;
+    const std::shared_ptr<SRSCoordSys> fileCS = parser.getCoordinateSystem();
+    // <CoordinateSystem> is optional in LandXML: a file without it is taken
+    // to be in the model's system, and the log says so once.
+    std::wstring assumed;
+    if (!fileCS && modelCS) {
+        assumed = modelCS->GetCode().empty() ? modelCS->GetWkt() : modelCS->GetCode();
+        ZYL_LOG_WARN(L"The LandXML file " << path << L" names no coordinate system; its coordinates are taken to be "
+                                             L"in the model's system "
+                                          << (modelCS->GetCode().empty() ? std::wstring(L"(without code)") : assumed)
+                                          << L".");
+    }
     for (const Kind& kind : Kinds) {
         auto config = std::make_shared<LandXmlDataImportConfig>(model);
         config->m_sourceType = kind.type;
@@ -66,11 +85,10 @@ void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shar
         (parser.*kind.names)(config->m_sourceIdentifiers, LX::Filter::All);
         if (config->m_sourceIdentifiers.empty())
             continue;
-        if (const std::shared_ptr<SRSCoordSys> cs = parser.getCoordinateSystem()) {
-            const std::shared_ptr<Database>& db = model ? model->Db() : nullptr;
-            const std::shared_ptr<SRSCoordSys> modelCS = db ? db->GetCoordinateSystem() : nullptr;
-            TakeSourceCoordSys(*config, cs.get(), modelCS.get());
-        }
+        if (fileCS)
+            TakeSourceCoordSys(*config, fileCS.get(), modelCS.get());
+        else
+            config->m_srcCoordSys = assumed;
         config->setupDefaults();
         configs(config);
         LogFileConnect(path, UFPWaypoint(L""));

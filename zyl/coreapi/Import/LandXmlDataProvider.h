@@ -26,6 +26,9 @@ public:
     // Tried before the raster provider, which also lists ".xml": a LandXML
     // file gives LandXML configurations, any other ".xml" nothing here.
     int getPriority() const override { return PriorityPreferred; }
+    // A file that names a LandXML element in its first bytes, or ends in
+    // ".landxml" (LandXMLParser::ClaimsFile).
+    bool claimsFile(const wchar_t* path) const override;
 };
 
 } // namespace api

@@ -5,8 +5,8 @@
 namespace zyl {
 namespace api {
 
-// The provider of 3D model files (the extensions the model file wrapper
-// reads: ".ybx", ".fbx", ".obj", ".dae", ".dxf"). Each file becomes one 3D
+// The provider of 3D model files (the extensions the scene reader takes:
+// ".ybx", ".fbx", ".obj", ".dae", ".dxf", ".gltf", ".glb", ".3ds", ".ply"). Each file becomes one 3D
 // model configuration. A model settings file beside it (same name,
 // extension "pos") gives the model's coordinate system and offset;
 // without one the model is placed as a local metric model ("XY-M") that the

@@ -9,7 +9,9 @@ namespace api {
 // store with the version table "PVX_VERSION" (the row with feature id 1
 // holds "1.1" in "VERSION") and up to four feature tables, "CORRIDORS",
 // "SURFACES", "PIPELINES" and "STRUCTURES". Each importable table (one
-// with a geometry column and rows) gives one exchange-file configuration.
+// with a geometry column and rows) gives one exchange-file configuration;
+// only stored tables are read, never views of the same names (a recursive
+// view yields rows without end).
 //
 // Exchange files are only read: they are opened read-only, and a file
 // whose version cannot be read is refused with a WARN naming the file and

@@ -9,6 +9,7 @@
 #include "ZylicDataImportConfig.h"
 #include "ZylicDataProvider.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -199,6 +200,61 @@ TEST_F(ExchangeProviderTest, OnlyImportableTablesAndTheSinkDecides)
     Collect first = connect(all, 1);
     EXPECT_EQ(1u, first.configs.size());
     EXPECT_EQ(1u, usageLines());  // a stopped connect is not reported
+}
+
+// A feature table replaced by a view of the same name, one that yields rows
+// without end, is not offered: the import would never finish.
+TEST_F(ExchangeProviderTest, ViewsAreNotReadAsFeatureTables)
+{
+    ExchangeFile f = file("view.pvx");
+    f.write();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(zyl::W2A_SLOW(f.path).c_str(), &db));
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db,
+                                "ALTER TABLE CORRIDORS RENAME TO CORRIDORS_ROWS;"
+                                "CREATE VIEW CORRIDORS AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+                                " SELECT CORRIDORS_ROWS.* FROM n, CORRIDORS_ROWS;",
+                                nullptr, nullptr, &error);
+    EXPECT_EQ(SQLITE_OK, rc) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+
+    LogCapture log;
+    Collect got = connect(f);
+    ASSERT_EQ(3u, got.configs.size());
+    for (const auto& c : got.configs)
+        EXPECT_NE(L"CORRIDORS", c->m_name);
+    bool warned = false;
+    for (const std::string& m : log.messages())
+        warned = warned || m.find("CORRIDORS as a view") != std::string::npos;
+    EXPECT_TRUE(warned);
+}
+
+// A table with a text value longer than 1 MiB is not read (a 200 MB value
+// cost 3.8 GB); one just within it is.
+TEST_F(ExchangeProviderTest, TablesWithTextsLongerThanTheBoundAreNotRead)
+{
+    ExchangeFile f = file("long.pvx");
+    f.write();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(zyl::W2A_SLOW(f.path).c_str(), &db));
+    char* error = nullptr;
+    // hex() of n zero bytes is a text of 2n characters.
+    const int rc = sqlite3_exec(db,
+                                "UPDATE STRUCTURES SET NAME = hex(zeroblob(600000)) WHERE rowid = 1;"
+                                "UPDATE PIPELINES SET NAME = hex(zeroblob(524288)) WHERE rowid = 1;",
+                                nullptr, nullptr, &error);
+    EXPECT_EQ(SQLITE_OK, rc) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+
+    LogCapture log;
+    Collect got = connect(f);
+    ASSERT_EQ(3u, got.configs.size());
+    for (const auto& c : got.configs)
+        EXPECT_NE(L"STRUCTURES", c->m_name);
+    EXPECT_TRUE(log.contains("holds in STRUCTURES a text longer than 1 MiB"));
 }
 
 TEST_F(ExchangeProviderTest, IncompatibleOrMissingSystemsAreLeftEmpty)

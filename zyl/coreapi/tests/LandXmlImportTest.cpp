@@ -183,7 +183,8 @@ TEST_F(LandXmlImportTest, ProviderOffersOneConfigurationPerKindInOrder)
         EXPECT_FALSE(configs[i]->m_targetClassName.empty());
     }
 
-    // Only the kinds a file holds; no system, no warning.
+    // Only the kinds a file holds; a file that names no system is in the
+    // model's, with one warning that says so.
     const std::string net = write("net.landxml", Document(
         "<PipeNetworks><PipeNetwork name=\"N\"><Structs>"
         "<Struct name=\"A\"><Center>0 0</Center></Struct><Struct name=\"B\"><Center>0 10</Center></Struct>"
@@ -198,8 +199,11 @@ TEST_F(LandXmlImportTest, ProviderOffersOneConfigurationPerKindInOrder)
     EXPECT_EQ(L"net - Structs", two[1]->m_name);
     EXPECT_EQ(2u, two[0]->m_sourceIdentifiers.size());
     EXPECT_EQ(3u, two[1]->m_sourceIdentifiers.size());
-    EXPECT_TRUE(two[0]->m_srcCoordSys.empty());
-    EXPECT_TRUE(log.messages().empty());
+    EXPECT_EQ(L"EPSG:25832", two[0]->m_srcCoordSys);
+    EXPECT_EQ(L"EPSG:25832", two[1]->m_srcCoordSys);
+    ASSERT_EQ(1u, log.messages().size());
+    EXPECT_NE(std::string::npos, log.messages()[0].find("names no coordinate system")) << log.messages()[0];
+    EXPECT_NE(std::string::npos, log.messages()[0].find("EPSG:25832")) << log.messages()[0];
 }
 
 TEST_F(LandXmlImportTest, ProviderRecordsOneFileConnectPerConfiguration)
@@ -272,6 +276,42 @@ TEST_F(LandXmlImportTest, ProviderLeavesIncompatibleSystemsEmptyAndIgnoresOtherX
     EXPECT_EQ((std::vector<std::wstring>{L".xml", L".landxml"}), extensions.seen);
     EXPECT_STREQ(L"LandXML", LandXmlDataProvider().getName());
     EXPECT_EQ(zyl::api::IDataProvider::FileType, LandXmlDataProvider().getType());
+}
+
+// A file that means to be LandXML is the LandXML provider's whatever the
+// reader makes of it: refused, it says why in the reader's words (and the
+// import asks no other provider, whose reason would be wrong); other XML is
+// not claimed and passes in silence.
+TEST_F(LandXmlImportTest, ProviderClaimsRefusedLandXmlFilesAndSaysWhy)
+{
+    const std::string good = lxsamples::AllKinds();
+    std::string deep = lxsamples::Header();
+    for (int i = 0; i < 300; ++i)
+        deep += "<Parcels>";
+    const struct {
+        const char* file;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"doctype.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE LandXML>\n" + good.substr(good.find("<LandXML")), "DOCTYPE"},
+        {"deep.xml", deep, "nested deeper"},
+        {"truncated.xml", good.substr(0, good.size() / 2), "couldn't be parsed"},
+        {"empty.landxml", "", "couldn't be parsed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = write(c.file, c.text);
+        EXPECT_TRUE(LandXmlDataProvider().claimsFile(W(path).c_str()));
+        LogCapture log;
+        EXPECT_TRUE(connect(path).empty());
+        EXPECT_TRUE(log.contains("Cannot read the LandXML file " + path));
+        EXPECT_TRUE(log.contains(c.reason));
+    }
+    const std::string other = write("other.xml", "<?xml version=\"1.0\"?><Metadata><Band/></Metadata>");
+    EXPECT_FALSE(LandXmlDataProvider().claimsFile(W(other).c_str()));
+    LogCapture log;
+    EXPECT_TRUE(connect(other).empty());
+    EXPECT_TRUE(log.messages().empty());
 }
 
 // A LandXML document with a number typed wrong offers nothing, and the log
@@ -451,31 +491,41 @@ TEST_F(LandXmlImportTest, CenterLinesFollowLinesSpiralsAndCurvesWithinACentimetr
     EXPECT_FALSE(line.readNext());
     line.endQuery();
 
-    ASSERT_GT(points.size(), 60u);
+    ASSERT_GT(points.size(), 30u);
     EXPECT_NEAR(0.0, Distance(P(points.front().x, points.front().y), origin), 1e-6);
     EXPECT_NEAR(0.0, Distance(P(points.back().x, points.back().y), arcEnd), 1e-6);
-    int onSpiral = 0, onArc = 0;
-    for (const Vec3& v : points) {
-        const P p(v.x, v.y);
-        // The nearest point of each piece: the line, the spiral (Newton
-        // steps along its tangent), the arc.
+    // The distance of p to the nearest piece: the line, the spiral (Newton
+    // steps along its tangent, s its arc length there), the arc (angle from
+    // its start).
+    auto nearest = [&](const P& p, double& s, double& angle, double& toSpiral, double& toArc) {
         const double toLine = p.x <= spiral.start.x ? std::fabs(p.y - 2000.0) : Distance(p, spiral.start);
-        double s = std::min(50.0, std::max(0.0, p.x - spiral.start.x));
+        s = std::min(50.0, std::max(0.0, p.x - spiral.start.x));
         for (int k = 0; k < 8; ++k) {
             const P q = spiral.at(s);
             const double h = zyl::AlignmentSampler::SpiralHeading(0.0, 50.0, 0.0, 1.0 / 200.0, s);
             s = std::min(50.0, std::max(0.0, s + (p.x - q.x) * std::cos(h) + (p.y - q.y) * std::sin(h)));
         }
-        const double toSpiral = Distance(p, spiral.at(s));
-        const double angle = std::atan2(p.y - center.y, p.x - center.x) - a0;
-        const double toArc = angle >= -1e-9 && angle <= 0.2 + 1e-9 ? std::fabs(Distance(p, center) - 200.0) : 1e9;
-        EXPECT_LT(std::min({toLine, toSpiral, toArc}), clothoidtest::Centimetre) << p.x << " " << p.y;
+        toSpiral = Distance(p, spiral.at(s));
+        angle = std::atan2(p.y - center.y, p.x - center.x) - a0;
+        toArc = angle >= -1e-9 && angle <= 0.2 + 1e-9 ? std::fabs(Distance(p, center) - 200.0) : 1e9;
+        return std::min({toLine, toSpiral, toArc});
+    };
+    int onSpiral = 0, onArc = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const P p(points[i].x, points[i].y);
+        double s = 0, angle = 0, toSpiral = 0, toArc = 0;
+        EXPECT_LT(nearest(p, s, angle, toSpiral, toArc), clothoidtest::Centimetre) << p.x << " " << p.y;
         onSpiral += toSpiral < clothoidtest::Centimetre && s > 0.0 && s < 50.0 ? 1 : 0;
         onArc += toArc < clothoidtest::Centimetre && angle > 1e-9 && angle < 0.2 ? 1 : 0;
+        // The chords depart from the curves by less than a centimetre too.
+        if (i > 0) {
+            const P mid((points[i - 1].x + p.x) / 2, (points[i - 1].y + p.y) / 2);
+            EXPECT_LT(nearest(mid, s, angle, toSpiral, toArc), clothoidtest::Centimetre) << mid.x << " " << mid.y;
+        }
     }
-    // Points every metre at most along both curves.
-    EXPECT_GE(onSpiral, 49);
-    EXPECT_GE(onArc, 39);
+    // Chords within 5 mm: a point every 2.8 m or less along both curves.
+    EXPECT_GE(onSpiral, 17);
+    EXPECT_GE(onArc, 14);
 }
 
 TEST_F(LandXmlImportTest, NestedParcelsBecomeClosedPolygonsAndTheOuterOneNone)
@@ -535,6 +585,53 @@ TEST_F(LandXmlImportTest, PipeBetweenTwoStructuresRunsFromInvertToInvert)
     EXPECT_NEAR(101.5, points[0].z, 1e-9);
     EXPECT_NEAR(1040.0, points[1].x, 1e-6);
     EXPECT_NEAR(100.2, points[1].z, 1e-9);
+    EXPECT_FALSE(pipe.readNext());
+    pipe.endQuery();
+}
+
+// The sample's pipe network in a model of another system: every pipe is
+// imported. A structure that lists no invert for a pipe (S3 lists none, S2
+// none for L, Q and C) is met at its centre, at its sump where it has one,
+// else at the other end's height.
+TEST_F(LandXmlImportTest, EveryPipeOfTheSampleNetworkImportsIntoAnotherSystem)
+{
+    const std::string path = write("site.xml", lxsamples::AllKinds());
+    std::shared_ptr<zyl::api::CoreCityModel> utm = model("utm.sqlite", L"EPSG:32632");
+    ASSERT_TRUE(utm);
+    std::shared_ptr<LandXmlDataImportConfig> pipes;
+    for (const auto& c : connect(path, utm.get()))
+        if (c->m_sourceType == LandXmlDataImportConfig::Pipe)
+            pipes = c;
+    ASSERT_TRUE(pipes);
+    EXPECT_EQ(L"EPSG:25832", pipes->m_srcCoordSys);
+    pipes->m_style = L"LandXML style";
+    LogCapture log;
+    ASSERT_TRUE(pipes->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(log.contains("Failed to import"));
+
+    struct Expected {
+        const wchar_t* name;
+        double startX, startZ, endX, endZ;
+    };
+    const Expected expected[] = {{L"P", 1000, 101.5, 1040, 100.2},
+                                 {L"E", 1040, 100.1, 1080, 100.1},
+                                 {L"L", 1040, 99.5, 1080, 99.5},
+                                 {L"Q", 1040, 99.5, 1080, 99.5},
+                                 {L"C", 1040, 99.5, 1080, 99.5}};
+    zyl::Pipeline pipe(utm->Db(), pipes->m_targetClassName);
+    pipe.querySequential(nullptr, zyl::Pipeline::_ID(), true);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(N(e.name));
+        ASSERT_TRUE(pipe.readNext());
+        EXPECT_EQ(e.name, pipe.getName());
+        const std::vector<Vec3> points = Points(pipe.getGeometry());
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_NEAR(e.startZ, points.front().z, 1e-6);
+        EXPECT_NEAR(e.endZ, points.back().z, 1e-6);
+        // EPSG:25832 and EPSG:32632 differ by less than a metre or two.
+        EXPECT_NEAR(e.startX, points.front().x, 2.0);
+        EXPECT_NEAR(e.endX, points.back().x, 2.0);
+    }
     EXPECT_FALSE(pipe.readNext());
     pipe.endQuery();
 }
@@ -599,14 +696,21 @@ TEST_F(LandXmlImportTest, AFailedElementFailsTheRunAndKeepsEveryEarlierFeature)
     const std::vector<std::string> before = vexaimporttest::Dump(db(), c->m_targetClassName.c_str());
     ASSERT_EQ(1u, before.size());
 
-    // E ends at S3, which lists no inverts; C meets S2, which has none for
-    // it; both fail, P after them is still read, the run fails and the
-    // model keeps P as it was.
+    // C now ends at a structure the file does not hold: it fails, E before
+    // it and P after it are still read, the run fails and the model keeps
+    // P as it was (and gets no E).
+    std::string missingEnd = lxsamples::AllKinds();
+    const std::string refEnd = "<Pipe name=\"C\" refStart=\"S2\" refEnd=\"S3\"";
+    const size_t at = missingEnd.find(refEnd);
+    ASSERT_NE(std::string::npos, at);
+    missingEnd.replace(at, refEnd.size(), "<Pipe name=\"C\" refStart=\"S2\" refEnd=\"S9\"");
+    write("site.xml", missingEnd);
     c->m_sourceIdentifiers = {L"E", L"C", L"P", L"Unknown"};
     LogCapture log;
     EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(log.contains("Failed to import element 'E'. Reason: Couldn't insert pipe E into the model."));
-    EXPECT_TRUE(log.contains("Failed to import element 'C'. Reason: Couldn't insert pipe C into the model."));
+    EXPECT_TRUE(log.contains("Failed to import element 'C'. Reason: Couldn't insert pipe C into the model: the file "
+                             "holds no structure S9 at its end."));
+    EXPECT_FALSE(log.contains("'E'"));
     EXPECT_FALSE(log.contains("'Unknown'"));
     EXPECT_EQ(before, vexaimporttest::Dump(db(), c->m_targetClassName.c_str()));
 

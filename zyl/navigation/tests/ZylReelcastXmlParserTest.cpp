@@ -296,11 +296,20 @@ TEST(ReelcastFile, ErrorMessages)
                                                            "elapsedtime=\"soon\"/></recordedelements>")))),
          QStringLiteral("Reelcast <recordedelement> element 'elapsedtime' attribute has an invalid value = 'soon'")},
         {"missing camera", Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""), QStringLiteral("<leftright/>")))),
-         QString()},
+         QStringLiteral("Reelcast <shot> element is missing its <camera> element")},
         {"missing leftright",
          Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""), QStringLiteral("<camera><eye/><center/><up/></camera>")))),
-         QString()},
-        {"missing story", QByteArray("<reelcast><storyboard/></reelcast>"), QString()},
+         QStringLiteral("Reelcast <shot> element is missing its <leftright> element")},
+        {"missing up", Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""), QStringLiteral("<camera><eye/><center/></camera>")))),
+         QStringLiteral("Reelcast <camera> element is missing its <up> element")},
+        {"missing transition",
+         Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""),
+                                    QStringLiteral("<camera><eye/><center/><up/></camera><leftright/><updown/>")))),
+         QStringLiteral("Reelcast <shot> element is missing its <transition> element")},
+        {"missing story", QByteArray("<reelcast><storyboard><x/></storyboard></reelcast>"),
+         QStringLiteral("Reelcast <storyboard> element is missing its <story> element")},
+        {"missing storyboard", QByteArray("<reelcast/>"),
+         QStringLiteral("Reelcast <reelcast> element is missing its <storyboard> element")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,6 +319,49 @@ TEST(ReelcastFile, ErrorMessages)
         EXPECT_FALSE(ReadBytes(c.document, *f.board, &error));
         EXPECT_EQ(c.message.toStdString(), error.toStdString());
         // Nothing was added.
+        EXPECT_EQ(1u, f.board->GetStory()->GetSequenceCount());
+    }
+}
+
+// Files that would exhaust the stack or memory while the document tree is
+// built are refused before it is, with what was too large; each made here
+// in memory.
+TEST(ReelcastFile, RefusesFilesBeyondItsBoundsBeforeBuildingTheDocument)
+{
+    QByteArray deep = "<?xml version=\"1.1\"?><reelcast><storyboard>";
+    for (int i = 0; i < 50000; ++i)
+        deep += "<x>";
+    QByteArray manyElements = "<reelcast><storyboard><story name=\"S\">";
+    for (int i = 0; i < 1100000; ++i)
+        manyElements += "<a/>";
+    manyElements += "</story></storyboard></reelcast>";
+    QByteArray manyAttributes = "<reelcast><storyboard><story name=\"S\"><a ";
+    for (int i = 0; i < 1100000; ++i)
+        manyAttributes += "a=''";
+    manyAttributes += "/></story></storyboard></reelcast>";
+    // Past 32 MiB in one long attribute.
+    QByteArray large = "<reelcast><storyboard><story name=\"";
+    large += QByteArray(33 << 20, 'n');
+    large += "\"/></storyboard></reelcast>";
+    const struct {
+        const char* what;
+        const QByteArray& document;
+        QString message;
+    } cases[] = {
+        {"50,000 levels", deep, QStringLiteral("The Reelcast file's elements nest deeper than 32 levels.")},
+        {"1.1 million elements", manyElements,
+         QStringLiteral("The Reelcast file holds more than 1000000 elements and attributes.")},
+        {"1.1 million attributes", manyAttributes,
+         QStringLiteral("The Reelcast file holds more than 1000000 elements and attributes.")},
+        {"33 MiB", large, QStringLiteral("The Reelcast file is larger than 32 MiB.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoryboardFixture f;
+        f.AddSequence(L"Existing", 1);
+        QString error;
+        EXPECT_FALSE(ReadBytes(c.document, *f.board, &error));
+        EXPECT_EQ(c.message.toStdString(), error.toStdString());
         EXPECT_EQ(1u, f.board->GetStory()->GetSequenceCount());
     }
 }

@@ -1,0 +1,421 @@
+#include "JsVexaRow.h"
+
+#include "Int64.h"
+#include "JsVexaGeometry.h"
+#include "ValueConversions.h"
+
+#include "ColumnDef.h"
+#include "Row.h"
+#include "TableDef.h"
+#include "Value.h"
+
+#include "DateTime.h"
+#include "GeometryBuffer.h"
+#include "RS_BufferOutputStream.h"
+#include "Log.h"
+
+#include <QDateTime>
+#include <QScriptClassPropertyIterator>
+#include <QScriptContext>
+#include <QScriptEngine>
+#include <QScriptString>
+
+#include <cmath>
+#include <cstdint>
+#include <cwchar>
+#include <memory>
+#include <string>
+
+namespace vlmr {
+namespace js {
+namespace {
+
+bool IsVisible(vexa::ColumnDef::DataType type)
+{
+    return type != vexa::ColumnDef::BLOB && type != vexa::ColumnDef::CLOB && type != vexa::ColumnDef::Unset;
+}
+
+// The leading decimal integer of a text after optional white space and an
+// optional sign; 0 when there is none. Saturates instead of overflowing.
+int64_t LeadingInteger(const wchar_t* text)
+{
+    if (!text)
+        return 0;
+    while (*text == L' ' || *text == L'\t' || *text == L'\n' || *text == L'\r' || *text == L'\f' || *text == L'\v')
+        ++text;
+    bool negative = false;
+    if (*text == L'+' || *text == L'-')
+        negative = *text++ == L'-';
+    uint64_t value = 0;
+    for (; *text >= L'0' && *text <= L'9'; ++text) {
+        const uint64_t next = value * 10 + static_cast<uint64_t>(*text - L'0');
+        if (next < value || value > (UINT64_MAX / 10))
+            return negative ? INT64_MIN : INT64_MAX;
+        value = next;
+    }
+    if (negative)
+        return value > static_cast<uint64_t>(INT64_MAX) ? INT64_MIN : -static_cast<int64_t>(value);
+    return value > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(value);
+}
+
+// A real truncated toward zero, held in 64 bits (NaN gives 0, the ends
+// saturate).
+int64_t TruncateReal(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d >= 9.2233720368547758e18)
+        return INT64_MAX;
+    if (d <= -9.2233720368547758e18)
+        return INT64_MIN;
+    return static_cast<int64_t>(std::trunc(d));
+}
+
+// The integer reading of a value for the integer column types.
+int64_t IntegerOf(const vexa::Value& v)
+{
+    switch (v.Type() & 7) {
+    case vexa::Value::TypeBool:
+        return v.AsBool() ? 1 : 0;
+    case vexa::Value::TypeInt:
+        return v.AsInt();
+    case vexa::Value::TypeDouble:
+        return TruncateReal(v.AsReal());
+    case vexa::Value::TypeString:
+        return LeadingInteger(v.AsString());
+    default:
+        return 0;
+    }
+}
+
+QString TextOf(const vexa::Value& v)
+{
+    switch (v.Type() & 7) {
+    case vexa::Value::TypeBool:
+    case vexa::Value::TypeInt:
+    case vexa::Value::TypeDouble:
+    case vexa::Value::TypeString: {
+        const wchar_t* s = v.AsString();
+        return s ? QString::fromWCharArray(s) : QString();
+    }
+    default:
+        return QString();
+    }
+}
+
+void LogUnknownType(int type)
+{
+    ZYL_LOG_ERROR(L"unknown data type detected: " << type);
+}
+
+// The class of rows whose record is gone: no columns; writing any property
+// raises a script error. One per engine, a child of it.
+class DetachedRowClass : public QObject, public QScriptClass {
+    Q_OBJECT
+public:
+    explicit DetachedRowClass(QScriptEngine* engine) : QObject(engine), QScriptClass(engine)
+    {
+        setObjectName(QStringLiteral("vexaDetachedRowClass"));
+    }
+    QueryFlags queryProperty(const QScriptValue&, const QScriptString&, QueryFlags flags, uint*) override
+    {
+        return flags & HandlesWriteAccess;
+    }
+    void setProperty(QScriptValue&, const QScriptString& name, uint, const QScriptValue&) override
+    {
+        if (QScriptContext* context = engine()->currentContext())
+            context->throwError(QStringLiteral("the row is no longer valid; cannot write '%1'")
+                                    .arg(name.toString()));
+    }
+    QString name() const override { return QStringLiteral("VexaRow"); }
+
+    static DetachedRowClass* Of(QScriptEngine* engine)
+    {
+        auto* found = engine->findChild<DetachedRowClass*>(QStringLiteral("vexaDetachedRowClass"),
+                                                           Qt::FindDirectChildrenOnly);
+        return found ? found : new DetachedRowClass(engine);
+    }
+};
+
+class JsVexaRow_PropertyIterator : public QScriptClassPropertyIterator {
+public:
+    JsVexaRow_PropertyIterator(const QScriptValue& object, const vexa::TableDef* def)
+        : QScriptClassPropertyIterator(object), m_def(def)
+    {
+    }
+    bool hasNext() const override { return following(m_index) >= 0; }
+    void next() override
+    {
+        const int n = following(m_index);
+        m_index = n >= 0 ? n : -2;
+    }
+    bool hasPrevious() const override { return false; }
+    void previous() override {}
+    void toFront() override { m_index = -1; }
+    void toBack() override {}
+    QScriptString name() const override
+    {
+        if (!m_def || m_index < 0 || m_index >= m_def->ColumnCount())
+            return QScriptString();
+        return object().engine()->toStringHandle(QString::fromWCharArray((*m_def)[m_index].Name()));
+    }
+
+private:
+    int following(int index) const
+    {
+        if (!m_def || index == -2)
+            return -1;
+        for (int i = index + 1; i < m_def->ColumnCount(); ++i)
+            if (IsVisible((*m_def)[i].Type()))
+                return i;
+        return -1;
+    }
+    const vexa::TableDef* m_def;
+    int m_index = -1;
+};
+
+} // namespace
+
+VexaRow::VexaRow(QScriptEngine* engine, const vexa::Row* row)
+    : QScriptClass(engine), m_row(const_cast<vexa::Row*>(row)), m_readOnly(true)
+{
+    init(engine);
+}
+
+VexaRow::VexaRow(QScriptEngine* engine, vexa::Row* row) : QScriptClass(engine), m_row(row), m_readOnly(false)
+{
+    init(engine);
+    m_object.setProperty(QStringLiteral("Invalidate"), engine->newFunction(&VexaRow::Invalidate, 0),
+                         QScriptValue::KeepExistingFlags);
+}
+
+void VexaRow::init(QScriptEngine* engine)
+{
+    m_object = engine->newObject(this, engine->newVariant(QVariant::fromValue<VexaRow*>(this)));
+}
+
+VexaRow::~VexaRow()
+{
+    Detach();
+}
+
+void VexaRow::Detach()
+{
+    m_row = nullptr;
+    // The script object may outlive this class object: hand it to the class
+    // of detached rows, so it never calls into freed memory. Nothing to do
+    // when the engine itself is going (its values are already detached).
+    if (m_object.isObject() && m_object.engine() && m_object.scriptClass() == this) {
+        m_object.setData(QScriptValue());
+        m_object.setScriptClass(DetachedRowClass::Of(m_object.engine()));
+    }
+}
+
+QScriptValue VexaRow::ToScriptValue(QScriptEngine* engine, VexaRow* const& row)
+{
+    (void)engine;
+    if (!row)
+        return QScriptValue(QScriptValue::NullValue);
+    return row->m_object;
+}
+
+void VexaRow::FromScriptValue(const QScriptValue& value, VexaRow*& row)
+{
+    row = value.isObject() ? qvariant_cast<VexaRow*>(value.data().toVariant()) : nullptr;
+}
+
+void VexaRow::AddClass(QScriptEngine* engine)
+{
+    static const int id = qRegisterMetaType<VexaRow*>("VexaRow*");
+    (void)id;
+    qScriptRegisterMetaType<VexaRow*>(engine, &ToScriptValue, &FromScriptValue, QScriptValue());
+}
+
+int VexaRow::columnIndex(const QString& name) const
+{
+    if (!m_row)
+        return -1;
+    const vexa::TableDef& def = m_row->Def();
+    const std::wstring wide = name.toStdWString();
+    int index = def.IndexOf(wide.c_str());
+    if (index < 0) {
+        bool ok = false;
+        const int number = name.toInt(&ok, 10);
+        if (ok && !name.isEmpty() && name.at(0) != QLatin1Char('+') && !name.at(0).isSpace())
+            index = number;
+    }
+    if (index < 0 || index >= def.ColumnCount() || !IsVisible(def[index].Type()))
+        return -1;
+    return index;
+}
+
+QScriptClass::QueryFlags VexaRow::queryProperty(const QScriptValue&, const QScriptString& name, QueryFlags flags,
+                                                uint*)
+{
+    if (columnIndex(name.toString()) < 0)
+        return QueryFlags();
+    // A read-only row takes writes too and drops them, so no ordinary
+    // property can shadow the column.
+    if (m_readOnly)
+        return flags & (HandlesReadAccess | HandlesWriteAccess);
+    return flags;
+}
+
+QScriptValue VexaRow::property(const QScriptValue&, const QScriptString& name, uint)
+{
+    const int index = columnIndex(name.toString());
+    if (index < 0)
+        return QScriptValue();
+    return ReadValue(engine(), *m_row, index);
+}
+
+void VexaRow::setProperty(QScriptValue&, const QScriptString& name, uint, const QScriptValue& value)
+{
+    if (m_readOnly || !m_row)
+        return;
+    const int index = columnIndex(name.toString());
+    if (index >= 0)
+        WriteValue(engine(), *m_row, index, value);
+}
+
+QScriptValue::PropertyFlags VexaRow::propertyFlags(const QScriptValue&, const QScriptString&, uint)
+{
+    return QScriptValue::Undeletable;
+}
+
+QScriptClassPropertyIterator* VexaRow::newIterator(const QScriptValue& object)
+{
+    return new JsVexaRow_PropertyIterator(object, m_row ? &m_row->Def() : nullptr);
+}
+
+QString VexaRow::name() const
+{
+    return m_row ? QString::fromWCharArray(m_row->Def().Name()) : QStringLiteral("VexaRow");
+}
+
+QScriptValue VexaRow::ReadValue(QScriptEngine* engine, const vexa::Row& row, int column)
+{
+    const vexa::ColumnDef::DataType type = row.Def()[column].Type();
+    const vexa::Value& v = row.Get(column);
+    if (!v.IsValid())
+        return QScriptValue(QScriptValue::UndefinedValue);
+    if (v.IsNull())
+        return QScriptValue(QScriptValue::NullValue);
+    switch (type) {
+    case vexa::ColumnDef::Boolean:
+        return QScriptValue(v.AsBool());
+    case vexa::ColumnDef::Byte:
+        return QScriptValue(static_cast<int>(static_cast<uint8_t>(IntegerOf(v))));
+    case vexa::ColumnDef::Int16:
+        return QScriptValue(static_cast<int>(static_cast<int16_t>(static_cast<uint16_t>(IntegerOf(v)))));
+    case vexa::ColumnDef::Int32:
+        return QScriptValue(static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(IntegerOf(v)))));
+    case vexa::ColumnDef::Int64:
+        return engine->toScriptValue(Int64(IntegerOf(v)));
+    case vexa::ColumnDef::Decimal:
+    case vexa::ColumnDef::Double:
+    case vexa::ColumnDef::Single:
+        return QScriptValue(v.AsReal());
+    case vexa::ColumnDef::String:
+        return QScriptValue(TextOf(v));
+    case vexa::ColumnDef::DateTime: {
+        VexaDateTime dt;
+        const std::wstring text = TextOf(v).toStdWString();
+        if (!zyl::DateTime::Validate(text, true) && !zyl::DateTime::Validate(text, false))
+            return QScriptValue(QScriptValue::NullValue);
+        zyl::DateTime::ParseISO8601(text.c_str(), dt);
+        return engine->toScriptValue(dt);
+    }
+    case vexa::ColumnDef::Geometry: {
+        // A value that is no blob gives an empty geometry.
+        auto buffer = std::make_shared<zyl::GeometryBuffer>(8, VexaDimensionality_Z, false);
+        if ((v.Type() & 7) == vexa::Value::TypeBlob && v.AsBlob() && v.BlobLen() > 0) {
+            buffer->LoadFromVgf(v.AsBlob(), static_cast<unsigned long long>(v.BlobLen()));
+            buffer->RecomputeBBox();
+        }
+        VexaGeometry* geometry = new VexaGeometry(buffer);
+        return engine->toScriptValue(geometry);
+    }
+    default:
+        LogUnknownType(static_cast<int>(type));
+        return QScriptValue(QScriptValue::UndefinedValue);
+    }
+}
+
+void VexaRow::WriteValue(QScriptEngine* engine, vexa::Row& row, int column, const QScriptValue& value)
+{
+    const vexa::ColumnDef::DataType type = row.Def()[column].Type();
+    vexa::Value& v = row.Get(column);
+    if (!value.isValid() || value.isNull()) {
+        v.Reset();
+        return;
+    }
+    switch (type) {
+    case vexa::ColumnDef::Boolean:
+        v.Reset(value.toBool());
+        break;
+    case vexa::ColumnDef::Byte:
+        v.Reset(static_cast<int64_t>(static_cast<uint8_t>(value.toUInt16())));
+        break;
+    case vexa::ColumnDef::Int16:
+        v.Reset(static_cast<int64_t>(static_cast<int16_t>(value.toUInt16())));
+        break;
+    case vexa::ColumnDef::Int32:
+        v.Reset(static_cast<int64_t>(value.toInt32()));
+        break;
+    case vexa::ColumnDef::Int64:
+        v.Reset(static_cast<int64_t>(engine->fromScriptValue<Int64>(value).value));
+        break;
+    case vexa::ColumnDef::Decimal:
+    case vexa::ColumnDef::Double:
+        v.Reset(value.toNumber());
+        break;
+    case vexa::ColumnDef::Single:
+        v.Reset(static_cast<double>(static_cast<float>(value.toNumber())));
+        break;
+    case vexa::ColumnDef::String: {
+        const std::wstring text = value.toString().toStdWString();
+        v.Reset(text.c_str(), true);
+        break;
+    }
+    case vexa::ColumnDef::DateTime: {
+        std::wstring text;
+        if (value.isDate()) {
+            text = value.toDateTime().date().toString(Qt::ISODate).toStdWString();
+        } else {
+            const VexaDateTime dt = engine->fromScriptValue<VexaDateTime>(value);
+            text = zyl::DateTime::ToISO8601(dt, true);
+        }
+        v.Reset(text.c_str(), true);
+        break;
+    }
+    case vexa::ColumnDef::Geometry: {
+        VexaGeometry* geometry = value.isQObject() ? qobject_cast<VexaGeometry*>(value.toQObject()) : nullptr;
+        if (!geometry) {
+            v.Reset();
+            break;
+        }
+        tezora::RS_BufferOutputStream bytes(128);
+        geometry->geometryBuffer()->ToVgf(&bytes);
+        v.Reset(bytes.data(), static_cast<int>(bytes.length()), true);
+        break;
+    }
+    default:
+        LogUnknownType(static_cast<int>(type));
+        break;
+    }
+}
+
+QScriptValue VexaRow::Invalidate(QScriptContext* context, QScriptEngine* engine)
+{
+    VexaRow* row = nullptr;
+    FromScriptValue(context->thisObject(), row);
+    if (row && row->writableRow())
+        row->writableRow()->Invalidate();
+    return engine->undefinedValue();
+}
+
+} // namespace js
+} // namespace vlmr
+
+#include "JsVexaRow.moc"

@@ -1,0 +1,312 @@
+#include "VexaDb.h"
+
+#include "JsVexaRow.h"
+#include "ScriptErrors.h"
+
+#include "ColumnDef.h"
+#include "Database.h"
+#include "DatabaseDef.h"
+#include "DbHandle.h"
+#include "DbPool.h"
+#include "Row.h"
+#include "Table.h"
+#include "TableDef.h"
+
+#include "VexaFilter.h"
+
+#include <QScriptEngine>
+
+#include <limits>
+#include <string>
+
+namespace vlmr {
+namespace js {
+namespace {
+
+// A filter parsed from script text, released when it goes. An empty text is
+// no filter. Parse throws the library's exception for malformed text.
+class ParsedFilter {
+public:
+    explicit ParsedFilter(const QString& text)
+    {
+        if (!text.isEmpty()) {
+            const std::wstring wide = text.toStdWString();
+            m_filter = VexaFilter::Parse(wide.c_str());
+        }
+    }
+    ~ParsedFilter()
+    {
+        if (m_filter)
+            m_filter->Release();
+    }
+    ParsedFilter(const ParsedFilter&) = delete;
+    ParsedFilter& operator=(const ParsedFilter&) = delete;
+    VexaFilter* get() const { return m_filter; }
+
+private:
+    VexaFilter* m_filter = nullptr;
+};
+
+} // namespace
+
+// Vexa ----------------------------------------------------------------------
+
+VexaDatabase* Vexa::OpenDb(QString uri)
+{
+    QScriptContext* context = QScriptable::context();
+    return GuardScriptCall(context, static_cast<VexaDatabase*>(nullptr), [&]() -> VexaDatabase* {
+        const std::wstring wide = uri.toStdWString();
+        vexa::Database* db = vexa::DbPool::GetConnection(wide.c_str());
+        if (!db)
+            return nullptr;
+        return new VexaDatabase(QScriptable::engine(), db);
+    });
+}
+
+// VexaDatabase --------------------------------------------------------------
+
+VexaDatabase::VexaDatabase(QScriptEngine* engine, vexa::Database* connection)
+    : m_scriptEngine(engine), m_connection(std::make_shared<vexa::DbHandle>(connection))
+{
+    if (connection) {
+        const vexa::DatabaseDef& def = connection->Def();
+        for (int i = 0; i < def.Count(); ++i)
+            m_tableNames << QString::fromWCharArray(def[i].Name());
+    }
+}
+
+VexaDatabase::~VexaDatabase() = default;
+
+vexa::Database* VexaDatabase::connection() const
+{
+    return *m_connection;
+}
+
+QString VexaDatabase::GetProviderName() const
+{
+    return connection() ? QString::fromWCharArray(connection()->ProviderName()) : QString();
+}
+
+QString VexaDatabase::GetConnectionString() const
+{
+    return connection() ? QString::fromWCharArray(connection()->ConnectionString()) : QString();
+}
+
+QString VexaDatabase::TableName(int tableIndex)
+{
+    if (!connection() || tableIndex < 0 || tableIndex >= connection()->Def().Count())
+        return QString();
+    return QString::fromWCharArray(connection()->Def()[tableIndex].Name());
+}
+
+int VexaDatabase::TableIndex(QString tableName)
+{
+    if (!connection())
+        return -1;
+    const std::wstring wide = tableName.toStdWString();
+    return connection()->Def().IndexOf(wide.c_str());
+}
+
+VexaTable* VexaDatabase::Table(QString tableName)
+{
+    int index = TableIndex(tableName);
+    if (index < 0) {
+        bool ok = false;
+        const int number = tableName.toInt(&ok, 10);
+        if (ok)
+            index = number;
+    }
+    return Table(index);
+}
+
+VexaTable* VexaDatabase::Table(int tableIndex)
+{
+    vexa::Database* db = connection();
+    if (!db || tableIndex < 0 || tableIndex >= db->Def().Count() || tableIndex >= db->Count())
+        return nullptr;
+    QScriptEngine* e = m_scriptEngine ? m_scriptEngine : engine();
+    return new VexaTable(e, &(*db)[tableIndex], m_connection);
+}
+
+// VexaTable -----------------------------------------------------------------
+
+VexaTable::VexaTable(QScriptEngine* engine, vexa::Table* table)
+    : VexaTable(engine, table, std::shared_ptr<vexa::DbHandle>())
+{
+}
+
+VexaTable::VexaTable(QScriptEngine* engine, vexa::Table* table, std::shared_ptr<vexa::DbHandle> connection)
+    : m_table(table), m_connection(std::move(connection)), m_writeStorage(new vexa::Row(&table->Def()))
+{
+    const vexa::TableDef& def = table->Def();
+    for (int i = 0; i < def.ColumnCount(); ++i)
+        m_columnNames << QString::fromWCharArray(def[i].Name());
+    m_readRow = new VexaRow(engine, &table->At());
+    m_writeRow = new VexaRow(engine, m_writeStorage.get());
+}
+
+VexaTable::~VexaTable()
+{
+    delete m_readRow;
+    delete m_writeRow;
+    m_columnNames.clear();
+    m_writeStorage.reset();
+    // m_connection goes last: the table belongs to that connection.
+}
+
+QString VexaTable::GetName() const
+{
+    return QString::fromWCharArray(m_table->Def().Name());
+}
+
+QString VexaTable::ColumnName(int columnIndex)
+{
+    if (columnIndex < 0 || columnIndex >= m_table->Def().ColumnCount())
+        return QString();
+    return QString::fromWCharArray(m_table->Def()[columnIndex].Name());
+}
+
+int VexaTable::ColumnIndex(QString columnName)
+{
+    const std::wstring wide = columnName.toStdWString();
+    return m_table->Def().IndexOf(wide.c_str());
+}
+
+void VexaTable::StartQuery(QString filter, QString orderByCol, bool ascending)
+{
+    GuardScriptCall(currentContext(), [&]() {
+        ParsedFilter parsed(filter);
+        const std::wstring order = orderByCol.toStdWString();
+        m_table->Query(parsed.get(), orderByCol.isEmpty() ? nullptr : order.c_str(), ascending);
+    });
+}
+
+void VexaTable::StartSpatialQuery(BBox2d* bbox, QString filter)
+{
+    GuardScriptCall(currentContext(), [&]() {
+        ParsedFilter parsed(filter);
+        if (bbox) {
+            const auto& b = bbox->value();
+            if (b.max[0] >= b.min[0] && b.max[1] >= b.min[1]) {
+                const double box[4] = {b.min[0], b.min[1], b.max[0], b.max[1]};
+                m_table->Query(box, parsed.get());
+                return;
+            }
+        }
+        m_table->Query(parsed.get(), nullptr, true);
+    });
+}
+
+void VexaTable::StartRangeQuery(Int64 startFeatID, Int64 endFeatID)
+{
+    GuardScriptCall(currentContext(), [&]() { m_table->QueryRange(startFeatID.value, endFeatID.value); });
+}
+
+VexaRow* VexaTable::Next()
+{
+    return GuardScriptCall(currentContext(), static_cast<VexaRow*>(nullptr), [&]() -> VexaRow* {
+        const vexa::Row* row = m_table->Next();
+        return row && row == m_readRow->row() ? m_readRow : nullptr;
+    });
+}
+
+void VexaTable::EndQuery()
+{
+    GuardScriptCall(currentContext(), [&]() { m_table->EndQuery(); });
+}
+
+VexaRow* VexaTable::QueryFeature(Int64 featID)
+{
+    return GuardScriptCall(currentContext(), static_cast<VexaRow*>(nullptr), [&]() -> VexaRow* {
+        const vexa::Row* row = m_table->Query(featID.value);
+        return row && row == m_readRow->row() ? m_readRow : nullptr;
+    });
+}
+
+VexaRow* VexaTable::GetWriteRow()
+{
+    return m_writeRow;
+}
+
+void VexaTable::BeginWriteBatch()
+{
+    GuardScriptCall(currentContext(), [&]() { m_table->BeginWrite(); });
+}
+
+void VexaTable::CommitWriteBatch()
+{
+    GuardScriptCall(currentContext(), [&]() { m_table->CommitWrite(); });
+}
+
+bool VexaTable::DeleteFeature(Int64 featID)
+{
+    return GuardScriptCall(currentContext(), false, [&]() { return m_table->Delete(featID.value); });
+}
+
+Int64 VexaTable::Delete(QString filter)
+{
+    return GuardScriptCall(currentContext(), Int64(0), [&]() {
+        ParsedFilter parsed(filter);
+        return Int64(m_table->Delete(parsed.get()));
+    });
+}
+
+bool VexaTable::UpdateFeature(VexaRow* writeRow, Int64 featID)
+{
+    if (!writeRow || !writeRow->row())
+        return false;
+    return GuardScriptCall(currentContext(), false,
+                           [&]() { return m_table->Update(*writeRow->row(), featID.value); });
+}
+
+Int64 VexaTable::Update(VexaRow* writeRow, QString filter)
+{
+    if (!writeRow || !writeRow->row())
+        return Int64(0);
+    return GuardScriptCall(currentContext(), Int64(0), [&]() {
+        ParsedFilter parsed(filter);
+        return Int64(m_table->Update(*writeRow->row(), parsed.get()));
+    });
+}
+
+Int64 VexaTable::Insert(VexaRow* writeRow)
+{
+    if (!writeRow || !writeRow->row())
+        return Int64(0);
+    return GuardScriptCall(currentContext(), Int64(-1), [&]() {
+        int64_t id = -1;
+        m_table->Insert(*writeRow->row(), &id, false);
+        return Int64(id);
+    });
+}
+
+bool VexaTable::QueryIsEmpty(QString filter)
+{
+    return GuardScriptCall(currentContext(), false, [&]() {
+        ParsedFilter parsed(filter);
+        return m_table->IsEmpty(parsed.get());
+    });
+}
+
+Int64 VexaTable::QueryRowCount(QString filter)
+{
+    return GuardScriptCall(currentContext(), Int64(0), [&]() {
+        ParsedFilter parsed(filter);
+        return Int64(m_table->GetRowCount(parsed.get(), true));
+    });
+}
+
+BBox2d* VexaTable::QueryExtent(QString filter)
+{
+    return GuardScriptCall(currentContext(), static_cast<BBox2d*>(nullptr), [&]() -> BBox2d* {
+        ParsedFilter parsed(filter);
+        const double inf = std::numeric_limits<double>::infinity();
+        double extent[4] = {inf, inf, -inf, -inf};
+        m_table->GetExtent(extent, parsed.get());
+        return new BBox2d(zyl::BBox<2, double>(zyl::Vec<2, double>(extent[0], extent[1]),
+                                               zyl::Vec<2, double>(extent[2], extent[3])));
+    });
+}
+
+} // namespace js
+} // namespace vlmr
