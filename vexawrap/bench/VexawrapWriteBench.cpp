@@ -6,11 +6,14 @@
 // - a raw SQLite program inserting the same rows with the same settings (WAL,
 //   synchronous=NORMAL, the same page cache, a table and an R*Tree of the
 //   boxes, one transaction, prepared statements) at 25,000, 100,000 and
-//   400,000 rows (x_raw is vexawrap's time over raw SQLite's; growth is the
-//   time per row against the time per row at 25,000).
+//   400,000 rows, the two sides alternated in rounds (PLENVIA_BENCH_ROUNDS,
+//   default 3): min and median of both and the speed raw / vexawrap (goal:
+//   at least 0.9); growth is vexawrap's median time per row against its
+//   time per row at 25,000.
 // Writes run inside Database::BeginTransaction; BM_VexawrapAutocommit shows
 // what a batch costs without one.
 
+#include "BenchRounds.h"
 #include "ColumnDef.h"
 #include "DatabaseDef.h"
 #include "DatabaseVexa.h"
@@ -135,12 +138,6 @@ std::map<int, double>& Ogr2OgrSeconds()
     return m;
 }
 
-std::map<int, double>& RawSeconds()
-{
-    static std::map<int, double> m;
-    return m;
-}
-
 std::map<int, double>& VexawrapSeconds()
 {
     static std::map<int, double> m;
@@ -189,56 +186,47 @@ void Check(sqlite3* db, int rc)
     }
 }
 
-void BM_RawSqlite(benchmark::State& state)
+// One raw run into a new file: seconds of the inserts and the commit.
+double RawRun(std::vector<Feature> const& rows, std::string const& path)
 {
-    int const count = static_cast<int>(state.range(0));
-    auto const& rows = Features(count);
-    std::string const path = (Folder() / "raw.sqlite").string();
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        RemoveDatabase(path);
-        sqlite3* db = nullptr;
-        Check(db, sqlite3_open(path.c_str(), &db));
-        std::string const setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-" +
-                                  std::to_string(kCacheMb * 1024) +
-                                  "; CREATE TABLE roads (id INTEGER PRIMARY KEY, name TEXT, dist REAL, n BIGINT, "
-                                  "geometry BLOB); CREATE VIRTUAL TABLE roads_rtree USING rtree(id, minx, maxx, "
-                                  "miny, maxy);";
-        Check(db, sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr));
-        state.ResumeTiming();
-        double const start = Now();
-        Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_stmt* rtree = nullptr;
-        Check(db, sqlite3_prepare_v2(db, "INSERT INTO roads (name, dist, n, geometry) VALUES (?, ?, ?, ?)", -1,
-                                     &insert, nullptr));
-        Check(db, sqlite3_prepare_v2(db, "INSERT INTO roads_rtree VALUES (?, ?, ?, ?, ?)", -1, &rtree, nullptr));
-        for (auto const& f : rows) {
-            std::string const name(f.name.begin(), f.name.end());
-            sqlite3_bind_text(insert, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(insert, 2, f.dist);
-            sqlite3_bind_int64(insert, 3, f.n);
-            sqlite3_bind_blob(insert, 4, f.wkb.data(), static_cast<int>(f.wkb.size()), SQLITE_TRANSIENT);
-            Check(db, sqlite3_step(insert));
-            sqlite3_reset(insert);
-            sqlite3_bind_int64(rtree, 1, sqlite3_last_insert_rowid(db));
-            sqlite3_bind_double(rtree, 2, f.box[0]);
-            sqlite3_bind_double(rtree, 3, f.box[2]);
-            sqlite3_bind_double(rtree, 4, f.box[1]);
-            sqlite3_bind_double(rtree, 5, f.box[3]);
-            Check(db, sqlite3_step(rtree));
-            sqlite3_reset(rtree);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_finalize(rtree);
-        Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
-        total += Now() - start;
-        state.PauseTiming();
-        sqlite3_close(db);
-        state.ResumeTiming();
+    RemoveDatabase(path);
+    sqlite3* db = nullptr;
+    Check(db, sqlite3_open(path.c_str(), &db));
+    std::string const setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-" +
+                              std::to_string(kCacheMb * 1024) +
+                              "; CREATE TABLE roads (id INTEGER PRIMARY KEY, name TEXT, dist REAL, n BIGINT, "
+                              "geometry BLOB); CREATE VIRTUAL TABLE roads_rtree USING rtree(id, minx, maxx, "
+                              "miny, maxy);";
+    Check(db, sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr));
+    double const start = Now();
+    Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* rtree = nullptr;
+    Check(db, sqlite3_prepare_v2(db, "INSERT INTO roads (name, dist, n, geometry) VALUES (?, ?, ?, ?)", -1, &insert,
+                                 nullptr));
+    Check(db, sqlite3_prepare_v2(db, "INSERT INTO roads_rtree VALUES (?, ?, ?, ?, ?)", -1, &rtree, nullptr));
+    for (auto const& f : rows) {
+        std::string const name(f.name.begin(), f.name.end());
+        sqlite3_bind_text(insert, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 2, f.dist);
+        sqlite3_bind_int64(insert, 3, f.n);
+        sqlite3_bind_blob(insert, 4, f.wkb.data(), static_cast<int>(f.wkb.size()), SQLITE_TRANSIENT);
+        Check(db, sqlite3_step(insert));
+        sqlite3_reset(insert);
+        sqlite3_bind_int64(rtree, 1, sqlite3_last_insert_rowid(db));
+        sqlite3_bind_double(rtree, 2, f.box[0]);
+        sqlite3_bind_double(rtree, 3, f.box[2]);
+        sqlite3_bind_double(rtree, 4, f.box[1]);
+        sqlite3_bind_double(rtree, 5, f.box[3]);
+        Check(db, sqlite3_step(rtree));
+        sqlite3_reset(rtree);
     }
-    RawSeconds()[count] = total / static_cast<double>(state.iterations());
+    sqlite3_finalize(insert);
+    sqlite3_finalize(rtree);
+    Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    double const seconds = Now() - start;
+    sqlite3_close(db);
+    return seconds;
 }
 
 // ---- vexawrap -------------------------------------------------------------
@@ -286,11 +274,28 @@ void Report(benchmark::State& state, int count, double seconds)
     VexawrapSeconds()[count] = seconds;
     if (Ogr2OgrSeconds().count(count))
         state.counters["x_ogr2ogr"] = seconds / Ogr2OgrSeconds()[count];
-    if (RawSeconds().count(count))
-        state.counters["x_raw"] = seconds / RawSeconds()[count];
     auto const base = VexawrapSeconds().find(25000);
     if (base != VexawrapSeconds().end() && count != 25000)
         state.counters["growth"] = (seconds / count) / (base->second / 25000);
+}
+
+// One vexawrap run into a new model: seconds of the inserts inside
+// Database::BeginTransaction and the commit; negative when it failed.
+double VexawrapRun(std::vector<Feature> const& rows, std::wstring const& file)
+{
+    vexa::DatabaseVexa db;
+    if (!MakeModel(file, db))
+        return -1;
+    vexa::Table& table = *db[L"roads"];
+    double const start = Now();
+    if (!db.BeginTransaction())
+        return -1;
+    InsertAll(table, rows);
+    if (!db.CommitTransaction())
+        return -1;
+    double const seconds = Now() - start;
+    db.Disconnect();
+    return seconds;
 }
 
 void BM_VexawrapTransaction(benchmark::State& state)
@@ -300,26 +305,36 @@ void BM_VexawrapTransaction(benchmark::State& state)
     std::wstring const file = (Folder() / "vexawrap.sqlite").wstring();
     double total = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        vexa::DatabaseVexa db;
-        if (!MakeModel(file, db)) {
+        double const seconds = VexawrapRun(rows, file);
+        if (seconds < 0) {
             state.SkipWithError("model not made");
             return;
         }
-        vexa::Table& table = *db[L"roads"];
-        state.ResumeTiming();
-        double const start = Now();
-        if (!db.BeginTransaction())
-            std::abort();
-        InsertAll(table, rows);
-        if (!db.CommitTransaction())
-            std::abort();
-        total += Now() - start;
-        state.PauseTiming();
-        db.Disconnect();
-        state.ResumeTiming();
+        total += seconds;
     }
     Report(state, count, total / static_cast<double>(state.iterations()));
+}
+
+// vexawrap against raw SQLite, alternated in rounds.
+void BM_VexawrapVsRawSqlite(benchmark::State& state)
+{
+    int const count = static_cast<int>(state.range(0));
+    auto const& rows = Features(count);
+    std::wstring const file = (Folder() / "vexawrap.sqlite").wstring();
+    std::string const raw = (Folder() / "raw.sqlite").string();
+    plenviatest::BenchRounds rounds("vexawrap writes " + std::to_string(count), "raw SQLite + R*Tree",
+                                    plenviatest::BenchRounds::Goal::AtLeast, 0.9);
+    for (auto _ : state) {
+        if (!rounds.round([&] { return VexawrapRun(rows, file); }, [&] { return RawRun(rows, raw); })) {
+            state.SkipWithError("model not made");
+            return;
+        }
+    }
+    rounds.report(state);
+    VexawrapSeconds()[count] = plenviatest::BenchRounds::Median(rounds.ours());
+    auto const base = VexawrapSeconds().find(25000);
+    if (base != VexawrapSeconds().end() && count != 25000)
+        state.counters["growth"] = (VexawrapSeconds()[count] / count) / (base->second / 25000);
 }
 
 void BM_VexawrapAutocommit(benchmark::State& state)
@@ -347,9 +362,20 @@ void BM_VexawrapAutocommit(benchmark::State& state)
 
 } // namespace
 
-// Anchors first: the counters of the vexawrap runs divide by them.
+int Rounds()
+{
+    char const* text = std::getenv("PLENVIA_BENCH_ROUNDS");
+    int const n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 3;
+}
+
+// The ogr2ogr anchor first: the counters of the vexawrap runs divide by it.
 BENCHMARK(BM_Ogr2OgrSqlite)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VexawrapTransaction)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VexawrapAutocommit)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_RawSqlite)->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_VexawrapTransaction)->Arg(25000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_VexawrapVsRawSqlite)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Rounds());

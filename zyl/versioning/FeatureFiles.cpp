@@ -1,6 +1,7 @@
 #include "FeatureFiles.h"
 
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -17,6 +18,11 @@
 #include "TableDef.h"
 #include "Value.h"
 #include "VersioningNames.h"
+#include "VexaBinaryLogicalOperator.h"
+#include "VexaComparisonCondition.h"
+#include "VexaIdentifier.h"
+#include "VexaInt64Value.h"
+#include "VexaPtr.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +97,19 @@ private:
     std::set<int64_t>& m_numbers;
     int m_perFile;
 };
+
+// first <= id < end on the identity column.
+VexaFilter* IdRange(const wchar_t* column, int64_t first, int64_t end)
+{
+    auto compare = [&](VexaComparisonOperations op, int64_t v) {
+        VexaPtr<VexaIdentifier> id(VexaIdentifier::CreateName(column));
+        VexaPtr<VexaInt64Value> value(VexaInt64Value::Create(v));
+        return VexaPtr<VexaFilter>(VexaComparisonCondition::Create(id.get(), op, value.get()));
+    };
+    VexaPtr<VexaFilter> low = compare(VexaComparisonOperations_GreaterThanOrEqualTo, first);
+    VexaPtr<VexaFilter> high = compare(VexaComparisonOperations_LessThan, end);
+    return VexaBinaryLogicalOperator::Create(low.get(), VexaBinaryLogicalOperations_And, high.get());
+}
 
 } // namespace
 
@@ -171,12 +190,37 @@ bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::ws
     bool ok = true;
 
     if (journal && table.Def().HasID()) {
-        for (int64_t n : files) {
-            table.QueryRange(n * featuresPerFile, (n + 1) * featuresPerFile);
-            JsonFeatureWriter writer(classFolder, n, featuresPerFile);
-            SerializeRows(table, &writer);
+        // One range query per run of consecutive file numbers (a query per
+        // file cost more than its rows when most files changed); a file of
+        // the run that no feature falls into any more is written empty.
+        for (auto run = files.begin(); run != files.end();) {
+            auto last = run;
+            for (auto next = std::next(last); next != files.end() && *next == *last + 1; ++next)
+                last = next;
+            std::set<int64_t> filled;
+            if (run == last) {
+                table.QueryRange(*run * featuresPerFile, (*last + 1) * featuresPerFile);
+            } else {
+                // Several files: the rows in id order, so that each file is
+                // made once.
+                VexaPtr<VexaFilter> range(IdRange(table.Def().ID().Name(), *run * featuresPerFile,
+                                                  (*last + 1) * featuresPerFile));
+                table.Query(range.get(), table.Def().ID().Name(), true);
+            }
+            JsonFeatureWriter writer(classFolder, *run, featuresPerFile);
+            FileNumberRecorder recorder(writer, filled, featuresPerFile);
+            SerializeRows(table, &recorder);
             table.EndQuery();
             ok = writer.Close() && ok;
+            for (auto n = std::next(run); n != std::next(last); ++n) {
+                if (filled.count(*n) != 0)
+                    continue;
+                JsonFeatureWriter empty(classFolder, *n, featuresPerFile);
+                empty.BeginDocument();
+                empty.EndDocument();
+                ok = empty.Close() && ok;
+            }
+            run = std::next(last);
         }
         return ok;
     }

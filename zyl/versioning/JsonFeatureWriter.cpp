@@ -1,7 +1,10 @@
 #include "JsonFeatureWriter.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "DateTimeText.h"
 #include "GeometryToJson.h"
@@ -10,12 +13,6 @@
 #include "VexaDateTime.h"
 
 namespace zyl {
-
-namespace {
-
-const size_t kStreamBuffer = 262144;
-
-} // namespace
 
 JsonFeatureWriter::JsonFeatureWriter(const std::wstring& folder, int64_t fileNumber, int featuresPerFile)
     : m_featuresPerFile(featuresPerFile > 0 ? featuresPerFile : 256), m_fileNumber(fileNumber), m_folder(folder)
@@ -60,23 +57,48 @@ void JsonFeatureWriter::OpenFile()
     if (!path.empty() && path.back() != L'/')
         path += L'/';
     path += std::to_wstring(m_fileNumber);
-    m_file = std::fopen(W2A_SLOW(path).c_str(), "wb");
-    if (!m_file) {
-        m_failed = true;
-        return;
-    }
-    std::setvbuf(m_file, nullptr, _IOFBF, kStreamBuffer);
+    m_path = W2A_SLOW(path);
+    m_content.clear();
+    m_open = true;
 }
+
+namespace {
+
+// True when the file holds exactly the text (a file of another size is
+// not read).
+bool HoldsText(const std::string& path, const std::string& text, std::string& scratch)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != text.size())
+        return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    scratch.resize(text.size() + 1);
+    const size_t n = std::fread(&scratch[0], 1, scratch.size(), f);
+    std::fclose(f);
+    return n == text.size() && std::memcmp(scratch.data(), text.data(), n) == 0;
+}
+
+} // namespace
 
 void JsonFeatureWriter::CloseFile()
 {
-    if (!m_file)
+    if (!m_open)
         return;
-    if (std::ferror(m_file))
+    m_open = false;
+    if (HoldsText(m_path, m_content, m_existing))
+        return;
+    FILE* file = std::fopen(m_path.c_str(), "wb");
+    if (!file) {
         m_failed = true;
-    if (std::fclose(m_file) != 0)
+        return;
+    }
+    if (!m_content.empty() && std::fwrite(m_content.data(), 1, m_content.size(), file) != m_content.size())
         m_failed = true;
-    m_file = nullptr;
+    if (std::fclose(file) != 0)
+        m_failed = true;
+    ++m_filesWritten;
 }
 
 bool JsonFeatureWriter::Close()
@@ -87,10 +109,8 @@ bool JsonFeatureWriter::Close()
 
 void JsonFeatureWriter::Put(const char* text, size_t length)
 {
-    if (!m_file)
-        return;
-    if (std::fwrite(text, 1, length, m_file) != length)
-        m_failed = true;
+    if (m_open)
+        m_content.append(text, length);
 }
 
 void JsonFeatureWriter::ValueSeparator()

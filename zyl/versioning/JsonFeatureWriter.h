@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "IFeatureSerializer.h"
@@ -31,8 +30,11 @@ namespace zyl {
 //   escaped);
 // - geometry as the JSON object of GeometryToJson;
 // - other blobs as upper-case hexadecimal in quotes.
-// Files are written in full each time; write failures are remembered
-// (Failed) so that a commit can keep its journal for another try.
+// A file's text is made in memory and written once when the file is done;
+// a file that already holds exactly that text is left alone (neither
+// written nor touched, so git's index still knows it as clean). Write
+// failures are remembered (Failed) so that a commit can keep its journal
+// for another try.
 class PVGIT_EXPORT JsonFeatureWriter : public IFeatureSerializer {
 public:
     JsonFeatureWriter(const std::wstring& folder, int64_t fileNumber, int featuresPerFile);
@@ -59,6 +61,8 @@ public:
     // written completely.
     bool Close();
     bool Failed() const { return m_failed; }
+    // The files written so far (those already holding their text are not).
+    int64_t FilesWritten() const { return m_filesWritten; }
 
     // The JSON text of a real as this writer writes it.
     static std::string RealText(double value);
@@ -77,7 +81,11 @@ private:
     int64_t m_fileNumber;
     std::wstring m_folder;
     std::string m_text;
-    FILE* m_file = nullptr;
+    std::string m_path;     // of the open file; empty when none is open
+    std::string m_content;  // the open file's text so far
+    std::string m_existing; // scratch for the text a file holds already
+    int64_t m_filesWritten = 0;
+    bool m_open = false;
     bool m_needSeparator = false;
     bool m_failed = false;
 };

@@ -1,12 +1,16 @@
-// Inserting 100,000 city objects with polygon geometry through the record
-// accessors, against the anchor: raw prepared SQLite inserts of the same
-// rows and their R*Tree entries in one transaction, in the same run. The
-// counter "speed_vs_raw" is raw time / accessor time (1.0: as fast as raw
-// SQLite; the goal is at least 0.7). "speed_vs_raw_journal" compares with
-// the raw inserts plus a journal trigger as the model has.
+// Inserting city objects with polygon geometry through the record accessors
+// at 25,000, 100,000 and 400,000 rows, against the anchor: raw prepared
+// SQLite inserts of the same rows and their R*Tree entries in one
+// transaction, into a model database made the same way (so the same tables,
+// indexes and change-journal trigger), with the same settings as the
+// provider's connection (WAL, synchronous=NORMAL, a 256 MB page cache). The
+// sides alternate in rounds (PLENVIA_BENCH_ROUNDS, default 3); reported: min
+// and median of both and the speed raw time / accessor time (1.0: as fast as
+// raw SQLite; the goal is at least 0.9).
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRounds.h"
 #include "CityDatabase.h"
 #include "CityObject.h"
 #include "DbPool.h"
@@ -20,6 +24,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,18 +34,23 @@
 
 namespace {
 
-const int kRows = 100000;
 
 struct Rows {
     std::vector<std::vector<unsigned char>> geometry;
+    std::vector<std::vector<unsigned char>> wkb;
     std::vector<std::wstring> external;
     std::vector<double> box; // 4 per row
 };
 
-const Rows& TheRows()
+const Rows& TheRows(int kRows)
 {
-    static Rows rows = [] {
-        Rows r;
+    static std::map<int, Rows> made;
+    auto found = made.find(kRows);
+    if (found != made.end())
+        return found->second;
+    Rows& rows = made[kRows];
+    {
+        Rows& r = rows;
         VexaPtr<VexaVgfGeometryFactory> factory(VexaVgfGeometryFactory::GetInstance());
         for (int i = 0; i < kRows; ++i) {
             const double x = (i % 1000) * 20.0, y = (i / 1000) * 20.0;
@@ -52,19 +64,29 @@ const Rows& TheRows()
             r.geometry.emplace_back(bytes->GetData(), bytes->GetData() + bytes->GetCount());
             r.external.push_back(L"ext-" + std::to_wstring(i));
             r.box.insert(r.box.end(), {x, y, x + 10, y + 10});
+            VexaPtr<VexaByteArray> wkb(factory->GetWkb(g.get()));
+            r.wkb.emplace_back(wkb->GetData(), wkb->GetData() + wkb->GetCount());
         }
-        return r;
-    }();
+    }
     return rows;
 }
 
-double Accessors(const plenviatest::ScratchFolder& folder)
+// A new model database from the schema template; null when it cannot be made.
+std::shared_ptr<zyl::Database> NewModel(const std::string& path)
 {
-    const Rows& rows = TheRows();
     auto db = std::make_shared<zyl::Database>();
-    const std::wstring file = zyl::A2W_SLOW(folder.file("bench.sqlite"));
+    const std::wstring file = zyl::A2W_SLOW(path);
     const std::wstring templ = zyl::A2W_SLOW(std::string(PLENVIA_SOURCE_DIR) + "/resources/CityModelSchema.pvschema");
     if (!db->Create(file, nullptr, templ))
+        return nullptr;
+    return db;
+}
+
+double Accessors(const plenviatest::ScratchFolder& folder, int kRows)
+{
+    const Rows& rows = TheRows(kRows);
+    auto db = NewModel(folder.file("bench.sqlite"));
+    if (!db)
         return -1;
     double seconds;
     {
@@ -89,80 +111,95 @@ double Accessors(const plenviatest::ScratchFolder& folder)
     return seconds;
 }
 
-double Raw(const plenviatest::ScratchFolder& folder, bool withJournal)
+double Raw(const plenviatest::ScratchFolder& folder, int kRows)
 {
-    const Rows& rows = TheRows();
+    const Rows& rows = TheRows(kRows);
+    const std::string path = folder.file("raw.sqlite");
+    {
+        auto model = NewModel(path);
+        if (!model)
+            return -1;
+    }
+    vexa::DbPool::CloseAllFreeConnections();
     sqlite3* db = nullptr;
-    sqlite3_open(folder.file(withJournal ? "rawj.sqlite" : "raw.sqlite").c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL;"
-                 "CREATE TABLE Buildings (FeatId INTEGER PRIMARY KEY, Geometry BLOB, ExternalID TEXT, "
-                 "DataSourceID TEXT, ElevationOffset REAL);"
-                 "CREATE VIRTUAL TABLE rtree_Buildings USING rtree(id, minx, maxx, miny, maxy);",
-                 nullptr, nullptr, nullptr);
-    if (withJournal)
-        sqlite3_exec(db,
-                     "CREATE TABLE journal (id INTEGER PRIMARY KEY);"
-                     "CREATE TRIGGER j AFTER INSERT ON Buildings BEGIN "
-                     "INSERT OR IGNORE INTO journal VALUES (NEW.FeatId); END;",
-                     nullptr, nullptr, nullptr);
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+        return -1;
+    // The provider's connection settings.
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-262144", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* rtree = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Buildings (Geometry, ExternalID, DataSourceID, ElevationOffset) VALUES (?, ?, ?, ?)",
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO \"Buildings\" (\"Geometry\", \"ExternalID\", \"DataSourceID\", "
+                       "\"ElevationOffset\") VALUES (?, ?, ?, ?)",
                        -1, &insert, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO rtree_Buildings VALUES (?, ?, ?, ?, ?)", -1, &rtree, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO \"vexa_rtree_Buildings\" VALUES (?, ?, ?, ?, ?)", -1, &rtree, nullptr);
+    if (!insert || !rtree) {
+        std::fprintf(stderr, "raw side: %s\n", sqlite3_errmsg(db));
+        sqlite3_finalize(insert);
+        sqlite3_finalize(rtree);
+        sqlite3_close(db);
+        return -1;
+    }
     const auto start = std::chrono::steady_clock::now();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (int i = 0; i < kRows; ++i) {
+    bool ok = true;
+    for (int i = 0; i < kRows && ok; ++i) {
         const std::string ext = zyl::W2A_SLOW(rows.external[i]);
-        sqlite3_bind_blob(insert, 1, rows.geometry[i].data(), static_cast<int>(rows.geometry[i].size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 1, rows.wkb[i].data(), static_cast<int>(rows.wkb[i].size()), SQLITE_STATIC);
         sqlite3_bind_text(insert, 2, ext.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 3, "bench", -1, SQLITE_STATIC);
         sqlite3_bind_double(insert, 4, 0.5);
-        sqlite3_step(insert);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
         sqlite3_reset(insert);
         sqlite3_bind_int64(rtree, 1, sqlite3_last_insert_rowid(db));
         sqlite3_bind_double(rtree, 2, rows.box[4 * i]);
         sqlite3_bind_double(rtree, 3, rows.box[4 * i + 2]);
         sqlite3_bind_double(rtree, 4, rows.box[4 * i + 1]);
         sqlite3_bind_double(rtree, 5, rows.box[4 * i + 3]);
-        sqlite3_step(rtree);
+        ok = ok && sqlite3_step(rtree) == SQLITE_DONE;
         sqlite3_reset(rtree);
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ok)
+        std::fprintf(stderr, "raw side: %s\n", sqlite3_errmsg(db));
     sqlite3_finalize(insert);
     sqlite3_finalize(rtree);
     sqlite3_close(db);
-    return seconds;
+    return ok ? seconds : -1;
+}
+
+int Rounds()
+{
+    const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 3;
 }
 
 void BM_InsertCityObjectsVsRawSqlite(benchmark::State& state)
 {
-    TheRows();
-    double accessor = 0, raw = 0, rawJournal = 0;
+    const int rows = static_cast<int>(state.range(0));
+    TheRows(rows);
+    plenviatest::BenchRounds rounds("pvdata record inserts " + std::to_string(rows), "raw SQLite",
+                                    plenviatest::BenchRounds::Goal::AtLeast, 0.9);
     for (auto _ : state) {
         plenviatest::ScratchFolder folder("pvdata-bench");
-        const double a = Accessors(folder);
-        const double r = Raw(folder, false);
-        rawJournal += Raw(folder, true);
-        if (a < 0) {
-            state.SkipWithError("the accessors failed");
+        if (!rounds.round([&] { return Accessors(folder, rows); }, [&] { return Raw(folder, rows); })) {
+            state.SkipWithError("a side failed");
             return;
         }
-        accessor += a;
-        raw += r;
-        state.SetIterationTime(a);
+        state.SetIterationTime(rounds.ours().back());
     }
-    state.counters["accessor_s"] = accessor / state.iterations();
-    state.counters["raw_s"] = raw / state.iterations();
-    state.counters["speed_vs_raw"] = raw / accessor;
-    // For reading the ratio: the same raw inserts with a change-journal
-    // trigger like the model's, which every model write pays.
-    state.counters["speed_vs_raw_journal"] = rawJournal / accessor;
-    state.SetItemsProcessed(state.iterations() * kRows);
+    rounds.report(state);
+    state.SetItemsProcessed(state.iterations() * rows);
 }
 
 } // namespace
 
-BENCHMARK(BM_InsertCityObjectsVsRawSqlite)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertCityObjectsVsRawSqlite)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Iterations(Rounds())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

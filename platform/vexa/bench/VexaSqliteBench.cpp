@@ -1,7 +1,11 @@
-// Inserting 100,000 features (a polygon and five attributes) through the
+// Inserting features (a polygon and five attributes) through the
 // "Tesmo.SQLite" provider against raw SQLite prepared inserts of the same
-// rows in one transaction, and a box query through the R*Tree against a full
-// scan of the same predicate.
+// rows in one transaction with the provider's connection settings (WAL,
+// synchronous=NORMAL, a 256 MB page cache): 100,000 rows each on its own,
+// and 25,000, 100,000 and 400,000 rows with the two sides alternated in
+// rounds (PLENVIA_BENCH_ROUNDS, default 3; min, median and the speed raw /
+// provider, goal at least 0.9). And a box query through the R*Tree against
+// a full scan of the same predicate.
 
 #include "VexaBLOBValue.h"
 #include "VexaByteArray.h"
@@ -36,11 +40,15 @@
 #include "VexaStringValue.h"
 #include "VexaVgfGeometryFactory.h"
 
+#include "BenchRounds.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,6 +56,9 @@
 namespace {
 
 constexpr int kRows = 100000;
+
+// The provider's connection settings (the file is in WAL mode already).
+char const kRawSettings[] = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-262144";
 
 struct Row {
     std::wstring name, kind;
@@ -58,14 +69,20 @@ struct Row {
     double box[4];
 };
 
-std::vector<Row> const& Rows()
+std::vector<Row> const& Rows(int count = kRows)
 {
-    static std::vector<Row> rows = [] {
-        std::vector<Row> out(kRows);
+    static std::map<int, std::vector<Row>> made;
+    auto found = made.find(count);
+    if (found != made.end())
+        return found->second;
+    std::vector<Row>& rows = made[count];
+    {
+        std::vector<Row>& out = rows;
+        out.resize(size_t(count));
         std::mt19937 rng(42);
         std::uniform_real_distribution<double> pos(0, 10000), size(1, 20);
         VexaPtr<VexaVgfGeometryFactory> f(VexaVgfGeometryFactory::GetInstance());
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < count; ++i) {
             Row& r = out[size_t(i)];
             double const x = pos(rng), y = pos(rng), w = size(rng), h = size(rng);
             std::wstring const wkt = L"POLYGON ((" + std::to_wstring(x) + L" " + std::to_wstring(y) + L", " +
@@ -84,8 +101,7 @@ std::vector<Row> const& Rows()
             r.height = h;
             r.lanes = i % 4 + 1;
         }
-        return out;
-    }();
+    }
     return rows;
 }
 
@@ -142,7 +158,7 @@ VexaPtr<VexaIConnection> NewModel(std::string const& file)
 }
 
 // The layer's insert path as a write batch uses it: one command, values reused.
-void LayerInsert(VexaIConnection* c)
+void LayerInsert(VexaIConnection* c, int count = kRows)
 {
     auto insert = VexaCreateCommand<VexaCommandType_Insert>(c);
     insert->SetFeatureClassName(L"Roads");
@@ -159,7 +175,7 @@ void LayerInsert(VexaIConnection* c)
         values->Add(pv.get());
     }
     VexaPtr<VexaITransaction> tx(c->BeginTransaction());
-    for (Row const& r : Rows()) {
+    for (Row const& r : Rows(count)) {
         name->SetString(r.name.c_str());
         kind->SetString(r.kind.c_str());
         width->SetDouble(r.width);
@@ -200,7 +216,7 @@ void RawInsert(benchmark::State& state, bool index)
         NewModel(file)->Close();
         sqlite3* db = nullptr;
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, kRawSettings, nullptr, nullptr, nullptr);
         state.ResumeTiming();
         sqlite3_stmt* ins = nullptr;
         sqlite3_stmt* box = nullptr;
@@ -249,6 +265,89 @@ void BM_RawInsertWithBoxIndex(benchmark::State& state)
 void BM_RawInsertTableOnly(benchmark::State& state)
 {
     RawInsert(state, false);
+}
+
+// The raw inserts of RawInsert (with the R*Tree) as one timed run; the
+// model is made before the clock starts.
+double RawRun(int count)
+{
+    std::string const dir = TempDir();
+    std::string const file = dir + "/m.sqlite";
+    NewModel(file)->Close();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, kRawSettings, nullptr, nullptr, nullptr);
+    auto const start = std::chrono::steady_clock::now();
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_stmt* box = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO \"Roads\" (\"Name\", \"Kind\", \"Width\", \"Height\", \"Lanes\", \"Geometry\") "
+                       "VALUES (?, ?, ?, ?, ?, ?)",
+                       -1, &ins, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO \"vexa_rtree_Roads\" VALUES (?, ?, ?, ?, ?)", -1, &box, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (Row const& r : Rows(count)) {
+        std::string const name(r.name.begin(), r.name.end()), kind(r.kind.begin(), r.kind.end());
+        sqlite3_bind_text(ins, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 2, kind.data(), int(kind.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(ins, 3, r.width);
+        sqlite3_bind_double(ins, 4, r.height);
+        sqlite3_bind_int(ins, 5, r.lanes);
+        sqlite3_bind_blob(ins, 6, r.wkb.data(), int(r.wkb.size()), SQLITE_TRANSIENT);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+        sqlite3_bind_int64(box, 1, sqlite3_last_insert_rowid(db));
+        sqlite3_bind_double(box, 2, r.box[0]);
+        sqlite3_bind_double(box, 3, r.box[2]);
+        sqlite3_bind_double(box, 4, r.box[1]);
+        sqlite3_bind_double(box, 5, r.box[3]);
+        sqlite3_step(box);
+        sqlite3_reset(box);
+    }
+    bool const ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_finalize(ins);
+    sqlite3_finalize(box);
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sqlite3_close_v2(db);
+    std::filesystem::remove_all(dir);
+    return ok ? seconds : -1;
+}
+
+double LayerRun(int count)
+{
+    std::string const dir = TempDir();
+    double seconds;
+    {
+        VexaPtr<VexaIConnection> c = NewModel(dir + "/m.sqlite");
+        auto const start = std::chrono::steady_clock::now();
+        LayerInsert(c.get(), count);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        c->Close();
+    }
+    std::filesystem::remove_all(dir);
+    return seconds;
+}
+
+void BM_LayerVsRawInsert(benchmark::State& state)
+{
+    int const count = static_cast<int>(state.range(0));
+    Rows(count);
+    plenviatest::BenchRounds rounds("provider inserts " + std::to_string(count), "raw SQLite + R*Tree",
+                                    plenviatest::BenchRounds::Goal::AtLeast, 0.9);
+    for (auto _ : state) {
+        if (!rounds.round([&] { return LayerRun(count); }, [&] { return RawRun(count); })) {
+            state.SkipWithError("a side failed");
+            return;
+        }
+    }
+    rounds.report(state);
+}
+
+int Rounds()
+{
+    char const* text = std::getenv("PLENVIA_BENCH_ROUNDS");
+    int const n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 3;
 }
 
 // A database of the 100,000 features shared by the query benchmarks.
@@ -323,5 +422,11 @@ void BM_BoxQueryFullScan(benchmark::State& state)
 BENCHMARK(BM_LayerInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawInsertWithBoxIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawInsertTableOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LayerVsRawInsert)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Rounds());
 BENCHMARK(BM_BoxQueryRTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxQueryFullScan)->Unit(benchmark::kMillisecond);

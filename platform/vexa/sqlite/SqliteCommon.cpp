@@ -91,13 +91,17 @@ std::vector<int64_t> SelectedRowids(SqliteConnection* conn, Class const& cls, Sq
     sql += " FROM " + TableName(cls);
     if (!filter.where.empty())
         sql += " WHERE " + filter.where;
-    Stmt s(conn->Db(), sql);
-    BindAll(s, filter.params, 1);
     if (!filter.residual) {
+        // Read to its end at once: the connection's cached statement serves.
+        Stmt& s = conn->Prepared(sql);
+        BindAll(s, filter.params, 1);
         while (s.Step())
             ids.push_back(s.Int(0));
+        s.Reset();
         return ids;
     }
+    Stmt s(conn->Db(), sql);
+    BindAll(s, filter.params, 1);
     VexaPtr<SqliteReader> reader(SqliteReader::Create(conn, std::move(s), std::move(columns), nullptr,
                                                       filter.residual));
     while (reader->ReadNext())

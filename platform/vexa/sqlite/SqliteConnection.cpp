@@ -126,6 +126,14 @@ VexaConnectionState SqliteConnection::Open()
                 cacheMb = static_cast<int64_t>(v);
         }
         Exec(db, "PRAGMA cache_size=-" + std::to_string(cacheMb * 1024));
+        // Statement journals in memory: a write inside a transaction keeps
+        // the pages it changes in a statement journal (every update of a
+        // table with a trigger does). SQLite spills one that outgrows 64 KB
+        // into a temporary file and keeps writing that file, page by page
+        // through system calls, for the rest of the transaction; after one
+        // large statement (marking all features of a source) each later row
+        // paid that. Temporary tables and sorts stay in memory too.
+        Exec(db, "PRAGMA temp_store=MEMORY");
         RegisterFunctions(db);
     } catch (...) {
         sqlite3_close_v2(db);
@@ -147,6 +155,8 @@ void SqliteConnection::Close()
 {
     if (!m_db)
         return;
+    m_prepared.clear();
+    m_retired.clear();
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Statements of commands that outlive the connection close it at the end.
@@ -154,6 +164,26 @@ void SqliteConnection::Close()
     m_db = nullptr;
     m_transaction = false;
     InvalidateSchema();
+}
+
+Stmt& SqliteConnection::Prepared(std::string const& sql)
+{
+    sqlite3* db = Db();
+    // A few dozen texts at most are in use at once; past that (or after a
+    // schema change) the cache starts again rather than grow with texts made
+    // per call. The statements it held are kept one more round, so that a
+    // caller holding two of them never finds the first one gone.
+    if (m_preparedVersion != m_schemaVersion || m_prepared.size() >= 64) {
+        m_retired = std::move(m_prepared);
+        m_prepared.clear();
+        m_preparedVersion = m_schemaVersion;
+    }
+    auto found = m_prepared.find(sql);
+    if (found == m_prepared.end())
+        found = m_prepared.emplace(sql, Stmt(db, sql)).first;
+    else
+        found->second.Reset();
+    return found->second;
 }
 
 VexaConnectionState SqliteConnection::GetConnectionState()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "../VexaIConnection.h"
+#include "SqliteDb.h"
 #include "SqliteSchema.h"
 
 #include <sqlite3.h>
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace vexasqlite {
 
@@ -39,6 +41,14 @@ public:
     std::wstring FilePath() const;
     bool InTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
     void EndTransaction() { m_transaction = false; }
+    // The connection's prepared statement of the SQL text, reset and its
+    // bindings cleared, kept for the next call with the same text: a write
+    // command run row by row parses its SQL once. Only for statements that
+    // are stepped to their end before the next call hands them out again
+    // (writes, and queries read to the end at once); the caller resets it
+    // after use, so that no read stays open. The cache is emptied when the
+    // schema changes and when the connection closes.
+    Stmt& Prepared(std::string const& sql);
 
 protected:
     SqliteConnection();
@@ -50,6 +60,8 @@ private:
     uint64_t m_schemaVersion = 1;
     std::wstring m_normalised;
     bool m_transaction = false;
+    std::unordered_map<std::string, Stmt> m_prepared, m_retired;
+    uint64_t m_preparedVersion = 0;
 };
 
 }  // namespace vexasqlite

@@ -1,5 +1,7 @@
 #include "SqliteDb.h"
 
+#include "SqliteConnection.h"
+
 #include "../VexaException.h"
 #include "../data/Utf8.h"
 
@@ -164,9 +166,19 @@ Savepoint::~Savepoint()
     sqlite3_exec(m_db, "RELEASE vexa_write", nullptr, nullptr, nullptr);
 }
 
+Savepoint::Savepoint(SqliteConnection* conn) : m_db(conn->Db()), m_conn(conn)
+{
+    m_own = sqlite3_get_autocommit(m_db) != 0;
+    m_conn->Prepared(m_own ? "BEGIN IMMEDIATE" : "SAVEPOINT vexa_write").Run();
+    m_open = true;
+}
+
 void Savepoint::Release()
 {
-    Exec(m_db, m_own ? "COMMIT" : "RELEASE vexa_write");
+    if (m_conn)
+        m_conn->Prepared(m_own ? "COMMIT" : "RELEASE vexa_write").Run();
+    else
+        Exec(m_db, m_own ? "COMMIT" : "RELEASE vexa_write");
     m_open = false;
 }
 

@@ -59,14 +59,20 @@ void Exec(sqlite3* db, std::string const& sql);
 
 // Makes a write atomic: a savepoint inside a running transaction, else a
 // transaction of its own. Rolls back unless released.
+class SqliteConnection;
+
 class Savepoint {
 public:
     explicit Savepoint(sqlite3* db);
+    // The same, with the connection's prepared statements (for a command
+    // that runs once per row).
+    explicit Savepoint(SqliteConnection* conn);
     ~Savepoint();
     void Release();
 
 private:
     sqlite3* m_db;
+    SqliteConnection* m_conn = nullptr;
     bool m_own = false;
     bool m_open = false;
 };

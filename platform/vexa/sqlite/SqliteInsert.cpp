@@ -23,7 +23,8 @@ VexaIFeatureReader* SqliteInsert::Execute()
         Prepare(db, cls, props);
 
     int const mainGeometry = cls.rtree.empty() ? -1 : cls.MainGeometryIndex();
-    std::vector<Cell> cells(m_columns.size());
+    std::vector<Cell>& cells = m_cells;
+    cells.resize(m_columns.size());
     double box[4] = {0, 0, 0, 0};
     bool hasBox = false;
     for (size_t i = 0; i < props.size(); ++i) {
@@ -35,7 +36,7 @@ VexaIFeatureReader* SqliteInsert::Execute()
             cells[i] = StoredValue(pv->PeekValue(), p);
     }
     for (size_t i = props.size(); i < m_columns.size(); ++i)
-        cells[i] = DefaultValue(cls.props[size_t(m_columns[i])]);
+        cells[i] = m_defaults[i - props.size()];
 
     bool const own = !m_conn->InTransaction();
     if (own)
@@ -68,13 +69,12 @@ VexaIFeatureReader* SqliteInsert::Execute()
 
     // The identity of the new feature.
     int const rowidIdentity = RowidIdentity(cls);
-    std::vector<Column> columns;
     std::vector<Cell> row;
+    row.reserve(m_idColumns.size());
     for (size_t i = 0; i < cls.props.size(); ++i) {
         Prop const& p = cls.props[i];
         if (!p.identity)
             continue;
-        columns.push_back(ColumnOf(p));
         if (static_cast<int>(i) == rowidIdentity || p.name == L"rowid") {
             row.push_back(Cell::OfInt(rowid));
             continue;
@@ -87,7 +87,7 @@ VexaIFeatureReader* SqliteInsert::Execute()
     }
     std::vector<std::vector<Cell>> rows;
     rows.push_back(std::move(row));
-    return vexadata::MemoryReader::Create(std::move(columns), std::move(rows));
+    return vexadata::MemoryReader::Create(std::vector<Column>(m_idColumns), std::move(rows));
 }
 
 void SqliteInsert::Prepare(sqlite3* db, Class const& cls, std::vector<int> const& props)
@@ -112,6 +112,15 @@ void SqliteInsert::Prepare(sqlite3* db, Class const& cls, std::vector<int> const
     m_rtree = cls.rtree.empty() ? Stmt()
                                 : Stmt(db, "INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
                                                " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
+    // Defaults and the identity columns are the same for every row.
+    m_defaults.clear();
+    for (size_t i = props.size(); i < m_columns.size(); ++i)
+        m_defaults.push_back(DefaultValue(cls.props[size_t(m_columns[i])]));
+    m_idColumns.clear();
+    for (Prop const& p : cls.props) {
+        if (p.identity)
+            m_idColumns.push_back(ColumnOf(p));
+    }
     m_props = props;
     m_class = cls.name;
     m_version = m_conn->SchemaVersion();

@@ -21,6 +21,9 @@ private:
     Stmt m_insert, m_rtree;
     std::vector<int> m_props;    // property of each value, as prepared
     std::vector<int> m_columns;  // property of each bound column
+    std::vector<vexadata::Cell> m_defaults;       // of the columns after the values
+    std::vector<vexadata::Column> m_idColumns;    // of the identity reader
+    std::vector<vexadata::Cell> m_cells;          // the row being written
     std::wstring m_class;
     uint64_t m_version = 0;
 };

@@ -10,9 +10,63 @@
 
 #include <sqlite3.h>
 
+
 namespace vexasqlite {
 
 using vexadata::Cell;
+
+namespace {
+
+// The box as the R*Tree keeps it: 32-bit floats, a minimum never above its
+// value and a maximum never below, rounded the way SQLite's R*Tree rounds
+// (scaled by one part in 2^23 towards or away from zero, then narrowed).
+float StoredMin(double d)
+{
+    float f = static_cast<float>(d);
+    if (static_cast<double>(f) > d)
+        f = static_cast<float>(d * (d < 0 ? 1.0 + 1.0 / 8388608.0 : 1.0 - 1.0 / 8388608.0));
+    return f;
+}
+
+float StoredMax(double d)
+{
+    float f = static_cast<float>(d);
+    if (static_cast<double>(f) < d)
+        f = static_cast<float>(d * (d < 0 ? 1.0 - 1.0 / 8388608.0 : 1.0 + 1.0 / 8388608.0));
+    return f;
+}
+
+void StoredBox(double const box[4], double out[4])
+{
+    out[0] = StoredMin(box[0]);
+    out[1] = StoredMin(box[1]);
+    out[2] = StoredMax(box[2]);
+    out[3] = StoredMax(box[3]);
+}
+
+// True when the R*Tree holds exactly this box for the id already: an
+// update that leaves a geometry's box as it was (a re-import of unchanged
+// data) then need not touch the tree, whose delete and reinsert cost more
+// than the row's own update. Should the rounding here ever differ from the
+// tree's, a box it calls equal still holds the new one (minima rounded
+// down, maxima up), so box queries stay right.
+bool HoldsBox(Stmt& get, int64_t id, double const box[4])
+{
+    get.Reset();
+    get.BindInt(1, id);
+    bool same = false;
+    if (get.Step()) {
+        double stored[4];
+        StoredBox(box, stored);
+        // Columns: minx, maxx, miny, maxy; the box: minx, miny, maxx, maxy.
+        same = get.Real(0) == stored[0] && get.Real(1) == stored[2] && get.Real(2) == stored[1] &&
+               get.Real(3) == stored[3];
+    }
+    get.Reset();
+    return same;
+}
+
+}  // namespace
 
 SqliteUpdate::~SqliteUpdate() = default;
 
@@ -41,7 +95,10 @@ int64_t SqliteUpdate::Execute()
         set += (i ? ", " : "") + QuoteName(p.name) + " = ?";
     }
     SqlFilter filter = TranslateFilter(m_filter, cls);
-    Savepoint sp(db);
+    // Statements come from the connection's cache: an import updates row
+    // by row, and parsing the same texts for each row cost more than the
+    // writes.
+    Savepoint sp(m_conn.get());
     int64_t count = 0;
     if (props.empty()) {
         count = static_cast<int64_t>(SelectedRowids(m_conn.get(), cls, filter).size());
@@ -49,19 +106,23 @@ int64_t SqliteUpdate::Execute()
         std::string sql = "UPDATE " + TableName(cls) + " SET " + set;
         if (!filter.where.empty())
             sql += " WHERE " + filter.where;
-        Stmt s(db, sql);
+        Stmt& s = m_conn->Prepared(sql);
         BindAll(s, cells, 1);
         BindAll(s, filter.params, 1 + static_cast<int>(cells.size()));
         s.Run();
         count = sqlite3_changes(db);
+        s.Reset();
     } else {
         std::vector<int64_t> const ids = SelectedRowids(m_conn.get(), cls, filter);
-        Stmt s(db, "UPDATE " + TableName(cls) + " SET " + set + " WHERE rowid = ?");
-        Stmt put, drop;
+        Stmt& s = m_conn->Prepared("UPDATE " + TableName(cls) + " SET " + set + " WHERE rowid = ?");
+        Stmt* put = nullptr;
+        Stmt* drop = nullptr;
+        Stmt* get = nullptr;
         if (geometryChanged) {
-            put = Stmt(db, "INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
-                               " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
-            drop = Stmt(db, "DELETE FROM " + QuoteName(cls.rtree) + " WHERE id = ?");
+            get = &m_conn->Prepared("SELECT minx, maxx, miny, maxy FROM " + QuoteName(cls.rtree) + " WHERE id = ?");
+            put = &m_conn->Prepared("INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
+                                    " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
+            drop = &m_conn->Prepared("DELETE FROM " + QuoteName(cls.rtree) + " WHERE id = ?");
         }
         for (int64_t id : ids) {
             s.Reset();
@@ -72,11 +133,12 @@ int64_t SqliteUpdate::Execute()
             if (!geometryChanged)
                 continue;
             if (hasBox) {
-                PutBox(put, id, box);
+                if (!HoldsBox(*get, id, box))
+                    PutBox(*put, id, box);
             } else {
-                drop.Reset();
-                drop.BindInt(1, id);
-                drop.Run();
+                drop->Reset();
+                drop->BindInt(1, id);
+                drop->Run();
             }
         }
     }

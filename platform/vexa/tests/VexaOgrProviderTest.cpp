@@ -179,6 +179,27 @@ void ReadParcels(char const* driverName)
     EXPECT_EQ(DoubleAt(ext, 48), 2.0);
     EXPECT_EQ(DoubleAt(ext, 56), 12.0);
 
+    // Without a filter the driver counts (no feature is read): the same
+    // number as reading them, for each of several Count() columns.
+    VexaPtr<VexaISelectAggregates> all(dynamic_cast<VexaISelectAggregates*>(c->CreateCommand(47)));
+    all->SetFeatureClassName(L"parcels");
+    VexaPtr<VexaIdentifierCollection> counts(all->GetPropertyNames());
+    for (wchar_t const* name : {L"First", L"Second"}) {
+        VexaPtr<VexaExpression> e(VexaExpression::Parse(L"Count()"));
+        VexaPtr<VexaComputedIdentifier> ci(VexaComputedIdentifier::Create(name, e.get()));
+        counts->Add(ci.get());
+    }
+    VexaPtr<VexaIDataReader> counted(all->Execute());
+    ASSERT_TRUE(counted->ReadNext());
+    EXPECT_EQ(counted->GetInt64(L"First"), 3);
+    EXPECT_EQ(counted->GetInt64(L"Second"), 3);
+    EXPECT_FALSE(counted->ReadNext());
+    EXPECT_NE(ThrownMessage([&] {
+                  all->SetFeatureClassName(L"nothere");
+                  VexaPtr<VexaIDataReader>(all->Execute());
+              }).find(L"nothere"),
+              std::wstring::npos);
+
     VexaPtr<VexaIGetSpatialContexts> sc(dynamic_cast<VexaIGetSpatialContexts*>(c->CreateCommand(11)));
     VexaPtr<VexaISpatialContextReader> scr(sc->Execute());
     ASSERT_TRUE(scr->ReadNext());

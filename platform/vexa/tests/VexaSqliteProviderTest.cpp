@@ -60,6 +60,8 @@
 #include <atomic>
 #include <random>
 #include <cstring>
+#include <locale>
+#include <sstream>
 #include <set>
 #include <thread>
 
@@ -322,6 +324,88 @@ TEST_F(SqliteModel, ApplySchemaAgainIsIdempotentAndAddsOnlyWhatIsMissing)
     Apply(conn.get(), schema.get());
     EXPECT_EQ(Names(nullptr), (std::vector<std::wstring>{L"a", L"b", L"bb", L"c'q"}));
     EXPECT_EQ(Names(L"Surface IS NULL").size(), 4u);
+}
+
+// Updates row by row, as a re-import runs them: the R*Tree is written only
+// when a geometry's box changes as the tree stores it (32-bit floats); a
+// box query finds each feature where its geometry is after every kind of
+// update, inside one transaction with the update command reused.
+TEST_F(SqliteModel, RowByRowGeometryUpdatesKeepTheBoxIndexRight)
+{
+    AddRoads(kRoads);
+    auto boxQuery = [](double x0, double y0, double x1, double y1) {
+        auto n = [](double v) {
+            std::wostringstream out;
+            out.imbue(std::locale::classic());
+            out.precision(17);
+            out << v;
+            return out.str();
+        };
+        return L"Geometry ENVELOPEINTERSECTS GeomFromText('POLYGON ((" + n(x0) + L" " + n(y0) + L", " + n(x1) +
+               L" " + n(y0) + L", " + n(x1) + L" " + n(y1) + L", " + n(x0) + L" " + n(y1) + L", " + n(x0) + L" " +
+               n(y0) + L"))')";
+    };
+    struct Case {
+        wchar_t const* what;
+        std::wstring geometry;
+        double box[4];  // a query box that must find road "a" afterwards
+        double away[4]; // one that must not
+    };
+    std::vector<Case> const cases = {
+        {L"the same geometry again", Square(0, 0, 1), {0.9, 0.9, 1.1, 1.1}, {1.5, 1.5, 2, 2}},
+        {L"another shape in the same box", L"POLYGON ((0 0, 1 0, 0 1, 0 0))", {0.9, -0.1, 1.1, 0.1},
+         {1.5, 1.5, 2, 2}},
+        {L"moved far", Square(50, 50, 1), {50.5, 50.5, 50.6, 50.6}, {-1, -1, 2, 2}},
+        {L"moved by less than a float step", Square(50 + 1e-12, 50, 1), {50.5, 50.5, 50.6, 50.6}, {-1, -1, 2, 2}},
+        {L"grown", Square(50, 50, 3), {52.5, 52.5, 52.6, 52.6}, {-1, -1, 2, 2}},
+        {L"at coordinates no float holds", Square(0.1, 0.3, 0.7), {0.75, 0.95, 0.85, 1.05}, {1.5, 1.5, 2, 2}},
+    };
+    VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
+    auto update = Command<VexaIUpdate>(conn.get(), 3);
+    update->SetFeatureClassName(L"Roads");
+    update->SetFilter(L"FeatId = 1");
+    VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
+    VexaPtr<VexaGeometryValue> geometry(VexaGeometryValue::Create());
+    VexaPtr<VexaPropertyValue> gv(VexaPropertyValue::Create(L"Geometry", geometry.get()));
+    values->Add(gv.get());
+    for (auto const& c : cases) {
+        geometry->SetGeometry(Vgf(c.geometry.c_str()).get());
+        EXPECT_EQ(update->Execute(), 1) << Narrow(c.what);
+        EXPECT_EQ(Names(boxQuery(c.box[0], c.box[1], c.box[2], c.box[3]).c_str()), std::vector<std::wstring>{L"a"})
+            << Narrow(c.what);
+        EXPECT_TRUE(Names(boxQuery(c.away[0], c.away[1], c.away[2], c.away[3]).c_str()).empty()) << Narrow(c.what);
+    }
+    tx->Commit();
+    EXPECT_EQ(Count(nullptr), 4);
+}
+
+// A command's statements outlive a schema change: the connection's cache
+// of prepared statements starts again, and the new property is written.
+TEST_F(SqliteModel, UpdatesAfterASchemaChangeWriteTheNewProperty)
+{
+    AddRoads(kRoads);
+    auto update = Command<VexaIUpdate>(conn.get(), 3);
+    update->SetFeatureClassName(L"Roads");
+    update->SetFilter(L"FeatId = 2");
+    VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
+    VexaPtr<VexaInt32Value> lanes(VexaInt32Value::Create(7));
+    VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"Lanes", lanes.get()));
+    values->Add(pv.get());
+    EXPECT_EQ(update->Execute(), 1);
+
+    auto schema = ModelSchema();
+    VexaPtr<VexaClassCollection> classes(schema->GetClasses());
+    VexaPtr<VexaClassDefinition> roads(classes->FindItem(L"Roads"));
+    VexaPtr<VexaPropertyDefinitionCollection> props(roads->GetProperties());
+    props->Add(DataProp(L"Surface", VexaDataType_String).get());
+    Apply(conn.get(), schema.get());
+
+    VexaPtr<VexaStringValue> surface(VexaStringValue::Create(L"gravel"));
+    VexaPtr<VexaPropertyValue> sv(VexaPropertyValue::Create(L"Surface", surface.get()));
+    values->Add(sv.get());
+    lanes->SetInt32(8);
+    EXPECT_EQ(update->Execute(), 1);
+    EXPECT_EQ(Names(L"Surface = 'gravel' AND Lanes = 8"), std::vector<std::wstring>{L"b"});
 }
 
 TEST_F(SqliteModel, InsertReturnsTheNewIdAndDefaultsFillMissingValues)
@@ -947,4 +1031,22 @@ TEST(SqliteProvider, PageCacheHasASoundDefaultAndASetting)
     EXPECT_EQ(cacheKiB(L";CacheSizeMB=64"), -64 * 1024);
     EXPECT_EQ(cacheKiB(L";CacheSizeMB=0"), -256 * 1024);
     EXPECT_EQ(cacheKiB(L";CacheSizeMB=lots"), -256 * 1024);
+}
+
+// Statement journals and temporary tables stay in memory (2 = MEMORY): a
+// statement journal spilled to a file would be written page by page for
+// the rest of a long transaction.
+TEST(SqliteProvider, TemporaryStorageIsInMemory)
+{
+    TempDir dir;
+    std::wstring const file = dir.File("temp.sqlite");
+    CreateStore(file);
+    VexaPtr<VexaIConnection> c = NewConnection(L"Tesmo.SQLite", SqliteText(file));
+    ASSERT_EQ(c->Open(), VexaConnectionState_Open);
+    auto sql = Command<VexaISQLCommand>(c.get(), 12);
+    sql->SetSQLStatement(L"PRAGMA temp_store");
+    VexaPtr<VexaISQLDataReader> r(sql->ExecuteReader());
+    ASSERT_TRUE(r->ReadNext());
+    EXPECT_EQ(r->GetInt64(0), 2);
+    r->Close();
 }

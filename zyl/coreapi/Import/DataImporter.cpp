@@ -436,7 +436,11 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
             m_removed += static_cast<uint64_t>(count);
         }
     }
-    if (result && !GrowModelExtent(m_config->sharedDb(), features.queryExtent(source.get()))) {
+    // The extent of the source's features after the run: read once, for the
+    // model's extent and for the area the caller reads back (what follows
+    // writes no feature).
+    const BBox<2, double> imported = result ? features.queryExtent(source.get()) : BBox<2, double>();
+    if (result && !GrowModelExtent(m_config->sharedDb(), imported)) {
         ZYL_LOG_ERROR(L"The extent of the model could not be grown over the features of " << m_config->m_name << L".");
         result = false;
     }
@@ -479,7 +483,7 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
             versions->CommitChanges(false, body.str().c_str());
         }
     }
-    m_affectedArea.grow(features.queryExtent(source.get()));
+    m_affectedArea.grow(imported);
     return true;
 }
 

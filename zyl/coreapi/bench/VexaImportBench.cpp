@@ -1,56 +1,116 @@
-// The vector import of 100,000 polygons (with four attributes) from a
-// GeoPackage into a new city model, version commit included, against GDAL's
-// ogr2ogr converting the same file into a SQLite file, both timed in the
-// same run on the same file. The source is in the model's coordinate
-// system, so neither side reprojects. Reported: both times and their ratio
-// (import / ogr2ogr), and the time of a re-import of the unchanged source
-// (every feature updated in place). The source is written once by ogr2ogr
-// from GeoJSON.
+// The vector import of polygons (building footprints of 5 to 16 corners with
+// four attributes) from a GeoPackage into a new city model, version commit
+// included, against GDAL's ogr2ogr converting the same file into a SQLite
+// file, at 25,000, 100,000 and 400,000 polygons. The two sides run in
+// alternated rounds on the same file; the report gives min and median of
+// both, their ratio (import / ogr2ogr; goal: at most 1.5) and the min and
+// median of a re-import of the unchanged source (every feature updated in
+// place), which should cost about the read.
+//
+// The source is in the model's coordinate system, so neither side
+// reprojects. It is written once per size by ogr2ogr from GeoJSON; with
+// PLENVIA_BENCH_SOURCES=FOLDER the GeoPackages are kept there (for timing
+// "plenvia-city import" of the same file by hand). PLENVIA_BENCH_ROUNDS sets
+// the rounds (default 3).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "BenchRounds.h"
 #include "CoreApplication.h"
 #include "CoreCityModel.h"
 #include "DbPool.h"
 #include "NewCityModelConfig.h"
 #include "ScratchFolder.h"
 #include "StringConvert.h"
-#include "VexaDataImportConfig.h"
 #include "TestPaths.h"
+#include "VexaDataImportConfig.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kPolygons = 100000;
+using Clock = std::chrono::steady_clock;
 
 class BenchApplication : public zyl::api::CoreApplication {
 public:
     std::shared_ptr<zyl::api::CoreCityModel> getActiveCityModel() const override { return nullptr; }
 };
 
-std::string Num(double v)
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+int Rounds()
 {
-    std::ostringstream s;
-    s.imbue(std::locale::classic());
-    s.precision(12);
-    s << v;
-    return s.str();
+    const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 3;
 }
 
 bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
+// A footprint: a ring of 5 to 16 corners round the centre of its 20 m cell,
+// radius 4 to 8 m, closed.
+void WriteFootprint(std::ostream& out, int i)
+{
+    const double cx = 500000 + (i % 1000) * 20.0 + 10, cy = 3870000 + (i / 1000) * 20.0 + 10;
+    const int corners = 5 + (i * 7) % 12;
+    out << "[[";
+    for (int k = 0; k <= corners; ++k) {
+        const int c = k % corners;
+        const double a = 6.283185307179586 * c / corners;
+        const double r = 4.0 + ((i * 31 + c * 17) % 40) / 10.0;
+        out << (k ? ",[" : "[") << cx + r * std::cos(a) << "," << cy + r * std::sin(a) << "]";
+    }
+    out << "]]";
+}
+
+// The GeoPackage of the given number of polygons, written once.
+std::string Source(const plenviatest::ScratchFolder& scratch, int polygons)
+{
+    static std::map<int, std::string> made;
+    auto found = made.find(polygons);
+    if (found != made.end())
+        return found->second;
+    const char* keep = std::getenv("PLENVIA_BENCH_SOURCES");
+    const fs::path folder = keep && *keep ? fs::path(keep) : scratch.fsPath();
+    fs::create_directories(folder);
+    const std::string name = "houses-" + std::to_string(polygons);
+    const std::string geojson = (folder / (name + ".geojson")).string();
+    const std::string gpkg = (folder / (name + ".gpkg")).string();
+    if (!fs::exists(gpkg)) {
+        {
+            std::ofstream out(geojson);
+            out.imbue(std::locale::classic());
+            out.precision(10);
+            out << "{\"type\":\"FeatureCollection\",\"features\":[\n";
+            for (int i = 0; i < polygons; ++i) {
+                out << (i ? ",\n" : "") << "{\"type\":\"Feature\",\"properties\":{\"code\":\"B" << i
+                    << "\",\"height\":" << (3 + i % 40) << ".5,\"floors\":" << (1 + i % 9) << ",\"label\":\"house "
+                    << i << "\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":";
+                WriteFootprint(out, i);
+                out << "}}";
+            }
+            out << "\n]}\n";
+        }
+        const bool ok = Shell("ogr2ogr -f GPKG '" + gpkg + "' '" + geojson + "' -nln houses -a_srs EPSG:26917");
+        fs::remove(geojson);
+        if (!ok)
+            return std::string();
+    }
+    made[polygons] = gpkg;
+    return gpkg;
+}
+
 struct Setup {
     plenviatest::ScratchFolder folder{"vexaimport-bench"};
-    std::string gpkg;
     std::unique_ptr<BenchApplication> app;
     bool ok = false;
 
@@ -62,26 +122,7 @@ struct Setup {
         fs::copy_file(fs::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema",
                       resources / "CityModelSchema.pvschema");
         app = std::make_unique<BenchApplication>();
-        if (!app->setResourceDataFolder(zyl::A2W_SLOW(resources.string()).c_str()))
-            return;
-        // 10 m squares on a 20 m grid in UTM 17N.
-        const std::string geojson = folder.file("houses.geojson");
-        {
-            std::ofstream out(geojson);
-            out << "{\"type\":\"FeatureCollection\",\"features\":[\n";
-            for (int i = 0; i < kPolygons; ++i) {
-                const double x = 500000 + (i % 300) * 20.0, y = 3870000 + (i / 300) * 20.0;
-                const std::string x0 = Num(x), y0 = Num(y), x1 = Num(x + 10), y1 = Num(y + 10);
-                out << (i ? ",\n" : "") << "{\"type\":\"Feature\",\"properties\":{\"code\":\"B" << i
-                    << "\",\"height\":" << Num(3 + i % 40) << ",\"floors\":" << (1 + i % 9) << ",\"label\":\"house "
-                    << i << "\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[[" << x0 << "," << y0 << "],["
-                    << x1 << "," << y0 << "],[" << x1 << "," << y1 << "],[" << x0 << "," << y1 << "],[" << x0 << ","
-                    << y0 << "]]]}}";
-            }
-            out << "\n]}\n";
-        }
-        gpkg = folder.file("houses.gpkg");
-        ok = Shell("ogr2ogr -f GPKG '" + gpkg + "' '" + geojson + "' -nln houses -a_srs EPSG:26917");
+        ok = app->setResourceDataFolder(zyl::A2W_SLOW(resources.string()).c_str());
     }
 };
 
@@ -91,77 +132,99 @@ Setup& TheSetup()
     return setup;
 }
 
-void BM_VectorImportVsOgr2Ogr(benchmark::State& state)
+std::shared_ptr<zyl::api::VexaDataImportConfig> ImportConfig(zyl::api::CoreCityModel* model, const std::string& gpkg)
 {
-    Setup& s = TheSetup();
-    if (!s.ok) {
-        state.SkipWithError("ogr2ogr could not write the source");
-        return;
-    }
-    double ogrSeconds = 0, importSeconds = 0, reimportSeconds = 0;
-    int run = 0;
-    for (auto _ : state) {
-        ++run;
-        const std::string sqlite = s.folder.file("ogr" + std::to_string(run) + ".sqlite");
-        auto t0 = std::chrono::steady_clock::now();
-        const bool converted = Shell("ogr2ogr -f SQLite '" + sqlite + "' '" + s.gpkg + "'");
-        auto t1 = std::chrono::steady_clock::now();
-        if (!converted) {
-            state.SkipWithError("ogr2ogr failed");
-            return;
-        }
-        ogrSeconds += std::chrono::duration<double>(t1 - t0).count();
-
-        zyl::api::NewCityModelConfig config;
-        config.m_name = L"Bench";
-        config.m_coordSys = L"EPSG:26917";
-        const std::wstring path = zyl::A2W_SLOW(s.folder.file("model" + std::to_string(run) + ".sqlite"));
-        std::shared_ptr<zyl::api::CoreCityModel> model = s.app->newCityModel(config, path.c_str(), L"");
-        if (!model) {
-            state.SkipWithError("no model");
-            return;
-        }
-        auto c = std::make_shared<zyl::api::VexaDataImportConfig>(model.get());
-        c->m_name = L"houses";
-        c->m_connectionString = L"File=\"" + zyl::A2W_SLOW(s.gpkg) + L"\"";
-        c->m_srcProviderName = L"Tesmo.OGR";
-        c->m_srcFeatureClassName = L"houses";
-        c->m_srcCoordSys = L"EPSG:26917";
-        c->m_targetClassName = L"Buildings";
-        c->m_propertyMappings[L"ExternalID"].m_expression = L"code";
-        c->m_propertyMappings[L"RoofHeight"].m_expression = L"height";
-        c->m_propertyMappings[L"Name"].m_expression = L"label";
-        c->m_propertyMappings[L"Description"].m_expression = L"floors";
-        uint64_t inserted = 0;
-        t0 = std::chrono::steady_clock::now();
-        const bool imported = c->import(nullptr, &inserted, nullptr, nullptr);
-        t1 = std::chrono::steady_clock::now();
-        if (!imported || inserted != kPolygons) {
-            state.SkipWithError("the import failed");
-            return;
-        }
-        importSeconds += std::chrono::duration<double>(t1 - t0).count();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        // The same source again: every feature is updated in place.
-        uint64_t updated = 0;
-        t0 = std::chrono::steady_clock::now();
-        const bool reimported = c->import(nullptr, nullptr, &updated, nullptr);
-        t1 = std::chrono::steady_clock::now();
-        if (!reimported || updated != kPolygons) {
-            state.SkipWithError("the re-import failed");
-            return;
-        }
-        reimportSeconds += std::chrono::duration<double>(t1 - t0).count();
-        c.reset();
-        model.reset();
-        vexa::DbPool::CloseAllFreeConnections();
-    }
-    state.counters["ogr2ogr_s"] = ogrSeconds / run;
-    state.counters["import_s"] = importSeconds / run;
-    state.counters["ratio"] = importSeconds / ogrSeconds;
-    state.counters["reimport_s"] = reimportSeconds / run;
+    auto c = std::make_shared<zyl::api::VexaDataImportConfig>(model);
+    c->m_name = L"houses";
+    c->m_connectionString = L"File=\"" + zyl::A2W_SLOW(gpkg) + L"\"";
+    c->m_srcProviderName = L"Tesmo.OGR";
+    c->m_srcFeatureClassName = L"houses";
+    c->m_srcCoordSys = L"EPSG:26917";
+    c->m_targetClassName = L"Buildings";
+    c->m_propertyMappings[L"ExternalID"].m_expression = L"code";
+    c->m_propertyMappings[L"RoofHeight"].m_expression = L"height";
+    c->m_propertyMappings[L"Name"].m_expression = L"label";
+    c->m_propertyMappings[L"Description"].m_expression = L"floors";
+    return c;
 }
 
-BENCHMARK(BM_VectorImportVsOgr2Ogr)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_VectorImportVsOgr2Ogr(benchmark::State& state)
+{
+    const int polygons = static_cast<int>(state.range(0));
+    Setup& s = TheSetup();
+    const std::string gpkg = s.ok ? Source(s.folder, polygons) : std::string();
+    if (gpkg.empty()) {
+        state.SkipWithError("the source could not be written");
+        return;
+    }
+    plenviatest::BenchRounds rounds("vector import " + std::to_string(polygons), "ogr2ogr -f SQLite",
+                                    plenviatest::BenchRounds::Goal::AtMost, 1.5);
+    int run = 0;
+    std::string failure;
+    for (auto _ : state) {
+        ++run;
+        auto ogr = [&]() -> double {
+            const std::string sqlite = s.folder.file("ogr" + std::to_string(run) + ".sqlite");
+            const auto t0 = Clock::now();
+            const bool converted = Shell("ogr2ogr -f SQLite '" + sqlite + "' '" + gpkg + "'");
+            const double seconds = Seconds(t0);
+            fs::remove(sqlite);
+            if (!converted)
+                failure = "ogr2ogr failed";
+            return converted ? seconds : -1;
+        };
+        auto ours = [&]() -> double {
+            zyl::api::NewCityModelConfig config;
+            config.m_name = L"Bench";
+            config.m_coordSys = L"EPSG:26917";
+            const std::string file = s.folder.file("model" + std::to_string(run) + ".sqlite");
+            std::shared_ptr<zyl::api::CoreCityModel> model =
+                s.app->newCityModel(config, zyl::A2W_SLOW(file).c_str(), L"");
+            if (!model) {
+                failure = "no model";
+                return -1;
+            }
+            auto c = ImportConfig(model.get(), gpkg);
+            uint64_t inserted = 0;
+            auto t0 = Clock::now();
+            const bool imported = c->import(nullptr, &inserted, nullptr, nullptr);
+            const double seconds = Seconds(t0);
+            if (!imported || inserted != static_cast<uint64_t>(polygons)) {
+                failure = "the import failed";
+                return -1;
+            }
+            // The same source again: every feature is updated in place.
+            uint64_t updated = 0;
+            t0 = Clock::now();
+            const bool reimported = c->import(nullptr, nullptr, &updated, nullptr);
+            rounds.note("reimport", Seconds(t0));
+            if (!reimported || updated != static_cast<uint64_t>(polygons)) {
+                failure = "the re-import failed";
+                return -1;
+            }
+            c.reset();
+            model.reset();
+            vexa::DbPool::CloseAllFreeConnections();
+            std::error_code ec;
+            fs::remove(file, ec);
+            fs::remove_all(s.folder.file("model" + std::to_string(run) + ".files"), ec);
+            return seconds;
+        };
+        if (!rounds.round(ours, ogr)) {
+            state.SkipWithError(failure.c_str());
+            return;
+        }
+        state.SetIterationTime(rounds.ours().back());
+    }
+    rounds.report(state);
+}
+
+BENCHMARK(BM_VectorImportVsOgr2Ogr)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Iterations(Rounds())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

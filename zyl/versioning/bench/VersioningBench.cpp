@@ -1,25 +1,33 @@
-// Committing and switching model versions on a model of 100,000 features.
+// Committing and switching model versions.
 //
-// Commit: DbVersions::CommitChanges of 100,000 changed features (journal
-// read, feature files written from the database, git status, add, commit)
-// against the anchor: "git add -A" and "git commit" of the same kind of
-// tree change made by a script (the files written beforehand, not timed).
-// Reported: both times and the ratio ours/anchor (goal: at most 1.5).
+// Commit: DbVersions::CommitChanges of every feature of a model changed, at
+// 25,000, 100,000 and 400,000 features (journal read, feature files written
+// from the database, staged, committed), against the anchor: the same kind
+// of tree change written by a script from memory, then "git add -A" and
+// "git commit"; both sides time their file writing. The sides alternate in
+// rounds (PLENVIA_BENCH_ROUNDS, default 3); reported: min and median of
+// both and the ratio ours/anchor (goal: at most 1.5). Automatic repacking
+// is off in the bench's repository (PLENVIA_BENCH_GIT_GC=1 keeps git's
+// default), so that it does not fall on one side at random.
 //
-// Switch: DbVersions::SwitchVersion between two versions that differ in
-// 10,000 features, with its split: the git part (the same "git diff" and
-// "git checkout" run alone) and the rest (applying the difference to the
-// database in one transaction).
+// Switch: DbVersions::SwitchVersion between two versions of a model of
+// 100,000 features that differ in 10,000, with its split: the git part (the
+// same "git diff" and "git checkout" run alone) and the rest (applying the
+// difference to the database in one transaction), min and median over the
+// iterations.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "ChildProcess.h"
 #include "ColumnDef.h"
 #include "CoordSys.h"
@@ -97,20 +105,24 @@ void Schema(vexa::DatabaseDef& def)
     def.Initialize(L"Default", tables, 1);
 }
 
-// A square as VGF: polygon, XY, one ring of five positions.
-std::vector<unsigned char> SquareVgf(double x, double y)
+// A building footprint as VGF: polygon, XY, one ring of 5 to 16 corners
+// round (x, y), closed.
+std::vector<unsigned char> FootprintVgf(int64_t id, double x, double y)
 {
     std::vector<unsigned char> bytes;
     auto i32 = [&](int32_t v) { bytes.insert(bytes.end(), (unsigned char*)&v, (unsigned char*)&v + 4); };
     auto f64 = [&](double v) { bytes.insert(bytes.end(), (unsigned char*)&v, (unsigned char*)&v + 8); };
+    const int corners = 5 + static_cast<int>((id * 7) % 12);
     i32(3);
     i32(0);
     i32(1);
-    i32(5);
-    const double pts[5][2] = {{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}};
-    for (const auto& p : pts) {
-        f64(p[0]);
-        f64(p[1]);
+    i32(corners + 1);
+    for (int k = 0; k <= corners; ++k) {
+        const int c = k % corners;
+        const double angle = 6.283185307179586 * c / corners;
+        const double r = 4.0 + static_cast<double>((id * 31 + c * 17) % 40) / 10.0;
+        f64(x + 10 + r * std::cos(angle));
+        f64(y + 10 + r * std::sin(angle));
     }
     return bytes;
 }
@@ -130,7 +142,8 @@ void WriteFeatures(vexa::Database& db, int64_t first, int64_t last, const std::w
             row[1].Reset((name + std::to_wstring(id)).c_str(), true);
             row[2].Reset(3.0 + static_cast<double>(id) / 7.0);
             row[3].Reset(static_cast<int64_t>(id % 40));
-            std::vector<unsigned char> g = SquareVgf(static_cast<double>(id % 1000) * 20.0, static_cast<double>(id / 1000) * 20.0);
+            std::vector<unsigned char> g =
+                FootprintVgf(id, static_cast<double>(id % 1000) * 20.0, static_cast<double>(id / 1000) * 20.0);
             row[4].Reset(g.data(), static_cast<int>(g.size()), true);
             if (insert)
                 table->Insert(row, nullptr, false);
@@ -142,26 +155,41 @@ void WriteFeatures(vexa::Database& db, int64_t first, int64_t last, const std::w
     }
 }
 
-// The script of the anchor: every feature file of the folder rewritten with
-// one word replaced (same length, so the files keep their sizes).
-void ScriptChange(const fs::path& folder, const std::string& from, const std::string& to)
+// The anchor's changed tree: every feature file of the folder with one word
+// replaced (same length, so the files keep their sizes), held in memory so
+// that the anchor's timed part writes them as ours does.
+std::vector<std::pair<fs::path, std::string>> ScriptChange(const fs::path& folder, const std::string& from,
+                                                           const std::string& to)
 {
+    std::vector<std::pair<fs::path, std::string>> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
         std::string text;
-        {
-            FILE* f = std::fopen(entry.path().c_str(), "rb");
-            char buffer[65536];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-                text.append(buffer, n);
-            std::fclose(f);
-        }
+        FILE* f = std::fopen(entry.path().c_str(), "rb");
+        if (!f)
+            continue;
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        std::fclose(f);
         for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
             text.replace(at, from.size(), to);
-        FILE* f = std::fopen(entry.path().c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+        files.emplace_back(entry.path(), std::move(text));
     }
+    return files;
+}
+
+bool WriteFiles(const std::vector<std::pair<fs::path, std::string>>& files)
+{
+    bool ok = true;
+    for (const auto& file : files) {
+        FILE* f = std::fopen(file.first.c_str(), "wb");
+        if (!f)
+            return false;
+        ok = std::fwrite(file.second.data(), 1, file.second.size(), f) == file.second.size() && ok;
+        ok = std::fclose(f) == 0 && ok;
+    }
+    return ok;
 }
 
 struct Model {
@@ -185,6 +213,12 @@ struct Model {
                                                 base.c_str());
         WriteFeatures(versions->Database(), 1, features, L"building ", true);
         versions->CommitChanges(false, L"base");
+        // No automatic repacking inside the timed commits: "git commit"
+        // starts "git gc --auto" once enough loose objects gather, which
+        // would land on whichever side crossed the threshold (both sides
+        // commit into this repository).
+        if (std::getenv("PLENVIA_BENCH_GIT_GC") == nullptr)
+            Git(Tree(), {"config", "gc.auto", "0"});
     }
     ~Model()
     {
@@ -194,38 +228,61 @@ struct Model {
     fs::path Tree() const { return folder.path() / "git"; }
 };
 
-void BM_Commit100kChangedFeatures(benchmark::State& state)
+int Rounds()
 {
-    const int64_t kFeatures = 100000;
-    Model model(kFeatures);
+    const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 3;
+}
+
+// Every feature of the model changed, committed: ours is CommitChanges
+// (journal read, feature files written from the database, staged and
+// committed); the anchor writes the same tree change from memory and runs
+// "git add -A" and "git commit". Both sides time their file writing.
+void BM_CommitChangedFeatures(benchmark::State& state)
+{
+    const int64_t features = state.range(0);
+    Model model(features);
+    plenviatest::BenchRounds rounds("version commit of " + std::to_string(features) + " changed features",
+                                    "git add -A && git commit", plenviatest::BenchRounds::Goal::AtMost, 1.5);
     int round = 0;
+    bool failed = false;
     for (auto _ : state) {
-        // Ours: the journal names 100,000 changed features.
-        WriteFeatures(model.versions->Database(), 1, kFeatures, L"changed " + std::to_wstring(round) + L" ", false);
-        auto start = Clock::now();
-        bool ok = model.versions->CommitChanges(false, L"changed");
-        double ours = Seconds(start);
-
-        // Anchor: a script changes the same feature files (the text of each
-        // changed feature altered, so that git meets new content as ours
-        // did), then add and commit.
-        const fs::path classFolder = model.Tree() / "exploded" / "Buildings";
-        ScriptChange(classFolder, "changed ", "anchord ");
-        start = Clock::now();
-        int rc = Git(model.Tree(), {"add", "-A"});
-        rc |= Git(model.Tree(), {"commit", "-q", "-m", "anchor"});
-        double anchor = Seconds(start);
-        // Back to the state the database holds.
-        Git(model.Tree(), {"reset", "-q", "--hard", "HEAD~1"});
-
-        state.SetIterationTime(ours);
-        state.counters["ours_s"] = ours;
-        state.counters["anchor_s"] = anchor;
-        state.counters["ratio"] = ours / anchor;
-        state.counters["ok"] = ok && rc == 0 ? 1 : 0;
-        (void)classFolder;
+        auto ours = [&]() -> double {
+            WriteFeatures(model.versions->Database(), 1, features, L"changed " + std::to_wstring(round) + L" ",
+                          false);
+            const auto start = Clock::now();
+            const bool ok = model.versions->CommitChanges(false, L"changed");
+            const double seconds = Seconds(start);
+            return ok ? seconds : -1;
+        };
+        auto anchor = [&]() -> double {
+            // The same feature files changed by a script: the text of each
+            // feature altered with a word of this round (as long as the one
+            // it replaces), so that git meets content it has never stored,
+            // as ours did. A word used in an earlier round would find its
+            // blobs stored already and spare the anchor their writing.
+            char word[16];
+            std::snprintf(word, sizeof word, "a%06d ", round % 1000000);
+            const auto files = ScriptChange(model.Tree() / "exploded" / "Buildings", "changed ", word);
+            const auto start = Clock::now();
+            int rc = WriteFiles(files) ? 0 : 1;
+            rc |= Git(model.Tree(), {"add", "-A"});
+            rc |= Git(model.Tree(), {"commit", "-q", "-m", "anchor"});
+            const double seconds = Seconds(start);
+            // Back to the state the database holds.
+            rc |= Git(model.Tree(), {"reset", "-q", "--hard", "HEAD~1"});
+            return rc == 0 ? seconds : -1;
+        };
+        if (!rounds.round(ours, anchor))
+            failed = true;
+        else
+            state.SetIterationTime(rounds.ours().back());
         ++round;
     }
+    if (failed)
+        state.SkipWithError("a commit failed");
+    rounds.report(state);
 }
 
 void BM_Switch10kDifferingFeatures(benchmark::State& state)
@@ -238,6 +295,8 @@ void BM_Switch10kDifferingFeatures(benchmark::State& state)
     WriteFeatures(model.versions->Database(), 1, kChanged, L"other ", false);
     model.versions->CommitChanges(false, L"other");
     model.versions->SwitchVersion(L"master", nullptr);
+    std::vector<double> switches, gitParts;
+    bool allOk = true;
     for (auto _ : state) {
         auto start = Clock::now();
         bool ok = model.versions->SwitchVersion(L"other", nullptr);
@@ -252,14 +311,26 @@ void BM_Switch10kDifferingFeatures(benchmark::State& state)
         Git(model.Tree(), {"checkout", "master", "--"});
 
         state.SetIterationTime(total);
-        state.counters["switch_s"] = total;
-        state.counters["git_s"] = gitPart;
-        state.counters["database_s"] = total - gitPart;
-        state.counters["ok"] = ok ? 1 : 0;
+        switches.push_back(total);
+        gitParts.push_back(gitPart);
+        allOk = allOk && ok;
     }
+    using R = plenviatest::BenchRounds;
+    state.counters["switch_min_s"] = R::Min(switches);
+    state.counters["switch_med_s"] = R::Median(switches);
+    state.counters["git_min_s"] = R::Min(gitParts);
+    state.counters["git_med_s"] = R::Median(gitParts);
+    state.counters["database_med_s"] = R::Median(switches) - R::Median(gitParts);
+    state.counters["ok"] = allOk ? 1 : 0;
 }
 
 } // namespace
 
-BENCHMARK(BM_Commit100kChangedFeatures)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitChangedFeatures)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Iterations(Rounds())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Switch10kDifferingFeatures)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 
 #include <cfloat>
+#include <chrono>
 #include <limits>
 
 #include "FeatureFiles.h"
@@ -127,6 +128,65 @@ TEST(FeatureFileWriter, TwoFeaturesMakeFiveLines)
     }
     EXPECT_EQ(ReadText(folder.fsPath() / "0"),
               "[\n[17,32.5,true,\"0AFF\",\"q\\\"b\\\\\\t\\n\"]\n,\n[18,12.0,null,\"\",\"\xc3\xa4\"]\n]");
+}
+
+// Writes one file of the given features (id, real) and returns how many
+// files the writer wrote.
+int64_t WriteRows(const std::string& folder, const std::vector<std::pair<int64_t, double>>& rows)
+{
+    JsonFeatureWriter w(A2W_SLOW(folder), 0, 2);
+    w.BeginDocument();
+    for (const auto& r : rows) {
+        w.BeginFeature(r.first);
+        w.BeginRow();
+        w.WriteInteger("", r.first);
+        w.WriteReal("", r.second);
+        w.EndRow();
+        w.EndFeature();
+    }
+    w.EndDocument();
+    EXPECT_TRUE(w.Close());
+    return w.FilesWritten();
+}
+
+TEST(FeatureFileWriter, AFileThatHoldsItsTextAlreadyIsNotWritten)
+{
+    plenviatest::ScratchFolder folder("pvgit-writer");
+    // Ids 0..3 in files of two: files 0 and 1.
+    EXPECT_EQ(WriteRows(folder.path(), {{0, 1.5}, {1, 2.5}, {2, 3.5}, {3, 4.5}}), 2);
+    const fs::path first = folder.fsPath() / "0", second = folder.fsPath() / "1";
+    // Marks the files, so that a write would show in their times.
+    const auto old = fs::last_write_time(first) - std::chrono::hours(1);
+    fs::last_write_time(first, old);
+    fs::last_write_time(second, old);
+    const std::string text0 = ReadText(first), text1 = ReadText(second);
+
+    // The same features again: nothing written, nothing touched.
+    EXPECT_EQ(WriteRows(folder.path(), {{0, 1.5}, {1, 2.5}, {2, 3.5}, {3, 4.5}}), 0);
+    EXPECT_EQ(fs::last_write_time(first), old);
+    EXPECT_EQ(fs::last_write_time(second), old);
+
+    // One value changed (same length) in the second file: only it is written.
+    EXPECT_EQ(WriteRows(folder.path(), {{0, 1.5}, {1, 2.5}, {2, 3.5}, {3, 4.25}}), 1);
+    EXPECT_EQ(fs::last_write_time(first), old);
+    EXPECT_NE(fs::last_write_time(second), old);
+    EXPECT_EQ(ReadText(first), text0);
+    EXPECT_EQ(ReadText(second), "[\n[2,3.5]\n,\n[3,4.25]\n]");
+    EXPECT_NE(ReadText(second), text1);
+
+    // A feature gone from the first file: shorter text, written.
+    EXPECT_EQ(WriteRows(folder.path(), {{1, 2.5}, {2, 3.5}, {3, 4.25}}), 1);
+    EXPECT_EQ(ReadText(first), "[\n[1,2.5]\n]");
+}
+
+TEST(FeatureFileWriter, AFileThatCannotBeWrittenFailsTheClose)
+{
+    plenviatest::ScratchFolder folder("pvgit-writer");
+    JsonFeatureWriter w(A2W_SLOW(folder.file("missing-folder")), 0, 256);
+    w.BeginDocument();
+    w.EndDocument();
+    EXPECT_FALSE(w.Close());
+    EXPECT_TRUE(w.Failed());
 }
 
 TEST(FeatureFileReader, DiffLinesAndTheirKinds)

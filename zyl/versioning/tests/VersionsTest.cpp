@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 
 #include <cfloat>
+#include <chrono>
 #include <limits>
 
 #include "DbVersions.h"
@@ -175,6 +176,63 @@ TEST_F(Versions, FullCommitRewritesEveryFileAndKeepsTheJournal)
     EXPECT_TRUE(fs::exists(model.Exploded() / "Roads" / "1"));
     EXPECT_EQ(JournalIds(&Db(), RoadsName()), (std::vector<int64_t>{18}));
     EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+}
+
+TEST_F(Versions, RewritingUnchangedFeaturesMakesNoVersionAndWritesNoFile)
+{
+    AddBaseContent();
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    const size_t commits = CommitCount();
+    const fs::path file = model.Exploded() / "Roads" / "0";
+    const auto old = fs::last_write_time(file) - std::chrono::hours(1);
+    fs::last_write_time(file, old);
+    // Feature 18 written again with the values it has: journalled, but its
+    // file's text stays the same.
+    ASSERT_TRUE(UpdateRoad(Db(), Road{18, L"", 12.0, -5, false, {}, L"LINESTRING (0 0, 1 1)"}));
+    EXPECT_EQ(JournalIds(&Db(), RoadsName()), (std::vector<int64_t>{18}));
+    ASSERT_TRUE(versions->CommitChanges(false, L"again"));
+    EXPECT_EQ(CommitCount(), commits);
+    EXPECT_EQ(fs::last_write_time(file), old);
+    EXPECT_TRUE(JournalIds(&Db(), RoadsName()).empty());
+    EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+
+    // A real change still makes its version.
+    ASSERT_TRUE(UpdateRoad(Db(), Road{18, L"renamed", 12.0, -5, false, {}, L"LINESTRING (0 0, 1 1)"}));
+    ASSERT_TRUE(versions->CommitChanges(false, L"renamed"));
+    EXPECT_EQ(CommitCount(), commits + 1);
+    EXPECT_NE(ReadText(file).find("renamed"), std::string::npos);
+}
+
+// The journal names features of consecutive files: they are read in one
+// query, each file is written once, in id order, and a file of the run
+// whose features are all gone is written empty; a file outside the changes
+// stays as it was.
+TEST_F(Versions, ChangedFilesInARunAreWrittenInIdOrder)
+{
+    // Files of 256 ids: 0 (ids 5, 200), 1 (id 300), 2 (ids 520, 700), 4 (id 1100).
+    for (int64_t id : {700, 5, 300, 520, 200, 1100})
+        ASSERT_TRUE(InsertRoad(Db(), Road{id, L"r" + std::to_wstring(id), 1.0, 1, true, {}, L""}));
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    const fs::path roads = model.Exploded() / "Roads";
+    const auto old = fs::last_write_time(roads / "4") - std::chrono::hours(1);
+    fs::last_write_time(roads / "4", old);
+
+    ASSERT_TRUE(Db()[RoadsName()]->Delete(300));
+    ASSERT_TRUE(UpdateRoad(Db(), Road{700, L"changed 700", 1.0, 1, true, {}, L""}));
+    ASSERT_TRUE(UpdateRoad(Db(), Road{5, L"changed 5", 1.0, 1, true, {}, L""}));
+    ASSERT_TRUE(versions->CommitChanges(false, L"changed"));
+
+    EXPECT_EQ(ReadText(roads / "1"), "[\n]");
+    const std::string first = ReadText(roads / "0"), third = ReadText(roads / "2");
+    EXPECT_LT(first.find("changed 5"), first.find("r200"));
+    EXPECT_LT(third.find("r520"), third.find("changed 700"));
+    EXPECT_EQ(fs::last_write_time(roads / "4"), old);
+    EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+
+    // Writing every file from the database gives the same texts.
+    ASSERT_TRUE(versions->CommitChanges(true, L"all"));
+    EXPECT_EQ(ReadText(roads / "0"), first);
+    EXPECT_EQ(ReadText(roads / "2"), third);
 }
 
 TEST_F(Versions, SchemaOfAnotherVersion)
