@@ -471,9 +471,8 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
             // The title stays as it was; the body names the source (a file
             // by its path, any other connection with its passwords masked)
             // and what it changed.
-            std::error_code ec;
             const std::wstring& connection = m_config->m_connectionString;
-            const std::wstring from = std::filesystem::is_regular_file(std::filesystem::path(connection), ec)
+            const std::wstring from = File::IsFile(connection)
                                           ? connection
                                           : VexaConnectionString::Mask(connection.c_str());
             std::wostringstream body;
