@@ -25,7 +25,7 @@ namespace zyl {
 class PVFRAMEWORK_EXPORT CommandActionMediator : public QObject {
     Q_OBJECT
 public:
-    enum CommandRouting { RouteFactoryOnly = 0, RouteTargetsFirst = 1 };
+    enum CommandRouting : int { RouteFactoryOnly = 0, RouteTargetsFirst = 1 };
     enum eActionOp { eUpdate = 0, eExecute = 1 };
 
     static CommandActionMediator* Instance();

@@ -31,7 +31,7 @@ class PVFRAMEWORK_EXPORT ProgressBarEx : public QWidget {
 public:
     enum InterruptStyle { NoInterrupt = 0, Cancel = 1, Stop = 2 };
     Q_ENUM(InterruptStyle)
-    enum ButtonStyle { TextBesideIcon = 0, IconOnly = 1, TextOnly = 2 };
+    enum ButtonStyle : int { TextBesideIcon = 0, IconOnly = 1, TextOnly = 2 };
     Q_ENUM(ButtonStyle)
 
     explicit ProgressBarEx(InterruptStyle style = NoInterrupt, QWidget* parent = nullptr);
