@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include <QGuiApplication>
@@ -53,11 +54,17 @@ std::unique_ptr<QWindow> ShowWindow(int x, int width, int height)
 // The middle pixel of what the X server shows in the window, once it
 // matches want (the presented frame travels over the device's own X
 // connection, so it may arrive a moment later); bounded.
-Rgb ShownMiddle(QWindow& window, const Rgb& want)
+// The colour in the middle of what the X server shows of the window, once it
+// is the wanted one or after about two seconds. An expose of the window (its
+// own mapping, a neighbour's) clears the shown contents without a compositor,
+// so the frame is drawn again between the looks.
+Rgb ShownMiddle(QWindow& window, const Rgb& want, const std::function<void()>& redraw = {})
 {
     Rgb seen{-1, -1, -1};
     for (int attempt = 0; attempt < 200; ++attempt) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (attempt > 0 && redraw)
+            redraw();
         const QImage image = window.screen()->grabWindow(window.winId()).toImage();
         if (!image.isNull()) {
             const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
@@ -102,8 +109,8 @@ TEST(GrafoGraphicsContext, TwoWindowsDrawAndClosingTheFirstLeavesTheSecondDrawin
     const Rgb redBytes{255, 0, 0}, blueBytes{0, 0, 255}, greenBytes{0, 255, 0};
     if (ShownMiddle(*first, redBytes) == Rgb({-1, -1, -1}))
         GTEST_SKIP() << "the X server's window contents cannot be read";
-    EXPECT_EQ(ShownMiddle(*first, redBytes), redBytes);
-    EXPECT_EQ(ShownMiddle(*second, blueBytes), blueBytes);
+    EXPECT_EQ(ShownMiddle(*first, redBytes, [&] { a->Render(); }), redBytes);
+    EXPECT_EQ(ShownMiddle(*second, blueBytes, [&] { b->Render(); }), blueBytes);
 
     // The first view closes: its context goes, then its window.
     a.reset();
@@ -114,7 +121,7 @@ TEST(GrafoGraphicsContext, TwoWindowsDrawAndClosingTheFirstLeavesTheSecondDrawin
     b->ObjectManager()->RemoveNode(blue.get());
     AutoPtr<GeometryNode> green = AddCube(*b, vec3<float>(0, 1, 0));
     b->Render();
-    EXPECT_EQ(ShownMiddle(*second, greenBytes), greenBytes);
+    EXPECT_EQ(ShownMiddle(*second, greenBytes, [&] { b->Render(); }), greenBytes);
 
     // It follows a resize of its window.
     second->resize(48, 32);
@@ -125,5 +132,5 @@ TEST(GrafoGraphicsContext, TwoWindowsDrawAndClosingTheFirstLeavesTheSecondDrawin
     EXPECT_EQ(b->DeviceWidth(), 48);
     EXPECT_EQ(b->DeviceHeight(), 32);
     b->Render();
-    EXPECT_EQ(ShownMiddle(*second, greenBytes), greenBytes);
+    EXPECT_EQ(ShownMiddle(*second, greenBytes, [&] { b->Render(); }), greenBytes);
 }
