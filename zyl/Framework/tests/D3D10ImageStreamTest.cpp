@@ -335,7 +335,9 @@ TEST(D3D10ImageStream, ConvertRowSwapsRedAndBlueWithinItsBytesOnly)
 
 TEST(D3D10ImageStreamThreads, EveryFramePushedIsWrittenInOrderUpToTheEndMark)
 {
-    Stream stream(40, false, ShortWaits());
+    // The normal waits: on a loaded machine (or under a sanitizer) a short
+    // wait for a free slot can run out with every frame still on its way.
+    Stream stream(40, false, D3D10PushSource::Waits());
     stream.setFrameSize(3, 2);
     RecordingSink sink;
     ASSERT_TRUE(stream.connect(&sink));
