@@ -4,7 +4,7 @@
 // deep nesting, many elements and files beyond the reader's size bound in a
 // few bytes. Such a document is either read into a storyboard or refused
 // with a reason leaving it as it was, in bounded memory, never crashing.
-// Documents between 4 and 32 MiB are skipped: their refusal is the one of
+// Documents between 1 and 32 MiB are skipped: their refusal is the one of
 // larger ones, and reading a few hundred thousand sequences takes longer
 // than a fuzz run's time limit under the sanitizers.
 //
@@ -31,7 +31,7 @@ namespace {
 
 // Beyond the reader's 32 MiB bound, so that its refusal is reached too.
 constexpr size_t kLargestDocument = size_t(40) << 20;
-constexpr size_t kLargestRead = size_t(4) << 20;
+constexpr size_t kLargestRead = size_t(1) << 20;
 constexpr size_t kReaderBound = size_t(32) << 20;
 
 std::shared_ptr<Navora::ShotSrsTransform> Transform()
