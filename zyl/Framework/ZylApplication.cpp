@@ -210,6 +210,9 @@ bool ZylApplication::StartingUp()
     QWidget* parent = MainWindow();
     UFPLogger::Initialize(GetName().toStdWString(), parent, std::wstring(), machineId, m_localeText.toStdWString(),
                           m_localeId, crashCount, uptime, calUptime);
+    // Crashes of earlier runs reach the usage-data logger now: the crash
+    // handler itself does no such work.
+    FRXWrapper::ReportUnseenCrashes();
     return true;
 }
 

@@ -12,6 +12,14 @@
 // one to a counter, computing the new value on the thread pool while the
 // GUI thread waits. Exit status 0 when the command, its undo and its redo
 // succeeded, 1 otherwise, 64 for a missing NAME.
+//
+// The demo installs the crash handler as the program does. framework-demo
+// --crash [segv|abort|threads] writes a line to its log file
+// ("framework-demo.log" in its log folder) and crashes: by a null pointer
+// write, by abort, or by two threads writing through null pointers at once.
+// The crash sender stores the report; the next plain start prints
+// "Crash report:" with the newest unseen report folder and shows the crash
+// report dialog (on the offscreen platform it closes it again at once).
 
 #include "Commands/Command.h"
 #include "Commands/CommandEvent.h"
@@ -19,6 +27,8 @@
 #include "Commands/CommandRegistrar.h"
 #include "FrameworkConstants.h"
 #include "ZylApplication.h"
+#include "Utils/FRXWrapper.h"
+#include "Widgets/CrashReportDialog.h"
 #include "ZylMainWindow.h"
 #include "WidgetsDemo.h"
 
@@ -26,13 +36,20 @@
 #include "UnitConverter.h"
 
 #include <log4cplus/consoleappender.h>
+#include <log4cplus/fileappender.h>
 #include <log4cplus/logger.h>
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <QThread>
 
+#include <atomic>
+#include <cstdint>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 
@@ -164,6 +181,62 @@ int RunCommand(DemoApplication& app, const QString& name)
     return undone && redone ? 0 : 1;
 }
 
+// The address NullWrite writes to: a global the compiler cannot know the
+// value of, so the write stays a real memory fault (a pointer it can prove
+// null it may turn into a trap or an abort).
+volatile uintptr_t g_crashAddress = 0;
+
+void NullWrite()
+{
+    *reinterpret_cast<volatile int*>(g_crashAddress) = 42;
+}
+
+// Crashes the demo the asked way; does not return.
+[[noreturn]] void Crash(const QString& how)
+{
+    std::printf("Crashing: %s\n", how.toUtf8().constData());
+    std::fflush(stdout);
+    ZYL_LOG_WARN(L"framework-demo: crashing on purpose (" << how.toStdWString() << L")");
+    if (how == QLatin1String("abort"))
+        std::abort();
+    if (how == QLatin1String("threads")) {
+        std::atomic<int> ready{0};
+        auto crasher = [&ready] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            NullWrite();
+        };
+        std::thread first(crasher);
+        std::thread second(crasher);
+        first.join();
+        second.join();
+    }
+    NullWrite();
+    std::abort();
+}
+
+// The crash report of an earlier run, once: printed, shown and marked seen.
+void ShowUnseenCrashReport()
+{
+    const QStringList unseen = zyl::FRXWrapper::UnseenCrashReports();
+    if (unseen.isEmpty())
+        return;
+    Print("Crash report:", unseen.front());
+    zyl::CrashReportDialog dialog(unseen.front());
+    for (const QString& folder : unseen)
+        zyl::FRXWrapper::MarkCrashReportSeen(folder);
+    std::printf("%-28s %s\n", "Crash report dialog:", dialog.summary().toUtf8().constData());
+    std::fflush(stdout);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.close();
+        return;
+    }
+    dialog.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -202,6 +275,24 @@ int main(int argc, char** argv)
         return 255;
     }
 
+    // The crash reporting of the program: a log folder and the handler.
+    const QStringList startArguments = QCoreApplication::arguments();
+    const int crashAt = startArguments.indexOf(QStringLiteral("--crash"));
+    if (crashAt > 0) {
+        const QString logs = QString::fromWCharArray(zyl::Log::getLogPath(L"Plenvia", L"FrameworkDemo"));
+        QDir().mkpath(logs);
+        log4cplus::SharedAppenderPtr file(new log4cplus::FileAppender((logs + "/framework-demo.log").toStdString()));
+        zyl::Log::getZYLLogger().addAppender(file);
+        zyl::FRXWrapper::SetLogPath(logs);
+    }
+    zyl::FRXWrapper::SetAndSuppressUnhandledExceptionFilter();
+    if (crashAt > 0) {
+        const QString how = crashAt + 1 < startArguments.size() && !startArguments.at(crashAt + 1).startsWith('-')
+                                ? startArguments.at(crashAt + 1)
+                                : QStringLiteral("segv");
+        Crash(how);
+    }
+
     Print("Resource folder:", app.GetResourceDataPath());
     Print("Assets folder:", app.GetAssetsDataPath());
     Print("User data folder:", app.GetUserDataPath());
@@ -216,6 +307,7 @@ int main(int argc, char** argv)
                                                        QString::fromLatin1(zyl::UnitConverter::UnitToEnglishAbbr(speed))));
     PrintList("Recent models:", app.GetMRUStringList(zyl::MruListNames::Cities));
     PrintList("Recent coordinate systems:", app.GetMRUStringList(zyl::MruListNames::CoordinateSystems));
+    ShowUnseenCrashReport();
     int status = 0;
     if (runCommand)
         status = RunCommand(app, commandName);
