@@ -43,6 +43,10 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("LD_PRELOAD", QStringLiteral(PVFRAMEWORK_NETGUARD));
         env.insert("PLENVIA_NETGUARD_LOG", netLog());
+        // A sanitizer runtime that wants to come first among the preloaded
+        // libraries lets the guard come before it.
+        const QString asan = env.value("ASAN_OPTIONS");
+        env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ":") + "verify_asan_link_order=0");
         env.remove(zyl::ZylApplication::MachineSettingsDirVariable);
         QProcess process;
         process.setProcessEnvironment(env);
