@@ -144,6 +144,8 @@ ProgressDialogEx::ProgressDialogEx(const QString& title, QWidget* parent, bool s
 
     setModal(true);
     setWindowOpacity(OutsideOpacity);
+    // The resize cursor follows the pointer also without a button held.
+    setMouseTracking(true);
 
     d->itemsLayout = new QVBoxLayout(d->form->groupBoxProgress);
     d->itemsLayout->setObjectName(QStringLiteral("layoutProgressItems"));

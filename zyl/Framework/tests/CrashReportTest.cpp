@@ -14,6 +14,15 @@
 #include <QProcessEnvironment>
 #include <QSettings>
 
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // One user of the demo: a home whose data folder has blanks and shell
@@ -296,4 +305,76 @@ TEST_F(CrashReportDialogTest, SeenReportsAreNotListedAgain)
     EXPECT_EQ(zyl::FRXWrapper::UnseenCrashReports(), QStringList({older}));
     QDir(older).removeRecursively();
     QDir(newer).removeRecursively();
+}
+
+namespace {
+
+// Runs the demo as a traced child of this process (as under a debugger),
+// passing every signal on; the signal that ended it, 0 for a normal exit,
+// -1 when tracing is not allowed here.
+int RunTraced(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    std::vector<std::string> storage;
+    storage.push_back(plenvia_test::Program("framework-demo"));
+    for (const QString& argument : arguments)
+        storage.push_back(argument.toStdString());
+    std::vector<std::string> envStorage;
+    for (const QString& entry : environment.toStringList())
+        envStorage.push_back(entry.toStdString());
+    std::vector<char*> argv, envp;
+    for (std::string& s : storage)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    for (std::string& s : envStorage)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(121);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (child < 0)
+        return -1;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(child, &status, 0) < 0)
+            return -1;
+        if (WIFEXITED(status))
+            return WEXITSTATUS(status) == 121 ? -1 : 0;
+        if (WIFSIGNALED(status))
+            return WTERMSIG(status);
+        // The stop at the start (SIGTRAP of execve) is the debugger's own;
+        // every other signal goes on to the program.
+        const int sig = WSTOPSIG(status);
+        ::ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(intptr_t(sig == SIGTRAP ? 0 : sig)));
+    }
+}
+
+} // namespace
+
+// Under a debugger no handler is installed: the crash goes to the debugger
+// (here passed on, so the signal ends the program) and no report is made.
+TEST(CrashReport, UnderADebuggerNoHandlerIsInstalled)
+{
+    plenviatest::ScratchFolder home("crash-report-traced");
+    const QString base = QString::fromStdString(home.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", base);
+    env.insert("XDG_CONFIG_HOME", base + "/config");
+    env.insert("XDG_DATA_HOME", base + "/data");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove(zyl::ZylApplication::MachineSettingsDirVariable);
+    const int ended = RunTraced({"--crash", "segv"}, env);
+    if (ended < 0)
+        GTEST_SKIP() << "tracing a child is not allowed here";
+    EXPECT_EQ(ended, SIGSEGV);
+    EXPECT_TRUE(QDir(base + "/data/Plenvia/CrashSender/Reports")
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }

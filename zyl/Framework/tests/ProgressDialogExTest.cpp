@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -378,4 +379,56 @@ TEST_F(ProgressDialogExTest, TimerShowsTheWindowOnItsOwn)
     });
     worker.steps.awaitReached(1);
     EXPECT_TRUE(fwtest::ProcessEventsUntil([&] { return dialog.isVisible() && dialog.bars().size() == 1; }));
+}
+
+namespace {
+
+// A mouse event at a point of the widget; a move carries the buttons held.
+void Mouse(QWidget& widget, QEvent::Type type, const QPoint& local, Qt::MouseButton button = Qt::LeftButton,
+           Qt::MouseButtons held = Qt::NoButton)
+{
+    if (type == QEvent::MouseButtonPress)
+        held = button;
+    if (type == QEvent::MouseMove)
+        button = Qt::NoButton;
+    QMouseEvent event(type, QPointF(local), QPointF(widget.mapToGlobal(local)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+} // namespace
+
+// A left drag moves the frameless window; one that starts in the band at
+// the right edge changes only the width, never below the minimum; the
+// cursor tells which band the pointer is in.
+TEST_F(ProgressDialogExTest, DragMovesOrResizesTheFramelessWindow)
+{
+    Dialog dialog(true);
+    ASSERT_TRUE(fwtest::ProcessEventsUntil([&] { return dialog.isVisible(); }));
+    const QPoint start = dialog.pos();
+    const QSize size = dialog.size();
+
+    Mouse(dialog, QEvent::MouseMove, QPoint(dialog.width() - 3, 10));
+    EXPECT_EQ(dialog.cursor().shape(), Qt::SizeHorCursor);
+    Mouse(dialog, QEvent::MouseMove, QPoint(40, 10));
+    EXPECT_EQ(dialog.cursor().shape(), Qt::ArrowCursor);
+
+    Mouse(dialog, QEvent::MouseButtonPress, QPoint(40, 10));
+    Mouse(dialog, QEvent::MouseMove, QPoint(70, 30), Qt::NoButton, Qt::LeftButton);
+    Mouse(dialog, QEvent::MouseButtonRelease, QPoint(70, 30));
+    EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
+    EXPECT_EQ(dialog.size(), size);
+
+    // A right button drag does nothing.
+    Mouse(dialog, QEvent::MouseButtonPress, QPoint(40, 10), Qt::RightButton);
+    Mouse(dialog, QEvent::MouseMove, QPoint(90, 50), Qt::NoButton, Qt::RightButton);
+    Mouse(dialog, QEvent::MouseButtonRelease, QPoint(90, 50), Qt::RightButton);
+    EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
+
+    const QPoint moved = dialog.pos();
+    Mouse(dialog, QEvent::MouseButtonPress, QPoint(dialog.width() - 2, 10));
+    Mouse(dialog, QEvent::MouseMove, QPoint(-300, 40), Qt::NoButton, Qt::LeftButton);
+    Mouse(dialog, QEvent::MouseButtonRelease, QPoint(-300, 40));
+    EXPECT_EQ(dialog.pos(), moved);
+    EXPECT_GE(dialog.width(), dialog.minimumWidth());
+    EXPECT_EQ(dialog.height(), size.height());
 }
