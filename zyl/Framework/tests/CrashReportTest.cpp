@@ -2,6 +2,8 @@
 
 #include "ScratchFolder.h"
 #include "TestPaths.h"
+#include "UFPLogger.h"
+#include "UxlFacade.h"
 #include "Utils/FRXWrapper.h"
 #include "Widgets/CrashReportDialog.h"
 
@@ -13,6 +15,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <string>
@@ -299,8 +302,22 @@ TEST_F(CrashReportDialogTest, SeenReportsAreNotListedAgain)
     const QString newer = StoreReport(folder(), 11);
     ASSERT_FALSE(older.isEmpty());
     ASSERT_FALSE(newer.isEmpty());
+    // The usage-data logger of a user who agreed writes to its local file.
+    zyl::UFPLogger::ResetDebuggerFlagForTesting();
+    zyl::UFPLogger::Initialize(L"Plenvia", nullptr, L"", L"machine", L"", 1033, 0, 0, 0);
+    uxm::UxlFacade::SetOptIn(true);
+    const QString usage = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                          "/Plenvia/usage-data/usage-data.jsonl";
+    auto crashEvents = [&usage] { return ReadAll(usage).count(QStringLiteral("\"event\":\"crash\"")); };
+    const int before = crashEvents();
+
     EXPECT_EQ(zyl::FRXWrapper::ReportUnseenCrashes(), QStringList({newer, older})) << "newest first";
     EXPECT_TRUE(QFileInfo::exists(older + "/reported"));
+    EXPECT_EQ(crashEvents(), before + 2);
+    EXPECT_TRUE(ReadAll(usage).contains("COMMON.CRASH"));
+    zyl::FRXWrapper::ReportUnseenCrashes();
+    EXPECT_EQ(crashEvents(), before + 2) << "each crash is reported once";
+    zyl::UFPLogger::UnInitialize();
     zyl::FRXWrapper::MarkCrashReportSeen(newer);
     EXPECT_EQ(zyl::FRXWrapper::UnseenCrashReports(), QStringList({older}));
     QDir(older).removeRecursively();
