@@ -392,7 +392,11 @@ void ProgressDialogEx::paintEvent(QPaintEvent*)
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()), CornerRadius, CornerRadius, Qt::AbsoluteSize);
     painter.setClipPath(outline);
-    setMask(painter.clipRegion());
+    // The clip as a region (the painter answers an empty region for a path
+    // clip on some paint devices).
+    const QRegion clip(outline.toFillPolygon().toPolygon());
+    if (mask() != clip)
+        setMask(clip);
 
     const QPalette& pal = palette();
     QLinearGradient gradient(0.5, 0.0, 0.5, 1.0);

@@ -432,3 +432,20 @@ TEST_F(ProgressDialogExTest, DragMovesOrResizesTheFramelessWindow)
     EXPECT_GE(dialog.width(), dialog.minimumWidth());
     EXPECT_EQ(dialog.height(), size.height());
 }
+
+// Painting gives the window rounded corners through its mask: the corner
+// pixels are outside it, the middle of the edges inside.
+TEST_F(ProgressDialogExTest, PaintingRoundsTheCornersWithAMask)
+{
+    Dialog dialog(true);
+    ASSERT_TRUE(fwtest::ProcessEventsUntil([&] { return dialog.isVisible(); }));
+    dialog.grab(); // runs the paint event
+    const QRegion mask = dialog.mask();
+    ASSERT_FALSE(mask.isEmpty());
+    const QRect r = dialog.rect();
+    for (const QPoint& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+        EXPECT_FALSE(mask.contains(corner)) << corner.x() << "," << corner.y();
+    for (const QPoint& edge : {QPoint(r.center().x(), r.top()), QPoint(r.left(), r.center().y()),
+                               QPoint(r.center().x(), r.bottom()), QPoint(r.right(), r.center().y())})
+        EXPECT_TRUE(mask.contains(edge)) << edge.x() << "," << edge.y();
+}
