@@ -220,6 +220,14 @@ void RunSender(CrashState& state)
 {
     const pid_t child = ::_Fork();
     if (child == 0) {
+        // A fault of the child before execv must not come back into the
+        // handler (whose flag names the parent's thread: it would wait for
+        // ever, and the parent with it).
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        ::sigemptyset(&fallback.sa_mask);
+        for (int fatal : FatalSignals)
+            ::sigaction(fatal, &fallback, nullptr);
         // The crashing signal is blocked in the handler; the sender starts
         // with no signal blocked.
         sigset_t none;

@@ -113,6 +113,12 @@ int BarScale(int64_t total)
     return shift;
 }
 
+// The bar's maximum: 0 (a busy bar) for totals below 2.
+int BarMaximum(int64_t total)
+{
+    return total < 2 ? 0 : int(total >> BarScale(total));
+}
+
 Progress* RowItem(const QTreeWidgetItem* row)
 {
     return row->data(0, Qt::UserRole).value<Progress*>();
@@ -234,6 +240,12 @@ void ProgressDialogEx::updateProgress()
         if (!d->barsByItem.contains(item))
             addProgressItem(item);
         ProgressBarEx* bar = d->barsByItem.value(item);
+        // A new item may take the address of one that went between two
+        // updates: the bar follows the item's range and interrupt style.
+        const int maximum = BarMaximum(item->totalValue());
+        if (bar->maximum() != maximum)
+            bar->setRange(0, maximum);
+        updateProgressBarInterruptStyle(item, bar);
         bar->setDescription(TranslatedDescription(*item));
         auto* tree = qobject_cast<QTreeWidget*>(bar->expandedWidget());
         if (tree) {
@@ -266,8 +278,7 @@ ProgressBarEx* ProgressDialogEx::createProgressBar(Progress* item)
 {
     auto* bar = new ProgressBarEx(ProgressBarEx::NoInterrupt, d->form->groupBoxProgress);
     updateProgressBarInterruptStyle(item, bar);
-    const int64_t total = item->totalValue();
-    bar->setRange(0, total < 2 ? 0 : int(total >> BarScale(total)));
+    bar->setRange(0, BarMaximum(item->totalValue()));
     bar->setDescription(TranslatedDescription(*item));
 
     auto* tree = new QTreeWidget;
@@ -282,17 +293,13 @@ ProgressBarEx* ProgressDialogEx::createProgressBar(Progress* item)
 
 void ProgressDialogEx::updateProgressBarInterruptStyle(Progress* item, ProgressBarEx* bar)
 {
-    switch (item->allowedInterrupt()) {
-    case Progress::InterruptCancel:
-        bar->setInterruptStyle(ProgressBarEx::Cancel);
-        break;
-    case Progress::InterruptStop:
-        bar->setInterruptStyle(ProgressBarEx::Stop);
-        break;
-    default:
-        bar->setInterruptStyle(ProgressBarEx::NoInterrupt);
-        break;
-    }
+    ProgressBarEx::InterruptStyle style = ProgressBarEx::NoInterrupt;
+    if (item->allowedInterrupt() == Progress::InterruptCancel)
+        style = ProgressBarEx::Cancel;
+    else if (item->allowedInterrupt() == Progress::InterruptStop)
+        style = ProgressBarEx::Stop;
+    if (bar->interruptStyle() != style || (style != ProgressBarEx::NoInterrupt) != bar->isInterruptButtonVisible())
+        bar->setInterruptStyle(style);
 }
 
 void ProgressDialogEx::addProgressItem(Progress* item)

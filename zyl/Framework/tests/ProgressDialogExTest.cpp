@@ -449,3 +449,38 @@ TEST_F(ProgressDialogExTest, PaintingRoundsTheCornersWithAMask)
                                QPoint(r.center().x(), r.bottom()), QPoint(r.right(), r.center().y())})
         EXPECT_TRUE(mask.contains(edge)) << edge.x() << "," << edge.y();
 }
+
+// An item that went between two updates and a new one at the same address:
+// the bar takes the new item's range, interrupt style and description.
+TEST_F(ProgressDialogExTest, ABarFollowsANewItemAtTheSameAddress)
+{
+    Dialog dialog;
+    std::atomic<const void*> first{nullptr}, second{nullptr};
+    Worker worker([&](Steps& steps) {
+        alignas(Progress) unsigned char slot[sizeof(Progress)];
+        auto* a = new (slot) Progress(L"Counting", 10, Progress::InterruptStop);
+        first = a;
+        steps.reach(1);
+        steps.awaitAllowed(2);
+        a->~Progress();
+        auto* b = new (slot) Progress(L"Waiting", 0, Progress::NoInterrupt);
+        second = b;
+        steps.reach(2);
+        steps.awaitAllowed(3);
+        b->~Progress();
+    });
+    worker.steps.awaitReached(1);
+    dialog.updateProgress();
+    ASSERT_EQ(dialog.bars().size(), 1);
+    EXPECT_EQ(dialog.bars().front()->maximum(), 10);
+    EXPECT_EQ(dialog.bars().front()->interruptStyle(), ProgressBarEx::Stop);
+    worker.steps.allow(2);
+    worker.steps.awaitReached(2);
+    ASSERT_EQ(first.load(), second.load());
+    dialog.updateProgress();
+    ASSERT_EQ(dialog.bars().size(), 1);
+    ProgressBarEx* bar = dialog.bars().front();
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_EQ(bar->interruptStyle(), ProgressBarEx::NoInterrupt);
+    EXPECT_EQ(bar->description(), QStringLiteral("Waiting"));
+}
