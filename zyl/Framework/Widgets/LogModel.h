@@ -29,6 +29,10 @@ namespace zyl {
 // event takes. Also a line logged on the GUI thread becomes a row only when
 // that thread next processes events. rowCount and data take the mutex too;
 // clear called on another thread is carried out on the model's thread.
+//
+// Lifetime: log4cplus holds the model by its shared count. The owner removes
+// it from its loggers on the model's thread, and the last reference is
+// dropped there, so the model is deleted on its own thread.
 class PVFRAMEWORK_EXPORT LogModel : public QAbstractTableModel, public log4cplus::Appender {
 public:
     enum Column : int { ColumnNumber = 0, ColumnLevel, ColumnFile, ColumnLine, ColumnMessage, ColumnCount };

@@ -19,7 +19,8 @@
 // write, by abort, or by two threads writing through null pointers at once.
 // The crash sender stores the report; the next plain start prints
 // "Crash report:" with the newest unseen report folder and shows the crash
-// report dialog (on the offscreen platform it closes it again at once).
+// report dialog (on the offscreen platform, or in a --screenshot run, it
+// closes it again at once).
 
 #include "Commands/Command.h"
 #include "Commands/CommandEvent.h"
@@ -228,7 +229,9 @@ void ShowUnseenCrashReport()
         zyl::FRXWrapper::MarkCrashReportSeen(folder);
     std::printf("%-28s %s\n", "Crash report dialog:", dialog.summary().toUtf8().constData());
     std::fflush(stdout);
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    // Without a screen, or in an unattended run, nobody could close it.
+    const zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") || !app || !app->IsUseDialogsEnabled()) {
         dialog.show();
         QCoreApplication::processEvents();
         dialog.close();
