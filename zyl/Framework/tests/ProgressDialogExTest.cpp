@@ -484,3 +484,44 @@ TEST_F(ProgressDialogExTest, ABarFollowsANewItemAtTheSameAddress)
     EXPECT_EQ(bar->interruptStyle(), ProgressBarEx::NoInterrupt);
     EXPECT_EQ(bar->description(), QStringLiteral("Waiting"));
 }
+
+// An interrupt request while another thread holds the progress lock is
+// dropped with an ERROR line; repeated after the release it takes effect.
+TEST_F(ProgressDialogExTest, InterruptWhileTheLockIsHeldIsDropped)
+{
+    Dialog dialog;
+    std::atomic<bool> interruptedWhileHeld{true}, interruptedAfter{false};
+    Worker items([&](Steps& steps) {
+        Progress item(L"Packing", 3);
+        steps.reach(1);
+        steps.awaitAllowed(2);
+        interruptedWhileHeld = item.isInterrupted();
+        steps.reach(2);
+        steps.awaitAllowed(3);
+        interruptedAfter = item.isInterrupted();
+        steps.reach(3);
+        steps.awaitAllowed(4);
+    });
+    items.steps.awaitReached(1);
+    dialog.updateProgress();
+    ASSERT_EQ(dialog.bars().size(), 1);
+    {
+        Worker holder([](Steps& steps) {
+            ASSERT_TRUE(Progress::LockProgressInfo());
+            steps.reach(1);
+            steps.awaitAllowed(2);
+            Progress::UnlockProgressInfo();
+        });
+        holder.steps.awaitReached(1);
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        dialog.key(Qt::Key_Escape);
+        EXPECT_EQ(log.count("ProgressDialogEx::progressInterrupted() : Unable to lock progress info"), 1);
+        items.steps.allow(2);
+        items.steps.awaitReached(2);
+        EXPECT_FALSE(interruptedWhileHeld);
+    }
+    dialog.key(Qt::Key_Escape);
+    items.steps.allow(3);
+    items.steps.awaitReached(3);
+    EXPECT_TRUE(interruptedAfter);
+}
