@@ -15,8 +15,8 @@
 //
 // The demo installs the crash handler as the program does. framework-demo
 // --crash [segv|abort|threads] writes a line to its log file
-// ("framework-demo.log" in its log folder) and crashes: by a null pointer
-// write, by abort, or by two threads writing through null pointers at once.
+// ("framework-demo.log" in its log folder) and crashes: by a write to an
+// unmapped address, by abort, or by two threads doing such writes at once.
 // The crash sender stores the report; the next plain start prints
 // "Crash report:" with the newest unseen report folder and shows the crash
 // report dialog (on the offscreen platform, or in a --screenshot run, it
@@ -182,12 +182,13 @@ int RunCommand(DemoApplication& app, const QString& name)
     return undone && redone ? 0 : 1;
 }
 
-// The address NullWrite writes to: a global the compiler cannot know the
-// value of, so the write stays a real memory fault (a pointer it can prove
-// null it may turn into a trap or an abort).
-volatile uintptr_t g_crashAddress = 0;
+// The address WildWrite writes to: in the first page, which is never
+// mapped, but not null (a sanitizer's null check would end the program by
+// its own abort first). A global the compiler cannot know the value of, so
+// the write stays a real memory fault.
+volatile uintptr_t g_crashAddress = 16;
 
-void NullWrite()
+void WildWrite()
 {
     *reinterpret_cast<volatile int*>(g_crashAddress) = 42;
 }
@@ -206,14 +207,14 @@ void NullWrite()
             ++ready;
             while (ready.load() < 2) {
             }
-            NullWrite();
+            WildWrite();
         };
         std::thread first(crasher);
         std::thread second(crasher);
         first.join();
         second.join();
     }
-    NullWrite();
+    WildWrite();
     std::abort();
 }
 
