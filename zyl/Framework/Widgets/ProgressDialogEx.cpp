@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 Q_DECLARE_METATYPE(zyl::Progress*)
 
