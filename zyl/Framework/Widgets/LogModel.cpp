@@ -5,12 +5,12 @@
 #include "Log.h"
 
 #include <QCoreApplication>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <log4cplus/logger.h>
 #include <log4cplus/loglevel.h>
+
+#include <mutex>
 
 namespace zyl {
 
@@ -35,9 +35,11 @@ LogModel::~LogModel()
     destructorImpl();
 }
 
-QMutex& LogModel::Mutex()
+std::mutex& LogModel::Mutex()
 {
-    static QMutex mutex;
+    // A standard mutex rather than a QMutex: its waits are visible to the
+    // thread checker, whose build of Qt is not instrumented.
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -49,7 +51,7 @@ void LogModel::append(const log4cplus::spi::InternalLoggingEvent& event)
 {
     bool post = false;
     {
-        QMutexLocker lock(&Mutex());
+        std::unique_lock<std::mutex> lock(Mutex());
         m_queued.push_back(event);
         if (!m_insertPosted) {
             m_insertPosted = true;
@@ -69,7 +71,7 @@ void LogModel::insertQueued()
     std::vector<log4cplus::spi::InternalLoggingEvent> batch;
     int first = 0;
     {
-        QMutexLocker lock(&Mutex());
+        std::unique_lock<std::mutex> lock(Mutex());
         batch.swap(m_queued);
         m_insertPosted = false;
         first = int(m_events.size());
@@ -78,7 +80,7 @@ void LogModel::insertQueued()
         return;
     beginInsertRows(QModelIndex(), first, first + int(batch.size()) - 1);
     {
-        QMutexLocker lock(&Mutex());
+        std::unique_lock<std::mutex> lock(Mutex());
         m_events.insert(m_events.end(), std::make_move_iterator(batch.begin()),
                         std::make_move_iterator(batch.end()));
     }
@@ -93,7 +95,7 @@ void LogModel::clear()
     }
     int rows = 0;
     {
-        QMutexLocker lock(&Mutex());
+        std::unique_lock<std::mutex> lock(Mutex());
         m_queued.clear();
         rows = int(m_events.size());
     }
@@ -101,7 +103,7 @@ void LogModel::clear()
         return;
     beginRemoveRows(QModelIndex(), 0, rows - 1);
     {
-        QMutexLocker lock(&Mutex());
+        std::unique_lock<std::mutex> lock(Mutex());
         m_events.clear();
     }
     endRemoveRows();
@@ -111,7 +113,7 @@ int LogModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    QMutexLocker lock(&Mutex());
+    std::unique_lock<std::mutex> lock(Mutex());
     return int(m_events.size());
 }
 
@@ -124,7 +126,7 @@ QVariant LogModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::DecorationRole))
         return QVariant();
-    QMutexLocker lock(&Mutex());
+    std::unique_lock<std::mutex> lock(Mutex());
     if (index.row() < 0 || size_t(index.row()) >= m_events.size())
         return QVariant();
     const log4cplus::spi::InternalLoggingEvent& event = m_events[size_t(index.row())];

@@ -11,9 +11,8 @@
 #include <log4cplus/appender.h>
 #include <log4cplus/spi/loggingevent.h>
 
+#include <mutex>
 #include <vector>
-
-class QMutex;
 
 namespace zyl {
 
@@ -62,7 +61,7 @@ protected:
     void append(const log4cplus::spi::InternalLoggingEvent& event) override;
 
 private:
-    static QMutex& Mutex();
+    static std::mutex& Mutex();
     // On the model's thread: turns the queued events into rows.
     void insertQueued();
 

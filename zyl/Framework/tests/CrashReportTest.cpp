@@ -326,10 +326,17 @@ TEST_F(CrashReportDialogTest, SeenReportsAreNotListedAgain)
 
 namespace {
 
+// How a traced run ended: the signal that ended it (0 for an exit) and the
+// exit status; traced false when tracing is not allowed here.
+struct TracedEnd {
+    bool traced = true;
+    int signal = 0;
+    int exitCode = 0;
+};
+
 // Runs the demo as a traced child of this process (as under a debugger),
-// passing every signal on; the signal that ended it, 0 for a normal exit,
-// -1 when tracing is not allowed here.
-int RunTraced(const QStringList& arguments, const QProcessEnvironment& environment)
+// passing every signal on.
+TracedEnd RunTraced(const QStringList& arguments, const QProcessEnvironment& environment)
 {
     std::vector<std::string> storage;
     storage.push_back(plenvia_test::Program("framework-demo"));
@@ -357,15 +364,15 @@ int RunTraced(const QStringList& arguments, const QProcessEnvironment& environme
         ::_exit(127);
     }
     if (child < 0)
-        return -1;
+        return {false, 0, 0};
     for (;;) {
         int status = 0;
         if (::waitpid(child, &status, 0) < 0)
-            return -1;
+            return {false, 0, 0};
         if (WIFEXITED(status))
-            return WEXITSTATUS(status) == 121 ? -1 : 0;
+            return {WEXITSTATUS(status) != 121, 0, WEXITSTATUS(status)};
         if (WIFSIGNALED(status))
-            return WTERMSIG(status);
+            return {true, WTERMSIG(status), 0};
         // The stop at the start (SIGTRAP of execve) is the debugger's own;
         // every other signal goes on to the program.
         const int sig = WSTOPSIG(status);
@@ -374,6 +381,12 @@ int RunTraced(const QStringList& arguments, const QProcessEnvironment& environme
 }
 
 } // namespace
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PLENVIA_UNDER_SANITIZER 1
+#endif
+#endif
 
 // Under a debugger no handler is installed: the crash goes to the debugger
 // (here passed on, so the signal ends the program) and no report is made.
@@ -387,10 +400,15 @@ TEST(CrashReport, UnderADebuggerNoHandlerIsInstalled)
     env.insert("XDG_DATA_HOME", base + "/data");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove(zyl::ZylApplication::MachineSettingsDirVariable);
-    const int ended = RunTraced({"--crash", "segv"}, env);
-    if (ended < 0)
+    const TracedEnd ended = RunTraced({"--crash", "segv"}, env);
+    if (!ended.traced)
         GTEST_SKIP() << "tracing a child is not allowed here";
-    EXPECT_EQ(ended, SIGSEGV);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(PLENVIA_UNDER_SANITIZER)
+    // A sanitizer's own fault handler reports and ends the program its way.
+    EXPECT_TRUE(ended.signal != 0 || ended.exitCode != 0);
+#else
+    EXPECT_EQ(ended.signal, SIGSEGV);
+#endif
     EXPECT_TRUE(QDir(base + "/data/Plenvia/CrashSender/Reports")
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                     .isEmpty());
