@@ -228,3 +228,48 @@ TEST(CanvasToolbars, TooltipLabelGoesAfterThreeSeconds)
     canvas.toolbars.ShowTooltip(1, 2, L"Kept until the toolbars go");
     canvas.toolbars.RemoveGizmo(&a);
 }
+
+// The canvas offers each event to its toolbars first and to its tool stack
+// after them, through the handler interfaces; the first that answers true
+// ends the dispatch.
+TEST(CanvasToolbars, ComeBeforeTheToolStackInTheViewsDispatch)
+{
+    Lines journal;
+    Canvas canvas;
+    zyl::ToolManager stack(&canvas.view);
+    fwtest::RecordingTool tool("t", &journal);
+    ASSERT_TRUE(stack.PushTool(&tool, false));
+    RecordingElement button("b", &journal);
+    button.takesMouse = true;
+    button.takesKey = Qt::Key_Space;
+    canvas.toolbars.AddGizmo(&button);
+    journal.clear();
+
+    const std::vector<zyl::IMouseEventHandler*> mouseOrder{&canvas.toolbars, &stack};
+    const std::vector<zyl::IKeyEventHandler*> keyOrder{&canvas.toolbars, &stack};
+    const auto pressAt = [&](int x, int y) {
+        QMouseEvent press = Mouse(QEvent::MouseButtonPress, x, y);
+        for (zyl::IMouseEventHandler* handler : mouseOrder)
+            if (handler->OnMouseButtonDown(&press))
+                return handler;
+        return static_cast<zyl::IMouseEventHandler*>(nullptr);
+    };
+    const auto keyUp = [&](int key) {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        for (zyl::IKeyEventHandler* handler : keyOrder)
+            if (handler->OnKeyUp(&release))
+                return handler;
+        return static_cast<zyl::IKeyEventHandler*>(nullptr);
+    };
+
+    EXPECT_EQ(pressAt(5, 6), static_cast<zyl::IMouseEventHandler*>(&canvas.toolbars));
+    button.takesMouse = false;
+    EXPECT_EQ(pressAt(7, 8), static_cast<zyl::IMouseEventHandler*>(&stack));
+    EXPECT_EQ(keyUp(Qt::Key_Space), static_cast<zyl::IKeyEventHandler*>(&canvas.toolbars));
+    EXPECT_EQ(keyUp(Qt::Key_A), static_cast<zyl::IKeyEventHandler*>(&stack));
+    // The toolbars were asked first every time.
+    EXPECT_EQ(journal, (Lines{"b:down 5,6", "b:down 7,8", "b:key" + std::to_string(int(Qt::Key_Space)),
+                              "b:key" + std::to_string(int(Qt::Key_A))}));
+    canvas.toolbars.RemoveGizmo(&button);
+    stack.PopAllTools();
+}
