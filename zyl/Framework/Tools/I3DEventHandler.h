@@ -1,11 +1,13 @@
 #pragma once
 
+#include "pvframework_export.h"
+
 #include <QObject>
 
 namespace zyl {
 
 // A consumer of 3D-mouse reports; true means consumed.
-class I3DEventHandler {
+class PVFRAMEWORK_EXPORT I3DEventHandler {
 public:
     virtual ~I3DEventHandler() = default;
 

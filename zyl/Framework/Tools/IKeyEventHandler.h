@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pvframework_export.h"
+
 #include <QObject>
 
 class QKeyEvent;
@@ -8,7 +10,7 @@ namespace zyl {
 
 // A consumer of the view's key input; true means consumed (see
 // IMouseEventHandler).
-class IKeyEventHandler {
+class PVFRAMEWORK_EXPORT IKeyEventHandler {
 public:
     virtual ~IKeyEventHandler() = default;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pvframework_export.h"
+
 #include <QObject>
 
 class QMouseEvent;
@@ -10,7 +12,7 @@ namespace zyl {
 // A consumer of the view's mouse input. Each handler answers whether it
 // consumed the event: true ends the dispatch, false lets the view offer it
 // to the next handler. The event stays Qt's.
-class IMouseEventHandler {
+class PVFRAMEWORK_EXPORT IMouseEventHandler {
 public:
     virtual ~IMouseEventHandler() = default;
 

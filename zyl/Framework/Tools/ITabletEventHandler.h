@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pvframework_export.h"
+
 #include <QObject>
 
 class QTabletEvent;
@@ -7,7 +9,7 @@ class QTabletEvent;
 namespace zyl {
 
 // A consumer of the view's tablet input; true means consumed.
-class ITabletEventHandler {
+class PVFRAMEWORK_EXPORT ITabletEventHandler {
 public:
     virtual ~ITabletEventHandler() = default;
 

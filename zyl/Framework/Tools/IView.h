@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pvframework_export.h"
+
 #include "Vec.h"
 
 namespace zyl {
@@ -11,7 +13,7 @@ class ToolManager;
 // visibility, repaints, its tool stack, its graphics context and an animated
 // camera flight. The 3D canvas widget implements it; a tool reaches its view
 // only through this interface.
-class IView {
+class PVFRAMEWORK_EXPORT IView {
 public:
     virtual ~IView() = default;
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "pvframework_export.h"
+
 #include <QObject>
 
 namespace zyl {
 
 // Notifications of the view's state; they always reach the tool stack.
-class IViewEventHandler {
+class PVFRAMEWORK_EXPORT IViewEventHandler {
 public:
     virtual ~IViewEventHandler() = default;
 
