@@ -319,7 +319,11 @@ void YbxMesh::setInvertWindingOrder(bool invert)
     if (p.invertWindingOrder == invert)
         return;
     p.invertWindingOrder = invert;
-    p.geometryChanges.push_back(YbxMeshPriv::GeometryChange::InvertWinding);
+    // Turning every triangle twice in a row changes nothing.
+    if (!p.geometryChanges.empty() && p.geometryChanges.back() == YbxMeshPriv::GeometryChange::InvertWinding)
+        p.geometryChanges.pop_back();
+    else
+        p.geometryChanges.push_back(YbxMeshPriv::GeometryChange::InvertWinding);
     if (p.loaded)
         InvertNodes(p.nodes);
 }
