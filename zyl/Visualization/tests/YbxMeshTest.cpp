@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -752,6 +753,44 @@ TEST(YbxMeshCache, EveryCallerGetsAHandleOfItsOwnOverOneModel)
     EXPECT_GT(fresh->getBounds().max.x, plain.max.x + 5) << "the second box lies 10 further along x";
     zyl::YbxMeshCache::Clear();
     EXPECT_FALSE(zyl::YbxMeshCache::Get(path.c_str(), false));
+}
+
+TEST(YbxMeshCache, CallersOnSeveralThreadsShareTheModelAndWriteTheSameFile)
+{
+    plenviatest::ScratchFolder dir("ybxmesh");
+    WriteEmbeddedYbx(dir.wfile("tower.ybx"));
+    const std::wstring path = dir.wfile("tower.ybx");
+    constexpr int kThreads = 4;
+    std::vector<std::string> written(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const std::string folder = dir.file("out" + std::to_string(t));
+            std::filesystem::create_directories(folder);
+            std::shared_ptr<YbxMesh> mesh = zyl::YbxMeshCache::Get(path.c_str(), true);
+            if (!mesh)
+                return;
+            // Each caller places its own handle; the others do not see it.
+            mesh->setScaling({float(t + 1), 1, 1});
+            if (mesh->createSffFile(zyl::A2W_SLOW(folder + "/model.sff"), true, false))
+                written[size_t(t)] = Bytes(folder + "/model.sff");
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_FALSE(written[size_t(t)].empty()) << t;
+        // Written again alone, with the same options, the file is the same.
+        std::shared_ptr<YbxMesh> mesh = zyl::YbxMeshCache::Get(path.c_str(), false);
+        ASSERT_TRUE(mesh);
+        mesh->setScaling({float(t + 1), 1, 1});
+        const std::string alone = dir.file("alone" + std::to_string(t) + ".sff");
+        ASSERT_TRUE(mesh->createSffFile(zyl::A2W_SLOW(alone), true, false));
+        EXPECT_TRUE(Bytes(alone) == written[size_t(t)]) << t;
+        if (t > 0) {
+            EXPECT_FALSE(written[size_t(t)] == written[0]) << "scaled differently, written differently";
+        }
+    }
+    zyl::YbxMeshCache::Clear();
 }
 
 #ifdef YBX2SFF_PROGRAM
