@@ -21,12 +21,17 @@
 // "Crash report:" with the newest unseen report folder and shows the crash
 // report dialog (on the offscreen platform, or in a --screenshot run, it
 // closes it again at once).
+//
+// framework-demo --file-filters: also prints the file dialogs' name filters
+// of the file extension registry: one per file type, one per category and
+// the filter of the model files.
 
 #include "Commands/Command.h"
 #include "Commands/CommandEvent.h"
 #include "Commands/CommandManager.h"
 #include "Commands/CommandRegistrar.h"
 #include "FrameworkConstants.h"
+#include "Utils/FileExtensionRegistry.h"
 #include "ZylApplication.h"
 #include "Utils/FRXWrapper.h"
 #include "Widgets/CrashReportDialog.h"
@@ -150,6 +155,23 @@ void Print(const char* label, const QString& value)
 void PrintList(const char* label, const QStringList& list)
 {
     Print(label, list.isEmpty() ? QStringLiteral("(empty)") : list.join(QStringLiteral(", ")));
+}
+
+// The registry's filters, one a line.
+void PrintFileFilters()
+{
+    using FER = zyl::FileExtensionRegistry;
+    FER::FileExts allTypes;
+    for (FER::FileExt ext : FER::RegisteredFileExts())
+        allTypes |= ext;
+    FER::FileCats allCategories;
+    for (FER::FileCat cat : FER::RegisteredFileCats())
+        allCategories |= cat;
+    for (const QString& filter : FER::QtNameFilter(allTypes))
+        Print("File type filter:", filter);
+    for (const QString& filter : FER::QtNameFilter(allCategories))
+        Print("File category filter:", filter);
+    Print("Model files filter:", FER::ModelFilesFilter());
 }
 
 const char* YesNo(bool value)
@@ -311,6 +333,8 @@ int main(int argc, char** argv)
                                                        QString::fromLatin1(zyl::UnitConverter::UnitToEnglishAbbr(speed))));
     PrintList("Recent models:", app.GetMRUStringList(zyl::MruListNames::Cities));
     PrintList("Recent coordinate systems:", app.GetMRUStringList(zyl::MruListNames::CoordinateSystems));
+    if (QCoreApplication::arguments().contains(QStringLiteral("--file-filters")))
+        PrintFileFilters();
     ShowUnseenCrashReport();
     int status = 0;
     if (runCommand)
