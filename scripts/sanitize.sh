@@ -31,7 +31,7 @@ tests=(
   "pvgenerator_tests TileCacheUpdaterTest*:CityGeneratorTest*:UpdateTraversal*"
   # The video export hands frames from the drawing thread to its streaming
   # thread.
-  "pvframework_tests D3D10ImageStreamThreads*:VideoExporter.AStalled*:VideoExporter.AStopThatTimedOut*"
+  "pvframework_tests D3D10ImageStreamThreads*:VideoExporter.AStalled*:VideoExporter.AStopThatTimedOut*:ProgressDialogExTest*:LogViewTest*"
   # The graphics device's and the renderer's threads, on Mesa's software
   # renderer under Xvfb.
   "grafo_tests GrafoDeviceThreads*:GrafoSceneThreads*"
