@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QThread>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -187,7 +189,19 @@ void ViewWindow::renderFrame()
         }
     }
     m_frameLimit = 0;
-    QCoreApplication::exit(status);
+    exitWhenLoopRuns(status);
+}
+
+void ViewWindow::exitWhenLoopRuns(int status)
+{
+    // The last frame may be drawn while start-up still processes events
+    // (the splash screen waits for the main window): an exit asked for
+    // before the event loop runs would be lost, so it waits for the loop.
+    if (thread()->loopLevel() > 0) {
+        QCoreApplication::exit(status);
+        return;
+    }
+    QTimer::singleShot(10, this, [this, status] { exitWhenLoopRuns(status); });
 }
 
 } // namespace plenvia

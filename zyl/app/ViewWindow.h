@@ -46,6 +46,7 @@ protected:
 
 private:
     void renderFrame();
+    void exitWhenLoopRuns(int status);
     void placeCamera();
     void makeContext(const std::wstring& resourceFolder, bool tileCaches);
 

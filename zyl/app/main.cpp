@@ -1,39 +1,58 @@
-// Plenvia's program. It starts the core services the way the full
-// application will (log folder, logging configuration, start-up entry),
-// reports what it did, and opens a window with a 3D view of a demonstration
-// scene (until the application's own 3D view replaces it). Without an X
-// display it says so and ends with status 2.
+// Plenvia's program. It builds the running process in a fixed order: the
+// widget style, the application object, the log folder and logging, the
+// splash screen, the settings root ("identity.ini" beside the program), the
+// library start-up steps announced on the splash screen, the application's
+// own initialisation, crash reporting, the main window, the DWG host
+// services, the scripts named on the command line and the service plug-in;
+// then it runs the event loop and shuts down in a fixed order. Every
+// failure before the main window exists ends the process with 255.
 //
-// Options (for checks and scripts): --frames N closes the window after N
-// frames; --screenshot FILE saves the last of them as a PNG; --ssao QUALITY
-// draws with ambient occlusion of that quality (3, 8 or 16; 0 is off);
-// --model FILE shows the generated tiles of that city model (see
-// plenvia-city) instead of the demonstration scene, flying round it.
+// Command line: [--frames N] [--screenshot FILE] [--ssao 0|3|8|16]
+// [--model FILE] before the first "-script", then any number of script
+// groups (see AtelioApp). --frames closes the window after N frames,
+// --screenshot saves the last of them as a PNG, --ssao draws with ambient
+// occlusion, --model flies over a city model's generated tiles instead of
+// the demonstration scene. With script groups on the command line, or with
+// --frames, no dialog waits for a user: a message box writes its title and
+// text to standard error instead.
+//
+// The 3D view needs an X server: without a display the program says so and
+// ends with status 2. With QT_QPA_PLATFORM=offscreen (checks) it runs
+// without a 3D view.
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <memory>
 #include <string>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QSplashScreen>
 #include <QtGlobal>
 
 #include <unistd.h>
 
 #include <xcb/xcb.h>
 
-#include "CoreLib.h"
+#include "AtelioApp.h"
+#include "CoreAPI.h"
+#include "Widgets/CrashReportDialog.h"
 #include "DateTime.h"
 #include "File.h"
+#include "GitInterface.h"
 #include "GrafoGraphicsShare.h"
+#include "HostServices.h"
 #include "Log.h"
-#include "ShutdownRegistry.h"
+#include "QvlmrDarkStyle.h"
+#include "ScriptApi.h"
 #include "StringConvert.h"
-#include "ViewWindow.h"
+#include "Utils/FRXWrapper.h"
+#include "ZylMainWindow.h"
 #include "wexception.h"
 
 namespace {
 
-const wchar_t* const kCompany = L"Plenvia";
-const wchar_t* const kProduct = L"Plenvia 0.1";
+using plenvia::AtelioApp;
 
 void say(const std::wstring& text)
 {
@@ -41,23 +60,20 @@ void say(const std::wstring& text)
     std::fflush(stdout);
 }
 
-// Exit statuses beyond the log folder's 255.
+constexpr int kFailed = 255;
 constexpr int kNoDisplay = 2;
-constexpr int kNoGraphicsDevice = 3;
-constexpr int kModelNotShown = 5;
 constexpr int kBadArguments = 64;
 
-struct Options {
-    int frames = 0;
-    std::string screenshot;
-    int ssaoQuality = 0;
-    std::string model;
-};
-
-bool parseOptions(int argc, char** argv, Options& options)
+// The program's own options: the words before the first "-script".
+bool parseOptions(int argc, char** argv, AtelioApp::ViewOptions& options, bool& scripts)
 {
+    scripts = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "-script") {
+            scripts = true;
+            break;
+        }
         if (arg == "--frames" && i + 1 < argc) {
             char* end = nullptr;
             const long n = std::strtol(argv[++i], &end, 10);
@@ -80,8 +96,7 @@ bool parseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-// Why no window can be shown, or empty when an X server answers. The window
-// needs X11: the graphics layer presents into X11 windows.
+// Why no window can be shown, or empty when an X server answers.
 std::string displayProblem()
 {
     const char* display = std::getenv("DISPLAY");
@@ -96,8 +111,9 @@ std::string displayProblem()
 }
 
 // Qt ends the process after a fatal message; its platform plugin failing to
-// reach an X server that answered a moment ago (a server refusing a burst of
-// clients) ends the program with the no-display status instead of an abort.
+// reach an X server that answered a moment ago ends the program with the
+// no-display status instead of an abort. Debug output (the framework's
+// notes) stays out of the standard streams.
 void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     const std::string message = text.toStdString();
@@ -111,42 +127,59 @@ void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
     _exit(message.find("platform plugin") != std::string::npos ? kNoDisplay : 1);
 }
 
-// The window until it is closed; its status.
-int runWindow(int argc, char** argv, const Options& options)
+void announce(QSplashScreen& splash, const char* text)
 {
-    // X11 windows whatever the desktop session prefers.
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    qInstallMessageHandler(qtMessages);
-    QGuiApplication app(argc, argv);
-    auto window = std::make_unique<plenvia::ViewWindow>(options.frames, options.screenshot, options.ssaoQuality);
-    window->setTitle(QStringLiteral("Plenvia 0.1"));
-    window->resize(960, 640);
-    window->create();
+    splash.showMessage(QCoreApplication::translate("AtelioApp", text), Qt::AlignRight | Qt::AlignTop, Qt::black);
+    ZYL_LOG_INFO(zyl::A2W_SLOW(text));
+    QCoreApplication::processEvents();
+}
+
+QString tr(const char* text) { return QCoreApplication::translate("AtelioApp", text); }
+
+QString exceptionText(std::exception_ptr error, bool& known)
+{
+    known = true;
     try {
-        if (options.model.empty()) {
-            window->initializeContext(zyl::File::ApplicationFolder());
-        } else {
-            std::string error;
-            if (!window->initializeModel(zyl::File::ApplicationFolder(), options.model, error)) {
-                std::fprintf(stderr, "plenvia: %s\n", error.c_str());
-                ZYL_LOG_ERROR(L"The model cannot be shown: " << zyl::A2W_SLOW(error.c_str()));
-                window.reset();
-                zyl::GrafoGraphicsShare::DeleteInstance();
-                return kModelNotShown;
-            }
-        }
+        std::rethrow_exception(error);
     } catch (const zyl::wexception& e) {
-        std::fprintf(stderr, "plenvia: %s\n", e.what());
-        ZYL_LOG_ERROR(L"No graphics device: " << zyl::A2W_SLOW(e.what()));
-        return kNoGraphicsDevice;
+        return QString::fromStdString(e.what());
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (const wchar_t* text) {
+        return QString::fromWCharArray(text);
+    } catch (const std::wstring& text) {
+        return QString::fromStdWString(text);
+    } catch (...) {
+        known = false;
+        return QString();
     }
-    window->show();
-    say(options.model.empty() ? L"Showing the demonstration scene: drag to orbit, turn the wheel to zoom."
-                              : L"Flying over " + zyl::A2W_SLOW(options.model.c_str()) +
-                                    L": drag to orbit, turn the wheel to zoom.");
-    const int status = app.exec();
-    window.reset();
-    zyl::GrafoGraphicsShare::DeleteInstance();
+}
+
+// The crash reports of earlier runs that no start has shown yet.
+void showCrashReports(QWidget* parent)
+{
+    const QString platform = QGuiApplication::platformName();
+    const bool canShow = AtelioApp::Instance()->IsUseDialogsEnabled() && platform != QLatin1String("offscreen") &&
+                         platform != QLatin1String("minimal");
+    for (const QString& folder : zyl::FRXWrapper::UnseenCrashReports()) {
+        if (canShow) {
+            zyl::CrashReportDialog dialog(folder, parent);
+            dialog.exec();
+        } else {
+            std::fprintf(stderr, "%s\n", tr("An earlier run ended in a crash; its report is in %1")
+                                             .arg(folder)
+                                             .toUtf8()
+                                             .constData());
+        }
+        zyl::FRXWrapper::MarkCrashReportSeen(folder);
+    }
+}
+
+// What runs after the event loop (or without a main window).
+int shutDown(int status)
+{
+    zyl::Log::shutdown();
+    zyl::dwg::UninitializeHostServices();
     return status;
 }
 
@@ -154,48 +187,190 @@ int runWindow(int argc, char** argv, const Options& options)
 
 int main(int argc, char** argv)
 {
-    using zyl::File;
-
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: plenvia [--frames N] [--screenshot FILE] [--ssao 0|3|8|16] [--model FILE]\n");
+    AtelioApp::ViewOptions options;
+    bool scripts = false;
+    if (!parseOptions(argc, argv, options, scripts)) {
+        std::fprintf(stderr, "usage: plenvia [--frames N] [--screenshot FILE] [--ssao 0|3|8|16] [--model FILE] "
+                             "[-script FILE.js ARGS... | -script CODE...]...\n");
         return kBadArguments;
     }
 
-    // The folder stays from earlier runs: only a missing one is made.
-    std::wstring logFolder = zyl::Log::getLogPath(kCompany, kProduct);
-    if (logFolder.empty() || !(File::IsDir(logFolder) || File::MakePath(logFolder))) {
+    // Headless only when asked for; otherwise X11 windows whatever the
+    // desktop session prefers (the 3D view presents into X11 windows).
+    const QString requested = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
+    options.headless = requested == QLatin1String("offscreen") || requested == QLatin1String("minimal");
+    if (!options.headless) {
+        const std::string problem = displayProblem();
+        if (!problem.empty()) {
+            std::fprintf(stderr, "plenvia: %s\n", problem.c_str());
+            return kNoDisplay;
+        }
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    qInstallMessageHandler(qtMessages);
+
+    // 1. The style, before the application object; its palette, not the
+    // desktop's, becomes the application palette.
+    try {
+        QApplication::setStyle(new QvlmrDarkStyle);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "plenvia: %s\n", e.what());
+        return kFailed;
+    }
+    QApplication::setDesktopSettingsAware(false);
+
+    // 3. The log folder (kept from earlier runs: only a missing one is made).
+    // Before the application object: the framework's start may already
+    // write into it. The names are the application's (fixed texts).
+    const std::wstring company = L"Velmora";
+    const std::wstring product = L"Plenvia 2012";
+    const wchar_t* logPath = zyl::Log::getLogPath(company.c_str(), product.c_str());
+    const std::wstring logFolder = logPath ? logPath : L"";
+    // A file where the folder belongs is not a folder to log into.
+    const bool haveFolder = zyl::File::IsDir(logFolder) ||
+                            (!zyl::File::Exists(logFolder) && zyl::File::CheckCreateDirectory(logFolder) &&
+                             zyl::File::IsDir(logFolder));
+    if (logFolder.empty() || !haveFolder) {
         std::fprintf(stderr, "plenvia: cannot create the log folder\n");
-        return 255;
+        return kFailed;
     }
     setenv("PLENVIA_LOG_DIR", zyl::W2A_SLOW(logFolder).c_str(), 1);
+    // 2. The application object.
+    AtelioApp app(argc, argv);
+    app.SetViewOptions(options);
+    // A run with scripts on the command line, or one that closes itself
+    // after a number of frames (checks), waits for no user.
+    if (scripts || options.frames > 0)
+        app.SetUseDialogsEnabled(false);
 
-    std::wstring config = File::ConcatPaths(File::ApplicationFolder(), L"log4cplus_release.properties");
+    zyl::FRXWrapper::SetLogPath(QString::fromStdWString(logFolder));
+
+    // 4. Logging: silent for the whole run without a configuration.
+    const std::wstring config = zyl::File::ConcatPaths(QCoreApplication::applicationDirPath().toStdWString(),
+                                                       L"log4cplus_release.properties");
     if (zyl::Log::initialize(config.c_str()))
         ZYL_LOG_INFO(L"Logging engine initialized");
     else
         zyl::Log::setSilent(true);
 
-    zyl::StartupCoreLib();
-    ZYL_LOG_INFO(L"Application folder: " << File::ApplicationFolder());
-
-    say(L"Plenvia 0.1 started at " + zyl::DateTime::Now());
+    say(product + L" started at " + zyl::DateTime::Now());
     say(L"Log folder: " + logFolder);
-    say(File::Exists(File::ConcatPaths(logFolder, L"plenvia.log"))
-            ? L"Logging configured from " + config
-            : L"Logging not configured (" + config + L" gave no log file)");
 
-    int status = 0;
-    const std::string problem = displayProblem();
-    if (!problem.empty()) {
-        std::fprintf(stderr, "plenvia: %s\n", problem.c_str());
-        ZYL_LOG_ERROR(zyl::A2W_SLOW(problem.c_str()));
-        status = kNoDisplay;
-    } else {
-        status = runWindow(argc, argv, options);
+    // 5. Translatable texts are UTF-8 in Qt 5 already.
+    // 6. The splash screen.
+    QSplashScreen splash(app.GetSplashImage());
+    if (!options.headless)
+        splash.show();
+
+    // 7. The settings root.
+    if (!app.LoadSettings()) {
+        AtelioApp::Message(QMessageBox::Critical, &splash, tr("Initialization Error"),
+                           tr("The application settings could not be loaded."));
+        zyl::Log::shutdown();
+        return kFailed;
     }
 
-    zyl::ShutdownRegistry::CallActions();
-    zyl::Log::shutdown();
-    return status;
+    // 8. Floating-point output of the standard streams.
+    std::cout.precision(15);
+    std::cerr.precision(15);
+    std::wcout.precision(15);
+    std::wcerr.precision(15);
+
+    try {
+        announce(splash, "Initialize Paths ...");
+        zyl::File::InitialPath();
+        announce(splash, "Initialize Core ...");
+        zyl::api::CoreAPI::Initialize();
+        announce(splash, "Initialize JavaScript Engine ...");
+        vlmr::js::Initialize();
+        announce(splash, "Initialize GIT ...");
+        const std::wstring gitFolder = zyl::File::ApplicationFolder() + L"/git";
+        zyl::GitInterface::Initialize(gitFolder.c_str());
+    } catch (...) {
+        // git missing on PATH, or a library refusing to start.
+        bool known = false;
+        const QString text = exceptionText(std::current_exception(), known);
+        AtelioApp::Message(QMessageBox::Critical, nullptr, app.GetName(),
+                           known ? tr("Failed to Initialize the application\nException: %1").arg(text)
+                                 : tr("Failed to Initialize the application\nUnknown exception"));
+        zyl::Log::shutdown();
+        return kFailed;
+    }
+
+    // 13. Resources and the C run-time locale: the user's, except numbers,
+    // which are formatted and parsed with a point whatever the locale.
+    announce(splash, "Initialize Resources ...");
+    Q_INIT_RESOURCE(plenvia);
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.2f", 1.25);
+        const char* locale = std::setlocale(LC_ALL, nullptr);
+        ZYL_LOG_INFO(L"C run-time locale " << zyl::A2W_SLOW(locale ? locale : "") << L", numbers as "
+                                           << zyl::A2W_SLOW(number));
+        say(L"Numbers are written as " + zyl::A2W_SLOW(number));
+    }
+
+    // 14. The application's own initialisation.
+    announce(splash, "Initialize Application ...");
+    try {
+        if (!app.Initialize()) {
+            AtelioApp::Message(QMessageBox::Information, nullptr, app.GetName(),
+                               tr("Failed to Initialize the application\n"));
+            zyl::Log::shutdown();
+            return kFailed;
+        }
+    } catch (...) {
+        bool known = false;
+        const QString text = exceptionText(std::current_exception(), known);
+        AtelioApp::Message(QMessageBox::Critical, nullptr, app.GetName(),
+                           known ? tr("Failed to Initialize the application\nException: %1").arg(text)
+                                 : tr("Failed to Initialize the application\nUnknown exception"));
+        zyl::Log::shutdown();
+        return kFailed;
+    }
+
+    // 15. Crash reports of fatal signals from here on.
+    zyl::FRXWrapper::SetAndSuppressUnhandledExceptionFilter();
+
+    // 16. The main window, the DWG host services and the command-line
+    // scripts (a failing script does not stop the start-up).
+    zyl::ZylMainWindow* window = nullptr;
+    try {
+        window = app.CreateMainWindow();
+        if (window) {
+            showCrashReports(window);
+            zyl::dwg::InitializeHostServices();
+            app.RunCommandLineScripts(app.CommandLineScripts());
+        }
+    } catch (...) {
+        bool known = false;
+        const QString text = exceptionText(std::current_exception(), known);
+        ZYL_LOG_ERROR(L"Start-up: " << text.toStdWString());
+        AtelioApp::Message(QMessageBox::Critical, nullptr, app.GetName(),
+                           known ? tr("Exception: %1").arg(text) : tr("Unknown exception"));
+        window = app.MainWindow();
+    }
+    if (!window) {
+        zyl::GrafoGraphicsShare::DeleteInstance();
+        return shutDown(kFailed);
+    }
+
+    // 17. The service plug-in and a fresh engine for interactive scripting,
+    // then the event loop.
+    app.StartServicePlugin();
+    splash.finish(window);
+    if (!scripts)
+        say(options.model.empty() ? L"Showing the demonstration scene: drag to orbit, turn the wheel to zoom."
+                                  : L"Flying over " + zyl::A2W_SLOW(options.model.c_str()) +
+                                        L": drag to orbit, turn the wheel to zoom.");
+    const int status = app.exec();
+
+    // 18. Shut-down: the main window (and the 3D view with its graphics
+    // context) before the shared graphics objects, then logging and the DWG
+    // host services.
+    delete app.MainWindow();
+    zyl::GrafoGraphicsShare::DeleteInstance();
+    return shutDown(status);
 }

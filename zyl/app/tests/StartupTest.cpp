@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,17 +45,24 @@ bool HaveDisplay()
 // The program with XDG_DATA_HOME set to dataHome and the arguments, its
 // standard output and error collected in a file; withDisplay false takes
 // DISPLAY from its environment.
+// extraEnv replaces variables of the same names; program: another copy of
+// the program.
 Outcome start(const std::string& dataHome, const std::string& outputFile, std::vector<std::string> args = {},
-              bool withDisplay = true)
+              bool withDisplay = true, std::vector<std::string> extraEnv = {},
+              std::string program = PLENVIA_PROGRAM)
 {
+    extraEnv.push_back("XDG_DATA_HOME=" + dataHome);
+    extraEnv.push_back("XDG_CONFIG_HOME=" + dataHome + "/config");
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
-        if (entry.rfind("XDG_DATA_HOME=", 0) == 0 || (!withDisplay && entry.rfind("DISPLAY=", 0) == 0))
-            continue;
-        env.push_back(entry);
+        bool replaced = !withDisplay && entry.rfind("DISPLAY=", 0) == 0;
+        for (const std::string& extra : extraEnv)
+            replaced = replaced || entry.rfind(extra.substr(0, extra.find('=') + 1), 0) == 0;
+        if (!replaced)
+            env.push_back(entry);
     }
-    env.push_back("XDG_DATA_HOME=" + dataHome);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -63,7 +71,6 @@ Outcome start(const std::string& dataHome, const std::string& outputFile, std::v
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::string program = PLENVIA_PROGRAM;
     std::vector<char*> argv{program.data()};
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -84,7 +91,7 @@ Outcome start(const std::string& dataHome, const std::string& outputFile, std::v
 TEST(Startup, StartsAgainWithTheLogFolderOfAnEarlierRun)
 {
     plenviatest::ScratchFolder dir("plenvia-startup");
-    const std::string logs = dir.path() + "/Plenvia/Plenvia 0.1/logs";
+    const std::string logs = dir.path() + "/Velmora/Plenvia 2012/logs";
     // With a display the window closes after its first frame.
     const int expected = HaveDisplay() ? 0 : kNoDisplay;
     for (int round = 1; round <= 3; ++round) {
@@ -99,8 +106,8 @@ TEST(Startup, RefusesALogFolderThatIsAFile)
 {
     // A file where the folder belongs: not a folder to log into.
     plenviatest::ScratchFolder dir("plenvia-startup");
-    std::filesystem::create_directories(dir.path() + "/Plenvia/Plenvia 0.1");
-    std::ofstream(dir.path() + "/Plenvia/Plenvia 0.1/logs") << "not a folder";
+    std::filesystem::create_directories(dir.path() + "/Velmora/Plenvia 2012");
+    std::ofstream(dir.path() + "/Velmora/Plenvia 2012/logs") << "not a folder";
     const Outcome run = start(dir.path(), dir.file("output.txt"));
     EXPECT_EQ(run.status, 255);
     EXPECT_NE(run.output.find("cannot create the log folder"), std::string::npos) << run.output;
@@ -184,4 +191,59 @@ TEST(Startup, RefusesAnUnknownAmbientOcclusionQuality)
     const Outcome run = start(dir.path(), dir.file("output.txt"), {"--ssao", "5"});
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find("usage: plenvia"), std::string::npos) << run.output;
+}
+
+// Runs without a screen: the failures of the start-up need no 3D view.
+const std::vector<std::string> kHeadless{"QT_QPA_PLATFORM=offscreen"};
+
+TEST(Startup, WithoutTheSettingsRootItEndsBeforeAnyStep)
+{
+    // A copy of the program in a folder without "identity.ini".
+    plenviatest::ScratchFolder dir("plenvia-noidentity");
+    const std::string copy = dir.file("plenvia");
+    std::filesystem::copy_file(PLENVIA_PROGRAM, copy);
+    const std::string libs = std::filesystem::path(PLENVIA_PROGRAM).parent_path().parent_path().string() + "/lib";
+    const Outcome run = start(dir.path(), dir.file("output.txt"), {"-script", "print(1)"}, true,
+                              {"QT_QPA_PLATFORM=offscreen", "LD_LIBRARY_PATH=" + libs}, copy);
+    EXPECT_EQ(run.status, 255) << run.output;
+    EXPECT_NE(run.output.find("Initialization Error: The application settings could not be loaded."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Initialize Paths"), std::string::npos) << run.output;
+}
+
+TEST(Startup, WithoutGitOnThePathItEndsWithTheMessage)
+{
+    plenviatest::ScratchFolder dir("plenvia-nogit");
+    std::filesystem::create_directories(dir.path() + "/emptybin");
+    const Outcome run = start(dir.path(), dir.file("output.txt"), {"-script", "print(1)"}, true,
+                              {"QT_QPA_PLATFORM=offscreen", "PATH=" + dir.path() + "/emptybin"});
+    EXPECT_EQ(run.status, 255) << run.output;
+    EXPECT_NE(run.output.find("Failed to Initialize the application\nException: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("git"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Initialize Application"), std::string::npos) << run.output;
+}
+
+TEST(Startup, ACommaDecimalLocaleStillWritesNumbersWithAPoint)
+{
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    std::setlocale(LC_ALL, "C");
+    plenviatest::ScratchFolder dir("plenvia-locale");
+    const Outcome run = start(dir.path(), dir.file("output.txt"), {"-script", "app.Exit()"}, true,
+                              {"QT_QPA_PLATFORM=offscreen", "LC_ALL=de_DE.UTF-8"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Numbers are written as 1.25"), std::string::npos) << run.output;
+}
+
+TEST(Startup, AnExitAskedForBeforeTheEventLoopEndsTheRun)
+{
+    // The script runs before the event loop; its exit must not be lost.
+    plenviatest::ScratchFolder dir("plenvia-exit");
+    const Outcome run = start(dir.path(), dir.file("output.txt"), {"-script", "print('bye');", "app.Exit()"}, true,
+                              kHeadless);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::ifstream log(dir.path() + "/Velmora/Plenvia 2012/logs/plenvia.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("JavaScript output: bye"), std::string::npos) << text;
 }

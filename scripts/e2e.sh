@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Runs the end-to-end scripts: each one through the program, as
+#   timeout N xvfb-run -a plenvia -script SCRIPT.js OUT
+# with HOME, XDG_CONFIG_HOME and XDG_DATA_HOME in a fresh temporary folder
+# and OUT an empty folder (the script's args[0]).
+#
+#   scripts/e2e.sh [SCRIPT...]    (default: every zyl/app/tests/e2e/*.js)
+#
+# A script passes when it printed "E2E PASS" (the program's log holds
+# "JavaScript output: E2E PASS"), no "JavaScript error" was logged, no
+# uncaught script error reached standard error and the program ended by
+# app.Exit() with status 0 before the time-out.
+#
+# Lines at the top of a script may change what is expected:
+#   // e2e-then: WORDS           more command-line words after the script's
+#                                group (OUT and E2EDIR, the folder of the
+#                                scripts, are replaced)
+#   // e2e-expect-error: TEXT    the run must log a "JavaScript error" with
+#                                TEXT and have TEXT on standard error
+#   // e2e-never-printed: TEXT   the run must not log "JavaScript output: TEXT"
+#
+# Environment: PLENVIA_PROGRAM (default: the build's bin/plenvia),
+# PLENVIA_E2E_TIMEOUT (seconds, default 300: a sanitized program under load).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${PLENVIA_BUILD_DIR:-$root/build}
+program=${PLENVIA_PROGRAM:-$build/bin/plenvia}
+limit=${PLENVIA_E2E_TIMEOUT:-300}
+e2edir=$root/zyl/app/tests/e2e
+
+if [ ! -x "$program" ]; then
+  echo "e2e: no program at $program (build first)" >&2
+  exit 2
+fi
+scripts=("$@")
+if [ ${#scripts[@]} -eq 0 ]; then
+  scripts=("$e2edir"/*.js)
+fi
+
+header() { # header FILE KEY -> the values of "// e2e-KEY: ..." lines
+  sed -n "s|^// e2e-$2: ||p" "$1"
+}
+
+passed=0
+failed=0
+for script in "${scripts[@]}"; do
+  name=$(basename "$script" .js)
+  script=$(cd "$(dirname "$script")" && pwd)/$(basename "$script")
+  work=$(mktemp -d "${TMPDIR:-/tmp}/plenvia-e2e-$name.XXXXXX")
+  mkdir -p "$work/home" "$work/config" "$work/data" "$work/out"
+  out=$work/out
+  extra=()
+  while IFS= read -r line; do
+    [ -z "$line" ] && continue
+    line=${line//OUT/$out}
+    line=${line//E2EDIR/$e2edir}
+    read -r -a words <<<"$line"
+    extra+=("${words[@]}")
+  done < <(header "$script" then)
+
+  start=$(date +%s)
+  HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+    timeout "$limit" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$program" -script "$script" "$out" "${extra[@]}" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  seconds=$(( $(date +%s) - start ))
+  log=$(find "$work/data" -name 'plenvia.log' -print -quit)
+
+  problems=()
+  if [ "$status" -eq 124 ]; then
+    problems+=("did not end within $limit s")
+  elif [ "$status" -ne 0 ]; then
+    problems+=("ended with status $status")
+  fi
+  if [ -z "$log" ]; then
+    problems+=("no log file under the isolated data folder")
+  else
+    grep -q "JavaScript output: E2E PASS" "$log" || problems+=("no \"E2E PASS\" in the log")
+    expected=$(header "$script" expect-error)
+    if [ -n "$expected" ]; then
+      grep -q "JavaScript error: .*$expected" "$log" || problems+=("no JavaScript error with \"$expected\" in the log")
+      grep -qF "$expected" "$work/stderr" || problems+=("\"$expected\" not on standard error")
+    else
+      grep -q "JavaScript error" "$log" && problems+=("a JavaScript error was logged")
+      grep -qE "^line: [0-9]+ : " "$work/stderr" && problems+=("an uncaught script error on standard error")
+    fi
+    while IFS= read -r never; do
+      [ -z "$never" ] && continue
+      grep -qF "JavaScript output: $never" "$log" && problems+=("\"$never\" was printed")
+    done < <(header "$script" never-printed)
+  fi
+
+  if [ ${#problems[@]} -eq 0 ]; then
+    echo "PASS $name (${seconds} s)"
+    passed=$((passed + 1))
+    rm -rf "$work"
+  else
+    echo "FAIL $name (${seconds} s): $(IFS=';'; echo "${problems[*]}")"
+    echo "--- standard output"; cat "$work/stdout"
+    echo "--- standard error"; cat "$work/stderr"
+    if [ -n "$log" ]; then echo "--- log"; tail -n 40 "$log"; fi
+    echo "(kept in $work)"
+    failed=$((failed + 1))
+  fi
+done
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

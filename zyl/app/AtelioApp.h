@@ -1,0 +1,123 @@
+#pragma once
+
+#include "ZylApplication.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QScriptValue>
+#include <QString>
+#include <QStringList>
+
+class QScriptEngineDebugger;
+
+namespace vlmr {
+namespace js {
+class Engine;
+}
+} // namespace vlmr
+
+namespace plenvia {
+
+// The program's application object: names the product, makes the main
+// window, owns the one script engine (with its debugger) and relays the
+// engine's output to the log and to whoever listens to the application, and
+// runs the scripts named on the command line.
+//
+// Command line: the word "-script" opens a group and the words up to the
+// next "-script" belong to it; words before the first "-script" are the
+// program's own options. A group whose first word ends with ".js" runs that
+// file with the global "args" holding the other words; any other group is
+// evaluated as script code. Each group runs in a fresh engine; the first
+// group that ends in an uncaught exception stops the rest.
+//
+// GUI thread only.
+class AtelioApp : public zyl::ZylApplication {
+    Q_OBJECT
+public:
+    // What the window factory makes the main window show.
+    struct ViewOptions {
+        int frames = 0;
+        std::string screenshot;
+        int ssaoQuality = 0;
+        std::string model;
+        // No 3D view: the platform has no X server to show one on.
+        bool headless = false;
+    };
+
+    AtelioApp(int& argc, char** argv);
+    ~AtelioApp() override;
+
+    static AtelioApp* Instance();
+
+    bool Initialize() override;
+    QString GetName() const override;
+    QString GetVersion() const override;
+    int GetVersionYear() const override;
+    int GetBuildNumber() const override;
+    int GetBuildBits() const override;
+    QString GetOrganizationName() const override;
+    QString GetOrganizationDomain() const override;
+    QPixmap GetSplashImage() override;
+    void AppAbout() override;
+    void AppHelp() override;
+    bool UpdateCommandAction(QAction* action) override;
+    bool ExecuteCommandAction(QAction* action) override;
+
+    virtual vlmr::js::Engine* ScriptEngine();
+    virtual void InitScriptEngine();
+    virtual void AbortScript();
+    virtual QScriptValue EvaluateScript(const QString& text, const QString& folder);
+    virtual QScriptValue EvaluateScriptFile(const QString& path);
+    virtual void EvaluateWithDebugger(bool on);
+
+    // The regression suite; none in this build (see Initialize).
+    QObject* TestSuite() const { return m_testSuite; }
+    // Initialises the service plug-in with the user settings and gives
+    // scripting a fresh engine.
+    void StartServicePlugin();
+
+    // The script groups of the program's arguments.
+    QStringList CommandLineScripts() const;
+    // The groups of an argument list without the program name (the grammar
+    // above; each word followed by one blank).
+    static QStringList ScriptGroups(const QStringList& words);
+    // Runs the groups in order; false at the first uncaught exception, whose
+    // text and backtrace go to standard error.
+    bool RunCommandLineScripts(const QStringList& groups);
+
+    void SetViewOptions(const ViewOptions& options) { m_viewOptions = options; }
+    // The error that kept the 3D view from showing, empty when it shows.
+    QString ViewError() const { return m_viewError; }
+
+    // A message box, or its title and text on standard error when dialogs
+    // are off or the platform has no screen to show one on.
+    static void Message(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text);
+
+signals:
+    void ScriptPrintOutput(const QString& text);
+    void ScriptError(const QString& text);
+    void ScriptIsRunning(bool running);
+    void ScriptEngineInitialized(vlmr::js::Engine* engine);
+
+public slots:
+    void LogScriptOutput(const QString& text);
+    void LogScriptError(const QString& text);
+
+private slots:
+    void OnMainWindowClosing();
+
+protected:
+    bool notify(QObject* receiver, QEvent* event) override;
+    zyl::ZylMainWindow* MainWindowFactory() override;
+
+private:
+    QObject* m_testSuite = nullptr;
+    mutable QString m_version;
+    mutable int m_buildNumber = -1;
+    vlmr::js::Engine* m_engine = nullptr;
+    QScriptEngineDebugger* m_debugger = nullptr;
+    ViewOptions m_viewOptions;
+    QString m_viewError;
+};
+
+} // namespace plenvia
