@@ -10,6 +10,9 @@
 #include "Vec2d.h"
 #include "Vec3d.h"
 #include "Vlmr.h"
+#include "JsDatabase.h"
+#include "Model.h"
+#include "NewModelConfig.h"
 #include "JsVexaGeometry.h"
 #include "JsVexaRow.h"
 #include "RasterImportConfig.h"
@@ -51,6 +54,9 @@ void RegisterScriptApi(QScriptEngine* engine)
     VexaDatabase::AddClass(engine);
     VexaTable::AddClass(engine);
     VexaRow::AddClass(engine);
+    Model::AddClass(engine);
+    // "FeatureSet*", "SelectionSet*" and "DataProvider*" take their place
+    // here as they land.
     RasterImportConfig::AddClass(engine);
 
     // 5. Constructors on "vlmr".
@@ -64,8 +70,11 @@ void RegisterScriptApi(QScriptEngine* engine)
     VexaGeometry::AddClass(engine, global, QStringLiteral("Geometry"));
     // "UrlReader" joins here.
     Enums::AddClass(engine, vlmr, QStringLiteral("Enums"));
-    // Then, as they land: "ModelInfo", "Db", "NewModelConfig", the import
-    // configurations, and (6.) Themes, "Theme", "ThemeConfig", Reelcast.
+    ModelInfo::AddClass(engine, vlmr, QStringLiteral("ModelInfo"));
+    Database::AddClass(engine, vlmr, QStringLiteral("Db"));
+    NewModelConfig::AddClass(engine, vlmr, QStringLiteral("NewModelConfig"));
+    // Then, as they land: the import configurations, and (6.) Themes,
+    // "Theme", "ThemeConfig", Reelcast.
 }
 
 void Initialize()

@@ -1,0 +1,101 @@
+#pragma once
+
+// The city database and its description for scripts: "vlmr.Db" opens and
+// closes a model database file, translates class names and ids and
+// describes the city; "vlmr.ModelInfo" is a plain holder of such a
+// description with its text form.
+
+#include "pvjavascript_export.h"
+
+#include "BBox.h"
+#include "BBox2d.h"
+#include "ObjectWrapper.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace zyl {
+class Database;
+}
+
+namespace vlmr {
+namespace js {
+
+class PVJAVASCRIPT_EXPORT Database : public ObjectWrapperWithScriptCtor<Database, QObject> {
+    Q_OBJECT
+    Q_PROPERTY(QString FileName READ GetFileName)
+    Q_PROPERTY(QString FilesPath READ GetFilesPath)
+    Q_PROPERTY(QString ModelInfo READ GetModelInfo)
+    Q_PROPERTY(vlmr::js::BBox2d* Extents READ GetExtents)
+
+public:
+    static const QString OpenFailedText;
+    static const QString SharedCloseText;
+
+    // Shares database, which an open model (or theme) holds too: Close then
+    // refuses, so the model's database stays open. Without a database, a
+    // new unopened one of its own.
+    explicit Database(std::shared_ptr<zyl::Database> database = std::shared_ptr<zyl::Database>());
+    ~Database() override;
+
+    const std::shared_ptr<zyl::Database>& database() const { return m_db; }
+    bool isShared() const { return m_shared; }
+
+    virtual QString GetFileName() const;
+    virtual QString GetFilesPath() const;
+    virtual QString GetModelInfo() const;
+    virtual BBox2d* GetExtents() const;
+
+public slots:
+    // Opens the model file into this object (a new database; the held one
+    // stays when the open fails). The schema is always checked by the data
+    // library; doSchemaCheck is accepted for scripts' sake.
+    virtual bool Open(QString dbFilePath, bool doSchemaCheck);
+    virtual void Close();
+    virtual QString GetClassName(int classID);
+    virtual int GetClassID(QString className);
+    virtual QString ToString();
+
+private:
+    std::shared_ptr<zyl::Database> m_db;
+    bool m_shared = false;
+};
+
+class PVJAVASCRIPT_EXPORT ModelInfo : public ObjectWrapperWithScriptCtor<ModelInfo, QObject> {
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ GetName WRITE SetName)
+    Q_PROPERTY(QString Description READ GetDescription WRITE SetDescription)
+    Q_PROPERTY(vlmr::js::BBox2d* Extents READ GetExtents WRITE SetExtents)
+    Q_PROPERTY(QString CoordinateSystem READ GetCoordinateSystem WRITE SetCoordinateSystem)
+
+public:
+    ModelInfo();
+    ModelInfo(const QString& name, const QString& description, const zyl::BBox<2, double>& extent,
+              const QString& coordinateSystem);
+
+    // (name, description, extents, coordinateSystem); any other count gives
+    // null texts and the empty extent.
+    static QScriptValue ScriptCtor(QScriptContext* context, QScriptEngine* engine);
+
+    virtual QString GetName() const { return m_name; }
+    virtual void SetName(const QString& value) { m_name = value; }
+    virtual QString GetDescription() const { return m_description; }
+    virtual void SetDescription(const QString& value) { m_description = value; }
+    virtual BBox2d* GetExtents() const { return new BBox2d(m_extent); }
+    virtual void SetExtents(BBox2d* value);
+    virtual QString GetCoordinateSystem() const { return m_coordinateSystem; }
+    virtual void SetCoordinateSystem(const QString& value) { m_coordinateSystem = value; }
+
+public slots:
+    virtual QString ToString();
+
+private:
+    QString m_name;
+    QString m_description;
+    zyl::BBox<2, double> m_extent;
+    QString m_coordinateSystem;
+};
+
+} // namespace js
+} // namespace vlmr
