@@ -11,6 +11,7 @@
 #include "Vec3d.h"
 #include "Vlmr.h"
 #include "JsDatabase.h"
+#include "JsFile.h"
 #include "Model.h"
 #include "NewModelConfig.h"
 #include "JsVexaGeometry.h"
@@ -42,9 +43,9 @@ void RegisterScriptApi(QScriptEngine* engine)
     global.setProperty(QStringLiteral("vlmr"), engine->newQObject(new Vlmr(engine), QScriptEngine::QtOwnership));
     global.setProperty(QStringLiteral("vexa"), engine->newQObject(new Vexa(engine), QScriptEngine::QtOwnership),
                        QScriptValue::KeepExistingFlags);
-    // "file" and "ui" join here with their classes. "app" is a
-    // child of the engine too, so it goes (and leaves the application's
-    // signals) with it.
+    global.setProperty(QStringLiteral("file"), engine->newQObject(new File(engine), QScriptEngine::QtOwnership));
+    // "ui" joins here with its class. "app" is a child of the engine too,
+    // so it goes (and leaves the application's signals) with it.
     global.setProperty(QStringLiteral("app"), engine->newQObject(new Application(engine), QScriptEngine::QtOwnership));
 
     // 4. Pointer types of the classes scripts receive but cannot construct
