@@ -14,6 +14,7 @@
 #include "JsFile.h"
 #include "Model.h"
 #include "NewModelConfig.h"
+#include "Ui.h"
 #include "JsVexaGeometry.h"
 #include "JsVexaRow.h"
 #include "RasterImportConfig.h"
@@ -44,8 +45,9 @@ void RegisterScriptApi(QScriptEngine* engine)
     global.setProperty(QStringLiteral("vexa"), engine->newQObject(new Vexa(engine), QScriptEngine::QtOwnership),
                        QScriptValue::KeepExistingFlags);
     global.setProperty(QStringLiteral("file"), engine->newQObject(new File(engine), QScriptEngine::QtOwnership));
-    // "ui" joins here with its class. "app" is a child of the engine too,
-    // so it goes (and leaves the application's signals) with it.
+    global.setProperty(QStringLiteral("ui"), engine->newQObject(new Ui(engine), QScriptEngine::QtOwnership));
+    // "app" is a child of the engine too, so it goes (and leaves the
+    // application's signals) with it.
     global.setProperty(QStringLiteral("app"), engine->newQObject(new Application(engine), QScriptEngine::QtOwnership));
 
     // 4. Pointer types of the classes scripts receive but cannot construct
