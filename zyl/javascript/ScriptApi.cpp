@@ -15,6 +15,7 @@
 #include "Model.h"
 #include "NewModelConfig.h"
 #include "Ui.h"
+#include "UrlReader.h"
 #include "JsVexaGeometry.h"
 #include "JsVexaRow.h"
 #include "RasterImportConfig.h"
@@ -71,7 +72,7 @@ void RegisterScriptApi(QScriptEngine* engine)
     Color::AddClass(engine, vlmr, QStringLiteral("Color"));
     // The geometry constructor is a global of its own.
     VexaGeometry::AddClass(engine, global, QStringLiteral("Geometry"));
-    // "UrlReader" joins here.
+    UrlReader::AddClass(engine, vlmr, QStringLiteral("UrlReader"));
     Enums::AddClass(engine, vlmr, QStringLiteral("Enums"));
     ModelInfo::AddClass(engine, vlmr, QStringLiteral("ModelInfo"));
     Database::AddClass(engine, vlmr, QStringLiteral("Db"));
