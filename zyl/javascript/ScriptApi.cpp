@@ -18,6 +18,7 @@
 #include "UrlReader.h"
 #include "JsVexaGeometry.h"
 #include "JsVexaRow.h"
+#include "JsDataImportConfig.h"
 #include "RasterImportConfig.h"
 #include "VexaDb.h"
 
@@ -61,7 +62,8 @@ void RegisterScriptApi(QScriptEngine* engine)
     Model::AddClass(engine);
     // "FeatureSet*", "SelectionSet*" and "DataProvider*" take their place
     // here as they land.
-    RasterImportConfig::AddClass(engine);
+    DataImportConfig::AddClass(engine);
+    // "Document*" joins here.
 
     // 5. Constructors on "vlmr".
     QScriptValue vlmr = global.property(QStringLiteral("vlmr"));
@@ -77,8 +79,10 @@ void RegisterScriptApi(QScriptEngine* engine)
     ModelInfo::AddClass(engine, vlmr, QStringLiteral("ModelInfo"));
     Database::AddClass(engine, vlmr, QStringLiteral("Db"));
     NewModelConfig::AddClass(engine, vlmr, QStringLiteral("NewModelConfig"));
-    // Then, as they land: the import configurations, and (6.) Themes,
-    // "Theme", "ThemeConfig", Reelcast.
+    // "VexaImportConfig", "ZylicImportConfig", "YbxImportConfig" and
+    // "LandXMLImportConfig" join here as they land.
+    RasterImportConfig::AddClass(engine, vlmr, QStringLiteral("RasterImportConfig"));
+    // Then, as they land: (6.) Themes, "Theme", "ThemeConfig", Reelcast.
 }
 
 void Initialize()
