@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
@@ -98,6 +99,64 @@ TEST_F(UiScript, MessageBoxesAnswerTheButtonThatClosedThem)
         EXPECT_EQ(seenButtons, c.buttons) << c.call;
     }
     EXPECT_EQ(eval(QStringLiteral("vlmr.Enums.Cancel")), QStringLiteral("4194304"));
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Once the next file dialog is open: its caption, start folder and
+// folder-only option are recorded and it is cancelled. (What a user picks is
+// the dialog's own business; an accepted selection depends on the dialog's
+// folder listing, which loads in the background.)
+struct DialogSeen {
+    QString caption;
+    QString folder;
+    bool dirsOnly = false;
+    bool seen = false;
+};
+
+void CancelNextDialog(DialogSeen* seen)
+{
+    QTimer* poll = new QTimer();
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, seen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        seen->seen = true;
+        seen->caption = dialog->windowTitle();
+        seen->folder = dialog->directory().absolutePath();
+        seen->dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
+        dialog->reject();
+    });
+    poll->start();
+}
+
+TEST_F(UiScript, CancelledFileDialogsAnswerNothing)
+{
+    writeFile(QStringLiteral("pick/a.txt"), QStringLiteral("a"));
+    const QString pick = folder() + QStringLiteral("/pick");
+    struct DialogCase {
+        QString call;
+        QString caption;
+        bool dirsOnly;
+    };
+    const DialogCase cases[] = {
+        {QStringLiteral("ui.GetOpenFileName('Open', '%1', 'Text (*.txt)') === ''").arg(pick), QStringLiteral("Open"),
+         false},
+        {QStringLiteral("ui.GetOpenFileNames('Many', '%1').length === 0").arg(pick), QStringLiteral("Many"), false},
+        {QStringLiteral("ui.GetSaveFileName('Save', '%1') === ''").arg(pick), QStringLiteral("Save"), false},
+        {QStringLiteral("ui.GetExistingFolderName('Folder', '%1') === ''").arg(pick), QStringLiteral("Folder"), true},
+    };
+    for (const DialogCase& c : cases) {
+        DialogSeen seen;
+        CancelNextDialog(&seen);
+        EXPECT_EQ(eval(c.call), QStringLiteral("true")) << c.call.toStdString();
+        EXPECT_TRUE(seen.seen) << c.call.toStdString();
+        EXPECT_EQ(seen.caption, c.caption);
+        EXPECT_EQ(seen.folder, pick);
+        EXPECT_EQ(seen.dirsOnly, c.dirsOnly) << c.call.toStdString();
+    }
     EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
 }
 
