@@ -12,6 +12,13 @@
 
 #include "CityDatabase.h"
 #include "CoreCityModel.h"
+#include "IModelProcessor.h"
+#include "Layer.h"
+#include "ModelExportConfig.h"
+#include "SmartCityGenerator.h"
+#include "TileCacheUpdater.h"
+
+#include <vector>
 
 namespace jstest {
 namespace {
@@ -137,6 +144,72 @@ TEST_F(ModelScript, ExportModelRefusesInTheOrderOfItsChecks)
             EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
         }
     }
+}
+
+// The model exporter and the city generator of the export test: they record
+// what the export asked for.
+struct NullExporter : SmartCity::IModelProcessor {
+    void BeginModel() override {}
+    void BeginObject(const int64_t&) override {}
+    void AddMesh(ObjectLOD, const zyl::TriangleMesh*, const zyl::EffectDefinition*) override {}
+    void AddInstanceMesh(ObjectLOD, const zyl::Mat<4, double>&, const wchar_t*) override {}
+    std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>&, int) override
+    {
+        return name ? name : L"";
+    }
+    void EndObject() override {}
+    void EndModel() override {}
+};
+
+struct RecordingGenerator : SmartCity::SmartCityGenerator::Engine {
+    std::vector<std::vector<short>> classIDs;
+    std::vector<zyl::BBox<2, double>> regions;
+    void generate(SmartCity::IModelProcessor& processor, const SmartCity::SmartCityGenerator::Settings&,
+                  const zyl::BBox<2, double>& region, const wchar_t*, const std::vector<short>& ids) override
+    {
+        processor.BeginModel();
+        processor.EndModel();
+        classIDs.push_back(ids);
+        regions.push_back(region);
+    }
+};
+
+TEST_F(ModelScript, ExportModelHandsTheClassesLayersToTheCoreExport)
+{
+    auto generator = std::make_shared<RecordingGenerator>();
+    const auto previousGenerator = SmartCity::SmartCityGenerator::SetEngine(generator);
+    std::vector<zyl::ModelExportConfig> exports;
+    const auto previousFactory = zyl::ModelExportConfig::SetExporterFactory([&](const zyl::ModelExportConfig& c) {
+        exports.push_back(c);
+        return std::unique_ptr<SmartCity::IModelProcessor>(new NullExporter);
+    });
+    for (const wchar_t* names : {L"Buildings", L"Coverages"}) {
+        zyl::Layer layer(model->Db());
+        layer.clear();
+        layer.setNamePrefix(L"L");
+        layer.setClassNames(names);
+        int64_t id = 0;
+        ASSERT_TRUE(layer.insert(&id));
+    }
+    const short coverages = static_cast<short>(model->Db()->GetClassID(L"Coverages"));
+    EXPECT_EQ(eval(QStringLiteral("model.ExportModel(path + '.ybx', [model.Db.GetClassID('Coverages')],"
+                                  " new vlmr.BBox2d(500100, 5400100, 500300, 5400200), 'UTM84-32N',"
+                                  " new vlmr.Vec3d(1, 2, 3))")),
+              QStringLiteral("true"));
+    EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
+    SmartCity::SmartCityGenerator::SetEngine(previousGenerator);
+    zyl::ModelExportConfig::SetExporterFactory(previousFactory);
+    zyl::TileCacheUpdater::ShutDown();
+
+    ASSERT_EQ(generator->classIDs.size(), 1u);
+    EXPECT_EQ(generator->classIDs[0], std::vector<short>{coverages});
+    EXPECT_NEAR(generator->regions[0].min.x, 500100, 1e-6);
+    EXPECT_NEAR(generator->regions[0].max.y, 5400200, 1e-6);
+    ASSERT_EQ(exports.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(exports[0].targetPath), QString::fromStdString(file) + QStringLiteral(".ybx"));
+    EXPECT_TRUE(exports[0].option);
+    EXPECT_EQ(exports[0].offset.x, 1);
+    EXPECT_EQ(exports[0].offset.z, 3);
 }
 
 TEST_F(ModelScript, DbOfTheModelIsSharedAndCannotBeClosed)
