@@ -58,14 +58,16 @@ TEST_F(ModelScript, PropertiesRoundTripThroughTheModelFile)
     for (const RoundTrip& c : cases) {
         run(QString::fromUtf8(c.write));
         EXPECT_EQ(eval(QString::fromUtf8(c.read)), QString::fromUtf8(c.expect)) << c.write;
-        if (*c.column)
+        if (*c.column) {
             EXPECT_EQ(sql(QStringLiteral("SELECT %1 FROM City").arg(QString::fromUtf8(c.column))),
                       QString::fromUtf8(c.stored))
                 << c.write;
+        }
     }
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
-    // Stored in the file, read back by a second model object.
-    EXPECT_EQ(sql(QStringLiteral("SELECT GenerateDateTime IS NOT NULL FROM City")), QStringLiteral("1"));
+    // The generation time and the extent are stored in the model item.
+    EXPECT_TRUE(sql(QStringLiteral("SELECT GenerateDateTime FROM City")).startsWith(QStringLiteral("2024-03-05")));
+    EXPECT_EQ(sql(QStringLiteral("SELECT Geometry IS NOT NULL FROM City")), QStringLiteral("1"));
 }
 
 TEST_F(ModelScript, InvalidEnumValuesRaiseTypeErrorsAndChangeNothing)
