@@ -16,9 +16,20 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace jstest {
 namespace {
+
+// A poll of 20 ms that found nothing for ten seconds gives up, so it cannot
+// answer a dialog of a later test.
+void StopAfterTenSeconds(QTimer* poll, int ticks)
+{
+    if (ticks < 500)
+        return;
+    poll->stop();
+    poll->deleteLater();
+}
 
 class UiScript : public EngineTest {
 protected:
@@ -30,10 +41,13 @@ protected:
     {
         QTimer* poll = new QTimer();
         poll->setInterval(20);
-        QObject::connect(poll, &QTimer::timeout, [this, poll, press] {
+        auto ticks = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [this, poll, press, ticks] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
+            if (!box) {
+                StopAfterTenSeconds(poll, ++*ticks);
                 return;
+            }
             poll->stop();
             poll->deleteLater();
             seenTitle = box->windowTitle();
@@ -117,10 +131,13 @@ void CancelNextDialog(DialogSeen* seen)
 {
     QTimer* poll = new QTimer();
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen] {
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, seen, ticks] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
+        if (!dialog) {
+            StopAfterTenSeconds(poll, ++*ticks);
             return;
+        }
         poll->stop();
         poll->deleteLater();
         seen->seen = true;
