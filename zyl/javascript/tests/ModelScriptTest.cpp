@@ -9,6 +9,11 @@
 
 #include "JsDatabase.h"
 #include "Model.h"
+#include "NewModelConfig.h"
+
+#include "ZylApplication.h"
+
+#include <QFileInfo>
 
 #include "CityDatabase.h"
 #include "CoreCityModel.h"
@@ -285,6 +290,40 @@ TEST_F(ModelScript, NewModelConfigKeepsWhatItIsGiven)
               QStringLiteral("2020,0,2,3,4,5,0"));
     EXPECT_EQ(eval(QStringLiteral("c.Name = ' not trimmed '; c.CoordSysWkt = ''; c.Name + '|' + c.CoordSysWkt")),
               QStringLiteral(" not trimmed |"));
+    EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
+}
+
+TEST_F(ModelScript, TheLastScriptReferenceKeepsTheModelOpenUntilCollected)
+{
+    std::weak_ptr<zyl::api::CoreCityModel> weak = model;
+    model.reset();
+    EXPECT_EQ(eval(QStringLiteral("gc(); model.Name")), QStringLiteral("Testville"));
+    EXPECT_FALSE(weak.expired());
+    run(QStringLiteral("model = null; gc(); gc();"));
+    EXPECT_TRUE(weak.expired());
+    EXPECT_FALSE(zyl::ZylApplication::Instance()->isOpenCityModel(scratch.wfile("city.sqlite").c_str()));
+}
+
+TEST_F(ModelScript, ANewModelConfigDrivesTheCoreModelCreation)
+{
+    auto create = [this](const QString& setup, const std::string& name) {
+        run(QStringLiteral("var c = new vlmr.NewModelConfig(); %1").arg(setup));
+        auto* config = qscriptvalue_cast<vlmr::js::NewModelConfig*>(engine->globalObject().property(QStringLiteral("c")));
+        EXPECT_NE(config, nullptr);
+        return config ? zyl::ZylApplication::Instance()->newCityModel(config->config(), scratch.wfile(name).c_str(), L"")
+                      : nullptr;
+    };
+    // An empty system text makes a model in LL84.
+    auto made = create(QStringLiteral("c.Name = 'Second'; c.CoordSysWkt = '';"), "second.sqlite");
+    ASSERT_TRUE(made);
+    vlmr::js::Model second(made);
+    EXPECT_EQ(second.GetName(), QStringLiteral("Second"));
+    EXPECT_TRUE(second.GetCoordSysWkt().startsWith(QStringLiteral("GEOGCS["))) << second.GetCoordSysWkt().toStdString();
+    // A name the core refuses: no model, no file.
+    EXPECT_FALSE(create(QStringLiteral("c.Name = '';"), "third.sqlite"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(scratch.file("third.sqlite"))));
+    // A system text that makes no system: no model either.
+    EXPECT_FALSE(create(QStringLiteral("c.Name = 'Fourth'; c.CoordSysWkt = 'no such system';"), "fourth.sqlite"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
 }
 
