@@ -18,7 +18,7 @@
 
 namespace zyl {
 namespace api {
-class RasterDataImportConfig;
+struct RasterDataImportConfig;
 }
 } // namespace zyl
 
