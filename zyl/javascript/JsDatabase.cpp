@@ -1,6 +1,7 @@
 #include "JsDatabase.h"
 
 #include "BoxMath.h"
+#include "ScriptErrors.h"
 
 #include "City.h"
 #include "CityDatabase.h"
@@ -38,7 +39,8 @@ CityInfo ReadCityInfo(const std::shared_ptr<zyl::Database>& db)
         info.description = QString::fromStdWString(city.getStringValue(zyl::DatabaseObject::_Description()));
         info.extent = city.getExtent();
         info.coordinateSystem = QString::fromStdWString(city.getCoordSysWkt());
-    } catch (const std::exception&) {
+    } catch (...) {
+        // A model item that cannot be read describes no city.
         return CityInfo();
     }
     return info;
@@ -86,7 +88,9 @@ bool Database::Open(QString dbFilePath, bool doSchemaCheck)
         return false;
     }
     auto opened = std::make_shared<zyl::Database>();
-    if (!opened->Open(dbFilePath.toStdWString(), false, nullptr))
+    const bool ok = GuardScriptCall(currentContext(), false,
+                                    [&] { return opened->Open(dbFilePath.toStdWString(), false, nullptr); });
+    if (!ok)
         return false;
     m_db = std::move(opened);
     m_shared = false;

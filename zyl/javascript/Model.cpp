@@ -1,6 +1,7 @@
 #include "Model.h"
 
 #include "ScriptEnumerators.h"
+#include "ScriptErrors.h"
 
 #include "CoreCityModel.h"
 
@@ -14,7 +15,7 @@
 #include <QTime>
 
 #include <cmath>
-#include <exception>
+#include <type_traits>
 #include <vector>
 
 namespace vlmr {
@@ -78,12 +79,11 @@ Model::~Model() = default;
 template <class F>
 auto Model::guarded(F f) const -> decltype(f())
 {
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        ThrowError(QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(e.what())));
-        return decltype(f())();
-    }
+    using Result = decltype(f());
+    if constexpr (std::is_void_v<Result>)
+        GuardScriptCall(currentContext(), f);
+    else
+        return GuardScriptCall(currentContext(), Result(), f);
 }
 
 QString Model::GetName() const

@@ -111,8 +111,8 @@ public slots:
                              QString targetCSwkt);
 
 private:
-    // Runs a core accessor; a standard exception (a model without its model
-    // item) becomes a script error with the exception's text.
+    // Runs a core accessor; an exception (a model without its model item)
+    // becomes a script error with the exception's text.
     template <class F>
     auto guarded(F f) const -> decltype(f());
 

@@ -3,6 +3,7 @@
 #include "BoxMath.h"
 #include "Model.h"
 #include "RasterImportConfig.h"
+#include "ScriptErrors.h"
 #include "ValueConversions.h"
 
 #include "DataImportConfig.h"
@@ -161,13 +162,31 @@ QDateTime DataImportConfig::GetDateOfImport() const
     return QDateTime::fromString(QString::fromWCharArray(text), Qt::ISODate);
 }
 
-bool DataImportConfig::GetIsComplete() const { return m_core->isComplete(); }
-bool DataImportConfig::GetHasBeenImported() const { return m_core->hasBeenImported(); }
+// The core's operations run through GuardScriptCall: an exception from the
+// importer or the database becomes a script error, never an unwinding
+// through the script engine.
+bool DataImportConfig::GetIsComplete() const
+{
+    return GuardScriptCall(currentContext(), false, [&] { return m_core->isComplete(); });
+}
+bool DataImportConfig::GetHasBeenImported() const
+{
+    return GuardScriptCall(currentContext(), false, [&] { return m_core->hasBeenImported(); });
+}
 Int64 DataImportConfig::GetID() const { return Int64(m_core->id()); }
 
-void DataImportConfig::Save() { m_core->save(); }
-void DataImportConfig::Read(Int64 id) { m_core->read(id.value); }
-void DataImportConfig::SetupDefaults() { m_core->setupDefaults(); }
+void DataImportConfig::Save()
+{
+    GuardScriptCall(currentContext(), [&] { m_core->save(); });
+}
+void DataImportConfig::Read(Int64 id)
+{
+    GuardScriptCall(currentContext(), [&] { m_core->read(id.value); });
+}
+void DataImportConfig::SetupDefaults()
+{
+    GuardScriptCall(currentContext(), [&] { m_core->setupDefaults(); });
+}
 
 QScriptValue DataImportConfig::Counts(const zyl::BBox<2, double>& extent, quint64 inserted, quint64 updated,
                                       quint64 removed)
@@ -187,18 +206,23 @@ QScriptValue DataImportConfig::Import()
 {
     zyl::BBox<2, double> extent = boxmath::Empty<2>();
     uint64_t inserted = 0, updated = 0, removed = 0;
-    if (!m_core->import(&extent, &inserted, &updated, &removed))
+    const bool imported = GuardScriptCall(currentContext(), false,
+                                          [&] { return m_core->import(&extent, &inserted, &updated, &removed); });
+    if (!imported)
         return QScriptValue(QScriptValue::UndefinedValue);
     return Counts(extent, inserted, updated, removed);
 }
 
-BBox2d* DataImportConfig::QueryExtent() { return new BBox2d(m_core->queryExtent()); }
+BBox2d* DataImportConfig::QueryExtent()
+{
+    return new BBox2d(GuardScriptCall(currentContext(), zyl::BBox<2, double>(), [&] { return m_core->queryExtent(); }));
+}
 
 QScriptValue DataImportConfig::Remove()
 {
     zyl::BBox<2, double> extent = boxmath::Empty<2>();
     uint64_t removed = 0;
-    m_core->remove(&extent, &removed);
+    GuardScriptCall(currentContext(), [&] { m_core->remove(&extent, &removed); });
     return Counts(extent, 0, 0, removed);
 }
 
@@ -206,11 +230,14 @@ QScriptValue DataImportConfig::RemoveFeatures()
 {
     zyl::BBox<2, double> extent = boxmath::Empty<2>();
     uint64_t removed = 0;
-    m_core->removeFeatures(&extent, &removed);
+    GuardScriptCall(currentContext(), [&] { m_core->removeFeatures(&extent, &removed); });
     return Counts(extent, 0, 0, removed);
 }
 
-QString DataImportConfig::DetectCoordSysWktInSource() { return Text(m_core->detectCoordSysWktInSource()); }
+QString DataImportConfig::DetectCoordSysWktInSource()
+{
+    return GuardScriptCall(currentContext(), QString(), [&] { return Text(m_core->detectCoordSysWktInSource()); });
+}
 
 } // namespace js
 } // namespace vlmr

@@ -1,6 +1,7 @@
 #include "RasterImportConfig.h"
 
 #include "Model.h"
+#include "ScriptErrors.h"
 
 #include "RasterDataImportConfig.h"
 
@@ -36,7 +37,9 @@ QScriptValue RasterImportConfig::ScriptCtor(QScriptContext* context, QScriptEngi
     Model* model = ModelArgument(context);
     if (!model)
         return ThrowTypeError(context, QStringLiteral("RasterImportConfig"), {QStringLiteral("(Model)")});
-    return NewScriptObject(engine, new RasterImportConfig(model));
+    RasterImportConfig* config = GuardScriptCall(context, static_cast<RasterImportConfig*>(nullptr),
+                                                 [&] { return new RasterImportConfig(model); });
+    return config ? NewScriptObject(engine, config) : engine->uncaughtException();
 }
 
 RasterImportConfig::~RasterImportConfig() = default;

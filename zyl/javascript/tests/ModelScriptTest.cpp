@@ -293,6 +293,15 @@ TEST_F(ModelScript, NewModelConfigKeepsWhatItIsGiven)
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
 }
 
+TEST_F(ModelScript, AModelWithoutItsItemRaisesTheCoresErrorInTheScript)
+{
+    ASSERT_EQ(sql(QStringLiteral("DELETE FROM City; SELECT count(*) FROM City")), QStringLiteral("0"));
+    EXPECT_EQ(eval(QStringLiteral("try { model.Name; 'no error' } catch (e) { String(e) }")),
+              QStringLiteral("Error: exception: Could not access model item in database."));
+    // The script goes on; what needs no model item still answers.
+    EXPECT_EQ(eval(QStringLiteral("model.ModelUri == path")), QStringLiteral("true"));
+}
+
 TEST_F(ModelScript, TheLastScriptReferenceKeepsTheModelOpenUntilCollected)
 {
     std::weak_ptr<zyl::api::CoreCityModel> weak = model;
