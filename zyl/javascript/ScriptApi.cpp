@@ -11,6 +11,7 @@
 #include "Vec3d.h"
 #include "Vlmr.h"
 #include "JsDatabase.h"
+#include "ModelInfo.h"
 #include "JsFile.h"
 #include "Model.h"
 #include "NewModelConfig.h"

@@ -5,7 +5,7 @@
 
 #include "JsTestSupport.h"
 
-#include "JsFile.h"
+#include "ScriptCallbacks.h"
 #include "JsVexaRow.h"
 #include "VexaDb.h"
 
