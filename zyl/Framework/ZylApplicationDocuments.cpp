@@ -272,7 +272,6 @@ bool ZylApplication::CloseDocument(ZylDocument* document)
 
 void ZylApplication::RemoveDocument(ZylDocument* document)
 {
-    const int index = m_documents.indexOf(document);
     emit DocumentWillBeRemoved(document);
     const bool autoClose = document->autoClose();
     // With autoClose the removal of the last view closes and deletes the
@@ -283,7 +282,9 @@ void ZylApplication::RemoveDocument(ZylDocument* document)
         document->RemoveAllViews();
     if (!autoClose)
         document->CloseDocument();
-    RemoveDocumentFromList(index);
+    // A deleted document has taken itself off the list already (only its
+    // address is compared here).
+    RemoveDocumentFromList(m_documents.indexOf(document));
 }
 
 bool ZylApplication::CloseAllDocuments()

@@ -120,6 +120,10 @@ ZylDocument::~ZylDocument()
 {
     m_autoClose = false;
     removeAllViewsNow();
+    // A document that closed itself (its last view went) leaves the
+    // application's list, which never holds a deleted document.
+    if (ZylApplication* app = ZylApplication::Instance())
+        app->m_documents.removeAll(this);
 }
 
 void ZylDocument::criticalMessage(const QString& title, const QString& text) const
@@ -133,6 +137,18 @@ void ZylDocument::criticalMessage(const QString& title, const QString& text) con
 bool ZylDocument::New(const api::NewCityModelConfig& config, const QString& dataURI, const QString& credentials)
 {
     const QString title = tr("Error Creating Document");
+    // A network share is refused before any folder is made: here a path
+    // that begins with "//" is a local path from the root, which the
+    // directory would create.
+    if (IsUncPath(dataURI)) {
+        QString path = dataURI;
+        if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
+            path += QLatin1Char('/');
+        path += QString::fromStdWString(config.m_name) + QLatin1String(CityDirectory::DatabaseExtension);
+        criticalMessage(title, tr("Cannot create a model using UNC path: %1.\n Use local path or mapped drive instead.")
+                                   .arg(path, 0, QLatin1Char(' ')));
+        return false;
+    }
     const CityDirectory directory(dataURI);
     if (!directory.checkAndCreateCityDir()) {
         criticalMessage(title, tr("Can't create directory:<br>%1").arg(dataURI, 0, QLatin1Char(' ')));
