@@ -100,14 +100,14 @@ bool CitySaveAsCommand::Execute(CommandArguments* arguments)
     }
     if (arguments) {
         m_location = arguments->value(QLatin1String(ArgDataURI)).toString();
-        m_name = arguments->value(QLatin1String(ArgName)).toString();
-        m_description = arguments->value(QLatin1String(ArgDescription)).toString();
+        m_targetName = arguments->value(QLatin1String(ArgName)).toString();
+        m_targetDescription = arguments->value(QLatin1String(ArgDescription)).toString();
         m_userName = arguments->value(QLatin1String(ArgUserName)).toString();
     } else {
-        m_name.clear();
-        m_description.clear();
+        m_targetName.clear();
+        m_targetDescription.clear();
     }
-    if (m_location.isEmpty() || m_name.isEmpty()) {
+    if (m_location.isEmpty() || m_targetName.isEmpty()) {
         DialogCreator creator;
         {
             std::lock_guard<std::mutex> lock(g_hooksLock);
@@ -123,19 +123,19 @@ bool CitySaveAsCommand::Execute(CommandArguments* arguments)
         if (location.isEmpty() && !app->GetUserSaveAsPath().isEmpty())
             location = app->GetUserSaveAsPath();
         dialog->SetLocation(location);
-        if (!m_name.isEmpty())
-            dialog->SetName(m_name);
-        if (!m_description.isEmpty())
-            dialog->SetDescription(m_description);
+        if (!m_targetName.isEmpty())
+            dialog->SetName(m_targetName);
+        if (!m_targetDescription.isEmpty())
+            dialog->SetDescription(m_targetDescription);
         dialog->SetCredentials(m_userName);
         if (dialog->exec() != 1)
             return true;
         m_location = dialog->Location();
-        m_name = dialog->Name();
-        m_description = dialog->Description();
+        m_targetName = dialog->Name();
+        m_targetDescription = dialog->Description();
         m_userName = dialog->Credentials();
     }
-    if (m_location.isEmpty() || m_name.isEmpty())
+    if (m_location.isEmpty() || m_targetName.isEmpty())
         return false;
     m_location = WithSeparator(m_location);
     return Command::Execute(arguments);
@@ -176,7 +176,7 @@ bool CitySaveAsCommand::OnRedo()
         return false;
     }
     app->SetUserSaveAsPath(m_location);
-    const QString copy = m_location + m_name + QLatin1String(CityDirectory::DatabaseExtension);
+    const QString copy = m_location + m_targetName + QLatin1String(CityDirectory::DatabaseExtension);
     if (!app->OpenDocument(copy, m_userName)) {
         ZYL_LOG_WARN(L"CitySaveAsCommand : The copy of the model cannot be opened: " << copy.toStdWString());
         return false;
@@ -188,7 +188,7 @@ bool CitySaveAsCommand::RunRedo()
 {
     if (m_sourceName.isEmpty())
         return false;
-    return copyCity(m_sourceFolder, m_sourceName, m_location, m_name, m_description);
+    return copyCity(m_sourceFolder, m_sourceName, m_location, m_targetName, m_targetDescription);
 }
 
 bool CitySaveAsCommand::copyCity(const QString& sourceFolder, const QString& sourceName, const QString& targetFolder,

@@ -87,8 +87,8 @@ private:
     void removeCreated();
 
     QString m_location;
-    QString m_name;
-    QString m_description;
+    QString m_targetName;
+    QString m_targetDescription;
     QString m_userName;
     // Read on the GUI thread before the copy.
     QString m_sourceFolder;
