@@ -3,6 +3,10 @@
 #include "CommandTestSupport.h"
 
 #include "Commands/CommandActionMediator.h"
+#include "Model/CityDirectory.h"
+#include "Utils/SelectionSet.h"
+
+#include "DbHandle.h"
 
 #include <QAction>
 #include <QPointer>
@@ -333,4 +337,136 @@ TEST_F(DocumentListTest, DestructorRemovesViewsWithoutClosing)
     EXPECT_EQ(*modified, 0);
     EXPECT_FALSE(ga);
     EXPECT_FALSE(gb);
+}
+
+namespace {
+
+// Item models that record what the document asks of them.
+struct Journal {
+    QStringList calls;
+};
+
+struct FakeExplorer : zyl::IModelExplorerModel {
+    Journal& journal;
+    QStringList unselectable;
+    explicit FakeExplorer(Journal& j) : journal(j) {}
+    void setModel(const std::shared_ptr<zyl::ModelCity>& model) override
+    {
+        journal.calls.append("explorer:" + (model ? model->GetName() : QString("-")));
+    }
+    void getUnselectableFeatures(QStringList& names) const override { names = unselectable; }
+};
+
+struct FakeTheming : zyl::IThemingModel {
+    Journal& journal;
+    explicit FakeTheming(Journal& j) : journal(j) {}
+    void setModel(const std::shared_ptr<zyl::ModelCity>& model) override
+    {
+        journal.calls.append("theming:" + (model ? model->GetName() : QString("-")));
+    }
+    void saveThemes() override { journal.calls.append("saveThemes"); }
+    void onFeaturesChanged(int c) override { journal.calls.append(QString("themes:%1").arg(c)); }
+    void onFeatureChanged(int c, qint64 id) override { journal.calls.append(QString("theme:%1:%2").arg(c).arg(id)); }
+};
+
+struct FakeGsv : zyl::IGSVModel {
+    Journal& journal;
+    explicit FakeGsv(Journal& j) : journal(j) {}
+    void initModel(const std::shared_ptr<zyl::ModelCity>& model) override
+    {
+        journal.calls.append("gsv:" + (model ? model->GetName() : QString("-")));
+    }
+};
+
+struct FakeStyle : zyl::IStyleModel {
+    Journal& journal;
+    explicit FakeStyle(Journal& j) : journal(j) {}
+    void init(const std::shared_ptr<zyl::ModelCity>&, bool force) override
+    {
+        journal.calls.append(force ? "style:init!" : "style:init");
+    }
+    void reset(bool clear) override { journal.calls.append(clear ? "style:reset!" : "style:reset"); }
+};
+
+} // namespace
+
+// The per-document item models made by their registered creators: bound
+// when a view comes, told about feature changes, saved when a view goes,
+// released when the document closes; the explorer's unselectable classes
+// cannot be selected.
+TEST_F(DocumentListTest, ItemModelsFollowTheDocument)
+{
+    Journal journal;
+    zyl::DocumentItemModels::modelExplorer = [&journal] {
+        auto explorer = std::make_shared<FakeExplorer>(journal);
+        explorer->unselectable = QStringList({"Trees", "NoSuchClass"});
+        return explorer;
+    };
+    zyl::DocumentItemModels::theming = [&journal] { return std::make_shared<FakeTheming>(journal); };
+    zyl::DocumentItemModels::gsv = [&journal] { return std::make_shared<FakeGsv>(journal); };
+    zyl::DocumentItemModels::style = [&journal] { return std::make_shared<FakeStyle>(journal); };
+    zyl::DocumentItemModels::updateProjectThumbnail = [&journal](zyl::ZylView*, bool force) {
+        journal.calls.append(force ? "thumbnail!" : "thumbnail");
+    };
+
+    QPointer<zyl::ZylDocument> document = open(makeModel("Models", {2}));
+    zyl::DocumentItemModels::modelExplorer = nullptr;
+    zyl::DocumentItemModels::theming = nullptr;
+    zyl::DocumentItemModels::gsv = nullptr;
+    ASSERT_TRUE(document);
+    EXPECT_EQ(journal.calls, QStringList({"gsv:Models", "theming:Models", "explorer:Models"}));
+    const short trees = static_cast<short>(document->City()->Db()->GetClassID(L"Trees"));
+    const short buildings = static_cast<short>(document->City()->Db()->GetClassID(L"Buildings"));
+    EXPECT_FALSE(document->GetSelectionSet()->isSelectableClassID(trees));
+    EXPECT_TRUE(document->GetSelectionSet()->isSelectableClassID(buildings));
+
+    journal.calls.clear();
+    emit document->FeaturesChanged(buildings);
+    emit document->FeatureChanged(buildings, 2);
+    EXPECT_TRUE(document->GetStyleModel());
+    EXPECT_TRUE(document->GetStyleModel());
+    EXPECT_EQ(journal.calls, QStringList({QString("themes:%1").arg(buildings), QString("theme:%1:2").arg(buildings),
+                                          "style:init", "style:init"}));
+
+    journal.calls.clear();
+    const auto modified = doctest::CountSignal(document.data(), &zyl::ZylDocument::Modified);
+    document->ViewAt(0)->close();
+    zyl::DocumentItemModels::style = nullptr;
+    EXPECT_FALSE(document);
+    EXPECT_EQ(journal.calls, QStringList({"saveThemes", "thumbnail", "style:reset!"}));
+    EXPECT_EQ(*modified, 1);
+}
+
+TEST_F(DocumentListTest, OpenModelsAreTheFrameworksModels)
+{
+    zyl::ZylDocument* document = open(makeModel("Listed"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(zyl::ModelCity::GetActiveCity(), document->City());
+    EXPECT_EQ(zyl::ModelCity::GetActiveCityDb(), document->City()->Db());
+    EXPECT_EQ(application->getActiveCityModel().get(), static_cast<zyl::api::CoreCityModel*>(document->City().get()));
+    vexa::DbHandle connection(zyl::ModelCity::GetActiveDBsPooledConnection());
+    EXPECT_TRUE(connection);
+    EXPECT_TRUE(application->IsOpenCityModel(document->Uri()));
+    std::vector<std::shared_ptr<zyl::ModelCity>> models;
+    struct Collect : zyl::IEnumerate<std::shared_ptr<zyl::ModelCity>> {
+        std::vector<std::shared_ptr<zyl::ModelCity>>& out;
+        explicit Collect(std::vector<std::shared_ptr<zyl::ModelCity>>& o) : out(o) {}
+        bool operator()(const std::shared_ptr<zyl::ModelCity>& m) override
+        {
+            out.push_back(m);
+            return true;
+        }
+    } collect(models);
+    application->GetOpenCityModels(collect);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0], document->City());
+    // The active document's command manager is the application's.
+    EXPECT_EQ(application->ActiveCommandManager(), document->GetCommandManager());
+    EXPECT_EQ(application->ActiveDocumentCommandTarget(), static_cast<zyl::ICommandActionTarget*>(document));
+
+    zyl::CityInfo info;
+    EXPECT_TRUE(zyl::CityDirectory::cityInfo(info, document->Uri()));
+    EXPECT_EQ(info.name, QString("Listed"));
+    EXPECT_EQ(info.description, QString("made by the test"));
+    EXPECT_FALSE(zyl::CityDirectory::cityInfo(info, m_models + "/none.sqlite"));
 }

@@ -207,6 +207,10 @@ protected:
         }
         GeneratorLog::uninstall();
         zyl::DocumentItemModels::updateProjectThumbnail = nullptr;
+        zyl::DocumentItemModels::modelExplorer = nullptr;
+        zyl::DocumentItemModels::theming = nullptr;
+        zyl::DocumentItemModels::gsv = nullptr;
+        zyl::DocumentItemModels::style = nullptr;
         vexa::DbPool::CloseAllFreeConnections();
     }
 

@@ -51,6 +51,7 @@ protected:
     void TearDown() override
     {
         zyl::CitySaveAsCommand::SetCopyObserver(nullptr);
+        zyl::CitySaveAsCommand::SetDialogCreator(nullptr);
         DocumentTest::TearDown();
     }
 
@@ -194,4 +195,82 @@ TEST_F(SaveAsTest, WithoutLocationAndDialogNothingIsCopied)
     application->SetUseDialogsEnabled(false);
     EXPECT_FALSE(saveAs(QString(), "Copy"));
     EXPECT_EQ(application->DocumentCount(), 1);
+}
+
+namespace {
+
+// The save-as dialog as the user fills it in.
+struct DialogScript {
+    bool accept = true;
+    QString location;
+    QString name;
+    QString description;
+    // What the command preset.
+    QString shownLocation;
+    QString shownName;
+    int runs = 0;
+};
+
+class ScriptedDialog : public zyl::ISaveAsCityDialog {
+public:
+    explicit ScriptedDialog(DialogScript& script) : m_script(script) {}
+    void SetLocation(const QString& location) override { m_script.shownLocation = location; }
+    void SetName(const QString& name) override { m_script.shownName = name; }
+    void SetDescription(const QString&) override {}
+    void SetCredentials(const QString&) override {}
+    int exec() override
+    {
+        ++m_script.runs;
+        return m_script.accept ? 1 : 0;
+    }
+    QString Location() const override { return m_script.location; }
+    QString Name() const override { return m_script.name; }
+    QString Description() const override { return m_script.description; }
+    QString Credentials() const override { return QString(); }
+
+private:
+    DialogScript& m_script;
+};
+
+} // namespace
+
+TEST_F(SaveAsTest, TheDialogAsksForWhatIsMissing)
+{
+    zyl::ZylDocument* source = openSource();
+    ASSERT_NE(source, nullptr);
+    DialogScript script;
+    zyl::CitySaveAsCommand::SetDialogCreator(
+        [&script](const std::shared_ptr<zyl::ModelCity>&, QWidget*) { return std::make_unique<ScriptedDialog>(script); });
+    application->SetUserSaveAsPath(m_models + "/last");
+
+    // Cancelled: done, nothing written.
+    script.accept = false;
+    EXPECT_TRUE(saveAs(QString(), "Draft"));
+    EXPECT_EQ(script.runs, 1);
+    EXPECT_EQ(script.shownLocation, m_models + "/last");
+    EXPECT_EQ(script.shownName, QString("Draft"));
+    EXPECT_TRUE(Tree(m_models + "/last").isEmpty());
+    EXPECT_EQ(application->ActiveDocument(), source);
+
+    // Accepted: the dialog's entries are used.
+    script.accept = true;
+    script.location = m_models + "/chosen";
+    script.name = "Chosen";
+    script.description = "From the dialog";
+    EXPECT_TRUE(saveAs(QString(), QString()));
+    EXPECT_EQ(application->ActiveDocument()->Name(), QString("Chosen"));
+    EXPECT_EQ(application->ActiveDocument()->Description(), QString("From the dialog"));
+    EXPECT_TRUE(QFileInfo::exists(m_models + "/chosen/Chosen.sqlite"));
+    zyl::CitySaveAsCommand::SetDialogCreator(nullptr);
+}
+
+TEST_F(SaveAsTest, ADocumentThatMayNotCloseIsNotCopied)
+{
+    auto* source = static_cast<doctest::TestDocument*>(openSource());
+    ASSERT_NE(source, nullptr);
+    source->refuseClose = true;
+    EXPECT_TRUE(saveAs(m_models + "/never", "Copy"));
+    EXPECT_FALSE(QFileInfo::exists(m_models + "/never"));
+    EXPECT_EQ(application->questions.last(), QString("Save As: The current model document can't be closed."));
+    source->refuseClose = false;
 }
