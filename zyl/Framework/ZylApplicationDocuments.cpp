@@ -146,7 +146,16 @@ ZylDocument* ZylApplication::NewDocument(const api::NewCityModelConfig& config, 
         qDebug("Error: Unable to create a document instance.");
         return nullptr;
     }
-    if (document->New(config, dataURI, credentials) && AddDocument(document)) {
+    bool added = false;
+    try {
+        added = document->New(config, dataURI, credentials) && AddDocument(document);
+    } catch (...) {
+        // Listing refused (single-document mode): the document is the
+        // caller's no more.
+        delete document;
+        throw;
+    }
+    if (added) {
         emit DocumentNew(document);
         UpdateMRUList(QLatin1String(MruListNames::Cities), QFileInfo(document->Uri()).absoluteFilePath(),
                       MruCitiesCount);

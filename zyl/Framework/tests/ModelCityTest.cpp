@@ -237,3 +237,29 @@ TEST(ZylViewAnimation, PauseCounterNeverGoesBelowZero)
     EXPECT_EQ(zyl::ZylView::unpauseAnimation(), 0);
     EXPECT_EQ(zyl::ZylView::unpauseAnimation(), 0);
 }
+
+TEST_F(ModelCityTest, CoreNotificationsBecomeSignals)
+{
+    const std::shared_ptr<zyl::ModelCity> model = openModel("Signals");
+    std::vector<std::pair<qint64, int>> sources;
+    QObject::connect(model.get(), &zyl::ModelCity::DataSourceChanged,
+                     [&](qint64 id, int kind) { sources.emplace_back(id, kind); });
+    const auto branches = doctest::CountSignal(model.get(), &zyl::ModelCity::BranchChanged);
+    model->signalDataSourceChange(42, zyl::api::CoreCityModel::DataSourceRemoved);
+    model->signalBranchChange();
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources[0], std::make_pair(qint64(42), 1));
+    EXPECT_EQ(*branches, 1);
+    EXPECT_EQ(QMetaType::type("__int64"), static_cast<int>(QMetaType::LongLong));
+}
+
+TEST_F(ModelCityTest, DefaultSkyFolderIsTheApplicationsOwn)
+{
+    zyltest::LogCapture log;
+    const std::shared_ptr<zyl::ModelCity> model = openModel("Sky");
+    EXPECT_EQ(model->SkyDirPathDefault(), QString());
+    EXPECT_TRUE(log.contains("Can't access resource sky directory"));
+    const QString sky = application->GetResourceDataPath() + "/materials/Sky";
+    ASSERT_TRUE(QDir().mkpath(sky));
+    EXPECT_EQ(model->SkyDirPathDefault(), QDir(sky).absolutePath());
+}
