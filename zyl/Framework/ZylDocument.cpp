@@ -193,7 +193,9 @@ bool ZylDocument::Open(const QString& cityURI, const QString& credentials)
         const QString probe = QString::fromStdWString(
             File::UniquePath(File::ConcatPaths(resources.toStdWString(), L"WriteTest_")));
         QFile probeFile(probe);
-        if (!QFileInfo(resources).isDir() || !probeFile.open(QIODevice::ReadWrite)) {
+        // NewOnly: an entry of that name that appeared meanwhile (a link
+        // among them) is not opened.
+        if (!QFileInfo(resources).isDir() || !probeFile.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
             criticalMessage(title, tr("Model files directory %1 must allow both read and write access.")
                                        .arg(resources, 0, QLatin1Char(' ')));
             return false;

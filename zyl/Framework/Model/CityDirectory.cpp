@@ -124,6 +124,10 @@ bool CityDirectory::deleteCity(const QString& name) const
             return false;
     }
     const QFileInfo dir(folder);
+    // A resource folder that is a link to somewhere else: the link goes,
+    // what it points to stays.
+    if (dir.isSymLink())
+        return QFile::remove(folder);
     if (!dir.exists())
         return true;
     if (!dir.isReadable() || !dir.isWritable())

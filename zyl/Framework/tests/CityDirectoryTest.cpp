@@ -170,3 +170,20 @@ TEST(CityDirectory, ModelNameValidation)
         EXPECT_EQ(error, c.valid ? QString("untouched") : QString(c.error));
     }
 }
+
+// A resource folder that is a link: the link is removed, the folder it
+// points to keeps its files.
+TEST(CityDirectory, LinkedResourceFolderLosesOnlyTheLink)
+{
+    plenviatest::ScratchFolder scratch("citydir");
+    const QString root = Folder(scratch);
+    QDir().mkpath(root + "/models");
+    QDir().mkpath(root + "/precious");
+    Touch(root + "/precious/keep.txt");
+    Touch(root + "/models/Linked.sqlite");
+    ASSERT_TRUE(QFile::link(root + "/precious", root + "/models/Linked.files"));
+    EXPECT_TRUE(zyl::CityDirectory(root + "/models").deleteCity("Linked"));
+    EXPECT_FALSE(QFileInfo(root + "/models/Linked.files").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(root + "/models/Linked.sqlite"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/precious/keep.txt"));
+}
