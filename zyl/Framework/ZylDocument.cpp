@@ -4,6 +4,7 @@
 #include "Model/CityDirectory.h"
 #include "Model/ModelCity.h"
 #include "Tools/MarkupSelector.h"
+#include "Utils/ColorConversion.h"
 #include "Utils/SelectionSet.h"
 #include "ZylApplication.h"
 #include "ZylView.h"
@@ -529,9 +530,7 @@ QColor ZylDocument::HighlightingColor(HighlightingColorTypes type)
 
 Color4B ZylDocument::HighlightingColor4B(HighlightingColorTypes type)
 {
-    const QColor color = HighlightingColor(type);
-    return Color4B(static_cast<unsigned char>(color.red()), static_cast<unsigned char>(color.green()),
-                   static_cast<unsigned char>(color.blue()), static_cast<unsigned char>(color.alpha()));
+    return ColorConversion::QColor2Color4B(HighlightingColor(type));
 }
 
 void ZylDocument::SetHighlightingColor(const QColor& color, HighlightingColorTypes type)
