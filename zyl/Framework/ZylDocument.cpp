@@ -338,7 +338,7 @@ void ZylDocument::RemoveView(ZylView* view)
         return;
     Commit(view);
     emit ViewWillBeRemoved(view);
-    view->SetDocument(nullptr);
+    unbindView(view);
     m_views.removeAt(index);
     if (m_views.isEmpty() && m_autoClose)
         CloseDocument();
@@ -356,7 +356,7 @@ void ZylDocument::removeAllViewsNow()
     while (!m_views.isEmpty()) {
         ZylView* view = m_views.last();
         emit ViewWillBeRemoved(view);
-        view->SetDocument(nullptr);
+        unbindView(view);
         m_views.removeLast();
         const bool deletesItself = view->testAttribute(Qt::WA_DeleteOnClose);
         QPointer<ZylView> guard(view);
@@ -364,6 +364,15 @@ void ZylDocument::removeAllViewsNow()
         if (!deletesItself && guard)
             delete view;
     }
+}
+
+void ZylDocument::unbindView(ZylView* view)
+{
+    view->SetDocument(nullptr);
+    // The connections AddView made go with the view.
+    if (m_city)
+        disconnect(m_city.get(), nullptr, view, nullptr);
+    disconnect(this, nullptr, view, nullptr);
 }
 
 int ZylDocument::IndexOfView(const ZylView* view) const

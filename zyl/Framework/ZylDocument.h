@@ -154,6 +154,7 @@ protected:
 
 private:
     void removeAllViewsNow();
+    void unbindView(ZylView* view);
     void criticalMessage(const QString& title, const QString& text) const;
 
     bool m_autoClose = true;

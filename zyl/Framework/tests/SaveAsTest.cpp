@@ -2,6 +2,9 @@
 
 #include "Commands/CitySaveAsCommand.h"
 #include "Commands/CommandFactory.h"
+#include "Utils/CursorOverride.h"
+
+#include <QApplication>
 
 #include "LogCapture.h"
 #include "Progress.h"
@@ -273,4 +276,27 @@ TEST_F(SaveAsTest, ADocumentThatMayNotCloseIsNotCopied)
     EXPECT_FALSE(QFileInfo::exists(m_models + "/never"));
     EXPECT_EQ(application->questions.last(), QString("Save As: The current model document can't be closed."));
     source->refuseClose = false;
+}
+
+TEST(CursorGuards, PushAndPopTheOverrideCursor)
+{
+    // The guards need the application object of the test program's main.
+    int argc = 1;
+    char name[] = "cursor-test";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> own;
+    if (!QApplication::instance())
+        own = std::make_unique<QApplication>(argc, argv);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        zyl::WaitCursor wait;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            zyl::BusyCursor busy;
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        }
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
