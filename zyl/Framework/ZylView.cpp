@@ -1,5 +1,7 @@
 #include "ZylView.h"
 
+#include "Tools/ADragDropEventHandler.h"
+#include "Tools/DragDropEventHandlers.h"
 #include "ZylDocument.h"
 
 #include "HighlightingManager.h"
@@ -15,7 +17,10 @@ ZylView::ZylView(QWidget* parent)
     : QWidget(parent)
     , ICommandActionTarget()
     , m_highlighting(std::make_shared<api::HighlightingManager>())
+    , m_dragDrop(new DragDropEventHandlers(this))
 {
+    m_dragDrop->setParent(this);
+    setAcceptDrops(true);
 }
 
 ZylView::~ZylView()
@@ -106,6 +111,26 @@ void ZylView::onUserCsHasChanged() {}
 void ZylView::LoadDocument() {}
 
 void ZylView::UnloadDocument() {}
+
+void ZylView::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_dragDrop->dragEnterEvent(event);
+}
+
+void ZylView::dragMoveEvent(QDragMoveEvent* event)
+{
+    m_dragDrop->dragMoveEvent(event);
+}
+
+void ZylView::dropEvent(QDropEvent* event)
+{
+    m_dragDrop->dropEvent(event);
+}
+
+void ZylView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_dragDrop->dragLeaveEvent(event);
+}
 
 void ZylView::closeEvent(QCloseEvent* event)
 {

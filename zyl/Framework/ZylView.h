@@ -11,6 +11,7 @@
 
 namespace zyl {
 
+class DragDropEventHandlers;
 class GrafoGraphicsContext;
 class ZylDocument;
 
@@ -55,6 +56,9 @@ public:
     virtual void ResetViewPoint();
     // Repaints the view.
     virtual void Update();
+    // The view's own drag-and-drop handler chain (its parent widget is the
+    // view); the view's drag events go to it.
+    DragDropEventHandlers& dragDropEventHandlers() { return *m_dragDrop; }
     virtual void showModelessProgress();
     virtual void hideModelessProgress();
     virtual QObject* ThisQObject();
@@ -82,10 +86,15 @@ protected:
     virtual void LoadDocument();
     virtual void UnloadDocument();
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
 
 private:
     ZylDocument* m_document = nullptr;
     std::shared_ptr<api::HighlightingManager> m_highlighting;
+    DragDropEventHandlers* m_dragDrop;
     static std::atomic<int> s_animationPause;
 };
 

@@ -1,5 +1,7 @@
 #include "DocumentTestSupport.h"
 
+#include "Tools/ADragDropEventHandler.h"
+#include "Tools/DragDropEventHandlers.h"
 #include "Utils/Async.h"
 
 #include "ClassType.h"
@@ -9,6 +11,8 @@
 #include "SRSCoordSys.h"
 #include "TableDef.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QtConcurrent/QtConcurrent>
 
 #include <limits>
@@ -262,4 +266,31 @@ TEST_F(ModelCityTest, DefaultSkyFolderIsTheApplicationsOwn)
     const QString sky = application->GetResourceDataPath() + "/materials/Sky";
     ASSERT_TRUE(QDir().mkpath(sky));
     EXPECT_EQ(model->SkyDirPathDefault(), QDir(sky).absolutePath());
+}
+
+TEST(ZylViewSeam, HasItsOwnDragAndDropChainAndAnswersNoAction)
+{
+    int argc = 1;
+    char name[] = "view-test";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> own;
+    if (!QApplication::instance())
+        own = std::make_unique<QApplication>(argc, argv);
+    zyl::ZylView view;
+    EXPECT_EQ(view.dragDropEventHandlers().parentWidget(), &view);
+    EXPECT_TRUE(view.acceptDrops());
+    EXPECT_EQ(view.Document(), nullptr);
+    EXPECT_TRUE(view.getHighlightingManager());
+    EXPECT_FALSE(view.writeReelcastState());
+    EXPECT_EQ(view.GetGC(), nullptr);
+    QAction action("any");
+    EXPECT_FALSE(view.UpdateCommandAction(&action));
+    EXPECT_FALSE(view.ExecuteCommandAction(&action));
+    // A second document while one is bound is refused.
+    doctest::TestDocument first, second;
+    view.SetDocument(&first);
+    view.SetDocument(&second);
+    EXPECT_EQ(view.Document(), &first);
+    view.SetDocument(nullptr);
+    EXPECT_EQ(view.Document(), nullptr);
 }
