@@ -35,7 +35,7 @@ tests=(
   # The graphics device's and the renderer's threads, on Mesa's software
   # renderer under Xvfb.
   "grafo_tests GrafoDeviceThreads*:GrafoSceneThreads*"
-  "pvvisualization_tests DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:GrafoGraphicsContext.RenderingSwitched*:ZylBasicMaterial.TableCompilesAKeyOnceForManyThreads:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*:TerrainLODCreatorTest.Threads*"
+  "pvvisualization_tests DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:GrafoGraphicsContext.RenderingSwitched*:ZylBasicMaterial.TableCompilesAKeyOnceForManyThreads:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*:TerrainLODCreatorTest.Threads*:YbxMeshCache.CallersOnSeveralThreads*"
 )
 programs=() suites=()
 for t in "${tests[@]}"; do
