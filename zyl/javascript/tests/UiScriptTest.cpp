@@ -72,8 +72,10 @@ protected:
 TEST_F(UiScript, LoadsAFormAndNothingForAMissingFile)
 {
     const QString form = QString::fromStdString(plenvia_test::TestData()) + QStringLiteral("/data/form.ui");
+    // Without a main window the form has no parent: the script deletes it.
     EXPECT_EQ(eval(QStringLiteral("var f = ui.LoadForm('%1');"
-                                  "[f.windowTitle, f.findChild('nameEdit').text, f.visible].join('|')")
+                                  "var r = [f.windowTitle, f.findChild('nameEdit').text, f.visible];"
+                                  "f.deleteLater(); r.join('|')")
                        .arg(form)),
               QStringLiteral("Script Form|Plenvia|false"));
     EXPECT_EQ(eval(QStringLiteral("ui.LoadForm('%1/none.ui') === null").arg(folder())), QStringLiteral("true"));
