@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include <QAbstractItemModelTester>
 #include <QPixmap>
@@ -388,6 +389,50 @@ TEST_F(StyleModelTest, ResetOfOneDocumentKeepsTheOtherSafe)
     EXPECT_FALSE(second.rootIndex().isValid());
     second.init(city, false);
     EXPECT_TRUE(second.getStyle(StreetCatalogue, encoded));
+}
+
+// A reload on another thread: the tree answers nothing from the notice on
+// and is dropped when the GUI thread next handles its events.
+TEST_F(StyleModelTest, ReloadOnAnotherThreadMakesTheTreeStaleThenDropsIt)
+{
+    zyl::StyleModel model;
+    model.init(city, false);
+    const StreetStyle* street = firstStyle<StreetStyle>();
+    ASSERT_NE(street, nullptr);
+    const QString encoded = QString::fromStdWString(street->getRefID());
+    const QPersistentModelIndex index = model.styleIndex(StreetCatalogue, encoded);
+    ASSERT_TRUE(index.isValid());
+    EXPECT_FALSE(model.isStale());
+
+    SmartCity::SmartCityGenerator::Settings settings;
+    settings.setCityPath(city->GetCityDataFolder().toStdWString());
+    settings.setResourcePath(application->GetResourceDataPath().toStdWString());
+    bool loaded = false;
+    std::thread reload([settings, &loaded] { loaded = CatalogueManager::GetInstance().load(settings, true); });
+    reload.join();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(model.isStale());
+    ASSERT_TRUE(index.isValid()); // not dropped yet: no events handled
+    EXPECT_FALSE(index.data(Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(index.data(zyl::SharedStyleRole).isValid());
+    EXPECT_FALSE(model.getStyle(StreetCatalogue, encoded));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(index.isValid());
+    EXPECT_FALSE(model.rootIndex().isValid());
+    model.init(city, false);
+    EXPECT_TRUE(model.getStyle(StreetCatalogue, encoded));
+}
+
+TEST_F(StyleModelTest, DocumentsGetAStyleModelOnceRegistered)
+{
+    zyl::StyleModel::RegisterDocumentCreator();
+    ASSERT_TRUE(zyl::DocumentItemModels::style);
+    const std::shared_ptr<zyl::IStyleModel> made = zyl::DocumentItemModels::style();
+    const auto model = std::dynamic_pointer_cast<zyl::StyleModel>(made);
+    ASSERT_TRUE(model);
+    made->init(city, false);
+    EXPECT_TRUE(model->rootIndex().isValid());
+    zyl::DocumentItemModels::style = nullptr;
 }
 
 } // namespace
