@@ -16,6 +16,10 @@
 // framework-demo --file-filters: also prints the file dialogs' name filters
 // of the file extension registry: one per file type, one per category and
 // the filter of the model files.
+//
+// framework-demo --space-mouse [--seconds N]: also prints the 3D mouse's
+// state; with a device attached (spacenavd) a window shows and prints the
+// device's motion and keys until it is closed (or for N seconds).
 
 #include "Commands/Command.h"
 #include "Commands/CommandEvent.h"
@@ -25,6 +29,7 @@
 #include "Utils/FileExtensionRegistry.h"
 #include "ZylApplication.h"
 #include "ZylMainWindow.h"
+#include "SpaceMouseDemo.h"
 #include "WidgetsDemo.h"
 
 #include "Log.h"
@@ -246,6 +251,12 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--space-mouse"))) {
+        const int at = arguments.indexOf(QStringLiteral("--seconds"));
+        const int seconds = at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : 0;
+        RunSpaceMouseDemo(seconds);
+        std::fflush(stdout);
+    }
     if (arguments.contains(QStringLiteral("--widgets"))) {
         const int at = arguments.indexOf(QStringLiteral("--screenshot"));
         // The widgets run their own event loop, whose end shuts down.
