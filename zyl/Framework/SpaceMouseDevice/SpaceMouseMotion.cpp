@@ -127,4 +127,11 @@ bool SpaceMouseMotion::Process(MotionRecords& records, const SpaceMouseParam& pa
     return true;
 }
 
+void SpaceMouseMotion::ToDeviceCounts(const float* motion, float counts[6])
+{
+    const float unit = kScale * static_cast<float>(kFirstMilliseconds);
+    for (int i = 0; i < 6; ++i)
+        counts[i] = motion[i] / unit;
+}
+
 } // namespace zyl

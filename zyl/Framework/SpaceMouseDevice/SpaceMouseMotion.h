@@ -69,6 +69,12 @@ public:
     // on with the record after the processed one's handle. Allocates nothing.
     static bool Process(MotionRecords& records, const SpaceMouseParam& parameters, std::uint32_t elapsedMilliseconds,
                         const Sink& sink);
+
+    // A motion of the rule back in device counts, as a first processing
+    // (kFirstMilliseconds) at the speed factor 1 yields them: the form in
+    // which the navigation library's 3D-mouse controller filters its input.
+    // Speed, elapsed time, masks and sign stay in the values.
+    static void ToDeviceCounts(const float* motion, float counts[6]);
 };
 
 } // namespace zyl

@@ -1,19 +1,30 @@
+#include "SpaceMouseDevice/Cam3DNavigationTool.h"
 #include "SpaceMouseDevice/SpaceMouseBackend.h"
 #include "SpaceMouseDevice/SpaceMouseButtons.h"
 #include "SpaceMouseDevice/SpaceMouseDevice.h"
+#include "SpaceMouseDevice/SpaceMouseMotion.h"
 #include "SpaceMouseDevice/SpaceMouseParameters.h"
 #include "Tools/I3DEventHandler.h"
 #include "Tools/IView.h"
 #include "Tools/ToolManager.h"
 
+#include "Cam3DController.h"
+#include "CameraParameters.h"
+#include "QtGrafoRenderer.h"
+#include "ZylNavoraManager.h"
+
 #include "LogCapture.h"
+#include "ScratchFolder.h"
 #include "ToolTestSupport.h"
 #include "WidgetTestFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QImage>
+#include <QList>
 #include <QPoint>
+#include <QSettings>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -31,6 +42,7 @@ using zyl::SpaceMouseBackend;
 using zyl::SpaceMouseButtons;
 using zyl::SpaceMouseDevice;
 using zyl::SpaceMouseEvent;
+using zyl::SpaceMouseMotion;
 
 namespace {
 
@@ -206,6 +218,36 @@ public:
 
 protected:
     void showContextMenu(const QPoint&) override { ++menus; }
+};
+
+// The navigation's renderer without a graphics device: it holds the
+// camera and answers nothing else.
+class CameraOnlyRenderer : public Navora::QtGrafoRenderer {
+public:
+    CameraOnlyRenderer() : Navora::QtGrafoRenderer(nullptr) {}
+
+    Navora::CameraParameters camera;
+
+    void postUpdate() override {}
+    void suspendAnimation(bool) override {}
+    void worldExtent(zyl::BBox<3, float>& box) override { box = zyl::BBox<3, float>(); }
+    void ApplyCamera(const Navora::CameraParameters& c) override { camera = c; }
+    void QueryCamera(Navora::CameraParameters& c) override { c = camera; }
+    void ShowTooltip(int, int, const wchar_t*) override {}
+    void HideTooltip() override {}
+    std::wstring LoadStringResource(int) override { return std::wstring(); }
+    Navora::DynamicIcon2D* CreateSceneScreenshot(int, int, const Navora::CameraParameters&) override { return nullptr; }
+    bool QueryRaySceneIntersection(const Navora::Vector3&, const Navora::Vector3&, Navora::Vector3&) override
+    {
+        return false;
+    }
+    bool SetCursorPosition(int, int) override { return false; }
+    bool OpenMenu(Navora::MenuID) override { return false; }
+    bool OpenUCSMenu(int, int) override { return false; }
+
+protected:
+    bool SetCursorIcon(Navora::CursorID) override { return false; }
+    QList<QImage> AcquireImages(Navora::TextureID) override { return {}; }
 };
 
 class SpaceMouseDeviceTest : public fwtest::WidgetTest {
@@ -546,6 +588,59 @@ TEST_F(SpaceMouseDeviceTest, MotionIsDroppedWithoutTargetAndHeldStillInTheBackgr
     for (float v : tool.motions[0])
         EXPECT_EQ(0.0f, v);
     view.manager.PopAllTools();
+}
+
+TEST(SpaceMouseMotionTest, DeviceCountsUndoTheScaleOfAFirstProcessing)
+{
+    const float motion[6] = {-0.008f, 0.0f, 0.004f, 0.0f, 0.0f, -0.02f};
+    float counts[6];
+    SpaceMouseMotion::ToDeviceCounts(motion, counts);
+    const float expected[6] = {-100.0f, 0.0f, 50.0f, 0.0f, 0.0f, -250.0f};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(expected[i], counts[i], 1e-3f) << "axis " << i;
+}
+
+TEST_F(SpaceMouseDeviceTest, TheNavigationToolHandsTheMotionToThe3DMouseController)
+{
+    plenviatest::ScratchFolder scratch("space-mouse-navigation");
+    QSettings store(QString::fromStdString(scratch.file("navigation.ini")), QSettings::IniFormat);
+    View3D view;
+    view.resize(640, 480);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    CameraOnlyRenderer renderer;
+    zyl::ZylNavoraManager navigation(&view, nullptr);
+    // As the view does when a 3D mouse is attached, before it starts its
+    // navigation.
+    ASSERT_TRUE(SpaceMouseDevice::isDevicePresent());
+    ASSERT_TRUE(navigation.enable3DMouse());
+    ASSERT_TRUE(navigation.startUp(&renderer, false, &store));
+    Navora::Cam3DController* controller = navigation.cam3DController();
+    ASSERT_NE(nullptr, controller);
+    // Without a graphics device the view manager stops before it hands the
+    // controller its camera operations.
+    if (!controller->GetCameraOperations())
+        controller->SetCameraOperations(navigation.cameraOperations());
+
+    zyl::Cam3DNavigationTool tool(&navigation);
+    ASSERT_TRUE(view.manager.PushTool(&tool, false));
+    SpaceMouseDevice device(&view, &view);
+
+    // Below the controller's dead zone (5 counts) the camera stays.
+    daemon->send(Motion(3, 0, 0, 0, 0, 0));
+    spin();
+    EXPECT_EQ(1, view.viewMotions);
+    EXPECT_FALSE(controller->IsNavigating());
+    // A deflection starts a navigation; rest ends it.
+    daemon->send(Motion(300, 0, 0, 0, 0, 0));
+    spin();
+    EXPECT_TRUE(controller->IsNavigating());
+    daemon->send(Motion(0, 0, 0, 0, 0, 0));
+    spin();
+    EXPECT_FALSE(controller->IsNavigating());
+
+    view.manager.PopAllTools();
+    navigation.shutDown();
 }
 
 #include "SpaceMouseDeviceTest.moc"
