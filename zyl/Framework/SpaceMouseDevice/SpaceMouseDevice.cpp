@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -68,7 +69,7 @@ public:
 
     ~SpaceMouseConnection()
     {
-        m_notifier.reset();
+        DropNotifier();
         if (m_ledOn)
             m_backend->setLed(false); // a failure changes nothing for the user
         m_backend->close();
@@ -88,11 +89,26 @@ public:
         const int fd = m_backend->fd();
         if (fd < 0)
             return;
-        m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
+        // Parented to the application, so that a notifier whose deletion
+        // was deferred still goes with it.
+        m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(m_notifier, &QSocketNotifier::activated, [this] { Drain(); });
     }
 
 private:
+    // The notifier may be the sender whose signal runs right now (the
+    // daemon hung up, or the last device went during a handler): it is
+    // silenced at once and deleted by the event loop.
+    void DropNotifier()
+    {
+        if (!m_notifier)
+            return;
+        m_notifier->setEnabled(false);
+        QObject::disconnect(m_notifier, nullptr, nullptr, nullptr);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
+
     void Drain()
     {
         // The connection stays alive while a handler (a modal menu) runs
@@ -112,7 +128,7 @@ private:
         }
         if (!any && m_backend->connectionLost()) {
             ZYL_LOG_INFO(L"SpaceMouse: the 3D mouse daemon closed the connection; no 3D mouse from now on.");
-            m_notifier.reset();
+            DropNotifier();
             m_backend->close();
             return;
         }
@@ -125,7 +141,7 @@ private:
     static std::weak_ptr<SpaceMouseConnection> s_live;
 
     std::unique_ptr<SpaceMouseBackend> m_backend;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    QSocketNotifier* m_notifier = nullptr; // see DropNotifier
     bool m_vendorKnown = false;
     std::uint32_t m_vendor = 0;
     std::uint32_t m_product = 0;

@@ -569,6 +569,28 @@ TEST_F(SpaceMouseDeviceTest, ADaemonThatGoesAwayLeavesNoDeviceAndNoBusyLoop)
     EXPECT_EQ(polls, daemon->polls) << "nothing is polled after the daemon left";
 }
 
+TEST_F(SpaceMouseDeviceTest, TheLastDeviceMayGoWhileItsOwnEventIsHandled)
+{
+    // A key handler that closes the view: the device, the daemon connection
+    // and its notifier go while the notifier's signal runs.
+    daemon->product = 0xC626;
+    auto view = std::make_unique<View3D>();
+    auto* device = new SpaceMouseDevice(view.get(), view.get());
+    int keys = 0;
+    QObject::connect(device, &SpaceMouseDevice::spaceMouseKeyDown, [&view, &keys](int) {
+        ++keys;
+        view.reset();
+    });
+    daemon->send(Button(4, true));
+    daemon->send(Motion(100, 0, 0, 0, 0, 0));
+    spin();
+    EXPECT_EQ(1, keys);
+    EXPECT_EQ(nullptr, view);
+    EXPECT_EQ(nullptr, SpaceMouseDevice::current());
+    EXPECT_EQ(1, daemon->closes);
+    EXPECT_EQ((std::vector<bool>{true, false}), daemon->leds);
+}
+
 TEST_F(SpaceMouseDeviceTest, MotionIsDroppedWithoutTargetAndHeldStillInTheBackground)
 {
     View3D view;
