@@ -15,12 +15,17 @@ Cam3DNavigationTool::~Cam3DNavigationTool() = default;
 
 bool Cam3DNavigationTool::OnMove3D(float* const motion)
 {
-    if (!motion || !m_manager)
+    return MoveCamera(m_manager, motion);
+}
+
+bool Cam3DNavigationTool::MoveCamera(ZylNavoraManager* manager, const float* motion)
+{
+    if (!motion || !manager)
         return false;
     float counts[6];
     SpaceMouseMotion::ToDeviceCounts(motion, counts);
-    return m_manager->move3D(Navora::Vector3(counts[0], counts[1], counts[2]),
-                             Navora::Vector3(counts[3], counts[4], counts[5]));
+    return manager->move3D(Navora::Vector3(counts[0], counts[1], counts[2]),
+                           Navora::Vector3(counts[3], counts[4], counts[5]));
 }
 
 } // namespace zyl

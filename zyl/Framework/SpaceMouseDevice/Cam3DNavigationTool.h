@@ -27,6 +27,10 @@ public:
 
     bool OnMove3D(float* const motion) override;
 
+    // What OnMove3D does, for the other tools of the 3D view that take the
+    // 3D mouse's motion while they are on top of the stack.
+    static bool MoveCamera(ZylNavoraManager* manager, const float* motion);
+
 private:
     QPointer<ZylNavoraManager> m_manager;
 };
