@@ -30,12 +30,13 @@ tests=(
   # pause, force and cancel it.
   "pvgenerator_tests TileCacheUpdaterTest*:CityGeneratorTest*:UpdateTraversal*"
   # The video export hands frames from the drawing thread to its streaming
-  # thread.
-  "pvframework_tests D3D10ImageStreamThreads*:VideoExporter.AStalled*:VideoExporter.AStopThatTimedOut*"
+  # thread; the progress window and the log view read what worker threads
+  # write.
+  "pvframework_tests D3D10ImageStreamThreads*:VideoExporter.AStalled*:VideoExporter.AStopThatTimedOut*:ProgressDialogExTest*:LogViewTest*"
   # The graphics device's and the renderer's threads, on Mesa's software
   # renderer under Xvfb.
   "grafo_tests GrafoDeviceThreads*:GrafoSceneThreads*"
-  "pvvisualization_tests DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:GrafoGraphicsContext.RenderingSwitched*:ZylBasicMaterial.TableCompilesAKeyOnceForManyThreads:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*:TerrainLODCreatorTest.Threads*"
+  "pvvisualization_tests DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:GrafoGraphicsContext.RenderingSwitched*:ZylBasicMaterial.TableCompilesAKeyOnceForManyThreads:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*:TerrainLODCreatorTest.Threads*:YbxMeshCache.CallersOnSeveralThreads*"
 )
 programs=() suites=()
 for t in "${tests[@]}"; do
