@@ -43,11 +43,15 @@ SpaceMouseDevice* s_current = nullptr;
 // then runs one motion processing. The LED is on while a device holds it.
 class SpaceMouseConnection : public std::enable_shared_from_this<SpaceMouseConnection> {
 public:
-    // The live connection, or a new one; null when no daemon answers.
+    // The live connection, or a new one; null when no daemon answers. A
+    // connection the daemon closed stays with the devices that hold it
+    // (they receive nothing more) and is not handed out again.
     static std::shared_ptr<SpaceMouseConnection> Acquire()
     {
-        if (auto live = s_live.lock())
-            return live;
+        if (auto live = s_live.lock()) {
+            if (live->IsOpen())
+                return live;
+        }
         std::unique_ptr<SpaceMouseBackend> backend = Factory() ? Factory()() : SpaceMouseBackend::MakeSpnav();
         if (!backend || !backend->open())
             return nullptr;

@@ -567,6 +567,12 @@ TEST_F(SpaceMouseDeviceTest, ADaemonThatGoesAwayLeavesNoDeviceAndNoBusyLoop)
     const int polls = daemon->polls;
     spin();
     EXPECT_EQ(polls, daemon->polls) << "nothing is polled after the daemon left";
+    // Asked again, the state comes from a new connection, not the dead one.
+    daemon->running = false;
+    EXPECT_EQ(SpaceMouseDevice::Presence::NoDaemon, SpaceMouseDevice::presence());
+    daemon->running = true;
+    EXPECT_EQ(SpaceMouseDevice::Presence::Present, SpaceMouseDevice::presence());
+    EXPECT_EQ(3, daemon->opens);
 }
 
 TEST_F(SpaceMouseDeviceTest, TheLastDeviceMayGoWhileItsOwnEventIsHandled)
