@@ -250,6 +250,7 @@ DataImporter::DataImporter(const DataImporter& other)
       m_inserted(other.m_inserted),
       m_updated(other.m_updated),
       m_removed(other.m_removed),
+      m_changed(other.m_changed),
       m_matchValue(other.m_matchValue),
       m_matchFilter(other.m_matchFilter),
       m_cancelled(other.m_cancelled),
@@ -280,6 +281,7 @@ DataImporter& DataImporter::operator=(const DataImporter& other)
     m_inserted = other.m_inserted;
     m_updated = other.m_updated;
     m_removed = other.m_removed;
+    m_changed = other.m_changed;
     m_matchValue = other.m_matchValue;
     m_matchFilter = other.m_matchFilter;
     m_cancelled = other.m_cancelled;
@@ -401,6 +403,7 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     // What the caller reads back stays as before a run that fails.
     const BBox<2, double> areaBefore = m_affectedArea;
     const uint64_t insertedBefore = m_inserted, updatedBefore = m_updated, removedBefore = m_removed;
+    m_changed = false;
 
     const std::wstring marker = std::wstring(InvalidMarker()) + L":" + m_config->guid();
     VexaPtr<VexaFilter> invalid(CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
@@ -434,6 +437,7 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
             result = false;
         } else {
             m_removed += static_cast<uint64_t>(count);
+            m_changed = m_changed || count > 0;
         }
     }
     // The extent of the source's features after the run: read once, for the
@@ -518,6 +522,33 @@ const wchar_t* MatchText(const vexa::Value* value)
     return hasText ? value->AsString() : nullptr;
 }
 
+// The stored record of that id, copied; null when it cannot be read.
+std::unique_ptr<vexa::Row> StoredRow(vexa::Table& table, int64_t id)
+{
+    std::unique_ptr<vexa::Row> copy;
+    if (const vexa::Row* row = table.Query(id))
+        copy = std::make_unique<vexa::Row>(*row);
+    table.EndQuery();
+    return copy;
+}
+
+// Whether two stored states of one record hold the same values, all but
+// the column given (the data-source id, which a run marks and restores).
+// Both are read back from the store, so equal values have equal kinds.
+bool SameValues(const vexa::Row& a, const vexa::Row& b, int except)
+{
+    const int n = a.Def().ColumnCount();
+    for (int i = 0; i < n; ++i) {
+        if (i == except)
+            continue;
+        const vexa::Value& x = a[i];
+        const vexa::Value& y = b[i];
+        if (x.IsValid() != y.IsValid() || x != y)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void DataImporter::indexMarked(const std::wstring& marker)
@@ -556,9 +587,21 @@ void DataImporter::commit(CityObject& object)
             m_matchValue->SetString(text);
             const auto found = m_marked.find(text);
             if (found != m_marked.end()) {
+                vexa::Table& table = *object.table();
+                const int sourceColumn = table.Def().IndexOf(CityObject::_DataSourceID());
                 uint64_t n = 0;
-                for (const int64_t id : found->second)
-                    n += object.table()->Update(object.row(), id) ? 1 : 0;
+                for (const int64_t id : found->second) {
+                    // The record before and after, as stored: whether the
+                    // update changed it (besides the marker it takes off).
+                    const std::unique_ptr<vexa::Row> before = m_changed ? nullptr : StoredRow(table, id);
+                    if (!table.Update(object.row(), id))
+                        continue;
+                    ++n;
+                    if (m_changed)
+                        continue;
+                    const std::unique_ptr<vexa::Row> after = StoredRow(table, id);
+                    m_changed = !before || !after || !SameValues(*before, *after, sourceColumn);
+                }
                 m_marked.erase(found);
                 if (n > 0) {
                     m_updated += n;
@@ -567,8 +610,10 @@ void DataImporter::commit(CityObject& object)
             }
         }
     }
-    if (object.insert(nullptr))
+    if (object.insert(nullptr)) {
         ++m_inserted;
+        m_changed = true;
+    }
 }
 
 void DataImporter::geoTransform(GeometryBuffer& geometry) const
