@@ -53,7 +53,8 @@ protected:
 
 TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCountedWarning)
 {
-    // Five points, two lines and one area, all meant as coverages.
+    // Five points, two open lines, one closed line and one area, for each
+    // class drawn from areas only.
     std::string features;
     for (int i = 0; i < 5; ++i)
         features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"Point\",\"coordinates\":[" +
@@ -62,18 +63,25 @@ TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCoun
         features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"LineString\",\"coordinates\":"
                     "[[500000," + std::to_string(5500200 + 10 * i) + "],[500300," + std::to_string(5500200 + 10 * i) +
                     "]]}},";
+    features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"LineString\",\"coordinates\":"
+                "[[500400,5500400],[500450,5500400],[500450,5500450],[500400,5500400]]}},";
     features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":"
                 "[[[500000,5500000],[500050,5500000],[500050,5500050],[500000,5500050],[500000,5500000]]]}}";
-    std::ofstream(folder.file("mixed.geojson"))
-        << "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:32632\"}},"
-           "\"features\":[" << features << "]}";
-    const Outcome o = City({"import", model.string(), folder.file("mixed.geojson"), "--class", "Coverages"});
-    ASSERT_EQ(0, o.status) << o.err;
-    EXPECT_EQ(1u, Occurrences(o.err, "are points or lines")) << o.err;
-    EXPECT_NE(std::string::npos, o.err.find("7 rows of")) << o.err;
-    EXPECT_EQ(1u, Count(model, L"Coverages"));
-    // The timing of the import is for debugging, not a message.
-    EXPECT_EQ(std::string::npos, o.err.find("time used for data import")) << o.err;
+    for (const char* cls : {"Coverages", "Buildings", "WaterCovers"}) {
+        SCOPED_TRACE(cls);
+        const std::string file = folder.file(std::string("mixed-") + cls + ".geojson");
+        std::ofstream(file)
+            << "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:32632\"}},"
+               "\"features\":[" << features << "]}";
+        const Outcome o = City({"import", model.string(), file, "--class", cls});
+        ASSERT_EQ(0, o.status) << o.err;
+        EXPECT_EQ(1u, Occurrences(o.err, "are points or lines")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("8 rows of")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("1 of them are closed lines")) << o.err;
+        EXPECT_EQ(1u, Count(model, zyl::A2W_SLOW(cls).c_str()));
+        // The timing of the import is for debugging, not a message.
+        EXPECT_EQ(std::string::npos, o.err.find("time used for data import")) << o.err;
+    }
 }
 
 TEST_F(CityImportMessagesTest, DataFarFromTheModelGetsAWarningWithItsDistance)
