@@ -114,4 +114,71 @@ TEST_F(CityImportMessagesTest, EachVersionOfAnImportNamesItsSourceInTheBodyThatV
     EXPECT_NE(std::string::npos, o.out.find("Features: 1 inserted, 0 updated, 0 removed")) << o.out;
 }
 
+// A model that this user may not read or write, or whose folder it may not
+// write into, is refused with what stands in the way, not with what the
+// database makes of it ("not a model database", "unable to open database
+// file"). As root, whom no mode stops, the program runs as the user
+// "nobody" (through setpriv) against the files root made; otherwise the
+// modes are taken from this user.
+TEST_F(CityImportMessagesTest, AModelThisUserMayNotUseIsRefusedWithPermissionDenied)
+{
+    const bool root = ::geteuid() == 0;
+    if (root && !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "setpriv is needed to run the program as another user";
+    realdata::Polygon house;
+    house.outer = {{500000, 5500000}, {500050, 5500000}, {500050, 5500050}, {500000, 5500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.gpkg"), "GPKG", "buildings", "EPSG:32632", {house}));
+    ASSERT_EQ(0, City({"import", model.string(), folder.file("houses.gpkg")}).status);
+    const fs::path dir = folder.fsPath();
+    auto as = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), PLENVIA_CITY_PROGRAM);
+        if (root)
+            args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        return RunTool(args, {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string()});
+    };
+    using fs::perms;
+    struct Case {
+        const char* what;
+        perms file, folder;
+        bool fileIsTheirs; // as root: the model file belongs to "nobody"
+        std::vector<std::string> command;
+        std::string message;
+    };
+    const std::string m = model.string(), source = folder.file("houses.gpkg");
+    const perms rw = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+    const perms rx = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec;
+    const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
+    const perms folderReadOnly = rx & ~perms::owner_write;
+    const Case cases[] = {
+        {"unreadable model", root ? perms::owner_read | perms::owner_write : perms::none, rx, false,
+         {"import", m, source}, "the model file " + m + " cannot be read by this user"},
+        {"unwritable model", root ? rw : readOnly, rx, false, {"versions", m},
+         "the model file " + m + " cannot be written by this user"},
+        {"unwritable folder", rw, root ? rx : folderReadOnly, true, {"import", m, source},
+         "the folder " + dir.string() + " of the model file " + m + " is not writable by this user"},
+        {"new model in an unwritable folder", rw, root ? rx : folderReadOnly, true,
+         {"create", folder.file("new.sqlite"), "--crs", "EPSG:32632"},
+         "the folder " + dir.string() + " of the model file " + folder.file("new.sqlite") + " is not writable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(model, c.file);
+        fs::permissions(dir, c.folder);
+        if (root)
+            ASSERT_EQ(0, ::chown(model.c_str(), c.fileIsTheirs ? 65534 : 0, 0));
+        const Outcome o = as(c.command);
+        fs::permissions(dir, rx);
+        fs::permissions(model, rw);
+        if (root)
+            ASSERT_EQ(0, ::chown(model.c_str(), 0, 0));
+        EXPECT_EQ(1, o.status) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find(std::string("permission denied: ") + c.message)) << o.err;
+        EXPECT_EQ(std::string::npos, o.err.find("not a model database")) << o.err;
+        EXPECT_EQ(std::string::npos, o.err.find("unable to open database file")) << o.err;
+        EXPECT_FALSE(fs::exists(folder.file("new.sqlite")));
+    }
+    // The model is as it was: its owner imports into it.
+    EXPECT_EQ(0, City({"import", m, source}).status);
+}
+
 } // namespace
