@@ -491,6 +491,7 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                 continue;
             }
             Print("Importing " + label + " into " + N(config->m_targetClassName) + " ...");
+            const std::wstring versionBefore = NewestVersion(*model);
             const bool hadExtent = model->hasUserExtent();
             const zyl::BBox<2, double> extentBefore = hadExtent ? model->getExtent(false) : zyl::BBox<2, double>();
             zyl::BBox<2, double> affected;
@@ -522,10 +523,13 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                     Error(far);
                 }
             }
-            char line[256];
-            std::snprintf(line, sizeof line, "Imported %s into %s: %llu inserted, %llu updated, %llu removed (%.1f s)",
+            char line[512];
+            std::snprintf(line, sizeof line, "Imported %s into %s: %llu inserted, %llu updated, %llu removed (%.1f s)%s",
                           label.c_str(), N(config->m_targetClassName).c_str(), (unsigned long long)inserted,
-                          (unsigned long long)updated, (unsigned long long)removed, seconds);
+                          (unsigned long long)updated, (unsigned long long)removed, seconds,
+                          NewestVersion(*model) == versionBefore && !versionBefore.empty()
+                              ? "; the model is unchanged, so no new version was made"
+                              : "");
             Print(line);
         }
     }

@@ -3,7 +3,9 @@
 // a warning with its distance, and the timing line is no message.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "CityChainSupport.h"
 #include "CityObject.h"
@@ -112,6 +114,34 @@ TEST_F(CityImportMessagesTest, EachVersionOfAnImportNamesItsSourceInTheBodyThatV
     EXPECT_NE(std::string::npos, o.out.find("Source: buildings (" + folder.file("houses.gpkg"))) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("Into: Buildings")) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("Features: 1 inserted, 0 updated, 0 removed")) << o.out;
+}
+
+TEST_F(CityImportMessagesTest, ASourceImportedAgainUnchangedMakesNoVersion)
+{
+    realdata::Polygon a, b;
+    a.outer = {{500000, 5500000}, {500050, 5500000}, {500050, 5500050}, {500000, 5500050}};
+    b.outer = {{500100, 5500000}, {500150, 5500000}, {500150, 5500050}, {500100, 5500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.gpkg"), "GPKG", "buildings", "EPSG:32632", {a, b}));
+    ASSERT_EQ(0, City({"import", model.string(), folder.file("houses.gpkg")}).status);
+    const Outcome first = City({"versions", model.string()});
+    // A later second: the date the source was imported would differ.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const Outcome again = City({"import", model.string(), folder.file("houses.gpkg")});
+    ASSERT_EQ(0, again.status) << again.err;
+    EXPECT_NE(std::string::npos, again.err.find("0 inserted, 2 updated, 0 removed")) << again.err;
+    EXPECT_NE(std::string::npos, again.err.find("the model is unchanged, so no new version was made")) << again.err;
+    const Outcome second = City({"versions", model.string()});
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(1u, Occurrences(second.out, "Commit imported data")) << second.out;
+
+    // A changed source makes its version.
+    b.outer = {{500100, 5500000}, {500160, 5500000}, {500160, 5500050}, {500100, 5500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("changed.gpkg"), "GPKG", "buildings", "EPSG:32632", {a, b}));
+    fs::rename(folder.file("changed.gpkg"), folder.file("houses.gpkg"));
+    const Outcome changed = City({"import", model.string(), folder.file("houses.gpkg")});
+    ASSERT_EQ(0, changed.status) << changed.err;
+    EXPECT_EQ(std::string::npos, changed.err.find("no new version")) << changed.err;
+    EXPECT_EQ(2u, Occurrences(City({"versions", model.string()}).out, "Commit imported data"));
 }
 
 // A model that this user may not read or write, or whose folder it may not
