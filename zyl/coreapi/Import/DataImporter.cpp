@@ -1,6 +1,8 @@
 #include "DataImporter.h"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "DataImportConfig.h"
@@ -176,6 +178,56 @@ private:
     bool m_open = false;
 };
 
+std::filesystem::path ToPath(const std::wstring& text)
+{
+    return std::filesystem::path(W2A_SLOW(text.c_str()));
+}
+
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code ec;
+    if (std::filesystem::file_size(a, ec) != std::filesystem::file_size(b, ec) || ec)
+        return false;
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    char p[65536], q[65536];
+    while (x && y) {
+        x.read(p, sizeof p);
+        y.read(q, sizeof q);
+        if (x.gcount() != y.gcount() || std::memcmp(p, q, static_cast<size_t>(x.gcount())) != 0)
+            return false;
+    }
+    return x.eof() && y.eof();
+}
+
+// Whether every file below a has a twin of the same bytes at the same place
+// below b.
+bool SameTree(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(a, ec), end; it != end; it.increment(ec)) {
+        if (ec)
+            return false;
+        const std::filesystem::path twin = b / std::filesystem::relative(it->path(), a, ec);
+        if (it->is_directory(ec)) {
+            if (!std::filesystem::is_directory(twin, ec))
+                return false;
+        } else if (!std::filesystem::is_regular_file(twin, ec) || !SameBytes(it->path(), twin)) {
+            return false;
+        }
+    }
+    return !ec;
+}
+
+bool SameFolders(const std::wstring& folderA, const std::wstring& folderB)
+{
+    const std::filesystem::path a = ToPath(folderA), b = ToPath(folderB);
+    std::error_code ec;
+    const bool hasA = std::filesystem::is_directory(a, ec), hasB = std::filesystem::is_directory(b, ec);
+    if (!hasA || !hasB)
+        return hasA == hasB;
+    return SameTree(a, b) && SameTree(b, a);
+}
+
 // The source's resource folder during a run: the earlier folder is moved
 // aside (to "<folder>.previous") before the importer writes a new one, and
 // put back unless the run keeps the new one. A ".previous" folder found at
@@ -216,6 +268,14 @@ public:
         m_moved = false;
         m_folder.clear();
     }
+    // True when the importer wrote the folder as it was before the run:
+    // the same files with the same bytes (both absent counts as the same).
+    bool unchanged() const
+    {
+        if (m_folder.empty())
+            return true;
+        return m_moved ? SameFolders(m_aside, m_folder) : !File::IsDir(m_folder);
+    }
     // The folder as it was before the run.
     void restore()
     {
@@ -236,6 +296,11 @@ private:
 };
 
 } // namespace
+
+bool DataImporter::SameFiles(const std::wstring& folderA, const std::wstring& folderB)
+{
+    return SameFolders(folderA, folderB);
+}
 
 DataImporter::DataImporter(const DataImportConfig* config)
     : m_config(config), m_matchValue(VexaStringValue::Create())
@@ -448,6 +513,10 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         ZYL_LOG_ERROR(L"The extent of the model could not be grown over the features of " << m_config->m_name << L".");
         result = false;
     }
+    // Files the importer wrote for its features (raster tiles, textures)
+    // are part of what it changed.
+    if (result && !m_changed && !resources.unchanged())
+        m_changed = true;
     if (result && bookkeeping)
         bookkeeping();
     if (result && !transaction.commit()) {

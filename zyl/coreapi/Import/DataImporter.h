@@ -110,6 +110,13 @@ protected:
     // A subclass whose impl stops on the user's request says so before it
     // returns false.
     void setCancelled() { m_cancelled = true; }
+    // A subclass that rewrote files its features name (raster tiles beside
+    // the resource folder) says so when they differ from the earlier ones:
+    // the run then counts as a change though its records are the same.
+    void setChangedFiles() { m_changed = true; }
+    // True when the two folders hold the same files with the same bytes
+    // (two missing folders are the same).
+    static bool SameFiles(const std::wstring& folderA, const std::wstring& folderB);
 
     const DataImportConfig* config() const { return m_config; }
     const std::shared_ptr<CompositeTransform>& transform() const { return m_transform; }
