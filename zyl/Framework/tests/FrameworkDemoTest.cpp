@@ -137,3 +137,31 @@ TEST(FrameworkDemo, CommandFailures)
     EXPECT_EQ(missing.exitCode, 64);
     EXPECT_TRUE(missing.err.contains("--command needs a command name.")) << missing.err.toStdString();
 }
+
+// --file-filters prints the registry's filters, one a line, besides the
+// usual report.
+TEST(FrameworkDemo, PrintsTheFileFilters)
+{
+    plenviatest::ScratchFolder home("framework-demo-home");
+    const DemoRun run = RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home,
+                                {QStringLiteral("--file-filters")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList types, categories;
+    for (const QString& line : run.out.split('\n')) {
+        if (line.startsWith(QStringLiteral("File type filter:")))
+            types.append(line.mid(17).trimmed());
+        if (line.startsWith(QStringLiteral("File category filter:")))
+            categories.append(line.mid(21).trimmed());
+    }
+    ASSERT_EQ(types.size(), 31) << run.out.toStdString();
+    EXPECT_EQ(types.first(), QStringLiteral("Arc/Info Binary Grid Files (*.adf)"));
+    EXPECT_TRUE(types.contains(QStringLiteral("SHP Files (*.shp)")));
+    EXPECT_EQ(types.last(), QStringLiteral("All Files (*.*)"));
+    ASSERT_EQ(categories.size(), 8);
+    EXPECT_EQ(categories.first(), QStringLiteral("SQLite Files (*.db *.sqlite)"));
+    EXPECT_EQ(categories.last(), QStringLiteral("Texture Files (*.img *.jp2 *.jpg *.png *.tif)"));
+    EXPECT_TRUE(Line(run.out, "Model files filter:").startsWith(QStringLiteral("3D Model Files (*.ybx ")));
+    // Without the option no filter is printed.
+    const DemoRun plain = RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home);
+    EXPECT_FALSE(plain.out.contains(QStringLiteral("File type filter:")));
+}

@@ -12,12 +12,17 @@
 // one to a counter, computing the new value on the thread pool while the
 // GUI thread waits. Exit status 0 when the command, its undo and its redo
 // succeeded, 1 otherwise, 64 for a missing NAME.
+//
+// framework-demo --file-filters: also prints the file dialogs' name filters
+// of the file extension registry: one per file type, one per category and
+// the filter of the model files.
 
 #include "Commands/Command.h"
 #include "Commands/CommandEvent.h"
 #include "Commands/CommandManager.h"
 #include "Commands/CommandRegistrar.h"
 #include "FrameworkConstants.h"
+#include "Utils/FileExtensionRegistry.h"
 #include "ZylApplication.h"
 #include "ZylMainWindow.h"
 #include "WidgetsDemo.h"
@@ -134,6 +139,23 @@ void PrintList(const char* label, const QStringList& list)
     Print(label, list.isEmpty() ? QStringLiteral("(empty)") : list.join(QStringLiteral(", ")));
 }
 
+// The registry's filters, one a line.
+void PrintFileFilters()
+{
+    using FER = zyl::FileExtensionRegistry;
+    FER::FileExts allTypes;
+    for (FER::FileExt ext : FER::RegisteredFileExts())
+        allTypes |= ext;
+    FER::FileCats allCategories;
+    for (FER::FileCat cat : FER::RegisteredFileCats())
+        allCategories |= cat;
+    for (const QString& filter : FER::QtNameFilter(allTypes))
+        Print("File type filter:", filter);
+    for (const QString& filter : FER::QtNameFilter(allCategories))
+        Print("File category filter:", filter);
+    Print("Model files filter:", FER::ModelFilesFilter());
+}
+
 const char* YesNo(bool value)
 {
     return value ? "true" : "false";
@@ -216,6 +238,8 @@ int main(int argc, char** argv)
                                                        QString::fromLatin1(zyl::UnitConverter::UnitToEnglishAbbr(speed))));
     PrintList("Recent models:", app.GetMRUStringList(zyl::MruListNames::Cities));
     PrintList("Recent coordinate systems:", app.GetMRUStringList(zyl::MruListNames::CoordinateSystems));
+    if (QCoreApplication::arguments().contains(QStringLiteral("--file-filters")))
+        PrintFileFilters();
     int status = 0;
     if (runCommand)
         status = RunCommand(app, commandName);
