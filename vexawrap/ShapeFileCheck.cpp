@@ -8,6 +8,8 @@
 #include <fstream>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 
 #include <cpl_error.h>
 #include <gdal.h>
@@ -93,7 +95,9 @@ std::vector<std::wstring> ShapeFileCheck::Warnings(std::string const& shp)
     std::ifstream in(dbf, std::ios::binary);
     unsigned char head[32] = {};
     if (!in || !in.read(reinterpret_cast<char*>(head), 32)) {
-        out.push_back(Wide(dbf) + L" cannot be read: " + what + L" have no attributes");
+        bool const denied = ::access(dbf.c_str(), R_OK) != 0 && (errno == EACCES || errno == EPERM);
+        out.push_back(Wide(dbf) + (denied ? L" cannot be read (permission denied): " : L" cannot be read: ") + what +
+                      L" have no attributes");
         return out;
     }
     uint32_t const records = Le32(head + 4);

@@ -13,7 +13,12 @@
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "City.h"
@@ -234,6 +239,30 @@ int64_t FilesBelow(const fs::path& folder, const char* extension)
     return n;
 }
 
+// Why this user cannot read the source file, naming its owner and mode;
+// empty when it can.
+std::string ReadProblem(const std::string& source)
+{
+    if (::faccessat(AT_FDCWD, source.c_str(), R_OK, AT_EACCESS) == 0)
+        return "";
+    const int error = errno;
+    std::string owner;
+    struct stat st {};
+    if (::stat(source.c_str(), &st) == 0) {
+        std::vector<char> buffer(16384);
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        owner = ::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found
+                    ? std::string(found->pw_name)
+                    : std::to_string(st.st_uid);
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        owner = " (it belongs to " + owner + ", mode " + mode + ")";
+    }
+    return std::string(error == EACCES || error == EPERM ? "permission denied" : std::strerror(error)) +
+           ": the source " + source + " cannot be read by this user" + owner;
+}
+
 // Data farther than this (metres) from the model's extent gets a warning.
 constexpr double kFarAway = 100000.0;
 
@@ -404,6 +433,11 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
         std::error_code ec;
         if (!fs::exists(source, ec)) {
             Error("no such file: " + source);
+            ++failures;
+            continue;
+        }
+        if (const std::string problem = ReadProblem(source); !problem.empty()) {
+            Error(problem);
             ++failures;
             continue;
         }

@@ -211,4 +211,47 @@ TEST_F(CityImportMessagesTest, AModelThisUserMayNotUseIsRefusedWithPermissionDen
     EXPECT_EQ(0, City({"import", m, source}).status);
 }
 
+// A source this user may not read is refused with permission denied (not
+// as a file of an unknown kind), and a shape file whose attribute file it
+// may not read imports its features with a warning that says why they
+// have no attributes. As root, the program runs as "nobody" on a model of
+// its own, against sources only root may read.
+TEST_F(CityImportMessagesTest, ASourceThisUserMayNotReadIsRefusedWithPermissionDenied)
+{
+    const bool root = ::geteuid() == 0;
+    if (root && !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "setpriv is needed to run the program as another user";
+    const fs::path dir = folder.fsPath();
+    fs::permissions(dir, fs::perms::all);
+    auto as = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), PLENVIA_CITY_PROGRAM);
+        if (root)
+            args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        return RunTool(args, {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string()});
+    };
+    const std::string theirs = folder.file("theirs.sqlite");
+    ASSERT_EQ(0, as({"create", theirs, "--crs", "EPSG:32632"}).status);
+    realdata::Polygon house;
+    house.outer = {{500000, 5500000}, {500050, 5500000}, {500050, 5500050}, {500000, 5500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.gpkg"), "GPKG", "buildings", "EPSG:32632", {house}));
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.shp"), "ESRI Shapefile", "houses", "EPSG:32632", {house}));
+    const fs::perms hidden = root ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none;
+    fs::permissions(folder.file("houses.gpkg"), hidden);
+    fs::permissions(folder.file("houses.dbf"), hidden);
+
+    const Outcome gpkg = as({"import", theirs, folder.file("houses.gpkg")});
+    EXPECT_EQ(1, gpkg.status) << gpkg.err;
+    EXPECT_NE(std::string::npos, gpkg.err.find("permission denied: the source " + folder.file("houses.gpkg") +
+                                               " cannot be read by this user"))
+        << gpkg.err;
+    EXPECT_EQ(std::string::npos, gpkg.err.find("unknown kind of file")) << gpkg.err;
+
+    const Outcome shp = as({"import", theirs, folder.file("houses.shp"), "--class", "Buildings"});
+    EXPECT_EQ(0, shp.status) << shp.err;
+    EXPECT_NE(std::string::npos, shp.err.find(folder.file("houses.dbf") + " cannot be read (permission denied)"))
+        << shp.err;
+    fs::permissions(folder.file("houses.gpkg"), fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(folder.file("houses.dbf"), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 } // namespace
