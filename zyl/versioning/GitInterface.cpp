@@ -196,6 +196,17 @@ std::unique_ptr<ChildProcess> GitInterface::CallGit(const std::vector<std::wstri
     return ChildProcess::Start(GitArgv(args), folder, GitEnvironment(folder), kUnsetGitEnvironment);
 }
 
+std::unique_ptr<ChildProcess> GitInterface::CallGitFed(const std::vector<std::wstring>& args) const
+{
+    std::error_code ec;
+    if (!fs::is_directory(ToPath(m_baseDir), ec)) {
+        ZYL_LOG_WARN(L"Failed to change directory.");
+        return nullptr;
+    }
+    std::string folder = W2A_SLOW(m_baseDir);
+    return ChildProcess::StartFed(GitArgv(args), folder, GitEnvironment(folder), kUnsetGitEnvironment);
+}
+
 int GitInterface::CallGitCommand(const std::vector<std::wstring>& args) const
 {
     return RunEchoed(args);
@@ -750,6 +761,67 @@ int GitInterface::CheckoutOurs(const std::wstring& path)
 int GitInterface::AddPath(const std::wstring& path)
 {
     return RunEchoed({L"add", L"-A", L"--", path});
+}
+
+GitBlobStager::GitBlobStager(const GitInterface& git) : m_git(git), m_base(W2A_SLOW(git.BaseDir()))
+{
+    if (!m_base.empty() && m_base.back() != '/')
+        m_base += '/';
+}
+
+GitBlobStager::~GitBlobStager()
+{
+    Finish();
+}
+
+void GitBlobStager::Add(const std::string& path)
+{
+    if (m_failed || m_base.size() <= 1 || path.compare(0, m_base.size(), m_base) != 0)
+        return;
+    // git reads one path a line, relative to the working tree as "git add"
+    // names it; a path that a line cannot carry is left to "git add".
+    std::string line = path.substr(m_base.size());
+    if (line.empty() || line.find_first_of("\n\r\"") != std::string::npos || line[0] == '/')
+        return;
+    line += '\n';
+    if (!m_child) {
+        m_child = m_git.CallGitFed({L"hash-object", L"-w", L"--stdin-paths"});
+        if (!m_child) {
+            m_failed = true;
+            return;
+        }
+        // git answers every path with a line (the blob id, or its complaint);
+        // the answers are drained as they come, so that git never waits on a
+        // full pipe while we wait on git.
+        m_reader = std::thread([this] {
+            char buffer[4096];
+            size_t got;
+            int64_t lines = 0;
+            while ((got = std::fread(buffer, 1, sizeof buffer, m_child->output)) > 0) {
+                for (size_t i = 0; i < got; ++i)
+                    lines += buffer[i] == '\n';
+            }
+            m_stored = lines;
+        });
+    }
+    if (!m_child->WriteInput(line.data(), line.size()))
+        m_failed = true;
+}
+
+int64_t GitBlobStager::Finish()
+{
+    if (!m_child)
+        return 0;
+    m_child->CloseInput();
+    if (m_reader.joinable())
+        m_reader.join();
+    const int rc = ChildProcess::Finish(std::move(m_child));
+    if (rc != 0) {
+        ZYL_LOG_DEBUG(L"git hash-object ended with exit code " << rc << L"; git add stores the blobs itself.");
+        m_failed = true;
+        m_stored = 0;
+    }
+    return m_stored;
 }
 
 std::wstring GitInterface::MaskPasswords(const std::wstring& text)
