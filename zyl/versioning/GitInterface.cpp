@@ -784,44 +784,54 @@ void GitBlobStager::Add(const std::string& path)
     if (line.empty() || line.find_first_of("\n\r\"") != std::string::npos || line[0] == '/')
         return;
     line += '\n';
-    if (!m_child) {
-        m_child = m_git.CallGitFed({L"hash-object", L"-w", L"--stdin-paths"});
-        if (!m_child) {
+    const size_t turn = static_cast<size_t>(m_given % kFeeds);
+    if (turn >= m_feeds.size()) {
+        auto feed = std::make_unique<Feed>();
+        feed->child = m_git.CallGitFed({L"hash-object", L"-w", L"--stdin-paths"});
+        if (!feed->child) {
             m_failed = true;
             return;
         }
-        // git answers every path with a line (the blob id, or its complaint);
-        // the answers are drained as they come, so that git never waits on a
-        // full pipe while we wait on git.
-        m_reader = std::thread([this] {
+        // git answers every path with a line (the blob id, or its
+        // complaint); the answers are drained as they come, so that git
+        // never waits on a full pipe while we wait on git.
+        Feed* f = feed.get();
+        f->reader = std::thread([f] {
             char buffer[4096];
             size_t got;
             int64_t lines = 0;
-            while ((got = std::fread(buffer, 1, sizeof buffer, m_child->output)) > 0) {
+            while ((got = std::fread(buffer, 1, sizeof buffer, f->child->output)) > 0) {
                 for (size_t i = 0; i < got; ++i)
                     lines += buffer[i] == '\n';
             }
-            m_stored = lines;
+            f->lines = lines;
         });
+        m_feeds.push_back(std::move(feed));
     }
-    if (!m_child->WriteInput(line.data(), line.size()))
+    if (!m_feeds[turn]->child->WriteInput(line.data(), line.size()))
         m_failed = true;
+    ++m_given;
 }
 
 int64_t GitBlobStager::Finish()
 {
-    if (!m_child)
-        return 0;
-    m_child->CloseInput();
-    if (m_reader.joinable())
-        m_reader.join();
-    const int rc = ChildProcess::Finish(std::move(m_child));
-    if (rc != 0) {
-        ZYL_LOG_DEBUG(L"git hash-object ended with exit code " << rc << L"; git add stores the blobs itself.");
-        m_failed = true;
-        m_stored = 0;
+    int64_t stored = 0;
+    bool failed = false;
+    for (const auto& feed : m_feeds)
+        feed->child->CloseInput();
+    for (auto& feed : m_feeds) {
+        if (feed->reader.joinable())
+            feed->reader.join();
+        const int rc = ChildProcess::Finish(std::move(feed->child));
+        if (rc != 0) {
+            ZYL_LOG_DEBUG(L"git hash-object ended with exit code " << rc << L"; git add stores the blobs itself.");
+            failed = true;
+        }
+        stored += feed->lines;
     }
-    return m_stored;
+    m_feeds.clear();
+    m_given = 0;
+    return failed ? 0 : stored;
 }
 
 std::wstring GitInterface::MaskPasswords(const std::wstring& text)
