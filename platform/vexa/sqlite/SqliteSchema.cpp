@@ -37,8 +37,14 @@ int Class::Find(std::wstring const& n) const
 
 Class const* Schema::Find(std::wstring const& qualified) const
 {
-    std::wstring name = qualified;
     size_t const colon = qualified.find(L':');
+    if (colon == std::wstring::npos) {
+        // The plain name of every write: found without a copy.
+        for (auto const& c : classes)
+            if (c.name == qualified)
+                return &c;
+    }
+    std::wstring name = qualified;
     if (colon != std::wstring::npos) {
         std::wstring const schema = qualified.substr(0, colon);
         if (!schema.empty() && schema != kSchemaName)
