@@ -581,10 +581,15 @@ std::wstring CheckGltfJson(const uint8_t* json, uint32_t length)
 // a glTF document.
 // Why the bytes, the beginning of a PLY file, cannot be read (empty when
 // they may): the importer reads a header without "end_header" without end.
-std::wstring CheckPlyHeader(const uint8_t* data, size_t size)
+// Checked for a file named PLY and for any that begins with "ply" (the
+// importer takes "plyM" for a PLY file too; found by fuzzing).
+std::wstring CheckPlyHeader(const uint8_t* data, size_t size, bool namedPly)
 {
     const std::string head(reinterpret_cast<const char*>(data), std::min<size_t>(size, 65536));
-    if (head.compare(0, 3, "ply") != 0 || (head.size() > 3 && head[3] != '\n' && head[3] != '\r'))
+    const bool looksPly = head.size() >= 3 && std::tolower(static_cast<unsigned char>(head[0])) == 'p' &&
+                          std::tolower(static_cast<unsigned char>(head[1])) == 'l' &&
+                          std::tolower(static_cast<unsigned char>(head[2])) == 'y';
+    if (!namedPly && !looksPly)
         return std::wstring();
     // The line's word stands alone: the importer reads on without end past
     // "end_headerx" or an "end_header" that ends the file.
@@ -603,7 +608,7 @@ std::wstring CheckPlyHeader(const uint8_t* data, size_t size)
 
 std::wstring CheckNesting(const uint8_t* data, size_t size, const std::string& hint)
 {
-    const std::wstring ply = CheckPlyHeader(data, size);
+    const std::wstring ply = CheckPlyHeader(data, size, hint == "ply");
     if (!ply.empty())
         return ply;
     if (hint == "gltf")
@@ -642,7 +647,7 @@ std::wstring CheckNestingOfFile(const std::string& path, const std::wstring& ext
             break;
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(chunk.data());
         if (first) {
-            const std::wstring ply = CheckPlyHeader(bytes, got);
+            const std::wstring ply = CheckPlyHeader(bytes, got, extension == L".ply");
             if (!ply.empty())
                 return ply;
         }

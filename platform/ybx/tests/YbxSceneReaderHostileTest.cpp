@@ -193,7 +193,7 @@ TEST(YbxSceneReaderHostile, CountsBeyondMemoryAreRefusedSayingSo)
 // A PLY header without its end_header line kept the importer reading
 // without end; it is refused first. The word must stand alone on its line
 // ("end_headerrty" and an end_header that ends the file were read without
-// end too; found by fuzzing).
+// end too; found by fuzzing), whatever the first line holds after "ply".
 TEST(YbxSceneReaderHostile, RefusesPlyHeadersWithoutTheirEnd)
 {
     plenviatest::ScratchFolder dir("ybx");
@@ -211,6 +211,7 @@ TEST(YbxSceneReaderHostile, RefusesPlyHeadersWithoutTheirEnd)
         {"a longer word", header + "end_headerrty float z\n" + body, false},
         {"the word within a line", header + "comment end_header\n" + body, false},
         {"the word ending the file", header + "end_header", false},
+        {"a first line longer than ply", "plyM" + header.substr(3) + "end_hea\x8a" + "der\n" + body, false},
     };
     for (const auto& c : cases) {
         WriteText(dir.file("model.ply"), c.text);
