@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "FuzzSeeds.h"
 #include "YbxSceneReader.h"
@@ -26,15 +28,29 @@ namespace {
 const char* const kHints[] = {"obj", "dae", "ply", "gltf", "stl", "dxf", "3ds", "fbx"};
 constexpr uint8_t kObjWithLibrary = 0xFF;
 
-// A folder of this process for the model files, made once.
-const std::string& ScratchFolder()
-{
-    static const std::string folder = [] {
+// A folder of this process for the model files, made once and removed
+// when the process ends.
+struct Scratch {
+    Scratch()
+    {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ybx-formats-XXXXXX";
-        return mkdtemp(pattern.data()) ? pattern : std::string();
-    }();
-    return folder;
+        if (mkdtemp(pattern.data()))
+            folder = pattern;
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, ec);
+    }
+    std::string folder;
+};
+
+const std::string& ScratchFolder()
+{
+    static const Scratch scratch;
+    return scratch.folder;
 }
 
 void WriteFile(const std::string& path, const char* data, size_t size)
