@@ -16,44 +16,60 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 jobs=${PLENVIA_JOBS:-$(nproc)}
 start=$(date +%s)
 
-# A test program with a filter; a sanitizer report fails it.
-run() { # folder program filter
-  echo "sanitize: $2 --gtest_filter=$3"
-  (cd "$1" && LC_ALL=C.UTF-8 "bin/$2" --gtest_filter="$3" --gtest_brief=1)
-}
+# The test programs and the suites of each that run here: the code that
+# shares data between threads.
+tests=(
+  "pvcitymodelbase_tests WorkerPool*:TileLocker*:TextureCacheTest*:AtlasReplacer*"
+  "vexawrap_tests DbPoolTest*:VexaPool*"
+  "pvcore_tests TfCache*:SRS*:Progress*:Registry*:SffCompression*:BvhTraversal*"
+  "pvterrain_tests RasterDataTest.Concurrent*"
+  # The application-link hub's socket thread and its dispatcher.
+  "conflux_tests CfxHubLink*"
+  "pvsmartcity_tests CatalogueManager.AReaderNeverSeesHalfALoad:CatalogueManager.Listeners*"
+  # The tile generator's update thread, its workers and the threads that
+  # pause, force and cancel it.
+  "pvgenerator_tests TileCacheUpdaterTest*:CityGeneratorTest*:UpdateTraversal*"
+  # The video export hands frames from the drawing thread to its streaming
+  # thread; the progress window and the log view read what worker threads
+  # write.
+  "pvframework_tests D3D10ImageStreamThreads*:VideoExporter.AStalled*:VideoExporter.AStopThatTimedOut*:ProgressDialogExTest*:LogViewTest*"
+  # The graphics device's and the renderer's threads, on Mesa's software
+  # renderer under Xvfb.
+  "grafo_tests GrafoDeviceThreads*:GrafoSceneThreads*"
+  "pvvisualization_tests DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:GrafoGraphicsContext.RenderingSwitched*:ZylBasicMaterial.TableCompilesAKeyOnceForManyThreads:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*:TerrainLODCreatorTest.Threads*:YbxMeshCache.CallersOnSeveralThreads*"
+)
+programs=() suites=()
+for t in "${tests[@]}"; do
+  programs+=("${t%% *}")
+  # Suite names of the filter ("Suite.Case*" and "Suite*" give "Suite").
+  IFS=: read -ra patterns <<<"${t#* }"
+  for pattern in "${patterns[@]}"; do
+    pattern=${pattern%%.*}
+    suites+=("${pattern%\*}")
+  done
+done
 
+# Only the test sources of these suites are compiled (and the libraries
+# under them): the other tests do not run here.
 tsan=$base/build-tsan
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DPLENVIA_SANITIZE=thread -DPLENVIA_BUILD_BENCH=OFF \
+  -DPLENVIA_TEST_SUITES="$(IFS=:; echo "${suites[*]}")" \
   -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=all" -DCMAKE_C_FLAGS="-fno-sanitize-recover=all" >/dev/null
-cmake --build "$tsan" --target pvcitymodelbase_tests vexawrap_tests pvcore_tests pvterrain_tests grafo_tests pvvisualization_tests pvgenerator_tests pvframework_tests pvsmartcity_tests conflux_tests -- -j"$jobs"
+cmake --build "$tsan" --target "${programs[@]}" -- -j"$jobs"
 # OpenMP's runtime is not built with ThreadSanitizer, so its hand-offs
 # between pool threads look like races: OpenMP loops run on the calling
 # thread here. Reports inside other outside libraries are suppressed by
 # name in tsan-suppressions.txt.
 export OMP_NUM_THREADS=1
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1:suppressions=$root/scripts/tsan-suppressions.txt"
-run "$tsan" pvcitymodelbase_tests 'WorkerPool*:TileLocker*:TextureCacheTest*:AtlasReplacer*'
-run "$tsan" vexawrap_tests 'DbPoolTest*:VexaPool*'
-run "$tsan" pvcore_tests 'TfCache*:SRS*:Progress*:Registry*:SffCompression*:BvhTraversal*'
-run "$tsan" pvterrain_tests 'RasterDataTest.Concurrent*'
-# The application-link hub's socket thread and its dispatcher.
-run "$tsan" conflux_tests 'CfxHubLink*'
-run "$tsan" pvsmartcity_tests 'CatalogueManager.AReaderNeverSeesHalfALoad:CatalogueManager.Listeners*'
-# The tile generator's update thread, its workers and the threads that pause,
-# force and cancel it.
-run "$tsan" pvgenerator_tests 'TileCacheUpdaterTest*:CityGeneratorTest*:UpdateTraversal*'
-# The video export hands frames from the drawing thread to its streaming
-# thread.
-run "$tsan" pvframework_tests 'D3D10ImageStreamThreads*:VideoExporter.AStalled*:VideoExporter.AStopThatTimedOut*'
-# The graphics device's threads, on Mesa's software renderer under Xvfb.
-echo "sanitize: grafo_tests --gtest_filter=GrafoDeviceThreads*:GrafoSceneThreads*"
-(cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/grafo_tests \
-  --gtest_filter='GrafoDeviceThreads*:GrafoSceneThreads*' --gtest_brief=1)
-echo "sanitize: pvvisualization_tests --gtest_filter=DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:GrafoGraphicsContext.RenderingSwitched*:ZylBasicMaterial.TableCompilesAKeyOnceForManyThreads:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*:TerrainLODCreatorTest.Threads*"
-(cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bin/pvvisualization_tests \
-  --gtest_filter='DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:GrafoGraphicsContext.RenderingSwitched*:ZylBasicMaterial.TableCompilesAKeyOnceForManyThreads:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*:TerrainLODCreatorTest.Threads*' --gtest_brief=1)
+# A sanitizer report fails the program; every program runs under Xvfb
+# (the drawing ones need it, the others do not mind).
+for t in "${tests[@]}"; do
+  echo "sanitize: ${t%% *} --gtest_filter=${t#* }"
+  (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a "bin/${t%% *}" --gtest_filter="${t#* }" --gtest_brief=1)
+done
 unset TSAN_OPTIONS OMP_NUM_THREADS
 
 end=$(date +%s)

@@ -22,6 +22,14 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
+// How many random samples a test checks against a brute-force answer: a
+// quarter of n under a sanitizer, where the brute force takes most of the
+// test's time; the structure under test is built at its full size either way.
+constexpr int SampleCount(int n)
+{
+    return kSanitized ? (n + 3) / 4 : n;
+}
+
 } // namespace plenvia_test
 
 // Skips the current test in a sanitizer build, with the reason.

@@ -74,10 +74,10 @@ Grafo::mat4<float> ToFloatMatrix(const Matrix& m)
 
 } // namespace
 
-AutoPtr<Grafo::Devices::SimpleMesh> GrafoSceneBuilder::MakeMesh(const Mesh& mesh, Grafo::Devices::AVirtualDevice* device,
-                                                                uint64_t& triangles)
+Grafo::mat4<float> GrafoSceneBuilder::FloatMatrix(const Matrix& m) { return ToFloatMatrix(m); }
+
+std::vector<float> GrafoSceneBuilder::TriangleVertices(const Mesh& mesh)
 {
-    using namespace Grafo::Devices;
     std::vector<float> vertices;
     const size_t vertexCount = mesh.VertexCount();
     size_t at = 0;
@@ -100,6 +100,14 @@ AutoPtr<Grafo::Devices::SimpleMesh> GrafoSceneBuilder::MakeMesh(const Mesh& mesh
             AddTriangle(mesh, second, vertices);
         }
     }
+    return vertices;
+}
+
+AutoPtr<Grafo::Devices::SimpleMesh> GrafoSceneBuilder::MakeMesh(const Mesh& mesh, Grafo::Devices::AVirtualDevice* device,
+                                                                uint64_t& triangles)
+{
+    using namespace Grafo::Devices;
+    std::vector<float> vertices = TriangleVertices(mesh);
     const uint32_t n = uint32_t(vertices.size() / FloatsPerVertex);
     if (n == 0)
         return nullptr;

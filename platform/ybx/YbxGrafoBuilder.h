@@ -5,6 +5,7 @@
 
 #include "AutoPtr.h"
 #include "YbxScene.h"
+#include "mat4.h"
 #include "pvybx_export.h"
 
 namespace Grafo::Devices {
@@ -39,6 +40,13 @@ public:
                       Grafo::Devices::AVirtualDevice* device,
                       std::vector<Grafo::Objects::AutoPtr<Grafo::Graphics::GeometryNode>>& nodes,
                       uint64_t& triangles);
+    // The vertices MakeMesh puts into the vertex buffer, eight floats each
+    // (position, normal, texture coordinate), three a triangle; empty for a
+    // mesh without triangles or quads. Plain memory: the SFF model file is
+    // written from these without a graphics device.
+    static std::vector<float> TriangleVertices(const Mesh& mesh);
+    // A scene node's transform as the geometry node's world matrix.
+    static Grafo::mat4<float> FloatMatrix(const Matrix& m);
     // Null for a mesh without triangles or quads.
     static Grafo::Objects::AutoPtr<Grafo::Devices::SimpleMesh>
     MakeMesh(const Mesh& mesh, Grafo::Devices::AVirtualDevice* device, uint64_t& triangles);

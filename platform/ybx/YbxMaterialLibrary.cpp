@@ -109,6 +109,11 @@ std::wstring MaterialLibrary::ResolveTexturePath(const std::string& texturePath,
 
 namespace {
 
+bool InUnit(const Color& c)
+{
+    return c.r >= 0 && c.r <= 1 && c.g >= 0 && c.g <= 1 && c.b >= 0 && c.b <= 1;
+}
+
 // The pixels of a material's texture and the file they came from (empty
 // for a texture stored in the model file).
 bool LoadImageOf(const Scene& scene, const Material& material, const std::wstring& modelFolder,
@@ -160,6 +165,66 @@ AutoPtr<Grafo::Devices::ASimpleTexture> MakeTexture(Grafo::Devices::ImageData im
 
 } // namespace
 
+void MaterialValues::SetDiffuse(const Color& c)
+{
+    if (InUnit(c))
+        diffuse = c;
+}
+
+void MaterialValues::SetAmbient(const Color& c)
+{
+    if (InUnit(c))
+        ambient = c;
+}
+
+void MaterialValues::SetSpecular(const Color& c)
+{
+    if (InUnit(c))
+        specular = c;
+}
+
+void MaterialValues::SetEmissive(const Color& c)
+{
+    if (c.r >= 0 && c.g >= 0 && c.b >= 0)
+        emissive = c;
+}
+
+void MaterialValues::SetGlossiness(float g)
+{
+    if (g >= 0)
+        glossiness = g;
+}
+
+void MaterialValues::SetOpacity(float o)
+{
+    if (o >= 0 && o <= 1)
+        opacity = o;
+}
+
+int MaterialLibrary::AddressMode(WrapMode mode) { return ToAddress(mode); }
+
+MaterialValues MaterialLibrary::Values(const Material& m)
+{
+    MaterialValues v;
+    v.SetDiffuse(m.diffuse);
+    v.SetAmbient(m.ambient);
+    v.SetSpecular(m.specular);
+    v.SetEmissive(m.emissive);
+    // The basic material takes glossiness 1 to 128; files that state none
+    // keep its default.
+    if (m.shininess > 0)
+        v.SetGlossiness(std::clamp(m.shininess, 1.0f, 128.0f));
+    v.SetOpacity(std::clamp(m.opacity, 0.0f, 1.0f));
+    return v;
+}
+
+bool MaterialLibrary::LoadImage(const Scene& scene, const Material& material, const std::wstring& modelFolder,
+                                Grafo::Devices::ImageData& image, std::wstring& source)
+{
+    source.clear();
+    return LoadImageOf(scene, material, modelFolder, image, source);
+}
+
 AutoPtr<Grafo::Devices::ASimpleTexture> MaterialLibrary::LoadTexture(const Scene& scene, const Material& material,
                                                                      const std::wstring& modelFolder)
 {
@@ -182,15 +247,14 @@ MaterialLibrary::Translate(const Scene& scene, int index, const std::wstring& mo
     AutoPtr<BasicMaterialEffectInstance> out(dynamic_cast<BasicMaterialEffectInstance*>(made.get()));
     if (!out)
         return nullptr;
-    out->DiffuseColor({m.diffuse.r, m.diffuse.g, m.diffuse.b});
-    out->AmbientColor({m.ambient.r, m.ambient.g, m.ambient.b});
-    out->SpecularColor({m.specular.r, m.specular.g, m.specular.b});
-    out->EmissiveColor({m.emissive.r, m.emissive.g, m.emissive.b});
-    // The basic material takes glossiness 1 to 128; files that state none
-    // keep its default.
-    if (m.shininess > 0)
-        out->Glossiness(std::clamp(m.shininess, 1.0f, 128.0f));
-    out->Opacity(std::clamp(m.opacity, 0.0f, 1.0f));
+    // The same values the SFF model file is written with (Values).
+    const MaterialValues v = Values(m);
+    out->DiffuseColor({v.diffuse.r, v.diffuse.g, v.diffuse.b});
+    out->AmbientColor({v.ambient.r, v.ambient.g, v.ambient.b});
+    out->SpecularColor({v.specular.r, v.specular.g, v.specular.b});
+    out->EmissiveColor({v.emissive.r, v.emissive.g, v.emissive.b});
+    out->Glossiness(v.glossiness);
+    out->Opacity(v.opacity);
     if (m.HasTexture()) {
         ImageData image;
         std::wstring source;

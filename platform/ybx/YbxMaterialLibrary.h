@@ -3,6 +3,7 @@
 #include <string>
 
 #include "AutoPtr.h"
+#include "ImageData.h"
 #include "YbxScene.h"
 #include "pvybx_export.h"
 
@@ -13,6 +14,27 @@ class BasicMaterialEffectInstance;
 } // namespace Grafo::Devices
 
 namespace ybx {
+
+// The values a scene's material gives the graphics layer's basic material:
+// colours 0 to 1 (emissive not below 0), glossiness 1 to 128, opacity 0 to
+// 1; a value the basic material refuses keeps its default (emissive black,
+// ambient and diffuse white, specular black, glossiness 32, opacity 1).
+struct PVYBX_EXPORT MaterialValues {
+    Color diffuse{1, 1, 1};
+    Color ambient{1, 1, 1};
+    Color specular{0, 0, 0};
+    Color emissive{0, 0, 0};
+    float glossiness = 32;
+    float opacity = 1;
+
+    // Each value set as the basic material's setters take it.
+    void SetDiffuse(const Color& c);
+    void SetAmbient(const Color& c);
+    void SetSpecular(const Color& c);
+    void SetEmissive(const Color& c);
+    void SetGlossiness(float g);
+    void SetOpacity(float o);
+};
 
 // The material library of model files: turns a scene's material into an
 // instance of the graphics layer's basic material, with its colours,
@@ -33,6 +55,21 @@ public:
     Grafo::Objects::AutoPtr<Grafo::Devices::BasicMaterialEffectInstance>
     Translate(const Scene& scene, int index, const std::wstring& modelFolder,
               Grafo::Devices::BasicMaterialEffect& effect) const;
+
+    // The graphics layer's address mode (ADDRESS_WRAP, ...) of a wrap mode,
+    // as the texture's sampler gets it.
+    static int AddressMode(WrapMode mode);
+
+    // What Translate gives the basic material, without its texture.
+    static MaterialValues Values(const Material& material);
+
+    // The pixels of a material's texture (rows from the top, 32 bits a
+    // pixel) and the file they came from (empty for a texture stored in the
+    // model file); false, with a warning through the graphics layer's error
+    // handler, when the material has none or it cannot be read. No graphics
+    // device is needed.
+    static bool LoadImage(const Scene& scene, const Material& material, const std::wstring& modelFolder,
+                          Grafo::Devices::ImageData& image, std::wstring& source);
 
     // The texture of a material (null when it has none or it cannot be read).
     static Grafo::Objects::AutoPtr<Grafo::Devices::ASimpleTexture>

@@ -583,7 +583,7 @@ TEST(VexaSchemaMapping, SharedCoordinateSystemMakesOneSpatialContext)
 
     VexaPtr<VexaIConnection> connection(db.VexaConnection());
     VexaPtr<VexaIGetSpatialContexts> command(
-        static_cast<VexaIGetSpatialContexts*>(connection->CreateCommand(11)));
+        static_cast<VexaIGetSpatialContexts*>(connection->CreateCommand(VexaCommandType_GetSpatialContexts)));
     VexaPtr<VexaISpatialContextReader> reader(command->Execute());
     std::vector<std::wstring> names;
     while (reader->ReadNext())

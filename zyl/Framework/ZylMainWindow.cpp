@@ -1,6 +1,12 @@
 #include "ZylMainWindow.h"
 
 #include "ZylApplication.h"
+#include "ZylDocument.h"
+#include "ZylView.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStackedWidget>
 
 namespace zyl {
 
@@ -47,6 +53,41 @@ bool ZylMainWindow::UpdateCommandAction(QAction*)
 bool ZylMainWindow::ExecuteCommandAction(QAction*)
 {
     return false;
+}
+
+bool ZylMainWindow::AddDocumentView(ZylDocument*, ZylView* view)
+{
+    if (!view)
+        return false;
+    if (!m_views) {
+        m_views = new QStackedWidget(this);
+        setCentralWidget(m_views);
+    }
+    m_views->addWidget(view);
+    m_views->setCurrentWidget(view);
+    view->ensureCreated();
+    return view->testAttribute(Qt::WA_WState_Created);
+}
+
+void ZylMainWindow::RemoveAllDocumentViews(ZylDocument* document, bool)
+{
+    if (!document)
+        return;
+    QList<QPointer<ZylView>> views;
+    for (int i = 0; i < document->ViewCount(); ++i)
+        views.append(document->ViewAt(i));
+    for (const QPointer<ZylView>& view : views) {
+        if (!view)
+            continue;
+        if (m_activeView == view)
+            SetActiveDocumentView(nullptr);
+        const bool deletesItself = view->testAttribute(Qt::WA_DeleteOnClose);
+        // Closing the view takes it off its document (the last one closes
+        // an autoClose document, which is not touched after that).
+        view->close();
+        if (view && !deletesItself)
+            delete view.data();
+    }
 }
 
 void ZylMainWindow::Idle() {}

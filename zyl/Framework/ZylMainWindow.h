@@ -5,6 +5,9 @@
 #include "Commands/ICommandActionTarget.h"
 
 #include <QMainWindow>
+#include <QPointer>
+
+class QStackedWidget;
 
 namespace zyl {
 
@@ -30,6 +33,14 @@ public:
     virtual void SetActiveDocumentView(ZylView* view);
     virtual QObject* ThisQObject();
 
+    // Takes a new view of the document into the window (the base stacks
+    // the views in its central area); false when it cannot. The view is
+    // made ready for its document; the application then adds it.
+    virtual bool AddDocumentView(ZylDocument* document, ZylView* view);
+    // Closes every view of the document; with autoClose the document closes
+    // itself when its last view goes. The active view goes inactive first.
+    virtual void RemoveAllDocumentViews(ZylDocument* document, bool force);
+
     // The base handles no command action.
     bool UpdateCommandAction(QAction* action) override;
     bool ExecuteCommandAction(QAction* action) override;
@@ -46,7 +57,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ZylView* m_activeView = nullptr;
+    QPointer<ZylView> m_activeView;
+    QStackedWidget* m_views = nullptr;
 };
 
 } // namespace zyl

@@ -60,13 +60,20 @@ private:
 // The layer-type bits of a tile set made of these classes: the ground value
 // 0x309E when any class is of a ground type, otherwise the bit of the first
 // class's type (0 with a WARN for a type that has none).
+// The ground value holds the ground classes' own bits (water, coverages,
+// terrain, roads, railways) and the bits 4 and 8.
 enum LayerTypeBits : int32_t {
     LayerTypeBuildings = 1,
+    LayerTypeWaterAreas = 2,
+    LayerTypeCoverages = 16,
     LayerTypeTrees = 32,
     LayerTypeCityFurniture = 64,
     LayerTypeTerrainTexture = 128,
     LayerTypePipes = 512,
+    LayerTypePipeConnectors = 1024,
     LayerTypeBarriers = 2048,
+    LayerTypeRoads = 4096,
+    LayerTypeRailways = 8192,
     LayerTypeMarkups = 0x4000,
     LayerTypeGround = 0x309E,
 };

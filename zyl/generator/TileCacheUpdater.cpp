@@ -84,6 +84,8 @@ void TileCacheUpdater::ShutDown()
     instance.reset();
 }
 
+int TileCacheUpdater::MaxGenerationThreadCount() { return g_maxGenerationThreadCount.load(); }
+
 void TileCacheUpdater::SetMaxGenerationThreadCount(int count)
 {
     g_maxGenerationThreadCount.store(count);

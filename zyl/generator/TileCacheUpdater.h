@@ -63,6 +63,8 @@ public:
     // The worker pool size of an instance made later; 0 (never set) takes
     // the number of hardware threads.
     static void SetMaxGenerationThreadCount(int count);
+    // The value last set (0 when never set).
+    static int MaxGenerationThreadCount();
 
     virtual ~TileCacheUpdater();
     TileCacheUpdater(const TileCacheUpdater&) = delete;

@@ -115,7 +115,8 @@ void ReadParcels(char const* driverName)
             : NewConnection(L"Tesmo.OGR", L"DataSource=\"" + file + L"\"");
     ASSERT_EQ(c->Open(), VexaConnectionState_Open);
 
-    VexaPtr<VexaIDescribeSchema> describe(dynamic_cast<VexaIDescribeSchema*>(c->CreateCommand(4)));
+    VexaPtr<VexaIDescribeSchema> describe(
+        dynamic_cast<VexaIDescribeSchema*>(c->CreateCommand(VexaCommandType_DescribeSchema)));
     VexaPtr<VexaFeatureSchemaCollection> schemas(describe->Execute());
     VexaPtr<VexaFeatureSchema> schema(schemas->GetItem(0));
     VexaPtr<VexaClassCollection> classes(schema->GetClasses());
@@ -159,7 +160,8 @@ void ReadParcels(char const* driverName)
     EXPECT_EQ(r->GetDateTime(L"built").year, 2011);
     EXPECT_EQ(r->GetDateTime(L"built").day, 4);
 
-    VexaPtr<VexaISelectAggregates> agg(dynamic_cast<VexaISelectAggregates*>(c->CreateCommand(47)));
+    VexaPtr<VexaISelectAggregates> agg(
+        dynamic_cast<VexaISelectAggregates*>(c->CreateCommand(VexaCommandType_SelectAggregates)));
     agg->SetFeatureClassName(L"parcels");
     agg->SetFilter(L"area < 5");
     VexaPtr<VexaIdentifierCollection> list(agg->GetPropertyNames());
@@ -181,7 +183,8 @@ void ReadParcels(char const* driverName)
 
     // Without a filter the driver counts (no feature is read): the same
     // number as reading them, for each of several Count() columns.
-    VexaPtr<VexaISelectAggregates> all(dynamic_cast<VexaISelectAggregates*>(c->CreateCommand(47)));
+    VexaPtr<VexaISelectAggregates> all(
+        dynamic_cast<VexaISelectAggregates*>(c->CreateCommand(VexaCommandType_SelectAggregates)));
     all->SetFeatureClassName(L"parcels");
     VexaPtr<VexaIdentifierCollection> counts(all->GetPropertyNames());
     for (wchar_t const* name : {L"First", L"Second"}) {
@@ -200,7 +203,8 @@ void ReadParcels(char const* driverName)
               }).find(L"nothere"),
               std::wstring::npos);
 
-    VexaPtr<VexaIGetSpatialContexts> sc(dynamic_cast<VexaIGetSpatialContexts*>(c->CreateCommand(11)));
+    VexaPtr<VexaIGetSpatialContexts> sc(
+        dynamic_cast<VexaIGetSpatialContexts*>(c->CreateCommand(VexaCommandType_GetSpatialContexts)));
     VexaPtr<VexaISpatialContextReader> scr(sc->Execute());
     ASSERT_TRUE(scr->ReadNext());
     EXPECT_STREQ(scr->GetCoordinateSystem(), L"EPSG:4326");
@@ -209,7 +213,7 @@ void ReadParcels(char const* driverName)
     // Reading only: no write commands, no transactions.
     VexaPtr<VexaICommandCapabilities> caps(c->GetCommandCapabilities());
     EXPECT_FALSE(caps->SupportsCommand(1));
-    EXPECT_FALSE(ThrownMessage([&] { VexaPtr<VexaICommand>(c->CreateCommand(1)); }).empty());
+    EXPECT_FALSE(ThrownMessage([&] { VexaPtr<VexaICommand>(c->CreateCommand(VexaCommandType_Insert)); }).empty());
     EXPECT_NE(ThrownMessage([&] { Names(c.get(), L"nothere", nullptr); }).find(L"nothere"), std::wstring::npos);
 }
 }  // namespace

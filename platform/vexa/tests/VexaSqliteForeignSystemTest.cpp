@@ -57,7 +57,8 @@ SiteSystem Read(wchar_t const* provider, std::wstring const& connection)
     SiteSystem out;
     VexaPtr<VexaIConnection> c = NewConnection(provider, connection);
     EXPECT_EQ(c->Open(), VexaConnectionState_Open);
-    VexaPtr<VexaIDescribeSchema> describe(dynamic_cast<VexaIDescribeSchema*>(c->CreateCommand(4)));
+    VexaPtr<VexaIDescribeSchema> describe(
+        dynamic_cast<VexaIDescribeSchema*>(c->CreateCommand(VexaCommandType_DescribeSchema)));
     VexaPtr<VexaFeatureSchemaCollection> schemas(describe->Execute());
     for (int s = 0; s < schemas->GetCount(); ++s) {
         VexaPtr<VexaFeatureSchema> schema(schemas->GetItem(s));
@@ -69,7 +70,8 @@ SiteSystem Read(wchar_t const* provider, std::wstring const& connection)
         if (g && g->GetSpatialContextAssociation())
             out.association = g->GetSpatialContextAssociation();
     }
-    VexaPtr<VexaIGetSpatialContexts> get(dynamic_cast<VexaIGetSpatialContexts*>(c->CreateCommand(11)));
+    VexaPtr<VexaIGetSpatialContexts> get(
+        dynamic_cast<VexaIGetSpatialContexts*>(c->CreateCommand(VexaCommandType_GetSpatialContexts)));
     VexaPtr<VexaISpatialContextReader> reader(get->Execute());
     while (reader->ReadNext()) {
         ++out.contexts;

@@ -85,7 +85,7 @@ VexaPtr<T> Command(VexaIConnection* c, int type)
 void CreateStore(std::wstring const& file)
 {
     VexaPtr<VexaIConnection> c = NewConnection(L"Tesmo.SQLite", SqliteText(file));
-    auto cmd = Command<VexaICreateDataStore>(c.get(), 48);
+    auto cmd = Command<VexaICreateDataStore>(c.get(), VexaCommandType_CreateDataStore);
     VexaPtr<VexaIDataStorePropertyDictionary> props(cmd->GetDataStoreProperties());
     props->SetProperty(L"File", file.c_str());
     props->SetProperty(L"UseVexaMetadata", L"TRUE");
@@ -148,7 +148,7 @@ VexaPtr<VexaFeatureSchema> ModelSchema(wchar_t const* roads = L"Roads")
 
 void Apply(VexaIConnection* c, VexaFeatureSchema* schema)
 {
-    auto cmd = Command<VexaIApplySchema>(c, 6);
+    auto cmd = Command<VexaIApplySchema>(c, VexaCommandType_ApplySchema);
     cmd->SetFeatureSchema(schema);
     cmd->SetIgnoreStates(true);
     cmd->Execute();
@@ -156,7 +156,7 @@ void Apply(VexaIConnection* c, VexaFeatureSchema* schema)
 
 void CreateContext(VexaIConnection* c, wchar_t const* name, wchar_t const* cs, wchar_t const* wkt)
 {
-    auto cmd = Command<VexaICreateSpatialContext>(c, 9);
+    auto cmd = Command<VexaICreateSpatialContext>(c, VexaCommandType_CreateSpatialContext);
     cmd->SetName(name);
     cmd->SetCoordinateSystem(cs);
     cmd->SetCoordinateSystemWkt(wkt);
@@ -214,7 +214,7 @@ protected:
 
     void AddRoads(std::vector<Road> const& roads)
     {
-        auto insert = Command<VexaIInsert>(conn.get(), 1);
+        auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
         insert->SetFeatureClassName(L"Roads");
         for (auto const& r : roads)
             ids.push_back(InsertRoad(insert.get(), r));
@@ -223,7 +223,7 @@ protected:
     // Names of the roads a filter selects, in id order.
     std::vector<std::wstring> Names(wchar_t const* filter, wchar_t const* cls = L"Default:Roads")
     {
-        auto select = Command<VexaISelect>(conn.get(), 0);
+        auto select = Command<VexaISelect>(conn.get(), VexaCommandType_Select);
         select->SetFeatureClassName(cls);
         select->SetFilter(filter);
         VexaPtr<VexaIFeatureReader> reader(select->Execute());
@@ -235,7 +235,7 @@ protected:
 
     int64_t Count(wchar_t const* filter)
     {
-        auto agg = Command<VexaISelectAggregates>(conn.get(), 47);
+        auto agg = Command<VexaISelectAggregates>(conn.get(), VexaCommandType_SelectAggregates);
         agg->SetFeatureClassName(L"Roads");
         agg->SetFilter(filter);
         VexaPtr<VexaIdentifierCollection> props(agg->GetPropertyNames());
@@ -266,7 +266,7 @@ TEST_F(SqliteModel, ReopenedDatabaseDescribesTheSameSchemaWithTheTableTag)
 {
     conn->Close();
     conn = Open(file);
-    auto describe = Command<VexaIDescribeSchema>(conn.get(), 4);
+    auto describe = Command<VexaIDescribeSchema>(conn.get(), VexaCommandType_DescribeSchema);
     VexaPtr<VexaFeatureSchemaCollection> schemas(describe->Execute());
     ASSERT_EQ(schemas->GetCount(), 1);
     VexaPtr<VexaFeatureSchema> schema(schemas->GetItem(0));
@@ -303,7 +303,7 @@ TEST_F(SqliteModel, ReopenedDatabaseDescribesTheSameSchemaWithTheTableTag)
     EXPECT_EQ(notes->GetClassType(), VexaClassType_Class);
     EXPECT_STREQ(notes->GetDescription(), L"free notes");
 
-    auto contexts = Command<VexaIGetSpatialContexts>(conn.get(), 11);
+    auto contexts = Command<VexaIGetSpatialContexts>(conn.get(), VexaCommandType_GetSpatialContexts);
     VexaPtr<VexaISpatialContextReader> sc(contexts->Execute());
     ASSERT_TRUE(sc->ReadNext());
     EXPECT_STREQ(sc->GetName(), L"LL84");
@@ -361,7 +361,7 @@ TEST_F(SqliteModel, RowByRowGeometryUpdatesKeepTheBoxIndexRight)
         {L"at coordinates no float holds", Square(0.1, 0.3, 0.7), {0.75, 0.95, 0.85, 1.05}, {1.5, 1.5, 2, 2}},
     };
     VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
-    auto update = Command<VexaIUpdate>(conn.get(), 3);
+    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
     update->SetFeatureClassName(L"Roads");
     update->SetFilter(L"FeatId = 1");
     VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
@@ -384,7 +384,7 @@ TEST_F(SqliteModel, RowByRowGeometryUpdatesKeepTheBoxIndexRight)
 TEST_F(SqliteModel, UpdatesAfterASchemaChangeWriteTheNewProperty)
 {
     AddRoads(kRoads);
-    auto update = Command<VexaIUpdate>(conn.get(), 3);
+    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
     update->SetFeatureClassName(L"Roads");
     update->SetFilter(L"FeatId = 2");
     VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
@@ -412,7 +412,7 @@ TEST_F(SqliteModel, InsertReturnsTheNewIdAndDefaultsFillMissingValues)
 {
     AddRoads(kRoads);
     EXPECT_EQ(ids, (std::vector<int64_t>{1, 2, 3, 4}));
-    auto insert = Command<VexaIInsert>(conn.get(), 1);
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
     insert->SetFeatureClassName(L"Roads");
     VexaPtr<VexaIFeatureReader> r(insert->Execute());
     ASSERT_TRUE(r->ReadNext());
@@ -456,7 +456,7 @@ TEST_F(SqliteModel, FiltersSelectTheRightFeatures)
 TEST_F(SqliteModel, UpdateAndDeleteByFilterCountTheirRowsAndKeepTheBoxIndex)
 {
     AddRoads(kRoads);
-    auto update = Command<VexaIUpdate>(conn.get(), 3);
+    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
     update->SetFeatureClassName(L"Roads");
     update->SetFilter(L"Width > 5");
     VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
@@ -492,7 +492,7 @@ TEST_F(SqliteModel, UpdateAndDeleteByFilterCountTheirRowsAndKeepTheBoxIndex)
     update->SetFilter(L"Width > 0");
     EXPECT_EQ(update->Execute(), 4);
 
-    auto del = Command<VexaIDelete>(conn.get(), 2);
+    auto del = Command<VexaIDelete>(conn.get(), VexaCommandType_Delete);
     del->SetFeatureClassName(L"Roads");
     del->SetFilter(L"Name = 'a'");
     EXPECT_EQ(del->Execute(), 1);
@@ -512,7 +512,7 @@ TEST_F(SqliteModel, AggregatesCountAndExtentsAsVgfPolygon)
     EXPECT_EQ(Count(L"concat(Name, '') LIKE 'b%'"), 2);
 
     for (wchar_t const* filter : {static_cast<wchar_t const*>(nullptr), L"concat(Name, '') <> 'zz'"}) {
-        auto agg = Command<VexaISelectAggregates>(conn.get(), 47);
+        auto agg = Command<VexaISelectAggregates>(conn.get(), VexaCommandType_SelectAggregates);
         agg->SetFeatureClassName(L"Roads");
         agg->SetFilter(filter);
         VexaPtr<VexaIdentifierCollection> props(agg->GetPropertyNames());
@@ -538,7 +538,7 @@ TEST_F(SqliteModel, AggregatesCountAndExtentsAsVgfPolygon)
 TEST_F(SqliteModel, ExtendedSelectOrdersAndReadsByPositionWithAPropertyList)
 {
     AddRoads(kRoads);
-    auto select = Command<VexaIExtendedSelect>(conn.get(), 53);
+    auto select = Command<VexaIExtendedSelect>(conn.get(), VexaCommandType_ExtendedSelect);
     select->SetFeatureClassName(L":Roads");
     VexaPtr<VexaIdentifierCollection> props(select->GetPropertyNames());
     for (wchar_t const* n : {L"Width", L"Name", L"Geometry"}) {
@@ -567,12 +567,12 @@ TEST_F(SqliteModel, NamesAndValuesWithQuotesAndSqlAreStoredAsTheyAre)
 {
     wchar_t const* evil = L"Ro\"ads'; DROP TABLE Notes; --";
     Apply(conn.get(), ModelSchema(evil).get());
-    auto insert = Command<VexaIInsert>(conn.get(), 1);
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
     insert->SetFeatureClassName(evil);
     InsertRoad(insert.get(), {L"x'); DROP TABLE Roads; --", 1, 1, Square(0, 0, 1)});
     EXPECT_EQ(Names(L"Name = 'x''); DROP TABLE Roads; --'", evil),
               std::vector<std::wstring>{L"x'); DROP TABLE Roads; --"});
-    auto describe = Command<VexaIDescribeSchema>(conn.get(), 4);
+    auto describe = Command<VexaIDescribeSchema>(conn.get(), VexaCommandType_DescribeSchema);
     VexaPtr<VexaFeatureSchemaCollection> schemas(describe->Execute());
     VexaPtr<VexaFeatureSchema> schema(schemas->GetItem(0));
     VexaPtr<VexaClassCollection> classes(schema->GetClasses());
@@ -589,7 +589,7 @@ TEST_F(SqliteModel, NamesAndValuesWithQuotesAndSqlAreStoredAsTheyAre)
 
 TEST_F(SqliteModel, JournalTablesAndTriggersMadeBySqlAreDescribedAndFilled)
 {
-    auto sql = Command<VexaISQLCommand>(conn.get(), 12);
+    auto sql = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
     sql->SetSQLStatement(L"create table \"__journal_Roads\" (id INTEGER PRIMARY KEY ON CONFLICT IGNORE);");
     sql->ExecuteNonQuery();
     for (auto [op, row] : {std::pair{L"update", L"NEW"}, std::pair{L"insert", L"NEW"}, std::pair{L"delete", L"OLD"}}) {
@@ -600,10 +600,10 @@ TEST_F(SqliteModel, JournalTablesAndTriggersMadeBySqlAreDescribedAndFilled)
         sql->ExecuteNonQuery();
     }
     AddRoads(kRoads);
-    auto del = Command<VexaIDelete>(conn.get(), 2);
+    auto del = Command<VexaIDelete>(conn.get(), VexaCommandType_Delete);
     del->SetFeatureClassName(L"__journal_Roads");
     del->Execute();
-    auto update = Command<VexaIUpdate>(conn.get(), 3);
+    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
     update->SetFeatureClassName(L"Roads");
     update->SetFilter(L"FeatId = 2");
     VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
@@ -614,7 +614,7 @@ TEST_F(SqliteModel, JournalTablesAndTriggersMadeBySqlAreDescribedAndFilled)
     update->Execute();
 
     // Marked by hand, as a merge does.
-    auto insert = Command<VexaIInsert>(conn.get(), 1);
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
     insert->SetFeatureClassName(L"__journal_Roads");
     VexaPtr<VexaPropertyValueCollection> iv(insert->GetPropertyValues());
     VexaPtr<VexaInt64Value> id(VexaInt64Value::Create(4));
@@ -623,7 +623,7 @@ TEST_F(SqliteModel, JournalTablesAndTriggersMadeBySqlAreDescribedAndFilled)
     VexaPtr<VexaIFeatureReader>(insert->Execute());
     VexaPtr<VexaIFeatureReader>(insert->Execute());
 
-    auto select = Command<VexaISelect>(conn.get(), 0);
+    auto select = Command<VexaISelect>(conn.get(), VexaCommandType_Select);
     select->SetFeatureClassName(L"__journal_Roads");
     VexaPtr<VexaIFeatureReader> r(select->Execute());
     std::vector<int64_t> journal;
@@ -649,10 +649,10 @@ TEST_F(SqliteModel, JournalTablesAndTriggersMadeBySqlAreDescribedAndFilled)
 
 TEST_F(SqliteModel, PlainTableWithoutKeyUsesItsRowidAsFeatureId)
 {
-    auto sql = Command<VexaISQLCommand>(conn.get(), 12);
+    auto sql = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
     sql->SetSQLStatement(L"CREATE TABLE PVX_VERSION (VERSION TEXT); INSERT INTO PVX_VERSION VALUES ('1.1');");
     sql->ExecuteNonQuery();
-    auto select = Command<VexaISelect>(conn.get(), 0);
+    auto select = Command<VexaISelect>(conn.get(), VexaCommandType_Select);
     select->SetFeatureClassName(L"PVX_VERSION");
     select->SetFilter(L"rowid = 1");
     VexaPtr<VexaIFeatureReader> r(select->Execute());
@@ -713,7 +713,7 @@ TEST_F(SqliteModel, AWriteBatchIsOneTransactionThatOtherConnectionsSeeOnlyWhenCo
 {
     AddRoads(kRoads);
     VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
-    auto insert = Command<VexaIInsert>(conn.get(), 1);
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
     insert->SetFeatureClassName(L"Roads");
     InsertRoad(insert.get(), {L"new", 1, 1, Square(5, 5, 1)});
 
@@ -721,7 +721,7 @@ TEST_F(SqliteModel, AWriteBatchIsOneTransactionThatOtherConnectionsSeeOnlyWhenCo
     std::atomic<int64_t> seen{-1};
     std::thread reader([&] {
         VexaPtr<VexaIConnection> other = Open(file);
-        auto agg = Command<VexaISelectAggregates>(other.get(), 47);
+        auto agg = Command<VexaISelectAggregates>(other.get(), VexaCommandType_SelectAggregates);
         agg->SetFeatureClassName(L"Roads");
         VexaPtr<VexaIdentifierCollection> props(agg->GetPropertyNames());
         VexaPtr<VexaExpression> e(VexaExpression::Parse(L"Count()"));
@@ -752,7 +752,7 @@ TEST_F(SqliteModel, AProcessKilledInAWriteBatchLeavesTheLastCommittedBatchIntact
     if (pid == 0) {
         VexaPtr<VexaIConnection> c = NewConnection(L"Tesmo.SQLite", SqliteText(file));
         c->Open();
-        VexaPtr<VexaIInsert> insert(dynamic_cast<VexaIInsert*>(c->CreateCommand(1)));
+        VexaPtr<VexaIInsert> insert(dynamic_cast<VexaIInsert*>(c->CreateCommand(VexaCommandType_Insert)));
         insert->SetFeatureClassName(L"Roads");
         {
             VexaPtr<VexaITransaction> tx(c->BeginTransaction());
@@ -770,7 +770,7 @@ TEST_F(SqliteModel, AProcessKilledInAWriteBatchLeavesTheLastCommittedBatchIntact
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     conn = Open(file);
-    auto sql = Command<VexaISQLCommand>(conn.get(), 12);
+    auto sql = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
     sql->SetSQLStatement(L"PRAGMA integrity_check");
     VexaPtr<VexaISQLDataReader> r(sql->ExecuteReader());
     ASSERT_TRUE(r->ReadNext());
@@ -793,16 +793,22 @@ TEST(SqliteProvider, ConnectingNeedsAnExistingFileAndCreateNeverOverwrites)
     c->Open();
     EXPECT_EQ(std::wstring(c->GetConnectionString()), L"File=\"" + file + L"\";UseVexaMetadata=\"TRUE\"");
     VexaPtr<VexaICommandCapabilities> caps(c->GetCommandCapabilities());
-    for (int type : {0, 1, 2, 3, 4, 6, 9, 11, 47, 48, 50, 53})
+    for (VexaCommandType type :
+         {VexaCommandType_Select, VexaCommandType_Insert, VexaCommandType_Delete, VexaCommandType_Update,
+          VexaCommandType_DescribeSchema, VexaCommandType_ApplySchema, VexaCommandType_CreateSpatialContext,
+          VexaCommandType_GetSpatialContexts, VexaCommandType_SelectAggregates, VexaCommandType_CreateDataStore,
+          VexaCommandType_ListDataStores, VexaCommandType_ExtendedSelect})
         EXPECT_TRUE(caps->SupportsCommand(type)) << type;
-    EXPECT_FALSE(ThrownMessage([&] { VexaPtr<VexaICommand>(c->CreateCommand(5)); }).empty());
+    EXPECT_FALSE(ThrownMessage([&] {
+        VexaPtr<VexaICommand>(c->CreateCommand(VexaCommandType_DescribeSchemaMapping));
+    }).empty());
     // Created through the checked form: held as the type's interface, or the
     // provider's refusal.
     EXPECT_TRUE(VexaCreateCommand<VexaCommandType_ExtendedSelect>(c.get()));
     EXPECT_TRUE(VexaCreateCommand<VexaCommandType_SQLCommand>(c.get()));
     EXPECT_NE(ThrownMessage([&] { VexaCreateCommand<VexaCommandType_DescribeSchemaMapping>(c.get()); }).find(L"type 5"),
               std::wstring::npos);
-    auto list = Command<VexaIListDataStores>(c.get(), 50);
+    auto list = Command<VexaIListDataStores>(c.get(), VexaCommandType_ListDataStores);
     VexaPtr<VexaIDataStoreReader> stores(list->Execute());
     ASSERT_TRUE(stores->ReadNext());
     EXPECT_EQ(std::wstring(stores->GetName()), file);
@@ -824,7 +830,7 @@ TEST_F(SqliteModel, AReadOnlyConnectionReadsAndRefusesWrites)
     ro->Open();
     conn = ro;
     EXPECT_EQ(Names(L"Width > 5"), (std::vector<std::wstring>{L"b", L"bb"}));
-    auto insert = Command<VexaIInsert>(conn.get(), 1);
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
     insert->SetFeatureClassName(L"Roads");
     EXPECT_NE(ThrownMessage([&] { InsertRoad(insert.get(), {L"x", 1, 1, Square(0, 0, 1)}); }).find(L"readonly"),
               std::wstring::npos);
@@ -849,7 +855,7 @@ TEST_F(SqliteModel, EveryGeometryTypeComesBackAsTheSameVgfBytes)
         L"MULTICURVESTRING ((0 0 (LINESTRINGSEGMENT (1 1))), (5 5 (CIRCULARARCSEGMENT (6 6, 7 5))))",
         L"MULTICURVEPOLYGON (((0 0 (CIRCULARARCSEGMENT (2 2, 4 0), LINESTRINGSEGMENT (0 0)))))",
     };
-    auto insert = Command<VexaIInsert>(conn.get(), 1);
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
     insert->SetFeatureClassName(L"Roads");
     for (auto const& text : texts) {
         VexaPtr<VexaByteArray> vgf = Vgf(text.c_str());
@@ -860,7 +866,7 @@ TEST_F(SqliteModel, EveryGeometryTypeComesBackAsTheSameVgfBytes)
         values->Add(pv.get());
         VexaPtr<VexaIFeatureReader> idReader(insert->Execute());
         ASSERT_TRUE(idReader->ReadNext());
-        auto select = Command<VexaISelect>(conn.get(), 0);
+        auto select = Command<VexaISelect>(conn.get(), VexaCommandType_Select);
         select->SetFeatureClassName(L"Roads");
         VexaPtr<VexaInt64Value> id(VexaInt64Value::Create(idReader->GetInt64(0)));
         select->SetFilter((L"FeatId = " + std::to_wstring(idReader->GetInt64(0))).c_str());
@@ -878,7 +884,7 @@ TEST_F(SqliteModel, BrokenGeometryBytesInTheFileGiveAnErrorNotACrash)
 {
     // What another program may have written into the geometry column.
     VexaPtr<VexaByteArray> good = Vgf(L"POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0))");
-    auto insert = Command<VexaIInsert>(conn.get(), 1);
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
     insert->SetFeatureClassName(L"Roads");
     VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
     VexaPtr<VexaGeometryValue> g(VexaGeometryValue::Create(good.get()));
@@ -886,7 +892,7 @@ TEST_F(SqliteModel, BrokenGeometryBytesInTheFileGiveAnErrorNotACrash)
     values->Add(pv.get());
     VexaPtr<VexaIFeatureReader>(insert->Execute());
 
-    auto sql = Command<VexaISQLCommand>(conn.get(), 12);
+    auto sql = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
     sql->SetSQLStatement(L"SELECT \"Geometry\" FROM \"Roads\"");
     VexaPtr<VexaISQLDataReader> q(sql->ExecuteReader());
     ASSERT_TRUE(q->ReadNext());
@@ -907,7 +913,7 @@ TEST_F(SqliteModel, BrokenGeometryBytesInTheFileGiveAnErrorNotACrash)
     }
     std::vector<uint8_t> huge = {1, 3, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f};  // polygon claiming 2^31 rings
     broken.push_back(huge);
-    auto update = Command<VexaISQLCommand>(conn.get(), 12);
+    auto update = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
     update->SetSQLStatement(L"UPDATE \"Roads\" SET \"Geometry\" = :g");
     VexaPtr<VexaPropertyValueCollection> params(update->GetParameterValues());
     for (auto const& bytes : broken) {
@@ -917,7 +923,7 @@ TEST_F(SqliteModel, BrokenGeometryBytesInTheFileGiveAnErrorNotACrash)
         VexaPtr<VexaPropertyValue> p(VexaPropertyValue::Create(L"g", blob.get()));
         params->Add(p.get());
         update->ExecuteNonQuery();
-        auto select = Command<VexaISelect>(conn.get(), 0);
+        auto select = Command<VexaISelect>(conn.get(), VexaCommandType_Select);
         select->SetFeatureClassName(L"Roads");
         VexaPtr<VexaIFeatureReader> r(select->Execute());
         ASSERT_TRUE(r->ReadNext());
@@ -931,7 +937,7 @@ TEST_F(SqliteModel, BrokenGeometryBytesInTheFileGiveAnErrorNotACrash)
 TEST_F(SqliteModel, EachKindOfBadStoredWkbNamesWhatIsWrong)
 {
     VexaPtr<VexaByteArray> good = Vgf(L"POINT (1 2)");
-    auto insert = Command<VexaIInsert>(conn.get(), 1);
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
     insert->SetFeatureClassName(L"Roads");
     VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
     VexaPtr<VexaGeometryValue> g(VexaGeometryValue::Create(good.get()));
@@ -952,7 +958,7 @@ TEST_F(SqliteModel, EachKindOfBadStoredWkbNamesWhatIsWrong)
         {{2, 1, 0, 0, 0}, L"Invalid WKB stream! Bad byte order."},
         {{1, 99, 0, 0, 0}, L"Invalid WKB stream! Unsupported geometry type."},
     };
-    auto update = Command<VexaISQLCommand>(conn.get(), 12);
+    auto update = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
     update->SetSQLStatement(L"UPDATE \"Roads\" SET \"Geometry\" = :g");
     VexaPtr<VexaPropertyValueCollection> params(update->GetParameterValues());
     for (Case const& c : cases) {
@@ -962,7 +968,7 @@ TEST_F(SqliteModel, EachKindOfBadStoredWkbNamesWhatIsWrong)
         VexaPtr<VexaPropertyValue> p(VexaPropertyValue::Create(L"g", blob.get()));
         params->Add(p.get());
         update->ExecuteNonQuery();
-        auto select = Command<VexaISelect>(conn.get(), 0);
+        auto select = Command<VexaISelect>(conn.get(), VexaCommandType_Select);
         select->SetFeatureClassName(L"Roads");
         VexaPtr<VexaIFeatureReader> r(select->Execute());
         ASSERT_TRUE(r->ReadNext());
@@ -980,9 +986,9 @@ TEST_F(SqliteModel, ConnectionsOnSeveralThreadsWriteAndReadTheSameDatabase)
         threads.emplace_back([&, t] {
             try {
                 VexaPtr<VexaIConnection> c = Open(file);
-                auto insert = Command<VexaIInsert>(c.get(), 1);
+                auto insert = Command<VexaIInsert>(c.get(), VexaCommandType_Insert);
                 insert->SetFeatureClassName(L"Roads");
-                auto update = Command<VexaIUpdate>(c.get(), 3);
+                auto update = Command<VexaIUpdate>(c.get(), VexaCommandType_Update);
                 update->SetFeatureClassName(L"Roads");
                 std::wstring const name = L"t" + std::to_wstring(t);
                 update->SetFilter((L"Name = '" + name + L"'").c_str());
@@ -1019,7 +1025,7 @@ TEST(SqliteProvider, PageCacheHasASoundDefaultAndASetting)
     auto cacheKiB = [&](std::wstring const& extra) {
         VexaPtr<VexaIConnection> c = NewConnection(L"Tesmo.SQLite", SqliteText(file) + extra);
         EXPECT_EQ(c->Open(), VexaConnectionState_Open);
-        auto sql = Command<VexaISQLCommand>(c.get(), 12);
+        auto sql = Command<VexaISQLCommand>(c.get(), VexaCommandType_SQLCommand);
         sql->SetSQLStatement(L"PRAGMA cache_size");
         VexaPtr<VexaISQLDataReader> r(sql->ExecuteReader());
         EXPECT_TRUE(r->ReadNext());
@@ -1043,7 +1049,7 @@ TEST(SqliteProvider, TemporaryStorageIsInMemory)
     CreateStore(file);
     VexaPtr<VexaIConnection> c = NewConnection(L"Tesmo.SQLite", SqliteText(file));
     ASSERT_EQ(c->Open(), VexaConnectionState_Open);
-    auto sql = Command<VexaISQLCommand>(c.get(), 12);
+    auto sql = Command<VexaISQLCommand>(c.get(), VexaCommandType_SQLCommand);
     sql->SetSQLStatement(L"PRAGMA temp_store");
     VexaPtr<VexaISQLDataReader> r(sql->ExecuteReader());
     ASSERT_TRUE(r->ReadNext());

@@ -1,5 +1,7 @@
 #include "Utils/Async.h"
 
+#include "Widgets/ProgressDialogEx.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
@@ -15,7 +17,8 @@ namespace zyl {
 
 namespace {
 
-std::atomic<Async::ProgressWindowCreator> g_progressWindowCreator{nullptr};
+// The framework's progress window unless a caller installs another.
+std::atomic<Async::ProgressWindowCreator> g_progressWindowCreator{&ProgressDialogEx::CreateForWait};
 
 // The application's override cursor for the life of the object, restored
 // on every way out (also when the wait ends by an exception).

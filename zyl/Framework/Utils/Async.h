@@ -35,9 +35,9 @@ public:
 
     // Makes and shows the modal progress window of a wait (title given; no
     // parent, so over the main window), or null. The wait owns the window
-    // and deletes it at its end, after the cursor is restored. The progress
-    // window library installs its creator; without one a wait that asks for
-    // the window runs without it.
+    // and deletes it at its end, after the cursor is restored. The creator is
+    // ProgressDialogEx::CreateForWait unless another is set; with none (null)
+    // a wait that asks for the window runs without it.
     using ProgressWindowCreator = QWidget* (*)(const QString& title);
     static void SetProgressWindowCreator(ProgressWindowCreator creator);
     static ProgressWindowCreator GetProgressWindowCreator();

@@ -45,6 +45,7 @@ void FRXWrapper::Uninitialize()
 void FRXWrapper::SetLogPath(const QString& folder)
 {
     LogFolder() = folder;
+    RefreshCrashState();
 }
 
 QString FRXWrapper::LogPath()

@@ -1,6 +1,12 @@
 #include "FrameworkTestApp.h"
 
 #include "Utils/Async.h"
+#include "Widgets/ProgressBarEx.h"
+#include "Widgets/ProgressDialogEx.h"
+
+#include "Progress.h"
+
+#include <QApplication>
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -60,9 +66,16 @@ QFuture<void> Sleeper(int ms)
 
 class AsyncTest : public fwtest::AppTest {
 protected:
-    void SetUp() override { application = makeApp(); }
-    void TearDown() override { zyl::Async::SetProgressWindowCreator(nullptr); }
+    void SetUp() override
+    {
+        application = makeApp();
+        m_creator = zyl::Async::GetProgressWindowCreator();
+    }
+    void TearDown() override { zyl::Async::SetProgressWindowCreator(m_creator); }
     std::unique_ptr<fwtest::TestApplication> application;
+
+private:
+    zyl::Async::ProgressWindowCreator m_creator = nullptr;
 };
 
 } // namespace
@@ -188,6 +201,7 @@ TEST_F(AsyncTest, ProgressWindowLivesForTheWait)
     static QString title;
     made = nullptr;
     title.clear();
+    zyl::Async::SetProgressWindowCreator(nullptr);
     zyl::Async::WatchFuture(Sleeper(50), 16, true, QStringLiteral("Copying"));
     EXPECT_TRUE(made.isNull());
 
@@ -209,4 +223,38 @@ TEST_F(AsyncTest, ProgressWindowLivesForTheWait)
     title.clear();
     zyl::Async::WatchFuture(Sleeper(50), 16, false, QStringLiteral("Other"));
     EXPECT_TRUE(title.isEmpty());
+}
+
+// Without a creator of its own a wait shows the framework's progress
+// window with the title, which shows the running task's bar, and deletes it
+// at the end.
+TEST_F(AsyncTest, DefaultProgressWindowIsTheProgressDialog)
+{
+    ASSERT_EQ(zyl::Async::GetProgressWindowCreator(), &zyl::ProgressDialogEx::CreateForWait);
+    std::atomic<bool> release{false};
+    QFuture<void> task = QtConcurrent::run([&release] {
+        zyl::Progress item(L"Copying files", 10);
+        item.updateValue(4);
+        while (!release)
+            QThread::msleep(5);
+    });
+    QPointer<zyl::ProgressDialogEx> seen;
+    int barsSeen = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<zyl::ProgressDialogEx*>(w)) {
+                seen = dialog;
+                EXPECT_EQ(dialog->progressTitle(), QStringLiteral("Copying"));
+                barsSeen = std::max(barsSeen, int(dialog->findChildren<zyl::ProgressBarEx*>().size()));
+            }
+        }
+        if (barsSeen > 0)
+            release = true;
+    });
+    probe.start(20);
+    QTimer::singleShot(5000, [&release] { release = true; });
+    zyl::Async::WatchFuture(task, 16, true, QStringLiteral("Copying"));
+    EXPECT_EQ(barsSeen, 1);
+    EXPECT_TRUE(seen.isNull());
 }

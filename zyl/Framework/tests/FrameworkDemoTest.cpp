@@ -137,3 +137,47 @@ TEST(FrameworkDemo, CommandFailures)
     EXPECT_EQ(missing.exitCode, 64);
     EXPECT_TRUE(missing.err.contains("--command needs a command name.")) << missing.err.toStdString();
 }
+
+// --file-filters prints the registry's filters, one a line, besides the
+// usual report.
+TEST(FrameworkDemo, PrintsTheFileFilters)
+{
+    plenviatest::ScratchFolder home("framework-demo-home");
+    const DemoRun run = RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home,
+                                {QStringLiteral("--file-filters")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList types, categories;
+    for (const QString& line : run.out.split('\n')) {
+        if (line.startsWith(QStringLiteral("File type filter:")))
+            types.append(line.mid(17).trimmed());
+        if (line.startsWith(QStringLiteral("File category filter:")))
+            categories.append(line.mid(21).trimmed());
+    }
+    ASSERT_EQ(types.size(), 31) << run.out.toStdString();
+    EXPECT_EQ(types.first(), QStringLiteral("Arc/Info Binary Grid Files (*.adf)"));
+    EXPECT_TRUE(types.contains(QStringLiteral("SHP Files (*.shp)")));
+    EXPECT_EQ(types.last(), QStringLiteral("All Files (*.*)"));
+    ASSERT_EQ(categories.size(), 8);
+    EXPECT_EQ(categories.first(), QStringLiteral("SQLite Files (*.db *.sqlite)"));
+    EXPECT_EQ(categories.last(), QStringLiteral("Texture Files (*.img *.jp2 *.jpg *.png *.tif)"));
+    EXPECT_TRUE(Line(run.out, "Model files filter:").startsWith(QStringLiteral("3D Model Files (*.ybx ")));
+    // Without the option no filter is printed.
+    const DemoRun plain = RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home);
+    EXPECT_FALSE(plain.out.contains(QStringLiteral("File type filter:")));
+}
+
+TEST(FrameworkDemo, WithoutA3DMouseDaemonTellsSoAndEndsWithoutAMessage)
+{
+    plenviatest::ScratchFolder home("framework-demo-home");
+    const DemoRun run = RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home,
+                                {QStringLiteral("--space-mouse"), QStringLiteral("--seconds"), QStringLiteral("1")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString state = Line(run.out, "3D mouse:");
+    if (state == QStringLiteral("3D mouse present"))
+        GTEST_SKIP() << "a 3D mouse is attached to this machine";
+    EXPECT_TRUE(state.startsWith(QStringLiteral("no 3D mouse"))) << run.out.toStdString();
+    // Neither the daemon library nor the program says anything else about it.
+    EXPECT_FALSE(run.err.contains(QStringLiteral("spnav"), Qt::CaseInsensitive)) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("3D mouse"), Qt::CaseInsensitive)) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("SpaceMouse"))) << run.err.toStdString();
+}

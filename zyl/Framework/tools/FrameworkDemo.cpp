@@ -12,27 +12,63 @@
 // one to a counter, computing the new value on the thread pool while the
 // GUI thread waits. Exit status 0 when the command, its undo and its redo
 // succeeded, 1 otherwise, 64 for a missing NAME.
+//
+// The demo installs the crash handler as the program does. framework-demo
+// --crash [segv|abort|threads] writes a line to its log file
+// ("framework-demo.log" in its log folder) and crashes: by a write to an
+// unmapped address, by abort, or by two threads doing such writes at once.
+// The crash sender stores the report; the next plain start prints
+// "Crash report:" with the newest unseen report folder and shows the crash
+// report dialog (on the offscreen platform, or in a --screenshot run, it
+// closes it again at once).
+//
+// framework-demo --file-filters: also prints the file dialogs' name filters
+// of the file extension registry: one per file type, one per category and
+// the filter of the model files.
+//
+// framework-demo --open MODEL [--select EXPRESSION] [--save-as FOLDER NAME]:
+// opens the model file (one made by plenvia-city) as a document with a
+// view in a main window, selects its features by the filter expression
+// (default "FeatId > 0") and prints the selection; with --save-as copies the
+// model as NAME into FOLDER and opens the copy. Exit status 1 when the model
+// cannot be opened or copied, 64 for missing values.
+//
+// framework-demo --space-mouse [--seconds N]: also prints the 3D mouse's
+// state; with a device attached (spacenavd) a window shows and prints the
+// device's motion and keys until it is closed (or for N seconds).
 
 #include "Commands/Command.h"
 #include "Commands/CommandEvent.h"
 #include "Commands/CommandManager.h"
 #include "Commands/CommandRegistrar.h"
 #include "FrameworkConstants.h"
+#include "Utils/FileExtensionRegistry.h"
 #include "ZylApplication.h"
+#include "Utils/FRXWrapper.h"
+#include "Widgets/CrashReportDialog.h"
 #include "ZylMainWindow.h"
+#include "SpaceMouseDemo.h"
 #include "WidgetsDemo.h"
+#include "DocumentDemo.h"
 
 #include "Log.h"
 #include "UnitConverter.h"
 
 #include <log4cplus/consoleappender.h>
+#include <log4cplus/fileappender.h>
 #include <log4cplus/logger.h>
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <QThread>
 
+#include <atomic>
+#include <cstdint>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,13 +138,19 @@ public:
     zyl::CommandManagerPtr documentManager = zyl::CommandManager::Factory();
     zyl::CommandManagerPtr ActiveCommandManager() const override { return documentManager; }
 
+    // A main window is made only for the documents (--open).
+    bool withMainWindow = false;
+
     // The result of the last posted command that the loop delivered.
     bool lastPostedResult = false;
     bool posted = false;
 
 protected:
-    // The demo shows no window.
-    zyl::ZylMainWindow* MainWindowFactory() override { return nullptr; }
+    // The demo shows no window, except the main window of its documents.
+    zyl::ZylMainWindow* MainWindowFactory() override
+    {
+        return withMainWindow ? new zyl::ZylMainWindow() : nullptr;
+    }
 
     // A posted command reports no result to its poster; the demo executes
     // it as the application does and keeps the result to print it.
@@ -132,6 +174,23 @@ void Print(const char* label, const QString& value)
 void PrintList(const char* label, const QStringList& list)
 {
     Print(label, list.isEmpty() ? QStringLiteral("(empty)") : list.join(QStringLiteral(", ")));
+}
+
+// The registry's filters, one a line.
+void PrintFileFilters()
+{
+    using FER = zyl::FileExtensionRegistry;
+    FER::FileExts allTypes;
+    for (FER::FileExt ext : FER::RegisteredFileExts())
+        allTypes |= ext;
+    FER::FileCats allCategories;
+    for (FER::FileCat cat : FER::RegisteredFileCats())
+        allCategories |= cat;
+    for (const QString& filter : FER::QtNameFilter(allTypes))
+        Print("File type filter:", filter);
+    for (const QString& filter : FER::QtNameFilter(allCategories))
+        Print("File category filter:", filter);
+    Print("Model files filter:", FER::ModelFilesFilter());
 }
 
 const char* YesNo(bool value)
@@ -164,10 +223,97 @@ int RunCommand(DemoApplication& app, const QString& name)
     return undone && redone ? 0 : 1;
 }
 
+// The address WildWrite writes to: in the first page, which is never
+// mapped, but not null (a sanitizer's null check would end the program by
+// its own abort first). A global the compiler cannot know the value of, so
+// the write stays a real memory fault.
+volatile uintptr_t g_crashAddress = 16;
+
+void WildWrite()
+{
+    *reinterpret_cast<volatile int*>(g_crashAddress) = 42;
+}
+
+// Crashes the demo the asked way; does not return.
+[[noreturn]] void Crash(const QString& how)
+{
+    std::printf("Crashing: %s\n", how.toUtf8().constData());
+    std::fflush(stdout);
+    ZYL_LOG_WARN(L"framework-demo: crashing on purpose (" << how.toStdWString() << L")");
+    if (how == QLatin1String("abort"))
+        std::abort();
+    if (how == QLatin1String("threads")) {
+        std::atomic<int> ready{0};
+        auto crasher = [&ready] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            WildWrite();
+        };
+        std::thread first(crasher);
+        std::thread second(crasher);
+        first.join();
+        second.join();
+    }
+    WildWrite();
+    std::abort();
+}
+
+// The crash report of an earlier run, once: printed, shown and marked seen.
+void ShowUnseenCrashReport()
+{
+    const QStringList unseen = zyl::FRXWrapper::UnseenCrashReports();
+    if (unseen.isEmpty())
+        return;
+    Print("Crash report:", unseen.front());
+    zyl::CrashReportDialog dialog(unseen.front());
+    for (const QString& folder : unseen)
+        zyl::FRXWrapper::MarkCrashReportSeen(folder);
+    std::printf("%-28s %s\n", "Crash report dialog:", dialog.summary().toUtf8().constData());
+    std::fflush(stdout);
+    // Without a screen, or in an unattended run, nobody could close it.
+    const zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") || !app || !app->IsUseDialogsEnabled()) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.close();
+        return;
+    }
+    dialog.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    DocumentDemoOptions documents;
+    for (int i = 1; i < argc; ++i) {
+        const bool open = std::strcmp(argv[i], "--open") == 0;
+        const bool select = std::strcmp(argv[i], "--select") == 0;
+        const bool saveAs = std::strcmp(argv[i], "--save-as") == 0;
+        const int values = saveAs ? 2 : (open || select ? 1 : 0);
+        if (values == 0)
+            continue;
+        if (i + values >= argc || argv[i + 1][0] == '\0' || argv[i + values][0] == '\0') {
+            std::fprintf(stderr, "%s needs %s.\n", argv[i], saveAs ? "a folder and a name" : "a value");
+            return 64;
+        }
+        if (open)
+            documents.model = QString::fromLocal8Bit(argv[i + 1]);
+        if (select)
+            documents.selection = QString::fromLocal8Bit(argv[i + 1]);
+        if (saveAs) {
+            documents.saveAs = true;
+            documents.saveAsFolder = QString::fromLocal8Bit(argv[i + 1]);
+            documents.saveAsName = QString::fromLocal8Bit(argv[i + 2]);
+        }
+        i += values;
+    }
+    if (documents.saveAs && documents.model.isEmpty()) {
+        std::fprintf(stderr, "--save-as needs --open MODEL.\n");
+        return 64;
+    }
+
     QString commandName;
     bool runCommand = false;
     for (int i = 1; i < argc; ++i) {
@@ -202,6 +348,24 @@ int main(int argc, char** argv)
         return 255;
     }
 
+    // The crash reporting of the program: a log folder and the handler.
+    const QStringList startArguments = QCoreApplication::arguments();
+    const int crashAt = startArguments.indexOf(QStringLiteral("--crash"));
+    if (crashAt > 0) {
+        const QString logs = QString::fromWCharArray(zyl::Log::getLogPath(L"Plenvia", L"FrameworkDemo"));
+        QDir().mkpath(logs);
+        log4cplus::SharedAppenderPtr file(new log4cplus::FileAppender((logs + "/framework-demo.log").toStdString()));
+        zyl::Log::getZYLLogger().addAppender(file);
+        zyl::FRXWrapper::SetLogPath(logs);
+    }
+    zyl::FRXWrapper::SetAndSuppressUnhandledExceptionFilter();
+    if (crashAt > 0) {
+        const QString how = crashAt + 1 < startArguments.size() && !startArguments.at(crashAt + 1).startsWith('-')
+                                ? startArguments.at(crashAt + 1)
+                                : QStringLiteral("segv");
+        Crash(how);
+    }
+
     Print("Resource folder:", app.GetResourceDataPath());
     Print("Assets folder:", app.GetAssetsDataPath());
     Print("User data folder:", app.GetUserDataPath());
@@ -216,12 +380,31 @@ int main(int argc, char** argv)
                                                        QString::fromLatin1(zyl::UnitConverter::UnitToEnglishAbbr(speed))));
     PrintList("Recent models:", app.GetMRUStringList(zyl::MruListNames::Cities));
     PrintList("Recent coordinate systems:", app.GetMRUStringList(zyl::MruListNames::CoordinateSystems));
+    if (QCoreApplication::arguments().contains(QStringLiteral("--file-filters")))
+        PrintFileFilters();
+    ShowUnseenCrashReport();
     int status = 0;
     if (runCommand)
         status = RunCommand(app, commandName);
+    if (status == 0 && !documents.model.isEmpty()) {
+        app.withMainWindow = true;
+        app.SetUseDialogsEnabled(false);
+        if (!app.CreateMainWindow()) {
+            std::fprintf(stderr, "The main window could not be made.\n");
+            return 1;
+        }
+        status = RunDocumentDemo(documents);
+        app.CloseAllDocuments();
+    }
     std::fflush(stdout);
 
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--space-mouse"))) {
+        const int at = arguments.indexOf(QStringLiteral("--seconds"));
+        const int seconds = at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : 0;
+        RunSpaceMouseDemo(seconds);
+        std::fflush(stdout);
+    }
     if (arguments.contains(QStringLiteral("--widgets"))) {
         const int at = arguments.indexOf(QStringLiteral("--screenshot"));
         // The widgets run their own event loop, whose end shuts down.

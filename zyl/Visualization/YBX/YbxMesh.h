@@ -31,18 +31,24 @@ enum class OverrideTextureBlendMode : int {
 };
 
 struct YbxMeshPriv;
+struct YbxModelData;
 
-// One 3D model file on disk (any the scene reader takes: ".ybx", ".obj", ...),
-// loaded lazily into a render node (a group of the file's geometry nodes)
-// and placed by the options the user sets: axis conversion to Z up, anchor,
-// scaling, rotation and translation, applied as the render node's world
-// matrix; the winding order and the texture blend mode can be overridden.
+// One 3D model file on disk (any the scene reader takes: ".ybx", ".obj", ...)
+// with the placement options the user sets: axis conversion to Z up,
+// anchor, scaling, rotation and translation; the winding order and the
+// texture blend mode can be overridden.
 //
-// A YbxMesh is a handle: copies share one loaded model and its options.
-// Loading happens once (the first call that needs the model); a file that
-// yields no geometry stays without a render node for good.
+// The model is read on the CPU (once per file for every handle that shares
+// it) for its box and for writing it as an SFF model file: neither needs a
+// display or a graphics device. For drawing, getRenderNode loads the file
+// into a render node (a group of the file's geometry nodes) on the live
+// graphics device, with the placement as the render node's world matrix.
 //
-// No lock: one caller at a time uses a mesh and its render node.
+// A YbxMesh is a handle: copies share one model, its options and its render
+// node. YbxMeshCache hands each caller a handle of its own over a shared
+// model. Options set before the render node is loaded apply when it is.
+//
+// No lock: one caller at a time uses a handle and its render node.
 class PVVISUALIZATION_EXPORT YbxMesh {
 public:
     explicit YbxMesh(const std::wstring& path);
@@ -73,15 +79,16 @@ public:
     void setAnchorType(AnchorType anchor);
     void setFlipYZ(bool flip);
     void setInvertAxisSign(bool invert);
-    // Load the model; on a change turn every triangle once more.
+    // On a change turn every triangle once more.
     void setInvertWindingOrder(bool invert);
-    // Load the model; on a change apply or undo the override.
+    // On a change apply or undo the override.
     void setOverrideTextureBlendMode(OverrideTextureBlendMode mode);
 
-    // Loads on the first call; null when the file yields no geometry. The
-    // node lives as long as the mesh unless the caller takes a reference.
+    // Loads the graphics nodes on the first call (a graphics device must
+    // live); null when the file yields no geometry. The node lives as long
+    // as the mesh unless the caller takes a reference.
     Grafo::Graphics::ARenderNode* getRenderNode() const;
-    // The placed model's box; empty when there is no render node.
+    // The placed model's box; empty when the file yields no geometry.
     BBox<3, double> getBounds() const;
     // Gives meshes with see-through textures back faces.
     void addBillboardBackFaces();
@@ -91,8 +98,10 @@ public:
     // two). With recentre, the model's box centre goes to x = y = 0 and its
     // bottom to z = 0. With keepTextureFolders, textures keep the folders
     // below the model's folder that the file names them in; otherwise they
-    // go flat into the target's folder. False, touching no file, when the
-    // model has no render node. A target that cannot be created throws
+    // go flat into the target's folder. Written from the model read on the
+    // CPU, with the content the graphics nodes would give (no display or
+    // graphics device needed). False, touching no file, when the file yields
+    // no geometry. A target that cannot be created throws
     // std::runtime_error (the SFF writer's errors are not caught).
     bool createSffFile(const std::wstring& target, bool recentre, bool keepTextureFolders);
 
@@ -101,6 +110,10 @@ protected:
     void updateScene() const;
 
 private:
+    friend class YbxMeshCache;
+    // A new handle with default options over a model already shared.
+    explicit YbxMesh(std::shared_ptr<YbxModelData> model);
+
     std::shared_ptr<YbxMeshPriv> m_priv;
 };
 

@@ -7,13 +7,14 @@
 
 #include "StringConvert.h"
 #include "YbxMesh.h"
+#include "YbxMeshPriv.h"
 
 namespace zyl {
 
 namespace {
 
 struct Entry {
-    std::shared_ptr<YbxMesh> mesh;
+    std::shared_ptr<YbxModelData> model;
     std::wstring stamp;
 };
 
@@ -24,8 +25,8 @@ struct Cache {
 
 Cache& TheCache()
 {
-    // Never destroyed: cached models hold graphics objects that must not
-    // outlive the graphics layer at process exit.
+    // Never destroyed: a model must not be torn down after the libraries
+    // it reads through at process exit.
     static Cache* cache = new Cache;
     return *cache;
 }
@@ -57,22 +58,13 @@ std::shared_ptr<YbxMesh> YbxMeshCache::Get(const wchar_t* path, bool create)
     const std::wstring key(path);
     const std::wstring stamp = Stamp(key);
     auto found = cache.entries.find(key);
-    if (found != cache.entries.end() && found->second.stamp == stamp) {
-        YbxMesh& mesh = *found->second.mesh;
-        mesh.setAnchorType(AnchorType::LocalOrigin);
-        mesh.setScaling(Vec<3, float>(1, 1, 1));
-        mesh.setTranslation(Vec<3, float>(0, 0, 0));
-        mesh.setRotation(Vec<3, float>(0, 0, 0));
-        mesh.setInvertAxisSign(false);
-        mesh.setInvertWindingOrder(false);
-        mesh.setFlipYZ(false);
-        return found->second.mesh;
-    }
+    if (found != cache.entries.end() && found->second.stamp == stamp)
+        return std::shared_ptr<YbxMesh>(new YbxMesh(found->second.model));
     if (!create)
         return nullptr;
-    Entry entry{std::make_shared<YbxMesh>(key), stamp};
+    Entry entry{std::make_shared<YbxModelData>(key), stamp};
     cache.entries[key] = entry;
-    return entry.mesh;
+    return std::shared_ptr<YbxMesh>(new YbxMesh(entry.model));
 }
 
 void YbxMeshCache::Clear()
@@ -83,7 +75,7 @@ void YbxMeshCache::Clear()
         std::lock_guard<std::mutex> lock(cache.mutex);
         dropped.swap(cache.entries);
     }
-    // Meshes go (and delete their extracted folders) outside the lock.
+    // Models go (and delete their extracted folders) outside the lock.
 }
 
 } // namespace zyl

@@ -1,11 +1,13 @@
 // YbxMesh::createSffFile: the placed model as an SFF model file, with its
-// texture files converted and placed beside it.
+// texture files converted and placed beside it, written from the model read
+// on the CPU.
 
 #include "YbxMesh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -17,26 +19,20 @@
 #include <sys/stat.h>
 
 #include "ADevMatrix.h"
-#include "AtomicFile.h"
-#include "AIndexBuffer.h"
+#include "ARenderNode.h"
 #include "ASamplerState.h"
-#include "ASimpleTexture.h"
-#include "AVertexBuffer.h"
-#include "BasicMaterialEffectInstance.h"
+#include "AtomicFile.h"
 #include "DDSFileUtil.h"
 #include "File.h"
-#include "GeometryNode.h"
+#include "Formats.h"
 #include "GrafoImageUtil.h"
-#include "GroupNode.h"
+#include "IBaseRaster.h"
 #include "ImageUtil.h"
-#include "LODTexture.h"
 #include "Log.h"
 #include "RastixImageHandler.h"
-#include "SimpleMesh.h"
 #include "StringConvert.h"
-#include "TextureInstance.h"
-#include "VertexFormat.h"
 #include "YbxMeshPriv.h"
+#include "YbxSffTextures.h"
 #include "ZYL2Grafo.h"
 #include "sff/sff_file_os.h"
 #include "sff/sff_writer.h"
@@ -262,220 +258,199 @@ void TransformPoint(const mat4<float>& m, const float* in, float* out)
     out[2] = x * m.M13 + y * m.M23 + z * m.M33 + m.M43;
 }
 
-// One pass of the model's writing: the SFF writer, the folders, the
-// placement and the textures already written.
+// One pass of the model's writing from the model read on the CPU: the SFF
+// writer, the textures and the placement.
 struct SffModelWriter {
     sff_writer& out;
-    std::wstring targetFolder;
-    std::wstring modelFolder;
-    std::wstring modelStem;
+    YbxSffTextures& textures;
+    const YbxModelScene& scene;
+    const YbxMeshPriv& options;
     mat4<float> placement;
-    TextureSettings settings;
-    std::unique_ptr<PrivateFolder> scratch;
-    std::map<IBaseRaster*, std::wstring> embedded;
 
-    // The file of a texture stored only in memory, saved as DDS in the
-    // private folder under the model's name; empty when it cannot be.
-    std::wstring SaveEmbedded(ASimpleTexture& texture)
-    {
-        auto found = embedded.find(&texture);
-        if (found != embedded.end())
-            return found->second;
-        if (!scratch)
-            scratch = std::make_unique<PrivateFolder>();
-        std::wstring path;
-        if (!scratch->path().empty()) {
-            path = File::ConcatPaths(scratch->path(),
-                                     modelStem + L"_texture" + std::to_wstring(embedded.size()) + L".dds");
-            try {
-                IImagePtr image = GrafoImageUtil::TextureReadBack(&texture);
-                if (!image)
-                    path.clear();
-                else
-                    DDSFileUtil::SaveTexture(image, path);
-            } catch (const std::exception&) {
-                path.clear();
-            }
-        }
-        embedded[&texture] = path;
-        return path;
-    }
-
-    mat4<float> WriteMaterial(BasicMaterialEffectInstance& material)
+    void WriteMaterial(const YbxModelMaterial& material)
     {
         out.begin_material(0);
-        const float opacity = material.Opacity();
-        auto colour = [opacity](const Grafo::vec3<float>& c) {
-            return std::vector<float>{c.x, c.y, c.z, opacity};
-        };
-        out.write_diffuse_color(colour(material.DiffuseColor()).data());
-        out.write_ambient_color(colour(material.AmbientColor()).data());
-        out.write_emissive_color(colour(material.EmissiveColor()).data());
-        out.write_specular_color(colour(material.SpecularColor()).data());
-        out.write_shininess(material.Glossiness());
+        const ybx::MaterialValues& v = material.values;
+        auto colour = [&v](const ybx::Color& c) { return std::vector<float>{c.r, c.g, c.b, v.opacity}; };
+        out.write_diffuse_color(colour(v.diffuse).data());
+        out.write_ambient_color(colour(v.ambient).data());
+        out.write_emissive_color(colour(v.emissive).data());
+        out.write_specular_color(colour(v.specular).data());
+        out.write_shininess(v.glossiness);
 
-        mat4<float> textureMatrix;
-        TextureInstance* instance = material.BaseTexture();
-        if (instance && instance->TheTexture()) {
-            IBaseRaster* raster = instance->TheTexture();
-            std::wstring name;
-            if (auto* simple = dynamic_cast<ASimpleTexture*>(raster))
-                name = simple->SourceName().empty() ? SaveEmbedded(*simple) : simple->SourceName();
-            else if (auto* lod = dynamic_cast<LODTexture*>(raster))
-                name = lod->FileName();
+        if (material.textured) {
+            std::wstring name = material.textureFile;
+            if (name.empty())
+                name = textures.SaveEmbedded(&material, [&material] {
+                    const Grafo::Devices::ImageData& image = material.embedded;
+                    MappedRaster raster;
+                    raster.data = const_cast<uint8_t*>(image.bytes.data());
+                    raster.rowPitch = FormatInfo::RowPitch(image.format, image.width);
+                    return GrafoImageUtil::TextureReadBack(raster, image.format, int(image.width),
+                                                           int(image.height));
+                });
             if (name.empty()) {
-                const Grafo::Objects::Name* kind = raster->ClassName();
-                ZYL_LOG_ERROR(L"Unsupported texture type found: " + (kind ? kind->Text() : std::wstring()));
+                ZYL_LOG_ERROR(L"Unsupported texture type found: ASimpleTexture");
             } else {
-                const std::wstring relative = PlaceTexture(name, targetFolder, modelFolder, settings);
+                const std::wstring relative = textures.Place(name);
                 out.begin_texture(0);
                 out.write_texture_file(W2A_SLOW(relative).c_str());
-                const ASamplerState* sampler = instance->SamplerState();
                 out.write_texture_address_mode_u(
-                    sampler ? uint8_t(ZYL2Grafo::ConverTamToZyl(_ETextureAddress(sampler->AddressU()))) : 0);
+                    uint8_t(ZYL2Grafo::ConverTamToZyl(_ETextureAddress(material.addressU))));
                 out.write_texture_address_mode_v(
-                    sampler ? uint8_t(ZYL2Grafo::ConverTamToZyl(_ETextureAddress(sampler->AddressV()))) : 0);
-                out.write_texture_blend_mode(material.BaseTextureBlendMode() == 1 ? 1 : 0);
+                    uint8_t(ZYL2Grafo::ConverTamToZyl(_ETextureAddress(material.addressV))));
+                // A material's own blend mode is 0 (modulate); only the
+                // override changes it.
+                const OverrideTextureBlendMode mode = options.overrideTextureBlendMode;
+                out.write_texture_blend_mode(
+                    mode != OverrideTextureBlendMode::None && mode != OverrideTextureBlendMode::Modulate ? 1 : 0);
                 out.end_group();
-                textureMatrix = instance->Transform();
             }
         }
         out.end_group();
-        return textureMatrix;
     }
 
-    void WriteMesh(SimpleMesh& mesh, const mat4<float>& world, const mat4<float>& textureMatrix, uint64_t index)
+    // Whether a material's texture lets light through (for back faces):
+    // its pixels as the graphics path has them, a texture file read again
+    // through the same decoder.
+    static bool SeeThrough(const YbxModelMaterial& material)
     {
-        AVertexBuffer* vb = mesh.VertexBuffer().get();
-        if (!vb || !vb->Format())
-            return;
-        const VertexFormat& format = *vb->Format();
-        auto field = [&format](int usage, int type) -> const VertexField* {
-            const VertexField* f = format.Find(usage, 0);
-            if (f && f->type != type) {
-                ZYL_LOG_ERROR(L"Unexpected vertex type found. Skipping this field.");
-                return nullptr;
-            }
-            return f && f->stream == 0 ? f : nullptr;
-        };
-        const VertexField* position = field(USAGE_POSITION, DECLTYPE_FLOAT3);
-        const VertexField* normal = field(USAGE_NORMAL, DECLTYPE_FLOAT3);
-        const VertexField* texcoord = field(USAGE_TEXCOORD, DECLTYPE_FLOAT2);
-        const VertexField* colour = field(USAGE_COLOR, DECLTYPE_D3DCOLOR);
-        if (!position) {
-            ZYL_LOG_ERROR(L"No valid position field found. Skipping this mesh.");
-            return;
+        if (!material.textured)
+            return false;
+        const Grafo::Devices::ImageData* pixels = &material.embedded;
+        Grafo::Devices::ImageData loaded;
+        if (!material.textureFile.empty()) {
+            std::wstring source;
+            if (!ybx::MaterialLibrary::LoadImage(ybx::Scene(), material.source, material.modelFolder, loaded, source))
+                return false;
+            pixels = &loaded;
         }
-        const uint32_t n = vb->VertexCount();
-        const uint32_t stride = vb->Stride();
+        MappedRaster raster;
+        raster.data = const_cast<uint8_t*>(pixels->bytes.data());
+        raster.rowPitch = FormatInfo::RowPitch(pixels->format, pixels->width);
+        IImagePtr image =
+            GrafoImageUtil::TextureReadBack(raster, pixels->format, int(pixels->width), int(pixels->height));
+        return image && ImageUtil::ComputeAlphaHint(*image) != ImageUtil::AlphaOpaque;
+    }
+
+    void WriteMesh(const YbxModelPart& part, const YbxModelMaterial& material, const mat4<float>& world,
+                   uint64_t index)
+    {
+        const std::vector<float>& vertices = part.vertices;
+        const uint32_t n = uint32_t(vertices.size() / 8);
         std::vector<float> positions, normals, texcoords;
-        std::vector<uint8_t> colours;
         positions.reserve(size_t(n) * 3);
+        normals.reserve(size_t(n) * 3);
+        texcoords.reserve(size_t(n) * 2);
         mat4<float> normalMatrix;
-        const bool moveNormals = normal && ADevMatrix::Invert(world, normalMatrix) &&
-                                 !IsIdentity(normalMatrix = ADevMatrix::Transpose(normalMatrix));
+        const bool moveNormals =
+            ADevMatrix::Invert(world, normalMatrix) && !IsIdentity(normalMatrix = ADevMatrix::Transpose(normalMatrix));
         const bool movePositions = !IsIdentity(world);
-        const bool moveTexcoords = !IsIdentity(textureMatrix);
-        const auto* bytes = static_cast<const uint8_t*>(vb->Lock(0, 0, LOCK_READONLY));
-        if (!bytes)
-            return;
         for (uint32_t v = 0; v < n; ++v) {
-            const uint8_t* vertex = bytes + size_t(v) * stride;
-            float p[3], q[3];
-            std::memcpy(p, vertex + position->offset, sizeof p);
+            const float* vertex = &vertices[size_t(v) * 8];
+            float q[3];
             if (movePositions) {
-                TransformPoint(world, p, q);
+                TransformPoint(world, vertex, q);
                 positions.insert(positions.end(), q, q + 3);
             } else {
-                positions.insert(positions.end(), p, p + 3);
+                positions.insert(positions.end(), vertex, vertex + 3);
             }
-            if (normal) {
-                std::memcpy(p, vertex + normal->offset, sizeof p);
-                if (moveNormals) {
-                    // The transposed inverse of an affine matrix has no
-                    // translation: the point transform turns the normal.
-                    TransformPoint(normalMatrix, p, q);
-                    normals.insert(normals.end(), q, q + 3);
-                } else {
-                    normals.insert(normals.end(), p, p + 3);
-                }
+            if (moveNormals) {
+                // The transposed inverse of an affine matrix has no
+                // translation: the point transform turns the normal.
+                TransformPoint(normalMatrix, vertex + 3, q);
+                normals.insert(normals.end(), q, q + 3);
+            } else {
+                normals.insert(normals.end(), vertex + 3, vertex + 6);
             }
-            if (texcoord) {
-                float uv[2];
-                std::memcpy(uv, vertex + texcoord->offset, sizeof uv);
-                if (moveTexcoords) {
-                    const float u = uv[0], w = uv[1];
-                    uv[0] = u * textureMatrix.M11 + w * textureMatrix.M21 + textureMatrix.M41;
-                    uv[1] = u * textureMatrix.M12 + w * textureMatrix.M22 + textureMatrix.M42;
-                }
-                texcoords.insert(texcoords.end(), uv, uv + 2);
-            }
-            if (colour)
-                colours.insert(colours.end(), vertex + colour->offset, vertex + colour->offset + 4);
+            texcoords.insert(texcoords.end(), vertex + 6, vertex + 8);
         }
-        vb->Unlock();
-
-        std::vector<uint32_t> indices;
-        AIndexBuffer* ib = mesh.IndexBuffer().get();
-        if (ib) {
-            const uint32_t count = ib->IndexCount();
-            indices.resize(count);
-            const void* data = ib->Lock(0, 0, LOCK_READONLY);
-            if (data) {
-                if (ib->HasShortIndex())
-                    std::copy(static_cast<const uint16_t*>(data), static_cast<const uint16_t*>(data) + count,
-                              indices.begin());
-                else
-                    std::memcpy(indices.data(), data, size_t(count) * 4);
-                ib->Unlock();
-            }
-        } else {
-            indices.resize(n);
-            for (uint32_t i = 0; i < n; ++i)
-                indices[i] = i;
-        }
+        std::vector<uint32_t> indices =
+            YbxPartIndices(n, options.geometryChanges, [&] { return SeeThrough(material); });
 
         out.begin_mesh(index);
         out.write_positions(positions.data(), n);
-        if (normal)
-            out.write_normals(normals.data(), n);
-        if (texcoord)
-            out.write_texcoords(texcoords.data(), n, 0);
-        if (colour)
-            out.write_colors(colours.data(), n);
+        out.write_normals(normals.data(), n);
+        out.write_texcoords(texcoords.data(), n, 0);
         out.write_indices(indices.data(), uint32_t(indices.size()));
         out.end_group();
     }
 
-    void WriteNode(Grafo::Graphics::GeometryNode& node, uint64_t index)
+    void WritePart(const YbxModelPart& part, uint64_t index)
     {
         if (index == 0)
             out.begin_model();
         else
             out.begin_object(0);
-        if (SimpleMesh* mesh = node.RenderGeometry()) {
-            const mat4<float> own = node.WorldMatrix() ? mat4<float>(node.WorldMatrix()->Matrix()) : mat4<float>();
-            const mat4<float> world = ADevMatrix::Multiply(own, placement);
-            mat4<float> textureMatrix;
-            if (auto* material = dynamic_cast<BasicMaterialEffectInstance*>(node.EffectInst()))
-                textureMatrix = WriteMaterial(*material);
-            WriteMesh(*mesh, world, textureMatrix, index);
-        }
+        const mat4<float> world = ADevMatrix::Multiply(part.world, placement);
+        const YbxModelMaterial& material = part.material >= 0 ? scene.materials[size_t(part.material)] : scene.plain;
+        WriteMaterial(material);
+        WriteMesh(part, material, world, index);
         out.end_group();
     }
 };
 
 } // namespace
 
+struct YbxSffTextures::Impl {
+    std::wstring targetFolder;
+    std::wstring modelFolder;
+    std::wstring modelStem;
+    TextureSettings settings;
+    std::unique_ptr<PrivateFolder> scratch;
+    std::map<const void*, std::wstring> embedded;
+};
+
+YbxSffTextures::YbxSffTextures(const std::wstring& target, const std::wstring& modelFile, bool keepTextureFolders)
+    : m(std::make_unique<Impl>())
+{
+    m->targetFolder = File::PathName(target);
+    m->modelFolder = File::PathName(modelFile);
+    m->modelStem = File::BaseName(modelFile);
+    m->settings.keepTextureFolders = keepTextureFolders;
+}
+
+YbxSffTextures::~YbxSffTextures() = default;
+
+std::wstring YbxSffTextures::Place(const std::wstring& name)
+{
+    return PlaceTexture(name, m->targetFolder, m->modelFolder, m->settings);
+}
+
+std::wstring YbxSffTextures::SaveEmbedded(const void* key, const std::function<IImagePtr()>& pixels)
+{
+    auto found = m->embedded.find(key);
+    if (found != m->embedded.end())
+        return found->second;
+    if (!m->scratch)
+        m->scratch = std::make_unique<PrivateFolder>();
+    std::wstring path;
+    if (!m->scratch->path().empty()) {
+        path = File::ConcatPaths(m->scratch->path(),
+                                 m->modelStem + L"_texture" + std::to_wstring(m->embedded.size()) + L".dds");
+        try {
+            IImagePtr image = pixels();
+            if (!image)
+                path.clear();
+            else
+                DDSFileUtil::SaveTexture(image, path);
+        } catch (const std::exception&) {
+            path.clear();
+        }
+    }
+    m->embedded[key] = path;
+    return path;
+}
+
 bool YbxMesh::createSffFile(const std::wstring& target, bool recentre, bool keepTextureFolders)
 {
-    Grafo::Graphics::ARenderNode* node = getRenderNode();
-    if (!node)
+    // From the model read on the CPU: no display or graphics device.
+    const YbxModelScene& scene = m_priv->model->Scene();
+    if (scene.parts.empty())
         return false;
-    updateScene();
-    mat4<float> placement = node->WorldMatrix()->Matrix();
+    mat4<float> placement = YbxPlacementMatrix(*m_priv, scene.box, scene.upAxis, scene.upSign, scene.leftHanded);
     if (recentre) {
-        const Grafo::Objects::SBox3 box = node->WorldBox();
+        const Grafo::Objects::SBox3 box = Grafo::Graphics::TransformBox(scene.box, placement);
         if (!box.IsEmpty()) {
             const Grafo::vec3<float> c = box.Center();
             placement = ADevMatrix::Multiply(placement, ADevMatrix::Translation(-c.x, -c.y, -box.min.z));
@@ -484,12 +459,11 @@ bool YbxMesh::createSffFile(const std::wstring& target, bool recentre, bool keep
 
     sff_file_os stream(W2A_SLOW(target).c_str());
     sff_writer writer(&stream, true);
-    SffModelWriter model{writer, File::PathName(target), File::PathName(m_priv->fileName),
-                         File::BaseName(m_priv->fileName), placement, TextureSettings(), nullptr, {}};
-    model.settings.keepTextureFolders = keepTextureFolders;
+    YbxSffTextures textures(target, m_priv->model->fileName, keepTextureFolders);
+    SffModelWriter model{writer, textures, scene, *m_priv, placement};
     writer.begin_model();
-    for (size_t i = 0; i < m_priv->nodes.size(); ++i)
-        model.WriteNode(*m_priv->nodes[i], i);
+    for (size_t i = 0; i < scene.parts.size(); ++i)
+        model.WritePart(scene.parts[i], i);
     writer.end_group();
     writer.finish();
     stream.close();

@@ -3,9 +3,12 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,6 +35,8 @@
 #include "YbxMeshCache.h"
 #include "YbxScene.h"
 #include "YbxSceneWriter.h"
+#include "YbxSffReference.h"
+#include "ZYL2Grafo.h"
 #include "TestPaths.h"
 
 namespace {
@@ -40,8 +45,8 @@ using Grafo::Objects::AutoPtr;
 using zyl::AnchorType;
 using zyl::YbxMesh;
 
-// The loader gets the device and a default material as the shared device
-// set-up gives them.
+// The loader gets the device and a default material (diffuse 0.7, ambient
+// 0.3) as the shared device set-up gives them.
 bool InitializeLoader()
 {
     Grafo::Devices::AVirtualDevice* device = grafotest::Device();
@@ -50,6 +55,10 @@ bool InitializeLoader()
     static AutoPtr<Grafo::Devices::BasicMaterialEffect>* effect =
         new AutoPtr<Grafo::Devices::BasicMaterialEffect>(new Grafo::Devices::BasicMaterialEffect(device, false));
     AutoPtr<Grafo::Devices::EffectInstance> plain((*effect)->NewInstance());
+    if (auto* basic = dynamic_cast<Grafo::Devices::BasicMaterialEffectInstance*>(plain.get())) {
+        basic->DiffuseColor({0.7f, 0.7f, 0.7f});
+        basic->AmbientColor({0.3f, 0.3f, 0.3f});
+    }
     zyl::YBXLoaderVis::Initialize(device, plain.get());
     return true;
 }
@@ -526,9 +535,176 @@ TEST(YbxMeshSff, AnotherModelsTextureOfTheSameNameIsNeverReplaced)
     EXPECT_EQ(TextureNames(*model), std::vector<std::wstring>{L"roof.png_2.jpg"});
 }
 
-TEST(YbxMeshCache, HitsResetThePlacementButKeepTheBlendOverride)
+namespace {
+
+// Every file below folder with its bytes, by path relative to it.
+std::map<std::string, std::string> Contents(const std::string& folder)
+{
+    std::map<std::string, std::string> out;
+    for (const std::string& name : FilesBelow(folder))
+        out[name] = Bytes(folder + "/" + name);
+    return out;
+}
+
+void ExpectSameFiles(const std::string& cpu, const std::string& display, const std::string& what)
+{
+    const std::map<std::string, std::string> a = Contents(cpu), b = Contents(display);
+    std::vector<std::string> namesA, namesB;
+    for (const auto& e : a)
+        namesA.push_back(e.first);
+    for (const auto& e : b)
+        namesB.push_back(e.first);
+    ASSERT_EQ(namesA, namesB) << what;
+    ASSERT_FALSE(namesA.empty()) << what;
+    for (const auto& e : a)
+        EXPECT_TRUE(e.second == b.at(e.first)) << what << ": " << e.first << " differs (" << e.second.size()
+                                                << " bytes written on the CPU, " << b.at(e.first).size()
+                                                << " by the display path)";
+}
+
+// A ".ybx" model with an embedded texture, two materials of one name (the
+// scene loader makes the first for both), another material, and a mesh
+// under a turned and moved node that names no material (the scene writer
+// gives it the first).
+void WriteEmbeddedYbx(const std::wstring& path)
+{
+    QImage picture(8, 4, QImage::Format_RGBA8888);
+    picture.fill(QColor(10, 200, 30, 255));
+    picture.setPixelColor(1, 1, QColor(250, 20, 20, 90));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    ybx::Material other = Plain("other");
+    other.specular = {0.2f, 0.3f, 0.4f};
+    other.shininess = 300;
+    other.opacity = 0.5f;
+    other.wrapU = ybx::WrapMode::Clamp;
+    other.wrapV = ybx::WrapMode::Mirror;
+    ybx::Material second = Plain("skin");
+    second.diffuse = {0.9f, 0.1f, 0.1f};
+    ybx::Scene scene = Boxes({Plain("skin"), second, other});
+    ybx::EmbeddedTexture texture;
+    texture.name = "skin";
+    texture.formatHint = "png";
+    texture.bytes.assign(png.begin(), png.end());
+    scene.textures.push_back(texture);
+    scene.materials[0].embeddedTexture = 0;
+    scene.materials[2].embeddedTexture = 0;
+    const float lo[3] = {-5, -5, -5}, hi[3] = {-4, -3, -1};
+    scene.meshes.push_back(Box(lo, hi, -1));
+    ybx::Node node;
+    node.name = "bare";
+    node.meshes = {int(scene.meshes.size() - 1)};
+    node.world = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1};
+    scene.nodes.push_back(node);
+    Write(scene, path, ybx::SceneWriter::Format::Ybx);
+}
+
+// The models of the comparisons: textured OBJ and COLLADA files (opaque,
+// see-through, JPEG, non-power-of-two, absolute and relative texture
+// paths), ".ybx" files with textured materials and with the plain material
+// the scene writer gives a scene without any.
+void WriteComparisonModels(const plenviatest::ScratchFolder& dir)
+{
+    WriteTexturedCollada(dir);
+    SavePicture(dir.file("wall.png"), 4, 4, false, "PNG");
+    SavePicture(dir.file("glass.png"), 6, 3, true, "PNG");
+    ybx::Material glass = Plain("b", "glass.png");
+    glass.ambient = {0.1f, 0.2f, 0.3f};
+    glass.emissive = {0.25f, 0, 0};
+    glass.shininess = 12;
+    Write(Boxes({Plain("a", "wall.png"), glass}), dir.wfile("m.obj"), ybx::SceneWriter::Format::Obj);
+    WriteEmbeddedYbx(dir.wfile("tower.ybx"));
+    Write(Boxes({}), dir.wfile("bare.ybx"), ybx::SceneWriter::Format::Ybx);
+}
+
+} // namespace
+
+TEST(YbxMeshSff, WrittenOnTheCpuAsTheDisplayPathWritesIt)
 {
     REQUIRE_LOADER();
+    plenviatest::ScratchFolder dir("ybxmesh");
+    WriteComparisonModels(dir);
+    using Options = std::function<void(YbxMesh&)>;
+    const Options none = [](YbxMesh&) {};
+    const Options placed = [](YbxMesh& m) {
+        m.setFlipYZ(true);
+        m.setAnchorType(AnchorType::Center2D);
+        m.setScaling({2, 1, 3});
+        m.setRotation({10, 20, 30});
+        m.setTranslation({1, 2, 3});
+    };
+    const struct {
+        const char* what;
+        const char* model;
+        Options options;
+        bool recentre, keepFolders, loadFirst;
+    } cases[] = {
+        {"OBJ as imported", "m.obj", none, true, false, false},
+        {"OBJ not re-centred", "m.obj", none, false, false, true},
+        {"OBJ placed", "m.obj", placed, true, false, false},
+        {"OBJ placed, drawn first", "m.obj", placed, false, false, true},
+        {"OBJ axis sign inverted, lower left front", "m.obj",
+         [](YbxMesh& m) {
+             m.setInvertAxisSign(true);
+             m.setAnchorType(AnchorType::LowerLeftFront);
+         },
+         true, false, false},
+        {"OBJ winding inverted, decal", "m.obj",
+         [](YbxMesh& m) {
+             m.setInvertWindingOrder(true);
+             m.setOverrideTextureBlendMode(zyl::OverrideTextureBlendMode::Decal);
+         },
+         true, false, true},
+        {"OBJ back faces, then winding inverted", "m.obj",
+         [](YbxMesh& m) {
+             m.addBillboardBackFaces();
+             m.setInvertWindingOrder(true);
+             m.setOverrideTextureBlendMode(zyl::OverrideTextureBlendMode::Modulate);
+         },
+         true, false, false},
+        {"OBJ back faces, drawn first", "m.obj", [](YbxMesh& m) { m.addBillboardBackFaces(); }, true, false, true},
+        {"COLLADA", "model/house.dae", none, true, false, false},
+        {"COLLADA keeping texture folders", "model/house.dae", none, true, true, false},
+        {"COLLADA placed", "model/house.dae", placed, true, false, true},
+        {"YBX with an embedded texture", "tower.ybx", none, true, false, false},
+        {"YBX placed, back faces", "tower.ybx",
+         [&placed](YbxMesh& m) {
+             placed(m);
+             m.addBillboardBackFaces();
+         },
+         true, false, true},
+        {"YBX of the writer's plain material", "bare.ybx", none, true, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string cpu = dir.file("cpu" + std::to_string(n)), display = dir.file("display" + std::to_string(n));
+        ++n;
+        std::filesystem::create_directories(cpu);
+        std::filesystem::create_directories(display);
+        YbxMesh mesh(dir.wfile(c.model));
+        if (c.loadFirst) {
+            ASSERT_NE(mesh.getRenderNode(), nullptr);
+        }
+        c.options(mesh);
+        ASSERT_TRUE(mesh.createSffFile(zyl::A2W_SLOW(cpu + "/model.sff"), c.recentre, c.keepFolders));
+        ASSERT_TRUE(ybxtest::WriteSffFromGraphics(mesh, zyl::A2W_SLOW(display + "/model.sff"), c.recentre,
+                                                  c.keepFolders));
+        ExpectSameFiles(cpu, display, c.what);
+        // The box of the model read on the CPU is the render node's.
+        const zyl::BBox<3, float> drawn = zyl::ZYL2Grafo::ToBBox3f(mesh.getRenderNode()->WorldBox());
+        const zyl::BBox<3, double> box = mesh.getBounds();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(float(box.min[i]), drawn.min[i]);
+            EXPECT_EQ(float(box.max[i]), drawn.max[i]);
+        }
+    }
+}
+
+TEST(YbxMeshCache, EveryCallerGetsAHandleOfItsOwnOverOneModel)
+{
     plenviatest::ScratchFolder dir("ybxmesh");
     Write(Boxes({Plain("m")}), dir.wfile("box.ybx"), ybx::SceneWriter::Format::Ybx);
     const std::wstring path = dir.wfile("box.ybx");
@@ -537,6 +713,7 @@ TEST(YbxMeshCache, HitsResetThePlacementButKeepTheBlendOverride)
 
     std::shared_ptr<YbxMesh> first = zyl::YbxMeshCache::Get(path.c_str(), true);
     ASSERT_TRUE(first);
+    const zyl::BBox<3, double> plain = first->getBounds();
     first->setAnchorType(AnchorType::Center3D);
     first->setScaling({2, 2, 2});
     first->setRotation({1, 2, 3});
@@ -546,8 +723,12 @@ TEST(YbxMeshCache, HitsResetThePlacementButKeepTheBlendOverride)
     first->setInvertWindingOrder(true);
     first->setOverrideTextureBlendMode(zyl::OverrideTextureBlendMode::Decal);
 
+    // Another caller: a handle of its own with the defaults, over the same
+    // model; the first caller's options stay as it set them.
     std::shared_ptr<YbxMesh> again = zyl::YbxMeshCache::Get(path.c_str(), false);
-    ASSERT_EQ(again, first);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(std::wstring(again->getFilename()), path);
     EXPECT_EQ(again->getAnchorType(), AnchorType::LocalOrigin);
     EXPECT_EQ(again->getScaling(), (zyl::Vec<3, float>(1, 1, 1)));
     EXPECT_EQ(again->getRotation(), (zyl::Vec<3, float>(0, 0, 0)));
@@ -555,26 +736,86 @@ TEST(YbxMeshCache, HitsResetThePlacementButKeepTheBlendOverride)
     EXPECT_FALSE(again->getFlipYZ());
     EXPECT_FALSE(again->getInvertAxisSign());
     EXPECT_FALSE(again->getInvertWindingOrder());
-    EXPECT_EQ(again->getOverrideTextureBlendMode(), zyl::OverrideTextureBlendMode::Decal);
+    EXPECT_EQ(again->getOverrideTextureBlendMode(), zyl::OverrideTextureBlendMode::None);
+    const double lo[3] = {plain.min.x, plain.min.y, plain.min.z}, hi[3] = {plain.max.x, plain.max.y, plain.max.z};
+    ExpectBox(again->getBounds(), lo, hi, "the second caller's box is the unplaced model's");
+    EXPECT_EQ(first->getAnchorType(), AnchorType::Center3D);
+    EXPECT_EQ(first->getScaling(), (zyl::Vec<3, float>(2, 2, 2)));
+    EXPECT_TRUE(first->getInvertWindingOrder());
+    EXPECT_EQ(first->getOverrideTextureBlendMode(), zyl::OverrideTextureBlendMode::Decal);
 
-    // The file changes on disk: without create nothing, with create a new mesh.
+    // The file changes on disk: without create nothing, with create a new
+    // model read from the new content.
     Write(Boxes({Plain("m"), Plain("n")}), path, ybx::SceneWriter::Format::Ybx);
     EXPECT_FALSE(zyl::YbxMeshCache::Get(path.c_str(), false));
     std::shared_ptr<YbxMesh> fresh = zyl::YbxMeshCache::Get(path.c_str(), true);
     ASSERT_TRUE(fresh);
-    EXPECT_NE(fresh, first);
-    EXPECT_EQ(fresh->getOverrideTextureBlendMode(), zyl::OverrideTextureBlendMode::None);
+    EXPECT_GT(fresh->getBounds().max.x, plain.max.x + 5) << "the second box lies 10 further along x";
     zyl::YbxMeshCache::Clear();
     EXPECT_FALSE(zyl::YbxMeshCache::Get(path.c_str(), false));
+}
+
+TEST(YbxMeshCache, CallersOnSeveralThreadsShareTheModelAndWriteTheSameFile)
+{
+    plenviatest::ScratchFolder dir("ybxmesh");
+    WriteEmbeddedYbx(dir.wfile("tower.ybx"));
+    const std::wstring path = dir.wfile("tower.ybx");
+    constexpr int kThreads = 4;
+    std::vector<std::string> written(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const std::string folder = dir.file("out" + std::to_string(t));
+            std::filesystem::create_directories(folder);
+            std::shared_ptr<YbxMesh> mesh = zyl::YbxMeshCache::Get(path.c_str(), true);
+            if (!mesh)
+                return;
+            // Each caller places its own handle; the others do not see it.
+            mesh->setScaling({float(t + 1), 1, 1});
+            if (mesh->createSffFile(zyl::A2W_SLOW(folder + "/model.sff"), true, false))
+                written[size_t(t)] = Bytes(folder + "/model.sff");
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_FALSE(written[size_t(t)].empty()) << t;
+        // Written again alone, with the same options, the file is the same.
+        std::shared_ptr<YbxMesh> mesh = zyl::YbxMeshCache::Get(path.c_str(), false);
+        ASSERT_TRUE(mesh);
+        mesh->setScaling({float(t + 1), 1, 1});
+        const std::string alone = dir.file("alone" + std::to_string(t) + ".sff");
+        ASSERT_TRUE(mesh->createSffFile(zyl::A2W_SLOW(alone), true, false));
+        EXPECT_TRUE(Bytes(alone) == written[size_t(t)]) << t;
+        if (t > 0) {
+            EXPECT_FALSE(written[size_t(t)] == written[0]) << "scaled differently, written differently";
+        }
+    }
+    zyl::YbxMeshCache::Clear();
 }
 
 #ifdef YBX2SFF_PROGRAM
 namespace {
 
 // Runs the tool with an argument vector (no shell), its output discarded;
-// its exit status, or -1.
-int RunTool(const std::vector<std::string>& args)
+// its exit status, or -1. Without a display, the tool runs with neither
+// DISPLAY nor WAYLAND_DISPLAY and with EGL given no vendor library: no
+// graphics device can be made in it at all.
+int RunTool(const std::vector<std::string>& args, bool withoutDisplay = false)
 {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (withoutDisplay && (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+                               entry.rfind("__EGL_VENDOR_LIBRARY_", 0) == 0))
+            continue;
+        environment.push_back(entry);
+    }
+    if (withoutDisplay)
+        environment.push_back("__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/no-vendor.json");
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::vector<std::string> all{YBX2SFF_PROGRAM};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -586,7 +827,7 @@ int RunTool(const std::vector<std::string>& args)
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
         return -1;
@@ -600,27 +841,44 @@ int RunTool(const std::vector<std::string>& args)
 
 TEST(Ybx2Sff, ConvertsColladaAndYbxFilesAndRefusesDamagedOnes)
 {
-    if (!grafotest::Device())
-        GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
     plenviatest::ScratchFolder dir("ybx2sff");
     WriteTexturedCollada(dir);
     Write(Boxes({Plain("a"), Plain("b")}), dir.wfile("two.ybx"), ybx::SceneWriter::Format::Ybx);
 
-    EXPECT_EQ(RunTool({dir.file("model/house.dae")}), 0);
+    EXPECT_EQ(RunTool({dir.file("model/house.dae")}, true), 0);
     auto house = zyl::SFF2TileData::LoadSharedModel(dir.wfile("model/house.dae.sff"), false, true);
     ASSERT_TRUE(house);
     EXPECT_EQ(VertexCount(*house), 4u * 36u);
     EXPECT_TRUE(std::filesystem::exists(dir.file("model/roof.png.jpg")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("model/rgba.png.scaled.png")));
 
-    EXPECT_EQ(RunTool({dir.file("two.ybx"), dir.file("two-out.sff")}), 0);
+    EXPECT_EQ(RunTool({dir.file("two.ybx"), dir.file("two-out.sff")}, true), 0);
     auto two = zyl::SFF2TileData::LoadSharedModel(dir.wfile("two-out.sff"), false, true);
     ASSERT_TRUE(two);
     EXPECT_EQ(VertexCount(*two), 2u * 36u);
 
     std::ofstream(dir.file("bad.ybx"), std::ios::binary) << "not a model";
-    EXPECT_EQ(RunTool({dir.file("bad.ybx")}), 1);
+    EXPECT_EQ(RunTool({dir.file("bad.ybx")}, true), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("bad.ybx.sff")));
     EXPECT_EQ(RunTool({}), 2);
+}
+TEST(Ybx2Sff, WritesWithoutADisplayWhatTheDisplayPathWrites)
+{
+    REQUIRE_LOADER();
+    plenviatest::ScratchFolder dir("ybx2sff");
+    WriteComparisonModels(dir);
+    int n = 0;
+    for (const char* model : {"m.obj", "model/house.dae", "tower.ybx", "bare.ybx"}) {
+        SCOPED_TRACE(model);
+        const std::string cpu = dir.file("cpu" + std::to_string(n)), display = dir.file("display" + std::to_string(n));
+        ++n;
+        std::filesystem::create_directories(cpu);
+        std::filesystem::create_directories(display);
+        // The tool, as the import does: re-centred, textures flat.
+        ASSERT_EQ(RunTool({dir.file(model), cpu + "/model.sff"}, true), 0);
+        YbxMesh mesh(dir.wfile(model));
+        ASSERT_TRUE(ybxtest::WriteSffFromGraphics(mesh, zyl::A2W_SLOW(display + "/model.sff"), true, false));
+        ExpectSameFiles(cpu, display, model);
+    }
 }
 #endif

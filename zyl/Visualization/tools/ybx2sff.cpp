@@ -6,9 +6,9 @@
 // the 3D-model import does, the model is placed with its default options
 // (Z up), re-centred (box centre on x = y = 0, bottom on z = 0), and its
 // textures go beside the target as PNG or JPEG files with power-of-two
-// sides. Needs an OpenGL 3.3 core context (an X display or EGL's
-// surfaceless platform). Exit status 1 when the model cannot be read or
-// the target cannot be written, 2 for bad arguments or no graphics device.
+// sides. The model is read and written on the CPU: no display or graphics
+// device is needed. Exit status 1 when the model cannot be read or the
+// target cannot be written, 2 for bad arguments.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -16,14 +16,10 @@
 
 #include <log4cplus/logger.h>
 
-#include "AVirtualDevice.h"
-#include "BasicMaterialEffect.h"
-#include "BasicMaterialEffectInstance.h"
 #include "Log.h"
 #include "RastixImageHandler.h"
 #include "StringConvert.h"
 #include "Sys.h"
-#include "YBXLoaderVis.h"
 #include "YbxMesh.h"
 
 namespace {
@@ -67,21 +63,8 @@ int main(int argc, char** argv)
     zyl::Log::getZYLLogger().setLogLevel(zyl::LogLevel::Warn);
     // DDS textures of models are read through the program's image handler.
     Sys::ImageHandler(new RastixImageHandler(true));
-    Grafo::Objects::AutoPtr<AVirtualDevice> device = Sys::CreateVirtualDevice(ACreationParameters());
-    if (!device) {
-        std::fprintf(stderr, "ybx2sff: no OpenGL 3.3 core context could be made\n");
-        return 2;
-    }
     int status = 0;
     {
-        Grafo::Objects::AutoPtr<BasicMaterialEffect> effect(new BasicMaterialEffect(device.get(), false));
-        Grafo::Objects::AutoPtr<EffectInstance> plain(effect->NewInstance());
-        if (auto* basic = dynamic_cast<BasicMaterialEffectInstance*>(plain.get())) {
-            basic->DiffuseColor({0.7f, 0.7f, 0.7f});
-            basic->AmbientColor({0.3f, 0.3f, 0.3f});
-        }
-        zyl::YBXLoaderVis::Initialize(device.get(), plain.get());
-
         zyl::YbxMesh mesh(zyl::A2W_SLOW(model));
         try {
             if (!mesh.createSffFile(zyl::A2W_SLOW(target), recentre, keepFolders)) {
@@ -96,7 +79,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "ybx2sff: cannot write %s: %s\n", target.c_str(), e.what());
             status = 1;
         }
-        zyl::YBXLoaderVis::Uninitialize();
     }
     return status;
 }

@@ -16,9 +16,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "AVirtualDevice.h"
-#include "BasicMaterialEffect.h"
-#include "BasicMaterialEffectInstance.h"
 #include "City.h"
 #include "CityDatabase.h"
 #include "CityGenerator.h"
@@ -40,8 +37,6 @@
 #include "ModelScene.h"
 #include "NewCityModelConfig.h"
 #include "SRSCoordSys.h"
-#include "Sys.h"
-#include "YBXLoaderVis.h"
 #include "StringConvert.h"
 #include "TableDef.h"
 #include "TileCacheUpdater.h"
@@ -227,24 +222,6 @@ double BoxDistance(const zyl::BBox<2, double>& a, const zyl::BBox<2, double>& b,
     const double dx = std::max({0.0, a.min.x - b.max.x, b.min.x - a.max.x});
     const double dy = std::max({0.0, a.min.y - b.max.y, b.min.y - a.max.y});
     return std::hypot(dx, dy) * metresPerUnit;
-}
-
-// The 3D model loader reads models through the graphics device, with a
-// plain default material, as the program's start-up gives them. The
-// device is made once and kept to the end of the process; false when no
-// OpenGL context can be made.
-bool StartModelLoader()
-{
-    using namespace Grafo::Devices;
-    static auto* device = new Grafo::Objects::AutoPtr<AVirtualDevice>(Sys::CreateVirtualDevice(ACreationParameters()));
-    if (!device->get())
-        return false;
-    if (zyl::YBXLoaderVis::Initialized())
-        return true;
-    static auto* effect =
-        new Grafo::Objects::AutoPtr<BasicMaterialEffect>(new BasicMaterialEffect(device->get(), false));
-    Grafo::Objects::AutoPtr<EffectInstance> plain((*effect)->NewInstance());
-    return zyl::YBXLoaderVis::Initialize(device->get(), plain.get());
 }
 
 int64_t FilesBelow(const fs::path& folder, const char* extension)
@@ -451,11 +428,6 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                     ybx->m_offset = options.at;
                 } else if (!posFile) {
                     Error("the 3D model " + source + " has no \".pos\" file beside it: give its place with --at X,Y[,Z]");
-                    ++failures;
-                    continue;
-                }
-                if (!StartModelLoader()) {
-                    Error("3D models are read through the graphics device, and none could be made");
                     ++failures;
                     continue;
                 }

@@ -11,6 +11,7 @@
 #include "bvh/bvh.h"
 #include "bvh/bvh_primitive_intersector.h"
 #include "bvh/simple_primitive_iterator.h"
+#include "Sanitizers.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST(Bvh, AgreesWithBruteForceOnRandomSoups)
         h.build(it);
         ASSERT_TRUE(h.valid());
         EXPECT_GT(h.node_count(), 1);
-        expectSameAnswers(h, s, randomRays(2000, seed + 10, 60.f));
+        expectSameAnswers(h, s, randomRays(plenvia_test::SampleCount(2000), seed + 10, 60.f));
     }
 }
 

@@ -427,7 +427,7 @@ TEST_F(OdbcMapping, AddClassWithoutZHasNoElevation)
     VexaPtr<VexaIConnection> c(manager->CreateConnection(L"Tesmo.ODBC"));
     c->SetConnectionString(configuration.DataStore()->connectionString.c_str());
     c->Open();
-    VexaPtr<VexaICommand> command(c->CreateCommand(4));
+    VexaPtr<VexaICommand> command(c->CreateCommand(VexaCommandType_DescribeSchema));
     VexaPtr<VexaFeatureSchemaCollection> schemas(dynamic_cast<VexaIDescribeSchema*>(command.get())->Execute());
     VexaPtr<VexaFeatureSchema> schema(schemas->GetItem(0));
     VexaPtr<VexaClassCollection> classes(schema->GetClasses());

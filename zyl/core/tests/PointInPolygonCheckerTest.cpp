@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "GeometryBuffer.h"
 #include "PagedSpatialIndex.h"
 #include "PointInPolygonChecker.h"
+#include "Sanitizers.h"
 
 using namespace zyl;
 namespace fs = std::filesystem;
@@ -25,6 +27,20 @@ bool Parity(const std::vector<PagedSpatialIndex::Edge>& edges, size_t count, dou
         const auto& g = edges[j];
         if (g.y0 < y && y <= g.y1 && (g.x0 - g.x1) * (g.y1 - y) >= (g.y0 - g.y1) * (g.x1 - x)) p = !p;
     }
+    return p;
+}
+
+// Parity over edges sorted by their lower y and at most `height` tall: only
+// those whose lower y lies in [y - height, y) can cross the ray at y.
+bool SortedParity(const std::vector<PagedSpatialIndex::Edge>& edges, size_t count, double height, double x, double y)
+{
+    auto byLowerY = [](const PagedSpatialIndex::Edge& e, double v) { return e.y0 < v; };
+    const auto first = std::lower_bound(edges.begin(), edges.begin() + count, y - height, byLowerY);
+    const auto last = std::lower_bound(first, edges.begin() + count, y, byLowerY);
+    bool p = false;
+    for (auto g = first; g != last; ++g)
+        if (g->y0 < y && y <= g->y1 && (g->x0 - g->x1) * (g->y1 - y) >= (g->y0 - g->y1) * (g->x1 - x))
+            p = !p;
     return p;
 }
 
@@ -101,6 +117,10 @@ TEST(PagedSpatialIndex, SameAnswersBeforeAndAfterLevelZeroPagesToDiskAndNoFilesR
         const auto& e = edges[size_t(u(rng) * (total - 1))];
         queries.push_back({e.x0 - 1, i % 2 ? e.y0 : e.y1});
     }
+    // The short cut of the reference gives the plain answer.
+    for (size_t i = 0; i < queries.size(); i += 40)
+        ASSERT_EQ(SortedParity(edges, total, 5, queries[i].first, queries[i].second),
+                  Parity(edges, total, queries[i].first, queries[i].second));
     fs::path folder;
     {
         PagedSpatialIndex idx;
@@ -109,7 +129,8 @@ TEST(PagedSpatialIndex, SameAnswersBeforeAndAfterLevelZeroPagesToDiskAndNoFilesR
             ASSERT_TRUE(idx.Insert(j, std::min(edges[j].x0, edges[j].x1), edges[j].y0,
                                    std::max(edges[j].x0, edges[j].x1), edges[j].y1));
         EXPECT_FALSE(idx.IsPaged(0));
-        for (auto& q : queries) ASSERT_EQ(idx.RayCrossingParity(q.first, q.second, edges.data()), Parity(edges, j, q.first, q.second));
+        for (auto& q : queries)
+            ASSERT_EQ(idx.RayCrossingParity(q.first, q.second, edges.data()), SortedParity(edges, j, 5, q.first, q.second));
         for (; j < total; ++j)
             ASSERT_TRUE(idx.Insert(j, edges[j].x0, edges[j].y0, edges[j].x1, edges[j].y1));
         ASSERT_TRUE(idx.IsPaged(0));
@@ -122,7 +143,8 @@ TEST(PagedSpatialIndex, SameAnswersBeforeAndAfterLevelZeroPagesToDiskAndNoFilesR
         EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
         for (auto& q : queries) {
             bool failed = true;
-            ASSERT_EQ(idx.RayCrossingParity(q.first, q.second, edges.data(), &failed), Parity(edges, total, q.first, q.second));
+            ASSERT_EQ(idx.RayCrossingParity(q.first, q.second, edges.data(), &failed),
+                      SortedParity(edges, total, 5, q.first, q.second));
             ASSERT_FALSE(failed);
         }
     }
@@ -218,15 +240,15 @@ TEST(PointInPolygonChecker, AgreesWithThePlainTestOnOverAMillionEdgesAndLeavesNo
         ASSERT_EQ(added.size(), 1u); // the private page folder
         EXPECT_TRUE(fs::exists(added[0] / "si0"));
         int inside = 0;
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < plenvia_test::SampleCount(600); ++i) {
             Vec2d p(3.5e5 + u(rng), 5.8e6 + u(rng));
             bool expected = g->PointInPolygon(p.x, p.y);
             ASSERT_EQ(c.PointInPolygon(p), expected) << i;
             inside += expected;
         }
-        EXPECT_GT(inside, 100);
+        EXPECT_GT(inside, plenvia_test::SampleCount(600) / 6);
         // At vertex heights.
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < plenvia_test::SampleCount(200); ++i) {
             int k = static_cast<int>((u(rng) + 1100) / 2200 * (g->point_count() - 6));
             Vec2d p(g->x_coord(k) - 0.001, g->y_coord(k));
             ASSERT_EQ(c.PointInPolygon(p), g->PointInPolygon(p.x, p.y)) << k;

@@ -19,8 +19,10 @@ struct YbxDataImportConfig;
 //
 // The box is measured after the axis options and before anchor, scaling
 // and rotation: those reach the feature through the import's transform.
-// Runs on the caller's thread, as the import run does; the model file cache
-// is shared with the views, under its own lock.
+// Runs on the caller's thread, as the import run does. The model is read
+// and written on the CPU: no display or graphics device is needed. The
+// model file cache shares the file's model with the views (under its own
+// lock); the import's options stay on its own handle.
 class PVCOREAPI_EXPORT YbxDataImporter : public DataImporter {
 public:
     explicit YbxDataImporter(const YbxDataImportConfig* config);

@@ -9,9 +9,6 @@
 #include "RasterSourceFiles.h"
 #include "VexaImportFixture.h"
 
-#include "AVirtualDevice.h"
-#include "BasicMaterialEffect.h"
-#include "BasicMaterialEffectInstance.h"
 #include "ClassType.h"
 #include "DataProviderRegistry.h"
 #include "DatabaseDef.h"
@@ -20,9 +17,7 @@
 #include "IDataProvider.h"
 #include "LandXMLSamples.h"
 #include "SRSCoordSys.h"
-#include "Sys.h"
 #include "TableDef.h"
-#include "YBXLoaderVis.h"
 #include "YbxDataImportConfig.h"
 #include "YbxMeshCache.h"
 
@@ -40,22 +35,6 @@ using zyl::api::DataProviderRegistry;
 using zyl::api::IDataProvider;
 
 namespace {
-
-// 3D models are read through the graphics device with a plain default
-// material, as the program's start-up gives them; false without a device.
-bool StartModelLoader()
-{
-    using namespace Grafo::Devices;
-    static auto* keep = new Grafo::Objects::AutoPtr<AVirtualDevice>(Sys::CreateVirtualDevice(ACreationParameters()));
-    AVirtualDevice* device = keep->get();
-    if (!device)
-        return false;
-    if (zyl::YBXLoaderVis::Initialized())
-        return true;
-    static auto* effect = new Grafo::Objects::AutoPtr<BasicMaterialEffect>(new BasicMaterialEffect(device, false));
-    Grafo::Objects::AutoPtr<EffectInstance> plain((*effect)->NewInstance());
-    return zyl::YBXLoaderVis::Initialize(device, plain.get());
-}
 
 // A sample source of one provider, written at path (with the provider's
 // extension); false (with the reason) when this machine cannot make one.
@@ -103,10 +82,6 @@ const std::map<std::wstring, SampleMaker>& Samples()
          }},
         {L"3D Model",
          [](const std::string& p, std::string& why) {
-             if (!StartModelLoader()) {
-                 why = "no OpenGL 3.3 core context on this machine";
-                 return false;
-             }
              std::ofstream out(p);
              out << "v 0 0 0\nv 4 0 0\nv 4 6 0\nv 0 6 0\nv 0 0 5\nv 4 0 5\nv 4 6 5\nv 0 6 5\n"
                     "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\nf 2 3 7\nf 2 7 6\n"

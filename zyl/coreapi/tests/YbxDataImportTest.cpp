@@ -6,7 +6,11 @@
 #include "BasicMaterialEffectInstance.h"
 #include "Sys.h"
 #include "YBXLoaderVis.h"
+#include "YbxMesh.h"
 #include "YbxMeshCache.h"
+#include "YbxScene.h"
+#include "YbxSceneWriter.h"
+#include "YbxSffReference.h"
 
 #include "Building.h"
 #include "CityFeature.h"
@@ -19,6 +23,8 @@
 #include "YbxDataProvider.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 
 using namespace coreapitest;
 using namespace vexaimporttest;
@@ -28,8 +34,9 @@ using zyl::api::YbxDataProvider;
 
 namespace {
 
-// The model loader gets the device and a plain default material, as the
-// program's start-up gives them; false when no OpenGL context can be made.
+// The display path's model loader gets the device and the plain default
+// material (diffuse 0.7, ambient 0.3), as the program's start-up gives
+// them; false when no OpenGL context can be made.
 bool InitializeLoader()
 {
     using namespace Grafo::Devices;
@@ -43,6 +50,10 @@ bool InitializeLoader()
     static auto* effect = new Grafo::Objects::AutoPtr<Grafo::Devices::BasicMaterialEffect>(
         new Grafo::Devices::BasicMaterialEffect(device, false));
     Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance> plain((*effect)->NewInstance());
+    if (auto* basic = dynamic_cast<Grafo::Devices::BasicMaterialEffectInstance*>(plain.get())) {
+        basic->DiffuseColor({0.7f, 0.7f, 0.7f});
+        basic->AmbientColor({0.3f, 0.3f, 0.3f});
+    }
     return zyl::YBXLoaderVis::Initialize(device, plain.get());
 }
 
@@ -121,10 +132,9 @@ class YbxImportTest : public YbxProviderTest {
 protected:
     void SetUp() override
     {
+        // Models are read and written on the CPU: no graphics device.
         if (!HasTool("git"))
             GTEST_SKIP() << "git is needed";
-        if (!InitializeLoader())
-            GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
         YbxProviderTest::SetUp();
     }
 
@@ -408,4 +418,144 @@ TEST_F(YbxImportTest, SourceExtentIsTheModelsBoxWithoutPlacement)
     EXPECT_NEAR(26.0, box.max.y, 1e-6);
     EXPECT_NEAR(10.0, box.max.z, 1e-6);
     EXPECT_TRUE(YbxDataImportConfig(m_model.get()).srcExtent().isEmpty());
+}
+
+namespace {
+
+// A COLLADA model of three boxes under nodes of their own, one of them
+// turned and moved: two of their own colours, and one that names no
+// material (the scene writer gives it the first).
+void WriteColladaBoxes(const std::string& path)
+{
+    ybx::Scene scene;
+    ybx::Material brick;
+    brick.name = "brick";
+    brick.diffuse = {0.6f, 0.3f, 0.2f};
+    brick.specular = {0.1f, 0.1f, 0.1f};
+    brick.shininess = 20;
+    ybx::Material glass = brick;
+    glass.name = "glass";
+    glass.diffuse = {0.2f, 0.4f, 0.8f};
+    glass.opacity = 0.4f;
+    scene.materials = {brick, glass};
+    for (int i = 0; i < 3; ++i) {
+        ybx::Mesh mesh;
+        mesh.material = i < 2 ? i : -1;
+        const float x = float(3 * i);
+        for (int k = 0; k < 8; ++k)
+            mesh.positions.insert(mesh.positions.end(), {x + ((k & 1) ? 2.0f : 0.0f), (k & 2) ? 5.0f : 0.0f,
+                                                         (k & 4) ? -1.0f : -4.0f});
+        const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                      {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (const auto& f : faces) {
+            mesh.faceSizes.push_back(4);
+            mesh.corners.insert(mesh.corners.end(), f, f + 4);
+        }
+        scene.meshes.push_back(mesh);
+        ybx::Node node;
+        node.name = "box" + std::to_string(i);
+        node.meshes = {i};
+        if (i == 1)
+            node.world = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 7, 0.5, -2, 1};
+        scene.nodes.push_back(node);
+    }
+    std::wstring error;
+    ASSERT_TRUE(ybx::SceneWriter::Write(scene, W(path), ybx::SceneWriter::Format::Collada, error)) << N(error);
+}
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// DISPLAY taken away for a scope and given back after it.
+class NoDisplay {
+public:
+    NoDisplay()
+    {
+        const char* d = std::getenv("DISPLAY");
+        m_had = d != nullptr;
+        if (d)
+            m_display = d;
+        unsetenv("DISPLAY");
+    }
+    ~NoDisplay()
+    {
+        if (m_had)
+            setenv("DISPLAY", m_display.c_str(), 1);
+    }
+
+private:
+    bool m_had = false;
+    std::string m_display;
+};
+
+} // namespace
+
+TEST_F(YbxImportTest, ObjAndColladaModelsImportWithoutADisplayAsTheDisplayPathWritesThem)
+{
+    WriteObjBox(m_folder.file("box.obj"), kYUpLo, kYUpHi);
+    WriteColladaBoxes(m_folder.file("boxes.dae"));
+    struct Case {
+        const char* file;
+        const wchar_t* targetClass;
+        DataImportConfig::AnchorType anchor;
+        zyl::Vec3d scaling, rotation;
+        bool flipYZ, invertOrientation;
+    };
+    const Case cases[] = {
+        {"box.obj", L"Buildings", DataImportConfig::LocalOrigin, {1, 1, 1}, {0, 0, 0}, false, false},
+        {"boxes.dae", L"CityFurniture", DataImportConfig::Center3D, {2, 1, 0.5}, {0, 0, 30}, true, true},
+    };
+    std::vector<std::shared_ptr<YbxDataImportConfig>> configs;
+    {
+        // The import runs with no display and the display path's loader
+        // stopped; a process that had no graphics device has none after it.
+        NoDisplay noDisplay;
+        zyl::YBXLoaderVis::Uninitialize();
+        const bool hadDevice = Grafo::Devices::AVirtualDevice::Current() != nullptr;
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.file);
+            auto c = boxConfig(m_folder.file(k.file), k.targetClass);
+            c->m_anchorType = k.anchor;
+            c->m_scaling = k.scaling;
+            c->m_rotation = k.rotation;
+            c->m_flipYZ = k.flipYZ;
+            c->m_invertOrientation = k.invertOrientation;
+            ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+            const std::string sff = N(c->getAbsResourcePath()) + fs::path(k.file).stem().string() + ".sff";
+            ASSERT_TRUE(fs::exists(sff));
+            configs.push_back(c);
+        }
+        EXPECT_EQ(1, readOnly(L"Buildings").count);
+        EXPECT_EQ(1, readOnly(L"CityFurniture").count);
+        if (!hadDevice) {
+            EXPECT_EQ(Grafo::Devices::AVirtualDevice::Current(), nullptr) << "the import made a graphics device";
+        }
+    }
+
+    if (!InitializeLoader())
+        GTEST_SKIP() << "no OpenGL 3.3 core context: the display path cannot be compared";
+    for (size_t i = 0; i < configs.size(); ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.file);
+        const YbxDataImportConfig& c = *configs[i];
+        // The display path with the options the import sets.
+        zyl::YbxMesh mesh(W(m_folder.file(k.file)));
+        mesh.setFlipYZ(c.m_flipYZ);
+        mesh.setInvertAxisSign(c.m_invertAxisSign);
+        mesh.setInvertWindingOrder(c.m_invertOrientation);
+        mesh.setOverrideTextureBlendMode(static_cast<zyl::OverrideTextureBlendMode>(c.m_texBlendMode));
+        mesh.setAnchorType(static_cast<zyl::AnchorType>(c.m_anchorType));
+        mesh.setScaling(zyl::Vec<3, float>(float(c.m_scaling[0]), float(c.m_scaling[1]), float(c.m_scaling[2])));
+        mesh.setRotation(zyl::Vec<3, float>(float(c.m_rotation[0]), float(c.m_rotation[1]), float(c.m_rotation[2])));
+        const std::string display = m_folder.file(std::string("display-") + k.file + ".sff");
+        ASSERT_TRUE(ybxtest::WriteSffFromGraphics(mesh, W(display), true, false));
+        const std::string imported = N(c.getAbsResourcePath()) + fs::path(k.file).stem().string() + ".sff";
+        const std::string a = Bytes(imported), b = Bytes(display);
+        EXPECT_FALSE(a.empty());
+        EXPECT_TRUE(a == b) << "the imported model file (" << a.size() << " bytes) differs from the display path's ("
+                            << b.size() << " bytes)";
+    }
 }

@@ -338,6 +338,23 @@ struct TileTriangles {
     }
 };
 
+// The height at (x, y) of triangle t; false when t does not cover the point
+// or has no area.
+inline bool HeightOn(const TileTriangles::Triangle& t, double x, double y, double& h)
+{
+    const double d = (t.b.y - t.c.y) * (t.a.x - t.c.x) + (t.c.x - t.b.x) * (t.a.y - t.c.y);
+    if (std::abs(d) < 1e-12)
+        return false;
+    const double l1 = ((t.b.y - t.c.y) * (x - t.c.x) + (t.c.x - t.b.x) * (y - t.c.y)) / d;
+    const double l2 = ((t.c.y - t.a.y) * (x - t.c.x) + (t.a.x - t.c.x) * (y - t.c.y)) / d;
+    const double l3 = 1 - l1 - l2;
+    const double eps = -1e-9;
+    if (l1 < eps || l2 < eps || l3 < eps)
+        return false;
+    h = l1 * t.a.z + l2 * t.b.z + l3 * t.c.z;
+    return true;
+}
+
 // The height at (x, y) of the highest triangle over it (skirts hang below
 // the surface at the borders); false when none covers the point.
 inline bool HeightAt(const std::vector<TileTriangles::Triangle>& triangles, double x, double y, double& z,
@@ -345,16 +362,9 @@ inline bool HeightAt(const std::vector<TileTriangles::Triangle>& triangles, doub
 {
     bool found = false;
     for (const auto& t : triangles) {
-        const double d = (t.b.y - t.c.y) * (t.a.x - t.c.x) + (t.c.x - t.b.x) * (t.a.y - t.c.y);
-        if (std::abs(d) < 1e-12)
+        double h = 0;
+        if (!HeightOn(t, x, y, h))
             continue;
-        const double l1 = ((t.b.y - t.c.y) * (x - t.c.x) + (t.c.x - t.b.x) * (y - t.c.y)) / d;
-        const double l2 = ((t.c.y - t.a.y) * (x - t.c.x) + (t.a.x - t.c.x) * (y - t.c.y)) / d;
-        const double l3 = 1 - l1 - l2;
-        const double eps = -1e-9;
-        if (l1 < eps || l2 < eps || l3 < eps)
-            continue;
-        const double h = l1 * t.a.z + l2 * t.b.z + l3 * t.c.z;
         if (!found || h > z) {
             z = h;
             if (hit)
@@ -364,6 +374,71 @@ inline bool HeightAt(const std::vector<TileTriangles::Triangle>& triangles, doub
     }
     return found;
 }
+
+// HeightAt for many points over one surface: the triangles sorted into a
+// grid of cells by their extent, so a point looks only at the triangles of
+// its cell (a tile's terrain has tens of thousands).
+class TriangleGrid {
+public:
+    explicit TriangleGrid(const std::vector<TileTriangles::Triangle>& triangles) : m_triangles(triangles)
+    {
+        if (triangles.empty())
+            return;
+        m_minX = m_minY = HUGE_VAL;
+        double maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+        for (const auto& t : triangles)
+            for (const P3* p : {&t.a, &t.b, &t.c}) {
+                m_minX = std::min(m_minX, p->x), m_minY = std::min(m_minY, p->y);
+                maxX = std::max(maxX, p->x), maxY = std::max(maxY, p->y);
+            }
+        m_n = std::max(1, int(std::sqrt(double(triangles.size()) / 4)));
+        m_cellX = std::max((maxX - m_minX) / m_n, 1e-9);
+        m_cellY = std::max((maxY - m_minY) / m_n, 1e-9);
+        m_cells.resize(size_t(m_n) * m_n);
+        for (size_t i = 0; i < triangles.size(); ++i) {
+            const auto& t = triangles[i];
+            // A little wider than the triangle: the exact test takes points
+            // a rounding error outside it.
+            const double mx = m_cellX * 1e-6, my = m_cellY * 1e-6;
+            const int x0 = column(std::min({t.a.x, t.b.x, t.c.x}) - mx), x1 = column(std::max({t.a.x, t.b.x, t.c.x}) + mx);
+            const int y0 = row(std::min({t.a.y, t.b.y, t.c.y}) - my), y1 = row(std::max({t.a.y, t.b.y, t.c.y}) + my);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    m_cells[size_t(y) * m_n + x].push_back(i);
+        }
+    }
+
+    // As HeightAt over all the triangles, with the same triangle as hit.
+    bool HeightAt(double x, double y, double& z, const TileTriangles::Triangle** hit = nullptr) const
+    {
+        if (m_cells.empty())
+            return false;
+        bool found = false;
+        for (size_t i : m_cells[size_t(row(y)) * m_n + column(x)]) {
+            double h = 0;
+            if (!HeightOn(m_triangles[i], x, y, h))
+                continue;
+            if (!found || h > z) {
+                z = h;
+                if (hit)
+                    *hit = &m_triangles[i];
+            }
+            found = true;
+        }
+        return found;
+    }
+
+private:
+    // Points just outside the extent fall into the border cells, where the
+    // exact test decides.
+    int column(double x) const { return std::clamp(int(std::floor((x - m_minX) / m_cellX)), 0, m_n - 1); }
+    int row(double y) const { return std::clamp(int(std::floor((y - m_minY) / m_cellY)), 0, m_n - 1); }
+
+    const std::vector<TileTriangles::Triangle>& m_triangles;
+    double m_minX = 0, m_minY = 0, m_cellX = 1, m_cellY = 1;
+    int m_n = 0;
+    std::vector<std::vector<size_t>> m_cells;
+};
 
 // The generated tile files of one layer: path -> level (from the folder
 // names the cache uses).

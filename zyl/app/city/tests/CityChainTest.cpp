@@ -242,10 +242,11 @@ TEST_F(GroundTest, RoadsLieOnTheTerrain)
         if (roads.empty() || tile.terrain.empty())
             continue;
         ++roadTiles;
+        const TriangleGrid terrain(tile.terrain);
         for (const auto& t : roads)
             for (const P3* p : {&t.a, &t.b, &t.c}) {
                 double ground = 0;
-                if (!HeightAt(tile.terrain, p->x, p->y, ground))
+                if (!terrain.HeightAt(p->x, p->y, ground))
                     continue;
                 ++vertices;
                 ASSERT_GE(p->z, ground - 1e-3) << "a road vertex under the terrain in " << tile.file.path.filename()

@@ -91,6 +91,29 @@ TEST_F(CityImportKindsTest, AModelPlacedWithAtBecomesABuildingThere)
     EXPECT_EQ(1, Imports(model));
 }
 
+TEST_F(CityImportKindsTest, AModelIsImportedWithNoDisplayAndNoGraphicsDevice)
+{
+    // No display, and EGL without a vendor library: no graphics device can
+    // be made in the program at all.
+    WriteBoxObj(folder.file("box.obj"));
+    const Outcome o = City({"import", model.string(), folder.file("box.obj"), "--at", "500200,5500300"},
+                           {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/no-vendor.json"},
+                           {"DISPLAY", "WAYLAND_DISPLAY", "__EGL_VENDOR_LIBRARY_FILENAMES"});
+    ASSERT_EQ(0, o.status) << o.err;
+    const auto buildings = Features(model, L"Buildings");
+    ASSERT_EQ(1u, buildings.size());
+    EXPECT_NEAR(500210.0, buildings[0].box.max.x, 0.01);
+    EXPECT_NEAR(20.0, buildings[0].roofHeight, 0.01);
+    int models = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder.fsPath() / "city.files", ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->path().filename() == "box.sff" && fs::file_size(it->path()) > 0)
+            ++models;
+    EXPECT_GE(models, 1) << "the model file among the resources";
+    EXPECT_EQ(1, Imports(model));
+}
+
 TEST_F(CityImportKindsTest, AModelTakesItsPlaceFromThePosFileBesideIt)
 {
     WriteBoxObj(folder.file("box.obj"));

@@ -1,0 +1,93 @@
+#include "DocumentDemo.h"
+
+#include "Commands/CitySaveAsCommand.h"
+#include "Model/ModelCity.h"
+#include "Utils/SelectionSet.h"
+#include "ZylApplication.h"
+#include "ZylDocument.h"
+
+#include "CityDatabase.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+void Print(const char* label, const QString& value)
+{
+    std::printf("%-28s %s\n", label, value.toUtf8().constData());
+}
+
+void PrintSelection(zyl::ZylDocument& document)
+{
+    const std::shared_ptr<zyl::Database>& db = document.City()->Db();
+    std::vector<short> classes;
+    struct Collect : zyl::IEnumerate<short> {
+        std::vector<short>& ids;
+        explicit Collect(std::vector<short>& target) : ids(target) {}
+        bool operator()(const short& id) override
+        {
+            ids.push_back(id);
+            return true;
+        }
+    } collect(classes);
+    document.GetSelectionSet()->getUsedClassIDs(collect);
+    int64_t total = 0;
+    for (const short id : classes) {
+        const int64_t count = document.GetSelectionSet()->queryCount(id, -1);
+        if (count <= 0)
+            continue;
+        total += count;
+        std::printf("%-28s %s: %lld\n", "Selected:", QString::fromStdWString(db->GetDBClassName(id)).toUtf8().constData(),
+                    static_cast<long long>(count));
+    }
+    std::printf("%-28s %lld\n", "Selected in all:", static_cast<long long>(total));
+}
+
+} // namespace
+
+int RunDocumentDemo(const DocumentDemoOptions& options)
+{
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    zyl::ZylDocument* document = app->OpenDocument(QFileInfo(options.model).absoluteFilePath(), QString());
+    if (!document) {
+        std::fprintf(stderr, "The model could not be opened: %s\n", options.model.toUtf8().constData());
+        return 1;
+    }
+    Print("Document:", document->Name());
+    Print("Description:", document->Description());
+    Print("Model file:", document->Uri());
+    std::printf("%-28s %d\n", "Documents:", app->DocumentCount());
+
+    const QString expression = options.selection.isEmpty() ? QStringLiteral("FeatId > 0") : options.selection;
+    Print("Selection:", expression);
+    QStringList messages;
+    const bool selected = document->DoScriptSelection(expression, messages);
+    for (const QString& message : messages)
+        Print("Selection message:", message);
+    Print("Selection applied:", selected ? QStringLiteral("true") : QStringLiteral("false"));
+    PrintSelection(*document);
+
+    if (!options.saveAs)
+        return 0;
+    zyl::CommandArguments arguments;
+    arguments.insert(QLatin1String(zyl::CitySaveAsCommand::ArgDataURI), options.saveAsFolder);
+    arguments.insert(QLatin1String(zyl::CitySaveAsCommand::ArgName), options.saveAsName);
+    arguments.insert(QLatin1String(zyl::CitySaveAsCommand::ArgDescription),
+                     QStringLiteral("A copy of %1").arg(document->Name()));
+    const bool saved = app->ExecuteCommand(QLatin1String(zyl::CitySaveAsCommand::CommandName), arguments);
+    Print("Save as:", saved ? QStringLiteral("true") : QStringLiteral("false"));
+    zyl::ZylDocument* copy = app->ActiveDocument();
+    if (!saved || !copy || copy == document) {
+        std::fprintf(stderr, "The model could not be saved as %s in %s.\n", options.saveAsName.toUtf8().constData(),
+                     options.saveAsFolder.toUtf8().constData());
+        return 1;
+    }
+    Print("Copy:", copy->Name());
+    Print("Copy description:", copy->Description());
+    Print("Copy file:", copy->Uri());
+    std::printf("%-28s %d\n", "Documents:", app->DocumentCount());
+    return 0;
+}
