@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "FuzzSeeds.h"
+#include "SceneChecks.h"
 #include "YbxSceneReader.h"
 #include "YbxSceneWriter.h"
 
@@ -94,29 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         return 0;
     }
-    for (const ybx::Mesh& mesh : scene.meshes) {
-        size_t corners = 0;
-        for (uint32_t k : mesh.faceSizes)
-            corners += k;
-        if (corners != mesh.corners.size() || mesh.positions.size() % 3 != 0)
-            __builtin_trap();
-        for (uint32_t c : mesh.corners)
-            if (c >= mesh.VertexCount())
-                __builtin_trap();
-        for (float v : mesh.positions)
-            if (!std::isfinite(v))
-                __builtin_trap();
-        if (mesh.material >= int(scene.materials.size()))
-            __builtin_trap();
-    }
-    for (const ybx::Node& node : scene.nodes) {
-        for (int m : node.meshes)
-            if (m < 0 || size_t(m) >= scene.meshes.size())
-                __builtin_trap();
-        for (double v : node.world)
-            if (!std::isfinite(v))
-                __builtin_trap();
-    }
+    TrapUnlessSound(scene);
     return 0;
 }
 
