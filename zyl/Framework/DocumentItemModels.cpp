@@ -3,6 +3,11 @@
 namespace zyl {
 
 IModelExplorerModel::~IModelExplorerModel() = default;
+
+bool IModelExplorerModel::newSubsetUnderActiveItem(const QString&)
+{
+    return false;
+}
 IThemingModel::~IThemingModel() = default;
 IGSVModel::~IGSVModel() = default;
 IStyleModel::~IStyleModel() = default;

@@ -25,6 +25,9 @@ public:
     virtual void setModel(const std::shared_ptr<ModelCity>& model) = 0;
     // The class names of the feature types marked not selectable.
     virtual void getUnselectableFeatures(QStringList& classNames) const = 0;
+    // Adds a subset with the filter text under the first active item; false
+    // (nothing made) without an active item. None here.
+    virtual bool newSubsetUnderActiveItem(const QString& filter);
 };
 
 class PVFRAMEWORK_EXPORT IThemingModel {
