@@ -8,6 +8,11 @@ bool IModelExplorerModel::newSubsetUnderActiveItem(const QString&)
 {
     return false;
 }
+
+QString IModelExplorerModel::classLink(const QString&) const
+{
+    return QString();
+}
 IThemingModel::~IThemingModel() = default;
 IGSVModel::~IGSVModel() = default;
 IStyleModel::~IStyleModel() = default;

@@ -28,6 +28,8 @@ public:
     // Adds a subset with the filter text under the first active item; false
     // (nothing made) without an active item. None here.
     virtual bool newSubsetUnderActiveItem(const QString& filter);
+    // The link set for the class (item data role 44); empty here.
+    virtual QString classLink(const QString& className) const;
 };
 
 class PVFRAMEWORK_EXPORT IThemingModel {
