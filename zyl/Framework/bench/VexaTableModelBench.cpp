@@ -57,7 +57,8 @@ Fixture& Data()
     return fixture;
 }
 
-// One plain query of the first Rows buildings, every column read as text.
+// One plain query of the first Rows buildings, every column read as text;
+// negative when the query did not give Rows rows.
 double PlainPass(const std::string& path)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -66,7 +67,9 @@ double PlainPass(const std::string& path)
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(handle, "SELECT * FROM Buildings ORDER BY FeatId LIMIT 10000", -1, &statement, nullptr);
     int64_t bytes = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
+    int rows = 0;
+    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+        ++rows;
         const int columns = sqlite3_column_count(statement);
         for (int c = 0; c < columns; ++c) {
             const unsigned char* text = sqlite3_column_text(statement, c);
@@ -76,6 +79,8 @@ double PlainPass(const std::string& path)
     benchmark::DoNotOptimize(bytes);
     sqlite3_finalize(statement);
     sqlite3_close(handle);
+    if (rows != Rows)
+        return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -86,8 +91,13 @@ void BM_PlainSqliteRows(benchmark::State& state)
         state.SkipWithError("the model could not be made");
         return;
     }
-    for (auto _ : state)
+    for (auto _ : state) {
         data.plainSeconds = PlainPass(data.path);
+        if (data.plainSeconds < 0) {
+            state.SkipWithError("the plain query did not read the rows");
+            return;
+        }
+    }
 }
 BENCHMARK(BM_PlainSqliteRows)->Unit(benchmark::kMillisecond);
 
