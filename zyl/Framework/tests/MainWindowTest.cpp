@@ -3,8 +3,13 @@
 
 #include "DocumentTestSupport.h"
 
+#include "Model/VexaTableModel.h"
 #include "Progress.h"
 #include "Tools/ADragDropEventHandler.h"
+
+#include "Database.h"
+#include "DbHandle.h"
+#include "Table.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -204,6 +209,60 @@ TEST_F(MainWindowTest, ModelNameChangeRetitlesAndCoordinateSystemChangeIsForward
     EXPECT_EQ(*forwarded, 1);
     emit document->City()->CityPropertyModified(nullptr);
     EXPECT_EQ(*forwarded, 1);
+}
+
+TEST_F(MainWindowTest, DataTableFollowsFeatureChangesAndDocumentRemoval)
+{
+    doctest::ModelContent content;
+    content.buildings = 4;
+    zyl::ZylDocument* document = open(makeModel(QStringLiteral("Tabled"), content));
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(window->GetDataTableModel());
+    window->UpdateDataTable(QStringLiteral("Buildings"), QString(), QStringLiteral("Buildings"));
+    const std::shared_ptr<zyl::VexaTableModel> table = window->GetDataTableModel();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(table->displayName(), QStringLiteral("Buildings"));
+    // A subset filter restricts the rows.
+    window->UpdateDataTable(QStringLiteral("Buildings"), QStringLiteral("FeatId > 2"), QStringLiteral("Subset"));
+    EXPECT_EQ(table->rowCount(), 2);
+    window->UpdateDataTable(QStringLiteral("Buildings"), QString(), QStringLiteral("Buildings"));
+
+    // A change of another class leaves the table; one of its class re-queries.
+    {
+        vexa::DbHandle connection(document->City()->Db()->GetPooledConnection());
+        (*static_cast<vexa::Database*>(connection))[L"Buildings"]->Delete(int64_t(1));
+    }
+    const int queries = table->queryCount();
+    emit document->FeaturesChanged(document->City()->Db()->GetClassID(L"Markups"));
+    EXPECT_EQ(table->queryCount(), queries);
+    emit document->FeaturesChanged(document->City()->Db()->GetClassID(L"Buildings"));
+    EXPECT_EQ(table->queryCount(), queries + 1);
+    EXPECT_EQ(table->rowCount(), 3);
+
+    application->CloseAllDocuments();
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(table->columnCount(), 0);
+}
+
+TEST_F(MainWindowTest, SwitchingViewsLeavesOneForwardingToTheNewDocument)
+{
+    zyl::ZylDocument* first = open(makeModel(QStringLiteral("First")));
+    zyl::ZylDocument* second = open(makeModel(QStringLiteral("Second")));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    auto toFirst = doctest::CountSignal(first, &zyl::ZylDocument::UserCsHasChanged);
+    auto toSecond = doctest::CountSignal(second, &zyl::ZylDocument::UserCsHasChanged);
+    auto changes = doctest::CountSignal(window, &zyl::ZylMainWindow::ActiveDocumentViewChanged);
+    ASSERT_EQ(window->ActiveDocumentView(), second->ViewAt(0));
+    window->SetActiveDocumentView(first->ViewAt(0));
+    window->SetActiveDocumentView(second->ViewAt(0));
+    window->SetActiveDocumentView(first->ViewAt(0));
+    window->SetActiveDocumentView(first->ViewAt(0)); // the same view: nothing
+    EXPECT_EQ(*changes, 3);
+    emit window->UserCsHasChanged();
+    EXPECT_EQ(*toFirst, 1);
+    EXPECT_EQ(*toSecond, 0);
 }
 
 } // namespace
