@@ -33,6 +33,10 @@
 // model as NAME into FOLDER and opens the copy. Exit status 1 when the model
 // cannot be opened or copied, 64 for missing values. The main window docks
 // the data table of the buildings and prints its size; --csv FILE exports it.
+//
+// framework-demo --space-mouse [--seconds N]: also prints the 3D mouse's
+// state; with a device attached (spacenavd) a window shows and prints the
+// device's motion and keys until it is closed (or for N seconds).
 
 #include "Commands/Command.h"
 #include "Commands/CommandEvent.h"
@@ -44,6 +48,7 @@
 #include "Utils/FRXWrapper.h"
 #include "Widgets/CrashReportDialog.h"
 #include "ZylMainWindow.h"
+#include "SpaceMouseDemo.h"
 #include "WidgetsDemo.h"
 #include "DocumentDemo.h"
 
@@ -398,6 +403,12 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--space-mouse"))) {
+        const int at = arguments.indexOf(QStringLiteral("--seconds"));
+        const int seconds = at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : 0;
+        RunSpaceMouseDemo(seconds);
+        std::fflush(stdout);
+    }
     if (arguments.contains(QStringLiteral("--widgets"))) {
         const int at = arguments.indexOf(QStringLiteral("--screenshot"));
         // The widgets run their own event loop, whose end shuts down.
