@@ -9,7 +9,9 @@
 #include "Hoplink/HoplinkMessageDispatchEvent.h"
 #include "Utils/FRXWrapper.h"
 #include "Utils/IdentityFile.h"
+#include "ZylDocument.h"
 #include "ZylMainWindow.h"
+#include "ZylView.h"
 
 #include "CoreLib.h"
 #include "DbPool.h"
@@ -355,21 +357,14 @@ bool ZylApplication::ExecuteCommandAction(QAction*)
     return false;
 }
 
-std::shared_ptr<api::CoreCityModel> ZylApplication::getActiveCityModel() const
-{
-    return nullptr;
-}
-
-void ZylApplication::OnActiveDocumentViewChanged(ZylView*) {}
-
 ICommandActionTarget* ZylApplication::ActiveViewCommandTarget() const
 {
-    return nullptr;
+    return const_cast<ZylView*>(ActiveDocumentView());
 }
 
 ICommandActionTarget* ZylApplication::ActiveDocumentCommandTarget() const
 {
-    return nullptr;
+    return const_cast<ZylDocument*>(ActiveDocument());
 }
 
 ICommandActionTarget* ZylApplication::MainWindowCommandTarget() const
@@ -379,7 +374,8 @@ ICommandActionTarget* ZylApplication::MainWindowCommandTarget() const
 
 CommandManagerPtr ZylApplication::ActiveCommandManager() const
 {
-    return CommandManagerPtr();
+    ZylDocument* document = const_cast<ZylDocument*>(ActiveDocument());
+    return document ? document->GetCommandManager() : CommandManagerPtr();
 }
 
 bool ZylApplication::ExecuteCommand(const QString& name, CommandArguments* pArgs, CommandManager* pCmdMgr)

@@ -4,6 +4,7 @@
 
 #include "Commands/CommandManager.h"
 #include "Commands/ICommandActionTarget.h"
+#include "Model/ModelCity.h"
 #include "Utils/RecentlyUsedLists.h"
 
 #include "CoreApplication.h"
@@ -28,7 +29,12 @@ class QTranslator;
 
 namespace zyl {
 
+namespace api {
+struct NewCityModelConfig;
+}
+
 class HoplinkHandler;
+class ModelCity;
 class ZylDocument;
 class ZylMainWindow;
 class ZylView;
@@ -171,8 +177,46 @@ public:
     bool UpdateCommandAction(QAction* action) override;
     bool ExecuteCommandAction(QAction* action) override;
 
-    // No documents yet: no active model.
+    // The model of the active document; empty without one.
     std::shared_ptr<api::CoreCityModel> getActiveCityModel() const override;
+
+    // --- City models: the core application's, as the framework's model
+    // class (empty for a model of another class or on failure).
+    std::shared_ptr<ModelCity> OpenCityModel(const QString& cityUri, const QString& credentials);
+    std::shared_ptr<ModelCity> NewCityModel(const api::NewCityModelConfig& config, const QString& cityUri,
+                                            const QString& credentials);
+    void GetOpenCityModels(IEnumerate<std::shared_ptr<ModelCity>>& outCityModels) const;
+    bool IsOpenCityModel(const QString& cityUri) const;
+
+    // --- Documents: the open documents in the order they were added. The
+    // list does not own them (see ZylDocument::autoClose); no two have
+    // equal names.
+    int DocumentCount() const;
+    ZylDocument* DocumentAt(int index);
+    const ZylDocument* DocumentAt(int index) const;
+    int IndexOfDocument(const QString& cityName) const;
+    // A new model (or the model file opened) as a document with a first
+    // view; none on failure (the debug reason printed, the document gone).
+    ZylDocument* NewDocument(const api::NewCityModelConfig& config, const QString& dataURI,
+                             const QString& credentials);
+    ZylDocument* OpenDocument(const QString& cityURI, const QString& credentials);
+    bool AllowDocumentClose(ZylDocument* document);
+    // False when the user keeps the document.
+    bool CloseDocument(ZylDocument* document);
+    // Closes the documents from the first; false at the first refusal.
+    bool CloseAllDocuments();
+    bool SaveAllDocuments();
+    void DeleteDocument(const QString& text);
+    ZylView* ActiveDocumentView();
+    const ZylView* ActiveDocumentView() const;
+    void SetActiveDocumentView(ZylView* view);
+    ZylDocument* ActiveDocument();
+    const ZylDocument* ActiveDocument() const;
+
+    // Asks the user (a message box on the main window) and returns the
+    // button chosen; without a screen a user looks at, or with dialogs
+    // disabled, the default button without asking.
+    virtual int AskUser(int icon, const QString& title, const QString& text, int buttons, int defaultButton);
 
     // --- Commands.
     // Runs the named command now: through the given manager, else the
@@ -227,6 +271,20 @@ protected:
 
     // The program's main window, or null.
     virtual ZylMainWindow* MainWindowFactory() = 0;
+    // A new empty document, and a new view of a document; none on failure.
+    // The base makes the framework's own classes.
+    virtual ZylDocument* DocumentFactory();
+    virtual ZylView* ViewFactory(QWidget* parent);
+    // The steps of adding and removing documents (see the sources).
+    virtual bool ReadyToAddDocument();
+    virtual bool AddDocument(ZylDocument* document);
+    virtual void RemoveDocument(ZylDocument* document);
+    virtual void AddDocumentToList(ZylDocument* document);
+    virtual void RemoveDocumentFromList(int index);
+    // False here; a program with one document at a time answers true.
+    virtual bool SingleDocumentOnly() const;
+    // The model object of every model the core opens or creates.
+    ModelCity* createCityModelInstance() const override;
     // Whether a message box may be shown: dialogs are enabled and the
     // platform has a screen a user looks at (not "offscreen" or "minimal").
     bool CanShowDialogs() const;
@@ -241,12 +299,15 @@ protected:
     virtual int AskUsageDataConsent(QWidget* parent);
 
 private:
+    friend class ZylDocument;
+
     QString buildNumberText() const;
     QString buildBitsText() const;
     void loadLodGenerationLimits();
     QString pageUrl(const char* key) const;
 
     QPointer<ZylMainWindow> m_mainWindow;
+    QList<ZylDocument*> m_documents;
     int m_idleTimer = 0;
     QSettings* m_userSettings = nullptr;
     QSettings* m_machineSettings = nullptr;

@@ -16,7 +16,12 @@
 #include <QStringList>
 #include <QVector>
 
+// The framework's model object declares the same type; one declaration
+// per unit.
+#ifndef PLENVIA_METATYPE_VEXADATETIME
+#define PLENVIA_METATYPE_VEXADATETIME
 Q_DECLARE_METATYPE(VexaDateTime)
+#endif
 Q_DECLARE_METATYPE(const wchar_t*)
 
 namespace vlmr {

@@ -25,6 +25,18 @@
 // framework-demo --file-filters: also prints the file dialogs' name filters
 // of the file extension registry: one per file type, one per category and
 // the filter of the model files.
+//
+// framework-demo --open MODEL [--select EXPRESSION] [--save-as FOLDER NAME]:
+// opens the model file (one made by plenvia-city) as a document with a
+// view in a main window, selects its features by the filter expression
+// (default "FeatId > 0") and prints the selection; with --save-as copies the
+// model as NAME into FOLDER and opens the copy. Exit status 1 when the model
+// cannot be opened or copied, 64 for missing values. The main window docks
+// the data table of the buildings and prints its size; --csv FILE exports it.
+//
+// framework-demo --space-mouse [--seconds N]: also prints the 3D mouse's
+// state; with a device attached (spacenavd) a window shows and prints the
+// device's motion and keys until it is closed (or for N seconds).
 
 #include "Commands/Command.h"
 #include "Commands/CommandEvent.h"
@@ -36,7 +48,9 @@
 #include "Utils/FRXWrapper.h"
 #include "Widgets/CrashReportDialog.h"
 #include "ZylMainWindow.h"
+#include "SpaceMouseDemo.h"
 #include "WidgetsDemo.h"
+#include "DocumentDemo.h"
 
 #include "Log.h"
 #include "UnitConverter.h"
@@ -125,13 +139,19 @@ public:
     zyl::CommandManagerPtr documentManager = zyl::CommandManager::Factory();
     zyl::CommandManagerPtr ActiveCommandManager() const override { return documentManager; }
 
+    // A main window is made only for the documents (--open).
+    bool withMainWindow = false;
+
     // The result of the last posted command that the loop delivered.
     bool lastPostedResult = false;
     bool posted = false;
 
 protected:
-    // The demo shows no window.
-    zyl::ZylMainWindow* MainWindowFactory() override { return nullptr; }
+    // The demo shows no window, except the main window of its documents.
+    zyl::ZylMainWindow* MainWindowFactory() override
+    {
+        return withMainWindow ? MakeDemoMainWindow() : nullptr;
+    }
 
     // A posted command reports no result to its poster; the demo executes
     // it as the application does and keeps the result to print it.
@@ -267,6 +287,37 @@ void ShowUnseenCrashReport()
 
 int main(int argc, char** argv)
 {
+    DocumentDemoOptions documents;
+    for (int i = 1; i < argc; ++i) {
+        const bool open = std::strcmp(argv[i], "--open") == 0;
+        const bool select = std::strcmp(argv[i], "--select") == 0;
+        const bool saveAs = std::strcmp(argv[i], "--save-as") == 0;
+        const bool csv = std::strcmp(argv[i], "--csv") == 0;
+        const int values = saveAs ? 2 : (open || select || csv ? 1 : 0);
+        if (values == 0)
+            continue;
+        if (i + values >= argc || argv[i + 1][0] == '\0' || argv[i + values][0] == '\0') {
+            std::fprintf(stderr, "%s needs %s.\n", argv[i], saveAs ? "a folder and a name" : "a value");
+            return 64;
+        }
+        if (open)
+            documents.model = QString::fromLocal8Bit(argv[i + 1]);
+        if (select)
+            documents.selection = QString::fromLocal8Bit(argv[i + 1]);
+        if (csv)
+            documents.csvFile = QString::fromLocal8Bit(argv[i + 1]);
+        if (saveAs) {
+            documents.saveAs = true;
+            documents.saveAsFolder = QString::fromLocal8Bit(argv[i + 1]);
+            documents.saveAsName = QString::fromLocal8Bit(argv[i + 2]);
+        }
+        i += values;
+    }
+    if (documents.saveAs && documents.model.isEmpty()) {
+        std::fprintf(stderr, "--save-as needs --open MODEL.\n");
+        return 64;
+    }
+
     QString commandName;
     bool runCommand = false;
     for (int i = 1; i < argc; ++i) {
@@ -339,9 +390,25 @@ int main(int argc, char** argv)
     int status = 0;
     if (runCommand)
         status = RunCommand(app, commandName);
+    if (status == 0 && !documents.model.isEmpty()) {
+        app.withMainWindow = true;
+        app.SetUseDialogsEnabled(false);
+        if (!app.CreateMainWindow()) {
+            std::fprintf(stderr, "The main window could not be made.\n");
+            return 1;
+        }
+        status = RunDocumentDemo(documents);
+        app.CloseAllDocuments();
+    }
     std::fflush(stdout);
 
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--space-mouse"))) {
+        const int at = arguments.indexOf(QStringLiteral("--seconds"));
+        const int seconds = at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : 0;
+        RunSpaceMouseDemo(seconds);
+        std::fflush(stdout);
+    }
     if (arguments.contains(QStringLiteral("--widgets"))) {
         const int at = arguments.indexOf(QStringLiteral("--screenshot"));
         // The widgets run their own event loop, whose end shuts down.

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "pvframework_export.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace zyl {
+
+class ModelCity;
+class ZylView;
+
+// The four item models a document keeps for its model (model explorer,
+// themes, base-layer visibility, style catalogue), as the document uses
+// them. The parts of the framework that build them implement these
+// interfaces and register one creator each with DocumentItemModels; a
+// document made while a creator is missing goes without that model, as it
+// does after WillBeClosed.
+class PVFRAMEWORK_EXPORT IModelExplorerModel {
+public:
+    virtual ~IModelExplorerModel();
+    virtual void setModel(const std::shared_ptr<ModelCity>& model) = 0;
+    // The class names of the feature types marked not selectable.
+    virtual void getUnselectableFeatures(QStringList& classNames) const = 0;
+    // Adds a subset with the filter text under the first active item; false
+    // (nothing made) without an active item. None here.
+    virtual bool newSubsetUnderActiveItem(const QString& filter);
+    // The link set for the class (item data role 44); empty here.
+    virtual QString classLink(const QString& className) const;
+};
+
+class PVFRAMEWORK_EXPORT IThemingModel {
+public:
+    virtual ~IThemingModel();
+    virtual void setModel(const std::shared_ptr<ModelCity>& model) = 0;
+    virtual void saveThemes() = 0;
+    virtual void onFeaturesChanged(int classID) = 0;
+    virtual void onFeatureChanged(int classID, qint64 featureID) = 0;
+};
+
+class PVFRAMEWORK_EXPORT IGSVModel {
+public:
+    virtual ~IGSVModel();
+    virtual void initModel(const std::shared_ptr<ModelCity>& model) = 0;
+};
+
+class PVFRAMEWORK_EXPORT IStyleModel {
+public:
+    virtual ~IStyleModel();
+    virtual void init(const std::shared_ptr<ModelCity>& model, bool force) = 0;
+    virtual void reset(bool clearCatalogues) = 0;
+};
+
+// The creators of the per-document item models and of the two dialogs that
+// the document framework reaches before their own parts exist. Set once at
+// start-up on the GUI thread (tests set and clear them).
+struct PVFRAMEWORK_EXPORT DocumentItemModels {
+    static std::function<std::shared_ptr<IModelExplorerModel>()> modelExplorer;
+    static std::function<std::shared_ptr<IThemingModel>()> theming;
+    static std::function<std::shared_ptr<IGSVModel>()> gsv;
+    static std::function<std::shared_ptr<IStyleModel>()> style;
+    // Writes the model's thumbnail from the view (forced or when there is
+    // none yet); without it no thumbnail is written.
+    static std::function<void(ZylView*, bool)> updateProjectThumbnail;
+};
+
+} // namespace zyl

@@ -1,0 +1,370 @@
+// The documents of the application: the list of open documents, their
+// creation, opening, closing and saving, and the city-model operations of
+// the core application in the framework's model class.
+
+#include "ZylApplication.h"
+
+#include "FrameworkConstants.h"
+#include "Model/ModelCity.h"
+#include "ZylDocument.h"
+#include "ZylMainWindow.h"
+#include "ZylView.h"
+
+#include "CityDatabase.h"
+#include "DbPool.h"
+#include "Layer.h"
+#include "NewCityModelConfig.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDebug>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <stdexcept>
+
+namespace zyl {
+
+namespace {
+
+constexpr int MruCitiesCount = 5;
+
+std::shared_ptr<ModelCity> AsModelCity(const std::shared_ptr<api::CoreCityModel>& model)
+{
+    if (!model)
+        return nullptr;
+    ModelCity* city = dynamic_cast<ModelCity*>(model.get());
+    return city ? std::shared_ptr<ModelCity>(model, city) : nullptr;
+}
+
+} // namespace
+
+ModelCity* ZylApplication::createCityModelInstance() const
+{
+    return new ModelCity();
+}
+
+std::shared_ptr<api::CoreCityModel> ZylApplication::getActiveCityModel() const
+{
+    const ZylDocument* document = ActiveDocument();
+    if (!document || !document->City())
+        return nullptr;
+    return std::static_pointer_cast<api::CoreCityModel>(document->City());
+}
+
+std::shared_ptr<ModelCity> ZylApplication::OpenCityModel(const QString& cityUri, const QString& credentials)
+{
+    const std::wstring uri = cityUri.toStdWString();
+    const std::wstring extra = credentials.toStdWString();
+    return AsModelCity(openCityModel(uri.c_str(), extra.c_str()));
+}
+
+std::shared_ptr<ModelCity> ZylApplication::NewCityModel(const api::NewCityModelConfig& config, const QString& cityUri,
+                                                        const QString& credentials)
+{
+    const std::wstring uri = cityUri.toStdWString();
+    const std::wstring extra = credentials.toStdWString();
+    return AsModelCity(newCityModel(config, uri.c_str(), extra.c_str()));
+}
+
+void ZylApplication::GetOpenCityModels(IEnumerate<std::shared_ptr<ModelCity>>& outCityModels) const
+{
+    struct Convert : IEnumerate<std::shared_ptr<api::CoreCityModel>> {
+        IEnumerate<std::shared_ptr<ModelCity>>& out;
+        explicit Convert(IEnumerate<std::shared_ptr<ModelCity>>& target) : out(target) {}
+        bool operator()(const std::shared_ptr<api::CoreCityModel>& model) override { return out(AsModelCity(model)); }
+    } convert(outCityModels);
+    getOpenCityModels(convert);
+}
+
+bool ZylApplication::IsOpenCityModel(const QString& cityUri) const
+{
+    const std::wstring uri = cityUri.toStdWString();
+    return isOpenCityModel(uri.c_str());
+}
+
+int ZylApplication::DocumentCount() const
+{
+    return m_documents.size();
+}
+
+ZylDocument* ZylApplication::DocumentAt(int index)
+{
+    if (!isInitialized() || index < 0 || index >= m_documents.size())
+        return nullptr;
+    return m_documents[index];
+}
+
+const ZylDocument* ZylApplication::DocumentAt(int index) const
+{
+    return const_cast<ZylApplication*>(this)->DocumentAt(index);
+}
+
+int ZylApplication::IndexOfDocument(const QString& cityName) const
+{
+    if (!isInitialized())
+        return -1;
+    for (int i = 0; i < m_documents.size(); ++i)
+        if (m_documents[i]->Name() == cityName)
+            return i;
+    return -1;
+}
+
+ZylDocument* ZylApplication::DocumentFactory()
+{
+    return new ZylDocument();
+}
+
+ZylView* ZylApplication::ViewFactory(QWidget* parent)
+{
+    return new ZylView(parent);
+}
+
+bool ZylApplication::SingleDocumentOnly() const
+{
+    return false;
+}
+
+bool ZylApplication::ReadyToAddDocument()
+{
+    if (!isInitialized())
+        return false;
+    if (SingleDocumentOnly()) {
+        if (ZylDocument* active = ActiveDocument())
+            return CloseDocument(active);
+    }
+    return true;
+}
+
+ZylDocument* ZylApplication::NewDocument(const api::NewCityModelConfig& config, const QString& dataURI,
+                                         const QString& credentials)
+{
+    if (!isInitialized() || !ReadyToAddDocument())
+        return nullptr;
+    ZylDocument* document = DocumentFactory();
+    if (!document) {
+        qDebug("Error: Unable to create a document instance.");
+        return nullptr;
+    }
+    bool added = false;
+    try {
+        added = document->New(config, dataURI, credentials) && AddDocument(document);
+    } catch (...) {
+        // Listing refused (single-document mode): the document is the
+        // caller's no more.
+        delete document;
+        throw;
+    }
+    if (added) {
+        emit DocumentNew(document);
+        UpdateMRUList(QLatin1String(MruListNames::Cities), QFileInfo(document->Uri()).absoluteFilePath(),
+                      MruCitiesCount);
+        return document;
+    }
+    qDebug("Error: Unable to create a new model.");
+    delete document;
+    return nullptr;
+}
+
+ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString& credentials)
+{
+    if (!isInitialized() || !ReadyToAddDocument())
+        return nullptr;
+    ZylDocument* document = DocumentFactory();
+    if (!document) {
+        qDebug("Error: Unable to create a document instance.");
+        return nullptr;
+    }
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+
+    QString path = cityURI;
+    ZylDocument* result = nullptr;
+    try {
+        if (document->Open(cityURI, credentials) && AddDocument(document)) {
+            emit DocumentOpen(document);
+            path = document->Uri();
+            result = document;
+            // A model whose database holds no layer was never generated.
+            const std::shared_ptr<ModelCity>& city = document->City();
+            Layer layer(city->Db());
+            if (layer.isValid() && layer.queryIsEmpty(nullptr))
+                city->Generate(nullptr, false, false);
+        }
+    } catch (...) {
+        if (!result)
+            delete document;
+        throw;
+    }
+    if (!result) {
+        qDebug("Error: Unable to open a model.");
+        delete document;
+    }
+    UpdateMRUList(QLatin1String(MruListNames::Cities), QFileInfo(path).absoluteFilePath(), MruCitiesCount, !result);
+    return result;
+}
+
+bool ZylApplication::AddDocument(ZylDocument* document)
+{
+    if (!document || IndexOfDocument(document->Name()) >= 0)
+        return false;
+    AddDocumentToList(document);
+    emit DocumentAdded(document);
+    if (document->ViewCount() > 0)
+        return true;
+
+    ZylView* view = ViewFactory(nullptr);
+    ZylMainWindow* window = MainWindow();
+    bool added = false;
+    if (!view) {
+        qDebug("Error: Unable to create a document view instance.");
+    } else if (window && window->AddDocumentView(document, view)) {
+        added = document->AddView(view);
+        if (!added)
+            qDebug("Error: Unable to add a document view to the document.");
+    } else {
+        qDebug("Error: Unable to add a document view to the MainWindow.");
+    }
+    if (added) {
+        SetActiveDocumentView(view);
+        return true;
+    }
+    delete view;
+    // The caller deletes the document: it leaves the list first, so that
+    // the list never holds a deleted document.
+    const int index = m_documents.indexOf(document);
+    if (index >= 0) {
+        emit DocumentWillBeRemoved(document);
+        RemoveDocumentFromList(index);
+    }
+    return false;
+}
+
+void ZylApplication::AddDocumentToList(ZylDocument* document)
+{
+    if (!isInitialized())
+        throw std::runtime_error("ZylApplication not initialized.");
+    if (!document)
+        return;
+    if (SingleDocumentOnly() && !m_documents.isEmpty()) {
+        qDebug("Unable to add additional document instance in single-document mode.");
+        throw std::runtime_error("");
+    }
+    if (IndexOfDocument(document->Name()) < 0)
+        m_documents.append(document);
+}
+
+void ZylApplication::RemoveDocumentFromList(int index)
+{
+    if (index >= 0 && index < m_documents.size())
+        m_documents.removeAt(index);
+}
+
+bool ZylApplication::AllowDocumentClose(ZylDocument* document)
+{
+    return document ? document->AllowClose() : true;
+}
+
+bool ZylApplication::CloseDocument(ZylDocument* document)
+{
+    if (!document || !m_documents.contains(document))
+        return true;
+    if (!AllowDocumentClose(document))
+        return false;
+    emit DocumentWillBeClosed(document);
+    RemoveDocument(document);
+    vexa::DbPool::CloseAllFreeConnections();
+    return true;
+}
+
+void ZylApplication::RemoveDocument(ZylDocument* document)
+{
+    emit DocumentWillBeRemoved(document);
+    const bool autoClose = document->autoClose();
+    // With autoClose the removal of the last view closes and deletes the
+    // document; it is not touched after that.
+    if (ZylMainWindow* window = MainWindow())
+        window->RemoveAllDocumentViews(document, true);
+    else
+        document->RemoveAllViews();
+    if (!autoClose)
+        document->CloseDocument();
+    // A deleted document has taken itself off the list already (only its
+    // address is compared here).
+    RemoveDocumentFromList(m_documents.indexOf(document));
+}
+
+bool ZylApplication::CloseAllDocuments()
+{
+    while (!m_documents.isEmpty()) {
+        if (!CloseDocument(m_documents.first()))
+            return false;
+    }
+    if (ZylMainWindow* window = MainWindow()) {
+        if (window->ActiveDocumentView()) {
+            qDebug("ERROR: CloseAllDocuments: Active view not NULL.");
+            window->SetActiveDocumentView(nullptr);
+        }
+    }
+    return true;
+}
+
+bool ZylApplication::SaveAllDocuments()
+{
+    const QList<ZylDocument*> documents = m_documents;
+    for (ZylDocument* document : documents)
+        if (!document->SaveModified())
+            return false;
+    return true;
+}
+
+void ZylApplication::DeleteDocument(const QString&) {}
+
+ZylView* ZylApplication::ActiveDocumentView()
+{
+    ZylMainWindow* window = MainWindow();
+    return window ? window->ActiveDocumentView() : nullptr;
+}
+
+const ZylView* ZylApplication::ActiveDocumentView() const
+{
+    const ZylMainWindow* window = MainWindow();
+    return window ? window->ActiveDocumentView() : nullptr;
+}
+
+void ZylApplication::SetActiveDocumentView(ZylView* view)
+{
+    if (ZylMainWindow* window = MainWindow())
+        window->SetActiveDocumentView(view);
+}
+
+ZylDocument* ZylApplication::ActiveDocument()
+{
+    ZylView* view = ActiveDocumentView();
+    return view ? view->Document() : nullptr;
+}
+
+const ZylDocument* ZylApplication::ActiveDocument() const
+{
+    const ZylView* view = ActiveDocumentView();
+    return view ? view->Document() : nullptr;
+}
+
+void ZylApplication::OnActiveDocumentViewChanged(ZylView* view)
+{
+    emit DocumentActivated(view ? view->Document() : nullptr);
+}
+
+int ZylApplication::AskUser(int icon, const QString& title, const QString& text, int buttons, int defaultButton)
+{
+    if (!CanShowDialogs())
+        return defaultButton;
+    QMessageBox box(static_cast<QMessageBox::Icon>(icon), title, text,
+                    static_cast<QMessageBox::StandardButtons>(buttons), MainWindow());
+    box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
+    return box.exec();
+}
+
+} // namespace zyl

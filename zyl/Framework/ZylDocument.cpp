@@ -1,0 +1,720 @@
+#include "ZylDocument.h"
+
+#include "Commands/CommandActionMediator.h"
+#include "Model/CityDirectory.h"
+#include "Model/ModelCity.h"
+#include "Tools/MarkupSelector.h"
+#include "Utils/ColorConversion.h"
+#include "Utils/SelectionSet.h"
+#include "ZylApplication.h"
+#include "ZylView.h"
+
+#include "CatalogueManager.h"
+#include "CityDatabase.h"
+#include "Database.h"
+#include "DatabaseDef.h"
+#include "DbHandle.h"
+#include "File.h"
+#include "HighlightingManager.h"
+#include "Log.h"
+#include "NewCityModelConfig.h"
+#include "Progress.h"
+#include "Table.h"
+#include "TableDef.h"
+#include "VexaCatch.h"
+#include "VexaFilter.h"
+#include "VexaFilterParser.h"
+#include "VexaPtr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <limits>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace zyl {
+
+namespace {
+
+// The wait cursor for the life of the scope.
+class ScopedWaitCursor {
+public:
+    ScopedWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~ScopedWaitCursor() { QApplication::restoreOverrideCursor(); }
+    ScopedWaitCursor(const ScopedWaitCursor&) = delete;
+    ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
+};
+
+// A text of two or more characters that begins with a network share's
+// prefix ("//" or two backslashes).
+bool IsUncPath(const QString& path)
+{
+    return path.size() >= 3 && (path.startsWith(QLatin1String("//")) || path.startsWith(QLatin1String("\\\\")));
+}
+
+struct CollectPairs : IEnumerate<std::pair<short, int64_t>> {
+    QVector<std::pair<short, int64_t>>& pairs;
+    explicit CollectPairs(QVector<std::pair<short, int64_t>>& target) : pairs(target) {}
+    bool operator()(const std::pair<short, int64_t>& item) override
+    {
+        pairs.append(item);
+        return true;
+    }
+};
+
+struct CollectClasses : IEnumerate<short> {
+    std::vector<short>& ids;
+    explicit CollectClasses(std::vector<short>& target) : ids(target) {}
+    bool operator()(const short& id) override
+    {
+        ids.push_back(id);
+        return true;
+    }
+};
+
+struct CollectMessages : IEnumerate<const wchar_t*> {
+    QStringList& messages;
+    explicit CollectMessages(QStringList& target) : messages(target) {}
+    bool operator()(const wchar_t* const& text) override
+    {
+        messages.append(QString::fromWCharArray(text ? text : L""));
+        return true;
+    }
+};
+
+} // namespace
+
+QColor ZylDocument::DefaultHighlightingColor(int type)
+{
+    // Made once per process, before any document.
+    static const QColor colors[] = {
+        QColor(64, 64, 64, 132), QColor(255, 255, 16, 112), QColor(255, 0, 16, 143),
+        QColor(255, 0, 16, 79),  QColor(16, 255, 0, 79),    QColor(153, 51, 136, 255),
+    };
+    return type >= 0 && type < 6 ? colors[type] : QColor();
+}
+
+ZylDocument::ZylDocument()
+    : QObject(nullptr)
+    , ICommandActionTarget()
+{
+    m_commandManager = CommandManager::Factory();
+    for (int type = 0; type < 6; ++type)
+        m_highlightingColors.insert(type, DefaultHighlightingColor(type));
+    if (DocumentItemModels::modelExplorer)
+        m_modelExplorerModel = DocumentItemModels::modelExplorer();
+    if (DocumentItemModels::theming)
+        m_themingModel = DocumentItemModels::theming();
+    if (DocumentItemModels::gsv)
+        m_gsvModel = DocumentItemModels::gsv();
+}
+
+ZylDocument::~ZylDocument()
+{
+    m_autoClose = false;
+    removeAllViewsNow();
+    // A document that closed itself (its last view went) leaves the
+    // application's list, which never holds a deleted document.
+    if (ZylApplication* app = ZylApplication::Instance())
+        app->m_documents.removeAll(this);
+}
+
+void ZylDocument::criticalMessage(const QString& title, const QString& text) const
+{
+    if (ZylApplication* app = ZylApplication::Instance())
+        app->ShowCriticalMessage(title, text);
+    else
+        ZYL_LOG_ERROR((title + QStringLiteral(": ") + text).toStdWString());
+}
+
+bool ZylDocument::New(const api::NewCityModelConfig& config, const QString& dataURI, const QString& credentials)
+{
+    const QString title = tr("Error Creating Document");
+    // A network share is refused before any folder is made: here a path
+    // that begins with "//" is a local path from the root, which the
+    // directory would create.
+    if (IsUncPath(dataURI)) {
+        QString path = dataURI;
+        if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
+            path += QLatin1Char('/');
+        path += QString::fromStdWString(config.m_name) + QLatin1String(CityDirectory::DatabaseExtension);
+        criticalMessage(title, tr("Cannot create a model using UNC path: %1.\n Use local path or mapped drive instead.")
+                                   .arg(path, 0, QLatin1Char(' ')));
+        return false;
+    }
+    const CityDirectory directory(dataURI);
+    if (!directory.checkAndCreateCityDir()) {
+        criticalMessage(title, tr("Can't create directory:<br>%1").arg(dataURI, 0, QLatin1Char(' ')));
+        return false;
+    }
+    const QString path = directory.cityPath(QString::fromStdWString(config.m_name));
+    if (path.isEmpty()) {
+        criticalMessage(title, tr("Invalid model URI:<br>%1").arg(path, 0, QLatin1Char(' ')));
+        return false;
+    }
+    if (IsUncPath(path)) {
+        criticalMessage(title, tr("Cannot create a model using UNC path: %1.\n Use local path or mapped drive instead.")
+                                   .arg(path, 0, QLatin1Char(' ')));
+        return false;
+    }
+    ZylApplication* app = ZylApplication::Instance();
+    m_city = app ? app->NewCityModel(config, path, credentials) : nullptr;
+    if (!m_city)
+        return false;
+    BindModel();
+    return true;
+}
+
+bool ZylDocument::Open(const QString& cityURI, const QString& credentials)
+{
+    const QString title = tr("Error Opening Document");
+    const QString& path = cityURI;
+    if (IsUncPath(path)) {
+        criticalMessage(title, tr("Cannot open a model using UNC path: %1.\n Use local path or mapped drive instead.")
+                                   .arg(path, 0, QLatin1Char(' ')));
+        return false;
+    }
+    const QFileInfo file(path);
+    if (!file.exists() || !file.isReadable() || !file.isWritable()) {
+        criticalMessage(title, tr("Model file %1 must exist and allow both read and write access.")
+                                   .arg(path, 0, QLatin1Char(' ')));
+        return false;
+    }
+    const QString resources = CityDirectory(file.absolutePath()).resourceFolder(file.completeBaseName());
+    {
+        // A probe file shows whether the resource folder can be written.
+        const QString probe = QString::fromStdWString(
+            File::UniquePath(File::ConcatPaths(resources.toStdWString(), L"WriteTest_")));
+        QFile probeFile(probe);
+        // NewOnly: an entry of that name that appeared meanwhile (a link
+        // among them) is not opened.
+        if (!QFileInfo(resources).isDir() || !probeFile.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+            criticalMessage(title, tr("Model files directory %1 must allow both read and write access.")
+                                       .arg(resources, 0, QLatin1Char(' ')));
+            return false;
+        }
+        probeFile.close();
+        probeFile.remove();
+    }
+    ZylApplication* app = ZylApplication::Instance();
+    m_city = app ? app->OpenCityModel(path, credentials) : nullptr;
+    if (!m_city)
+        return false;
+    BindModel();
+    return true;
+}
+
+void ZylDocument::BindModel()
+{
+    SmartCity::CatalogueManager::GetInstance().clearCatalogs();
+    if (m_gsvModel)
+        m_gsvModel->initModel(m_city);
+    InitializeSelectionSet();
+    OnDocumentModified();
+}
+
+const std::shared_ptr<ModelCity>& ZylDocument::City() const
+{
+    return m_city;
+}
+
+QString ZylDocument::Uri() const
+{
+    return m_city ? m_city->GetCityUri() : QString();
+}
+
+QString ZylDocument::Name() const
+{
+    return m_city ? m_city->GetName() : QString();
+}
+
+QString ZylDocument::Description() const
+{
+    return m_city ? m_city->GetDescription() : QString();
+}
+
+bool ZylDocument::IsModified() const
+{
+    return false;
+}
+
+bool ZylDocument::SaveModified()
+{
+    for (ZylView* view : m_views)
+        view->writeReelcastState();
+    if (!IsModified())
+        return true;
+    ZylApplication* app = ZylApplication::Instance();
+    const int answer = app ? app->AskUser(QMessageBox::Warning, tr("Save Modified"),
+                                          tr("Save document '%1'?").arg(Name(), 0, QLatin1Char(' ')),
+                                          QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save)
+                           : QMessageBox::Save;
+    return answer != QMessageBox::Cancel;
+}
+
+bool ZylDocument::AllowClose()
+{
+    // The model is held by a running export: the document stays open.
+    if (m_exports > 0)
+        return false;
+    if (!IsModified())
+        return true;
+    ZylApplication* app = ZylApplication::Instance();
+    const int answer =
+        app ? app->AskUser(QMessageBox::Warning, tr("Close Document"),
+                           tr("'%1' has been modified.\nClose the document and lose your changes?")
+                               .arg(Name(), 0, QLatin1Char(' ')),
+                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+            : QMessageBox::Cancel;
+    return answer != QMessageBox::Cancel;
+}
+
+void ZylDocument::WillBeClosed()
+{
+    emit Modified(this);
+    ResetStyleModel();
+    m_modelExplorerModel.reset();
+    m_themingModel.reset();
+    m_gsvModel.reset();
+}
+
+void ZylDocument::CloseDocument()
+{
+    WillBeClosed();
+    const bool autoClose = m_autoClose;
+    m_autoClose = false;
+    RemoveAllViews();
+    m_autoClose = autoClose;
+    if (m_autoClose)
+        delete this;
+}
+
+int ZylDocument::ViewCount() const
+{
+    return m_views.size();
+}
+
+bool ZylDocument::AddView(ZylView* view)
+{
+    if (!view || !view->testAttribute(Qt::WA_WState_Created) || m_views.contains(view))
+        return false;
+    m_views.append(view);
+    view->SetDocument(this);
+    if (m_city)
+        connect(m_city.get(), SIGNAL(CityGenerateStarted()), view, SLOT(onCityGenerateStarted()));
+    connect(this, SIGNAL(UserCsHasChanged()), view, SLOT(onUserCsHasChanged()));
+    emit ViewAdded(view);
+    if (m_themingModel)
+        m_themingModel->setModel(m_city);
+    if (m_modelExplorerModel)
+        m_modelExplorerModel->setModel(m_city);
+    if (m_selectionSet) {
+        if (const std::shared_ptr<api::HighlightingManager> highlighting = view->getHighlightingManager()) {
+            highlighting->setSelectionColor(HighlightingColor4B(SelectionColor));
+            highlighting->setSelectionSet(std::static_pointer_cast<api::SelectionSet>(m_selectionSet));
+            highlighting->setDatabase(m_selectionSet->getDatabase());
+        }
+    }
+    return true;
+}
+
+void ZylDocument::Commit(ZylView* view)
+{
+    if (m_themingModel)
+        m_themingModel->saveThemes();
+    if (DocumentItemModels::updateProjectThumbnail)
+        DocumentItemModels::updateProjectThumbnail(view, false);
+}
+
+void ZylDocument::RemoveView(ZylView* view)
+{
+    const int index = IndexOfView(view);
+    if (index < 0)
+        return;
+    Commit(view);
+    emit ViewWillBeRemoved(view);
+    unbindView(view);
+    m_views.removeAt(index);
+    if (m_views.isEmpty() && m_autoClose)
+        CloseDocument();
+}
+
+void ZylDocument::RemoveAllViews()
+{
+    removeAllViewsNow();
+    if (m_views.isEmpty() && m_autoClose)
+        CloseDocument();
+}
+
+void ZylDocument::removeAllViewsNow()
+{
+    while (!m_views.isEmpty()) {
+        ZylView* view = m_views.last();
+        emit ViewWillBeRemoved(view);
+        unbindView(view);
+        m_views.removeLast();
+        const bool deletesItself = view->testAttribute(Qt::WA_DeleteOnClose);
+        QPointer<ZylView> guard(view);
+        view->close();
+        if (!deletesItself && guard)
+            delete view;
+    }
+}
+
+void ZylDocument::unbindView(ZylView* view)
+{
+    view->SetDocument(nullptr);
+    // The connections AddView made go with the view.
+    if (m_city)
+        disconnect(m_city.get(), nullptr, view, nullptr);
+    disconnect(this, nullptr, view, nullptr);
+}
+
+int ZylDocument::IndexOfView(const ZylView* view) const
+{
+    for (int i = 0; i < m_views.size(); ++i)
+        if (m_views[i] == view)
+            return i;
+    return -1;
+}
+
+ZylView* ZylDocument::ViewAt(int index) const
+{
+    return index >= 0 && index < m_views.size() ? m_views[index] : nullptr;
+}
+
+void ZylDocument::UpdateViews()
+{
+    for (ZylView* view : m_views)
+        view->Update();
+}
+
+CommandManagerPtr ZylDocument::GetCommandManager()
+{
+    return m_commandManager;
+}
+
+QObject* ZylDocument::ThisQObject()
+{
+    return this;
+}
+
+std::shared_ptr<IStyleModel> ZylDocument::GetStyleModel()
+{
+    if (!m_styleModel && DocumentItemModels::style)
+        m_styleModel = DocumentItemModels::style();
+    if (m_styleModel)
+        m_styleModel->init(m_city, false);
+    return m_styleModel;
+}
+
+void ZylDocument::ResetStyleModel()
+{
+    if (!m_styleModel)
+        return;
+    m_styleModel->reset(true);
+    m_styleModel.reset();
+}
+
+std::shared_ptr<IModelExplorerModel> ZylDocument::GetModelExplorerModel()
+{
+    return m_modelExplorerModel;
+}
+
+std::shared_ptr<IThemingModel> ZylDocument::GetThemingModel()
+{
+    return m_themingModel;
+}
+
+std::shared_ptr<IGSVModel> ZylDocument::GetGSVModel()
+{
+    return m_gsvModel;
+}
+
+void ZylDocument::OnDocumentModified()
+{
+    emit Modified(this);
+}
+
+// --- Selection and highlighting.
+
+void ZylDocument::InitializeSelectionSet()
+{
+    m_selectionSet = std::make_shared<SelectionSet>(m_city->Db(), nullptr);
+    if (m_modelExplorerModel) {
+        QStringList unselectable;
+        m_modelExplorerModel->getUnselectableFeatures(unselectable);
+        const vexa::DatabaseDef& schema = m_city->Db()->Schema();
+        for (const QString& name : unselectable) {
+            const std::wstring wide = name.toStdWString();
+            const int index = schema.IndexOf(wide.c_str());
+            if (index >= 0)
+                m_selectionSet->setSelectableClassID(static_cast<short>(index), false);
+        }
+    }
+    SelectionSet* set = m_selectionSet.get();
+    connect(set, &SelectionSet::SelectionWillChange, this, &ZylDocument::SelectionWillChange, Qt::DirectConnection);
+    connect(set, &SelectionSet::SelectionChanged, this, &ZylDocument::SelectionChanged, Qt::DirectConnection);
+    connect(set, &SelectionSet::SelectableClassIDsHaveChanged, this, &ZylDocument::SelectableClassIDsHaveChanged,
+            Qt::DirectConnection);
+    connect(this, &ZylDocument::SelectionWillChange, this, &ZylDocument::OnSelectionWillChange, Qt::DirectConnection);
+    connect(this, &ZylDocument::SelectionChanged, this, &ZylDocument::OnSelectionChanged, Qt::DirectConnection);
+    connect(this, &ZylDocument::SelectableClassIDsHaveChanged, this, &ZylDocument::OnSelectableClassIDsHaveChanged,
+            Qt::DirectConnection);
+    connect(this, &ZylDocument::FeaturesChanged, this, &ZylDocument::OnFeaturesChanged, Qt::DirectConnection);
+    connect(this, &ZylDocument::FeatureChanged, this, &ZylDocument::OnFeatureChanged, Qt::DirectConnection);
+}
+
+std::shared_ptr<SelectionSet> ZylDocument::GetSelectionSet()
+{
+    return m_selectionSet;
+}
+
+void ZylDocument::OnSelectionWillChange(int classId)
+{
+    if (!m_selectionSet)
+        return;
+    CollectPairs sink(m_featuresBeforeSelectionChange);
+    m_selectionSet->queryClassFeatureIDs(sink, static_cast<short>(classId), RecolourClassThreshold);
+}
+
+void ZylDocument::OnSelectionChanged(int classId)
+{
+    const short classID = static_cast<short>(classId);
+    for (ZylView* view : m_views) {
+        const std::shared_ptr<api::HighlightingManager> highlighting = view->getHighlightingManager();
+        if (!highlighting)
+            continue;
+        bool single = false;
+        QVector<std::pair<short, int64_t>> now;
+        if (m_featuresBeforeSelectionChange.size() < RecolourClassThreshold && m_selectionSet) {
+            CollectPairs sink(now);
+            m_selectionSet->queryClassFeatureIDs(sink, classID, RecolourClassThreshold);
+            single = now.size() < RecolourClassThreshold;
+        }
+        if (single) {
+            for (const auto& pair : m_featuresBeforeSelectionChange)
+                highlighting->featureChanged(pair.first, pair.second);
+            for (const auto& pair : now)
+                highlighting->featureChanged(pair.first, pair.second);
+        } else {
+            ScopedWaitCursor wait;
+            highlighting->featuresChanged(classID);
+        }
+    }
+    m_featuresBeforeSelectionChange.clear();
+}
+
+void ZylDocument::OnSelectableClassIDsHaveChanged() {}
+
+void ZylDocument::OnFeaturesChanged(int classId)
+{
+    ScopedWaitCursor wait;
+    if (m_themingModel)
+        m_themingModel->onFeaturesChanged(classId);
+    for (ZylView* view : m_views)
+        if (const std::shared_ptr<api::HighlightingManager> highlighting = view->getHighlightingManager())
+            highlighting->featuresChanged(static_cast<short>(classId));
+}
+
+void ZylDocument::OnFeatureChanged(int classId, qint64 featureId)
+{
+    ScopedWaitCursor wait;
+    if (m_themingModel)
+        m_themingModel->onFeatureChanged(classId, featureId);
+    for (ZylView* view : m_views)
+        if (const std::shared_ptr<api::HighlightingManager> highlighting = view->getHighlightingManager())
+            highlighting->featureChanged(static_cast<short>(classId), featureId);
+}
+
+QColor ZylDocument::HighlightingColor(HighlightingColorTypes type)
+{
+    return m_highlightingColors[static_cast<int>(type)];
+}
+
+Color4B ZylDocument::HighlightingColor4B(HighlightingColorTypes type)
+{
+    return ColorConversion::QColor2Color4B(HighlightingColor(type));
+}
+
+void ZylDocument::SetHighlightingColor(const QColor& color, HighlightingColorTypes type)
+{
+    m_highlightingColors[static_cast<int>(type)] = color;
+}
+
+bool ZylDocument::DeleteSelection()
+{
+    ZylApplication* app = ZylApplication::Instance();
+    const int answer =
+        app ? app->AskUser(QMessageBox::Question, tr("Delete Selected Features"),
+                           tr("Do you want to delete all currently selected features?"),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            : QMessageBox::Yes;
+    if (answer != QMessageBox::Yes)
+        return false;
+    if (!m_selectionSet || !m_city)
+        return false;
+    ScopedWaitCursor wait;
+
+    const std::shared_ptr<Database>& db = m_city->Db();
+    ModelCity::RegionMap regions;
+    MarkupSelector(db).SelectMarkup(*m_selectionSet);
+    std::vector<short> classIDs;
+    CollectClasses collect(classIDs);
+    m_selectionSet->getUsedClassIDs(collect);
+
+    // Every class is deleted in one transaction of one connection: a
+    // failing class leaves every class as it was.
+    vexa::DbHandle connection(db->GetPooledConnection());
+    if (!connection) {
+        ZYL_LOG_ERROR(L"The selected features cannot be deleted: the model cannot be connected.");
+        return false;
+    }
+    vexa::Database* database = connection;
+    if (!database->BeginTransaction()) {
+        ZYL_LOG_ERROR(L"The selected features cannot be deleted: no transaction can be started.");
+        return false;
+    }
+    std::vector<short> deletedClasses;
+    bool ok = true;
+    std::wstring message;
+    for (const short classID : classIDs) {
+        if (classID < 0 || classID >= database->Def().Count())
+            continue;
+        VexaPtr<VexaFilter> filter(m_selectionSet->getFilter(classID, true));
+        if (!filter)
+            continue;
+        vexa::Table& table = (*database)[classID];
+        const double inf = std::numeric_limits<double>::infinity();
+        double box[4] = {inf, inf, -inf, -inf};
+        int deleted = -1;
+        ok = VexaCatch(
+            [&] {
+                table.GetExtent(box, filter.get());
+                deleted = table.Delete(filter.get());
+            },
+            message);
+        if (!ok || deleted < 0) {
+            ok = false;
+            if (message.empty())
+                message = L"the class " + db->GetDBClassName(classID) + L" could not be deleted";
+            break;
+        }
+        if (box[2] >= box[0] && box[3] >= box[1])
+            regions[classID] = BBox<2, double>(Vec<2, double>(box[0], box[1]), Vec<2, double>(box[2], box[3]));
+        deletedClasses.push_back(classID);
+    }
+    if (!ok || !database->CommitTransaction()) {
+        database->RollbackTransaction();
+        ZYL_LOG_ERROR(L"The selected features were not deleted: " << message);
+        return false;
+    }
+    for (const short classID : deletedClasses)
+        emit FeaturesChanged(classID);
+
+    m_selectionSet->clear(-1);
+    if (regions.empty())
+        return false;
+    m_city->Generate(&regions, false, false);
+    emit Modified(this);
+    return true;
+}
+
+bool ZylDocument::DoScriptSelection(const QString& expression, QStringList& messages)
+{
+    Progress progress(L"Applying filter-based selection...", 0, Progress::InterruptCancel);
+    if (!m_selectionSet || !m_city)
+        return false;
+    m_selectionSet->clear(-1);
+
+    int applied = 0;
+    std::wstring error;
+    const std::wstring text = expression.toStdWString();
+    VexaPtr<VexaFilter> filter;
+    const bool ok = VexaCatch(
+        [&] {
+            filter = VexaPtr<VexaFilter>(VexaFilter::Parse(text.c_str()));
+            VexaFilterParser parser;
+            filter->Process(&parser);
+            std::vector<short> selectable;
+            CollectClasses collect(selectable);
+            m_selectionSet->getSelectableClassIDs(collect);
+            const std::set<short> ordered(selectable.begin(), selectable.end());
+            const vexa::DatabaseDef& schema = m_city->Db()->Schema();
+            CollectMessages sink(messages);
+            for (const short classID : ordered) {
+                if (classID < 0 || classID >= schema.Count())
+                    continue;
+                if (!parser.IsFilterApplicable(schema[classID], sink))
+                    continue;
+                m_selectionSet->combineFilter(api::FeatureSet::Add, filter.get(), classID);
+                ++applied;
+            }
+        },
+        error);
+    if (!ok) {
+        messages.append(tr("Invalid VEXA expression: %1").arg(QString::fromStdWString(error), 0, QLatin1Char(' ')));
+        return false;
+    }
+    if (applied == 0) {
+        messages.append(tr("No selectable feature classes where filter can be applied to."));
+        return false;
+    }
+    return true;
+}
+
+// --- Command actions.
+
+bool ZylDocument::UpdateCommandAction(QAction* action)
+{
+    CommandActionMediator* mediator = CommandActionMediator::Instance();
+    if (!action || !mediator->IsRegistered(action))
+        return false;
+    const QString name = mediator->CommandName(action);
+    const CommandManagerPtr manager = GetCommandManager();
+    if (name == QLatin1String("Command.Edit.Undo")) {
+        if (manager && manager->CanUndo()) {
+            action->setText(tr("Undo %1").arg(manager->UndoDescription(), 0, QLatin1Char(' ')));
+            return true;
+        }
+        action->setText(tr("Undo"));
+        return false;
+    }
+    if (name == QLatin1String("Command.Edit.Redo")) {
+        if (manager && manager->CanRedo()) {
+            action->setText(tr("Redo %1").arg(manager->RedoDescription(), 0, QLatin1Char(' ')));
+            return true;
+        }
+        action->setText(tr("Redo"));
+        return false;
+    }
+    return false;
+}
+
+bool ZylDocument::ExecuteCommandAction(QAction* action)
+{
+    CommandActionMediator* mediator = CommandActionMediator::Instance();
+    if (!action || !mediator->IsRegistered(action))
+        return false;
+    const QString name = mediator->CommandName(action);
+    const CommandManagerPtr manager = GetCommandManager();
+    if (name == QLatin1String("Command.Edit.Undo") && manager && manager->CanUndo()) {
+        manager->Undo();
+        return true;
+    }
+    if (name == QLatin1String("Command.Edit.Redo") && manager && manager->CanRedo()) {
+        manager->Redo();
+        return true;
+    }
+    return false;
+}
+
+} // namespace zyl
