@@ -4,17 +4,30 @@
 #include "Tools/DragDropEventHandlers.h"
 #include "ZylDocument.h"
 
+#include "Model/ModelCity.h"
+
+#include "CityGenerator.h"
+#include "File.h"
+#include "GenerationContext.h"
+#include "GrafoGraphicsContext.h"
 #include "HighlightingManager.h"
+#include "ICamera.h"
+#include "Log.h"
+#include "Ray.h"
+#include "ZylNavoraManager.h"
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace zyl {
 
-std::atomic<int> ZylView::s_animationPause{0};
-
 ZylView::ZylView(QWidget* parent)
-    : QWidget(parent)
+    : GrafoView(parent)
     , ICommandActionTarget()
     , m_highlighting(std::make_shared<api::HighlightingManager>())
     , m_dragDrop(new DragDropEventHandlers(this))
@@ -57,14 +70,94 @@ bool ZylView::writeReelcastState()
 
 GrafoGraphicsContext* ZylView::GetGC() const
 {
-    return nullptr;
+    return const_cast<ZylView*>(this)->GrafoView::GetGC();
 }
 
-void ZylView::ResetViewPoint() {}
-
-void ZylView::Update()
+bool ZylView::ExtentDisplacement(const ViewPoint<float>& vp, float fovX, float fovY, const BBox<3, float>& box,
+                                 float groundHeight, float displacement[3])
 {
-    update();
+    for (int i = 0; i < 3; ++i)
+        if (!(box.max[i] >= box.min[i]))
+            return false;
+    const Vec<3, float> centre = (box.min + box.max) * 0.5f;
+    const Vec<3, float> target(centre.x, centre.y, std::max(centre.z, groundHeight));
+    const float fov = std::min(fovX, fovY);
+    const Vec<3, float> size = box.max - box.min;
+    const float diagonal = std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z);
+    const float distance = diagonal / (2.0f * std::tan(fov / 2.0f));
+    const auto cross = [](const Vec<3, float>& a, const Vec<3, float>& b) {
+        return Vec<3, float>(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    };
+    const auto dot = [](const Vec<3, float>& a, const Vec<3, float>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    const auto normalised = [&](const Vec<3, float>& v, bool& ok) {
+        const float length = std::sqrt(dot(v, v));
+        ok = length > 0.0f && std::isfinite(length);
+        return ok ? v / length : v;
+    };
+    bool ok = false;
+    const Vec<3, float> dir = normalised(vp.target - vp.eye, ok);
+    if (!ok || !std::isfinite(distance))
+        return false;
+    const Vec<3, float> eye = target - dir * distance;
+    const Vec<3, float> delta = eye - vp.eye;
+    const Vec<3, float> right = normalised(cross(dir, vp.up), ok);
+    if (!ok)
+        return false;
+    const Vec<3, float> up = normalised(cross(right, dir), ok);
+    displacement[0] = dot(delta, right);
+    displacement[1] = dot(delta, dir);
+    displacement[2] = dot(delta, up);
+    return true;
+}
+
+void ZylView::ZoomToExtent(const BBox<3, float>& box)
+{
+    GrafoGraphicsContext* gc = GetGC();
+    if (!gc || !gc->Camera() || !navoraManager())
+        return;
+    for (int i = 0; i < 3; ++i)
+        if (!(box.max[i] >= box.min[i]))
+            return;
+    const Vec<3, float> centre = (box.min + box.max) * 0.5f;
+    Vec<3, float> ground;
+    float groundHeight = -std::numeric_limits<float>::infinity();
+    if (gc->RayIntersectBVH(ground, Ray<3, float>(Vec<3, float>(centre.x, centre.y, centre.z + 10000.0f),
+                                                  Vec<3, float>(0, 0, -1)),
+                            nullptr))
+        groundHeight = ground.z;
+    else
+        ZYL_LOG_DEBUG(L"RayIntersectBVH failed while fitting view for selection");
+    ICamera* camera = gc->Camera();
+    float displacement[3];
+    if (ExtentDisplacement(*camera->GetViewPoint(), camera->GetFovHorizontal(), camera->GetFovVertical(), box,
+                           groundHeight, displacement))
+        navoraManager()->panZoomTo(displacement[0], displacement[1], displacement[2]);
+}
+
+bool ZylView::GraphicsAvailable()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+void ZylView::ResetViewPoint()
+{
+    GrafoGraphicsContext* gc = GetGC();
+    if (!gc || !gc->Camera())
+        return;
+    BBox<3, float> box = gc->getTileCacheExtent();
+    if (box.max.x < box.min.x || box.max.y < box.min.y)
+        box = gc->worldExtent();
+    if (box.max.x < box.min.x || box.max.y < box.min.y)
+        return;
+    const float cx = (box.min.x + box.max.x) / 2, cy = (box.min.y + box.max.y) / 2;
+    const float ground = box.max.z >= box.min.z ? box.min.z : 0.0f;
+    const float diagonal = std::hypot(box.max.x - box.min.x, box.max.y - box.min.y);
+    const float distance = std::clamp(diagonal * 0.6f, 150.0f, 20000.0f);
+    // From the south, 30 degrees above the horizon.
+    const Vec<3, float> target(cx, cy, ground);
+    const Vec<3, float> eye(cx, cy - distance * 0.866f, ground + distance * 0.5f);
+    gc->Camera()->SetViewPoint(ViewPoint<float>(eye, target, Vec<3, float>(0, 0, 1)));
+    Update();
 }
 
 void ZylView::showModelessProgress() {}
@@ -86,31 +179,39 @@ bool ZylView::ExecuteCommandAction(QAction*)
     return false;
 }
 
-void ZylView::pauseAnimation()
+void ZylView::onCityGenerateStarted()
 {
-    ++s_animationPause;
+    // What is generated from here on is drawn as it arrives.
+    Update();
 }
-
-int ZylView::unpauseAnimation()
-{
-    int current = s_animationPause.load();
-    while (current > 0 && !s_animationPause.compare_exchange_weak(current, current - 1)) {
-    }
-    return current > 0 ? current - 1 : 0;
-}
-
-int ZylView::pauseAnimationCount()
-{
-    return s_animationPause.load();
-}
-
-void ZylView::onCityGenerateStarted() {}
 
 void ZylView::onUserCsHasChanged() {}
 
-void ZylView::LoadDocument() {}
+void ZylView::LoadDocument()
+{
+    if (!m_document || !m_document->City() || !GraphicsAvailable())
+        return;
+    const std::shared_ptr<ModelCity>& city = m_document->City();
+    if (!IsInitialized() && !Initialize(File::ApplicationFolder().c_str(), 1.0, true))
+        return;
+    GrafoGraphicsContext* gc = GetGC();
+    m_generation = std::make_shared<GenerationContext>(city->Db(), File::ApplicationFolder(), gc);
+    if (!CityGenerator::RegisterTileCache(m_generation))
+        ZYL_LOG_WARN(L"The tile sets of the model could not be loaded: " << city->GetCityUri().toStdWString());
+    connect(city.get(), &ModelCity::CityGenerateStarted, this, &ZylView::onCityGenerateStarted,
+            Qt::UniqueConnection);
+    ResetViewPoint();
+}
 
-void ZylView::UnloadDocument() {}
+void ZylView::UnloadDocument()
+{
+    GrafoGraphicsContext* gc = GetGC();
+    if (m_document && m_document->City())
+        disconnect(m_document->City().get(), nullptr, this, nullptr);
+    if (gc && m_generation)
+        CityGenerator::UnregisterTileCache(gc, std::wstring());
+    m_generation.reset();
+}
 
 void ZylView::dragEnterEvent(QDragEnterEvent* event)
 {
@@ -134,9 +235,11 @@ void ZylView::dragLeaveEvent(QDragLeaveEvent* event)
 
 void ZylView::closeEvent(QCloseEvent* event)
 {
-    QWidget::closeEvent(event);
-    if (event->isAccepted() && m_document)
+    // The document goes first: its tile sets leave the graphics context
+    // before the canvas lets the context go.
+    if (m_document)
         m_document->RemoveView(this);
+    GrafoView::closeEvent(event);
 }
 
 } // namespace zyl

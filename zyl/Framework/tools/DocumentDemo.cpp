@@ -5,6 +5,17 @@
 #include "Utils/SelectionSet.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
+#include "ZylMainWindow.h"
+#include "ZylView.h"
+
+#include "GrafoGraphicsContext.h"
+#include "IImage.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QThread>
 
 #include "CityDatabase.h"
 
@@ -48,6 +59,59 @@ void PrintSelection(zyl::ZylDocument& document)
 
 } // namespace
 
+namespace {
+
+bool SavePng(const zyl::IImage& image, const QString& file)
+{
+    const int w = int(image.width()), h = int(image.height());
+    QImage out(w, h, QImage::Format_RGBA8888);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* p = image.lineData(uint64_t(y), 0);
+        for (int x = 0; x < w; ++x, p += 4)
+            out.setPixelColor(x, y, image.format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0]) : QColor(p[0], p[1], p[2]));
+    }
+    return out.save(file, "PNG");
+}
+
+// Shows the main window with the document's view; the exit status.
+int ShowDocument(zyl::ZylDocument& document, const DocumentDemoOptions& options)
+{
+    zyl::ZylView* view = document.ViewCount() > 0 ? document.ViewAt(0) : nullptr;
+    zyl::ZylMainWindow* window = zyl::ZylApplication::Instance()->MainWindow();
+    if (!view || !window) {
+        std::fprintf(stderr, "The document has no view to show.\n");
+        return 1;
+    }
+    window->resize(1024, 768);
+    window->show();
+    view->setSlowDownEnabled(false);
+    if (options.frames <= 0) {
+        std::fflush(stdout);
+        QApplication::exec();
+        return 0;
+    }
+    // Frames until the count is reached; the tiles load meanwhile.
+    QElapsedTimer clock;
+    clock.start();
+    while (view->framesPainted() < options.frames && clock.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        view->update();
+        QThread::msleep(5);
+    }
+    std::printf("%-28s %d\n", "Frames drawn:", view->framesPainted());
+    if (options.screenshot.isEmpty())
+        return 0;
+    zyl::GrafoGraphicsContext* gc = view->GetGC();
+    zyl::IImagePtr shot = gc ? gc->screenShot(nullptr) : zyl::IImagePtr();
+    if (!shot || !SavePng(*shot, options.screenshot)) {
+        std::fprintf(stderr, "The screenshot could not be saved to %s\n", options.screenshot.toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int RunDocumentDemo(const DocumentDemoOptions& options)
 {
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
@@ -70,6 +134,8 @@ int RunDocumentDemo(const DocumentDemoOptions& options)
     Print("Selection applied:", selected ? QStringLiteral("true") : QStringLiteral("false"));
     PrintSelection(*document);
 
+    if (options.show)
+        return ShowDocument(*document, options);
     if (!options.saveAs)
         return 0;
     zyl::CommandArguments arguments;

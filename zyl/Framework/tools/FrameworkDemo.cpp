@@ -32,6 +32,11 @@
 // (default "FeatId > 0") and prints the selection; with --save-as copies the
 // model as NAME into FOLDER and opens the copy. Exit status 1 when the model
 // cannot be opened or copied, 64 for missing values.
+//
+// framework-demo --open MODEL --show [--frames N [--screenshot FILE]]:
+// shows the main window with the model's 3D view (the mouse navigates it)
+// until it is closed; with --frames ends after N frames of the view, saving
+// the last one as a PNG.
 
 #include "Commands/Command.h"
 #include "Commands/CommandEvent.h"
@@ -303,6 +308,14 @@ int main(int argc, char** argv)
             documents.saveAsName = QString::fromLocal8Bit(argv[i + 2]);
         }
         i += values;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--show") == 0)
+            documents.show = true;
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            documents.frames = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
+            documents.screenshot = QString::fromLocal8Bit(argv[i + 1]);
     }
     if (documents.saveAs && documents.model.isEmpty()) {
         std::fprintf(stderr, "--save-as needs --open MODEL.\n");
