@@ -7,6 +7,8 @@
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
 #include "ZylView.h"
+#include "DemoOrbitTool.h"
+#include "Tools/ToolManager.h"
 
 #include "GrafoGraphicsContext.h"
 #include "IImage.h"
@@ -82,12 +84,16 @@ int ShowDocument(zyl::ZylDocument& document, const DocumentDemoOptions& options)
         std::fprintf(stderr, "The document has no view to show.\n");
         return 1;
     }
+    // The mouse drives the camera through the view's default tool.
+    DemoOrbitTool orbit;
+    view->GetToolManager()->SetDefaultTool(&orbit);
     window->resize(1024, 768);
     window->show();
     view->setSlowDownEnabled(false);
     if (options.frames <= 0) {
         std::fflush(stdout);
         QApplication::exec();
+        view->EmptyToolManager();
         return 0;
     }
     // Frames until the count is reached; the tiles load meanwhile.
@@ -99,6 +105,7 @@ int ShowDocument(zyl::ZylDocument& document, const DocumentDemoOptions& options)
         QThread::msleep(5);
     }
     std::printf("%-28s %d\n", "Frames drawn:", view->framesPainted());
+    view->EmptyToolManager();
     if (options.screenshot.isEmpty())
         return 0;
     zyl::GrafoGraphicsContext* gc = view->GetGC();

@@ -294,3 +294,77 @@ TEST(ZylGrafoRenderer, RayMeetsTheTrianglePlaneUnlessParallel)
 }
 
 } // namespace
+
+#include "Utils/CRSHelper.h"
+#include "tools/DemoOrbitTool.h"
+#include "Tools/ToolManager.h"
+#include "ZylNavoraManager.h"
+
+#include <QWheelEvent>
+
+namespace {
+
+TEST(GrafoView, TheWheelNobodyElseTakesMovesTheCameraThroughTheTool)
+{
+    REQUIRE_DISPLAY();
+    auto view = ShownView();
+    ASSERT_NE(view->navoraManager(), nullptr);
+    DemoOrbitTool tool;
+    ASSERT_TRUE(view->GetToolManager()->SetDefaultTool(&tool));
+    auto cube = viewtest::AddCube(*view->GetGC(), viewtest::vec3<float>(0.0f, 1.0f, 0.0f));
+    LookAt(*view->GetGC(), 500, 100, 300, 500, 500, 50);
+    WaitFrames(*view, 2);
+    const zyl::Vec<3, float> before = view->GetGC()->Camera()->GetViewPoint()->eye;
+    const QPoint middle(160, 120);
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent wheel(middle, view->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.get(), &wheel);
+        WaitFrames(*view, 5);
+    }
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1500)
+        WaitFrames(*view, 1);
+    const zyl::Vec<3, float> after = view->GetGC()->Camera()->GetViewPoint()->eye;
+    const float moved = std::sqrt((after.x - before.x) * (after.x - before.x) +
+                                  (after.y - before.y) * (after.y - before.y) +
+                                  (after.z - before.z) * (after.z - before.z));
+    EXPECT_GT(moved, 1.0f);
+    // Closer to the target by 0.85 a notch.
+    const float distance = std::sqrt((after.x - 500) * (after.x - 500) + (after.y - 500) * (after.y - 500) +
+                                     (after.z - 50) * (after.z - 50));
+    EXPECT_NEAR(distance, std::sqrt(400.f * 400.f + 250.f * 250.f) * std::pow(0.85f, 3.0f), 1.0f);
+    view->EmptyToolManager();
+}
+
+TEST(CRSHelper, WithoutLayersTheSystemsCoincideAndEmptySpaceIsNoHit)
+{
+    REQUIRE_DISPLAY();
+    auto view = ShownView();
+    WaitFrames(*view, 1);
+    const zyl::CRSHelper helper(nullptr, view->GetGC());
+    EXPECT_EQ(helper.TileCacheOffset(), (zyl::Vec<3, double>(0, 0, 0)));
+    EXPECT_FALSE(helper.TileCRS());
+    const zyl::Vec<3, double> p(1.5, -2.25, 3.125);
+    zyl::Vec<3, double> out;
+    EXPECT_TRUE(helper.TransformTileCache2DB(p, out));
+    EXPECT_EQ(out, p);
+    EXPECT_TRUE(helper.TransformDB2TileCache(p, out));
+    EXPECT_EQ(out, p);
+    EXPECT_TRUE(helper.TransformTileCache2User(p, out));
+    EXPECT_EQ(out, p);
+    zyl::Vec<3, float> world;
+    EXPECT_TRUE(helper.TransformDB2World(p, world));
+    EXPECT_EQ(world, (zyl::Vec<3, float>(1.5f, -2.25f, 3.125f)));
+    zyl::CRSHelper::Point hit;
+    hit.world.x = 7;
+    EXPECT_FALSE(helper.HitTest(5, 5, hit, zyl::CRSHelper::AllTransforms));
+    EXPECT_TRUE(std::isinf(hit.world.x));
+    EXPECT_TRUE(std::isinf(hit.database.z));
+    EXPECT_TRUE(std::isinf(hit.user.y));
+    const zyl::CRSHelper blind(nullptr, nullptr);
+    EXPECT_FALSE(blind.HitTest(5, 5, hit, zyl::CRSHelper::TileCacheTransform));
+}
+
+} // namespace
