@@ -18,6 +18,8 @@
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -134,6 +136,60 @@ void ZylView::ZoomToExtent(const BBox<3, float>& box)
         navoraManager()->panZoomTo(displacement[0], displacement[1], displacement[2]);
 }
 
+ZylView::SkyReference ZylView::ResolveSkyTexture(const QString& reference, const QString& defaultFolder,
+                                                 const QString& userFolder, QString& resolved)
+{
+    resolved.clear();
+    QString folder, name;
+    if (reference.startsWith(QLatin1String(":/Resources/"))) {
+        folder = defaultFolder;
+        name = reference.mid(12);
+    } else if (reference.startsWith(QLatin1String(":/User/"))) {
+        folder = userFolder;
+        name = reference.mid(7);
+    } else {
+        return SkyReference::Refused;
+    }
+    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')))
+        return SkyReference::Refused;
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString path = QDir::cleanPath(QDir(root).absoluteFilePath(name));
+    // The texture must stay inside its folder once ".." parts are resolved.
+    if (!path.startsWith(root + QLatin1Char('/')))
+        return SkyReference::Refused;
+    resolved = path;
+    return QFileInfo(path).isFile() ? SkyReference::Resolved : SkyReference::Missing;
+}
+
+void ZylView::LoadSky()
+{
+    GrafoGraphicsContext* gc = GetGC();
+    if (!gc || !m_document || !m_document->City())
+        return;
+    ModelCity& city = *m_document->City();
+    const api::CoreCityModel::SkyType type = city.getSkyType();
+    if (type == api::CoreCityModel::None) {
+        gc->ChangeSkyType(SkyType::None, std::wstring());
+        return;
+    }
+    QString path;
+    switch (ResolveSkyTexture(city.GetSkyTex(), city.SkyDirPathDefault(), city.GetSkiesDataFolder(), path)) {
+    case SkyReference::Resolved:
+        gc->ChangeSkyType(SkyType(int(type)), path.toStdWString());
+        return;
+    case SkyReference::Missing:
+        ZYL_LOG_WARN(L"Texture file for sky doesn't exist. The sky will be removed");
+        city.SetSkyTex(QString(""));
+        city.setSkyType(api::CoreCityModel::None);
+        gc->ChangeSkyType(SkyType::None, std::wstring());
+        return;
+    case SkyReference::Refused:
+        ZYL_LOG_WARN(L"The sky texture reference leaves its folder and is not used: " << city.GetSkyTex().toStdWString());
+        gc->ChangeSkyType(SkyType::None, std::wstring());
+        return;
+    }
+}
+
 bool ZylView::GraphicsAvailable()
 {
     return QGuiApplication::platformName() != QLatin1String("offscreen");
@@ -200,6 +256,7 @@ void ZylView::LoadDocument()
         ZYL_LOG_WARN(L"The tile sets of the model could not be loaded: " << city->GetCityUri().toStdWString());
     connect(city.get(), &ModelCity::CityGenerateStarted, this, &ZylView::onCityGenerateStarted,
             Qt::UniqueConnection);
+    LoadSky();
     ResetViewPoint();
 }
 

@@ -89,6 +89,14 @@ public:
     bool UpdateCommandAction(QAction* action) override;
     bool ExecuteCommandAction(QAction* action) override;
 
+    // Resolves a model's sky texture reference: ":/Resources/NAME" in the
+    // default sky folder, ":/User/NAME" in the model's skies folder. A
+    // reference without one of the prefixes, or one that leaves its folder
+    // once resolved (".." or an absolute name), is Refused; a resolved file
+    // that does not exist is Missing.
+    enum class SkyReference { Resolved, Missing, Refused };
+    static SkyReference ResolveSkyTexture(const QString& reference, const QString& defaultFolder,
+                                          const QString& userFolder, QString& resolved);
     // Whether views of this process can have graphics (false on Qt's
     // "offscreen" platform, which has no OpenGL windows).
     static bool GraphicsAvailable();
@@ -100,6 +108,10 @@ public slots:
 protected:
     // Called by SetDocument around a change of documents.
     virtual void LoadDocument();
+    // Switches the graphics context to the model's sky (see
+    // ResolveSkyTexture); a missing texture switches the sky off in the
+    // view and in the model, a refused one leaves the view without a sky.
+    void LoadSky();
     virtual void UnloadDocument();
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
