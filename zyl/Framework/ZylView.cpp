@@ -5,6 +5,7 @@
 #include "ZylDocument.h"
 
 #include "Model/ModelCity.h"
+#include "Utils/CRSHelper.h"
 
 #include "CityGenerator.h"
 #include "File.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -67,7 +69,26 @@ std::shared_ptr<api::HighlightingManager> ZylView::getHighlightingManager() cons
 
 bool ZylView::writeReelcastState()
 {
-    return false;
+    ZylNavoraManager* manager = navoraManager();
+    if (!manager || !m_document || !m_document->City() || !manager->isCoordinateSystemValid())
+        return false;
+    return manager->writeReelcastState(m_document->City()->GetCityDataFolder() + QLatin1String("Reelcast.xml"), -1);
+}
+
+bool ZylView::readReelcastState()
+{
+    ZylNavoraManager* manager = navoraManager();
+    if (!manager || !m_document || !m_document->City())
+        return false;
+    const CRSHelper frame(m_document->City(), GetGC());
+    manager->resetStoryBoard(frame.DatabaseCRS(), frame.TileCRS(), frame.TileCacheOffset());
+    if (!manager->isCoordinateSystemValid())
+        return false;
+    const QString file = m_document->City()->GetCityDataFolder() + QLatin1String("Reelcast.xml");
+    if (!QFile::exists(file))
+        return false;
+    manager->readReelcastState(file, true);
+    return true;
 }
 
 GrafoGraphicsContext* ZylView::GetGC() const

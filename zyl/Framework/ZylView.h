@@ -52,9 +52,14 @@ public:
 
     // The view's own highlighting manager.
     virtual std::shared_ptr<api::HighlightingManager> getHighlightingManager() const;
-    // Saves the view's storyboard beside the model; false without a
-    // navigation manager (always in this base).
+    // Saves the view's storyboard as "Reelcast.xml" in the model's data
+    // folder; false without a navigation manager, document or model, or
+    // while the storyboard has no model coordinate frame.
     virtual bool writeReelcastState();
+    // Installs the model's coordinate frame in the storyboard (which clears
+    // it) and loads "Reelcast.xml" of the model's data folder; false without
+    // a navigation manager or document, without a valid frame or file.
+    virtual bool readReelcastState();
     // The view's graphics context; null before a document is shown.
     using GrafoView::GetGC;
     virtual GrafoGraphicsContext* GetGC() const;

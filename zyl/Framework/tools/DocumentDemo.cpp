@@ -105,6 +105,11 @@ int ShowDocument(zyl::ZylDocument& document, const DocumentDemoOptions& options)
         QThread::msleep(5);
     }
     std::printf("%-28s %d\n", "Frames drawn:", view->framesPainted());
+    // The storyboard in the model's frame, written beside the model and read
+    // back as the program's view does at its tear-down and set-up.
+    view->readReelcastState();
+    std::printf("%-28s %s\n", "Reelcast written:", view->writeReelcastState() ? "true" : "false");
+    std::printf("%-28s %s\n", "Reelcast read:", view->readReelcastState() ? "true" : "false");
     view->EmptyToolManager();
     if (options.screenshot.isEmpty())
         return 0;

@@ -5,6 +5,7 @@
 #include "TestPaths.h"
 
 #include <QColor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -59,6 +60,9 @@ TEST(DocumentView, TheDemonstrationCityIsDrawnInTheDocumentsView)
               0)
         << out.toStdString();
     EXPECT_TRUE(out.contains("Frames drawn:                60")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Reelcast written:            true")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Reelcast read:               true")) << out.toStdString();
+    EXPECT_TRUE(QFile::exists(home + "/city.files/Reelcast.xml")) << out.toStdString();
     QImage shot(home + "/shot.png");
     ASSERT_FALSE(shot.isNull());
     ASSERT_GE(shot.width(), 200);
