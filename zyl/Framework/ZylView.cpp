@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +212,28 @@ void ZylView::LoadSky()
     }
 }
 
+bool ZylView::lastCursorCoordinate(Vec<3, double>& point) const
+{
+    if (!m_cursorKnown)
+        return false;
+    point = m_cursor;
+    return true;
+}
+
+void ZylView::mouseMoveEvent(QMouseEvent* event)
+{
+    GrafoView::mouseMoveEvent(event);
+    if (!m_document || !m_document->City() || !GetGC())
+        return;
+    if (!m_crs)
+        m_crs = std::make_shared<CRSHelper>(m_document->City(), GetGC());
+    CRSHelper::Point hit;
+    if (m_crs->HitTest(event->pos().x(), event->pos().y(), hit, CRSHelper::UserTransform)) {
+        m_cursor = hit.user;
+        m_cursorKnown = true;
+    }
+}
+
 bool ZylView::GraphicsAvailable()
 {
     return QGuiApplication::platformName() != QLatin1String("offscreen");
@@ -262,7 +285,10 @@ void ZylView::onCityGenerateStarted()
     Update();
 }
 
-void ZylView::onUserCsHasChanged() {}
+void ZylView::onUserCsHasChanged()
+{
+    m_crs.reset();
+}
 
 void ZylView::LoadDocument()
 {
@@ -289,6 +315,8 @@ void ZylView::UnloadDocument()
     if (gc && m_generation)
         CityGenerator::UnregisterTileCache(gc, std::wstring());
     m_generation.reset();
+    m_crs.reset();
+    m_cursorKnown = false;
 }
 
 void ZylView::dragEnterEvent(QDragEnterEvent* event)

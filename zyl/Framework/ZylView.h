@@ -13,6 +13,7 @@
 namespace zyl {
 
 class DragDropEventHandlers;
+class CRSHelper;
 class GenerationContext;
 class GrafoGraphicsContext;
 class ZylDocument;
@@ -102,6 +103,9 @@ public:
     enum class SkyReference { Resolved, Missing, Refused };
     static SkyReference ResolveSkyTexture(const QString& reference, const QString& defaultFolder,
                                           const QString& userFolder, QString& resolved);
+    // The model point (user coordinates) under the cursor at its last move
+    // over the model; false while the cursor has not been over the model.
+    virtual bool lastCursorCoordinate(Vec<3, double>& point) const;
     // Whether views of this process can have graphics (false on Qt's
     // "offscreen" platform, which has no OpenGL windows).
     static bool GraphicsAvailable();
@@ -119,6 +123,7 @@ protected:
     void LoadSky();
     virtual void UnloadDocument();
     void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -129,6 +134,11 @@ private:
     std::shared_ptr<api::HighlightingManager> m_highlighting;
     DragDropEventHandlers* m_dragDrop;
     std::shared_ptr<GenerationContext> m_generation;
+    // The coordinate helper of the model and view, made on first use and
+    // dropped when the document or the user's system changes.
+    std::shared_ptr<CRSHelper> m_crs;
+    Vec<3, double> m_cursor{0, 0, 0};
+    bool m_cursorKnown = false;
 };
 
 } // namespace zyl

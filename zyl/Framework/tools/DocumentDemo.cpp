@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QThread>
 
 #include "CityDatabase.h"
@@ -105,6 +106,19 @@ int ShowDocument(zyl::ZylDocument& document, const DocumentDemoOptions& options)
         QThread::msleep(5);
     }
     std::printf("%-28s %d\n", "Frames drawn:", view->framesPainted());
+    // The model point under the middle of the view, as the cursor
+    // coordinate display shows it.
+    {
+        const QPoint middle(view->width() / 2, view->height() * 2 / 3);
+        QMouseEvent move(QEvent::MouseMove, middle, view->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+        zyl::Vec<3, double> cursor;
+        if (view->lastCursorCoordinate(cursor))
+            std::printf("%-28s %.6f %.6f %.3f\n", "Cursor coordinate:", cursor.x, cursor.y, cursor.z);
+        else
+            std::printf("%-28s none\n", "Cursor coordinate:");
+    }
     // The storyboard in the model's frame, written beside the model and read
     // back as the program's view does at its tear-down and set-up.
     view->readReelcastState();

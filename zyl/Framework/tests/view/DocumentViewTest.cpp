@@ -61,6 +61,9 @@ TEST(DocumentView, TheDemonstrationCityIsDrawnInTheDocumentsView)
         << out.toStdString();
     EXPECT_TRUE(out.contains("Frames drawn:                60")) << out.toStdString();
     EXPECT_TRUE(out.contains("Reelcast written:            true")) << out.toStdString();
+    // The cursor over the model has a coordinate.
+    EXPECT_TRUE(out.contains("Cursor coordinate:") && !out.contains("Cursor coordinate:           none"))
+        << out.toStdString();
     EXPECT_TRUE(out.contains("Reelcast read:               true")) << out.toStdString();
     EXPECT_TRUE(QFile::exists(home + "/city.files/Reelcast.xml")) << out.toStdString();
     QImage shot(home + "/shot.png");
