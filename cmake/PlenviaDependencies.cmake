@@ -20,3 +20,10 @@ if(NOT TARGET GEOS::geos_c)
   pkg_check_modules(GEOSC REQUIRED IMPORTED_TARGET geos)
   add_library(GEOS::geos_c ALIAS PkgConfig::GEOSC)
 endif()
+# The 3D mouse (zyl/Framework/SpaceMouseDevice): libspnav, the client of the
+# spacenavd daemon (its header includes Xlib's).
+find_library(SPNAV_LIBRARY spnav REQUIRED)
+find_path(SPNAV_INCLUDE_DIR spnav.h REQUIRED)
+add_library(Spnav::spnav UNKNOWN IMPORTED)
+set_target_properties(Spnav::spnav PROPERTIES IMPORTED_LOCATION "${SPNAV_LIBRARY}"
+                      INTERFACE_INCLUDE_DIRECTORIES "${SPNAV_INCLUDE_DIR}")

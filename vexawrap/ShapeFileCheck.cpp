@@ -6,7 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
+#include <cpl_error.h>
+#include <gdal.h>
+#include <ogr_api.h>
 
 namespace vexa {
 
@@ -54,6 +61,24 @@ std::wstring Wide(std::string const& s)
     return Utf8ToWideString(s.c_str());
 }
 
+// The number of attribute columns GDAL reads from the shape file's layer;
+// -1 when GDAL cannot open it. GDAL says nothing while it is asked.
+int GdalFieldCount(std::string const& shp)
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { GDALAllRegister(); });
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    int count = -1;
+    char const* const drivers[] = {"ESRI Shapefile", nullptr};
+    if (GDALDatasetH ds = GDALOpenEx(shp.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr)) {
+        if (OGRLayerH layer = GDALDatasetGetLayerCount(ds) > 0 ? GDALDatasetGetLayer(ds, 0) : nullptr)
+            count = OGR_FD_GetFieldCount(OGR_L_GetLayerDefn(layer));
+        GDALClose(ds);
+    }
+    CPLPopErrorHandler();
+    return count;
+}
+
 } // namespace
 
 std::vector<std::wstring> ShapeFileCheck::Warnings(std::string const& shp)
@@ -70,7 +95,9 @@ std::vector<std::wstring> ShapeFileCheck::Warnings(std::string const& shp)
     std::ifstream in(dbf, std::ios::binary);
     unsigned char head[32] = {};
     if (!in || !in.read(reinterpret_cast<char*>(head), 32)) {
-        out.push_back(Wide(dbf) + L" cannot be read: " + what + L" have no attributes");
+        bool const denied = ::access(dbf.c_str(), R_OK) != 0 && (errno == EACCES || errno == EPERM);
+        out.push_back(Wide(dbf) + (denied ? L" cannot be read (permission denied): " : L" cannot be read: ") + what +
+                      L" have no attributes");
         return out;
     }
     uint32_t const records = Le32(head + 4);
@@ -90,8 +117,24 @@ std::vector<std::wstring> ShapeFileCheck::Warnings(std::string const& shp)
         fields.emplace_back(reinterpret_cast<char const*>(field), 11);
         fields.back().resize(fields.back().find('\0') == std::string::npos ? 11 : fields.back().find('\0'));
     }
+    // A file of no attribute columns (its header ends after the first 32
+    // bytes, each record only its deletion flag) is sound: its features
+    // have no attributes, and nothing is missing.
+    if (fields.empty() && ended && headerLength == 33 && recordLength >= 1 && size >= headerLength)
+        return out;
     if (headerLength < 33 || recordLength == 0 || !ended || fields.empty() || size < headerLength) {
-        out.push_back(Wide(dbf) + L" cannot be read (its header is damaged): " + what + L" have no attributes");
+        out.push_back(Wide(dbf) + L" cannot be read (its header is damaged): the attributes could not be read; " +
+                      what + L" have no attributes");
+        return out;
+    }
+    // Descriptors that GDAL cannot make columns of (garbage in the header)
+    // leave it reading the features without their attributes.
+    int const read = GdalFieldCount(shp);
+    if (read >= 0 && read < static_cast<int>(fields.size())) {
+        out.push_back(Wide(dbf) + L" cannot be read (its header is damaged): the attributes could not be read (" +
+                      (read == 0 ? std::wstring(L"none") : std::to_wstring(read)) + L" of the " +
+                      std::to_wstring(fields.size()) + L" attribute columns its header declares); " + what +
+                      (read == 0 ? L" have no attributes" : L" lack the others"));
         return out;
     }
     std::wstring names;

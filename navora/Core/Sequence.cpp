@@ -18,19 +18,21 @@ Sequence::~Sequence() = default;
 
 namespace {
 
+using OwnedShots = std::unordered_map<const StoryboardShot*, std::unique_ptr<StoryboardShot>>;
+
 // Takes a shot that arrives into the sequence's keeping (once).
-void Adopt(std::vector<std::unique_ptr<StoryboardShot>>& owned, StoryboardShot* shot)
+void Adopt(OwnedShots& owned, StoryboardShot* shot)
 {
-    if (shot && std::none_of(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == shot; }))
-        owned.emplace_back(shot);
+    if (shot && owned.find(shot) == owned.end())
+        owned.emplace(shot, std::unique_ptr<StoryboardShot>(shot));
 }
 
 // Hands a shot that leaves the sequence back to the caller.
-StoryboardShot* Release(std::vector<std::unique_ptr<StoryboardShot>>& owned, StoryboardShot* shot)
+StoryboardShot* Release(OwnedShots& owned, StoryboardShot* shot)
 {
-    const auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == shot; });
+    const auto it = owned.find(shot);
     if (it != owned.end()) {
-        it->release();
+        it->second.release();
         owned.erase(it);
     }
     return shot;
@@ -68,14 +70,20 @@ std::size_t Sequence::AddShot(StoryboardShot* shot)
     return old;
 }
 
-void Sequence::AddShots(const std::vector<StoryboardShot*>& list)
+void Sequence::AddShots(std::vector<std::unique_ptr<StoryboardShot>> list)
 {
     shots.reserve(shots.size() + list.size());
-    for (StoryboardShot* shot : list) {
-        if (shot && type == CameraPathType)
+    for (std::unique_ptr<StoryboardShot>& shot : list) {
+        if (!shot)
+            continue;
+        if (type == CameraPathType)
             shot->type = StoryboardShot::KeyFrame;
-        Adopt(m_owned, shot);
-        shots.push_back(shot);
+        StoryboardShot* raw = shot.get();
+        // The shot moves only once its place is made; one the sequence
+        // holds already stays its own.
+        if (!m_owned.try_emplace(raw, std::move(shot)).second)
+            shot.release();
+        shots.push_back(raw);
     }
     RebuildCameraPath();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Navora {
@@ -39,7 +40,11 @@ public:
 
     // Appends (a key frame in a camera path) and rebuilds; the old count.
     std::size_t AddShot(StoryboardShot* shot);
-    void AddShots(const std::vector<StoryboardShot*>& list);
+    // Takes all, appends them in order and rebuilds once (adding one by one
+    // rebuilds a camera path for each, in time growing with the square of
+    // their number). Should memory run out part-way, the shots taken so far
+    // stay in the sequence and the others are freed.
+    void AddShots(std::vector<std::unique_ptr<StoryboardShot>> list);
     void InsertShot(std::size_t index, StoryboardShot* shot);
     // Takes the shot out without destroying it and hands it to the caller;
     // null when absent.
@@ -63,7 +68,9 @@ public:
     std::shared_ptr<CameraPath> path;
 
 private:
-    std::vector<std::unique_ptr<StoryboardShot>> m_owned;
+    // Keyed by address, so that taking a shot in or out costs the same
+    // however many the sequence holds.
+    std::unordered_map<const StoryboardShot*, std::unique_ptr<StoryboardShot>> m_owned;
 };
 
 } // namespace Navora

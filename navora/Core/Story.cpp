@@ -13,18 +13,18 @@ Story::~Story() = default;
 namespace {
 
 // Takes a sequence that arrives into the story's keeping (once).
-void Adopt(std::vector<std::unique_ptr<Sequence>>& owned, Sequence* sequence)
+void Adopt(std::unordered_map<const Sequence*, std::unique_ptr<Sequence>>& owned, Sequence* sequence)
 {
-    if (sequence && std::none_of(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == sequence; }))
-        owned.emplace_back(sequence);
+    if (sequence && owned.find(sequence) == owned.end())
+        owned.emplace(sequence, std::unique_ptr<Sequence>(sequence));
 }
 
 // Hands a sequence that leaves the story back to the caller.
-Sequence* Release(std::vector<std::unique_ptr<Sequence>>& owned, Sequence* sequence)
+Sequence* Release(std::unordered_map<const Sequence*, std::unique_ptr<Sequence>>& owned, Sequence* sequence)
 {
-    const auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == sequence; });
+    const auto it = owned.find(sequence);
     if (it != owned.end()) {
-        it->release();
+        it->second.release();
         owned.erase(it);
     }
     return sequence;
@@ -87,6 +87,25 @@ void Story::MoveSequence(Sequence* sequence, Sequence* before)
         sequences.push_back(sequence);
     else
         sequences.insert(sequences.begin() + static_cast<std::ptrdiff_t>(IndexOfSequence(before)), sequence);
+}
+
+void Story::TakeSequencesOf(Story& other)
+{
+    if (&other == this)
+        return;
+    // Room first, so that no sequence is ever held by both stories or by
+    // neither when memory runs out.
+    sequences.reserve(sequences.size() + other.sequences.size());
+    m_owned.reserve(m_owned.size() + other.m_owned.size());
+    for (Sequence* sequence : other.sequences) {
+        auto it = other.m_owned.find(sequence);
+        if (it != other.m_owned.end()) {
+            m_owned.emplace(sequence, std::move(it->second));
+            other.m_owned.erase(it);
+        }
+        sequences.push_back(sequence);
+    }
+    other.sequences.clear();
 }
 
 bool Story::DeleteSequence(Sequence* sequence)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Navora {
@@ -34,6 +35,9 @@ public:
     Sequence* RemoveSequence(Sequence* sequence);
     void MoveSequence(Sequence* sequence, Sequence* before);
     bool DeleteSequence(Sequence* sequence);
+    // Moves every sequence of other, in its order, behind this story's
+    // own; other is left empty. Time in the number of sequences moved.
+    void TakeSequencesOf(Story& other);
 
     // The sequences in order; the story owns each (held in m_owned).
     std::vector<Sequence*> sequences;
@@ -41,7 +45,9 @@ public:
     std::wstring name;
 
 private:
-    std::vector<std::unique_ptr<Sequence>> m_owned;
+    // Keyed by address, so that taking a sequence in or out costs the same
+    // however many the story holds.
+    std::unordered_map<const Sequence*, std::unique_ptr<Sequence>> m_owned;
 };
 
 } // namespace Navora

@@ -212,6 +212,14 @@ void Storyboard::AddSequence(Sequence* sequence)
     Refresh();
 }
 
+void Storyboard::AddSequencesOf(Story& story)
+{
+    if (stories.empty() || story.IsEmpty())
+        return;
+    stories.front()->TakeSequencesOf(story);
+    Refresh();
+}
+
 StoryboardShot* Storyboard::AddNewShot(Sequence* sequence, bool sequenceTypeSelectable)
 {
     if (mode == Presentation || !sequence || !cameraOperations || !shotEditor)

@@ -114,6 +114,9 @@ public:
     void Clear();
     void ClearStrip();
     void AddSequence(Sequence* sequence);
+    // Moves every sequence of story behind the story's own (story is left
+    // empty) and refreshes the strip once.
+    void AddSequencesOf(Story& story);
     StoryboardShot* AddNewShot(Sequence* sequence, bool sequenceTypeSelectable);
     void EditShot(StoryboardShot* shot);
     void DeleteShot(StoryboardShot* shot);

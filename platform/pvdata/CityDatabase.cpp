@@ -17,8 +17,14 @@
 #include "VexaSql.h"
 #include "VexaSqlTransaction.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cwctype>
+#include <fcntl.h>
 #include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -103,6 +109,68 @@ Database::~Database()
     }
 }
 
+namespace {
+
+// The owner and mode of a file or folder, as "user, mode 0644".
+std::wstring OwnerAndMode(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return L"";
+    std::string owner = std::to_string(st.st_uid);
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        owner = found->pw_name;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return A2W_SLOW("it belongs to " + owner + ", mode " + mode);
+}
+
+std::string AccessReason(int error)
+{
+    return error == EACCES || error == EPERM ? std::string("permission denied") : std::string(std::strerror(error));
+}
+
+// Why this process cannot write into the folder of the model file at path
+// (make the file, keep the database's journal files beside it); empty when
+// it can.
+std::wstring FolderProblem(const fs::path& file)
+{
+    const std::string path = file.string();
+    const std::string folder = (file.parent_path().empty() ? fs::path(".") : file.parent_path()).string();
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+        return L"";
+    const int error = errno;
+    return A2W_SLOW(AccessReason(error) + ": the folder " + folder + " of the model file " + path +
+                    " is not writable by this user (") +
+           OwnerAndMode(folder) + L"); the database keeps its journal files beside the model file";
+}
+
+// Why this process cannot use the model file at path: SQLite reads and
+// writes the file and keeps its journal files in the file's folder, so it
+// needs all three. Empty when nothing stands in the way. (SQLite itself
+// opens such a file read-only and fails later with what sounds like a
+// damaged file, "not a model database" or "unable to open database file".)
+std::wstring AccessProblem(const fs::path& file)
+{
+    const std::string path = file.string();
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        return A2W_SLOW(AccessReason(error) + ": the model file " + path + " cannot be read by this user (") +
+               OwnerAndMode(path) + L")";
+    }
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        return A2W_SLOW(AccessReason(error) + ": the model file " + path + " cannot be written by this user (") +
+               OwnerAndMode(path) + L"); a model is opened for writing";
+    }
+    return FolderProblem(file);
+}
+
+} // namespace
+
 bool Database::Fail(const std::wstring& message, std::wstring* error)
 {
     ZYL_LOG_ERROR(L"City model database: " << message);
@@ -130,6 +198,9 @@ bool Database::Create(const std::wstring& path, const std::shared_ptr<SRSCoordSy
     std::error_code ec;
     if (path.empty() || fs::exists(file, ec))
         return Fail(L"the model file exists already or no file was named: " + path, error);
+    const std::wstring problem = FolderProblem(file);
+    if (!problem.empty())
+        return Fail(problem, error);
 
     const std::wstring templ = templatePath.empty() ? DefaultTemplatePath() : templatePath;
     SchemaTemplate schema;
@@ -337,6 +408,9 @@ bool Database::Open(const std::wstring& path, bool versioned, std::wstring* erro
     const fs::path file = ToPath(path);
     if (path.empty() || !fs::is_regular_file(file, ec))
         return Fail(L"no model file: " + path, error);
+    const std::wstring problem = AccessProblem(file);
+    if (!problem.empty())
+        return Fail(problem, error);
     m_path = path;
     m_filesPath = FromPath(file.parent_path() / (file.stem().string() + ".files")) + L"/";
 

@@ -23,6 +23,7 @@
 
 #include "VexaUtf8.h"
 #include "VexaXmlNestingScanner.h"
+#include "YbxModelFileSystem.h"
 
 namespace ybx {
 
@@ -255,9 +256,13 @@ void ReadAxes(const aiScene& source, Scene& scene)
         scene.upSign = sign;
 }
 
-bool Convert(const aiScene* source, Assimp::Importer& importer, const std::wstring& what, Scene& scene,
-             std::wstring& error)
+bool Convert(const aiScene* source, Assimp::Importer& importer, const ModelFileSystem& files, const std::wstring& what,
+             Scene& scene, std::wstring& error)
 {
+    if (!files.Refusal().empty()) {
+        error = L"Cannot read the 3D model " + what + L": " + files.Refusal() + L".";
+        return false;
+    }
     if (!source) {
         // The importer reports a failed allocation by the exception's name.
         const std::string why = importer.GetErrorString();
@@ -296,6 +301,24 @@ bool Convert(const aiScene* source, Assimp::Importer& importer, const std::wstri
 // range, counts that do not match). Faces stay as the file has them: the
 // loaders split quads themselves and skip other polygons.
 constexpr unsigned ReadFlags = aiProcess_ValidateDataStructure;
+
+// The importer reads bytes in memory through a file system of ours that
+// holds only them, under a name whose extension picks the format.
+const aiScene* ReadBytes(Assimp::Importer& importer, const uint8_t* data, size_t size, const std::string& hint,
+                         ModelFileSystem*& files)
+{
+    const std::string name = "model." + hint;
+    files = ModelFileSystem::ForMemory(name, data, size);
+    importer.SetIOHandler(files); // the importer owns it
+    return importer.ReadFile(name, ReadFlags);
+}
+
+// A format hint is an extension: a few letters and digits.
+bool IsPlainHint(const std::string& hint)
+{
+    return !hint.empty() && hint.size() <= 8 &&
+           std::all_of(hint.begin(), hint.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
 
 } // namespace
 
@@ -558,19 +581,34 @@ std::wstring CheckGltfJson(const uint8_t* json, uint32_t length)
 // a glTF document.
 // Why the bytes, the beginning of a PLY file, cannot be read (empty when
 // they may): the importer reads a header without "end_header" without end.
-std::wstring CheckPlyHeader(const uint8_t* data, size_t size)
+// Checked for a file named PLY and for any that begins with "ply" (the
+// importer takes "plyM" for a PLY file too; found by fuzzing).
+std::wstring CheckPlyHeader(const uint8_t* data, size_t size, bool namedPly)
 {
     const std::string head(reinterpret_cast<const char*>(data), std::min<size_t>(size, 65536));
-    if (head.compare(0, 3, "ply") != 0 || (head.size() > 3 && head[3] != '\n' && head[3] != '\r'))
+    const bool looksPly = head.size() >= 3 && std::tolower(static_cast<unsigned char>(head[0])) == 'p' &&
+                          std::tolower(static_cast<unsigned char>(head[1])) == 'l' &&
+                          std::tolower(static_cast<unsigned char>(head[2])) == 'y';
+    if (!namedPly && !looksPly)
         return std::wstring();
-    if (head.find("\nend_header") == std::string::npos)
-        return L"its PLY header has no end_header line within its first 64 KiB";
-    return std::wstring();
+    // The line's word stands alone: the importer reads on without end past
+    // "end_headerx" or an "end_header" that ends the file.
+    static const std::string kEnd = "end_header";
+    for (size_t at = head.find('\n'); at != std::string::npos; at = head.find('\n', at + 1)) {
+        size_t word = at + 1;
+        while (word < head.size() && head[word] == ' ')
+            ++word;
+        const size_t after = word + kEnd.size();
+        if (head.compare(word, kEnd.size(), kEnd) == 0 && after < head.size() &&
+            (head[after] == ' ' || head[after] == '\t' || head[after] == '\r' || head[after] == '\n'))
+            return std::wstring();
+    }
+    return L"its PLY header has no end_header line within its first 64 KiB";
 }
 
 std::wstring CheckNesting(const uint8_t* data, size_t size, const std::string& hint)
 {
-    const std::wstring ply = CheckPlyHeader(data, size);
+    const std::wstring ply = CheckPlyHeader(data, size, hint == "ply");
     if (!ply.empty())
         return ply;
     if (hint == "gltf")
@@ -609,7 +647,7 @@ std::wstring CheckNestingOfFile(const std::string& path, const std::wstring& ext
             break;
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(chunk.data());
         if (first) {
-            const std::wstring ply = CheckPlyHeader(bytes, got);
+            const std::wstring ply = CheckPlyHeader(bytes, got, extension == L".ply");
             if (!ply.empty())
                 return ply;
         }
@@ -669,6 +707,10 @@ bool SceneReader::ReadMemory(const uint8_t* data, size_t size, const std::string
                              std::wstring& error)
 {
     const std::wstring what = L"(" + Wide(hint) + L" data in memory)";
+    if (!IsPlainHint(hint)) {
+        error = L"Cannot read the 3D model " + what + L": the format hint is no file extension.";
+        return false;
+    }
     if (!data || size == 0) {
         error = L"Cannot read the 3D model " + what + L": no data.";
         return false;
@@ -680,8 +722,9 @@ bool SceneReader::ReadMemory(const uint8_t* data, size_t size, const std::string
             return false;
         }
         Assimp::Importer importer;
-        const aiScene* source = importer.ReadFileFromMemory(data, size, ReadFlags, hint.c_str());
-        return Convert(source, importer, what, scene, error);
+        ModelFileSystem* files = nullptr;
+        const aiScene* source = ReadBytes(importer, data, size, hint, files);
+        return Convert(source, importer, *files, what, scene, error);
     } catch (const std::bad_alloc&) {
         error = L"Cannot read the 3D model " + what + L": it is too large to be held in memory.";
         return false;
@@ -710,10 +753,12 @@ bool SceneReader::ReadFile(const std::wstring& path, Scene& scene, std::wstring&
             return false;
         }
         Assimp::Importer importer;
-        // The default file system opens files for reading only and finds
-        // the files a model refers to from its own path.
+        // Files are opened read-only, and a model reaches only the files
+        // in its own folder and below.
+        ModelFileSystem* files = ModelFileSystem::ForPath(narrow);
+        importer.SetIOHandler(files); // the importer owns it
         const aiScene* source = importer.ReadFile(narrow, ReadFlags);
-        return Convert(source, importer, path, scene, error);
+        return Convert(source, importer, *files, path, scene, error);
     }
 
     // The reader does not know the extension: the content is read into
@@ -741,8 +786,9 @@ bool SceneReader::ReadFile(const std::wstring& path, Scene& scene, std::wstring&
         return false;
     }
     Assimp::Importer importer;
-    const aiScene* source = importer.ReadFileFromMemory(bytes.data(), bytes.size(), ReadFlags, "glb");
-    return Convert(source, importer, path, scene, error);
+    ModelFileSystem* files = nullptr;
+    const aiScene* source = ReadBytes(importer, bytes.data(), bytes.size(), "glb", files);
+    return Convert(source, importer, *files, path, scene, error);
 }
 
 } // namespace ybx

@@ -14,7 +14,10 @@ namespace ybx {
 // their textures inside; they (and ".glb" files) are checked for the binary
 // glTF header and read from memory. Other formats (".obj", ".dae", ".dxf", ".gltf", ".glb",
 // ".3ds", ".ply", ".fbx", ...) are read from their path, and the files they
-// refer to (material libraries, buffers) beside them.
+// refer to (material libraries, buffers) from their folder and below, never
+// from elsewhere; content read from memory refers to no other file. An OBJ
+// model's material libraries are read in a plain form (statements before
+// the first material left out).
 //
 // Files are opened read-only. Neither the process's working folder nor its
 // locale is touched, so reads may run while other threads work; each call

@@ -22,6 +22,7 @@
 #include "VexaVgfGeometryFactory.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace thirdparty;
@@ -391,6 +392,79 @@ TEST_F(ThirdParty, ShapeFileWithUnreadableAttributesOpensWithAWarning)
         EXPECT_EQ(db->Count(), 1);
         EXPECT_NE(err.find("warning"), std::string::npos) << err;
         EXPECT_NE(err.find("roads.dbf"), std::string::npos) << err;
+    }
+}
+
+// What the attribute file's header tells, as GDAL reads it: a file of no
+// attribute columns is sound and gets no warning; descriptors that are
+// garbage (GDAL then reads the features without any of their attributes)
+// and a zeroed header say that the attributes could not be read.
+TEST_F(ThirdParty, ShapeFileAttributeHeaderWarningsFollowWhatGdalReads)
+{
+    struct Case {
+        char const* what;
+        std::function<void(std::fstream&)> damage;
+        char const* warning; // null: none
+    };
+    int const features = 10;
+    Case const cases[] = {
+        {"no attribute columns",
+         [&](std::fstream& f) {
+             // A complete file of its own: the 32-byte header, the end mark
+             // and one deletion flag per record.
+             unsigned char head[32] = {3, 126, 12, 18};
+             head[4] = features;
+             head[8] = 33;
+             head[10] = 1;
+             f.write(reinterpret_cast<char const*>(head), 32);
+             f.put('\x0d');
+             for (int i = 0; i < features; ++i)
+                 f.put(' ');
+             f.put('\x1a');
+         },
+         nullptr},
+        {"garbage descriptors",
+         [](std::fstream& f) {
+             std::string junk(3 * 32, '\0');
+             for (size_t i = 0; i < junk.size(); ++i)
+                 junk[i] = static_cast<char>(i * 53 + 7);
+             f.seekp(32);
+             f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+         },
+         "the attributes could not be read (none of the 3 attribute columns its header declares)"},
+        {"zeroed header",
+         [](std::fstream& f) {
+             std::string const zeros(32, '\0');
+             f.write(zeros.data(), 32);
+         },
+         "the attributes could not be read"},
+    };
+    WriteGeoJson(source, features, false);
+    int n = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string const file = dir.file("roads-" + std::to_string(n++) + ".shp");
+        std::string const dbf = file.substr(0, file.size() - 4) + ".dbf";
+        ASSERT_TRUE(Ogr2Ogr(file, source, "-f \"ESRI Shapefile\""));
+        {
+            std::ios::openmode const mode = c.warning ? std::ios::in | std::ios::out | std::ios::binary
+                                                      : std::ios::out | std::ios::trunc | std::ios::binary;
+            std::fstream f(dbf, mode);
+            c.damage(f);
+        }
+        testing::internal::CaptureStderr();
+        DatabaseOgr db;
+        bool const connected = db.Connect(Wide(file).c_str(), L"", L"", true, true);
+        std::string const err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(connected);
+        ASSERT_EQ(db.Count(), 1);
+        EXPECT_EQ(WalkTable(db[0]).rows, features);
+        if (!c.warning) {
+            EXPECT_EQ(err.find("warning"), std::string::npos) << err;
+            continue;
+        }
+        EXPECT_NE(err.find(dbf + " cannot be read (its header is damaged)"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.warning), std::string::npos) << err;
     }
 }
 

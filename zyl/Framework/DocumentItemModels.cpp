@@ -3,6 +3,16 @@
 namespace zyl {
 
 IModelExplorerModel::~IModelExplorerModel() = default;
+
+bool IModelExplorerModel::newSubsetUnderActiveItem(const QString&)
+{
+    return false;
+}
+
+QString IModelExplorerModel::classLink(const QString&) const
+{
+    return QString();
+}
 IThemingModel::~IThemingModel() = default;
 IGSVModel::~IGSVModel() = default;
 IStyleModel::~IStyleModel() = default;

@@ -25,6 +25,11 @@ public:
     virtual void setModel(const std::shared_ptr<ModelCity>& model) = 0;
     // The class names of the feature types marked not selectable.
     virtual void getUnselectableFeatures(QStringList& classNames) const = 0;
+    // Adds a subset with the filter text under the first active item; false
+    // (nothing made) without an active item. None here.
+    virtual bool newSubsetUnderActiveItem(const QString& filter);
+    // The link set for the class (item data role 44); empty here.
+    virtual QString classLink(const QString& className) const;
 };
 
 class PVFRAMEWORK_EXPORT IThemingModel {

@@ -262,6 +262,9 @@ bool ZylDocument::SaveModified()
 
 bool ZylDocument::AllowClose()
 {
+    // The model is held by a running export: the document stays open.
+    if (m_exports > 0)
+        return false;
     if (!IsModified())
         return true;
     ZylApplication* app = ZylApplication::Instance();

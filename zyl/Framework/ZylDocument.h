@@ -6,6 +6,7 @@
 #include "Commands/ICommandActionTarget.h"
 #include "DocumentItemModels.h"
 
+#include "BBox.h"
 #include "Color4B.h"
 
 #include <QColor>
@@ -17,10 +18,12 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
 class QAction;
+class QWidget;
 
 Q_DECLARE_INTERFACE(zyl::ICommandActionTarget, "ICommandActionTarget")
 
@@ -29,6 +32,7 @@ namespace zyl {
 class ModelCity;
 class SelectionSet;
 class ZylView;
+struct YBXExportConfig;
 
 namespace api {
 struct NewCityModelConfig;
@@ -125,6 +129,32 @@ public:
     bool UpdateCommandAction(QAction* action) override;
     bool ExecuteCommandAction(QAction* action) override;
 
+    // Export and send-to of YBX 3D model files. ExportToYBX() picks a region
+    // and exports it with the dialog to a default file; the configured form
+    // exports every target of config (a non-empty file runs the dialog) and
+    // hands each file to an available peer; SendToRegion exports a picked
+    // region to a temporary file for the peer, SendToSelection the selected
+    // features. Files for a peer go to a private folder removed at shut-down.
+    virtual void ExportToYBX();
+    virtual void ExportToYBX(const YBXExportConfig& config, const QString& file, const QString& peer);
+    virtual void SendToRegion(const QString& peer);
+    virtual void SendToSelection(const QString& peer);
+    // Whether an export of this document runs (its closing is refused then).
+    bool isExporting() const { return m_exports > 0; }
+
+    // The region picker (true and the region when the user picked one) and
+    // the export dialog (true when accepted; it writes the user's choices
+    // into the configuration and the folder chosen last into recentPath);
+    // set by the export subsystem. Without a picker no region is picked;
+    // without a dialog the configured export runs as it is.
+    using RegionPicker = std::function<bool(BBox<2, double>& region)>;
+    using ExportDialog = std::function<bool(YBXExportConfig& config, QWidget* parent, QString& recentPath)>;
+    static void SetRegionPicker(RegionPicker picker);
+    static void SetExportDialog(ExportDialog dialog);
+    // The private folder (mode 0700) of the files made for a peer; made on
+    // first use, removed at shut-down.
+    static QString PeerExportFolder();
+
     bool autoClose() const { return m_autoClose; }
     void setAutoClose(bool on) { m_autoClose = on; }
 
@@ -159,6 +189,7 @@ private:
 
     bool m_autoClose = true;
     std::shared_ptr<ModelCity> m_city;
+    int m_exports = 0;
     std::shared_ptr<SelectionSet> m_selectionSet;
     CommandManagerPtr m_commandManager;
     QList<ZylView*> m_views;

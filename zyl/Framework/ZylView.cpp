@@ -92,6 +92,11 @@ bool ZylView::readReelcastState()
     return true;
 }
 
+GrafoGraphicsContext* ZylView::GetGC()
+{
+    return static_cast<const ZylView*>(this)->GetGC();
+}
+
 GrafoGraphicsContext* ZylView::GetGC() const
 {
     return const_cast<ZylView*>(this)->GrafoView::GetGC();

@@ -61,8 +61,9 @@ public:
     // it) and loads "Reelcast.xml" of the model's data folder; false without
     // a navigation manager or document, without a valid frame or file.
     virtual bool readReelcastState();
-    // The view's graphics context; null before a document is shown.
-    using GrafoView::GetGC;
+    // The view's graphics context; null before a document is shown. Both
+    // forms answer through the const one, which subclasses override.
+    GrafoGraphicsContext* GetGC() override;
     virtual GrafoGraphicsContext* GetGC() const;
     // Moves the camera to the home view point: above the south of the
     // model's tiles, looking at their middle.

@@ -31,6 +31,14 @@
 namespace vlmr {
 namespace js {
 
+// A wrapper over a wrapped class (RasterImportConfig over DataImportConfig)
+// overrides the base wrapper's engine operations, which carry no override
+// mark since the same declaration also starts them over QObject.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
+
 template <class T, class Base = QObject>
 class ObjectWrapper : public Base, public virtual QScriptable {
 public:
@@ -119,6 +127,10 @@ protected:
 private:
     QScriptEngine* m_engine = nullptr;
 };
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 template <class T, class Base = QObject>
 class ObjectWrapperWithParameterizedScriptCtor : public ObjectWrapper<T, Base> {

@@ -10,8 +10,16 @@
 #include "Vec2d.h"
 #include "Vec3d.h"
 #include "Vlmr.h"
+#include "JsDatabase.h"
+#include "ModelInfo.h"
+#include "JsFile.h"
+#include "Model.h"
+#include "NewModelConfig.h"
+#include "Ui.h"
+#include "UrlReader.h"
 #include "JsVexaGeometry.h"
 #include "JsVexaRow.h"
+#include "JsDataImportConfig.h"
 #include "RasterImportConfig.h"
 #include "VexaDb.h"
 
@@ -39,9 +47,10 @@ void RegisterScriptApi(QScriptEngine* engine)
     global.setProperty(QStringLiteral("vlmr"), engine->newQObject(new Vlmr(engine), QScriptEngine::QtOwnership));
     global.setProperty(QStringLiteral("vexa"), engine->newQObject(new Vexa(engine), QScriptEngine::QtOwnership),
                        QScriptValue::KeepExistingFlags);
-    // "file" and "ui" join here with their classes. "app" is a
-    // child of the engine too, so it goes (and leaves the application's
-    // signals) with it.
+    global.setProperty(QStringLiteral("file"), engine->newQObject(new File(engine), QScriptEngine::QtOwnership));
+    global.setProperty(QStringLiteral("ui"), engine->newQObject(new Ui(engine), QScriptEngine::QtOwnership));
+    // "app" is a child of the engine too, so it goes (and leaves the
+    // application's signals) with it.
     global.setProperty(QStringLiteral("app"), engine->newQObject(new Application(engine), QScriptEngine::QtOwnership));
 
     // 4. Pointer types of the classes scripts receive but cannot construct
@@ -51,7 +60,11 @@ void RegisterScriptApi(QScriptEngine* engine)
     VexaDatabase::AddClass(engine);
     VexaTable::AddClass(engine);
     VexaRow::AddClass(engine);
-    RasterImportConfig::AddClass(engine);
+    Model::AddClass(engine);
+    // "FeatureSet*", "SelectionSet*" and "DataProvider*" take their place
+    // here as they land.
+    DataImportConfig::AddClass(engine);
+    // "Document*" joins here.
 
     // 5. Constructors on "vlmr".
     QScriptValue vlmr = global.property(QStringLiteral("vlmr"));
@@ -62,10 +75,15 @@ void RegisterScriptApi(QScriptEngine* engine)
     Color::AddClass(engine, vlmr, QStringLiteral("Color"));
     // The geometry constructor is a global of its own.
     VexaGeometry::AddClass(engine, global, QStringLiteral("Geometry"));
-    // "UrlReader" joins here.
+    UrlReader::AddClass(engine, vlmr, QStringLiteral("UrlReader"));
     Enums::AddClass(engine, vlmr, QStringLiteral("Enums"));
-    // Then, as they land: "ModelInfo", "Db", "NewModelConfig", the import
-    // configurations, and (6.) Themes, "Theme", "ThemeConfig", Reelcast.
+    ModelInfo::AddClass(engine, vlmr, QStringLiteral("ModelInfo"));
+    Database::AddClass(engine, vlmr, QStringLiteral("Db"));
+    NewModelConfig::AddClass(engine, vlmr, QStringLiteral("NewModelConfig"));
+    // "VexaImportConfig", "ZylicImportConfig", "YbxImportConfig" and
+    // "LandXMLImportConfig" join here as they land.
+    RasterImportConfig::AddClass(engine, vlmr, QStringLiteral("RasterImportConfig"));
+    // Then, as they land: (6.) Themes, "Theme", "ThemeConfig", Reelcast.
 }
 
 void Initialize()

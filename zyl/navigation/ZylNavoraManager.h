@@ -114,6 +114,17 @@ public:
     bool keyReleaseEvent(QKeyEvent* event);
     bool toolTipEvent(QHelpEvent* event);
     void viewResized(int width, int height);
+    // The 3D mouse. Asked before startUp (a device is attached to the
+    // view), the navigation gets the library's 3D-mouse controller, wired,
+    // drawn and stored like its other parts; false once started or when
+    // asked twice.
+    bool enable3DMouse();
+    Navora::Cam3DController* cam3DController() const { return cam3dController.get(); }
+    // Six-axis motion of the 3D mouse in device counts, through the
+    // controller's filter (enable switches, dead zone, sensitivity, mode
+    // factors) into a camera operation; false before startUp, without a
+    // controller or when the view manager holds its input back.
+    bool move3D(const Navora::Vector3& translation, const Navora::Vector3& rotation);
     // Moves the system cursor to a point in Qt's view coordinates.
     void setCursorPosition(const QPoint& point);
 
@@ -212,7 +223,7 @@ private:
     std::unique_ptr<ZylNavigationBarObserver> navBarObserver;
     // The host's shot editor; none until the host shot dialog exists.
     std::unique_ptr<Navora::ShotEditor> shotEditor;
-    // No part of the application attaches a 3D mouse yet; every step that
+    // Made by enable3DMouse when a 3D mouse is attached; every step that
     // needs one is skipped while this is null.
     std::unique_ptr<Navora::Cam3DController> cam3dController;
     Navora::GrafoRenderer* grafoRenderer = nullptr;

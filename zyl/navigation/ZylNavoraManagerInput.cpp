@@ -1,6 +1,7 @@
 // Input of ZylNavoraManager: Qt events turned into the view manager's calls.
 #include "ZylNavoraManager.h"
 
+#include "Cam3DController.h"
 #include "GrafoRenderer.h"
 #include "ViewManager.h"
 #include "ZylTipFrame.h"
@@ -275,6 +276,24 @@ void ZylNavoraManager::viewResized(int width, int height)
 void ZylNavoraManager::setCursorPosition(const QPoint& point)
 {
     QCursor::setPos(viewWidget ? viewWidget->mapToGlobal(point) : point);
+}
+
+bool ZylNavoraManager::enable3DMouse()
+{
+    if (started || cam3dController)
+        return false;
+    cam3dController = std::make_unique<Navora::Cam3DController>();
+    return true;
+}
+
+bool ZylNavoraManager::move3D(const Navora::Vector3& translation, const Navora::Vector3& rotation)
+{
+    if (!started || !cam3dController)
+        return false;
+    // The controller filters its arguments in place.
+    Navora::Vector3 t = translation;
+    Navora::Vector3 r = rotation;
+    return cam3dController->OnMotion(t, r);
 }
 
 } // namespace zyl

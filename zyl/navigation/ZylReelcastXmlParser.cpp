@@ -22,6 +22,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "VexaXmlNestingScanner.h"
 
@@ -356,10 +357,8 @@ bool ZylReelcastXmlParser::ReadStoryboard(const QDomElement& element, Navora::St
     if (!ReadStory(storyElement, story.get()))
         return false;
     if (board->GetStory()) {
-        while (!story->IsEmpty()) {
-            Navora::Sequence* sequence = story->RemoveSequence(story->GetFirstSequence());
-            board->AddSequence(sequence);
-        }
+        // All at once: the strip is refreshed once, not once a sequence.
+        board->AddSequencesOf(*story);
     } else {
         board->SetStory(story.release());
     }
@@ -478,6 +477,9 @@ bool ZylReelcastXmlParser::ReadShotAttributes(const QDomElement& e, Navora::Stor
 
 bool ZylReelcastXmlParser::ReadSequence(const QDomElement& element, Navora::Sequence* sequence)
 {
+    // The shots go into the sequence together once all were read: a camera
+    // path is rebuilt whenever a key frame is added alone.
+    std::vector<std::unique_ptr<Navora::StoryboardShot>> shots;
     for (QDomElement e = element.firstChildElement(Tag::Shot); !e.isNull(); e = e.nextSiblingElement(Tag::Shot)) {
         auto shot = std::make_unique<Navora::StoryboardShot>();
         if (!ReadShotAttributes(e, shot.get()))
@@ -498,8 +500,9 @@ bool ZylReelcastXmlParser::ReadSequence(const QDomElement& element, Navora::Sequ
         shot->transitionType = transitionType;
         if (!ReadRecordedElements(e, shot.get()))
             return false;
-        sequence->AddShot(shot.release());
+        shots.push_back(std::move(shot));
     }
+    sequence->AddShots(std::move(shots));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,11 +53,12 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts)
     return pointers;
 }
 
-} // namespace
 
-std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv, const std::string& folder,
-                                                   const std::vector<std::string>& setEnv,
-                                                   const std::vector<std::string>& unsetEnv)
+// Starts the child; with inputFd >= 0 its standard input reads from it,
+// otherwise from /dev/null.
+std::unique_ptr<ChildProcess> Spawn(const std::vector<std::string>& argv, const std::string& folder,
+                                    const std::vector<std::string>& setEnv,
+                                    const std::vector<std::string>& unsetEnv, int inputFd)
 {
     if (argv.empty())
         return nullptr;
@@ -73,7 +75,10 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (inputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     if (!folder.empty())
@@ -102,6 +107,61 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
     return child;
 }
 
+} // namespace
+
+std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv, const std::string& folder,
+                                                   const std::vector<std::string>& setEnv,
+                                                   const std::vector<std::string>& unsetEnv)
+{
+    return Spawn(argv, folder, setEnv, unsetEnv, -1);
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::StartFed(const std::vector<std::string>& argv, const std::string& folder,
+                                                      const std::vector<std::string>& setEnv,
+                                                      const std::vector<std::string>& unsetEnv)
+{
+    // A socket rather than a pipe: send() with MSG_NOSIGNAL reports a child
+    // that stopped reading as an error instead of a SIGPIPE to the process.
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        return nullptr;
+    shutdown(fds[0], SHUT_RD);
+    shutdown(fds[1], SHUT_WR);
+    auto child = Spawn(argv, folder, setEnv, unsetEnv, fds[1]);
+    close(fds[1]);
+    if (!child) {
+        close(fds[0]);
+        return nullptr;
+    }
+    child->input = fds[0];
+    return child;
+}
+
+bool ChildProcess::WriteInput(const char* bytes, size_t length)
+{
+    while (length > 0) {
+        if (input < 0)
+            return false;
+        const ssize_t n = send(input, bytes, length, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void ChildProcess::CloseInput()
+{
+    if (input >= 0) {
+        close(input);
+        input = -1;
+    }
+}
+
 ChildProcess::~ChildProcess()
 {
     End();
@@ -109,6 +169,7 @@ ChildProcess::~ChildProcess()
 
 int ChildProcess::End()
 {
+    CloseInput();
     if (output) {
         fclose(output);
         output = nullptr;

@@ -26,6 +26,7 @@ namespace zyl {
 struct PVGIT_EXPORT ChildProcess {
     pid_t pid = -1;
     FILE* output = nullptr; // read end of the pipe, bytes as the child wrote them
+    int input = -1;         // our end of the child's standard input (StartFed only)
 
     ChildProcess() = default;
     ChildProcess(const ChildProcess&) = delete;
@@ -41,7 +42,19 @@ struct PVGIT_EXPORT ChildProcess {
                                                const std::vector<std::string>& setEnv = {},
                                                const std::vector<std::string>& unsetEnv = {});
 
-    // Closes the output (unread output is discarded), waits for the child
+    // Start, with the child's standard input read from a stream socket
+    // whose other end is `input`: the caller writes with WriteInput (a
+    // child that ended early makes it fail instead of raising SIGPIPE) and
+    // closes it with CloseInput when done, so that the child sees its end.
+    static std::unique_ptr<ChildProcess> StartFed(const std::vector<std::string>& argv, const std::string& folder,
+                                                  const std::vector<std::string>& setEnv = {},
+                                                  const std::vector<std::string>& unsetEnv = {});
+    // Writes all bytes to the child's standard input; false when it is
+    // closed or the child no longer reads.
+    bool WriteInput(const char* bytes, size_t length);
+    void CloseInput();
+
+    // Closes the input and the output (unread output is discarded), waits for the child
     // without time-out and frees the record. The child's exit code; -1 for a
     // null record, -2 when waiting failed or the child did not exit normally
     // (killed by a signal).

@@ -386,6 +386,9 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message)
         }
     }
     bool written = true;
+    // git stores the blobs of the files while the next ones are made.
+    GitBlobStager stager(*m_git);
+    const auto stage = [&stager](const std::string& path) { stager.Add(path); };
     for (int t = 0; t < schema.Count(); ++t) {
         const vexa::TableDef& def = schema[t];
         if (DbJournal::IsJournalTable(def.Name()))
@@ -399,7 +402,7 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message)
                 return false;
             }
         }
-        if (!SerializeTable(*db, def, m_workingTree, journal.get(), kFeaturesPerFile)) {
+        if (!SerializeTable(*db, def, m_workingTree, journal.get(), kFeaturesPerFile, stage)) {
             ZYL_LOG_ERROR(L"The feature files of \"" << def.Name() << L"\" could not be written.");
             written = false;
             continue; // the journal stays for the next commit
@@ -407,6 +410,7 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message)
         if (journal)
             journal->Clear();
     }
+    stager.Finish();
     if (!written)
         return false;
     // The model's style catalogues are part of the version.

@@ -159,7 +159,8 @@ void SerializeRows(vexa::Table& table, IFeatureSerializer* serializer)
 }
 
 bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::wstring& folder,
-                    IJournalIterator* journal, int featuresPerFile)
+                    IJournalIterator* journal, int featuresPerFile,
+                    const std::function<void(const std::string& path)>& onWritten)
 {
     if (featuresPerFile <= 0)
         featuresPerFile = kFeaturesPerFile;
@@ -208,6 +209,7 @@ bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::ws
                 table.Query(range.get(), table.Def().ID().Name(), true);
             }
             JsonFeatureWriter writer(classFolder, *run, featuresPerFile);
+            writer.OnWritten(onWritten);
             FileNumberRecorder recorder(writer, filled, featuresPerFile);
             SerializeRows(table, &recorder);
             table.EndQuery();
@@ -216,6 +218,7 @@ bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::ws
                 if (filled.count(*n) != 0)
                     continue;
                 JsonFeatureWriter empty(classFolder, *n, featuresPerFile);
+                empty.OnWritten(onWritten);
                 empty.BeginDocument();
                 empty.EndDocument();
                 ok = empty.Close() && ok;
@@ -231,6 +234,7 @@ bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::ws
         const vexa::TableDef& tableDef = table.Def();
         table.Query(nullptr, tableDef.HasID() ? tableDef.ID().Name() : nullptr, true);
         JsonFeatureWriter writer(classFolder, 0, featuresPerFile);
+        writer.OnWritten(onWritten);
         FileNumberRecorder recorder(writer, written, featuresPerFile);
         SerializeRows(table, &recorder);
         table.EndQuery();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "VexawrapFwd.h"
@@ -34,7 +35,9 @@ PVGIT_EXPORT void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* s
 // False, with nothing written, for a table name that cannot be a folder
 // name (IsSafeClassFolderName; ERROR), and false when a file could not be
 // written; true otherwise, also when the database has no such table.
+// onWritten, when given, is called with the path of each file written.
 PVGIT_EXPORT bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::wstring& folder,
-                                 IJournalIterator* journal, int featuresPerFile);
+                                 IJournalIterator* journal, int featuresPerFile,
+                                 const std::function<void(const std::string& path)>& onWritten = {});
 
 } // namespace zyl

@@ -196,6 +196,17 @@ std::unique_ptr<ChildProcess> GitInterface::CallGit(const std::vector<std::wstri
     return ChildProcess::Start(GitArgv(args), folder, GitEnvironment(folder), kUnsetGitEnvironment);
 }
 
+std::unique_ptr<ChildProcess> GitInterface::CallGitFed(const std::vector<std::wstring>& args) const
+{
+    std::error_code ec;
+    if (!fs::is_directory(ToPath(m_baseDir), ec)) {
+        ZYL_LOG_WARN(L"Failed to change directory.");
+        return nullptr;
+    }
+    std::string folder = W2A_SLOW(m_baseDir);
+    return ChildProcess::StartFed(GitArgv(args), folder, GitEnvironment(folder), kUnsetGitEnvironment);
+}
+
 int GitInterface::CallGitCommand(const std::vector<std::wstring>& args) const
 {
     return RunEchoed(args);
@@ -750,6 +761,77 @@ int GitInterface::CheckoutOurs(const std::wstring& path)
 int GitInterface::AddPath(const std::wstring& path)
 {
     return RunEchoed({L"add", L"-A", L"--", path});
+}
+
+GitBlobStager::GitBlobStager(const GitInterface& git) : m_git(git), m_base(W2A_SLOW(git.BaseDir()))
+{
+    if (!m_base.empty() && m_base.back() != '/')
+        m_base += '/';
+}
+
+GitBlobStager::~GitBlobStager()
+{
+    Finish();
+}
+
+void GitBlobStager::Add(const std::string& path)
+{
+    if (m_failed || m_base.size() <= 1 || path.compare(0, m_base.size(), m_base) != 0)
+        return;
+    // git reads one path a line, relative to the working tree as "git add"
+    // names it; a path that a line cannot carry is left to "git add".
+    std::string line = path.substr(m_base.size());
+    if (line.empty() || line.find_first_of("\n\r\"") != std::string::npos || line[0] == '/')
+        return;
+    line += '\n';
+    const size_t turn = static_cast<size_t>(m_given % kFeeds);
+    if (turn >= m_feeds.size()) {
+        auto feed = std::make_unique<Feed>();
+        feed->child = m_git.CallGitFed({L"hash-object", L"-w", L"--stdin-paths"});
+        if (!feed->child) {
+            m_failed = true;
+            return;
+        }
+        // git answers every path with a line (the blob id, or its
+        // complaint); the answers are drained as they come, so that git
+        // never waits on a full pipe while we wait on git.
+        Feed* f = feed.get();
+        f->reader = std::thread([f] {
+            char buffer[4096];
+            size_t got;
+            int64_t lines = 0;
+            while ((got = std::fread(buffer, 1, sizeof buffer, f->child->output)) > 0) {
+                for (size_t i = 0; i < got; ++i)
+                    lines += buffer[i] == '\n';
+            }
+            f->lines = lines;
+        });
+        m_feeds.push_back(std::move(feed));
+    }
+    if (!m_feeds[turn]->child->WriteInput(line.data(), line.size()))
+        m_failed = true;
+    ++m_given;
+}
+
+int64_t GitBlobStager::Finish()
+{
+    int64_t stored = 0;
+    bool failed = false;
+    for (const auto& feed : m_feeds)
+        feed->child->CloseInput();
+    for (auto& feed : m_feeds) {
+        if (feed->reader.joinable())
+            feed->reader.join();
+        const int rc = ChildProcess::Finish(std::move(feed->child));
+        if (rc != 0) {
+            ZYL_LOG_DEBUG(L"git hash-object ended with exit code " << rc << L"; git add stores the blobs itself.");
+            failed = true;
+        }
+        stored += feed->lines;
+    }
+    m_feeds.clear();
+    m_given = 0;
+    return failed ? 0 : stored;
 }
 
 std::wstring GitInterface::MaskPasswords(const std::wstring& text)

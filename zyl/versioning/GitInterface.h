@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GitCommitRec.h"
@@ -44,6 +45,9 @@ public:
     bool Init();
     bool Config();
 
+    // CallGit with the child's standard input fed by the caller
+    // (ChildProcess::WriteInput).
+    std::unique_ptr<ChildProcess> CallGitFed(const std::vector<std::wstring>& args) const;
     // Starts "git --no-pager <args>" in the working tree; the caller reads the
     // output and ends the process with EndGitCommand (a record dropped
     // without it closes and waits too, without the log lines).
@@ -142,6 +146,45 @@ private:
     int RunEchoed(const std::vector<std::wstring>& args, Failure failure = Failure::Warn) const;
 
     std::wstring m_baseDir;
+};
+
+// Stores the blobs of files of the working tree while their writer goes on
+// with the next ones: "git hash-object -w --stdin-paths" fed a path as each
+// file is written, started with the first file and taking turns between
+// kFeeds of them (compressing is most of git's work, and one git alone
+// falls behind the writer). A "git add" afterwards finds the blobs stored
+// and only hashes the files, instead of compressing and writing every one
+// itself after all were written. Only a head start: the index and the
+// commit still come from "git add" and "git commit", so that a path left
+// out or a git that failed here changes nothing but the time.
+class PVGIT_EXPORT GitBlobStager {
+public:
+    static constexpr int kFeeds = 2;
+
+    explicit GitBlobStager(const GitInterface& git);
+    ~GitBlobStager();
+    GitBlobStager(const GitBlobStager&) = delete;
+    GitBlobStager& operator=(const GitBlobStager&) = delete;
+
+    // A file written below the working tree (its path as written, which
+    // starts with the working tree's folder).
+    void Add(const std::string& path);
+    // Waits until git has stored every blob given so far; the paths git
+    // answered (0 when none was given or a git failed).
+    int64_t Finish();
+
+private:
+    struct Feed {
+        std::unique_ptr<ChildProcess> child;
+        std::thread reader;
+        int64_t lines = 0;
+    };
+
+    const GitInterface& m_git;
+    std::string m_base; // the working tree's folder with a trailing "/"
+    std::vector<std::unique_ptr<Feed>> m_feeds;
+    int64_t m_given = 0;
+    bool m_failed = false;
 };
 
 } // namespace zyl

@@ -94,11 +94,13 @@ void JsonFeatureWriter::CloseFile()
         m_failed = true;
         return;
     }
-    if (!m_content.empty() && std::fwrite(m_content.data(), 1, m_content.size(), file) != m_content.size())
-        m_failed = true;
-    if (std::fclose(file) != 0)
+    bool written = m_content.empty() || std::fwrite(m_content.data(), 1, m_content.size(), file) == m_content.size();
+    written = std::fclose(file) == 0 && written;
+    if (!written)
         m_failed = true;
     ++m_filesWritten;
+    if (written && m_onWritten)
+        m_onWritten(m_path);
 }
 
 bool JsonFeatureWriter::Close()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "IFeatureSerializer.h"
@@ -64,6 +65,10 @@ public:
     // The files written so far (those already holding their text are not).
     int64_t FilesWritten() const { return m_filesWritten; }
 
+    // Called with the path of every file after it was written (not for a
+    // file that already held its text).
+    void OnWritten(std::function<void(const std::string& path)> hook) { m_onWritten = std::move(hook); }
+
     // The JSON text of a real as this writer writes it.
     static std::string RealText(double value);
     // The file number of a feature id (rounded towards minus infinity, so
@@ -84,6 +89,7 @@ private:
     std::string m_path;     // of the open file; empty when none is open
     std::string m_content;  // the open file's text so far
     std::string m_existing; // scratch for the text a file holds already
+    std::function<void(const std::string&)> m_onWritten;
     int64_t m_filesWritten = 0;
     bool m_open = false;
     bool m_needSeparator = false;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace Navora;
 
@@ -134,6 +137,97 @@ TEST(SequenceShots, CameraPathsMakeKeyFramesAndShowTheComputedTiming)
     EXPECT_EQ(StoryboardShot::Orbit, inserted->type);
     EXPECT_EQ(1u, inserted->keyIndex);
     EXPECT_EQ(2u, s.shots[2]->keyIndex);
+}
+
+// Shots added together make the same camera path as shots added one by
+// one, with one rebuild.
+TEST(SequenceShots, ShotsAddedTogetherMakeTheSamePathAsOneByOne)
+{
+    Sequence single;
+    Sequence together;
+    single.type = together.type = Sequence::CameraPathType;
+    std::vector<std::unique_ptr<StoryboardShot>> list;
+    CameraParameters c;
+    c.up = Vector3(0, 0, 1);
+    for (int i = 0; i < 4; ++i) {
+        c.eye = Vector3(25.0 * i, 5.0 * i, 0);
+        c.target = c.eye + Vector3(0, 10, 0);
+        for (Sequence* s : {&single, &together}) {
+            auto shot = std::make_unique<StoryboardShot>(c);
+            shot->speedControl = i % 2 == 0 ? CameraPath::SetTime : CameraPath::KeepSpeed;
+            shot->duration = 3.0 + i;
+            if (s == &single)
+                single.AddShot(shot.release());
+            else
+                list.push_back(std::move(shot));
+        }
+    }
+    together.AddShots(std::move(list));
+    ASSERT_EQ(4u, together.GetShotCount());
+    ASSERT_TRUE(together.path);
+    EXPECT_DOUBLE_EQ(single.GetDuration(), together.GetDuration());
+    for (size_t i = 0; i < 4; ++i) {
+        const StoryboardShot* a = single.shots[i];
+        const StoryboardShot* b = together.shots[i];
+        EXPECT_EQ(StoryboardShot::KeyFrame, b->type);
+        EXPECT_EQ(together.path, b->path);
+        EXPECT_EQ(i, b->keyIndex);
+        EXPECT_DOUBLE_EQ(a->duration, b->duration);
+        EXPECT_DOUBLE_EQ(a->speed, b->speed);
+    }
+    // Taken out, a shot is the caller's; the rest stay the sequence's.
+    std::unique_ptr<StoryboardShot> taken(together.RemoveShot(together.shots[1]));
+    EXPECT_EQ(3u, together.GetShotCount());
+    EXPECT_EQ(Sequence::npos, together.IndexOfShot(taken.get()));
+}
+
+// A story's sequences move behind another story's in their order, at once;
+// the first story keeps nothing and frees nothing it gave away.
+TEST(StorySequences, TakeSequencesOfMovesAllInOrder)
+{
+    Story to;
+    Story from;
+    auto* kept = new Sequence();
+    kept->name = L"kept";
+    to.AddSequence(kept);
+    std::vector<Sequence*> moved;
+    for (int i = 0; i < 3; ++i) {
+        auto* s = new Sequence();
+        s->name = L"moved " + std::to_wstring(i);
+        from.AddSequence(s);
+        moved.push_back(s);
+    }
+    to.TakeSequencesOf(from);
+    to.TakeSequencesOf(to); // nothing
+    EXPECT_TRUE(from.IsEmpty());
+    ASSERT_EQ(4u, to.GetSequenceCount());
+    EXPECT_EQ(kept, to.GetSequence(0));
+    for (size_t i = 0; i < moved.size(); ++i)
+        EXPECT_EQ(moved[i], to.GetSequence(i + 1));
+    // Now the receiving story's: taken out of it, handed back, deleted.
+    std::unique_ptr<Sequence> back(to.RemoveSequence(moved[1]));
+    EXPECT_EQ(moved[1], back.get());
+    EXPECT_TRUE(to.DeleteSequence(moved[2]));
+    EXPECT_EQ(2u, to.GetSequenceCount());
+}
+
+TEST(StoryboardSequences, AddSequencesOfAppendsAfterTheStorysOwn)
+{
+    StoryboardFixture f;
+    f.AddSequence(L"Existing", 1);
+    Story read;
+    for (int i = 0; i < 2; ++i) {
+        auto* s = new Sequence();
+        s->name = L"Read " + std::to_wstring(i);
+        read.AddSequence(s);
+    }
+    f.board->AddSequencesOf(read);
+    EXPECT_TRUE(read.IsEmpty());
+    const Story* story = f.board->GetStory();
+    ASSERT_EQ(3u, story->GetSequenceCount());
+    EXPECT_EQ(L"Existing", story->GetSequence(0)->name);
+    EXPECT_EQ(L"Read 0", story->GetSequence(1)->name);
+    EXPECT_EQ(L"Read 1", story->GetSequence(2)->name);
 }
 
 TEST(SequenceShots, MovesKeepOrderWhenTheTargetIsNotThere)

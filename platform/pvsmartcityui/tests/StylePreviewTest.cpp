@@ -24,6 +24,7 @@
 #include "ScratchFolder.h"
 #include "StringUtils.h"
 #include "StylePreviewCache.h"
+#include "SmartCityUIWrapperImpl.h"
 #include "StylePreviewRenderer.h"
 #include "StyleSample.h"
 #include "TestPaths.h"
@@ -350,6 +351,38 @@ TEST_F(Previews, ATexturedMaterialShowsItsTextureDrawnAndPainted)
     EXPECT_GT(dr, 100);
     EXPECT_GT(dw, 100);
     EXPECT_EQ(0, db);
+}
+
+} // namespace
+
+// The framework reaches the previews through the registered wrapper.
+namespace {
+
+TEST_F(Previews, TheRegisteredWrapperHandsOutTheCachesPreviews)
+{
+    CatalogueManager& manager = CatalogueManager::GetInstance();
+    {
+        SmartCityUI::SmartCityUIWrapperImpl wrapper(QSize(16, 16));
+        wrapper.previews().setDeviceSource([] { return nullptr; });
+        zyl::SmartCityUIWrapper::SetInstance(&wrapper);
+        zyl::SmartCityUIWrapper* registered = zyl::SmartCityUIWrapper::Instance();
+        const StreetStyle* street = manager.resolveStreetStyleID(L"DefaultStreet:TwoLanes");
+        ASSERT_NE(street, nullptr);
+        const QPixmap& preview = registered->stylePreview(street, false);
+        EXPECT_EQ(QSize(16, 16), preview.size());
+        EXPECT_EQ(1u, wrapper.previews().size());
+        EXPECT_EQ(1, wrapper.previews().drawCount());
+        registered->stylePreview(street, false);
+        EXPECT_EQ(1, wrapper.previews().drawCount()); // kept
+        registered->refreshCatalogs({QStringLiteral("DefaultStreet")});
+        EXPECT_EQ(0u, wrapper.previews().size());
+        registered->stylePreview(street, false);
+        registered->resetStyles();
+        EXPECT_EQ(0u, wrapper.previews().size());
+        EXPECT_TRUE(registered->chooseMaterial(QStringLiteral("x")).isEmpty());
+    }
+    // A wrapper that goes unregisters itself.
+    EXPECT_EQ(nullptr, zyl::SmartCityUIWrapper::Instance());
 }
 
 } // namespace

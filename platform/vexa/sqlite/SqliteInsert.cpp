@@ -18,8 +18,11 @@ VexaIFeatureReader* SqliteInsert::Execute()
     sqlite3* db = m_conn->Db();
     auto const schema = m_conn->GetSchema();
     Class const& cls = FindClass(schema, m_className);
-    std::vector<int> props = ValueProps(cls, m_values);
-    if (!m_insert || m_version != m_conn->SchemaVersion() || m_props != props || m_class != cls.name)
+    // Rows of a bulk name the same properties in the same order as the
+    // prepared insert: checked by name without a lookup in the class.
+    const bool prepared = m_insert && m_version == m_conn->SchemaVersion() && m_class == cls.name;
+    std::vector<int> props = prepared && SameProperties(cls) ? m_props : ValueProps(cls, m_values);
+    if (!prepared || m_props != props)
         Prepare(db, cls, props);
 
     int const mainGeometry = cls.rtree.empty() ? -1 : cls.MainGeometryIndex();
@@ -88,6 +91,21 @@ VexaIFeatureReader* SqliteInsert::Execute()
     std::vector<std::vector<Cell>> rows;
     rows.push_back(std::move(row));
     return vexadata::MemoryReader::Create(std::vector<Column>(m_idColumns), std::move(rows));
+}
+
+bool SqliteInsert::SameProperties(Class const& cls) const
+{
+    if (m_values->GetCount() != static_cast<int>(m_props.size()))
+        return false;
+    for (size_t i = 0; i < m_props.size(); ++i) {
+        if (m_props[i] < 0 || static_cast<size_t>(m_props[i]) >= cls.props.size())
+            return false;
+        VexaPtr<VexaPropertyValue> pv(m_values->GetItem(static_cast<int>(i)));
+        const wchar_t* name = pv->NameText();
+        if (!name || cls.props[size_t(m_props[i])].name.compare(name) != 0)
+            return false;
+    }
+    return true;
 }
 
 void SqliteInsert::Prepare(sqlite3* db, Class const& cls, std::vector<int> const& props)

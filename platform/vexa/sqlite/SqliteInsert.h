@@ -16,6 +16,8 @@ public:
 
 private:
     void Prepare(sqlite3* db, Class const& cls, std::vector<int> const& props);
+    // True when the values name the prepared properties, in their order.
+    bool SameProperties(Class const& cls) const;
 
     VexaPtr<SqliteConnection> m_conn;
     Stmt m_insert, m_rtree;

@@ -37,8 +37,14 @@ int Class::Find(std::wstring const& n) const
 
 Class const* Schema::Find(std::wstring const& qualified) const
 {
-    std::wstring name = qualified;
     size_t const colon = qualified.find(L':');
+    if (colon == std::wstring::npos) {
+        // The plain name of every write: found without a copy.
+        for (auto const& c : classes)
+            if (c.name == qualified)
+                return &c;
+    }
+    std::wstring name = qualified;
     if (colon != std::wstring::npos) {
         std::wstring const schema = qualified.substr(0, colon);
         if (!schema.empty() && schema != kSchemaName)
@@ -233,12 +239,11 @@ void EnsureMetadata(sqlite3* db)
 
 namespace {
 
-// The tables and views of SpatiaLite's own metadata, and the shadow tables of
-// its spatial indexes ("idx_<table>_<column>" and their R*Tree parts): not
-// the user's classes.
-bool IsSpatiaLiteTable(std::wstring const& name, GeometryColumns const& geometryColumns)
+// The tables and views of SpatiaLite's own metadata, of every version of
+// its layout.
+std::vector<wchar_t const*> const& SpatiaLiteOwnNames()
 {
-    static wchar_t const* const own[] = {
+    static std::vector<wchar_t const*> const own = {
         L"spatialite_history", L"spatial_ref_sys_aux", L"spatial_ref_sys_all", L"geom_cols_ref_sys",
         L"geometry_columns_auth", L"geometry_columns_statistics", L"geometry_columns_field_infos",
         L"geometry_columns_time", L"views_geometry_columns", L"views_geometry_columns_auth",
@@ -247,8 +252,16 @@ bool IsSpatiaLiteTable(std::wstring const& name, GeometryColumns const& geometry
         L"vector_layers", L"vector_layers_auth", L"vector_layers_statistics", L"vector_layers_field_infos",
         L"data_licenses", L"sql_statements_log", L"SpatialIndex", L"ElementaryGeometries", L"KNN", L"KNN2",
         L"layer_statistics", L"views_layer_statistics", L"virts_layer_statistics"};
+    return own;
+}
+
+// SpatiaLite's own tables and views, and the shadow tables of its spatial
+// indexes ("idx_<table>_<column>" and their R*Tree parts): not the user's
+// classes.
+bool IsSpatiaLiteTable(std::wstring const& name, GeometryColumns const& geometryColumns)
+{
     std::wstring const folded = Folded(name);
-    for (wchar_t const* t : own)
+    for (wchar_t const* t : SpatiaLiteOwnNames())
         if (folded == Folded(t))
             return true;
     for (auto const& gc : geometryColumns) {
@@ -475,8 +488,12 @@ std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
     }
     // A SpatiaLite file: its metadata tables are hidden, and its views
     // declare their geometry and rowid column.
-    bool const spatiaLite = TableExists(db, L"spatialite_history") || TableExists(db, L"spatial_ref_sys_aux") ||
-                            TableExists(db, L"views_geometry_columns");
+    // Any of its own tables or views tells one: the older layouts (a
+    // "geometry_columns" with a "type" column, "geometry_columns_auth" and
+    // the view "geom_cols_ref_sys") have none of the newer ones.
+    bool spatiaLite = false;
+    for (wchar_t const* t : SpatiaLiteOwnNames())
+        spatiaLite = spatiaLite || TableExists(db, t);
     std::map<std::wstring, ViewGeometry> views;
     if (TableExists(db, L"views_geometry_columns")) {
         Stmt s(db, "SELECT view_name, view_geometry, view_rowid FROM views_geometry_columns");

@@ -420,6 +420,46 @@ TEST_F(SqliteModel, InsertReturnsTheNewIdAndDefaultsFillMissingValues)
     EXPECT_EQ(Names(L"FeatId = 5"), std::vector<std::wstring>{L"unnamed"});
 }
 
+// One insert command serves rows that name their values in another order,
+// fewer values or another one: each row is stored under the names it gives.
+TEST_F(SqliteModel, AnInsertReusedWithOtherValueNamesStoresEachRowByItsNames)
+{
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+    insert->SetFeatureClassName(L"Roads");
+    struct Row {
+        std::vector<std::pair<std::wstring, std::wstring>> values; // name, text of Name or number
+        const wchar_t* check;
+    };
+    const std::vector<Row> rows = {
+        {{{L"Name", L"first"}, {L"Lanes", L"2"}}, L"Name = 'first' AND Lanes = 2"},
+        {{{L"Name", L"second"}, {L"Lanes", L"3"}}, L"Name = 'second' AND Lanes = 3"},
+        {{{L"Lanes", L"5"}, {L"Name", L"swapped"}}, L"Name = 'swapped' AND Lanes = 5"},
+        {{{L"Name", L"alone"}}, L"Name = 'alone'"},
+        {{{L"Width", L"7"}, {L"Name", L"wide"}}, L"Name = 'wide' AND Width = 7"},
+        {{{L"Name", L"again"}, {L"Lanes", L"4"}}, L"Name = 'again' AND Lanes = 4"},
+    };
+    for (const Row& row : rows) {
+        VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
+        values->Clear();
+        for (const auto& [name, text] : row.values) {
+            VexaPtr<VexaValueExpression> v;
+            if (name == L"Name")
+                v = VexaPtr<VexaValueExpression>(VexaStringValue::Create(text.c_str()));
+            else if (name == L"Lanes")
+                v = VexaPtr<VexaValueExpression>(VexaInt32Value::Create(std::stoi(text)));
+            else
+                v = VexaPtr<VexaValueExpression>(VexaDoubleValue::Create(std::stod(text)));
+            VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(name.c_str(), v.get()));
+            values->Add(pv.get());
+        }
+        VexaPtr<VexaIFeatureReader> reader(insert->Execute());
+        ASSERT_TRUE(reader->ReadNext());
+    }
+    for (const Row& row : rows)
+        EXPECT_EQ(Count(row.check), 1) << row.check;
+    EXPECT_EQ(Count(nullptr), static_cast<int64_t>(rows.size()));
+}
+
 TEST_F(SqliteModel, FiltersSelectTheRightFeatures)
 {
     AddRoads(kRoads);

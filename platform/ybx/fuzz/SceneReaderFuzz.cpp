@@ -1,13 +1,13 @@
 // libFuzzer entry for the model scene reader: any bytes, read as ".ybx"
-// content (binary glTF), either give a scene whose faces name only vertices
-// that exist, whose nodes name only meshes and whose materials name only
-// textures that exist, and whose meshes the graphics builder turns into
-// buffers, or are refused with a message; nothing else.
+// content (binary glTF), either give a sound scene (SceneChecks.h) whose
+// meshes the graphics builder turns into buffers, or are refused with a
+// message; nothing else.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "FuzzSeeds.h"
+#include "SceneChecks.h"
 #include "YbxGrafoBuilder.h"
 #include "YbxSceneReader.h"
 #include "YbxSceneWriter.h"
@@ -22,27 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         return 0;
     }
+    TrapUnlessSound(scene);
     for (const ybx::Mesh& mesh : scene.meshes) {
-        size_t corners = 0;
-        for (uint32_t k : mesh.faceSizes)
-            corners += k;
-        if (corners != mesh.corners.size() || mesh.positions.size() % 3 != 0)
-            __builtin_trap();
-        for (uint32_t c : mesh.corners)
-            if (c >= mesh.VertexCount())
-                __builtin_trap();
-        if (mesh.material >= int(scene.materials.size()))
-            __builtin_trap();
         uint64_t triangles = 0;
         ybx::GrafoSceneBuilder::MakeMesh(mesh, nullptr, triangles);
     }
-    for (const ybx::Node& node : scene.nodes)
-        for (int m : node.meshes)
-            if (m < 0 || size_t(m) >= scene.meshes.size())
-                __builtin_trap();
-    for (const ybx::Material& material : scene.materials)
-        if (material.embeddedTexture >= int(scene.textures.size()))
-            __builtin_trap();
     return 0;
 }
 

@@ -191,20 +191,38 @@ TEST(YbxSceneReaderHostile, CountsBeyondMemoryAreRefusedSayingSo)
 }
 
 // A PLY header without its end_header line kept the importer reading
-// without end; it is refused first.
+// without end; it is refused first. The word must stand alone on its line
+// ("end_headerrty" and an end_header that ends the file were read without
+// end too; found by fuzzing), whatever the first line holds after "ply".
 TEST(YbxSceneReaderHostile, RefusesPlyHeadersWithoutTheirEnd)
 {
     plenviatest::ScratchFolder dir("ybx");
     const std::string header = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
                                "property float z\nelement face 1\nproperty list uchar int vertex_indices\n";
-    WriteText(dir.file("cut.ply"), header + "0\nelheader\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
-    WriteText(dir.file("good.ply"), header + "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
-    Scene scene;
-    std::wstring error;
-    EXPECT_FALSE(SceneReader::Read(dir.wfile("cut.ply"), scene, error));
-    EXPECT_NE(error.find(L"no end_header line"), std::wstring::npos);
-    EXPECT_TRUE(SceneReader::Read(dir.wfile("good.ply"), scene, error));
-    EXPECT_EQ(scene.meshes.size(), 1u);
+    const std::string body = "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    const struct {
+        const char* what;
+        std::string text;
+        bool read;
+    } cases[] = {
+        {"plain", header + "end_header\n" + body, true},
+        {"spaces around, CR LF", header + "  end_header \r\n" + body, true},
+        {"no end line", header + "0\nelheader\n" + body, false},
+        {"a longer word", header + "end_headerrty float z\n" + body, false},
+        {"the word within a line", header + "comment end_header\n" + body, false},
+        {"the word ending the file", header + "end_header", false},
+        {"a first line longer than ply", "plyM" + header.substr(3) + "end_hea\x8a" + "der\n" + body, false},
+    };
+    for (const auto& c : cases) {
+        WriteText(dir.file("model.ply"), c.text);
+        Scene scene;
+        std::wstring error;
+        EXPECT_EQ(SceneReader::Read(dir.wfile("model.ply"), scene, error), c.read) << c.what;
+        if (c.read)
+            EXPECT_EQ(scene.meshes.size(), 1u) << c.what;
+        else
+            EXPECT_NE(error.find(L"no end_header line"), std::wstring::npos) << c.what;
+    }
 }
 
 // The JSON chunk is checked for its syntax before Qt's parser sees it (that

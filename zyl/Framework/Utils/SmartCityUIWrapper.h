@@ -2,7 +2,13 @@
 
 #include "pvframework_export.h"
 
+#include <QPixmap>
 #include <QString>
+#include <QStringList>
+
+namespace SmartCity::APIStyles {
+class StyleBase;
+}
 
 namespace zyl {
 
@@ -25,6 +31,17 @@ public:
     virtual QString chooseStyle(const QString& className, const QString& current) = 0;
     // A style for the feature classes of that class type.
     virtual QString chooseStyleByType(int classType, const QString& current) = 0;
+
+    // Style previews. The preview of the style (made anew when refresh is
+    // true, else possibly kept from before); the pixmap stays valid until
+    // the next call.
+    virtual const QPixmap& stylePreview(const SmartCity::APIStyles::StyleBase* style, bool refresh) = 0;
+    // Drops every kept preview (the catalogues are being cleared or
+    // reloaded).
+    virtual void resetStyles() = 0;
+    // The catalogues with these ids have changed: their previews are made
+    // anew on the next request.
+    virtual void refreshCatalogs(const QStringList& catalogueIds) = 0;
 
     virtual ~SmartCityUIWrapper();
 

@@ -3,6 +3,7 @@
 #include "ScratchFolder.h"
 #include "TestPaths.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -72,7 +73,7 @@ TEST(DocumentDemo, OpensSelectsAndCopiesTheDemonstrationCity)
 
     const ProgramRun run = RunProgram(FrameworkDemo(), home,
                                {"--open", home + "/city.sqlite", "--select", "RoofHeight > 0", "--save-as",
-                                home + "/copies", "Demo Copy"});
+                                home + "/copies", "Demo Copy", "--csv", home + "/buildings.csv"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(Lines(run.out, "Document:"), QStringList({"Demo City"}));
     EXPECT_EQ(Lines(run.out, "Selection applied:"), QStringList({"true"}));
@@ -85,6 +86,17 @@ TEST(DocumentDemo, OpensSelectsAndCopiesTheDemonstrationCity)
     EXPECT_EQ(Lines(run.out, "Documents:"), QStringList({"1", "2"}));
     EXPECT_TRUE(QFileInfo::exists(home + "/copies/Demo Copy.sqlite"));
     EXPECT_TRUE(QFileInfo(home + "/copies/Demo Copy.files").isDir());
+    // The docked data table shows the buildings; --csv writes them, one
+    // line per building after the header.
+    const QStringList table = Lines(run.out, "Data table:");
+    ASSERT_EQ(table.size(), 1);
+    const int rows = table[0].section(' ', 0, 0).toInt();
+    EXPECT_GT(rows, 0) << table[0].toStdString();
+    EXPECT_EQ(Lines(run.out, "Data table title:"),
+              QStringList({QStringLiteral("Data Table - Buildings (%1)").arg(rows)}));
+    QFile csv(home + "/buildings.csv");
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_GE(csv.readAll().count('\n'), rows);
 }
 
 TEST(DocumentDemo, RefusesMissingValuesAndMissingModels)

@@ -165,3 +165,19 @@ TEST(FrameworkDemo, PrintsTheFileFilters)
     const DemoRun plain = RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home);
     EXPECT_FALSE(plain.out.contains(QStringLiteral("File type filter:")));
 }
+
+TEST(FrameworkDemo, WithoutA3DMouseDaemonTellsSoAndEndsWithoutAMessage)
+{
+    plenviatest::ScratchFolder home("framework-demo-home");
+    const DemoRun run = RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home,
+                                {QStringLiteral("--space-mouse"), QStringLiteral("--seconds"), QStringLiteral("1")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString state = Line(run.out, "3D mouse:");
+    if (state == QStringLiteral("3D mouse present"))
+        GTEST_SKIP() << "a 3D mouse is attached to this machine";
+    EXPECT_TRUE(state.startsWith(QStringLiteral("no 3D mouse"))) << run.out.toStdString();
+    // Neither the daemon library nor the program says anything else about it.
+    EXPECT_FALSE(run.err.contains(QStringLiteral("spnav"), Qt::CaseInsensitive)) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("3D mouse"), Qt::CaseInsensitive)) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("SpaceMouse"))) << run.err.toStdString();
+}

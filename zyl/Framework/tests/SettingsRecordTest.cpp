@@ -125,6 +125,14 @@ public:
     QString chooseMaterial(const QString& current) override { return current + "!"; }
     QString chooseStyle(const QString&, const QString&) override { return QString(); }
     QString chooseStyleByType(int, const QString&) override { return QString(); }
+    // Not reached by these tests (a pixmap needs a GUI application).
+    const QPixmap& stylePreview(const SmartCity::APIStyles::StyleBase*, bool) override
+    {
+        static const QPixmap none;
+        return none;
+    }
+    void resetStyles() override {}
+    void refreshCatalogs(const QStringList&) override {}
 };
 } // namespace
 

@@ -19,9 +19,12 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QThread>
+#include "Model/VexaTableModel.h"
+#include "Widgets/VexaTableView.h"
 
 #include "CityDatabase.h"
 
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -59,6 +62,38 @@ void PrintSelection(zyl::ZylDocument& document)
     }
     std::printf("%-28s %lld\n", "Selected in all:", static_cast<long long>(total));
 }
+
+// The main window of the demo with its data table docked.
+class DemoMainWindow : public zyl::ZylMainWindow {
+public:
+    DemoMainWindow()
+    {
+        m_dock = new QDockWidget(QStringLiteral("Data Table"), this);
+        m_dock->setObjectName(QStringLiteral("DataTableDock"));
+        m_table = new zyl::VexaTableView(m_dock);
+        m_dock->setWidget(m_table);
+        addDockWidget(Qt::BottomDockWidgetArea, m_dock);
+    }
+    void SetDataTableVisible(bool visible) override { m_dock->setVisible(visible); }
+    bool IsDataTableVisible() const override { return m_dock->isVisible(); }
+    void UpdateDataTable(const QString& className, const QString& filter, const QString& displayName) override
+    {
+        zyl::ZylMainWindow::UpdateDataTable(className, filter, displayName);
+        m_table->setModel(GetDataTableModel().get());
+    }
+    void UpdateDataTableTitle() override
+    {
+        const std::shared_ptr<zyl::VexaTableModel> model = GetDataTableModel();
+        m_dock->setWindowTitle(model && !model->displayName().isEmpty()
+                                   ? QStringLiteral("Data Table - %1 (%2)").arg(model->displayName()).arg(model->rowCount())
+                                   : QStringLiteral("Data Table"));
+    }
+    QString dockTitle() const { return m_dock->windowTitle(); }
+
+private:
+    QDockWidget* m_dock;
+    zyl::VexaTableView* m_table;
+};
 
 } // namespace
 
@@ -138,6 +173,11 @@ int ShowDocument(zyl::ZylDocument& document, const DocumentDemoOptions& options)
 
 } // namespace
 
+zyl::ZylMainWindow* MakeDemoMainWindow()
+{
+    return new DemoMainWindow();
+}
+
 int RunDocumentDemo(const DocumentDemoOptions& options)
 {
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
@@ -159,6 +199,20 @@ int RunDocumentDemo(const DocumentDemoOptions& options)
         Print("Selection message:", message);
     Print("Selection applied:", selected ? QStringLiteral("true") : QStringLiteral("false"));
     PrintSelection(*document);
+
+    if (auto* window = dynamic_cast<DemoMainWindow*>(app->MainWindow())) {
+        window->UpdateDataTable(QStringLiteral("Buildings"), QString(), QStringLiteral("Buildings"));
+        const std::shared_ptr<zyl::VexaTableModel> table = window->GetDataTableModel();
+        const int rows = table ? table->rowCount() : 0;
+        std::printf("%-28s %d rows, %d columns\n", "Data table:", rows, table ? table->columnCount() : 0);
+        Print("Data table title:", window->dockTitle());
+        if (table && rows > 0)
+            Print("Data table first row:", table->index(0, 0).data().toString());
+        if (table && !options.csvFile.isEmpty()) {
+            table->exportToCsv(options.csvFile);
+            Print("CSV:", options.csvFile);
+        }
+    }
 
     if (options.show)
         return ShowDocument(*document, options);

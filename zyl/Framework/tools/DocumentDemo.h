@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace zyl {
+class ZylMainWindow;
+}
+
 // What the document part of framework-demo does (--open, --select,
 // --save-as).
 struct DocumentDemoOptions {
@@ -17,6 +21,8 @@ struct DocumentDemoOptions {
     bool show = false;
     int frames = 0;
     QString screenshot;
+    // --csv FILE: the data table's buildings exported as CSV.
+    QString csvFile;
 };
 
 // Opens the model as a document of the running application (which must
@@ -24,3 +30,7 @@ struct DocumentDemoOptions {
 // copies the model and opens the copy; prints what it did. The exit status:
 // 0 done, 1 when the model could not be opened or the copy failed.
 int RunDocumentDemo(const DocumentDemoOptions& options);
+
+// The demo's main window: the framework's base with the data table (a
+// VexaTableView over the window's table model) docked at the bottom.
+zyl::ZylMainWindow* MakeDemoMainWindow();

@@ -31,12 +31,17 @@
 // view in a main window, selects its features by the filter expression
 // (default "FeatId > 0") and prints the selection; with --save-as copies the
 // model as NAME into FOLDER and opens the copy. Exit status 1 when the model
-// cannot be opened or copied, 64 for missing values.
+// cannot be opened or copied, 64 for missing values. The main window docks
+// the data table of the buildings and prints its size; --csv FILE exports it.
 //
 // framework-demo --open MODEL --show [--frames N [--screenshot FILE]]:
 // shows the main window with the model's 3D view (the mouse navigates it)
 // until it is closed; with --frames ends after N frames of the view, saving
 // the last one as a PNG.
+//
+// framework-demo --space-mouse [--seconds N]: also prints the 3D mouse's
+// state; with a device attached (spacenavd) a window shows and prints the
+// device's motion and keys until it is closed (or for N seconds).
 
 #include "Commands/Command.h"
 #include "Commands/CommandEvent.h"
@@ -48,6 +53,7 @@
 #include "Utils/FRXWrapper.h"
 #include "Widgets/CrashReportDialog.h"
 #include "ZylMainWindow.h"
+#include "SpaceMouseDemo.h"
 #include "WidgetsDemo.h"
 #include "DocumentDemo.h"
 
@@ -149,7 +155,7 @@ protected:
     // The demo shows no window, except the main window of its documents.
     zyl::ZylMainWindow* MainWindowFactory() override
     {
-        return withMainWindow ? new zyl::ZylMainWindow() : nullptr;
+        return withMainWindow ? MakeDemoMainWindow() : nullptr;
     }
 
     // A posted command reports no result to its poster; the demo executes
@@ -291,7 +297,8 @@ int main(int argc, char** argv)
         const bool open = std::strcmp(argv[i], "--open") == 0;
         const bool select = std::strcmp(argv[i], "--select") == 0;
         const bool saveAs = std::strcmp(argv[i], "--save-as") == 0;
-        const int values = saveAs ? 2 : (open || select ? 1 : 0);
+        const bool csv = std::strcmp(argv[i], "--csv") == 0;
+        const int values = saveAs ? 2 : (open || select || csv ? 1 : 0);
         if (values == 0)
             continue;
         if (i + values >= argc || argv[i + 1][0] == '\0' || argv[i + values][0] == '\0') {
@@ -302,6 +309,8 @@ int main(int argc, char** argv)
             documents.model = QString::fromLocal8Bit(argv[i + 1]);
         if (select)
             documents.selection = QString::fromLocal8Bit(argv[i + 1]);
+        if (csv)
+            documents.csvFile = QString::fromLocal8Bit(argv[i + 1]);
         if (saveAs) {
             documents.saveAs = true;
             documents.saveAsFolder = QString::fromLocal8Bit(argv[i + 1]);
@@ -407,6 +416,12 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--space-mouse"))) {
+        const int at = arguments.indexOf(QStringLiteral("--seconds"));
+        const int seconds = at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : 0;
+        RunSpaceMouseDemo(seconds);
+        std::fflush(stdout);
+    }
     if (arguments.contains(QStringLiteral("--widgets"))) {
         const int at = arguments.indexOf(QStringLiteral("--screenshot"));
         // The widgets run their own event loop, whose end shuts down.

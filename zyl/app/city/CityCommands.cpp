@@ -13,7 +13,12 @@
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "City.h"
@@ -234,6 +239,30 @@ int64_t FilesBelow(const fs::path& folder, const char* extension)
     return n;
 }
 
+// Why this user cannot read the source file, naming its owner and mode;
+// empty when it can.
+std::string ReadProblem(const std::string& source)
+{
+    if (::faccessat(AT_FDCWD, source.c_str(), R_OK, AT_EACCESS) == 0)
+        return "";
+    const int error = errno;
+    std::string owner;
+    struct stat st {};
+    if (::stat(source.c_str(), &st) == 0) {
+        std::vector<char> buffer(16384);
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        owner = ::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found
+                    ? std::string(found->pw_name)
+                    : std::to_string(st.st_uid);
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        owner = " (it belongs to " + owner + ", mode " + mode + ")";
+    }
+    return std::string(error == EACCES || error == EPERM ? "permission denied" : std::strerror(error)) +
+           ": the source " + source + " cannot be read by this user" + owner;
+}
+
 // Data farther than this (metres) from the model's extent gets a warning.
 constexpr double kFarAway = 100000.0;
 
@@ -407,6 +436,11 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
             ++failures;
             continue;
         }
+        if (const std::string problem = ReadProblem(source); !problem.empty()) {
+            Error(problem);
+            ++failures;
+            continue;
+        }
         std::vector<std::shared_ptr<DataImportConfig>> configs = Connect(*model, source);
         if (configs.empty()) {
             Error("nothing to import from " + source + " (unknown kind of file, or no data in it)");
@@ -463,6 +497,7 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                 continue;
             }
             Print("Importing " + label + " into " + N(config->m_targetClassName) + " ...");
+            const std::wstring versionBefore = NewestVersion(*model);
             const bool hadExtent = model->hasUserExtent();
             const zyl::BBox<2, double> extentBefore = hadExtent ? model->getExtent(false) : zyl::BBox<2, double>();
             zyl::BBox<2, double> affected;
@@ -494,10 +529,13 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                     Error(far);
                 }
             }
-            char line[256];
-            std::snprintf(line, sizeof line, "Imported %s into %s: %llu inserted, %llu updated, %llu removed (%.1f s)",
+            char line[512];
+            std::snprintf(line, sizeof line, "Imported %s into %s: %llu inserted, %llu updated, %llu removed (%.1f s)%s",
                           label.c_str(), N(config->m_targetClassName).c_str(), (unsigned long long)inserted,
-                          (unsigned long long)updated, (unsigned long long)removed, seconds);
+                          (unsigned long long)updated, (unsigned long long)removed, seconds,
+                          NewestVersion(*model) == versionBefore && !versionBefore.empty()
+                              ? "; the model is unchanged, so no new version was made"
+                              : "");
             Print(line);
         }
     }

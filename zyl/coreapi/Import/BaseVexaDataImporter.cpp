@@ -65,20 +65,24 @@ bool SamePoint(const GeometryBuffer& g, int a, int b, bool withZ)
     return g.x_coord(a) == g.x_coord(b) && g.y_coord(a) == g.y_coord(b) && (!withZ || g.z_coord(a) == g.z_coord(b));
 }
 
+// A line whose every contour ends where it begins.
+bool IsClosedLine(const GeometryBuffer& g)
+{
+    const int type = g.geom_type();
+    if ((type != tezora::GeometryType_LineString && type != tezora::GeometryType_MultiLineString) || g.cntr_count() == 0)
+        return false;
+    for (int c = 0; c < g.cntr_count(); ++c) {
+        if (!SamePoint(g, g.contour_start_point(c), g.contour_end_point(c), g.Is3D()))
+            return false;
+    }
+    return true;
+}
+
 // Lines whose every contour is closed become one polygon per contour.
 void ClosedLinesToPolygons(GeometryBuffer& g)
 {
-    const int type = g.geom_type();
-    if (type != tezora::GeometryType_LineString && type != tezora::GeometryType_MultiLineString)
-        return;
-    const int contours = g.cntr_count();
-    if (contours == 0)
-        return;
-    for (int c = 0; c < contours; ++c) {
-        if (!SamePoint(g, g.contour_start_point(c), g.contour_end_point(c), g.Is3D()))
-            return;
-    }
-    g.SetGeometryType(contours == 1 ? tezora::GeometryType_Polygon : tezora::GeometryType_MultiPolygon);
+    if (IsClosedLine(g))
+        g.SetGeometryType(g.cntr_count() == 1 ? tezora::GeometryType_Polygon : tezora::GeometryType_MultiPolygon);
 }
 
 // Where the model's features can lie: every coordinate a number and, for
@@ -128,16 +132,15 @@ bool IsArea(int type)
            type == tezora::GeometryType_CurvePolygon || type == tezora::GeometryType_MultiCurvePolygon;
 }
 
-// Whether the model's class is drawn from areas only: water areas and
-// coverages. (Buildings keep their other geometry: a footprint may come as
-// a line that the import closes, and the generator tells once per run of
-// the ones without an area.)
+// Whether the model's class is drawn from areas only: buildings from their
+// footprints, water areas and coverages. A footprint that comes as a closed
+// line is an area once the configuration turns closed lines into polygons.
 bool TakesAreasOnly(const Database* db, const std::wstring& className)
 {
     if (!db || className.empty())
         return false;
     const int type = db->GetClassType(className);
-    return type == ClassTypeWaterAreas || type == ClassTypeCoverages;
+    return type == ClassTypeBuildings || type == ClassTypeWaterAreas || type == ClassTypeCoverages;
 }
 
 // Rows left out for lying outside the model are named up to this many
@@ -276,11 +279,11 @@ bool BaseVexaDataImporter::impl()
     table->Query(filter.get(), nullptr, true);
     const ModelArea area(config()->db() ? config()->db()->GetCoordinateSystem() : nullptr);
     int64_t outside = 0;
-    // Classes drawn from areas only (water, coverages) leave
+    // Classes drawn from areas only (buildings, water, coverages) leave
     // points and lines out, counted and told once, instead of taking rows
     // that every generation would then refuse one by one.
     const bool areasOnly = TakesAreasOnly(config()->db(), m_vexaConfig->m_targetClassName);
-    int64_t noArea = 0;
+    int64_t noArea = 0, closedLines = 0;
     int64_t i = 0;
     for (;; ++i) {
         const vexa::Row* row = table->Next();
@@ -305,6 +308,7 @@ bool BaseVexaDataImporter::impl()
         }
         if (areasOnly && !IsArea(geometry.geom_type())) {
             ++noArea;
+            closedLines += IsClosedLine(geometry) ? 1 : 0;
             continue;
         }
         if (!processRow(row, &geometry)) {
@@ -323,7 +327,11 @@ bool BaseVexaDataImporter::impl()
                              << L" lie outside the model's coordinate system and were left out.");
     if (noArea > 0)
         ZYL_LOG_WARN(noArea << L" rows of " << m_vexaConfig->m_name << L" are points or lines, and "
-                            << m_vexaConfig->m_targetClassName << L" takes areas only; they were left out.");
+                            << m_vexaConfig->m_targetClassName << L" takes areas only; they were left out."
+                            << (closedLines > 0 ? L" " + std::to_wstring(closedLines) +
+                                                      L" of them are closed lines, which the import takes as "
+                                                      L"areas when it is told to turn closed lines into polygons."
+                                                : std::wstring()));
     progress.finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ZYL_LOG_DEBUG(L"time used for data import: " << seconds);

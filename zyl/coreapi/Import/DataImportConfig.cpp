@@ -359,9 +359,12 @@ bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uin
     // The date of import is written inside the run, before its version is
     // committed: a model just imported into has no uncommitted change. A
     // failed run rolls the record back and keeps the old date here too.
+    // A run that found the source's features as they were keeps the date
+    // of the import that wrote them: an unchanged source makes no version.
     const std::wstring previous = m_dateOfImport;
     const bool ok = importer->execute([&] {
-        m_dateOfImport = DateTime::Now();
+        if (previous.empty() || importer->changedFeatures())
+            m_dateOfImport = DateTime::Now();
         save();
     });
     if (!ok) {

@@ -1,6 +1,8 @@
 #include "DataImporter.h"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "DataImportConfig.h"
@@ -176,6 +178,56 @@ private:
     bool m_open = false;
 };
 
+std::filesystem::path ToPath(const std::wstring& text)
+{
+    return std::filesystem::path(W2A_SLOW(text.c_str()));
+}
+
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code ec;
+    if (std::filesystem::file_size(a, ec) != std::filesystem::file_size(b, ec) || ec)
+        return false;
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    char p[65536], q[65536];
+    while (x && y) {
+        x.read(p, sizeof p);
+        y.read(q, sizeof q);
+        if (x.gcount() != y.gcount() || std::memcmp(p, q, static_cast<size_t>(x.gcount())) != 0)
+            return false;
+    }
+    return x.eof() && y.eof();
+}
+
+// Whether every file below a has a twin of the same bytes at the same place
+// below b.
+bool SameTree(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(a, ec), end; it != end; it.increment(ec)) {
+        if (ec)
+            return false;
+        const std::filesystem::path twin = b / std::filesystem::relative(it->path(), a, ec);
+        if (it->is_directory(ec)) {
+            if (!std::filesystem::is_directory(twin, ec))
+                return false;
+        } else if (!std::filesystem::is_regular_file(twin, ec) || !SameBytes(it->path(), twin)) {
+            return false;
+        }
+    }
+    return !ec;
+}
+
+bool SameFolders(const std::wstring& folderA, const std::wstring& folderB)
+{
+    const std::filesystem::path a = ToPath(folderA), b = ToPath(folderB);
+    std::error_code ec;
+    const bool hasA = std::filesystem::is_directory(a, ec), hasB = std::filesystem::is_directory(b, ec);
+    if (!hasA || !hasB)
+        return hasA == hasB;
+    return SameTree(a, b) && SameTree(b, a);
+}
+
 // The source's resource folder during a run: the earlier folder is moved
 // aside (to "<folder>.previous") before the importer writes a new one, and
 // put back unless the run keeps the new one. A ".previous" folder found at
@@ -216,6 +268,14 @@ public:
         m_moved = false;
         m_folder.clear();
     }
+    // True when the importer wrote the folder as it was before the run:
+    // the same files with the same bytes (both absent counts as the same).
+    bool unchanged() const
+    {
+        if (m_folder.empty())
+            return true;
+        return m_moved ? SameFolders(m_aside, m_folder) : !File::IsDir(m_folder);
+    }
     // The folder as it was before the run.
     void restore()
     {
@@ -237,6 +297,11 @@ private:
 
 } // namespace
 
+bool DataImporter::SameFiles(const std::wstring& folderA, const std::wstring& folderB)
+{
+    return SameFolders(folderA, folderB);
+}
+
 DataImporter::DataImporter(const DataImportConfig* config)
     : m_config(config), m_matchValue(VexaStringValue::Create())
 {
@@ -250,6 +315,7 @@ DataImporter::DataImporter(const DataImporter& other)
       m_inserted(other.m_inserted),
       m_updated(other.m_updated),
       m_removed(other.m_removed),
+      m_changed(other.m_changed),
       m_matchValue(other.m_matchValue),
       m_matchFilter(other.m_matchFilter),
       m_cancelled(other.m_cancelled),
@@ -280,6 +346,7 @@ DataImporter& DataImporter::operator=(const DataImporter& other)
     m_inserted = other.m_inserted;
     m_updated = other.m_updated;
     m_removed = other.m_removed;
+    m_changed = other.m_changed;
     m_matchValue = other.m_matchValue;
     m_matchFilter = other.m_matchFilter;
     m_cancelled = other.m_cancelled;
@@ -401,6 +468,7 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     // What the caller reads back stays as before a run that fails.
     const BBox<2, double> areaBefore = m_affectedArea;
     const uint64_t insertedBefore = m_inserted, updatedBefore = m_updated, removedBefore = m_removed;
+    m_changed = false;
 
     const std::wstring marker = std::wstring(InvalidMarker()) + L":" + m_config->guid();
     VexaPtr<VexaFilter> invalid(CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
@@ -434,6 +502,7 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
             result = false;
         } else {
             m_removed += static_cast<uint64_t>(count);
+            m_changed = m_changed || count > 0;
         }
     }
     // The extent of the source's features after the run: read once, for the
@@ -444,6 +513,10 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         ZYL_LOG_ERROR(L"The extent of the model could not be grown over the features of " << m_config->m_name << L".");
         result = false;
     }
+    // Files the importer wrote for its features (raster tiles, textures)
+    // are part of what it changed.
+    if (result && !m_changed && !resources.unchanged())
+        m_changed = true;
     if (result && bookkeeping)
         bookkeeping();
     if (result && !transaction.commit()) {
@@ -518,6 +591,33 @@ const wchar_t* MatchText(const vexa::Value* value)
     return hasText ? value->AsString() : nullptr;
 }
 
+// The stored record of that id, copied; null when it cannot be read.
+std::unique_ptr<vexa::Row> StoredRow(vexa::Table& table, int64_t id)
+{
+    std::unique_ptr<vexa::Row> copy;
+    if (const vexa::Row* row = table.Query(id))
+        copy = std::make_unique<vexa::Row>(*row);
+    table.EndQuery();
+    return copy;
+}
+
+// Whether two stored states of one record hold the same values, all but
+// the column given (the data-source id, which a run marks and restores).
+// Both are read back from the store, so equal values have equal kinds.
+bool SameValues(const vexa::Row& a, const vexa::Row& b, int except)
+{
+    const int n = a.Def().ColumnCount();
+    for (int i = 0; i < n; ++i) {
+        if (i == except)
+            continue;
+        const vexa::Value& x = a[i];
+        const vexa::Value& y = b[i];
+        if (x.IsValid() != y.IsValid() || x != y)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void DataImporter::indexMarked(const std::wstring& marker)
@@ -556,9 +656,21 @@ void DataImporter::commit(CityObject& object)
             m_matchValue->SetString(text);
             const auto found = m_marked.find(text);
             if (found != m_marked.end()) {
+                vexa::Table& table = *object.table();
+                const int sourceColumn = table.Def().IndexOf(CityObject::_DataSourceID());
                 uint64_t n = 0;
-                for (const int64_t id : found->second)
-                    n += object.table()->Update(object.row(), id) ? 1 : 0;
+                for (const int64_t id : found->second) {
+                    // The record before and after, as stored: whether the
+                    // update changed it (besides the marker it takes off).
+                    const std::unique_ptr<vexa::Row> before = m_changed ? nullptr : StoredRow(table, id);
+                    if (!table.Update(object.row(), id))
+                        continue;
+                    ++n;
+                    if (m_changed)
+                        continue;
+                    const std::unique_ptr<vexa::Row> after = StoredRow(table, id);
+                    m_changed = !before || !after || !SameValues(*before, *after, sourceColumn);
+                }
                 m_marked.erase(found);
                 if (n > 0) {
                     m_updated += n;
@@ -567,8 +679,10 @@ void DataImporter::commit(CityObject& object)
             }
         }
     }
-    if (object.insert(nullptr))
+    if (object.insert(nullptr)) {
         ++m_inserted;
+        m_changed = true;
+    }
 }
 
 void DataImporter::geoTransform(GeometryBuffer& geometry) const

@@ -70,6 +70,12 @@ public:
     uint64_t inserted() const { return m_inserted; }
     uint64_t updated() const { return m_updated; }
     uint64_t removed() const { return m_removed; }
+    // True when the current (or last) run changed a feature of the model:
+    // it inserted or removed one, or an update wrote other values than the
+    // feature held. A re-import of an unchanged source changes none; the
+    // bookkeeping reads it to leave such a source's record as it was, so
+    // that the run makes no new version.
+    bool changedFeatures() const { return m_changed; }
 
     // The extent of the whole source in source coordinates and units;
     // empty when the source holds nothing.
@@ -104,6 +110,13 @@ protected:
     // A subclass whose impl stops on the user's request says so before it
     // returns false.
     void setCancelled() { m_cancelled = true; }
+    // A subclass that rewrote files its features name (raster tiles beside
+    // the resource folder) says so when they differ from the earlier ones:
+    // the run then counts as a change though its records are the same.
+    void setChangedFiles() { m_changed = true; }
+    // True when the two folders hold the same files with the same bytes
+    // (two missing folders are the same).
+    static bool SameFiles(const std::wstring& folderA, const std::wstring& folderB);
 
     const DataImportConfig* config() const { return m_config; }
     const std::shared_ptr<CompositeTransform>& transform() const { return m_transform; }
@@ -122,6 +135,7 @@ private:
     uint64_t m_inserted = 0;
     uint64_t m_updated = 0;
     uint64_t m_removed = 0;
+    bool m_changed = false;
     VexaStringValue* m_matchValue = nullptr;
     VexaFilter* m_matchFilter = nullptr;
     bool m_cancelled = false;

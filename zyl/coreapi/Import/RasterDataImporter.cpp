@@ -140,6 +140,9 @@ bool RasterDataImporter::impl()
         return false;
     }
     if (CreateRasterTiles(IDataArray<const std::wstring>(files.data(), files.size()), clip)) {
+        // The tiles' records may be as before while their pixels are not.
+        if (hadEarlier && !SameFiles(earlier, folderPath))
+            setChangedFiles();
         if (hadEarlier)
             File::DeleteFolder(earlier, true);
         return true;
@@ -278,6 +281,9 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
         if (record.uri.empty())
             continue;
         object.clear();
+        // The tile's file names it among the source's tiles, so that a
+        // re-import updates each tile in place.
+        object.setExternalID(record.uri);
         object.setUri(record.uri);
         object.setCSCode(csCode);
         if (!texture) {

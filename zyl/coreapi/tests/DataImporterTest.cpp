@@ -12,7 +12,9 @@
 #include "VexaFilter.h"
 #include "VexaPtr.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 using namespace coreapitest;
 using namespace vexaimporttest;
@@ -185,6 +187,51 @@ TEST_F(DataImporterTest, AfterAnImportNothingIsLeftUncommitted)
     EXPECT_EQ(lastDate, std::wstring(c->getDateOfImport()));
     EXPECT_EQ(ToTheSecond(lastDate), storedDateOfImport(c->id()));
     EXPECT_FALSE(uncommitted());
+}
+
+TEST_F(DataImporterTest, AReimportThatChangesNoFeatureMakesNoVersion)
+{
+    using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
+    struct Run {
+        const char* what;
+        Rows rows;
+        bool newVersion;
+    };
+    const Run runs[] = {
+        {"first import", {{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.2 47.2)"}}, true},
+        {"the same rows", {{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.2 47.2)"}}, false},
+        {"the same rows in another order", {{L"b", L"POINT (8.2 47.2)"}, {L"a", L"POINT (8.1 47.1)"}}, false},
+        {"one row moved", {{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.25 47.2)"}}, true},
+        {"one row gone", {{L"a", L"POINT (8.1 47.1)"}}, true},
+        {"one row added", {{L"a", L"POINT (8.1 47.1)"}, {L"c", L"POINT (8.15 47.15)"}}, true},
+        {"unchanged again", {{L"c", L"POINT (8.15 47.15)"}, {L"a", L"POINT (8.1 47.1)"}}, false},
+    };
+    auto c = make({});
+    std::string head = GitHead(m_model->Db());
+    std::wstring date;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        // The stored date has seconds: a run in the same second as the one
+        // before would write the same date anyway.
+        if (!run.newVersion)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        c->m_rows = run.rows;
+        ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+        EXPECT_FALSE(uncommitted());
+        const std::string now = GitHead(m_model->Db());
+        ASSERT_TRUE(c->getDateOfImport());
+        if (run.newVersion) {
+            EXPECT_NE(head, now);
+        } else {
+            EXPECT_EQ(head, now) << GitSubjects(m_model->Db());
+            // The record keeps the date of the import that wrote the
+            // features.
+            EXPECT_EQ(date, std::wstring(c->getDateOfImport()));
+            EXPECT_EQ(ToTheSecond(date), storedDateOfImport(c->id()));
+        }
+        head = now;
+        date = c->getDateOfImport();
+    }
 }
 
 TEST_F(DataImporterTest, AnotherSourcesInvalidFeaturesSurviveTheSweep)

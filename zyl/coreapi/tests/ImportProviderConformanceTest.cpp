@@ -22,6 +22,8 @@
 #include "YbxMeshCache.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cwctype>
 #include <fstream>
 #include <functional>
@@ -209,8 +211,12 @@ protected:
                 continue;
             ++run.complete;
             int64_t afterFirst = 0;
+            std::string versionAfterFirst;
             for (int pass = 0; pass < (again ? 2 : 1); ++pass) {
                 uint64_t inserted = 0, updated = 0;
+                // A later second: the date of import would differ.
+                if (pass == 1)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
                 const bool ok = config->import(nullptr, &inserted, &updated, nullptr);
                 if (pass == 0) {
                     if (!ok)
@@ -218,8 +224,11 @@ protected:
                     ++run.imported;
                     run.inserted += inserted;
                     afterFirst = Features(db);
+                    versionAfterFirst = GitHead(db);
                     continue;
                 }
+                // Nothing changed in the source: no new version.
+                EXPECT_EQ(versionAfterFirst, GitHead(db)) << N(config->m_name) << ": the re-import made a version";
                 // The same source again: the run succeeds and the model holds
                 // the same features (updated, or replaced one for one).
                 EXPECT_TRUE(ok) << N(config->m_name) << ": the re-import failed";

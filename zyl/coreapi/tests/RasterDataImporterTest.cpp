@@ -2,6 +2,9 @@
 #include "RasterSourceFiles.h"
 
 #include "DDSFileUtil.h"
+#include "CityDatabase.h"
+#include "DbVersions.h"
+#include "GitInterface.h"
 #include "IRasterData.h"
 #include "RasterDataImportConfig.h"
 #include "RasterDataImporter.h"
@@ -11,6 +14,8 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -267,6 +272,49 @@ TEST_F(RasterDataImporterTest, BandOutOfRangeFailsWithWarnAndEmptyFolder)
     EXPECT_TRUE(fs::is_directory(N(c->rasterFolder(true))));
     EXPECT_TRUE(tileNames(*c).empty());
     EXPECT_TRUE(features(zyl::TerrainTexture::ClassName()).empty());
+}
+
+// A raster imported again unchanged makes no version; the same raster with
+// other heights makes one, though its tiles' records are the same.
+TEST_F(RasterDataImporterTest, AReimportMakesAVersionOnlyWhenTheRasterChanged)
+{
+    auto head = [&] {
+        std::wstring id;
+        std::shared_ptr<zyl::DbVersions> versions = m_model->Db()->Versions();
+        if (versions && versions->RawGit())
+            versions->RawGit()->RevParse(L"HEAD", id);
+        return id;
+    };
+    struct Run {
+        const char* what;
+        float height;
+        bool newVersion;
+    };
+    const Run runs[] = {{"first import", 10.0f, true}, {"the same heights", 10.0f, false},
+                        {"other heights", 12.5f, true}, {"those again", 12.5f, false}};
+    auto c = config("grid.tif", false);
+    std::wstring before = head();
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        SaveGrid(source("grid.tif"), Heights(64, 64, [&](uint64_t x, uint64_t) { return run.height + float(x); }),
+                 NorthUp(500000, 5500000, 2.0));
+        // A later second: the date of import would differ.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        uint64_t inserted = 0, updated = 0, removed = 0;
+        ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+        if (&run != &runs[0]) {
+            // Each tile is updated in place, never replaced.
+            EXPECT_EQ(0u, inserted);
+            EXPECT_EQ(0u, removed);
+            EXPECT_GT(updated, 0u);
+        }
+        const std::wstring now = head();
+        if (run.newVersion)
+            EXPECT_NE(before, now);
+        else
+            EXPECT_EQ(before, now);
+        before = now;
+    }
 }
 
 TEST_F(RasterDataImporterTest, FailedReimportKeepsTheEarlierTilesOfTheRestoredFeatures)

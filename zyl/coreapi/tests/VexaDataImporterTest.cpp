@@ -474,8 +474,12 @@ TEST_F(VexaImportTest, ShapefileLinesBecomePolygonsWhenClosedAndZIsHandled)
         c->m_zHandling = k.z;
         c->m_srcGeometryZExpression = k.zExpression;
         uint64_t inserted = 0;
+        LogCapture log;
         ASSERT_TRUE(c->import(nullptr, &inserted, nullptr, nullptr));
-        EXPECT_EQ(2u, inserted);
+        // The open line is no footprint: Buildings take areas only.
+        EXPECT_EQ(1u, inserted);
+        EXPECT_TRUE(log.contains("1 rows of")) << ::testing::PrintToString(log.messages());
+        EXPECT_TRUE(log.contains("are points or lines, and Buildings takes areas only"));
         zyl::CityObject o(db(), L"Buildings");
         VexaPtr<VexaFilter> mine(
             zyl::CityObject::CreateFilterByDataSourceID(c->guid(), VexaComparisonOperations_EqualTo));
@@ -486,9 +490,8 @@ TEST_F(VexaImportTest, ShapefileLinesBecomePolygonsWhenClosedAndZIsHandled)
             ASSERT_TRUE(geometries[o.getExternalID()].LoadFromVgf(vgf.data(), vgf.size()));
         }
         o.endQuery();
-        ASSERT_EQ(2u, geometries.size());
+        ASSERT_EQ(1u, geometries.size());
         EXPECT_EQ(tezora::GeometryType_Polygon, geometries[L"closed"].geom_type());
-        EXPECT_EQ(tezora::GeometryType_LineString, geometries[L"open"].geom_type());
         EXPECT_EQ(k.threeD, geometries[L"closed"].Is3D());
         if (k.threeD) {
             EXPECT_DOUBLE_EQ(k.zValue, geometries[L"closed"].z_coord(0));

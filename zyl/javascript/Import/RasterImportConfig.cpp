@@ -1,15 +1,45 @@
 #include "RasterImportConfig.h"
 
+#include "Model.h"
+#include "ScriptErrors.h"
+
 #include "RasterDataImportConfig.h"
+
+#include <stdexcept>
 
 #include <vector>
 
 namespace vlmr {
 namespace js {
 
+const QString RasterImportConfig::EmptyModelText =
+    QStringLiteral("Failed to create new RasterImportConfig using an empty model");
+
+namespace {
+std::shared_ptr<zyl::api::RasterDataImportConfig> NewCoreConfig(Model* model)
+{
+    if (!model || !model->GetCityModel())
+        throw std::runtime_error(RasterImportConfig::EmptyModelText.toStdString());
+    return std::make_shared<zyl::api::RasterDataImportConfig>(model->GetCityModel());
+}
+} // namespace
+
 RasterImportConfig::RasterImportConfig(std::shared_ptr<zyl::api::RasterDataImportConfig> config)
     : m_config(std::move(config))
 {
+    m_core = m_config;
+}
+
+RasterImportConfig::RasterImportConfig(Model* model) : m_config(NewCoreConfig(model)) { m_core = m_config; }
+
+QScriptValue RasterImportConfig::ScriptCtor(QScriptContext* context, QScriptEngine* engine)
+{
+    Model* model = ModelArgument(context);
+    if (!model)
+        return ThrowTypeError(context, QStringLiteral("RasterImportConfig"), {QStringLiteral("(Model)")});
+    RasterImportConfig* config = GuardScriptCall(context, static_cast<RasterImportConfig*>(nullptr),
+                                                 [&] { return new RasterImportConfig(model); });
+    return config ? NewScriptObject(engine, config) : engine->uncaughtException();
 }
 
 RasterImportConfig::~RasterImportConfig() = default;

@@ -9,6 +9,7 @@
 
 #include "Color.h"
 #include "Enums.h"
+#include "JsDataImportConfig.h"
 #include "ObjectWrapper.h"
 
 #include <QVector>
@@ -17,14 +18,16 @@
 
 namespace zyl {
 namespace api {
-class RasterDataImportConfig;
+struct RasterDataImportConfig;
 }
 } // namespace zyl
 
 namespace vlmr {
 namespace js {
 
-class PVJAVASCRIPT_EXPORT RasterImportConfig : public ObjectWrapper<RasterImportConfig, QObject> {
+class Model;
+
+class PVJAVASCRIPT_EXPORT RasterImportConfig : public ObjectWrapperWithScriptCtor<RasterImportConfig, DataImportConfig> {
     Q_OBJECT
     Q_PROPERTY(bool ClipToModelExtent READ GetClipToModelExtent WRITE SetClipToModelExtent)
     Q_PROPERTY(int HeightBand READ GetHeightBand WRITE SetHeightBand)
@@ -41,9 +44,18 @@ class PVJAVASCRIPT_EXPORT RasterImportConfig : public ObjectWrapper<RasterImport
     Q_PROPERTY(vlmr::js::Enums::RasterType RasterType READ GetRasterType)
 
 public:
-    // Shares config (not null).
+    static const QString EmptyModelText;
+
+    // Shares config (not null) and sets nothing else.
     explicit RasterImportConfig(std::shared_ptr<zyl::api::RasterDataImportConfig> config);
+    // A new core raster configuration of the model; a null model throws
+    // std::runtime_error with EmptyModelText.
+    explicit RasterImportConfig(Model* model);
     ~RasterImportConfig() override;
+
+    // new vlmr.RasterImportConfig(model): exactly one Model, else the type
+    // error with the candidate "(Model)".
+    static QScriptValue ScriptCtor(QScriptContext* context, QScriptEngine* engine);
 
     const std::shared_ptr<zyl::api::RasterDataImportConfig>& config() const { return m_config; }
 

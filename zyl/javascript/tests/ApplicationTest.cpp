@@ -134,7 +134,12 @@ TEST_F(EngineTest, ExitBeforeTheEventLoopIsRememberedAndHonouredWhenTheLoopStart
     run(QStringLiteral("var d = Date.now(); while (Date.now() - d < 100) {}"));
     EXPECT_TRUE(Application::IsExitPending());
 
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });
+    // The guard against a loop that never ends goes with the test: a timer
+    // left behind would end the event loop of a later test in the process.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(10000);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(QCoreApplication::exec(), 0);
@@ -145,7 +150,10 @@ TEST_F(EngineTest, ExitBeforeTheEventLoopIsRememberedAndHonouredWhenTheLoopStart
 TEST_F(EngineTest, ExitWhileTheLoopRunsEndsIt)
 {
     QTimer::singleShot(0, [this] { run(QStringLiteral("app.Exit()")); });
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(10000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(Application::IsExitPending());
 }

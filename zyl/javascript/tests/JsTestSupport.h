@@ -17,7 +17,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
+
+// Texts in the failure messages of the tests.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace zyl {
+namespace api {
+class CoreCityModel;
+}
+} // namespace zyl
 
 namespace jstest {
 
@@ -74,6 +84,23 @@ protected:
     plenviatest::ScratchFolder scratch{"pvjavascript"};
     std::unique_ptr<vlmr::js::Engine> engine;
     Recorder recorder;
+};
+
+// A test with a new model "city.sqlite" in the scratch folder, made by the
+// application (UTM zone 32N, extent 500000 5400000 - 501000 5401000, name
+// "Testville"), as the script global "model"; its path is the script
+// global "path".
+class ModelTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString eval(const QString& script) { return run(script).toString(); }
+    QString errors() const { return recorder.errors.join(QLatin1Char('\n')); }
+    // The sqlite3 shell's answer to one statement on the model file.
+    QString sql(const QString& statement) const;
+
+    std::string file;
+    std::shared_ptr<zyl::api::CoreCityModel> model;
 };
 
 } // namespace jstest

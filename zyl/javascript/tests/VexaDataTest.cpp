@@ -5,6 +5,7 @@
 
 #include "JsTestSupport.h"
 
+#include "ScriptCallbacks.h"
 #include "JsVexaRow.h"
 #include "VexaDb.h"
 
@@ -398,6 +399,47 @@ TEST_F(RowConversions, ReadOnlyRowsIgnoreWrites)
               QStringLiteral("kept,undefined"));
     EXPECT_EQ(StoredText(record->Get(Name)), QStringLiteral("kept"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace jstest
+
+namespace jstest {
+namespace {
+
+// The row callback of the set classes: one row object as long as the same
+// record arrives (with the class id of its first call); a replaced row
+// object, and the last one after the enumeration, read as empty rows.
+TEST_F(RowConversions, RowCallbackKeepsOneObjectPerRecordAndDetachesReplacedOnes)
+{
+    vexa::Row second(&def);
+    record->Get(Name).Reset(L"first", true);
+    second[Name].Reset(L"second", true);
+    run(QStringLiteral("var seen = []; var rows = [];"
+                       "function f(r, cid) { seen.push(r.Name + ':' + cid); rows.push(r); return cid != 9; }"));
+    QString error;
+    {
+        vlmr::js::EnumerateRowCallback callback(engine.get(), engine->globalObject().property(QStringLiteral("f")),
+                                                &error);
+        EXPECT_TRUE(callback({3, record.get()}));
+        record->Get(Name).Reset(L"refilled", true);
+        EXPECT_TRUE(callback({4, record.get()}));
+        EXPECT_EQ(eval(QStringLiteral("rows[0] === rows[1]")), QStringLiteral("true"));
+        EXPECT_FALSE(callback({9, &second}));
+        EXPECT_EQ(eval(QStringLiteral("[rows[1] === rows[2], rows[0].Name === undefined, rows[2].Name].join()")),
+                  QStringLiteral("false,true,second"));
+    }
+    EXPECT_EQ(eval(QStringLiteral("seen.join()")), QStringLiteral("first:3,refilled:3,second:9"));
+    // After the enumeration the row object reads empty; a write is refused.
+    EXPECT_EQ(eval(QStringLiteral("rows[2].Name === undefined")), QStringLiteral("true"));
+    EXPECT_TRUE(error.isEmpty());
+
+    // A throwing callback stops with the text of what it threw.
+    run(QStringLiteral("function g(r, cid) { throw 'row ' + r.Name; }"));
+    vlmr::js::EnumerateRowCallback throwing(engine.get(), engine->globalObject().property(QStringLiteral("g")),
+                                            &error);
+    EXPECT_FALSE(throwing({1, &second}));
+    EXPECT_EQ(error, QStringLiteral("Failed to call callback function: row second"));
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 // deep nesting, many elements and files beyond the reader's size bound in a
 // few bytes. Such a document is either read into a storyboard or refused
 // with a reason leaving it as it was, in bounded memory, never crashing.
-// Documents between 1 and 32 MiB are skipped: their refusal is the one of
-// larger ones, and reading a few hundred thousand sequences takes longer
-// than a fuzz run's time limit under the sanitizers.
+// Documents between 2 and 32 MiB are skipped: their refusal is the one of
+// larger ones, and though reading time now grows in proportion to the
+// document, building its tree costs some 4 to 5 s a MiB under
+// AddressSanitizer, so 2 MiB (some 10 s at worst) leave room within a fuzz
+// run's 30 s time limit on a busy machine.
 //
 // Input: three bytes, the body's repetitions (little-endian, up to 2^24 - 1),
 // then head, a zero byte, body, a zero byte, tail (missing parts empty).
@@ -31,7 +33,7 @@ namespace {
 
 // Beyond the reader's 32 MiB bound, so that its refusal is reached too.
 constexpr size_t kLargestDocument = size_t(40) << 20;
-constexpr size_t kLargestRead = size_t(1) << 20;
+constexpr size_t kLargestRead = size_t(2) << 20;
 constexpr size_t kReaderBound = size_t(32) << 20;
 
 std::shared_ptr<Navora::ShotSrsTransform> Transform()

@@ -1,6 +1,7 @@
 #include "ZylNavoraManager.h"
 
 #include "ApplicationParameters.h"
+#include "Cam3DController.h"
 #include "CameraOperations.h"
 #include "CenterTool.h"
 #include "Gyrant.h"
@@ -151,6 +152,56 @@ TEST_F(ZylNavoraManagerTest, AFirstStartWithEmptySettingsTakesTheHostDefaults)
     EXPECT_EQ(manager.getStoryBoard(), manager.storyboard());
     EXPECT_EQ(nullptr, vm->GetNavigationBar());
     EXPECT_EQ(nullptr, vm->GetCam3DController());
+}
+
+TEST_F(ZylNavoraManagerTest, AskedForTheMouseBeforeStartingTheNavigationWiresThe3DMouseController)
+{
+    auto store = Store();
+    TestManager manager(&view, nullptr);
+    const Navora::Vector3 push(300, 0, 0);
+    const Navora::Vector3 still(0, 0, 0);
+    EXPECT_FALSE(manager.move3D(push, still)) << "not started";
+    ASSERT_TRUE(manager.enable3DMouse());
+    EXPECT_FALSE(manager.enable3DMouse()) << "asked twice";
+    Navora::Cam3DController* controller = manager.cam3DController();
+    ASSERT_NE(nullptr, controller);
+    ASSERT_TRUE(manager.startUp(&renderer, false, store.get()));
+    EXPECT_FALSE(manager.enable3DMouse()) << "already started";
+    EXPECT_EQ(controller, manager.viewManager()->GetCam3DController());
+    // Without a graphics device the view manager's initialisation stops at
+    // the renderer, before it hands the controller its camera operations;
+    // a view with a device gets them from there.
+    if (!controller->GetCameraOperations())
+        controller->SetCameraOperations(manager.cameraOperations());
+
+    struct Step {
+        Navora::Vector3 translation, rotation;
+        bool navigating;
+    };
+    // Below the controller's dead zone nothing moves; a deflection begins a
+    // navigation, the next one moves it, rest ends it.
+    const Step steps[] = {
+        {{3, 0, 0}, {0, 0, -4}, false},
+        {push, still, true},
+        {push, {0, 0, 50}, true},
+        {still, still, false},
+    };
+    for (const Step& s : steps) {
+        EXPECT_TRUE(manager.move3D(s.translation, s.rotation));
+        EXPECT_EQ(s.navigating, controller->IsNavigating());
+    }
+    manager.shutDown();
+    EXPECT_EQ(nullptr, manager.cam3DController());
+}
+
+TEST_F(ZylNavoraManagerTest, WithoutA3DMouseMotionIsNotConsumed)
+{
+    auto store = Store();
+    TestManager manager(&view, nullptr);
+    ASSERT_TRUE(manager.startUp(&renderer, false, store.get()));
+    EXPECT_EQ(nullptr, manager.cam3DController());
+    EXPECT_FALSE(manager.move3D(Navora::Vector3(300, 0, 0), Navora::Vector3(0, 0, 0)));
+    manager.shutDown();
 }
 
 TEST_F(ZylNavoraManagerTest, ShutDownWritesEveryKeyOnceThroughAReplacedFile)

@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 
@@ -551,4 +554,73 @@ TEST(ReelcastFile, ASaveOnAFullFileSystemKeepsTheOldFile)
     ASSERT_TRUE(first);
     EXPECT_FALSE(second);
     EXPECT_EQ(old, after);
+}
+
+
+// Reading time grows in proportion to the number of sequences and of a
+// camera path's key frames (it grew with their square: every sequence
+// refreshed the whole strip, every key frame rebuilt the whole path). Timed
+// at n and 4n, alternated in rounds, best of each: linear is 4 to 5 times,
+// quadratic 16 and more; the bound of 10 times leaves room for a busy
+// machine. Three rounds at least; more, up to seven, while the bound is not
+// met, unless 4n took 15 times as long as n (a quadratic reader would take
+// minutes more).
+TEST(ReelcastFile, ReadingTimeGrowsLinearlyInSequencesAndKeyFrames)
+{
+    const QString emptySequence = QStringLiteral("<sequence name=\"Q\"/>");
+    const QString keyFrame = ShotXml(QStringLiteral("name=\"K\" speedControl=\"1\" duration=\"2\""));
+    auto sequences = [&](int n) {
+        QString body;
+        for (int i = 0; i < n; ++i)
+            body += emptySequence;
+        return Document(body);
+    };
+    auto keyFrames = [&](int n) {
+        QString body;
+        for (int i = 0; i < n; ++i)
+            body += keyFrame;
+        return Document(Sequence1(body, QStringLiteral("name=\"P\" type=\"1\"")));
+    };
+    const struct {
+        const char* what;
+        int n;
+        std::function<QByteArray(int)> make;
+        size_t sequencesRead; // at 4n
+        size_t shotsRead;     // in the last sequence, at 4n
+    } cases[] = {
+        {"sequences", 8000, sequences, 32000, 0},
+        {"key frames", 1000, keyFrames, 1, 4000},
+    };
+    // Seconds to read the document into a storyboard that already has a
+    // story (the program's case), checking what was read.
+    auto timeRead = [](const QByteArray& document, size_t sequencesRead, size_t shotsRead) {
+        StoryboardFixture f;
+        const size_t before = f.board->GetStory()->GetSequenceCount();
+        const auto start = std::chrono::steady_clock::now();
+        const bool read = ReadBytes(document, *f.board);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(read);
+        if (sequencesRead) {
+            EXPECT_EQ(before + sequencesRead, f.board->GetStory()->GetSequenceCount());
+            EXPECT_EQ(shotsRead, f.board->GetStory()->sequences.back()->GetShotCount());
+        }
+        return seconds;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray small = c.make(c.n);
+        const QByteArray large = c.make(4 * c.n);
+        timeRead(small, 0, 0); // warms up what a first read sets up once
+        double bestSmall = 1e9;
+        double bestLarge = 1e9;
+        // A few milliseconds of slack for timer and scheduling noise.
+        auto withinBound = [&] { return bestLarge < 10.0 * bestSmall + 0.005; };
+        for (int round = 0; round < 3 || (round < 7 && !withinBound() && !(bestLarge > 15.0 * bestSmall)); ++round) {
+            bestSmall = std::min(bestSmall, timeRead(small, 0, 0));
+            bestLarge = std::min(bestLarge, timeRead(large, c.sequencesRead, c.shotsRead));
+        }
+        std::printf("%s: %d in %.4f s, %d in %.4f s (%.1f times)\n", c.what, c.n, bestSmall, 4 * c.n, bestLarge,
+                    bestLarge / bestSmall);
+        EXPECT_TRUE(withinBound());
+    }
 }

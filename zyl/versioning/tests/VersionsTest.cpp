@@ -6,8 +6,10 @@
 
 #include <cfloat>
 #include <chrono>
+#include <fstream>
 #include <limits>
 
+#include "ChildProcess.h"
 #include "DbVersions.h"
 #include "DiffStat.h"
 #include "GitCommitRec.h"
@@ -201,6 +203,122 @@ TEST_F(Versions, RewritingUnchangedFeaturesMakesNoVersionAndWritesNoFile)
     ASSERT_TRUE(versions->CommitChanges(false, L"renamed"));
     EXPECT_EQ(CommitCount(), commits + 1);
     EXPECT_NE(ReadText(file).find("renamed"), std::string::npos);
+}
+
+namespace {
+
+// git's output (standard output and error) and exit code, run in the folder
+// with the extra environment.
+std::pair<int, std::string> RunGit(const std::wstring& folder, const std::vector<std::string>& args,
+                                   const std::vector<std::string>& env = {})
+{
+    std::vector<std::string> argv = {"git"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto child = ChildProcess::Start(argv, W2A_SLOW(folder), env, {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE"});
+    if (!child)
+        return {-1, std::string()};
+    std::string out;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, child->output)) > 0)
+        out.append(buffer, got);
+    int rc = ChildProcess::Finish(std::move(child));
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return {rc, out};
+}
+
+} // namespace
+
+// The blobs stored while the files are written are only a head start: each
+// commit holds the tree that "git add -A" of the same files into an index
+// of its own gives, with the same messages and parents as before, the
+// repository checks clean and the index knows every file as unchanged.
+TEST_F(Versions, ACommitHoldsTheTreeOfAPlainGitAdd)
+{
+    AddBaseContent();
+    for (int64_t id = 1000; id < 1900; ++id)
+        ASSERT_TRUE(InsertRoad(Db(), Road{id, L"road " + std::to_wstring(id), 0.5 * id, id % 4, id % 2 == 0, {}, Square(id, 2, 1)}));
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    for (int64_t id = 1000; id < 1900; id += 3)
+        ASSERT_TRUE(UpdateRoad(Db(), Road{id, L"changed " + std::to_wstring(id), 1.5, 1, true, {9}, L""}));
+    ASSERT_TRUE(Db()[RoadsName()]->Delete(1001));
+    ASSERT_TRUE(versions->CommitChanges(false, L"changed"));
+
+    const std::wstring base = model.Base();
+    const std::string index = W2A_SLOW(base) + "/.git/plain-index";
+    const std::string changed = RunGit(base, {"rev-parse", "master"}).second;
+    const std::string first = RunGit(base, {"rev-parse", "master~1"}).second;
+    ASSERT_EQ(changed.size(), 40u);
+    ASSERT_EQ(first.size(), 40u);
+    for (const std::string& commit : {changed, first}) {
+        SCOPED_TRACE(commit);
+        const std::string tree = commit + "^{tree}";
+        // The commit's files checked out into a scratch index and added
+        // again by plain git from the working tree of that commit.
+        ASSERT_EQ(RunGit(base, {"checkout", "-q", "--detach", commit, "--"}).first, 0);
+        std::error_code ec;
+        fs::remove(index, ec);
+        ASSERT_EQ(RunGit(base, {"add", "-A"}, {"GIT_INDEX_FILE=" + index}).first, 0);
+        const auto plain = RunGit(base, {"write-tree"}, {"GIT_INDEX_FILE=" + index});
+        ASSERT_EQ(plain.first, 0);
+        EXPECT_EQ(plain.second, RunGit(base, {"rev-parse", tree}).second);
+        EXPECT_EQ(RunGit(base, {"status", "--porcelain"}).second, "");
+    }
+    ASSERT_EQ(RunGit(base, {"checkout", "-q", "master", "--"}).first, 0);
+    fs::remove(index);
+    const std::string user = W2A_SLOW(GitInterface::kUserName);
+    EXPECT_EQ(RunGit(base, {"log", "--format=%s|%an|%P"}).second,
+              "changed|" + user + "|" + first + "\nbase|" + user + "|");
+    EXPECT_EQ(RunGit(base, {"fsck", "--no-progress", "--strict"}).first, 0);
+    EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+}
+
+// Paths below the working tree are stored as blobs; one outside it or one
+// that a line cannot carry is left to "git add", and no git starts without
+// a path.
+TEST_F(Versions, TheBlobStagerStoresThePathsOfItsWorkingTree)
+{
+    const std::string base = W2A_SLOW(model.Base());
+    {
+        GitBlobStager idle(*versions->RawGit());
+        EXPECT_EQ(idle.Finish(), 0);
+    }
+    struct Case {
+        std::string path; // below the base folder
+        bool inside;      // given with the base folder in front
+        bool stored;
+    };
+    const std::vector<Case> cases = {{"exploded/staged-a", true, true},
+                                     {"exploded/Pipe Networks \xc3\xa4/staged b", true, true},
+                                     {"exploded/line\nbreak", true, false},
+                                     {"exploded/\"quoted", true, false},
+                                     {"exploded/outside", false, false}};
+    GitBlobStager stager(*versions->RawGit());
+    int64_t expected = 0;
+    std::vector<std::string> ids;
+    for (const Case& c : cases) {
+        const std::string text = "content of " + c.path + "\n";
+        fs::create_directories(fs::u8path(base + "/" + c.path).parent_path());
+        {
+            std::ofstream out(fs::u8path(base + "/" + c.path), std::ios::binary);
+            out << text;
+        }
+        const fs::path scratch = fs::u8path(base + "/.git/scratch");
+        {
+            std::ofstream out(scratch, std::ios::binary);
+            out << text;
+        }
+        ids.push_back(RunGit(model.Base(), {"hash-object", ".git/scratch"}).second);
+        stager.Add(c.inside ? base + "/" + c.path : "/elsewhere/" + c.path);
+        expected += c.stored ? 1 : 0;
+    }
+    EXPECT_EQ(stager.Finish(), expected);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        ASSERT_EQ(ids[i].size(), 40u);
+        EXPECT_EQ(RunGit(model.Base(), {"cat-file", "-e", ids[i]}).first == 0, cases[i].stored);
+    }
 }
 
 // The journal names features of consecutive files: they are read in one

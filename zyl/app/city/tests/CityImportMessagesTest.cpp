@@ -3,7 +3,9 @@
 // a warning with its distance, and the timing line is no message.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "CityChainSupport.h"
 #include "CityObject.h"
@@ -53,7 +55,8 @@ protected:
 
 TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCountedWarning)
 {
-    // Five points, two lines and one area, all meant as coverages.
+    // Five points, two open lines, one closed line and one area, for each
+    // class drawn from areas only.
     std::string features;
     for (int i = 0; i < 5; ++i)
         features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"Point\",\"coordinates\":[" +
@@ -62,18 +65,25 @@ TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCoun
         features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"LineString\",\"coordinates\":"
                     "[[500000," + std::to_string(5500200 + 10 * i) + "],[500300," + std::to_string(5500200 + 10 * i) +
                     "]]}},";
+    features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"LineString\",\"coordinates\":"
+                "[[500400,5500400],[500450,5500400],[500450,5500450],[500400,5500400]]}},";
     features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":"
                 "[[[500000,5500000],[500050,5500000],[500050,5500050],[500000,5500050],[500000,5500000]]]}}";
-    std::ofstream(folder.file("mixed.geojson"))
-        << "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:32632\"}},"
-           "\"features\":[" << features << "]}";
-    const Outcome o = City({"import", model.string(), folder.file("mixed.geojson"), "--class", "Coverages"});
-    ASSERT_EQ(0, o.status) << o.err;
-    EXPECT_EQ(1u, Occurrences(o.err, "are points or lines")) << o.err;
-    EXPECT_NE(std::string::npos, o.err.find("7 rows of")) << o.err;
-    EXPECT_EQ(1u, Count(model, L"Coverages"));
-    // The timing of the import is for debugging, not a message.
-    EXPECT_EQ(std::string::npos, o.err.find("time used for data import")) << o.err;
+    for (const char* cls : {"Coverages", "Buildings", "WaterCovers"}) {
+        SCOPED_TRACE(cls);
+        const std::string file = folder.file(std::string("mixed-") + cls + ".geojson");
+        std::ofstream(file)
+            << "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:32632\"}},"
+               "\"features\":[" << features << "]}";
+        const Outcome o = City({"import", model.string(), file, "--class", cls});
+        ASSERT_EQ(0, o.status) << o.err;
+        EXPECT_EQ(1u, Occurrences(o.err, "are points or lines")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("8 rows of")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("1 of them are closed lines")) << o.err;
+        EXPECT_EQ(1u, Count(model, zyl::A2W_SLOW(cls).c_str()));
+        // The timing of the import is for debugging, not a message.
+        EXPECT_EQ(std::string::npos, o.err.find("time used for data import")) << o.err;
+    }
 }
 
 TEST_F(CityImportMessagesTest, DataFarFromTheModelGetsAWarningWithItsDistance)
@@ -104,6 +114,144 @@ TEST_F(CityImportMessagesTest, EachVersionOfAnImportNamesItsSourceInTheBodyThatV
     EXPECT_NE(std::string::npos, o.out.find("Source: buildings (" + folder.file("houses.gpkg"))) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("Into: Buildings")) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("Features: 1 inserted, 0 updated, 0 removed")) << o.out;
+}
+
+TEST_F(CityImportMessagesTest, ASourceImportedAgainUnchangedMakesNoVersion)
+{
+    realdata::Polygon a, b;
+    a.outer = {{500000, 5500000}, {500050, 5500000}, {500050, 5500050}, {500000, 5500050}};
+    b.outer = {{500100, 5500000}, {500150, 5500000}, {500150, 5500050}, {500100, 5500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.gpkg"), "GPKG", "buildings", "EPSG:32632", {a, b}));
+    ASSERT_EQ(0, City({"import", model.string(), folder.file("houses.gpkg")}).status);
+    const Outcome first = City({"versions", model.string()});
+    // A later second: the date the source was imported would differ.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const Outcome again = City({"import", model.string(), folder.file("houses.gpkg")});
+    ASSERT_EQ(0, again.status) << again.err;
+    EXPECT_NE(std::string::npos, again.err.find("0 inserted, 2 updated, 0 removed")) << again.err;
+    EXPECT_NE(std::string::npos, again.err.find("the model is unchanged, so no new version was made")) << again.err;
+    const Outcome second = City({"versions", model.string()});
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(1u, Occurrences(second.out, "Commit imported data")) << second.out;
+
+    // A changed source makes its version.
+    b.outer = {{500100, 5500000}, {500160, 5500000}, {500160, 5500050}, {500100, 5500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("changed.gpkg"), "GPKG", "buildings", "EPSG:32632", {a, b}));
+    fs::rename(folder.file("changed.gpkg"), folder.file("houses.gpkg"));
+    const Outcome changed = City({"import", model.string(), folder.file("houses.gpkg")});
+    ASSERT_EQ(0, changed.status) << changed.err;
+    EXPECT_EQ(std::string::npos, changed.err.find("no new version")) << changed.err;
+    EXPECT_EQ(2u, Occurrences(City({"versions", model.string()}).out, "Commit imported data"));
+}
+
+// A model that this user may not read or write, or whose folder it may not
+// write into, is refused with what stands in the way, not with what the
+// database makes of it ("not a model database", "unable to open database
+// file"). As root, whom no mode stops, the program runs as the user
+// "nobody" (through setpriv) against the files root made; otherwise the
+// modes are taken from this user.
+TEST_F(CityImportMessagesTest, AModelThisUserMayNotUseIsRefusedWithPermissionDenied)
+{
+    const bool root = ::geteuid() == 0;
+    if (root && !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "setpriv is needed to run the program as another user";
+    realdata::Polygon house;
+    house.outer = {{500000, 5500000}, {500050, 5500000}, {500050, 5500050}, {500000, 5500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.gpkg"), "GPKG", "buildings", "EPSG:32632", {house}));
+    ASSERT_EQ(0, City({"import", model.string(), folder.file("houses.gpkg")}).status);
+    const fs::path dir = folder.fsPath();
+    auto as = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), PLENVIA_CITY_PROGRAM);
+        if (root)
+            args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        return RunTool(args, {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string()});
+    };
+    using fs::perms;
+    struct Case {
+        const char* what;
+        perms file, folder;
+        bool fileIsTheirs; // as root: the model file belongs to "nobody"
+        std::vector<std::string> command;
+        std::string message;
+    };
+    const std::string m = model.string(), source = folder.file("houses.gpkg");
+    const perms rw = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+    const perms rx = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec;
+    const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
+    const perms folderReadOnly = rx & ~perms::owner_write;
+    const Case cases[] = {
+        {"unreadable model", root ? perms::owner_read | perms::owner_write : perms::none, rx, false,
+         {"import", m, source}, "the model file " + m + " cannot be read by this user"},
+        {"unwritable model", root ? rw : readOnly, rx, false, {"versions", m},
+         "the model file " + m + " cannot be written by this user"},
+        {"unwritable folder", rw, root ? rx : folderReadOnly, true, {"import", m, source},
+         "the folder " + dir.string() + " of the model file " + m + " is not writable by this user"},
+        {"new model in an unwritable folder", rw, root ? rx : folderReadOnly, true,
+         {"create", folder.file("new.sqlite"), "--crs", "EPSG:32632"},
+         "the folder " + dir.string() + " of the model file " + folder.file("new.sqlite") + " is not writable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(model, c.file);
+        fs::permissions(dir, c.folder);
+        if (root)
+            ASSERT_EQ(0, ::chown(model.c_str(), c.fileIsTheirs ? 65534 : 0, 0));
+        const Outcome o = as(c.command);
+        fs::permissions(dir, rx);
+        fs::permissions(model, rw);
+        if (root)
+            ASSERT_EQ(0, ::chown(model.c_str(), 0, 0));
+        EXPECT_EQ(1, o.status) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find(std::string("permission denied: ") + c.message)) << o.err;
+        EXPECT_EQ(std::string::npos, o.err.find("not a model database")) << o.err;
+        EXPECT_EQ(std::string::npos, o.err.find("unable to open database file")) << o.err;
+        EXPECT_FALSE(fs::exists(folder.file("new.sqlite")));
+    }
+    // The model is as it was: its owner imports into it.
+    EXPECT_EQ(0, City({"import", m, source}).status);
+}
+
+// A source this user may not read is refused with permission denied (not
+// as a file of an unknown kind), and a shape file whose attribute file it
+// may not read imports its features with a warning that says why they
+// have no attributes. As root, the program runs as "nobody" on a model of
+// its own, against sources only root may read.
+TEST_F(CityImportMessagesTest, ASourceThisUserMayNotReadIsRefusedWithPermissionDenied)
+{
+    const bool root = ::geteuid() == 0;
+    if (root && !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "setpriv is needed to run the program as another user";
+    const fs::path dir = folder.fsPath();
+    fs::permissions(dir, fs::perms::all);
+    auto as = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), PLENVIA_CITY_PROGRAM);
+        if (root)
+            args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        return RunTool(args, {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string()});
+    };
+    const std::string theirs = folder.file("theirs.sqlite");
+    ASSERT_EQ(0, as({"create", theirs, "--crs", "EPSG:32632"}).status);
+    realdata::Polygon house;
+    house.outer = {{500000, 5500000}, {500050, 5500000}, {500050, 5500050}, {500000, 5500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.gpkg"), "GPKG", "buildings", "EPSG:32632", {house}));
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.shp"), "ESRI Shapefile", "houses", "EPSG:32632", {house}));
+    const fs::perms hidden = root ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none;
+    fs::permissions(folder.file("houses.gpkg"), hidden);
+    fs::permissions(folder.file("houses.dbf"), hidden);
+
+    const Outcome gpkg = as({"import", theirs, folder.file("houses.gpkg")});
+    EXPECT_EQ(1, gpkg.status) << gpkg.err;
+    EXPECT_NE(std::string::npos, gpkg.err.find("permission denied: the source " + folder.file("houses.gpkg") +
+                                               " cannot be read by this user"))
+        << gpkg.err;
+    EXPECT_EQ(std::string::npos, gpkg.err.find("unknown kind of file")) << gpkg.err;
+
+    const Outcome shp = as({"import", theirs, folder.file("houses.shp"), "--class", "Buildings"});
+    EXPECT_EQ(0, shp.status) << shp.err;
+    EXPECT_NE(std::string::npos, shp.err.find(folder.file("houses.dbf") + " cannot be read (permission denied)"))
+        << shp.err;
+    fs::permissions(folder.file("houses.gpkg"), fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(folder.file("houses.dbf"), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace

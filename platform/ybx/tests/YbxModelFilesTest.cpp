@@ -1,0 +1,160 @@
+// The files a model reaches: content in memory reaches no other file, a
+// model read from its path only files in its folder and below, and an OBJ
+// model's material libraries reach the importer in a plain form (a texture
+// statement before the first material crashed the importer's material
+// reader, and a model read from memory had its own bytes read as its
+// material library).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "ScratchFolder.h"
+#include "YbxSceneReader.h"
+
+namespace {
+
+using ybx::Material;
+using ybx::Scene;
+using ybx::SceneReader;
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+const std::string kTriangle = "v 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl red\nf 1 2 3\n";
+const std::string kRedLibrary = "newmtl red\nKd 1 0 0\nmap_Kd red.png\n";
+
+const Material* FindMaterial(const Scene& scene, const std::string& name)
+{
+    for (const Material& m : scene.materials)
+        if (m.name == name)
+            return &m;
+    return nullptr;
+}
+
+// Whether the red material came from the library: the importer makes a
+// grey material of every name an OBJ model uses without a library.
+bool RedFromLibrary(const Scene& scene)
+{
+    const Material* red = FindMaterial(scene, "red");
+    return red && red->diffuse.r == 1.0f && red->diffuse.g == 0.0f;
+}
+
+bool ReadMemory(const std::string& text, Scene& scene, std::wstring& error)
+{
+    return SceneReader::ReadMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "obj", scene, error);
+}
+
+TEST(YbxModelFiles, ObjContentInMemoryReachesNoOtherFile)
+{
+    plenviatest::ScratchFolder dir("ybx");
+    WriteText(dir.file("red.mtl"), kRedLibrary);
+    const struct {
+        const char* what;
+        std::string obj;
+    } cases[] = {
+        // The importer's own memory reading took the OBJ bytes for the
+        // library and crashed on the "norm" line before any material.
+        {"a library it cannot open", "mtllib missing.mtl\nnormals\nmap_Kd x\n" + kTriangle},
+        {"a texture line behind a zero byte", std::string("mtllib l\0normals\n", 17) + kTriangle},
+        // ... and opened a library on disk by its absolute name.
+        {"a library on disk", "mtllib " + dir.file("red.mtl") + "\n" + kTriangle},
+    };
+    for (const auto& c : cases) {
+        Scene scene;
+        std::wstring error;
+        ASSERT_TRUE(ReadMemory(c.obj, scene, error)) << c.what << ": " << std::string(error.begin(), error.end());
+        ASSERT_EQ(scene.meshes.size(), 1u) << c.what;
+        EXPECT_FALSE(RedFromLibrary(scene)) << c.what;
+        for (const Material& m : scene.materials)
+            EXPECT_FALSE(m.HasTexture()) << c.what << ": " << m.name;
+    }
+}
+
+TEST(YbxModelFiles, MaterialLibrariesAreReadInPlainFormWithoutStatementsBeforeTheFirstMaterial)
+{
+    plenviatest::ScratchFolder dir("ybx");
+    const struct {
+        const char* what;
+        std::string library;
+    } cases[] = {
+        {"plain", kRedLibrary},
+        {"textures before the first material", "map_Kd x.png\nnorm n.png\nbump b.png\ndisp d.png\n" + kRedLibrary},
+        {"a texture word run on", "bumpy x\n" + kRedLibrary},
+        {"a texture behind a form feed", "\fmap_Kd x.png\n" + kRedLibrary},
+        {"a texture behind a zero byte", std::string("Kd 1 1 1\0map_Kd x.png\n", 22) + kRedLibrary},
+        {"a texture behind a lone carriage return", "# note\rmap_Kd x.png\n" + kRedLibrary},
+        {"a continued line", "Kd 1 1 1 \\\nmap_Kd x.png\n" + kRedLibrary},
+        {"carriage returns, tabs and comments",
+         "# library\r\nnewmtl\tred \r\n  Kd 1\t0  0\r\n# texture\r\nmap_Kd   red.png\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteText(dir.file("model.mtl"), c.library);
+        WriteText(dir.file("model.obj"), "mtllib model.mtl\n" + kTriangle);
+        Scene scene;
+        std::wstring error;
+        ASSERT_TRUE(SceneReader::Read(dir.wfile("model.obj"), scene, error))
+            << c.what << ": " << std::string(error.begin(), error.end());
+        ASSERT_EQ(scene.meshes.size(), 1u) << c.what;
+        const Material* red = FindMaterial(scene, "red");
+        ASSERT_NE(red, nullptr) << c.what;
+        EXPECT_EQ(red->diffuse.r, 1.0f) << c.what;
+        EXPECT_EQ(red->diffuse.g, 0.0f) << c.what;
+        EXPECT_EQ(red->texturePath, "red.png") << c.what;
+        ASSERT_GE(scene.meshes[0].material, 0) << c.what;
+        EXPECT_EQ(scene.materials[size_t(scene.meshes[0].material)].name, "red") << c.what;
+    }
+}
+
+TEST(YbxModelFiles, AModelReachesOnlyFilesInItsFolderAndBelow)
+{
+    plenviatest::ScratchFolder dir("ybx");
+    ASSERT_EQ(mkdir(dir.file("model").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir.file("model/sub").c_str(), 0700), 0);
+    WriteText(dir.file("outside.mtl"), kRedLibrary);
+    WriteText(dir.file("model/sub/inside.mtl"), kRedLibrary);
+    const struct {
+        const char* library;
+        bool read;
+    } cases[] = {
+        {"sub/inside.mtl", true},
+        {"sub/../sub/inside.mtl", true},
+        {"../outside.mtl", false},
+        {"sub/../../outside.mtl", false},
+    };
+    for (const auto& c : cases) {
+        WriteText(dir.file("model/model.obj"), std::string("mtllib ") + c.library + "\n" + kTriangle);
+        Scene scene;
+        std::wstring error;
+        ASSERT_TRUE(SceneReader::Read(dir.wfile("model/model.obj"), scene, error))
+            << c.library << ": " << std::string(error.begin(), error.end());
+        EXPECT_EQ(RedFromLibrary(scene), c.read) << c.library;
+    }
+    // An absolute name of a file outside.
+    WriteText(dir.file("model/model.obj"), "mtllib " + dir.file("outside.mtl") + "\n" + kTriangle);
+    Scene scene;
+    std::wstring error;
+    ASSERT_TRUE(SceneReader::Read(dir.wfile("model/model.obj"), scene, error));
+    EXPECT_FALSE(RedFromLibrary(scene));
+}
+
+TEST(YbxModelFiles, AFormatHintIsAFileExtension)
+{
+    const std::string obj = kTriangle;
+    for (const char* hint : {"", "../obj", "o/bj", "obj\n", "averyverylongextension"}) {
+        Scene scene;
+        std::wstring error;
+        EXPECT_FALSE(SceneReader::ReadMemory(reinterpret_cast<const uint8_t*>(obj.data()), obj.size(), hint, scene,
+                                             error))
+            << hint;
+        EXPECT_NE(error.find(L"no file extension"), std::wstring::npos) << hint;
+    }
+}
+
+} // namespace

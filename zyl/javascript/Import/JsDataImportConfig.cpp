@@ -1,0 +1,243 @@
+#include "JsDataImportConfig.h"
+
+#include "BoxMath.h"
+#include "Model.h"
+#include "RasterImportConfig.h"
+#include "ScriptErrors.h"
+#include "ValueConversions.h"
+
+#include "DataImportConfig.h"
+#include "RasterDataImportConfig.h"
+#include "SRSCoordSys.h"
+
+#include <QVariant>
+#include <QVector>
+
+#include <cmath>
+#include <cstring>
+#include <cwchar>
+
+namespace vlmr {
+namespace js {
+
+namespace {
+QString Text(const wchar_t* text) { return text ? QString::fromWCharArray(text) : QString(); }
+QString Text(const std::wstring& text) { return QString::fromStdWString(text); }
+} // namespace
+
+DataImportConfig::DataImportConfig() = default;
+
+DataImportConfig::DataImportConfig(std::shared_ptr<zyl::api::DataImportConfig> config) : m_core(std::move(config))
+{
+}
+
+DataImportConfig::~DataImportConfig() = default;
+
+DataImportConfig* DataImportConfig::WrapImportConfig(const std::shared_ptr<zyl::api::DataImportConfig>& config)
+{
+    if (!config)
+        return nullptr;
+    const wchar_t* key = config->providerGuid();
+    if (key && std::wcscmp(key, zyl::api::RasterDataImportConfig::PROVIDER_GUID()) == 0)
+        return new RasterImportConfig(std::static_pointer_cast<zyl::api::RasterDataImportConfig>(config));
+    // The data-access, exchange-format, YBX and LandXML kinds join here with
+    // their script classes.
+    return nullptr;
+}
+
+void DataImportConfig::AddClass(QScriptEngine* engine)
+{
+    ObjectWrapper<DataImportConfig, QObject>::AddClass(engine);
+    RegisterListConversion<QVector<DataImportConfig*>>(engine, "QVector<DataImportConfig*>");
+}
+
+Model* DataImportConfig::ModelArgument(QScriptContext* context)
+{
+    if (context->argumentCount() != 1)
+        return nullptr;
+    const QScriptValue value = context->argument(0);
+    Model* model = qscriptvalue_cast<Model*>(value);
+    if (!model && value.isVariant())
+        model = value.toVariant().value<Model*>();
+    return model;
+}
+
+QString DataImportConfig::GetName() const { return Text(m_core->m_name); }
+void DataImportConfig::SetName(const QString& value) { m_core->m_name = value.toStdWString(); }
+QString DataImportConfig::GetDescription() const { return Text(m_core->m_description); }
+void DataImportConfig::SetDescription(const QString& value) { m_core->m_description = value.toStdWString(); }
+QString DataImportConfig::GetConnectionString() const { return Text(m_core->m_connectionString); }
+void DataImportConfig::SetConnectionString(const QString& value) { m_core->m_connectionString = value.toStdWString(); }
+QString DataImportConfig::GetTargetClassName() const { return Text(m_core->m_targetClassName); }
+void DataImportConfig::SetTargetClassName(const QString& value) { m_core->m_targetClassName = value.toStdWString(); }
+
+Vec3d* DataImportConfig::GetPosition() const { return new Vec3d(m_core->m_position); }
+void DataImportConfig::SetPosition(Vec3d* value)
+{
+    if (value)
+        m_core->m_position = value->value();
+}
+Vec3d* DataImportConfig::GetOffset() const { return new Vec3d(m_core->m_offset); }
+void DataImportConfig::SetOffset(Vec3d* value)
+{
+    if (value)
+        m_core->m_offset = value->value();
+}
+Vec3d* DataImportConfig::GetRotation() const { return new Vec3d(m_core->m_rotation); }
+void DataImportConfig::SetRotation(Vec3d* value)
+{
+    if (value)
+        m_core->m_rotation = value->value();
+}
+Vec3d* DataImportConfig::GetScaling() const { return new Vec3d(m_core->m_scaling); }
+void DataImportConfig::SetScaling(Vec3d* value)
+{
+    if (value)
+        m_core->m_scaling = value->value();
+}
+
+double DataImportConfig::GetRenderPrio() const { return static_cast<double>(m_core->m_renderPriority); }
+
+void DataImportConfig::SetRenderPrio(double value)
+{
+    // Truncated toward zero; NaN gives 0 and the ends of the range clamp,
+    // so no script number reaches an undefined conversion.
+    const double limit = 9223372036854775807.0;
+    int64_t stored = 0;
+    if (std::isnan(value))
+        stored = 0;
+    else if (value >= limit)
+        stored = INT64_MAX;
+    else if (value <= -limit)
+        stored = INT64_MIN;
+    else
+        stored = static_cast<int64_t>(std::trunc(value));
+    m_core->m_renderPriority = stored;
+}
+
+bool DataImportConfig::GetIsVisible() const { return m_core->m_visible; }
+void DataImportConfig::SetIsVisible(bool value) { m_core->m_visible = value; }
+
+QString DataImportConfig::GetSourceCoordSys() const { return Text(m_core->m_srcCoordSys); }
+
+void DataImportConfig::SetSourceCoordSys(const std::shared_ptr<zyl::SRSCoordSys>& cs)
+{
+    m_core->m_srcCoordSys = cs->GetWkt();
+}
+
+void DataImportConfig::SetSourceCoordSys(const QString& value)
+{
+    const std::shared_ptr<zyl::SRSCoordSys> cs = zyl::SRSCoordSys::Create(value.toStdWString());
+    if (!cs) {
+        ThrowError(QStringLiteral("Error: SetSourceCoordSys(): Unable to create a coordinate system"));
+        return;
+    }
+    SetSourceCoordSys(cs);
+}
+
+QString DataImportConfig::GetPosCoordSys() const { return Text(m_core->m_posCoordSys); }
+
+void DataImportConfig::SetPosCoordSys(const std::shared_ptr<zyl::SRSCoordSys>& cs)
+{
+    m_core->m_posCoordSys = cs->GetWkt();
+}
+
+void DataImportConfig::SetPosCoordSys(const QString& value)
+{
+    const std::shared_ptr<zyl::SRSCoordSys> cs = zyl::SRSCoordSys::Create(value.toStdWString());
+    if (!cs) {
+        ThrowError(QStringLiteral("Error: SetPosCoordSys(): Unable to create a coordinate system"));
+        return;
+    }
+    SetPosCoordSys(cs);
+}
+
+QString DataImportConfig::GetProviderGuid() const { return Text(m_core->providerGuid()); }
+
+QDateTime DataImportConfig::GetDateOfImport() const
+{
+    const wchar_t* text = m_core->getDateOfImport();
+    if (!text || !*text)
+        return QDateTime();
+    return QDateTime::fromString(QString::fromWCharArray(text), Qt::ISODate);
+}
+
+// The core's operations run through GuardScriptCall: an exception from the
+// importer or the database becomes a script error, never an unwinding
+// through the script engine.
+bool DataImportConfig::GetIsComplete() const
+{
+    return GuardScriptCall(currentContext(), false, [&] { return m_core->isComplete(); });
+}
+bool DataImportConfig::GetHasBeenImported() const
+{
+    return GuardScriptCall(currentContext(), false, [&] { return m_core->hasBeenImported(); });
+}
+Int64 DataImportConfig::GetID() const { return Int64(m_core->id()); }
+
+void DataImportConfig::Save()
+{
+    GuardScriptCall(currentContext(), [&] { m_core->save(); });
+}
+void DataImportConfig::Read(Int64 id)
+{
+    GuardScriptCall(currentContext(), [&] { m_core->read(id.value); });
+}
+void DataImportConfig::SetupDefaults()
+{
+    GuardScriptCall(currentContext(), [&] { m_core->setupDefaults(); });
+}
+
+QScriptValue DataImportConfig::Counts(const zyl::BBox<2, double>& extent, quint64 inserted, quint64 updated,
+                                      quint64 removed)
+{
+    QScriptEngine* e = engine();
+    if (!e)
+        return QScriptValue();
+    QScriptValue result = e->newObject();
+    result.setProperty(QStringLiteral("AffectedExtent"), e->toScriptValue(new BBox2d(extent)));
+    result.setProperty(QStringLiteral("InsertedFeatureCount"), QScriptValue(static_cast<double>(inserted)));
+    result.setProperty(QStringLiteral("UpdatedFeatureCount"), QScriptValue(static_cast<double>(updated)));
+    result.setProperty(QStringLiteral("RemovedFeatureCount"), QScriptValue(static_cast<double>(removed)));
+    return result;
+}
+
+QScriptValue DataImportConfig::Import()
+{
+    zyl::BBox<2, double> extent = boxmath::Empty<2>();
+    uint64_t inserted = 0, updated = 0, removed = 0;
+    const bool imported = GuardScriptCall(currentContext(), false,
+                                          [&] { return m_core->import(&extent, &inserted, &updated, &removed); });
+    if (!imported)
+        return QScriptValue(QScriptValue::UndefinedValue);
+    return Counts(extent, inserted, updated, removed);
+}
+
+BBox2d* DataImportConfig::QueryExtent()
+{
+    return new BBox2d(GuardScriptCall(currentContext(), zyl::BBox<2, double>(), [&] { return m_core->queryExtent(); }));
+}
+
+QScriptValue DataImportConfig::Remove()
+{
+    zyl::BBox<2, double> extent = boxmath::Empty<2>();
+    uint64_t removed = 0;
+    GuardScriptCall(currentContext(), [&] { m_core->remove(&extent, &removed); });
+    return Counts(extent, 0, 0, removed);
+}
+
+QScriptValue DataImportConfig::RemoveFeatures()
+{
+    zyl::BBox<2, double> extent = boxmath::Empty<2>();
+    uint64_t removed = 0;
+    GuardScriptCall(currentContext(), [&] { m_core->removeFeatures(&extent, &removed); });
+    return Counts(extent, 0, 0, removed);
+}
+
+QString DataImportConfig::DetectCoordSysWktInSource()
+{
+    return GuardScriptCall(currentContext(), QString(), [&] { return Text(m_core->detectCoordSysWktInSource()); });
+}
+
+} // namespace js
+} // namespace vlmr

@@ -1,0 +1,83 @@
+#include "Ui.h"
+
+#include "ZylApplication.h"
+#include "ZylMainWindow.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUiLoader>
+#include <QWidget>
+
+namespace vlmr {
+namespace js {
+
+namespace {
+Enums::MessageBoxButton Button(QMessageBox::StandardButton button)
+{
+    return static_cast<Enums::MessageBoxButton>(static_cast<int>(button));
+}
+} // namespace
+
+Ui::Ui(QObject* parent) : QObject(parent) {}
+Ui::~Ui() = default;
+
+QWidget* Ui::MainWindow()
+{
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    return app ? app->MainWindow() : nullptr;
+}
+
+QWidget* Ui::LoadForm(QString formFileName)
+{
+    QFile file(formFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QUiLoader loader;
+    return loader.load(&file, MainWindow());
+}
+
+QString Ui::GetOpenFileName(QString caption, QString folder, QString fileFilter)
+{
+    return QFileDialog::getOpenFileName(MainWindow(), caption, folder, fileFilter);
+}
+
+QStringList Ui::GetOpenFileNames(QString caption, QString folder, QString fileFilter)
+{
+    return QFileDialog::getOpenFileNames(MainWindow(), caption, folder, fileFilter);
+}
+
+QString Ui::GetSaveFileName(QString caption, QString folder, QString fileFilter)
+{
+    return QFileDialog::getSaveFileName(MainWindow(), caption, folder, fileFilter);
+}
+
+QString Ui::GetExistingFolderName(QString caption, QString folder)
+{
+    return QFileDialog::getExistingDirectory(MainWindow(), caption, folder, QFileDialog::ShowDirsOnly);
+}
+
+Enums::MessageBoxButton Ui::Critical(QString title, QString text)
+{
+    return Button(QMessageBox::critical(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
+}
+
+Enums::MessageBoxButton Ui::Information(QString title, QString text)
+{
+    return Button(QMessageBox::information(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
+}
+
+Enums::MessageBoxButton Ui::Question(QString title, QString text)
+{
+    return Button(QMessageBox::question(MainWindow(), title, text,
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                        QMessageBox::Cancel));
+}
+
+Enums::MessageBoxButton Ui::Warning(QString title, QString text)
+{
+    return Button(QMessageBox::warning(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
+}
+
+} // namespace js
+} // namespace vlmr
