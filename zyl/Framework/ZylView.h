@@ -3,15 +3,18 @@
 #include "pvframework_export.h"
 
 #include "Commands/ICommandActionTarget.h"
+#include "GrafoView.h"
 
-#include <QWidget>
+#include "BBox.h"
+#include "ViewPoint.h"
 
-#include <atomic>
 #include <memory>
 
 namespace zyl {
 
 class DragDropEventHandlers;
+class CRSHelper;
+class GenerationContext;
 class GrafoGraphicsContext;
 class ZylDocument;
 
@@ -23,16 +26,19 @@ class HighlightingManager;
 // document adds it (ZylDocument::AddView) and binds itself to it
 // (SetDocument); closing the widget removes the view from its document.
 //
-// This base has no graphics: it has its own highlighting manager without a
-// graphics context, no navigation manager (writeReelcastState answers
-// false) and no tools. The 3D view derives from it, keeps these operations
-// and adds the canvas, the graphics context and the tools.
+// It is the 3D canvas of its document: binding a document initialises the
+// canvas's graphics context on the widget's native window (where the
+// platform has OpenGL windows; a view of the "offscreen" platform stays
+// without graphics), registers the model's tile sets with the tile
+// generator and places the camera at the model's home view point.
+// Unbinding takes the tile sets out again.
 //
-// The animation pause counter is process-wide: the model's generation
-// raises it while it runs; views do not animate while it is above 0.
+// The animation pause counter (GrafoView) is process-wide: the model's
+// generation raises it while it runs; views do not animate while it is
+// above 0.
 //
 // GUI thread only, except the pause counter (atomic).
-class PVFRAMEWORK_EXPORT ZylView : public QWidget, public ICommandActionTarget {
+class PVFRAMEWORK_EXPORT ZylView : public GrafoView, public ICommandActionTarget {
     Q_OBJECT
 public:
     explicit ZylView(QWidget* parent = nullptr);
@@ -47,15 +53,34 @@ public:
 
     // The view's own highlighting manager.
     virtual std::shared_ptr<api::HighlightingManager> getHighlightingManager() const;
-    // Saves the view's storyboard beside the model; false without a
-    // navigation manager (always in this base).
+    // Saves the view's storyboard as "Reelcast.xml" in the model's data
+    // folder; false without a navigation manager, document or model, or
+    // while the storyboard has no model coordinate frame.
     virtual bool writeReelcastState();
-    // The view's graphics context; none in this base.
+    // Installs the model's coordinate frame in the storyboard (which clears
+    // it) and loads "Reelcast.xml" of the model's data folder; false without
+    // a navigation manager or document, without a valid frame or file.
+    virtual bool readReelcastState();
+    // The view's graphics context; null before a document is shown. Both
+    // forms answer through the const one, which subclasses override.
+    GrafoGraphicsContext* GetGC() override;
     virtual GrafoGraphicsContext* GetGC() const;
-    // Moves the camera to the home view point; nothing in this base.
+    // Moves the camera to the home view point: above the south of the
+    // model's tiles, looking at their middle.
     virtual void ResetViewPoint();
-    // Repaints the view.
-    virtual void Update();
+    using GrafoView::Update;
+    // Frames a scene box, keeping the viewing direction: one animated
+    // pan-and-zoom of the navigation library. Nothing for an invalid box
+    // (max below min on an axis, or NaN) or without a graphics context or
+    // navigation manager.
+    virtual void ZoomToExtent(const BBox<3, float>& box);
+    // The eye's displacement along the camera's right, forward and up axes
+    // that frames the box from the view point with the given fields of view
+    // (radians); the target is the box centre, never below groundHeight
+    // (-infinity: no ground found). False for an invalid box or a view
+    // point without a direction.
+    static bool ExtentDisplacement(const ViewPoint<float>& viewPoint, float fovX, float fovY,
+                                   const BBox<3, float>& box, float groundHeight, float displacement[3]);
     // The view's own drag-and-drop handler chain (its parent widget is the
     // view); the view's drag events go to it.
     DragDropEventHandlers& dragDropEventHandlers() { return *m_dragDrop; }
@@ -71,11 +96,20 @@ public:
     bool UpdateCommandAction(QAction* action) override;
     bool ExecuteCommandAction(QAction* action) override;
 
-    // The process-wide animation pause counter: pause raises it, unpause
-    // lowers it unless it is 0 and returns the new value.
-    static void pauseAnimation();
-    static int unpauseAnimation();
-    static int pauseAnimationCount();
+    // Resolves a model's sky texture reference: ":/Resources/NAME" in the
+    // default sky folder, ":/User/NAME" in the model's skies folder. A
+    // reference without one of the prefixes, or one that leaves its folder
+    // once resolved (".." or an absolute name), is Refused; a resolved file
+    // that does not exist is Missing.
+    enum class SkyReference { Resolved, Missing, Refused };
+    static SkyReference ResolveSkyTexture(const QString& reference, const QString& defaultFolder,
+                                          const QString& userFolder, QString& resolved);
+    // The model point (user coordinates) under the cursor at its last move
+    // over the model; false while the cursor has not been over the model.
+    virtual bool lastCursorCoordinate(Vec<3, double>& point) const;
+    // Whether views of this process can have graphics (false on Qt's
+    // "offscreen" platform, which has no OpenGL windows).
+    static bool GraphicsAvailable();
 
 public slots:
     virtual void onCityGenerateStarted();
@@ -84,8 +118,13 @@ public slots:
 protected:
     // Called by SetDocument around a change of documents.
     virtual void LoadDocument();
+    // Switches the graphics context to the model's sky (see
+    // ResolveSkyTexture); a missing texture switches the sky off in the
+    // view and in the model, a refused one leaves the view without a sky.
+    void LoadSky();
     virtual void UnloadDocument();
     void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -95,7 +134,12 @@ private:
     ZylDocument* m_document = nullptr;
     std::shared_ptr<api::HighlightingManager> m_highlighting;
     DragDropEventHandlers* m_dragDrop;
-    static std::atomic<int> s_animationPause;
+    std::shared_ptr<GenerationContext> m_generation;
+    // The coordinate helper of the model and view, made on first use and
+    // dropped when the document or the user's system changes.
+    std::shared_ptr<CRSHelper> m_crs;
+    Vec<3, double> m_cursor{0, 0, 0};
+    bool m_cursorKnown = false;
 };
 
 } // namespace zyl

@@ -6,6 +6,19 @@
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
+#include "ZylView.h"
+#include "DemoOrbitTool.h"
+#include "Tools/ToolManager.h"
+
+#include "GrafoGraphicsContext.h"
+#include "IImage.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QThread>
 #include "Model/VexaTableModel.h"
 #include "Widgets/VexaTableView.h"
 
@@ -84,6 +97,82 @@ private:
 
 } // namespace
 
+namespace {
+
+bool SavePng(const zyl::IImage& image, const QString& file)
+{
+    const int w = int(image.width()), h = int(image.height());
+    QImage out(w, h, QImage::Format_RGBA8888);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* p = image.lineData(uint64_t(y), 0);
+        for (int x = 0; x < w; ++x, p += 4)
+            out.setPixelColor(x, y, image.format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0]) : QColor(p[0], p[1], p[2]));
+    }
+    return out.save(file, "PNG");
+}
+
+// Shows the main window with the document's view; the exit status.
+int ShowDocument(zyl::ZylDocument& document, const DocumentDemoOptions& options)
+{
+    zyl::ZylView* view = document.ViewCount() > 0 ? document.ViewAt(0) : nullptr;
+    zyl::ZylMainWindow* window = zyl::ZylApplication::Instance()->MainWindow();
+    if (!view || !window) {
+        std::fprintf(stderr, "The document has no view to show.\n");
+        return 1;
+    }
+    // The mouse drives the camera through the view's default tool.
+    DemoOrbitTool orbit;
+    view->GetToolManager()->SetDefaultTool(&orbit);
+    window->resize(1024, 768);
+    window->show();
+    view->setSlowDownEnabled(false);
+    if (options.frames <= 0) {
+        std::fflush(stdout);
+        QApplication::exec();
+        view->EmptyToolManager();
+        return 0;
+    }
+    // Frames until the count is reached; the tiles load meanwhile.
+    QElapsedTimer clock;
+    clock.start();
+    while (view->framesPainted() < options.frames && clock.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        view->update();
+        QThread::msleep(5);
+    }
+    std::printf("%-28s %d\n", "Frames drawn:", view->framesPainted());
+    // The model point under the middle of the view, as the cursor
+    // coordinate display shows it.
+    {
+        const QPoint middle(view->width() / 2, view->height() * 2 / 3);
+        QMouseEvent move(QEvent::MouseMove, middle, view->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+        zyl::Vec<3, double> cursor;
+        if (view->lastCursorCoordinate(cursor))
+            std::printf("%-28s %.6f %.6f %.3f\n", "Cursor coordinate:", cursor.x, cursor.y, cursor.z);
+        else
+            std::printf("%-28s none\n", "Cursor coordinate:");
+    }
+    // The storyboard in the model's frame, written beside the model and read
+    // back as the program's view does at its tear-down and set-up.
+    view->readReelcastState();
+    std::printf("%-28s %s\n", "Reelcast written:", view->writeReelcastState() ? "true" : "false");
+    std::printf("%-28s %s\n", "Reelcast read:", view->readReelcastState() ? "true" : "false");
+    view->EmptyToolManager();
+    if (options.screenshot.isEmpty())
+        return 0;
+    zyl::GrafoGraphicsContext* gc = view->GetGC();
+    zyl::IImagePtr shot = gc ? gc->screenShot(nullptr) : zyl::IImagePtr();
+    if (!shot || !SavePng(*shot, options.screenshot)) {
+        std::fprintf(stderr, "The screenshot could not be saved to %s\n", options.screenshot.toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 zyl::ZylMainWindow* MakeDemoMainWindow()
 {
     return new DemoMainWindow();
@@ -125,6 +214,8 @@ int RunDocumentDemo(const DocumentDemoOptions& options)
         }
     }
 
+    if (options.show)
+        return ShowDocument(*document, options);
     if (!options.saveAs)
         return 0;
     zyl::CommandArguments arguments;

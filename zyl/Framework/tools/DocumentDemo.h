@@ -14,6 +14,13 @@ struct DocumentDemoOptions {
     QString saveAsFolder;
     QString saveAsName;
     bool saveAs = false;
+    // --show: the main window with the document's 3D view is shown; with
+    // frames > 0 the demo ends after that many frames of the view, saving
+    // the last one to screenshot (a PNG) when one is named; otherwise it
+    // runs until the window is closed.
+    bool show = false;
+    int frames = 0;
+    QString screenshot;
     // --csv FILE: the data table's buildings exported as CSV.
     QString csvFile;
 };

@@ -34,6 +34,11 @@
 // cannot be opened or copied, 64 for missing values. The main window docks
 // the data table of the buildings and prints its size; --csv FILE exports it.
 //
+// framework-demo --open MODEL --show [--frames N [--screenshot FILE]]:
+// shows the main window with the model's 3D view (the mouse navigates it)
+// until it is closed; with --frames ends after N frames of the view, saving
+// the last one as a PNG.
+//
 // framework-demo --space-mouse [--seconds N]: also prints the 3D mouse's
 // state; with a device attached (spacenavd) a window shows and prints the
 // device's motion and keys until it is closed (or for N seconds).
@@ -312,6 +317,14 @@ int main(int argc, char** argv)
             documents.saveAsName = QString::fromLocal8Bit(argv[i + 2]);
         }
         i += values;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--show") == 0)
+            documents.show = true;
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            documents.frames = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
+            documents.screenshot = QString::fromLocal8Bit(argv[i + 1]);
     }
     if (documents.saveAs && documents.model.isEmpty()) {
         std::fprintf(stderr, "--save-as needs --open MODEL.\n");

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "pvframework_export.h"
+
+#include "Tools/I3DEventHandler.h"
+#include "Tools/IView.h"
+
+#include "IGraphicsContextRenderCallback.h"
+
+#include <QWidget>
+
+#include <atomic>
+
+class QTimer;
+
+#include "Sequence.h"
+
+namespace zyl {
+
+class CanvasGizmo;
+class CanvasToolbars;
+class GrafoGraphicsContext;
+class GrafoViewStoryboardObserver;
+class ToolManager;
+class ZylGrafoRenderer;
+class ZylNavoraManager;
+
+// The 3D canvas: a widget with a native window of its own on which a
+// graphics context draws (the context makes its own OpenGL context on that
+// window; Qt never paints it). It owns the graphics context, the navigation
+// manager with its renderer, the canvas toolbars and the tool stack, hands
+// every input event to them in that order (the first that takes it ends
+// the dispatch), draws one frame per paint event and runs a 10 ms animation
+// clock that advances the toolbars and the current tool.
+//
+// The animation pause counter is process-wide: while it is above 0 no view
+// animates (the model's generation raises it while it runs).
+//
+// GUI thread only.
+class PVFRAMEWORK_EXPORT GrafoView : public QWidget, public IView, public IGraphicsContextRenderCallback,
+                                     public I3DEventHandler {
+    Q_OBJECT
+public:
+    explicit GrafoView(QWidget* parent = nullptr);
+    ~GrafoView() override;
+
+    // Creates the graphics context on the widget's native window, then
+    // PostInitialize. False when the view is initialised already. A
+    // graphics system that cannot start ends the process (exit code 1)
+    // after telling the user.
+    bool Initialize(const wchar_t* resourcePath, double lodQuality, bool tileCache);
+    bool IsInitialized() const;
+    virtual void PostInitialize();
+    virtual void UnInitialize();
+    virtual void FlyTo(int x, int y);
+    virtual void startAnimateTimer();
+    virtual void stopAnimateTimer();
+    virtual void animate(double elapsed);
+    virtual void EmptyToolManager();
+
+    // --- IView
+    void SetFocus(bool focus) override;
+    bool HasFocus() const override;
+    void SetVisible(bool visible) override;
+    bool IsVisible() const override;
+    void Update(int x, int y, int width, int height) override;
+    void Update() override;
+    ToolManager* GetToolManager() override;
+    GrafoGraphicsContext* GetGC() override;
+    void FlyTo(const Vec<3, float>& point, const Vec<3, float>& normal) override;
+
+    // --- IGraphicsContextRenderCallback
+    void BeforeRenderWorld(double time, bool offscreen) override;
+    void AfterRenderWorld(double time, bool offscreen) override;
+
+    // The process-wide animation pause counter: pause raises it, unpause
+    // lowers it unless it is 0 and returns the new value.
+    static void pauseAnimation();
+    static int unpauseAnimation();
+    static int pauseAnimationCount();
+
+    // Frames per second of the graphics context; 0 without one or hidden.
+    double Fps();
+    ZylNavoraManager* navoraManager() const;
+    ZylGrafoRenderer* navigationRenderer() const;
+    CanvasToolbars* canvasToolbars() const;
+    void closeNavora();
+    bool isGyrantVisible() const;
+    void setGyrantVisible(bool visible);
+    void goHome();
+    void AddCanvasGizmo(CanvasGizmo* gizmo);
+    void RemoveCanvasGizmo(CanvasGizmo* gizmo);
+    void ShowTooltip(int x, int y, const wchar_t* text);
+    void HideTooltip();
+    // The navigation renderer's repaint request: the current navigation
+    // tool follows the camera, and one repaint is scheduled (requests made
+    // before that repaint has run are merged into it).
+    void postUpdate();
+    bool repaintRequested() const;
+    void SuspendZYLCameraUpdate(bool suspend);
+    void doVideoExport(Navora::Sequence* sequence);
+    void doBookmarkImport();
+    void setSlowDownEnabled(bool enabled) { m_slowDownEnabled = enabled; }
+    bool isSlowDownEnabled() const { return m_slowDownEnabled; }
+    bool isSlowedDown() const { return m_slowedDown; }
+    // Frames drawn by paint events (nested paint events are not counted).
+    int framesPainted() const;
+
+    // Hooks filled by other parts of the program; empty by default.
+    // videoExportHook: the export dialog for a sequence (null: choose);
+    // bookmarkImportHook: the import of a bookmark or sequence file.
+    static void (*videoExportHook)(GrafoView* view, Navora::Sequence* sequence);
+    static void (*bookmarkImportHook)(GrafoView* view);
+
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+signals:
+    void videoExportSignal(Navora::Sequence* sequence);
+    void bookmarkImportSignal();
+
+protected slots:
+    void animateTimeout();
+    void videoExportSlot(Navora::Sequence* sequence);
+    void bookmarkImportSlot();
+    void lengthUnitChangedSlot();
+
+public slots:
+    bool OnMove3D(float* const motion) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+    // Seconds on the shared clock.
+    static double Now();
+    bool storyboardPreviewing() const;
+    bool storyboardPlaying() const;
+
+private:
+    struct Private;
+    Private* d;
+    QTimer* m_animateTimer = nullptr;
+    double m_animateInterval = 0.01;
+    double m_lastAnimateTime = 0.0;
+    bool m_slowedDown = false;
+    bool m_slowDownEnabled = true;
+    double m_nextSlowFrameTime = 0.0;
+    static std::atomic<int> s_animationPause;
+};
+
+} // namespace zyl
+
+Q_DECLARE_METATYPE(Navora::Sequence*)

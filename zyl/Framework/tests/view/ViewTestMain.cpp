@@ -1,0 +1,32 @@
+// The 3D view tests need OpenGL windows: they run on the X11 platform (under
+// xvfb-run with Mesa's software renderer), with a home and configuration
+// folder of their own so that the navigation settings go nowhere else.
+
+#include "TimingTool.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    setenv("HOME", home.path().toUtf8().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8().constData(), 1);
+    setenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8().constData(), 1);
+    // Without a display (the listing of the tests at build time, or a run
+    // outside xvfb-run) the drawing tests skip themselves.
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    zyl::TimingTool::Initialize();
+    return RUN_ALL_TESTS();
+}
