@@ -71,6 +71,20 @@ void chooseCoordinateSystems(const ModelCity& model, YBXExportConfig& config)
         config.targetCoordSys = user->GetBestFittingUTM84Projection(config.extent);
 }
 
+// A configuration for the region the user picks, with its systems; false
+// when there is no model or picker, or the user picked nothing.
+bool pickRegion(const std::shared_ptr<ModelCity>& model, YBXExportConfig& config)
+{
+    if (!model || !regionPicker())
+        return false;
+    BBox<2, double> region;
+    if (!regionPicker()(region))
+        return false;
+    config.extent = region;
+    chooseCoordinateSystems(*model, config);
+    return true;
+}
+
 bool isValidRegion(const BBox<2, double>& box)
 {
     return box.max[0] >= box.min[0] && box.max[1] >= box.min[1];
@@ -117,14 +131,9 @@ QString ZylDocument::PeerExportFolder()
 
 void ZylDocument::ExportToYBX()
 {
-    if (!m_city || !regionPicker())
-        return;
-    BBox<2, double> region;
-    if (!regionPicker()(region))
-        return;
     YBXExportConfig config;
-    config.extent = region;
-    chooseCoordinateSystems(*m_city, config);
+    if (!pickRegion(m_city, config))
+        return;
     ZylApplication* app = ZylApplication::Instance();
     QString folder = app ? app->GetUserDataSourcePath() : QString();
     if (app && app->UserSettings())
@@ -135,14 +144,10 @@ void ZylDocument::ExportToYBX()
 
 void ZylDocument::SendToRegion(const QString& peer)
 {
-    if (!m_city || !regionPicker())
-        return;
-    BBox<2, double> region;
-    if (!regionPicker()(region))
-        return;
     YBXExportConfig config;
-    config.extent = region;
-    chooseCoordinateSystems(*m_city, config);
+    if (!pickRegion(m_city, config))
+        return;
+    const BBox<2, double>& region = config.extent;
     if (isValidRegion(region)) {
         double centre[3] = {(region.min[0] + region.max[0]) / 2, (region.min[1] + region.max[1]) / 2, 0.0};
         if (m_city->Db()) {

@@ -155,6 +155,19 @@ QString exceptionText(std::exception_ptr error, bool& known)
     }
 }
 
+// A start-up step threw: the critical box (or its line on standard error)
+// with the exception's text, and the program's failure status.
+int initializationFailed(const QString& title, std::exception_ptr error)
+{
+    bool known = false;
+    const QString text = exceptionText(error, known);
+    AtelioApp::Message(QMessageBox::Critical, nullptr, title,
+                       known ? tr("Failed to Initialize the application\nException: %1").arg(text)
+                             : tr("Failed to Initialize the application\nUnknown exception"));
+    zyl::Log::shutdown();
+    return kFailed;
+}
+
 // The crash reports of earlier runs that no start has shown yet.
 void showCrashReports(QWidget* parent)
 {
@@ -288,13 +301,7 @@ int main(int argc, char** argv)
         zyl::GitInterface::Initialize(gitFolder.c_str());
     } catch (...) {
         // git missing on PATH, or a library refusing to start.
-        bool known = false;
-        const QString text = exceptionText(std::current_exception(), known);
-        AtelioApp::Message(QMessageBox::Critical, nullptr, app.GetName(),
-                           known ? tr("Failed to Initialize the application\nException: %1").arg(text)
-                                 : tr("Failed to Initialize the application\nUnknown exception"));
-        zyl::Log::shutdown();
-        return kFailed;
+        return initializationFailed(app.GetName(), std::current_exception());
     }
 
     // 13. Resources and the C run-time locale: the user's, except numbers,
@@ -322,13 +329,7 @@ int main(int argc, char** argv)
             return kFailed;
         }
     } catch (...) {
-        bool known = false;
-        const QString text = exceptionText(std::current_exception(), known);
-        AtelioApp::Message(QMessageBox::Critical, nullptr, app.GetName(),
-                           known ? tr("Failed to Initialize the application\nException: %1").arg(text)
-                                 : tr("Failed to Initialize the application\nUnknown exception"));
-        zyl::Log::shutdown();
-        return kFailed;
+        return initializationFailed(app.GetName(), std::current_exception());
     }
 
     // 15. Crash reports of fatal signals from here on.
