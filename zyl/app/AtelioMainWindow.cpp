@@ -2,6 +2,7 @@
 
 #include "GrafoGraphicsShare.h"
 #include "ViewWindow.h"
+#include "wexception.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -22,12 +23,16 @@ AtelioMainWindow::AtelioMainWindow(int frames, const std::string& screenshot, in
     auto view = std::make_unique<ViewWindow>(frames, screenshot, ssaoQuality);
     view->resize(960, 640);
     view->create();
-    if (model.empty()) {
-        view->initializeContext(resourceFolder);
-    } else {
-        std::string error;
-        if (!view->initializeModel(resourceFolder, model, error))
-            throw std::runtime_error(error);
+    try {
+        if (model.empty()) {
+            view->initializeContext(resourceFolder);
+        } else {
+            std::string error;
+            if (!view->initializeModel(resourceFolder, model, error))
+                throw MainWindowFailure(5, error);
+        }
+    } catch (const zyl::wexception& e) {
+        throw MainWindowFailure(3, e.what());
     }
     // The widget container owns the view window from here on.
     m_view = view.release();

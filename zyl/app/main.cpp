@@ -35,6 +35,7 @@
 #include <xcb/xcb.h>
 
 #include "AtelioApp.h"
+#include "AtelioMainWindow.h"
 #include "CoreAPI.h"
 #include "Widgets/CrashReportDialog.h"
 #include "DateTime.h"
@@ -338,6 +339,7 @@ int main(int argc, char** argv)
     // 16. The main window, the DWG host services and the command-line
     // scripts (a failing script does not stop the start-up).
     zyl::ZylMainWindow* window = nullptr;
+    int windowFailure = kFailed;
     try {
         window = app.CreateMainWindow();
         if (window) {
@@ -345,6 +347,12 @@ int main(int argc, char** argv)
             zyl::dwg::InitializeHostServices();
             app.RunCommandLineScripts(app.CommandLineScripts());
         }
+    } catch (const plenvia::MainWindowFailure& failure) {
+        // No graphics device, or a model that cannot be shown: said on
+        // standard error, with a status of its own.
+        std::fprintf(stderr, "plenvia: %s\n", failure.what());
+        ZYL_LOG_ERROR(L"Start-up: " << zyl::A2W_SLOW(failure.what()));
+        windowFailure = failure.Status();
     } catch (...) {
         bool known = false;
         const QString text = exceptionText(std::current_exception(), known);
@@ -355,7 +363,7 @@ int main(int argc, char** argv)
     }
     if (!window) {
         zyl::GrafoGraphicsShare::DeleteInstance();
-        return shutDown(kFailed);
+        return shutDown(windowFailure);
     }
 
     // 17. The service plug-in and a fresh engine for interactive scripting,
