@@ -14,10 +14,16 @@
 # Lines at the top of a script may change what is expected:
 #   // e2e-then: WORDS           more command-line words after the script's
 #                                group (OUT and E2EDIR, the folder of the
-#                                scripts, are replaced)
+#                                scripts, are replaced; E2ECITY is replaced
+#                                by the demonstration city's model, which
+#                                plenvia-city beside the program makes once
+#                                in the build folder's e2e-city/)
 #   // e2e-expect-error: TEXT    the run must log a "JavaScript error" with
 #                                TEXT and have TEXT on standard error
 #   // e2e-never-printed: TEXT   the run must not log "JavaScript output: TEXT"
+#   // e2e-check: COMMAND        after the run, a shell command (OUT replaced)
+#                                that must succeed: checks of the files the
+#                                script wrote that a script cannot make
 #
 # Environment: PLENVIA_PROGRAM (default: the build's bin/plenvia),
 # PLENVIA_E2E_TIMEOUT (seconds, default 300: a sanitized program under load).
@@ -41,6 +47,27 @@ header() { # header FILE KEY -> the values of "// e2e-KEY: ..." lines
   sed -n "s|^// e2e-$2: ||p" "$1"
 }
 
+# The demonstration city, made once (under a lock: tests run in parallel).
+citydir=${PLENVIA_E2E_CITY_DIR:-$build/e2e-city}
+city() {
+  local tool
+  tool=$(dirname "$program")/plenvia-city
+  mkdir -p "$citydir"
+  (
+    flock 9
+    if [ ! -f "$citydir/done" ]; then
+      rm -rf "$citydir/data" "$citydir/city.sqlite" "$citydir/city.files"
+      "$tool" demo-data "$citydir/data" &&
+        "$tool" create "$citydir/city.sqlite" --crs EPSG:32632 --name "Demo City" &&
+        "$tool" import "$citydir/city.sqlite" "$citydir/data/dem.tif" "$citydir/data/imagery.tif" \
+          "$citydir/data/city.gpkg" &&
+        "$tool" generate "$citydir/city.sqlite" --threads 2 &&
+        touch "$citydir/done"
+    fi
+  ) 9>"$citydir/.lock" >"$citydir/make.log" 2>&1
+  [ -f "$citydir/done" ] || { echo "e2e: the demonstration city could not be made (see $citydir/make.log)" >&2; return 1; }
+}
+
 passed=0
 failed=0
 for script in "${scripts[@]}"; do
@@ -54,6 +81,10 @@ for script in "${scripts[@]}"; do
     [ -z "$line" ] && continue
     line=${line//OUT/$out}
     line=${line//E2EDIR/$e2edir}
+    if [[ $line == *E2ECITY* ]]; then
+      city || exit 2
+      line=${line//E2ECITY/$citydir/city.sqlite}
+    fi
     read -r -a words <<<"$line"
     extra+=("${words[@]}")
   done < <(header "$script" then)
@@ -88,6 +119,10 @@ for script in "${scripts[@]}"; do
       [ -z "$never" ] && continue
       grep -qF "JavaScript output: $never" "$log" && problems+=("\"$never\" was printed")
     done < <(header "$script" never-printed)
+    while IFS= read -r check; do
+      [ -z "$check" ] && continue
+      bash -c "${check//OUT/$out}" >>"$work/checks" 2>&1 || problems+=("check failed: $check")
+    done < <(header "$script" check)
   fi
 
   if [ ${#problems[@]} -eq 0 ]; then
@@ -98,6 +133,7 @@ for script in "${scripts[@]}"; do
     echo "FAIL $name (${seconds} s): $(IFS=';'; echo "${problems[*]}")"
     echo "--- standard output"; cat "$work/stdout"
     echo "--- standard error"; cat "$work/stderr"
+    if [ -f "$work/checks" ]; then echo "--- checks"; cat "$work/checks"; fi
     if [ -n "$log" ]; then echo "--- log"; tail -n 40 "$log"; fi
     echo "(kept in $work)"
     failed=$((failed + 1))

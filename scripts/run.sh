@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, makes the demonstration city and starts
-# Plenvia flying over it.
+# Plenvia with the city open in its main window.
 #
 # The city is made by plenvia-city under the build folder (demo-city/):
 # the demonstration data (a DEM with a hill and a river, imagery, buildings,

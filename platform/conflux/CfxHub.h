@@ -84,6 +84,9 @@ CONFLUX_EXPORT CfxHandle CfxHub_AppProcess_start(CfxHandle info, const char* con
 
 CONFLUX_EXPORT int CfxHub_AppLink_startServer(void);
 CONFLUX_EXPORT int CfxHub_AppLink_stopServer(void);
+// The link-started callbacks hear of every link that reaches state 2: one
+// a peer opened (initiator 1) and one opened here (initiator 0, after its
+// state-change event).
 CONFLUX_EXPORT int CfxHub_AppLink_addLinkStartedCallback(void* userData, CfxHub_LinkStartedFn fn);
 CONFLUX_EXPORT int CfxHub_AppLink_removeLinkStartedCallback(void* userData, CfxHub_LinkStartedFn fn);
 // Links in state 1 or 2 with the application of that info; fills up to

@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -264,7 +265,10 @@ int CfxXml_setDoubleAttribute(CfxHandle id, const char* name, double value) {
   Document* doc = find(id);
   if (!doc || doc->cursor == &doc->top || !validName(name)) return 1;
   // Shortest text that reads back to the same number, in the "C" locale.
-  doc->cursor->setAttribute(name, QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString());
+  // Qt writes -0 as "0": the sign of zero is kept by hand.
+  const bool negativeZero = value == 0.0 && std::signbit(value);
+  doc->cursor->setAttribute(name, negativeZero ? std::string("-0")
+                                               : QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString());
   return 0;
 }
 

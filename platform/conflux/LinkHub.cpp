@@ -346,6 +346,9 @@ bool LinkHub::handleFrame(CfxHandle handle, Link& link, char type, const QByteAr
   if (link.state == 1 && link.initiator == 0 && type == Welcome) {
     if (name != link.remoteName) return false;
     setState(handle, link, 2);
+    // Links opened here are reported started too, after their state change,
+    // so that a host drains what it queued while the link was starting.
+    enqueue({Kind::LinkStarted, handle, {}, 0});
     return true;
   }
   if (link.state == 2 && type == Message) {

@@ -5,6 +5,7 @@
 #include "ContextLock.h"
 #include "GeometryNode.h"
 #include "GroupNode.h"
+#include "LocalLighting.h"
 
 namespace Grafo::Graphics {
 
@@ -31,6 +32,7 @@ void APipeline::Run(Devices::ADrawContext& context, TraversalState* state, Objec
     Walk(context, world, *root, 0);
     for (AAgent* a : m_running)
         a->EndPass(context);
+    ClearLocalGraphicScheme(context);
     context.SetOverrideEffectInstance(m_baseOverride.get());
     m_baseOverride = nullptr;
     m_running.clear();
@@ -109,8 +111,13 @@ void APipeline::VisitNode(Devices::ADrawContext& context, ARenderNode* node, con
             return;
     if (!geometry)
         if (auto* group = dynamic_cast<GroupNode*>(node))
-            if (Objects::AutoPtr<Objects::IWorld> below = group->WorldRef())
+            if (Objects::AutoPtr<Objects::IWorld> below = group->WorldRef()) {
+                // A group may hand a client state down to everything below
+                // it (a lighting of its own).
+                if (auto* handed = dynamic_cast<ClientTraversalState*>(group->GetInterface(HandedDownStateName())))
+                    state->Attach(handed);
                 Walk(context, below.get(), *state, depth + 1);
+            }
 }
 
 const Objects::Name* APipeline::ClassName() const

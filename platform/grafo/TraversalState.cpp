@@ -2,6 +2,7 @@
 
 #include "ADrawContext.h"
 #include "EffectInstance.h"
+#include "LocalLighting.h"
 
 namespace Grafo::Graphics {
 
@@ -105,6 +106,8 @@ void TraversalState::OverrideInstance(Devices::EffectInstance* instance)
 void TraversalState::ActivateItem(Devices::ADrawContext& context, int item)
 {
     context.SetWorld(m_world);
+    // A local lighting holds for the items below its group only.
+    ClearLocalGraphicScheme(context);
     for (const auto& c : m_clients)
         c->ActivateItem(context, *this, item);
 }

@@ -5,6 +5,7 @@
 #include "ADrawContext.h"
 #include "ContextLock.h"
 #include "EffectInstance.h"
+#include "LocalLighting.h"
 #include "RenderItem.h"
 
 namespace Grafo::Graphics {
@@ -38,6 +39,7 @@ void TraversalStateList::Draw(Devices::ADrawContext& context)
         }
         context.SetOverrideEffectInstance(base.get());
     }
+    ClearLocalGraphicScheme(context);
 }
 
 const Objects::Name* TraversalStateList::ClassName() const

@@ -30,6 +30,9 @@ public:
     std::wstring category(const std::wstring& name) const;
     std::wstring icon(const std::wstring& name) const;
     std::wstring toolTip(const std::wstring& name) const;
+    // Whether the column holds a length in metres (shown in the user's
+    // length unit).
+    bool isUnitOfLength(const std::wstring& name) const;
     // The sort key of an attribute; names without one sort last.
     long long priority(const std::wstring& name) const;
 

@@ -73,7 +73,11 @@ void ReadInfo(const std::vector<std::wstring>& words, size_t from, SchemaEntryIn
             info.icon = value;
         else if (key == L"tooltip")
             info.toolTip = value;
-        else if (key == L"priority") {
+        else if (key == L"unit") {
+            if (value != L"length")
+                throw std::runtime_error("schema template line " + std::to_string(lineNo) + ": unknown unit");
+            info.length = true;
+        } else if (key == L"priority") {
             try {
                 size_t used = 0;
                 info.priority = std::stoll(value, &used);

@@ -16,6 +16,8 @@ struct PVDATA_EXPORT SchemaEntryInfo {
     std::wstring toolTip;
     long long priority = 0;
     bool hasPriority = false;
+    // The column holds a length in metres (key unit="length").
+    bool length = false;
 };
 
 // One column of a template class: name, type word ("Int32", "Int64",

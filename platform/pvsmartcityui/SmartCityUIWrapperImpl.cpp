@@ -1,5 +1,20 @@
 #include "SmartCityUIWrapperImpl.h"
 
+#include "CityDatabase.h"
+#include "ClassType.h"
+#include "ZylApplication.h"
+#include "ZylDocument.h"
+#include "Model/ModelCity.h"
+#include "Stylization/StyleModel.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QListWidget>
+#include <QVBoxLayout>
+
 namespace SmartCityUI {
 
 SmartCityUIWrapperImpl::SmartCityUIWrapperImpl(const QSize& previewSize) : m_previews(previewSize) {}
@@ -11,14 +26,84 @@ SmartCityUIWrapperImpl::~SmartCityUIWrapperImpl()
         zyl::SmartCityUIWrapper::SetInstance(nullptr);
 }
 
+void SmartCityUIWrapperImpl::CatalogueTypes(int classType, std::vector<SmartCity::APIStyles::CatalogueType>& types)
+{
+    using namespace SmartCity::APIStyles;
+    types.clear();
+    switch (classType) {
+    case zyl::ClassTypeWaterAreas: types = {WaterAreaCatalogue}; break;
+    case zyl::ClassTypeCoverages: types = {CoverageCatalogue, MaterialCatalogue}; break;
+    case zyl::ClassTypeVegetation:
+    case zyl::ClassTypeCityFurniture: types = {InstancedModelCatalogue}; break;
+    case zyl::ClassTypeRoads: types = {StreetCatalogue}; break;
+    case zyl::ClassTypeRailways: types = {RailwayCatalogue}; break;
+    case zyl::ClassTypeBarriers: types = {BarrierCatalogue}; break;
+    case zyl::ClassTypeBuildings: types = {FacadeCatalogue, FacadeThemeCatalogue}; break;
+    case zyl::ClassTypePipelines: types = {PipelineCatalogue}; break;
+    case zyl::ClassTypePipeConnectors: types = {PipeConnectorCatalogue}; break;
+    default: break;
+    }
+}
+
 QString SmartCityUIWrapperImpl::chooseMaterial(const QString&)
 {
     return QString();
 }
 
-QString SmartCityUIWrapperImpl::chooseStyle(const QString&, const QString&)
+QString SmartCityUIWrapperImpl::chooseStyle(const QString& className, const QString& current)
 {
-    return QString();
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    const std::shared_ptr<zyl::Database>& db = zyl::ModelCity::GetActiveCityDb();
+    zyl::ZylDocument* document = app ? app->ActiveDocument() : nullptr;
+    auto* styles = document ? dynamic_cast<zyl::StyleModel*>(document->GetStyleModel().get()) : nullptr;
+    // Nobody to ask: a script run or a platform without a screen.
+    const QString platform = QGuiApplication::platformName();
+    if (!app || !app->IsUseDialogsEnabled() || platform == QLatin1String("offscreen") ||
+        platform == QLatin1String("minimal") || !db || !styles)
+        return QString();
+    std::vector<SmartCity::APIStyles::CatalogueType> types;
+    CatalogueTypes(db->GetClassType(className.toStdWString()), types);
+    if (types.empty())
+        return QString();
+
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("ChooseStyleDialog"));
+    dialog.setWindowTitle(QCoreApplication::translate("SmartCityUI", "Choose Style"));
+    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("styleList"));
+    list->setIconSize(QSize(48, 48));
+    list->setViewMode(QListView::IconMode);
+    list->setResizeMode(QListView::Adjust);
+    list->setMinimumSize(480, 320);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->setObjectName(QStringLiteral("buttonBox"));
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    for (SmartCity::APIStyles::CatalogueType type : types) {
+        QStringList ids;
+        styles->getStyleIDs(type, ids);
+        for (const QString& id : ids) {
+            const auto style = styles->getStyle(type, id);
+            QIcon icon;
+            styles->getStylePreview(type, id, icon);
+            const QString name = style && !style->name.empty() ? QString::fromStdWString(style->name) : id;
+            auto* item = new QListWidgetItem(icon, name, list);
+            item->setData(Qt::UserRole, id);
+            item->setToolTip(id);
+            if (id == current)
+                list->setCurrentItem(item);
+        }
+    }
+    if (!list->currentItem() && list->count() > 0)
+        list->setCurrentRow(0);
+    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
+        return QString();
+    return list->currentItem()->data(Qt::UserRole).toString();
 }
 
 QString SmartCityUIWrapperImpl::chooseStyleByType(int, const QString&)
@@ -29,6 +114,11 @@ QString SmartCityUIWrapperImpl::chooseStyleByType(int, const QString&)
 const QPixmap& SmartCityUIWrapperImpl::stylePreview(const SmartCity::APIStyles::StyleBase* style, bool refresh)
 {
     return m_previews.stylePreview(style, refresh);
+}
+
+void SmartCityUIWrapperImpl::invalidateStylePreview(const SmartCity::APIStyles::StyleBase* style, bool removing)
+{
+    m_previews.invalidateStylePreview(style, removing);
 }
 
 void SmartCityUIWrapperImpl::resetStyles()

@@ -2,6 +2,10 @@
 
 #include <QSize>
 
+#include <vector>
+
+#include "CatalogueType.h"
+
 #include "StylePreviewCache.h"
 #include "Utils/SmartCityUIWrapper.h"
 #include "pvsmartcityui_export.h"
@@ -13,8 +17,10 @@ namespace SmartCityUI {
 // of its own. The program registers one instance at start-up
 // (zyl::SmartCityUIWrapper::SetInstance); GUI thread only.
 //
-// The style choosers are not offered here yet: they answer an empty text,
-// that is "the user chose nothing".
+// The style chooser lists the styles of the active document's style model
+// for the catalogue types of a feature class; without a screen a user looks
+// at, or with dialogs disabled, it asks nobody and answers an empty text
+// ("the user chose nothing"), as the material choosers always do here.
 class PVSMARTCITYUI_EXPORT SmartCityUIWrapperImpl : public zyl::SmartCityUIWrapper {
 public:
     explicit SmartCityUIWrapperImpl(const QSize& previewSize = QSize(64, 64));
@@ -25,8 +31,14 @@ public:
     QString chooseStyleByType(int classType, const QString& current) override;
 
     const QPixmap& stylePreview(const SmartCity::APIStyles::StyleBase* style, bool refresh) override;
+    void invalidateStylePreview(const SmartCity::APIStyles::StyleBase* style, bool removing) override;
     void resetStyles() override;
     void refreshCatalogs(const QStringList& catalogueIds) override;
+
+    // The style catalogue types whose styles a feature class of that type
+    // code (zyl::ClassType) is drawn with, in the order to look a style up
+    // in them; none for a class without styles.
+    static void CatalogueTypes(int classType, std::vector<SmartCity::APIStyles::CatalogueType>& types);
 
     // The cache behind the previews (tests choose its device source).
     StylePreviewCache& previews() { return m_previews; }

@@ -1,12 +1,27 @@
 #include "VexaIConnection.h"
 
 #include "VexaException.h"
+#include "VexaFunctionDefinitionCollection.h"
+#include "VexaIExpressionCapabilities.h"
+#include "VexaPtr.h"
+#include "data/FilterEvaluator.h"
 #include "VexaIoStream.h"
 #include "data/Utf8.h"
 
 #include <vector>
 
 VexaIConnection::~VexaIConnection() = default;
+
+VexaIExpressionCapabilities* VexaIConnection::GetExpressionCapabilities()
+{
+    VexaPtr<VexaFunctionDefinitionCollection> functions(VexaFunctionDefinitionCollection::Create());
+    for (vexadata::FilterEvaluator::Function const& f : vexadata::FilterEvaluator::Functions()) {
+        VexaPtr<VexaFunctionDefinition> definition(
+            VexaFunctionDefinition::Create(f.name, f.description, f.minArguments, f.maxArguments));
+        functions->Add(definition.get());
+    }
+    return VexaIExpressionCapabilities::Create(functions.get());
+}
 
 wchar_t const* VexaIConnection::GetConnectionString()
 {

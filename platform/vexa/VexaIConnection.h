@@ -7,6 +7,7 @@
 
 class VexaICommand;
 class VexaICommandCapabilities;
+class VexaIExpressionCapabilities;
 class VexaIoStream;
 class VexaITransaction;
 
@@ -30,6 +31,9 @@ public:
     virtual VexaConnectionState GetConnectionState() = 0;
 
     virtual VexaICommandCapabilities* GetCommandCapabilities() = 0;
+    // The functions its expressions and filters may call (a reference for
+    // the caller): those the layer evaluates for every provider.
+    virtual VexaIExpressionCapabilities* GetExpressionCapabilities();
     // A new command of a type number (VexaCommandType); throws for a type the
     // connection does not support or while it is closed.
     virtual VexaICommand* CreateCommand(int type) = 0;

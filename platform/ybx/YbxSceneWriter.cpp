@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "VexaUtf8.h"
+#include "YbxDxfWriter.h"
+#include "YbxGlbWriter.h"
 
 namespace ybx {
 
@@ -163,6 +165,22 @@ bool SceneWriter::Write(const Scene& scene, const std::wstring& path, Format for
         error = L"Cannot write the 3D model " + path + L": " + why + L".";
         return false;
     }
+    if (format == Format::Ybx) {
+        // Written directly: the importer library's writer copied its whole
+        // growing buffer for every mesh, quadratic in the file's size.
+        if (!WriteGlb(scene, VexaUtf8::Encode(path.data(), path.size()), why)) {
+            error = L"Cannot write the 3D model " + path + L": " + why + L".";
+            return false;
+        }
+        return true;
+    }
+    if (format == Format::Dxf) {
+        if (!WriteDxf(scene, VexaUtf8::Encode(path.data(), path.size()), why)) {
+            error = L"Cannot write the 3D model " + path + L": " + why + L".";
+            return false;
+        }
+        return true;
+    }
     auto out = std::make_unique<aiScene>();
     out->mRootNode = new aiNode("root");
     // Every writer needs a material; a scene without any gets a plain one.
@@ -197,7 +215,7 @@ bool SceneWriter::Write(const Scene& scene, const std::wstring& path, Format for
         out->mRootNode->addChildren(unsigned(children.size()), children.data());
     }
 
-    const char* id = format == Format::Ybx ? "glb2" : format == Format::Collada ? "collada" : "obj";
+    const char* id = format == Format::Collada ? "collada" : "obj";
     Assimp::Exporter exporter;
     const std::string narrow = VexaUtf8::Encode(path.data(), path.size());
     if (exporter.Export(out.get(), id, narrow) != AI_SUCCESS) {

@@ -30,6 +30,12 @@ public:
     virtual bool newSubsetUnderActiveItem(const QString& filter);
     // The link set for the class (item data role 44); empty here.
     virtual QString classLink(const QString& className) const;
+    // The tooltip definition set for the class (item data role UserRole +
+    // 5); empty here.
+    virtual QString classToolTip(const QString& className) const;
+    // Pushes the visibility and level of detail of every layer to the
+    // active view again (the view's tile generation started). None here.
+    virtual void resyncVisualizationSettings() const;
 };
 
 class PVFRAMEWORK_EXPORT IThemingModel {

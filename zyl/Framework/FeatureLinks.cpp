@@ -7,6 +7,7 @@
 #include "DatabaseDef.h"
 #include "DbHandle.h"
 #include "DocumentItemModels.h"
+#include "Log.h"
 #include "Model/ModelCity.h"
 #include "Row.h"
 #include "Table.h"
@@ -43,8 +44,11 @@ QString FillLinkTemplate(const std::wstring& linkTemplate,
             break;
         const std::wstring column = linkTemplate.substr(open + 1, close - open - 1);
         std::wstring text;
+        // A value is text inside the address, never a part of its form:
+        // percent-encoded, so it cannot bring a scheme, a separator or an
+        // escape of its own.
         if (!column.empty() && value(column, text))
-            out += text;
+            out += QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdWString(text))).toStdWString();
         pos = close + 1;
     }
     return QString::fromStdWString(out);
@@ -130,17 +134,52 @@ QUrl ResolveLinkUrl(const QUrl& url)
     const QString local = url.toLocalFile();
     if (!local.isEmpty() && !QFileInfo::exists(local)) {
         if (const std::shared_ptr<ModelCity>& city = ModelCity::GetActiveCity()) {
-            const QFileInfo inData(city->GetCityDataFolder() + local);
-            if (inData.exists())
-                target = QUrl::fromLocalFile(inData.absoluteFilePath());
+            const QString folder = city->GetCityDataFolder();
+            const QFileInfo inData(folder + (local.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+                                   local);
+            // The file found there must stay inside the data folder, links
+            // and ".." resolved.
+            const QString root = QFileInfo(folder).canonicalFilePath();
+            const QString found = inData.canonicalFilePath();
+            if (inData.exists() && !root.isEmpty() && found.startsWith(root + QLatin1Char('/')))
+                target = QUrl::fromLocalFile(found);
+            else if (inData.exists())
+                ZYL_LOG_WARN(L"Feature link refused: it leaves the model's data folder: "
+                             << url.toString().toStdWString());
         }
     }
     return target;
 }
 
+bool IsOpenableLinkUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    if (!url.isLocalFile())
+        return false;
+    // Local files: existing plain files only, never a program or a desktop
+    // launcher (opening one would run it).
+    const QFileInfo file(url.toLocalFile());
+    if (!file.exists() || !file.isFile())
+        return false;
+    if (file.isExecutable() || file.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
+        return false;
+    return true;
+}
+
 bool OpenLinkUrl(const QUrl& url)
 {
-    return QDesktopServices::openUrl(ResolveLinkUrl(url));
+    const QUrl target = ResolveLinkUrl(url);
+    if (!target.isValid() || !IsOpenableLinkUrl(target)) {
+        ZYL_LOG_WARN(L"Feature link refused (only http, https and mailto addresses and existing local files that "
+                     L"are not programs are opened): "
+                     << target.toString().toStdWString());
+        return false;
+    }
+    return QDesktopServices::openUrl(target);
 }
 
 bool OpenFeatureLink(const std::pair<short, int64_t>& feature)

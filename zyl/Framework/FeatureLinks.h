@@ -21,15 +21,23 @@ namespace zyl {
 PVFRAMEWORK_EXPORT QString GetFeatureLink(const std::pair<short, int64_t>& feature);
 
 // Fills the placeholders of a link template from a lookup of a column's
-// text (false: no value); used by GetFeatureLink.
+// text (false: no value); used by GetFeatureLink. Values are
+// percent-encoded (all but letters, digits and "-._~").
 PVFRAMEWORK_EXPORT QString FillLinkTemplate(const std::wstring& linkTemplate,
                                             const std::function<bool(const std::wstring&, std::wstring&)>& value);
 
 // The address to open: a local file missing where it points becomes the
-// same path in the active model's data folder when it exists there.
+// same path in the active model's data folder when it exists there and
+// stays inside that folder (".." and symbolic links resolved).
 PVFRAMEWORK_EXPORT QUrl ResolveLinkUrl(const QUrl& url);
 
-// Opens ResolveLinkUrl of the address with the desktop.
+// Whether an address may be opened: http and https with a host, mailto,
+// and existing local plain files that are neither executable nor desktop
+// launchers.
+PVFRAMEWORK_EXPORT bool IsOpenableLinkUrl(const QUrl& url);
+
+// Opens ResolveLinkUrl of the address with the desktop; any other address
+// than IsOpenableLinkUrl allows is refused with a WARN line (false).
 PVFRAMEWORK_EXPORT bool OpenLinkUrl(const QUrl& url);
 
 // False when the feature has no link; else OpenLinkUrl of the link.

@@ -1,9 +1,11 @@
 #include "GrafoView.h"
 
 #include "GrafoViewStoryboardObserver.h"
+#include "Tools/NavToolBase.h"
 #include "Tools/Tool.h"
 #include "Tools/ToolManager.h"
 #include "Widgets/CanvasToolbars.h"
+#include "Widgets/Video/VideoExportController.h"
 #include "ZylApplication.h"
 #include "ZylGrafoRenderer.h"
 #include "ZylMainWindow.h"
@@ -20,6 +22,7 @@
 #include "UFPState.h"
 #include "UFPWaypoint.h"
 #include "ViewManager.h"
+#include "VEXA2BookmarksDialog.h"
 #include "ZylNavoraManager.h"
 #include "wexception.h"
 
@@ -51,6 +54,10 @@ struct GrafoView::Private {
     bool painting = false;
     bool repaintRequested = false;
     int frames = 0;
+    // The window system had not taken the widget's size yet when the
+    // context was last resized (a native window sized before it is
+    // shown): the next frame tries again.
+    bool resizePending = false;
 };
 
 GrafoView::GrafoView(QWidget* parent) : QWidget(parent), d(new Private)
@@ -358,8 +365,10 @@ void GrafoView::HideTooltip()
 void GrafoView::postUpdate()
 {
     // A navigation tool keeps its own view point: it follows the camera
-    // moves of the navigation library. (The navigation tools register
-    // themselves through Tool::followCamera once they exist.)
+    // moves of the navigation library.
+    if (auto* nav = qobject_cast<NavToolBase*>(d->tools ? d->tools->CurrentTool() : nullptr))
+        if (d->gc && d->gc->Camera())
+            nav->SetViewPoint(*d->gc->Camera()->GetViewPoint());
     if (d->repaintRequested)
         return;
     d->repaintRequested = true;
@@ -389,12 +398,18 @@ void GrafoView::videoExportSlot(Navora::Sequence* sequence)
 {
     if (videoExportHook)
         videoExportHook(this, sequence);
+    else
+        VideoExportController::ExportVideo(this, sequence);
 }
 
 void GrafoView::bookmarkImportSlot()
 {
+    // Without a hook of the program the framework's own import runs: a
+    // storyboard file or a bookmark file chosen by the user.
     if (bookmarkImportHook)
         bookmarkImportHook(this);
+    else
+        VEXA2BookmarksDialog::ImportFromStoryboard(this);
 }
 
 void GrafoView::lengthUnitChangedSlot()
@@ -592,6 +607,9 @@ void GrafoView::focusOutEvent(QFocusEvent* event)
 
 void GrafoView::showEvent(QShowEvent* event)
 {
+    // The window system sizes a native window when it is shown.
+    if (d->gc)
+        d->resizePending = true;
     if (d->tools)
         d->tools->OnViewShown();
     event->accept();
@@ -630,6 +648,8 @@ void GrafoView::paintEvent(QPaintEvent* event)
     d->painting = true;
     // Requests made from here on ask for the next frame.
     d->repaintRequested = false;
+    if (d->resizePending)
+        resizeContext(false);
     if (d->gc && !isHidden()) {
         d->gc->Render();
         ++d->frames;
@@ -639,11 +659,26 @@ void GrafoView::paintEvent(QPaintEvent* event)
         m_nextSlowFrameTime = Now() + 0.5;
 }
 
+void GrafoView::resizeContext(bool retry)
+{
+    d->resizePending = false;
+    if (!d->gc)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const int w = int(width() * ratio), h = int(height() * ratio);
+    if (d->gc->DeviceWidth() == w && d->gc->DeviceHeight() == h)
+        return;
+    d->gc->Resize(w, h);
+    d->resizePending = retry && (d->gc->DeviceWidth() != w || d->gc->DeviceHeight() != h);
+}
+
 void GrafoView::resizeEvent(QResizeEvent* event)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (d->gc)
+    if (d->gc) {
+        const qreal ratio = devicePixelRatioF();
         d->gc->Resize(int(width() * ratio), int(height() * ratio));
+        d->resizePending = d->gc->DeviceWidth() != int(width() * ratio) || d->gc->DeviceHeight() != int(height() * ratio);
+    }
     if (d->navora)
         d->navora->viewResized(width(), height());
     QWidget::resizeEvent(event);

@@ -87,7 +87,8 @@ public:
     void closeNavora();
     bool isGyrantVisible() const;
     void setGyrantVisible(bool visible);
-    void goHome();
+    // Invokable: the 3D mouse's fit button calls it by name.
+    Q_INVOKABLE void goHome();
     void AddCanvasGizmo(CanvasGizmo* gizmo);
     void RemoveCanvasGizmo(CanvasGizmo* gizmo);
     void ShowTooltip(int x, int y, const wchar_t* text);
@@ -107,7 +108,8 @@ public:
     int framesPainted() const;
 
     // Hooks filled by other parts of the program; empty by default.
-    // videoExportHook: the export dialog for a sequence (null: choose);
+    // videoExportHook: the export of a sequence (null: the whole story);
+    // without it the view's export slot runs the video export controller;
     // bookmarkImportHook: the import of a bookmark or sequence file.
     static void (*videoExportHook)(GrafoView* view, Navora::Sequence* sequence);
     static void (*bookmarkImportHook)(GrafoView* view);
@@ -153,6 +155,11 @@ protected:
     bool storyboardPlaying() const;
 
 private:
+    // Gives the graphics context the widget's size when it differs; with
+    // retry, one more try at the next frame when the window system has
+    // not taken the size yet.
+    void resizeContext(bool retry);
+
     struct Private;
     Private* d;
     QTimer* m_animateTimer = nullptr;

@@ -6,7 +6,6 @@
 #include "Vec.h"
 
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,21 +15,31 @@ namespace zyl {
 
 class SRSCoordSys;
 
-// The settings of a YBX 3D model export: the files to write, each with the
-// layer ids it holds (an empty file name stands for a temporary file), the
-// coordinate systems, the offset subtracted from the written coordinates,
-// the region, and the dialog's choices.
+// The settings of a YBX 3D model export, filled by the export's caller and
+// the export dialog:
+// - targetFiles: each target file with the ids of the layers written into
+//   it, ordered by path (an empty path stands for a temporary file);
+// - targetCS: the coordinate system of the exported data (projected);
+// - userCS: the model's user system when the record was made (neither the
+//   dialog nor the export reads it);
+// - offset: subtracted from the written coordinates, in target coordinates;
+// - extent: the region, in the model database's coordinates (empty: minimum
+//   +infinity, maximum -infinity);
+// - singleFile: the user chose one file for all layers;
+// - excludeMaterials: materials and textures are left out.
 struct PVFRAMEWORK_EXPORT YBXExportConfig {
-    std::map<std::wstring, std::vector<uint64_t>> targets;
-    std::shared_ptr<SRSCoordSys> targetCoordSys;
-    std::shared_ptr<SRSCoordSys> sourceCoordSys;
-    Vec<3, double> offset{0.0, 0.0, 0.0};
-    BBox<2, double> extent{Vec<2, double>(std::numeric_limits<double>::infinity(),
-                                          std::numeric_limits<double>::infinity()),
-                           Vec<2, double>(-std::numeric_limits<double>::infinity(),
-                                          -std::numeric_limits<double>::infinity())};
-    bool singleFile = true;
-    bool withoutMaterials = false;
+    YBXExportConfig();
+    YBXExportConfig(const YBXExportConfig& other);
+    YBXExportConfig& operator=(const YBXExportConfig& other);
+    ~YBXExportConfig();
+
+    std::map<std::wstring, std::vector<uint64_t>> targetFiles;
+    std::shared_ptr<SRSCoordSys> targetCS;
+    std::shared_ptr<SRSCoordSys> userCS;
+    Vec<3, double> offset;
+    BBox<2, double> extent;
+    bool singleFile;
+    bool excludeMaterials;
 };
 
 } // namespace zyl

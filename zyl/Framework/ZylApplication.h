@@ -6,6 +6,7 @@
 #include "Commands/ICommandActionTarget.h"
 #include "Model/ModelCity.h"
 #include "Utils/RecentlyUsedLists.h"
+#include "Widgets/BalloonInfo.h"
 
 #include "CoreApplication.h"
 #include "UnitConverter.h"
@@ -34,6 +35,7 @@ struct NewCityModelConfig;
 }
 
 class HoplinkHandler;
+class ToolTip;
 class ModelCity;
 class ZylDocument;
 class ZylMainWindow;
@@ -166,6 +168,10 @@ public:
     void SetLengthUnit(Unit unit);
 
     // --- Dialogs and the link.
+    // Makes the feature tooltip balloons: a new ToolTip (or a subclass,
+    // the program's own) with the text and control bar, parented to
+    // parent.
+    virtual ToolTip* ToolTipFactory(const QString& text, BalloonInfo::ControlBar bar, QWidget* parent);
     // Asks the usage-data question over the window (see
     // AskUsageDataConsent); never on a headless platform.
     virtual void ShowUFPDialog();

@@ -9,6 +9,7 @@
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
 #include "ZylView.h"
+#include "Widgets/ToolTip.h"
 
 #include "CityDatabase.h"
 #include "DbPool.h"
@@ -355,6 +356,11 @@ const ZylDocument* ZylApplication::ActiveDocument() const
 void ZylApplication::OnActiveDocumentViewChanged(ZylView* view)
 {
     emit DocumentActivated(view ? view->Document() : nullptr);
+}
+
+ToolTip* ZylApplication::ToolTipFactory(const QString& text, BalloonInfo::ControlBar bar, QWidget* parent)
+{
+    return new ToolTip(text, bar, parent);
 }
 
 int ZylApplication::AskUser(int icon, const QString& title, const QString& text, int buttons, int defaultButton)

@@ -62,13 +62,13 @@ const QString RecentExportDirKey = QStringLiteral("RecentlyUsedYbxExportDir");
 void chooseCoordinateSystems(const ModelCity& model, YBXExportConfig& config)
 {
     std::shared_ptr<SRSCoordSys> user = model.getUserCS();
-    config.sourceCoordSys = user;
+    config.userCS = user;
     if (!user)
         return;
     if (!user->IsGeographic() && !user->IsArbitrary())
-        config.targetCoordSys = user;
+        config.targetCS = user;
     else
-        config.targetCoordSys = user->GetBestFittingUTM84Projection(config.extent);
+        config.targetCS = user->GetBestFittingUTM84Projection(config.extent);
 }
 
 // A configuration for the region the user picks, with its systems; false
@@ -152,7 +152,7 @@ void ZylDocument::SendToRegion(const QString& peer)
         double centre[3] = {(region.min[0] + region.max[0]) / 2, (region.min[1] + region.max[1]) / 2, 0.0};
         if (m_city->Db()) {
             if (std::shared_ptr<SRSTransform> transform =
-                    SRSTransform::Create(m_city->Db()->GetCoordinateSystem(), config.targetCoordSys))
+                    SRSTransform::Create(m_city->Db()->GetCoordinateSystem(), config.targetCS))
                 transform->Transform(centre[0], centre[1]);
         }
         config.offset = Vec<3, double>(centre[0], centre[1], 0.0);
@@ -210,7 +210,7 @@ void ZylDocument::ExportToYBX(const YBXExportConfig& constConfig, const QString&
         return;
     }
     // 3. An entry of the same name stays as it was.
-    config.targets.emplace(file.toStdWString(), layerIds);
+    config.targetFiles.emplace(file.toStdWString(), layerIds);
 
     // 4. The dialog, for a named file.
     if (!file.isEmpty() && exportDialog()) {
@@ -223,14 +223,14 @@ void ZylDocument::ExportToYBX(const YBXExportConfig& constConfig, const QString&
 
     // 5. The receiving peer.
     HoplinkHandler* link = app ? app->getHoplinkHandler() : nullptr;
-    const bool send = link && !peer.isEmpty() && link->isPeerAvailable(peer);
+    const bool send = link && !peer.isEmpty() && link->isApplicationAvailable(peer.toStdWString().c_str());
 
     // 6. and 7.
     ProgressDialogEx window(tr("Exporting scene extent to YBX..."), nullptr, true);
-    const int count = int(config.targets.size());
+    const int count = int(config.targetFiles.size());
     Progress main(L"Exporting to YBX...", count >= 2 ? count : 0, Progress::InterruptStop);
     int handled = 0;
-    for (const auto& target : config.targets) {
+    for (const auto& target : config.targetFiles) {
         QString name = QString::fromStdWString(target.first);
         if (name.isEmpty()) {
             const QString folder = send ? PeerExportFolder() : QString();
@@ -246,9 +246,9 @@ void ZylDocument::ExportToYBX(const YBXExportConfig& constConfig, const QString&
         }
         const std::vector<uint64_t> ids = target.second;
         const BBox<2, double> extent = config.extent;
-        const std::shared_ptr<SRSCoordSys> targetSystem = config.targetCoordSys;
+        const std::shared_ptr<SRSCoordSys> targetSystem = config.targetCS;
         const Vec<3, double> offset = config.offset;
-        const bool materials = !config.withoutMaterials;
+        const bool materials = !config.excludeMaterials;
         const std::wstring path = name.toStdWString();
         Progress* parentReport = child ? child.get() : &main;
         QFuture<bool> future = QtConcurrent::run([model, ids, extent, targetSystem, offset, materials, path,
@@ -266,8 +266,8 @@ void ZylDocument::ExportToYBX(const YBXExportConfig& constConfig, const QString&
         if (main.isInterrupted())
             break;
         if (send && written) {
-            link->raisePeerWindow(peer);
-            link->sendFileToPeer(peer, name, main.value() == 0);
+            link->raiseApplication(peer.toStdWString().c_str());
+            link->sendFile(peer.toStdWString().c_str(), name.toStdWString().c_str(), main.value() == 0);
         }
         ++handled;
         if (!main.updateValue(handled))
@@ -284,7 +284,7 @@ void ZylDocument::SendToSelection(const QString& peer)
     ZylApplication* app = ZylApplication::Instance();
     HoplinkHandler* link = app ? app->getHoplinkHandler() : nullptr;
     // Nothing is written for a peer that cannot receive it.
-    if (!link || !link->isPeerAvailable(peer))
+    if (!link || !link->isApplicationAvailable(peer.toStdWString().c_str()))
         return;
     std::vector<std::pair<short, int64_t>> pairs;
     EnumerateIntoPushBackContainer<std::pair<short, int64_t>, std::vector<std::pair<short, int64_t>>> sink(pairs);
@@ -302,8 +302,8 @@ void ZylDocument::SendToSelection(const QString& peer)
         return;
     ExportGuard guard(m_exports);
     if (model->exportModel(file.c_str(), features, extent, true)) {
-        link->raisePeerWindow(peer);
-        link->sendFileToPeer(peer, QString::fromStdWString(file), true);
+        link->raiseApplication(peer.toStdWString().c_str());
+        link->sendFile(peer.toStdWString().c_str(), file.c_str(), true);
     }
 }
 

@@ -2,14 +2,24 @@
 
 #include "GrafoView.h"
 
+#include "ARenderCamera.h"
+#include "ASimpleTexture.h"
+#include "ADevMatrix.h"
 #include "CameraOperations.h"
 #include "GrafoGraphicsContext.h"
+#include "GrafoImageUtil.h"
+#include "GrafoUtil.h"
 #include "ICamera.h"
+#include "IImage.h"
+#include "ImageUtil.h"
+#include "SharedMatrix.h"
+#include "TextureInstance.h"
 #include "Ray.h"
 #include "ZylNavoraManager.h"
 #include "ZylResources.h"
 
 #include <QPoint>
+#include <QScreen>
 
 #include <cmath>
 
@@ -74,10 +84,89 @@ QList<QImage> ZylGrafoRenderer::AcquireImages(Navora::TextureID id)
     return m_resources ? m_resources->AcquireImages(id) : QList<QImage>();
 }
 
-Navora::DynamicIcon2D* ZylGrafoRenderer::CreateSceneScreenshot(int, int, const Navora::CameraParameters&)
+void ZylGrafoRenderer::setCameraParameters(Grafo::Devices::IRenderCamera* camera,
+                                           const Navora::CameraParameters* parameters)
 {
-    // Shot thumbnails are not drawn yet: the storyboard shows its blank frame.
-    return nullptr;
+    using Grafo::Objects::ADevMatrix;
+    using Grafo::Objects::AutoPtr;
+    using Grafo::Objects::SharedMatrix;
+    GrafoGraphicsContext* gc = m_view ? m_view->GetGC() : nullptr;
+    if (!gc || !camera || !parameters)
+        return;
+    ADevMatrix projection;
+    if (parameters->projection == 1) {
+        projection = ADevMatrix::ComputeOrthoProjection(float(parameters->orthoWidth), float(parameters->orthoHeight),
+                                                        1.0f, 10000.0f, true);
+    } else {
+        const double half =
+            parameters->topAngle > parameters->bottomAngle ? parameters->topAngle : parameters->bottomAngle;
+        const float fov = float(half * 0.017453292519943295 * 2.0);
+        const float aspect = gc->DeviceHeight() != 0 ? float(gc->DeviceWidth()) / float(gc->DeviceHeight()) : 1.0f;
+        // The angle is the vertical one, as the view's own projection takes it.
+        projection = ADevMatrix::ComputeFOVProjection(fov, aspect, 1.0f, 10000.0f, false);
+    }
+    const Grafo::vec3<float> eye(float(parameters->eye.x), float(parameters->eye.y), float(parameters->eye.z));
+    const Grafo::vec3<float> target(float(parameters->target.x), float(parameters->target.y),
+                                    float(parameters->target.z));
+    const Grafo::vec3<float> up(float(parameters->up.x), float(parameters->up.y), float(parameters->up.z));
+    // The scene's frame, as the view's camera builds it, so that a
+    // thumbnail is not the mirror image of the view.
+    ADevMatrix view;
+    if (!GrafoUtil::ComputeSceneViewMatrix(eye, target - eye, up, view))
+        view = ADevMatrix::LookAtMatrix(eye, target, up);
+    AutoPtr<SharedMatrix> viewMatrix(new SharedMatrix(view));
+    viewMatrix->SetInverse(viewMatrix->Inverse());
+    camera->SetView(viewMatrix);
+    camera->SetProjection(AutoPtr<SharedMatrix>(new SharedMatrix(projection)));
+}
+
+std::shared_ptr<IImage> ZylGrafoRenderer::sceneThumbnailImage(const Navora::CameraParameters* parameters, int width,
+                                                               int height)
+{
+    GrafoGraphicsContext* gc = m_view ? m_view->GetGC() : nullptr;
+    if (!gc || !gc->Device() || !parameters || width < 1 || height < 1)
+        return nullptr;
+    // The screen the view is on stands for the device's output.
+    const QScreen* screen = m_view->screen();
+    if (!screen || screen->size().width() < width || screen->size().height() < height)
+        return nullptr;
+    Grafo::Objects::AutoPtr<Grafo::Devices::ARenderCamera> camera(new Grafo::Devices::ARenderCamera);
+    setCameraParameters(camera.get(), parameters);
+    IImagePtr image = gc->screenShot(camera.get());
+    if (!image)
+        return nullptr;
+    ImageUtil::ClearAlpha(image, 255);
+    const IImageConstPtr resized = ImageUtil::Resize(image, ImageUtil::Size(uint64_t(width), uint64_t(height)), false);
+    // The resized image is ours (a new one, or the screenshot itself).
+    return std::const_pointer_cast<IImage>(resized);
+}
+
+Grafo::Devices::TextureInstance* ZylGrafoRenderer::createSceneThumbnail(const Navora::CameraParameters* parameters,
+                                                                        int width, int height)
+{
+    const IImagePtr image = sceneThumbnailImage(parameters, width, height);
+    GrafoGraphicsContext* gc = m_view ? m_view->GetGC() : nullptr;
+    if (!image || !gc || !gc->Device())
+        return nullptr;
+    Grafo::Objects::AutoPtr<Grafo::Devices::ASimpleTexture> raster = GrafoImageUtil::GetGrafoTexture(image, *gc->Device());
+    if (!raster)
+        return nullptr;
+    auto* texture = new Grafo::Devices::TextureInstance(raster.get());
+    texture->AddRef();
+    return texture;
+}
+
+Navora::DynamicIcon2D* ZylGrafoRenderer::CreateSceneScreenshot(int width, int height,
+                                                               const Navora::CameraParameters& camera)
+{
+    Grafo::Devices::TextureInstance* texture = createSceneThumbnail(&camera, width, height);
+    if (!texture)
+        return nullptr;
+    // Read-back images come top row first, as the overlay draws textures:
+    // no flip.
+    Navora::DynamicIcon2D* icon = CreateDynamicIcon(texture, false);
+    texture->Release();
+    return icon;
 }
 
 bool ZylGrafoRenderer::RayTrianglePlane(const Navora::Vector3& origin, const Navora::Vector3& direction,
@@ -237,8 +326,10 @@ void ZylGrafoRenderer::QueryCamera(Navora::CameraParameters& out)
     out.target = Navora::Vector3(vp->target.x, vp->target.y, vp->target.z);
     out.eye = Navora::Vector3(vp->eye.x, vp->eye.y, vp->eye.z);
     out.up = Navora::Vector3(vp->up.x, vp->up.y, vp->up.z);
-    const double h = double(camera->GetFovHorizontal()) * kRadToDeg;
-    const double v = double(camera->GetFovVertical()) * kRadToDeg;
+    // The record holds the angles between the view direction and the
+    // frustum's planes: half the camera's fields of view.
+    const double h = double(camera->GetFovHorizontal()) * kRadToDeg / 2.0;
+    const double v = double(camera->GetFovVertical()) * kRadToDeg / 2.0;
     out.leftAngle = out.rightAngle = h;
     out.topAngle = out.bottomAngle = v;
     out.pivot = out.target;
@@ -259,10 +350,15 @@ void ZylGrafoRenderer::ApplyCamera(const Navora::CameraParameters& camera)
     // Eye on the target, or up along the viewing direction: no camera.
     if (!(length > 0.0f) || !std::isfinite(length))
         return;
+    // In place, through the view point's assignment: the graphics camera
+    // follows it (setting the fields one by one would leave the drawn view
+    // where it was).
     ViewPoint<float>* vp = gc->Camera()->GetViewPoint();
-    vp->eye = eye;
-    vp->target = target;
-    vp->up = up;
+    ViewPoint<float> next(*vp);
+    next.eye = eye;
+    next.target = target;
+    next.up = up;
+    *vp = next;
 }
 
 } // namespace zyl

@@ -8,7 +8,14 @@
 
 #include <memory>
 
+namespace Grafo::Devices {
+class IRenderCamera;
+class TextureInstance;
+} // namespace Grafo::Devices
+
 namespace zyl {
+
+class IImage;
 
 class GrafoView;
 class ZylNavoraManager;
@@ -47,6 +54,21 @@ public:
     void worldExtent(zyl::BBox<3, float>& box) override;
     void ApplyCamera(const Navora::CameraParameters& camera) override;
     void QueryCamera(Navora::CameraParameters& camera) override;
+
+    // Sets view and projection of a render camera from a camera record:
+    // orthographic (projection kind 1) of the record's width and height,
+    // otherwise perspective with twice the larger vertical half angle and
+    // the graphics context's aspect (1 without a height); near 1, far
+    // 10000. Nothing without a graphics context or with a null argument.
+    void setCameraParameters(Grafo::Devices::IRenderCamera* camera, const Navora::CameraParameters* parameters);
+    // The scene drawn off-screen from the camera of the record, opaque,
+    // scaled to width x height; null without a graphics context or record,
+    // or for a size larger than the screen the view is on.
+    std::shared_ptr<IImage> sceneThumbnailImage(const Navora::CameraParameters* parameters, int width, int height);
+    // sceneThumbnailImage as a texture of the device, with one reference
+    // for the caller; null when there is no image.
+    Grafo::Devices::TextureInstance* createSceneThumbnail(const Navora::CameraParameters* parameters, int width,
+                                                          int height);
 
     // The point where a ray meets the plane of the triangle a, b, c, and the
     // triangle's unit normal. False (hit and normal untouched) for a

@@ -228,12 +228,16 @@ bool ZylMainWindow::AddDocumentView(ZylDocument* document, ZylView* view)
     if (!document || !view || m_views.contains(view))
         return false;
     m_views.append(view);
-    if (!m_stack) {
-        m_stack = new QStackedWidget(this);
-        setCentralWidget(m_stack);
+    // A deriving window that placed the view in a page area of its own keeps
+    // it there; otherwise the view goes into the base's stacked central area.
+    if (!view->parentWidget()) {
+        if (!m_stack) {
+            m_stack = new QStackedWidget(this);
+            setCentralWidget(m_stack);
+        }
+        m_stack->addWidget(view);
+        m_stack->setCurrentWidget(view);
     }
-    m_stack->addWidget(view);
-    m_stack->setCurrentWidget(view);
     view->ensureCreated();
     return true;
 }
@@ -335,6 +339,8 @@ bool ZylMainWindow::isProgressPollActive() const
 }
 
 void ZylMainWindow::Idle() {}
+
+void ZylMainWindow::UpdateStartPage() {}
 
 void ZylMainWindow::UpdateCommandActionsInWidget()
 {

@@ -60,10 +60,25 @@ public:
     virtual void UpdateDataTable(const QString& className, const QString& filter, const QString& displayName);
     // The deriving window titles its data table; nothing in the base.
     virtual void UpdateDataTableTitle();
+    // The program's window refreshes its start page (a new model thumbnail
+    // shows); nothing in the base.
+    virtual void UpdateStartPage();
 
     // Disables (true) or enables everything beside the active view and its
     // chain of ancestors.
     virtual void SetViewExclusive(bool exclusive);
+    // Hides (false) or shows again (true) the canvas toolbars of the active
+    // view, as a region pick asks; the program's main window implements it
+    // for its own view type (this base has no canvas toolbars of its own).
+    virtual void ShowCanvasToolbars(bool show) {}
+    // The same for a region drawn for a dialog: records the request and
+    // hands it to ShowCanvasToolbars.
+    virtual void SetViewToolbarsVisible(bool visible)
+    {
+        m_viewToolbarsVisible = visible;
+        ShowCanvasToolbars(visible);
+    }
+    virtual bool ViewToolbarsVisible() const { return m_viewToolbarsVisible; }
 
     virtual void ReadSettings();
     virtual void WriteSettings();
@@ -134,6 +149,9 @@ private:
     DragDropEventHandlers m_dragDrop;
     std::shared_ptr<VexaTableModel> m_tableModel;
     QStackedWidget* m_stack = nullptr;
+
+private:
+    bool m_viewToolbarsVisible = true;
 };
 
 } // namespace zyl

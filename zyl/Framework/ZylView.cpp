@@ -5,9 +5,25 @@
 #include "ZylDocument.h"
 
 #include "Model/ModelCity.h"
+#include "SpaceMouseDevice/SpaceMouseDevice.h"
 #include "Utils/CRSHelper.h"
+#include "Utils/SelectionSet.h"
 
+#include "Data/TableQueryReset.h"
+
+#include "ZylApplication.h"
+
+#include "AnimatedImageGizmo.h"
+#include "Building.h"
+#include "CityDatabase.h"
+#include "CityFeature.h"
 #include "CityGenerator.h"
+#include "CityObject.h"
+#include "DDSFileUtil.h"
+#include "UnitConverter.h"
+#include "ClassType.h"
+#include "Database.h"
+#include "DbHandle.h"
 #include "File.h"
 #include "GenerationContext.h"
 #include "GrafoGraphicsContext.h"
@@ -15,9 +31,20 @@
 #include "ICamera.h"
 #include "Log.h"
 #include "Ray.h"
+#include "Row.h"
+#include "Table.h"
+#include "TableDef.h"
+#include "VexaFilter.h"
+#include "VexaPtr.h"
 #include "ZylNavoraManager.h"
+#include "wexception.h"
+
+#include "GroupNode.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QResizeEvent>
+#include <QSettings>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -46,6 +73,11 @@ ZylView::~ZylView()
     // A view deleted while still bound leaves its document first.
     if (m_document)
         m_document->RemoveView(this);
+    // Before the canvas lets its graphics context go.
+    delete m_progress;
+    m_progress = nullptr;
+    delete m_spaceMouse;
+    m_spaceMouse = nullptr;
 }
 
 void ZylView::SetDocument(ZylDocument* document)
@@ -163,6 +195,128 @@ void ZylView::ZoomToExtent(const BBox<3, float>& box)
         navoraManager()->panZoomTo(displacement[0], displacement[1], displacement[2]);
 }
 
+BBox<3, double> ZylView::SelectionDatabaseExtent(api::SelectionSet& selection, const Database& database,
+                                                 std::vector<ObjectInfo>& objects)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    BBox<3, double> box(Vec<3, double>(inf, inf, inf), Vec<3, double>(-inf, -inf, -inf));
+    std::vector<short> classes;
+    struct Collect : IEnumerate<short> {
+        std::vector<short>* ids;
+        bool operator()(const short& id) override
+        {
+            ids->push_back(id);
+            return true;
+        }
+    } collect;
+    collect.ids = &classes;
+    selection.getUsedClassIDs(collect);
+    try {
+        vexa::DbHandle handle(database.GetPooledConnection());
+        if (!handle) {
+            ZYL_LOG_WARN(L"No connection to the model database while framing the selection");
+            return box;
+        }
+        vexa::Database& db = *static_cast<vexa::Database*>(handle);
+        for (const short classID : classes) {
+            vexa::Table& table = db[classID];
+            const vexa::TableDef& def = table.Def();
+            if (def.Tag() < 100 || def.Tag() == ClassTypeMarkups || !def.HasGeom())
+                continue;
+            const std::shared_ptr<api::FeatureSet> features = selection.getFeatureSet(classID, false);
+            if (!features)
+                continue;
+            VexaPtr<VexaFilter> filter(features->getFilter(true));
+            // The columns whose values raise the feature above its footprint.
+            std::vector<int> heights;
+            for (const wchar_t* name : {CityObject::_ElevationOffset(), CityFeature::_ModelTranslateZ()})
+                heights.push_back(def.IndexOf(name));
+            if (def.Tag() == ClassTypeBuildings)
+                heights.push_back(def.IndexOf(Building::_RoofHeight()));
+            TableQueryReset reset(table);
+            table.Query(filter.get(), nullptr, true);
+            while (const vexa::Row* row = table.Next()) {
+                double footprint[4];
+                row->GeomBBOX(footprint, -1);
+                if (!(footprint[0] <= footprint[2] && footprint[1] <= footprint[3]))
+                    continue;
+                double height = 0.0;
+                for (const int column : heights) {
+                    if (column < 0)
+                        continue;
+                    const vexa::Value& value = (*row)[column];
+                    if (!value.IsValid() || value.IsNull())
+                        continue;
+                    const double h = value.AsReal();
+                    if (std::isfinite(h) && h > 0.0)
+                        height += h;
+                }
+                box.grow(Vec<3, double>(footprint[0], footprint[1], std::min(0.0, height)));
+                box.grow(Vec<3, double>(footprint[2], footprint[3], std::max(0.0, height)));
+                if (objects.size() < MaxDrawnObjects)
+                    objects.emplace_back(classID, row->ID());
+            }
+            if (table.Failed())
+                ZYL_LOG_WARN(L"Reading the selected features of class " << classID
+                                                                         << L" failed: " << table.LastError());
+        }
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"Framing the selection failed: " << ExceptionMessage(e));
+    }
+    return box;
+}
+
+BBox<3, float> ZylView::FitDrawnShapes(const BBox<3, float>& scene, const BBox<3, float>& drawn, size_t listed)
+{
+    BBox<3, float> box = scene;
+    if (drawn.isEmpty()) {
+        // Nothing of the features is drawn yet: a flat box gets a height so
+        // that the camera does not end inside it.
+        if (box.max.z == box.min.z)
+            box.max.z += 5.0f;
+    } else if (listed >= MaxDrawnObjects) {
+        // Only some of the features were asked for: their footprints hold,
+        // the heights come from what is drawn.
+        box.min.z = drawn.min.z;
+        box.max.z = drawn.max.z;
+    } else {
+        box = drawn;
+    }
+    return box;
+}
+
+void ZylView::ZoomToSelection()
+{
+    if (!m_document || !m_document->City() || !m_document->GetSelectionSet())
+        return;
+    const std::shared_ptr<ModelCity>& city = m_document->City();
+    if (!city->Db())
+        return;
+    std::vector<ObjectInfo> objects;
+    const BBox<3, double> extent = SelectionDatabaseExtent(*m_document->GetSelectionSet(), *city->Db(), objects);
+    BBox<3, float> scene;
+    if (!extent.isEmpty()) {
+        const CRSHelper crs(city, GetGC());
+        Vec<3, float> a, b;
+        crs.TransformDB2World(extent.min, a);
+        crs.TransformDB2World(extent.max, b);
+        scene = BBox<3, float>(vmin(a, b), vmax(a, b));
+    }
+    GrafoGraphicsContext* gc = GetGC();
+    if (!objects.empty() && gc) {
+        if (Grafo::Graphics::GroupNode* group = gc->BeginEdit(objects)) {
+            const Grafo::Objects::SBox3 shapes = group->WorldBox();
+            gc->EndEdit();
+            BBox<3, float> drawn;
+            if (!shapes.IsEmpty())
+                drawn = BBox<3, float>(Vec<3, float>(shapes.min.x, shapes.min.y, shapes.min.z),
+                                       Vec<3, float>(shapes.max.x, shapes.max.y, shapes.max.z));
+            scene = FitDrawnShapes(scene, drawn, objects.size());
+        }
+    }
+    ZoomToExtent(scene);
+}
+
 ZylView::SkyReference ZylView::ResolveSkyTexture(const QString& reference, const QString& defaultFolder,
                                                  const QString& userFolder, QString& resolved)
 {
@@ -235,7 +389,61 @@ void ZylView::mouseMoveEvent(QMouseEvent* event)
     CRSHelper::Point hit;
     if (m_crs->HitTest(event->pos().x(), event->pos().y(), hit, CRSHelper::UserTransform)) {
         m_cursor = hit.user;
+        ZylApplication* app = ZylApplication::Instance();
+        if (app)
+            m_cursor.z = UnitConverter::MetersToUnit(app->GetLengthUnit(), m_cursor.z);
         m_cursorKnown = true;
+    }
+}
+
+void ZylView::leaveEvent(QEvent* event)
+{
+    m_cursorKnown = false;
+    GrafoView::leaveEvent(event);
+}
+
+std::shared_ptr<Themings> ZylView::getThemings() const
+{
+    return m_highlighting ? m_highlighting->getThemings() : std::shared_ptr<Themings>();
+}
+
+void ZylView::SetSky(const QString& file, bool userSky)
+{
+    if (!m_document || !m_document->City())
+        return;
+    ModelCity& city = *m_document->City();
+    GrafoGraphicsContext* gc = GetGC();
+    const auto skyOff = [&] {
+        if (gc)
+            gc->ChangeSkyType(SkyType::None, std::wstring());
+        city.setSkyType(api::CoreCityModel::None);
+        city.SetSkyTex(QString(""));
+    };
+    if (file.isEmpty()) {
+        skyOff();
+        return;
+    }
+    const QString prefix = userSky ? QStringLiteral(":/User/") : QStringLiteral(":/Resources/");
+    const QString reference = prefix + file;
+    QString path;
+    switch (ResolveSkyTexture(reference, city.SkyDirPathDefault(), city.GetSkiesDataFolder(), path)) {
+    case SkyReference::Resolved: {
+        const api::CoreCityModel::SkyType type =
+            DDSFileUtil::IsCubeMap(path.toStdWString()) ? api::CoreCityModel::Box : api::CoreCityModel::Sphere;
+        if (gc)
+            gc->ChangeSkyType(SkyType(int(type)), path.toStdWString());
+        city.setSkyType(type);
+        city.SetSkyTex(reference);
+        return;
+    }
+    case SkyReference::Missing:
+        ZYL_LOG_WARN(L"Sky is not available. Sky will be disabled. File: " << path.toStdWString());
+        skyOff();
+        return;
+    case SkyReference::Refused:
+        ZYL_LOG_WARN(L"The sky texture name leaves its folder and is not used: " << file.toStdWString());
+        skyOff();
+        return;
     }
 }
 
@@ -265,9 +473,100 @@ void ZylView::ResetViewPoint()
     Update();
 }
 
-void ZylView::showModelessProgress() {}
+void ZylView::showModelessProgress()
+{
+    GrafoGraphicsContext* gc = GetGC();
+    if (m_progress || !gc)
+        return;
+    const QString pattern = QString::fromWCharArray(gc->ResourcePath()) +
+                            QStringLiteral("/Visual_Assets/AnimatedProgress/animatedProgress_f%1.png");
+    std::vector<std::wstring> frames;
+    for (int i = 1; i <= 12; ++i)
+        frames.push_back(pattern.arg(i, 2, 10, QLatin1Char('0')).toStdWString());
+    const float side = float(logicalDpiY()) / 3.0f;
+    m_progress = new AnimatedImageGizmo(gc, 0.0f, 0.0f, side, side, frames);
+    placeProgress();
+    m_progress->Show();
+    Update();
+}
 
 void ZylView::hideModelessProgress() {}
+
+void ZylView::placeProgress()
+{
+    if (m_progress)
+        m_progress->SetPosition(Vec<3, float>(float(width() - 40), float(height() - 40), 0.0f));
+}
+
+void ZylView::animate(double elapsed)
+{
+    GrafoView::animate(elapsed);
+    if (m_progress) {
+        const QPoint cursor = mapFromGlobal(QCursor::pos());
+        m_progress->Update(float(cursor.x()), float(cursor.y()), Now());
+    }
+}
+
+void ZylView::resizeEvent(QResizeEvent* event)
+{
+    placeProgress();
+    GrafoView::resizeEvent(event);
+}
+
+void ZylView::PostInitialize()
+{
+    GrafoView::PostInitialize();
+    // The highlighting manager and the graphics context know each other:
+    // the context draws the manager's colours.
+    GrafoGraphicsContext* gc = GetGC();
+    m_highlighting->setGraphicsContext(gc);
+    if (gc)
+        gc->setHighlighting(m_highlighting);
+    // The 3D mouse's motion goes through the view to its tool stack.
+    if (!m_spaceMouse && SpaceMouseDevice::isDevicePresent())
+        m_spaceMouse = new SpaceMouseDevice(this, this);
+}
+
+void ZylView::UnInitialize()
+{
+    delete m_progress;
+    m_progress = nullptr;
+    delete m_spaceMouse;
+    m_spaceMouse = nullptr;
+    GrafoView::UnInitialize();
+}
+
+double ZylView::LodQualitySetting()
+{
+    ZylApplication* app = ZylApplication::Instance();
+    QSettings* settings = app ? app->UserSettings() : nullptr;
+    if (!settings || !settings->contains(QStringLiteral("LOD Quality")))
+        return 1.0;
+    bool ok = false;
+    const double quality = settings->value(QStringLiteral("LOD Quality")).toDouble(&ok);
+    if (!ok || !std::isfinite(quality) || quality <= 0.0) {
+        ZYL_LOG_WARN(L"The setting \"LOD Quality\" is no positive number; 1 is used: "
+                     << settings->value(QStringLiteral("LOD Quality")).toString().toStdWString());
+        return 1.0;
+    }
+    return quality;
+}
+
+int ZylView::GeneratorLodSetting()
+{
+    ZylApplication* app = ZylApplication::Instance();
+    QSettings* settings = app ? app->UserSettings() : nullptr;
+    if (!settings || !settings->contains(QStringLiteral("View/LOD")))
+        return 1;
+    bool ok = false;
+    const int lod = settings->value(QStringLiteral("View/LOD")).toInt(&ok);
+    if (!ok || lod < TileSetInfo::GeneratorLOD0 || lod > TileSetInfo::GeneratorLOD2) {
+        ZYL_LOG_WARN(L"The setting \"View/LOD\" is no level of detail (0, 1 or 2); 1 is used: "
+                     << settings->value(QStringLiteral("View/LOD")).toString().toStdWString());
+        return 1;
+    }
+    return lod;
+}
 
 QObject* ZylView::ThisQObject()
 {
@@ -286,6 +585,29 @@ bool ZylView::ExecuteCommandAction(QAction*)
 
 void ZylView::onCityGenerateStarted()
 {
+    // The generated layers may be new: the highlighting finds its classes'
+    // layers again, and the model explorer pushes the layers it shows and
+    // hides.
+    if (m_highlighting)
+        m_highlighting->generationLayersChanged();
+    if (m_document)
+        if (const std::shared_ptr<IModelExplorerModel> explorer = m_document->GetModelExplorerModel())
+            explorer->resyncVisualizationSettings();
+    // The generation may have moved the model's frame (a new system or
+    // origin of its layers): a new coordinate helper, and the storyboard
+    // moves into the new frame through its file.
+    if (m_document && m_document->City()) {
+        m_crs = std::make_shared<CRSHelper>(m_document->City(), GetGC());
+        ZylNavoraManager* manager = navoraManager();
+        if (manager && manager->isStarted() &&
+            manager->coordinateSystemChanged(m_crs->DatabaseCRS(), m_crs->TileCRS(), m_crs->TileCacheOffset())) {
+            writeReelcastState();
+            manager->resetStoryBoard(m_crs->DatabaseCRS(), m_crs->TileCRS(), m_crs->TileCacheOffset());
+            readReelcastState();
+            if (!manager->isCoordinateSystemValid())
+                manager->setReelcastVisible(false);
+        }
+    }
     // What is generated from here on is drawn as it arrives.
     Update();
 }
@@ -300,10 +622,11 @@ void ZylView::LoadDocument()
     if (!m_document || !m_document->City() || !GraphicsAvailable())
         return;
     const std::shared_ptr<ModelCity>& city = m_document->City();
-    if (!IsInitialized() && !Initialize(File::ApplicationFolder().c_str(), 1.0, true))
+    if (!IsInitialized() && !Initialize(File::ApplicationFolder().c_str(), LodQualitySetting(), true))
         return;
     GrafoGraphicsContext* gc = GetGC();
     m_generation = std::make_shared<GenerationContext>(city->Db(), File::ApplicationFolder(), gc);
+    CityGenerator::SetGeneratorLOD(TileSetInfo::GeneratorLOD(GeneratorLodSetting()));
     if (!CityGenerator::RegisterTileCache(m_generation))
         ZYL_LOG_WARN(L"The tile sets of the model could not be loaded: " << city->GetCityUri().toStdWString());
     connect(city.get(), &ModelCity::CityGenerateStarted, this, &ZylView::onCityGenerateStarted,
@@ -322,6 +645,8 @@ void ZylView::UnloadDocument()
     m_generation.reset();
     m_crs.reset();
     m_cursorKnown = false;
+    delete m_progress;
+    m_progress = nullptr;
 }
 
 void ZylView::dragEnterEvent(QDragEnterEvent* event)

@@ -9,10 +9,16 @@
 #include "ViewPoint.h"
 
 #include <memory>
+#include <vector>
 
 namespace zyl {
 
+class Database;
+class AnimatedImageGizmo;
 class DragDropEventHandlers;
+class SpaceMouseDevice;
+class Themings;
+class ObjectInfo;
 class CRSHelper;
 class GenerationContext;
 class GrafoGraphicsContext;
@@ -20,6 +26,7 @@ class ZylDocument;
 
 namespace api {
 class HighlightingManager;
+class SelectionSet;
 }
 
 // The view of a document: the widget that shows one document's model. The
@@ -51,8 +58,22 @@ public:
     // with a debug message.
     virtual void SetDocument(ZylDocument* document);
 
-    // The view's own highlighting manager.
+    // The view's own highlighting manager, and its themings.
     virtual std::shared_ptr<api::HighlightingManager> getHighlightingManager() const;
+    virtual std::shared_ptr<Themings> getThemings() const;
+    // Read by the navigation tools: whether clicking a feature follows its
+    // link (off by default) and whether hovering shows its tooltip (on).
+    virtual bool linksEnabled() const { return m_linksEnabled; }
+    virtual void setLinksEnabled(bool enabled) { m_linksEnabled = enabled; }
+    virtual bool toolTipsEnabled() const { return m_toolTipsEnabled; }
+    virtual void setToolTipsEnabled(bool enabled) { m_toolTipsEnabled = enabled; }
+    // Switches the view and the model to a sky texture: file is a name in
+    // the model's skies folder (userSky) or in the default sky folder; a
+    // DDS cube map becomes a box sky, any other image a sphere sky. An
+    // empty name, or a file that is not there (logged), switches the sky
+    // off; a name that leaves its folder is refused the same way. Nothing
+    // without a document.
+    virtual void SetSky(const QString& file, bool userSky);
     // Saves the view's storyboard as "Reelcast.xml" in the model's data
     // folder; false without a navigation manager, document or model, or
     // while the storyboard has no model coordinate frame.
@@ -81,11 +102,49 @@ public:
     // point without a direction.
     static bool ExtentDisplacement(const ViewPoint<float>& viewPoint, float fovX, float fovY,
                                    const BBox<3, float>& box, float groundHeight, float displacement[3]);
+    // Frames the features selected in the document (ZoomToExtent of their
+    // box): their footprints from the model database, raised by their
+    // heights, and the drawn shapes of the first MaxDrawnObjects of them.
+    // Nothing without a document, a selection or a selected feature with
+    // geometry.
+    virtual void ZoomToSelection();
+    static constexpr size_t MaxDrawnObjects = 10;
+    // The box, in the model database's system, of the selected features of
+    // the feature classes (terrain and sketch classes are left out): each
+    // footprint from 0 up to (or down to) the sum of the feature's
+    // elevation offset, model z translation and, for buildings, roof height
+    // (negative values count as 0). The first MaxDrawnObjects features
+    // with a footprint are listed in objects. Empty when no selected
+    // feature has a footprint; a database error is logged and ends the
+    // pass with what was read.
+    static BBox<3, double> SelectionDatabaseExtent(api::SelectionSet& selection, const Database& database,
+                                                   std::vector<ObjectInfo>& objects);
+    // The scene box once the drawn shapes of the listed objects are known:
+    // no drawn shapes (an empty box) raise a flat box by 5; a full list
+    // (MaxDrawnObjects) keeps the footprints and takes the heights of the
+    // drawn shapes; a shorter one is replaced by them.
+    static BBox<3, float> FitDrawnShapes(const BBox<3, float>& scene, const BBox<3, float>& drawn, size_t listed);
     // The view's own drag-and-drop handler chain (its parent widget is the
     // view); the view's drag events go to it.
     DragDropEventHandlers& dragDropEventHandlers() { return *m_dragDrop; }
+    // The animated busy indicator in the lower right corner (twelve frames
+    // from the graphics context's resource folder, a third of an inch
+    // high); shown once, it stays until the document is unloaded. Nothing
+    // without a graphics context.
     virtual void showModelessProgress();
+    // Leaves the indicator as it is: it stays until the document goes.
     virtual void hideModelessProgress();
+    AnimatedImageGizmo* progressIndicator() const { return m_progress; }
+    // The 3D mouse that drives this view (its motion goes to the view's
+    // tool stack); made when the view's graphics start and a 3D mouse is
+    // attached, null otherwise.
+    SpaceMouseDevice* spaceMouse() const { return m_spaceMouse; }
+    // The user settings the view reads when it loads a document: the level
+    // of detail quality ("LOD Quality", a positive number, 1 by default)
+    // and the generator's level of detail ("View/LOD": 0, 1 or 2, 1 by
+    // default). A value out of range is logged and the default taken.
+    static double LodQualitySetting();
+    static int GeneratorLodSetting();
     virtual QObject* ThisQObject();
     // Makes the widget's window-system resources now (a view is added to a
     // document only once it has them).
@@ -104,8 +163,9 @@ public:
     enum class SkyReference { Resolved, Missing, Refused };
     static SkyReference ResolveSkyTexture(const QString& reference, const QString& defaultFolder,
                                           const QString& userFolder, QString& resolved);
-    // The model point (user coordinates) under the cursor at its last move
-    // over the model; false while the cursor has not been over the model.
+    // The model point (user coordinates, the height in the application's
+    // length unit) under the cursor at its last move over the model; false
+    // while the cursor has not been over the model or has left the view.
     virtual bool lastCursorCoordinate(Vec<3, double>& point) const;
     // Whether views of this process can have graphics (false on Qt's
     // "offscreen" platform, which has no OpenGL windows).
@@ -123,8 +183,13 @@ protected:
     // view and in the model, a refused one leaves the view without a sky.
     void LoadSky();
     virtual void UnloadDocument();
+    void PostInitialize() override;
+    void UnInitialize() override;
+    void animate(double elapsed) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -140,6 +205,13 @@ private:
     std::shared_ptr<CRSHelper> m_crs;
     Vec<3, double> m_cursor{0, 0, 0};
     bool m_cursorKnown = false;
+    // The busy indicator; owned, null while not shown.
+    AnimatedImageGizmo* m_progress = nullptr;
+    void placeProgress();
+    // Owned; null without a 3D mouse.
+    SpaceMouseDevice* m_spaceMouse = nullptr;
+    bool m_linksEnabled = false;
+    bool m_toolTipsEnabled = true;
 };
 
 } // namespace zyl

@@ -19,6 +19,7 @@
 #include "DrawLock.h"
 #include "EffectManager.h"
 #include "FixedRenderList.h"
+#include "GPUCache.h"
 #include "GizmoRenderer.h"
 #include "GrafoDefaultStates.h"
 #include "GrafoGraphicsContextImpl.h"
@@ -26,6 +27,7 @@
 #include "ICaptureFrame.h"
 #include "IRenderCamera.h"
 #include "LightInstance.h"
+#include "LODControl.h"
 #include "Log.h"
 #include "MainRenderer.h"
 #include "MathUtils.h"
@@ -85,6 +87,28 @@ xcb_connection_t* XConnection()
     }();
     return connection;
 }
+
+} // namespace
+
+std::string XDisplayProblem(const std::string& withoutDisplay)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return withoutDisplay;
+    constexpr int kTries = 10;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        const bool reachable = !xcb_connection_has_error(connection);
+        xcb_disconnect(connection);
+        if (reachable)
+            return std::string();
+    }
+    return std::string("no display: the X server of DISPLAY=") + display + " does not answer";
+}
+
+namespace {
 
 // The client size of an X11 window.
 bool X11ClientSize(uintptr_t window, int& width, int& height)
@@ -886,6 +910,22 @@ void GrafoGraphicsContext::EndEdit()
 }
 
 std::shared_ptr<TileCacheRenderer> GrafoGraphicsContext::tileCacheRuntime() const { return m_impl->tileCacheRenderer; }
+
+bool GrafoGraphicsContext::tilesComplete() const
+{
+    const std::shared_ptr<TileCacheRenderer>& runtime = m_impl->tileCacheRenderer;
+    if (!runtime)
+        return true;
+    if (runtime->gpuCache()->tileUploadInProgress() || runtime->lastRequestCount() != 0)
+        return false;
+    bool shown = false;
+    for (const LODControl::ActiveTile& t : runtime->debug_getLODControl()->activeTiles()) {
+        if (t.visible && !t.inScene)
+            return false;
+        shown = shown || t.inScene;
+    }
+    return shown;
+}
 
 GG::ARenderList* GrafoGraphicsContext::GetInstancedModel(const wchar_t* path)
 {

@@ -51,6 +51,13 @@ class TileCoords;
 class TileSetRegion;
 struct TileSetSelection;
 
+// Why no window can be drawn on this machine, or empty when an X server
+// answers: `withoutDisplay` when DISPLAY is not set, otherwise "no display:
+// the X server of DISPLAY=... does not answer". An X server refuses some
+// connections of a burst of clients (Xvfb under parallel tests does), so
+// a refused connection is tried again for about a second and a half.
+PVVISUALIZATION_EXPORT std::string XDisplayProblem(const std::string& withoutDisplay);
+
 // The renderer of one 3D window: binds the window to the process-wide
 // graphics device, owns the camera, the world, gizmo and overlay lists, the
 // scene lights, the frame passes, the debug console and (when created with
@@ -196,6 +203,9 @@ public:
     // The tile cache runtime (null without tile caches), for diagnostics and
     // the developer tools.
     std::shared_ptr<TileCacheRenderer> tileCacheRuntime() const;
+    // After a frame: whether every visible tile is in the scene and no tile
+    // is requested or uploading (true without tile caches: nothing to load).
+    bool tilesComplete() const;
 
     // --- Conversions, rays and picking
     void TileToScene(Vec<3, float>& scene, const Vec<3, double>& world) const;

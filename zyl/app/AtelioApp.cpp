@@ -1,12 +1,30 @@
 #include "AtelioApp.h"
 
+#include "AtelioView.h"
+
 #include "AboutDialog.h"
 #include "AtelioMainWindow.h"
+#include "Content/ContentBrowser.h"
 #include "Engine.h"
 #include "File.h"
+#include "JsToolTip.h"
 #include "Log.h"
+#include "ProgramDialogs.h"
+#include "Proposals/ProposalDialog.h"
 #include "ServicePlugin.h"
 #include "StringConvert.h"
+#include "Stylization/StyleModel.h"
+#include "Tools/DrawTools/Gizmos/FeatureEditGizmo.h"
+#include "Widgets/CityObjectPropertyWidget.h"
+#include "Widgets/SaveAsCityDialog.h"
+#include "Widgets/ScreenShotDialog.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerTreeWidget.h"
+#include "Widgets/Theming/ThemingModel.h"
+#include "Widgets/Theming/ThemingWidget.h"
+#include "Widgets/Visibility/GSVModel.h"
+#include "ZylDocument.h"
+#include "ZylView.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -22,6 +40,58 @@
 #endif
 
 namespace plenvia {
+
+namespace {
+
+// The model explorer's dock: the model explorer panel over the active
+// document's explorer; it follows the active document.
+QWidget* MakeModelExplorerPanel(AtelioMainWindow&, QWidget* dock)
+{
+    auto* panel = new zyl::ModelExplorerTreeWidget(dock);
+    const auto bind = [panel](zyl::ZylDocument* document) {
+        // The document keeps its explorer; the panel only shows it.
+        const auto explorer =
+            document ? std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->GetModelExplorerModel()) : nullptr;
+        panel->setModel(explorer.get());
+    };
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    QObject::connect(app, &zyl::ZylApplication::DocumentActivated, panel, bind);
+    bind(app->ActiveDocument());
+    return panel;
+}
+
+// The proposals dock: the panel follows the active document itself; the
+// window hears of the proposal that became current and of the style
+// catalogues a version change touched.
+QWidget* MakeProposalsPanel(AtelioMainWindow& window, QWidget* dock)
+{
+    auto* panel = new zyl::ProposalDialog(dock);
+    QObject::connect(panel, &zyl::ProposalDialog::ProposalChanged, &window, &AtelioMainWindow::UpdateProposal);
+    QObject::connect(panel, &zyl::ProposalDialog::StyleCatalogsChanged, &window,
+                     &AtelioMainWindow::UpdateStylePreviews);
+    return panel;
+}
+
+// The themes dock: the theming panel over the active document's model
+// explorer and themes, bound again on every activation.
+QWidget* MakeThemesPanel(AtelioMainWindow&, QWidget* dock)
+{
+    auto* panel = new zyl::ThemingWidget(dock);
+    const auto bind = [panel](zyl::ZylDocument* document) {
+        if (!document)
+            return;
+        const auto explorer = std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->GetModelExplorerModel());
+        const auto themes = std::dynamic_pointer_cast<zyl::ThemingModel>(document->GetThemingModel());
+        panel->setModelExplorerModel(explorer.get());
+        panel->setThemingModel(themes.get());
+    };
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    QObject::connect(app, &zyl::ZylApplication::DocumentActivated, panel, bind);
+    bind(app->ActiveDocument());
+    return panel;
+}
+
+} // namespace
 
 AtelioApp::AtelioApp(int& argc, char** argv) : zyl::ZylApplication(argc, argv) {}
 
@@ -44,6 +114,38 @@ bool AtelioApp::Initialize()
 {
     if (!zyl::ZylApplication::Initialize())
         return false;
+    // Every document gets its style catalogue model, its model explorer
+    // ("ModelExplorer.xml") and its themes ("Thematics.xml").
+    zyl::StyleModel::RegisterDocumentCreator();
+    zyl::ModelExplorerModel::RegisterWithDocuments();
+    zyl::ThemingModel::RegisterWithDocuments();
+    zyl::GSVModel::RegisterWithDocuments();
+    // Save As asks through its dialog; model thumbnails are drawn by the
+    // snapshot dialog's renderer.
+    zyl::SaveAsCityDialog::InstallAsSaveAsDialog();
+    zyl::ScreenShotDialog::InstallAsThumbnailCreator();
+    // The edit tool edits the vertices of a single selected feature.
+    zyl::FeatureEditGizmo::Install();
+    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::ModelExplorer))
+        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::ModelExplorer, MakeModelExplorerPanel);
+    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::Proposals))
+        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::Proposals, MakeProposalsPanel);
+    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::Themes))
+        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::Themes, MakeThemesPanel);
+    // The properties of the selection and the style palette (the content
+    // browser over the active document's styles) follow the active
+    // document themselves.
+    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::Properties))
+        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::Properties,
+                                          [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
+                                              return new zyl::CityObjectPropertyWidget(dock);
+                                          });
+    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::StylePalette))
+        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::StylePalette,
+                                          [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
+                                              return new zyl::ContentBrowser(dock);
+                                          });
+    InstallProgramDialogs();
     InitScriptEngine();
     // The regression suite of "ShowTestingMenu" comes with the testing
     // menu; without it scripts see no "testsuite".
@@ -107,7 +209,8 @@ void AtelioApp::AppAbout()
 
 void AtelioApp::AppHelp()
 {
-    // The help dock comes with the full main window.
+    if (auto* window = qobject_cast<AtelioMainWindow*>(MainWindow()))
+        window->ShowHelpDock(true);
 }
 
 bool AtelioApp::UpdateCommandAction(QAction* action)
@@ -158,19 +261,24 @@ void AtelioApp::AbortScript()
         m_engine->abortEvaluation();
 }
 
+zyl::ToolTip* AtelioApp::ToolTipFactory(const QString& text, zyl::BalloonInfo::ControlBar bar, QWidget* parent)
+{
+    return new JsToolTip(text, bar, parent);
+}
+
 QScriptValue AtelioApp::EvaluateScript(const QString& text, const QString& folder)
 {
-    return m_engine->evaluateScript(text, folder);
+    return ScriptEngine()->evaluateScript(text, folder);
 }
 
 QScriptValue AtelioApp::EvaluateScriptFile(const QString& path)
 {
-    return m_engine->evaluateFile(QFileInfo(path).canonicalFilePath());
+    return ScriptEngine()->evaluateFile(QFileInfo(path).canonicalFilePath());
 }
 
 void AtelioApp::EvaluateWithDebugger(bool on)
 {
-    m_engine->evaluateWithDebugger(on);
+    ScriptEngine()->evaluateWithDebugger(on);
 }
 
 void AtelioApp::StartServicePlugin()
@@ -278,13 +386,57 @@ bool AtelioApp::notify(QObject* receiver, QEvent* event)
     return zyl::ZylApplication::notify(receiver, event);
 }
 
+zyl::ZylView* AtelioApp::ViewFactory(QWidget* parent)
+{
+    return new AtelioView(parent);
+}
+
 zyl::ZylMainWindow* AtelioApp::MainWindowFactory()
 {
-    const ViewOptions& o = m_viewOptions;
-    auto* window = new AtelioMainWindow(o.frames, o.screenshot, o.ssaoQuality, o.model, o.headless,
-                                        zyl::File::ApplicationFolder());
+    auto* window = new AtelioMainWindow();
     connect(window, &AtelioMainWindow::MainWindowClosing, this, &AtelioApp::OnMainWindowClosing);
     return window;
+}
+
+void AtelioApp::ShowStartContent()
+{
+    auto* window = qobject_cast<AtelioMainWindow*>(MainWindow());
+    const ViewOptions& o = m_viewOptions;
+    if (!window || o.headless)
+        return;
+    if (o.startPage && o.model.empty()) {
+        // The start page at the size the demonstration and the models get,
+        // unless the window's place was kept from an earlier run.
+        QSettings* settings = UserSettings();
+        if (!settings || !settings->contains(QStringLiteral("MainWindow/geometry")))
+            window->resize(1200, 860);
+        return;
+    }
+    if (o.model.empty() || o.firstWindow)
+        window->ShowDemonstrationScene(o.frames, o.screenshot, o.ssaoQuality, zyl::File::ApplicationFolder(),
+                                       o.model, o.timing);
+    else
+        window->OpenStartModel(o.model, o.frames, o.screenshot, zyl::File::ApplicationFolder(), o.timing);
+}
+
+QObject* AtelioApp::mainWindow() const
+{
+    return MainWindow();
+}
+
+bool AtelioApp::openModel(const QString& path)
+{
+    return const_cast<AtelioApp*>(this)->OpenDocument(QFileInfo(path).absoluteFilePath(), QString()) != nullptr;
+}
+
+int AtelioApp::documentCount() const
+{
+    return DocumentCount();
+}
+
+QObject* AtelioApp::activeView() const
+{
+    return const_cast<zyl::ZylView*>(ActiveDocumentView());
 }
 
 } // namespace plenvia

@@ -42,6 +42,13 @@ public:
         std::string model;
         // No 3D view: the platform has no X server to show one on.
         bool headless = false;
+        // Report the start-up and frame times (checks and benchmarks).
+        bool timing = false;
+        // Show the model in the first window's view instead of as a
+        // document (the anchor of the window's benchmark).
+        bool firstWindow = false;
+        // No model and no demonstration asked for: the start page stays.
+        bool startPage = false;
     };
 
     AtelioApp(int& argc, char** argv);
@@ -60,6 +67,8 @@ public:
     QPixmap GetSplashImage() override;
     void AppAbout() override;
     void AppHelp() override;
+    // Feature tooltips whose definitions may run scripts (JsToolTip).
+    zyl::ToolTip* ToolTipFactory(const QString& text, zyl::BalloonInfo::ControlBar bar, QWidget* parent) override;
     bool UpdateCommandAction(QAction* action) override;
     bool ExecuteCommandAction(QAction* action) override;
 
@@ -89,6 +98,21 @@ public:
     // The error that kept the 3D view from showing, empty when it shows.
     QString ViewError() const { return m_viewError; }
 
+    // What the main window shows at start: the model of --model as a
+    // document, or the demonstration scene; nothing on a headless platform
+    // or when the start page is to stay.
+    // Throws MainWindowFailure (3: no graphics device, 5: the model cannot
+    // be shown).
+    void ShowStartContent();
+
+    // For scripts (the global "application"): the main window (its actions
+    // and menus are its named children), opening a model file as a
+    // document, the number of documents and the active document view.
+    Q_INVOKABLE QObject* mainWindow() const;
+    Q_INVOKABLE bool openModel(const QString& path);
+    Q_INVOKABLE int documentCount() const;
+    Q_INVOKABLE QObject* activeView() const;
+
     // A message box, or its title and text on standard error when dialogs
     // are off or the platform has no screen to show one on.
     static void Message(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text);
@@ -109,6 +133,8 @@ private slots:
 protected:
     bool notify(QObject* receiver, QEvent* event) override;
     zyl::ZylMainWindow* MainWindowFactory() override;
+    // The program's document view (AtelioView).
+    zyl::ZylView* ViewFactory(QWidget* parent) override;
 
 private:
     QObject* m_testSuite = nullptr;

@@ -1,26 +1,858 @@
 #include "AtelioMainWindow.h"
 
+#include "AtelioApp.h"
+#include "AtelioView.h"
+#include "ImportDnDHandler.h"
+#include "StatusBar.h"
+#include "ZeroDocView.h"
+#include "DockWidget.h"
+#include "FrameTiming.h"
+#include "ICamera.h"
+#include "ViewPoint.h"
+#include "GizmoImageCreator.h"
+#include "GrafoGraphicsContext.h"
 #include "GrafoGraphicsShare.h"
+#include "IImage.h"
+#include "LocaleSettings.h"
+#include "Log.h"
+#include "ModelScene.h"
+#include "ScriptingWidget.h"
+#include "SmartCityUIWrapperImpl.h"
+#include "ToolbarHorizontalExpander.h"
 #include "ViewWindow.h"
+#include "ZylApplication.h"
+#include "ZylDocument.h"
+#include "ZylView.h"
+#include "Commands/CommandActionMediator.h"
+#include "Model/VexaTableModel.h"
+#include "Tools/DrawTools/EditTool.h"
+#include "Tools/NavToolBase.h"
+#include "Widgets/ToolTip.h"
+#include "Tools/RectSelectionManipulator.h"
+#include "Tools/SpatialSelectionManipulator.h"
+#include "Tools/ToolManager.h"
+#include "Tools/ZylLookAtTool.h"
+#include "Utils/SettingUtil.h"
+#include "Utils/ZYLExpressionEditor.h"
+#include "DocumentItemModels.h"
+#include "Model/ModelCity.h"
+#include "Stylization/StyleModel.h"
+#include "Utils/SelectionSet.h"
+#include "Utils/SmartCityUIWrapper.h"
+#include "Widgets/LogModel.h"
+#include "Widgets/LogView.h"
+#include "Widgets/QuickSearchWidget.h"
+#include "Widgets/Theming/ThemingWidget.h"
+#include "Widgets/VexaTableView.h"
 #include "wexception.h"
+#include "CityDatabase.h"
+#include "DbPool.h"
+#include "TableDef.h"
+#include "ui_AtelioMainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenuBar>
+#include <QScriptValue>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
 
-#include <stdexcept>
+#include <log4cplus/logger.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
 
 namespace plenvia {
 
-AtelioMainWindow::AtelioMainWindow(int frames, const std::string& screenshot, int ssaoQuality,
-                                   const std::string& model, bool headless, const std::wstring& resourceFolder)
+AtelioMainWindow::NewModelDialog AtelioMainWindow::newModelDialog;
+AtelioMainWindow::ModelPropertiesDialog AtelioMainWindow::modelPropertiesDialog;
+AtelioMainWindow::PlainDialog AtelioMainWindow::cubeMapDialog;
+AtelioMainWindow::PlainDialog AtelioMainWindow::preferencesDialog;
+// The attribute filter asks through the framework's expression editor: the
+// columns of the one table, or those the tables share, with a region that
+// the user may draw in the active view. A null text when cancelled.
+AtelioMainWindow::ExpressionDialog AtelioMainWindow::expressionDialog =
+    [](AtelioMainWindow&, zyl::ZylDocument& document, const QStringList& tables) -> QString {
+    const std::shared_ptr<zyl::ModelCity> model = document.City();
+    const std::shared_ptr<zyl::Database> db = model ? model->Db() : nullptr;
+    if (!db)
+        return QString();
+    std::vector<const vexa::TableDef*> defs;
+    for (const QString& table : tables)
+        if (const vexa::TableDef* def = db->Schema()[table.toStdWString().c_str()])
+            defs.push_back(def);
+    vexa::Database* connection = db->GetPooledConnection();
+    bool accepted = false;
+    std::wstring query;
+    {
+        zyl::ZYLExpressionEditor editor(connection, 2098167, 69681);
+        accepted = editor.ExecuteDialog(connection, defs, L"", L"");
+        query = editor.Query();
+    }
+    if (connection)
+        vexa::DbPool::ReleaseConnection(connection, false);
+    if (!accepted)
+        return QString();
+    // Accepted without text: no filter (an empty text, not a null one).
+    return query.empty() ? QStringLiteral("") : QString::fromStdWString(query);
+};
+std::function<std::shared_ptr<zyl::ADragDropEventHandler>(AtelioMainWindow&)> AtelioMainWindow::importHandlerFactory;
+
+namespace {
+
+std::map<AtelioMainWindow::Panel, AtelioMainWindow::PanelFactory>& PanelFactories()
 {
-    setWindowTitle(QStringLiteral("Plenvia"));
-    if (headless) {
-        setCentralWidget(new QLabel(tr("No 3D view: the platform has no screen."), this));
-        resize(960, 640);
+    static std::map<AtelioMainWindow::Panel, AtelioMainWindow::PanelFactory> factories;
+    return factories;
+}
+
+constexpr Qt::DockWidgetAreas kSides = Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea;
+
+bool SavePng(const zyl::IImage& image, const std::string& file)
+{
+    const int w = int(image.width()), h = int(image.height());
+    QImage out(w, h, QImage::Format_RGBA8888);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* p = image.lineData(uint64_t(y), 0);
+        for (int x = 0; x < w; ++x, p += 4)
+            out.setPixelColor(x, y,
+                              image.format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0]) : QColor(p[0], p[1], p[2]));
+    }
+    return out.save(QString::fromStdString(file), "PNG");
+}
+
+// Ends the event loop with the status once it runs (the last frame may come
+// while the start-up still processes events).
+void ExitWhenLoopRuns(QObject* context, int status)
+{
+    if (context->thread()->loopLevel() > 0) {
+        QCoreApplication::exit(status);
         return;
     }
+    QTimer::singleShot(10, context, [context, status] { ExitWhenLoopRuns(context, status); });
+}
+
+} // namespace
+
+void AtelioMainWindow::SetPanelFactory(Panel panel, PanelFactory factory)
+{
+    if (factory)
+        PanelFactories()[panel] = std::move(factory);
+    else
+        PanelFactories().erase(panel);
+}
+
+bool AtelioMainWindow::HasPanelFactory(Panel panel)
+{
+    return PanelFactories().count(panel) > 0;
+}
+
+AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow>())
+{
+    m_importHandler = importHandlerFactory ? importHandlerFactory(*this) : std::make_shared<ImportDnDHandler>();
+    m_ui->setupUi(this);
+
+    // The style palette and rules panels ask the framework for the
+    // city-styles wrapper.
+    if (!zyl::SmartCityUIWrapper::Instance()) {
+        m_styleWrapper = std::make_unique<SmartCityUI::SmartCityUIWrapperImpl>();
+        zyl::SmartCityUIWrapper::SetInstance(m_styleWrapper.get());
+    }
+    // Hovering a feature in a view shows its tooltip balloon, a right
+    // click pins one.
+    if (!zyl::NavToolBase::ShowToolTipHook)
+        zyl::ToolTip::InstallNavigationHook();
+
+    m_viewStack = new QStackedWidget(m_ui->centralwidget);
+    m_viewStack->setObjectName(QStringLiteral("ViewsWidget"));
+    m_ui->vboxLayout->addWidget(m_viewStack);
+    connect(m_viewStack, &QStackedWidget::currentChanged, this, &AtelioMainWindow::CurrentViewChanged);
+
+    ReadSettings();
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    m_settings = app ? app->UserSettings() : nullptr;
+    if (m_settings)
+        zyl::SettingUtil::DeserializeSettings(*m_settings);
+    zyl::SettingUtil::ApplyGlobalSettings();
+
+    CreateMainToolbar();
+    setTabPosition(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, QTabWidget::North);
+    SetupMenuBar();
+    RegisterCommandActions();
+    ShowZeroDocView();
+
+    // Every log event reaches the log view from here on; log4cplus keeps
+    // the model by its shared count.
+    m_logModel = new zyl::LogModel;
+    log4cplus::Logger::getRoot().addAppender(log4cplus::SharedAppenderPtr(m_logModel));
+
+    const wchar_t* language = zyl::LocaleSettings::AppLang();
+    zyl::GizmoImageCreator::Initialize(language ? language : L"");
+}
+
+AtelioMainWindow::~AtelioMainWindow()
+{
+    // The document views go while the window is whole: a view leaving its
+    // document commits it, which may draw the model's thumbnail and ask
+    // this window to refresh its start page. They let go of their tools
+    // (members of the window) first.
+    std::vector<zyl::ZylView*> views;
+    for (const auto& [view, tools] : m_viewTools)
+        views.push_back(view);
+    for (zyl::ZylView* view : documentViews())
+        if (std::find(views.begin(), views.end(), view) == views.end())
+            views.push_back(view);
+    for (zyl::ZylView* view : views)
+        view->EmptyToolManager();
+    m_viewTools.clear();
+    for (zyl::ZylView* view : views)
+        delete view;
+    // The log model leaves the root logger on its own thread (this one).
+    if (m_logModel)
+        log4cplus::Logger::getRoot().removeAppender(log4cplus::SharedAppenderPtr(m_logModel));
+    m_importHandler.reset();
+    // The demonstration view goes with its container (a child of the start
+    // page); the docks and their panels are children of the window.
+    if (m_styleWrapper && zyl::SmartCityUIWrapper::Instance() == m_styleWrapper.get())
+        zyl::SmartCityUIWrapper::SetInstance(nullptr);
+}
+
+QList<QAction*> AtelioMainWindow::SelectionToolActions() const
+{
+    return {m_selectPoint, m_selectWindow, m_selectRectangle, m_selectPolygon, m_selectCircle};
+}
+
+QList<QAction*> AtelioMainWindow::RecentModelActions() const
+{
+    return {m_recent[0], m_recent[1], m_recent[2], m_recent[3], m_recent[4]};
+}
+
+QAction* AtelioMainWindow::DrawStripAction() const
+{
+    return m_ui->action_View_ShowDrawStrip;
+}
+
+QAction* AtelioMainWindow::ReelcastAction() const
+{
+    return m_ui->action_View_Reelcast;
+}
+
+QAction* AtelioMainWindow::FullScreenAction() const
+{
+    return m_ui->action_View_Full_Screen;
+}
+
+DockWidget* AtelioMainWindow::Dock(const QString& objectName) const
+{
+    for (DockWidget* dock : {m_dataSourcesDock, m_dataTableDock, m_logDock, m_modelExplorerDock, m_themesDock,
+                             m_propertiesDock, m_proposalsDock, m_styleRulesDock, m_scriptingDock,
+                             m_stylePaletteDock, m_visualEffectsDock})
+        if (dock && dock->objectName() == objectName)
+            return dock;
+    return nullptr;
+}
+
+bool AtelioMainWindow::ReadVisibleSetting(const QString& key, bool defaultValue) const
+{
+    if (!m_settings)
+        return defaultValue;
+    return m_settings->value(QStringLiteral("%1/%2").arg(key, QStringLiteral("Visible")), defaultValue).toBool();
+}
+
+void AtelioMainWindow::WriteVisibleSetting(const QString& key, bool value)
+{
+    if (m_settings)
+        m_settings->setValue(QStringLiteral("%1/%2").arg(key, QStringLiteral("Visible")), value);
+}
+
+void AtelioMainWindow::CreateMainToolbar()
+{
+    if (m_mainToolbar)
+        return;
+    m_mainToolbar = new QToolBar(this);
+    m_mainToolbar->setObjectName(QStringLiteral("toolBarLeftMainWindow"));
+    m_mainToolbar->setMovable(false);
+    m_mainToolbar->setFloatable(false);
+    m_mainToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    addToolBar(Qt::TopToolBarArea, m_mainToolbar);
+    m_mainToolbar->setWindowTitle(tr("Main Toolbar"));
+    for (QAction* action : {m_ui->action_Window_Data_Sources, m_ui->action_Window_Inspector,
+                            m_ui->action_Window_Model_Explorer, m_ui->action_Window_Proposal,
+                            m_ui->action_Window_Theming, m_ui->action_Window_Style_Palettes,
+                            m_ui->action_Window_Style_Rules, m_ui->action_Window_VisualEffects})
+        m_mainToolbar->addAction(action);
+    m_mainToolbar->addWidget(new ToolbarHorizontalExpander(m_mainToolbar));
+    m_quickSearch = new zyl::QuickSearchWidget(m_mainToolbar);
+    m_quickSearch->addSearchType(QStringLiteral("Feature"));
+    m_quickSearch->setActiveSearchType(QStringLiteral("Feature"));
+    m_quickSearchAction = m_mainToolbar->addWidget(m_quickSearch);
+    zyl::CommandActionMediator::Instance()->RegisterAction(m_quickSearchAction, QString(), false,
+                                                           zyl::CommandActionMediator::RouteTargetsFirst);
+    connect(m_quickSearch, qOverload<QString, QString>(&zyl::QuickSearchWidget::search), this,
+            &AtelioMainWindow::QuickSelect);
+    m_mainToolbar->setVisible(ReadVisibleSetting(QStringLiteral("MainWindow/Toolbar"), true) && !IsFullScreen());
+}
+
+void AtelioMainWindow::SetupMenuBar()
+{
+    if (!m_ui->menubar)
+        return;
+    m_ui->menubar->setVisible(ReadVisibleSetting(QStringLiteral("MainWindow/Menubar"), true));
+    connect(m_ui->menubar, &QMenuBar::triggered, this, &AtelioMainWindow::LogActionsUFP);
+}
+
+// --- Docks.
+
+bool AtelioMainWindow::DockShown(const DockWidget* dock) const
+{
+    return dock && dock->isVisible();
+}
+
+DockWidget* AtelioMainWindow::ShowDock(DockWidget*& dock, bool show, const QString& objectName, const QString& title,
+                                       Qt::DockWidgetAreas areas, Qt::DockWidgetArea area, bool tabify,
+                                       const std::function<QWidget*(DockWidget*)>& make)
+{
+    if (show && !dock) {
+        auto* made = new DockWidget(title, objectName, areas, area, tabify, this);
+        made->hide();
+        QWidget* content = make(made);
+        if (!content) {
+            delete made;
+            return nullptr;
+        }
+        made->setWidget(content);
+        dock = made;
+    }
+    if (dock)
+        dock->setDockVisible(show);
+    return dock;
+}
+
+DockWidget* AtelioMainWindow::ShowPanelDock(DockWidget*& dock, bool show, Panel panel, const QString& objectName,
+                                            const QString& title, Qt::DockWidgetArea area, bool tabify)
+{
+    const auto found = PanelFactories().find(panel);
+    if (!dock && found == PanelFactories().end())
+        return nullptr;
+    const PanelFactory factory = dock ? PanelFactory() : found->second;
+    return ShowDock(dock, show, objectName, title, kSides, area, tabify,
+                    [this, &factory](DockWidget* made) { return factory(*this, made); });
+}
+
+void AtelioMainWindow::ShowStylizationDock(bool show)
+{
+    ShowPanelDock(m_stylePaletteDock, show, Panel::StylePalette, QStringLiteral("StyleExplorerDock"),
+                  tr("Style Palette"), Qt::RightDockWidgetArea, true);
+}
+
+void AtelioMainWindow::ShowRuleExplorerDock(bool show)
+{
+    ShowPanelDock(m_styleRulesDock, show, Panel::StyleRules, QStringLiteral("RuleExplorerDock"), tr("Style Rules"),
+                  Qt::RightDockWidgetArea, true);
+}
+
+void AtelioMainWindow::ShowDataSourceExplorerDock(bool show)
+{
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    if (!app || !app->ActiveDocument())
+        return;
+    ShowPanelDock(m_dataSourcesDock, show, Panel::DataSources, QStringLiteral("DataSourceExplorerDock"),
+                  tr("Data Sources"), Qt::LeftDockWidgetArea, true);
+}
+
+void AtelioMainWindow::ShowModelExplorerDock(bool show)
+{
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    if (!app || !app->ActiveDocument())
+        return;
+    ShowPanelDock(m_modelExplorerDock, show, Panel::ModelExplorer, QStringLiteral("ModelExplorerDock"),
+                  tr("Model Explorer"), Qt::LeftDockWidgetArea, true);
+}
+
+void AtelioMainWindow::ShowThemingDock(bool show)
+{
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    if (!app || !app->ActiveDocument())
+        return;
+    ShowPanelDock(m_themesDock, show, Panel::Themes, QStringLiteral("ThemesDock"), tr("Themes"),
+                  Qt::LeftDockWidgetArea, true);
+}
+
+void AtelioMainWindow::ShowPropertiesDock(bool show)
+{
+    ShowPanelDock(m_propertiesDock, show, Panel::Properties, QStringLiteral("PropertiesDock"), tr("Properties"),
+                  Qt::LeftDockWidgetArea, false);
+}
+
+void AtelioMainWindow::ShowProposalDock(bool show)
+{
+    ShowPanelDock(m_proposalsDock, show, Panel::Proposals, QStringLiteral("ProposalDock"), tr("Proposals"),
+                  Qt::LeftDockWidgetArea, false);
+}
+
+void AtelioMainWindow::ShowVisualEffectsDock(bool show)
+{
+    const bool existed = m_visualEffectsDock != nullptr;
+    DockWidget* dock = ShowPanelDock(m_visualEffectsDock, show, Panel::VisualEffects,
+                                     QStringLiteral("VisualEffectsDock"), tr("Visual Effects"),
+                                     Qt::RightDockWidgetArea, true);
+    if (!dock || !show || !existed)
+        return;
+    // A fresh panel on every show; the one it replaces is deleted, not left
+    // behind as a hidden child of the window.
+    const auto found = PanelFactories().find(Panel::VisualEffects);
+    if (found == PanelFactories().end())
+        return;
+    if (QWidget* fresh = found->second(*this, dock)) {
+        QWidget* previous = dock->widget();
+        dock->setWidget(fresh);
+        delete previous;
+    }
+}
+
+void AtelioMainWindow::ShowLogViewDock(bool show)
+{
+    const bool existed = m_logDock != nullptr;
+    ShowDock(m_logDock, show, QStringLiteral("LogViewDock"), tr("Log View"), Qt::AllDockWidgetAreas,
+             Qt::BottomDockWidgetArea, true, [this](DockWidget*) { return new zyl::LogView(m_logModel, this); });
+    if (m_logDock && !existed)
+        m_logDock->setDockVisible(true);
+}
+
+void AtelioMainWindow::ShowScriptingDock(bool show)
+{
+    ShowDock(m_scriptingDock, show, QStringLiteral("ScriptingDock"), tr("Scripting"), Qt::AllDockWidgetAreas,
+             Qt::BottomDockWidgetArea, true, [](DockWidget* dock) { return new zyl::ScriptingWidget(dock); });
+}
+
+void AtelioMainWindow::ShowDataTableDock(bool show)
+{
+    const bool becomesVisible = show && !(m_dataTableDock && IsDataTableVisible());
+    if (show && !m_dataTableDock) {
+        m_dataTableDock = new DockWidget(tr("Data Table"), QStringLiteral("DataTableDock"),
+                                         Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea, Qt::BottomDockWidgetArea,
+                                         true, this);
+        m_dataTableDock->hide();
+        m_dataTable = new zyl::VexaTableView(this);
+        m_dataTable->setObjectName(QStringLiteral("DataTableView"));
+        m_dataTableDock->setWidget(m_dataTable);
+        if (!GetDataTableModel())
+            SetDataTableModel(std::make_shared<zyl::VexaTableModel>(nullptr));
+        m_dataTable->setModel(GetDataTableModel().get());
+    }
+    if (m_dataTable && becomesVisible && ActiveDocumentView()) {
+        // The model explorer's single active item fills the table once that
+        // panel is built; until then the table starts empty.
+        if (const std::shared_ptr<zyl::VexaTableModel> model = GetDataTableModel()) {
+            model->resetModel();
+            UpdateDataTableTitle();
+        }
+    }
+    if (m_dataTableDock)
+        m_dataTableDock->setDockVisible(show);
+}
+
+void AtelioMainWindow::SetDataTableVisible(bool visible)
+{
+    ShowDataTableDock(visible);
+}
+
+bool AtelioMainWindow::IsDataTableVisible() const
+{
+    return DockShown(m_dataTableDock);
+}
+
+void AtelioMainWindow::UpdateDataTableTitle()
+{
+    if (!m_dataTableDock)
+        return;
+    QString title = tr("Data Table");
+    const std::shared_ptr<zyl::VexaTableModel> model = GetDataTableModel();
+    if (model && !model->displayName().isEmpty()) {
+        title += QStringLiteral(": %1").arg(model->displayName());
+        const int rows = model->rowCount();
+        title += rows > 0 ? QStringLiteral(" (%1)").arg(rows) : tr(" (empty)");
+    }
+    m_dataTableDock->setWindowTitle(title);
+    if (m_dataTable && model && m_dataTable->model() != model.get())
+        m_dataTable->setModel(model.get());
+}
+
+void AtelioMainWindow::ShowHelpDock(bool)
+{
+    if (zyl::ZylApplication* app = zyl::ZylApplication::Instance())
+        QDesktopServices::openUrl(app->GetWikiPageUrl());
+}
+
+QWidget* AtelioMainWindow::GetDataSourceExplorer()
+{
+    return m_dataSourcesDock ? m_dataSourcesDock->widget() : nullptr;
+}
+
+int AtelioMainWindow::dropFiles(const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    data.setUrls(urls);
+    const QPoint at = rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &enter);
+    zyl::ADragDropEventHandler* handler = dragDropEventHandlers().currentHandler();
+    if (!enter.isAccepted() || !handler)
+        return -1;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &drop);
+    // The import the drop queued.
+    QCoreApplication::sendPostedEvents(handler, QEvent::MetaCall);
+    auto* import = qobject_cast<ImportDnDHandler*>(handler);
+    return import ? int(import->LastDataSources().size()) : 0;
+}
+
+QObject* AtelioMainWindow::zeroDocView() const
+{
+    return m_zeroDocView;
+}
+
+bool AtelioMainWindow::startPageShown() const
+{
+    return m_viewStack && m_startPage && m_viewStack->currentWidget() == m_startPage && m_startPage->isVisible();
+}
+
+// --- Pages of the view stack.
+
+void AtelioMainWindow::ShowView(QWidget* view)
+{
+    if (!m_viewStack)
+        return;
+    if (!view)
+        view = ActiveDocumentView();
+    if (!view) {
+        qDebug("Error: ShowView: NULL view specified and no active doc view.");
+        return;
+    }
+    if (m_viewStack->currentWidget() != view) {
+        int index = m_viewStack->indexOf(view);
+        if (index < 0)
+            index = m_viewStack->addWidget(view);
+        if (index < 0) {
+            qDebug("Error: ShowView: View not found!");
+            return;
+        }
+        m_viewStack->setCurrentIndex(index);
+    }
+    if (auto* atelio = qobject_cast<AtelioView*>(view)) {
+        atelio->SetToolStripVisible(ReadVisibleSetting(QStringLiteral("MainWindow/Toolstrip"), true));
+        atelio->SetDrawStripVisible(ReadVisibleSetting(QStringLiteral("MainWindow/Drawstrip"), false));
+    }
+}
+
+void AtelioMainWindow::ShowZeroDocView()
+{
+    if (!m_viewStack)
+        return;
+    if (!m_startPage) {
+        // The page of the stack holds the start page with the recent models
+        // (and the demonstration scene in its place when that is shown).
+        m_startPage = new QWidget(this);
+        m_startPage->setObjectName(QStringLiteral("StartPage"));
+        auto* layout = new QVBoxLayout(m_startPage);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_zeroDocView = new zyl::ZeroDocView(m_startPage);
+        connect(m_zeroDocView, &zyl::ZeroDocView::FillContent, this, &AtelioMainWindow::FillZeroDocViewContent);
+        connect(m_zeroDocView, &zyl::ZeroDocView::LinkClicked, this, &AtelioMainWindow::ZeroDocViewLinkClicked);
+        layout->addWidget(m_zeroDocView);
+        m_viewStack->addWidget(m_startPage);
+    }
+    if (m_viewStack->indexOf(m_startPage) < 0) {
+        qDebug("Error: ShowZeroDocView: View not found!");
+        return;
+    }
+    m_viewStack->setCurrentWidget(m_startPage);
+    setWindowTitle(GenerateWindowTitle());
+}
+
+void AtelioMainWindow::RefreshZeroDocView()
+{
+    if (m_zeroDocView)
+        m_zeroDocView->Reload();
+}
+
+void AtelioMainWindow::UpdateStartPage()
+{
+    RefreshZeroDocView();
+}
+
+QWidget* AtelioMainWindow::ZeroDocViewWidget()
+{
+    return m_zeroDocView;
+}
+
+void AtelioMainWindow::ShowViewToolbars(bool show)
+{
+    auto* view = qobject_cast<AtelioView*>(ActiveDocumentView());
+    if (!view)
+        return;
+    view->SetToolStripVisible(show && m_ui->action_View_ShowToolStrip->isChecked());
+    view->SetDrawStripVisible(show && m_ui->action_View_ShowDrawStrip->isChecked());
+}
+
+void AtelioMainWindow::ShowCanvasToolbars(bool show)
+{
+    ShowViewToolbars(show);
+}
+
+void AtelioMainWindow::SetActiveDocumentView(zyl::ZylView* view)
+{
+    zyl::ZylMainWindow::SetActiveDocumentView(view);
+    if (view)
+        ShowView(view);
+}
+
+void AtelioMainWindow::CurrentViewChanged(int index)
+{
+    if (index < 0) {
+        SetActiveDocumentView(nullptr);
+        return;
+    }
+    if (auto* view = qobject_cast<zyl::ZylView*>(m_viewStack->widget(index)))
+        SetActiveDocumentView(view);
+}
+
+struct AtelioMainWindow::ViewTools {
+    zyl::NavToolBase navigation;
+    zyl::RectSelectionManipulator windowSelection;
+    zyl::ZylLookAtTool lookAt;
+    // The region selections of Edit > Select by Region.
+    zyl::SpatialSelectionManipulator rectangle, polygon, circle;
+    ViewTools()
+    {
+        rectangle.SetShape(zyl::SelectionUtil::Rectangle);
+        polygon.SetShape(zyl::SelectionUtil::Polygon);
+        circle.SetShape(zyl::SelectionUtil::Circle);
+    }
+    // The edit tool's draw settings per class, read from the model's
+    // draw tool definitions as the tool needs them.
+    zyl::EditTool::SettingsMap editSettings;
+    zyl::EditTool edit{&editSettings};
+};
+
+void AtelioMainWindow::ActivateSelectionTool(QAction* action)
+{
+    zyl::ZylView* view = ActiveDocumentView();
+    const auto found = m_viewTools.find(view);
+    if (found == m_viewTools.end())
+        return;
+    // Point selection is the navigation tool's click; window selection drags
+    // a rubber band; the region tools draw their shape.
+    ViewTools& tools = *found->second;
+    zyl::Tool* tool = &tools.navigation;
+    if (action == m_selectWindow)
+        tool = &tools.windowSelection;
+    else if (action == m_selectRectangle)
+        tool = &tools.rectangle;
+    else if (action == m_selectPolygon)
+        tool = &tools.polygon;
+    else if (action == m_selectCircle)
+        tool = &tools.circle;
+    view->GetToolManager()->ActivateTool(tool);
+}
+
+void AtelioMainWindow::ActivateEditTool()
+{
+    zyl::ZylView* view = ActiveDocumentView();
+    if (auto* atelio = qobject_cast<AtelioView*>(view)) {
+        atelio->ActivateEditTool();
+        return;
+    }
+    const auto found = m_viewTools.find(view);
+    if (found != m_viewTools.end())
+        view->GetToolManager()->ActivateTool(&found->second->edit);
+}
+
+void AtelioMainWindow::ApplyLinksAndToolTips()
+{
+    const bool links = m_settings && m_settings->value(QStringLiteral("View/ShowLinks"), false).toBool();
+    const bool toolTips = !m_settings || m_settings->value(QStringLiteral("View/ShowToolTips"), true).toBool();
+    for (zyl::ZylView* view : documentViews()) {
+        view->setLinksEnabled(links);
+        view->setToolTipsEnabled(toolTips);
+    }
+}
+
+bool AtelioMainWindow::AddDocumentView(zyl::ZylDocument* document, zyl::ZylView* view)
+{
+    if (view && !qobject_cast<AtelioView*>(view) && m_viewTools.count(view) == 0) {
+        // The mouse navigates and selects through the view's default tool.
+        auto tools = std::make_unique<ViewTools>();
+        view->GetToolManager()->SetDefaultTool(&tools->navigation);
+        m_viewTools.emplace(view, std::move(tools));
+        ApplyLinksAndToolTips();
+    }
+    if (m_viewStack && view && m_viewStack->indexOf(view) < 0) {
+        m_viewStack->addWidget(view);
+        // Their shortcuts act only while the view has the focus.
+        view->addAction(m_ui->action_Edit_Delete);
+        view->addAction(m_ui->action_Edit_Select_All);
+        view->addAction(m_ui->action_Edit_Unselect_All);
+    }
+    return zyl::ZylMainWindow::AddDocumentView(document, view);
+}
+
+void AtelioMainWindow::RemoveDocumentView(zyl::ZylView* view, bool close)
+{
+    // The view lets go of its tools before they (or its document) go.
+    if (view)
+        view->EmptyToolManager();
+    const auto tools = m_viewTools.find(view);
+    if (tools != m_viewTools.end())
+        m_viewTools.erase(tools);
+    if (m_viewStack && view && m_viewStack->indexOf(view) >= 0)
+        m_viewStack->removeWidget(view);
+    else
+        qDebug("Error: RemoveDocumentView: ZylView does not exist in tabview");
+    zyl::ZylMainWindow::RemoveDocumentView(view, close);
+    if (!m_viewStack)
+        return;
+    for (int i = 0; i < m_viewStack->count(); ++i) {
+        if (qobject_cast<zyl::ZylView*>(m_viewStack->widget(i))) {
+            m_viewStack->setCurrentIndex(i);
+            return;
+        }
+    }
+    ShowZeroDocView();
+}
+
+// --- Documents.
+
+void AtelioMainWindow::DocumentAdded(zyl::ZylDocument* document)
+{
+    zyl::ZylMainWindow::DocumentAdded(document);
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    if (m_importHandler && app && app->DocumentCount() >= 1 && !dragDropEventHandlers().contains(m_importHandler))
+        dragDropEventHandlers().append(m_importHandler);
+    if (document)
+        connect(document, &zyl::ZylDocument::SelectableClassIDsHaveChanged, this,
+                &AtelioMainWindow::UpdateQuickSearchCompletion, Qt::UniqueConnection);
+}
+
+void AtelioMainWindow::DocumentWillBeRemoved(zyl::ZylDocument* document)
+{
+    zyl::ZylMainWindow::DocumentWillBeRemoved(document);
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    if (app && app->DocumentCount() == 1) {
+        if (m_importHandler)
+            dragDropEventHandlers().remove(m_importHandler);
+        // The document's panels go out of sight; the log view and the
+        // scripting window stay as they are.
+        for (DockWidget* dock : {m_modelExplorerDock, m_themesDock, m_dataSourcesDock, m_stylePaletteDock,
+                                 m_styleRulesDock, m_propertiesDock, m_proposalsDock, m_dataTableDock,
+                                 m_visualEffectsDock})
+            if (dock)
+                dock->setDockVisible(false);
+        ShowZeroDocView();
+    }
+    if (document)
+        disconnect(document, &zyl::ZylDocument::SelectableClassIDsHaveChanged, this,
+                   &AtelioMainWindow::UpdateQuickSearchCompletion);
+}
+
+void AtelioMainWindow::DocumentActivated(zyl::ZylDocument* document)
+{
+    zyl::ZylMainWindow::DocumentActivated(document);
+    if (!document)
+        return;
+    UpdateQuickSearchCompletion();
+    // The render settings the user keeps (back faces, anti-aliasing) go to
+    // the view; its level-of-detail quality stays as the preferences set it.
+    if (zyl::ZylView* view = ActiveDocumentView())
+        if (zyl::GrafoGraphicsContext* gc = view->GetGC()) {
+            zyl::VisOptions options = zyl::SettingUtil::GetVisOptions();
+            options.lodQuality = gc->getVisOptions().lodQuality;
+            options.cameraLight = gc->getVisOptions().cameraLight;
+            gc->setVisOptions(options);
+        }
+    if (auto* atelio = qobject_cast<AtelioView*>(ActiveDocumentView()))
+        if (StatusBar* bar = atelio->GetStatusBar())
+            bar->SetShown(ReadVisibleSetting(QStringLiteral("MainWindow/Statusbar"), true));
+    ApplyLinksAndToolTips();
+    // The panels of the document (model explorer, themes) follow the
+    // application's DocumentActivated themselves.
+}
+
+void AtelioMainWindow::UpdateProposal(QString)
+{
+    zyl::ZylView* view = ActiveDocumentView();
+    zyl::ZylDocument* document = view ? view->Document() : nullptr;
+    if (!document)
+        return;
+    if (const std::shared_ptr<zyl::SelectionSet> selection = document->GetSelectionSet())
+        selection->clear(-1);
+    const std::shared_ptr<zyl::ModelCity> city = document->City();
+    const std::shared_ptr<zyl::IGSVModel> baseLayers = document->GetGSVModel();
+    if (city && baseLayers)
+        baseLayers->initModel(city);
+    if (m_themesDock)
+        if (auto* themes = qobject_cast<zyl::ThemingWidget*>(m_themesDock->widget()))
+            themes->resetThemings();
+}
+
+void AtelioMainWindow::UpdateStylePreviews(QStringList catalogues)
+{
+    zyl::ZylView* view = ActiveDocumentView();
+    zyl::ZylDocument* document = view ? view->Document() : nullptr;
+    if (!document)
+        return;
+    if (auto* styles = dynamic_cast<zyl::StyleModel*>(document->GetStyleModel().get()))
+        styles->refreshCatalogs(catalogues);
+}
+
+// --- Closing, showing and idling.
+
+void AtelioMainWindow::closeEvent(QCloseEvent* event)
+{
+    zyl::ZylMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit MainWindowClosing();
+}
+
+void AtelioMainWindow::showEvent(QShowEvent* event)
+{
+    zyl::ZylMainWindow::showEvent(event);
+    zyl::CommandActionMediator::Instance()->UpdateAllCommandActions(true);
+}
+
+void AtelioMainWindow::Idle()
+{
+    zyl::ZylMainWindow::Idle();
+    if (m_mainToolbar)
+        zyl::CommandActionMediator::Instance()->UpdateCommandActions(m_mainToolbar->actions());
+}
+
+// --- What the program shows at start.
+
+void AtelioMainWindow::ShowDemonstrationScene(int frames, const std::string& screenshot, int ssaoQuality,
+                                              const std::wstring& resourceFolder, const std::string& model,
+                                              bool timing)
+{
+    ShowZeroDocView();
     auto view = std::make_unique<ViewWindow>(frames, screenshot, ssaoQuality);
+    view->setReportTiming(timing);
     view->resize(960, 640);
     view->create();
     try {
@@ -34,18 +866,107 @@ AtelioMainWindow::AtelioMainWindow(int frames, const std::string& screenshot, in
     } catch (const zyl::wexception& e) {
         throw MainWindowFailure(3, e.what());
     }
-    // The widget container owns the view window from here on.
-    m_view = view.release();
-    setCentralWidget(QWidget::createWindowContainer(m_view, this));
-    resize(960, 640);
+    m_demoView = view.release();
+    QWidget* container = QWidget::createWindowContainer(m_demoView, m_startPage);
+    container->setObjectName(QStringLiteral("DemonstrationScene"));
+    // Pictures of runs that end after a number of frames compare: the
+    // scene is drawn 960 by 640 pixels there.
+    if (frames > 0)
+        container->setFixedSize(960, 640);
+    else
+        container->setMinimumSize(320, 240);
+    if (m_zeroDocView)
+        m_zeroDocView->hide();
+    m_startPage->layout()->addWidget(container);
+    if (frames <= 0)
+        resize(1200, 860);
 }
 
-AtelioMainWindow::~AtelioMainWindow() = default;
-
-void AtelioMainWindow::closeEvent(QCloseEvent* event)
+void AtelioMainWindow::OpenStartModel(const std::string& model, int frames, const std::string& screenshot,
+                                      const std::wstring& resourceFolder, bool timing)
 {
-    emit MainWindowClosing();
-    zyl::ZylMainWindow::closeEvent(event);
+    std::string error;
+    if (!ModelScene::Showable(model, resourceFolder, error))
+        throw MainWindowFailure(5, error);
+    // The graphics device first: without one no view can show the model.
+    try {
+        zyl::GrafoGraphicsShare::Initialize(reinterpret_cast<void*>(uintptr_t(winId())), resourceFolder);
+    } catch (const zyl::wexception& e) {
+        throw MainWindowFailure(3, e.what());
+    }
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    const QString path = QFileInfo(QString::fromStdString(model)).absoluteFilePath();
+    zyl::ZylDocument* document = app ? app->OpenDocument(path, QString()) : nullptr;
+    if (!document || !ActiveDocumentView())
+        throw MainWindowFailure(5, "the model " + model + " could not be opened as a document");
+    if (frames > 0) {
+        // As for the demonstration scene: runs that end after a number of
+        // frames draw 960 by 640 pixels, so that their pictures and times
+        // compare with the first window's.
+        ActiveDocumentView()->setFixedSize(960, 640);
+        WatchFrames(frames, screenshot, timing);
+    } else {
+        resize(1200, 860);
+    }
+}
+
+void AtelioMainWindow::WatchFrames(int frames, const std::string& screenshot, bool timing)
+{
+    auto* timer = new QTimer(this);
+    timer->setInterval(0);
+    auto measured = std::make_shared<FrameTiming>();
+    auto counted = std::make_shared<int>(0);
+    // Frames are counted once the model's visible tiles are shown (or the
+    // wait is over), as in the first window.
+    auto firstLoaded = std::make_shared<int>(-1);
+    auto loadClock = std::make_shared<QElapsedTimer>();
+    loadClock->start();
+    connect(timer, &QTimer::timeout, this,
+            [this, timer, frames, screenshot, timing, measured, counted, firstLoaded, loadClock] {
+        zyl::ZylView* view = ActiveDocumentView();
+        if (!view) {
+            timer->stop();
+            ExitWhenLoopRuns(this, 5);
+            return;
+        }
+        while (*counted < view->framesPainted()) {
+            ++*counted;
+            measured->FrameDrawn();
+        }
+        zyl::GrafoGraphicsContext* context = view->GetGC();
+        if (*firstLoaded < 0 && *counted > 0 &&
+            ((context && context->tilesComplete()) || loadClock->elapsed() > ModelScene::LoadWaitMs))
+            *firstLoaded = *counted;
+        if (*firstLoaded < 0 || view->framesPainted() - *firstLoaded < frames) {
+            // The camera turns round its target, as the first window's
+            // fly-over does: every frame draws a new view point.
+            if (zyl::GrafoGraphicsContext* gc = view->GetGC())
+                if (zyl::ViewPoint<float>* point = gc->Camera()->GetViewPoint()) {
+                    const zyl::Vec<3, float> offset = point->eye - point->target;
+                    const float turn = float(2 * M_PI / 1200), c = std::cos(turn), s = std::sin(turn);
+                    const zyl::Vec<3, float> turned(offset.x * c - offset.y * s, offset.x * s + offset.y * c,
+                                                    offset.z);
+                    gc->Camera()->SetViewPoint(
+                        zyl::ViewPoint<float>(point->target + turned, point->target, zyl::Vec<3, float>(0, 0, 1)));
+                }
+            view->repaint();
+            return;
+        }
+        timer->stop();
+        int status = 0;
+        if (!screenshot.empty()) {
+            zyl::GrafoGraphicsContext* gc = view->GetGC();
+            zyl::IImagePtr shot = gc ? gc->screenShot(nullptr) : zyl::IImagePtr();
+            if (!shot || !SavePng(*shot, screenshot)) {
+                std::fprintf(stderr, "plenvia: cannot save the screenshot to %s\n", screenshot.c_str());
+                status = 4;
+            }
+        }
+        if (timing)
+            measured->Report("main window");
+        ExitWhenLoopRuns(this, status);
+    });
+    timer->start();
 }
 
 } // namespace plenvia

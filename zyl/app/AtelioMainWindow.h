@@ -2,15 +2,53 @@
 
 #include "ZylMainWindow.h"
 
+#include "BBox.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+class QAction;
+class QDialog;
+class QMenu;
+class QSettings;
+class QStackedWidget;
+class QToolBar;
+class Ui_AtelioMainWindow;
+
+namespace vexa {
+class TableDef;
+}
+
+namespace SmartCityUI {
+class SmartCityUIWrapperImpl;
+}
+
+namespace zyl {
+class ADragDropEventHandler;
+class LogModel;
+class QuickSearchWidget;
+class VexaTableView;
+class ZeroDocView;
+class ZylDocument;
+class ZylView;
+} // namespace zyl
 
 namespace plenvia {
 
+class DockWidget;
 class ViewWindow;
 
-// Why the main window could not be made, with the program's exit status
-// for it: 3 without a graphics device, 5 for a model that cannot be shown.
+// Why the main window could not show what it was asked to, with the
+// program's exit status for it: 3 without a graphics device, 5 for a model
+// that cannot be shown.
 class MainWindowFailure : public std::runtime_error {
 public:
     MainWindowFailure(int status, const std::string& message) : std::runtime_error(message), m_status(status) {}
@@ -20,29 +58,275 @@ private:
     int m_status;
 };
 
-// The program's main window, for now around the 3D view alone: the
-// demonstration scene, or a city model's tiles flown over. Without a view
-// (a platform with no X server) it shows a note in its place.
+// The program's one main window, over the framework's ZylMainWindow: the
+// form's menus and actions, a page stack that shows the start page or a
+// document view, the main toolbar with the panel buttons and the quick
+// search field, the dock panels (made on their first show), the reactions
+// to documents added, activated and removed, the data table's title and the
+// visibility settings ("MainWindow/<piece>/Visible").
+//
+// Menu and toolbar actions have no slots of their own: they are registered
+// with the command action mediator, which offers their updates and triggers
+// to the active view, its document, this window and the application in
+// turn and then to the named command (AtelioMainWindowCommands.cpp). The
+// model commands and the menus rebuilt while they open are in
+// AtelioMainWindowModel.cpp.
+//
+// Panels that other parts of the program supply reach their docks through
+// SetPanelFactory; a dock whose panel has no factory is not made and its
+// Window entry stays disabled. GUI thread only.
 class AtelioMainWindow : public zyl::ZylMainWindow {
     Q_OBJECT
 public:
-    // Makes the view and its graphics context; throws MainWindowFailure
-    // when there is no graphics device or the model cannot be shown.
-    // resourceFolder: the graphics resources.
-    AtelioMainWindow(int frames, const std::string& screenshot, int ssaoQuality, const std::string& model,
-                     bool headless, const std::wstring& resourceFolder);
+    // The panels whose content other parts of the program supply.
+    enum class Panel { DataSources, Properties, Proposals, StylePalette, StyleRules, VisualEffects, ModelExplorer,
+                       Themes };
+    // Makes a panel's content for its dock (parent: the dock or the window,
+    // as the panel wants); null when it cannot be made now.
+    using PanelFactory = std::function<QWidget*(AtelioMainWindow& window, QWidget* dock)>;
+    static void SetPanelFactory(Panel panel, PanelFactory factory);
+    static bool HasPanelFactory(Panel panel);
+
+    // The dialogs of the model commands that other parts of the program
+    // supply (new model, model properties, sky cube map, preferences, the
+    // attribute filter's expression editor); an unset hook leaves its
+    // command without effect.
+    struct NewModelChoice {
+        QString dataFolder;
+        QString schemaTemplate;
+        QString name;
+        QString description;
+        QString coordinateSystemWkt;
+        // Empty: the model gets no extent.
+        zyl::BBox<2, double> extent;
+    };
+    // Prefilled with the data folder and the schema template; true when the
+    // user accepted.
+    using NewModelDialog = std::function<bool(AtelioMainWindow& window, NewModelChoice& choice)>;
+    // True when the model needs its tiles generated again.
+    using ModelPropertiesDialog = std::function<bool(AtelioMainWindow& window, zyl::ZylDocument& document)>;
+    using PlainDialog = std::function<void(AtelioMainWindow& window)>;
+    // The filter text the user made for the tables of the classes (empty:
+    // no filter), or a null text when cancelled.
+    using ExpressionDialog = std::function<QString(AtelioMainWindow& window, zyl::ZylDocument& document,
+                                                   const QStringList& tables)>;
+    static NewModelDialog newModelDialog;
+    static ModelPropertiesDialog modelPropertiesDialog;
+    static PlainDialog cubeMapDialog;
+    static PlainDialog preferencesDialog;
+    static ExpressionDialog expressionDialog;
+    // Asks for a model file to open (parent, title, folder, filter); a file
+    // dialog unless replaced.
+    static std::function<QString(QWidget*, const QString&, const QString&, const QString&)> openModelFileChooser;
+    // The peer applications of the send-to menus; unset: those the
+    // application's link lists.
+    static std::function<QStringList()> sendToPeers;
+    // The drop handler that imports data files (none until it is supplied).
+    static std::function<std::shared_ptr<zyl::ADragDropEventHandler>(AtelioMainWindow& window)> importHandlerFactory;
+
+    AtelioMainWindow();
     ~AtelioMainWindow() override;
 
-    ViewWindow* View() const { return m_view; }
+    Ui_AtelioMainWindow& Form() const { return *m_ui; }
+    QStackedWidget* ViewStack() const { return m_viewStack; }
+    QWidget* StartPage() const { return m_startPage; }
+    QToolBar* MainToolbar() const { return m_mainToolbar; }
+    QAction* QuickSearchAction() const { return m_quickSearchAction; }
+    zyl::QuickSearchWidget* QuickSearch() const { return m_quickSearch; }
+    QAction* FrameRateAction() const { return m_frameRate; }
+    // Point, window, rectangle, polygon and circle selection.
+    QList<QAction*> SelectionToolActions() const;
+    QList<QAction*> RecentModelActions() const;
+    QAction* DrawStripAction() const;
+    QAction* ReelcastAction() const;
+    QAction* FullScreenAction() const;
+    // The dock of that object name, null while it was never shown.
+    DockWidget* Dock(const QString& objectName) const;
+    zyl::LogModel* GetLogModel() const { return m_logModel; }
+
+    bool ReadVisibleSetting(const QString& key, bool defaultValue) const;
+    void WriteVisibleSetting(const QString& key, bool value);
+
+    // The recent-model menu's text of a path: ampersands doubled, and
+    // longer than 50 characters shortened to its first part, "...", as many
+    // trailing folders as fit and the file name.
+    static QString RecentEntryText(const QString& path);
+    // The quick search's completions for the tables of the selectable
+    // classes (ascending class ids): the columns all of them share, then,
+    // with more than one table, "table.column" for every column of each.
+    static QStringList QuickSearchCompletions(const std::vector<const vexa::TableDef*>& tables);
+
+    // The demonstration scene on the start page (no model to show): the
+    // view of the program's first window, drawn until frames frames (0: no
+    // limit) and saved to screenshot after the last; with a model, that
+    // view flies over the model's tiles instead (the benchmark's anchor).
+    // Throws MainWindowFailure: 3 without a graphics device, 5 for a model
+    // that cannot be shown.
+    void ShowDemonstrationScene(int frames, const std::string& screenshot, int ssaoQuality,
+                                const std::wstring& resourceFolder, const std::string& model = std::string(),
+                                bool timing = false);
+    // Opens the model as a document in this window; with frames > 0 the
+    // program ends after that many frames of its view (the camera turning
+    // round the model), having saved the last to screenshot when one is
+    // named. Throws MainWindowFailure: 3 without a graphics device, 5 for a
+    // model that cannot be shown.
+    void OpenStartModel(const std::string& model, int frames, const std::string& screenshot,
+                        const std::wstring& resourceFolder, bool timing = false);
+    ViewWindow* DemonstrationView() const { return m_demoView; }
+
+    bool UpdateCommandAction(QAction* action) override;
+    bool ExecuteCommandAction(QAction* action) override;
+
+    bool AddDocumentView(zyl::ZylDocument* document, zyl::ZylView* view) override;
+    void RemoveDocumentView(zyl::ZylView* view, bool close) override;
+    void SetActiveDocumentView(zyl::ZylView* view) override;
+    void SetDataTableVisible(bool visible) override;
+    bool IsDataTableVisible() const override;
+    void UpdateDataTableTitle() override;
+    virtual void RefreshZeroDocView();
+    void UpdateStartPage() override;
+    void ShowCanvasToolbars(bool show) override;
+    virtual QWidget* ZeroDocViewWidget();
+    virtual void ShowViewToolbars(bool show);
+
+    // Drops the files on the window as the file manager does (a drag that
+    // enters with their "text/uri-list", then the drop) and lets the import
+    // of the drop run at once: the number of data sources it stored, or -1
+    // when the window's drop chain refused the drag. For scripts.
+    Q_INVOKABLE int dropFiles(const QStringList& paths);
+    // For scripts: the start page (its web view), and whether it is the
+    // page shown.
+    Q_INVOKABLE QObject* zeroDocView() const;
+    Q_INVOKABLE bool startPageShown() const;
+
+    // Runs a modal dialog of the window. DialogOpened announces it once its
+    // loop runs (a script can fill and close it from there); without dialogs
+    // and without a listener nobody could answer it, so it is not shown and
+    // counts as cancelled.
+    int ExecDialog(QDialog& dialog);
+    // The window's protected settings writer, for the preferences dialog.
+    void WriteWindowSettings() { WriteSettings(); }
 
 signals:
     void MainWindowClosing();
+    void DialogOpened(QObject* dialog);
+
+public slots:
+    virtual void ShowView(QWidget* view = nullptr);
+    virtual void ShowZeroDocView();
+    virtual void ShowCityProperties();
+    virtual bool ShowFileNew();
+    virtual bool ShowFileOpen();
+    virtual void ShowCubeMapEditor();
+    virtual void ShowAppPreferences();
+    virtual void ShowStylizationDock(bool show);
+    virtual void ShowRuleExplorerDock(bool show);
+    virtual void ShowDataSourceExplorerDock(bool show);
+    virtual void ShowModelExplorerDock(bool show);
+    virtual void ShowThemingDock(bool show);
+    virtual void ShowPropertiesDock(bool show);
+    virtual void ShowProposalDock(bool show);
+    virtual void ShowDataTableDock(bool show);
+    virtual void ShowLogViewDock(bool show);
+    virtual void ShowScriptingDock(bool show);
+    virtual void ShowHelpDock(bool show);
+    virtual void ShowVisualEffectsDock(bool show);
+    void UpdateCityMRUListMenuItems();
+    void UpdateLODMenu();
+    virtual void ShowVexaExpressionEditor();
+    QWidget* GetDataSourceExplorer();
+    void Idle() override;
+    virtual void CurrentViewChanged(int index);
+    void OnSelectionChanged() override;
+    void OnSelectableClassIDsHaveChanged() override;
+    void DocumentAdded(zyl::ZylDocument* document) override;
+    void DocumentWillBeRemoved(zyl::ZylDocument* document) override;
+    void DocumentActivated(zyl::ZylDocument* document) override;
+    void OnFeaturesChanged(int classId) override;
+    void UpdateQuickSearchCompletion();
+    void LogActionsUFP(QAction* action);
+    void QuickSelect(QString text, QString type);
+    void UpdateProposal(QString name);
+    void UpdateStylePreviews(QStringList catalogues);
+    void UpdateNavoraMenu();
+    void UpdateSkyMenu();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    ViewWindow* m_view = nullptr;
+    void CreateMainToolbar();
+    void SetupMenuBar();
+    void RegisterCommandActions();
+    void FillSkyMenu(bool userSkies, QMenu* menu);
+    void FillDefaultSkyMenu();
+    void FillQuickSearchCompletions(zyl::ZylDocument* document);
+    void ToggleFullScreen();
+    void RunGeneration(bool finish, const QString& title);
+    void SetSky(const QString& file, bool userSky);
+    void SetGeneratorLod(int lod);
+    int GeneratorLod() const;
+    // The common pattern of the dock slots; the dock is made on the first
+    // show with the content from make, and shown or hidden.
+    DockWidget* ShowDock(DockWidget*& dock, bool show, const QString& objectName, const QString& title,
+                         Qt::DockWidgetAreas areas, Qt::DockWidgetArea area, bool tabify,
+                         const std::function<QWidget*(DockWidget*)>& make);
+    DockWidget* ShowPanelDock(DockWidget*& dock, bool show, Panel panel, const QString& objectName,
+                              const QString& title, Qt::DockWidgetArea area, bool tabify);
+    bool DockShown(const DockWidget* dock) const;
+    // Counts the active view's frames and ends the run after the last one.
+    void WatchFrames(int frames, const std::string& screenshot, bool timing);
+    // The Window action's dock, null for another action.
+    DockWidget* const* DockOfAction(QAction* action) const;
+
+    // The tools of one document view: navigation with click selection (the
+    // view's default tool), window selection and look-at.
+    struct ViewTools;
+    std::map<zyl::ZylView*, std::unique_ptr<ViewTools>> m_viewTools;
+    // Makes click selection (navigation) or window selection the active
+    // view's current tool.
+    void ActivateSelectionTool(QAction* action);
+    void ActivateEditTool();
+    // Links and tooltips of every document view as the View menu has them.
+    void ApplyLinksAndToolTips();
+
+    QSettings* m_settings = nullptr;
+    QToolBar* m_mainToolbar = nullptr;
+    QStackedWidget* m_viewStack = nullptr;
+    QWidget* m_startPage = nullptr;
+    zyl::ZeroDocView* m_zeroDocView = nullptr;
+    ViewWindow* m_demoView = nullptr;
+    zyl::VexaTableView* m_dataTable = nullptr;
+    zyl::LogModel* m_logModel = nullptr;
+    DockWidget* m_dataSourcesDock = nullptr;
+    DockWidget* m_dataTableDock = nullptr;
+    DockWidget* m_logDock = nullptr;
+    DockWidget* m_modelExplorerDock = nullptr;
+    DockWidget* m_themesDock = nullptr;
+    DockWidget* m_propertiesDock = nullptr;
+    DockWidget* m_proposalsDock = nullptr;
+    DockWidget* m_styleRulesDock = nullptr;
+    DockWidget* m_scriptingDock = nullptr;
+    DockWidget* m_stylePaletteDock = nullptr;
+    DockWidget* m_visualEffectsDock = nullptr;
+    zyl::QuickSearchWidget* m_quickSearch = nullptr;
+    QAction* m_quickSearchAction = nullptr;
+    QAction* m_recent[5] = {};
+    QAction* m_frameRate = nullptr;
+    QAction* m_selectPoint = nullptr;
+    QAction* m_selectWindow = nullptr;
+    QAction* m_editFeatures = nullptr;
+    QMenu* m_selectByRegion = nullptr;
+    QAction* m_selectRectangle = nullptr;
+    QAction* m_selectPolygon = nullptr;
+    QAction* m_selectCircle = nullptr;
+    QSet<QAction*> m_viewActions;
+    std::shared_ptr<Ui_AtelioMainWindow> m_ui;
+    std::shared_ptr<zyl::ADragDropEventHandler> m_importHandler;
+    // The city-styles wrapper registered for the framework while this window
+    // lives, when no other was registered before.
+    std::unique_ptr<SmartCityUI::SmartCityUIWrapperImpl> m_styleWrapper;
 };
 
 } // namespace plenvia

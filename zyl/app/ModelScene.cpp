@@ -9,10 +9,8 @@
 #include "CityDatabase.h"
 #include "CityGenerator.h"
 #include "DbPool.h"
-#include "GPUCache.h"
 #include "GenerationContext.h"
 #include "GrafoGraphicsContext.h"
-#include "LODControl.h"
 #include "Layer.h"
 #include "SRSTransform.h"
 #include "StringConvert.h"
@@ -26,8 +24,10 @@ ModelScene::~ModelScene()
     unload();
 }
 
-bool ModelScene::load(zyl::GrafoGraphicsContext& gc, const std::string& path, const std::wstring& resourceFolder,
-                      std::string& error)
+bool ModelScene::Check(const std::string& path, const std::wstring& resourceFolder,
+                       zyl::GrafoGraphicsContext* gc, std::shared_ptr<zyl::Database>& db,
+                       std::shared_ptr<zyl::GenerationContext>& context, zyl::BBox<2, double>& extent,
+                       std::string& error)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -35,7 +35,7 @@ bool ModelScene::load(zyl::GrafoGraphicsContext& gc, const std::string& path, co
         error = "no model at " + path;
         return false;
     }
-    auto db = std::make_shared<zyl::Database>();
+    db = std::make_shared<zyl::Database>();
     std::wstring reason;
     if (!db->Open(zyl::A2W_SLOW(fs::absolute(path).lexically_normal().string()), false, &reason)) {
         error = "cannot open the model " + path + ": " + zyl::W2A_SLOW(reason);
@@ -46,7 +46,7 @@ bool ModelScene::load(zyl::GrafoGraphicsContext& gc, const std::string& path, co
         error = "the model " + path + " has no extent: import data and generate its tiles first";
         return false;
     }
-    m_extent = city.getExtent();
+    extent = city.getExtent();
     int layers = 0;
     {
         zyl::Layer layer(db);
@@ -54,7 +54,7 @@ bool ModelScene::load(zyl::GrafoGraphicsContext& gc, const std::string& path, co
         while (layer.readNext())
             ++layers;
     }
-    auto context = std::make_shared<zyl::GenerationContext>(db, resourceFolder, &gc);
+    context = std::make_shared<zyl::GenerationContext>(db, resourceFolder, gc);
     if (layers == 0 || !fs::is_directory(zyl::W2A_SLOW(zyl::CityGenerator::TileCacheFolder(*context)), ec)) {
         error = "the model " + path + " has no tiles: run \"plenvia-city generate\" first";
         return false;
@@ -73,6 +73,24 @@ bool ModelScene::load(zyl::GrafoGraphicsContext& gc, const std::string& path, co
                 "run \"plenvia-city generate\" again";
         return false;
     }
+    return true;
+}
+
+bool ModelScene::Showable(const std::string& path, const std::wstring& resourceFolder, std::string& error)
+{
+    std::shared_ptr<zyl::Database> db;
+    std::shared_ptr<zyl::GenerationContext> context;
+    zyl::BBox<2, double> extent;
+    return Check(path, resourceFolder, nullptr, db, context, extent, error);
+}
+
+bool ModelScene::load(zyl::GrafoGraphicsContext& gc, const std::string& path, const std::wstring& resourceFolder,
+                      std::string& error)
+{
+    std::shared_ptr<zyl::Database> db;
+    std::shared_ptr<zyl::GenerationContext> context;
+    if (!Check(path, resourceFolder, &gc, db, context, m_extent, error))
+        return false;
     if (!zyl::CityGenerator::RegisterTileCache(context)) {
         error = "the tile sets of " + path + " could not be loaded";
         return false;
@@ -165,20 +183,7 @@ double ModelScene::groundHeight(double x, double y, double fallback) const
 
 bool ModelScene::complete() const
 {
-    if (!m_gc)
-        return true;
-    const std::shared_ptr<zyl::TileCacheRenderer> runtime = m_gc->tileCacheRuntime();
-    if (!runtime)
-        return true;
-    if (runtime->gpuCache()->tileUploadInProgress() || runtime->lastRequestCount() != 0)
-        return false;
-    bool shown = false;
-    for (const zyl::LODControl::ActiveTile& t : runtime->debug_getLODControl()->activeTiles()) {
-        if (t.visible && !t.inScene)
-            return false;
-        shown = shown || t.inScene;
-    }
-    return shown;
+    return !m_gc || m_gc->tilesComplete();
 }
 
 } // namespace plenvia

@@ -37,6 +37,11 @@ public:
     // and tilings of every layer, in id order); empty when it cannot be read.
     static std::string LayerStamp(const std::shared_ptr<zyl::Database>& db);
 
+    // Whether the model at path can be shown: it exists, opens, has an
+    // extent and a complete, current tile cache; false with the reason in
+    // error otherwise (the same reasons as load).
+    static bool Showable(const std::string& path, const std::wstring& resourceFolder, std::string& error);
+
     // Opens the model at path read-only-ish (no versions) and loads its tile
     // sets into gc. False with the reason in error: no such model, no
     // extent, not generated, or its tile cache incomplete or out of date.
@@ -63,8 +68,15 @@ public:
     // After a frame: whether every visible tile is shown and nothing is
     // loading or uploading.
     bool complete() const;
+    // How long a run with a number of frames waits for the scene to be
+    // complete before it counts them anyway.
+    static constexpr int LoadWaitMs = 60000;
 
 private:
+    static bool Check(const std::string& path, const std::wstring& resourceFolder, zyl::GrafoGraphicsContext* gc,
+                      std::shared_ptr<zyl::Database>& db, std::shared_ptr<zyl::GenerationContext>& context,
+                      zyl::BBox<2, double>& extent, std::string& error);
+
     zyl::GrafoGraphicsContext* m_gc = nullptr;
     std::shared_ptr<zyl::Database> m_db;
     std::shared_ptr<zyl::GenerationContext> m_context;

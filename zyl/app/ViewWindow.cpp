@@ -175,7 +175,11 @@ void ViewWindow::renderFrame()
         placeCamera();
     }
     m_context->Render();
-    if (m_frameLimit <= 0 || ++m_frames < m_frameLimit) {
+    m_timing.FrameDrawn();
+    if (!m_loadClock.isValid())
+        m_loadClock.start();
+    const bool loaded = !m_model || m_model->complete() || m_loadClock.elapsed() > ModelScene::LoadWaitMs;
+    if (m_frameLimit <= 0 || !loaded || ++m_frames < m_frameLimit) {
         if (m_frameLimit > 0 || m_flying)
             requestUpdate();
         return;
@@ -189,6 +193,8 @@ void ViewWindow::renderFrame()
         }
     }
     m_frameLimit = 0;
+    if (m_reportTiming)
+        m_timing.Report(m_model ? "first window" : "demonstration scene");
     exitWhenLoopRuns(status);
 }
 

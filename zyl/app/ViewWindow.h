@@ -4,7 +4,10 @@
 #include <string>
 
 #include <QPoint>
+#include <QElapsedTimer>
 #include <QWindow>
+
+#include "FrameTiming.h"
 
 namespace zyl {
 class GrafoGraphicsContext;
@@ -65,6 +68,15 @@ private:
     // world units.
     double m_azimuth = -1.9, m_elevation = 0.6, m_distance = 1100;
     QPoint m_lastMouse;
+    FrameTiming m_timing;
+    // Frames are counted once the model's visible tiles are shown (or the
+    // wait is over).
+    QElapsedTimer m_loadClock;
+    bool m_reportTiming = false;
+
+public:
+    // Reports the run's times (FrameTiming) when it ends after its frames.
+    void setReportTiming(bool on) { m_reportTiming = on; }
 };
 
 } // namespace plenvia

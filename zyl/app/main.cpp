@@ -8,11 +8,16 @@
 // failure before the main window exists ends the process with 255.
 //
 // Command line: [--frames N] [--screenshot FILE] [--ssao 0|3|8|16]
-// [--model FILE] before the first "-script", then any number of script
-// groups (see AtelioApp). --frames closes the window after N frames,
-// --screenshot saves the last of them as a PNG, --ssao draws with ambient
-// occlusion, --model flies over a city model's generated tiles instead of
-// the demonstration scene. With script groups on the command line, or with
+// [--model FILE] [--timing] [--first-window] before the first "-script",
+// then any number of script groups (see AtelioApp). --frames closes the
+// window after N frames, --screenshot saves the last of them as a PNG,
+// --ssao draws the demonstration scene with ambient occlusion (without a
+// model, one of these or PLENVIA_DEMO=scene shows the demonstration scene
+// in place of the start page), --model opens
+// a city model as a document in the main window's 3D view instead of the
+// demonstration scene (with --first-window: flies over its tiles in the
+// first window's view, the anchor of the window's benchmark), --timing
+// prints the time to the first frame and the frame time. With script groups on the command line, or with
 // --frames, no dialog waits for a user: a message box writes its title and
 // text to standard error instead.
 //
@@ -32,15 +37,19 @@
 
 #include <unistd.h>
 
-#include <xcb/xcb.h>
-
 #include "AtelioApp.h"
 #include "AtelioMainWindow.h"
+#include "FrameTiming.h"
 #include "CoreAPI.h"
+#include "ModelExportConfig.h"
 #include "Widgets/CrashReportDialog.h"
+#include "Widgets/DataExport/YBXExportDialog.h"
+#include "Widgets/DataExport/YbxExportExtent.h"
+#include "ZylDocument.h"
 #include "DateTime.h"
 #include "File.h"
 #include "GitInterface.h"
+#include "GrafoGraphicsContext.h"
 #include "GrafoGraphicsShare.h"
 #include "HostServices.h"
 #include "Log.h"
@@ -90,25 +99,15 @@ bool parseOptions(int argc, char** argv, AtelioApp::ViewOptions& options, bool& 
             options.ssaoQuality = std::atoi(quality.c_str());
         } else if (arg == "--model" && i + 1 < argc) {
             options.model = argv[++i];
+        } else if (arg == "--timing") {
+            options.timing = true;
+        } else if (arg == "--first-window") {
+            options.firstWindow = true;
         } else {
             return false;
         }
     }
     return true;
-}
-
-// Why no window can be shown, or empty when an X server answers.
-std::string displayProblem()
-{
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return "no display: the 3D window needs an X server, and DISPLAY is not set";
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reachable = !xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    if (!reachable)
-        return std::string("no display: the X server of DISPLAY=") + display + " does not answer";
-    return std::string();
 }
 
 // Qt ends the process after a fatal message; its platform plugin failing to
@@ -201,20 +200,29 @@ int shutDown(int status)
 
 int main(int argc, char** argv)
 {
+    plenvia::FrameTiming::MarkProcessStart();
     AtelioApp::ViewOptions options;
     bool scripts = false;
     if (!parseOptions(argc, argv, options, scripts)) {
-        std::fprintf(stderr, "usage: plenvia [--frames N] [--screenshot FILE] [--ssao 0|3|8|16] [--model FILE] "
+        std::fprintf(stderr, "usage: plenvia [--frames N] [--screenshot FILE] [--ssao 0|3|8|16] [--model FILE] [--timing] "
+                             "[--first-window] "
                              "[-script FILE.js ARGS... | -script CODE...]...\n");
         return kBadArguments;
     }
+
+    // Without a model the start page shows, unless the demonstration scene
+    // is asked for: by a frame count, a screenshot, ambient occlusion, the
+    // timing, or PLENVIA_DEMO=scene.
+    options.startPage = options.model.empty() && options.frames == 0 && options.screenshot.empty() &&
+                        options.ssaoQuality == 0 && !options.timing && qgetenv("PLENVIA_DEMO") != "scene";
 
     // Headless only when asked for; otherwise X11 windows whatever the
     // desktop session prefers (the 3D view presents into X11 windows).
     const QString requested = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
     options.headless = requested == QLatin1String("offscreen") || requested == QLatin1String("minimal");
     if (!options.headless) {
-        const std::string problem = displayProblem();
+        const std::string problem =
+            zyl::XDisplayProblem("no display: the 3D window needs an X server, and DISPLAY is not set");
         if (!problem.empty()) {
             std::fprintf(stderr, "plenvia: %s\n", problem.c_str());
             return kNoDisplay;
@@ -295,6 +303,10 @@ int main(int argc, char** argv)
         zyl::File::InitialPath();
         announce(splash, "Initialize Core ...");
         zyl::api::CoreAPI::Initialize();
+        zyl::ModelExportConfig::InstallYbxExporter(); // 3D model export writes ".ybx"
+        // Export to YBX picks its region in the view and asks in its dialog.
+        zyl::ZylDocument::SetRegionPicker(&zyl::YbxExportExtent::Pick);
+        zyl::ZylDocument::SetExportDialog(&zyl::YBXExportDialog::Run);
         announce(splash, "Initialize JavaScript Engine ...");
         vlmr::js::Initialize();
         announce(splash, "Initialize GIT ...");
@@ -309,6 +321,7 @@ int main(int argc, char** argv)
     // which are formatted and parsed with a point whatever the locale.
     announce(splash, "Initialize Resources ...");
     Q_INIT_RESOURCE(plenvia);
+    Q_INIT_RESOURCE(plenvia_icons);
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
     {
@@ -343,6 +356,7 @@ int main(int argc, char** argv)
     try {
         window = app.CreateMainWindow();
         if (window) {
+            app.ShowStartContent();
             showCrashReports(window);
             zyl::dwg::InitializeHostServices();
             app.RunCommandLineScripts(app.CommandLineScripts());
@@ -353,6 +367,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "plenvia: %s\n", failure.what());
         ZYL_LOG_ERROR(L"Start-up: " << zyl::A2W_SLOW(failure.what()));
         windowFailure = failure.Status();
+        delete app.MainWindow();
+        window = nullptr;
     } catch (...) {
         bool known = false;
         const QString text = exceptionText(std::current_exception(), known);
@@ -371,9 +387,12 @@ int main(int argc, char** argv)
     app.StartServicePlugin();
     splash.finish(window);
     if (!scripts)
-        say(options.model.empty() ? L"Showing the demonstration scene: drag to orbit, turn the wheel to zoom."
-                                  : L"Flying over " + zyl::A2W_SLOW(options.model.c_str()) +
-                                        L": drag to orbit, turn the wheel to zoom.");
+        say(options.startPage ? std::wstring(L"Showing the start page: open a model or make one.")
+            : options.model.empty()  ? L"Showing the demonstration scene: drag to orbit, turn the wheel to zoom."
+            : options.firstWindow ? L"Flying over " + zyl::A2W_SLOW(options.model.c_str()) +
+                                        L": drag to orbit, turn the wheel to zoom."
+                                  : L"Showing " + zyl::A2W_SLOW(options.model.c_str()) +
+                                        L" in the main window's 3D view.");
     const int status = app.exec();
 
     // 18. Shut-down: the main window (and the 3D view with its graphics

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "CityDatabase.h"
@@ -192,10 +193,18 @@ bool CoreCityModel::runExport(const wchar_t* targetFile, bool option, const std:
         ZYL_LOG_ERROR(L"3D model export: No model exporter is installed.");
         return false;
     }
-    if (featureIDs)
-        SmartCity::SmartCityGenerator::generate(*exporter, settings, target, L"", *featureIDs);
-    else
-        SmartCity::SmartCityGenerator::generate(*exporter, settings, target, L"", classIDs);
+    // A generator or exporter that fails (nothing in the region, a file that
+    // cannot be written) ends the export with its reason instead of leaving
+    // the caller's thread with an exception or reporting success.
+    try {
+        if (featureIDs)
+            SmartCity::SmartCityGenerator::generate(*exporter, settings, target, L"", *featureIDs);
+        else
+            SmartCity::SmartCityGenerator::generate(*exporter, settings, target, L"", classIDs);
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"3D model export: " << A2W_SLOW(e.what()));
+        return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "IModelProcessor.h"
+#include "YbxExporter.h"
 
 namespace zyl {
 
@@ -28,6 +29,19 @@ std::unique_ptr<SmartCity::IModelProcessor> ModelExportConfig::CreateExporter(co
         factory = g_factory;
     }
     return factory ? factory(config) : nullptr;
+}
+
+ModelExportConfig::ExporterFactory ModelExportConfig::InstallYbxExporter()
+{
+    return SetExporterFactory([](const ModelExportConfig& config) -> std::unique_ptr<SmartCity::IModelProcessor> {
+        YbxExporter::Config settings;
+        settings.targetPath = config.targetPath;
+        settings.exportMaterials = config.option;
+        settings.offset = config.offset;
+        settings.searchFolders = config.searchFolders;
+        settings.classNames = config.classNames;
+        return std::make_unique<YbxExporter>(std::move(settings));
+    });
 }
 
 } // namespace zyl

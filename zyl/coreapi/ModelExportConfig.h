@@ -38,6 +38,10 @@ struct PVCOREAPI_EXPORT ModelExportConfig {
     static ExporterFactory SetExporterFactory(ExporterFactory factory);
     // The exporter for config; empty when no factory is installed.
     static std::unique_ptr<SmartCity::IModelProcessor> CreateExporter(const ModelExportConfig& config);
+    // Installs the factory of the ".ybx" writer (YbxExporter): the program
+    // and the city tool call it once at start-up. Returns the factory it
+    // replaces.
+    static ExporterFactory InstallYbxExporter();
 };
 
 } // namespace zyl

@@ -2,19 +2,44 @@
 
 #include "ScriptErrors.h"
 
+#include "CityDatabase.h"
+#include "CoreCityModel.h"
+#include "DataProviderRegistry.h"
+#include "GrafoView.h"
+#include "Hoplink/HoplinkHandler.h"
+#include "Log.h"
+#include "MakeConnectionString.h"
+#include "Model/ModelCity.h"
+#include "SRSCoordSys.h"
+#include "SRSTransform.h"
+#include "Stylization/StyleModel.h"
+#include "Utils/Async.h"
+#include "Utils/SelectionSet.h"
+#include "Widgets/ScreenShotDialog.h"
 #include "ZylApplication.h"
+#include "ZylDocument.h"
+#include "ZylView.h"
 
-#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
+#include <QtConcurrent>
 
 #include <string>
+#include <vector>
 
 namespace vlmr {
 namespace js {
 
 const QString Application::NoApplicationText = QStringLiteral("Failed to open the application instance");
+const QString Application::NoViewText = QStringLiteral("Failed to access the document's view");
+const QString Application::NoDocumentText = QStringLiteral("Failed to access the document instance");
 
 namespace {
 
@@ -30,6 +55,21 @@ public:
 
 private:
     QString& m_target;
+};
+
+// Collects every item of a core enumeration.
+template <class T>
+class CollectInto : public zyl::IEnumerate<T> {
+public:
+    explicit CollectInto(std::vector<T>& target) : m_target(target) {}
+    bool operator()(const T& item) override
+    {
+        m_target.push_back(item);
+        return true;
+    }
+
+private:
+    std::vector<T>& m_target;
 };
 
 // An exit requested before the application's event loop runs. QCoreApplication
@@ -193,6 +233,523 @@ void Application::relayDocument(QObject* doc)
 void Application::OnFeatureChanged(int classID, qint64 featID)
 {
     emit FeatureChanged(classID, Int64(featID));
+}
+
+QString Application::WithModelSuffix(const QString& uri)
+{
+    static const QString suffix = QStringLiteral(".sqlite");
+    return uri.endsWith(suffix, Qt::CaseInsensitive) ? uri : uri + suffix;
+}
+
+namespace {
+
+// Absent credentials for an empty text.
+const wchar_t* Credentials(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
+
+zyl::ZylView* ActiveView() { return zyl::ZylApplication::Instance()->ActiveDocumentView(); }
+
+} // namespace
+
+Model* Application::GetActiveModel()
+{
+    return GuardScriptCall(currentContext(), static_cast<Model*>(nullptr), [this]() -> Model* {
+        if (!requireApplication())
+            return nullptr;
+        std::shared_ptr<zyl::api::CoreCityModel> model = zyl::ZylApplication::Instance()->getActiveCityModel();
+        return model ? new Model(model) : nullptr;
+    });
+}
+
+VexaDatabase* Application::GetActiveModelDb()
+{
+    return GuardScriptCall(currentContext(), static_cast<VexaDatabase*>(nullptr), [this]() -> VexaDatabase* {
+        if (!requireApplication())
+            return nullptr;
+        std::shared_ptr<zyl::api::CoreCityModel> model = zyl::ZylApplication::Instance()->getActiveCityModel();
+        const std::shared_ptr<zyl::Database> db = model ? model->Db() : nullptr;
+        vexa::Database* connection = db ? db->GetPooledConnection() : nullptr;
+        return connection ? new VexaDatabase(engine(), connection) : nullptr;
+    });
+}
+
+QVector<Model*> Application::GetOpenModels()
+{
+    return GuardScriptCall(currentContext(), QVector<Model*>(), [this] {
+        QVector<Model*> models;
+        if (!requireApplication())
+            return models;
+        std::vector<std::shared_ptr<zyl::api::CoreCityModel>> open;
+        CollectInto<std::shared_ptr<zyl::api::CoreCityModel>> sink(open);
+        zyl::ZylApplication::Instance()->getOpenCityModels(sink);
+        for (const std::shared_ptr<zyl::api::CoreCityModel>& model : open)
+            if (model)
+                models << new Model(model);
+        return models;
+    });
+}
+
+SelectionSet* Application::GetActiveSelectionSet()
+{
+    return GuardScriptCall(currentContext(), static_cast<SelectionSet*>(nullptr), [this]() -> SelectionSet* {
+        if (!requireApplication())
+            return nullptr;
+        zyl::ZylDocument* doc = zyl::ZylApplication::Instance()->ActiveDocument();
+        if (!doc) {
+            ThrowError(NoDocumentText);
+            return nullptr;
+        }
+        std::shared_ptr<zyl::SelectionSet> set = doc->GetSelectionSet();
+        return set ? new SelectionSet(std::shared_ptr<zyl::api::SelectionSet>(set)) : nullptr;
+    });
+}
+
+Themes* Application::GetThemes()
+{
+    return GuardScriptCall(currentContext(), static_cast<Themes*>(nullptr), [this]() -> Themes* {
+        if (!requireApplication())
+            return nullptr;
+        zyl::ZylView* view = ActiveView();
+        if (!view) {
+            ThrowError(NoViewText);
+            return nullptr;
+        }
+        std::shared_ptr<zyl::Themings> themes = view->getThemings();
+        return themes ? new Themes(*themes) : nullptr;
+    });
+}
+
+Reelcast* Application::GetReelcast()
+{
+    return GuardScriptCall(currentContext(), static_cast<Reelcast*>(nullptr), [this]() -> Reelcast* {
+        if (!requireApplication())
+            return nullptr;
+        zyl::ZylView* view = ActiveView();
+        if (!view) {
+            ThrowError(NoViewText);
+            return nullptr;
+        }
+        return new Reelcast(view);
+    });
+}
+
+QStringList Application::GetRemoteApps()
+{
+    return GuardScriptCall(currentContext(), QStringList(), [this] {
+        QStringList names;
+        if (!requireApplication())
+            return names;
+        zyl::HoplinkHandler* link = zyl::ZylApplication::Instance()->getHoplinkHandler();
+        if (!link)
+            return names;
+        struct Names : zyl::IEnumerate<const wchar_t*> {
+            QStringList* names;
+            bool operator()(const wchar_t* const& name) override
+            {
+                if (name)
+                    *names << QString::fromWCharArray(name);
+                return true;
+            }
+        } sink;
+        sink.names = &names;
+        link->listApplications(&sink);
+        return names;
+    });
+}
+
+void Application::ZoomToSelection()
+{
+    GuardScriptCall(currentContext(), [this] {
+        if (!requireApplication())
+            return;
+        if (zyl::ZylView* view = ActiveView())
+            view->ZoomToSelection();
+        else
+            ThrowError(NoViewText);
+    });
+}
+
+Model* Application::OpenModel(QString modelUri, QString credentials)
+{
+    return GuardScriptCall(currentContext(), static_cast<Model*>(nullptr), [&]() -> Model* {
+        if (!requireApplication())
+            return nullptr;
+        const std::wstring path = WithModelSuffix(modelUri).toStdWString();
+        const std::wstring extra = credentials.toStdWString();
+        std::shared_ptr<zyl::api::CoreCityModel> model =
+            zyl::ZylApplication::Instance()->openCityModel(path.c_str(), Credentials(extra));
+        return model ? new Model(model) : nullptr;
+    });
+}
+
+Model* Application::NewModel(NewModelConfig* config, QString modelUri, QString credentials)
+{
+    return GuardScriptCall(currentContext(), static_cast<Model*>(nullptr), [&]() -> Model* {
+        if (!config) {
+            ThrowTypeError(QStringLiteral("NewCityModel"), {QStringLiteral("(NewModelConfig, uri, credentials)")});
+            return nullptr;
+        }
+        if (!requireApplication())
+            return nullptr;
+        const std::wstring path = QDir::current().absoluteFilePath(WithModelSuffix(modelUri)).toStdWString();
+        const std::wstring extra = credentials.toStdWString();
+        std::shared_ptr<zyl::api::CoreCityModel> model =
+            zyl::ZylApplication::Instance()->newCityModel(config->config(), path.c_str(), Credentials(extra));
+        return model ? new Model(model) : nullptr;
+    });
+}
+
+bool Application::IsOpenModel(QString modelUri)
+{
+    return GuardScriptCall(currentContext(), false, [&] {
+        return requireApplication() && zyl::ZylApplication::Instance()->isOpenCityModel(modelUri.toStdWString().c_str());
+    });
+}
+
+VexaDatabase* Application::CreateModelDb(NewModelConfig* config, QString modelUri)
+{
+    return GuardScriptCall(currentContext(), static_cast<VexaDatabase*>(nullptr), [&]() -> VexaDatabase* {
+        if (!config || modelUri.isEmpty())
+            return nullptr;
+        if (!requireApplication())
+            return nullptr;
+        std::shared_ptr<zyl::api::CoreCityModel> model =
+            zyl::ZylApplication::Instance()->newCityModel(config->config(), modelUri.toStdWString().c_str(), nullptr);
+        const std::shared_ptr<zyl::Database> db = model ? model->Db() : nullptr;
+        vexa::Database* connection = db ? db->GetPooledConnection() : nullptr;
+        return connection ? new VexaDatabase(engine(), connection) : nullptr;
+    });
+}
+
+void Application::Sleep(double seconds)
+{
+    GuardScriptCall(currentContext(), [&] {
+        if (!(seconds > 0))
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 end = static_cast<qint64>(seconds * 1000);
+        while (clock.elapsed() < end)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    });
+}
+
+void Application::generate(const QString& title, bool hasRegions, int classID, const BBox2d* bbox, bool start,
+                           bool reset)
+{
+    if (!requireApplication())
+        return;
+    zyl::ZylDocument* doc = zyl::ZylApplication::Instance()->ActiveDocument();
+    if (!doc) {
+        ThrowError(NoDocumentText);
+        return;
+    }
+    const std::shared_ptr<zyl::ModelCity> city = doc->City();
+    if (!city)
+        return;
+    // The map belongs to the task: an abort of the waiting script must not
+    // free it under the generation.
+    std::shared_ptr<zyl::ModelCity::RegionMap> regions;
+    if (hasRegions) {
+        regions = std::make_shared<zyl::ModelCity::RegionMap>();
+        const int tables = city->Db() ? city->Db()->Schema().Count() : 0;
+        for (int id = 0; id < tables; ++id)
+            if (classID < 0 || id == classID)
+                (*regions)[static_cast<short>(id)] = bbox ? bbox->value() : zyl::BBox<2, double>();
+    }
+    QFuture<void> future = QtConcurrent::run([city, regions, start, reset] {
+        try {
+            city->Generate(regions.get(), start, reset);
+        } catch (const std::exception& e) {
+            ZYL_LOG_ERROR(L"Generation failed: " << QString::fromLocal8Bit(e.what()).toStdWString());
+        }
+    });
+    zyl::Async::WatchFuture(future, 16, true, title);
+}
+
+void Application::GenerateTileCache(bool waitForCompletion, bool centerView)
+{
+    GuardScriptCall(currentContext(), [&] {
+        generate(QCoreApplication::translate("vlmr::js::Application", "Generating model"), false, -1, nullptr,
+                 waitForCompletion, centerView);
+    });
+}
+
+void Application::InvalidateTileCache(int classID, BBox2d* bbox)
+{
+    GuardScriptCall(currentContext(), [&] {
+        generate(QCoreApplication::translate("vlmr::js::Application", "Invalidating model cache"), true, classID,
+                 bbox, false, false);
+    });
+}
+
+void Application::CreateSnapshot(QString outputFileName, int width, int height)
+{
+    GuardScriptCall(currentContext(), [&] {
+        if (!requireApplication())
+            return;
+        if (zyl::ZylView* view = ActiveView())
+            zyl::ScreenShotDialog::SaveScreenShotNoUI(view, width, height, outputFileName, false);
+        else
+            ThrowError(NoViewText);
+    });
+}
+
+void Application::UpdateProjectThumbnail()
+{
+    GuardScriptCall(currentContext(), [this] {
+        if (!requireApplication())
+            return;
+        if (zyl::ZylView* view = ActiveView())
+            zyl::ScreenShotDialog::UpdateProjectThumbnail(view, true);
+        else
+            ThrowError(NoViewText);
+    });
+}
+
+QStringList Application::GetStyles(Enums::CatalogType type)
+{
+    return GuardScriptCall(currentContext(), QStringList(), [&] {
+        QStringList ids;
+        if (!Enums::IsValidEnum(type)) {
+            ThrowTypeError(QStringLiteral("GetStyles"), {QStringLiteral("(zyl.Enums.CatalogType)")});
+            return ids;
+        }
+        zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+        zyl::ZylDocument* doc = app ? app->ActiveDocument() : nullptr;
+        if (!doc)
+            return ids;
+        std::shared_ptr<zyl::IStyleModel> model = doc->GetStyleModel();
+        if (auto* styles = dynamic_cast<zyl::StyleModel*>(model.get()))
+            styles->getStyleIDs(static_cast<zyl::StyleModel::CatalogueType>(static_cast<int>(type)), ids);
+        return ids;
+    });
+}
+
+QString Application::GetBestFittingUTM84ProjectionWkt(BBox2d* bbox, QString sourceWkt)
+{
+    return GuardScriptCall(currentContext(), QString(), [&] {
+        if (!bbox || !bbox->GetIsValid())
+            return QString();
+        std::shared_ptr<zyl::SRSCoordSys> source = zyl::SRSCoordSys::Create(sourceWkt.toStdWString());
+        std::shared_ptr<zyl::SRSCoordSys> utm = source ? source->GetBestFittingUTM84Projection(bbox->value()) : nullptr;
+        return utm ? QString::fromStdWString(utm->GetWkt()) : QString();
+    });
+}
+
+namespace {
+
+// The transform between the active model's system and longitude/latitude
+// ("LL84"); sets system to false when the model has no database or system.
+std::shared_ptr<zyl::SRSTransform> ModelTransform(bool toLL84, bool& system)
+{
+    const std::shared_ptr<zyl::Database>& db = zyl::ModelCity::GetActiveCityDb();
+    std::shared_ptr<zyl::SRSCoordSys> model = db ? db->GetCoordinateSystem() : nullptr;
+    system = model != nullptr;
+    if (!model)
+        return nullptr;
+    std::shared_ptr<zyl::SRSCoordSys> ll84 = zyl::SRSCoordSys::Create(L"LL84");
+    if (!ll84)
+        return nullptr;
+    return toLL84 ? zyl::SRSTransform::Create(model, ll84) : zyl::SRSTransform::Create(ll84, model);
+}
+
+} // namespace
+
+Vec2d* Application::reprojectPoint(Vec2d* point, bool toLL84)
+{
+    if (!point)
+        return nullptr;
+    bool system = false;
+    std::shared_ptr<zyl::SRSTransform> transform = ModelTransform(toLL84, system);
+    if (!system)
+        return nullptr;
+    zyl::Vec2d value = point->value();
+    if (transform)
+        transform->Transform(value);
+    return new Vec2d(value);
+}
+
+BBox2d* Application::reprojectBox(BBox2d* bbox, bool toLL84)
+{
+    if (!bbox || !bbox->GetIsValid())
+        return nullptr;
+    bool system = false;
+    std::shared_ptr<zyl::SRSTransform> transform = ModelTransform(toLL84, system);
+    if (!system)
+        return nullptr;
+    zyl::BBox<2, double> value = bbox->value();
+    if (transform)
+        transform->Transform(value);
+    return new BBox2d(value);
+}
+
+Vec2d* Application::ReprojectPointDbToLL84(Vec2d* point)
+{
+    return GuardScriptCall(currentContext(), static_cast<Vec2d*>(nullptr), [&] { return reprojectPoint(point, true); });
+}
+
+Vec2d* Application::ReprojectPointLL84ToDb(Vec2d* point)
+{
+    return GuardScriptCall(currentContext(), static_cast<Vec2d*>(nullptr), [&] { return reprojectPoint(point, false); });
+}
+
+BBox2d* Application::ReprojectBBoxDbToLL84(BBox2d* bbox)
+{
+    return GuardScriptCall(currentContext(), static_cast<BBox2d*>(nullptr), [&] { return reprojectBox(bbox, true); });
+}
+
+BBox2d* Application::ReprojectBBoxLL84ToDb(BBox2d* bbox)
+{
+    return GuardScriptCall(currentContext(), static_cast<BBox2d*>(nullptr), [&] { return reprojectBox(bbox, false); });
+}
+
+bool Application::OpenUrl(QString url)
+{
+    return GuardScriptCall(currentContext(), false, [&] { return QDesktopServices::openUrl(QUrl::fromUserInput(url)); });
+}
+
+QString Application::MakeConnectionString(QString providerName, QString connectionString)
+{
+    return GuardScriptCall(currentContext(), QString(), [&] {
+        return QString::fromStdWString(vexa::MakeConnectionString(providerName.toStdWString().c_str(),
+                                                                  connectionString.toStdWString().c_str()));
+    });
+}
+
+QVector<DataProvider*> Application::GetDataProviders(QString fileExtension)
+{
+    return GuardScriptCall(currentContext(), QVector<DataProvider*>(), [&] {
+        QVector<DataProvider*> result;
+        zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+        if (!app)
+            return result;
+        std::vector<std::shared_ptr<zyl::api::IDataProvider>> providers;
+        CollectInto<std::shared_ptr<zyl::api::IDataProvider>> sink(providers);
+        app->getDataProviderRegistry().Enumerate(fileExtension.toStdWString().c_str(), sink);
+        for (const std::shared_ptr<zyl::api::IDataProvider>& provider : providers)
+            if (provider)
+                result << new DataProvider(provider);
+        return result;
+    });
+}
+
+bool Application::IsRemoteAppAvailable(QString appName)
+{
+    return GuardScriptCall(currentContext(), false, [&] {
+        if (!requireApplication())
+            return false;
+        zyl::HoplinkHandler* link = zyl::ZylApplication::Instance()->getHoplinkHandler();
+        return link && link->isApplicationAvailable(appName.toStdWString().c_str());
+    });
+}
+
+int Application::DocumentCount()
+{
+    return GuardScriptCall(currentContext(), 0,
+                           [this] { return requireApplication() ? zyl::ZylApplication::Instance()->DocumentCount() : 0; });
+}
+
+Document* Application::DocumentAt(int idx)
+{
+    return GuardScriptCall(currentContext(), static_cast<Document*>(nullptr), [&]() -> Document* {
+        if (!requireApplication())
+            return nullptr;
+        zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+        if (idx < 0 || idx >= app->DocumentCount())
+            return nullptr;
+        zyl::ZylDocument* doc = app->DocumentAt(idx);
+        return doc ? new Document(doc) : nullptr;
+    });
+}
+
+int Application::IndexOfDocument(QString cityName)
+{
+    return GuardScriptCall(currentContext(), -1, [&] {
+        return requireApplication() ? zyl::ZylApplication::Instance()->IndexOfDocument(cityName) : -1;
+    });
+}
+
+Document* Application::NewDocument(NewModelConfig* config, QString modelURI, QString credentials)
+{
+    return GuardScriptCall(currentContext(), static_cast<Document*>(nullptr), [&]() -> Document* {
+        if (!config) {
+            ThrowTypeError(QStringLiteral("NewDocument"), {QStringLiteral("(NewModelConfig, uri, credentials)")});
+            return nullptr;
+        }
+        if (!requireApplication())
+            return nullptr;
+        const QString path = QDir::current().absoluteFilePath(WithModelSuffix(modelURI));
+        zyl::ZylDocument* doc = zyl::ZylApplication::Instance()->NewDocument(config->config(), path, credentials);
+        return doc ? new Document(doc) : nullptr;
+    });
+}
+
+Document* Application::OpenDocument(QString modelURI, QString credentials)
+{
+    return GuardScriptCall(currentContext(), static_cast<Document*>(nullptr), [&]() -> Document* {
+        if (!requireApplication())
+            return nullptr;
+        zyl::ZylDocument* doc = zyl::ZylApplication::Instance()->OpenDocument(WithModelSuffix(modelURI), credentials);
+        return doc ? new Document(doc) : nullptr;
+    });
+}
+
+namespace {
+
+// The framework document of a script document argument; null (with the
+// type error) for a missing one, or (with the document error) for a
+// document that was closed.
+zyl::ZylDocument* DocumentArgument(Application& app, Document* doc, const QString& name)
+{
+    if (!doc) {
+        app.ThrowTypeError(name, {QStringLiteral("(Document)")});
+        return nullptr;
+    }
+    zyl::ZylDocument* document = doc->GetDocument();
+    if (!document)
+        app.ThrowError(Application::NoDocumentText);
+    return document;
+}
+
+} // namespace
+
+bool Application::AllowDocumentClose(Document* doc)
+{
+    return GuardScriptCall(currentContext(), false, [&] {
+        zyl::ZylDocument* document = DocumentArgument(*this, doc, QStringLiteral("AllowDocumentClose"));
+        return document && requireApplication() && zyl::ZylApplication::Instance()->AllowDocumentClose(document);
+    });
+}
+
+bool Application::CloseDocument(Document* doc)
+{
+    return GuardScriptCall(currentContext(), false, [&] {
+        zyl::ZylDocument* document = DocumentArgument(*this, doc, QStringLiteral("CloseDocument"));
+        return document && requireApplication() && zyl::ZylApplication::Instance()->CloseDocument(document);
+    });
+}
+
+bool Application::CloseAllDocuments()
+{
+    return GuardScriptCall(currentContext(), false,
+                           [this] { return requireApplication() && zyl::ZylApplication::Instance()->CloseAllDocuments(); });
+}
+
+bool Application::SaveAllDocuments()
+{
+    return GuardScriptCall(currentContext(), false,
+                           [this] { return requireApplication() && zyl::ZylApplication::Instance()->SaveAllDocuments(); });
+}
+
+Document* Application::ActiveDocument()
+{
+    return GuardScriptCall(currentContext(), static_cast<Document*>(nullptr), [this]() -> Document* {
+        if (!requireApplication())
+            return nullptr;
+        zyl::ZylView* view = ActiveView();
+        zyl::ZylDocument* doc = view ? view->Document() : nullptr;
+        return doc ? new Document(doc) : nullptr;
+    });
 }
 
 } // namespace js

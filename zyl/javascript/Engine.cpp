@@ -64,6 +64,11 @@ private:
 } // namespace
 
 Engine::Engine(bool withAbortAgent, QScriptEngineDebugger* debugger, QObject* parent)
+    : Engine(withAbortAgent, debugger, parent, ApiScope::Full)
+{
+}
+
+Engine::Engine(bool withAbortAgent, QScriptEngineDebugger* debugger, QObject* parent, ApiScope scope)
     : QScriptEngine(parent)
     , m_debugger(debugger)
 {
@@ -71,7 +76,10 @@ Engine::Engine(bool withAbortAgent, QScriptEngineDebugger* debugger, QObject* pa
         m_abortAgent = new ScriptAbortionAgent(this);
         setAgent(m_abortAgent);
     }
-    RegisterScriptApi(this);
+    if (scope == ApiScope::Mapping)
+        RegisterMappingScriptApi(this);
+    else
+        RegisterScriptApi(this);
     setProcessEventsInterval(ProcessEventsIntervalMs);
 }
 

@@ -37,6 +37,14 @@ class PVJAVASCRIPT_EXPORT Engine : public QScriptEngine {
     Q_OBJECT
 
 public:
+    // What an engine offers its scripts. Full: the whole script API. Mapping:
+    // the sandbox of a property-mapping script, which comes from model data
+    // (possibly someone else's): the script language, "print", "log", "gc",
+    // the value types on "vlmr" (vectors, boxes, colours, enumerations), the
+    // "Geometry" constructor and the rows; no "include", "file", "ui", "app",
+    // "vexa", no database, model, import or URL classes (RegisterMappingScriptApi).
+    enum class ApiScope { Full, Mapping };
+
     // The global that holds the running script's folder.
     static const QString CurrentFolderProperty;
     // The interval at which a running script lets the application process
@@ -50,6 +58,7 @@ public:
     // debugger evaluateWithDebugger attaches (not owned; its owner destroys
     // the engine first).
     Engine(bool withAbortAgent, QScriptEngineDebugger* debugger, QObject* parent);
+    Engine(bool withAbortAgent, QScriptEngineDebugger* debugger, QObject* parent, ApiScope scope);
     ~Engine() override;
 
     // Runs a script file (a canonical absolute path) through include, so

@@ -7,6 +7,9 @@
 
 #include "City.h"
 #include "CityDatabase.h"
+#include "DatabaseDef.h"
+#include "FeatureSet.h"
+#include "SelectionSet.h"
 
 #include <QFileInfo>
 
@@ -118,6 +121,30 @@ QString Database::GetClassName(int classID)
 int Database::GetClassID(QString className)
 {
     return static_cast<short>(m_db->GetClassID(className.toStdWString()));
+}
+
+SelectionSet* Database::CreateSelectionSet()
+{
+    try {
+        return new SelectionSet(std::make_shared<zyl::api::SelectionSet>(m_db, nullptr));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+FeatureSet* Database::CreateFeatureSet(int classID)
+{
+    // A feature set reads its class's schema on every query: a class the
+    // database does not have (or an unopened database) gives no set rather
+    // than one that reads past the schema.
+    const short id = static_cast<short>(classID);
+    if (!m_db->IsOpen() || id < 0 || id >= m_db->Schema().Count())
+        return nullptr;
+    try {
+        return new FeatureSet(std::make_shared<zyl::api::FeatureSet>(m_db, id, nullptr));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 QString Database::ToString() { return GetModelInfo(); }

@@ -1,12 +1,15 @@
 #pragma once
 
 // The city database for scripts: "vlmr.Db" opens and closes a model
-// database file, translates class names and ids and describes the city
-// (the text of a ModelInfo with the file's path).
+// database file, translates class names and ids, makes selection sets and
+// feature sets over the database and describes the city (the text of a
+// ModelInfo with the file's path).
 
 #include "pvjavascript_export.h"
 
 #include "BBox2d.h"
+#include "JsFeatureSet.h"
+#include "JsSelectionSet.h"
 #include "ObjectWrapper.h"
 
 #include <QString>
@@ -53,6 +56,12 @@ public slots:
     virtual void Close();
     virtual QString GetClassName(int classID);
     virtual int GetClassID(QString className);
+    // A new selection set over this database (no base filter); null when
+    // the core fails.
+    virtual SelectionSet* CreateSelectionSet();
+    // A new feature set of the class over this database; null for a class
+    // id that names no class of the open database, or when the core fails.
+    virtual FeatureSet* CreateFeatureSet(int classID);
     virtual QString ToString();
 
 private:

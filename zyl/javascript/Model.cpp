@@ -4,6 +4,7 @@
 #include "ScriptErrors.h"
 
 #include "CoreCityModel.h"
+#include "SelectionSet.h"
 
 #include "CityDatabase.h"
 #include "Layer.h"
@@ -15,7 +16,9 @@
 #include <QTime>
 
 #include <cmath>
+#include <map>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vlmr {
@@ -242,6 +245,34 @@ bool Model::HasUserExtent() const
 bool Model::HasGenerationTime() const
 {
     return guarded([&] { return m_model->hasGenerationTime(); });
+}
+
+bool Model::ExportModel(QString fileName, SelectionSet* selectionSet, bool exportTextures)
+{
+    if (!selectionSet) {
+        ThrowError(QStringLiteral("Error: ExportModel(): No selection set specified."));
+        return false;
+    }
+    return guarded([&] {
+        const zyl::api::SelectionSet& selection = selectionSet->GetSelectionSet();
+        std::vector<std::pair<short, int64_t>> pairs;
+        EnumerateIntoPushBackContainer<std::pair<short, int64_t>, std::vector<std::pair<short, int64_t>>> sink(pairs);
+        selection.queryClassFeatureIDs(sink, -1, -1);
+        if (pairs.empty()) {
+            ThrowError(QStringLiteral("Error: ExportModel(): Selection set is empty."));
+            return false;
+        }
+        std::map<short, std::vector<int64_t>> features;
+        for (const auto& pair : pairs)
+            features[pair.first].push_back(pair.second);
+        const zyl::BBox<2, double> extent = selection.queryExtent(-1);
+        return m_model->exportModel(fileName.toStdWString().c_str(), features, extent, exportTextures);
+    });
+}
+
+bool Model::ExportModel(QString fileName, SelectionSet* selectionSet)
+{
+    return ExportModel(fileName, selectionSet, true);
 }
 
 bool Model::ExportModel(QString fileName, QVector<int> classIDs, BBox2d* extent, QString targetCSwkt,

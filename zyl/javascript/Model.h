@@ -11,6 +11,7 @@
 #include "Enums.h"
 #include "Int64.h"
 #include "JsDatabase.h"
+#include "JsSelectionSet.h"
 #include "ObjectWrapper.h"
 #include "Vec3d.h"
 
@@ -30,8 +31,6 @@ class CoreCityModel;
 
 namespace vlmr {
 namespace js {
-
-class SelectionSet;
 
 // The generation time of the core (a VexaDateTime) as a local date-time and
 // back: whole seconds, milliseconds dropped; the unset time (-1 parts)
@@ -103,6 +102,10 @@ public:
     virtual bool HasGenerationTime() const;
 
 public slots:
+    // The selected features, in the system the core picks for their
+    // extent; with textures unless exportTextures is false.
+    virtual bool ExportModel(QString fileName, vlmr::js::SelectionSet* selectionSet, bool exportTextures);
+    virtual bool ExportModel(QString fileName, vlmr::js::SelectionSet* selectionSet);
     // The features of the given classes inside extent, in the target
     // system, moved by offset (none: zero).
     virtual bool ExportModel(QString fileName, QVector<int> classIDs, vlmr::js::BBox2d* extent,

@@ -11,6 +11,8 @@
 #include "Vec3d.h"
 #include "Vlmr.h"
 #include "JsDatabase.h"
+#include "JsFeatureSet.h"
+#include "JsSelectionSet.h"
 #include "ModelInfo.h"
 #include "JsFile.h"
 #include "Model.h"
@@ -19,9 +21,20 @@
 #include "UrlReader.h"
 #include "JsVexaGeometry.h"
 #include "JsVexaRow.h"
+#include "DataProvider.h"
 #include "JsDataImportConfig.h"
+#include "LandXMLImportConfig.h"
 #include "RasterImportConfig.h"
+#include "VexaImportConfig.h"
+#include "YbxImportConfig.h"
+#include "ZylicImportConfig.h"
+#include "ThemeConfig.h"
+#include "ThemeType.h"
+#include "Themes.h"
 #include "VexaDb.h"
+#include "PropertyMapping.h"
+
+#include "PropertyMappingRegistry.h"
 
 #include <QScriptEngine>
 
@@ -34,6 +47,7 @@ void RegisterScriptApi(QScriptEngine* engine)
     //    classes' lists in their place among them), the enumerations.
     RegisterValueConversions(engine);
     RegisterListConversion<QVector<Color*>>(engine, "QVector<Color*>");
+    RegisterListConversion<QVector<ThemeType*>>(engine, "QVector<ThemeType*>");
     Enums::RegisterEnumTypes(engine);
 
     // 2. Global functions.
@@ -61,10 +75,12 @@ void RegisterScriptApi(QScriptEngine* engine)
     VexaTable::AddClass(engine);
     VexaRow::AddClass(engine);
     Model::AddClass(engine);
-    // "FeatureSet*", "SelectionSet*" and "DataProvider*" take their place
-    // here as they land.
+    RegisterListConversion<QVector<Model*>>(engine, "QVector<Model*>");
+    FeatureSet::AddClass(engine);
+    SelectionSet::AddClass(engine);
+    DataProvider::AddClass(engine);
     DataImportConfig::AddClass(engine);
-    // "Document*" joins here.
+    Document::AddClass(engine);
 
     // 5. Constructors on "vlmr".
     QScriptValue vlmr = global.property(QStringLiteral("vlmr"));
@@ -80,16 +96,47 @@ void RegisterScriptApi(QScriptEngine* engine)
     ModelInfo::AddClass(engine, vlmr, QStringLiteral("ModelInfo"));
     Database::AddClass(engine, vlmr, QStringLiteral("Db"));
     NewModelConfig::AddClass(engine, vlmr, QStringLiteral("NewModelConfig"));
-    // "VexaImportConfig", "ZylicImportConfig", "YbxImportConfig" and
-    // "LandXMLImportConfig" join here as they land.
+    VexaImportConfig::AddClass(engine, vlmr, QStringLiteral("VexaImportConfig"));
+    ZylicImportConfig::AddClass(engine, vlmr, QStringLiteral("ZylicImportConfig"));
+    YbxImportConfig::AddClass(engine, vlmr, QStringLiteral("YbxImportConfig"));
+    LandXMLImportConfig::AddClass(engine, vlmr, QStringLiteral("LandXMLImportConfig"));
     RasterImportConfig::AddClass(engine, vlmr, QStringLiteral("RasterImportConfig"));
-    // Then, as they land: (6.) Themes, "Theme", "ThemeConfig", Reelcast.
+
+    // 6. The themes: the collection's pointer type, then the constructors
+    //    "Theme" and "ThemeConfig" on "vlmr"; the storyboard player.
+    Themes::AddClass(engine);
+    Reelcast::AddClass(engine);
+    ThemeType::AddClass(engine, vlmr, QStringLiteral("Theme"));
+    ThemeConfig::AddClass(engine, vlmr, QStringLiteral("ThemeConfig"));
+}
+
+void RegisterMappingScriptApi(QScriptEngine* engine)
+{
+    RegisterValueConversions(engine);
+    RegisterListConversion<QVector<Color*>>(engine, "QVector<Color*>");
+    Enums::RegisterEnumTypes(engine);
+
+    QScriptValue global = engine->globalObject();
+    global.setProperty(QStringLiteral("print"), engine->newFunction(&Engine::Print, 0));
+    global.setProperty(QStringLiteral("log"), engine->newFunction(&Engine::Print, 0));
+    global.setProperty(QStringLiteral("gc"), engine->newFunction(&Engine::GC, 0));
+    global.setProperty(QStringLiteral("vlmr"), engine->newQObject(new Vlmr(engine), QScriptEngine::QtOwnership));
+
+    VexaRow::AddClass(engine);
+
+    QScriptValue vlmr = global.property(QStringLiteral("vlmr"));
+    Vec2d::AddClass(engine, vlmr, QStringLiteral("Vec2d"));
+    Vec3d::AddClass(engine, vlmr, QStringLiteral("Vec3d"));
+    BBox2d::AddClass(engine, vlmr, QStringLiteral("BBox2d"));
+    BBox3d::AddClass(engine, vlmr, QStringLiteral("BBox3d"));
+    Color::AddClass(engine, vlmr, QStringLiteral("Color"));
+    VexaGeometry::AddClass(engine, global, QStringLiteral("Geometry"));
+    Enums::AddClass(engine, vlmr, QStringLiteral("Enums"));
 }
 
 void Initialize()
 {
-    // Nothing is registered with the core API yet: the script property
-    // mapping adds itself here when it lands.
+    zyl::api::PropertyMappingRegistry::RegisterMapper(&CreatePropertyMapping);
 }
 
 } // namespace js

@@ -15,6 +15,13 @@ namespace js {
 // place in this order as they are added. Run by Engine's constructor.
 void RegisterScriptApi(QScriptEngine* engine);
 
+// The sandbox of property-mapping scripts: the value conversions, "print",
+// "log" and "gc", the value types on "vlmr" (Vec2d, Vec3d, BBox2d, BBox3d,
+// Color, Enums), the "Geometry" constructor and the row type. Nothing that
+// reaches files, folders, the user interface, the application, databases,
+// models or the network, and no "include".
+void RegisterMappingScriptApi(QScriptEngine* engine);
+
 // The library's one-time start-up, called by the program before any engine
 // exists: registers the script layer's services with the core API.
 PVJAVASCRIPT_EXPORT void Initialize();

@@ -1,8 +1,9 @@
 #pragma once
 
 // The adapters that hand the items of a core enumeration to a script
-// function: EnumerateCallback (one call per item, or appended to an array)
-// and EnumerateRowCallback (one call per class id and feature row). Each
+// array or function: EnumerateAdapterIDs (appended to an array),
+// EnumerateCallback (one call per item, or appended to an array) and
+// EnumerateRowCallback (one call per class id and feature row). Each
 // lives on the stack of one enumeration; the caller turns the error text it
 // leaves into a script error.
 
@@ -30,6 +31,27 @@ class VexaRow;
 
 // The text of a failed callback call, "Failed to call callback function: %1".
 PVJAVASCRIPT_EXPORT QString CallbackErrorText(const QScriptValue& thrown);
+
+// Ids appended to a script array as plain numbers, from the index the
+// array's "length" had when the adapter was made; never stops.
+template <class T>
+class EnumerateAdapterIDs : public zyl::IEnumerate<T> {
+public:
+    explicit EnumerateAdapterIDs(const QScriptValue& array)
+        : m_array(array), m_next(array.property(QStringLiteral("length")).toUInt32())
+    {
+    }
+
+    bool operator()(const T& id) override
+    {
+        m_array.setProperty(m_next++, QScriptValue(static_cast<double>(id)));
+        return true;
+    }
+
+private:
+    QScriptValue m_array;
+    quint32 m_next;
+};
 
 // Items of type T to a script function (one call each; a boolean false
 // result stops the enumeration) or appended to a script array. S is the

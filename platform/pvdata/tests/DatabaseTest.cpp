@@ -86,6 +86,18 @@ TEST(PvdataDatabase, CreateGivesTheTemplateClassesWithTagsAndJournals)
     EXPECT_EQ(L"Roof Material", db->GetSchemaInfo().displayName(L"RoofMaterial"));
     EXPECT_EQ(L"City Features", db->GetSchemaInfo().category(L"Buildings"));
     EXPECT_EQ(L"Unknown", db->GetSchemaInfo().displayName(L"Unknown"));
+    // The model's own classes name the common columns first, without
+    // category or priority; the feature classes' definitions fill them in.
+    EXPECT_EQ(L"General", db->GetSchemaInfo().category(L"Name"));
+    EXPECT_EQ(L"General", db->GetSchemaInfo().category(L"FeatId"));
+    EXPECT_EQ(0, db->GetSchemaInfo().priority(L"FeatId"));
+    EXPECT_EQ(2, db->GetSchemaInfo().priority(L"Name"));
+    EXPECT_EQ(L"Id", db->GetSchemaInfo().displayName(L"FeatId"));
+    // Lengths are marked in the template: shown in the user's unit.
+    EXPECT_TRUE(db->GetSchemaInfo().isUnitOfLength(L"RoofHeight"));
+    EXPECT_TRUE(db->GetSchemaInfo().isUnitOfLength(L"ElevationOffset"));
+    EXPECT_FALSE(db->GetSchemaInfo().isUnitOfLength(L"RoofMaterial"));
+    EXPECT_FALSE(db->GetSchemaInfo().isUnitOfLength(L"Unknown"));
     EXPECT_FALSE(db->GetCoordinateSystem());
     ASSERT_TRUE(db->Versions());
     std::vector<std::wstring> versions;
@@ -256,6 +268,7 @@ TEST(PvdataDatabase, SchemaTemplateRejectsMalformedText)
         "class A 1\n  use Nothing\nend\n",
         "class A 1\n  column FeatId Int64 display=\"open\nend\n",
         "frobnicate\n",
+        "class A 1\n  column FeatId Int64\n  column B Double unit=\"area\"\nend\n",
     };
     for (const char* text : bad)
         EXPECT_THROW(zyl::SchemaTemplate::Parse(text), std::runtime_error) << text;
@@ -267,6 +280,10 @@ TEST(PvdataDatabase, SchemaTemplateRejectsMalformedText)
     ASSERT_EQ(2u, ok.Classes()[0].columns.size());
     EXPECT_EQ(L"say \"hi\"", ok.Classes()[0].columns[1].info.display);
     EXPECT_EQ(3, ok.Classes()[0].columns[1].info.priority);
+    EXPECT_FALSE(ok.Classes()[0].columns[1].info.length);
+    const zyl::SchemaTemplate length =
+        zyl::SchemaTemplate::Parse("class A 1\n column FeatId Int64\n column H Double unit=\"length\"\nend\n");
+    EXPECT_TRUE(length.Classes()[0].columns[1].info.length);
 }
 
 TEST(PvdataDatabase, CreateWithTheDefaultTemplateAndACoordinateSystem)

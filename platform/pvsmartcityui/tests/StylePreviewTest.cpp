@@ -17,16 +17,20 @@
 
 #include "APIStyles.h"
 #include "BuiltInStyles.h"
+#include "GrafoGraphicsContext.h"
 #include "CatalogueCollection.h"
 #include "CatalogueManager.h"
 #include "DefaultStyles.h"
 #include "LogCapture.h"
+#include "Model/ModelCity.h"
 #include "ScratchFolder.h"
 #include "StringUtils.h"
 #include "StylePreviewCache.h"
 #include "SmartCityUIWrapperImpl.h"
 #include "StylePreviewRenderer.h"
 #include "StyleSample.h"
+#include "Stylization/StyleModel.h"
+#include "Stylization/StyleModelItems.h"
 #include "TestPaths.h"
 #include "TriangleMesh.h"
 
@@ -45,7 +49,9 @@ public:
     {
         if (QGuiApplication::instance())
             return;
-        if (!std::getenv("DISPLAY"))
+        // A display busy under load refuses a connection now and then: the
+        // graphics layer's check tries again before the previews give up on X.
+        if (!std::getenv("DISPLAY") || !zyl::XDisplayProblem("no display").empty())
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "pvsmartcityui_tests";
@@ -383,6 +389,54 @@ TEST_F(Previews, TheRegisteredWrapperHandsOutTheCachesPreviews)
     }
     // A wrapper that goes unregisters itself.
     EXPECT_EQ(nullptr, zyl::SmartCityUIWrapper::Instance());
+}
+
+// A city model whose files folder is given.
+class FolderCity : public zyl::ModelCity {
+public:
+    explicit FolderCity(const QString& folder) : m_folder(folder) {}
+    QString GetCityDataFolder() const override { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+TEST_F(Previews, AStyleReplacedThroughTheStyleModelShowsItsNewContent)
+{
+    CatalogueManager& manager = CatalogueManager::GetInstance();
+    SmartCityUI::SmartCityUIWrapperImpl wrapper(QSize(16, 16));
+    wrapper.previews().setDeviceSource([] { return nullptr; });
+    zyl::SmartCityUIWrapper::SetInstance(&wrapper);
+    // The model loads nothing itself when the manager holds the catalogues
+    // of its folders already (no application here: no resource folder).
+    SmartCityGenerator::Settings settings = m_settings;
+    settings.setResourcePath(std::wstring());
+    ASSERT_TRUE(manager.load(settings, true));
+    const auto city = std::make_shared<FolderCity>(QString::fromStdWString(settings.cityPath()));
+    zyl::StyleModel model;
+    model.init(city, false);
+    ASSERT_TRUE(model.rootIndex().isValid());
+
+    const QPersistentModelIndex road = model.styleIndex(StreetCatalogue, QStringLiteral("DefaultStreet:TwoLanes"));
+    ASSERT_TRUE(road.isValid());
+    auto centre = [&] {
+        const QIcon icon = qvariant_cast<QIcon>(road.data(Qt::DecorationRole));
+        return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32).pixel(8, 8);
+    };
+    const StreetStyle* held = manager.resolveStreetStyleID(L"DefaultStreet:TwoLanes");
+    EXPECT_EQ(qRgb(held->color.r, held->color.g, held->color.b), centre());
+
+    // A change behind the model's back keeps the kept preview...
+    auto changed = std::make_shared<StreetStyle>(*held);
+    changed->color = zyl::Color4B{20, 180, 40, 255};
+    manager.updateStyle(held->getRefID(), changed.get());
+    EXPECT_NE(qRgb(20, 180, 40), centre());
+    // ...while a replacement through the model asks for a new one.
+    changed->color = zyl::Color4B{200, 30, 160, 255};
+    model.setData(road, QVariant::fromValue(SP<StyleBase>(changed)), zyl::SharedStyleRole);
+    EXPECT_EQ(qRgb(200, 30, 160), centre());
+    EXPECT_EQ(qRgb(200, 30, 160), centre()); // and keeps it
+    zyl::SmartCityUIWrapper::SetInstance(nullptr);
 }
 
 } // namespace

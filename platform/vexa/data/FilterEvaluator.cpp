@@ -424,4 +424,17 @@ Cell FilterEvaluator::Evaluate(VexaExpression* expr, CellReader& row)
     return ev.Run(expr);
 }
 
+std::vector<FilterEvaluator::Function> const& FilterEvaluator::Functions()
+{
+    static std::vector<Function> const functions = {
+        {L"Abs", L"The absolute value of a number.", 1, 1},
+        {L"Concat", L"The texts of the arguments joined; null when one is null.", 1, -1},
+        {L"Length", L"The number of characters of a text.", 1, 1},
+        {L"Lower", L"A text in lower case.", 1, 1},
+        {L"Trim", L"A text without leading and trailing white space.", 1, 1},
+        {L"Upper", L"A text in upper case.", 1, 1},
+    };
+    return functions;
+}
+
 }  // namespace vexadata

@@ -7,6 +7,8 @@
 
 #include "Cell.h"
 
+#include <vector>
+
 class VexaExpression;
 class VexaFilter;
 
@@ -22,6 +24,16 @@ public:
     bool Matches(CellReader& row);
 
     static Cell Evaluate(VexaExpression* expr, CellReader& row);
+
+    // The functions that Matches and Evaluate run, as every connection
+    // offers them (maxArguments -1: any number).
+    struct Function {
+        wchar_t const* name;
+        wchar_t const* description;
+        int minArguments;
+        int maxArguments;
+    };
+    static std::vector<Function> const& Functions();
 
 private:
     VexaFilter* m_filter;

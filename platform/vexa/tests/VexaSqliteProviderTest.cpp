@@ -19,6 +19,8 @@
 #include "VexaGeometryValue.h"
 #include "VexaIApplySchema.h"
 #include "VexaICommandCapabilities.h"
+#include "VexaIExpressionCapabilities.h"
+#include "VexaFunctionDefinitionCollection.h"
 #include "VexaICreateDataStore.h"
 #include "VexaICreateSpatialContext.h"
 #include "VexaIDataStorePropertyDictionary.h"
@@ -58,6 +60,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <random>
 #include <cstring>
 #include <locale>
@@ -1095,4 +1098,39 @@ TEST(SqliteProvider, TemporaryStorageIsInMemory)
     ASSERT_TRUE(r->ReadNext());
     EXPECT_EQ(r->GetInt64(0), 2);
     r->Close();
+}
+
+// The functions a connection lists are those its filters run: each one
+// selects the row it should.
+TEST_F(SqliteModel, TheListedFunctionsRunInFilters)
+{
+    AddRoads(kRoads);
+    const std::map<std::wstring, std::wstring> filters = {
+        {L"Abs", L"Abs(Width - 5) = 2.5"},          {L"Concat", L"Concat(Name, '-', Name) = 'b-b'"},
+        {L"Length", L"Length(Name) = 2 AND Name <> 'c''q'"}, {L"Lower", L"Lower(Upper(Name)) = 'bb'"},
+        {L"Trim", L"Trim(Concat(' ', Name, ' ')) = 'a'"}, {L"Upper", L"Upper(Name) = 'B'"},
+    };
+    const std::map<std::wstring, std::vector<std::wstring>> expected = {
+        {L"Abs", {L"a"}}, {L"Concat", {L"b"}}, {L"Length", {L"bb"}}, {L"Lower", {L"bb"}}, {L"Trim", {L"a"}},
+        {L"Upper", {L"b"}},
+    };
+    VexaPtr<VexaIExpressionCapabilities> capabilities(conn->GetExpressionCapabilities());
+    ASSERT_TRUE(capabilities);
+    VexaPtr<VexaFunctionDefinitionCollection> functions(capabilities->GetFunctions());
+    ASSERT_TRUE(functions);
+    std::vector<std::wstring> names;
+    for (int i = 0; i < functions->GetCount(); ++i) {
+        VexaPtr<VexaFunctionDefinition> f(functions->GetItem(i));
+        const std::wstring name = f->GetName();
+        names.push_back(name);
+        EXPECT_GE(f->GetMinArguments(), 1);
+        EXPECT_TRUE(f->GetMaxArguments() == -1 || f->GetMaxArguments() >= f->GetMinArguments());
+        EXPECT_NE(std::wstring(f->GetDescription()), L"");
+        const auto filter = filters.find(name);
+        ASSERT_NE(filter, filters.end()) << Narrow(name) << " is listed but not tried here";
+        std::vector<std::wstring> found;
+        EXPECT_EQ(ThrownMessage([&] { found = Names(filter->second.c_str()); }), L"") << Narrow(filter->second);
+        EXPECT_EQ(found, expected.at(name)) << Narrow(filter->second);
+    }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Abs", L"Concat", L"Length", L"Lower", L"Trim", L"Upper"}));
 }

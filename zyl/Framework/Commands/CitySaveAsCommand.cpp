@@ -122,7 +122,10 @@ bool CitySaveAsCommand::Execute(CommandArguments* arguments)
         QString location = m_location;
         if (location.isEmpty() && !app->GetUserSaveAsPath().isEmpty())
             location = app->GetUserSaveAsPath();
-        dialog->SetLocation(location);
+        // Without a folder of its own the dialog keeps the one it proposes
+        // (the folder of the model being saved).
+        if (!location.isEmpty())
+            dialog->SetLocation(location);
         if (!m_targetName.isEmpty())
             dialog->SetName(m_targetName);
         if (!m_targetDescription.isEmpty())

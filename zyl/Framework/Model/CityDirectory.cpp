@@ -68,6 +68,7 @@ bool CityDirectory::cityInfo(CityInfo& info, const QString& path)
         info.name = QString::fromStdWString(city.getName());
         info.description = QString::fromStdWString(city.getDescription());
         info.extent = city.getExtent();
+        info.coordinateSystem = QString::fromStdWString(city.getCoordSysWkt());
         const QString thumbnail = QString::fromStdWString(db->FilesPath()) + QLatin1String(ThumbnailFileName);
         info.thumbnailPath = QFileInfo(thumbnail).isFile() ? thumbnail : QString();
         return true;

@@ -10,13 +10,15 @@
 namespace zyl {
 
 // The summary of a model file that a start page or a chooser shows: the
-// model item's name and description, its stored extent, and the thumbnail
-// picture beside it (empty when there is none).
+// model item's name and description, its stored extent, the text of its
+// coordinate system (empty when it has none), and the thumbnail picture
+// beside it (empty when there is none).
 struct PVFRAMEWORK_EXPORT CityInfo {
     QString name;
     QString description;
     BBox<2, double> extent;
     QString thumbnailPath;
+    QString coordinateSystem;
 };
 
 // A folder that holds city models. A model named N in it is the database

@@ -1,5 +1,8 @@
 #include "Model/ModelCity.h"
 
+#include "Tools/NavToolBase.h"
+#include "Tools/ToolManager.h"
+
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "ZylView.h"
@@ -100,17 +103,25 @@ ModelCity::~ModelCity()
 
 const std::shared_ptr<ModelCity>& ModelCity::GetActiveCity()
 {
-    return ZylApplication::Instance()->ActiveDocument()->City();
+    // Without an application or an active document there is no active
+    // model: an empty one, never a null dereference.
+    static const std::shared_ptr<ModelCity> none;
+    ZylApplication* app = ZylApplication::Instance();
+    ZylDocument* document = app ? app->ActiveDocument() : nullptr;
+    return document ? document->City() : none;
 }
 
 const std::shared_ptr<Database>& ModelCity::GetActiveCityDb()
 {
-    return GetActiveCity()->Db();
+    static const std::shared_ptr<Database> none;
+    const std::shared_ptr<ModelCity>& city = GetActiveCity();
+    return city ? city->Db() : none;
 }
 
 vexa::Database* ModelCity::GetActiveDBsPooledConnection()
 {
-    return GetActiveCityDb()->GetPooledConnection();
+    const std::shared_ptr<Database>& db = GetActiveCityDb();
+    return db ? db->GetPooledConnection() : nullptr;
 }
 
 bool ModelCity::ValidateCityName(const QString& name, QString& error)
@@ -361,8 +372,18 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
     if (view) {
         if (const std::shared_ptr<api::HighlightingManager> highlighting = view->getHighlightingManager())
             highlighting->featuresChanged(-1);
-        if (reset || neverGenerated)
-            view->ResetViewPoint();
+        if (reset || neverGenerated) {
+            // A navigation tool goes to its home view itself (suspended
+            // meanwhile); without one the view takes its own.
+            ToolManager* tools = view->GetToolManager();
+            if (auto* nav = qobject_cast<NavToolBase*>(tools ? tools->CurrentTool() : nullptr)) {
+                nav->setSuspended(true);
+                nav->ResetViewPoint();
+                nav->setSuspended(false);
+            } else {
+                view->ResetViewPoint();
+            }
+        }
     }
 }
 

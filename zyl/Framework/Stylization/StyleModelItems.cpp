@@ -1,6 +1,10 @@
 #include "Stylization/StyleModelItems.h"
 
 #include <atomic>
+#include <filesystem>
+#include <system_error>
+
+#include <QObject>
 
 #include "Stylization/StyleModel.h"
 
@@ -46,6 +50,36 @@ bool StyleItemSupport::Usable(const QStandardItem* item)
 {
     const auto* styleModel = qobject_cast<const StyleModel*>(item->model());
     return !styleModel || !styleModel->isStale();
+}
+
+void StyleItemSupport::WriteCollection(const QStandardItem* item)
+{
+    auto* styleModel = qobject_cast<StyleModel*>(item->model());
+    if (styleModel)
+        styleModel->writeToFile(styleModel->rootIndex());
+}
+
+void StyleItemSupport::InvalidatePreview(const SmartCity::APIStyles::StyleBase* style)
+{
+    if (SmartCityUIWrapper* wrapper = SmartCityUIWrapper::Instance())
+        wrapper->invalidateStylePreview(style, true);
+}
+
+bool StyleItemSupport::PathExists(const std::wstring& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(std::filesystem::path(QString::fromStdWString(path).toStdString()), error);
+    return std::filesystem::exists(status);
+}
+
+QString StyleItemSupport::CopyName(const QString& name)
+{
+    return QObject::tr("%1 - Copy").arg(name);
+}
+
+QString StyleItemSupport::NewStyleName(const QString& displayName)
+{
+    return StyleModel::tr("New %1").arg(displayName);
 }
 
 CatalogManagerItem::CatalogManagerItem(SmartCity::CatalogueManager* manager) : m_manager(manager)

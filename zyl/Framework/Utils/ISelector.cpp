@@ -1,12 +1,15 @@
 #include "Utils/ISelector.h"
 
+#include "Utils/IDBufferSelector.h"
+
 #include <atomic>
 
 namespace zyl {
 
 namespace {
 
-std::atomic<ISelector::Factory> g_factory{nullptr};
+// The ID-buffer selector unless another factory is installed.
+std::atomic<ISelector::Factory> g_factory{&IDBufferSelector::Make};
 
 } // namespace
 

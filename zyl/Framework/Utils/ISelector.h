@@ -16,12 +16,12 @@ class ZylView;
 // pixel rectangle, which scene points the ray through a pixel hits, and the
 // mouse-over highlight of the object under the pointer. Pixels count from
 // the top left of the view. The one implementation picks through the
-// renderer's ID buffer and is made by Create; its maker fills the factory
-// hook below. The caller of Create owns the selector. GUI thread only.
+// renderer's ID buffer (IDBufferSelector) and is made by Create, which
+// starts with its factory installed (tests may install another). The
+// caller of Create owns the selector. GUI thread only.
 class PVFRAMEWORK_EXPORT ISelector {
 public:
-    // Makes the selector of a view; set once by the library that provides
-    // the ID-buffer selector.
+    // Makes the selector of a view.
     using Factory = ISelector* (*)(ZylView* view, const Color4B& mouseOverColor);
 
     virtual ~ISelector();

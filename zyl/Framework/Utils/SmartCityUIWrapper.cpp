@@ -16,6 +16,8 @@ void SmartCityUIWrapper::SetInstance(SmartCityUIWrapper* instance)
     g_instance = instance;
 }
 
+void SmartCityUIWrapper::invalidateStylePreview(const SmartCity::APIStyles::StyleBase*, bool) {}
+
 SmartCityUIWrapper::~SmartCityUIWrapper() = default;
 
 } // namespace zyl

@@ -36,6 +36,10 @@ public:
     // true, else possibly kept from before); the pixmap stays valid until
     // the next call.
     virtual const QPixmap& stylePreview(const SmartCity::APIStyles::StyleBase* style, bool refresh) = 0;
+    // The style is about to be removed (removing true) or has changed:
+    // its kept preview goes. Nothing by default, for wrappers that keep no
+    // previews.
+    virtual void invalidateStylePreview(const SmartCity::APIStyles::StyleBase* style, bool removing);
     // Drops every kept preview (the catalogues are being cleared or
     // reloaded).
     virtual void resetStyles() = 0;

@@ -312,9 +312,6 @@ public:
         : m_dispatches(dispatches)
     {
     }
-    bool isPeerAvailable(const QString&) override { return false; }
-    bool sendFileToPeer(const QString&, const QString&, bool) override { return false; }
-    void raisePeerWindow(const QString&) override {}
     void dispatch() override { ++*m_dispatches; }
 
 private:

@@ -59,17 +59,21 @@ public:
         static int count = 0;
         return count;
     }
-    bool isPeerAvailable(const QString& name) override
+    bool isApplicationAvailable(const wchar_t* name) override
     {
         ++asked();
-        return name == QStringLiteral("Peer");
+        return QString::fromWCharArray(name) == QStringLiteral("Peer");
     }
-    bool sendFileToPeer(const QString& name, const QString& file, bool first) override
+    bool sendFile(const wchar_t* name, const wchar_t* file, bool first) override
     {
-        sent().push_back({name, file, first});
+        sent().push_back({QString::fromWCharArray(name), QString::fromWCharArray(file), first});
         return true;
     }
-    void raisePeerWindow(const QString&) override { ++raised(); }
+    bool raiseApplication(const wchar_t*) override
+    {
+        ++raised();
+        return true;
+    }
     void dispatch() override {}
 };
 
@@ -195,7 +199,7 @@ protected:
     {
         zyl::YBXExportConfig config;
         config.extent = zyl::BBox<2, double>(zyl::Vec<2, double>(499900, 5499900), zyl::Vec<2, double>(500100, 5500100));
-        config.targetCoordSys = document->City()->getUserCS();
+        config.targetCS = document->City()->getUserCS();
         return config;
     }
 
@@ -214,8 +218,8 @@ TEST_F(DocumentExportTest, ThreeTargetsAreCountedAndOnlyTheFirstIsSentAsFirst)
     zyl::YBXExportConfig config = regionConfig(document);
     const std::wstring a = dir.filePath(QStringLiteral("a.ybx")).toStdWString();
     const std::wstring b = dir.filePath(QStringLiteral("b.ybx")).toStdWString();
-    config.targets[a] = {uint64_t(layerId)};
-    config.targets[b] = {uint64_t(layerId)};
+    config.targetFiles[a] = {uint64_t(layerId)};
+    config.targetFiles[b] = {uint64_t(layerId)};
     document->ExportToYBX(config, dir.filePath(QStringLiteral("c.ybx")), QStringLiteral("Peer"));
     ASSERT_EQ(log.files.size(), 3u);
     EXPECT_EQ(log.rootValues, (std::vector<int64_t>{0, 1, 2}));
@@ -236,8 +240,8 @@ TEST_F(DocumentExportTest, AStoppedProgressEndsTheRun)
     ASSERT_NE(document, nullptr);
     QTemporaryDir dir;
     zyl::YBXExportConfig config = regionConfig(document);
-    config.targets[dir.filePath(QStringLiteral("a.ybx")).toStdWString()] = {uint64_t(layerId)};
-    config.targets[dir.filePath(QStringLiteral("b.ybx")).toStdWString()] = {uint64_t(layerId)};
+    config.targetFiles[dir.filePath(QStringLiteral("a.ybx")).toStdWString()] = {uint64_t(layerId)};
+    config.targetFiles[dir.filePath(QStringLiteral("b.ybx")).toStdWString()] = {uint64_t(layerId)};
     log.stopAt = 2;
     document->ExportToYBX(config, dir.filePath(QStringLiteral("c.ybx")), QStringLiteral("Peer"));
     EXPECT_EQ(log.files.size(), 2u);
@@ -313,7 +317,7 @@ TEST_F(DocumentExportTest, HiddenOrEmptyLayersExportNothing)
     zyl::YBXExportConfig config = regionConfig(document);
     document->ExportToYBX(config, dir.filePath(QStringLiteral("none.ybx")), QString());
     EXPECT_TRUE(log.files.empty());
-    EXPECT_TRUE(config.targets.empty());
+    EXPECT_TRUE(config.targetFiles.empty());
 }
 
 TEST_F(DocumentExportTest, ADocumentIsNotClosedWhileItExports)

@@ -8,8 +8,10 @@
 #include "DocumentItemModels.h"
 #include "FeatureLinks.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QObject>
 
 #include <map>
 
@@ -32,7 +34,7 @@ TEST(FillLinkTemplate, PlaceholdersAreFilledOrDropped)
         QString expected;
     };
     const Case cases[] = {
-        {L"http://x/?n=%Name%&f=%Floors%", QStringLiteral("http://x/?n=Town Hall&f=7")},
+        {L"http://x/?n=%Name%&f=%Floors%", QStringLiteral("http://x/?n=Town%20Hall&f=7")},
         {L"a%Geometry%b%Missing%c", QStringLiteral("abc")},
         {L"a%%b", QStringLiteral("ab")},
         {L"keep%Name", QStringLiteral("keep")},
@@ -122,4 +124,103 @@ TEST_F(FeatureLinksTest, MissingLocalFileIsOpenedFromTheDataFolder)
               QUrl(QStringLiteral("https://example.org/a")));
 }
 
+// Values filled into a link are text of the address: they never change its
+// scheme, add a separator or leave the data folder.
+TEST(FillLinkTemplate, HostileValuesStayInsideTheAddress)
+{
+    struct Case {
+        std::wstring linkTemplate;
+        std::wstring value;
+        QString filled;
+        QString scheme; // of QUrl::fromUserInput of the filled link
+    };
+    const Case cases[] = {
+        {L"https://example.org/%V%", L"../../etc/passwd", QStringLiteral("https://example.org/..%2F..%2Fetc%2Fpasswd"),
+         QStringLiteral("https")},
+        {L"https://example.org/?q=%V%", L"javascript:alert(1)",
+         QStringLiteral("https://example.org/?q=javascript%3Aalert%281%29"), QStringLiteral("https")},
+        {L"%V%", L"javascript:alert(1)", QStringLiteral("javascript%3Aalert%281%29"), QString()},
+        {L"https://example.org/%V%", L"a b", QStringLiteral("https://example.org/a%20b"), QStringLiteral("https")},
+        {L"https://example.org/%V%", L"%2F", QStringLiteral("https://example.org/%252F"), QStringLiteral("https")},
+        {L"mailto:%V%", L"a@b.example?cc=c@d.example", QStringLiteral("mailto:a%40b.example%3Fcc%3Dc%40d.example"),
+         QStringLiteral("mailto")},
+    };
+    for (const Case& c : cases) {
+        const QString filled = zyl::FillLinkTemplate(c.linkTemplate, [&c](const std::wstring&, std::wstring& text) {
+            text = c.value;
+            return true;
+        });
+        EXPECT_EQ(filled, c.filled) << QString::fromStdWString(c.value).toStdString();
+        const QUrl url = QUrl::fromUserInput(filled);
+        EXPECT_NE(url.scheme(), QStringLiteral("javascript"));
+        if (!c.scheme.isEmpty()) {
+            EXPECT_EQ(url.scheme(), c.scheme) << filled.toStdString();
+        }
+    }
+}
+
+// Records the addresses the desktop is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+TEST_F(FeatureLinksTest, OnlyWebMailAndPlainLocalFilesAreOpened)
+{
+    zyl::ZylDocument* document = openLinked();
+    ASSERT_NE(document, nullptr);
+    const QString data = document->City()->GetCityDataFolder();
+    QDir().mkpath(data + QStringLiteral("/docs"));
+    auto write = [](const QString& path, QFileDevice::Permissions extra) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        f.setPermissions(f.permissions() | extra);
+    };
+    write(data + QStringLiteral("/docs/plan.txt"), {});
+    write(data + QStringLiteral("/docs/run.sh"), QFileDevice::ExeOwner);
+    write(data + QStringLiteral("/docs/start.desktop"), {});
+    const QString outside = QFileInfo(data).absolutePath() + QStringLiteral("/outside.txt");
+    write(outside, {});
+
+    UrlRecorder recorder;
+    for (const char* scheme : {"http", "https", "mailto", "file", "javascript", "ftp"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    struct Case {
+        QString link;
+        bool opened;
+    } cases[] = {
+        {QStringLiteral("https://example.org/a%20b"), true},
+        {QStringLiteral("http://example.org/"), true},
+        {QStringLiteral("mailto:someone@example.org"), true},
+        {QStringLiteral("javascript:alert(1)"), false},
+        {QStringLiteral("ftp://example.org/file"), false},
+        {QStringLiteral("file:docs/plan.txt"), true},          // relative: found in the data folder
+        {QStringLiteral("file:docs/absent.txt"), false},
+        {QStringLiteral("file:docs/run.sh"), false},           // a program
+        {QStringLiteral("file:docs/start.desktop"), false},    // a launcher
+        {QStringLiteral("file:docs/..%2F..%2Foutside.txt"), false}, // leaves the folder
+        {QStringLiteral("file:../outside.txt"), false},
+        {QStringLiteral("file:docs"), false},                  // a folder
+    };
+    for (const Case& c : cases) {
+        recorder.opened.clear();
+        EXPECT_EQ(zyl::OpenLinkUrl(QUrl::fromUserInput(c.link)), c.opened) << c.link.toStdString();
+        EXPECT_EQ(recorder.opened.size(), c.opened ? 1 : 0) << c.link.toStdString();
+    }
+    recorder.opened.clear();
+    ASSERT_TRUE(zyl::OpenLinkUrl(QUrl::fromUserInput(QStringLiteral("file:docs/plan.txt"))));
+    ASSERT_EQ(recorder.opened.size(), 1);
+    EXPECT_EQ(recorder.opened.front(),
+              QUrl::fromLocalFile(QFileInfo(data + QStringLiteral("/docs/plan.txt")).canonicalFilePath()));
+    for (const char* scheme : {"http", "https", "mailto", "file", "javascript", "ftp"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
 } // namespace
+
+#include "FeatureLinksTest.moc"

@@ -1,4 +1,5 @@
 #include "FrameworkTestApp.h"
+#include "MappingTestSupport.h"
 
 #include "ScratchFolder.h"
 #include "TestPaths.h"
@@ -180,4 +181,34 @@ TEST(FrameworkDemo, WithoutA3DMouseDaemonTellsSoAndEndsWithoutAMessage)
     EXPECT_FALSE(run.err.contains(QStringLiteral("spnav"), Qt::CaseInsensitive)) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("3D mouse"), Qt::CaseInsensitive)) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("SpaceMouse"))) << run.err.toStdString();
+}
+
+// --mapping: the configurations of both layers of a GeoPackage go to the
+// buildings, their columns are mapped by name, and the mapping editors show
+// the values.
+TEST(FrameworkDemo, ShowsTheMappingEditorsOfAVectorFile)
+{
+    plenviatest::ScratchFolder home("framework-demo-mapping");
+    const QString model = QString::fromStdString(home.file("city.sqlite"));
+    QProcess city;
+    city.start(QString::fromStdString(plenvia_test::Program("plenvia-city")),
+               {QStringLiteral("create"), model, QStringLiteral("--crs"), QStringLiteral("EPSG:32632")});
+    ASSERT_TRUE(city.waitForFinished(60000));
+    ASSERT_EQ(city.exitCode(), 0) << city.readAllStandardError().toStdString();
+    const std::string package = home.file("sources.gpkg");
+    ASSERT_EQ(mappingtest::WriteTwoLayerPackage(package), std::string());
+    const QString shot = QString::fromStdString(home.file("mapping.png"));
+    const DemoRun run =
+        RunDemo(QString::fromStdString(plenvia_test::Program("framework-demo")), home,
+                {QStringLiteral("--mapping"), QString::fromStdString(package), QStringLiteral("--mapping-model"), model,
+                 QStringLiteral("--mapping-class"), QStringLiteral("Buildings"), QStringLiteral("--screenshot"), shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("blocks -> Buildings"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("towers -> Buildings")));
+    EXPECT_EQ(Line(run.out, QStringLiteral("Target type:")), QStringLiteral("208"));
+    EXPECT_TRUE(Line(run.out, QStringLiteral("Source table:")).startsWith(QStringLiteral("CommonProperties")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Name = name"))) << run.out.toStdString();
+    QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 1000);
 }

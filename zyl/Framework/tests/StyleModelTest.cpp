@@ -15,6 +15,7 @@
 #include "FrameworkTestApp.h"
 #include "Model/ModelCity.h"
 #include "ScratchFolder.h"
+#include "StyleModelTestSupport.h"
 #include "Stylization/StyleMimeData.h"
 #include "Stylization/StyleModel.h"
 #include "Stylization/StyleModelItems.h"
@@ -25,39 +26,8 @@ using SmartCity::CatalogueManager;
 
 namespace {
 
-// A city model whose files folder is given.
-class FolderCity : public zyl::ModelCity {
-public:
-    explicit FolderCity(const QString& folder) : m_folder(folder) {}
-    QString GetCityDataFolder() const override { return m_folder; }
-
-private:
-    QString m_folder;
-};
-
-// Counts the wrapper's calls and hands out one pixmap per style.
-class CountingWrapper : public zyl::SmartCityUIWrapper {
-public:
-    QString chooseMaterial(const QString&) override { return {}; }
-    QString chooseStyle(const QString&, const QString&) override { return {}; }
-    QString chooseStyleByType(int, const QString&) override { return {}; }
-    const QPixmap& stylePreview(const StyleBase* style, bool refresh) override
-    {
-        previews.push_back({style->getRefID(), refresh});
-        m_pixmap = std::make_unique<QPixmap>(8, 8);
-        m_pixmap->fill(Qt::darkGreen);
-        return *m_pixmap;
-    }
-    void resetStyles() override { ++resets; }
-    void refreshCatalogs(const QStringList& ids) override { refreshed = ids; }
-
-    std::vector<std::pair<std::wstring, bool>> previews;
-    int resets = 0;
-    QStringList refreshed;
-
-private:
-    std::unique_ptr<QPixmap> m_pixmap;
-};
+using styletest::FolderCity;
+using styletest::RecordingWrapper;
 
 // Counts the manager's change notices (one per clear, one per load).
 class NoticeCounter : public CatalogueManager::Listener {
@@ -105,7 +75,7 @@ protected:
 
     plenviatest::ScratchFolder m_scratch;
     std::unique_ptr<fwtest::TestApplication> application;
-    CountingWrapper wrapper;
+    RecordingWrapper wrapper;
     std::shared_ptr<zyl::ModelCity> city;
 };
 

@@ -30,14 +30,74 @@
 // opens the model file (one made by plenvia-city) as a document with a
 // view in a main window, selects its features by the filter expression
 // (default "FeatId > 0") and prints the selection; with --save-as copies the
-// model as NAME into FOLDER and opens the copy. Exit status 1 when the model
+// model as NAME into FOLDER and opens the copy (--save-as-dialog FOLDER NAME:
+// the same through File > Save As, its dialog filled in and confirmed by a
+// timer). Exit status 1 when the model
 // cannot be opened or copied, 64 for missing values. The main window docks
 // the data table of the buildings and prints its size; --csv FILE exports it.
+// It docks the Properties panel of the selection on the right and prints its
+// caption; --property COLUMN=VALUE (repeatable) types the value into the
+// panel's editor of that attribute, presses Update and prints how many
+// selected features hold it in the database afterwards.
+//
+// framework-demo --open MODEL --explorer [FILE]: also prints the model
+// explorer of the document (its feature classes by category, with their
+// switches), which writes the model's "ModelExplorer.xml"; with FILE draws
+// the explorer's tree into FILE (a PNG).
 //
 // framework-demo --open MODEL --show [--frames N [--screenshot FILE]]:
 // shows the main window with the model's 3D view (the mouse navigates it)
 // until it is closed; with --frames ends after N frames of the view, saving
-// the last one as a PNG.
+// the last one as a PNG. The window's File > Save As asks through the
+// save-as dialog, View > Snapshot through the camera snapshot dialog. With
+// --frames: --snapshot FILE WxH (repeatable) saves the view at that size,
+// --thumbnail writes the model's thumbnail, --snapshot-dialog runs
+// View > Snapshot confirmed by a timer.
+// the last one as a PNG. The view navigates with the navigation tool
+// (click selection, Control-click toggles, Escape clears); Ctrl+1 selects
+// that tool, Ctrl+2 the rubber-band window selection, Ctrl+3 the look-at
+// tool. With --frames, these gestures run in the order given and print the
+// selected features after each (points in model coordinates at ground
+// height 0; ",ctrl" holds Control): --camera EX,EY,EZ,TX,TY,TZ places the
+// camera, --click X,Y[,ctrl] clicks with the navigation tool, --drag
+// X1,Y1,X2,Y2[,ctrl] drags a rubber band with the window selection tool,
+// --escape-drag X1,Y1,X2,Y2 presses Escape during such a drag, --key escape
+// presses Escape, --hover X,Y rests the pointer there (tooltips are
+// printed), --right-click X,Y pins a tooltip, --links on|off switches the
+// view's links, --double-click X,Y opens a feature's link (printed, never
+// opened), --look-at X,Y clicks with the look-at tool and prints the model
+// point in the middle of the view after the flight, --slow-drag is a drag
+// that holds the rubber band up for 4 seconds, --pause MS draws frames,
+// --selectable CLASS,on|off makes a feature class selectable or not.
+// --region polygon|rectangle|circle,X1,Y1,...,Xn,Yn draws a region with the
+// spatial selection tool (a click at each point, a double-click at the
+// last) and selects the features inside it; --pick-extent X1,Y1,X2,Y2
+// anchors the axis-aligned region picker at the first point, moves to the
+// second, double-clicks and prints the extent; --expression-dialog TEXT
+// opens the expression editor over the buildings table with TEXT (a timer
+// accepts it), prints the expression and selects with it. --bookmarks FILE
+// imports camera bookmarks from a point file into the storyboard as its
+// "Import bookmarks" button does (timers answer the dialog, confirm a large
+// file and print any message) and prints the new camera-path sequence;
+// --bookmarks-screenshot PNG draws the dialog into PNG first.
+// Ctrl+4 selects the edit tool (a box around the selection with a move
+// triad, rotation grips and a scaling arrow); with --frames --edit-move
+// X,Y,DX,DY, --edit-rotate X,Y,PIXELS, --edit-scale X,Y,PIXELS and
+// --edit-escape X,Y,DX,DY select the building at (X, Y) and drag its triad,
+// a rotation grip or the scaling arrow (Escape during the move), then print
+// the building's footprint box, heading and roof height. With one editable
+// feature selected the edit tool also shows its vertex handles (drag, Alt
+// inserts, Shift removes). --draw CLASS makes Ctrl+5 (active from the start)
+// a draw tool of that feature class. --place FILE[,FILE...] makes Ctrl+6
+// (active from the start) the placement tool of those 3D model files: the
+// previews follow the pointer, Control, Shift and Alt with the wheel scale,
+// raise and turn them (--wheel X,Y,DELTA[,ctrl|shift|alt]), a double click
+// (--double-click X,Y) drops them and prints each file's placement.
+//
+// framework-demo --mapping FILE [--mapping-model MODEL] [--mapping-class CLASS]
+// [--screenshot PNG]:
+// the import mapping editors of the vector file's configurations, in a tree
+// and a group-box property browser over one manager (MappingDemo.h).
 //
 // framework-demo --space-mouse [--seconds N]: also prints the 3D mouse's
 // state; with a device attached (spacenavd) a window shows and prints the
@@ -52,10 +112,14 @@
 #include "ZylApplication.h"
 #include "Utils/FRXWrapper.h"
 #include "Widgets/CrashReportDialog.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
 #include "ZylMainWindow.h"
 #include "SpaceMouseDemo.h"
 #include "WidgetsDemo.h"
+#include "Widgets/SaveAsCityDialog.h"
+#include "Widgets/ScreenShotDialog.h"
 #include "DocumentDemo.h"
+#include "MappingDemo.h"
 
 #include "Log.h"
 #include "UnitConverter.h"
@@ -70,6 +134,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <csignal>
@@ -296,7 +361,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const bool open = std::strcmp(argv[i], "--open") == 0;
         const bool select = std::strcmp(argv[i], "--select") == 0;
-        const bool saveAs = std::strcmp(argv[i], "--save-as") == 0;
+        const bool saveAsDialog = std::strcmp(argv[i], "--save-as-dialog") == 0;
+        const bool saveAs = saveAsDialog || std::strcmp(argv[i], "--save-as") == 0;
         const bool csv = std::strcmp(argv[i], "--csv") == 0;
         const int values = saveAs ? 2 : (open || select || csv ? 1 : 0);
         if (values == 0)
@@ -313,6 +379,7 @@ int main(int argc, char** argv)
             documents.csvFile = QString::fromLocal8Bit(argv[i + 1]);
         if (saveAs) {
             documents.saveAs = true;
+            documents.saveAsDialog = saveAsDialog;
             documents.saveAsFolder = QString::fromLocal8Bit(argv[i + 1]);
             documents.saveAsName = QString::fromLocal8Bit(argv[i + 2]);
         }
@@ -325,6 +392,53 @@ int main(int argc, char** argv)
             documents.frames = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             documents.screenshot = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--thumbnail") == 0)
+            documents.thumbnail = true;
+        if (std::strcmp(argv[i], "--snapshot-dialog") == 0)
+            documents.snapshotDialog = true;
+        if (std::strcmp(argv[i], "--snapshot") == 0) {
+            int width = 0, height = 0;
+            if (i + 2 >= argc || argv[i + 1][0] == '\0' ||
+                std::sscanf(argv[i + 2], "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
+                std::fprintf(stderr, "--snapshot needs a file and a size WxH.\n");
+                return 64;
+            }
+            documents.snapshots.append({QString::fromLocal8Bit(argv[i + 1]), width, height});
+            i += 2;
+            continue;
+        }
+        if ((std::strcmp(argv[i], "--click") == 0 || std::strcmp(argv[i], "--drag") == 0 ||
+             std::strcmp(argv[i], "--escape-drag") == 0 || std::strcmp(argv[i], "--camera") == 0 ||
+             std::strcmp(argv[i], "--key") == 0 || std::strcmp(argv[i], "--hover") == 0 ||
+             std::strcmp(argv[i], "--right-click") == 0 || std::strcmp(argv[i], "--links") == 0 ||
+             std::strcmp(argv[i], "--double-click") == 0 || std::strcmp(argv[i], "--look-at") == 0 ||
+             std::strcmp(argv[i], "--slow-drag") == 0 || std::strcmp(argv[i], "--pause") == 0 ||
+             std::strcmp(argv[i], "--wheel") == 0 ||
+             std::strcmp(argv[i], "--selectable") == 0 || std::strcmp(argv[i], "--region") == 0 ||
+             std::strcmp(argv[i], "--pick-extent") == 0 || std::strcmp(argv[i], "--expression-dialog") == 0 ||
+             std::strcmp(argv[i], "--bookmarks") == 0) &&
+            i + 1 < argc)
+            documents.gestures << QString::fromLocal8Bit(argv[i]).mid(2) + QLatin1Char(' ') +
+                                      QString::fromLocal8Bit(argv[i + 1]);
+        // The edit tool's gestures.
+        if ((std::strcmp(argv[i], "--edit-move") == 0 || std::strcmp(argv[i], "--edit-rotate") == 0 ||
+             std::strcmp(argv[i], "--edit-scale") == 0 || std::strcmp(argv[i], "--edit-escape") == 0) &&
+            i + 1 < argc)
+            documents.gestures << QString::fromLocal8Bit(argv[i]).mid(2) + QLatin1Char(' ') +
+                                      QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--bookmarks-screenshot") == 0 && i + 1 < argc)
+            documents.bookmarksShot = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--draw") == 0 && i + 1 < argc)
+            documents.drawClass = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--place") == 0 && i + 1 < argc)
+            documents.placeFiles = QString::fromLocal8Bit(argv[i + 1]).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (std::strcmp(argv[i], "--property") == 0 && i + 1 < argc)
+            documents.propertyEdits << QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--explorer") == 0) {
+            documents.explorer = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-')
+                documents.explorerShot = QString::fromLocal8Bit(argv[i + 1]);
+        }
     }
     if (documents.saveAs && documents.model.isEmpty()) {
         std::fprintf(stderr, "--save-as needs --open MODEL.\n");
@@ -353,8 +467,12 @@ int main(int argc, char** argv)
     zyl::Log::getZYLLogger().addAppender(console);
     zyl::Log::getZYLLogger().setLogLevel(zyl::LogLevel::Warn);
     DemoApplication app(argc, argv);
-    // An unattended screenshot run asks nothing (no first-start questions).
-    if (QCoreApplication::arguments().contains(QStringLiteral("--screenshot")))
+    // An unattended run (a screenshot, a count of frames, a save-as whose
+    // dialog a timer answers) asks nothing (no first-start questions).
+    const QStringList unattended = {QStringLiteral("--screenshot"), QStringLiteral("--frames"),
+                                    QStringLiteral("--save-as-dialog")};
+    if (std::any_of(unattended.begin(), unattended.end(),
+                    [](const QString& option) { return QCoreApplication::arguments().contains(option); }))
         app.SetUseDialogsEnabled(false);
     if (!app.LoadSettings()) {
         std::fprintf(stderr, "The application settings could not be loaded.\n");
@@ -400,18 +518,50 @@ int main(int argc, char** argv)
     if (QCoreApplication::arguments().contains(QStringLiteral("--file-filters")))
         PrintFileFilters();
     ShowUnseenCrashReport();
+    const QStringList startOptions = QCoreApplication::arguments();
+    const int mappingAt = startOptions.indexOf(QStringLiteral("--mapping"));
+    if (mappingAt > 0) {
+        if (mappingAt + 1 >= startOptions.size() || startOptions.at(mappingAt + 1).isEmpty()) {
+            std::fprintf(stderr, "--mapping needs a vector file.\n");
+            return 64;
+        }
+        const int modelAt = startOptions.indexOf(QStringLiteral("--mapping-model"));
+        const int classAt = startOptions.indexOf(QStringLiteral("--mapping-class"));
+        const int shotAt = startOptions.indexOf(QStringLiteral("--screenshot"));
+        app.withMainWindow = true;
+        if (!app.CreateMainWindow()) {
+            std::fprintf(stderr, "The main window could not be made.\n");
+            return 1;
+        }
+        const int mappingStatus = RunMappingDemo(
+            app, startOptions.at(mappingAt + 1),
+            modelAt > 0 && modelAt + 1 < startOptions.size() ? startOptions.at(modelAt + 1) : QString(),
+            classAt > 0 && classAt + 1 < startOptions.size() ? startOptions.at(classAt + 1) : QString(),
+            shotAt > 0 && shotAt + 1 < startOptions.size() ? startOptions.at(shotAt + 1) : QString());
+        std::fflush(stdout);
+        return mappingStatus;
+    }
     int status = 0;
     if (runCommand)
         status = RunCommand(app, commandName);
     if (status == 0 && !documents.model.isEmpty()) {
         app.withMainWindow = true;
-        app.SetUseDialogsEnabled(false);
+        // A window that the user works in asks through dialogs (File > Save
+        // As); an unattended run asks nothing.
+        app.SetUseDialogsEnabled(documents.show && documents.frames <= 0);
+        // Save As and the model thumbnail go through the framework's dialogs.
+        zyl::SaveAsCityDialog::InstallAsSaveAsDialog();
+        zyl::ScreenShotDialog::InstallAsThumbnailCreator();
         if (!app.CreateMainWindow()) {
             std::fprintf(stderr, "The main window could not be made.\n");
             return 1;
         }
+        // Each document keeps its model explorer, as in the program.
+        if (documents.explorer)
+            zyl::ModelExplorerModel::RegisterWithDocuments();
         status = RunDocumentDemo(documents);
         app.CloseAllDocuments();
+        zyl::DocumentItemModels::modelExplorer = nullptr;
     }
     std::fflush(stdout);
 

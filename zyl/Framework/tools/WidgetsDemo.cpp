@@ -5,7 +5,15 @@
 
 #include "WidgetsDemo.h"
 
+#include "SRSCoordSys.h"
+#include "TableDef.h"
+#include "Widgets/ButtonSlider.h"
+#include "Widgets/CSLineEdit.h"
+#include "Widgets/CityExtentWidget.h"
+#include "Widgets/ChartsWidget.h"
+#include "Widgets/DoubleSliderWidget.h"
 #include "Widgets/DropDownHints.h"
+#include "Widgets/ExpressionLineEdit.h"
 #include "Widgets/ExtendedLineEdit.h"
 #include "Widgets/JSEdit.h"
 #include "Widgets/LengthUnitComboBox.h"
@@ -62,6 +70,22 @@ QWidget* Fields(QWidget* parent)
     combo->registerButton(new QAction(StandardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Expression"), combo));
     form->addRow(QStringLiteral("ExtendedComboBox:"), combo);
 
+    // The value-or-expression field over a small source table, in metres.
+    auto* expression = new zyl::ExpressionLineEdit(box, L"RoofHeight", zyl::LengthUnitType);
+    expression->setObjectName(QStringLiteral("demoExpressionLineEdit"));
+    {
+        vexa::ColumnDef columns[3];
+        columns[0].Initialize(L"Height", vexa::ColumnDef::Double, 0, vexa::Value(), nullptr);
+        columns[1].Initialize(L"Roof Height", vexa::ColumnDef::Double, 0, vexa::Value(), nullptr);
+        columns[2].Initialize(L"Name", vexa::ColumnDef::String, 0, vexa::Value(), nullptr);
+        vexa::TableDef source;
+        source.Initialize(L"Source", L"Source", columns, 3, -1, -1, 0);
+        expression->set(source, zyl::ClassTypeBuildings, nullptr);
+    }
+    expression->setEditText(QStringLiteral("\"Roof Height\" * 1.5"));
+    expression->setUnit(zyl::Meters);
+    form->addRow(QStringLiteral("ExpressionLineEdit:"), expression);
+
     form->addRow(QStringLiteral("LengthUnitComboBox:"), new zyl::LengthUnitComboBox(box));
 
     auto* search = new zyl::QuickSearchWidget(box);
@@ -92,6 +116,18 @@ QWidget* Fields(QWidget* parent)
     tree->setFixedHeight(80);
     buttons->addWidget(tree);
     form->addRow(QStringLiteral("DropDownToolButton, hints:"), buttons);
+
+    auto* coordSys = new zyl::CSLineEdit(box);
+    coordSys->setObjectName(QStringLiteral("demoCSLineEdit"));
+    coordSys->setCoordSys(zyl::SRSCoordSys::Create(L"LL84"));
+    form->addRow(QStringLiteral("CSLineEdit:"), coordSys);
+    auto* extent = new zyl::CityExtentWidget(box);
+    extent->setObjectName(QStringLiteral("demoCityExtentWidget"));
+    extent->setCoordSys(coordSys->coordSys());
+    extent->setExtent(zyl::BBox<2, double>(zyl::Vec<2, double>(8.5, 47.3), zyl::Vec<2, double>(8.6, 47.4)));
+    QObject::connect(coordSys, &zyl::CSLineEdit::coordSysChanged, extent,
+                     [coordSys, extent] { extent->setCoordSys(coordSys->coordSys()); });
+    form->addRow(QStringLiteral("CityExtentWidget:"), extent);
     return box;
 }
 
@@ -136,6 +172,33 @@ QWidget* Script(QWidget* parent)
     return box;
 }
 
+// The content browser's view slider, two decimal sliders and the chart
+// form (which asks its service only when the setting names one).
+QWidget* Sliders(QWidget* parent)
+{
+    auto* box = new QGroupBox(QStringLiteral("ButtonSlider, DoubleSliderWidget, ChartsWidget"), parent);
+    auto* layout = new QHBoxLayout(box);
+    auto* view = new zyl::ButtonSlider(box);
+    view->addButton(zyl::ButtonSlider::ContinuousButton, 1, QStringLiteral("Large Icons"), 128);
+    view->addButton(zyl::ButtonSlider::ContinuousButton, 2, QStringLiteral("Medium Icons"), 64);
+    view->addButton(zyl::ButtonSlider::ContinuousButton, 3, QStringLiteral("Small Icons"), 32);
+    view->addButton(zyl::ButtonSlider::DiscreteButton, 4, QStringLiteral("List"), -1);
+    view->addButton(zyl::ButtonSlider::DiscreteButton, 5, QStringLiteral("Details"), -2);
+    view->addButton(zyl::ButtonSlider::DiscreteButton, 6, QStringLiteral("Tree"), -3);
+    view->setValue(96);
+    layout->addWidget(view);
+    auto* decimals = new QVBoxLayout;
+    decimals->addWidget(new zyl::DoubleSliderWidget(box, 0.0, 1.0, 0.35, Qt::Horizontal, 2, true, true, -100, 100,
+                                                    QStringLiteral("Opacity")));
+    decimals->addWidget(new zyl::DoubleSliderWidget(box, 0.0, 100.0, 42.0, Qt::Horizontal, 0, false, true, 0, 1000,
+                                                    QStringLiteral("Height")));
+    layout->addLayout(decimals, 1);
+    auto* charts = new zyl::ChartsWidget(box);
+    charts->setMinimumWidth(300);
+    layout->addWidget(charts, 1);
+    return box;
+}
+
 } // namespace
 
 int RunWidgetsDemo(const QString& screenshot)
@@ -148,8 +211,11 @@ int RunWidgetsDemo(const QString& screenshot)
     left->addWidget(Fields(&window));
     left->addWidget(Progress(&window));
     layout->addLayout(left);
-    layout->addWidget(Script(&window), 1);
-    window.resize(1100, 620);
+    auto* right = new QVBoxLayout;
+    right->addWidget(Script(&window), 1);
+    right->addWidget(Sliders(&window));
+    layout->addLayout(right, 1);
+    window.resize(1300, 900);
     window.show();
     if (screenshot.isEmpty())
         return QApplication::exec();

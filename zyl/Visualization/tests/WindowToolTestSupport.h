@@ -1,8 +1,8 @@
 #pragma once
 
-// Runs one of the developer tools with a window (gizmodemo, tileview) under
-// the test run's X server, or under a virtual one of its own when there is
-// none, with Mesa's software renderer.
+// Runs one of the developer tools with a window (gizmodemo, tileview) on an
+// X server of its own (Xvfb), else on the test run's X server, else under
+// xvfb-run, with Mesa's software renderer.
 
 #include <cstdlib>
 #include <string>
@@ -11,6 +11,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include "PrivateXServer.h"
 
 namespace windowtooltest {
 
@@ -27,8 +29,11 @@ inline Run RunTool(const QString& tool, QStringList arguments, int timeoutMs)
 {
     Run result;
     QString program = tool;
+    // An X server of the run's own where Xvfb is at hand: programs beside
+    // it on a shared display move the one pointer over its window.
+    const plenviatest::PrivateXServer server;
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
+    if (!server.running() && (!display || !*display)) {
         const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
         if (xvfb.isEmpty())
             return result;
@@ -37,7 +42,7 @@ inline Run RunTool(const QString& tool, QStringList arguments, int timeoutMs)
     }
     result.started = true;
     QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = server.environment(QProcessEnvironment::systemEnvironment());
     environment.insert("LIBGL_ALWAYS_SOFTWARE", "1");
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::SeparateChannels);

@@ -39,9 +39,11 @@
 #include "GitInterface.h"
 #include "Layer.h"
 #include "LeftOutFeatures.h"
+#include "ModelExportConfig.h"
 #include "ModelScene.h"
 #include "NewCityModelConfig.h"
 #include "SRSCoordSys.h"
+#include "SRSTransform.h"
 #include "StringConvert.h"
 #include "TableDef.h"
 #include "TileCacheUpdater.h"
@@ -677,6 +679,113 @@ int CityCommands::WriteDemoData(const std::string& folder, int scale)
                   "Wrote dem.tif, imagery.tif and city.gpkg (%.0f m square, EPSG:%d) into %s (%.1f s)",
                   DemoData::Side(scale), DemoData::Epsg, folder.c_str(), seconds);
     Print(line);
+    return Success;
+}
+
+int CityCommands::Export(const std::string& modelPath, const std::string& target, const ExportOptions& options)
+{
+    std::error_code ec;
+    const fs::path targetPath = fs::absolute(target).lexically_normal();
+    std::string extension = targetPath.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension != ".ybx") {
+        Error("the export target must be a \".ybx\" file: " + target);
+        return Failed;
+    }
+    if (fs::is_directory(targetPath, ec)) {
+        Error("the export target is a folder: " + target);
+        return Failed;
+    }
+    if (!fs::is_directory(targetPath.parent_path(), ec)) {
+        Error("the folder of the export target does not exist: " + targetPath.parent_path().string());
+        return Failed;
+    }
+    std::shared_ptr<CoreCityModel> model = OpenModel(modelPath);
+    if (!model)
+        return Failed;
+    zyl::BBox<2, double> region;
+    if (options.haveExtent) {
+        region.min = zyl::Vec<2, double>(options.extent[0], options.extent[1]);
+        region.max = zyl::Vec<2, double>(options.extent[2], options.extent[3]);
+        if (!(region.max.x > region.min.x) || !(region.max.y > region.min.y)) {
+            Error("the extent needs MINX < MAXX and MINY < MAXY");
+            return Failed;
+        }
+        // Outside the model's data there is nothing but the flat ground.
+        const zyl::BBox<2, double> data = model->hasUserExtent() ? model->getExtent(true) : zyl::BBox<2, double>();
+        if (!model->hasUserExtent() || region.max.x <= data.min.x || region.min.x >= data.max.x ||
+            region.max.y <= data.min.y || region.min.y >= data.max.y) {
+            Error("the extent does not meet the model's data; nothing to export");
+            return Failed;
+        }
+    } else {
+        if (!model->hasUserExtent()) {
+            Error("the model has no extent yet: import data into it first");
+            return Failed;
+        }
+        region = model->getExtent(true);
+    }
+    const std::shared_ptr<zyl::SRSCoordSys> modelSystem = model->Db()->GetCoordinateSystem();
+    const std::shared_ptr<zyl::SRSCoordSys> utm =
+        modelSystem ? modelSystem->GetBestFittingUTM84Projection(region) : nullptr;
+    if (!utm || utm->IsGeographic() || utm->IsArbitrary()) {
+        Error("no UTM zone fits the model's coordinate system and the extent");
+        return Failed;
+    }
+    // The offset: the middle of the region in the target system, so that the
+    // file's numbers stay small.
+    zyl::BBox<2, double> targetRegion = region;
+    if (!modelSystem->IsSameAs(utm.get())) {
+        const std::shared_ptr<zyl::SRSTransform> transform = zyl::SRSTransform::Create(modelSystem, utm);
+        if (!transform) {
+            Error("the model's coordinates cannot be transformed into " + N(utm->GetCode()));
+            return Failed;
+        }
+        transform->Transform(targetRegion);
+    }
+    const zyl::Vec<3, double> offset((targetRegion.min.x + targetRegion.max.x) / 2,
+                                     (targetRegion.min.y + targetRegion.max.y) / 2, 0.0);
+
+    struct LayerIds : zyl::IEnumeration<uint64_t> {
+        std::vector<uint64_t> ids;
+        size_t at = 0;
+        bool next(uint64_t& out) override
+        {
+            if (at >= ids.size())
+                return false;
+            out = ids[at++];
+            return true;
+        }
+    } layers;
+    {
+        zyl::Layer layer(model->Db());
+        layer.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
+        while (layer.readNext())
+            if (!layer.getClassNames().empty())
+                layers.ids.push_back(uint64_t(layer.getID()));
+    }
+
+    const bool existed = fs::exists(targetPath, ec);
+    std::ostringstream what;
+    what.precision(12);
+    what << "Exporting "
+         << (layers.ids.empty() ? std::string("every feature class (the model has no layers yet)")
+                                : std::to_string(layers.ids.size()) + " layers")
+         << " of " << modelPath << " inside " << region.min.x << ","
+         << region.min.y << "," << region.max.x << "," << region.max.y << " to " << target << " ("
+         << N(utm->GetCode()) << ", offset " << offset.x << "," << offset.y << "," << offset.z
+         << (options.materials ? ", with materials" : ", without materials") << ") ...";
+    Print(what.str());
+    const bool ok = model->exportModel(targetPath.wstring().c_str(), layers, region, utm, offset, options.materials);
+    // The exporter puts the file in place only when it is complete.
+    if (!ok || !fs::is_regular_file(targetPath, ec)) {
+        Error("the export failed (see the messages above); " +
+              std::string(existed ? "the earlier file is as it was" : "no file was written"));
+        return Failed;
+    }
+    std::ostringstream done;
+    done << "Wrote " << target << " (" << fs::file_size(targetPath, ec) << " bytes).";
+    Print(done.str());
     return Success;
 }
 

@@ -50,6 +50,16 @@ public:
 
     static int Versions(const std::string& model);
 
+    struct ExportOptions {
+        // The region in the model's coordinates (otherwise the model's extent).
+        bool haveExtent = false;
+        double extent[4] = {0, 0, 0, 0}; // min x, min y, max x, max y
+        bool materials = true;
+    };
+    // Writes every feature layer of the model inside the region as a ".ybx"
+    // file, in the UTM zone that fits the region best, centred on it.
+    static int Export(const std::string& model, const std::string& target, const ExportOptions& options);
+
     static int WriteDemoData(const std::string& folder, int scale);
 
     // The model at path opened through the core application, or empty with

@@ -22,13 +22,13 @@
 #include <chrono>
 #include <thread>
 
-#include <xcb/xcb.h>
-
 #include "CameraPlacement.h"
 #include "CityCommands.h"
 #include "CityView.h"
 #include "CoreLib.h"
+#include "GrafoGraphicsContext.h"
 #include "Log.h"
+#include "ModelExportConfig.h"
 #include "ShutdownRegistry.h"
 #include "TimingTool.h"
 
@@ -60,6 +60,13 @@ const char* const kUsage =
     "  pick MODEL X Y [--camera CAMERA] [--size WxH]\n"
     "      Prints the class and feature id shown at pixel X Y (from the top\n"
     "      left) of that view, or \"none\".\n"
+    "  export MODEL OUT.ybx [--extent MINX,MINY,MAXX,MAXY] [--no-materials]\n"
+    "      Writes every feature layer of the model inside the extent (in the\n"
+    "      model's coordinates; the model's whole extent unless given) as a 3D\n"
+    "      model file (binary glTF, Y up) in the UTM zone that fits it best,\n"
+    "      centred on the extent's middle (the offset is printed), with\n"
+    "      materials and textures unless --no-materials. An earlier OUT.ybx is\n"
+    "      replaced only by a complete file.\n"
     "  versions MODEL\n"
     "      Lists the model's versions and the history of the current one.\n"
     "  demo-data FOLDER [--scale N]\n"
@@ -114,14 +121,26 @@ struct Arguments {
     }
 };
 
-bool Split(int argc, char** argv, const std::vector<std::string>& known, Arguments& out, std::string& problem)
+// Options in flags take no value (stored with an empty one).
+bool Split(int argc, char** argv, const std::vector<std::string>& known, Arguments& out, std::string& problem,
+           const std::vector<std::string>& flags = {})
 {
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            bool isKnown = false;
+            bool isKnown = false, isFlag = false;
             for (const std::string& k : known)
                 isKnown = isKnown || k == arg;
+            for (const std::string& f : flags)
+                isFlag = isFlag || f == arg;
+            if (isFlag) {
+                if (out.option(arg)) {
+                    problem = "the option " + arg + " is given twice";
+                    return false;
+                }
+                out.options.emplace_back(arg, std::string());
+                continue;
+            }
             if (!isKnown) {
                 problem = "unknown option " + arg;
                 return false;
@@ -142,29 +161,8 @@ bool Split(int argc, char** argv, const std::vector<std::string>& known, Argumen
     return true;
 }
 
-// An X server refuses some connections of a burst of clients (Xvfb under
-// parallel tests does): connections are tried again a few times.
-constexpr int kConnectTries = 10;
+// The pause before a start again after the X server refused Qt.
 constexpr auto kConnectPause = std::chrono::milliseconds(150);
-
-// Why no view can be drawn, or empty when an X server answers: the
-// graphics layer's contexts live on X11.
-std::string DisplayProblem()
-{
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return "no display: drawing needs an X server (or xvfb-run), and DISPLAY is not set";
-    for (int attempt = 0; attempt < kConnectTries; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(kConnectPause);
-        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        const bool reachable = !xcb_connection_has_error(connection);
-        xcb_disconnect(connection);
-        if (reachable)
-            return std::string();
-    }
-    return std::string("no display: the X server of DISPLAY=") + display + " does not answer";
-}
 
 // The command line, for starting again (see QtMessages).
 char** g_argv = nullptr;
@@ -229,7 +227,8 @@ int ViewCommand(int argc, char** argv, const Arguments& args, bool pick)
     const std::string* out = args.option("--out");
     if (!pick && !out)
         return Usage("snapshot needs --out IMAGE.png");
-    const std::string display = DisplayProblem();
+    const std::string display =
+        zyl::XDisplayProblem("no display: drawing needs an X server (or xvfb-run), and DISPLAY is not set");
     if (!display.empty()) {
         std::fprintf(stderr, "plenvia-city: %s\n", display.c_str());
         return NoDisplay;
@@ -263,9 +262,13 @@ int Run(int argc, char** argv)
         known = {"--camera", "--size"};
     else if (command == "demo-data")
         known = {"--scale"};
+    else if (command == "export")
+        known = {"--extent"};
     else if (command != "versions")
         return Usage("unknown command \"" + command + "\"");
-    if (!Split(argc, argv, known, args, problem))
+    const std::vector<std::string> flags =
+        command == "export" ? std::vector<std::string>{"--no-materials"} : std::vector<std::string>();
+    if (!Split(argc, argv, known, args, problem, flags))
         return Usage(problem);
 
     if (command == "demo-data") {
@@ -305,6 +308,20 @@ int Run(int argc, char** argv)
         }
         return CityCommands::Import(model, {args.positional.begin() + 1, args.positional.end()}, options);
     }
+    if (command == "export") {
+        if (args.positional.size() != 2)
+            return Usage("export needs MODEL and OUT.ybx");
+        CityCommands::ExportOptions options;
+        if (const std::string* extent = args.option("--extent")) {
+            if (!ParseNumbers(*extent, 4, false, options.extent))
+                return Usage("--extent takes MINX,MINY,MAXX,MAXY");
+            if (!(options.extent[2] > options.extent[0]) || !(options.extent[3] > options.extent[1]))
+                return Usage("--extent needs MINX < MAXX and MINY < MAXY");
+            options.haveExtent = true;
+        }
+        options.materials = args.option("--no-materials") == nullptr;
+        return CityCommands::Export(model, args.positional[1], options);
+    }
     if (args.positional.size() != 1)
         return Usage(command + " takes only MODEL");
     if (command == "generate") {
@@ -331,6 +348,7 @@ int main(int argc, char** argv)
     }
     StartLogging();
     zyl::StartupCoreLib();
+    zyl::ModelExportConfig::InstallYbxExporter();
     int status = Failed;
     // Nothing may escape: every failure becomes a message and a status.
     try {

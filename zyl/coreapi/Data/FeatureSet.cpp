@@ -328,11 +328,15 @@ int64_t FeatureSet::queryFeatureIDs(IEnumerate<int64_t>& sink, int64_t limit) co
         return 0;
     const int64_t max = NoLimit(limit);
     if (!m_filter && !m_negated) {
+        // The count is of the ids delivered, the one the receiver stopped at
+        // included, as for the ids read from the table.
         int64_t count = 0;
         for (int64_t id : m_ids) {
-            if (count >= max || !sink(id))
+            if (count >= max)
                 break;
             ++count;
+            if (!sink(id))
+                break;
         }
         return count;
     }

@@ -338,7 +338,7 @@ bool SelectionSet::queryContainsOnly(short classID, int64_t id) const
 }
 
 template <class PerClass>
-int64_t SelectionSet::sumOverClasses(short classID, int64_t limit, PerClass perClass) const
+int64_t SelectionSet::sumOverClasses(short classID, int64_t limit, PerClass perClass, const bool* stopped) const
 {
     Lock lock(m_lock);
     const int64_t max = limit < 0 ? std::numeric_limits<int64_t>::max() : limit;
@@ -347,7 +347,7 @@ int64_t SelectionSet::sumOverClasses(short classID, int64_t limit, PerClass perC
         if (classID >= 0 && entry.first != classID)
             continue;
         sum += perClass(entry.first, *entry.second, max - sum);
-        if (sum >= max)
+        if (sum >= max || (stopped && *stopped))
             return sum;
     }
     return sum;
@@ -359,27 +359,53 @@ int64_t SelectionSet::queryCount(short classID, int64_t limit) const
                           [](short, const FeatureSet& fs, int64_t rest) { return fs.queryCount(rest); });
 }
 
+namespace {
+
+// Hands the items on and remembers that the receiver asked to stop: the
+// walk over the classes must end there too, not start on the next class.
+template <class T>
+struct StopAware : IEnumerate<T> {
+    explicit StopAware(IEnumerate<T>& out) : out(&out) {}
+    bool operator()(const T& item) override
+    {
+        if ((*out)(item))
+            return true;
+        stopped = true;
+        return false;
+    }
+    IEnumerate<T>* out;
+    bool stopped = false;
+};
+
+} // namespace
+
 int64_t SelectionSet::queryClassFeatureIDs(IEnumerate<std::pair<short, int64_t>>& sink, short classID,
                                            int64_t limit) const
 {
-    return sumOverClasses(classID, limit, [&sink](short c, const FeatureSet& fs, int64_t rest) {
-        struct WithClass : IEnumerate<int64_t> {
-            IEnumerate<std::pair<short, int64_t>>* out;
-            short cls;
-            bool operator()(const int64_t& id) override { return (*out)(std::make_pair(cls, id)); }
-        } ids;
-        ids.out = &sink;
-        ids.cls = c;
-        return fs.queryFeatureIDs(ids, rest);
-    });
+    StopAware<std::pair<short, int64_t>> receiver(sink);
+    return sumOverClasses(
+        classID, limit,
+        [&receiver](short c, const FeatureSet& fs, int64_t rest) {
+            struct WithClass : IEnumerate<int64_t> {
+                IEnumerate<std::pair<short, int64_t>>* out;
+                short cls;
+                bool operator()(const int64_t& id) override { return (*out)(std::make_pair(cls, id)); }
+            } ids;
+            ids.out = &receiver;
+            ids.cls = c;
+            return fs.queryFeatureIDs(ids, rest);
+        },
+        &receiver.stopped);
 }
 
 int64_t SelectionSet::queryFeatures(IEnumerate<std::pair<short, const vexa::Row*>>& sink, short classID,
                                     int64_t limit) const
 {
-    return sumOverClasses(classID, limit, [&sink](short, const FeatureSet& fs, int64_t rest) {
-        return fs.queryFeatures(sink, rest);
-    });
+    StopAware<std::pair<short, const vexa::Row*>> receiver(sink);
+    return sumOverClasses(
+        classID, limit,
+        [&receiver](short, const FeatureSet& fs, int64_t rest) { return fs.queryFeatures(receiver, rest); },
+        &receiver.stopped);
 }
 
 BBox<2, double> SelectionSet::queryExtent(short classID) const

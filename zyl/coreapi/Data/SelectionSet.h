@@ -80,9 +80,10 @@ protected:
     virtual void signalSelectableClassIDsHaveChanged();
 
 private:
-    // Runs the shared-limit walk over the covered classes.
+    // Runs the shared-limit walk over the covered classes; it also ends
+    // once *stopped is true (the receiver of the items asked to stop).
     template <class PerClass>
-    int64_t sumOverClasses(short classID, int64_t limit, PerClass perClass) const;
+    int64_t sumOverClasses(short classID, int64_t limit, PerClass perClass, const bool* stopped = nullptr) const;
 
     std::shared_ptr<Database> m_database;
     VexaPtr<VexaFilter> m_baseFilter;

@@ -78,15 +78,34 @@ void DataProviderRegistry::Enumerate(const wchar_t* extension,
     if (!extension)
         return;
     const std::wstring wanted = extension;
+    bool any = false;
     for (const auto& provider : Snapshot(*this)) {
         if ((provider->getType() & IDataProvider::FileType) == 0)
             continue;
         std::set<std::wstring> extensions;
         EnumerateIntoStdWStringInsertContainer<std::set<std::wstring>> collect(extensions);
         provider->getExtensions(collect);
-        if (extensions.count(wanted) != 0 && !sink(provider))
+        if (extensions.count(wanted) == 0)
+            continue;
+        any = true;
+        if (!sink(provider))
             return;
     }
+    // The formats GDAL/OGR reads without a provider of their own: the same
+    // fallback that ProvidersFor gives for such a file.
+    if (!any)
+        if (std::shared_ptr<IDataProvider> ogr = OgrFallbackProvider(wanted))
+            sink(ogr);
+}
+
+std::shared_ptr<IDataProvider> DataProviderRegistry::OgrFallbackProvider(const std::wstring& extension)
+{
+    const std::vector<std::wstring>& fallback = OgrFallbackExtensions();
+    if (std::find(fallback.begin(), fallback.end(), extension) == fallback.end())
+        return nullptr;
+    auto ogr = std::make_shared<VexaFileDataProvider>(L"Tesmo.OGR", L"OGR");
+    ogr->addExtension(extension.c_str());
+    return ogr;
 }
 
 void DataProviderRegistry::ProvidersFor(const wchar_t* path,
@@ -102,15 +121,9 @@ void DataProviderRegistry::ProvidersFor(const wchar_t* path,
     }
     std::stable_sort(readers.begin(), readers.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    if (readers.empty()) {
-        const std::wstring extension = File::GetExtensionName(path, true);
-        const std::vector<std::wstring>& fallback = OgrFallbackExtensions();
-        if (std::find(fallback.begin(), fallback.end(), extension) != fallback.end()) {
-            auto ogr = std::make_shared<VexaFileDataProvider>(L"Tesmo.OGR", L"OGR");
-            ogr->addExtension(extension.c_str());
+    if (readers.empty())
+        if (std::shared_ptr<IDataProvider> ogr = OgrFallbackProvider(File::GetExtensionName(path, true)))
             readers.emplace_back(IDataProvider::PriorityDefault, ogr);
-        }
-    }
     for (const auto& reader : readers)
         if (!sink(reader.second))
             return;

@@ -35,7 +35,9 @@ public:
     // The providers whose getType shares at least one bit with the mask.
     void Enumerate(int typeMask, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;
     // The file providers that list the extension, compared whole and
-    // case-sensitively with its dot (".shp", not ".SHP" nor "shp").
+    // case-sensitively with its dot (".shp", not ".SHP" nor "shp"); when
+    // none does, the GDAL/OGR provider of OgrFallbackProvider for one of
+    // OgrFallbackExtensions.
     void Enumerate(const wchar_t* extension, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;
 
     // The providers to try for one source file, in the order to try them:
@@ -50,6 +52,8 @@ public:
     // case with their dot: ".gpkg", ".geojson", ".json", ".gml", ".kml",
     // ".fgb", ".csv".
     static const std::vector<std::wstring>& OgrFallbackExtensions();
+    // A GDAL/OGR file provider for one of those extensions; null for others.
+    static std::shared_ptr<IDataProvider> OgrFallbackProvider(const std::wstring& extension);
 };
 
 } // namespace api

@@ -54,6 +54,9 @@ public:
     void refreshFeature(const std::shared_ptr<Database>& database, short classID, int64_t featureID);
     // The column map of a class, created empty when absent.
     ClassEntry& classEntry(const std::shared_ptr<Database>& database, short classID);
+    // Drops every cached value of every model; themes load again what
+    // they need on their next computation.
+    void clear() { m_models.clear(); }
     // Number of values held for a column (tests, diagnostics).
     size_t valueCount(const Database* database, short classID, int column) const;
 

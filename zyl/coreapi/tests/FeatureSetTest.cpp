@@ -282,3 +282,19 @@ TEST_F(FeatureSetTest, UnknownOperationsAreLogged)
     fs->combineSet(static_cast<FeatureSet::OperationType>(-1), other);
     EXPECT_TRUE(log.contains("invalid set operation used: -1"));
 }
+
+TEST_F(FeatureSetTest, CountOfAStoppedQueryIncludesTheIdItStoppedAt)
+{
+    // Explicit ids, a negation read from the table and a filter: each
+    // delivers two ids to a receiver that stops at the second, and counts
+    // both.
+    for (int kind : {0, 1, 2}) {
+        const std::unique_ptr<FeatureSet> fs = make(kind);
+        struct StopAtSecond : zyl::IEnumerate<int64_t> {
+            int calls = 0;
+            bool operator()(const int64_t&) override { return ++calls < 2; }
+        } sink;
+        EXPECT_EQ(fs->queryFeatureIDs(sink, -1), 2) << kind;
+        EXPECT_EQ(sink.calls, 2) << kind;
+    }
+}

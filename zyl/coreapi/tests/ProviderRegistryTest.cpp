@@ -107,6 +107,9 @@ TEST_F(RegistryTest, EnumeratesFileProvidersByExactExtension)
         {L".xml", {L"Raster", L"LandXML"}},
         {L".srv", {}},  // a connection-only provider never matches an extension
         {L".unknown", {}},
+        // No provider of its own: GDAL/OGR's, as for a file of that kind.
+        {L".gpkg", {L"Tesmo.OGR"}},
+        {L".GPKG", {}},
     };
     for (const Case& c : cases) {
         Names names;
@@ -338,10 +341,13 @@ TEST(BuiltInProviders, ProvidersForAFileAreChosenByProbeAndPriority)
     for (const Case& c : cases)
         EXPECT_EQ(c.names, Chosen(registry, c.path)) << N(c.path);
     EXPECT_TRUE(Chosen(registry, nullptr).empty());
+    // No registered provider lists them: the enumeration by extension gives
+    // the fallback alone.
     for (const std::wstring& extension : DataProviderRegistry::OgrFallbackExtensions()) {
-        Names none;
-        registry.Enumerate(extension.c_str(), none);
-        EXPECT_EQ(0, none.calls) << N(extension) << " is listed by a registered provider";
+        Names listed;
+        registry.Enumerate(extension.c_str(), listed);
+        EXPECT_EQ(std::multiset<std::wstring>{L"Tesmo.OGR"}, listed.names)
+            << N(extension) << " is listed by a registered provider";
     }
 }
 

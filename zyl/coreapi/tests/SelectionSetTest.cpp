@@ -210,3 +210,45 @@ TEST_F(SelectionSetTest, InvertAndToggle)
     EXPECT_TRUE(s.queryContains(buildings, 3));
     EXPECT_NE(s.prettyPrint().find(L"Selection set:\n\tclass ID #"), std::wstring::npos);
 }
+
+TEST_F(SelectionSetTest, AReceiverThatStopsEndsTheWalkOverTheClasses)
+{
+    SelectionSet s(model.db(), nullptr);
+    Select(s, FeatureSet::Add, treesClass, {1, 2, 3});
+    s.addAllFeatures(buildings);
+
+    // Stops at the first feature: the second class is never read.
+    for (int stopAt : {1, 3}) {
+        struct StopAt : zyl::IEnumerate<std::pair<short, int64_t>> {
+            int stopAt = 0;
+            std::vector<std::pair<short, int64_t>> seen;
+            bool operator()(const std::pair<short, int64_t>& item) override
+            {
+                seen.push_back(item);
+                return static_cast<int>(seen.size()) < stopAt;
+            }
+        } ids;
+        ids.stopAt = stopAt;
+        EXPECT_EQ(s.queryClassFeatureIDs(ids, -1, -1), stopAt);
+        ASSERT_EQ(ids.seen.size(), static_cast<size_t>(stopAt));
+        EXPECT_EQ(ids.seen.back().first, treesClass);
+
+        struct RowsStopAt : zyl::IEnumerate<std::pair<short, const vexa::Row*>> {
+            int stopAt = 0;
+            std::vector<short> classes;
+            bool operator()(const std::pair<short, const vexa::Row*>& item) override
+            {
+                classes.push_back(item.first);
+                return static_cast<int>(classes.size()) < stopAt;
+            }
+        } rows;
+        rows.stopAt = stopAt;
+        EXPECT_EQ(s.queryFeatures(rows, -1, -1), stopAt);
+        EXPECT_EQ(rows.classes, std::vector<short>(static_cast<size_t>(stopAt), treesClass));
+    }
+    // A receiver that never stops sees both classes.
+    std::vector<std::pair<short, int64_t>> all;
+    zyl::EnumerateIntoPushBackContainer<std::pair<short, int64_t>, decltype(all)> sink(all);
+    EXPECT_EQ(s.queryClassFeatureIDs(sink, -1, -1), 23);
+    EXPECT_EQ(all.size(), 23u);
+}

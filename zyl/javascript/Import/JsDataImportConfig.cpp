@@ -2,12 +2,20 @@
 
 #include "BoxMath.h"
 #include "Model.h"
+#include "LandXMLImportConfig.h"
 #include "RasterImportConfig.h"
+#include "VexaImportConfig.h"
+#include "YbxImportConfig.h"
+#include "ZylicImportConfig.h"
 #include "ScriptErrors.h"
 #include "ValueConversions.h"
 
 #include "DataImportConfig.h"
+#include "LandXmlDataImportConfig.h"
 #include "RasterDataImportConfig.h"
+#include "VexaDataImportConfig.h"
+#include "YbxDataImportConfig.h"
+#include "ZylicDataImportConfig.h"
 #include "SRSCoordSys.h"
 
 #include <QVariant>
@@ -38,10 +46,27 @@ DataImportConfig* DataImportConfig::WrapImportConfig(const std::shared_ptr<zyl::
     if (!config)
         return nullptr;
     const wchar_t* key = config->providerGuid();
-    if (key && std::wcscmp(key, zyl::api::RasterDataImportConfig::PROVIDER_GUID()) == 0)
-        return new RasterImportConfig(std::static_pointer_cast<zyl::api::RasterDataImportConfig>(config));
-    // The data-access, exchange-format, YBX and LandXML kinds join here with
-    // their script classes.
+    if (!key)
+        return nullptr;
+    // The key names the core class; the casts are checked all the same, so
+    // a configuration that claims a key it does not have gives null.
+    auto is = [key](const wchar_t* kind) { return std::wcscmp(key, kind) == 0; };
+    if (is(zyl::api::VexaDataImportConfig::PROVIDER_GUID())) {
+        if (auto vexa = std::dynamic_pointer_cast<zyl::api::VexaDataImportConfig>(config))
+            return new VexaImportConfig(vexa);
+    } else if (is(zyl::api::YbxDataImportConfig::PROVIDER_GUID())) {
+        if (auto ybx = std::dynamic_pointer_cast<zyl::api::YbxDataImportConfig>(config))
+            return new YbxImportConfig(ybx);
+    } else if (is(zyl::api::LandXmlDataImportConfig::PROVIDER_GUID())) {
+        if (auto landXml = std::dynamic_pointer_cast<zyl::api::LandXmlDataImportConfig>(config))
+            return new LandXMLImportConfig(landXml);
+    } else if (is(zyl::api::RasterDataImportConfig::PROVIDER_GUID())) {
+        if (auto raster = std::dynamic_pointer_cast<zyl::api::RasterDataImportConfig>(config))
+            return new RasterImportConfig(raster);
+    } else if (is(zyl::api::ZylicDataImportConfig::PROVIDER_GUID())) {
+        if (auto zylic = std::dynamic_pointer_cast<zyl::api::ZylicDataImportConfig>(config))
+            return new ZylicImportConfig(zylic);
+    }
     return nullptr;
 }
 
@@ -232,6 +257,13 @@ QScriptValue DataImportConfig::RemoveFeatures()
     uint64_t removed = 0;
     GuardScriptCall(currentContext(), [&] { m_core->removeFeatures(&extent, &removed); });
     return Counts(extent, 0, 0, removed);
+}
+
+void DataImportConfig::AddFeaturesTo(SelectionSet* selectionSet)
+{
+    if (!selectionSet)
+        return;
+    GuardScriptCall(currentContext(), [&] { m_core->addFeaturesTo(&selectionSet->GetSelectionSet()); });
 }
 
 QString DataImportConfig::DetectCoordSysWktInSource()

@@ -12,6 +12,7 @@
 
 #include "BBox2d.h"
 #include "Int64.h"
+#include "JsSelectionSet.h"
 #include "ObjectWrapper.h"
 #include "Vec3d.h"
 
@@ -106,6 +107,9 @@ public slots:
     virtual vlmr::js::BBox2d* QueryExtent();
     virtual QScriptValue Remove();
     virtual QScriptValue RemoveFeatures();
+    // Adds the features this configuration imported to the selection; null
+    // does nothing.
+    virtual void AddFeaturesTo(vlmr::js::SelectionSet* selectionSet);
     virtual QString DetectCoordSysWktInSource();
 
 protected:

@@ -103,4 +103,37 @@ protected:
     std::shared_ptr<zyl::api::CoreCityModel> model;
 };
 
+// The demonstration city of plenvia-city (a few hundred buildings, roads
+// and the river), imported into a model "city.sqlite" by the program
+// itself: demo-data, create, import. Made once per test process in a
+// folder of its own; the path of the model file, or "" (and a test
+// failure) when a step failed.
+QString DemoCityModel();
+
+// The sqlite3 shell's answer to one statement on a database file, lines
+// joined by "\n"; "<sqlite3 failed>" when the shell failed.
+QString SqlOn(const QString& file, const QString& statement);
+
+// The feature ids of a class whose geometry meets the box (GDAL/OGR's own
+// spatial filter, read with ogrinfo), ascending.
+QList<qint64> OgrIdsInBox(const QString& file, const QString& className, double minX, double minY, double maxX,
+                          double maxY);
+
+// A test over the demonstration city: the script global "db" is a vlmr.Db
+// opened on it, "path" its path; eval gives a script value's text and
+// caught gives the message of the error a statement throws ("no error").
+class DemoCityTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString eval(const QString& script) { return run(script).toString(); }
+    QString caught(const QString& statement);
+    QString errors() const { return recorder.errors.join(QLatin1Char('\n')); }
+    QString sql(const QString& statement) const { return SqlOn(path, statement); }
+    // The ids a statement of sqlite3 lists, joined by ",".
+    QString sqlIds(const QString& statement) const;
+
+    QString path;
+};
+
 } // namespace jstest

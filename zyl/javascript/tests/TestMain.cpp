@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace jstest {
@@ -61,6 +62,99 @@ QString ModelTest::sql(const QString& statement) const
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QStringLiteral("<sqlite3 failed>");
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+namespace {
+
+// Runs a program with its arguments; false (and a test failure naming the
+// step and its output) when it fails.
+bool RunStep(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " " << args.join(QLatin1Char(' ')).toStdString() << " failed:\n"
+                      << QString::fromUtf8(p.readAll()).toStdString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString DemoCityModel()
+{
+    static plenviatest::ScratchFolder folder("pvjavascript-city");
+    static const QString model = [] {
+        const QString dir = QString::fromStdString(folder.path());
+        const QString program = QString::fromStdString(PLENVIA_CITY_PROGRAM);
+        const QString file = dir + QStringLiteral("/city.sqlite");
+        if (!RunStep(program, {QStringLiteral("demo-data"), dir}) ||
+            !RunStep(program, {QStringLiteral("create"), file, QStringLiteral("--crs"), QStringLiteral("EPSG:32632")}) ||
+            !RunStep(program, {QStringLiteral("import"), file, dir + QStringLiteral("/city.gpkg")}))
+            return QString();
+        return file;
+    }();
+    return model;
+}
+
+QString SqlOn(const QString& file, const QString& statement)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, statement});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<sqlite3 failed>");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QList<qint64> OgrIdsInBox(const QString& file, const QString& className, double minX, double minY, double maxX,
+                          double maxY)
+{
+    QProcess p;
+    const QStringList args = {QStringLiteral("-ro"), QStringLiteral("-q"), QStringLiteral("-spat"),
+                              QString::number(minX, 'f', 6), QString::number(minY, 'f', 6),
+                              QString::number(maxX, 'f', 6), QString::number(maxY, 'f', 6),
+                              QStringLiteral("-geom=NO"), file, className};
+    p.start(QStringLiteral("ogrinfo"), args);
+    QList<qint64> ids;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "ogrinfo failed: " << QString::fromUtf8(p.readAllStandardError()).toStdString();
+        return ids;
+    }
+    // One "OGRFeature(<layer>):<fid>" line per feature; the fid is the
+    // class's identity column.
+    const QString marker = QStringLiteral("OGRFeature(%1):").arg(className);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(marker))
+            ids << line.mid(marker.size()).trimmed().toLongLong();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void DemoCityTest::SetUp()
+{
+    path = DemoCityModel();
+    ASSERT_FALSE(path.isEmpty());
+    run(QStringLiteral("var path = '%1'; var db = new vlmr.Db(); db.Open(path, false);").arg(path));
+    ASSERT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
+}
+
+void DemoCityTest::TearDown()
+{
+    engine.reset();
+    vexa::DbPool::CloseAllFreeConnections();
+}
+
+QString DemoCityTest::caught(const QString& statement)
+{
+    return eval(QStringLiteral("(function () { try { %1; return 'no error'; } catch (e) { return e.message; } })()")
+                    .arg(statement));
+}
+
+QString DemoCityTest::sqlIds(const QString& statement) const
+{
+    return sql(statement).split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(','));
 }
 
 } // namespace jstest

@@ -6,6 +6,16 @@
 //                                    and PEER_VALUE, echoes other messages,
 //                                    answers event c with event c + 100, ends
 //                                    on "quit" or when its link stops.
+//                                    With PEER_HOPLINK_DIR set it plays a peer
+//                                    of the application link instead: it
+//                                    appends each message and event it gets
+//                                    to <dir>/<its name>.log ("message TEXT",
+//                                    "event CODE"), echoes nothing, answers
+//                                    no event, and after each send message
+//                                    (a root "Hoplink...Send..." element)
+//                                    sends every line of <dir>/<its name>.reply
+//                                    back as one message ("!event N": the
+//                                    event N).
 //   conflux_peer --raw SOCKET NAME   connects to SOCKET without the hub and
 //                                    says hello as NAME; exit 0 when welcomed,
 //                                    1 when refused, 2 when it cannot connect.
@@ -20,6 +30,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -41,8 +52,38 @@ void sendText(CfxHandle link, const std::string& text) {
   CfxHub_AppLink_sendMessage(link, text.c_str(), static_cast<int>(text.size()) + 1);
 }
 
+// The application-link peer: records and answers the link's messages.
+const char* hoplinkDir() { return std::getenv("PEER_HOPLINK_DIR"); }
+
+std::string hoplinkFile(const char* ending) {
+  const char* name = CfxHub_AppProcess_getLocalAppName();
+  return std::string(hoplinkDir()) + "/" + (name ? name : "") + ending;
+}
+
+void record(const std::string& line) {
+  std::ofstream(hoplinkFile(".log"), std::ios::app) << line << '\n';
+}
+
+void hoplinkMessage(CfxHandle link, const std::string& t) {
+  if (t == "quit") g_quit = true;
+  record("message " + t);
+  // The root element, after an XML declaration when there is one.
+  size_t start = t.rfind("<?", 0) == 0 ? t.find("?>") : std::string::npos;
+  start = start == std::string::npos ? 0 : start + 2;
+  const std::string root = t.substr(start);
+  const bool send = root.rfind("<Hoplink", 0) == 0 && root.rfind("<HoplinkBusyState", 0) != 0 &&
+                    root.find("Send") < root.find_first_of(" />");
+  if (!send) return;
+  std::ifstream reply(hoplinkFile(".reply"));
+  for (std::string line; std::getline(reply, line);) {
+    if (line.rfind("!event ", 0) == 0) CfxHub_AppLink_sendEvent(link, std::atoi(line.c_str() + 7));
+    else if (!line.empty()) sendText(link, line);
+  }
+}
+
 void onMessage(void*, CfxHandle link, const char* text, int) {
   const std::string t = text;
+  if (hoplinkDir()) return hoplinkMessage(link, t);
   if (t == "quit") g_quit = true;
   else if (t == "args") sendText(link, "args:" + g_args + ";env:" + (std::getenv("PEER_VALUE") ? std::getenv("PEER_VALUE") : "(unset)"));
   else sendText(link, "echo:" + t);
@@ -53,13 +94,14 @@ void onEvent(void*, CfxHandle link, int code) {
     if (CfxHub_AppLink_getState(link) == 3) g_quit = true;
     return;
   }
+  if (hoplinkDir()) return record("event " + std::to_string(code));
   CfxHub_AppLink_sendEvent(link, code + 100);
 }
 
 void onLinkStarted(void*, CfxHandle link) {
   CfxHub_AppLink_addMessageCallback(link, nullptr, &onMessage);
   CfxHub_AppLink_addEventCallback(link, nullptr, &onEvent);
-  sendText(link, "ready");
+  if (!hoplinkDir()) sendText(link, "ready");
 }
 
 int raw(const char* path, const char* name) {

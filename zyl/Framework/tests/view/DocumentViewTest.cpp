@@ -2,7 +2,7 @@
 // the model is made by plenvia-city (demo-data, create, import, generate),
 // opened as a document and drawn in its ZylView on the X display.
 
-#include "TestPaths.h"
+#include "ViewToolRun.h"
 
 #include <QColor>
 #include <QFile>
@@ -10,33 +10,24 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-int RunTool(const QString& program, const QString& home, const QStringList& arguments, QString* out = nullptr)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(home);
-    process.start(program, arguments);
-    if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    if (out)
-        *out = QString::fromUtf8(process.readAllStandardOutput());
-    return process.exitCode();
-}
+using viewtest::Display;
+using viewtest::Program;
+using viewtest::RunTool;
 
-QString Program(const char* name)
+// The "Frames drawn:" count framework-demo printed, -1 without one. The
+// demo stops once the count is reached; an update queued meanwhile may add
+// one more frame.
+int FramesDrawn(const QString& out)
 {
-    return QString::fromStdString(plenvia_test::Program(name));
+    const QRegularExpressionMatch match = QRegularExpression("Frames drawn:\\s+(\\d+)").match(out);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 TEST(DocumentView, TheDemonstrationCityIsDrawnInTheDocumentsView)
@@ -59,13 +50,22 @@ TEST(DocumentView, TheDemonstrationCityIsDrawnInTheDocumentsView)
                   &out),
               0)
         << out.toStdString();
-    EXPECT_TRUE(out.contains("Frames drawn:                60")) << out.toStdString();
+    EXPECT_GE(FramesDrawn(out), 60) << out.toStdString();
     EXPECT_TRUE(out.contains("Reelcast written:            true")) << out.toStdString();
     // The cursor over the model has a coordinate.
     EXPECT_TRUE(out.contains("Cursor coordinate:") && !out.contains("Cursor coordinate:           none"))
         << out.toStdString();
     EXPECT_TRUE(out.contains("Reelcast read:               true")) << out.toStdString();
     EXPECT_TRUE(QFile::exists(home + "/city.files/Reelcast.xml")) << out.toStdString();
+    // A count of frames alone is an unattended run too: the first-start
+    // question (still unanswered in this home) is not asked, and the run
+    // ends by itself.
+    QString again;
+    ASSERT_EQ(RunTool(Program("framework-demo"), home, {"--open", home + "/city.sqlite", "--show", "--frames", "30"},
+                      &again, Display::Shared, 60000),
+              0)
+        << again.toStdString();
+    EXPECT_GE(FramesDrawn(again), 30) << again.toStdString();
     QImage shot(home + "/shot.png");
     ASSERT_FALSE(shot.isNull());
     ASSERT_GE(shot.width(), 200);

@@ -1,6 +1,9 @@
 #include "GrafoView.h"
 #include "ZylGrafoRenderer.h"
 
+#include "ADevMatrix.h"
+#include "ARenderCamera.h"
+
 #include "ViewContextTestSupport.h"
 
 #include "File.h"
@@ -146,7 +149,8 @@ TEST(GrafoView, EveryRepaintRequestAfterAFrameRepaints)
         t.start();
         while (view->framesPainted() == before && t.elapsed() < 5000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_EQ(view->framesPainted(), before + 1) << "round " << round;
+        // An expose the window system queued meanwhile can draw a frame too.
+        EXPECT_GE(view->framesPainted(), before + 1) << "round " << round;
         EXPECT_FALSE(view->repaintRequested()) << "round " << round;
     }
 }
@@ -212,8 +216,16 @@ TEST(ZylGrafoRenderer, CameraQueryGivesBackWhatWasApplied)
     EXPECT_EQ(queried.pivot.z, queried.target.z);
     EXPECT_EQ(queried.projection, 1); // left as the caller had it
     EXPECT_EQ(queried.orthoBlend, 0.0);
-    EXPECT_NEAR(queried.topAngle, view->GetGC()->Camera()->GetFovVertical() * 57.29577951308232, 1e-4);
-    EXPECT_NEAR(queried.leftAngle, view->GetGC()->Camera()->GetFovHorizontal() * 57.29577951308232, 1e-4);
+    // Half angles, as the navigation library's record holds them.
+    EXPECT_NEAR(queried.topAngle, view->GetGC()->Camera()->GetFovVertical() * 57.29577951308232 / 2, 1e-4);
+    EXPECT_NEAR(queried.bottomAngle, queried.topAngle, 0.0);
+    EXPECT_NEAR(queried.leftAngle, view->GetGC()->Camera()->GetFovHorizontal() * 57.29577951308232 / 2, 1e-4);
+    // A record queried from the camera gives a render camera the camera's
+    // own vertical field of view back.
+    Grafo::Objects::AutoPtr<Grafo::Devices::ARenderCamera> copy(new Grafo::Devices::ARenderCamera);
+    queried.projection = 0;
+    renderer->setCameraParameters(copy.get(), &queried);
+    EXPECT_NEAR(copy->FieldOfView().x, view->GetGC()->Camera()->GetFovVertical(), 1e-4);
 
     // Degenerate cameras leave the camera where it was.
     struct Case {
@@ -296,7 +308,7 @@ TEST(ZylGrafoRenderer, RayMeetsTheTrianglePlaneUnlessParallel)
 } // namespace
 
 #include "Utils/CRSHelper.h"
-#include "tools/DemoOrbitTool.h"
+#include "Tools/NavToolBase.h"
 #include "Tools/ToolManager.h"
 #include "ZylNavoraManager.h"
 
@@ -309,7 +321,7 @@ TEST(GrafoView, TheWheelNobodyElseTakesMovesTheCameraThroughTheTool)
     REQUIRE_DISPLAY();
     auto view = ShownView();
     ASSERT_NE(view->navoraManager(), nullptr);
-    DemoOrbitTool tool;
+    zyl::NavToolBase tool;
     ASSERT_TRUE(view->GetToolManager()->SetDefaultTool(&tool));
     auto cube = viewtest::AddCube(*view->GetGC(), viewtest::vec3<float>(0.0f, 1.0f, 0.0f));
     LookAt(*view->GetGC(), 500, 100, 300, 500, 500, 50);
@@ -331,10 +343,10 @@ TEST(GrafoView, TheWheelNobodyElseTakesMovesTheCameraThroughTheTool)
                                   (after.y - before.y) * (after.y - before.y) +
                                   (after.z - before.z) * (after.z - before.z));
     EXPECT_GT(moved, 1.0f);
-    // Closer to the target by 0.85 a notch.
+    // Forward, towards the pointer in the middle: closer to the target.
     const float distance = std::sqrt((after.x - 500) * (after.x - 500) + (after.y - 500) * (after.y - 500) +
                                      (after.z - 50) * (after.z - 50));
-    EXPECT_NEAR(distance, std::sqrt(400.f * 400.f + 250.f * 250.f) * std::pow(0.85f, 3.0f), 1.0f);
+    EXPECT_LT(distance, std::sqrt(400.f * 400.f + 250.f * 250.f) * 0.95f);
     view->EmptyToolManager();
 }
 
@@ -365,6 +377,121 @@ TEST(CRSHelper, WithoutLayersTheSystemsCoincideAndEmptySpaceIsNoHit)
     EXPECT_TRUE(std::isinf(hit.user.y));
     const zyl::CRSHelper blind(nullptr, nullptr);
     EXPECT_FALSE(blind.HitTest(5, 5, hit, zyl::CRSHelper::TileCacheTransform));
+}
+
+} // namespace
+
+namespace {
+
+Navora::CameraParameters Record(Navora::Vector3 eye, Navora::Vector3 target)
+{
+    Navora::CameraParameters camera;
+    camera.eye = eye;
+    camera.target = target;
+    camera.up = Navora::Vector3(0, 0, 1);
+    camera.topAngle = camera.bottomAngle = 25;
+    camera.leftAngle = camera.rightAngle = 30;
+    return camera;
+}
+
+TEST(ZylGrafoRenderer, CameraRecordsSetViewAndProjectionOfARenderCamera)
+{
+    REQUIRE_DISPLAY();
+    auto view = ShownView(400, 200);
+    zyl::ZylGrafoRenderer* renderer = view->navigationRenderer();
+    ASSERT_NE(renderer, nullptr);
+    using Grafo::Objects::ADevMatrix;
+    struct Case {
+        const char* name;
+        int projection;
+        double top, bottom;
+        double orthoWidth, orthoHeight;
+        ADevMatrix expected;
+    };
+    const float aspect = float(view->GetGC()->DeviceWidth()) / float(view->GetGC()->DeviceHeight());
+    const Case cases[] = {
+        {"orthographic", 1, 25, 25, 300, 120, ADevMatrix::ComputeOrthoProjection(300, 120, 1, 10000, true)},
+        {"perspective, larger top", 0, 30, 20, 0, 0,
+         ADevMatrix::ComputeFOVProjection(float(60 * M_PI / 180), aspect, 1, 10000, false)},
+        {"perspective, larger bottom", 2, 10, 22.5, 0, 0,
+         ADevMatrix::ComputeFOVProjection(float(45 * M_PI / 180), aspect, 1, 10000, false)},
+    };
+    for (const Case& c : cases) {
+        Navora::CameraParameters record = Record(Navora::Vector3(100, -50, 80), Navora::Vector3(100, 150, 0));
+        record.projection = c.projection;
+        record.topAngle = c.top;
+        record.bottomAngle = c.bottom;
+        record.orthoWidth = c.orthoWidth;
+        record.orthoHeight = c.orthoHeight;
+        Grafo::Objects::AutoPtr<Grafo::Devices::ARenderCamera> camera(new Grafo::Devices::ARenderCamera);
+        renderer->setCameraParameters(camera.get(), &record);
+        const ADevMatrix p = camera->ProjectionMatrix();
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                EXPECT_NEAR(p(i, j), c.expected(i, j), 1e-5) << c.name << " " << i << "," << j;
+        EXPECT_EQ(camera->IsOrthographic(), c.projection == 1) << c.name;
+        const Grafo::vec3<float> eye = camera->Eye(), dir = camera->ViewDirection();
+        EXPECT_NEAR(eye.x, 100, 1e-3) << c.name;
+        EXPECT_NEAR(eye.y, -50, 1e-3) << c.name;
+        EXPECT_NEAR(eye.z, 80, 1e-3) << c.name;
+        const float length = std::sqrt(200.f * 200.f + 80.f * 80.f);
+        EXPECT_NEAR(dir.y, 200 / length, 1e-4) << c.name;
+        EXPECT_NEAR(dir.z, -80 / length, 1e-4) << c.name;
+    }
+    // Without a record nothing is set.
+    Grafo::Objects::AutoPtr<Grafo::Devices::ARenderCamera> untouched(new Grafo::Devices::ARenderCamera);
+    renderer->setCameraParameters(untouched.get(), nullptr);
+    EXPECT_FALSE(untouched->Projection());
+}
+
+TEST(ZylGrafoRenderer, ShotThumbnailsShowTheSceneFromTheirCamera)
+{
+    REQUIRE_DISPLAY();
+    auto view = ShownView(320, 240);
+    zyl::ZylGrafoRenderer* renderer = view->navigationRenderer();
+    ASSERT_NE(renderer, nullptr);
+    // A red box around (500, 500) on the ground; the view itself looks
+    // elsewhere.
+    auto cube = viewtest::AddCube(*view->GetGC(), viewtest::vec3<float>(1.0f, 0.0f, 0.0f));
+    LookAt(*view->GetGC(), 500, 100, 300, 500, -300, 50);
+    WaitFrames(*view, 2);
+    const zyl::ViewPoint<float> before = *view->GetGC()->Camera()->GetViewPoint();
+    struct Case {
+        const char* name;
+        Navora::CameraParameters camera;
+        bool red;
+    };
+    const Case cases[] = {
+        {"towards the box", Record(Navora::Vector3(500, 100, 300), Navora::Vector3(500, 500, 50)), true},
+        {"away from it", Record(Navora::Vector3(500, 100, 300), Navora::Vector3(500, -300, 50)), false},
+    };
+    for (const Case& c : cases) {
+        for (const auto& size : {std::make_pair(126, 109), std::make_pair(62, 45)}) {
+            const std::shared_ptr<zyl::IImage> image =
+                renderer->sceneThumbnailImage(&c.camera, size.first, size.second);
+            ASSERT_TRUE(image) << c.name;
+            ASSERT_EQ(int(image->width()), size.first) << c.name;
+            ASSERT_EQ(int(image->height()), size.second) << c.name;
+            bool opaque = true;
+            for (uint64_t y = 0; y < image->height(); ++y)
+                for (uint64_t x = 0; x < image->width(); ++x)
+                    opaque = opaque && image->lineData(y, 0)[4 * x + 3] == 255;
+            EXPECT_TRUE(opaque) << c.name;
+            const viewtest::Rgb middle = viewtest::ImagePixel(*image, image->width() / 2, image->height() / 2);
+            EXPECT_EQ(middle.r > 150 && middle.g < 60, c.red)
+                << c.name << " " << int(middle.r) << " " << int(middle.g) << " " << int(middle.b);
+        }
+        Navora::DynamicIcon2D* icon = renderer->CreateSceneScreenshot(126, 109, c.camera);
+        ASSERT_NE(icon, nullptr) << c.name;
+        EXPECT_TRUE(renderer->DestroyIcon(icon)) << c.name;
+    }
+    // The view's own camera has not moved.
+    const zyl::ViewPoint<float> after = *view->GetGC()->Camera()->GetViewPoint();
+    EXPECT_EQ(after.eye, before.eye);
+    EXPECT_EQ(after.target, before.target);
+    // Larger than the screen: refused.
+    EXPECT_EQ(renderer->CreateSceneScreenshot(100000, 109, cases[0].camera), nullptr);
+    EXPECT_EQ(renderer->createSceneThumbnail(nullptr, 126, 109), nullptr);
 }
 
 } // namespace

@@ -411,14 +411,16 @@ TEST(CityChainTest, ViewsRefuseWhatTheyCannotDoWithAMessage)
     EXPECT_NE(std::string::npos, unwritable.err.find("cannot write the image")) << unwritable.err;
 }
 
-TEST(CityChainTest, PlenviaFliesOverTheGeneratedCity)
+TEST(CityChainTest, PlenviaShowsTheGeneratedCityInItsMainWindow)
 {
     REQUIRE_CHAIN();
     if (!HaveDisplay())
         GTEST_SKIP() << "no X display for the window";
     plenviatest::ScratchFolder folder("city-fly");
     const std::vector<std::string> home = {"XDG_DATA_HOME=" + folder.path()};
-    const std::vector<std::string> fly = {PLENVIA_PROGRAM, "--model", chain.model.string(), "--frames", "40",
+    // Five frames of the loaded model: a run with frames waits for the
+    // visible tiles before it counts them.
+    const std::vector<std::string> fly = {PLENVIA_PROGRAM, "--model", chain.model.string(), "--frames", "5",
                                           "--screenshot", folder.file("fly.png")};
     Outcome o = RunTool(fly, home);
     // An X server busy with a burst of clients may refuse the window's
@@ -426,7 +428,7 @@ TEST(CityChainTest, PlenviaFliesOverTheGeneratedCity)
     if (o.status == 2)
         o = RunTool(fly, home);
     ASSERT_EQ(0, o.status) << o.out << o.err;
-    EXPECT_NE(std::string::npos, o.out.find("Flying over")) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("in the main window's 3D view")) << o.out;
     const QImage image(QString::fromStdString(folder.file("fly.png")));
     ASSERT_FALSE(image.isNull());
     std::set<QRgb> colours;

@@ -3,7 +3,9 @@
 // demonstration data, and the camera syntax.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -36,15 +38,28 @@ struct BadCase {
 // CTest names the cases by what gtest prints of their parameter.
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
-class CityProgramBadInputTest : public ::testing::TestWithParam<BadCase> {};
+class CityProgramBadInputTest : public ::testing::TestWithParam<BadCase> {
+protected:
+    // A model to import into, for the cases that need one: made once, each
+    // case gets its own copy.
+    static void SetUpTestSuite()
+    {
+        s_model = std::make_unique<plenviatest::ScratchFolder>("city-bad-model");
+        s_created = City({"create", s_model->file("m.sqlite"), "--crs", "EPSG:32632"}).status == 0;
+    }
+    static void TearDownTestSuite() { s_model.reset(); }
+
+    static inline std::unique_ptr<plenviatest::ScratchFolder> s_model;
+    static inline bool s_created = false;
+};
 
 TEST_P(CityProgramBadInputTest, IsRefusedWithAMessageAndAStatus)
 {
+    ASSERT_TRUE(s_created) << "the model to import into was not created";
     plenviatest::ScratchFolder folder("city-bad");
     std::ofstream(folder.file("notes.txt")) << "not a data file\n";
     std::ofstream(folder.file("broken.tif")) << "II*\0 this is no TIFF";
-    // A model to import into, for the cases that need one.
-    ASSERT_EQ(0, City({"create", folder.file("m.sqlite"), "--crs", "EPSG:32632"}).status);
+    std::filesystem::copy(s_model->fsPath(), folder.fsPath(), std::filesystem::copy_options::recursive);
     std::vector<std::string> args;
     for (std::string a : GetParam().args) {
         const size_t at = a.find('@');

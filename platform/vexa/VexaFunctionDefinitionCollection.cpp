@@ -1,0 +1,8 @@
+#include "VexaFunctionDefinitionCollection.h"
+
+VexaFunctionDefinitionCollection* VexaFunctionDefinitionCollection::Create()
+{
+    return new VexaFunctionDefinitionCollection();
+}
+
+VexaFunctionDefinitionCollection::~VexaFunctionDefinitionCollection() = default;

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "pvframework_export.h"
+
+#include "CoreCityModel.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class QTreeWidgetItem;
+
+namespace zyl {
+
+class Database;
+class DbVersions;
+class DiffStat;
+class SRSTransform;
+class StatComputer;
+class Ui_ProposalDialog;
+class ZylDocument;
+
+// The "Proposals" panel: the design alternatives of the active document's
+// model, kept as versions of its database ("master" is the main line).
+// It lists them in a combo box and adds, removes, switches and merges them;
+// its tree shows per class type and class what the current proposal added
+// and removed compared with its merge base with "master" (computed 250 ms
+// after each Refresh, and at once when the document or its data sources
+// change or the length unit changes); picking a feature in the tree
+// selects it, and the proposal's features can be selected or the selection
+// filtered by them.
+//
+// A failed version change (commit, switch, delete, merge) is reported in a
+// warning box; the combo box and the model explorer then show the version
+// the model really is on.
+//
+// GUI thread only; every versioning call waits for its git child process.
+class PVFRAMEWORK_EXPORT ProposalDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProposalDialog(QWidget* parent);
+    ~ProposalDialog() override;
+
+    // A length in metres and an area in square metres as text in the
+    // user's length unit, rounded to whole units: "12 m", "150 sq. m".
+    static QString FormatLength(double metres);
+    static QString FormatArea(double squareMetres);
+
+    // For tests and the main window: the document shown (null: none).
+    ZylDocument* document() const { return m_document; }
+
+    // Writes the results of a statistics run into the tree (detail lists
+    // of buildings, roads, railways and pipelines, then the counts and
+    // totals); the statistics run calls it after reading the diff.
+    void ShowStatistics(StatComputer& stats);
+
+signals:
+    void ProposalChanged(const QString& name);
+    void StyleCatalogsChanged(const QStringList& catalogs);
+
+public slots:
+    void DocumentActivated(ZylDocument* document);
+    void Refresh();
+
+private slots:
+    void UpdateContent();
+    void UpdateSelection();
+    void OnSelectionChanged();
+    void OnAddProposal();
+    void OnRemoveProposal();
+    void OnChangeProposal(const QString& name);
+    void OnMergeProposals();
+    void OnDocumentModified();
+    void OnContextMenuRequested(const QPoint& pos);
+    void OnSelectAllProposalFeatures();
+    void OnFilterProposalFeatures();
+    void OnToggleDisplayMode();
+
+private:
+    // Panel.
+    void InitializeProposalComboBox();
+    void RefreshCatalogs(DiffStat* stat);
+    void RefreshAffectedArea(DiffStat* stat);
+    void UpdateDsExplorer(api::CoreCityModel::DataSourceChangeType type);
+    void RebuildTransform();
+    void ConnectDocument();
+    void DisconnectDocument(ZylDocument* document);
+    void SetNoDocumentState();
+    std::shared_ptr<DbVersions> Versions() const;
+    // The version the model is on (empty when it cannot be told); the
+    // combo box and the buttons follow it after a failed command.
+    QString CurrentVersion() const;
+    void ShowCurrentVersion();
+    void Warn(const QString& text);
+    void RemoveProposalItems(const QString& name);
+    bool IsMaster() const;
+    bool SelectionEmpty() const;
+
+    // Tree.
+    void SetupClassNames();
+    void SetupClassNames(int type);
+    QTreeWidgetItem* GetClassTypeNode(int type) const;
+    QTreeWidgetItem* GetClassNode(const wchar_t* className) const;
+    QTreeWidgetItem* FindFeature(const wchar_t* className, int64_t id);
+    QTreeWidgetItem* ReplaceDetailsNode(QTreeWidgetItem* classItem);
+    void UpdateBuildingStats(StatComputer* stats);
+    void UpdateRoadStats(StatComputer* stats);
+    void UpdateRailwayStats(StatComputer* stats);
+    void UpdatePipelineStats(StatComputer* stats);
+    void UpdateGeneralStats(StatComputer* stats);
+    void OnSelectProposalFeaturesImpl(bool selectAll);
+    void RunSelection(bool selectAll, short classId);
+    void SuspendSelectionFollowing();
+    void ResumeSelectionFollowing();
+
+    // Statistics.
+    void ComputeStats();
+
+    std::shared_ptr<Ui_ProposalDialog> m_ui;
+    ZylDocument* m_document = nullptr;
+    std::shared_ptr<Database> m_database;
+    QTimer m_updateTimer;
+    std::shared_ptr<SRSTransform> m_transform;
+    std::map<std::wstring, QTreeWidgetItem*> m_classNodes;
+    QMetaObject::Connection m_connections[5];
+    QMetaObject::Connection m_documentGone;
+};
+
+} // namespace zyl

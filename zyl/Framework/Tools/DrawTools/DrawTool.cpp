@@ -1,0 +1,466 @@
+#include "Tools/DrawTools/DrawTool.h"
+
+#include "Model/ModelCity.h"
+#include "Tools/DrawTools/DrawToolSettings.h"
+#include "Tools/DrawTools/Gizmos/PolylineGizmo.h"
+#include "Tools/MarkupSelector.h"
+#include "Utils/SelectionSet.h"
+#include "ZylApplication.h"
+#include "ZylDocument.h"
+#include "ZylView.h"
+
+#include "CityDatabase.h"
+#include "Data/SelectionSet.h"
+#include "GeometryBuffer.h"
+#include "GrafoGraphicsContext.h"
+#include "LabelGizmo.h"
+#include "Layer.h"
+#include "Log.h"
+#include "Markup.h"
+#include "MarkupFeaturizer.h"
+#include "PlaygroundGenerator.h"
+#include "SRSCoordSys.h"
+#include "SRSTransform.h"
+#include "UFPLogger.h"
+#include "UFPState.h"
+#include "UFPWaypoint.h"
+#include "UnitConverter.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace zyl {
+
+namespace {
+
+using V3 = Vec<3, float>;
+using V3d = Vec<3, double>;
+
+constexpr int LabelFontSize = 13;
+constexpr int LabelFlags = 8;
+
+bool ThreeDimensional(int classType)
+{
+    return classType == ClassTypeWaterAreas || classType == ClassTypeRoads || classType == ClassTypeRailways;
+}
+
+} // namespace
+
+DrawTool::DrawTool(const std::shared_ptr<DrawToolSettings>& settings, QObject* parent)
+    : NavToolBase(parent), m_settings(settings)
+{
+    setObjectName(QStringLiteral("DrawTool"));
+    InitGeom();
+    m_previewGeometry = std::make_unique<GeometryBuffer>(8, VexaDimensionality(m_geometry->dimensionality()),
+                                                         m_geometry->ignoreZ());
+}
+
+DrawTool::~DrawTool()
+{
+    ClearLabel();
+    RemoveGrafoPolygon();
+}
+
+std::shared_ptr<Database> DrawTool::Db() const { return m_model ? m_model->Db() : nullptr; }
+
+void DrawTool::InitGeom()
+{
+    const bool threeD = m_settings && ThreeDimensional(m_settings->classType());
+    m_geometry = std::make_shared<GeometryBuffer>(8, threeD ? VexaDimensionality_Z : VexaDimensionality_XY, !threeD);
+}
+
+void DrawTool::RemoveGrafoPolygon()
+{
+    if (!m_preview)
+        return;
+    if (GrafoGraphicsContext* gc = Grafo())
+        gc->RemoveGizmo(static_cast<AGizmo3D*>(m_preview));
+    delete m_preview;
+    m_preview = nullptr;
+}
+
+void DrawTool::ClearLabel()
+{
+    ZylView* view = View();
+    for (LabelGizmo** label : {&m_segmentLabel, &m_totalLabel}) {
+        if (!*label)
+            continue;
+        if (view)
+            view->RemoveCanvasGizmo(*label);
+        delete *label;
+        *label = nullptr;
+    }
+    m_segmentText.clear();
+    m_totalText.clear();
+}
+
+void DrawTool::CancelDraw()
+{
+    RemoveGrafoPolygon();
+    ClearLabel();
+    InitGeom();
+}
+
+void DrawTool::setView(IView* newView)
+{
+    if (m_boundDocument) {
+        disconnect(this, SIGNAL(FeaturesCreated(int)), m_boundDocument, SIGNAL(FeaturesChanged(int)));
+        m_boundDocument = nullptr;
+    }
+    if (!newView) {
+        // The preview and labels hold the view's graphics context.
+        CancelDraw();
+    }
+    NavToolBase::setView(newView);
+    if (!newView) {
+        m_generator.reset();
+        m_featurizer.reset();
+        m_model.reset();
+        m_tile2City.reset();
+        m_city2Tile.reset();
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    ZylView* view = View();
+    ZylDocument* document = view ? view->Document() : nullptr;
+    const std::shared_ptr<ModelCity> model = document ? document->City() : nullptr;
+    const std::shared_ptr<Database> db = model ? model->Db() : nullptr;
+    if (!db)
+        return;
+    GrafoGraphicsContext* gc = Grafo();
+    m_generator = std::make_unique<PlaygroundGenerator>(db, gc, db->GetCoordinateSystem());
+    {
+        Layer layer(db);
+        layer.querySequential(nullptr, DatabaseObject::_ID(), true);
+        if (layer.readNext()) {
+            const std::shared_ptr<SRSCoordSys> dbCrs = db->GetCoordinateSystem();
+            const std::wstring dbWkt = dbCrs ? dbCrs->GetWkt() : std::wstring();
+            const std::wstring layerWkt = layer.getSrsWkt();
+            m_tile2City = SRSTransform::Create(layerWkt, dbWkt);
+            m_city2Tile = SRSTransform::Create(dbWkt, layerWkt);
+        }
+        layer.endQuery();
+    }
+    m_model = model;
+    m_featurizer = std::make_shared<SmartCity::MarkupFeaturizer>(db, m_tile2City, m_city2Tile,
+                                                                 gc && gc->ResourcePath() ? gc->ResourcePath() : L"");
+    if (!QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::CrossCursor);
+    m_boundDocument = document;
+    connect(this, SIGNAL(FeaturesCreated(int)), document, SIGNAL(FeaturesChanged(int)));
+}
+
+void DrawTool::detachView()
+{
+    if (view()) {
+        RemoveGrafoPolygon();
+        ClearLabel();
+        InitGeom();
+    }
+    Tool::detachView();
+}
+
+void DrawTool::setSuspended(bool suspended)
+{
+    if (suspended) {
+        RemoveGrafoPolygon();
+        ClearLabel();
+        InitGeom();
+        QApplication::restoreOverrideCursor();
+    } else if (!QApplication::overrideCursor()) {
+        QApplication::setOverrideCursor(Qt::CrossCursor);
+    }
+    NavToolBase::setSuspended(suspended);
+}
+
+bool DrawTool::OnMouseButtonDown(QMouseEvent* event)
+{
+    m_singleFeature = false;
+    return NavToolBase::OnMouseButtonDown(event);
+}
+
+void DrawTool::SnapGeom(tezora::LineBuffer* geometry, const DrawToolSettings* settings)
+{
+    if (!geometry || !settings || !m_generator || geometry->point_count() == 0)
+        return;
+    const int last = geometry->point_count() - 1;
+    V3d point(geometry->x_coord(last), geometry->y_coord(last), geometry->z_coord(last));
+    if (m_generator->SnapGeom(point, geometry, settings->classType(), settings->snapType(), settings->snapDistance()))
+        geometry->set_point(last, point.x, point.y, point.z);
+}
+
+bool DrawTool::OnMouseButtonUp(QMouseEvent* event)
+{
+    if (m_finishPending) {
+        m_finishPending = false;
+        m_buttonPressed = m_dragged = m_gizmoGrabbed = false;
+        emit actionFinished(this);
+        return Tool::OnMouseButtonUp(event);
+    }
+    if (!m_dragged && !m_gizmoGrabbed && event->button() == Qt::LeftButton && !m_singleFeature) {
+        V3d point;
+        if (HitTestTerrain(float(event->x()), float(event->y()), point)) {
+            bool added = true;
+            if (m_geometry->point_count() == 0) {
+                m_geometry->SetGeometryType(m_settings->geometryType());
+                m_geometry->MoveTo(point);
+            } else {
+                const V3d last = m_geometry->GetPoint(m_geometry->point_count() - 1);
+                if (last.x == point.x && last.y == point.y && last.z == point.z)
+                    added = false;
+                else
+                    m_geometry->LineTo(point);
+            }
+            if (added && event->modifiers() != Qt::ControlModifier)
+                SnapGeom(m_geometry.get(), m_settings.get());
+        }
+    }
+    m_buttonPressed = m_dragged = m_gizmoGrabbed = false;
+    m_finishPending = false;
+    return Tool::OnMouseButtonUp(event);
+}
+
+bool DrawTool::OnMousePosition(QMouseEvent* event)
+{
+    if (event->buttons() != Qt::NoButton)
+        drag(event);
+    m_lastMousePosition = Vec<2, float>(float(event->x()), float(event->y()));
+    if (m_geometry->point_count() == 0)
+        return true;
+    V3d hit;
+    if (!HitTestTerrain(float(event->x()), float(event->y()), hit)) {
+        ClearLabel();
+        return true;
+    }
+    m_previewGeometry->Reset(m_geometry->dimensionality(), m_geometry->ignoreZ());
+    m_previewGeometry->SetGeometryType(m_geometry->geom_type());
+    for (int i = 0; i < m_geometry->point_count(); ++i)
+        m_previewGeometry->AddPoint(i == 0, m_geometry->GetPoint(i));
+    m_previewGeometry->LineTo(hit);
+    if (event->modifiers() != Qt::ControlModifier)
+        SnapGeom(m_previewGeometry.get(), m_settings.get());
+    if (m_settings->geometryType() == VexaGeometryType_Polygon)
+        m_previewGeometry->Close();
+    m_previewGeometry->RecomputeBBox();
+    const BBox<2, double> box = m_previewGeometry->GetBBox2d();
+    const bool flat = box.max.x < box.min.x || box.max.y < box.min.y ||
+                      (box.max.x == box.min.x && box.max.y == box.min.y);
+    if (!flat) {
+        if (!m_preview && Grafo() && m_generator) {
+            m_preview = new PolylineGizmo(Grafo(), m_generator.get());
+            Grafo()->AddGizmo(static_cast<AGizmo3D*>(m_preview));
+        }
+        if (m_preview)
+            m_preview->Update(m_previewGeometry.get(), m_settings->lineStyle());
+    }
+    UpdateLabel(m_previewGeometry.get());
+    return true;
+}
+
+bool DrawTool::TargetClassKnown()
+{
+    const std::shared_ptr<Database> db = Db();
+    if (db && db->GetClassID(m_settings->className()) >= 0)
+        return true;
+    m_lastError = tr("The model has no feature class \"%1\": nothing is drawn.")
+                      .arg(QString::fromStdWString(m_settings->className()));
+    ZYL_LOG_ERROR(m_lastError.toStdWString());
+    const ZylApplication* app = ZylApplication::Instance();
+    if (app && app->IsUseDialogsEnabled())
+        QMessageBox::warning(viewWidget(), tr("Warning"), m_lastError, QMessageBox::Ok);
+    return false;
+}
+
+bool DrawTool::OnMouseButtonDoubleClick(QMouseEvent*)
+{
+    ClearLabel();
+    const int n = m_geometry->point_count();
+    if (n == 0)
+        return true;
+    if (m_settings->supportsSingleFeatureMode() && n == 1) {
+        m_geometry->SetGeometryType(VexaGeometryType_Point);
+        m_singleFeature = true;
+    }
+    const int type = m_geometry->geom_type();
+    if (type == VexaGeometryType_Polygon) {
+        if (n < 3)
+            return true;
+        m_geometry->Close();
+    } else if (type == VexaGeometryType_LineString) {
+        if (n < 2 || m_geometry->PolylineLength(0) <= 1e-10)
+            return true;
+    }
+    // A class the model does not have: nothing is written, the sketch stays.
+    if (!TargetClassKnown()) {
+        m_singleFeature = false;
+        return true;
+    }
+    m_lastError.clear();
+    const int64_t markupId = SaveMarkup();
+    CreateFeature(markupId);
+    if (markupId != 0)
+        if (const std::shared_ptr<Database> db = Db())
+            UpdateSelection(ObjectInfo(short(db->GetClassID(Markup::ClassName())), markupId));
+    if (m_singleFeature)
+        InitGeom();
+    else
+        m_finishPending = true;
+    return true;
+}
+
+int64_t DrawTool::SaveMarkup()
+{
+    if (!m_featurizer || m_geometry->point_count() == 0)
+        return 0;
+    if (m_geometry->geom_type() == VexaGeometryType_Polygon) {
+        if (m_geometry->point_count() < 3)
+            return 0;
+        m_geometry->Close();
+    }
+    m_geometry->RecomputeBBox();
+    return m_featurizer->SaveMarkup(*m_geometry, *m_settings);
+}
+
+void DrawTool::CreateFeature(int64_t markupId)
+{
+    const std::shared_ptr<Database> db = Db();
+    if (!db || db->GetClassID(m_settings->className()) < 0)
+        return;
+    RemoveGrafoPolygon();
+    m_geometry->RecomputeBBox();
+    BBox<2, double> box = m_geometry->GetBBox2d();
+    std::vector<int64_t> created;
+    if (m_featurizer)
+        m_featurizer->FeaturizeMarkup(markupId, created, m_style3d);
+    InitGeom();
+    {
+        UFPWaypoint waypoint(L"PVD.DrawToolUsed");
+        auto state =
+            std::make_shared<UFPState>(L"PVD.DrawToolUsed_State", L"PVD.AssetType", std::wstring(m_settings->className()));
+        state->addAttribute(L"PVD.Operation", L"Create");
+        waypoint.addState(state);
+        UFPLogger::WaypointReached(waypoint);
+    }
+    if (m_tile2City)
+        m_tile2City->Transform(box);
+    const short classId = short(db->GetClassID(m_settings->className()));
+    emit FeaturesCreated(classId);
+    RegionMap regions;
+    regions[classId] = box;
+    regions[short(db->GetClassID(Markup::ClassName()))].grow(box);
+    RegenRegion(&regions);
+}
+
+void DrawTool::RegenRegion(const RegionMap* regions)
+{
+    if (!m_model)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_model->Generate(regions, false, false);
+    if (ZylView* view = View())
+        if (ZylDocument* document = view->Document())
+            document->OnDocumentModified();
+    QApplication::restoreOverrideCursor();
+}
+
+void DrawTool::UpdateSelection(const ObjectInfo& object)
+{
+    const std::shared_ptr<Database> db = Db();
+    const std::shared_ptr<SelectionSet> selection = GetSelectionSet();
+    if (!db || !selection)
+        return;
+    api::SelectionSet temporary(db, nullptr);
+    MarkupSelector(db).SelectFeatures(temporary, object.classID(), object.featureID(), false);
+    selection->combineSet(api::SelectionSet::OperationType::Set, temporary);
+}
+
+void DrawTool::PlaceLabel(LabelGizmo*& label, QString& stored, const QString& text, const Vec<3, double>& tilePoint)
+{
+    GrafoGraphicsContext* gc = Grafo();
+    ZylView* view = View();
+    if (!gc || !view)
+        return;
+    if (!label) {
+        label = new LabelGizmo(nullptr, gc);
+        view->AddCanvasGizmo(label);
+    }
+    V3 scene, screen;
+    gc->TileToScene(scene, tilePoint);
+    gc->SceneToScreen(scene, screen);
+    label->SetText(text.toStdWString(), LabelFontSize, LabelFlags);
+    stored = text;
+    label->SetPosition(V3(float(int(screen.x - label->Width() * 0.5f)), float(int(screen.y - label->Height() * 0.5f)), 0));
+}
+
+void DrawTool::UpdateLabel(GeometryBuffer* geometry)
+{
+    const int n = geometry ? geometry->point_count() : 0;
+    if (n < 2) {
+        ClearLabel();
+        return;
+    }
+    GrafoGraphicsContext* gc = Grafo();
+    const ZylApplication* app = ZylApplication::Instance();
+    const Unit unit = app ? app->GetLengthUnit() : Meters;
+    const double f = UnitConverter::MetersToUnit(unit, 1.0);
+    const QString unitText = QCoreApplication::translate("zyl::UnitConverter", UnitConverter::UnitToEnglishAbbr(unit));
+    const bool polygon = m_settings->geometryType() == VexaGeometryType_Polygon;
+    QString total;
+    if (polygon && n > 3) {
+        GeometryBuffer smooth(16, VexaDimensionality_Z, false);
+        GeometryBuffer::SmoothPolygon(smooth, *geometry, m_settings->smoothParam, 3.0);
+        total = tr("Area: %1 sq.%2").arg(std::fabs(smooth.PolygonArea(0)) * f * f, 0, 'f', 2).arg(unitText);
+    } else if (!polygon && n > 2 && geometry->PolylineLength(0) > 1e-10) {
+        GeometryBuffer smooth(16, VexaDimensionality_Z, false);
+        GeometryBuffer::SmoothPolygon(smooth, *geometry, m_settings->smoothParam, 3.0);
+        total = tr("Total Length: %1 %2").arg(smooth.PolylineLength(0) * f, 0, 'f', 2).arg(unitText);
+    }
+    if (!total.isEmpty()) {
+        double cx = 0, cy = 0, slope = 0;
+        if (geometry->Centroid(polygon ? tezora::GeomOperationType_Area : tezora::GeomOperationType_Line, &cx, &cy,
+                               &slope)) {
+            V3d c(cx, cy, 0);
+            if (gc)
+                gc->FindElevation(c);
+            PlaceLabel(m_totalLabel, m_totalText, total, c);
+        }
+    }
+    const int p = polygon ? 1 : 0;
+    const int a = n - p - 2, b = n - p - 1;
+    if (a < 0)
+        return;
+    V3d u = geometry->GetPoint(a), v = geometry->GetPoint(b);
+    if (!geometry->Is3D() && gc) {
+        gc->FindElevation(u);
+        gc->FindElevation(v);
+    }
+    const double length = std::sqrt((u.x - v.x) * (u.x - v.x) + (u.y - v.y) * (u.y - v.y) + (u.z - v.z) * (u.z - v.z));
+    PlaceLabel(m_segmentLabel, m_segmentText, tr("Segment: %1 %2").arg(length * f, 0, 'f', 2).arg(unitText),
+               V3d((u.x + v.x) / 2, (u.y + v.y) / 2, (u.z + v.z) / 2));
+}
+
+void DrawTool::animate(double elapsed)
+{
+    if (m_geometry->point_count() > 0)
+        EdgePan();
+    NavToolBase::animate(elapsed);
+}
+
+bool DrawTool::OnKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        RemoveGrafoPolygon();
+        ClearLabel();
+        InitGeom();
+        emit actionCanceled(this);
+        return true;
+    }
+    return NavToolBase::OnKeyDown(event);
+}
+
+} // namespace zyl

@@ -1,0 +1,420 @@
+#include "Widgets/ModelExplorerTree/ModelExplorerSerializerDeserializer.h"
+
+#include "Model/ModelCity.h"
+#include "Utils/SchemaUtil.h"
+#include "Widgets/ModelExplorerTree/CategoryItem.h"
+#include "Widgets/ModelExplorerTree/FeatureTypeItem.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
+#include "Widgets/ModelExplorerTree/SubTypeItem.h"
+#include "ZylApplication.h"
+#include "ZylDocument.h"
+
+#include "CityDatabase.h"
+#include "Log.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QMultiMap>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace zyl {
+
+const char* const ModelExplorerSerializerDeserializer::FileName = "ModelExplorer.xml";
+
+QString ModelExplorerSerializerDeserializer::BaseModelLayers()
+{
+    return QObject::tr("Base Model Layers");
+}
+
+namespace {
+
+const QString kRoot = QStringLiteral("ModelExplorer");
+const QString kVersion = QStringLiteral("1.0");
+const QString kCategory = QStringLiteral("Category");
+const QString kFeature = QStringLiteral("Feature");
+const QString kSubType = QStringLiteral("SubType");
+
+// Class types shown as one layer: terrain texture, water cover, coverage,
+// transportation and rails.
+bool IsLayerControlledClass(const QString& className, const Database& db)
+{
+    switch (db.GetClassType(className.toStdWString())) {
+    case 101:
+    case 201:
+    case 202:
+    case 205:
+    case 206:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString Escape(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+}
+
+QString Unescape(QString text)
+{
+    return text.replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+QDomElement CreateTextElement(QDomDocument& doc, const QString& name, const QString& text)
+{
+    QDomElement element = doc.createElement(name);
+    element.appendChild(doc.createTextNode(Escape(text)));
+    return element;
+}
+
+QString ElementText(const QDomElement& element)
+{
+    if (element.isNull() || element.childNodes().count() != 1 || !element.firstChild().isText())
+        return QString();
+    return Unescape(element.firstChild().toText().data());
+}
+
+const char* BoolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+void CreateCategoryRow(QList<QStandardItem*>& row, const QString& name, bool layerControlled, bool visible, bool lod)
+{
+    auto* category = new CategoryItem(name, QString());
+    category->setData(layerControlled, LayerControlledRole);
+    if (layerControlled) {
+        category->setData(visible, VisibleRole);
+        category->setData(lod, AdaptiveLodRole);
+    }
+    category->createRow(row);
+}
+
+void CreateFeatureTypeRow(QList<QStandardItem*>& row, bool layerControlled, const QString& className,
+                          const QString& displayName, const QColor& color, bool selectable, bool lod, bool visible,
+                          const QString& toolTip, const QString& iconPath, const QString& link)
+{
+    auto* featureType = new FeatureTypeItem(displayName, FeatureTypeItemType, iconPath);
+    featureType->setData(selectable, SelectableRole);
+    featureType->setData(color, HighlightColorRole);
+    featureType->setData(className, ClassNameRole);
+    featureType->setData(toolTip, ToolTipDefinitionRole);
+    featureType->setData(link, LinkRole);
+    featureType->setData(layerControlled, LayerControlledRole);
+    if (!layerControlled) {
+        featureType->setData(lod, AdaptiveLodRole);
+        featureType->setData(visible, VisibleRole);
+    }
+    featureType->createRow(row);
+}
+
+void BuildDefaultTree(QStandardItemModel& model, const Database& db)
+{
+    ZylApplication* app = ZylApplication::Instance();
+    ZylDocument* document = app ? app->ActiveDocument() : nullptr;
+    const QColor color = document ? document->HighlightingColor(ZylDocument::HighlightingColorType5)
+                                  : ZylDocument::DefaultHighlightingColor(ZylDocument::HighlightingColorType5);
+    model.clear();
+    static const QString undefined = QCoreApplication::translate("zyl::ModelExplorer", "Undefined Category");
+    const vexa::DatabaseDef& schema = db.Schema();
+    const SchemaInfo& info = db.GetSchemaInfo();
+    QMultiMap<QString, int> classes;
+    for (int i = 0; i < schema.Count(); ++i) {
+        if (schema[i].Tag() <= 200)
+            continue;
+        const QString name = QString::fromWCharArray(schema[i].Name());
+        QString category = QString::fromStdWString(info.category(name.toStdWString()));
+        if (IsLayerControlledClass(name, db))
+            category = ModelExplorerSerializerDeserializer::BaseModelLayers();
+        else if (category.isEmpty())
+            category = undefined;
+        classes.insert(category, i);
+    }
+    for (const QString& category : classes.uniqueKeys()) {
+        QList<QStandardItem*> categoryRow;
+        // QMultiMap gives the most recently entered class first.
+        for (const int i : classes.values(category)) {
+            const QString name = QString::fromWCharArray(schema[i].Name());
+            const std::wstring wide = name.toStdWString();
+            QString icon = QString::fromStdWString(info.icon(wide));
+            // A schema icon the program does not have shows as nothing.
+            if (icon.isEmpty() || !QFile::exists(icon))
+                icon = SchemaUtil::GetDefaultIconPath(ClassType(schema[i].Tag()));
+            const bool layer = IsLayerControlledClass(name, db);
+            QList<QStandardItem*> row;
+            CreateFeatureTypeRow(row, layer, name, QString::fromStdWString(info.displayName(wide)), color, true, true,
+                                 true, QString::fromStdWString(info.toolTip(wide)), icon, QString());
+            if (categoryRow.isEmpty())
+                CreateCategoryRow(categoryRow, category, layer, true, true);
+            categoryRow.first()->appendRow(row);
+        }
+        model.appendRow(categoryRow);
+    }
+    model.sort(NameColumn, Qt::AscendingOrder);
+}
+
+// A "Feature" or a "SubType" into a row of its own. A nested "SubType" that
+// cannot be read is left out with its subsets; the rest of the element
+// stays.
+bool ReadElement(QList<QStandardItem*>& row, const QDomElement& element, const Database& db)
+{
+    const bool feature = element.tagName() == kFeature;
+    if (!feature && element.tagName() != kSubType)
+        return false;
+    const QString iconPath = ElementText(element.firstChildElement(QStringLiteral("IconPath")));
+    const QString className = element.attribute(QStringLiteral("className"));
+    const QDomElement colorElement = element.firstChildElement(QStringLiteral("Color"));
+    const QString colorText = ElementText(colorElement);
+    if (iconPath.isEmpty() || className.isEmpty() || colorText.isEmpty() || !colorElement.hasAttribute(QStringLiteral("alpha")))
+        return false;
+    QColor color(colorText);
+    color.setAlpha(colorElement.attribute(QStringLiteral("alpha")).toInt());
+    if (feature) {
+        const auto flag = [&](const char* name) { return element.attribute(QLatin1String(name)) == QLatin1String("true"); };
+        CreateFeatureTypeRow(row, IsLayerControlledClass(className, db), className,
+                             QString::fromStdWString(db.GetSchemaInfo().displayName(className.toStdWString())), color,
+                             flag("selectable"), flag("lod"), flag("visible"),
+                             ElementText(element.firstChildElement(QStringLiteral("ToolTip"))), iconPath,
+                             ElementText(element.firstChildElement(QStringLiteral("Link"))));
+    } else {
+        const QString expression = ElementText(element.firstChildElement(QStringLiteral("VexaExpression")));
+        const QString name = ElementText(element.firstChildElement(QStringLiteral("PrettyPrint")));
+        bool ok = false;
+        const qulonglong number = element.attribute(QStringLiteral("id")).toULongLong(&ok);
+        if (expression.isEmpty() || name.isEmpty() || !ok || number == 0)
+            return false;
+        auto* subset = new SubTypeItem(name, expression, iconPath);
+        subset->setData(number, SubsetIdRole);
+        subset->setData(className, ClassNameRole);
+        subset->setData(color, HighlightColorRole);
+        const QString proposal = element.attribute(QStringLiteral("proposalName"));
+        if (!proposal.isEmpty())
+            subset->setData(proposal, ProposalKeyRole);
+        subset->createRow(row);
+    }
+    QStandardItem* item = row.first();
+    for (const QString& tag : {kFeature, kSubType}) {
+        for (QDomElement child = element.firstChildElement(tag); !child.isNull(); child = child.nextSiblingElement(tag)) {
+            QList<QStandardItem*> childRow;
+            if (ReadElement(childRow, child, db)) {
+                item->appendRow(childRow);
+                continue;
+            }
+            if (tag == kSubType)
+                continue;
+            qDeleteAll(row);
+            row.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Subsets nest, and the tree is read and written recursively: deeper
+// documents are refused rather than exhausting the stack.
+constexpr int kMaxDepth = 256;
+
+// Only the plain document type the writer puts first is accepted: no
+// internal subset, no external identifier, no entity or notation.
+bool ParseSafely(const QByteArray& bytes, QDomDocument& doc)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxDepth)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        if (token == QXmlStreamReader::DTD) {
+            if (reader.dtdName() != kRoot || !reader.dtdPublicId().isEmpty() || !reader.dtdSystemId().isEmpty() ||
+                !reader.entityDeclarations().isEmpty() || !reader.notationDeclarations().isEmpty() ||
+                reader.text().contains(QLatin1Char('[')))
+                return false;
+        } else if (token == QXmlStreamReader::EntityReference) {
+            return false;
+        }
+    }
+    if (reader.hasError())
+        return false;
+    return doc.setContent(bytes, false);
+}
+
+bool ReadFile(QStandardItemModel& model, const Database& db, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QDomDocument doc;
+    if (!ParseSafely(file.readAll(), doc))
+        return false;
+    file.close();
+    const QDomElement root = doc.documentElement();
+    // Another root or version: nothing to apply.
+    if (root.tagName() != kRoot || root.attribute(QStringLiteral("version")) != kVersion)
+        return true;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStandardItem* category = model.item(r, NameColumn);
+        if (category->data(LayerControlledRole).toBool()) {
+            for (QDomElement e = root.firstChildElement(kCategory); !e.isNull(); e = e.nextSiblingElement(kCategory)) {
+                const QString name = e.attribute(QStringLiteral("name"));
+                if (name != QLatin1String("Base Model Layers") && name != category->text())
+                    continue;
+                category->setData(e.attribute(QStringLiteral("visible"), QStringLiteral("true")) == QLatin1String("true"),
+                                  VisibleRole);
+                category->setData(e.attribute(QStringLiteral("lod"), QStringLiteral("true")) == QLatin1String("true"),
+                                  AdaptiveLodRole);
+                break;
+            }
+        }
+        for (int c = 0; c < category->rowCount(); ++c) {
+            const QString className = category->child(c, NameColumn)->data(ClassNameRole).toString();
+            QDomElement found;
+            for (QDomElement e = root.firstChildElement(kCategory); found.isNull() && !e.isNull();
+                 e = e.nextSiblingElement(kCategory))
+                for (QDomElement f = e.firstChildElement(kFeature); !f.isNull(); f = f.nextSiblingElement(kFeature))
+                    if (f.attribute(QStringLiteral("className")) == className) {
+                        found = f;
+                        break;
+                    }
+            if (found.isNull())
+                continue;
+            QList<QStandardItem*> row;
+            if (!ReadElement(row, found, db))
+                continue;
+            category->removeRow(c);
+            category->insertRow(c, row);
+        }
+    }
+    return true;
+}
+
+// Gives every subset without a number the next free one among its
+// siblings, so that the file names every subset.
+void NumberSubsets(QStandardItem* item)
+{
+    qulonglong largest = 0;
+    for (int r = 0; r < item->rowCount(); ++r)
+        if (QStandardItem* child = item->child(r, 0))
+            largest = std::max(largest, child->data(SubsetIdRole).toULongLong());
+    for (int r = 0; r < item->rowCount(); ++r) {
+        QStandardItem* child = item->child(r, 0);
+        if (!child)
+            continue;
+        if (child->type() == SubTypeItemType && child->data(SubsetIdRole).toULongLong() == 0)
+            child->setData(++largest, SubsetIdRole);
+        NumberSubsets(child);
+    }
+}
+
+QDomElement WriteElement(QDomDocument& doc, const QStandardItem* item)
+{
+    const auto* node = dynamic_cast<const AModelExplorerItem*>(item);
+    const int type = item->type();
+    QDomElement element;
+    if (IsCategoryType(type)) {
+        element = doc.createElement(kCategory);
+        if (item->data(LayerControlledRole).toBool()) {
+            element.setAttribute(QStringLiteral("visible"), BoolText(item->data(VisibleRole).toBool()));
+            element.setAttribute(QStringLiteral("lod"), BoolText(item->data(AdaptiveLodRole).toBool()));
+        }
+        element.setAttribute(QStringLiteral("name"), item->text());
+    } else if (IsFeatureType(type)) {
+        element = doc.createElement(kFeature);
+        element.setAttribute(QStringLiteral("className"), item->data(ClassNameRole).toString());
+        element.setAttribute(QStringLiteral("selectable"), BoolText(item->data(SelectableRole).toBool()));
+        if (!item->data(LayerControlledRole).toBool()) {
+            element.setAttribute(QStringLiteral("visible"), BoolText(item->data(VisibleRole).toBool()));
+            element.setAttribute(QStringLiteral("lod"), BoolText(item->data(AdaptiveLodRole).toBool()));
+        }
+        const QString toolTip = item->data(ToolTipDefinitionRole).toString();
+        if (!toolTip.isEmpty())
+            element.appendChild(CreateTextElement(doc, QStringLiteral("ToolTip"), toolTip));
+        const QString link = item->data(LinkRole).toString();
+        if (!link.isEmpty())
+            element.appendChild(CreateTextElement(doc, QStringLiteral("Link"), link));
+    } else if (const auto* subset = dynamic_cast<const SubTypeItem*>(item)) {
+        element = doc.createElement(kSubType);
+        element.setAttribute(QStringLiteral("className"), item->data(ClassNameRole).toString());
+        element.setAttribute(QStringLiteral("id"), QString::number(item->data(SubsetIdRole).toULongLong()));
+        const QVariant proposal = item->data(ProposalKeyRole);
+        if (proposal.isValid())
+            element.setAttribute(QStringLiteral("proposalName"), proposal.toString());
+        element.appendChild(CreateTextElement(doc, QStringLiteral("PrettyPrint"), item->text()));
+        element.appendChild(CreateTextElement(doc, QStringLiteral("VexaExpression"), subset->vexaExpression()));
+    } else {
+        return element;
+    }
+    if (node && !node->iconPath().isEmpty())
+        element.appendChild(CreateTextElement(doc, QStringLiteral("IconPath"), node->iconPath()));
+    const QColor color = item->data(HighlightColorRole).value<QColor>();
+    if (color.isValid()) {
+        QDomElement colorElement = CreateTextElement(doc, QStringLiteral("Color"), color.name());
+        colorElement.setAttribute(QStringLiteral("alpha"), color.alpha());
+        element.appendChild(colorElement);
+    }
+    for (int r = 0; r < item->rowCount(); ++r)
+        if (const QStandardItem* child = item->child(r, 0)) {
+            const QDomElement childElement = WriteElement(doc, child);
+            if (!childElement.isNull())
+                element.appendChild(childElement);
+        }
+    return element;
+}
+
+} // namespace
+
+QString ModelExplorerSerializerDeserializer::filePath(const ModelCity& city)
+{
+    return city.GetCityDataFolder() + QLatin1String(FileName);
+}
+
+void ModelExplorerSerializerDeserializer::load(ModelExplorerModel& model, const std::shared_ptr<ModelCity>& city)
+{
+    if (!city || !city->Db())
+        return;
+    const Database& db = *city->Db();
+    BuildDefaultTree(model, db);
+    const QString path = filePath(*city);
+    if (QFile::exists(path) && !ReadFile(model, db, path))
+        ZYL_LOG_ERROR(L"Can't read modelexplorer information from existing configuration");
+    model.sort(NameColumn, Qt::AscendingOrder);
+    save(model, city);
+}
+
+bool ModelExplorerSerializerDeserializer::save(QStandardItemModel& model, const std::shared_ptr<ModelCity>& city)
+{
+    if (!city)
+        return false;
+    NumberSubsets(model.invisibleRootItem());
+    QDomDocument doc(kRoot);
+    QDomElement root = doc.createElement(kRoot);
+    root.setAttribute(QStringLiteral("version"), kVersion);
+    doc.appendChild(root);
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QDomElement element = WriteElement(doc, model.item(r, NameColumn));
+        if (!element.isNull())
+            root.appendChild(element);
+    }
+    QByteArray bytes = doc.toString(1).toUtf8();
+    bytes.replace("\n", "\r\n");
+    const QString path = filePath(*city);
+    QSaveFile file(path);
+    // Unbuffered, so that a failing write (a full disk) is seen by write()
+    // itself: the buffered device's flush at commit does not fail the
+    // commit, which would rename a cut file over the previous one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
+        ZYL_LOG_WARN(L"The model explorer settings could not be written to " << path.toStdWString() << L": "
+                                                                               << file.errorString().toStdWString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace zyl

@@ -1,0 +1,381 @@
+#include "Widgets/Theming/ThemingModel.h"
+
+#include "Model/ModelCity.h"
+#include "Utils/Async.h"
+#include "Utils/ColorConversion.h"
+#include "Utils/VexaConversion.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
+#include "Widgets/ModelExplorerTree/SubTypeItem.h"
+#include "Widgets/ProgressDialogEx.h"
+#include "Widgets/Theming/ColorTableModel.h"
+#include "Widgets/Theming/ThemingModelItem.h"
+#include "Widgets/Theming/ThemingModelSerializerDeserializer.h"
+#include "ZylApplication.h"
+#include "ZylDocument.h"
+#include "ZylMainWindow.h"
+#include "ZylView.h"
+
+#include "ColorUtil.h"
+#include "HighlightingManager.h"
+#include "Log.h"
+#include "StringUtils.h"
+#include "ThemingConfig.h"
+#include "ThemingFactory.h"
+#include "ThemingItem.h"
+#include "Themings.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QtConcurrent/QtConcurrent>
+
+#include <cmath>
+
+namespace zyl {
+
+namespace {
+
+std::shared_ptr<Themings> ActiveThemings()
+{
+    ZylApplication* app = ZylApplication::Instance();
+    ZylView* view = app ? app->ActiveDocumentView() : nullptr;
+    if (!view)
+        return nullptr;
+    std::shared_ptr<api::HighlightingManager> manager = view->getHighlightingManager();
+    if (!manager)
+        return nullptr;
+    // A view whose highlighting has no theme collection yet gets one.
+    if (!manager->getThemings())
+        manager->setThemings(std::make_shared<Themings>());
+    return manager->getThemings();
+}
+
+class Gather : public IEnumerate<std::shared_ptr<ThemingItem>> {
+public:
+    std::vector<std::shared_ptr<ThemingItem>> items;
+    bool operator()(const std::shared_ptr<ThemingItem>& item) override
+    {
+        items.push_back(item);
+        return true;
+    }
+};
+
+} // namespace
+
+uint ThemingModel::ToARGB(const Color4B& c)
+{
+    return (uint(c.a) << 24) | (uint(c.r) << 16) | (uint(c.g) << 8) | uint(c.b);
+}
+
+Color4B ThemingModel::FromARGB(uint v)
+{
+    return Color4B(static_cast<unsigned char>((v >> 16) & 0xFF), static_cast<unsigned char>((v >> 8) & 0xFF),
+                   static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>((v >> 24) & 0xFF));
+}
+
+ThemingModel::ThemingModel(const std::shared_ptr<ModelCity>& model, QObject* parent)
+    : QStandardItemModel(parent)
+{
+    setModel(model);
+    setColumnCount(2);
+}
+
+// The core's value cache has no clear: it drops the values of a closed
+// model by itself (their database owner has expired), and a theme's
+// computation loads the columns it needs afresh.
+ThemingModel::~ThemingModel() = default;
+
+void ThemingModel::RegisterWithDocuments()
+{
+    DocumentItemModels::theming = [] { return std::make_shared<ThemingModel>(); };
+}
+
+void ThemingModel::setModel(const std::shared_ptr<ModelCity>& model)
+{
+    m_model = model;
+    if (!model) {
+        clear();
+        return;
+    }
+    std::shared_ptr<Themings> themings = ActiveThemings();
+    m_themings = themings;
+    if (themings)
+        themings->clear();
+    if (!themings)
+        return;
+    Gather sink;
+    ThemingModelSerializerDeserializer::deserializeFromModelFolder(themings, model, sink);
+    for (const auto& theme : sink.items)
+        appendThemeRow(theme);
+}
+
+void ThemingModel::appendThemeRow(const std::shared_ptr<ThemingItem>& theme)
+{
+    auto* second = new QStandardItem();
+    second->setFlags(Qt::NoItemFlags);
+    appendRow(QList<QStandardItem*>{new ThemingModelItem(theme), second});
+}
+
+void ThemingModel::saveThemes()
+{
+    std::shared_ptr<Themings> themings = m_themings.lock();
+    std::shared_ptr<ModelCity> model = m_model.lock();
+    if (!themings || !model ||
+        !ThemingModelSerializerDeserializer::serializeToModelFolder(std::move(themings), std::move(model)))
+        ZYL_LOG_ERROR(L"Saving themes failed.");
+}
+
+void ThemingModel::exportThemes(const QModelIndexList& rows, const QString& fileName)
+{
+    std::shared_ptr<Themings> themings = m_themings.lock();
+    std::shared_ptr<ModelCity> model = m_model.lock();
+    if (themings && model) {
+        std::vector<int64_t> ids;
+        for (const QModelIndex& row : rows)
+            ids.push_back(row.data(ThemeIdRole).toLongLong());
+        if (ThemingModelSerializerDeserializer::serialize(themings, ids, fileName.toStdWString()))
+            return;
+    }
+    ZYL_LOG_ERROR(L"Export themes failed.");
+}
+
+bool ThemingModel::importThemes(const QString& fileName)
+{
+    std::shared_ptr<Themings> themings = m_themings.lock();
+    std::shared_ptr<ModelCity> model = m_model.lock();
+    if (!themings || !model) {
+        ZYL_LOG_ERROR(L"Import themes failed.");
+        return false;
+    }
+    Gather sink;
+    if (ThemingModelSerializerDeserializer::deserialize(themings, model, fileName.toStdWString(), true, sink)) {
+        for (const auto& theme : sink.items)
+            appendThemeRow(theme);
+        return true;
+    }
+    for (const auto& theme : sink.items)
+        themings->removeTheme(theme);
+    ZylApplication* app = ZylApplication::Instance();
+    QMessageBox::warning(app ? app->MainWindow() : nullptr, tr("Import Theme"),
+                         tr("File '%1'<br>is not a valid theme document.<br>No themes imported.").arg(fileName),
+                         QMessageBox::Ok);
+    return false;
+}
+
+void ThemingModel::addTheme(const std::shared_ptr<ThemingItem>& theme)
+{
+    std::shared_ptr<Themings> themings = m_themings.lock();
+    if (!themings || !theme)
+        return;
+    themings->addTheme(theme);
+    if (theme->enabled())
+        ComputeTheme(theme, tr("Updating theme"));
+    appendThemeRow(theme);
+    RefreshHighlighting(theme->classID());
+}
+
+void ThemingModel::removeTheme(uint id)
+{
+    std::shared_ptr<Themings> themings = m_themings.lock();
+    if (!themings)
+        return;
+    std::shared_ptr<ThemingItem> theme;
+    for (int row = 0; row < rowCount(); ++row) {
+        auto* item = dynamic_cast<ThemingModelItem*>(this->item(row));
+        if (item && static_cast<uint>(item->theme()->uniqueID()) == id)
+            theme = item->theme();
+    }
+    if (!theme)
+        theme = themings->getThemeById(id);
+    if (!theme)
+        return;
+    themings->removeTheme(theme);
+    if (QStandardItem* item = getThemeItem(id))
+        removeRow(item->row());
+    RefreshHighlighting(theme->classID());
+}
+
+void ThemingModel::removeThemeByName(const QString& name)
+{
+    std::shared_ptr<Themings> themings = m_themings.lock();
+    if (!themings)
+        return;
+    if (std::shared_ptr<ThemingItem> theme = themings->getThemeByName(name.toStdWString()))
+        removeTheme(static_cast<uint>(theme->uniqueID()));
+}
+
+void ThemingModel::updateTheme(uint id, bool refreshHighlighting)
+{
+    QCoreApplication::processEvents();
+    ProgressDialogEx progress(tr("Updating theme..."), nullptr, true);
+    auto* item = dynamic_cast<ThemingModelItem*>(getThemeItem(id));
+    if (!item)
+        return;
+    const std::shared_ptr<ThemingItem> theme = item->theme();
+    if (theme->isSubsetTheme()) {
+        ThemingConfig config;
+        theme->getConfig(config);
+        ZylApplication* app = ZylApplication::Instance();
+        ZylDocument* document = app ? app->ActiveDocument() : nullptr;
+        auto explorer = document ? std::dynamic_pointer_cast<ModelExplorerModel>(document->GetModelExplorerModel())
+                                 : nullptr;
+        if (!explorer)
+            return;
+        const QModelIndex index = explorer->getModelExplorerItemIndex(QString::fromStdWString(config.className),
+                                                                      QString::fromStdWString(config.subsetPath));
+        auto* subset = index.isValid() ? dynamic_cast<SubTypeItem*>(explorer->itemFromIndex(index)) : nullptr;
+        if (!subset)
+            return;
+        config.subsetVexaExpr = subset->vexaExpressionPath().toStdWString();
+        theme->configure(config);
+    }
+    theme->setOutdated(true);
+    ComputeTheme(theme, QString());
+    item->rebuildBucketRows();
+    if (refreshHighlighting)
+        RefreshHighlighting(theme->classID());
+}
+
+void ThemingModel::updateAllThemes()
+{
+    ProgressDialogEx progress(tr("Update all themes..."), nullptr, true);
+    for (int row = 0; row < rowCount(); ++row)
+        updateTheme(item(row)->data(ThemeIdRole).toUInt(), false);
+    RefreshHighlighting(-1);
+}
+
+void ThemingModel::swapPriorities(const QModelIndex& a, const QModelIndex& b)
+{
+    std::shared_ptr<Themings> themings = m_themings.lock();
+    if (!themings)
+        return;
+    auto* itemA = dynamic_cast<ThemingModelItem*>(itemFromIndex(a.sibling(a.row(), 0)));
+    auto* itemB = dynamic_cast<ThemingModelItem*>(itemFromIndex(b.sibling(b.row(), 0)));
+    if (!itemA || !itemB)
+        return;
+    themings->swapPriorities(itemA->theme(), itemB->theme());
+    if (itemA->theme()->classID() == itemB->theme()->classID())
+        RefreshHighlighting(itemA->theme()->classID());
+}
+
+QStandardItem* ThemingModel::getThemeItem(uint id) const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        QStandardItem* item = this->item(row);
+        if (item && item->data(ThemeIdRole).toUInt() == id)
+            return item;
+    }
+    return nullptr;
+}
+
+QString ThemingModel::RangeText(const QVariant& low, const QVariant& high)
+{
+    QString lowText, highText;
+    ColorTableModel::RangeTexts(low, high, lowText, highText);
+    return low == high ? lowText : QStringLiteral("%1 - %2").arg(lowText, highText);
+}
+
+QVariant ThemingModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::DisplayRole && index.isValid() && index.parent().isValid())
+        return RangeText(QStandardItemModel::data(index, BucketLowValueRole),
+                         QStandardItemModel::data(index, BucketHighValueRole));
+    return QStandardItemModel::data(index, role);
+}
+
+bool ThemingModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (index.isValid() && index.parent().isValid() && role == BucketSetColorRole && index.column() == 0) {
+        QCoreApplication::processEvents();
+        ProgressDialogEx progress(tr("Updating theme..."), nullptr, true);
+        QStandardItemModel::setData(index, value, BucketFirstColorRole);
+        QStandardItemModel::setData(index, value, BucketLastColorRole);
+        auto* parentItem = dynamic_cast<ThemingModelItem*>(itemFromIndex(index.parent().sibling(index.parent().row(), 0)));
+        if (!parentItem)
+            return false;
+        const std::shared_ptr<ThemingItem>& theme = parentItem->theme();
+        theme->setColorAtIndex(ThemingModel::FromARGB(value.toUInt()), static_cast<uint32_t>(index.row()));
+        theme->setPaletteType(ColorUtil::UserPalette);
+        RefreshHighlighting(theme->classID());
+        return true;
+    }
+    if (index.isValid() && !index.parent().isValid() && role == Qt::EditRole &&
+        value.toString() != index.data(Qt::DisplayRole).toString()) {
+        const QString name = value.toString();
+        if (StringUtils::Trim(name.toStdWString()).empty()) {
+            QMessageBox::warning(QApplication::activeWindow(), tr("Rename Theme"), tr("Theme name can't be empty."),
+                                 QMessageBox::Ok);
+            return false;
+        }
+        std::shared_ptr<Themings> themings = m_themings.lock();
+        std::wstring unique = name.toStdWString();
+        if (!themings || themings->ensureUniqueName(unique))
+            return QStandardItemModel::setData(index, value, role);
+        const QString variant = QString::fromStdWString(unique);
+        const int answer = QMessageBox::information(
+            QApplication::activeWindow(), tr("Rename Theme"),
+            tr("Do you want to rename \"%1\" to \"%2\"?<br>                      There is already a theme with the "
+               "same name.")
+                .arg(name, variant),
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton);
+        if (answer != QMessageBox::Ok)
+            return false;
+        return QStandardItemModel::setData(index, variant, role);
+    }
+    return QStandardItemModel::setData(index, value, role);
+}
+
+QVariant ThemingModel::headerData(int section, Qt::Orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (section == 0)
+        return tr("Theme");
+    if (section == 1)
+        return tr("Range");
+    return QVariant();
+}
+
+bool ThemingModel::ComputeTheme(const std::shared_ptr<ThemingItem>& theme, const QString& title)
+{
+    if (!theme->outdated())
+        return true;
+    // Nothing throws out of the worker: a failure there is a failed computation.
+    QFuture<bool> future = QtConcurrent::run([theme] {
+        try {
+            return theme->refresh();
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
+    const bool ok = Async::WatchFuture<bool>(future, 16, !title.isEmpty(), title);
+    if (!ok && theme->outdated()) {
+        ZYL_LOG_WARN(L"The theme \"" << theme->name() << L"\" could not be computed; it stays outdated.");
+        return false;
+    }
+    return true;
+}
+
+void ThemingModel::RefreshHighlighting(short classID)
+{
+    ZylApplication* app = ZylApplication::Instance();
+    ZylView* view = app ? app->ActiveDocumentView() : nullptr;
+    if (!view)
+        return;
+    if (std::shared_ptr<api::HighlightingManager> manager = view->getHighlightingManager())
+        manager->featuresChanged(classID);
+}
+
+void ThemingModel::onFeaturesChanged(int classID)
+{
+    if (std::shared_ptr<Themings> themings = m_themings.lock())
+        themings->onFeaturesChanged(static_cast<short>(classID));
+}
+
+void ThemingModel::onFeatureChanged(int classID, qint64 featureID)
+{
+    if (std::shared_ptr<Themings> themings = m_themings.lock())
+        themings->onFeatureChanged(static_cast<short>(classID), featureID);
+}
+
+} // namespace zyl

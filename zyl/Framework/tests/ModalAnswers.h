@@ -1,0 +1,77 @@
+#pragma once
+
+// Answers the modal dialogs that a test's code opens, as a user would: each
+// function receives the next modal widget once it is shown, from a
+// zero-delay timer of the event loop that the dialog runs.
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fwtest {
+
+using ModalAnswer = std::function<void(QWidget*)>;
+
+// Pending answers are dropped when the queue object is destroyed. A
+// dialog still waiting for an answer after 30 s is rejected, so that a test
+// whose answers do not fit fails instead of hanging.
+class ModalAnswers {
+public:
+    explicit ModalAnswers(std::vector<ModalAnswer> answers)
+        : m_state(std::make_shared<State>())
+    {
+        m_state->queue = std::move(answers);
+        m_state->clock.start();
+        Schedule(m_state);
+    }
+    ~ModalAnswers() { m_state->queue.clear(); }
+    ModalAnswers(const ModalAnswers&) = delete;
+    ModalAnswers& operator=(const ModalAnswers&) = delete;
+
+    // How many answers were given.
+    int given() const { return m_state->given; }
+    bool done() const { return m_state->queue.empty(); }
+
+private:
+    struct State {
+        std::vector<ModalAnswer> queue;
+        QWidget* last = nullptr;
+        int given = 0;
+        QElapsedTimer clock;
+    };
+    static void Schedule(const std::shared_ptr<State>& state)
+    {
+        QTimer::singleShot(0, [state] {
+            if (state->queue.empty())
+                return;
+            QWidget* modal = QApplication::activeModalWidget();
+            // A new modal widget (not the one answered last, which may
+            // still be closing).
+            // The next look is scheduled first: an answer may open a modal
+            // dialog of its own, whose loop runs inside the answer.
+            Schedule(state);
+            if (state->clock.elapsed() > 30000) {
+                state->queue.clear();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                return;
+            }
+            if (modal && modal != state->last && modal->isVisible()) {
+                ModalAnswer answer = state->queue.front();
+                state->queue.erase(state->queue.begin());
+                state->last = modal;
+                ++state->given;
+                answer(modal);
+            }
+        });
+    }
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace fwtest

@@ -1,0 +1,56 @@
+// The document view tests: a city model opened as a document of a real
+// application and drawn in its ZylView on an OpenGL window of the X11
+// platform (run under xvfb-run with Mesa's software renderer). The process
+// gets a home and configuration folder of its own; the application's
+// settings root is the one beside the program (as framework-demo's).
+
+#include "DocViewTestApp.h"
+
+#include "ZylMainWindow.h"
+
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace docview {
+
+namespace {
+TestApplication* g_app = nullptr;
+} // namespace
+
+TestApplication* App()
+{
+    return g_app;
+}
+
+zyl::ZylMainWindow* TestApplication::MainWindowFactory()
+{
+    return new zyl::ZylMainWindow();
+}
+
+} // namespace docview
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    setenv("HOME", home.path().toUtf8().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8().constData(), 1);
+    setenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8().constData(), 1);
+    // Without a display (the listing of the tests at build time, or a run
+    // outside xvfb-run) the drawing tests skip themselves.
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    docview::TestApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    docview::g_app = &app;
+    const int status = RUN_ALL_TESTS();
+    app.CloseAllDocuments();
+    docview::g_app = nullptr;
+    return status;
+}

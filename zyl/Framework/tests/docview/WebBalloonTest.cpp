@@ -1,0 +1,174 @@
+// The web balloon's leash, in a web view on the X11 platform of the
+// process's one application (the web engine keeps fonts of the application
+// it first met): a page of the model's data folder loads, its script does
+// not run and a frame from outside that folder is not loaded; HTML given
+// as text runs no script; script:/// links become a signal.
+
+#include "DocViewTestApp.h"
+
+#include "Model/ModelCity.h"
+#include "TestPaths.h"
+#include "Widgets/BalloonInfo.h"
+#include "ZylDocument.h"
+#include "ZylMainWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
+#include <QWebFrame>
+#include <QWebView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+bool Until(const std::function<bool()>& condition, int ms = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return condition();
+}
+
+class WebBalloon : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        s_dir = new QTemporaryDir();
+        const QString home = s_dir->path();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("XDG_DATA_HOME", home + "/data");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home);
+        process.start(QString::fromStdString(plenvia_test::Program("plenvia-city")),
+                      {"create", home + "/web.sqlite", "--crs", "EPSG:32632", "--name", "Web"});
+        s_made = process.waitForFinished(240000) && process.exitStatus() == QProcess::NormalExit &&
+                 process.exitCode() == 0;
+        docview::TestApplication* app = docview::App();
+        app->SetUseDialogsEnabled(false);
+        s_started = app->MainWindow() || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
+    }
+    static void TearDownTestSuite()
+    {
+        if (docview::App() && s_document)
+            docview::App()->CloseDocument(s_document);
+        s_document = nullptr;
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        ASSERT_TRUE(s_made) << "plenvia-city could not make the model";
+        ASSERT_TRUE(s_started) << "the application did not start";
+        docview::TestApplication* app = docview::App();
+        if (!s_document)
+            s_document = app->OpenDocument(s_dir->path() + "/web.sqlite", QString());
+        ASSERT_NE(s_document, nullptr);
+        ASSERT_EQ(zyl::ModelCity::GetActiveCity(), s_document->City());
+    }
+
+    static QTemporaryDir* s_dir;
+    static bool s_made;
+    static bool s_started;
+    static zyl::ZylDocument* s_document;
+};
+
+QTemporaryDir* WebBalloon::s_dir = nullptr;
+bool WebBalloon::s_made = false;
+bool WebBalloon::s_started = false;
+zyl::ZylDocument* WebBalloon::s_document = nullptr;
+
+TEST_F(WebBalloon, WebBalloonKeepsToTheDataFolderAndRunsNoScript)
+{
+    const QString dataFolder = s_document->City()->GetCityDataFolder();
+    ASSERT_TRUE(QDir().mkpath(dataFolder + QStringLiteral("/pages")));
+    const QString outside = s_dir->path() + QStringLiteral("/outside.html");
+    {
+        QFile secret(outside);
+        ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+        secret.write("<html><body>SECRET</body></html>");
+    }
+    {
+        QFile inside(dataFolder + QStringLiteral("/pages/inside.html"));
+        ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+        inside.write("<html><body>INSIDE</body></html>");
+    }
+    {
+        QFile page(dataFolder + QStringLiteral("/pages/page.html"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(QStringLiteral("<html><head><title>still</title></head><body>PAGE"
+                                  "<script>document.title = 'ran';</script>"
+                                  "<iframe src=\"%1\"></iframe><iframe src=\"inside.html\"></iframe>"
+                                  "</body></html>")
+                       .arg(QUrl::fromLocalFile(outside).toString())
+                       .toUtf8());
+    }
+    zyl::BalloonInfo balloon(QString(), zyl::BalloonInfo::TopControlBar);
+    bool loaded = false;
+    QObject::connect(balloon.webView(), &QWebView::loadFinished, [&loaded](bool) { loaded = true; });
+    // Missing at its own path: found in the data folder.
+    balloon.setText(QStringLiteral("file:///pages/page.html"));
+    ASSERT_TRUE(balloon.webViewMode());
+    ASSERT_TRUE(Until([&] { return loaded; }, 20000));
+    QWebFrame* frame = balloon.webView()->page()->mainFrame();
+    EXPECT_TRUE(frame->toHtml().contains(QStringLiteral("PAGE")));
+    EXPECT_EQ(balloon.webView()->title(), QStringLiteral("still"));
+    QStringList frames;
+    for (QWebFrame* child : frame->childFrames())
+        frames << child->toHtml();
+    EXPECT_FALSE(frames.join(QString()).contains(QStringLiteral("SECRET"))) << frames.join("|").toStdString();
+    EXPECT_TRUE(frames.join(QString()).contains(QStringLiteral("INSIDE"))) << frames.join("|").toStdString();
+    // After the first load: back disabled, navigation buttons shown.
+    EXPECT_FALSE(balloon.webView()->pageAction(QWebPage::Back)->isEnabled());
+    EXPECT_FALSE(balloon.findChild<QToolButton*>(QStringLiteral("btnBack"))->isHidden());
+
+    // A file outside the data folder is never loaded: the text stays text.
+    balloon.setText(QUrl::fromLocalFile(outside).toString());
+    EXPECT_FALSE(balloon.webViewMode());
+
+    // HTML given as text runs no script either.
+    zyl::BalloonInfo html(QString(), zyl::BalloonInfo::NoControlBar);
+    html.setForceWebView(true);
+    html.setText(QStringLiteral("<html><head><title>still</title></head><body>"
+                                "<script>document.title = 'ran';</script></body></html>"));
+    EXPECT_TRUE(html.webViewMode());
+    Until([] { return false; }, 300);
+    EXPECT_EQ(html.webView()->title(), QStringLiteral("still"));
+}
+
+TEST_F(WebBalloon, ScriptLinksBecomeASignal)
+{
+    zyl::BalloonInfo balloon(QString(), zyl::BalloonInfo::NoControlBar);
+    QStringList scripts;
+    QObject::connect(&balloon, &zyl::BalloonInfo::scriptActivated, [&scripts](const QString& url) { scripts << url; });
+    balloon.setForceWebView(true);
+    balloon.setText(QStringLiteral("<a id=\"go\" href=\"script:///s1\">run</a>"));
+    Until([] { return false; }, 300);
+    QWebFrame* frame = balloon.webView()->page()->mainFrame();
+    const QUrl before = frame->url();
+    frame->load(QUrl(QStringLiteral("script:///s1?x=1")));
+    Until([&] { return !scripts.isEmpty(); }, 2000);
+    EXPECT_EQ(scripts, QStringList{QStringLiteral("script:///s1?x=1")});
+    EXPECT_EQ(frame->url(), before);
+}
+
+} // namespace

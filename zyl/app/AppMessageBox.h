@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace zyl {
+
+// The message boxes of the program's dialogs, in one place: each call is a
+// modal box parented to the dialog. A test (or a script run) installs a
+// hook that answers in place of the user; without a hook, when dialogs are
+// disabled or no screen is looked at, the default button is the answer,
+// and the text goes to the log.
+//
+// GUI thread only.
+struct AppMessageBox {
+    struct Request {
+        QMessageBox::Icon icon;
+        QWidget* parent;
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+    };
+    using Hook = std::function<QMessageBox::StandardButton(const Request&)>;
+    static Hook hook;
+
+    static QMessageBox::StandardButton Ask(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                                           const QString& text, QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // An information box with a single "Close" button.
+    static void Inform(QWidget* parent, const QString& title, const QString& text);
+};
+
+} // namespace zyl

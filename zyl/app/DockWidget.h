@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QMainWindow;
+class QMoveEvent;
+
+namespace plenvia {
+
+// The dock window of every panel of the main window. It puts itself back
+// where the restored window state had it (or into its first area), joins
+// the tab group of a visible dock of its area when asked, remembers its
+// geometry in the user settings ("DockWidgets/geometry_<object name>",
+// read once when made, written once when destroyed), keeps itself on a
+// screen when it is dragged over a screen's edge and gives the keyboard
+// focus to its content when it becomes visible. GUI thread only.
+class DockWidget : public QDockWidget {
+    Q_OBJECT
+public:
+    // How close (pixels) an edge must come to a screen's edge to snap.
+    static constexpr int EdgeMargin = 50;
+
+    DockWidget(const QString& title, const QString& objectName, Qt::DockWidgetAreas allowedAreas,
+               Qt::DockWidgetArea area, bool tabify, QMainWindow* mainWindow);
+    ~DockWidget() override;
+
+    // Shows or hides the dock; shown, it comes to the front of its tab group.
+    void setDockVisible(bool visible);
+    // Tabs the dock together with the first other visible dock of the window
+    // in the same area; nothing without one.
+    static void tabifyWithVisibleDock(QMainWindow* mainWindow, QDockWidget* dock);
+    QString geometryKey() const;
+
+    // The screen-edge rule of a move from oldRect to newRect (both of the
+    // dock's size) over screens' available rectangles, in screen order:
+    // true when some screen accepts the new position both vertically and
+    // horizontally (the move stands); otherwise false with the snapped
+    // position in target. With no screens the move stands.
+    static bool SnapToScreens(const QRect& newRect, const QRect& oldRect, const QList<QRect>& screens,
+                              QPoint& target);
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
+private slots:
+    void onVisibilityChanged(bool visible);
+
+private:
+    QMainWindow* m_mainWindow;
+};
+
+} // namespace plenvia

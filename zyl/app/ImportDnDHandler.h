@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Tools/ADragDropEventHandler.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <set>
+
+namespace zyl::api {
+class IDataProvider;
+}
+
+namespace plenvia {
+
+class AtelioMainWindow;
+
+// Imports data files dropped from the file manager on the main window of an
+// open model: every dropped local file ("text/uri-list") that a data
+// provider reads is connected to the active model as new data sources,
+// their configurations are stored in the model, and the data sources dock
+// comes up with them selected and their configuration dialog open. The
+// provider of a file is chosen as everywhere in the program (the core's
+// provider registry: its extension compared in lower case, GDAL's vector
+// formats through the OGR provider; the first provider that connects the
+// file wins). The main window keeps it in its drop chain while a model is
+// open.
+//
+// The connecting runs after the drop event has returned to the event loop
+// (a queued signal). GUI thread only.
+class ImportDnDHandler : public zyl::ADragDropEventHandler {
+    Q_OBJECT
+public:
+    ImportDnDHandler();
+    ~ImportDnDHandler() override;
+
+    bool dragEnterEvent(QWidget* widget, QDragEnterEvent* event) override;
+    void dropEvent(QWidget* widget, QDropEvent* event) override;
+
+    // The files of the drag in progress.
+    const QStringList& PendingFiles() const { return m_pending; }
+    // Whether a data provider reads the file.
+    static bool HasProvider(const QString& path);
+
+    // The data sources dock's part once the new data sources are stored:
+    // select them and open their configuration. Supplied by the data
+    // sources panel; without it the new data sources are only listed in
+    // the log.
+    using ReviewHook = std::function<void(AtelioMainWindow& window, QWidget* explorer, const std::set<int64_t>& ids)>;
+    static ReviewHook reviewHook;
+
+    // The ids of the data sources the last drop stored.
+    const std::set<int64_t>& LastDataSources() const { return m_lastIds; }
+
+signals:
+    void dropped();
+    // After a drop was handled: the number of data sources stored.
+    void imported(int count);
+
+private slots:
+    void onDropped();
+
+private:
+    QStringList m_pending;
+    std::set<int64_t> m_lastIds;
+};
+
+} // namespace plenvia

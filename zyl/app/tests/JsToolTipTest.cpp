@@ -1,0 +1,118 @@
+// The program's feature tooltip without a model: where its scripts come
+// from, and what a "script:///" link runs or refuses.
+#include <gtest/gtest.h>
+
+#include "AtelioApp.h"
+#include "JsToolTip.h"
+#include "LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+
+using plenvia::AtelioApp;
+using plenvia::JsToolTip;
+
+namespace {
+
+// Everything the scripts printed while a link was followed.
+struct Printed {
+    QStringList lines;
+    QMetaObject::Connection connection;
+    Printed()
+    {
+        connection = QObject::connect(AtelioApp::Instance(), &AtelioApp::ScriptPrintOutput,
+                                      [this](const QString& text) { lines << text; });
+    }
+    ~Printed() { QObject::disconnect(connection); }
+};
+
+const QString Definition = QStringLiteral(
+    "Roof: %RoofMaterial%<tooltip>"
+    "<script id=\"whole\">print('whole ran')</script>"
+    "<script id=\"fn\" entrypoint=\"onFeature\">function onFeature(row, cls) { print('fn ran'); }</script>"
+    "<script id=\"twice\">print('first')</script>"
+    "<script id=\"twice\">print('second')</script>"
+    "<script>print('no id')</script>"
+    "</tooltip>");
+
+QString Element()
+{
+    return Definition.mid(Definition.indexOf(QStringLiteral("<tooltip>")));
+}
+
+// A balloon made as the program makes one, for a feature.
+JsToolTip* Balloon(const QString& userElement, zyl::ToolTip::FeatureKey feature = {3, 7})
+{
+    zyl::ToolTip* balloon = zyl::ToolTip::Show(Definition, nullptr, zyl::ToolTip::Modal, userElement);
+    auto* tip = dynamic_cast<JsToolTip*>(balloon);
+    if (tip)
+        tip->setFeatureId(feature);
+    return tip;
+}
+
+} // namespace
+
+TEST(JsToolTip, TheProgramsFactoryMakesScriptTooltipsFromTheUsersElementOnly)
+{
+    std::unique_ptr<JsToolTip> user(Balloon(Element()));
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->scripts().keys(), (QStringList{"fn", "twice", "whole"}));
+    EXPECT_EQ(user->scripts().value("whole").entryPoint, JsToolTip::NoEntryPoint);
+    EXPECT_EQ(user->scripts().value("fn").entryPoint, QStringLiteral("onFeature"));
+    EXPECT_EQ(user->scripts().value("twice").script, QStringLiteral("print('second')")) << "the later one wins";
+
+    // The same text from imported data: shown, but no script is taken.
+    std::unique_ptr<JsToolTip> imported(Balloon(QString()));
+    ASSERT_NE(imported, nullptr);
+    EXPECT_TRUE(imported->scripts().isEmpty());
+}
+
+TEST(JsToolTip, ScriptLinksRunTableEntriesOnlyAndOnlyForARealFeature)
+{
+    std::unique_ptr<JsToolTip> tip(Balloon(Element()));
+    ASSERT_NE(tip, nullptr);
+    {
+        Printed printed;
+        emit tip->scriptActivated(QStringLiteral("script:///whole"));
+        EXPECT_EQ(printed.lines, QStringList{"whole ran"});
+    }
+    {
+        // No file is ever run for a key: an existing script file is no id.
+        const QString file = QDir::temp().absoluteFilePath(QStringLiteral("plenvia-jstooltip.js"));
+        QFile script(file);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("print('file ran')");
+        script.close();
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        Printed printed;
+        emit tip->scriptActivated(QStringLiteral("script:///") + file);
+        EXPECT_TRUE(printed.lines.isEmpty());
+        EXPECT_EQ(log.count(QStringLiteral("JavaScript: The specified script \"%1\" doesn't exist.").arg(file).toStdString()), 1);
+        QFile::remove(file);
+    }
+    {
+        // With an entry point but no open model there is no row: nothing runs.
+        Printed printed;
+        emit tip->scriptActivated(QStringLiteral("script:///fn"));
+        EXPECT_TRUE(printed.lines.isEmpty());
+    }
+    for (const zyl::ToolTip::FeatureKey invalid : {zyl::ToolTip::FeatureKey{-1, 7}, zyl::ToolTip::FeatureKey{3, -1}}) {
+        tip->setFeatureId(invalid);
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        Printed printed;
+        emit tip->scriptActivated(QStringLiteral("script:///whole"));
+        EXPECT_TRUE(printed.lines.isEmpty());
+        EXPECT_EQ(log.count(QStringLiteral("JavaScript: Unable to run script using (%1, %2) class/feature IDs.")
+                                .arg(invalid.first)
+                                .arg(invalid.second)
+                                .toStdString()),
+                  1);
+    }
+
+    // A definition from imported data: its links run nothing.
+    std::unique_ptr<JsToolTip> imported(Balloon(QString()));
+    ASSERT_NE(imported, nullptr);
+    Printed printed;
+    emit imported->scriptActivated(QStringLiteral("script:///whole"));
+    EXPECT_TRUE(printed.lines.isEmpty());
+}

@@ -1,0 +1,693 @@
+// The program view over a model made by the project (plenvia-city), in the
+// program's main window on an X server: the selection tools and their
+// actions, the canvas toolbars and the status bar, the drawing toolbar's
+// tools from the model's definitions, and files dropped on the window.
+// SQLite reads back the data sources a drop stored.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QDialog>
+#include <QListWidget>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <memory>
+
+#include "AppMessageBox.h"
+#include "AtelioApp.h"
+#include "AtelioMainToolbar.h"
+#include "AtelioMainWindow.h"
+#include "AtelioView.h"
+#include "DrawToolbar.h"
+#include "ImportDnDHandler.h"
+#include "LogCapture.h"
+#include "ScratchFolder.h"
+#include "StatusBar.h"
+#include "ViewToolRun.h"
+#include "ZeroDocView.h"
+#include "WindowedToggleGizmo.h"
+#include "ui_AtelioMainWindow.h"
+
+#include "DbPool.h"
+#include "Enumerators.h"
+#include "Utils/SelectionSet.h"
+#include "FlyoutButton.h"
+#include "ZylDocument.h"
+#include "Commands/CommandActionMediator.h"
+#include "Tools/DrawTools/DrawTool.h"
+#include "Tools/DrawTools/DrawToolSettings.h"
+#include "Tools/DrawTools/EditTool.h"
+#include "Tools/NavToolBase.h"
+#include "Tools/ToolManager.h"
+#include "Widgets/CanvasToolbars.h"
+#include "Stylization/StyleModel.h"
+#include "Utils/SmartCityUIWrapper.h"
+
+using plenvia::AtelioApp;
+using plenvia::AtelioMainWindow;
+using plenvia::AtelioView;
+
+namespace {
+
+bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return condition();
+}
+
+struct Fixture {
+    std::unique_ptr<plenviatest::ScratchFolder> dir;
+    QString model, gpkg, error;
+};
+
+Fixture& Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+// The model and the demonstration data, made once by plenvia-city.
+bool MakeModel()
+{
+    Fixture& f = Shared();
+    if (!f.model.isEmpty() || !f.error.isEmpty())
+        return f.error.isEmpty();
+    f.dir = std::make_unique<plenviatest::ScratchFolder>("plenvia-view");
+    const QString home = QString::fromStdString(f.dir->path());
+    const QString tool = viewtest::Program("plenvia-city");
+    QString out;
+    f.model = home + "/Town.sqlite";
+    if (viewtest::RunTool(tool, home, {"demo-data", home + "/data"}, &out) != 0 ||
+        viewtest::RunTool(tool, home, {"create", f.model, "--crs", "EPSG:32632", "--name", "Town"}, &out) != 0) {
+        f.error = out;
+        return false;
+    }
+    f.gpkg = home + "/data/city.gpkg";
+    return true;
+}
+
+AtelioMainWindow* Window()
+{
+    return qobject_cast<AtelioMainWindow*>(AtelioApp::Instance()->MainWindow());
+}
+
+int CountDataSources(const QString& path)
+{
+    vexa::DbPool::CloseAllFreeConnections();
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM \"DataSources\"", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// The target classes of the model's data sources.
+QStringList ReadTargets(const QString& path)
+{
+    vexa::DbPool::CloseAllFreeConnections();
+    sqlite3* db = nullptr;
+    QStringList targets;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT \"TargetClassName\" FROM \"DataSources\"", -1, &statement, nullptr) ==
+            SQLITE_OK)
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                targets << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return targets;
+}
+
+// A click on a button of a group at the top of the canvas.
+void Click(zyl::ButtonGroupGizmo& group, zyl::ButtonGizmo& button)
+{
+    zyl::MouseEvent event;
+    const zyl::Vec<3, float> g = group.Position(), b = button.Position(), s = button.Size();
+    event.x = g.x + b.x + s.x / 2;
+    event.y = g.y + b.y + s.y / 2;
+    event.button = Qt::LeftButton;
+    event.buttons = Qt::LeftButton;
+    ASSERT_TRUE(group.OnMouseButtonDown(event));
+    event.buttons = 0;
+    group.OnMouseButtonUp(event);
+}
+
+// The style library's chooser answering with one style.
+class ChoosingWrapper : public zyl::SmartCityUIWrapper {
+public:
+    explicit ChoosingWrapper(QString chosen) : m_chosen(std::move(chosen)) {}
+    QString chooseMaterial(const QString&) override { return QString(); }
+    QString chooseStyle(const QString& className, const QString&) override
+    {
+        asked << className;
+        return m_chosen;
+    }
+    QString chooseStyleByType(int, const QString&) override { return QString(); }
+    const QPixmap& stylePreview(const SmartCity::APIStyles::StyleBase*, bool) override { return m_pixmap; }
+    void resetStyles() override {}
+    void refreshCatalogs(const QStringList&) override {}
+    QStringList asked;
+
+private:
+    QString m_chosen;
+    QPixmap m_pixmap;
+};
+
+// Addresses the desktop was asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+
+public:
+    QStringList opened;
+};
+
+class ProgramViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ZylViewHasGraphics())
+            GTEST_SKIP() << "no X display for the 3D view";
+        ASSERT_TRUE(MakeModel()) << Shared().error.toStdString();
+        ASSERT_TRUE(AtelioApp::Instance()->openModel(Shared().model));
+        view = qobject_cast<AtelioView*>(AtelioApp::Instance()->ActiveDocumentView());
+        ASSERT_NE(view, nullptr) << "the program's view";
+        ASSERT_TRUE(ProcessEventsUntil([this] { return view->MainToolbar() != nullptr; }));
+        zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+            boxes << request.title + ": " + request.text;
+            return request.defaultButton;
+        };
+    }
+    void TearDown() override
+    {
+        zyl::AppMessageBox::hook = nullptr;
+        AtelioApp* app = AtelioApp::Instance();
+        while (app->DocumentCount() > 0)
+            if (!app->CloseDocument(app->DocumentAt(0)))
+                break;
+        QCoreApplication::processEvents();
+    }
+    static bool ZylViewHasGraphics() { return !qgetenv("DISPLAY").isEmpty(); }
+    zyl::ToolManager& tools() { return *view->GetToolManager(); }
+    AtelioView* view = nullptr;
+    QStringList boxes;
+};
+
+} // namespace
+
+TEST_F(ProgramViewTest, AfterInitialisationPointSelectionIsTheDefaultAndTheToolbarAndStatusBarAreUp)
+{
+    EXPECT_EQ(tools().DefaultTool(), view->SelectionTool("Tool.Select"));
+    EXPECT_EQ(tools().CurrentTool(), view->SelectionTool("Tool.Select"));
+    const QList<zyl::CanvasGizmo*>& elements = view->canvasToolbars()->Elements();
+    EXPECT_TRUE(elements.contains(view->MainToolbar()));
+    EXPECT_TRUE(elements.contains(view->GetStatusBar()));
+    EXPECT_EQ(view->DrawToolbar(), nullptr) << "made on its first show";
+    EXPECT_TRUE(view->IsToolStripVisible());
+    EXPECT_FALSE(view->IsDrawStripVisible());
+    ASSERT_EQ(view->MainToolbar()->ButtonCount(), 4);
+    ASSERT_NE(view->MainToolbar()->Button(0), nullptr);
+    // The actions of the window are the view's.
+    const QList<QAction*> actions = Window()->SelectionToolActions();
+    for (int i = 0; i < actions.size(); ++i)
+        EXPECT_EQ(view->ToolAction(AtelioView::ToolNames().at(i)), actions.at(i));
+    // The start page is not the current page while a model is open.
+    EXPECT_EQ(Window()->ViewStack()->currentWidget(), view);
+}
+
+TEST_F(ProgramViewTest, EachSelectionActionMakesItsToolCurrentAndPointSelectionFallsBackToTheDefault)
+{
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    const struct {
+        const char* action;
+        int stackCount; // the default tool below the tool
+    } rows[] = {{"Tool.SelectRectangle", 2}, {"Tool.SelectPolygon", 2}, {"Tool.SelectCircle", 2},
+                {"Tool.SelectWindow", 2},    {"Tool.Select", 1}};
+    for (const auto& row : rows) {
+        QAction* action = Window()->findChild<QAction*>(QLatin1String(row.action));
+        ASSERT_NE(action, nullptr) << row.action;
+        EXPECT_TRUE(mediator->ExecuteCommandAction(action)) << row.action;
+        EXPECT_EQ(tools().CurrentTool(), view->SelectionTool(row.action)) << row.action;
+        EXPECT_EQ(tools().StackCount(), row.stackCount) << row.action;
+        EXPECT_TRUE(mediator->UpdateCommandAction(action)) << row.action;
+        EXPECT_TRUE(action->isEnabled()) << row.action << ": the model has selectable classes";
+    }
+    // The canvas's flyout triggers the same actions.
+    auto* flyout = dynamic_cast<zyl::FlyoutButton*>(view->MainToolbar()->Button(0));
+    ASSERT_NE(flyout, nullptr);
+    ASSERT_NE(flyout->Flyout(), nullptr);
+    ASSERT_EQ(flyout->Flyout()->ButtonCount(), 5);
+    flyout->Flyout()->Button(2)->OnClick(zyl::MouseEvent());
+    EXPECT_EQ(tools().CurrentTool(), view->SelectionTool("Tool.SelectRectangle"));
+    flyout->Flyout()->Button(0)->OnClick(zyl::MouseEvent());
+    EXPECT_EQ(tools().CurrentTool(), view->SelectionTool("Tool.Select"));
+}
+
+TEST_F(ProgramViewTest, WithoutSelectableClassesTheViewEnablesNoRegionAction)
+{
+    const std::shared_ptr<zyl::SelectionSet> selection = view->Document()->GetSelectionSet();
+    ASSERT_NE(selection, nullptr);
+    std::vector<short> selectable;
+    zyl::EnumerateIntoPushBackContainer<short, std::vector<short>> sink(selectable);
+    selection->getSelectableClassIDs(sink);
+    ASSERT_FALSE(selectable.empty());
+    for (short id : selectable)
+        selection->setSelectableClassID(id, false);
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    for (const char* name : {"Tool.SelectRectangle", "Tool.SelectPolygon", "Tool.SelectCircle", "Tool.SelectWindow"}) {
+        QAction* action = Window()->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(action, nullptr);
+        action->setEnabled(false);
+        EXPECT_TRUE(mediator->UpdateCommandAction(action)) << name << ": the view answers";
+        EXPECT_FALSE(action->isEnabled()) << name;
+    }
+    QAction* point = Window()->findChild<QAction*>(QStringLiteral("Tool.Select"));
+    point->setEnabled(false);
+    EXPECT_TRUE(mediator->UpdateCommandAction(point));
+    EXPECT_TRUE(point->isEnabled()) << "point selection in any active view";
+    for (short id : selectable)
+        selection->setSelectableClassID(id, true);
+}
+
+TEST_F(ProgramViewTest, TheDrawingToolbarHasTheModelsToolsAndADrawingReturnsToTheEditingTool)
+{
+    view->SetDrawStripVisible(true);
+    zyl::DrawToolbar* toolbar = view->DrawToolbar();
+    ASSERT_NE(toolbar, nullptr);
+    view->SetDrawStripVisible(true);
+    EXPECT_EQ(view->DrawToolbar(), toolbar) << "made once";
+    ASSERT_EQ(toolbar->ToolDefinitions().size(), 7u);
+    ASSERT_EQ(toolbar->ButtonCount(), 8) << "edit and seven drawing tools";
+    const std::map<zyl::ClassType, std::wstring> classes = {
+        {zyl::ClassTypeRoads, L"Transportation"}, {zyl::ClassTypeRailways, L"Rails"},
+        {zyl::ClassTypeVegetation, L"Trees"},      {zyl::ClassTypeWaterAreas, L"WaterCovers"},
+        {zyl::ClassTypeBuildings, L"Buildings"},   {zyl::ClassTypeCoverages, L"Coverages"},
+        {zyl::ClassTypeCityFurniture, L"CityFurniture"}};
+    for (const auto& [type, name] : classes) {
+        const auto found = toolbar->ToolDefinitions().find(type);
+        ASSERT_NE(found, toolbar->ToolDefinitions().end()) << type;
+        EXPECT_EQ(std::wstring(found->second->className()), name);
+        EXPECT_EQ(found->second->classType(), type);
+    }
+    // Up with "Edit Existing Features": the editing tool is current.
+    EXPECT_EQ(tools().CurrentTool(), toolbar->Editor());
+    EXPECT_EQ(toolbar->ActiveIndex(), 0);
+    // "Create Roads": the road tool goes on as a one-shot tool.
+    zyl::DrawTool* road = toolbar->DrawToolAt(1);
+    ASSERT_NE(road, nullptr);
+    toolbar->ActivateItem(toolbar->Button(1));
+    EXPECT_EQ(tools().CurrentTool(), road);
+    EXPECT_FALSE(tools().ContainsTool(toolbar->Editor()));
+    // A cancelled drawing falls back: the editing tool is current again.
+    emit road->actionCanceled(road);
+    EXPECT_EQ(tools().CurrentTool(), toolbar->Editor());
+    EXPECT_EQ(toolbar->ActiveIndex(), 0);
+    // The main toolbar follows: its switch is the active item.
+    EXPECT_EQ(view->MainToolbar()->ActiveIndex(), 1);
+    // Hidden: no tool of the toolbar is left on the stack; shown again it
+    // is the same toolbar with its first button active.
+    view->SetDrawStripVisible(false);
+    EXPECT_FALSE(tools().ContainsTool(toolbar->Editor()));
+    EXPECT_EQ(tools().CurrentTool(), view->SelectionTool("Tool.Select"));
+    view->SetDrawStripVisible(true);
+    EXPECT_EQ(view->DrawToolbar(), toolbar);
+    EXPECT_EQ(tools().CurrentTool(), toolbar->Editor());
+    view->SetDrawStripVisible(false);
+}
+
+TEST_F(ProgramViewTest, ARecentStyleFlyoutOfAClassWithoutListLogsAndDoesNotCrash)
+{
+    view->SetDrawStripVisible(true);
+    zyl::DrawToolbar* toolbar = view->DrawToolbar();
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_GE(toolbar->ButtonCount(), 2);
+    // The road tool's definition now names a class of a type that has no
+    // recent-style list (the markups).
+    const std::shared_ptr<zyl::DrawToolSettings> road = toolbar->ToolDefinitions().at(zyl::ClassTypeRoads);
+    const std::wstring saved = road->className();
+    road->SmartCity::MarkupStyle::className = L"Markups";
+    zyltest::LogCapture log(zyl::LogLevel::Error);
+    auto* button = dynamic_cast<zyl::FlyoutButton*>(toolbar->Button(1));
+    ASSERT_NE(button, nullptr);
+    Click(*toolbar, *button);
+    Click(*toolbar, *button);
+    bool logged = false;
+    for (const std::string& message : log.messages())
+        logged = logged || message.find("Not supported feature type") != std::string::npos;
+    EXPECT_TRUE(logged);
+    road->SmartCity::MarkupStyle::className = saved;
+    // With its class back the flyout opens: no recent style yet, so only
+    // the style catalogue's button.
+    Click(*toolbar, *button);
+    ASSERT_NE(button->Flyout(), nullptr);
+    EXPECT_EQ(button->Flyout()->ButtonCount(), 1);
+    view->SetDrawStripVisible(false);
+}
+
+TEST_F(ProgramViewTest, AStyleChosenFromTheCatalogueJoinsTheOpenFlyoutAndLeadsTheRecentList)
+{
+    auto* styles = dynamic_cast<zyl::StyleModel*>(view->Document()->GetStyleModel().get());
+    ASSERT_NE(styles, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([styles] {
+        QStringList ids;
+        styles->getStyleIDs(SmartCity::APIStyles::StreetCatalogue, ids);
+        return !ids.isEmpty();
+    })) << "the model's road styles";
+    QStringList ids;
+    styles->getStyleIDs(SmartCity::APIStyles::StreetCatalogue, ids);
+    AtelioApp* app = AtelioApp::Instance();
+    app->RemoveMRUList("Mru.RoadStyles");
+    ChoosingWrapper chooser(ids.first());
+    zyl::SmartCityUIWrapper* previous = zyl::SmartCityUIWrapper::Instance();
+    zyl::SmartCityUIWrapper::SetInstance(&chooser);
+
+    view->SetDrawStripVisible(true);
+    zyl::DrawToolbar* toolbar = view->DrawToolbar();
+    ASSERT_NE(toolbar, nullptr);
+    auto* road = dynamic_cast<zyl::FlyoutButton*>(toolbar->Button(1));
+    ASSERT_NE(road, nullptr);
+    for (int i = 0; i < 3 && !road->IsFlyoutOpen(); ++i)
+        Click(*toolbar, *road);
+    ASSERT_TRUE(road->IsFlyoutOpen());
+    zyl::ButtonGroupGizmo* flyout = road->Flyout();
+    ASSERT_EQ(flyout->ButtonCount(), 1) << "no recent style: the catalogue's button only";
+    flyout->Button(0)->OnClick(zyl::MouseEvent());
+    EXPECT_EQ(chooser.asked, QStringList({"Transportation"}));
+    ASSERT_EQ(flyout->ButtonCount(), 2) << "the chosen style at the end of the open flyout";
+    EXPECT_EQ(flyout->ActiveIndex(), 1);
+    EXPECT_EQ(app->GetMRUStringList("Mru.RoadStyles"), QStringList({ids.first()}));
+
+    // Opened anew, the flyout lists the recent style before the catalogue.
+    Click(*toolbar, *road);
+    EXPECT_FALSE(road->IsFlyoutOpen());
+    Click(*toolbar, *road);
+    ASSERT_TRUE(road->IsFlyoutOpen());
+    EXPECT_EQ(road->Flyout()->ButtonCount(), 2);
+    zyl::SmartCityUIWrapper::SetInstance(previous);
+    view->SetDrawStripVisible(false);
+}
+
+TEST_F(ProgramViewTest, TheStyleChooserListsTheClassesStylesAndAnswersTheOneChosen)
+{
+    auto* styles = dynamic_cast<zyl::StyleModel*>(view->Document()->GetStyleModel().get());
+    ASSERT_NE(styles, nullptr);
+    QStringList ids;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        ids.clear();
+        styles->getStyleIDs(SmartCity::APIStyles::StreetCatalogue, ids);
+        return ids.size() >= 2;
+    }));
+    zyl::SmartCityUIWrapper* chooser = zyl::SmartCityUIWrapper::Instance();
+    ASSERT_NE(chooser, nullptr) << "the window registers the style library's wrapper";
+    AtelioApp* app = AtelioApp::Instance();
+    // Without dialogs nobody is asked.
+    EXPECT_TRUE(chooser->chooseStyle("Transportation", ids.first()).isEmpty());
+
+    app->SetUseDialogsEnabled(true);
+    QStringList listed;
+    QString current;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "ChooseStyleDialog")
+            return;
+        auto* list = dialog->findChild<QListWidget*>("styleList");
+        if (list) {
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->data(Qt::UserRole).toString();
+            current = list->currentItem() ? list->currentItem()->data(Qt::UserRole).toString() : QString();
+            list->setCurrentRow(1);
+        }
+        dialog->accept();
+    });
+    timer.start();
+    const QString chosen = chooser->chooseStyle("Transportation", ids.first());
+    timer.stop();
+    app->SetUseDialogsEnabled(false);
+    EXPECT_EQ(listed, ids) << "the road styles of the model";
+    EXPECT_EQ(current, ids.first()) << "the current style is selected at first";
+    EXPECT_EQ(chosen, ids.at(1));
+    // A class without styles asks nobody.
+    app->SetUseDialogsEnabled(true);
+    EXPECT_TRUE(chooser->chooseStyle("Markups", QString()).isEmpty());
+    app->SetUseDialogsEnabled(false);
+}
+
+TEST_F(ProgramViewTest, TheToolbarsPositionIsSavedAndRestoredInWholePixels)
+{
+    QSettings* settings = AtelioApp::Instance()->UserSettings();
+    settings->remove(plenvia::AtelioMainToolbar::SettingX);
+    settings->remove(plenvia::AtelioMainToolbar::SettingY);
+    {
+        plenvia::AtelioMainToolbar first(view);
+        EXPECT_EQ(first.Position().x, 0.f);
+        EXPECT_EQ(first.Position().y, 100.f);
+        first.SetPositionAndDock(zyl::Vec<3, float>(40.7f, 150.4f, 0.f));
+    }
+    EXPECT_EQ(settings->value(plenvia::AtelioMainToolbar::SettingX).toInt(), 40);
+    EXPECT_EQ(settings->value(plenvia::AtelioMainToolbar::SettingY).toInt(), 150);
+    plenvia::AtelioMainToolbar second(view);
+    EXPECT_EQ(second.Position().x, 40.f);
+    EXPECT_EQ(second.Position().y, 150.f);
+}
+
+TEST_F(ProgramViewTest, TheStatusBarShowsAndHidesItsLabels)
+{
+    plenvia::StatusBar* bar = view->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsShown());
+    EXPECT_FALSE(bar->IsFrameRateShown());
+    bar->Update(0, 0, 0);
+    EXPECT_FALSE(bar->CoordinateText().empty());
+    // Toggled while hidden, the rate shows on its own; shown again, both.
+    bar->SetShown(false);
+    bar->ToggleFrameRate();
+    EXPECT_TRUE(bar->IsFrameRateOnCanvas());
+    bar->SetShown(true);
+    EXPECT_TRUE(bar->IsFrameRateOnCanvas());
+    bar->Update(0, 0, 0);
+    EXPECT_NE(bar->FrameRateText().find(L" fps"), std::wstring::npos);
+    // The window's hidden frame-rate action switches it off again.
+    zyl::CommandActionMediator::Instance()->ExecuteCommandAction(Window()->FrameRateAction());
+    EXPECT_FALSE(bar->IsFrameRateShown());
+}
+
+TEST_F(ProgramViewTest, DroppedFilesBecomeDataSourcesOfTheOpenModel)
+{
+    AtelioMainWindow* window = Window();
+    const QString home = QString::fromStdString(Shared().dir->path());
+    // A drag without local files is refused at the enter: plain text, and
+    // a web link.
+    {
+        plenvia::ImportDnDHandler handler;
+        QMimeData text;
+        text.setText(Shared().gpkg);
+        QDragEnterEvent plain(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_FALSE(handler.dragEnterEvent(window, &plain));
+        QMimeData web;
+        web.setUrls({QUrl("https://example.org/city.gpkg")});
+        QDragEnterEvent link(QPoint(10, 10), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_FALSE(handler.dragEnterEvent(window, &link));
+        EXPECT_TRUE(handler.PendingFiles().isEmpty());
+        // The same file is taken on the main window only.
+        QMimeData file;
+        file.setUrls({QUrl::fromLocalFile(Shared().gpkg)});
+        QDragEnterEvent onWindow(QPoint(10, 10), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_TRUE(handler.dragEnterEvent(window, &onWindow));
+        QDragEnterEvent onView(QPoint(10, 10), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_FALSE(handler.dragEnterEvent(view, &onView));
+    }
+    // A file that no provider reads is refused at the enter.
+    QFile unknown(home + "/notes.xyz");
+    ASSERT_TRUE(unknown.open(QIODevice::WriteOnly));
+    unknown.write("x");
+    unknown.close();
+    EXPECT_EQ(window->dropFiles({unknown.fileName()}), -1);
+
+    // An upper-case extension is compared in lower case: taken. Its content
+    // is no shapefile, so nothing connects: the error box, nothing stored.
+    QFile upper(home + "/ROADS.SHP");
+    ASSERT_TRUE(upper.open(QIODevice::WriteOnly));
+    upper.write("not a shapefile");
+    upper.close();
+    const int before = CountDataSources(Shared().model);
+    ASSERT_GE(before, 0);
+    boxes.clear();
+    EXPECT_EQ(window->dropFiles({upper.fileName()}), 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().contains("Failed to connect to data source")) << boxes.first().toStdString();
+
+    // The demonstration data's GeoPackage: one data source per layer.
+    boxes.clear();
+    const int stored = window->dropFiles({unknown.fileName(), Shared().gpkg});
+    EXPECT_GE(stored, 3) << "buildings, roads and water";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    EXPECT_EQ(CountDataSources(Shared().model), before + stored);
+    EXPECT_EQ(ReadTargets(Shared().model).size(), stored) << "one target class per data source";
+}
+
+TEST_F(ProgramViewTest, FullScreenShowsTheExitStripAndRegionPicksHideTheCanvasToolbars)
+{
+    AtelioMainWindow* window = Window();
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    mediator->ExecuteCommandAction(window->FullScreenAction());
+    EXPECT_TRUE(view->IsFullScreenButtonVisible());
+    EXPECT_NE(view->FullScreenButton(), nullptr);
+    EXPECT_TRUE(view->canvasToolbars()->Elements().contains(static_cast<zyl::CanvasGizmo*>(view->FullScreenButton())));
+    mediator->ExecuteCommandAction(window->FullScreenAction());
+    EXPECT_FALSE(view->IsFullScreenButtonVisible());
+    EXPECT_FALSE(view->canvasToolbars()->Elements().contains(static_cast<zyl::CanvasGizmo*>(view->FullScreenButton())));
+
+    // A region pick of a dialog hides the toolbars, and its end brings back
+    // those the View menu has on.
+    mediator->UpdateCommandAction(window->Form().action_View_ShowToolStrip);
+    EXPECT_TRUE(window->Form().action_View_ShowToolStrip->isChecked());
+    window->SetViewToolbarsVisible(false);
+    EXPECT_FALSE(view->IsToolStripVisible());
+    EXPECT_FALSE(view->canvasToolbars()->Elements().contains(view->MainToolbar()));
+    window->SetViewToolbarsVisible(true);
+    EXPECT_TRUE(view->IsToolStripVisible());
+    EXPECT_FALSE(view->IsDrawStripVisible()) << "the drawing toolbar was off";
+}
+
+TEST(StartPageLinks, OnlyTheProgramsLinksAndWebAddressesReachTheirHandlers)
+{
+    if (qgetenv("DISPLAY").isEmpty())
+        GTEST_SKIP() << "no X display";
+    AtelioMainWindow* window = Window();
+    ASSERT_EQ(AtelioApp::Instance()->DocumentCount(), 0);
+    auto* page = qobject_cast<zyl::ZeroDocView*>(window->zeroDocView());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(window->startPageShown());
+    UrlCatcher catcher;
+    for (const char* scheme : {"http", "https", "file", "ftp"})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    QStringList chooserAsked;
+    AtelioMainWindow::openModelFileChooser = [&chooserAsked](QWidget*, const QString& title, const QString&,
+                                                             const QString&) {
+        chooserAsked << title;
+        return QString();
+    };
+    QStringList forwarded;
+    QObject::connect(window, &AtelioMainWindow::ZeroDocViewLinkClicked,
+                     [&forwarded](const QUrl& url) { forwarded << url.toString(); });
+    const auto click = [page](const char* url) {
+        QMetaObject::invokeMethod(page, "OnLinkClicked", Q_ARG(QUrl, QUrl(QString::fromUtf8(url))));
+    };
+    click("https://example.org/plenvia");
+    click("http://example.org/");
+    click("file:///etc/passwd");
+    click("ftp://example.org/x");
+    click("zyl-opencity:");
+    click("zyl-custom:thing");
+    EXPECT_EQ(catcher.opened, QStringList({"https://example.org/plenvia", "http://example.org/"}))
+        << "files and other schemes never reach the desktop";
+    EXPECT_EQ(chooserAsked, QStringList({"Open Model"})) << "zyl-opencity: without a path asks for a model";
+    EXPECT_EQ(forwarded, QStringList({"zyl-custom:thing"}));
+
+    // A recent model opens from its link; while it is open links are ignored.
+    ASSERT_TRUE(MakeModel());
+    const QString link = "zyl-opencity:" + QString::fromLatin1(QUrl::toPercentEncoding(Shared().model));
+    click(link.toUtf8().constData());
+    EXPECT_EQ(AtelioApp::Instance()->DocumentCount(), 1);
+    click("https://example.org/ignored");
+    EXPECT_EQ(catcher.opened.size(), 2);
+    AtelioApp::Instance()->CloseDocument(AtelioApp::Instance()->DocumentAt(0));
+    EXPECT_TRUE(window->startPageShown());
+    for (const char* scheme : {"http", "https", "file", "ftp"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    AtelioMainWindow::openModelFileChooser = nullptr;
+}
+
+TEST(StartPageLinks, TheSampleProjectIsCopiedOnceAndOpened)
+{
+    if (qgetenv("DISPLAY").isEmpty())
+        GTEST_SKIP() << "no X display";
+    ASSERT_TRUE(MakeModel());
+    AtelioApp* app = AtelioApp::Instance();
+    plenviatest::ScratchFolder resources("plenvia-sample");
+    const QString source = QString::fromStdString(resources.path()) + "/SampleProjects/RuzaZidu";
+    ASSERT_TRUE(QDir().mkpath(source));
+    QString out;
+    ASSERT_EQ(viewtest::RunTool(viewtest::Program("plenvia-city"), QString::fromStdString(resources.path()),
+                                {"create", source + "/RuzaZidu.sqlite", "--crs", "EPSG:32632", "--name", "Ruza Zidu"},
+                                &out),
+              0)
+        << out.toStdString();
+    plenviatest::ScratchFolder user("plenvia-sample-user");
+    const QString previousResources = app->GetResourceDataPath(), previousUser = app->GetUserDataPath();
+    // The program's resources beside the sample (links to them).
+    for (const QFileInfo& entry : QDir(previousResources).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        QFile::link(entry.absoluteFilePath(), QString::fromStdString(resources.path()) + "/" + entry.fileName());
+    app->SetResourceDataPath(QString::fromStdString(resources.path()));
+    app->SetUserDataPath(QString::fromStdString(user.path()) + "/Models");
+    auto* page = qobject_cast<zyl::ZeroDocView*>(Window()->zeroDocView());
+    ASSERT_NE(page, nullptr);
+    QMetaObject::invokeMethod(page, "OnLinkClicked", Q_ARG(QUrl, QUrl("zyl-sampleproject:")));
+    const QString copied = QString::fromStdString(user.path()) + "/Models/RuzaZidu.sqlite";
+    EXPECT_TRUE(QFile::exists(copied));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(user.path()) + "/Models/RuzaZidu.files/styles").isDir());
+    EXPECT_EQ(app->DocumentCount(), 1) << "the copy opens";
+    if (app->DocumentCount() > 0)
+        app->CloseDocument(app->DocumentAt(0));
+    // Again: the existing copy opens without copying.
+    QFile::remove(source + "/RuzaZidu.sqlite");
+    QMetaObject::invokeMethod(page, "OnLinkClicked", Q_ARG(QUrl, QUrl("zyl-sampleproject:")));
+    EXPECT_EQ(app->DocumentCount(), 1);
+    if (app->DocumentCount() > 0)
+        app->CloseDocument(app->DocumentAt(0));
+    app->SetResourceDataPath(previousResources);
+    app->SetUserDataPath(previousUser);
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    plenviatest::ScratchFolder home("plenvia-view-home");
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    if (qgetenv("DISPLAY").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    AtelioApp application(argc, argv);
+    // Nobody answers questions here (the usage-data question at start-up).
+    application.SetUseDialogsEnabled(false);
+    if (!application.LoadSettings() || !application.Initialize() || !application.CreateMainWindow()) {
+        std::fprintf(stderr, "the application could not be set up\n");
+        return 1;
+    }
+    Q_INIT_RESOURCE(plenvia_icons);
+    const int status = RUN_ALL_TESTS();
+    delete application.MainWindow();
+    return status;
+}
+
+#include "ProgramViewTest.moc"

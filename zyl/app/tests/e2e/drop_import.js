@@ -1,0 +1,54 @@
+// e2e-then: E2ECITY
+// A user starts the program without a model and sees the start page; a file
+// dropped then is refused. The user makes a new model from File > New
+// Model: the view comes up with its canvas toolbar and status bar, the start
+// page goes away, and the demonstration GeoPackage dropped from the file
+// manager becomes data sources of the model; a file no provider reads is
+// refused.
+var passed = 0, failed = 0;
+function check(what, ok) {
+    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
+}
+var folder = args[0];
+var city = args[1];
+var gpkg = file.FolderName(city) + "/data/city.gpkg";
+var win = application.mainWindow();
+
+check("no document at first", application.documentCount() == 0);
+check("the start page is shown", win.startPageShown());
+var page = win.zeroDocView();
+check("the start page holds the page of the template", page != null && page.title == "Plenvia");
+check("the demonstration data is there", file.FileExists(gpkg));
+check("no drop without a model", win.dropFiles([gpkg]) == -1);
+
+win.DialogOpened.connect(function(dialog) {
+    try {
+        dialog.lineEditDataURI.text = folder;
+        dialog.lineEditCityName.text = "Dropped";
+        dialog.lineEditCS.text = "UTM84-32N";
+        dialog.okButton.click();
+    } catch (e) {
+        check("the new model dialog is played through (" + e + ")", false);
+    }
+    if (dialog.visible)
+        dialog.done(0);
+});
+win.action_City_New.trigger();
+check("the new model is open", application.documentCount() == 1);
+var view = application.activeView();
+check("the model has its view", view != null);
+check("the view shows its canvas toolbar", view != null && view.toolStripVisible);
+check("the drawing toolbar waits to be asked for", view != null && !view.drawStripVisible);
+check("the view shows its status bar", view != null && view.statusBarShown);
+check("the start page is no longer shown", !win.startPageShown());
+
+var stored = win.dropFiles([gpkg]);
+print("data sources from the dropped GeoPackage: " + stored);
+check("the GeoPackage's layers become data sources", stored >= 3);
+file.WriteFile(folder + "/notes.xyz", "not data");
+check("a file no provider reads is refused", win.dropFiles([folder + "/notes.xyz"]) == -1);
+
+print(passed + " passed, " + failed + " failed");
+if (failed == 0)
+    print("E2E PASS");
+app.Exit();

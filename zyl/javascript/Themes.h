@@ -1,0 +1,53 @@
+#pragma once
+
+// A collection of themes for scripts: a copy of the collection it is given
+// (a view's themes), with lists of its own that share the theme objects.
+// Adding and removing change only this copy; changing a theme's settings
+// reaches every collection that holds the theme.
+
+#include "pvjavascript_export.h"
+
+#include "ObjectWrapper.h"
+#include "ThemeType.h"
+
+#include <QVector>
+
+#include <memory>
+
+namespace zyl {
+class Themings;
+}
+
+namespace vlmr {
+namespace js {
+
+class PVJAVASCRIPT_EXPORT Themes : public ObjectWrapper<Themes, QObject> {
+    Q_OBJECT
+    Q_PROPERTY(QVector<ThemeType*> Themes READ GetThemes)
+
+public:
+    explicit Themes(const zyl::Themings& themes);
+    ~Themes() override;
+
+    // Every theme, class by class and within a class by priority.
+    virtual QVector<ThemeType*> GetThemes() const;
+    // The held copy.
+    const std::shared_ptr<zyl::Themings>& themings() const { return m_themes; }
+
+public slots:
+    // A priority of 0 becomes the highest plus one, the name is made
+    // unique. Null does nothing.
+    virtual void AddTheme(ThemeType* theme);
+    virtual void RemoveTheme(ThemeType* theme);
+    virtual void RemoveTheme(int themeID);
+    // Null when no theme has the id.
+    virtual ThemeType* GetTheme(int themeID);
+    // True when no theme is enabled.
+    virtual bool IsEmpty();
+
+private:
+    std::shared_ptr<zyl::Themings> m_themes;
+};
+
+} // namespace js
+} // namespace vlmr
