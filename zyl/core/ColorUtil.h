@@ -13,8 +13,9 @@ public:
     ColorUtil() = delete;
 
     // How a palette moves from its start to its end colour. The values are
-    // stored with themes and exposed to scripts.
-    enum EColorPaletteType {
+    // stored with themes and exposed to scripts, so any int may arrive here
+    // (checked where it is used): the type holds every int.
+    enum EColorPaletteType : int {
         RGB = 0,         // red, green, blue and alpha interpolated
         HSV_CCW = 1,     // hue rising, wrapping from 360 to 0
         HSV_CW = 2,      // hue falling, wrapping from 0 to 360

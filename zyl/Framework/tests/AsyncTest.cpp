@@ -210,11 +210,24 @@ TEST_F(AsyncTest, ProgressWindowLivesForTheWait)
         made = new QWidget();
         return made.data();
     });
-    bool seenDuringWait = false;
+    // The task runs until the GUI thread, inside the wait, has seen the
+    // window (or a generous time has passed), so a slow machine cannot end
+    // the wait before the first look.
+    std::atomic<bool> seenDuringWait{false};
     QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&seenDuringWait] { seenDuringWait |= !made.isNull(); });
+    QObject::connect(&probe, &QTimer::timeout, [&seenDuringWait] {
+        if (!made.isNull())
+            seenDuringWait = true;
+    });
     probe.start(10);
-    zyl::Async::WatchFuture(Sleeper(300), 16, true, QStringLiteral("Copying"));
+    QFuture<void> task = QtConcurrent::run([&seenDuringWait] {
+        QElapsedTimer clock;
+        clock.start();
+        while (!seenDuringWait && clock.elapsed() < 30000)
+            QThread::msleep(5);
+    });
+    zyl::Async::WatchFuture(task, 16, true, QStringLiteral("Copying"));
+    probe.stop();
     EXPECT_EQ(title, QStringLiteral("Copying"));
     EXPECT_TRUE(seenDuringWait);
     EXPECT_TRUE(made.isNull());

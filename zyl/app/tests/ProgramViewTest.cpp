@@ -3,6 +3,9 @@
 // actions, the canvas toolbars and the status bar, the drawing toolbar's
 // tools from the model's definitions, and files dropped on the window.
 // SQLite reads back the data sources a drop stored.
+
+#include "OwnDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -677,6 +680,8 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
     if (qgetenv("DISPLAY").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows of their own, on a server of their own.
+    plenviatest::OwnDisplay display(argc, argv);
     AtelioApp application(argc, argv);
     // Nobody answers questions here (the usage-data question at start-up).
     application.SetUseDialogsEnabled(false);

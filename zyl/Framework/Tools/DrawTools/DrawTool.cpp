@@ -13,6 +13,7 @@
 #include "Data/SelectionSet.h"
 #include "GeometryBuffer.h"
 #include "GrafoGraphicsContext.h"
+#include "ICamera.h"
 #include "LabelGizmo.h"
 #include "Layer.h"
 #include "Log.h"
@@ -72,6 +73,29 @@ void DrawTool::InitGeom()
 {
     const bool threeD = m_settings && ThreeDimensional(m_settings->classType());
     m_geometry = std::make_shared<GeometryBuffer>(8, threeD ? VexaDimensionality_Z : VexaDimensionality_XY, !threeD);
+    m_lastClickValid = false;
+}
+
+bool DrawTool::RepeatsLastClick(int x, int y) const
+{
+    GrafoGraphicsContext* gc = graphicsContext();
+    if (!m_lastClickValid || x != m_lastClickX || y != m_lastClickY || !gc || !gc->Camera())
+        return false;
+    const ViewPoint<float>* vp = gc->Camera()->GetViewPoint();
+    return vp && vp->eye == m_lastClickEye && vp->target == m_lastClickTarget;
+}
+
+void DrawTool::RememberClick(int x, int y)
+{
+    GrafoGraphicsContext* gc = graphicsContext();
+    m_lastClickValid = gc && gc->Camera() && gc->Camera()->GetViewPoint();
+    if (!m_lastClickValid)
+        return;
+    const ViewPoint<float>* vp = gc->Camera()->GetViewPoint();
+    m_lastClickX = x;
+    m_lastClickY = y;
+    m_lastClickEye = vp->eye;
+    m_lastClickTarget = vp->target;
 }
 
 void DrawTool::RemoveGrafoPolygon()
@@ -204,7 +228,8 @@ bool DrawTool::OnMouseButtonUp(QMouseEvent* event)
     }
     if (!m_dragged && !m_gizmoGrabbed && event->button() == Qt::LeftButton && !m_singleFeature) {
         V3d point;
-        if (HitTestTerrain(float(event->x()), float(event->y()), point)) {
+        const bool repeated = m_geometry->point_count() > 0 && RepeatsLastClick(event->x(), event->y());
+        if (!repeated && HitTestTerrain(float(event->x()), float(event->y()), point)) {
             bool added = true;
             if (m_geometry->point_count() == 0) {
                 m_geometry->SetGeometryType(m_settings->geometryType());
@@ -216,8 +241,11 @@ bool DrawTool::OnMouseButtonUp(QMouseEvent* event)
                 else
                     m_geometry->LineTo(point);
             }
-            if (added && event->modifiers() != Qt::ControlModifier)
-                SnapGeom(m_geometry.get(), m_settings.get());
+            if (added) {
+                RememberClick(event->x(), event->y());
+                if (event->modifiers() != Qt::ControlModifier)
+                    SnapGeom(m_geometry.get(), m_settings.get());
+            }
         }
     }
     m_buttonPressed = m_dragged = m_gizmoGrabbed = false;

@@ -93,6 +93,8 @@ private:
     void CreateFeature(int64_t markupId);
     void UpdateSelection(const ObjectInfo& object);
     bool TargetClassKnown();
+    bool RepeatsLastClick(int x, int y) const;
+    void RememberClick(int x, int y);
     void PlaceLabel(LabelGizmo*& label, QString& stored, const QString& text, const Vec<3, double>& tilePoint);
 
     std::unique_ptr<GeometryBuffer> m_previewGeometry;
@@ -110,6 +112,12 @@ private:
     QString m_segmentText, m_totalText;
     bool m_singleFeature = false;
     bool m_finishPending = false;
+    // Where the click that added the last point was made, and from which
+    // camera: a second click there is the same point, even when the
+    // terrain under the pixel was refined in between.
+    bool m_lastClickValid = false;
+    int m_lastClickX = 0, m_lastClickY = 0;
+    Vec<3, float> m_lastClickEye, m_lastClickTarget;
     QObject* m_boundDocument = nullptr;
     QString m_lastError;
 };

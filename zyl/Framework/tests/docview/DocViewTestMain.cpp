@@ -5,6 +5,7 @@
 // settings root is the one beside the program (as framework-demo's).
 
 #include "DocViewTestApp.h"
+#include "OwnDisplay.h"
 
 #include "ZylMainWindow.h"
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     // outside xvfb-run) the drawing tests skip themselves.
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Windows of their own, on a server of their own.
+    plenviatest::OwnDisplay display(argc, argv);
     docview::TestApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     docview::g_app = &app;

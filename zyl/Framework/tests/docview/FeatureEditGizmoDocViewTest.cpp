@@ -584,10 +584,9 @@ TEST_F(DrawToolDocView, TooFewPointsADuplicateClickAndAnUnknownClassFinishNothin
         zyl::DrawTool draw(definition(L"Buildings", 208, VexaGeometryType_Polygon));
         ASSERT_TRUE(view->GetToolManager()->PushTool(&draw, true));
         const QPointF a = pixel(V3d(500430, 5500390, 0)), b = pixel(V3d(500445, 5500390, 0));
-        // Clicks on one spot with no frame between them (the terrain under
-        // a pixel may change as tiles refine): the same point twice is one
-        // point, and a double-click there finishes nothing (a polygon needs
-        // three points).
+        // Two clicks on one pixel under one camera are one point, even when
+        // the terrain under the pixel is refined between them, and a
+        // double-click there finishes nothing (a polygon needs three points).
         move(a);
         tap(a);
         tap(a);

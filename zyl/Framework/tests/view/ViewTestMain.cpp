@@ -2,6 +2,7 @@
 // xvfb-run with Mesa's software renderer), with a home and configuration
 // folder of their own so that the navigation settings go nowhere else.
 
+#include "OwnDisplay.h"
 #include "TimingTool.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     // outside xvfb-run) the drawing tests skip themselves.
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Windows of their own, on a server of their own.
+    plenviatest::OwnDisplay display(argc, argv);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     zyl::TimingTool::Initialize();
