@@ -381,8 +381,15 @@ void AtelioApp::OnMainWindowClosing()
 
 bool AtelioApp::notify(QObject* receiver, QEvent* event)
 {
-    // F1 opens the help dock of the full main window; this window has none
-    // yet, so the key goes on to its receiver.
+    // F1 anywhere opens the help page through the main window; the widget
+    // that has the focus never sees the key. Without the program's main
+    // window the key goes on to its receiver.
+    if (event && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        if (auto* window = qobject_cast<AtelioMainWindow*>(MainWindow())) {
+            window->ShowHelpDock(true);
+            return true;
+        }
+    }
     return zyl::ZylApplication::notify(receiver, event);
 }
 

@@ -494,8 +494,18 @@ void AtelioMainWindow::UpdateDataTableTitle()
 
 void AtelioMainWindow::ShowHelpDock(bool)
 {
-    if (zyl::ZylApplication* app = zyl::ZylApplication::Instance())
-        QDesktopServices::openUrl(app->GetWikiPageUrl());
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    if (!app)
+        return;
+    // The address comes from the translations: only a web page is handed to
+    // the desktop (an untranslated key would be opened as a file name).
+    const QUrl page = app->GetWikiPageUrl();
+    const QString scheme = page.scheme().toLower();
+    if (!page.isValid() || page.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        ZYL_LOG_WARN(L"No help page is configured for this language: " << page.toString().toStdWString());
+        return;
+    }
+    QDesktopServices::openUrl(page);
 }
 
 QWidget* AtelioMainWindow::GetDataSourceExplorer()

@@ -23,7 +23,10 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTranslator>
 
 #include <sqlite3.h>
 
@@ -669,6 +672,90 @@ TEST(StartPageLinks, TheSampleProjectIsCopiedOnceAndOpened)
         app->CloseDocument(app->DocumentAt(0));
     app->SetResourceDataPath(previousResources);
     app->SetUserDataPath(previousUser);
+}
+
+// --- The help key.
+
+namespace {
+
+class HelpPageTranslator : public QTranslator {
+public:
+    QString page;
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return qstrcmp(source, "ID_STR_WIKI_PAGE") == 0 ? page : QString();
+    }
+};
+
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class KeyWitness : public QObject {
+public:
+    int f1 = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1)
+            ++f1;
+        return false;
+    }
+};
+
+} // namespace
+
+// F1 in any widget opens the help page through the main window and the
+// widget never sees the key; a page that is not a web address (no
+// translation gives the key itself) is not handed to the desktop.
+TEST(HelpKey, F1OpensTheWebHelpPageAndTheFocusedWidgetNeverSeesTheKey)
+{
+    auto* window = qobject_cast<AtelioMainWindow*>(AtelioApp::Instance()->MainWindow());
+    ASSERT_NE(window, nullptr);
+    QLineEdit edit(window);
+    KeyWitness witness;
+    edit.installEventFilter(&witness);
+    OpenedUrls opened;
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
+    auto pressF1 = [&edit] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &press);
+    };
+    struct Row {
+        const char* page;
+        bool opened;
+    };
+    const Row rows[] = {
+        {"", false},  // untranslated: the key's own text
+        {"https://help.example.org/plenvia/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+    };
+    for (const Row& row : rows) {
+        HelpPageTranslator translator;
+        translator.page = QString::fromLatin1(row.page);
+        QApplication::installTranslator(&translator);
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        opened.urls.clear();
+        pressF1();
+        QApplication::removeTranslator(&translator);
+        EXPECT_EQ(witness.f1, 0) << row.page;
+        ASSERT_EQ(opened.urls.size(), row.opened ? 1 : 0) << row.page;
+        if (row.opened)
+            EXPECT_EQ(opened.urls.front(), QUrl(QString::fromLatin1(row.page)));
+        else
+            EXPECT_EQ(log.count("No help page is configured"), 1) << row.page;
+    }
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    // Other keys reach the widget.
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&edit, &other);
+    EXPECT_EQ(edit.text(), QStringLiteral("a"));
 }
 
 int main(int argc, char** argv)
