@@ -104,6 +104,7 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setColumnCount(4);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->sortByColumn(0, Qt::AscendingOrder);
 
     ExtendedLineEdit* edits[6] = {m_ui->editName,         m_ui->editDescription, m_ui->editSourceType,
                                   m_ui->editConnectionString, m_ui->editCoordSys, m_ui->editDateLoaded};

@@ -159,6 +159,9 @@ QString DataSourceExplorer::runInBackground(Operation operation, const QString& 
     }
     m_operationRunning = false;
     m_lastResult = result;
+    // The changes the task's saves and removals announced from its thread
+    // are merged before the operation ends.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     // Announced and regenerated here, on the GUI thread, from what the task
     // handed back: the document and the views are this thread's.
     for (int classId : result.changedClasses)

@@ -8,6 +8,7 @@
 #include "IDataProvider.h"
 #include "Model/ModelCity.h"
 #include "TestPaths.h"
+#include "VexaDataImportConfig.h"
 #include "ZylDocument.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,9 @@ std::shared_ptr<zyl::api::DataImportConfig> ConnectFile(zyl::ZylDocument& docume
         provider->fileConnect(document.City().get(), into, file.c_str());
         if (configs.empty())
             continue;
+        // Set up by its names, as every front end does.
+        if (auto* vector = dynamic_cast<zyl::api::VexaDataImportConfig*>(configs.front().get()))
+            vector->mapByNames();
         configs.front()->m_name = name.toStdWString();
         configs.front()->save();
         return configs.front();

@@ -16,6 +16,13 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+
+// Readable texts in the messages of failed expectations.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace zyl {
 class ZylDocument;
