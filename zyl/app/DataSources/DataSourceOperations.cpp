@@ -43,6 +43,7 @@ bool DataSourceExplorer::ensureCredentials()
     const QList<QTreeWidgetItem*> items = selectedDataSourceItems();
     QList<QTreeWidgetItem*> cancelled;
     for (QTreeWidgetItem* item : items) {
+        // The map holds the item's configuration as long as the item lives.
         const ConfigPtr config = m_itemMap.value(item);
         if (!config)
             continue;
@@ -83,6 +84,10 @@ bool DataSourceExplorer::ensureCredentials()
             QTreeWidget* tree = m_ui->treeDataSources;
             const bool was = tree->blockSignals(true);
             for (QTreeWidgetItem* item : cancelled) {
+                // A source removed while a login dialog ran is gone (only
+                // its address is compared here).
+                if (!m_itemMap.contains(item))
+                    continue;
                 // A cancelled source inside a selected group leaves it too.
                 item->setSelected(false);
                 if (QTreeWidgetItem* group = item->parent())
@@ -128,9 +133,9 @@ DataSourceExplorer::OperationResult DataSourceExplorer::runOperation(Operation o
         }
         result.counts << Counts{inserted, updated, removed};
         if (inserted > 0 || updated > 0 || removed > 0) {
+            // The configuration's own database: the dock's members are the
+            // GUI thread's.
             const Database* db = config->db();
-            if (!db && m_model)
-                db = m_model->Db().get();
             const short classId = db ? static_cast<short>(db->GetClassID(config->m_targetClassName)) : short(-1);
             auto found = result.extents.find(classId);
             if (found == result.extents.end())

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -690,6 +691,52 @@ TEST_F(DataSourceLoginTest, CancelTakesTheSourceOutAndCancellingAllStopsTheRefre
     EXPECT_TRUE(explorer->selectedDataSourceItems().isEmpty());
     EXPECT_TRUE(explorer->lastOperationResult().counts.isEmpty());
     EXPECT_TRUE(boxes.asked.isEmpty());
+}
+
+TEST_F(DataSourceLoginTest, CancellingOneSourceOfASelectedGroupLeavesTheGroupsOtherSources)
+{
+    QTreeWidgetItem* secured = item(QStringLiteral("Secured roads"));
+    ASSERT_NE(secured, nullptr);
+    QTreeWidgetItem* group = secured->parent();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->childCount(), 3) << "the roads and the two secured sources";
+    explorer->tree()->clearSelection();
+    group->setSelected(true);
+    // The parcels' login is cancelled, the roads' given.
+    const auto answer = [](zyl::LoginDialog& dialog) {
+        if (dialog.form().labelDataSource->text() != QLatin1String("Secured roads"))
+            return int(QDialog::Rejected);
+        dialog.form().lePassword->setText(QString::fromWCharArray(LoginTestConfig::kPassword));
+        return int(QDialog::Accepted);
+    };
+    answers = {answer, answer};
+    EXPECT_TRUE(explorer->ensureCredentials());
+    EXPECT_EQ(runs.size(), 2u);
+    QStringList left;
+    for (QTreeWidgetItem* selected : explorer->selectedDataSourceItems())
+        left << selected->text(0);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("Secured roads"), QStringLiteral("roads")}));
+}
+
+TEST(DataSourceTreeConfigItemTest, TheDateColumnSortsByDateAndTheOthersByText)
+{
+    QTreeWidget tree;
+    tree.setColumnCount(4);
+    auto* march = new DataSourceExplorer::DataSourceTreeConfigItem();
+    auto* december = new DataSourceExplorer::DataSourceTreeConfigItem();
+    tree.addTopLevelItems({december, march});
+    const QDate first(2025, 3, 4), second(2025, 12, 1);
+    march->setText(3, first.toString(Qt::TextDate));
+    december->setText(3, second.toString(Qt::TextDate));
+    march->setText(0, QStringLiteral("b"));
+    december->setText(0, QStringLiteral("a"));
+    ASSERT_GT(march->text(3), december->text(3)) << "the texts alone would sort the other way";
+    tree.sortByColumn(3, Qt::AscendingOrder);
+    EXPECT_EQ(tree.topLevelItem(0), march);
+    tree.sortByColumn(0, Qt::AscendingOrder);
+    EXPECT_EQ(tree.topLevelItem(0), december);
+    EXPECT_TRUE(*december < *march);
 }
 
 // --- The program's dock and the pictures.
