@@ -53,6 +53,7 @@ QMessageBox::StandardButton AppMessageBox::AskWithDetails(QMessageBox::Icon icon
         return defaultButton;
     }
     QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
     if (!details.isEmpty())
         box.setDetailedText(details);
     if (defaultButton != QMessageBox::NoButton)

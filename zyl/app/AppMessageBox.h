@@ -33,7 +33,8 @@ struct AppMessageBox {
     static QMessageBox::StandardButton Ask(QMessageBox::Icon icon, QWidget* parent, const QString& title,
                                            const QString& text, QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-    // The same with a detailed text; an empty one shows none.
+    // The same with a detailed text (an empty one shows none), the text
+    // shown as plain text (names of the user's data are never markup).
     static QMessageBox::StandardButton AskWithDetails(QMessageBox::Icon icon, QWidget* parent, const QString& title,
                                                       const QString& text, const QString& details,
                                                       QMessageBox::StandardButtons buttons,

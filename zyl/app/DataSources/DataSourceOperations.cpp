@@ -74,9 +74,10 @@ bool DataSourceExplorer::ensureCredentials()
                 }
                 break;
             }
-            AppMessageBox::Ask(QMessageBox::Critical, this, Tr("Connection Failed"),
-                               Tr("Could not connect to %1 with given credentials.").arg(name), QMessageBox::Ok,
-                               QMessageBox::Ok);
+            // The name as it is, never as markup.
+            AppMessageBox::AskWithDetails(QMessageBox::Critical, this, Tr("Connection Failed"),
+                                          Tr("Could not connect to %1 with given credentials.").arg(name), QString(),
+                                          QMessageBox::Ok, QMessageBox::Ok);
         }
     }
     if (!cancelled.isEmpty()) {

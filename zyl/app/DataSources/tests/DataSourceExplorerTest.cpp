@@ -92,6 +92,7 @@ protected:
     void TearDown() override
     {
         DataSourceExplorer::execDialog = nullptr;
+        DataSourceExplorer::hooks() = DataSourceExplorer::Hooks();
         explorer.reset();
         dstest::Boxes::uninstall();
         dstest::CloseAllDocuments();
@@ -360,6 +361,51 @@ TEST_F(DataSourceExplorerTest, ActionsFollowTheSelection)
     EXPECT_GE(group->childCount(), 2) << "the imported and the connected buildings";
     EXPECT_EQ(explorer->dataSourceMenu()->actions().size(), 11);
     EXPECT_EQ(explorer->emptySpaceMenu()->actions().size(), 2);
+}
+
+TEST_F(DataSourceExplorerTest, MenusDoubleClickAndTheDetailsSwitch)
+{
+    makeExplorer();
+    explorer->show();
+    QTreeWidget* tree = explorer->tree();
+    ASSERT_TRUE(dstest::ProcessEventsUntil([&] { return tree->viewport()->isVisible(); }));
+    // Empty space: expand and collapse only.
+    const QPoint empty(tree->viewport()->width() / 2, tree->viewport()->height() - 2);
+    ASSERT_EQ(tree->itemAt(empty), nullptr);
+    explorer->onContextMenuRequested(empty);
+    EXPECT_TRUE(explorer->emptySpaceMenu()->isVisible());
+    EXPECT_FALSE(explorer->dataSourceMenu()->isVisible());
+    explorer->emptySpaceMenu()->hide();
+    // An item with nothing selected: no menu.
+    tree->clearSelection();
+    const QPoint onItem = tree->visualItemRect(item(QStringLiteral("roads"))).center();
+    explorer->onContextMenuRequested(onItem);
+    EXPECT_FALSE(explorer->emptySpaceMenu()->isVisible());
+    EXPECT_FALSE(explorer->dataSourceMenu()->isVisible());
+    select({QStringLiteral("roads")});
+    explorer->onContextMenuRequested(onItem);
+    EXPECT_TRUE(explorer->dataSourceMenu()->isVisible());
+    explorer->dataSourceMenu()->hide();
+
+    // A double click configures the one source clicked.
+    QList<int> configured;
+    DataSourceExplorer::hooks().configure = [&](DataSourceExplorer& dock) {
+        configured << dock.selectedConfigs().size();
+    };
+    select({QStringLiteral("roads"), QStringLiteral("water")});
+    explorer->onItemDoubleClicked(item(QStringLiteral("buildings")));
+    explorer->onItemDoubleClicked(item(QStringLiteral("buildings"))->parent());
+    DataSourceExplorer::hooks().configure = nullptr;
+    EXPECT_EQ(configured, QList<int>{1});
+    EXPECT_EQ(explorer->selectedDataSourceItems(), QList<QTreeWidgetItem*>{item(QStringLiteral("buildings"))});
+
+    Ui_DataSourceExplorer& ui = explorer->form();
+    ui.btnShowHideDetails->click();
+    EXPECT_FALSE(ui.groupDataSourceDetails->isVisible());
+    EXPECT_EQ(ui.btnShowHideDetails->text(), QStringLiteral("Show Details"));
+    ui.btnShowHideDetails->click();
+    EXPECT_TRUE(ui.groupDataSourceDetails->isVisible());
+    EXPECT_EQ(ui.btnShowHideDetails->text(), QStringLiteral("Hide Details"));
 }
 
 // --- Changes of the model.
