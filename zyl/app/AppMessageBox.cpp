@@ -40,6 +40,27 @@ QMessageBox::StandardButton AppMessageBox::Ask(QMessageBox::Icon icon, QWidget* 
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+QMessageBox::StandardButton AppMessageBox::AskWithDetails(QMessageBox::Icon icon, QWidget* parent,
+                                                          const QString& title, const QString& text,
+                                                          const QString& details,
+                                                          QMessageBox::StandardButtons buttons,
+                                                          QMessageBox::StandardButton defaultButton)
+{
+    if (hook)
+        return hook(Request{icon, parent, title, text, buttons, defaultButton, details});
+    if (!CanAsk()) {
+        ZYL_LOG_INFO((title + QStringLiteral(": ") + text + QLatin1Char('\n') + details).toStdWString());
+        return defaultButton;
+    }
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 void AppMessageBox::Inform(QWidget* parent, const QString& title, const QString& text)
 {
     Ask(QMessageBox::Information, parent, title, text, QMessageBox::Close, QMessageBox::Close);

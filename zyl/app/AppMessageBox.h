@@ -24,6 +24,8 @@ struct AppMessageBox {
         QString text;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton;
+        // The box's detailed text (behind its "Show Details..." button).
+        QString details = QString();
     };
     using Hook = std::function<QMessageBox::StandardButton(const Request&)>;
     static Hook hook;
@@ -31,6 +33,12 @@ struct AppMessageBox {
     static QMessageBox::StandardButton Ask(QMessageBox::Icon icon, QWidget* parent, const QString& title,
                                            const QString& text, QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // The same with a detailed text (an empty one shows none), the text
+    // shown as plain text (names of the user's data are never markup).
+    static QMessageBox::StandardButton AskWithDetails(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                                                      const QString& text, const QString& details,
+                                                      QMessageBox::StandardButtons buttons,
+                                                      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     // An information box with a single "Close" button.
     static void Inform(QWidget* parent, const QString& title, const QString& text);
 };

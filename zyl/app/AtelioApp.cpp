@@ -4,6 +4,8 @@
 
 #include "AboutDialog.h"
 #include "AtelioMainWindow.h"
+#include "DataSources/DataSourceExplorer.h"
+#include "ImportDnDHandler.h"
 #include "Content/ContentBrowser.h"
 #include "Engine.h"
 #include "File.h"
@@ -145,6 +147,20 @@ bool AtelioApp::Initialize()
                                           [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
                                               return new zyl::ContentBrowser(dock);
                                           });
+    // The data sources dock follows the active document itself; files
+    // dropped on the window are selected in it, then configured.
+    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::DataSources))
+        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::DataSources,
+                                          [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
+                                              return new zyl::DataSourceExplorer(dock);
+                                          });
+    if (!ImportDnDHandler::reviewHook)
+        ImportDnDHandler::reviewHook = [](AtelioMainWindow&, QWidget* panel, const std::set<int64_t>& ids) {
+            if (auto* explorer = qobject_cast<zyl::DataSourceExplorer*>(panel)) {
+                explorer->selectDataSources(ids);
+                explorer->onConfigureDataSourcesAction();
+            }
+        };
     InstallProgramDialogs();
     InitScriptEngine();
     // The regression suite of "ShowTestingMenu" comes with the testing

@@ -28,6 +28,11 @@ struct Icon {
 const Icon kIcons[] = {
     {"Icons/FileMenu/file_open_16.png", "O"},       {"Icons/FileMenu/file_new_16.png", "N"},
     {"Icons/Common/folder_32.png", "F"},
+    // The data sources dock.
+    {"Icons/Common/AddFiles_32.png", "+F"},         {"Icons/Common/db_connect_32.png", "DB"},
+    {"Icons/Common/configureDataSource_32.png", "Cf"}, {"Icons/Common/rename_32.png", "Rn"},
+    {"Icons/Common/select_features_32.png", "Sl"},  {"Icons/Common/delete_features_32.png", "DF"},
+    {"Icons/Common/base_layers_config_32.png", "BL"}, {"Icons/Common/file_based_vexa_connected.ico", "ds"},
     {"Icons/FileMenu/file_close_16.png", "C"},      {"Icons/EditMenu/delete_16.png", "X"},
     {"Icons/ViewMenu/regenerateModel_16.png", "R"}, {"Icons/HelpMenu/help_16.png", "?"},
     {"Icons/DesktopIcons/icon.png", "P"},           {"Icons/Import/missing.png", "!"},

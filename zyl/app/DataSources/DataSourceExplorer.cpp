@@ -1,0 +1,783 @@
+#include "DataSourceExplorer.h"
+
+#include "ui_DataSourceExplorer.h"
+
+#include "CityDatabase.h"
+#include "CoreApplication.h"
+#include "DataImportConfig.h"
+#include "DataProviderRegistry.h"
+#include "DbPool.h"
+#include "Enumerators.h"
+#include "IDataProvider.h"
+#include "Log.h"
+#include "Model/ModelCity.h"
+#include "SRSCoordSys.h"
+#include "SchemaInfo.h"
+#include "Widgets/MultiValueBase.h"
+#include "ZylApplication.h"
+#include "ZylDocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QHideEvent>
+#include <QKeySequence>
+#include <QMenu>
+
+#include <vector>
+
+namespace zyl {
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("DataSourceExplorer", text);
+}
+
+const char* const kFolderIcon = ":/Icons/Common/folder.ico";
+const char* const kSourceIcon = ":/Icons/Common/file_based_vexa_connected.ico";
+const char* const kAddFilesIcon = ":/Icons/Common/AddFiles_32.png";
+
+// Keys whose values are passwords: the data-access spelling and ODBC's.
+bool IsPasswordKey(const QString& key)
+{
+    const QString trimmed = key.trimmed();
+    return trimmed.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
+           trimmed.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0;
+}
+
+// Blocks an object's signals for a scope and restores the earlier state.
+class SignalBlock {
+public:
+    explicit SignalBlock(QObject* object) : m_object(object), m_was(object->blockSignals(true)) {}
+    ~SignalBlock() { m_object->blockSignals(m_was); }
+
+private:
+    QObject* m_object;
+    bool m_was;
+};
+
+} // namespace
+
+DataSourceExplorer::Hooks& DataSourceExplorer::hooks()
+{
+    static Hooks theHooks;
+    return theHooks;
+}
+
+std::function<int(QDialog&)> DataSourceExplorer::execDialog;
+
+DataSourceExplorer::DataSourceTreeConfigItem::~DataSourceTreeConfigItem() = default;
+
+bool DataSourceExplorer::DataSourceTreeConfigItem::operator<(const QTreeWidgetItem& other) const
+{
+    const QTreeWidget* owner = treeWidget();
+    const int column = owner ? owner->sortColumn() : 0;
+    if (column == 3) {
+        const QDate mine = QDate::fromString(text(3), Qt::TextDate);
+        const QDate theirs = QDate::fromString(other.text(3), Qt::TextDate);
+        return mine < theirs;
+    }
+    return text(column) < other.text(column);
+}
+
+// --- Construction.
+
+DataSourceExplorer::DataSourceExplorer(QWidget* parent)
+    : QWidget(parent), m_refreshTimer(this), m_ui(std::make_shared<Ui_DataSourceExplorer>())
+{
+    if (ZylApplication* app = ZylApplication::Instance())
+        m_userDataSourceFolder = app->GetUserDataSourcePath();
+    m_ui->setupUi(this);
+
+    m_ui->comboGroupBy->addItem(Tr("Feature Type"), int(ByFeatureType));
+    m_ui->comboGroupBy->addItem(Tr("Source Type"), int(BySourceType));
+    m_ui->comboShowStatus->addItem(Tr("All"), int(ShowAll));
+    m_ui->comboShowStatus->addItem(Tr("Configured"), int(ShowConfigured));
+    m_ui->comboShowStatus->addItem(Tr("Not Configured"), int(ShowNotConfigured));
+    m_ui->comboShowStatus->addItem(Tr("Imported"), int(ShowImported));
+    m_ui->comboShowStatus->addItem(Tr("Not Imported"), int(ShowNotImported));
+
+    QTreeWidget* tree = m_ui->treeDataSources;
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setColumnCount(4);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->sortByColumn(0, Qt::AscendingOrder);
+
+    ExtendedLineEdit* edits[6] = {m_ui->editName,         m_ui->editDescription, m_ui->editSourceType,
+                                  m_ui->editConnectionString, m_ui->editCoordSys, m_ui->editDateLoaded};
+    for (int i = 0; i < 6; ++i)
+        m_details[i] = new MultiStringValue(edits[i], this);
+
+    QAction* configure = makeAction("CONFIGURE", Tr("Configure..."), Tr("Configure data source"),
+                                    QStringLiteral(":/Icons/Common/configureDataSource_32.png"));
+    QAction* refresh = makeAction("REFRESH", Tr("Refresh..."), Tr("Refresh data source"),
+                                  QStringLiteral(":/Icons/Common/refresh_32.png"));
+    QAction* rename = makeAction("RENAME", Tr("Rename"), Tr("Rename data source"),
+                                 QStringLiteral(":/Icons/Common/rename_32.png"));
+    QAction* select = makeAction("SELECT_FEATURES", Tr("Select Features"), Tr("Select data source features"),
+                                 QStringLiteral(":/Icons/Common/select_features_32.png"));
+    QAction* deleteFeatures = makeAction("DELETE_FEATURES", Tr("Delete Features"), Tr("Delete data source features"),
+                                         QStringLiteral(":/Icons/Common/delete_features_32.png"));
+    QAction* remove = makeAction("REMOVE", Tr("Remove"), Tr("Remove data source"),
+                                 QStringLiteral(":/Icons/Common/delete_32.png"));
+    QAction* baseLayers = makeAction("BASE_LAYER_MANAGMENT", Tr("Base Layer Management..."),
+                                     Tr("Manage base layer visibility"),
+                                     QStringLiteral(":/Icons/Common/base_layers_config_32.png"));
+    QAction* reconnect = makeAction("RECONNECT_ACTION", Tr("Reconnect..."), Tr("Manage paths of file data sources"),
+                                    QStringLiteral(":/Icons/Import/ConnectFeatures_32x32.png"));
+    QAction* expandAll =
+        makeAction("EXPAND_ALL", Tr("Expand All"), QString(), QStringLiteral(":/Icons/Common/expand_all_32.png"));
+    QAction* collapseAll = makeAction("COLLAPSE_ALL", Tr("Collapse All"), QString(),
+                                      QStringLiteral(":/Icons/Common/collapse_all_32.png"));
+
+    m_ui->btnConfigureDs->setDefaultAction(configure);
+    m_ui->btnRefreshDs->setDefaultAction(refresh);
+    m_ui->btnSelectDsFeatures->setDefaultAction(select);
+    m_ui->btnDeleteDsFeatures->setDefaultAction(deleteFeatures);
+    m_ui->btnRemoveDs->setDefaultAction(remove);
+    m_ui->btnBaseLayerManagement->setDefaultAction(baseLayers);
+    m_ui->btnReconnect->setDefaultAction(reconnect);
+    m_ui->btnExpandAll->setDefaultAction(expandAll);
+    m_ui->btnCollapseAll->setDefaultAction(collapseAll);
+    // The Delete key removes while the focus is anywhere in the dock.
+    remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(remove);
+
+    connect(configure, &QAction::triggered, this, &DataSourceExplorer::onConfigureDataSourcesAction);
+    connect(refresh, &QAction::triggered, this, &DataSourceExplorer::onRefreshDataSourcesAction);
+    connect(rename, &QAction::triggered, this, &DataSourceExplorer::onRenameDataSourcesAction);
+    connect(select, &QAction::triggered, this, &DataSourceExplorer::onSelectFeaturesAction);
+    connect(deleteFeatures, &QAction::triggered, this, &DataSourceExplorer::onDeleteFeaturesAction);
+    connect(remove, &QAction::triggered, this, &DataSourceExplorer::onRemoveDataSourcesAction);
+    connect(baseLayers, &QAction::triggered, this, &DataSourceExplorer::onBaseLayerManagementAction);
+    connect(reconnect, &QAction::triggered, this, &DataSourceExplorer::onReconnectAction);
+    connect(expandAll, &QAction::triggered, tree, &QTreeWidget::expandAll);
+    connect(collapseAll, &QAction::triggered, tree, &QTreeWidget::collapseAll);
+
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_dataSourceMenu = new QMenu(this);
+    m_dataSourceMenu->addAction(configure);
+    m_dataSourceMenu->addAction(refresh);
+    m_dataSourceMenu->addAction(remove);
+    m_dataSourceMenu->addAction(rename);
+    m_dataSourceMenu->addAction(reconnect);
+    m_dataSourceMenu->addSeparator();
+    m_dataSourceMenu->addAction(deleteFeatures);
+    m_dataSourceMenu->addAction(select);
+    m_dataSourceMenu->addSeparator();
+    m_dataSourceMenu->addAction(expandAll);
+    m_dataSourceMenu->addAction(collapseAll);
+    m_emptySpaceMenu = new QMenu(this);
+    m_emptySpaceMenu->addAction(expandAll);
+    m_emptySpaceMenu->addAction(collapseAll);
+
+    m_addFileMenu = new QMenu(this);
+    fillAddFileMenu();
+    m_ui->btnAddFileDataSource->setMenu(m_addFileMenu);
+
+    connect(m_ui->comboGroupBy, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &DataSourceExplorer::onGroupByIndexChanged);
+    connect(m_ui->comboShowStatus, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &DataSourceExplorer::onShowStatusIndexChanged);
+    connect(m_ui->btnAddFileDataSource, &QToolButton::triggered, this, &DataSourceExplorer::onAddFileAction);
+    connect(m_ui->btnAddDbDataSource, &QToolButton::clicked, this, &DataSourceExplorer::onAddDbDataSourceClicked);
+    connect(tree, &QTreeWidget::itemSelectionChanged, this, &DataSourceExplorer::onTreeSelectionChanged);
+    connect(tree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item, int) { onItemDoubleClicked(item); });
+    connect(tree, &QTreeWidget::itemChanged, this, &DataSourceExplorer::onItemChanged);
+    connect(tree, &QTreeWidget::customContextMenuRequested, this, &DataSourceExplorer::onContextMenuRequested);
+    connect(m_ui->btnShowHideDetails, &QPushButton::clicked, this, &DataSourceExplorer::onShowHideDetailsClicked);
+
+    m_refreshTimer.setInterval(500);
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this, qOverload<>(&DataSourceExplorer::repopulateTree));
+
+    if (ZylApplication* app = ZylApplication::Instance()) {
+        connect(app, &ZylApplication::DocumentActivated, this, &DataSourceExplorer::onDocumentActivated);
+        onDocumentActivated(app->ActiveDocument());
+    } else {
+        repopulateTree(true);
+        onTreeSelectionChanged();
+    }
+}
+
+DataSourceExplorer::~DataSourceExplorer()
+{
+    // The bindings point into configurations that go with the item map.
+    for (MultiStringValue* binding : m_details)
+        binding->reset();
+}
+
+QAction* DataSourceExplorer::makeAction(const char* name, const QString& text, const QString& toolTip,
+                                        const QString& icon)
+{
+    auto* action = new QAction(QIcon(icon), text, this);
+    action->setObjectName(QLatin1String(name));
+    if (!toolTip.isEmpty())
+        action->setToolTip(toolTip);
+    action->setIconVisibleInMenu(true);
+    return action;
+}
+
+void DataSourceExplorer::fillAddFileMenu()
+{
+    if (hooks().fillAddFileMenu) {
+        hooks().fillAddFileMenu(*this, *m_addFileMenu, m_addFileProviders);
+        return;
+    }
+    api::CoreApplication* core = api::CoreApplication::Instance();
+    if (!core)
+        return;
+    std::vector<ProviderPtr> providers;
+    EnumerateIntoPushBackContainer<ProviderPtr, std::vector<ProviderPtr>> sink(providers);
+    core->getDataProviderRegistry().Enumerate(api::IDataProvider::FileType, sink);
+    // By friendly name; a later provider of the same name replaces the earlier.
+    QMap<QString, ProviderPtr> byName;
+    for (const ProviderPtr& provider : providers)
+        if (provider)
+            byName.insert(QString::fromWCharArray(provider->getFriendlyName()), provider);
+    for (auto it = byName.constBegin(); it != byName.constEnd(); ++it) {
+        auto* action = new QAction(QIcon(QLatin1String(kAddFilesIcon)), it.key(), m_addFileMenu);
+        m_addFileProviders.insert(action, it.value());
+        m_addFileMenu->addAction(action);
+    }
+}
+
+QTreeWidget* DataSourceExplorer::tree() const
+{
+    return m_ui->treeDataSources;
+}
+
+// --- Texts.
+
+QString DataSourceExplorer::maskPassword(const QString& connection)
+{
+    QStringList parts = connection.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    for (QString& part : parts) {
+        const int equals = part.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = part.left(equals);
+        if (!IsPasswordKey(key))
+            continue;
+        const int length = part.mid(equals + 1).trimmed().size();
+        part = key + QLatin1Char('=') + QString(qMax(1, length), QLatin1Char('*'));
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+DataSourceExplorer::ImportState DataSourceExplorer::importState(const api::DataImportConfig& config)
+{
+    if (config.hasBeenImported())
+        return Imported;
+    if (config.isComplete())
+        return Configured;
+    return NotConfigured;
+}
+
+QString DataSourceExplorer::statusText(ImportState state)
+{
+    switch (state) {
+    case Imported:
+        return Tr("Imported");
+    case Configured:
+        return Tr("Configured");
+    case NotConfigured:
+        break;
+    }
+    return Tr("Not Configured");
+}
+
+bool DataSourceExplorer::filterAdmits(int filter, ImportState state)
+{
+    switch (filter) {
+    case ShowConfigured:
+        return state == Imported || state == Configured;
+    case ShowNotConfigured:
+        return state == NotConfigured;
+    case ShowImported:
+        return state == Imported;
+    case ShowNotImported:
+        return state != Imported;
+    default:
+        return true;
+    }
+}
+
+QString DataSourceExplorer::sourceTypeText(const api::DataImportConfig& config)
+{
+    return QCoreApplication::translate("DataImportConfig", config.sourceTypeName());
+}
+
+QString DataSourceExplorer::featureTypeText(const api::DataImportConfig& config) const
+{
+    if (config.m_targetClassName.empty())
+        return Tr("<No Feature Type>");
+    const Database* db = config.db();
+    if (!db && m_model)
+        db = m_model->Db().get();
+    if (!db)
+        return QString::fromStdWString(config.m_targetClassName);
+    return QString::fromStdWString(db->GetSchemaInfo().displayName(config.m_targetClassName));
+}
+
+QString DataSourceExplorer::nameText(const api::DataImportConfig& config)
+{
+    if (!config.m_name.empty())
+        return QString::fromStdWString(config.m_name);
+    return maskPassword(QString::fromStdWString(config.m_connectionString));
+}
+
+QString DataSourceExplorer::dateText(const api::DataImportConfig& config)
+{
+    const wchar_t* date = config.getDateOfImport();
+    if (!date || !*date)
+        return QString();
+    const QDateTime when = QDateTime::fromString(QString::fromWCharArray(date), Qt::ISODate);
+    return when.date().toString(Qt::TextDate);
+}
+
+QString DataSourceExplorer::coordSysText(const api::DataImportConfig& config)
+{
+    const std::shared_ptr<SRSCoordSys>& system = config.srcCS();
+    if (!system)
+        return Tr("N/A");
+    return QString::fromStdWString(system->GetCode()) + QStringLiteral(" (") +
+           QString::fromStdWString(system->GetDescription()) + QLatin1Char(')');
+}
+
+// --- Lookup.
+
+DataSourceExplorer::ConfigPtr DataSourceExplorer::configOf(QTreeWidgetItem* item) const
+{
+    return m_itemMap.value(item);
+}
+
+DataSourceExplorer::ConfigPtr DataSourceExplorer::findConfig(int64_t id) const
+{
+    for (auto it = m_itemMap.constBegin(); it != m_itemMap.constEnd(); ++it)
+        if (it.value() && it.value()->id() == id)
+            return it.value();
+    return ConfigPtr();
+}
+
+QTreeWidgetItem* DataSourceExplorer::findItem(int64_t id) const
+{
+    for (auto it = m_itemMap.constBegin(); it != m_itemMap.constEnd(); ++it)
+        if (it.value() && it.value()->id() == id)
+            return it.key();
+    return nullptr;
+}
+
+QList<QTreeWidgetItem*> DataSourceExplorer::selectedDataSourceItems() const
+{
+    QList<QTreeWidgetItem*> items;
+    QSet<QTreeWidgetItem*> seen;
+    const auto take = [&](QTreeWidgetItem* item) {
+        if (!seen.contains(item)) {
+            seen.insert(item);
+            items << item;
+        }
+    };
+    for (QTreeWidgetItem* item : m_ui->treeDataSources->selectedItems()) {
+        if (item->type() == SourceItemType) {
+            if (m_itemMap.contains(item))
+                take(item);
+        } else if (item->type() == GroupItemType) {
+            for (int i = 0; i < item->childCount(); ++i)
+                if (m_itemMap.contains(item->child(i)))
+                    take(item->child(i));
+        }
+    }
+    return items;
+}
+
+DataSourceExplorer::ConfigList DataSourceExplorer::selectedConfigs() const
+{
+    ConfigList configs;
+    for (QTreeWidgetItem* item : selectedDataSourceItems())
+        if (const ConfigPtr config = m_itemMap.value(item))
+            configs << config;
+    return configs;
+}
+
+// --- Documents and changes.
+
+void DataSourceExplorer::onDocumentActivated(ZylDocument* document)
+{
+    if (document == m_document && (document || !m_model))
+        return;
+    if (m_model)
+        disconnect(m_model.get(), &ModelCity::DataSourceChanged, this, &DataSourceExplorer::onDataSourceChanged);
+    // The forwarding to the old document goes too: otherwise coming back
+    // to it would forward every change twice.
+    if (m_document)
+        disconnect(this, &DataSourceExplorer::featureClassesChanged, m_document, &ZylDocument::FeaturesChanged);
+    disconnect(m_documentGone);
+    m_document = document;
+    if (document)
+        m_documentGone = connect(document, &QObject::destroyed, this, [this] { m_document = nullptr; });
+    for (MultiStringValue* binding : m_details)
+        binding->reset();
+    m_itemMap.clear();
+    m_ui->treeDataSources->clear();
+
+    QCoreApplication::processEvents();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (document) {
+        m_model = document->City();
+        if (m_model) {
+            std::vector<ConfigPtr> configs;
+            EnumerateIntoPushBackContainer<ConfigPtr, std::vector<ConfigPtr>> sink(configs);
+            try {
+                m_model->getDataImportConfigs(sink);
+            } catch (const std::exception& e) {
+                ZYL_LOG_ERROR(L"The data sources of the model could not be read: " << e.what());
+            }
+            for (const ConfigPtr& config : configs)
+                addDataSourceItem(config);
+            connect(m_model.get(), &ModelCity::DataSourceChanged, this, &DataSourceExplorer::onDataSourceChanged,
+                    Qt::UniqueConnection);
+        }
+        connect(this, &DataSourceExplorer::featureClassesChanged, document, &ZylDocument::FeaturesChanged,
+                Qt::UniqueConnection);
+    } else {
+        m_model.reset();
+    }
+    repopulateTree(true);
+    onTreeSelectionChanged();
+    QApplication::restoreOverrideCursor();
+}
+
+void DataSourceExplorer::onDataSourceChanged(qint64 id, int change)
+{
+    switch (change) {
+    case api::CoreCityModel::DataSourceAdded: {
+        if (findConfig(id) || !m_model)
+            return;
+        ConfigPtr config;
+        try {
+            config = m_model->getDataImportConfig(id);
+        } catch (const std::exception& e) {
+            ZYL_LOG_ERROR(L"The data source " << id << L" could not be read: " << e.what());
+        }
+        if (!config)
+            return;
+        addDataSourceItem(config);
+        m_refreshTimer.start();
+        return;
+    }
+    case api::CoreCityModel::DataSourceRemoved:
+    case api::CoreCityModel::DataSourceChanged: {
+        QTreeWidgetItem* item = findItem(id);
+        if (!item)
+            return;
+        ConfigPtr config;
+        if (change == api::CoreCityModel::DataSourceChanged && m_model) {
+            try {
+                config = m_model->getDataImportConfig(id);
+            } catch (const std::exception& e) {
+                ZYL_LOG_ERROR(L"The data source " << id << L" could not be read: " << e.what());
+            }
+        }
+        if (config) {
+            m_itemMap[item] = config;
+        } else {
+            m_itemMap.remove(item);
+            if (QTreeWidgetItem* parent = item->parent()) {
+                parent->removeChild(item);
+                delete item;
+            }
+        }
+        m_refreshTimer.start();
+        return;
+    }
+    default:
+        ZYL_LOG_ERROR(L"DataSourceExplorer::onDataSourceChanged(): Invalid change type.");
+        return;
+    }
+}
+
+void DataSourceExplorer::addDataSourceItem(const ConfigPtr& config)
+{
+    if (!config)
+        return;
+    SignalBlock block(m_ui->treeDataSources);
+    auto* item = new DataSourceTreeConfigItem();
+    m_ui->treeDataSources->addTopLevelItem(item);
+    for (int column = 1; column <= 3; ++column)
+        item->setTextAlignment(column, Qt::AlignCenter);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+    m_itemMap.insert(item, config);
+}
+
+// --- The tree.
+
+void DataSourceExplorer::onGroupByIndexChanged(int index)
+{
+    m_groupBy = m_ui->comboGroupBy->itemData(index).toInt();
+    repopulateTree(true);
+}
+
+void DataSourceExplorer::onShowStatusIndexChanged(int index)
+{
+    m_statusFilter = m_ui->comboShowStatus->itemData(index).toInt();
+    repopulateTree(true);
+}
+
+void DataSourceExplorer::repopulateTree()
+{
+    if (m_operationRunning) {
+        // The configurations belong to the running operation; try later.
+        m_refreshTimer.start();
+        return;
+    }
+    repopulateTree(false);
+}
+
+void DataSourceExplorer::repopulateTree(bool renewHeaders)
+{
+    QTreeWidget* tree = m_ui->treeDataSources;
+    ++m_repopulations;
+    if (renewHeaders)
+        tree->setHeaderLabels({Tr("Name"), m_groupBy == BySourceType ? Tr("Feature Type") : Tr("Source Type"),
+                               Tr("Status"), Tr("Date Loaded")});
+    // Sorting while items move would reorder under our hands.
+    const bool sorting = tree->isSortingEnabled();
+    tree->setSortingEnabled(false);
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    {
+        SignalBlock block(tree);
+        for (auto it = m_itemMap.constBegin(); it != m_itemMap.constEnd(); ++it) {
+            QTreeWidgetItem* item = it.key();
+            const ConfigPtr& config = it.value();
+            updateDataSourceItem(item);
+            QTreeWidgetItem* former = item->parent();
+            if (former)
+                former->removeChild(item);
+            else
+                tree->takeTopLevelItem(tree->indexOfTopLevelItem(item));
+            QTreeWidgetItem* group = groupItemFor(*config);
+            group->addChild(item);
+            if (group != former)
+                group->setExpanded(true);
+            item->setHidden(!filterAdmits(m_statusFilter, importState(*config)));
+            item->setSelected(selected.contains(item));
+        }
+        QList<QTreeWidgetItem*> childless;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* top = tree->topLevelItem(i);
+            if (top->childCount() == 0) {
+                childless << top;
+                continue;
+            }
+            bool allHidden = true;
+            for (int j = 0; j < top->childCount() && allHidden; ++j)
+                allHidden = top->child(j)->isHidden();
+            top->setHidden(allHidden);
+        }
+        for (QTreeWidgetItem* top : childless) {
+            tree->takeTopLevelItem(tree->indexOfTopLevelItem(top));
+            delete top;
+        }
+    }
+    tree->setSortingEnabled(sorting);
+    for (int column = 0; column < 4; ++column)
+        tree->resizeColumnToContents(column);
+    // The selection may have lost items (emptied groups, removed sources).
+    if (tree->selectedItems() != selected)
+        onTreeSelectionChanged();
+}
+
+void DataSourceExplorer::updateDataSourceItem(QTreeWidgetItem* item)
+{
+    const ConfigPtr config = m_itemMap.value(item);
+    if (!config)
+        return;
+    SignalBlock block(m_ui->treeDataSources);
+    item->setText(0, nameText(*config));
+    item->setText(1, m_groupBy == BySourceType ? featureTypeText(*config) : sourceTypeText(*config));
+    item->setText(2, statusText(importState(*config)));
+    item->setText(3, dateText(*config));
+    item->setIcon(0, QIcon(QLatin1String(kSourceIcon)));
+}
+
+QTreeWidgetItem* DataSourceExplorer::groupItemFor(const api::DataImportConfig& config)
+{
+    QTreeWidget* tree = m_ui->treeDataSources;
+    const QString text = m_groupBy == BySourceType ? sourceTypeText(config) : featureTypeText(config);
+    QTreeWidgetItem* group = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount() && !group; ++i) {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        if (top->type() == GroupItemType && top->text(0) == text)
+            group = top;
+    }
+    if (!group) {
+        group = new QTreeWidgetItem(GroupItemType);
+        group->setText(0, text);
+        group->setIcon(0, QIcon(QLatin1String(kFolderIcon)));
+        tree->addTopLevelItem(group);
+    }
+    group->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    group->setHidden(false);
+    return group;
+}
+
+void DataSourceExplorer::selectDataSources(const std::set<int64_t>& ids)
+{
+    if (m_refreshTimer.isActive()) {
+        m_refreshTimer.stop();
+        repopulateTree(false);
+    }
+    {
+        SignalBlock block(m_ui->treeDataSources);
+        for (auto it = m_itemMap.constBegin(); it != m_itemMap.constEnd(); ++it)
+            it.key()->setSelected(it.value() && ids.count(it.value()->id()) > 0);
+    }
+    onTreeSelectionChanged();
+}
+
+// --- Selection, actions, details.
+
+void DataSourceExplorer::enableAction(const char* name, bool enabled)
+{
+    if (QAction* action = findChild<QAction*>(QLatin1String(name)))
+        action->setEnabled(enabled);
+}
+
+void DataSourceExplorer::onTreeSelectionChanged()
+{
+    // The configurations of a running operation are its thread's; the
+    // operation runs this again when it ends.
+    if (m_operationRunning)
+        return;
+    const QList<QTreeWidgetItem*> items = selectedDataSourceItems();
+    bool allComplete = !items.isEmpty(), allFiles = !items.isEmpty();
+    for (QTreeWidgetItem* item : items) {
+        const ConfigPtr config = m_itemMap.value(item);
+        allComplete = allComplete && config->isComplete();
+        allFiles = allFiles && config->isFileBased();
+    }
+    enableAction("CONFIGURE", !items.isEmpty());
+    enableAction("REMOVE", !items.isEmpty());
+    enableAction("RENAME", items.size() == 1);
+    enableAction("REFRESH", allComplete);
+    enableAction("DELETE_FEATURES", allComplete);
+    enableAction("SELECT_FEATURES", allComplete);
+    enableAction("RECONNECT_ACTION", allFiles);
+    updateDetails(items);
+}
+
+void DataSourceExplorer::updateDetails(const QList<QTreeWidgetItem*>& items)
+{
+    for (MultiStringValue* binding : m_details)
+        binding->reset();
+    for (QTreeWidgetItem* item : items) {
+        const ConfigPtr config = m_itemMap.value(item);
+        if (!config)
+            continue;
+        const std::wstring texts[6] = {
+            config->m_name,
+            config->m_description,
+            sourceTypeText(*config).toStdWString(),
+            maskPassword(QString::fromStdWString(config->m_connectionString)).toStdWString(),
+            coordSysText(*config).toStdWString(),
+            dateText(*config).toStdWString()};
+        for (int i = 0; i < 6; ++i)
+            m_details[i]->setReadOnly(texts[i].c_str());
+    }
+}
+
+void DataSourceExplorer::onContextMenuRequested(const QPoint& pos)
+{
+    QTreeWidget* tree = m_ui->treeDataSources;
+    if (!tree->itemAt(pos)) {
+        m_emptySpaceMenu->popup(tree->viewport()->mapToGlobal(pos));
+        return;
+    }
+    if (!selectedDataSourceItems().isEmpty())
+        m_dataSourceMenu->popup(tree->viewport()->mapToGlobal(pos));
+}
+
+void DataSourceExplorer::onItemDoubleClicked(QTreeWidgetItem* item)
+{
+    if (!item || !m_itemMap.contains(item))
+        return;
+    m_ui->treeDataSources->clearSelection();
+    item->setSelected(true);
+    onConfigureDataSourcesAction();
+}
+
+void DataSourceExplorer::onItemChanged(QTreeWidgetItem* item, int column)
+{
+    if (column != 0 || !item || item->type() != SourceItemType)
+        return;
+    const ConfigPtr config = m_itemMap.value(item);
+    if (!config)
+        return;
+    const std::wstring name = item->text(0).toStdWString();
+    if (name == config->m_name)
+        return;
+    config->m_name = name;
+    try {
+        config->save();
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"The data source " << config->id() << L" could not be renamed: " << e.what());
+    }
+}
+
+void DataSourceExplorer::onShowHideDetailsClicked()
+{
+    if (m_detailsShown) {
+        m_ui->groupDataSourceDetails->hide();
+        m_ui->btnShowHideDetails->setText(Tr("Show Details"));
+    } else {
+        m_ui->groupDataSourceDetails->show();
+        m_ui->btnShowHideDetails->setText(Tr("Hide Details"));
+    }
+    m_detailsShown = !m_detailsShown;
+}
+
+void DataSourceExplorer::hideEvent(QHideEvent* event)
+{
+    vexa::DbPool::CloseAllFreeConnections();
+    QWidget::hideEvent(event);
+}
+
+// --- The operations other parts of the program supply.
+
+void DataSourceExplorer::onConfigureDataSourcesAction()
+{
+    if (hooks().configure)
+        hooks().configure(*this);
+}
+
+void DataSourceExplorer::onAddFileAction(QAction* action)
+{
+    if (hooks().addFile)
+        hooks().addFile(*this, action, m_addFileProviders.value(action));
+}
+
+void DataSourceExplorer::onAddDbDataSourceClicked()
+{
+    if (hooks().connectDatabase)
+        hooks().connectDatabase(*this);
+}
+
+void DataSourceExplorer::onBaseLayerManagementAction()
+{
+    if (hooks().baseLayerManagement)
+        hooks().baseLayerManagement(*this);
+}
+
+void DataSourceExplorer::onReconnectAction()
+{
+    if (hooks().reconnect)
+        hooks().reconnect(*this);
+}
+
+} // namespace zyl
