@@ -11,6 +11,9 @@
 #include "DataSources/ui_DsCommonWidget.h"
 #include "DataSources/ui_DsGeoLocWidget.h"
 
+#include "AtelioApp.h"
+#include "ZylMainWindow.h"
+
 #include "CityDatabase.h"
 #include "DataImportConfig.h"
 #include "Model/ModelCity.h"
@@ -20,6 +23,7 @@
 #include "TerrainSurface.h"
 #include "VexaDataImportConfig.h"
 
+#include <QAction>
 #include <QImage>
 #include <QPixmap>
 #include <QTabBar>
@@ -514,4 +518,36 @@ TEST_F(DialogTest, TheDialogDrawsOffscreen)
         }
         dialog.hide();
     }
+}
+
+// The program's File menu opens the dialog on data sources of the open
+// model.
+TEST_F(DialogTest, TheFileMenuEntryOpensTheDialogOnTheOpenModel)
+{
+    zyl::ZylMainWindow* window = plenvia::AtelioApp::Instance()->MainWindow();
+    ASSERT_NE(window, nullptr);
+    auto* action = window->findChild<QAction*>(QStringLiteral("Action.File.ConfigureDataSources"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Configure &Data Sources..."));
+    ConfigPtr source = ConnectOne(Fixture().roadsShp);
+    ASSERT_TRUE(source);
+    source->save();
+    int picks = 0;
+    DataSourceConfigurationDlg::pickHook = [&](const ConfigList& all, QWidget* parent) {
+        ++picks;
+        EXPECT_EQ(parent, window);
+        ConfigList chosen;
+        for (const ConfigPtr& config : all)
+            if (config->id() == source->id())
+                chosen.push_back(config);
+        return chosen;
+    };
+    QStringList tabs;
+    DataSourceConfigurationDlg::execHook = [&](DataSourceConfigurationDlg& dialog) {
+        tabs = TabTitles(dialog);
+        return int(DataSourceConfigurationDlg::Cancelled);
+    };
+    action->trigger();
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(tabs, (QStringList{"Geo Location", "Source", "Tooltip"}));
 }
