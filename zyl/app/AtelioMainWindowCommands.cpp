@@ -134,6 +134,8 @@ void AtelioMainWindow::RegisterCommandActions()
             zyl::DataSourceConfigurationDlg::ConfigureDataSources(app ? app->ActiveDocument() : nullptr, this);
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"Configuring data sources failed: " << zyl::A2W_SLOW(e.what()));
+        } catch (...) {
+            ZYL_LOG_ERROR(L"Configuring data sources failed.");
         }
     });
     connect(ui.menu_File, &QMenu::aboutToShow, configureSources, [configureSources] {

@@ -17,6 +17,7 @@
 #include "Log.h"
 #include "Model/ModelCity.h"
 #include "StringConvert.h"
+#include "VexaException.h"
 #include "ZylDocument.h"
 
 #include <QApplication>
@@ -203,7 +204,7 @@ void DataSourceConfigurationDlg::onTypeModified()
     for (DsCfgWidget* page : m_pages) {
         if (page == m_ui->commonWidget)
             continue;
-        if (page->update()) {
+        if (page->runUpdate()) {
             applying.append(page);
             continue;
         }
@@ -254,15 +255,19 @@ int DataSourceConfigurationDlg::ConfigureDataSources(const ConfigList& configs, 
         return result;
     WaitCursor wait;
     for (const std::shared_ptr<api::DataImportConfig>& config : configs) {
+        const wchar_t* what = result != Cancelled ? L"stored" : L"read again";
         try {
             if (result != Cancelled)
                 config->save();
             else
                 config->read(-1);
         } catch (const std::exception& e) {
-            ZYL_LOG_ERROR(L"The data source " << config->m_name << L" could not be "
-                                              << (result != Cancelled ? L"stored: " : L"read again: ")
+            ZYL_LOG_ERROR(L"The data source " << config->m_name << L" could not be " << what << L": "
                                               << A2W_SLOW(e.what()));
+        } catch (VexaException* e) {
+            ZYL_LOG_ERROR(L"The data source " << config->m_name << L" could not be " << what << L": "
+                                              << e->GetExceptionMessage());
+            e->Release();
         }
     }
     return result;
@@ -279,6 +284,10 @@ int DataSourceConfigurationDlg::ConfigureDataSources(ZylDocument* document, QWid
         city->getDataImportConfigs(sink);
     } catch (const std::exception& e) {
         ZYL_LOG_ERROR(L"The data sources of the model could not be read: " << A2W_SLOW(e.what()));
+        all.clear();
+    } catch (VexaException* e) {
+        ZYL_LOG_ERROR(L"The data sources of the model could not be read: " << e->GetExceptionMessage());
+        e->Release();
         all.clear();
     }
     if (all.empty()) {

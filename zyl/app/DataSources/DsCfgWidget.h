@@ -50,6 +50,12 @@ public:
 
     const ConfigList* configs() const { return m_configs; }
 
+    // update() with every failure caught and logged (a source or model that
+    // cannot be read): false then, as for a page that does not apply. The
+    // dialog and the page's own slots go through it, so nothing throws out
+    // of a slot.
+    bool runUpdate();
+
 Q_SIGNALS:
     // A bound value changed, or the completeness may have changed.
     void modified();

@@ -147,7 +147,7 @@ bool DsGeoLocWidget::update()
 
 void DsGeoLocWidget::onMandatoryChanged()
 {
-    update();
+    runUpdate();
     emit modified();
 }
 

@@ -143,7 +143,7 @@ bool DsRaster::update()
 
 void DsRaster::onTypeModified()
 {
-    update();
+    runUpdate();
     emit modified();
 }
 

@@ -12,7 +12,7 @@ DsVexaWidget::DsVexaWidget(MappingManager* manager, MappingEditorFactory* factor
     , m_factory(factory)
 {
     if (m_manager)
-        connect(m_manager, &MappingManager::scriptChanged, this, &DsVexaWidget::update);
+        connect(m_manager, &MappingManager::scriptChanged, this, &DsCfgWidget::runUpdate);
 }
 
 DsVexaWidget::~DsVexaWidget() = default;

@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <stdexcept>
 #include <limits>
 
 using zyl::DataSourceConfigurationDlg;
@@ -84,6 +85,8 @@ public:
     bool update() override
     {
         ++updates;
+        if (throws)
+            throw std::runtime_error("the source cannot be read");
         return applies;
     }
     void setComplete(bool complete)
@@ -92,6 +95,7 @@ public:
         emit modified();
     }
     bool applies = true;
+    bool throws = false;
     int updates = 0;
 
 private:
@@ -550,4 +554,22 @@ TEST_F(DialogTest, TheFileMenuEntryOpensTheDialogOnTheOpenModel)
     action->trigger();
     EXPECT_EQ(picks, 1);
     EXPECT_EQ(tabs, (QStringList{"Geo Location", "Source", "Tooltip"}));
+}
+
+// A page that fails while it reads its sources is hidden like a page that
+// does not apply; the failure is logged, and nothing leaves the dialog.
+TEST_F(DialogTest, APageThatFailsToReadItsSourcesIsHidden)
+{
+    const ConfigList configs{ConnectOne(Fixture().buildingsGpkg)};
+    ASSERT_TRUE(configs[0]);
+    DialogWithTable dialog;
+    dialog.table->throws = true;
+    dialog.setConfigs(&configs);
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip"}));
+    dialog.table->throws = false;
+    ChooseType(dialog, L"Transportation");
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip", "Table"}));
+    dialog.table->throws = true;
+    ChooseType(dialog, L"Buildings");
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip"}));
 }

@@ -262,6 +262,9 @@ int main(int argc, char** argv)
     setenv("HOME", home.path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    // A screen would make the start-up ask for the usage-data consent.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     dsconfigtest::TestApp application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     if (!application.LoadSettings() || !application.Initialize()) {
