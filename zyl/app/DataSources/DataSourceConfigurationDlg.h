@@ -47,6 +47,9 @@ public:
     // Hands the list to every page and builds the tabs; once, before exec().
     // An empty (or null) list disables the dialog.
     void setConfigs(const ConfigList* configs);
+    void setConfigs(const ConfigList& configs) { setConfigs(&configs); }
+    // The dialog keeps the list's address: never a temporary.
+    void setConfigs(ConfigList&&) = delete;
 
     Ui_DataSourceConfigurationDlg& form() const { return *m_ui; }
     // Every page in the order of addition, the common page first.

@@ -247,6 +247,13 @@ TEST_F(DialogTest, TheMissingDataIconAndCloseAndRefreshFollowCompleteness)
              c.m_position = zyl::Vec<3, double>(500100, 5000100, 0);
          },
          false},
+        {"arbitrary system, position in an arbitrary system",
+         [](zyl::api::DataImportConfig& c) {
+             c.m_srcCoordSys = Wkt(L"XY-M");
+             c.m_posCoordSys = Wkt(L"XY-M");
+             c.m_position = zyl::Vec<3, double>(500100, 5000100, 0);
+         },
+         false},
         {"arbitrary system, placed",
          [](zyl::api::DataImportConfig& c) {
              c.m_srcCoordSys = Wkt(L"XY-M");
