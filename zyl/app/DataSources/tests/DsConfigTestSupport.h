@@ -1,6 +1,6 @@
 #pragma once
 
-// The shared pieces of the configuration dialog's tests: the program's
+// The shared parts of the configuration dialog's tests: the program's
 // application (offscreen), one model made by plenvia-city with its
 // demonstration data, sources written from that data by GDAL's tools
 // (ogr2ogr, gdal_translate) and a small OBJ model, all in one scratch

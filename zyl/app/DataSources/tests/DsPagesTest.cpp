@@ -271,6 +271,7 @@ TEST_F(PagesTest, TwoSourceSystemsShowMultipleValuesAndOneSystemWrittenGoesToBot
     ASSERT_TRUE(configs[1]->srcCS());
     EXPECT_EQ(configs[1]->srcCS()->GetCode(), L"UTM84-32N");
     EXPECT_TRUE(page.isComplete());
+    EXPECT_EQ(field->text(), QStringLiteral("UTM84-32N")) << "the common system is shown again";
 }
 
 TEST_F(PagesTest, TwoAnchorsShowMultipleValuesAndAChosenAnchorGoesToBoth)
