@@ -7,6 +7,7 @@
 
 #include "AtelioApp.h"
 #include "CoreApplication.h"
+#include "DbPool.h"
 #include "Engine.h"
 #include "File.h"
 #include "Import/DataImportConfig.h"
@@ -185,10 +186,13 @@ bool ZYLUnitTestSuite::CreateCityModel()
     const QString leftover = shared.userDataFolder + shared.modelName + QStringLiteral(".*");
     // An open model keeps its files (as the files of an open database are
     // kept on other systems): it is never deleted under its document.
-    // Models that only script objects still hold are let go first.
+    // Models and connections that only script objects still hold are let
+    // go first: the new model must not be made over a connection to the
+    // old file.
     if (plenvia::AtelioApp* program = plenvia::AtelioApp::Instance())
         if (QScriptEngine* engine = program->ScriptEngine())
             engine->collectGarbage();
+    vexa::DbPool::CloseAllFreeConnections();
     api::CoreApplication* core = api::CoreApplication::Instance();
     const bool open = core && core->isOpenCityModel(shared.modelPath.toStdWString().c_str());
     if (open || !CityDirectory(shared.userDataFolder).deleteCity(shared.modelName)) {
