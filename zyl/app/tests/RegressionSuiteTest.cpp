@@ -26,6 +26,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -878,6 +879,30 @@ TEST_F(RegressionSuiteTest, ScreenshotWithoutAModelDoesNothing)
     suite->UnitTestScreenShot();
     EXPECT_TRUE(dialogs.titles.isEmpty());
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// Pictures of the Testing menu and its submenus for a developer to look at
+// (not run by default): --gtest_also_run_disabled_tests with
+// PLENVIA_SUITE_PICTURES naming a folder.
+TEST_F(RegressionSuiteTest, DISABLED_SaveMenuPictures)
+{
+    const QString folder = qEnvironmentVariable("PLENVIA_SUITE_PICTURES");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PLENVIA_SUITE_PICTURES names no folder";
+    Make();
+    window->resize(900, 600);
+    window->show();
+    int n = 0;
+    const std::function<void(QMenu*)> picture = [&](QMenu* menu) {
+        menu->popup(window->mapToGlobal(QPoint(20 + 40 * n, 30)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(menu->grab().save(QStringLiteral("%1/menu%2.png").arg(folder).arg(n++)));
+        for (QAction* action : menu->actions())
+            if (action->menu())
+                picture(action->menu());
+        menu->hide();
+    };
+    picture(suite->TestingMenu());
 }
 
 // --- The program with the setting: the menu, the script global, the
