@@ -225,6 +225,9 @@ bool ZYLUnitTestSuite::CreateCityModel()
                                                     << L" has no model of its own here.");
         return false;
     }
+    // A connection to the deleted file that came back to the pool since
+    // must not serve the new file of the same name.
+    vexa::DbPool::CloseAllFreeConnections();
     if (!NewModelDocument(config))
         return false;
     LogStepTime(QStringLiteral("       Create Model time: "), clock);

@@ -171,6 +171,10 @@ protected:
         qunsetenv("PLENVIA_TEST_SHARE");
         share = std::make_unique<plenviatest::ScratchFolder>("plenvia-suite-share");
         ZYLUnitTestSuite::SetRegressionScriptFolder(QString());
+        // Each case makes its models in a folder of its own.
+        models = std::make_unique<plenviatest::ScratchFolder>("plenvia-suite-models");
+        app()->SetUserDataPath(QString::fromStdString(models->path()) + QLatin1Char('/'));
+        ASSERT_TRUE(app()->GetUserDataPath().endsWith(QLatin1Char('/')));
     }
     void TearDown() override
     {
@@ -194,6 +198,7 @@ protected:
     QString ShareFolder() const { return QString::fromStdString(share->path()); }
 
     std::unique_ptr<plenviatest::ScratchFolder> share;
+    std::unique_ptr<plenviatest::ScratchFolder> models;
     std::unique_ptr<QMainWindow> window;
     std::unique_ptr<ZYLUnitTestSuite> suite;
 };
@@ -631,7 +636,8 @@ TEST_F(RegressionSuiteTest, RefreshScreenWithoutAViewChangesNothing)
 TEST_F(RegressionSuiteTest, RefreshScreenMovesTheLookAtPointOneStepACall)
 {
     Make();
-    ASSERT_TRUE(suite->UnitTestCreateCityModel());
+    zyltest::LogCapture made;
+    ASSERT_TRUE(suite->UnitTestCreateCityModel()) << ::testing::PrintToString(made.messages());
     zyl::ZylView* view = app()->ActiveDocumentView();
     zyl::GrafoGraphicsContext* gc = view ? view->GetGC() : nullptr;
     if (!gc || !gc->Camera())
