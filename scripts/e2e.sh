@@ -24,6 +24,11 @@
 #   // e2e-check: COMMAND        after the run, a shell command (OUT replaced)
 #                                that must succeed: checks of the files the
 #                                script wrote that a script cannot make
+#   // e2e-setting: KEY=VALUE    a user setting the program finds at its start
+#                                (in its user settings file; KEY may be
+#                                GROUP/NAME)
+#   // e2e-env: NAME=VALUE       an environment variable of the program's run
+#                                (OUT replaced)
 #
 # Environment: PLENVIA_PROGRAM (default: the build's bin/plenvia),
 # PLENVIA_E2E_TIMEOUT (seconds, default 300: a sanitized program under load).
@@ -89,8 +94,27 @@ for script in "${scripts[@]}"; do
     extra+=("${words[@]}")
   done < <(header "$script" then)
 
+  # User settings before the start: the file the settings root beside the
+  # program names (its organisation and application).
+  while IFS= read -r setting; do
+    [ -z "$setting" ] && continue
+    root=$(sed -n 's|^ProductRegistryRootKey=||p' "$(dirname "$program")/identity.ini" | tr -d '\r')
+    IFS='\' read -r -a parts <<<"$root"
+    ini=$work/config/${parts[1]}/${parts[2]}.ini
+    mkdir -p "$(dirname "$ini")"
+    key=${setting%%=*}
+    section=General
+    if [[ $key == */* ]]; then section=${key%%/*}; key=${key#*/}; fi
+    printf '[%s]\n%s=%s\n' "$section" "$key" "${setting#*=}" >>"$ini"
+  done < <(header "$script" setting)
+  environment=()
+  while IFS= read -r variable; do
+    [ -z "$variable" ] && continue
+    environment+=("${variable//OUT/$out}")
+  done < <(header "$script" env)
+
   start=$(date +%s)
-  HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+  env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "${environment[@]}" \
     timeout "$limit" xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$program" -script "$script" "$out" "${extra[@]}" >"$work/stdout" 2>"$work/stderr"
   status=$?

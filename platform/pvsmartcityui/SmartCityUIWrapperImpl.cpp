@@ -7,12 +7,23 @@
 #include "Model/ModelCity.h"
 #include "Stylization/StyleModel.h"
 
+#include "CatalogueCollection.h"
+#include "CatalogueFile.h"
+#include "CatalogueManager.h"
+#include "Log.h"
+#include "StylePreviewRenderer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace SmartCityUI {
@@ -129,6 +140,86 @@ void SmartCityUIWrapperImpl::resetStyles()
 void SmartCityUIWrapperImpl::refreshCatalogs(const QStringList& catalogueIds)
 {
     m_previews.refreshCatalogs(catalogueIds);
+}
+
+QString SmartCityUIWrapperImpl::PreviewFolder(const QString& resourceFolder)
+{
+    return QDir(resourceFolder).filePath(QStringLiteral("styles/previews"));
+}
+
+bool SmartCityUIWrapperImpl::preprocessAppResources(const QString& folder)
+{
+    const QDir styles(QDir(folder).filePath(QStringLiteral("styles")));
+    if (folder.isEmpty() || !styles.exists()) {
+        ZYL_LOG_ERROR(L"No style catalogues to preprocess in " << folder.toStdWString());
+        return false;
+    }
+    std::wstring resources = folder.toStdWString();
+    if (!resources.empty() && resources.back() != L'/')
+        resources += L'/';
+    Grafo::Devices::AVirtualDevice* device = StylePreviewCache::DefaultDeviceSource()();
+    if (device)
+        StylePreviewRenderer::UseResourceShaders(resources);
+    const QDir previews(PreviewFolder(folder));
+    const QSize size = m_previews.previewSize();
+    const QString collectionFile = QString::fromWCharArray(SmartCity::CatalogueManager::CollectionFileName);
+    bool ok = true;
+    int catalogues = 0;
+    for (const QFileInfo& file : styles.entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+        if (file.fileName() == collectionFile)
+            continue;
+        bool read = false;
+        const std::wstring path = file.absoluteFilePath().toStdWString();
+        SmartCity::APIStyles::CatalogueCollection::ForEachType([&](auto tag) {
+            using T = typename decltype(tag)::Type;
+            if (read)
+                return;
+            std::wstring error;
+            const auto catalogue = SmartCity::APIStyles::CatalogueFile::Read<T>(path, error);
+            if (!catalogue)
+                return;
+            read = true;
+            ++catalogues;
+            const QString catalogueId = QString::fromStdWString(catalogue->id);
+            QString catalogueFolder = catalogueId;
+            catalogueFolder.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+            if (!previews.mkpath(catalogueFolder)) {
+                ZYL_LOG_ERROR(L"The preview folder " << previews.filePath(catalogueFolder).toStdWString()
+                                                     << L" cannot be made.");
+                ok = false;
+                return;
+            }
+            for (const auto& entry : catalogue->styles) {
+                const T& style = *entry.second;
+                QImage image;
+                if (device)
+                    image = StylePreviewRenderer::Render(device, style, nullptr, size, resources);
+                if (image.isNull())
+                    image = StylePreviewRenderer::Swatch(style, nullptr, size, resources);
+                QString name = QString::fromStdWString(
+                    SmartCity::APIStyles::CatalogueCollection::SplitID(style.getRefID()).second);
+                if (name.isEmpty())
+                    name = QString::fromStdWString(style.getRefID());
+                name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+                const QString target = QDir(previews.filePath(catalogueFolder)).filePath(name + QStringLiteral(".png"));
+                if (image.isNull() || !image.save(target, "PNG")) {
+                    ZYL_LOG_ERROR(L"The style preview " << target.toStdWString() << L" cannot be written.");
+                    ok = false;
+                }
+            }
+        });
+        if (!read) {
+            ZYL_LOG_ERROR(L"The style catalogue " << path << L" does not read.");
+            ok = false;
+        }
+    }
+    if (catalogues == 0) {
+        ZYL_LOG_ERROR(L"No style catalogues to preprocess in " << styles.absolutePath().toStdWString());
+        return false;
+    }
+    // Previews drawn before come from the files as they are now.
+    m_previews.resetStyles();
+    return ok;
 }
 
 } // namespace SmartCityUI

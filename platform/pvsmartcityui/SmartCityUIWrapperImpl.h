@@ -34,6 +34,16 @@ public:
     void invalidateStylePreview(const SmartCity::APIStyles::StyleBase* style, bool removing) override;
     void resetStyles() override;
     void refreshCatalogs(const QStringList& catalogueIds) override;
+    // Draws the preview of every style of the catalogue files in the
+    // folder's "styles/" anew and writes it as
+    // "styles/previews/<catalogue id>/<style id>.png" (the style id's
+    // characters that a file name may not hold replaced by "_"), through the
+    // graphics device when there is one, as a painted swatch otherwise.
+    // False when the folder has no catalogue, a catalogue file does not
+    // read or a picture cannot be written (each said in an ERROR line).
+    bool preprocessAppResources(const QString& folder) override;
+    // The folder the previews of preprocessAppResources go to.
+    static QString PreviewFolder(const QString& resourceFolder);
 
     // The style catalogue types whose styles a feature class of that type
     // code (zyl::ClassType) is drawn with, in the order to look a style up

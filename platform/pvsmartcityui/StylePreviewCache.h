@@ -58,6 +58,7 @@ public:
     void refreshCatalogs(const QStringList& catalogues);
 
     size_t size() const { return m_stale ? 0 : m_previews.size(); }
+    QSize previewSize() const { return m_size; }
     // Previews drawn so far (drawn or painted), for the curious and tests.
     int drawCount() const { return m_draws; }
     bool usesGraphics() const;

@@ -27,6 +27,7 @@
 #include "Widgets/Visibility/GSVModel.h"
 #include "ZylDocument.h"
 #include "ZylView.h"
+#include "ZYLUnitTestSuite.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -165,6 +166,9 @@ bool AtelioApp::Initialize()
     InitScriptEngine();
     // The regression suite of "ShowTestingMenu" comes with the testing
     // menu; without it scripts see no "testsuite".
+    QSettings* settings = UserSettings();
+    if (!m_testSuite && settings && settings->value(QStringLiteral("ShowTestingMenu"), false).toBool())
+        m_testSuite = new zyl::ZYLUnitTestSuite(this, 0, 0);
     return true;
 }
 

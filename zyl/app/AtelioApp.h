@@ -79,7 +79,8 @@ public:
     virtual QScriptValue EvaluateScriptFile(const QString& path);
     virtual void EvaluateWithDebugger(bool on);
 
-    // The regression suite; none in this build (see Initialize).
+    // The regression suite (zyl::ZYLUnitTestSuite), made by Initialize when
+    // the user setting "ShowTestingMenu" is true; null otherwise.
     QObject* TestSuite() const { return m_testSuite; }
     // Initialises the service plug-in with the user settings and gives
     // scripting a fresh engine.

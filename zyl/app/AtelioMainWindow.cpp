@@ -5,6 +5,7 @@
 #include "ImportDnDHandler.h"
 #include "StatusBar.h"
 #include "ZeroDocView.h"
+#include "ZYLUnitTestSuite.h"
 #include "DockWidget.h"
 #include "FrameTiming.h"
 #include "ICamera.h"
@@ -202,6 +203,11 @@ AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow
 
     const wchar_t* language = zyl::LocaleSettings::AppLang();
     zyl::GizmoImageCreator::Initialize(language ? language : L"");
+
+    // The regression suite's Testing menu, when the application has one.
+    if (AtelioApp* program = AtelioApp::Instance())
+        if (auto* suite = qobject_cast<zyl::ZYLUnitTestSuite*>(program->TestSuite()))
+            suite->CreateTestMenu(this);
 }
 
 AtelioMainWindow::~AtelioMainWindow()

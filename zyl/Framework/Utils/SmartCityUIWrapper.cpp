@@ -18,6 +18,11 @@ void SmartCityUIWrapper::SetInstance(SmartCityUIWrapper* instance)
 
 void SmartCityUIWrapper::invalidateStylePreview(const SmartCity::APIStyles::StyleBase*, bool) {}
 
+bool SmartCityUIWrapper::preprocessAppResources(const QString&)
+{
+    return false;
+}
+
 SmartCityUIWrapper::~SmartCityUIWrapper() = default;
 
 } // namespace zyl

@@ -47,6 +47,11 @@ public:
     // anew on the next request.
     virtual void refreshCatalogs(const QStringList& catalogueIds) = 0;
 
+    // Rebuilds what the library derives from the application resources in
+    // the folder (the resource data folder, ending with a separator); true
+    // when that succeeded. Nothing to do by default: false.
+    virtual bool preprocessAppResources(const QString& folder);
+
     virtual ~SmartCityUIWrapper();
 
 protected:
