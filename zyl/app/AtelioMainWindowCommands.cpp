@@ -6,7 +6,6 @@
 
 #include "AtelioApp.h"
 #include "AtelioView.h"
-#include "DataSources/DataSourceConfigurationDlg.h"
 #include "StatusBar.h"
 #include "CityDatabase.h"
 #include "DockWidget.h"
@@ -122,27 +121,6 @@ void AtelioMainWindow::RegisterCommandActions()
     m_editFeatures = new QAction(tr("Edit &Features"), this);
     m_editFeatures->setObjectName(QStringLiteral("Tool.EditFeatures"));
     ui.menu_Edit->insertAction(ui.action_Edit_Delete, m_editFeatures);
-    // File > Configure Data Sources...: the configuration dialog over data
-    // sources of the open model picked from a list, until the Data Sources
-    // dock opens it on its selection.
-    auto* configureSources = new QAction(tr("Configure &Data Sources..."), this);
-    configureSources->setObjectName(QStringLiteral("Action.File.ConfigureDataSources"));
-    ui.menu_File->insertAction(ui.action_City_Properties, configureSources);
-    connect(configureSources, &QAction::triggered, this, [this] {
-        zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-        try {
-            zyl::DataSourceConfigurationDlg::ConfigureDataSources(app ? app->ActiveDocument() : nullptr, this);
-        } catch (const std::exception& e) {
-            ZYL_LOG_ERROR(L"Configuring data sources failed: " << zyl::A2W_SLOW(e.what()));
-        } catch (...) {
-            ZYL_LOG_ERROR(L"Configuring data sources failed.");
-        }
-    });
-    connect(ui.menu_File, &QMenu::aboutToShow, configureSources, [configureSources] {
-        zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-        configureSources->setEnabled(app && app->ActiveDocument() && app->ActiveDocument()->City());
-    });
-
     OnSelectionChanged();
     OnSelectableClassIDsHaveChanged();
 

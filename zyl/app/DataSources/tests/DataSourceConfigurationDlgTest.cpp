@@ -5,6 +5,7 @@
 #include "DsConfigTestSupport.h"
 
 #include "DataSources/DataSourceConfigurationDlg.h"
+#include "DataSources/DataSourceExplorer.h"
 #include "DataSources/DsCommonWidget.h"
 #include "DataSources/DsGeoLocWidget.h"
 #include "DataSources/ui_DataSourceConfigurationDlg.h"
@@ -531,35 +532,25 @@ TEST_F(DialogTest, TheDialogDrawsOffscreen)
     }
 }
 
-// The program's File menu opens the dialog on data sources of the open
-// model.
-TEST_F(DialogTest, TheFileMenuEntryOpensTheDialogOnTheOpenModel)
+// The Data Sources dock's Configure opens the dialog on the dock's selection.
+TEST_F(DialogTest, TheDocksConfigureOpensTheDialogOnItsSelection)
 {
-    zyl::ZylMainWindow* window = plenvia::AtelioApp::Instance()->MainWindow();
-    ASSERT_NE(window, nullptr);
-    auto* action = window->findChild<QAction*>(QStringLiteral("Action.File.ConfigureDataSources"));
-    ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->text(), QStringLiteral("Configure &Data Sources..."));
     ConfigPtr source = ConnectOne(Fixture().roadsShp);
     ASSERT_TRUE(source);
     source->save();
-    int picks = 0;
-    DataSourceConfigurationDlg::pickHook = [&](const ConfigList& all, QWidget* parent) {
-        ++picks;
-        EXPECT_EQ(parent, window);
-        ConfigList chosen;
-        for (const ConfigPtr& config : all)
-            if (config->id() == source->id())
-                chosen.push_back(config);
-        return chosen;
-    };
+    zyl::DataSourceExplorer dock;
+    dock.onDocumentActivated(plenvia::AtelioApp::Instance()->ActiveDocument());
+    dock.selectDataSources({source->id()});
+    ASSERT_EQ(dock.selectedConfigs().size(), 1);
+    int runs = 0;
     QStringList tabs;
     DataSourceConfigurationDlg::execHook = [&](DataSourceConfigurationDlg& dialog) {
+        ++runs;
         tabs = TabTitles(dialog);
         return int(DataSourceConfigurationDlg::Cancelled);
     };
-    action->trigger();
-    EXPECT_EQ(picks, 1);
+    dock.onConfigureDataSourcesAction();
+    EXPECT_EQ(runs, 1);
     EXPECT_EQ(tabs, (QStringList{"Geo Location", "Source", "Tooltip"}));
 }
 
