@@ -3,6 +3,7 @@
 #include "AtelioApp.h"
 #include "AtelioView.h"
 #include "ImportDnDHandler.h"
+#include "DataSources/DataSourceMenu.h"
 #include "StatusBar.h"
 #include "ZeroDocView.h"
 #include "DockWidget.h"
@@ -192,6 +193,7 @@ AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow
     CreateMainToolbar();
     setTabPosition(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, QTabWidget::North);
     SetupMenuBar();
+    InstallDataSourceMenu(*this);
     RegisterCommandActions();
     ShowZeroDocView();
 
