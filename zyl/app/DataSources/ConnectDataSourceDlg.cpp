@@ -2,11 +2,15 @@
 
 #include "ui_ConnectDataSourceDlg.h"
 
+#include "FileConnectionWidget.h"
 #include "GenericConnectionWidget.h"
+#include "ODBCConnectionWidget.h"
 #include "ServerConnectionWidget.h"
 #include "WSConnectionWidget.h"
 
+#include "DataProviderRegistry.h"
 #include "GenericVexaDataProvider.h"
+#include "VexaFileDataProvider.h"
 #include "VexaServerDataProvider.h"
 
 namespace zyl {
@@ -21,6 +25,8 @@ const wchar_t* const kOracle = L"Velmora.Oracle";
 const wchar_t* const kMySql = L"Tesmo.MySQL";
 const wchar_t* const kSqlServerSpatial = L"Tesmo.SQLServerSpatial";
 const wchar_t* const kWfs = L"Tesmo.WFS";
+const wchar_t* const kOdbc = L"Tesmo.ODBC";
+const wchar_t* const kOgr = L"Tesmo.OGR";
 
 QString FriendlyName(const api::IDataProvider& provider)
 {
@@ -62,6 +68,14 @@ ConnectDataSourceDlg::ConnectDataSourceDlg(api::CoreCityModel* model, QWidget* p
     add(Wfs, new WSConnectionWidget(QStringLiteral("WfsConnectionWidget"), model, wfs, this), tr("WFS"));
     auto generic = std::make_shared<api::GenericVexaDataProvider>();
     add(Generic, new GenericConnectionWidget(model, generic, this), tr("Generic"));
+    // ODBC sources and single vector files have widgets of their own that
+    // no other window offers; they follow the five server kinds.
+    auto odbc = std::make_shared<api::VexaServerDataProvider>(kOdbc);
+    add(Odbc, new ODBCConnectionWidget(model, odbc, this), FriendlyName(*odbc));
+    auto vectorFile = std::make_shared<api::VexaFileDataProvider>(kOgr, nullptr);
+    for (const std::wstring& extension : api::DataProviderRegistry::OgrFallbackExtensions())
+        vectorFile->addExtension(extension.c_str());
+    add(File, new FileConnectionWidget(model, vectorFile, this), tr("File"));
 
     m_currentType = -1;
     m_ui->comboConnectionType->setCurrentIndex(s_lastType < 0 ? 0 : s_lastType);

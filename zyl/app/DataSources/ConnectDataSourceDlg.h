@@ -13,7 +13,8 @@ namespace zyl {
 
 // The modal dialog through which a database or web data source is connected
 // to the active city model: a connection type (Oracle, MySQL, SQL Server
-// Spatial, WFS, Generic) picks the connection widget shown in the stack,
+// Spatial, WFS, Generic, and after them ODBC and a single vector file read
+// through GDAL/OGR) picks the connection widget shown in the stack,
 // and OK follows the shown widget's readiness report. The dialog connects
 // nothing while it is open; after it was accepted the caller asks it to
 // connect into a sink and for the new source's name. The type chosen last
@@ -21,7 +22,7 @@ namespace zyl {
 class ConnectDataSourceDlg : public QDialog {
     Q_OBJECT
 public:
-    enum Type { Oracle = 0, MySql = 1, SqlServerSpatial = 2, Wfs = 3, Generic = 4, TypeCount = 5 };
+    enum Type { Oracle = 0, MySql = 1, SqlServerSpatial = 2, Wfs = 3, Generic = 4, Odbc = 5, File = 6, TypeCount = 7 };
 
     // model may be null (no model open).
     ConnectDataSourceDlg(api::CoreCityModel* model, QWidget* parent);

@@ -103,16 +103,20 @@ DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api:
     const QString filter = fileFilter(*provider);
     const QStringList files = filesChooser ? filesChooser(dialogParent(), caption, m_folder, filter)
                                            : QFileDialog::getOpenFileNames(dialogParent(), caption, m_folder, filter);
-    if (files.isEmpty())
+    if (files.isEmpty()) {
+        emit added(0);
         return {};
+    }
     return addFiles(provider, files);
 }
 
 DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api::IDataProvider>& provider,
                                                       const QStringList& files)
 {
-    if (!provider || files.isEmpty())
+    if (!provider || files.isEmpty()) {
+        emit added(0);
         return {};
+    }
     SourceMap sources;
     bool needsSelection = false;
     RunAndWait(tr("Connect to Data Sources..."),
@@ -126,10 +130,12 @@ DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api:
     } else {
         chosen = allConfigs(sources);
     }
-    if (chosen.isEmpty())
+    if (chosen.isEmpty()) {
         informNothingFound();
-    else
+        emit added(0);
+    } else {
         store(chosen);
+    }
     m_folder = QFileInfo(files.first()).absolutePath();
     return chosen;
 }
@@ -140,8 +146,10 @@ DataSourceAdder::ConfigList DataSourceAdder::addDatabase()
     const int result = connectDialogRunner ? connectDialogRunner(dialog)
                        : m_runDialog        ? m_runDialog(dialog)
                                             : dialog.exec();
-    if (result != QDialog::Accepted)
+    if (result != QDialog::Accepted) {
+        emit added(0);
         return {};
+    }
     ConfigList configs;
     QString name;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -156,13 +164,16 @@ DataSourceAdder::ConfigList DataSourceAdder::addDatabase()
     QApplication::restoreOverrideCursor();
     if (configs.isEmpty()) {
         informNothingFound();
+        emit added(0);
         return {};
     }
     SourceMap sources;
     sources.insert(name, configs);
     ConfigList chosen;
-    if (!choose(sources, chosen) || chosen.isEmpty())
+    if (!choose(sources, chosen) || chosen.isEmpty()) {
+        emit added(0);
         return {};
+    }
     store(chosen);
     return chosen;
 }
@@ -236,9 +247,13 @@ bool DataSourceAdder::choose(const SourceMap& sources, ConfigList& chosen) const
     return selectDataSources(dialogParent(), sources, chosen);
 }
 
-void DataSourceAdder::store(const ConfigList& configs) const
+void DataSourceAdder::store(const ConfigList& configs)
 {
     RunAndWait(tr("Adding Data Sources..."), [this, configs] { addDataSources(configs); });
+    int stored = 0;
+    for (const ConfigPtr& config : configs)
+        stored += config && config->id() > 0;
+    emit added(stored);
 }
 
 void DataSourceAdder::informNothingFound() const

@@ -103,10 +103,15 @@ public:
     // Every configuration of the map, in key order.
     static ConfigList allConfigs(const SourceMap& sources);
 
+signals:
+    // After an add operation: the number of data sources it stored (0 when
+    // none).
+    void added(int count);
+
 private:
     QWidget* dialogParent() const;
     bool choose(const SourceMap& sources, ConfigList& chosen) const;
-    void store(const ConfigList& configs) const;
+    void store(const ConfigList& configs);
     void informNothingFound() const;
 
     std::shared_ptr<api::CoreCityModel> m_model;

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 
 namespace plenvia {
 
@@ -26,28 +27,32 @@ QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
     auto* files = new QMenu(QObject::tr("Add File"), menu);
     files->setObjectName(QStringLiteral("menu_File_DataSources_AddFile"));
     menu->addMenu(files);
-    QAction* database = menu->addAction(QObject::tr("Connect Database..."));
+    // The window holds the action, as it holds the form's: scripts reach it
+    // by its name.
+    auto* database = new QAction(QObject::tr("Connect Database..."), &window);
     database->setObjectName(QStringLiteral("action_File_ConnectDatabase"));
+    menu->addAction(database);
     ui.menu_File->insertMenu(ui.action_City_ExportToYbx, menu);
     ui.menu_File->insertSeparator(ui.action_City_ExportToYbx);
 
-    // The providers come from the core, which exists once the program has
-    // started: the entries are made when the menu first opens.
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [adder, files, database] {
+    for (const std::shared_ptr<zyl::api::IDataProvider>& provider : zyl::DataSourceAdder::fileProviders()) {
+        const wchar_t* friendly = provider->getFriendlyName();
+        auto* action = new QAction(friendly ? QString::fromWCharArray(friendly) : QString(), &window);
+        action->setObjectName(QStringLiteral("action_File_AddFile_") +
+                              QString::fromWCharArray(provider->getName())
+                                  .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")));
+        files->addAction(action);
+        QObject::connect(action, &QAction::triggered, adder, [adder, provider] {
+            adder->setModel(zyl::ModelCity::GetActiveCity());
+            if (adder->model())
+                adder->addFiles(provider);
+        });
+    }
+    // Both need an open model.
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [files, database] {
         const bool open = zyl::ModelCity::GetActiveCity() != nullptr;
         files->setEnabled(open);
         database->setEnabled(open);
-        if (!files->isEmpty())
-            return;
-        for (const std::shared_ptr<zyl::api::IDataProvider>& provider : zyl::DataSourceAdder::fileProviders()) {
-            const wchar_t* name = provider->getFriendlyName();
-            QAction* action = files->addAction(name ? QString::fromWCharArray(name) : QString());
-            QObject::connect(action, &QAction::triggered, adder, [adder, provider] {
-                adder->setModel(zyl::ModelCity::GetActiveCity());
-                if (adder->model())
-                    adder->addFiles(provider);
-            });
-        }
     });
     QObject::connect(database, &QAction::triggered, adder, [adder] {
         adder->setModel(zyl::ModelCity::GetActiveCity());

@@ -10,7 +10,10 @@ class AtelioMainWindow;
 // with one entry per file data provider of the core's registry, and
 // "Connect Database...". Both add to the active model through a
 // zyl::DataSourceAdder owned by the window and are enabled while a model is
-// open. Returns the submenu. GUI thread only.
+// open. The actions are the window's children, named
+// "action_File_ConnectDatabase" and "action_File_AddFile_<provider name, "_" for
+// every character but letters and digits>", and the adder is the window's child "DataSourceAdder", so
+// that scripts reach them. Returns the submenu. GUI thread only.
 QMenu* InstallDataSourceMenu(AtelioMainWindow& window);
 
 } // namespace plenvia

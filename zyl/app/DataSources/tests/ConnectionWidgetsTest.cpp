@@ -484,24 +484,29 @@ TEST_F(ConnectionWidgets, FileWidgetFilterReadinessAndName)
 
 // --- connect dialog ----------------------------------------------------------
 
-TEST_F(ConnectionWidgets, TheDialogOffersFiveTypesAndOpensOnTheLastChosen)
+TEST_F(ConnectionWidgets, TheDialogOffersItsTypesAndOpensOnTheLastChosen)
 {
     {
         zyl::ConnectDataSourceDlg dialog(nullptr, nullptr);
         QComboBox* types = dialog.form().comboConnectionType;
-        ASSERT_EQ(types->count(), 5);
+        ASSERT_EQ(types->count(), 7);
         EXPECT_EQ(types->itemText(0), QStringLiteral("Oracle"));
         EXPECT_EQ(types->itemText(1), QStringLiteral("MySQL"));
         EXPECT_EQ(types->itemText(2), QStringLiteral("SQLServerSpatial"));
         EXPECT_EQ(types->itemText(3), QStringLiteral("WFS"));
         EXPECT_EQ(types->itemText(4), QStringLiteral("Generic"));
+        EXPECT_EQ(types->itemText(5), QStringLiteral("ODBC"));
+        EXPECT_EQ(types->itemText(6), QStringLiteral("File"));
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Connect to Data Source"));
         const QStringList names = {"OracleConnectionWidget", "MySqlConnectionWidget",
                                    "SqlServerSpatialConnectionWidget", "WfsConnectionWidget",
-                                   "GenericConnectionWidget"};
-        for (int i = 0; i < 5; ++i)
+                                   "GenericConnectionWidget", "ODBCConnectionWidget", "FileConnectionWidget"};
+        for (int i = 0; i < 7; ++i)
             EXPECT_EQ(dialog.connectionWidget(i)->connectionWidgetName(), names[i]);
         EXPECT_FALSE(dialog.form().pbOk->isEnabled());
+        // The stack starts with the error page.
+        EXPECT_EQ(dialog.form().swConn->widget(0), dialog.form().swPageErr);
+        EXPECT_EQ(dialog.form().swConn->count(), 8);
         // A type chosen becomes the next dialog's, also when cancelled.
         types->setCurrentIndex(zyl::ConnectDataSourceDlg::Wfs);
         EXPECT_EQ(dialog.form().swConn->currentWidget(), dialog.connectionWidget(zyl::ConnectDataSourceDlg::Wfs));
