@@ -114,6 +114,9 @@ void ConnectDataSourceDlg::onSelectConnection(int index)
     m_ui->swConn->setCurrentWidget(widget);
     m_currentType = index;
     s_lastType = index;
+    // OK speaks for the widget shown now, not for the one that reported
+    // last: a widget that is not ready must not leave OK enabled.
+    onReadyForConnectChanged();
 }
 
 void ConnectDataSourceDlg::onReadyForConnectChanged()

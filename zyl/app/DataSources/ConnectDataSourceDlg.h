@@ -15,7 +15,8 @@ namespace zyl {
 // to the active city model: a connection type (Oracle, MySQL, SQL Server
 // Spatial, WFS, Generic, and after them ODBC and a single vector file read
 // through GDAL/OGR) picks the connection widget shown in the stack,
-// and OK follows the shown widget's readiness report. The dialog connects
+// and OK follows the shown widget's readiness (its reports, and a new
+// evaluation whenever another type is shown). The dialog connects
 // nothing while it is open; after it was accepted the caller asks it to
 // connect into a sink and for the new source's name. The type chosen last
 // is remembered for the process (never in the settings). GUI thread only.

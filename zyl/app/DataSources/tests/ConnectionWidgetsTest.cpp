@@ -5,6 +5,7 @@
 #include "ConnectTestSupport.h"
 
 #include "AppMessageBox.h"
+#include "QvlmrDarkStyle.h"
 #include "DataSources/ConnectDataSourceDlg.h"
 #include "DataSources/ConnectionWidget.h"
 #include "DataSources/FileConnectionWidget.h"
@@ -31,7 +32,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QSignalSpy>
+#include <QStyle>
 
 #include <vector>
 
@@ -535,6 +538,16 @@ TEST_F(ConnectionWidgets, OkFollowsTheShownWidgetsReadiness)
     zyl::EnumerateIntoPushBackContainer<ConfigPtr, ConfigVector> sink(configs);
     dialog.connectDataSource(sink);
     EXPECT_TRUE(configs.empty());
+    // Showing another type asks that widget: a ready generic string does
+    // not leave OK enabled for a server widget that is logged out.
+    generic->form().leConnectionString->setText(QStringLiteral("File=/nothing.sqlite"));
+    EXPECT_TRUE(dialog.form().pbOk->isEnabled());
+    dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::MySql);
+    EXPECT_FALSE(dialog.form().pbOk->isEnabled());
+    EXPECT_TRUE(dialog.getDataSourceName().isEmpty());
+    dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Generic);
+    EXPECT_TRUE(dialog.form().pbOk->isEnabled());
+    generic->form().leConnectionString->setText(QStringLiteral(" "));
     // Choosing the shown type again changes nothing.
     QWidget* shown = dialog.form().swConn->currentWidget();
     dialog.onSelectConnection(zyl::ConnectDataSourceDlg::Generic);
@@ -643,6 +656,35 @@ TEST_F(ConnectionWidgets, LoggedMessagesNeverCarryThePassword)
     };
     for (const Case& c : cases)
         EXPECT_EQ(zyl::ServerConnectionWidget::loggableMessage(c.message, c.password), c.expected);
+}
+
+} // namespace
+
+namespace {
+
+// With PLENVIA_CONNECT_SCREENSHOTS set to a folder, the connect dialog is
+// drawn in the program's style once per connection type into that folder
+// (for looking at it); skipped otherwise.
+TEST_F(ConnectionWidgets, ScreenshotsOfEveryConnectionType)
+{
+    const QByteArray folder = qgetenv("PLENVIA_CONNECT_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PLENVIA_CONNECT_SCREENSHOTS names no folder";
+    QStyle* style = QApplication::style();
+    QApplication::setStyle(new QvlmrDarkStyle);
+    zyl::ConnectDataSourceDlg dialog(nullptr, nullptr);
+    dialog.show();
+    for (int type = 0; type < zyl::ConnectDataSourceDlg::TypeCount; ++type) {
+        dialog.form().comboConnectionType->setCurrentIndex(type);
+        if (type == zyl::ConnectDataSourceDlg::Generic)
+            static_cast<zyl::GenericConnectionWidget*>(dialog.connectionWidget(type))
+                ->form()
+                .leConnectionString->setText(QStringLiteral("Service=db.example;Password=abc"));
+        const QString file = QString::fromLocal8Bit(folder) + QStringLiteral("/connect-%1.png").arg(type);
+        EXPECT_TRUE(dialog.grab().save(file)) << file.toStdString();
+    }
+    dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Oracle);
+    QApplication::setStyle(style ? style->objectName() : QStringLiteral("Fusion"));
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "AppMessageBox.h"
 #include "DataSources/ConnectDataSourceDlg.h"
 #include "DataSources/DataSourceAdder.h"
+#include "DataSources/FileConnectionWidget.h"
 #include "DataSources/GenericConnectionWidget.h"
+#include "DataSources/ui_FileConnectionWidget.h"
 #include "DataSources/ui_ConnectDataSourceDlg.h"
 #include "DataSources/ui_GenericConnectionWidget.h"
 
@@ -269,6 +271,37 @@ TEST_F(DataSourceAdderTest, ADatabaseSourceIsAlwaysOfferedForChoice)
     };
     EXPECT_TRUE(adder.addDatabase().isEmpty());
     EXPECT_EQ(boxes, QStringList{"No Data Sources: No data sources found for import."});
+    zyl::ConnectDataSourceDlg reset(nullptr, nullptr);
+    reset.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Oracle);
+}
+
+TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeConnectsOneVectorFile)
+{
+    const QString file = folder + QStringLiteral("/two.gpkg");
+    ASSERT_TRUE(connecttest::Ogr2Ogr(folder, file, connecttest::PolygonCollection(QStringLiteral("a"), 7.0),
+                                     {QStringLiteral("-f"), QStringLiteral("GPKG"), QStringLiteral("-nln"),
+                                      QStringLiteral("meadows")}));
+    ASSERT_TRUE(connecttest::Ogr2Ogr(folder, file, connecttest::PolygonCollection(QStringLiteral("b"), 7.2),
+                                     {QStringLiteral("-update"), QStringLiteral("-nln"), QStringLiteral("ponds")}));
+    DataSourceAdder adder(nullptr);
+    adder.setModel(model);
+    DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
+        dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::File);
+        auto* widget = static_cast<zyl::FileConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::File));
+        EXPECT_FALSE(dialog.form().pbOk->isEnabled());
+        widget->form().leFilePath->setText(file);
+        EXPECT_TRUE(dialog.form().pbOk->isEnabled());
+        return int(QDialog::Accepted);
+    };
+    const DataSourceAdder::ConfigList added = adder.addDatabase();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].keys(), QStringList{"two.gpkg"});
+    QStringList names = Names(added);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"meadows", "ponds"}));
+    QStringList stored = connecttest::StoredDataSourceNames(modelFile);
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"meadows", "ponds"}));
     zyl::ConnectDataSourceDlg reset(nullptr, nullptr);
     reset.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Oracle);
 }
