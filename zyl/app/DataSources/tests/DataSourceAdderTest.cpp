@@ -16,6 +16,7 @@
 
 #include "DataImportConfig.h"
 #include "DataProviderRegistry.h"
+#include "RasterDataProvider.h"
 #include "VexaFileDataProvider.h"
 
 #include <QDir>
@@ -304,6 +305,51 @@ TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeConnectsOneVectorFile)
     EXPECT_EQ(stored, (QStringList{"meadows", "ponds"}));
     zyl::ConnectDataSourceDlg reset(nullptr, nullptr);
     reset.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Oracle);
+}
+
+TEST_F(DataSourceAdderTest, RastersAreConnectedTogetherAndListedByConfiguration)
+{
+    // Four elevation tiles side by side and one colour image.
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        const QString tile = folder + QStringLiteral("/dem%1.tif").arg(i);
+        ASSERT_EQ(connecttest::Run(QStringLiteral("gdal_create"),
+                                   {"-of", "GTiff", "-outsize", "20", "20", "-bands", "1", "-ot", "Float32", "-burn",
+                                    QString::number(100 + i), "-a_srs", "EPSG:4326", "-a_ullr",
+                                    QStringLiteral("7.%1").arg(i), "47.1", QStringLiteral("7.%1").arg(i + 1), "47.0",
+                                    tile}),
+                  0);
+        files << tile;
+    }
+    const QString photo = folder + QStringLiteral("/photo.tif");
+    ASSERT_EQ(connecttest::Run(QStringLiteral("gdal_create"),
+                               {"-of", "GTiff", "-outsize", "20", "20", "-bands", "3", "-ot", "Byte", "-burn", "200",
+                                "-a_srs", "EPSG:4326", "-a_ullr", "7.0", "47.1", "7.1", "47.0", photo}),
+              0);
+    files << photo;
+    auto raster = std::make_shared<zyl::api::RasterDataProvider>();
+    DataSourceAdder adder(nullptr);
+    adder.setModel(model);
+    DataSourceAdder::SourceMap sources;
+    bool needsSelection = false;
+    adder.connectFiles(raster, files, &sources, &needsSelection);
+    int configs = 0;
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+        ASSERT_EQ(it.value().size(), 1);
+        EXPECT_EQ(it.key(), QString::fromStdWString(it.value()[0]->m_name));
+        ++configs;
+    }
+    // The tiles and the image do not share one configuration.
+    EXPECT_GE(configs, 2);
+    EXPECT_LT(configs, 5);
+    EXPECT_EQ(needsSelection, configs > 1);
+
+    // Adding them offers the same entries for choice.
+    const DataSourceAdder::ConfigList added = adder.addFiles(raster, files);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].keys(), sources.keys());
+    EXPECT_EQ(added.size(), configs);
+    EXPECT_EQ(connecttest::StoredDataSourceNames(modelFile).size(), configs);
 }
 
 } // namespace
