@@ -30,7 +30,7 @@ QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
     // The window holds the action, as it holds the form's: scripts reach it
     // by its name.
     auto* database = new QAction(QObject::tr("Connect Database..."), &window);
-    database->setObjectName(QStringLiteral("action_File_ConnectDatabase"));
+    database->setObjectName(QStringLiteral("Action.File.ConnectDatabase"));
     menu->addAction(database);
     ui.menu_File->insertMenu(ui.action_City_ExportToYbx, menu);
     ui.menu_File->insertSeparator(ui.action_City_ExportToYbx);
@@ -38,7 +38,7 @@ QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
     for (const std::shared_ptr<zyl::api::IDataProvider>& provider : zyl::DataSourceAdder::fileProviders()) {
         const wchar_t* friendly = provider->getFriendlyName();
         auto* action = new QAction(friendly ? QString::fromWCharArray(friendly) : QString(), &window);
-        action->setObjectName(QStringLiteral("action_File_AddFile_") +
+        action->setObjectName(QStringLiteral("Action.File.AddFile.") +
                               QString::fromWCharArray(provider->getName())
                                   .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")));
         files->addAction(action);

@@ -11,7 +11,7 @@ class AtelioMainWindow;
 // "Connect Database...". Both add to the active model through a
 // zyl::DataSourceAdder owned by the window and are enabled while a model is
 // open. The actions are the window's children, named
-// "action_File_ConnectDatabase" and "action_File_AddFile_<provider name, "_" for
+// "Action.File.ConnectDatabase" and "Action.File.AddFile.<provider name, "_" for
 // every character but letters and digits>", and the adder is the window's child "DataSourceAdder", so
 // that scripts reach them. Returns the submenu. GUI thread only.
 QMenu* InstallDataSourceMenu(AtelioMainWindow& window);

@@ -16,8 +16,8 @@ var step = "model";
 var stored = -1;
 var types = [];
 
-check("the connect action is in the window", win.action_File_ConnectDatabase != null);
-check("the shapefile entry is in the window", win.action_File_AddFile_Tesmo_SHP != null);
+check("the connect action is in the window", win["Action.File.ConnectDatabase"] != null);
+check("the shapefile entry is in the window", win["Action.File.AddFile.Tesmo_SHP"] != null);
 win.DataSourceAdder.added.connect(function(count) { stored = count; });
 
 win.DialogOpened.connect(function(dialog) {
@@ -57,7 +57,7 @@ win.action_City_New.trigger();
 check("the new model is open", application.documentCount() == 1);
 
 step = "connect";
-win.action_File_ConnectDatabase.trigger();
+win["Action.File.ConnectDatabase"].trigger();
 print("connection types: " + types.join(", "));
 check("the dialog offers its types", types.join(",") == "Oracle,MySQL,SQLServerSpatial,WFS,Generic,ODBC,File");
 print("data sources from the connected GeoPackage: " + stored);
