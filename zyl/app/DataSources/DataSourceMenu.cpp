@@ -6,13 +6,34 @@
 #include "ui_AtelioMainWindow.h"
 
 #include "IDataProvider.h"
+#include "Log.h"
+#include "StringConvert.h"
 #include "Model/ModelCity.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QRegularExpression>
 
+#include <exception>
+
 namespace plenvia {
+
+namespace {
+
+// Nothing leaves a menu action's slot: a failure is logged.
+template <typename Op>
+void RunGuarded(Op op)
+{
+    try {
+        op();
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"Adding data sources failed: " << zyl::A2W_SLOW(e.what()));
+    } catch (...) {
+        ZYL_LOG_ERROR(L"Adding data sources failed.");
+    }
+}
+
+} // namespace
 
 QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
 {
@@ -43,9 +64,11 @@ QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
                                   .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")));
         files->addAction(action);
         QObject::connect(action, &QAction::triggered, adder, [adder, provider] {
-            adder->setModel(zyl::ModelCity::GetActiveCity());
-            if (adder->model())
-                adder->addFiles(provider);
+            RunGuarded([&] {
+                adder->setModel(zyl::ModelCity::GetActiveCity());
+                if (adder->model())
+                    adder->addFiles(provider);
+            });
         });
     }
     // Both need an open model.
@@ -55,9 +78,11 @@ QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
         database->setEnabled(open);
     });
     QObject::connect(database, &QAction::triggered, adder, [adder] {
-        adder->setModel(zyl::ModelCity::GetActiveCity());
-        if (adder->model())
-            adder->addDatabase();
+        RunGuarded([&] {
+            adder->setModel(zyl::ModelCity::GetActiveCity());
+            if (adder->model())
+                adder->addDatabase();
+        });
     });
     return menu;
 }

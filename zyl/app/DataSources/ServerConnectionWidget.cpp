@@ -21,6 +21,8 @@
 #include <QDebug>
 #include <QRegularExpression>
 
+#include <exception>
+
 namespace zyl {
 
 namespace {
@@ -203,7 +205,13 @@ void ServerConnectionWidget::onLogin()
 {
     m_dataStores.clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = login();
+    bool ok = false;
+    try {
+        ok = login();
+    } catch (const std::exception& e) {
+        // Nothing leaves the slot; the message may carry the login string.
+        qDebug().noquote() << loggableMessage(QString::fromLocal8Bit(e.what()), m_ui->passwordLineEdit->text());
+    }
     QApplication::restoreOverrideCursor();
     if (!ok) {
         m_dataStores.clear();
