@@ -67,38 +67,45 @@ public:
             why = QStringLiteral("mariadb-install-db failed: ") + output;
             return false;
         }
-        {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, 0)) {
-                why = QStringLiteral("no free port");
+        m_socket = dir + QStringLiteral("/mysqld.sock");
+        // A free port is taken by the time the server binds it only when
+        // another process won the race: then once more on another port.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            {
+                QTcpServer probe;
+                if (!probe.listen(QHostAddress::LocalHost, 0)) {
+                    why = QStringLiteral("no free port");
+                    return false;
+                }
+                m_port = probe.serverPort();
+            }
+            m_server.setProcessChannelMode(QProcess::MergedChannels);
+            m_server.start(server,
+                           {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir + "/data",
+                            QStringLiteral("--user=") + user, QStringLiteral("--bind-address=127.0.0.1"),
+                            QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--socket=") + m_socket,
+                            QStringLiteral("--pid-file=") + dir + "/mysqld.pid", QStringLiteral("--skip-name-resolve"),
+                            QStringLiteral("--skip-log-bin"), QStringLiteral("--innodb-buffer-pool-size=16M"),
+                            QStringLiteral("--log-error=") + dir + "/error.log"});
+            if (!m_server.waitForStarted(30000)) {
+                why = QStringLiteral("mariadbd did not start");
                 return false;
             }
-            m_port = probe.serverPort();
-        }
-        m_socket = dir + QStringLiteral("/mysqld.sock");
-        m_server.setProcessChannelMode(QProcess::MergedChannels);
-        m_server.start(server, {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir + "/data",
-                                QStringLiteral("--user=") + user, QStringLiteral("--bind-address=127.0.0.1"),
-                                QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--socket=") + m_socket,
-                                QStringLiteral("--pid-file=") + dir + "/mysqld.pid", QStringLiteral("--skip-name-resolve"),
-                                QStringLiteral("--skip-log-bin"), QStringLiteral("--innodb-buffer-pool-size=16M"),
-                                QStringLiteral("--log-error=") + dir + "/error.log"});
-        if (!m_server.waitForStarted(30000)) {
-            why = QStringLiteral("mariadbd did not start");
-            return false;
-        }
-        const bool up = connecttest::WaitFor(
-            [&] {
-                return m_server.state() != QProcess::Running ||
-                       (QFileInfo::exists(m_socket) && sql(QStringLiteral("SELECT 1")));
-            },
-            120000);
-        if (!up || m_server.state() != QProcess::Running) {
+            const bool up = connecttest::WaitFor(
+                [&] {
+                    return m_server.state() != QProcess::Running ||
+                           (QFileInfo::exists(m_socket) && sql(QStringLiteral("SELECT 1")));
+                },
+                120000);
+            if (up && m_server.state() == QProcess::Running)
+                break;
+            stop();
             QFile log(dir + "/error.log");
             log.open(QIODevice::ReadOnly);
             why = QStringLiteral("mariadbd did not come up: ") + QString::fromLocal8Bit(log.readAll());
-            return false;
         }
+        if (m_server.state() != QProcess::Running)
+            return false;
         return sql(QStringLiteral(
             "CREATE USER '%1'@'%' IDENTIFIED BY '%2'; GRANT ALL ON *.* TO '%1'@'%';"
             "CREATE DATABASE gis; CREATE TABLE gis.pts (id INT PRIMARY KEY AUTO_INCREMENT, name VARCHAR(20), "
