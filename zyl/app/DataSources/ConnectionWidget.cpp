@@ -21,9 +21,19 @@ QHash<QByteArray, QString>& PasswordCache()
     return cache;
 }
 
+// The SHA-1 digest of the UTF-8 texts of the triple, each preceded by its
+// length: joined bare, "db.example" with "ann" and "db.examplea" with "nn"
+// would share a key, and a password typed for one server would be offered
+// (and sent) to another.
 QByteArray PasswordKey(const QString& widgetName, const QString& service, const QString& userName)
 {
-    return QCryptographicHash::hash((widgetName + service + userName).toUtf8(), QCryptographicHash::Sha1);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString* text : {&widgetName, &service, &userName}) {
+        const QByteArray utf8 = text->toUtf8();
+        hash.addData(QByteArray::number(utf8.size()) + ':');
+        hash.addData(utf8);
+    }
+    return hash.result();
 }
 
 QSettings* Settings()

@@ -86,7 +86,8 @@ public:
     const ServiceMruList& serviceMruList() const { return m_mru; }
 
     // The process-wide password cache, keyed by the SHA-1 digest of the
-    // UTF-8 text of widget name, service and user name joined. Nothing is
+    // UTF-8 texts of widget name, service and user name, each preceded by
+    // its length (so that no two triples share a key). Nothing is
     // stored for an empty user name or password; an empty user name finds
     // nothing (a null string).
     static void rememberPassword(const QString& widgetName, const QString& service, const QString& userName,

@@ -342,8 +342,15 @@ TEST_F(ConnectionWidgets, PasswordsAreCachedPerWidgetNameServiceAndUser)
     EXPECT_TRUE(ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"), service,
                                                         QStringLiteral("bob"))
                     .isNull());
-    // The three texts are joined without separator: a shifted split is the
-    // same key, as the cache is defined.
+    // The triple is told apart however its texts would join: a password
+    // for one server is never offered for another.
+    EXPECT_TRUE(ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"),
+                                                        service + QStringLiteral("a"), QStringLiteral("nn"))
+                    .isNull());
+    EXPECT_TRUE(ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidgetcache.example"),
+                                                        QString(), QStringLiteral("ann"))
+                    .isNull());
+    // An empty password neither stores nor removes anything.
     ConnectionWidget::rememberPassword(QStringLiteral("MySqlConnectionWidget"), service, QStringLiteral("ann"),
                                        QString());
     EXPECT_EQ(ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"), service,
