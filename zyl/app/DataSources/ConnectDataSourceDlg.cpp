@@ -13,6 +13,8 @@
 #include "VexaFileDataProvider.h"
 #include "VexaServerDataProvider.h"
 
+#include <QCoreApplication>
+
 namespace zyl {
 
 int ConnectDataSourceDlg::s_lastType = -1;
@@ -37,7 +39,9 @@ QString FriendlyName(const api::IDataProvider& provider)
 } // namespace
 
 ConnectDataSourceDlg::ConnectDataSourceDlg(api::CoreCityModel* model, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_shared<Ui_ConnectDataSourceDlg>()), m_model(model)
+    : QDialog(parent)
+    , m_ui(std::make_shared<Ui_ConnectDataSourceDlg>())
+    , m_model(model)
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -65,9 +69,11 @@ ConnectDataSourceDlg::ConnectDataSourceDlg(api::CoreCityModel* model, QWidget* p
             FriendlyName(*provider));
     }
     auto wfs = std::make_shared<api::VexaServerDataProvider>(kWfs);
-    add(Wfs, new WSConnectionWidget(QStringLiteral("WfsConnectionWidget"), model, wfs, this), tr("WFS"));
+    add(Wfs, new WSConnectionWidget(QStringLiteral("WfsConnectionWidget"), model, wfs, this),
+        QCoreApplication::translate("ConnectDataSourceDlg", "WFS"));
     auto generic = std::make_shared<api::GenericVexaDataProvider>();
-    add(Generic, new GenericConnectionWidget(model, generic, this), tr("Generic"));
+    add(Generic, new GenericConnectionWidget(model, generic, this),
+        QCoreApplication::translate("ConnectDataSourceDlg", "Generic"));
     // ODBC sources and single vector files have widgets of their own that
     // no other window offers; they follow the five server kinds.
     auto odbc = std::make_shared<api::VexaServerDataProvider>(kOdbc);
@@ -75,7 +81,8 @@ ConnectDataSourceDlg::ConnectDataSourceDlg(api::CoreCityModel* model, QWidget* p
     auto vectorFile = std::make_shared<api::VexaFileDataProvider>(kOgr, nullptr);
     for (const std::wstring& extension : api::DataProviderRegistry::OgrFallbackExtensions())
         vectorFile->addExtension(extension.c_str());
-    add(File, new FileConnectionWidget(model, vectorFile, this), tr("File"));
+    add(File, new FileConnectionWidget(model, vectorFile, this),
+        QCoreApplication::translate("ConnectDataSourceDlg", "File"));
 
     m_currentType = -1;
     m_ui->comboConnectionType->setCurrentIndex(s_lastType < 0 ? 0 : s_lastType);

@@ -44,7 +44,10 @@ QSettings* Settings()
 
 } // namespace
 
-ConnectionWidget::ServiceMruList::ServiceMruList(const QString& widgetName) : m_widgetName(widgetName) {}
+ConnectionWidget::ServiceMruList::ServiceMruList(const QString& widgetName)
+    : m_widgetName(widgetName)
+{
+}
 
 void ConnectionWidget::ServiceMruList::load()
 {
@@ -139,7 +142,10 @@ QStringList ConnectionWidget::ServiceMruList::serviceNames() const
 }
 
 ConnectionWidget::ConnectionWidget(const QString& name, api::CoreCityModel* model, QWidget* parent)
-    : QWidget(parent), m_name(name), m_model(model), m_mru(name)
+    : QWidget(parent)
+    , m_name(name)
+    , m_model(model)
+    , m_mru(name)
 {
     m_mru.load();
 }

@@ -93,8 +93,7 @@ public:
     static void rememberPassword(const QString& widgetName, const QString& service, const QString& userName,
                                  const QString& password);
     static void forgetPassword(const QString& widgetName, const QString& service, const QString& userName);
-    static QString getRememberedPassword(const QString& widgetName, const QString& service,
-                                         const QString& userName);
+    static QString getRememberedPassword(const QString& widgetName, const QString& service, const QString& userName);
 
     // Fills an editable combo box with names, most recent first, and
     // selects the first when there is one (used by the subclasses for

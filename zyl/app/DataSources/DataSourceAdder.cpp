@@ -16,6 +16,7 @@
 #include "Utils/Async.h"
 #include "ZylApplication.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -41,8 +42,7 @@ constexpr int kWaitMode = 16;
 
 // Runs a task on the global thread pool and waits for it with the progress
 // window. Nothing leaves the task: a failure is logged there.
-template <typename Task>
-void RunAndWait(const QString& title, Task task)
+template <typename Task> void RunAndWait(const QString& title, Task task)
 {
     Async::WatchFuture(QtConcurrent::run([task] {
                            try {
@@ -58,7 +58,8 @@ void RunAndWait(const QString& title, Task task)
 
 } // namespace
 
-DataSourceAdder::DataSourceAdder(QWidget* parent) : QObject(parent)
+DataSourceAdder::DataSourceAdder(QWidget* parent)
+    : QObject(parent)
 {
     ZylApplication* app = ZylApplication::Instance();
     m_folder = app ? app->GetUserDataSourcePath() : QString();
@@ -91,7 +92,7 @@ QString DataSourceAdder::fileFilter(const api::IDataProvider& provider)
     for (QString& extension : extensions)
         extension.replace(whole, QStringLiteral("*\\1"));
     const wchar_t* friendly = provider.getFriendlyName();
-    return tr("%1 Files (%2);;All Files (*.*)")
+    return QCoreApplication::translate("DataSourceExplorer", "%1 Files (%2);;All Files (*.*)")
         .arg(friendly ? QString::fromWCharArray(friendly) : QString(), extensions.join(QLatin1Char(' ')));
 }
 
@@ -99,7 +100,7 @@ DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api:
 {
     if (!provider)
         return {};
-    const QString caption = tr("Select Files");
+    const QString caption = QCoreApplication::translate("DataSourceExplorer", "Select Files");
     const QString filter = fileFilter(*provider);
     const QStringList files = filesChooser ? filesChooser(dialogParent(), caption, m_folder, filter)
                                            : QFileDialog::getOpenFileNames(dialogParent(), caption, m_folder, filter);
@@ -119,7 +120,7 @@ DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api:
     }
     SourceMap sources;
     bool needsSelection = false;
-    RunAndWait(tr("Connect to Data Sources..."),
+    RunAndWait(QCoreApplication::translate("DataSourceExplorer", "Connect to Data Sources..."),
                [this, provider, files, &sources, &needsSelection] {
                    connectFiles(provider, files, &sources, &needsSelection);
                });
@@ -144,8 +145,8 @@ DataSourceAdder::ConfigList DataSourceAdder::addDatabase()
 {
     ConnectDataSourceDlg dialog(m_model.get(), dialogParent());
     const int result = connectDialogRunner ? connectDialogRunner(dialog)
-                       : m_runDialog        ? m_runDialog(dialog)
-                                            : dialog.exec();
+                       : m_runDialog       ? m_runDialog(dialog)
+                                           : dialog.exec();
     if (result != QDialog::Accepted) {
         emit added(0);
         return {};
@@ -214,8 +215,8 @@ void DataSourceAdder::connectFiles(const std::shared_ptr<api::IDataProvider>& pr
         const QFileInfo info(file);
         // The file name lists the source; files of one name from different
         // folders are told apart by their whole path.
-        const QString key = nameCounts.value(info.fileName()) > 1 ? QDir::toNativeSeparators(info.absoluteFilePath())
-                                                                  : info.fileName();
+        const QString key =
+            nameCounts.value(info.fileName()) > 1 ? QDir::toNativeSeparators(info.absoluteFilePath()) : info.fileName();
         sources->insert(key, configs);
         if (configs.size() > 1)
             *needsSelection = true;
@@ -249,7 +250,8 @@ bool DataSourceAdder::choose(const SourceMap& sources, ConfigList& chosen) const
 
 void DataSourceAdder::store(const ConfigList& configs)
 {
-    RunAndWait(tr("Adding Data Sources..."), [this, configs] { addDataSources(configs); });
+    RunAndWait(QCoreApplication::translate("DataSourceExplorer", "Adding Data Sources..."),
+               [this, configs] { addDataSources(configs); });
     int stored = 0;
     for (const ConfigPtr& config : configs)
         stored += config && config->id() > 0;
@@ -258,8 +260,9 @@ void DataSourceAdder::store(const ConfigList& configs)
 
 void DataSourceAdder::informNothingFound() const
 {
-    AppMessageBox::Ask(QMessageBox::Information, dialogParent(), tr("No Data Sources"),
-                       tr("No data sources found for import."), QMessageBox::Ok);
+    AppMessageBox::Ask(
+        QMessageBox::Information, dialogParent(), QCoreApplication::translate("DataSourceExplorer", "No Data Sources"),
+        QCoreApplication::translate("DataSourceExplorer", "No data sources found for import."), QMessageBox::Ok);
 }
 
 } // namespace zyl

@@ -51,8 +51,7 @@ public:
     using SelectHook = std::function<bool(QWidget* parent, const SourceMap& sources, ConfigList& chosen)>;
     static SelectHook selectDataSources;
     // Asks for files (parent, caption, folder, filter); unset: a file dialog.
-    using FilesChooser =
-        std::function<QStringList(QWidget* parent, const QString&, const QString&, const QString&)>;
+    using FilesChooser = std::function<QStringList(QWidget* parent, const QString&, const QString&, const QString&)>;
     static FilesChooser filesChooser;
     // Runs the connect dialog modally and returns its result; unset: exec().
     using ConnectDialogRunner = std::function<int(ConnectDataSourceDlg& dialog)>;
@@ -95,8 +94,8 @@ public:
     // one entry per configuration under its name; other files one by one,
     // under the file name, or the whole path when another chosen file has
     // the same name (both are kept).
-    void connectFiles(const std::shared_ptr<api::IDataProvider>& provider, const QStringList& files,
-                      SourceMap* sources, bool* needsSelection) const;
+    void connectFiles(const std::shared_ptr<api::IDataProvider>& provider, const QStringList& files, SourceMap* sources,
+                      bool* needsSelection) const;
     // Background task: stores each configuration, in order.
     void addDataSources(const ConfigList& configs) const;
 

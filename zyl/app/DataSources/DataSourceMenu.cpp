@@ -10,6 +10,7 @@
 #include "StringConvert.h"
 #include "Model/ModelCity.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QMenu>
 #include <QRegularExpression>
@@ -21,8 +22,7 @@ namespace plenvia {
 namespace {
 
 // Nothing leaves a menu action's slot: a failure is logged.
-template <typename Op>
-void RunGuarded(Op op)
+template <typename Op> void RunGuarded(Op op)
 {
     try {
         op();
@@ -43,14 +43,14 @@ QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
     AtelioMainWindow* owner = &window;
     adder->setDialogRunner([owner](QDialog& dialog) { return owner->ExecDialog(dialog); });
 
-    auto* menu = new QMenu(QObject::tr("Data Sources"), ui.menu_File);
+    auto* menu = new QMenu(QCoreApplication::translate("AtelioMainWindow", "Data Sources"), ui.menu_File);
     menu->setObjectName(QStringLiteral("menu_File_DataSources"));
-    auto* files = new QMenu(QObject::tr("Add File"), menu);
+    auto* files = new QMenu(QCoreApplication::translate("AtelioMainWindow", "Add File"), menu);
     files->setObjectName(QStringLiteral("menu_File_DataSources_AddFile"));
     menu->addMenu(files);
     // The window holds the action, as it holds the form's: scripts reach it
     // by its name.
-    auto* database = new QAction(QObject::tr("Connect Database..."), &window);
+    auto* database = new QAction(QCoreApplication::translate("AtelioMainWindow", "Connect Database..."), &window);
     database->setObjectName(QStringLiteral("Action.File.ConnectDatabase"));
     menu->addAction(database);
     ui.menu_File->insertMenu(ui.action_City_ExportToYbx, menu);

@@ -6,6 +6,7 @@
 #include "IDataProvider.h"
 #include "ZylApplication.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -17,8 +18,9 @@ FileConnectionWidget::FileChooser FileConnectionWidget::fileChooser;
 
 FileConnectionWidget::FileConnectionWidget(api::CoreCityModel* model,
                                            const std::shared_ptr<api::IDataProvider>& provider, QWidget* parent)
-    : ConnectionWidget(QStringLiteral("FileConnectionWidget"), model, parent),
-      m_ui(std::make_shared<Ui_FileConnectionWidget>()), m_provider(provider)
+    : ConnectionWidget(QStringLiteral("FileConnectionWidget"), model, parent)
+    , m_ui(std::make_shared<Ui_FileConnectionWidget>())
+    , m_provider(provider)
 {
     m_ui->setupUi(this);
     connect(m_ui->btnBrowse, &QPushButton::clicked, this, &FileConnectionWidget::onBrowseClicked);
@@ -59,7 +61,7 @@ QString FileConnectionWidget::fileFilter(const api::IDataProvider& provider)
     for (QString& extension : extensions)
         extension.prepend(QLatin1Char('*'));
     const wchar_t* friendly = provider.getFriendlyName();
-    return tr("%1 Files (%2);;All Files (*.*)")
+    return QCoreApplication::translate("FileConnectionWidget", "%1 Files (%2);;All Files (*.*)")
         .arg(friendly ? QString::fromWCharArray(friendly) : QString(), extensions.join(QLatin1Char(' ')));
 }
 
@@ -70,7 +72,7 @@ void FileConnectionWidget::onBrowseClicked()
     ZylApplication* app = ZylApplication::Instance();
     const QString folder = app ? app->GetUserDataSourcePath() : QString();
     const QString filter = fileFilter(*m_provider);
-    const QString caption = tr("Select File");
+    const QString caption = QCoreApplication::translate("FileConnectionWidget", "Select File");
     const QString chosen = fileChooser ? fileChooser(this, caption, folder, filter)
                                        : QFileDialog::getOpenFileName(this, caption, folder, filter);
     if (!chosen.isEmpty())

@@ -36,8 +36,9 @@ bool GenericConnectionWidget::isExcludedProvider(const QString& name)
 GenericConnectionWidget::GenericConnectionWidget(api::CoreCityModel* model,
                                                  const std::shared_ptr<api::GenericVexaDataProvider>& provider,
                                                  QWidget* parent)
-    : ConnectionWidget(QStringLiteral("GenericConnectionWidget"), model, parent),
-      m_ui(std::make_shared<Ui_GenericConnectionWidget>()), m_provider(provider)
+    : ConnectionWidget(QStringLiteral("GenericConnectionWidget"), model, parent)
+    , m_ui(std::make_shared<Ui_GenericConnectionWidget>())
+    , m_provider(provider)
 {
     m_ui->setupUi(this);
     VexaCatch([this] {

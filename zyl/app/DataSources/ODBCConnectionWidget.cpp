@@ -10,13 +10,13 @@ namespace zyl {
 ODBCConnectionWidget::ODBCConnectionWidget(api::CoreCityModel* model,
                                            const std::shared_ptr<api::VexaServerDataProvider>& provider,
                                            QWidget* parent)
-    : ConnectionWidget(QStringLiteral("ODBCConnectionWidget"), model, parent),
-      m_ui(std::make_shared<Ui_ODBCConnectionWidget>()), m_provider(provider)
+    : ConnectionWidget(QStringLiteral("ODBCConnectionWidget"), model, parent)
+    , m_ui(std::make_shared<Ui_ODBCConnectionWidget>())
+    , m_provider(provider)
 {
     m_ui->setupUi(this);
     connect(m_ui->sourceLineEdit, &QLineEdit::textChanged, this, &ODBCConnectionWidget::textChangedAndValidate);
-    connect(m_ui->userNameComboBox, &QComboBox::editTextChanged, this,
-            &ODBCConnectionWidget::textChangedAndValidate);
+    connect(m_ui->userNameComboBox, &QComboBox::editTextChanged, this, &ODBCConnectionWidget::textChangedAndValidate);
 }
 
 ODBCConnectionWidget::~ODBCConnectionWidget() = default;
@@ -69,9 +69,8 @@ void ODBCConnectionWidget::textChangedAndValidate()
     if (sender() == m_ui->sourceLineEdit)
         fillUserNameCombo();
     else if (sender() == m_ui->userNameComboBox) {
-        const QString password =
-            getRememberedPassword(connectionWidgetName(), m_ui->sourceLineEdit->text().trimmed(),
-                                  m_ui->userNameComboBox->currentText().trimmed());
+        const QString password = getRememberedPassword(connectionWidgetName(), m_ui->sourceLineEdit->text().trimmed(),
+                                                       m_ui->userNameComboBox->currentText().trimmed());
         m_ui->passwordLineEdit->setText(password);
         m_ui->rememberPwdCheckBox->setChecked(!password.isEmpty());
     }

@@ -17,6 +17,7 @@
 #include "VexaSchemaTypes.h"
 #include "VexaServerDataProvider.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDebug>
 #include <QRegularExpression>
@@ -46,8 +47,9 @@ QString ConnectionValue(const QString& value)
 ServerConnectionWidget::ServerConnectionWidget(const QString& name, api::CoreCityModel* model,
                                                const std::shared_ptr<api::VexaServerDataProvider>& provider,
                                                QWidget* parent)
-    : ConnectionWidget(name, model, parent), m_ui(std::make_shared<Ui_ServerConnectionWidget>()),
-      m_provider(provider)
+    : ConnectionWidget(name, model, parent)
+    , m_ui(std::make_shared<Ui_ServerConnectionWidget>())
+    , m_provider(provider)
 {
     m_ui->setupUi(this);
     connect(m_ui->loginButton, &QPushButton::clicked, this, &ServerConnectionWidget::onLogin);
@@ -216,8 +218,9 @@ void ServerConnectionWidget::onLogin()
     if (!ok) {
         m_dataStores.clear();
         setLoggedIn(false);
-        AppMessageBox::Ask(QMessageBox::Critical, this, tr("Login Failed"), tr("Failed to login into the server."),
-                           QMessageBox::Ok);
+        AppMessageBox::Ask(
+            QMessageBox::Critical, this, QCoreApplication::translate("ServerConnectionWidget", "Login Failed"),
+            QCoreApplication::translate("ServerConnectionWidget", "Failed to login into the server."), QMessageBox::Ok);
         return;
     }
     setLoggedIn(true);

@@ -8,12 +8,13 @@ namespace zyl {
 
 WSConnectionWidget::WSConnectionWidget(const QString& name, api::CoreCityModel* model,
                                        const std::shared_ptr<api::VexaServerDataProvider>& provider, QWidget* parent)
-    : ConnectionWidget(name, model, parent), m_ui(std::make_shared<Ui_WSConnectionWidget>()), m_provider(provider)
+    : ConnectionWidget(name, model, parent)
+    , m_ui(std::make_shared<Ui_WSConnectionWidget>())
+    , m_provider(provider)
 {
     m_ui->setupUi(this);
     connect(m_ui->serverCombo, &QComboBox::editTextChanged, this, &WSConnectionWidget::onTextChangedAndValidate);
-    connect(m_ui->userNameComboBox, &QComboBox::editTextChanged, this,
-            &WSConnectionWidget::onTextChangedAndValidate);
+    connect(m_ui->userNameComboBox, &QComboBox::editTextChanged, this, &WSConnectionWidget::onTextChangedAndValidate);
     // The first address becomes the current text, which fills its user
     // names and a remembered password.
     fillCombo(m_ui->serverCombo, serviceMruList().serviceNames(), true);

@@ -119,8 +119,8 @@ inline QStringList StoredDataSourceNames(const QString& modelFile)
 {
     vexa::DbPool::CloseAllFreeConnections();
     QString output;
-    Run(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), modelFile,
-                                    QStringLiteral("SELECT Name FROM DataSources ORDER BY rowid;")},
+    Run(QStringLiteral("sqlite3"),
+        {QStringLiteral("-readonly"), modelFile, QStringLiteral("SELECT Name FROM DataSources ORDER BY rowid;")},
         &output);
     QStringList names = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return names;

@@ -78,7 +78,8 @@ TEST_F(ConnectionWidgets, WebFeatureServerStringsFollowTheFilledFields)
         {QStringLiteral(" http://h/wfs "), QString(), QString(), QStringLiteral("FeatureServer=http://h/wfs;")},
         {QStringLiteral("http://h/wfs"), QStringLiteral(" ann "), QString(),
          QStringLiteral("FeatureServer=http://h/wfs;Username=ann;")},
-        {QStringLiteral("http://h/wfs"), QString(), QStringLiteral("pw"), QStringLiteral("FeatureServer=http://h/wfs;")},
+        {QStringLiteral("http://h/wfs"), QString(), QStringLiteral("pw"),
+         QStringLiteral("FeatureServer=http://h/wfs;")},
         {QStringLiteral("http://h/wfs"), QStringLiteral("ann"), QStringLiteral(" p w "),
          QStringLiteral("FeatureServer=http://h/wfs;Username=ann;Password= p w ;")},
     };
@@ -339,16 +340,16 @@ TEST_F(ConnectionWidgets, PasswordsAreCachedPerWidgetNameServiceAndUser)
     EXPECT_TRUE(ConnectionWidget::getRememberedPassword(QStringLiteral("OracleConnectionWidget"), service,
                                                         QStringLiteral("ann"))
                     .isNull());
-    EXPECT_TRUE(ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"), service,
-                                                        QStringLiteral("bob"))
-                    .isNull());
+    EXPECT_TRUE(
+        ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"), service, QStringLiteral("bob"))
+            .isNull());
     // The triple is told apart however its texts would join: a password
     // for one server is never offered for another.
     EXPECT_TRUE(ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"),
                                                         service + QStringLiteral("a"), QStringLiteral("nn"))
                     .isNull());
-    EXPECT_TRUE(ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidgetcache.example"),
-                                                        QString(), QStringLiteral("ann"))
+    EXPECT_TRUE(ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidgetcache.example"), QString(),
+                                                        QStringLiteral("ann"))
                     .isNull());
     // An empty password neither stores nor removes anything.
     ConnectionWidget::rememberPassword(QStringLiteral("MySqlConnectionWidget"), service, QStringLiteral("ann"),
@@ -366,9 +367,9 @@ TEST_F(ConnectionWidgets, PasswordsAreCachedPerWidgetNameServiceAndUser)
                                                       QStringLiteral("ann")),
               QStringLiteral("two"));
     ConnectionWidget::forgetPassword(QStringLiteral("MySqlConnectionWidget"), service, QStringLiteral("ann"));
-    EXPECT_TRUE(ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"), service,
-                                                        QStringLiteral("ann"))
-                    .isNull());
+    EXPECT_TRUE(
+        ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"), service, QStringLiteral("ann"))
+            .isNull());
     // Nothing of it reaches the settings.
     for (const QString& key : connecttest::Settings().allKeys())
         EXPECT_NE(connecttest::Settings().value(key).toString(), QStringLiteral("two")) << key.toStdString();
@@ -420,8 +421,8 @@ TEST_F(ConnectionWidgets, TheLoginButtonNeedsServiceAndUserName)
                                            {"h", "u", true}}) {
         widget.form().serviceCombo->setEditText(c.service);
         widget.form().userNameComboBox->setEditText(c.user);
-        EXPECT_EQ(widget.form().loginButton->isEnabled(), c.enabled) << c.service.toStdString() << "/"
-                                                                     << c.user.toStdString();
+        EXPECT_EQ(widget.form().loginButton->isEnabled(), c.enabled)
+            << c.service.toStdString() << "/" << c.user.toStdString();
         EXPECT_FALSE(widget.isReadyForConnect());
         EXPECT_FALSE(widget.form().dataStoreCombo->isEnabled());
     }
@@ -508,9 +509,10 @@ TEST_F(ConnectionWidgets, TheDialogOffersItsTypesAndOpensOnTheLastChosen)
         EXPECT_EQ(types->itemText(5), QStringLiteral("ODBC"));
         EXPECT_EQ(types->itemText(6), QStringLiteral("File"));
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Connect to Data Source"));
-        const QStringList names = {"OracleConnectionWidget", "MySqlConnectionWidget",
-                                   "SqlServerSpatialConnectionWidget", "WfsConnectionWidget",
-                                   "GenericConnectionWidget", "ODBCConnectionWidget", "FileConnectionWidget"};
+        const QStringList names = {
+            "OracleConnectionWidget", "MySqlConnectionWidget",   "SqlServerSpatialConnectionWidget",
+            "WfsConnectionWidget",    "GenericConnectionWidget", "ODBCConnectionWidget",
+            "FileConnectionWidget"};
         for (int i = 0; i < 7; ++i)
             EXPECT_EQ(dialog.connectionWidget(i)->connectionWidgetName(), names[i]);
         EXPECT_FALSE(dialog.form().pbOk->isEnabled());
@@ -532,7 +534,8 @@ TEST_F(ConnectionWidgets, OkFollowsTheShownWidgetsReadiness)
 {
     zyl::ConnectDataSourceDlg dialog(nullptr, nullptr);
     dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Generic);
-    auto* generic = static_cast<zyl::GenericConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::Generic));
+    auto* generic =
+        static_cast<zyl::GenericConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::Generic));
     EXPECT_FALSE(dialog.form().pbOk->isEnabled());
     generic->form().leConnectionString->setText(QStringLiteral("File=/nothing.sqlite"));
     EXPECT_TRUE(dialog.form().pbOk->isEnabled());

@@ -125,8 +125,7 @@ TEST_F(DataSourceAdderTest, ThreeShapefilesAreStoredWithoutAChoiceInKeyOrder)
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
     QString askedFolder, askedFilter;
-    DataSourceAdder::filesChooser = [&](QWidget*, const QString& caption, const QString& start,
-                                        const QString& filter) {
+    DataSourceAdder::filesChooser = [&](QWidget*, const QString& caption, const QString& start, const QString& filter) {
         askedFolder = start;
         askedFilter = caption + QLatin1Char('|') + filter;
         return files;
@@ -165,14 +164,14 @@ TEST_F(DataSourceAdderTest, TwoFilesOfOneNameFromDifferentFoldersAreBothKept)
 TEST_F(DataSourceAdderTest, ASpatiaLiteFileOfThreeClassesOpensTheChoice)
 {
     const QString file = folder + QStringLiteral("/three.sqlite");
-    ASSERT_TRUE(connecttest::Ogr2Ogr(folder, file, connecttest::PolygonCollection(QStringLiteral("p"), 7.0),
-                                     {QStringLiteral("-f"), QStringLiteral("SQLite"), QStringLiteral("-dsco"),
-                                      QStringLiteral("SPATIALITE=YES"), QStringLiteral("-nln"),
-                                      QStringLiteral("parks")}));
+    ASSERT_TRUE(
+        connecttest::Ogr2Ogr(folder, file, connecttest::PolygonCollection(QStringLiteral("p"), 7.0),
+                             {QStringLiteral("-f"), QStringLiteral("SQLite"), QStringLiteral("-dsco"),
+                              QStringLiteral("SPATIALITE=YES"), QStringLiteral("-nln"), QStringLiteral("parks")}));
     for (const char* layer : {"lakes", "forests"})
-        ASSERT_TRUE(connecttest::Ogr2Ogr(folder, file, connecttest::PolygonCollection(QStringLiteral("x"), 7.5),
-                                         {QStringLiteral("-update"), QStringLiteral("-nln"),
-                                          QString::fromLatin1(layer)}));
+        ASSERT_TRUE(
+            connecttest::Ogr2Ogr(folder, file, connecttest::PolygonCollection(QStringLiteral("x"), 7.5),
+                                 {QStringLiteral("-update"), QStringLiteral("-nln"), QString::fromLatin1(layer)}));
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
     skipName = QStringLiteral("lakes");
@@ -279,16 +278,17 @@ TEST_F(DataSourceAdderTest, ADatabaseSourceIsAlwaysOfferedForChoice)
 TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeConnectsOneVectorFile)
 {
     const QString file = folder + QStringLiteral("/two.gpkg");
-    ASSERT_TRUE(connecttest::Ogr2Ogr(folder, file, connecttest::PolygonCollection(QStringLiteral("a"), 7.0),
-                                     {QStringLiteral("-f"), QStringLiteral("GPKG"), QStringLiteral("-nln"),
-                                      QStringLiteral("meadows")}));
+    ASSERT_TRUE(connecttest::Ogr2Ogr(
+        folder, file, connecttest::PolygonCollection(QStringLiteral("a"), 7.0),
+        {QStringLiteral("-f"), QStringLiteral("GPKG"), QStringLiteral("-nln"), QStringLiteral("meadows")}));
     ASSERT_TRUE(connecttest::Ogr2Ogr(folder, file, connecttest::PolygonCollection(QStringLiteral("b"), 7.2),
                                      {QStringLiteral("-update"), QStringLiteral("-nln"), QStringLiteral("ponds")}));
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
     DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
         dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::File);
-        auto* widget = static_cast<zyl::FileConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::File));
+        auto* widget =
+            static_cast<zyl::FileConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::File));
         EXPECT_FALSE(dialog.form().pbOk->isEnabled());
         widget->form().leFilePath->setText(file);
         EXPECT_TRUE(dialog.form().pbOk->isEnabled());
@@ -313,12 +313,12 @@ TEST_F(DataSourceAdderTest, RastersAreConnectedTogetherAndListedByConfiguration)
     QStringList files;
     for (int i = 0; i < 4; ++i) {
         const QString tile = folder + QStringLiteral("/dem%1.tif").arg(i);
-        ASSERT_EQ(connecttest::Run(QStringLiteral("gdal_create"),
-                                   {"-of", "GTiff", "-outsize", "20", "20", "-bands", "1", "-ot", "Float32", "-burn",
-                                    QString::number(100 + i), "-a_srs", "EPSG:4326", "-a_ullr",
-                                    QStringLiteral("7.%1").arg(i), "47.1", QStringLiteral("7.%1").arg(i + 1), "47.0",
-                                    tile}),
-                  0);
+        ASSERT_EQ(
+            connecttest::Run(QStringLiteral("gdal_create"),
+                             {"-of", "GTiff", "-outsize", "20", "20", "-bands", "1", "-ot", "Float32", "-burn",
+                              QString::number(100 + i), "-a_srs", "EPSG:4326", "-a_ullr", QStringLiteral("7.%1").arg(i),
+                              "47.1", QStringLiteral("7.%1").arg(i + 1), "47.0", tile}),
+            0);
         files << tile;
     }
     const QString photo = folder + QStringLiteral("/photo.tif");

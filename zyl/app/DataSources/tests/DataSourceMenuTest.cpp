@@ -19,7 +19,8 @@ namespace {
 TEST(DataSourceMenu, TheFileMenuOffersAddFileAndConnectDatabase)
 {
     plenvia::AtelioMainWindow window;
-    auto* database = window.findChild<QAction*>(QStringLiteral("Action.File.ConnectDatabase"), Qt::FindDirectChildrenOnly);
+    auto* database =
+        window.findChild<QAction*>(QStringLiteral("Action.File.ConnectDatabase"), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(database);
     EXPECT_EQ(database->text(), QStringLiteral("Connect Database..."));
     EXPECT_TRUE(window.findChild<zyl::DataSourceAdder*>(QStringLiteral("DataSourceAdder"), Qt::FindDirectChildrenOnly));
@@ -42,7 +43,9 @@ TEST(DataSourceMenu, TheFileMenuOffersAddFileAndConnectDatabase)
     EXPECT_EQ(shown, expected);
     // Every entry is named for scripts by its provider.
     for (QAction* action : files->actions())
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Action\\.File\\.AddFile\\.\\w+$")).match(action->objectName()).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Action\\.File\\.AddFile\\.\\w+$"))
+                        .match(action->objectName())
+                        .hasMatch())
             << action->objectName().toStdString();
     // Without an open model both are disabled.
     emit menu->aboutToShow();

@@ -59,10 +59,11 @@ public:
         const passwd* me = getpwuid(geteuid());
         const QString user = me ? QString::fromLocal8Bit(me->pw_name) : QString();
         QString output;
-        if (connecttest::Run(install, {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir + "/data",
-                                       QStringLiteral("--user=") + user,
-                                       QStringLiteral("--auth-root-authentication-method=normal"),
-                                       QStringLiteral("--skip-test-db")},
+        if (connecttest::Run(install,
+                             {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir + "/data",
+                              QStringLiteral("--user=") + user,
+                              QStringLiteral("--auth-root-authentication-method=normal"),
+                              QStringLiteral("--skip-test-db")},
                              &output) != 0) {
             why = QStringLiteral("mariadb-install-db failed: ") + output;
             return false;
@@ -106,15 +107,16 @@ public:
         }
         if (m_server.state() != QProcess::Running)
             return false;
-        return sql(QStringLiteral(
-            "CREATE USER '%1'@'%' IDENTIFIED BY '%2'; GRANT ALL ON *.* TO '%1'@'%';"
-            "CREATE DATABASE gis; CREATE TABLE gis.pts (id INT PRIMARY KEY AUTO_INCREMENT, name VARCHAR(20), "
-            "g POINT NOT NULL); INSERT INTO gis.pts (name, g) VALUES ('a', ST_GeomFromText('POINT(7 47)'));"
-            "CREATE TABLE gis.notes (id INT PRIMARY KEY, body TEXT);"
-            "CREATE DATABASE `odd;Service`; CREATE TABLE `odd;Service`.lines (id INT PRIMARY KEY "
-            "AUTO_INCREMENT, g LINESTRING NOT NULL); INSERT INTO `odd;Service`.lines (g) VALUES "
-            "(ST_GeomFromText('LINESTRING(7 47, 7.1 47.1)'));")
-                       .arg(kUser, kPassword));
+        return sql(
+            QStringLiteral(
+                "CREATE USER '%1'@'%' IDENTIFIED BY '%2'; GRANT ALL ON *.* TO '%1'@'%';"
+                "CREATE DATABASE gis; CREATE TABLE gis.pts (id INT PRIMARY KEY AUTO_INCREMENT, name VARCHAR(20), "
+                "g POINT NOT NULL); INSERT INTO gis.pts (name, g) VALUES ('a', ST_GeomFromText('POINT(7 47)'));"
+                "CREATE TABLE gis.notes (id INT PRIMARY KEY, body TEXT);"
+                "CREATE DATABASE `odd;Service`; CREATE TABLE `odd;Service`.lines (id INT PRIMARY KEY "
+                "AUTO_INCREMENT, g LINESTRING NOT NULL); INSERT INTO `odd;Service`.lines (g) VALUES "
+                "(ST_GeomFromText('LINESTRING(7 47, 7.1 47.1)'));")
+                .arg(kUser, kPassword));
     }
 
     void stop()
@@ -241,16 +243,16 @@ TEST_F(ServerConnection, LoginListsTheDatabasesAndTheChosenOneConnects)
     EXPECT_EQ(widget.form().passwordLineEdit->text(), kPassword);
     EXPECT_EQ(widget.serviceMruList().serviceNames(), QStringList{server->service()});
     EXPECT_EQ(widget.serviceMruList().getUserNames(server->service()), QStringList{kUser});
-    EXPECT_EQ(zyl::ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"), server->service(),
-                                                           kUser),
-              kPassword);
+    EXPECT_EQ(
+        zyl::ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"), server->service(), kUser),
+        kPassword);
 
     struct Case {
         QString store;
         QStringList classes;
     };
-    for (const Case& c : std::vector<Case>{{QStringLiteral("gis"), {"pts"}},
-                                           {QStringLiteral("odd;Service"), {"lines"}}}) {
+    for (const Case& c :
+         std::vector<Case>{{QStringLiteral("gis"), {"pts"}}, {QStringLiteral("odd;Service"), {"lines"}}}) {
         widget.form().dataStoreCombo->setCurrentIndex(widget.form().dataStoreCombo->findText(c.store));
         EXPECT_EQ(widget.getDataSourceName(), c.store);
         zyltest::LogCapture log(zyl::LogLevel::Warn);
@@ -285,9 +287,9 @@ TEST_F(ServerConnection, AWrongPasswordGivesLoginFailedAndRecordsNothing)
     EXPECT_FALSE(widget.isLoggedIn());
     EXPECT_FALSE(widget.isReadyForConnect());
     EXPECT_TRUE(widget.serviceMruList().serviceNames().isEmpty());
-    EXPECT_TRUE(zyl::ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"),
-                                                             server->service(), kUser)
-                    .isNull());
+    EXPECT_TRUE(
+        zyl::ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"), server->service(), kUser)
+            .isNull());
     for (const QString& line : DebugLines())
         EXPECT_FALSE(line.contains(QStringLiteral("wrong-Secret-7"))) << line.toStdString();
 }
@@ -301,9 +303,9 @@ TEST_F(ServerConnection, LoggingInWithTheRememberBoxClearForgetsThePassword)
     fill(widget, kPassword, false);
     widget.form().loginButton->click();
     ASSERT_TRUE(widget.isLoggedIn());
-    EXPECT_TRUE(zyl::ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"),
-                                                             server->service(), kUser)
-                    .isNull());
+    EXPECT_TRUE(
+        zyl::ConnectionWidget::getRememberedPassword(QStringLiteral("MySqlConnectionWidget"), server->service(), kUser)
+            .isNull());
     // Hiding a logged-in widget logs it out.
     widget.hide();
     EXPECT_FALSE(widget.isLoggedIn());

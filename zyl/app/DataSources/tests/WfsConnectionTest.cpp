@@ -42,9 +42,9 @@ protected:
         server.setProcessChannelMode(QProcess::ForwardedChannels);
         server.start(python, {script, dir, portFile});
         ASSERT_TRUE(server.waitForStarted(30000));
-        ASSERT_TRUE(connecttest::WaitFor(
-            [&] { return QFileInfo::exists(portFile) || server.state() != QProcess::Running; }))
-            << "the fixture server gave no port";
+        ASSERT_TRUE(connecttest::WaitFor([&] {
+            return QFileInfo::exists(portFile) || server.state() != QProcess::Running;
+        })) << "the fixture server gave no port";
         ASSERT_EQ(server.state(), QProcess::Running);
         QFile port(portFile);
         ASSERT_TRUE(port.open(QIODevice::ReadOnly));
@@ -52,7 +52,8 @@ protected:
         const QString fixtures = QString::fromStdString(plenvia_test::SourceDir() + "/zyl/app/DataSources/tests/wfs/");
         for (const char* name : {"getcapabilities.xml", "describefeaturetype.xml", "getfeature.xml"}) {
             const QString file = QString::fromLatin1(name);
-            QFile in(fixtures + file + (file == QStringLiteral("getcapabilities.xml") ? QStringLiteral(".in") : QString()));
+            QFile in(fixtures + file +
+                     (file == QStringLiteral("getcapabilities.xml") ? QStringLiteral(".in") : QString()));
             ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << name;
             QByteArray text = in.readAll();
             text.replace("@URL@", url.toUtf8());
