@@ -67,6 +67,13 @@ DataSourceAdder::DataSourceAdder(QWidget* parent)
 
 DataSourceAdder::~DataSourceAdder() = default;
 
+bool DataSourceAdder::hasModel() const
+{
+    if (!m_model)
+        ZYL_LOG_ERROR(L"Data sources are added to an open model; none is open.");
+    return m_model != nullptr;
+}
+
 QWidget* DataSourceAdder::dialogParent() const
 {
     return qobject_cast<QWidget*>(parent());
@@ -114,7 +121,7 @@ DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api:
 DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api::IDataProvider>& provider,
                                                       const QStringList& files)
 {
-    if (!provider || files.isEmpty()) {
+    if (!provider || files.isEmpty() || !hasModel()) {
         emit added(0);
         return {};
     }
@@ -143,6 +150,10 @@ DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api:
 
 DataSourceAdder::ConfigList DataSourceAdder::addDatabase()
 {
+    if (!hasModel()) {
+        emit added(0);
+        return {};
+    }
     ConnectDataSourceDlg dialog(m_model.get(), dialogParent());
     const int result = connectDialogRunner ? connectDialogRunner(dialog)
                        : m_runDialog       ? m_runDialog(dialog)

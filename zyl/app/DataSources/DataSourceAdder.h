@@ -79,7 +79,7 @@ public:
     static QString fileFilter(const api::IDataProvider& provider);
 
     // "Add File": asks for files, then addFiles with them. The stored
-    // configurations come back.
+    // configurations come back. Without a model nothing is added.
     ConfigList addFiles(const std::shared_ptr<api::IDataProvider>& provider);
     // Connects the files, lets the user choose when a file gave more than
     // one configuration, stores the chosen ones; "No data sources found for
@@ -108,6 +108,8 @@ signals:
     void added(int count);
 
 private:
+    // False (with an ERROR line) when no model is set: nothing is added.
+    bool hasModel() const;
     QWidget* dialogParent() const;
     bool choose(const SourceMap& sources, ConfigList& chosen) const;
     void store(const ConfigList& configs);

@@ -212,6 +212,24 @@ TEST_F(DataSourceAdderTest, AGeoPackageWithoutGeometryGivesTheWarningAndNothing)
     EXPECT_TRUE(connecttest::StoredDataSourceNames(modelFile).isEmpty());
 }
 
+TEST_F(DataSourceAdderTest, WithoutAModelNothingIsConnectedOrAsked)
+{
+    const QString file = shapefile(QStringLiteral("none"), QStringLiteral("lone"), 7.0);
+    DataSourceAdder adder(nullptr);
+    int dialogs = 0;
+    DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg&) {
+        ++dialogs;
+        return int(QDialog::Accepted);
+    };
+    zyltest::LogCapture log(zyl::LogLevel::Error);
+    EXPECT_TRUE(adder.addFiles(Shp(), {file}).isEmpty());
+    EXPECT_TRUE(adder.addDatabase().isEmpty());
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_EQ(log.count("none is open"), 2);
+    EXPECT_TRUE(connecttest::StoredDataSourceNames(modelFile).isEmpty());
+}
+
 TEST_F(DataSourceAdderTest, ACancelledFileDialogAddsNothingAndSaysNothing)
 {
     DataSourceAdder adder(nullptr);
