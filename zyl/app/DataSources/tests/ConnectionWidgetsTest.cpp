@@ -27,6 +27,7 @@
 #include "MakeConnectionString.h"
 #include "OdbcTestSource.h"
 #include "VexaConnectionString.h"
+#include "VexaDataImportConfig.h"
 #include "VexaFileDataProvider.h"
 #include "VexaServerDataProvider.h"
 
@@ -249,11 +250,20 @@ TEST_F(ConnectionWidgets, GenericConnectsAShapefileByItsBarePath)
     zyl::GenericConnectionWidget widget(model.get(), provider, nullptr);
     widget.form().comboProvider->setCurrentIndex(widget.form().comboProvider->findData(QStringLiteral("Tesmo.SHP")));
     widget.form().leConnectionString->setText(shp);
-    ConfigVector configs;
-    zyl::EnumerateIntoPushBackContainer<ConfigPtr, ConfigVector> sink(configs);
-    widget.connectDataSource(sink);
-    ASSERT_EQ(configs.size(), 1u);
-    EXPECT_EQ(QString::fromStdWString(configs[0]->m_name), QStringLiteral("parks"));
+    // An empty configuration field hands none; blanks are handed on as
+    // typed.
+    for (const QString& configuration : {QString(), QStringLiteral("  ")}) {
+        widget.form().leConfigurationString->setText(configuration);
+        ConfigVector configs;
+        zyl::EnumerateIntoPushBackContainer<ConfigPtr, ConfigVector> sink(configs);
+        widget.connectDataSource(sink);
+        ASSERT_EQ(configs.size(), 1u);
+        EXPECT_EQ(QString::fromStdWString(configs[0]->m_name), QStringLiteral("parks"));
+        const auto vector = std::dynamic_pointer_cast<zyl::api::VexaDataImportConfig>(configs[0]);
+        ASSERT_TRUE(vector);
+        EXPECT_EQ(QString::fromStdWString(vector->m_srcConfigString), configuration);
+        EXPECT_EQ(QString::fromStdWString(vector->m_srcProviderName), QStringLiteral("Tesmo.SHP"));
+    }
     EXPECT_EQ(widget.getDataSourceName(), shp);
 }
 
