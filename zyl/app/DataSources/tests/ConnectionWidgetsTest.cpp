@@ -652,6 +652,20 @@ TEST_F(ConnectionWidgets, OdbcWidgetConnectsADataSourceNameOfTheSqliteDriver)
         // The source and user are remembered for the next time.
         EXPECT_EQ(widget.serviceMruList().getUserNames(c.source), QStringList{"reader"});
     }
+    // With the remember box checked the password is kept for the process.
+    {
+        zyl::ODBCConnectionWidget widget(model.get(), odbc, nullptr);
+        widget.form().sourceLineEdit->setText(QString::fromStdString(source.Dsn()));
+        widget.form().userNameComboBox->setEditText(QStringLiteral("keeper"));
+        widget.form().passwordLineEdit->setText(QStringLiteral("kept"));
+        widget.form().rememberPwdCheckBox->setChecked(true);
+        ConfigVector configs;
+        zyl::EnumerateIntoPushBackContainer<ConfigPtr, ConfigVector> sink(configs);
+        widget.connectDataSource(sink);
+        EXPECT_EQ(ConnectionWidget::getRememberedPassword(QStringLiteral("ODBCConnectionWidget"),
+                                                          QString::fromStdString(source.Dsn()), QStringLiteral("keeper")),
+                  QStringLiteral("kept"));
+    }
     // Typing a remembered source fills its user name.
     {
         zyl::ODBCConnectionWidget seed(model.get(), odbc, nullptr);

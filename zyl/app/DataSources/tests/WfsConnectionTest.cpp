@@ -122,6 +122,34 @@ TEST_F(WfsConnection, TheWidgetsStringReadsTheFeatureType)
         // The address and user are remembered.
         EXPECT_EQ(widget.serviceMruList().serviceNames().value(0), url);
     }
+    // Connecting with the remember box checked keeps the password for the
+    // process; a new widget on that address offers it, and connecting with
+    // the box clear forgets it.
+    {
+        zyl::WSConnectionWidget widget(QStringLiteral("WfsConnectionWidget"), model.get(), provider, nullptr);
+        widget.form().serverCombo->setEditText(url);
+        widget.form().userNameComboBox->setEditText(QStringLiteral("ann"));
+        widget.form().passwordLineEdit->setText(QStringLiteral("kept-pw"));
+        widget.form().rememberCheckBox->setChecked(true);
+        ConfigVector configs;
+        zyl::EnumerateIntoPushBackContainer<ConfigPtr, ConfigVector> sink(configs);
+        widget.connectDataSource(sink);
+        EXPECT_EQ(configs.size(), 1u);
+    }
+    {
+        zyl::WSConnectionWidget widget(QStringLiteral("WfsConnectionWidget"), model.get(), provider, nullptr);
+        EXPECT_EQ(widget.form().serverCombo->currentText(), url);
+        EXPECT_EQ(widget.form().userNameComboBox->currentText(), QStringLiteral("ann"));
+        EXPECT_EQ(widget.form().passwordLineEdit->text(), QStringLiteral("kept-pw"));
+        EXPECT_TRUE(widget.form().rememberCheckBox->isChecked());
+        widget.form().rememberCheckBox->setChecked(false);
+        ConfigVector configs;
+        zyl::EnumerateIntoPushBackContainer<ConfigPtr, ConfigVector> sink(configs);
+        widget.connectDataSource(sink);
+    }
+    EXPECT_TRUE(zyl::ConnectionWidget::getRememberedPassword(QStringLiteral("WfsConnectionWidget"), url,
+                                                             QStringLiteral("ann"))
+                    .isNull());
     const QString asked = requests();
     EXPECT_TRUE(asked.contains(QStringLiteral("REQUEST=GetCapabilities"))) << asked.toStdString();
     EXPECT_TRUE(asked.contains(QStringLiteral("REQUEST=DescribeFeatureType"))) << asked.toStdString();
