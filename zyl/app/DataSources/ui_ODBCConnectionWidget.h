@@ -51,7 +51,7 @@ public:
         const auto label = [this](const char* name) {
             auto* l = new QLabel(frameSource);
             l->setObjectName(QString::fromLatin1(name));
-            l->setFixedWidth(66);
+            l->setMinimumWidth(66);
             return l;
         };
         labelSourceType = label("labelSourceType");

@@ -704,7 +704,8 @@ TEST_F(ConnectionWidgets, ScreenshotsOfEveryConnectionType)
     const QByteArray folder = qgetenv("PLENVIA_CONNECT_SCREENSHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "PLENVIA_CONNECT_SCREENSHOTS names no folder";
-    QStyle* style = QApplication::style();
+    // The application deletes its style when it gets another: keep the name.
+    const QString previous = QApplication::style()->objectName();
     QApplication::setStyle(new QvlmrDarkStyle);
     zyl::ConnectDataSourceDlg dialog(nullptr, nullptr);
     dialog.show();
@@ -718,7 +719,7 @@ TEST_F(ConnectionWidgets, ScreenshotsOfEveryConnectionType)
         EXPECT_TRUE(dialog.grab().save(file)) << file.toStdString();
     }
     dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Oracle);
-    QApplication::setStyle(style ? style->objectName() : QStringLiteral("Fusion"));
+    QApplication::setStyle(previous.isEmpty() ? QStringLiteral("Fusion") : previous);
 }
 
 } // namespace
