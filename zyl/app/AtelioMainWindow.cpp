@@ -3,6 +3,7 @@
 #include "AtelioApp.h"
 #include "AtelioView.h"
 #include "ImportDnDHandler.h"
+#include "DataSources/DataSourceMenu.h"
 #include "StatusBar.h"
 #include "ZeroDocView.h"
 #include "ZYLUnitTestSuite.h"
@@ -193,6 +194,7 @@ AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow
     CreateMainToolbar();
     setTabPosition(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, QTabWidget::North);
     SetupMenuBar();
+    InstallDataSourceMenu(*this);
     RegisterCommandActions();
     ShowZeroDocView();
 

@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, FormMenusHoldTheirEntriesInOrder)
     } rows[] = {
         {ui().menu_File,
          {"action_City_New", "action_City_Open", "action_City_Close", "-", "action_City_Save_As", "-",
-          "action_City_ExportToYbx", "menu_File_SendTo", "-", "action_City_Camera_Snapshot",
+          "menu_File_DataSources", "-", "action_City_ExportToYbx", "menu_File_SendTo", "-", "action_City_Camera_Snapshot",
           "action_City_Update_Project_Thumbnail", "-", "menu_Recent_Cities", "-", "action_City_Properties", "-",
           "action_Exit"}},
         // The edit tool's entry and the region selections are the window's

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+namespace zyl {
+
+namespace api {
+class CoreCityModel;
+class IDataProvider;
+struct DataImportConfig;
+} // namespace api
+
+class ConnectDataSourceDlg;
+
+// Adds data sources to a city model: files through a file data provider
+// ("Add File") and databases through the connect dialog ("Connect
+// Database"). Connecting makes one import configuration per importable
+// feature class; the user may choose among them; the chosen ones are stored
+// in the model as data sources. Nothing is imported here.
+//
+// Connecting files and storing run as tasks on Qt's global thread pool
+// while the GUI thread waits behind a progress window; the source map and
+// the flag of a task belong to the waiting call. The connect dialog
+// connects on the GUI thread. The adder itself lives on the GUI thread.
+//
+// The choice among several configurations is the select dialog's: it plugs
+// in through selectDataSources. The file and connect dialogs can be
+// replaced too (tests, scripts).
+class DataSourceAdder : public QObject {
+    Q_OBJECT
+public:
+    using ConfigPtr = std::shared_ptr<api::DataImportConfig>;
+    using ConfigList = QList<ConfigPtr>;
+    // Display name of a connected source -> its configurations in the
+    // provider's order; ordered by key.
+    using SourceMap = QMap<QString, ConfigList>;
+
+    // The choice among the sources' configurations (parent, sources):
+    // true when accepted, with the chosen configurations in chosen. Unset:
+    // every configuration is chosen, as the choice offers them all ticked.
+    using SelectHook = std::function<bool(QWidget* parent, const SourceMap& sources, ConfigList& chosen)>;
+    static SelectHook selectDataSources;
+    // Asks for files (parent, caption, folder, filter); unset: a file dialog.
+    using FilesChooser = std::function<QStringList(QWidget* parent, const QString&, const QString&, const QString&)>;
+    static FilesChooser filesChooser;
+    // Runs the connect dialog modally and returns its result; unset: exec().
+    using ConnectDialogRunner = std::function<int(ConnectDataSourceDlg& dialog)>;
+    static ConnectDialogRunner connectDialogRunner;
+
+    // parent: the widget the dialogs and boxes belong to. The folder starts
+    // as the user data source path of the application.
+    explicit DataSourceAdder(QWidget* parent);
+    ~DataSourceAdder() override;
+
+    // How this adder runs the connect dialog when connectDialogRunner is
+    // unset (the main window's ExecDialog, say); unset: exec().
+    void setDialogRunner(std::function<int(QDialog&)> runner) { m_runDialog = std::move(runner); }
+
+    // The model the sources are added to; null: none is open.
+    void setModel(const std::shared_ptr<api::CoreCityModel>& model) { m_model = model; }
+    const std::shared_ptr<api::CoreCityModel>& model() const { return m_model; }
+    // The folder the next file dialog opens in.
+    const QString& userDataSourceFolder() const { return m_folder; }
+
+    // The file providers of the core's registry, in its order: the entries
+    // of an "Add File" menu.
+    static QList<std::shared_ptr<api::IDataProvider>> fileProviders();
+    // "<friendly name> Files (*.a *.b);;All Files (*.*)".
+    static QString fileFilter(const api::IDataProvider& provider);
+
+    // "Add File": asks for files, then addFiles with them. The stored
+    // configurations come back. Without a model nothing is added.
+    ConfigList addFiles(const std::shared_ptr<api::IDataProvider>& provider);
+    // Connects the files, lets the user choose when a file gave more than
+    // one configuration, stores the chosen ones; "No data sources found for
+    // import." when nothing is left. The folder becomes the first file's.
+    ConfigList addFiles(const std::shared_ptr<api::IDataProvider>& provider, const QStringList& files);
+    // "Connect Database": the connect dialog, its connection, always the
+    // choice, and the storing of the chosen configurations.
+    ConfigList addDatabase();
+
+    // Background task: the files' configurations into the map, and whether
+    // some source gave more than one. Rasters are connected in one call,
+    // one entry per configuration under its name; other files one by one,
+    // under the file name, or the whole path when another chosen file has
+    // the same name (both are kept).
+    void connectFiles(const std::shared_ptr<api::IDataProvider>& provider, const QStringList& files, SourceMap* sources,
+                      bool* needsSelection) const;
+    // Background task: stores each configuration, in order.
+    void addDataSources(const ConfigList& configs) const;
+
+    // Every configuration of the map, in key order.
+    static ConfigList allConfigs(const SourceMap& sources);
+
+signals:
+    // After an add operation: the number of data sources it stored (0 when
+    // none).
+    void added(int count);
+
+private:
+    // False (with an ERROR line) when no model is set: nothing is added.
+    bool hasModel() const;
+    QWidget* dialogParent() const;
+    bool choose(const SourceMap& sources, ConfigList& chosen) const;
+    void store(const ConfigList& configs);
+    void informNothingFound() const;
+
+    std::shared_ptr<api::CoreCityModel> m_model;
+    QString m_folder;
+    std::function<int(QDialog&)> m_runDialog;
+};
+
+} // namespace zyl

@@ -1,0 +1,90 @@
+#include "DataSourceMenu.h"
+
+#include "DataSourceAdder.h"
+
+#include "AtelioMainWindow.h"
+#include "ui_AtelioMainWindow.h"
+
+#include "IDataProvider.h"
+#include "Log.h"
+#include "StringConvert.h"
+#include "Model/ModelCity.h"
+
+#include <QCoreApplication>
+#include <QAction>
+#include <QMenu>
+#include <QRegularExpression>
+
+#include <exception>
+
+namespace plenvia {
+
+namespace {
+
+// Nothing leaves a menu action's slot: a failure is logged.
+template <typename Op> void RunGuarded(Op op)
+{
+    try {
+        op();
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"Adding data sources failed: " << zyl::A2W_SLOW(e.what()));
+    } catch (...) {
+        ZYL_LOG_ERROR(L"Adding data sources failed.");
+    }
+}
+
+} // namespace
+
+QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
+{
+    Ui_AtelioMainWindow& ui = window.Form();
+    auto* adder = new zyl::DataSourceAdder(&window);
+    adder->setObjectName(QStringLiteral("DataSourceAdder"));
+    AtelioMainWindow* owner = &window;
+    adder->setDialogRunner([owner](QDialog& dialog) { return owner->ExecDialog(dialog); });
+
+    auto* menu = new QMenu(QCoreApplication::translate("AtelioMainWindow", "Data Sources"), ui.menu_File);
+    menu->setObjectName(QStringLiteral("menu_File_DataSources"));
+    auto* files = new QMenu(QCoreApplication::translate("AtelioMainWindow", "Add File"), menu);
+    files->setObjectName(QStringLiteral("menu_File_DataSources_AddFile"));
+    menu->addMenu(files);
+    // The window holds the action, as it holds the form's: scripts reach it
+    // by its name.
+    auto* database = new QAction(QCoreApplication::translate("AtelioMainWindow", "Connect Database..."), &window);
+    database->setObjectName(QStringLiteral("Action.File.ConnectDatabase"));
+    menu->addAction(database);
+    ui.menu_File->insertMenu(ui.action_City_ExportToYbx, menu);
+    ui.menu_File->insertSeparator(ui.action_City_ExportToYbx);
+
+    for (const std::shared_ptr<zyl::api::IDataProvider>& provider : zyl::DataSourceAdder::fileProviders()) {
+        const wchar_t* friendly = provider->getFriendlyName();
+        auto* action = new QAction(friendly ? QString::fromWCharArray(friendly) : QString(), &window);
+        action->setObjectName(QStringLiteral("Action.File.AddFile.") +
+                              QString::fromWCharArray(provider->getName())
+                                  .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")));
+        files->addAction(action);
+        QObject::connect(action, &QAction::triggered, adder, [adder, provider] {
+            RunGuarded([&] {
+                adder->setModel(zyl::ModelCity::GetActiveCity());
+                if (adder->model())
+                    adder->addFiles(provider);
+            });
+        });
+    }
+    // Both need an open model.
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [files, database] {
+        const bool open = zyl::ModelCity::GetActiveCity() != nullptr;
+        files->setEnabled(open);
+        database->setEnabled(open);
+    });
+    QObject::connect(database, &QAction::triggered, adder, [adder] {
+        RunGuarded([&] {
+            adder->setModel(zyl::ModelCity::GetActiveCity());
+            if (adder->model())
+                adder->addDatabase();
+        });
+    });
+    return menu;
+}
+
+} // namespace plenvia
