@@ -4,7 +4,7 @@
 
 #include "AboutDialog.h"
 #include "AtelioMainWindow.h"
-#include "DataSources/DataSourceConfigurationDlg.h"
+#include "DataSources/DataSourceHooks.h"
 #include "DataSources/DataSourceExplorer.h"
 #include "ImportDnDHandler.h"
 #include "Content/ContentBrowser.h"
@@ -156,16 +156,7 @@ bool AtelioApp::Initialize()
                                           [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
                                               return new zyl::DataSourceExplorer(dock);
                                           });
-    // The dock's Configure: the configuration dialog over its selection;
-    // "Close && Refresh" imports them again at once.
-    if (!zyl::DataSourceExplorer::hooks().configure)
-        zyl::DataSourceExplorer::hooks().configure = [](zyl::DataSourceExplorer& explorer) {
-            const zyl::DataSourceExplorer::ConfigList selected = explorer.selectedConfigs();
-            const zyl::DataSourceConfigurationDlg::ConfigList configs(selected.begin(), selected.end());
-            if (zyl::DataSourceConfigurationDlg::ConfigureDataSources(configs, &explorer) ==
-                zyl::DataSourceConfigurationDlg::AcceptedAndRefresh)
-                explorer.onRefreshDataSourcesAction();
-        };
+    InstallDataSourceHooks();
     if (!ImportDnDHandler::reviewHook)
         ImportDnDHandler::reviewHook = [](AtelioMainWindow&, QWidget* panel, const std::set<int64_t>& ids) {
             if (auto* explorer = qobject_cast<zyl::DataSourceExplorer*>(panel)) {

@@ -204,6 +204,10 @@ public:
     // and without a listener nobody could answer it, so it is not shown and
     // counts as cancelled.
     int ExecDialog(QDialog& dialog);
+    // The same through the program's main window when there is one; without
+    // it a dialog runs as it is, unless dialogs are off (then it is not
+    // shown and counts as cancelled).
+    static int ExecProgramDialog(QDialog& dialog);
     // The window's protected settings writer, for the preferences dialog.
     void WriteWindowSettings() { WriteSettings(); }
 

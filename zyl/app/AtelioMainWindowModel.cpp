@@ -189,6 +189,18 @@ int AtelioMainWindow::ExecDialog(QDialog& dialog)
     return dialog.exec();
 }
 
+int AtelioMainWindow::ExecProgramDialog(QDialog& dialog)
+{
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    if (auto* window = qobject_cast<AtelioMainWindow*>(app ? app->MainWindow() : nullptr))
+        return window->ExecDialog(dialog);
+    if (app && !app->IsUseDialogsEnabled()) {
+        ZYL_LOG_INFO(L"Dialog not shown (dialogs are off): " << dialog.windowTitle().toStdWString());
+        return QDialog::Rejected;
+    }
+    return dialog.exec();
+}
+
 void AtelioMainWindow::ShowCityProperties()
 {
     zyl::ZylView* view = ActiveDocumentView();

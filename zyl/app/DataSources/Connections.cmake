@@ -1,6 +1,7 @@
 # The connecting and adding of data sources: the connect dialog, the
 # connection widgets with their remembered services, the adding of files and
-# databases to a model, and the File menu's entries for them. Included by
+# databases to a model, the File menu's entries for them, and the hooks that
+# join the Data Sources dock to these dialogs. Included by
 # zyl/app/CMakeLists.txt into plenvia_objects.
 set(PLENVIA_DATASOURCE_CONNECTION_SOURCES
   DataSources/ConnectionWidget.cpp DataSources/ConnectionWidget.h
@@ -14,4 +15,5 @@ set(PLENVIA_DATASOURCE_CONNECTION_SOURCES
   DataSources/WSConnectionWidget.cpp DataSources/WSConnectionWidget.h DataSources/ui_WSConnectionWidget.h
   DataSources/ConnectDataSourceDlg.cpp DataSources/ConnectDataSourceDlg.h DataSources/ui_ConnectDataSourceDlg.h
   DataSources/DataSourceAdder.cpp DataSources/DataSourceAdder.h
-  DataSources/DataSourceMenu.cpp DataSources/DataSourceMenu.h)
+  DataSources/DataSourceMenu.cpp DataSources/DataSourceMenu.h
+  DataSources/DataSourceHooks.cpp DataSources/DataSourceHooks.h)

@@ -1,5 +1,6 @@
 #include "DataSourceAdder.h"
 
+#include "AtelioMainWindow.h"
 #include "ConnectDataSourceDlg.h"
 
 #include "AppMessageBox.h"
@@ -157,7 +158,7 @@ DataSourceAdder::ConfigList DataSourceAdder::addDatabase()
     ConnectDataSourceDlg dialog(m_model.get(), dialogParent());
     const int result = connectDialogRunner ? connectDialogRunner(dialog)
                        : m_runDialog       ? m_runDialog(dialog)
-                                           : dialog.exec();
+                                           : plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
     if (result != QDialog::Accepted) {
         emit added(0);
         return {};

@@ -1,5 +1,6 @@
 #include "DataSources/DataSourceConfigurationDlg.h"
 
+#include "AtelioMainWindow.h"
 #include "DataSources/DsCommonWidget.h"
 #include "DataSources/DsGeoLocWidget.h"
 #include "DataSources/DsRaster.h"
@@ -82,7 +83,7 @@ DsCfgWidget::ConfigList PickDataSources(const DsCfgWidget::ConfigList& all, QWid
         buttons->button(QDialogButtonBox::Ok)->setEnabled(!list->selectedItems().isEmpty());
     });
     DsCfgWidget::ConfigList chosen;
-    if (dialog.exec() != QDialog::Accepted)
+    if (plenvia::AtelioMainWindow::ExecProgramDialog(dialog) != QDialog::Accepted)
         return chosen;
     for (int row = 0; row < list->count(); ++row)
         if (list->item(row)->isSelected())
@@ -243,7 +244,7 @@ int DataSourceConfigurationDlg::Run(const ConfigList& configs, QWidget* parent)
 {
     DataSourceConfigurationDlg dialog(parent);
     dialog.setConfigs(&configs);
-    return execHook ? execHook(dialog) : dialog.exec();
+    return execHook ? execHook(dialog) : plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
 }
 
 int DataSourceConfigurationDlg::ConfigureDataSources(const ConfigList& configs, QWidget* parent)

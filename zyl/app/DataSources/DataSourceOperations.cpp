@@ -2,6 +2,7 @@
 // logins, refresh, delete features, remove, rename, select features.
 #include "DataSourceExplorer.h"
 
+#include "AtelioMainWindow.h"
 #include "LoginDialog.h"
 #include "ui_DataSourceExplorer.h"
 
@@ -33,7 +34,7 @@ int RunDialog(QDialog& dialog)
 {
     if (DataSourceExplorer::execDialog)
         return DataSourceExplorer::execDialog(dialog);
-    return dialog.exec();
+    return plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
 }
 
 } // namespace

@@ -1,0 +1,100 @@
+#include "DataSourceHooks.h"
+
+#include "AtelioMainWindow.h"
+#include "DataSourceAdder.h"
+#include "DataSourceConfigurationDlg.h"
+#include "DataSourceExplorer.h"
+#include "SelectDataSourceDlg.h"
+
+#include "DataImportConfig.h"
+#include "Log.h"
+#include "Model/ModelCity.h"
+#include "StringConvert.h"
+
+#include <exception>
+#include <set>
+
+namespace plenvia {
+
+namespace {
+
+// Nothing leaves a hook called from the dock's slots: a failure is logged.
+template <typename Op> void RunGuarded(const wchar_t* what, Op op)
+{
+    try {
+        op();
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(what << L": " << zyl::A2W_SLOW(e.what()));
+    } catch (...) {
+        ZYL_LOG_ERROR(what << L".");
+    }
+}
+
+// The dock's own adder, made on first use, for the model open now.
+zyl::DataSourceAdder* AdderOf(zyl::DataSourceExplorer& explorer)
+{
+    auto* adder = explorer.findChild<zyl::DataSourceAdder*>(QStringLiteral("DockDataSourceAdder"),
+                                                           Qt::FindDirectChildrenOnly);
+    if (!adder) {
+        adder = new zyl::DataSourceAdder(&explorer);
+        adder->setObjectName(QStringLiteral("DockDataSourceAdder"));
+        adder->setDialogRunner([](QDialog& dialog) { return AtelioMainWindow::ExecProgramDialog(dialog); });
+    }
+    adder->setModel(zyl::ModelCity::GetActiveCity());
+    return adder;
+}
+
+void SelectAdded(zyl::DataSourceExplorer& explorer, const zyl::DataSourceAdder::ConfigList& added)
+{
+    std::set<int64_t> ids;
+    for (const auto& config : added)
+        if (config && config->id() > 0)
+            ids.insert(config->id());
+    if (!ids.empty())
+        explorer.selectDataSources(ids);
+}
+
+} // namespace
+
+void InstallDataSourceHooks()
+{
+    if (!zyl::DataSourceAdder::selectDataSources)
+        zyl::DataSourceAdder::selectDataSources = [](QWidget* parent, const zyl::DataSourceAdder::SourceMap& sources,
+                                                     zyl::DataSourceAdder::ConfigList& chosen) {
+            zyl::SelectDataSourceDlg dialog(sources, parent);
+            if (AtelioMainWindow::ExecProgramDialog(dialog) != QDialog::Accepted)
+                return false;
+            chosen = dialog.selectedConfigs();
+            return true;
+        };
+    zyl::DataSourceExplorer::Hooks& hooks = zyl::DataSourceExplorer::hooks();
+    if (!hooks.addFile)
+        hooks.addFile = [](zyl::DataSourceExplorer& explorer, QAction*,
+                           const zyl::DataSourceExplorer::ProviderPtr& provider) {
+            RunGuarded(L"Adding data sources failed", [&] {
+                zyl::DataSourceAdder* adder = AdderOf(explorer);
+                if (provider && adder->model())
+                    SelectAdded(explorer, adder->addFiles(provider));
+            });
+        };
+    if (!hooks.connectDatabase)
+        hooks.connectDatabase = [](zyl::DataSourceExplorer& explorer) {
+            RunGuarded(L"Adding data sources failed", [&] {
+                zyl::DataSourceAdder* adder = AdderOf(explorer);
+                if (adder->model())
+                    SelectAdded(explorer, adder->addDatabase());
+            });
+        };
+    if (!hooks.configure)
+        hooks.configure = [](zyl::DataSourceExplorer& explorer) {
+            RunGuarded(L"Configuring data sources failed", [&] {
+                const zyl::DataSourceExplorer::ConfigList selected = explorer.selectedConfigs();
+                const zyl::DataSourceConfigurationDlg::ConfigList configs(selected.begin(), selected.end());
+                if (zyl::DataSourceConfigurationDlg::ConfigureDataSources(configs, &explorer) ==
+                    zyl::DataSourceConfigurationDlg::AcceptedAndRefresh)
+                    explorer.onRefreshDataSourcesAction();
+            });
+        };
+}
+
+} // namespace plenvia
