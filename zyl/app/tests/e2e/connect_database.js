@@ -3,7 +3,8 @@
 // A user makes a new model and adds data sources from File > Data Sources:
 // "Connect Database..." opens the connect dialog, whose generic type takes
 // the demonstration GeoPackage through the OGR provider; its layers become
-// data sources of the model. Without a model the entries are disabled.
+// data sources of the model after the choice among its tables. Without a
+// model the entries are disabled.
 var passed = 0, failed = 0;
 function check(what, ok) {
     if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
@@ -15,6 +16,7 @@ var win = application.mainWindow();
 var step = "model";
 var stored = -1;
 var types = [];
+var choices = 0;
 
 check("the connect action is in the window", win["Action.File.ConnectDatabase"] != null);
 check("the shapefile entry is in the window", win["Action.File.AddFile.Tesmo_SHP"] != null);
@@ -27,6 +29,11 @@ win.DialogOpened.connect(function(dialog) {
             dialog.lineEditCityName.text = "Connected";
             dialog.lineEditCS.text = "UTM84-32N";
             dialog.okButton.click();
+        } else if (dialog.objectName == "SelectDataSourceDlg") {
+            // A database always offers its tables for choosing: all start
+            // ticked, the user takes them all.
+            choices++;
+            dialog.accept();
         } else if (step == "connect") {
             var combo = dialog.comboConnectionType;
             for (var i = 0; i < combo.count; ++i) {
@@ -62,6 +69,7 @@ print("connection types: " + types.join(", "));
 check("the dialog offers its types", types.join(",") == "Oracle,MySQL,SQLServerSpatial,WFS,Generic,ODBC,File");
 print("data sources from the connected GeoPackage: " + stored);
 check("the GeoPackage's layers become data sources", stored >= 3);
+check("the database's tables were offered for choosing once", choices == 1);
 
 print(passed + " passed, " + failed + " failed");
 if (failed == 0)
