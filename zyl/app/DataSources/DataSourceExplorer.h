@@ -202,6 +202,9 @@ private:
     // Runs an operation over the selection behind the progress window, then
     // emits the changed classes and regenerates their regions here.
     QString runInBackground(Operation operation, const QString& title);
+    // Asks the question (Yes/No, No by default) and on Yes runs the operation
+    // over the selection behind the progress title.
+    void confirmAndRun(Operation operation, const QString& title, const QString& question, const QString& progress);
     void enableAction(const char* name, bool enabled);
 
     QTimer m_refreshTimer;

@@ -18,18 +18,6 @@ namespace plenvia {
 
 namespace {
 
-// Nothing leaves a hook called from the dock's slots: a failure is logged.
-template <typename Op> void RunGuarded(const wchar_t* what, Op op)
-{
-    try {
-        op();
-    } catch (const std::exception& e) {
-        ZYL_LOG_ERROR(what << L": " << zyl::A2W_SLOW(e.what()));
-    } catch (...) {
-        ZYL_LOG_ERROR(what << L".");
-    }
-}
-
 // The dock's own adder, made on first use, for the model open now.
 zyl::DataSourceAdder* AdderOf(zyl::DataSourceExplorer& explorer)
 {
@@ -56,6 +44,17 @@ void SelectAdded(zyl::DataSourceExplorer& explorer, const zyl::DataSourceAdder::
 
 } // namespace
 
+void GuardDataSourceAction(const wchar_t* what, const std::function<void()>& op)
+{
+    try {
+        op();
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(what << L": " << zyl::A2W_SLOW(e.what()));
+    } catch (...) {
+        ZYL_LOG_ERROR(what << L".");
+    }
+}
+
 void InstallDataSourceHooks()
 {
     if (!zyl::DataSourceAdder::selectDataSources)
@@ -71,7 +70,7 @@ void InstallDataSourceHooks()
     if (!hooks.addFile)
         hooks.addFile = [](zyl::DataSourceExplorer& explorer, QAction*,
                            const zyl::DataSourceExplorer::ProviderPtr& provider) {
-            RunGuarded(L"Adding data sources failed", [&] {
+            GuardDataSourceAction(L"Adding data sources failed", [&] {
                 zyl::DataSourceAdder* adder = AdderOf(explorer);
                 if (provider && adder->model())
                     SelectAdded(explorer, adder->addFiles(provider));
@@ -79,7 +78,7 @@ void InstallDataSourceHooks()
         };
     if (!hooks.connectDatabase)
         hooks.connectDatabase = [](zyl::DataSourceExplorer& explorer) {
-            RunGuarded(L"Adding data sources failed", [&] {
+            GuardDataSourceAction(L"Adding data sources failed", [&] {
                 zyl::DataSourceAdder* adder = AdderOf(explorer);
                 if (adder->model())
                     SelectAdded(explorer, adder->addDatabase());
@@ -87,7 +86,7 @@ void InstallDataSourceHooks()
         };
     if (!hooks.configure)
         hooks.configure = [](zyl::DataSourceExplorer& explorer) {
-            RunGuarded(L"Configuring data sources failed", [&] {
+            GuardDataSourceAction(L"Configuring data sources failed", [&] {
                 const zyl::DataSourceExplorer::ConfigList selected = explorer.selectedConfigs();
                 const zyl::DataSourceConfigurationDlg::ConfigList configs(selected.begin(), selected.end());
                 if (zyl::DataSourceConfigurationDlg::ConfigureDataSources(configs, &explorer) ==

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <functional>
+
 namespace plenvia {
+
+// Runs a data source action from a slot or hook: a failure is logged as
+// "<what>: <reason>", nothing leaves it.
+void GuardDataSourceAction(const wchar_t* what, const std::function<void()>& op);
 
 // Joins the Data Sources dock to the dialogs that work for it: "Add File"
 // and "Connect Database" add through a DataSourceAdder (the choice among

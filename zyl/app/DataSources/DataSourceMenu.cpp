@@ -1,6 +1,7 @@
 #include "DataSourceMenu.h"
 
 #include "DataSourceAdder.h"
+#include "DataSourceHooks.h"
 
 #include "AtelioMainWindow.h"
 #include "ui_AtelioMainWindow.h"
@@ -19,21 +20,6 @@
 
 namespace plenvia {
 
-namespace {
-
-// Nothing leaves a menu action's slot: a failure is logged.
-template <typename Op> void RunGuarded(Op op)
-{
-    try {
-        op();
-    } catch (const std::exception& e) {
-        ZYL_LOG_ERROR(L"Adding data sources failed: " << zyl::A2W_SLOW(e.what()));
-    } catch (...) {
-        ZYL_LOG_ERROR(L"Adding data sources failed.");
-    }
-}
-
-} // namespace
 
 QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
 {
@@ -64,7 +50,7 @@ QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
                                   .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")));
         files->addAction(action);
         QObject::connect(action, &QAction::triggered, adder, [adder, provider] {
-            RunGuarded([&] {
+            GuardDataSourceAction(L"Adding data sources failed", [&] {
                 adder->setModel(zyl::ModelCity::GetActiveCity());
                 if (adder->model())
                     adder->addFiles(provider);
@@ -78,7 +64,7 @@ QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
         database->setEnabled(open);
     });
     QObject::connect(database, &QAction::triggered, adder, [adder] {
-        RunGuarded([&] {
+        GuardDataSourceAction(L"Adding data sources failed", [&] {
             adder->setModel(zyl::ModelCity::GetActiveCity());
             if (adder->model())
                 adder->addDatabase();

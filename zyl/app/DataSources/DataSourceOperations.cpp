@@ -197,28 +197,30 @@ void DataSourceExplorer::onRefreshDataSourcesAction()
     vexa::DbPool::CloseAllFreeConnections();
 }
 
-void DataSourceExplorer::onDeleteFeaturesAction()
+void DataSourceExplorer::confirmAndRun(Operation operation, const QString& title, const QString& question,
+                                       const QString& progress)
 {
     if (selectedDataSourceItems().isEmpty())
         return;
-    if (AppMessageBox::Ask(QMessageBox::Question, this, Tr("Delete Features"),
-                           Tr("Are you sure you want to delete all features for the selected data source(s)?"),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    if (AppMessageBox::Ask(QMessageBox::Question, this, title, question, QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::No) != QMessageBox::Yes)
         return;
-    runInBackground(DeleteFeatures, Tr("Deleting Features..."));
+    runInBackground(operation, progress);
     onTreeSelectionChanged();
+}
+
+void DataSourceExplorer::onDeleteFeaturesAction()
+{
+    confirmAndRun(DeleteFeatures, Tr("Delete Features"),
+                  Tr("Are you sure you want to delete all features for the selected data source(s)?"),
+                  Tr("Deleting Features..."));
 }
 
 void DataSourceExplorer::onRemoveDataSourcesAction()
 {
-    if (selectedDataSourceItems().isEmpty())
-        return;
-    if (AppMessageBox::Ask(QMessageBox::Question, this, Tr("Remove Data Source"),
-                           Tr("Are you sure you want to remove the selected data source(s) and associated features?"),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-        return;
-    runInBackground(Remove, Tr("Removing..."));
-    onTreeSelectionChanged();
+    confirmAndRun(Remove, Tr("Remove Data Source"),
+                  Tr("Are you sure you want to remove the selected data source(s) and associated features?"),
+                  Tr("Removing..."));
 }
 
 void DataSourceExplorer::onRenameDataSourcesAction()
