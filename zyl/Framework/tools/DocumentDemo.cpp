@@ -740,6 +740,11 @@ bool RunEditGesture(zyl::ZylView& view, zyl::ZylDocument& document, const QStrin
         Frames(view, 30);
     }
     std::printf("%-28s %s\n", "Edit preview:", box->Previewing() ? "shown" : "none");
+    if (kind == QLatin1String("edit-move")) {
+        // The move the triad shows before the release: what is written.
+        const zyl::Vec<3, float> d = box->Mover()->Delta();
+        std::printf("%-28s %.2f %.2f\n", "Edit move:", d.x, d.y);
+    }
     if (kind == QLatin1String("edit-escape")) {
         SendKey(&view, Qt::Key_Escape);
         std::printf("%-28s %s\n", "Edit preview:", box->Previewing() ? "shown" : "none");

@@ -96,9 +96,19 @@ TEST(EditTool, BoxGesturesMoveTurnAndScaleTheSelectedBuilding)
     EXPECT_DOUBLE_EQ(seen[0].minX, 500000);
     EXPECT_DOUBLE_EQ(seen[0].maxX, 500020);
     EXPECT_DOUBLE_EQ(seen[0].roof, 20);
-    // The move: about 15 m east, the footprint's size kept.
-    EXPECT_NEAR(seen[1].minX - 500000, 15, 4) << out.toStdString();
-    EXPECT_NEAR(seen[1].minY - 5000000, 0, 4) << out.toStdString();
+    // The move: what the triad showed before the release is written (the
+    // pixels of a drag give metres only through the perspective and the
+    // terrain under them, so the drag of about 15 m east is checked as a
+    // clear move east), the footprint's size kept.
+    const QRegularExpressionMatch shownMove =
+        QRegularExpression(QStringLiteral("Edit move: +(\\S+) (\\S+)\n")).match(out);
+    ASSERT_TRUE(shownMove.hasMatch()) << out.toStdString();
+    const double dx = shownMove.captured(1).toDouble(), dy = shownMove.captured(2).toDouble();
+    EXPECT_NEAR(seen[1].minX - 500000, dx, 0.02) << out.toStdString();
+    EXPECT_NEAR(seen[1].minY - 5000000, dy, 0.02) << out.toStdString();
+    EXPECT_GT(dx, 5) << out.toStdString();
+    EXPECT_LT(dx, 20) << out.toStdString();
+    EXPECT_LT(std::fabs(dy), std::fabs(dx) / 3) << out.toStdString();
     EXPECT_NEAR(seen[1].maxX - seen[1].minX, 20, 1e-6);
     EXPECT_NEAR(std::fmod(seen[1].heading + 360, 90), 0, 1e-6);
     // The turn: 60 pixels to the right are 0.6 radians (34.38 degrees).
