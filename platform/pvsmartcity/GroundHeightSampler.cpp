@@ -190,8 +190,14 @@ bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wst
                                          << L"\"; it is left out.");
         return false;
     }
-    const bool absolute = source.uri[0] == L'/' || source.uri[0] == L'\\';
-    const std::wstring path = absolute ? source.uri : filesFolder + source.uri;
+    // Imports keep their own files in the model's files folder and name
+    // them from there: rasters as "Rasters/...", the surfaces they make
+    // (LandXML and contour TINs) as "/Resources/<source>/...". Any other
+    // leading separator names a file elsewhere.
+    const bool internal = source.uri.compare(0, 11, L"/Resources/") == 0 ||
+                          source.uri.compare(0, 11, L"\\Resources\\") == 0;
+    const bool absolute = !internal && (source.uri[0] == L'/' || source.uri[0] == L'\\');
+    const std::wstring path = absolute ? source.uri : filesFolder + (internal ? source.uri.substr(1) : source.uri);
 
     std::shared_ptr<zyl::SRSTransform> toSurface;
     if (m_target && (!source.csCode.empty() || m_model)) {

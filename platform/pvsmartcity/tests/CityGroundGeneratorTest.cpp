@@ -410,30 +410,48 @@ TEST(CityGroundGenerator, ARaisedCancelFlagStopsBeforeAnyFeature)
     EXPECT_EQ((std::vector<std::string>{"BeginModel", "EndModel"}), p.calls);
 }
 
+// A TIN surface's file is named as the imports store it: in the model's
+// files folder, under "Rasters/..." or (LandXML and contour imports) under
+// "/Resources/<source>/...".
 TEST(CityGroundGenerator, TinSurfacesGiveTheHeightsOfTheirTriangles)
 {
-    GroundModel model;
-    {
-        const auto tin = zyl::ITinSurface::Create(model.db->FilesPath() + L"Rasters/Surfaces/tin.ovix");
-        ASSERT_TRUE(tin);
-        std::vector<Vec3> corners;
-        for (const Vec2& p : {Vec2(200, 0), Vec2(300, 0), Vec2(300, 100), Vec2(200, 0), Vec2(300, 100), Vec2(200, 100)})
-            corners.emplace_back(p.x, p.y, Plane(p.x, p.y));
-        ASSERT_TRUE(tin->AddTriangles(corners));
-        ASSERT_TRUE(tin->Save());
-    }
-    const int64_t id = model.insert(L"TerrainSurfaces", Polygon({Square(200, 0, 100)}), [](zyl::CityObject& o) {
-        o.setValue(zyl::TerrainSurface::_Uri(), L"Rasters/Surfaces/tin.ovix");
-        o.setValue(zyl::TerrainSurface::_SurfaceType(), L"1");
-    });
-    const Box2 region(Vec2(216, 16), Vec2(248, 48));
-    const auto meshes = model.generate(region, {L"TerrainSurfaces"}).meshes;
-    ASSERT_EQ(1u, meshes.size());
-    EXPECT_EQ(id, meshes[0].path[1]);
-    const double skirt = std::max(1.0, CityGroundGenerator::LatticeStep(region, 1));
-    for (const Vec3& v : meshes[0].positions) {
-        const double ground = Plane(v.x, v.y);
-        EXPECT_TRUE(std::abs(v.z - ground) < 1e-9 || std::abs(v.z - ground + skirt) < 1e-9) << v.z;
+    struct Case {
+        const wchar_t* file; // below the files folder
+        const wchar_t* uri;  // as stored
+    } cases[] = {
+        {L"Rasters/Surfaces/tin.ovix", L"Rasters/Surfaces/tin.ovix"},
+        {L"Resources/{0b2b5f7e-4a1c-4f0e-9a57-3c2d1e0f9a11}/tin.ovix",
+         L"/Resources/{0b2b5f7e-4a1c-4f0e-9a57-3c2d1e0f9a11}/tin.ovix"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(W2A_SLOW(c.uri));
+        GroundModel model;
+        {
+            const std::wstring file = model.db->FilesPath() + c.file;
+            std::filesystem::create_directories(std::filesystem::path(W2A_SLOW(file)).parent_path());
+            const auto tin = zyl::ITinSurface::Create(file);
+            ASSERT_TRUE(tin);
+            std::vector<Vec3> corners;
+            for (const Vec2& p :
+                 {Vec2(200, 0), Vec2(300, 0), Vec2(300, 100), Vec2(200, 0), Vec2(300, 100), Vec2(200, 100)})
+                corners.emplace_back(p.x, p.y, Plane(p.x, p.y));
+            ASSERT_TRUE(tin->AddTriangles(corners));
+            ASSERT_TRUE(tin->Save());
+        }
+        const std::wstring uri = c.uri;
+        const int64_t id = model.insert(L"TerrainSurfaces", Polygon({Square(200, 0, 100)}), [&uri](zyl::CityObject& o) {
+            o.setValue(zyl::TerrainSurface::_Uri(), uri.c_str());
+            o.setValue(zyl::TerrainSurface::_SurfaceType(), L"1");
+        });
+        const Box2 region(Vec2(216, 16), Vec2(248, 48));
+        const auto meshes = model.generate(region, {L"TerrainSurfaces"}).meshes;
+        ASSERT_EQ(1u, meshes.size());
+        EXPECT_EQ(id, meshes[0].path[1]);
+        const double skirt = std::max(1.0, CityGroundGenerator::LatticeStep(region, 1));
+        for (const Vec3& v : meshes[0].positions) {
+            const double ground = Plane(v.x, v.y);
+            EXPECT_TRUE(std::abs(v.z - ground) < 1e-9 || std::abs(v.z - ground + skirt) < 1e-9) << v.z;
+        }
     }
 }
 
