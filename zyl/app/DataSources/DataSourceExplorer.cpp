@@ -13,6 +13,7 @@
 #include "Model/ModelCity.h"
 #include "SRSCoordSys.h"
 #include "SchemaInfo.h"
+#include "Tools/ModelPlacementTool.h"
 #include "Widgets/MultiValueBase.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
@@ -203,6 +204,17 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
         repopulateTree(true);
         onTreeSelectionChanged();
     }
+
+    // The interactive placing of the configuring (DataSourceConfiguring.cpp).
+    // Its end is handled after the tool's own event handler has returned,
+    // so that the tool is never popped, nor the dialog opened, from inside
+    // the tool's handler of the view's event.
+    m_placementTool = new ModelPlacementTool(this);
+    m_placementTool->setObjectName(QStringLiteral("DataSourcePlacementTool"));
+    connect(m_placementTool, &Tool::actionFinished, this, &DataSourceExplorer::onPlacingFinished,
+            Qt::QueuedConnection);
+    connect(m_placementTool, &Tool::actionCanceled, this, &DataSourceExplorer::onPlacingCanceled,
+            Qt::QueuedConnection);
 }
 
 DataSourceExplorer::~DataSourceExplorer()
@@ -750,12 +762,6 @@ void DataSourceExplorer::hideEvent(QHideEvent* event)
 
 // --- The operations other parts of the program supply.
 
-void DataSourceExplorer::onConfigureDataSourcesAction()
-{
-    if (hooks().configure)
-        hooks().configure(*this);
-}
-
 void DataSourceExplorer::onAddFileAction(QAction* action)
 {
     if (hooks().addFile)
@@ -766,18 +772,6 @@ void DataSourceExplorer::onAddDbDataSourceClicked()
 {
     if (hooks().connectDatabase)
         hooks().connectDatabase(*this);
-}
-
-void DataSourceExplorer::onBaseLayerManagementAction()
-{
-    if (hooks().baseLayerManagement)
-        hooks().baseLayerManagement(*this);
-}
-
-void DataSourceExplorer::onReconnectAction()
-{
-    if (hooks().reconnect)
-        hooks().reconnect(*this);
 }
 
 } // namespace zyl
