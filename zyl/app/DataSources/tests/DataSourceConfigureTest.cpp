@@ -25,6 +25,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
@@ -291,6 +292,7 @@ TEST_F(DataSourceConfigureTest, TwoFilesMovedTogetherAreFoundByFindingOneAndRead
         EXPECT_NE(edit, nullptr);
         if (!edit)
             return int(QDialog::Rejected);
+        edit->hide();
         EXPECT_EQ(edit->oldPath(), oldStreets);
         QStringList asked;
         zyl::FileEdit::openFileHook = [&](const QString& caption, const QString& start, const QString& filter) {
@@ -301,12 +303,26 @@ TEST_F(DataSourceConfigureTest, TwoFilesMovedTogetherAreFoundByFindingOneAndRead
         EXPECT_EQ(asked, (QStringList{oldStreets, oldStreets, QStringLiteral("Matching Original (*.shp);;All files (*.*)")}));
         EXPECT_EQ(edit->lineEdit()->text(), newStreets);
         delegate->setModelData(editor.get(), table, table->index(1, 1));
+        editor.reset();
         EXPECT_EQ(table->index(1, 1).data().toString(), newStreets);
         EXPECT_EQ(table->index(0, 1).data().toString(), newHouses) << "completed from the same old folder";
         EXPECT_TRUE(Shows(table->index(0, 1).data(Qt::DecorationRole), kCheck));
         EXPECT_TRUE(Shows(table->index(1, 1).data(Qt::DecorationRole), kCheck));
+        // The form, and its picture.
+        EXPECT_EQ(reconnect->objectName(), QStringLiteral("DataSourceReconnectDlg"));
+        EXPECT_EQ(reconnect->size(), QSize(518, 397));
+        EXPECT_EQ(reconnect->form().fileTree->textElideMode(), Qt::ElideMiddle);
+        EXPECT_FALSE(reconnect->form().fileTree->rootIsDecorated());
+        reconnect->show();
+        QApplication::processEvents();
+        const QPixmap picture = reconnect->grab();
+        EXPECT_EQ(picture.size(), reconnect->size());
+        const QString shots = QString::fromLocal8Bit(qgetenv("PLENVIA_DIALOG_SHOTS"));
+        if (!shots.isEmpty())
+            picture.save(shots + QStringLiteral("/file-data-source-reconnection.png"));
         // Nothing reaches the configurations before OK.
-        EXPECT_EQ(QString::fromStdWString(configs[0]->m_connectionString).contains(QStringLiteral("/old/")), true);
+        EXPECT_TRUE(QString::fromStdWString(configs[0]->m_connectionString).contains(QStringLiteral("/old/")))
+            << QString::fromStdWString(configs[0]->m_connectionString).toStdString();
         reconnect->form().buttonBox->button(QDialogButtonBox::Ok)->click();
         return reconnect->result();
     };
@@ -341,6 +357,25 @@ TEST_F(DataSourceConfigureTest, CancelLeavesTheRecordsUntouched)
         if (!reconnect)
             return int(QDialog::Rejected);
         QAbstractItemModel* table = reconnect->form().fileTree->model();
+        // The user edits the cell in the table and browses: the chosen file
+        // is committed to the table and the editor closes.
+        reconnect->show();
+        QTreeView* tree = reconnect->form().fileTree;
+        tree->setCurrentIndex(table->index(0, 1));
+        tree->edit(table->index(0, 1));
+        zyl::FileEdit* edit = tree->findChild<zyl::FileEdit*>();
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return int(QDialog::Rejected);
+        zyl::FileEdit::openFileHook = [&](const QString&, const QString&, const QString&) {
+            return moved + QStringLiteral("/lakes.shp");
+        };
+        edit->browseButton()->click();
+        EXPECT_TRUE(dstest::ProcessEventsUntil(
+            [&] { return table->index(0, 1).data().toString() == moved + QStringLiteral("/lakes.shp"); }));
+        EXPECT_TRUE(dstest::ProcessEventsUntil([&] { return !tree->findChild<zyl::FileEdit*>(); }))
+            << "the editor closes";
+        EXPECT_TRUE(reconnect->isVisible()) << "Return commits the cell; it does not close the dialog";
         EXPECT_TRUE(table->setData(table->index(0, 1), moved + QStringLiteral("/lakes.shp"), Qt::EditRole));
         EXPECT_FALSE(table->setData(table->index(0, 0), moved + QStringLiteral("/lakes.shp"), Qt::EditRole))
             << "the original column is not edited";
