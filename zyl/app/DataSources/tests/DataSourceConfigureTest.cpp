@@ -18,6 +18,7 @@
 #include "ui_DataSourceReconnectDlg.h"
 
 #include <QAbstractItemDelegate>
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -177,7 +178,11 @@ TEST_F(DataSourceConfigureTest, EachResultOfTheDialogStoresReReadsOrRefreshesAsI
             return c.result;
         };
         const int operationsBefore = explorer->lastOperationResult().counts.size();
-        explorer->onConfigureDataSourcesAction();
+        // The dock's "Configure..." action.
+        QAction* configure = explorer->findChild<QAction*>(QStringLiteral("CONFIGURE"));
+        ASSERT_NE(configure, nullptr);
+        EXPECT_TRUE(configure->isEnabled());
+        configure->trigger();
         EXPECT_EQ(runs, 1);
         EXPECT_EQ(shown, 1u);
         const QString after = storedField(QStringLiteral("Description"), QStringLiteral("buildings"));
@@ -326,7 +331,11 @@ TEST_F(DataSourceConfigureTest, TwoFilesMovedTogetherAreFoundByFindingOneAndRead
         reconnect->form().buttonBox->button(QDialogButtonBox::Ok)->click();
         return reconnect->result();
     };
-    explorer->onReconnectAction();
+    // The dock's "Reconnect..." (its button and its context menu).
+    QAction* action = explorer->findChild<QAction*>(QStringLiteral("RECONNECT_ACTION"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isEnabled()) << "file sources are selected";
+    action->trigger();
     EXPECT_EQ(runs, 1);
     vexa::DbPool::CloseAllFreeConnections();
     EXPECT_TRUE(storedField(QStringLiteral("ConnectionString"), QStringLiteral("houses")).contains(newHouses));
