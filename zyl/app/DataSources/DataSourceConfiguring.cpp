@@ -109,7 +109,8 @@ void DataSourceExplorer::onConfigureDataSourcesAction()
         // unsaved, so the dialog comes back for the user to keep or drop
         // them.
         AppMessageBox::Ask(QMessageBox::Warning, this, Tr("Interactive Placing"),
-                           Tr("The data sources cannot be placed: there is no 3D view of the model to place them in."),
+                           Tr("The data sources cannot be placed interactively: no 3D view of the model "
+                              "takes the placement tool now."),
                            QMessageBox::Ok);
         onConfigureDataSourcesAction();
         return;
