@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QThread>
 
 #include <cmath>
@@ -307,6 +308,14 @@ TEST_F(DataSourcePlacingTest, ADoubleClickPlacesAndEscapeKeepsTheOldValuesAndThe
         EXPECT_FALSE(during.menus);
         EXPECT_FALSE(during.explorer);
         EXPECT_FALSE(view->IsToolStripVisible()) << "the canvas toolbars are hidden while placing";
+        const QString shots = QString::fromLocal8Bit(qgetenv("PLENVIA_DIALOG_SHOTS"));
+        if (!shots.isEmpty() && round == 1) {
+            mouse(QEvent::MouseMove, centre, Qt::NoButton);
+            QCoreApplication::processEvents();
+            view->update();
+            ProcessEventsUntil([] { return false; }, 500);
+            Window()->screen()->grabWindow(Window()->winId()).save(shots + QStringLiteral("/placing.png"));
+        }
         if (c.place)
             doubleClick(centre);
         else
