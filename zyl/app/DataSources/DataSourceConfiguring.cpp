@@ -142,32 +142,63 @@ bool DataSourceExplorer::startPlacing(const std::vector<ConfigPtr>& configs)
     }
     m_placing = true;
     m_placingView = view;
+    m_placingViewChanged = connect(window, &ZylMainWindow::ActiveDocumentViewChanged, this, [this](ZylView* active) {
+        if (m_placing && active != m_placingView.data())
+            endPlacing(false);
+    });
+    // What the exclusive mode is about to disable: the enabled siblings of
+    // the view and of each of its ancestors.
+    m_disabledByPlacing.clear();
+    for (QWidget* level = view; level && level->parentWidget(); level = level->parentWidget())
+        for (QObject* child : level->parentWidget()->children())
+            if (child != level && child->isWidgetType() &&
+                !static_cast<QWidget*>(child)->testAttribute(Qt::WA_Disabled))
+                m_disabledByPlacing.append(static_cast<QWidget*>(child));
     window->SetViewExclusive(true);
     ShowViewToolbars(window, false);
     view->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
-void DataSourceExplorer::endPlacing()
+void DataSourceExplorer::endPlacing(bool reopen)
 {
     if (!m_placing)
         return;
     m_placing = false;
+    disconnect(m_placingViewChanged);
     // The tool comes off the stack it was pushed on, and only when it is
-    // still its top.
+    // still its top. A view the window no longer lists is closing: its tool
+    // stack lets its tools go by itself and is not touched here.
+    ZylMainWindow* window = MainWindow();
     ZylView* view = m_placingView.data();
-    if (!view && m_document && m_document->ViewCount() > 0)
+    if (!view && reopen && m_document && m_document->ViewCount() > 0)
         view = m_document->ViewAt(0);
     m_placingView.clear();
+    if (view && window && !window->documentViews().contains(view))
+        view = nullptr;
     if (ToolManager* tools = view ? view->GetToolManager() : nullptr) {
         if (tools->CurrentTool() == m_placementTool)
             tools->PopTool();
         else if (tools->ContainsTool(m_placementTool))
             ZYL_LOG_WARN(L"The placement tool is not the view's current tool; it stays on the stack.");
     }
-    if (ZylMainWindow* window = MainWindow())
+    if (view && window && window->ActiveDocumentView() == view) {
         window->SetViewExclusive(false);
-    onConfigureDataSourcesAction();
+    } else {
+        for (const QPointer<QWidget>& widget : m_disabledByPlacing)
+            if (widget)
+                widget->setEnabled(true);
+    }
+    m_disabledByPlacing.clear();
+    if (reopen) {
+        onConfigureDataSourcesAction();
+        return;
+    }
+    // The view went away under the placing: the edits stay unsaved in the
+    // configurations, as after a cancelled placing, but no dialog opens
+    // over a model that may be closing.
+    m_placementTool->setConfigs({});
+    ShowViewToolbars(window, true);
 }
 
 void DataSourceExplorer::onPlacingFinished(Tool*)

@@ -223,9 +223,9 @@ private:
     // Starts the placing of the configurations; false (and nothing changed)
     // when there is no view to place in or its tool stack refuses the tool.
     bool startPlacing(const std::vector<ConfigPtr>& configs);
-    // Ends it: the tool off the stack, the window usable again, the
-    // configuration dialog open again.
-    void endPlacing();
+    // Ends it: the tool off the stack, the window usable again, and (with
+    // reopen) the configuration dialog open again.
+    void endPlacing(bool reopen = true);
 
     QTimer m_refreshTimer;
     std::shared_ptr<Ui_DataSourceExplorer> m_ui;
@@ -251,6 +251,12 @@ private:
     ModelPlacementTool* m_placementTool = nullptr;
     // The view the tool was pushed on, while a placing runs.
     QPointer<ZylView> m_placingView;
+    // Another view becoming the active one (the document closed) ends the
+    // placing without the dialog.
+    QMetaObject::Connection m_placingViewChanged;
+    // The widgets the exclusive view disabled, for a placing whose view is
+    // gone (the window can no longer find them from its active view).
+    QList<QPointer<QWidget>> m_disabledByPlacing;
     bool m_placing = false;
 };
 

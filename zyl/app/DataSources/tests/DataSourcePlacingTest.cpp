@@ -203,7 +203,7 @@ protected:
     Reachable reachable() const
     {
         QWidget* dock = explorer->parentWidget();
-        return {view->isEnabled(), dock && dock->isEnabled(), Window()->menuBar()->isEnabled(),
+        return {view && view->isEnabled(), dock && dock->isEnabled(), Window()->menuBar()->isEnabled(),
                 explorer->isEnabled()};
     }
     zyl::ToolManager& tools() { return *view->GetToolManager(); }
@@ -381,6 +381,31 @@ TEST_F(DataSourcePlacingTest, ARefusedPlacingLeavesTheExclusiveModeAsItWas)
         tools().PopTool();
         Window()->SetViewExclusive(false);
     }
+}
+
+// The document closes while a placing runs (a script, a shortcut): the
+// placing ends with it, the window is usable again, and no dialog opens
+// over the closing model.
+TEST_F(DataSourcePlacingTest, ClosingTheDocumentWhilePlacingEndsThePlacingWithoutTheDialog)
+{
+    int runs = 0;
+    DataSourceConfigurationDlg::execHook = [&](DataSourceConfigurationDlg&) {
+        ++runs;
+        return int(DataSourceConfigurationDlg::InteractivePlacing);
+    };
+    explorer->onConfigureDataSourcesAction();
+    ASSERT_TRUE(explorer->isPlacing());
+    ASSERT_FALSE(reachable().menus);
+    AtelioApp* app = AtelioApp::Instance();
+    ASSERT_TRUE(app->CloseDocument(document));
+    document = nullptr;
+    view = nullptr;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !explorer->isPlacing(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1) << "no dialog over the closed model";
+    EXPECT_TRUE(Window()->menuBar()->isEnabled());
+    EXPECT_TRUE(explorer->parentWidget()->isEnabled());
+    EXPECT_TRUE(explorer->placementTool()->configs().empty());
 }
 
 int main(int argc, char** argv)
