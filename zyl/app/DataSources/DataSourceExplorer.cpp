@@ -210,7 +210,6 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
     // so that the tool is never popped, nor the dialog opened, from inside
     // the tool's handler of the view's event.
     m_placementTool = new ModelPlacementTool(this);
-    m_placementTool->setObjectName(QStringLiteral("DataSourcePlacementTool"));
     connect(m_placementTool, &Tool::actionFinished, this, &DataSourceExplorer::onPlacingFinished,
             Qt::QueuedConnection);
     connect(m_placementTool, &Tool::actionCanceled, this, &DataSourceExplorer::onPlacingCanceled,
@@ -219,6 +218,17 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
 
 DataSourceExplorer::~DataSourceExplorer()
 {
+    // A placing still running ends with the dock: the tool stack forgets
+    // the tool (a child, destroyed next) by itself, and the widgets the
+    // placing disabled that are still there are enabled again. The main
+    // window may be going too, so it is not asked.
+    if (m_placing) {
+        m_placing = false;
+        disconnect(m_placingViewChanged);
+        for (const QPointer<QWidget>& widget : m_disabledByPlacing)
+            if (widget)
+                widget->setEnabled(true);
+    }
     // The bindings point into configurations that go with the item map.
     for (MultiStringValue* binding : m_details)
         binding->reset();
