@@ -1,6 +1,7 @@
 #include "DataSourceReconnectDlg.h"
 
 #include "AppMessageBox.h"
+#include "AtelioMainWindow.h"
 #include "DataImportConfig.h"
 #include "File.h"
 #include "IEnumerate.h"
@@ -238,8 +239,19 @@ QString FileEdit::FileFilter(const QString& oldPath)
 void FileEdit::onFileDialog()
 {
     const QString filter = FileFilter(m_oldPath);
-    const QString chosen = openFileHook ? openFileHook(m_oldPath, m_oldPath, filter)
-                                        : QFileDialog::getOpenFileName(nullptr, m_oldPath, m_oldPath, filter);
+    QString chosen;
+    if (openFileHook) {
+        chosen = openFileHook(m_oldPath, m_oldPath, filter);
+    } else {
+        // Through the main window like every dialog of the program, so that
+        // a run without dialogs never waits on it.
+        QFileDialog dialog(nullptr, m_oldPath, m_oldPath, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (plenvia::AtelioMainWindow::ExecProgramDialog(dialog) == QDialog::Accepted &&
+            !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().first();
+    }
     if (!chosen.isEmpty())
         m_edit->setText(chosen);
     m_edit->setFocus();

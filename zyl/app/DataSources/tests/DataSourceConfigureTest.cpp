@@ -539,6 +539,12 @@ TEST(FileEditTest, TheBrowseFilterOffersTheCompleteSuffixFirst)
     EXPECT_EQ(edit.focusProxy(), edit.lineEdit());
     EXPECT_EQ(edit.browseButton()->text(), QStringLiteral("..."));
     EXPECT_LE(edit.browseButton()->maximumWidth(), 16);
+    // Without the stand-in, the file dialog runs through the main window:
+    // with dialogs off it is not shown and chooses nothing.
+    ASSERT_FALSE(app()->IsUseDialogsEnabled());
+    edit.lineEdit()->setText(QStringLiteral("/before.tar.gz"));
+    edit.browseButton()->click();
+    EXPECT_EQ(edit.lineEdit()->text(), QStringLiteral("/before.tar.gz"));
     // Nothing chosen: the text stays.
     edit.lineEdit()->setText(QStringLiteral("/kept.tar.gz"));
     zyl::FileEdit::openFileHook = [](const QString&, const QString&, const QString&) { return QString(); };
