@@ -13,6 +13,7 @@
 #include "Model/ModelCity.h"
 #include "SRSCoordSys.h"
 #include "SchemaInfo.h"
+#include "Tools/ModelPlacementTool.h"
 #include "Widgets/MultiValueBase.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
@@ -203,10 +204,31 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
         repopulateTree(true);
         onTreeSelectionChanged();
     }
+
+    // The interactive placing of the configuring (DataSourceConfiguring.cpp).
+    // Its end is handled after the tool's own event handler has returned,
+    // so that the tool is never popped, nor the dialog opened, from inside
+    // the tool's handler of the view's event.
+    m_placementTool = new ModelPlacementTool(this);
+    connect(m_placementTool, &Tool::actionFinished, this, &DataSourceExplorer::onPlacingFinished,
+            Qt::QueuedConnection);
+    connect(m_placementTool, &Tool::actionCanceled, this, &DataSourceExplorer::onPlacingCanceled,
+            Qt::QueuedConnection);
 }
 
 DataSourceExplorer::~DataSourceExplorer()
 {
+    // A placing still running ends with the dock: the tool stack forgets
+    // the tool (a child, destroyed next) by itself, and the widgets the
+    // placing disabled that are still there are enabled again. The main
+    // window may be going too, so it is not asked.
+    if (m_placing) {
+        m_placing = false;
+        disconnect(m_placingViewChanged);
+        for (const QPointer<QWidget>& widget : m_disabledByPlacing)
+            if (widget)
+                widget->setEnabled(true);
+    }
     // The bindings point into configurations that go with the item map.
     for (MultiStringValue* binding : m_details)
         binding->reset();
@@ -750,12 +772,6 @@ void DataSourceExplorer::hideEvent(QHideEvent* event)
 
 // --- The operations other parts of the program supply.
 
-void DataSourceExplorer::onConfigureDataSourcesAction()
-{
-    if (hooks().configure)
-        hooks().configure(*this);
-}
-
 void DataSourceExplorer::onAddFileAction(QAction* action)
 {
     if (hooks().addFile)
@@ -766,18 +782,6 @@ void DataSourceExplorer::onAddDbDataSourceClicked()
 {
     if (hooks().connectDatabase)
         hooks().connectDatabase(*this);
-}
-
-void DataSourceExplorer::onBaseLayerManagementAction()
-{
-    if (hooks().baseLayerManagement)
-        hooks().baseLayerManagement(*this);
-}
-
-void DataSourceExplorer::onReconnectAction()
-{
-    if (hooks().reconnect)
-        hooks().reconnect(*this);
 }
 
 } // namespace zyl

@@ -27,7 +27,10 @@ class Ui_DataSourceExplorer;
 namespace zyl {
 
 class ModelCity;
+class ModelPlacementTool;
 class MultiStringValue;
+class Tool;
+class ZylView;
 class ZylDocument;
 
 namespace api {
@@ -49,9 +52,15 @@ class IDataProvider;
 // Repopulation moves the existing items between groups; it never recreates
 // them, so lists of items held across it stay valid.
 //
-// The parts that other dialogs of the program supply (adding file and
-// database sources, configuring, reconnecting, base layers) are reached
-// through the Hooks; a hook that is not set does nothing.
+// Adding file and database sources is reached through the Hooks (a hook
+// that is not set does nothing). Configuring, base layers and reconnecting
+// are the dock's own; a hook that is set stands in for them (tests).
+//
+// Configuring runs the configuration dialog on the selection and applies
+// its result: 0 re-reads every configuration from its record, 1 stores
+// every one, 2 stores and refreshes, 4 places the sources in the view with
+// the placement tool (the view exclusive, the rest of the window disabled,
+// the canvas toolbars hidden) and reopens the dialog when the tool ends.
 //
 // GUI thread only, except runOperation, which runs on Qt's thread pool
 // over the list it is given and touches neither the tree nor the item map.
@@ -102,7 +111,8 @@ public:
         std::function<void(DataSourceExplorer&, QAction*, const ProviderPtr&)> addFile;
         // "Connect Database" was clicked.
         std::function<void(DataSourceExplorer&)> connectDatabase;
-        // "Configure...", a double click, or a drop of files.
+        // In place of the dock's own configuring ("Configure...", a double
+        // click, a drop of files), base layers and reconnecting.
         std::function<void(DataSourceExplorer&)> configure;
         std::function<void(DataSourceExplorer&)> baseLayerManagement;
         std::function<void(DataSourceExplorer&)> reconnect;
@@ -149,6 +159,11 @@ public:
     // How many times the tree was repopulated (for the tests of the
     // coalescing of changes).
     int repopulationCount() const { return m_repopulations; }
+    // The interactive placing that the configuration dialog asks for: the
+    // tool (a child of the dock) and whether a placing runs now (from the
+    // configuration dialog's result 4 to the tool's end).
+    ModelPlacementTool* placementTool() const { return m_placementTool; }
+    bool isPlacing() const { return m_placing; }
     // What the last background operation did.
     const OperationResult& lastOperationResult() const { return m_lastResult; }
 
@@ -189,6 +204,8 @@ public slots:
     void onShowHideDetailsClicked();
     void repopulateTree(bool renewHeaders);
     void repopulateTree();
+    void onPlacingFinished(zyl::Tool* tool);
+    void onPlacingCanceled();
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -206,6 +223,12 @@ private:
     // over the selection behind the progress title.
     void confirmAndRun(Operation operation, const QString& title, const QString& question, const QString& progress);
     void enableAction(const char* name, bool enabled);
+    // Starts the placing of the configurations; false (and nothing changed)
+    // when there is no view to place in or its tool stack refuses the tool.
+    bool startPlacing(const std::vector<ConfigPtr>& configs);
+    // Ends it: the tool off the stack, the window usable again, and (with
+    // reopen) the configuration dialog open again.
+    void endPlacing(bool reopen = true);
 
     QTimer m_refreshTimer;
     std::shared_ptr<Ui_DataSourceExplorer> m_ui;
@@ -228,6 +251,16 @@ private:
     bool m_operationRunning = false;
     int m_repopulations = 0;
     OperationResult m_lastResult;
+    ModelPlacementTool* m_placementTool = nullptr;
+    // The view the tool was pushed on, while a placing runs.
+    QPointer<ZylView> m_placingView;
+    // Another view becoming the active one (the document closed) ends the
+    // placing without the dialog.
+    QMetaObject::Connection m_placingViewChanged;
+    // The widgets the exclusive view disabled, for a placing whose view is
+    // gone (the window can no longer find them from its active view).
+    QList<QPointer<QWidget>> m_disabledByPlacing;
+    bool m_placing = false;
 };
 
 } // namespace zyl

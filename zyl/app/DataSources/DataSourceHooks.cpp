@@ -2,7 +2,6 @@
 
 #include "AtelioMainWindow.h"
 #include "DataSourceAdder.h"
-#include "DataSourceConfigurationDlg.h"
 #include "DataSourceExplorer.h"
 #include "SelectDataSourceDlg.h"
 
@@ -84,16 +83,7 @@ void InstallDataSourceHooks()
                     SelectAdded(explorer, adder->addDatabase());
             });
         };
-    if (!hooks.configure)
-        hooks.configure = [](zyl::DataSourceExplorer& explorer) {
-            GuardDataSourceAction(L"Configuring data sources failed", [&] {
-                const zyl::DataSourceExplorer::ConfigList selected = explorer.selectedConfigs();
-                const zyl::DataSourceConfigurationDlg::ConfigList configs(selected.begin(), selected.end());
-                if (zyl::DataSourceConfigurationDlg::ConfigureDataSources(configs, &explorer) ==
-                    zyl::DataSourceConfigurationDlg::AcceptedAndRefresh)
-                    explorer.onRefreshDataSourcesAction();
-            });
-        };
+    // Configuring, base layers and reconnecting are the dock's own.
 }
 
 } // namespace plenvia

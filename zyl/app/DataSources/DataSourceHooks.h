@@ -11,8 +11,8 @@ void GuardDataSourceAction(const wchar_t* what, const std::function<void()>& op)
 // Joins the Data Sources dock to the dialogs that work for it: "Add File"
 // and "Connect Database" add through a DataSourceAdder (the choice among
 // several configurations in the "Choose Data Sources" dialog) and select
-// what was added; Configure runs the configuration dialog on the dock's
-// selection ("Close && Refresh" imports again at once). Hooks a caller set
+// what was added. Configuring, base layers and reconnecting are the dock's
+// own and need no hook. Hooks a caller set
 // before (tests) are kept. Every dialog runs through the main window, so a
 // script run without dialogs never blocks on one.
 void InstallDataSourceHooks();

@@ -37,6 +37,7 @@ const Icon kIcons[] = {
     {"Icons/ViewMenu/regenerateModel_16.png", "R"}, {"Icons/HelpMenu/help_16.png", "?"},
     {"Icons/DesktopIcons/icon.png", "P"},           {"Icons/Import/missing.png", "!"},
     {"Icons/Import/ConnectFeatures_32x32.png", "CF"}, {"Icons/Import/check.png", "ok"},
+    {"Icons/Common/Cancel_16.png", "x"},
     {"Icons/MainMenu/visual_effects_32.png", "FX"}, {"Icons/MainMenu/search_16.png", "S"},
     {"Icons/MainMenu/style_rules_32.png", "SR"},    {"Icons/MainMenu/style_palette_32.png", "SP"},
     {"Icons/MainMenu/data_sources_32.png", "DS"},   {"Icons/MainMenu/model_explorer_32.png", "ME"},
