@@ -12,9 +12,9 @@ void GuardDataSourceAction(const wchar_t* what, const std::function<void()>& op)
 // and "Connect Database" add through a DataSourceAdder (the choice among
 // several configurations in the "Choose Data Sources" dialog) and select
 // what was added. Configuring, base layers and reconnecting are the dock's
-// own and need no hook. Hooks a caller set
-// before (tests) are kept. Every dialog runs through the main window, so a
-// script run without dialogs never blocks on one.
+// own and need no hook. Hooks a caller set before (tests) are kept. Every
+// dialog runs through the main window, so a script run without dialogs
+// never blocks on one.
 void InstallDataSourceHooks();
 
 } // namespace plenvia
