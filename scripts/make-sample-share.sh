@@ -99,24 +99,24 @@ salzburg() {
   rm -f "$d"/Orthophotography/*.aux.xml
   # GDO_GID: the feature id.
   vector "$v/KAT_GEBAEUDE_FL.shp" "$srs" $x $y \
-    "SELECT MOVED AS geom, fid AS GDO_GID FROM buildings" -nlt POLYGON
+    "SELECT MOVED AS geom, fid + 0 AS GDO_GID FROM buildings" -nlt POLYGON
   # STRNR "S<fid>"; STR_SPEED 30, 50, 70 by fid mod 3; STR_EINBAH fid mod 3.
   vector "$v/SIC_STRASSE_AKT_LI.shp" "$srs" $x $y \
-    "SELECT MOVED AS geom, fid AS GDO_GID, 'S' || fid AS STRNR, 30 + (fid % 3) * 20 AS STR_SPEED, fid % 3 AS STR_EINBAH FROM roads" \
+    "SELECT MOVED AS geom, fid + 0 AS GDO_GID, 'S' || fid AS STRNR, 30 + (fid % 3) * 20 AS STR_SPEED, fid % 3 AS STR_EINBAH FROM roads" \
     -nlt LINESTRING
   # Biotopes: 20 m circles around every fifth building; SIC_BT_BIO "BT<fid mod 4>".
   vector "$v/BIOTOP.shp" "$srs" $x $y \
-    "SELECT ST_Buffer(ST_Centroid(MOVED), 20) AS geom, fid AS GDO_GID, 'BT' || (fid % 4) AS SIC_BT_BIO FROM buildings WHERE fid % 5 = 0" \
+    "SELECT ST_Buffer(ST_Centroid(MOVED), 20) AS geom, fid + 0 AS GDO_GID, 'BT' || (fid % 4) AS SIC_BT_BIO FROM buildings WHERE fid % 5 = 0" \
     -nlt POLYGON
-  vector "$v/Hochwasser 30jaehrige.shp" "$srs" $x $y "SELECT MOVED AS geom, fid AS GDO_GID FROM water" -nlt POLYGON
+  vector "$v/Hochwasser 30jaehrige.shp" "$srs" $x $y "SELECT MOVED AS geom, fid + 0 AS GDO_GID FROM water" -nlt POLYGON
   # Trees: the centroids of every other building.
   vector "$v/BAUM.shp" "$srs" $x $y \
-    "SELECT ST_Centroid(MOVED) AS geom, fid AS GDO_GID FROM buildings WHERE fid % 2 = 0" -nlt POINT
+    "SELECT ST_Centroid(MOVED) AS geom, fid + 0 AS GDO_GID FROM buildings WHERE fid % 2 = 0" -nlt POINT
   # Traffic signs at the start of each road: SB_VZART "VZ<fid>", OB_WINKEL (fid * 37) mod 360.
   vector "$v/VERKEHRSZEICHEN.shp" "$srs" $x $y \
-    "SELECT ST_StartPoint(MOVED) AS geom, fid AS GDO_GID, 'VZ' || fid AS SB_VZART, (fid * 37) % 360 AS OB_WINKEL FROM roads" \
+    "SELECT ST_StartPoint(MOVED) AS geom, fid + 0 AS GDO_GID, 'VZ' || fid AS SB_VZART, (fid * 37) % 360 AS OB_WINKEL FROM roads" \
     -nlt POINT
-  vector "$v/HALTUNG.shp" "$srs" $x $y "SELECT MOVED AS geom, fid AS GDO_GID FROM roads" -nlt LINESTRING
+  vector "$v/HALTUNG.shp" "$srs" $x $y "SELECT MOVED AS geom, fid + 0 AS GDO_GID FROM roads" -nlt LINESTRING
 }
 
 berlin() {
@@ -136,7 +136,7 @@ berlin() {
       -nlt POLYGON
   done
   vector "$d/Trees/street_trees.shp" "$srs" $x $y \
-    "SELECT ST_Centroid(MOVED) AS geom, fid AS TREE_NO, CASE WHEN fid % 7 = 0 THEN 1 ELSE 0 END AS FaceType FROM buildings WHERE fid % 3 = 0" \
+    "SELECT ST_Centroid(MOVED) AS geom, fid + 0 AS TREE_NO, CASE WHEN fid % 7 = 0 THEN 1 ELSE 0 END AS FaceType FROM buildings WHERE fid % 3 = 0" \
     -nlt POINT
   vector "$work/water.shp" "$srs" $x $y "SELECT MOVED AS geom, name AS NAME FROM water" -nlt POLYGON
   mkdir -p "$d/Water"
@@ -159,7 +159,7 @@ vancouver() {
   local i=0
   for area in Westend Downtown Fairview Kits MountPleasant Strathcona; do
     vector "$d/footprints/$area.shp" "$srs" $x $y \
-      "SELECT MOVED AS geom, fid AS BLDGID, CAST(fid AS TEXT) AS SA_Num, 'Building ' || fid AS SA_Name, height AS HGT_AGL, fid % 30 AS MED_SLOPE, 'C' || (fid % 5) AS Code FROM buildings WHERE fid % 6 = $i" \
+      "SELECT MOVED AS geom, fid + 0 AS BLDGID, CAST(fid AS TEXT) AS SA_Num, 'Building ' || fid AS SA_Name, height AS HGT_AGL, fid % 30 AS MED_SLOPE, 'C' || (fid % 5) AS Code FROM buildings WHERE fid % 6 = $i" \
       -nlt POLYGON
     i=$((i + 1))
   done

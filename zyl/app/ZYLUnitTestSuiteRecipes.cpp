@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cwctype>
 #include <exception>
 #include <map>
 #include <memory>
@@ -116,10 +117,37 @@ std::wstring JsArray(const wchar_t* const* items, int count, const wchar_t* pref
     return text + L"]";
 }
 
-// A mapping script: the function Process(SOURCE, <target>) with the body.
+// The target attributes the recipes assign, by the names they are written
+// with, and the model's columns that hold them. An attribute the model's
+// schema has no column for (GENERALIZATION, MAX_SPEED, LANES_FORWARD, ...)
+// stays an ordinary property of the script's target object: assigned, not
+// stored.
+const std::pair<const wchar_t*, const wchar_t*> TargetColumns[] = {
+    {L"EXTERNAL_ID", L"ExternalID"},   {L"ROOF_HEIGHT", L"RoofHeight"},    {L"ROOF_MATERIAL", L"RoofMaterial"},
+    {L"MANUAL_STYLE", L"ManualStyle"}, {L"RULE_STYLE", L"RuleStyle"},      {L"NAME", L"Name"},
+    {L"DESCRIPTION", L"Description"},  {L"CATEGORY", L"Category"},         {L"ELEVATION_OFFSET", L"ElevationOffset"},
+    {L"HEIGHT", L"Height"},            {L"MODEL_SCALE_X", L"ScalingX"},    {L"MODEL_SCALE_Y", L"ScalingY"},
+    {L"MODEL_SCALE_Z", L"ScalingZ"},   {L"MODEL_ROTATE_Z", L"RotationZ"},
+};
+
+// A mapping script: the function Process(SOURCE, <target>) with the body,
+// whose target attributes ("<target>.NAME") become the model's columns.
 std::wstring Script(const wchar_t* target, const std::wstring& body)
 {
-    return L"function Process(SOURCE, " + std::wstring(target) + L")\n{\n" + body + L"    return true;\n}\n";
+    std::wstring text = body;
+    const std::wstring prefix = std::wstring(target) + L".";
+    for (const auto& [attribute, column] : TargetColumns) {
+        const std::wstring from = prefix + attribute;
+        const std::wstring to = prefix + column;
+        for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size())) {
+            const size_t end = at + from.size();
+            // Whole names only: BUILDINGS.NAME is not BUILDINGS.NAME_X.
+            if (end < text.size() && (std::iswalnum(text[end]) || text[end] == L'_'))
+                continue;
+            text.replace(at, from.size(), to);
+        }
+    }
+    return L"function Process(SOURCE, " + std::wstring(target) + L")\n{\n" + text + L"    return true;\n}\n";
 }
 
 const wchar_t BostonFilter[] =
