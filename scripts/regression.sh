@@ -129,7 +129,7 @@ check_boston() {
     "$(ogrinfo -ro -q -dialect SQLite -sql 'SELECT printf("%.3f", sum(ROOF - GND)) AS s FROM boston_bldg' "$d/Buildings/boston_bldg.shp" | sed -n 's/^ *s (String) = //p')"
   expect_eq "land use styles outside the code table" "$(model "select count(*) from Coverages where RuleStyle not in ('Land_Cover:Mat_Grass_05','Land_Cover:Mat_Grass_01','Colors:Gray40','Roadways:Mat_Asphalt','Water:BUILTIN_WATER_SHADER','Water:Mat_WaterShore','Colors:Gray60')")" 0
   expect_eq "land use code 20 not water" "$(model "select count(*) from Coverages where Category = '20' and RuleStyle <> 'Water:BUILTIN_WATER_SHADER'")" 0
-  expect_eq "maximum tile size" "$(model 'select MaxTileSize from City where FeatId = 1')" 125
+  expect_eq "maximum tile size" "$(model 'select cast(MaxTileSize as integer) from City where FeatId = 1')" 125
   expect_eq "model system kept" "$(model 'select count(*) from City where FeatId = 1 and CoordSysWkt is not null and CoordSysWkt <> ""')" 1
 }
 
