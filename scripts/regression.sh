@@ -133,6 +133,37 @@ check_boston() {
   expect_eq "model system kept" "$(model 'select count(*) from City where FeatId = 1 and CoordSysWkt is not null and CoordSysWkt <> ""')" 1
 }
 
+check_berlin() {
+  local d=$cache/Berlin
+  # The recipe's filter "FaceType=0" leaves out the others.
+  expect_eq "buildings (FaceType 0)" "$(model 'select count(*) from Buildings')" \
+    "$(($(count "$d/Buildings/buildings_0.shp" 'FaceType = 0') + $(count "$d/Buildings/buildings_1.shp" 'FaceType = 0')))"
+  expect_eq "trees (FaceType 0)" "$(model 'select count(*) from Trees')" "$(count "$d/Trees/street_trees.shp" 'FaceType = 0')"
+  expect_eq "water" "$(model 'select count(*) from WaterCovers')" "$(count "$d/Water/Gewässerflächen.SHP")"
+  expect_eq "S-Bahn" "$(model 'select count(*) from Rails')" "$(count "$d/S-Bahn/s-bahn.shp")"
+  expect_eq "tree data sources named by file" "$(model "select count(*) from DataSources where Name = 'street_trees'")" 1
+  expect_eq "roof styles" "$(model "select count(*) from Buildings where RuleStyle <> 'brick_facades:Alcibiades'")" 0
+}
+
+check_vancouver() {
+  local d=$cache/VanCity n=0 area
+  for area in Westend Downtown Fairview Kits MountPleasant Strathcona; do
+    n=$((n + $(count "$d/footprints/$area.shp")))
+  done
+  expect_eq "buildings" "$(model 'select count(*) from Buildings')" "$n"
+  expect_eq "coverages" "$(model 'select count(*) from Coverages')" \
+    "$(($(count "$d/gis/shp/Local Areas_region.shp") + $(count "$d/gis/shp/park_polygons.shp")))"
+  expect_eq "water" "$(model 'select count(*) from WaterCovers')" "$(count "$d/water_outline.shp")"
+  expect_eq "streets" "$(model 'select count(*) from Transportation')" "$(count "$d/gis/shp/public_streets.shp")"
+  # Copied: the roof heights are HGT_AGL.
+  local want=0
+  for area in Westend Downtown Fairview Kits MountPleasant Strathcona; do
+    want=$(awk -v a="$want" -v b="$(ogrinfo -ro -q -dialect SQLite -sql "SELECT sum(HGT_AGL) AS s FROM \"$area\"" "$d/footprints/$area.shp" | sed -n 's/^ *s (Real) = //p')" 'BEGIN { printf "%.3f", a + b }')
+  done
+  expect_eq "roof heights" "$(model 'select printf("%.3f", sum(RoofHeight)) from Buildings')" "$want"
+  expect_eq "district styles" "$(model "select count(*) from Coverages where Category in ('WES', 'CBD') and ManualStyle <> 'Roadways:Mat_Asphalt'")" 0
+}
+
 # names WANTED...: the data sources' names, in order, start with these.
 check_names() {
   local got
@@ -203,11 +234,11 @@ for set in "${sets[@]}"; do
             check_boston
             check_names "Water Areas" "Buildings" "Regular Roads" "Railways" "Land Use"
             ;;
-          Berlin) check_names "Water" "S-Bahn"
+          Berlin) check_berlin; check_names "Water" "S-Bahn"
             grep -q 'SKIPPED : Unit Test : Import Data : Berlin aerial images' "$log" || problem "the ECW step was not reported as skipped"
             grep -q 'SKIPPED : Unit Test : Import Data : Berlin streets' "$log" || problem "the SDF step was not reported as skipped"
             ;;
-          Vancouver) check_names "West End" "Downtown" "Fairview" "Kits" "MountPleasant" "Strathcona" "Districts" "Parks" "Water" "Public Streets" ;;
+          Vancouver) check_vancouver; check_names "West End" "Downtown" "Fairview" "Kits" "MountPleasant" "Strathcona" "Districts" "Parks" "Water" "Public Streets" ;;
         esac
         # One data source per imported configuration, each committed.
         sources=$(model 'select count(*) from DataSources where DateOfImport is not null and DateOfImport <> ""')
