@@ -435,12 +435,8 @@ bool ZYLUnitTestSuite::UnitTestRunAll()
     StepRun run(*this, QStringLiteral("Run All"));
     if (!run)
         return false;
-    if (m_dataSetIndex == 3) {
-        if (CreateBoston())
-            return true;
-        Report(QStringLiteral("FAILED : Unit Test : Create Boston"));
-        return false;
-    }
+    if (m_dataSetIndex == 3)
+        return CreateBoston();
     struct Step {
         bool (ZYLUnitTestSuite::*work)();
         const char* failure;

@@ -337,6 +337,9 @@ bool ZYLUnitTestSuite::UnitTestCreateBoston()
 bool ZYLUnitTestSuite::CreateBoston()
 {
     ApplySelection();
+    // Without the sample data nothing is deleted or made.
+    if (SampleDataFolder(QStringLiteral("Boston"), QLatin1String(DataSetFolders[3])).isEmpty())
+        return false;
     BusyCursor busy;
     QCoreApplication::processEvents();
     const QString userData = suite::Shared().userDataFolder;
