@@ -46,21 +46,24 @@ if [ ! -x "$program" ]; then
   exit 2
 fi
 
-# The share, once per version of the builder (under a lock: the CTest tests
-# of the data sets may start together).
+# The share, each data set once per version of the builder (under a lock:
+# the CTest tests of the data sets may start together). A data set whose
+# data cannot be made fails alone, with the builder's reason.
 mkdir -p "$cache"
 stamp=$(sha1sum "$root/scripts/make-sample-share.sh" | cut -c1-40)
-(
-  flock 9
-  if [ "$(cat "$cache/done" 2>/dev/null)" != "$stamp" ]; then
-    rm -f "$cache/done"
-    find "$cache" -mindepth 1 -maxdepth 1 ! -name .debs ! -name .lock ! -name make.log -exec rm -rf {} +
-    PLENVIA_CITY=$(dirname "$program")/plenvia-city "$root/scripts/make-sample-share.sh" "$cache" >"$cache/make.log" 2>&1 &&
-      echo "$stamp" >"$cache/done"
-  fi
-) 9>"$cache/.lock"
-share_ok=1
-[ "$(cat "$cache/done" 2>/dev/null)" = "$stamp" ] || share_ok=0
+make_set() { # make_set SET -> status
+  local folder=$1
+  [ "$folder" = Vancouver ] && folder=VanCity
+  (
+    flock 9
+    if [ "$(cat "$cache/.done-$1" 2>/dev/null)" != "$stamp" ]; then
+      rm -f "$cache/.done-$1"
+      PLENVIA_CITY=$(dirname "$program")/plenvia-city "$root/scripts/make-sample-share.sh" "$cache" "$1" \
+        >"$cache/.make-$1.log" 2>&1 && echo "$stamp" >"$cache/.done-$1"
+    fi
+  ) 9>"$cache/.lock"
+  [ "$(cat "$cache/.done-$1" 2>/dev/null)" = "$stamp" ]
+}
 
 index() {
   case $1 in Salzburg) echo 0 ;; Berlin) echo 1 ;; Vancouver) echo 2 ;; Boston) echo 3 ;; esac
@@ -189,8 +192,8 @@ for set in "${sets[@]}"; do
   work=$(mktemp -d "${TMPDIR:-/tmp}/plenvia-regression-$set.XXXXXX")
   mkdir -p "$work/home" "$work/config" "$work/data"
   start=$(date +%s)
-  if [ "$share_ok" -ne 1 ]; then
-    problem "the sample share could not be made: $(tail -n 1 "$cache/make.log" 2>/dev/null)"
+  if ! make_set "$set"; then
+    problem "the sample data of $set could not be made: $(tail -n 1 "$cache/.make-$set.log" 2>/dev/null)"
   else
     identity=$(sed -n 's|^ProductRegistryRootKey=||p' "$(dirname "$program")/identity.ini" | tr -d '\r')
     IFS='\' read -r -a parts <<<"$identity"
