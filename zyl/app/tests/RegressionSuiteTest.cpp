@@ -41,6 +41,7 @@
 #include "LogCapture.h"
 #include "ScratchFolder.h"
 #include "ScriptApi.h"
+#include "TestPaths.h"
 #include "Utils/SmartCityUIWrapper.h"
 #include "ViewPoint.h"
 #include "YbxSceneWriter.h"
@@ -1090,6 +1091,48 @@ TEST_F(RegressionSuiteTest, AVectorFileTheShareLacksIsAFailureAndAPresentOneIsIm
               SqlColumn(model, "select ExternalID as v from Buildings order by ExternalID"));
     EXPECT_EQ("7.5", SqlText(model, "select printf('%.1f', max(RoofHeight)) from Buildings"));
     city.reset();
+}
+
+TEST_F(RegressionSuiteTest, SalzburgImportsEveryFileItCanAndFailsForTheOneItCannot)
+{
+    const QString data = ShareFolder();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess maker;
+    environment.insert(QStringLiteral("PLENVIA_CITY"), QString::fromStdString(plenvia_test::Program("plenvia-city")));
+    maker.setProcessEnvironment(environment);
+    maker.setProcessChannelMode(QProcess::MergedChannels);
+    maker.start(QString::fromStdString(plenvia_test::SourceDir() + "/scripts/make-sample-share.sh"),
+                {data, QStringLiteral("Salzburg")});
+    ASSERT_TRUE(maker.waitForFinished(300000) && maker.exitCode() == 0) << maker.readAll().toStdString();
+    // One of the seven vector files goes: the recipe fails, the six others
+    // and the rasters are imported all the same.
+    const QString pipes = data + QStringLiteral("/Salzburg/Vector Geospatial/HALTUNG");
+    for (const char* extension : {".shp", ".shx", ".dbf", ".prj"})
+        QFile::remove(pipes + QLatin1String(extension));
+    qputenv("PLENVIA_TEST_SHARE", data.toUtf8());
+    Make(0, 0);
+    ASSERT_TRUE(suite->UnitTestCreateCityModel());
+    CloseAllDocuments();
+    zyltest::LogCapture log;
+    EXPECT_FALSE(suite->UnitTestImportData());
+    EXPECT_EQ(1, log.count("HALTUNG.shp does not exist"));
+    EXPECT_EQ(1, log.count("       Import Data time: "));
+    // The step closed its model.
+    EXPECT_EQ(0, app()->DocumentCount());
+    const QString model = ZYLUnitTestSuite::ModelPath();
+    EXPECT_EQ("0", SqlText(model, "select count(*) from Pipelines"));
+    EXPECT_EQ(QStringList({QStringLiteral("KAT_GEBAEUDE_FL"), QStringLiteral("SIC_STRASSE_AKT_LI"), QStringLiteral("BIOTOP"),
+                           QStringLiteral("Hochwasser 30jaehrige"), QStringLiteral("BAUM"),
+                           QStringLiteral("VERKEHRSZEICHEN")}),
+              SqlColumn(model, "select Name as v from DataSources where TargetClassName not like 'Terrain%' order by FeatId"));
+    EXPECT_EQ("1", SqlText(model, "select count(*) from DataSources where TargetClassName = 'TerrainSurfaces'"));
+    EXPECT_NE("0", SqlText(model, "select count(*) from DataSources where TargetClassName = 'TerrainTextures'"));
+    // Every building got a facade of the brick list and a roof in [5, 25).
+    EXPECT_EQ("0", SqlText(model, "select count(*) from Buildings where ManualStyle not like 'brick_facades:%' or "
+                                  "RoofHeight < 5 or RoofHeight >= 25"));
+    EXPECT_NE("0", SqlText(model, "select count(*) from Buildings"));
+    // The resource rules styled what the scripts left unstyled.
+    EXPECT_EQ("0", SqlText(model, "select count(*) from Coverages where RuleStyle is null"));
 }
 
 TEST(RegressionSuiteProgram, TheSettingGivesTheMenuAndTheScriptGlobal)
