@@ -98,6 +98,19 @@ QString ExceptionText(std::exception_ptr error)
     }
 }
 
+// Runs a recipe on the worker thread; an exception that leaves it is
+// logged and counts as a failure (it must not reach the waiting slot).
+template <typename Recipe>
+bool Guarded(const wchar_t* what, Recipe recipe)
+{
+    try {
+        return recipe();
+    } catch (...) {
+        ZYL_LOG_ERROR(what << L": the import recipe failed: " << ExceptionText(std::current_exception()).toStdWString());
+        return false;
+    }
+}
+
 // A new document for the configuration in the user data folder; none when
 // the application refuses (the reason logged).
 ZylDocument* NewModelDocument(const api::NewCityModelConfig& config)
@@ -298,13 +311,13 @@ bool ZYLUnitTestSuite::ImportData()
     bool started = true;
     switch (m_dataSetIndex) {
     case 0:
-        future = QtConcurrent::run(this, &ZYLUnitTestSuite::ImportSalzburg, model);
+        future = QtConcurrent::run([this, model] { return Guarded(L"Salzburg", [&] { return ImportSalzburg(model); }); });
         break;
     case 1:
-        future = QtConcurrent::run(this, &ZYLUnitTestSuite::ImportBerlin, model);
+        future = QtConcurrent::run([this, model] { return Guarded(L"Berlin", [&] { return ImportBerlin(model); }); });
         break;
     case 2:
-        future = QtConcurrent::run(this, &ZYLUnitTestSuite::ImportVancouver, model);
+        future = QtConcurrent::run([this, model] { return Guarded(L"Vancouver", [&] { return ImportVancouver(model); }); });
         break;
     default:
         started = false;
@@ -379,7 +392,8 @@ bool ZYLUnitTestSuite::CreateBoston()
         if (!item.read() || !item.setMaxTileSize(125) || !item.update())
             ZYL_LOG_WARN(L"Boston: the maximum tile size could not be stored.");
     }
-    QFuture<bool> future = QtConcurrent::run([this, &model] { return ImportBoston(model); });
+    QFuture<bool> future =
+        QtConcurrent::run([this, &model] { return Guarded(L"Boston", [&] { return ImportBoston(model); }); });
     const bool imported = Async::WatchFuture<bool>(future, 16, true, Translate("Importing..."));
     if (!imported)
         ZYL_LOG_WARN(L"Boston: the import recipe failed.");
