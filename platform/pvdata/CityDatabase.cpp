@@ -472,6 +472,14 @@ int Database::GetClassType(const std::wstring& className) const
     return i >= 0 ? m_schema[i].Tag() : -1;
 }
 
+std::wstring Database::GetSomeClass(int classType) const
+{
+    for (int i = 0; i < m_classCount; ++i)
+        if (m_schema[i].Tag() == classType)
+            return std::wstring(m_schema[i].Name());
+    return std::wstring();
+}
+
 vexa::Database* Database::GetPooledConnection() const
 {
     if (!m_open)

@@ -93,6 +93,9 @@ public:
     std::wstring GetDBClassName(int classID) const;
     // The type code of a class; -1 when absent.
     int GetClassType(const std::wstring& className) const;
+    // The name of the first class (lowest class id) of a type code; empty
+    // when the model has no class of that type.
+    std::wstring GetSomeClass(int classType) const;
     const SchemaInfo& GetSchemaInfo() const { return m_schemaInfo; }
 
     // The calling thread's pooled connection to the model (one more use;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -14,6 +15,9 @@ class QMenu;
 class QWidget;
 
 namespace zyl {
+
+class Database;
+class ModelCity;
 
 // The regression suite the program carries inside itself. It exists only
 // when the user setting "ShowTestingMenu" is true (AtelioApp makes it), adds
@@ -88,6 +92,28 @@ public:
 
     // Used by the steps.
     bool RunLandXMLTest(const QString& path);
+
+    // The vector-file import of the recipes: connects the share's file
+    // (share path + relativePath) with the provider and imports every
+    // configuration it gives with the script and target class; a null
+    // sourceCS, name, description or filter keeps the provider's value.
+    // False for a missing file (WARN), a configuration of another kind or a
+    // failed import (the ones before it stay imported); true for a file
+    // that gives no configuration. Runs on a worker thread.
+    bool ImportVectorFile(const std::shared_ptr<ModelCity>& model, const std::wstring& providerName,
+                          const std::wstring& relativePath, const std::wstring& script,
+                          const std::wstring& targetClass, const wchar_t* sourceCS = nullptr,
+                          const wchar_t* name = nullptr, const wchar_t* description = nullptr,
+                          const wchar_t* filter = nullptr);
+    // The recipes of the data sets, on the model the step captured on the
+    // GUI thread (never the active model, which may change meanwhile).
+    bool ImportSalzburg(std::shared_ptr<ModelCity> model);
+    bool ImportBerlin(std::shared_ptr<ModelCity> model);
+    bool ImportVancouver(std::shared_ptr<ModelCity> model);
+    bool ImportBoston(std::shared_ptr<ModelCity>& model);
+    // Hands the resource folder's style rules ("styles/rules/") to the
+    // model with the highest rank; false when they cannot be read.
+    static bool ApplyResourceStyleRules(const std::shared_ptr<Database>& database);
     bool RunStyleUpdateScripts();
     void PublishNetSharePath();
 

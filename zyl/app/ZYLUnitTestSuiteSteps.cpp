@@ -19,6 +19,10 @@
 #include "Utils/FileExtensionRegistry.h"
 #include "Utils/SmartCityUIWrapper.h"
 #include "Widgets/ScreenShotDialog.h"
+#include "City.h"
+#include "CityDatabase.h"
+#include "StyleRuleProcessor.h"
+#include "Utils/Async.h"
 #include "YBX/YbxMesh.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
@@ -36,6 +40,7 @@
 #include <QMainWindow>
 #include <QScriptEngine>
 #include <QTextStream>
+#include <QtConcurrent>
 
 #include <exception>
 #include <memory>
@@ -90,6 +95,19 @@ QString ExceptionText(std::exception_ptr error)
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
         return QStringLiteral("unknown exception");
+    }
+}
+
+// Runs a recipe on the worker thread; an exception that leaves it is
+// logged and counts as a failure (it must not reach the waiting slot).
+template <typename Recipe>
+bool Guarded(const wchar_t* what, Recipe recipe)
+{
+    try {
+        return recipe();
+    } catch (...) {
+        ZYL_LOG_ERROR(what << L": the import recipe failed: " << ExceptionText(std::current_exception()).toStdWString());
+        return false;
     }
 }
 
@@ -262,19 +280,65 @@ bool ZYLUnitTestSuite::UnitTestImportData()
 
 bool ZYLUnitTestSuite::ImportData()
 {
-    if (m_dataSetIndex < 0 || m_dataSetIndex > 2) {
-        ZYL_LOG_WARN(L"Import Data: the data set " << DataSetName(m_dataSetIndex).toStdWString()
-                                                   << L" is imported by its own model run.");
-        return false;
-    }
     const QString folder =
-        SampleDataFolder(QStringLiteral("Import Data"), QLatin1String(DataSetFolders[m_dataSetIndex]));
+        m_dataSetIndex >= 0 && m_dataSetIndex <= 3
+            ? SampleDataFolder(QStringLiteral("Import Data"), QLatin1String(DataSetFolders[m_dataSetIndex]))
+            : QString();
     if (folder.isEmpty())
         return false;
-    ZYL_LOG_ERROR(L"Import Data: the import recipe of " << DataSetName(m_dataSetIndex).toStdWString()
-                                                         << L" is not part of this program; nothing was imported from "
-                                                         << folder.toStdWString() << L".");
-    return false;
+    BusyCursor busy;
+    QCoreApplication::processEvents();
+    ZylApplication* app = ZylApplication::Instance();
+    if (!app)
+        return false;
+    OpenModelDocument(ModelPath());
+    ZylDocument* document = app->ActiveDocument();
+    // The model the recipe works on, captured here: the worker never reads
+    // the active document, which the user or a script may change meanwhile.
+    std::shared_ptr<ModelCity> model = document ? document->City() : std::shared_ptr<ModelCity>();
+    if (!model) {
+        ZYL_LOG_ERROR(L"Import Data: the model " << ModelPath().toStdWString() << L" could not be opened.");
+        return false;
+    }
+    const std::shared_ptr<Database> db = model->Db();
+    QElapsedTimer clock;
+    clock.start();
+    PublishNetSharePath();
+    const bool c = ApplyResourceStyleRules(db);
+    if (!c)
+        ZYL_LOG_WARN(L"Import Data: the resource style rules could not be read.");
+    QFuture<bool> future;
+    bool started = true;
+    switch (m_dataSetIndex) {
+    case 0:
+        future = QtConcurrent::run([this, model] { return Guarded(L"Salzburg", [&] { return ImportSalzburg(model); }); });
+        break;
+    case 1:
+        future = QtConcurrent::run([this, model] { return Guarded(L"Berlin", [&] { return ImportBerlin(model); }); });
+        break;
+    case 2:
+        future = QtConcurrent::run([this, model] { return Guarded(L"Vancouver", [&] { return ImportVancouver(model); }); });
+        break;
+    default:
+        started = false;
+        ZYL_LOG_WARN(L"Import Data: the data set " << DataSetName(m_dataSetIndex).toStdWString()
+                                                   << L" has no import recipe (it has its own model run).");
+        break;
+    }
+    const bool b = started && Async::WatchFuture<bool>(future, 16, true, Translate("Importing..."));
+    const BBox<2, double> styled = StyleRuleProcessor::ApplyRules(db, -1);
+    const bool flag = styled.max.x >= styled.min.x && styled.max.y >= styled.min.y;
+    if (!flag)
+        ZYL_LOG_WARN(L"Import Data: the style rules styled nothing.");
+    const bool a = RunStyleUpdateScripts();
+    LogStepTime(QStringLiteral("       Import Data time: "), clock);
+    for (int i = 0; i < app->DocumentCount(); ++i)
+        if (app->DocumentAt(i) == document) {
+            app->CloseDocument(document);
+            break;
+        }
+    model.reset();
+    return c && b && flag && a;
 }
 
 bool ZYLUnitTestSuite::UnitTestCreateBoston()
@@ -285,12 +349,62 @@ bool ZYLUnitTestSuite::UnitTestCreateBoston()
 
 bool ZYLUnitTestSuite::CreateBoston()
 {
-    const QString folder = SampleDataFolder(QStringLiteral("Boston"), QLatin1String(DataSetFolders[3]));
-    if (folder.isEmpty())
+    ApplySelection();
+    // Without the sample data nothing is deleted or made.
+    if (SampleDataFolder(QStringLiteral("Boston"), QLatin1String(DataSetFolders[3])).isEmpty())
         return false;
-    ZYL_LOG_ERROR(L"Boston: the Boston model run is not part of this program; nothing was made from "
-                  << folder.toStdWString() << L".");
-    return false;
+    BusyCursor busy;
+    QCoreApplication::processEvents();
+    const QString userData = suite::Shared().userDataFolder;
+    const QString name = QStringLiteral("Boston");
+    if (plenvia::AtelioApp* program = plenvia::AtelioApp::Instance())
+        if (QScriptEngine* engine = program->ScriptEngine())
+            engine->collectGarbage();
+    vexa::DbPool::CloseAllFreeConnections();
+    api::CoreApplication* core = api::CoreApplication::Instance();
+    const QString path = userData + name + QStringLiteral(".sqlite");
+    const bool open = core && core->isOpenCityModel(path.toStdWString().c_str());
+    if (open || !CityDirectory(userData).deleteCity(name)) {
+        ZYL_LOG_WARN(L"Could not remove old db files: " << (userData + name + QStringLiteral(".*")).toStdWString());
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    api::NewCityModelConfig config;
+    config.m_name = name.toStdWString();
+    config.m_coordSys = L"UTM83-19";
+    config.m_description = L"A Boston model made by the regression suite from the sample share.";
+    config.m_extent = BBox<2, double>(Vec<2, double>(321750, 4681750), Vec<2, double>(339500, 4699750));
+    vexa::DbPool::CloseAllFreeConnections();
+    ZylDocument* document = NewModelDocument(config);
+    if (!document)
+        return false;
+    ZYL_LOG_INFO((QStringLiteral("       Create Model time: ") + QString::number(double(clock.elapsed()) * 0.001, 'g', 6) +
+                  QStringLiteral(" s"))
+                     .toStdWString());
+    std::shared_ptr<ModelCity> model = document->City();
+    if (!model)
+        return false;
+    // The model item as stored (row 1, with the extent and system the
+    // creation wrote) gets the maximum tile size.
+    {
+        City item(model->Db());
+        if (!item.read() || !item.setMaxTileSize(125) || !item.update())
+            ZYL_LOG_WARN(L"Boston: the maximum tile size could not be stored.");
+    }
+    QFuture<bool> future =
+        QtConcurrent::run([this, &model] { return Guarded(L"Boston", [&] { return ImportBoston(model); }); });
+    const bool imported = Async::WatchFuture<bool>(future, 16, true, Translate("Importing..."));
+    if (!imported)
+        ZYL_LOG_WARN(L"Boston: the import recipe failed.");
+    QElapsedTimer generate;
+    generate.start();
+    const bool generated = EvaluateRegressionScript(QLatin1String(GenerateScript));
+    ZYL_LOG_INFO((QStringLiteral("       Boston Generate time: ") +
+                  QString::number(double(generate.elapsed()) * 0.001, 'g', 6) + QStringLiteral(" s"))
+                     .toStdWString());
+    model.reset();
+    return imported && generated;
 }
 
 bool ZYLUnitTestSuite::EvaluateRegressionScript(const QString& name)

@@ -128,8 +128,13 @@ bool PrefilterBox(VexaFilter* f, std::wstring const& mainGeometry, double box[4]
         VexaPtr<VexaFilter> l(op->GetLeftOperand()), r(op->GetRightOperand());
         return PrefilterBox(l.get(), mainGeometry, box) || PrefilterBox(r.get(), mainGeometry, box);
     }
+    // OGR's spatial filter keeps only the features whose geometry (not just
+    // its envelope) intersects the box: right for every predicate that
+    // implies an intersection, wrong for envelope intersection, which also
+    // holds for a feature whose envelope alone meets the box.
     auto* sc = dynamic_cast<VexaSpatialCondition*>(f);
-    if (!sc || sc->GetOperation() == VexaSpatialOperations_Disjoint)
+    if (!sc || sc->GetOperation() == VexaSpatialOperations_Disjoint ||
+        sc->GetOperation() == VexaSpatialOperations_EnvelopeIntersects)
         return false;
     VexaPtr<VexaIdentifier> p(sc->GetPropertyName());
     VexaPtr<VexaExpression> g(sc->GetGeometry());

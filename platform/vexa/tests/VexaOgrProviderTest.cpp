@@ -91,6 +91,32 @@ std::vector<std::wstring> Names(VexaIConnection* c, wchar_t const* cls, wchar_t 
     return out;
 }
 
+// A shape file "shapes" of named polygons (no coordinate system).
+void WriteShapes(std::string const& path, std::vector<std::pair<char const*, char const*>> const& shapes)
+{
+    GDALAllRegister();
+    GDALDriverH driver = GDALGetDriverByName("ESRI Shapefile");
+    ASSERT_TRUE(driver);
+    GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    ASSERT_TRUE(ds);
+    OGRLayerH layer = GDALDatasetCreateLayer(ds, "shapes", nullptr, wkbPolygon, nullptr);
+    ASSERT_TRUE(layer);
+    OGRFieldDefnH name = OGR_Fld_Create("name", OFTString);
+    OGR_L_CreateField(layer, name, TRUE);
+    OGR_Fld_Destroy(name);
+    for (auto const& [label, wkt] : shapes) {
+        OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+        OGR_F_SetFieldString(f, 0, label);
+        OGRGeometryH g = nullptr;
+        char* text = const_cast<char*>(wkt);
+        OGR_G_CreateFromWkt(&text, nullptr, &g);
+        OGR_F_SetGeometryDirectly(f, g);
+        EXPECT_EQ(OGR_L_CreateFeature(layer, f), OGRERR_NONE);
+        OGR_F_Destroy(f);
+    }
+    GDALClose(ds);
+}
+
 class OgrFiles : public ::testing::TestWithParam<char const*> {};
 
 void ReadParcels(char const* driverName);
@@ -242,4 +268,28 @@ TEST(OgrProviders, AFailedServerLoginNeverShowsThePassword)
     VexaPtr<VexaIConnection> mysql =
         NewConnection(L"Tesmo.MySQL", L"Service=\"localhost\";DataStore=\"a,b\";Username=\"me\";Password=\"x\"");
     EXPECT_NE(ThrownMessage([&] { mysql->Open(); }).find(L"cannot pass on"), std::wstring::npos);
+}
+
+// Envelope intersection selects a feature whose envelope alone meets the
+// box; intersection does not. The triangle's envelope covers the box's
+// corner, the triangle itself stays below the diagonal.
+TEST(OgrShapeFilters, EnvelopeIntersectsMeansTheEnvelope)
+{
+    TempDir dir;
+    std::wstring const file = dir.File("shapes.shp");
+    WriteShapes(Narrow(file), {{"triangle", "POLYGON ((0 0,10 0,0 10,0 0))"},
+                               {"inside", "POLYGON ((9 9,11 9,11 11,9 11,9 9))"},
+                               {"far", "POLYGON ((50 50,51 50,51 51,50 51,50 50))"}});
+    VexaPtr<VexaIConnection> c = NewConnection(L"Tesmo.SHP", L"DefaultFileLocation=\"" + file + L"\";");
+    ASSERT_EQ(c->Open(), VexaConnectionState_Open);
+    std::wstring const polygon = L"GeomFromText('POLYGON ((8 8, 12 8, 12 12, 8 12, 8 8))')";
+    struct Case {
+        wchar_t const* operation;
+        std::vector<std::wstring> names;
+    };
+    for (Case const& test : {Case{L" ENVELOPEINTERSECTS ", {L"triangle", L"inside"}},
+                             Case{L" INTERSECTS ", {L"inside"}}}) {
+        std::wstring const filter = L"Geometry" + std::wstring(test.operation) + polygon;
+        EXPECT_EQ(Names(c.get(), L"shapes", filter.c_str()), test.names) << Narrow(filter);
+    }
 }

@@ -40,10 +40,13 @@
 #include "LandXMLSamples.h"
 #include "LogCapture.h"
 #include "ScratchFolder.h"
+#include "ScriptApi.h"
+#include "TestPaths.h"
 #include "Utils/SmartCityUIWrapper.h"
 #include "ViewPoint.h"
 #include "YbxSceneWriter.h"
 #include "ZYLUnitTestSuite.h"
+#include "Model/ModelCity.h"
 #include "ZylDocument.h"
 #include "ZylView.h"
 
@@ -914,6 +917,224 @@ TEST_F(RegressionSuiteTest, DISABLED_SaveMenuPictures)
 // --- The program with the setting: the menu, the script global, the
 // exception that nothing catches.
 
+// --- The sample data recipes.
+
+namespace {
+
+// Runs a tool of this machine; false, with its output as a test failure,
+// when it fails.
+bool RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(QLatin1Char(' ')).toStdString() << ": "
+                      << process.readAll().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// A shape file of polygons (GeoJSON features, via ogr2ogr) in a system.
+bool WriteShape(const QString& path, const QString& features, const QString& srs)
+{
+    const QString json = path + QStringLiteral(".geojson");
+    WriteText(json, (QStringLiteral("{\"type\":\"FeatureCollection\",\"features\":[") + features + QStringLiteral("]}")).toUtf8());
+    const bool ok = RunTool(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"),
+                                                          QStringLiteral("-a_srs"), srs, path, json});
+    QFile::remove(json);
+    return ok;
+}
+
+// One square GeoJSON feature of side 20 m with its lower left corner at x, y.
+QString Square(double x, double y, const QString& properties)
+{
+    return QStringLiteral("{\"type\":\"Feature\",\"properties\":{%1},\"geometry\":{\"type\":\"Polygon\","
+                          "\"coordinates\":[[[%2,%3],[%4,%3],[%4,%5],[%2,%5],[%2,%3]]]}}")
+        .arg(properties)
+        .arg(x, 0, 'f', 1)
+        .arg(y, 0, 'f', 1)
+        .arg(x + 20, 0, 'f', 1)
+        .arg(y + 20, 0, 'f', 1);
+}
+
+// The Boston terrain: a flat 1 km grid in UTM zone 19 at the model's centre.
+bool WriteBostonTerrain(const QString& share)
+{
+    const QString path = share + QStringLiteral("/Boston/Terrain/terrain-utm.tif");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return RunTool(QStringLiteral("gdal_create"),
+                   {QStringLiteral("-of"), QStringLiteral("GTiff"), QStringLiteral("-outsize"), QStringLiteral("20"),
+                    QStringLiteral("20"), QStringLiteral("-bands"), QStringLiteral("1"), QStringLiteral("-ot"),
+                    QStringLiteral("Float32"), QStringLiteral("-burn"), QStringLiteral("12"), QStringLiteral("-a_srs"),
+                    QStringLiteral("EPSG:26919"), QStringLiteral("-a_ullr"), QStringLiteral("330125"),
+                    QStringLiteral("4691250"), QStringLiteral("331125"), QStringLiteral("4690250"), path});
+}
+
+QStringList SqlColumn(const QString& database, const std::string& sql)
+{
+    return QString::fromStdString(SqlText(database, "select group_concat(v, '|') from (" + sql + ")"))
+        .split(QLatin1Char('|'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST_F(RegressionSuiteTest, BostonKeepsTheModelItemMapsTheSourcesAndRecreatesItsModel)
+{
+    const QString data = ShareFolder();
+    ASSERT_TRUE(WriteBostonTerrain(data));
+    // Two buildings in Massachusetts State Plane: roof 25 m over 300 m2, and
+    // 10 m over 50 m2 (the small one gets the red roof).
+    ASSERT_TRUE(WriteShape(data + QStringLiteral("/Boston/Buildings/boston_bldg.shp"),
+                           Square(236100, 900100, QStringLiteral("\"ROOF\":30.0,\"GND\":5.0,\"AREA\":400.0")) +
+                               QLatin1Char(',') +
+                               Square(236200, 900100, QStringLiteral("\"ROOF\":12.0,\"GND\":2.0,\"AREA\":50.0")),
+                           QStringLiteral("EPSG:26986")));
+    // Land use: code 20 is water, 99 is outside the table, 7 grass; the
+    // fourth lies outside the filter box.
+    ASSERT_TRUE(WriteShape(data + QStringLiteral("/Boston/LandUse/LANDUSE2005_POLY.shp"),
+                           Square(236000, 900000, QStringLiteral("\"LUCODE\":20")) + QLatin1Char(',') +
+                               Square(236300, 900000, QStringLiteral("\"LUCODE\":99")) + QLatin1Char(',') +
+                               Square(236400, 900000, QStringLiteral("\"LUCODE\":7")) + QLatin1Char(',') +
+                               Square(250000, 920000, QStringLiteral("\"LUCODE\":1")),
+                           QStringLiteral("EPSG:26986")));
+    qputenv("PLENVIA_TEST_SHARE", data.toUtf8());
+    Make(0, 3);
+    const QString model = app()->GetUserDataPath() + QStringLiteral("Boston.sqlite");
+    {
+        zyltest::LogCapture log;
+        EXPECT_TRUE(suite->UnitTestCreateBoston()) << ::testing::PrintToString(log.messages());
+        // Files the share lacks are named, and the recipe goes on.
+        EXPECT_EQ(1, log.count("/Boston/WaterAreas/HYDRO25K_POLY.shp does not exist"));
+        EXPECT_EQ(1, log.count("/Boston/Roads/EOTROADS_ARC.shp does not exist"));
+        EXPECT_EQ(1, log.count("Import land use..."));
+        EXPECT_EQ(1, log.count("       Create Model time: "));
+        EXPECT_EQ(1, log.count("       Boston Generate time: "));
+    }
+    // The model item keeps its extent and system and gets the tile size.
+    EXPECT_EQ("1", SqlText(model, "select count(*) from City"));
+    EXPECT_EQ("125", SqlText(model, "select cast(MaxTileSize as integer) from City where FeatId = 1"));
+    EXPECT_FALSE(SqlText(model, "select CoordSysWkt from City where FeatId = 1").empty());
+    EXPECT_EQ("Boston", SqlText(model, "select Name from City where FeatId = 1"));
+    EXPECT_EQ(QStringList({QStringLiteral("10.0"), QStringLiteral("25.0")}),
+              SqlColumn(model, "select printf('%.1f', RoofHeight) as v from Buildings order by RoofHeight"));
+    EXPECT_EQ(QStringList({QStringLiteral("Mat_Cat_1:Mat_Asphalt3"), QStringLiteral("Mat_Cat_1:Red")}),
+              SqlColumn(model, "select RoofMaterial as v from Buildings order by RoofHeight desc"));
+    // The land use code table; the feature outside the box is filtered out.
+    const std::pair<const char*, const char*> styles[] = {
+        {"20", "Water:BUILTIN_WATER_SHADER"}, {"99", "Colors:Gray60"}, {"7", "Land_Cover:Mat_Grass_01"}};
+    for (const auto& [code, style] : styles)
+        EXPECT_EQ(style, SqlText(model, std::string("select RuleStyle from Coverages where Category = '") + code + "'"))
+            << code;
+    EXPECT_EQ("3", SqlText(model, "select count(*) from Coverages"));
+    EXPECT_EQ(QStringList({QStringLiteral("terrain-utm.tif"), QStringLiteral("Buildings"), QStringLiteral("Land Use")}),
+              SqlColumn(model, "select Name as v from DataSources order by FeatId"));
+    // The document stays open; once it is closed a second run makes the
+    // model anew.
+    EXPECT_EQ(1, app()->DocumentCount());
+    CloseAllDocuments();
+    {
+        zyltest::LogCapture log;
+        EXPECT_TRUE(suite->UnitTestCreateBoston());
+        EXPECT_EQ(0, log.count("Could not remove old"));
+    }
+    EXPECT_EQ("2", SqlText(model, "select count(*) from Buildings"));
+    EXPECT_EQ("3", SqlText(model, "select count(*) from DataSources"));
+}
+
+TEST_F(RegressionSuiteTest, BostonStopsAfterTheBuildingsWhenNothingIsStyled)
+{
+    const QString data = ShareFolder();
+    ASSERT_TRUE(WriteBostonTerrain(data));
+    ASSERT_TRUE(WriteShape(data + QStringLiteral("/Boston/LandUse/LANDUSE2005_POLY.shp"),
+                           Square(236000, 900000, QStringLiteral("\"LUCODE\":20")), QStringLiteral("EPSG:26986")));
+    qputenv("PLENVIA_TEST_SHARE", data.toUtf8());
+    Make(0, 3);
+    zyltest::LogCapture log;
+    // The recipe failed: the run says so (the script still ran).
+    EXPECT_FALSE(suite->UnitTestCreateBoston());
+    EXPECT_EQ(1, log.count("Import buildings..."));
+    EXPECT_EQ(0, log.count("Import regular roads..."));
+    EXPECT_EQ(0, log.count("Import land use..."));
+    EXPECT_EQ(1, log.count("       Boston Generate time: "));
+    const QString model = app()->GetUserDataPath() + QStringLiteral("Boston.sqlite");
+    EXPECT_EQ("0", SqlText(model, "select count(*) from Coverages"));
+    EXPECT_EQ("1", SqlText(model, "select count(*) from DataSources"));
+}
+
+TEST_F(RegressionSuiteTest, AVectorFileTheShareLacksIsAFailureAndAPresentOneIsImported)
+{
+    const QString data = ShareFolder();
+    ASSERT_TRUE(WriteShape(data + QStringLiteral("/Salzburg/houses.shp"),
+                           Square(-22000, 297500, QStringLiteral("\"GDO_GID\":41")) + QLatin1Char(',') +
+                               Square(-21900, 297500, QStringLiteral("\"GDO_GID\":42")),
+                           QStringLiteral("EPSG:31255")));
+    qputenv("PLENVIA_TEST_SHARE", data.toUtf8());
+    Make(0, 0);
+    ASSERT_TRUE(suite->UnitTestCreateCityModel());
+    ASSERT_TRUE(app()->ActiveDocument());
+    std::shared_ptr<zyl::ModelCity> city = app()->ActiveDocument()->City();
+    ASSERT_TRUE(city);
+    const std::wstring script = L"function Process(SOURCE, BUILDINGS) { BUILDINGS.ExternalID = 'h' + SOURCE.GDO_GID; "
+                                L"BUILDINGS.RoofHeight = 7.5; return true; }";
+    {
+        zyltest::LogCapture log;
+        EXPECT_FALSE(suite->ImportVectorFile(city, L"Tesmo.SHP", L"/Salzburg/none.shp", script, L"Buildings"));
+        EXPECT_EQ(1, log.count("/Salzburg/none.shp does not exist"));
+    }
+    EXPECT_TRUE(suite->ImportVectorFile(city, L"Tesmo.SHP", L"/Salzburg/houses.shp", script, L"Buildings", nullptr,
+                                        L"Houses", L"Two houses"));
+    const QString model = ZYLUnitTestSuite::ModelPath();
+    EXPECT_EQ("Houses|Two houses", SqlText(model, "select Name || '|' || Description from DataSources"));
+    EXPECT_EQ(QStringList({QStringLiteral("h41"), QStringLiteral("h42")}),
+              SqlColumn(model, "select ExternalID as v from Buildings order by ExternalID"));
+    EXPECT_EQ("7.5", SqlText(model, "select printf('%.1f', max(RoofHeight)) from Buildings"));
+    city.reset();
+}
+
+TEST_F(RegressionSuiteTest, SalzburgImportsEveryFileItCanAndFailsForTheOneItCannot)
+{
+    const QString data = ShareFolder();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess maker;
+    environment.insert(QStringLiteral("PLENVIA_CITY"), QString::fromStdString(plenvia_test::Program("plenvia-city")));
+    maker.setProcessEnvironment(environment);
+    maker.setProcessChannelMode(QProcess::MergedChannels);
+    maker.start(QString::fromStdString(plenvia_test::SourceDir() + "/scripts/make-sample-share.sh"),
+                {data, QStringLiteral("Salzburg")});
+    ASSERT_TRUE(maker.waitForFinished(300000) && maker.exitCode() == 0) << maker.readAll().toStdString();
+    // One of the seven vector files goes: the recipe fails, the six others
+    // and the rasters are imported all the same.
+    const QString pipes = data + QStringLiteral("/Salzburg/Vector Geospatial/HALTUNG");
+    for (const char* extension : {".shp", ".shx", ".dbf", ".prj"})
+        QFile::remove(pipes + QLatin1String(extension));
+    qputenv("PLENVIA_TEST_SHARE", data.toUtf8());
+    Make(0, 0);
+    ASSERT_TRUE(suite->UnitTestCreateCityModel());
+    CloseAllDocuments();
+    zyltest::LogCapture log;
+    EXPECT_FALSE(suite->UnitTestImportData());
+    EXPECT_EQ(1, log.count("HALTUNG.shp does not exist"));
+    EXPECT_EQ(1, log.count("       Import Data time: "));
+    // The step closed its model.
+    EXPECT_EQ(0, app()->DocumentCount());
+    const QString model = ZYLUnitTestSuite::ModelPath();
+    EXPECT_EQ("0", SqlText(model, "select count(*) from Pipelines"));
+    EXPECT_EQ(QStringList({QStringLiteral("KAT_GEBAEUDE_FL"), QStringLiteral("SIC_STRASSE_AKT_LI"), QStringLiteral("BIOTOP"),
+                           QStringLiteral("Hochwasser 30jaehrige"), QStringLiteral("BAUM"),
+                           QStringLiteral("VERKEHRSZEICHEN")}),
+              SqlColumn(model, "select Name as v from DataSources where TargetClassName not like 'Terrain%' order by FeatId"));
+    EXPECT_EQ("1", SqlText(model, "select count(*) from DataSources where TargetClassName = 'TerrainSurfaces'"));
+    EXPECT_NE("0", SqlText(model, "select count(*) from DataSources where TargetClassName = 'TerrainTextures'"));
+    // Every building got a facade of the brick list and a roof in [5, 25).
+    EXPECT_EQ("0", SqlText(model, "select count(*) from Buildings where ManualStyle not like 'brick_facades:%' or "
+                                  "RoofHeight < 5 or RoofHeight >= 25"));
+    EXPECT_NE("0", SqlText(model, "select count(*) from Buildings"));
+    // The resource rules styled what the scripts left unstyled.
+    EXPECT_EQ("0", SqlText(model, "select count(*) from Coverages where RuleStyle is null"));
+}
+
 TEST(RegressionSuiteProgram, TheSettingGivesTheMenuAndTheScriptGlobal)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/plenvia");
@@ -1004,6 +1225,9 @@ int main(int argc, char** argv)
         return 1;
     }
     QDir().mkpath(application.GetUserDataPath());
+    // The mapping scripts of the imports run in the script engine's sandbox,
+    // as in the program.
+    vlmr::js::Initialize();
     const int status = RUN_ALL_TESTS();
     CloseAllDocuments();
     delete application.MainWindow();
