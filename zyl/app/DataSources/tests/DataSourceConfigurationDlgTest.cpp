@@ -104,13 +104,13 @@ private:
     int m_order;
 };
 
-// The dialog with a stand-in for the attribute table page (order 10) after
-// its own pages.
+// The dialog with a stand-in page (order 12, after all of the dialog's own
+// pages) added last.
 class DialogWithTable : public DataSourceConfigurationDlg {
 public:
     DialogWithTable()
     {
-        table = new StandInPage(QStringLiteral("Table"), 10, this);
+        table = new StandInPage(QStringLiteral("Stand-in"), 12, this);
         addPage(table);
     }
     StandInPage* table;
@@ -131,7 +131,8 @@ TEST_F(DialogTest, TheFormHasItsTitleButtonsAndNoContextHelp)
     EXPECT_TRUE(ui.okButton->isDefault());
     EXPECT_FALSE(ui.cancelButton->isDefault());
     EXPECT_EQ(ui.commonWidget->objectName(), QStringLiteral("commonWidget"));
-    EXPECT_EQ(dialog.pages().size(), 5) << "common, geo-location, source, raster, tooltip";
+    EXPECT_EQ(dialog.pages().size(), 9)
+        << "common, geo-location, vector general, source, table, script, 3D model, raster, tooltip";
     EXPECT_EQ(dialog.pages().first(), dialog.commonPage());
 }
 
@@ -157,13 +158,14 @@ TEST_F(DialogTest, TheTabsFollowTheKindsOfTheSelection)
     };
     const Case cases[] = {
         {"one vector source", [&] { return ConfigList{ConnectOne(s.roadsShp)}; },
-         {"Geo Location", "Source", "Tooltip"}},
+         {"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}},
         {"a vector and a raster source", [&] { return ConfigList{ConnectOne(s.roadsShp), ConnectOne(s.imagery)}; },
          {"Geo Location"}},
         {"two rasters", [&] { return ConfigList{ConnectOne(s.imagery), ConnectOne(s.fourBands)}; },
          {"Geo Location", "Raster"}},
         {"an elevation grid", [&] { return ConfigList{ConnectOne(s.dem)}; }, {"Geo Location", "Raster"}},
-        {"one 3D model", [&] { return ConfigList{ConnectOne(s.objModel)}; }, {"Geo Location", "Tooltip"}},
+        {"one 3D model", [&] { return ConfigList{ConnectOne(s.objModel)}; },
+         {"Geo Location", "Tooltip", "3D Model"}},
         {"contour lines",
          [&] {
              ConfigPtr contours = ConnectOne(s.buildingsGpkg);
@@ -200,27 +202,28 @@ TEST_F(DialogTest, AnotherTargetClassRemovesTheTooltipTabAndBringsItBackAtItsPla
     configs[0]->m_targetClassName = L"Buildings";
     DialogWithTable dialog;
     dialog.setConfigs(&configs);
-    ASSERT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip", "Table"}));
+    ASSERT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
     const int updatesBefore = dialog.table->updates;
 
     // The terrain surface class is no feature class with a style.
     ChooseType(dialog, zyl::TerrainSurface::ClassName());
     EXPECT_EQ(configs[0]->m_targetClassName, zyl::TerrainSurface::ClassName());
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Table"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Stand-in"}));
     EXPECT_EQ(dialog.table->updates, updatesBefore + 1) << "every page decides again";
 
-    // Back: between "Source" (5) and "Table" (10), not at the end.
+    // Back: between "Source" (5) and "Table" (10), not at the end; the
+    // vector pages come back with it.
     ChooseType(dialog, L"Buildings");
     EXPECT_EQ(configs[0]->m_targetClassName, L"Buildings");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip", "Table"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
 
     // A page that stops applying goes too, and comes back at its place.
     dialog.table->applies = false;
     ChooseType(dialog, L"Transportation");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}));
     dialog.table->applies = true;
     ChooseType(dialog, L"Buildings");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip", "Table"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
 }
 
 // The missing-data icon on the geo-location tab and "Close && Refresh"
@@ -317,10 +320,10 @@ TEST_F(DialogTest, AnIncompletePageOfAnyKindWithholdsCloseAndRefresh)
     dialog.setConfigs(&configs);
     ASSERT_TRUE(dialog.form().btnOkRefresh->isEnabled());
     dialog.table->setComplete(false);
-    EXPECT_TRUE(TabHasIcon(dialog, "Table"));
+    EXPECT_TRUE(TabHasIcon(dialog, "Stand-in"));
     EXPECT_FALSE(dialog.form().btnOkRefresh->isEnabled());
     dialog.table->setComplete(true);
-    EXPECT_FALSE(TabHasIcon(dialog, "Table"));
+    EXPECT_FALSE(TabHasIcon(dialog, "Stand-in"));
     EXPECT_TRUE(dialog.form().btnOkRefresh->isEnabled());
 }
 
@@ -551,7 +554,7 @@ TEST_F(DialogTest, TheDocksConfigureOpensTheDialogOnItsSelection)
     };
     dock.onConfigureDataSourcesAction();
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(tabs, (QStringList{"Geo Location", "Source", "Tooltip"}));
+    EXPECT_EQ(tabs, (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}));
 }
 
 // A page that fails while it reads its sources is hidden like a page that
@@ -563,11 +566,11 @@ TEST_F(DialogTest, APageThatFailsToReadItsSourcesIsHidden)
     DialogWithTable dialog;
     dialog.table->throws = true;
     dialog.setConfigs(&configs);
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}));
     dialog.table->throws = false;
     ChooseType(dialog, L"Transportation");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip", "Table"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
     dialog.table->throws = true;
     ChooseType(dialog, L"Buildings");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}));
 }
