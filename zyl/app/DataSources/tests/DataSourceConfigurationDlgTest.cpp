@@ -6,6 +6,8 @@
 
 #include "DataSources/DataSourceConfigurationDlg.h"
 #include "DataSources/DataSourceExplorer.h"
+#include "DataSources/DsYbx.h"
+#include "InstancedModelPreviewWidget.h"
 #include "DataSources/DsCommonWidget.h"
 #include "DataSources/DsGeoLocWidget.h"
 #include "DataSources/ui_DataSourceConfigurationDlg.h"
@@ -510,21 +512,34 @@ TEST_F(DialogTest, TheDialogDrawsOffscreen)
     configs[1]->m_srcCoordSys.clear();
     const ConfigList rasters{ConnectOne(Fixture().imagery), ConnectOne(Fixture().fourBands)};
     ASSERT_TRUE(rasters[0] && rasters[1]);
+    const ConfigList buildings{ConnectOne(Fixture().buildingsGpkg)};
+    ASSERT_TRUE(buildings[0]);
+    buildings[0]->m_targetClassName = L"Buildings";
+    const ConfigList models{ConnectOne(Fixture().objModel)};
+    ASSERT_TRUE(models[0]);
     const QString folder = qEnvironmentVariable("PLENVIA_DSCONFIG_SCREENSHOTS");
     struct Shot {
         const char* name;
         const ConfigList* configs;
-        int tab;
+        const char* tab;
     };
-    const Shot shots[] = {{"vector-geolocation", &configs, 0}, {"vector-source", &configs, 1},
-                          {"vector-tooltip", &configs, 2},     {"raster", &rasters, 1}};
+    const Shot shots[] = {{"vector-geolocation", &configs, "Geo Location"}, {"vector-source", &configs, "Source"},
+                          {"vector-tooltip", &configs, "Tooltip"},         {"raster", &rasters, "Raster"},
+                          {"vector-common", &buildings, "Common"},         {"vector-table", &buildings, "Table"},
+                          {"vector-script", &buildings, "Script"},         {"model", &models, "3D Model"}};
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.name);
         DataSourceConfigurationDlg dialog;
         dialog.setConfigs(shot.configs);
-        dialog.form().dsConfigureTabs->setCurrentIndex(shot.tab);
+        const QStringList titles = TabTitles(dialog);
+        ASSERT_TRUE(titles.contains(QString::fromLatin1(shot.tab)));
+        dialog.form().dsConfigureTabs->setCurrentIndex(titles.indexOf(QString::fromLatin1(shot.tab)));
         dialog.show();
         ASSERT_TRUE(WaitFor([&] { return dialog.isVisible(); }));
+        // The model page draws its first preview shortly after it is shown.
+        for (zyl::DsCfgWidget* page : dialog.pages())
+            if (auto* model = dynamic_cast<zyl::DsYbx*>(page); model && model->isVisible())
+                ASSERT_TRUE(WaitFor([&] { return model->preview()->style() != nullptr; }));
         const QImage image = dialog.grab().toImage();
         EXPECT_EQ(image.size(), dialog.size());
         EXPECT_FALSE(image.isNull());
