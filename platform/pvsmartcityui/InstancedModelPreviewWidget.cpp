@@ -12,6 +12,7 @@
 #include "AVirtualDevice.h"
 #include "BasicMaterialEffect.h"
 #include "BasicMaterialEffectInstance.h"
+#include "DrawLock.h"
 #include "EffectInstance.h"
 #include "GroupNode.h"
 #include "ARenderList.h"
@@ -103,6 +104,9 @@ void InstancedModelPreviewWidget::updatePreview()
         return;
     }
     try {
+        // The model's graphics nodes change with its options: not while a
+        // view draws.
+        DrawLock lock;
         if (!m_mesh || m_meshFile != m_style->modelFile) {
             m_mesh.reset();
             m_meshFile = m_style->modelFile;
@@ -152,6 +156,7 @@ void InstancedModelPreviewWidget::render()
     }
     const QSize size = this->size().expandedTo(QSize(16, 16));
     try {
+        DrawLock lock;
         Grafo::Devices::AVirtualDevice* device = PreviewDevice();
         if (!device) {
             m_problem = tr("No graphics device");

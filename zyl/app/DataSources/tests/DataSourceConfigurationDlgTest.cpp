@@ -6,12 +6,12 @@
 
 #include "DataSources/DataSourceConfigurationDlg.h"
 #include "DataSources/DataSourceExplorer.h"
-#include "DataSources/DsYbx.h"
-#include "InstancedModelPreviewWidget.h"
 #include "DataSources/DsCommonWidget.h"
 #include "DataSources/DsGeoLocWidget.h"
+#include "DataSources/DsYbx.h"
 #include "DataSources/ui_DataSourceConfigurationDlg.h"
 #include "DataSources/ui_DsCommonWidget.h"
+#include "InstancedModelPreviewWidget.h"
 #include "DataSources/ui_DsGeoLocWidget.h"
 
 #include "AtelioApp.h"
