@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <cstdlib>
 
@@ -199,6 +200,34 @@ TEST_F(ModelPageTest, ThePreviewShowsTheModelAndFollowsFlipYAndZ)
         EXPECT_EQ(page.previewStyle().modelFile, file.toStdWString());
         const QImage plain = page.preview()->previewImage();
         EXPECT_GT(OpaquePixels(plain), plain.width() * plain.height() / 100) << "not blank";
+
+        // A drag turns the view; resetViewPoint frames the model as before.
+        zyl::InstancedModelPreviewWidget& preview = *page.preview();
+        const QPoint centre = preview.rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&preview, &press);
+        QMouseEvent move(QEvent::MouseMove, centre + QPoint(60, 20), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&preview, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre + QPoint(60, 20), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(&preview, &release);
+        EXPECT_GT(DifferentPixels(plain, preview.previewImage()), plain.width() * plain.height() / 200)
+            << "the drag turned the view";
+        preview.resetViewPoint();
+        EXPECT_EQ(DifferentPixels(plain, preview.previewImage()), 0);
+
+        // The bounding box is drawn over the picture, the grid on request.
+        ASSERT_TRUE(preview.bboxShown());
+        ASSERT_FALSE(preview.gridShown());
+        const QImage withBox = preview.grab().toImage();
+        preview.showBBox(false);
+        const QImage bare = preview.grab().toImage();
+        preview.showGrid(true, 1.0);
+        const QImage withGrid = preview.grab().toImage();
+        preview.showGrid(false, 1.0);
+        preview.showBBox(true);
+        EXPECT_GT(DifferentPixels(withBox, bare), 0);
+        EXPECT_GT(DifferentPixels(withGrid, bare), 0);
 
         const int drawn = page.preview()->drawCount();
         page.form().boxFlipYZ->setCheckState(Qt::Checked);
