@@ -236,11 +236,15 @@ TEST_F(ModelPageTest, ThePreviewShowsTheModelAndFollowsFlipYAndZ)
         ASSERT_TRUE(WaitFor([&] { return page.preview()->drawCount() > drawn; }));
         const QImage flipped = page.preview()->previewImage();
         ASSERT_FALSE(flipped.isNull());
-        // For a look at the pictures: beside the test's working folder.
-        const QString stem = QFileInfo(file).completeBaseName();
-        plain.save(QStringLiteral("model-preview-%1.png").arg(stem));
-        flipped.save(QStringLiteral("model-preview-%1-flipped.png").arg(stem));
-        page.grab().save(QStringLiteral("model-page-%1.png").arg(stem));
+        // For a look at the pictures (written to
+        // $PLENVIA_DSCONFIG_SCREENSHOTS when set).
+        const QString folder = qEnvironmentVariable("PLENVIA_DSCONFIG_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            const QString stem = folder + QStringLiteral("/model-") + QFileInfo(file).completeBaseName();
+            EXPECT_TRUE(plain.save(stem + QStringLiteral("-preview.png")));
+            EXPECT_TRUE(flipped.save(stem + QStringLiteral("-flipped.png")));
+            EXPECT_TRUE(page.grab().save(stem + QStringLiteral("-page.png")));
+        }
         EXPECT_GT(DifferentPixels(plain, flipped), plain.width() * plain.height() / 200)
             << "flipping Y and Z changes the picture";
         page.hide();
