@@ -156,13 +156,15 @@ void InstancedModelPreviewWidget::render()
     }
     const QSize size = this->size().expandedTo(QSize(16, 16));
     try {
-        DrawLock lock;
+        // The device is made (on first use) before the draw lock is taken:
+        // the lock makes the device's context current.
         Grafo::Devices::AVirtualDevice* device = PreviewDevice();
         if (!device) {
             m_problem = tr("No graphics device");
             update();
             return;
         }
+        DrawLock lock;
         Grafo::Graphics::ARenderNode* node = m_mesh->getRenderNode();
         const BBox<3, double> box = m_mesh->getBounds();
         if (!node || box.isEmpty()) {

@@ -251,6 +251,9 @@ TEST_F(ModelPageTest, ThePreviewShowsTheModelAndFollowsFlipYAndZ)
     }
 }
 
+// A binary model header that promises far more than the file holds.
+const char DamagedYbx[] = "glTF\x02\x00\x00\x00garbage that is no model";
+
 TEST_F(ModelPageTest, ADamagedModelShowsTheEmptyPreview)
 {
     if (!HaveGraphics())
@@ -261,7 +264,7 @@ TEST_F(ModelPageTest, ADamagedModelShowsTheEmptyPreview)
     };
     const Case cases[] = {
         {"damaged.obj", QByteArray("v 0 0\nf 1 2 9 x\nv nonsense\n")},
-        {"damaged.ybx", QByteArray("glTF\x02\x00\x00\x00garbage that is no model", 36)},
+        {"damaged.ybx", QByteArray(DamagedYbx, sizeof(DamagedYbx) - 1)},
         {"empty.obj", QByteArray()},
     };
     for (const Case& c : cases) {
