@@ -103,6 +103,13 @@ public:
     PV_STYLE_TYPE_BASICS(InstancedModelStyle)
     std::wstring modelFile;
     double height = 1.0;
+    // How a model file outside the catalogues is read for a preview (the
+    // options of a 3D model data source); not part of a catalogue entry.
+    bool flipYZ = false;
+    bool invertAxisSign = false;
+    bool invertOrientation = false;
+    int anchorType = 0;   // zyl::AnchorType
+    int texBlendMode = 0; // zyl::OverrideTextureBlendMode
 };
 
 // A box at a pipe connector: size across (x, y) and height in metres.

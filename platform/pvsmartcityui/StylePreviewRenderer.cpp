@@ -264,6 +264,15 @@ QImage StylePreviewRenderer::Render(GD::AVirtualDevice* device, const SmartCity:
         return QImage();
     AutoPtr<GG::GroupNode> group(new GG::GroupNode);
     group->World(list.get());
+    return Draw(device, group.get(), box, size, -0.55, -1.0, 0.75, 1.05);
+}
+
+QImage StylePreviewRenderer::Draw(GD::AVirtualDevice* device, GG::GroupNode* group, const zyl::BBox<3, double>& box,
+                                  const QSize& size, double viewX, double viewY, double viewZ, double distanceFactor)
+{
+    if (!device || !group || box.isEmpty() || size.isEmpty())
+        return QImage();
+    zyl::DrawLock lock;
 
     // From the south-west and above, the sample's bounding sphere filling
     // the picture.
@@ -272,8 +281,8 @@ QImage StylePreviewRenderer::Render(GD::AVirtualDevice* device, const SmartCity:
     const double dx = box.max.x - box.min.x, dy = box.max.y - box.min.y, dz = box.max.z - box.min.z;
     const float radius = float(std::max(0.5 * std::sqrt(dx * dx + dy * dy + dz * dz), 0.01));
     const float fov = 30.0f * 0.017453292f;
-    const float distance = radius / std::sin(0.5f * fov) * 1.05f;
-    const vec3<float> direction = Grafo::Normalize(vec3<float>(-0.55f, -1.0f, 0.75f));
+    const float distance = radius / std::sin(0.5f * fov) * float(distanceFactor);
+    const vec3<float> direction = Grafo::Normalize(vec3<float>(float(viewX), float(viewY), float(viewZ)));
     const vec3<float> eye = centre + direction * distance;
     const ADevMatrix view = ADevMatrix::LookAtMatrix(eye, centre, vec3<float>(0, 0, 1));
     const ADevMatrix projection = ADevMatrix::ComputeFOVProjection(

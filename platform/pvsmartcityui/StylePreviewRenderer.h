@@ -7,8 +7,13 @@
 
 #include "pvsmartcityui_export.h"
 
+#include "BBox.h"
+
 namespace Grafo::Devices {
 class AVirtualDevice;
+}
+namespace Grafo::Graphics {
+class GroupNode;
 }
 namespace SmartCity::APIStyles {
 class CatalogueCollection;
@@ -34,6 +39,15 @@ public:
     static QImage Render(Grafo::Devices::AVirtualDevice* device, const SmartCity::APIStyles::StyleBase& style,
                          const SmartCity::APIStyles::CatalogueCollection* collection, const QSize& size,
                          const std::wstring& resourcePath);
+
+    // Draws a scene group off-screen as Render does, seen along the
+    // direction (viewX, viewY, viewZ) from the box's centre, at
+    // distanceFactor times the distance at which the box's bounding sphere
+    // fills the picture (Z up), under the draw lock. A null image
+    // when the device is null, the box empty or drawing fails.
+    static QImage Draw(Grafo::Devices::AVirtualDevice* device, Grafo::Graphics::GroupNode* group,
+                       const zyl::BBox<3, double>& box, const QSize& size, double viewX, double viewY, double viewZ,
+                       double distanceFactor);
 
     // Puts the resource folder's "shaders/" on the graphics layer's shader,
     // include and image paths, as the application's graphics share does

@@ -383,6 +383,11 @@ void JSEdit::setKnownIds(const QSet<QString>& ids)
     d_func()->highlighter->setKnownIds(ids);
 }
 
+QSet<QString> JSEdit::knownIds() const
+{
+    return d_func()->highlighter->knownIds();
+}
+
 void JSEdit::updateCursor()
 {
     QTextEdit::ExtraSelection line;

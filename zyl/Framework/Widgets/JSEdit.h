@@ -39,6 +39,7 @@ public:
     // Names the script may use; coloured as built-ins from the next
     // highlighting of a block and offered by the next completion.
     void setKnownIds(const QSet<QString>& ids);
+    QSet<QString> knownIds() const;
 
 public slots:
     void updateSidebar();

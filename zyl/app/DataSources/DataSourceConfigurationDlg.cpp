@@ -5,7 +5,11 @@
 #include "DataSources/DsGeoLocWidget.h"
 #include "DataSources/DsRaster.h"
 #include "DataSources/DsToolTipWidget.h"
+#include "DataSources/DsVexaGeneral.h"
+#include "DataSources/DsVexaScript.h"
 #include "DataSources/DsVexaSource.h"
+#include "DataSources/DsVexaTable.h"
+#include "DataSources/DsYbx.h"
 #include "DataSources/ui_DataSourceConfigurationDlg.h"
 
 #include "AppMessageBox.h"
@@ -120,7 +124,11 @@ DataSourceConfigurationDlg::DataSourceConfigurationDlg(QWidget* parent)
     // (11); then the 3D model page (10) before the raster page.
     auto* manager = new MappingManager(this);
     auto* factory = new MappingEditorFactory(this);
+    addPage(new DsVexaGeneral(manager, factory, this));
     addPage(new DsVexaSource(manager, factory, this));
+    addPage(new DsVexaTable(manager, factory, this));
+    addPage(new DsVexaScript(manager, factory, this));
+    addPage(new DsYbx(this));
     addPage(new DsRaster(this));
     addPage(new DsToolTipWidget(this));
 }

@@ -8,8 +8,10 @@
 #include "DataSources/DataSourceExplorer.h"
 #include "DataSources/DsCommonWidget.h"
 #include "DataSources/DsGeoLocWidget.h"
+#include "DataSources/DsYbx.h"
 #include "DataSources/ui_DataSourceConfigurationDlg.h"
 #include "DataSources/ui_DsCommonWidget.h"
+#include "InstancedModelPreviewWidget.h"
 #include "DataSources/ui_DsGeoLocWidget.h"
 
 #include "AtelioApp.h"
@@ -104,13 +106,13 @@ private:
     int m_order;
 };
 
-// The dialog with a stand-in for the attribute table page (order 10) after
-// its own pages.
+// The dialog with a stand-in page (order 12, after all of the dialog's own
+// pages) added last.
 class DialogWithTable : public DataSourceConfigurationDlg {
 public:
     DialogWithTable()
     {
-        table = new StandInPage(QStringLiteral("Table"), 10, this);
+        table = new StandInPage(QStringLiteral("Stand-in"), 12, this);
         addPage(table);
     }
     StandInPage* table;
@@ -131,7 +133,8 @@ TEST_F(DialogTest, TheFormHasItsTitleButtonsAndNoContextHelp)
     EXPECT_TRUE(ui.okButton->isDefault());
     EXPECT_FALSE(ui.cancelButton->isDefault());
     EXPECT_EQ(ui.commonWidget->objectName(), QStringLiteral("commonWidget"));
-    EXPECT_EQ(dialog.pages().size(), 5) << "common, geo-location, source, raster, tooltip";
+    EXPECT_EQ(dialog.pages().size(), 9)
+        << "common, geo-location, vector general, source, table, script, 3D model, raster, tooltip";
     EXPECT_EQ(dialog.pages().first(), dialog.commonPage());
 }
 
@@ -157,13 +160,14 @@ TEST_F(DialogTest, TheTabsFollowTheKindsOfTheSelection)
     };
     const Case cases[] = {
         {"one vector source", [&] { return ConfigList{ConnectOne(s.roadsShp)}; },
-         {"Geo Location", "Source", "Tooltip"}},
+         {"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}},
         {"a vector and a raster source", [&] { return ConfigList{ConnectOne(s.roadsShp), ConnectOne(s.imagery)}; },
          {"Geo Location"}},
         {"two rasters", [&] { return ConfigList{ConnectOne(s.imagery), ConnectOne(s.fourBands)}; },
          {"Geo Location", "Raster"}},
         {"an elevation grid", [&] { return ConfigList{ConnectOne(s.dem)}; }, {"Geo Location", "Raster"}},
-        {"one 3D model", [&] { return ConfigList{ConnectOne(s.objModel)}; }, {"Geo Location", "Tooltip"}},
+        {"one 3D model", [&] { return ConfigList{ConnectOne(s.objModel)}; },
+         {"Geo Location", "Tooltip", "3D Model"}},
         {"contour lines",
          [&] {
              ConfigPtr contours = ConnectOne(s.buildingsGpkg);
@@ -200,27 +204,28 @@ TEST_F(DialogTest, AnotherTargetClassRemovesTheTooltipTabAndBringsItBackAtItsPla
     configs[0]->m_targetClassName = L"Buildings";
     DialogWithTable dialog;
     dialog.setConfigs(&configs);
-    ASSERT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip", "Table"}));
+    ASSERT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
     const int updatesBefore = dialog.table->updates;
 
     // The terrain surface class is no feature class with a style.
     ChooseType(dialog, zyl::TerrainSurface::ClassName());
     EXPECT_EQ(configs[0]->m_targetClassName, zyl::TerrainSurface::ClassName());
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Table"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Stand-in"}));
     EXPECT_EQ(dialog.table->updates, updatesBefore + 1) << "every page decides again";
 
-    // Back: between "Source" (5) and "Table" (10), not at the end.
+    // Back: between "Source" (5) and "Table" (10), not at the end; the
+    // vector pages come back with it.
     ChooseType(dialog, L"Buildings");
     EXPECT_EQ(configs[0]->m_targetClassName, L"Buildings");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip", "Table"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
 
     // A page that stops applying goes too, and comes back at its place.
     dialog.table->applies = false;
     ChooseType(dialog, L"Transportation");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}));
     dialog.table->applies = true;
     ChooseType(dialog, L"Buildings");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip", "Table"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
 }
 
 // The missing-data icon on the geo-location tab and "Close && Refresh"
@@ -317,10 +322,10 @@ TEST_F(DialogTest, AnIncompletePageOfAnyKindWithholdsCloseAndRefresh)
     dialog.setConfigs(&configs);
     ASSERT_TRUE(dialog.form().btnOkRefresh->isEnabled());
     dialog.table->setComplete(false);
-    EXPECT_TRUE(TabHasIcon(dialog, "Table"));
+    EXPECT_TRUE(TabHasIcon(dialog, "Stand-in"));
     EXPECT_FALSE(dialog.form().btnOkRefresh->isEnabled());
     dialog.table->setComplete(true);
-    EXPECT_FALSE(TabHasIcon(dialog, "Table"));
+    EXPECT_FALSE(TabHasIcon(dialog, "Stand-in"));
     EXPECT_TRUE(dialog.form().btnOkRefresh->isEnabled());
 }
 
@@ -507,21 +512,34 @@ TEST_F(DialogTest, TheDialogDrawsOffscreen)
     configs[1]->m_srcCoordSys.clear();
     const ConfigList rasters{ConnectOne(Fixture().imagery), ConnectOne(Fixture().fourBands)};
     ASSERT_TRUE(rasters[0] && rasters[1]);
+    const ConfigList buildings{ConnectOne(Fixture().buildingsGpkg)};
+    ASSERT_TRUE(buildings[0]);
+    buildings[0]->m_targetClassName = L"Buildings";
+    const ConfigList models{ConnectOne(Fixture().objModel)};
+    ASSERT_TRUE(models[0]);
     const QString folder = qEnvironmentVariable("PLENVIA_DSCONFIG_SCREENSHOTS");
     struct Shot {
         const char* name;
         const ConfigList* configs;
-        int tab;
+        const char* tab;
     };
-    const Shot shots[] = {{"vector-geolocation", &configs, 0}, {"vector-source", &configs, 1},
-                          {"vector-tooltip", &configs, 2},     {"raster", &rasters, 1}};
+    const Shot shots[] = {{"vector-geolocation", &configs, "Geo Location"}, {"vector-source", &configs, "Source"},
+                          {"vector-tooltip", &configs, "Tooltip"},         {"raster", &rasters, "Raster"},
+                          {"vector-common", &buildings, "Common"},         {"vector-table", &buildings, "Table"},
+                          {"vector-script", &buildings, "Script"},         {"model", &models, "3D Model"}};
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.name);
         DataSourceConfigurationDlg dialog;
         dialog.setConfigs(shot.configs);
-        dialog.form().dsConfigureTabs->setCurrentIndex(shot.tab);
+        const QStringList titles = TabTitles(dialog);
+        ASSERT_TRUE(titles.contains(QString::fromLatin1(shot.tab)));
+        dialog.form().dsConfigureTabs->setCurrentIndex(titles.indexOf(QString::fromLatin1(shot.tab)));
         dialog.show();
         ASSERT_TRUE(WaitFor([&] { return dialog.isVisible(); }));
+        // The model page draws its first preview shortly after it is shown.
+        for (zyl::DsCfgWidget* page : dialog.pages())
+            if (auto* model = dynamic_cast<zyl::DsYbx*>(page); model && model->isVisible())
+                ASSERT_TRUE(WaitFor([&] { return model->preview()->style() != nullptr; }));
         const QImage image = dialog.grab().toImage();
         EXPECT_EQ(image.size(), dialog.size());
         EXPECT_FALSE(image.isNull());
@@ -551,7 +569,7 @@ TEST_F(DialogTest, TheDocksConfigureOpensTheDialogOnItsSelection)
     };
     dock.onConfigureDataSourcesAction();
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(tabs, (QStringList{"Geo Location", "Source", "Tooltip"}));
+    EXPECT_EQ(tabs, (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}));
 }
 
 // A page that fails while it reads its sources is hidden like a page that
@@ -563,11 +581,11 @@ TEST_F(DialogTest, APageThatFailsToReadItsSourcesIsHidden)
     DialogWithTable dialog;
     dialog.table->throws = true;
     dialog.setConfigs(&configs);
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}));
     dialog.table->throws = false;
     ChooseType(dialog, L"Transportation");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip", "Table"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
     dialog.table->throws = true;
     ChooseType(dialog, L"Buildings");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Geo Location", "Source", "Tooltip"}));
+    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}));
 }

@@ -1,0 +1,174 @@
+#include "DataSources/DsVexaGeneral.h"
+
+#include "DataSources/ui_DsVexaGeneral.h"
+
+#include "Widgets/MappingEditorFactory.h"
+#include "Widgets/MappingManager.h"
+
+#include "Building.h"
+#include "CityDatabase.h"
+#include "CityFeature.h"
+#include "CityObject.h"
+#include "Coverage.h"
+#include "DatabaseObject.h"
+#include "Model/ModelCity.h"
+#include "PipeConnector.h"
+#include "Pipeline.h"
+#include "TransportationBase.h"
+#include "VexaDataImportConfig.h"
+
+#include "QtGroupPropertyManager.h"
+#include "QtProperty.h"
+
+#include <QCoreApplication>
+
+namespace zyl {
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("DsVexaGeneral", text);
+}
+
+// Attribute names of classes that the city model library has no name
+// functions for; the mapping of such an attribute is kept in the
+// configuration like any other.
+namespace Names {
+const wchar_t* WaterLevel() { return L"WaterLevel"; }
+const wchar_t* BufferWidth() { return L"BufferWidth"; }
+const wchar_t* BankWidth() { return L"BankWidth"; }
+const wchar_t* LanesForward() { return L"LanesForward"; }
+const wchar_t* LanesBackward() { return L"LanesBackward"; }
+const wchar_t* Lanes() { return L"Lanes"; }
+const wchar_t* BarrierHeight() { return L"Height"; }
+const wchar_t* RoofSlope() { return L"RoofSlope"; }
+} // namespace Names
+
+} // namespace
+
+DsVexaGeneral::DsVexaGeneral(MappingManager* manager, MappingEditorFactory* factory, QWidget* parent)
+    : DsVexaWidget(manager, factory, parent)
+    , m_ui(std::make_shared<Ui_DsVexaGeneral>())
+{
+    m_ui->setupUi(this);
+    if (m_manager && m_factory) {
+        for (QtGroupBoxPropertyBrowser* browser : {m_ui->general, m_ui->lifespan, m_ui->specific, m_ui->style})
+            browser->setFactoryForManager(m_manager, static_cast<QtAbstractEditorFactory<MappingManager>*>(m_factory));
+    }
+    if (m_manager) {
+        for (const wchar_t* name : {DatabaseObject::_Name(), CityObject::_ExternalID(), DatabaseObject::_Description()})
+            m_ui->general->addProperty(m_manager->getProperty(name));
+        for (const wchar_t* name : {CityObject::_CreationDate(), CityObject::_TerminationDate()})
+            m_ui->lifespan->addProperty(m_manager->getProperty(name));
+    }
+    m_groups = new QtGroupPropertyManager(this);
+}
+
+DsVexaGeneral::~DsVexaGeneral()
+{
+    // The browsers go before the group headings and the shared manager's
+    // properties they show.
+    m_ui->style->clear();
+    m_ui->specific->clear();
+}
+
+QString DsVexaGeneral::title() const
+{
+    return Tr("Common");
+}
+
+bool DsVexaGeneral::accepts(const api::VexaDataImportConfig& config) const
+{
+    return !config.isContourData();
+}
+
+void DsVexaGeneral::refreshPage()
+{
+    setEnabled(!m_storedScript);
+    const std::shared_ptr<Database>& db = ModelCity::GetActiveCityDb();
+    int common = 0;
+    bool showStyle = false;
+    for (std::size_t i = 0; i < m_vexaConfigs.size(); ++i) {
+        const int type = db ? db->GetClassType(m_vexaConfigs[i]->m_targetClassName) : 0;
+        if (i == 0) {
+            common = type;
+            showStyle = type > 200;
+        } else if (type != common) {
+            common = 0;
+        }
+    }
+    if (common == m_classType)
+        return;
+    m_classType = common;
+    m_ui->style->clear();
+    m_ui->specific->clear();
+    m_groups->clear();
+    if (!m_manager)
+        return;
+    if (showStyle) {
+        QtProperty* group = m_groups->addProperty(Tr("Style"));
+        m_ui->style->addProperty(group);
+        group->addSubProperty(m_manager->getProperty(CityFeature::_RuleStyle()));
+        if (common == 208)
+            group->addSubProperty(m_manager->getProperty(Building::_RoofMaterial()));
+    }
+    addSpecific(common);
+}
+
+void DsVexaGeneral::addSpecific(int classType)
+{
+    QtGroupBoxPropertyBrowser* browser = m_ui->specific;
+    auto add = [&](const wchar_t* name) { browser->addProperty(m_manager->getProperty(name)); };
+    auto group = [&](const char* title, std::initializer_list<const wchar_t*> names) {
+        QtProperty* heading = m_groups->addProperty(Tr(title));
+        browser->addProperty(heading);
+        for (const wchar_t* name : names)
+            heading->addSubProperty(m_manager->getProperty(name));
+    };
+    switch (classType) {
+    case 201:
+        add(Names::WaterLevel());
+        add(Names::BufferWidth());
+        add(Names::BankWidth());
+        break;
+    case 202:
+        add(Coverage::_Category());
+        break;
+    case 205:
+        add(Names::LanesForward());
+        add(Names::LanesBackward());
+        group("Elevation", {CityObject::_ElevationOffset(), TransportationBase::_ElevationOffsetFrom(),
+                            TransportationBase::_ElevationOffsetTo()});
+        break;
+    case 206:
+        add(Names::Lanes());
+        group("Elevation", {CityObject::_ElevationOffset(), TransportationBase::_ElevationOffsetFrom(),
+                            TransportationBase::_ElevationOffsetTo()});
+        break;
+    case 207:
+        add(Names::BarrierHeight());
+        break;
+    case 208:
+        add(Building::_RoofHeight());
+        add(Building::_RoofHeightAbsolute());
+        add(Names::RoofSlope());
+        break;
+    case 209:
+        add(Pipeline::_PipeType());
+        group("Elevation",
+              {CityObject::_ElevationOffset(), Pipeline::_ElevationOffsetFrom(), Pipeline::_ElevationOffsetTo()});
+        group("Size", {Pipeline::_SizeX(), Pipeline::_SizeY()});
+        break;
+    case 210:
+        add(PipeConnector::_ConnectorType());
+        add(PipeConnector::_Orientation());
+        add(CityObject::_ElevationOffset());
+        group("Size", {PipeConnector::_SizeX(), PipeConnector::_SizeY(), PipeConnector::_Height()});
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace zyl
