@@ -255,6 +255,26 @@ int DataSourceConfigurationDlg::Run(const ConfigList& configs, QWidget* parent)
     return execHook ? execHook(dialog) : plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
 }
 
+void DataSourceConfigurationDlg::StoreOrReread(const std::shared_ptr<api::DataImportConfig>& config, bool store)
+{
+    const wchar_t* what = store ? L"stored" : L"read again";
+    try {
+        if (store)
+            config->save();
+        else
+            config->read(-1);
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"The data source " << config->m_name << L" could not be " << what << L": "
+                                          << A2W_SLOW(e.what()));
+    } catch (VexaException* e) {
+        ZYL_LOG_ERROR(L"The data source " << config->m_name << L" could not be " << what << L": "
+                                          << e->GetExceptionMessage());
+        e->Release();
+    } catch (...) {
+        ZYL_LOG_ERROR(L"The data source " << config->m_name << L" could not be " << what << L".");
+    }
+}
+
 int DataSourceConfigurationDlg::ConfigureDataSources(const ConfigList& configs, QWidget* parent)
 {
     if (configs.empty())
@@ -263,22 +283,8 @@ int DataSourceConfigurationDlg::ConfigureDataSources(const ConfigList& configs, 
     if (result == InteractivePlacing)
         return result;
     WaitCursor wait;
-    for (const std::shared_ptr<api::DataImportConfig>& config : configs) {
-        const wchar_t* what = result != Cancelled ? L"stored" : L"read again";
-        try {
-            if (result != Cancelled)
-                config->save();
-            else
-                config->read(-1);
-        } catch (const std::exception& e) {
-            ZYL_LOG_ERROR(L"The data source " << config->m_name << L" could not be " << what << L": "
-                                              << A2W_SLOW(e.what()));
-        } catch (VexaException* e) {
-            ZYL_LOG_ERROR(L"The data source " << config->m_name << L" could not be " << what << L": "
-                                              << e->GetExceptionMessage());
-            e->Release();
-        }
-    }
+    for (const std::shared_ptr<api::DataImportConfig>& config : configs)
+        StoreOrReread(config, result != Cancelled);
     return result;
 }
 

@@ -71,6 +71,9 @@ public:
     // The refresh of result 2 and the placing of 4 are the caller's.
     // Returns the result, -1 when there is nothing to configure.
     static int ConfigureDataSources(const ConfigList& configs, QWidget* parent);
+    // Stores (store) or re-reads one configuration from its record; a failure
+    // is logged and nothing leaves.
+    static void StoreOrReread(const std::shared_ptr<api::DataImportConfig>& config, bool store);
     // The same over data sources of the document's model that the user
     // picks from a list (pickHook stands in for that list in tests).
     static int ConfigureDataSources(ZylDocument* document, QWidget* parent);

@@ -38,13 +38,6 @@ QString Tr(const char* text)
     return QCoreApplication::translate("DataSourceExplorer", text);
 }
 
-int RunDialog(QDialog& dialog)
-{
-    if (DataSourceExplorer::execDialog)
-        return DataSourceExplorer::execDialog(dialog);
-    return plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
-}
-
 ZylMainWindow* MainWindow()
 {
     ZylApplication* app = ZylApplication::Instance();
@@ -55,28 +48,6 @@ void ShowViewToolbars(ZylMainWindow* window, bool show)
 {
     if (auto* program = qobject_cast<plenvia::AtelioMainWindow*>(window))
         program->ShowViewToolbars(show);
-}
-
-// Stores (or, for a cancelled dialog, re-reads) one configuration; a
-// failure is logged and the others go on.
-void StoreOrReread(const std::shared_ptr<api::DataImportConfig>& config, bool store)
-{
-    const wchar_t* what = store ? L"stored" : L"read again";
-    try {
-        if (store)
-            config->save();
-        else
-            config->read(-1);
-    } catch (const std::exception& e) {
-        ZYL_LOG_ERROR(L"The data source " << config->m_name << L" could not be " << what << L": "
-                                          << A2W_SLOW(e.what()));
-    } catch (VexaException* e) {
-        ZYL_LOG_ERROR(L"The data source " << config->m_name << L" could not be " << what << L": "
-                                          << e->GetExceptionMessage());
-        e->Release();
-    } catch (...) {
-        ZYL_LOG_ERROR(L"The data source " << config->m_name << L" could not be " << what << L".");
-    }
 }
 
 } // namespace
@@ -118,7 +89,7 @@ void DataSourceExplorer::onConfigureDataSourcesAction()
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     for (const ConfigPtr& config : configs)
         if (config)
-            StoreOrReread(config, result != DataSourceConfigurationDlg::Cancelled);
+            DataSourceConfigurationDlg::StoreOrReread(config, result != DataSourceConfigurationDlg::Cancelled);
     QApplication::restoreOverrideCursor();
     if (result & DataSourceConfigurationDlg::AcceptedAndRefresh)
         onRefreshDataSourcesAction();
@@ -220,7 +191,7 @@ void DataSourceExplorer::onBaseLayerManagementAction()
     m_ui->treeDataSources->setEnabled(false);
     m_ui->treeDataSources->setEnabled(true);
     GSVManager dialog(this);
-    RunDialog(dialog);
+    DataSourceExplorer::runDialog(dialog);
 }
 
 void DataSourceExplorer::onReconnectAction()
@@ -232,7 +203,7 @@ void DataSourceExplorer::onReconnectAction()
     const ConfigList selected = selectedConfigs();
     const std::vector<ConfigPtr> configs(selected.begin(), selected.end());
     DataSourceReconnectDlg dialog(configs, this);
-    if (RunDialog(dialog) == QDialog::Accepted)
+    if (DataSourceExplorer::runDialog(dialog) == QDialog::Accepted)
         onTreeSelectionChanged();
 }
 

@@ -122,6 +122,9 @@ public:
     // How the dock runs its modal dialogs (the login dialog); tests answer
     // in place of the user. exec() when not set.
     static std::function<int(QDialog&)> execDialog;
+    // Runs one of the dock's modal dialogs: execDialog when set, else through
+    // the main window (not shown when dialogs are off).
+    static int runDialog(QDialog& dialog);
 
     explicit DataSourceExplorer(QWidget* parent = nullptr);
     ~DataSourceExplorer() override;

@@ -30,14 +30,15 @@ QString Tr(const char* text)
     return QCoreApplication::translate("DataSourceExplorer", text);
 }
 
-int RunDialog(QDialog& dialog)
-{
-    if (DataSourceExplorer::execDialog)
-        return DataSourceExplorer::execDialog(dialog);
-    return plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
-}
 
 } // namespace
+
+int DataSourceExplorer::runDialog(QDialog& dialog)
+{
+    if (execDialog)
+        return execDialog(dialog);
+    return plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
+}
 
 bool DataSourceExplorer::ensureCredentials()
 {
@@ -54,7 +55,7 @@ bool DataSourceExplorer::ensureCredentials()
         const QString name = QString::fromStdWString(config->m_name);
         LoginDialog dialog(this, name, QString::fromStdWString(user));
         for (;;) {
-            if (RunDialog(dialog) != QDialog::Accepted) {
+            if (DataSourceExplorer::runDialog(dialog) != QDialog::Accepted) {
                 cancelled << item;
                 break;
             }

@@ -537,9 +537,11 @@ TEST_F(DialogTest, TheDialogDrawsOffscreen)
         dialog.show();
         ASSERT_TRUE(WaitFor([&] { return dialog.isVisible(); }));
         // The model page draws its first preview shortly after it is shown.
-        for (zyl::DsCfgWidget* page : dialog.pages())
-            if (auto* model = dynamic_cast<zyl::DsYbx*>(page); model && model->isVisible())
+        for (zyl::DsCfgWidget* page : dialog.pages()) {
+            if (auto* model = dynamic_cast<zyl::DsYbx*>(page); model && model->isVisible()) {
                 ASSERT_TRUE(WaitFor([&] { return model->preview()->style() != nullptr; }));
+            }
+        }
         const QImage image = dialog.grab().toImage();
         EXPECT_EQ(image.size(), dialog.size());
         EXPECT_FALSE(image.isNull());
