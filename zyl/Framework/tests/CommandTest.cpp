@@ -7,6 +7,7 @@
 #include "LogCapture.h"
 #include "VexaException.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 #include <QThread>
 #include <QWidget>
@@ -297,14 +298,21 @@ TEST_F(CommandTest, RunRedoCommandAsyncWithBitZeroHoldsBackUserInput)
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start(20);
 
+    // Windows that earlier tests let go with deleteLater are gone first (a
+    // modal one would block the key); F13 is bound as a shortcut by nobody,
+    // so the shortcut map cannot take it (Escape closes dialogs and tools).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        widget.windowHandle(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        widget.windowHandle(), QEvent::KeyPress, Qt::Key_F13, Qt::NoModifier);
     AsyncCommand command(AsyncCommand::Body::Sleeps, 1);
     EXPECT_TRUE(command.Redo());
     EXPECT_GE(ticks, 1);
     EXPECT_EQ(keyPresses, 0);
     EXPECT_GE(QWindowSystemInterface::windowSystemEventsQueued(), 1);
     fwtest::ProcessEventsUntil([&keyPresses] { return keyPresses > 0; });
-    EXPECT_EQ(keyPresses, 1);
+    const QWindow* modal = QGuiApplication::modalWindow();
+    EXPECT_EQ(keyPresses, 1) << "modal window: "
+                             << (modal ? modal->objectName().toStdString() + " " + modal->title().toStdString()
+                                       : std::string("none"));
     widget.windowHandle()->removeEventFilter(&filter);
 }
