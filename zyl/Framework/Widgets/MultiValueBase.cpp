@@ -93,7 +93,7 @@ QDoubleValidator* CDoubleValidator(QObject* parent)
     return validator;
 }
 
-// Doubles and floats differ only when both are numbers and unequal.
+// Numbers differ only when both are numbers and unequal (an int always is).
 template <class T>
 bool NumbersDiffer(T a, T b)
 {
@@ -492,6 +492,30 @@ void MultiEnumValue::onEdited(int index)
 // ---------------------------------------------------------------------------
 // Numbers
 
+template <class T> void MultiValueLineEdit::unbindNumbers(std::vector<T*>& values)
+{
+    values.clear();
+    forgetAddresses();
+    SetEmpty(m_edit, true);
+}
+
+template <class T> void MultiValueLineEdit::bindNumber(std::vector<T*>& values, T* value)
+{
+    if (values.empty())
+        SetValue(m_edit, *value, true);
+    else if (NumbersDiffer(*value, *values.front()))
+        SetMultiValue(m_edit, true);
+    values.push_back(value);
+    rememberAddress(value, sizeof *value);
+}
+
+template <class T> void MultiValueLineEdit::writeNumber(const std::vector<T*>& values, bool ok, T value)
+{
+    for (T* bound : values)
+        *bound = ok ? value : T(0);
+    emit modified();
+}
+
 MultiDoubleValue::MultiDoubleValue(ExtendedLineEdit* edit, QObject* parent)
     : MultiValueLineEdit(edit, parent)
 {
@@ -499,30 +523,15 @@ MultiDoubleValue::MultiDoubleValue(ExtendedLineEdit* edit, QObject* parent)
     connect(m_edit, &QLineEdit::editingFinished, this, &MultiDoubleValue::onEdited);
 }
 
-void MultiDoubleValue::reset()
-{
-    m_values.clear();
-    forgetAddresses();
-    SetEmpty(m_edit, true);
-}
+void MultiDoubleValue::reset() { unbindNumbers(m_values); }
 
-void MultiDoubleValue::set(double* value)
-{
-    if (m_values.empty())
-        SetValue(m_edit, *value, true);
-    else if (NumbersDiffer(*value, *m_values.front()))
-        SetMultiValue(m_edit, true);
-    m_values.push_back(value);
-    rememberAddress(value, sizeof *value);
-}
+void MultiDoubleValue::set(double* value) { bindNumber(m_values, value); }
 
 void MultiDoubleValue::onEdited()
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(m_edit->text(), &ok);
-    for (double* bound : m_values)
-        *bound = ok ? value : 0.0;
-    emit modified();
+    writeNumber(m_values, ok, value);
 }
 
 MultiFloatValue::MultiFloatValue(ExtendedLineEdit* edit, QObject* parent)
@@ -533,30 +542,15 @@ MultiFloatValue::MultiFloatValue(ExtendedLineEdit* edit, QObject* parent)
     connect(m_edit, &QLineEdit::editingFinished, this, &MultiFloatValue::onEdited);
 }
 
-void MultiFloatValue::reset()
-{
-    m_values.clear();
-    forgetAddresses();
-    SetEmpty(m_edit, true);
-}
+void MultiFloatValue::reset() { unbindNumbers(m_values); }
 
-void MultiFloatValue::set(float* value)
-{
-    if (m_values.empty())
-        SetValue(m_edit, *value, true);
-    else if (NumbersDiffer(*value, *m_values.front()))
-        SetMultiValue(m_edit, true);
-    m_values.push_back(value);
-    rememberAddress(value, sizeof *value);
-}
+void MultiFloatValue::set(float* value) { bindNumber(m_values, value); }
 
 void MultiFloatValue::onEdited()
 {
     bool ok = false;
     const float value = QLocale::c().toFloat(m_edit->text(), &ok);
-    for (float* bound : m_values)
-        *bound = ok ? value : 0.0f;
-    emit modified();
+    writeNumber(m_values, ok, value);
 }
 
 MultiIntValue::MultiIntValue(ExtendedLineEdit* edit, QObject* parent)
@@ -568,22 +562,9 @@ MultiIntValue::MultiIntValue(ExtendedLineEdit* edit, QObject* parent)
     connect(m_edit, &QLineEdit::editingFinished, this, &MultiIntValue::onEdited);
 }
 
-void MultiIntValue::reset()
-{
-    m_values.clear();
-    forgetAddresses();
-    SetEmpty(m_edit, true);
-}
+void MultiIntValue::reset() { unbindNumbers(m_values); }
 
-void MultiIntValue::set(int* value)
-{
-    if (m_values.empty())
-        SetValue(m_edit, *value, true);
-    else if (*value != *m_values.front())
-        SetMultiValue(m_edit, true);
-    m_values.push_back(value);
-    rememberAddress(value, sizeof *value);
-}
+void MultiIntValue::set(int* value) { bindNumber(m_values, value); }
 
 void MultiIntValue::onEdited()
 {
@@ -591,9 +572,7 @@ void MultiIntValue::onEdited()
     // round values above 2^24 (16777217 became 16777216).
     bool ok = false;
     const int value = QLocale::c().toInt(m_edit->text(), &ok);
-    for (int* bound : m_values)
-        *bound = ok ? value : 0;
-    emit modified();
+    writeNumber(m_values, ok, value);
 }
 
 // ---------------------------------------------------------------------------
