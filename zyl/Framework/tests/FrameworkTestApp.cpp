@@ -1,4 +1,5 @@
 #include "FrameworkTestApp.h"
+#include "SuiteShards.h"
 
 #include "LODGenerationConfig.h"
 
@@ -142,5 +143,6 @@ int main(int argc, char** argv)
     setenv(zyl::ZylApplication::MachineSettingsDirVariable, (base + "/machine").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 // The application class without a process of its own: the command-line
 // grammar, the script groups in fresh engines, the version and the names.
+#include "SuiteShards.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -145,6 +146,7 @@ TEST(AtelioApp, IdentityAndVersion)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     AtelioApp application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 // its command actions through the mediator, the recent-model texts, the
 // docks and their saved geometry, the screen-edge rule of a dock and the
 // scripting window. The settings live in a scratch folder of the run.
+#include "SuiteShards.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -751,6 +752,7 @@ TEST(ScriptingWindow, SavesWithTheExtensionAndLoadsIntoTheFilesFolder)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     // Settings of this run only.
     plenviatest::ScratchFolder home("plenvia-mainwindow");
     setenv("HOME", home.path().c_str(), 1);

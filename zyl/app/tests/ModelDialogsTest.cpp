@@ -1,6 +1,7 @@
 // The new model and model properties dialogs, offscreen, over real models
 // made by the application's core in a scratch folder. The message boxes
 // are answered by a hook that writes down what was asked.
+#include "SuiteShards.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -649,6 +650,7 @@ TEST_F(ModelDialogsTest, EveryFormDraws)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     plenviatest::ScratchFolder home("plenvia-dialogs-home");
     setenv("HOME", home.path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);

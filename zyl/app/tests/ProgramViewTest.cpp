@@ -6,6 +6,7 @@
 
 #include "OwnDisplay.h"
 
+#include "SuiteShards.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -761,6 +762,7 @@ TEST(HelpKey, F1OpensTheWebHelpPageAndTheFocusedWidgetNeverSeesTheKey)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     plenviatest::ScratchFolder home("plenvia-view-home");
     setenv("HOME", home.path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);

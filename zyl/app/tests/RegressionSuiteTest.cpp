@@ -6,6 +6,7 @@
 // tests write, the style sheets, the languages, the model-to-SFF entry on a
 // model written by pvybx and the one-step-at-a-time rule. Models are made in
 // the user data folder of a scratch home; SQLite reads back what they hold.
+#include "SuiteShards.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -1211,6 +1212,7 @@ TEST(RegressionSuiteProgram, TheExceptionEntryEndsTheProgramThroughTheCrashLayer
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     plenviatest::ScratchFolder home("plenvia-suite-home");
     g_home = &home;
     setenv("HOME", home.path().c_str(), 1);

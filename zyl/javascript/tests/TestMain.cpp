@@ -1,4 +1,5 @@
 #include "JsTestSupport.h"
+#include "SuiteShards.h"
 
 #include "Model.h"
 
@@ -173,6 +174,7 @@ int main(int argc, char** argv)
     setenv(zyl::ZylApplication::MachineSettingsDirVariable, (base + "/machine").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     jstest::TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "SuiteShards.h"
 #include <gtest/gtest.h>
 
 namespace docview {
@@ -37,6 +38,7 @@ zyl::ZylMainWindow* TestApplication::MainWindowFactory()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     QTemporaryDir home;
     if (!home.isValid())
         return 2;

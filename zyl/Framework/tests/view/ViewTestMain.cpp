@@ -11,11 +11,13 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "SuiteShards.h"
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     QTemporaryDir home;
     if (!home.isValid())
         return 2;

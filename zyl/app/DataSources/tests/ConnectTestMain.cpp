@@ -3,6 +3,7 @@
 // there), the resource folder that new models need, and no proxy between
 // the tests and their servers on the loopback address.
 #include "ConnectTestSupport.h"
+#include "SuiteShards.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     plenviatest::ScratchFolder home("plenvia-connect-home");
     setenv("HOME", home.path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);

@@ -10,6 +10,7 @@
 
 #include "OwnDisplay.h"
 
+#include "SuiteShards.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -411,6 +412,7 @@ TEST_F(DataSourcePlacingTest, ClosingTheDocumentWhilePlacingEndsThePlacingWithou
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     plenviatest::ScratchFolder home("plenvia-placing-home");
     setenv("HOME", home.path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);

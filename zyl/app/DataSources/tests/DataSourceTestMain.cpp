@@ -11,6 +11,7 @@
 #include "VexaDataImportConfig.h"
 #include "ZylDocument.h"
 
+#include "SuiteShards.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -210,6 +211,7 @@ void Boxes::uninstall()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     const std::string home = dstest::Home().path();
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);

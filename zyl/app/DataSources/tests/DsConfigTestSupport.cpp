@@ -1,4 +1,5 @@
 #include "DsConfigTestSupport.h"
+#include "SuiteShards.h"
 
 #include "AppMessageBox.h"
 #include "AtelioApp.h"
@@ -258,6 +259,7 @@ void DsConfigTest::TearDown()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
     plenviatest::ScratchFolder home("plenvia-dsconfig-home");
     setenv("HOME", home.path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
