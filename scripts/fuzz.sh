@@ -44,6 +44,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen TMPDIR=$dir/fuzz-tmp
+# One thread per fuzzer: fuzzers running side by side already fill the cores,
+# and OpenMP's pool in each would only crowd them.
+export OMP_NUM_THREADS=1
 
 # One target: its run, its summary line, its findings kept; 1 on a finding.
 run_one() {
