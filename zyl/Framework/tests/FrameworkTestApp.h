@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventWait.h"
+
 // The application of the framework's tests: a small subclass of
 // ZylApplication whose program folder (identity.ini, translations) is a
 // scratch folder of the test, and the fixture that makes one per test with
@@ -89,13 +91,7 @@ private:
 // machine may need more than one pass); whether it holds at the end.
 inline bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 3000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return condition();
+    return plenviatest::ProcessEventsUntil(condition, timeoutMs, 10);
 }
 
 // One test's program folder with an identity.ini that names a settings root

@@ -3,6 +3,7 @@
 // docks and their saved geometry, the screen-edge rule of a dock and the
 // scripting window. The settings live in a scratch folder of the run.
 #include "SuiteShards.h"
+#include "EventWait.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -107,13 +108,7 @@ TestApp* app()
 
 bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return condition();
+    return plenviatest::ProcessEventsUntil(condition, timeoutMs, 10, 2);
 }
 
 class MainWindowTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 // SQLite reads back the data sources a drop stored.
 
 #include "OwnDisplay.h"
+#include "EventWait.h"
 
 #include "SuiteShards.h"
 #include <gtest/gtest.h>
@@ -72,13 +73,7 @@ namespace {
 
 bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return condition();
+    return plenviatest::ProcessEventsUntil(condition, timeoutMs);
 }
 
 struct Fixture {

@@ -9,6 +9,7 @@
 // leaves the window's exclusive mode as it was.
 
 #include "OwnDisplay.h"
+#include "EventWait.h"
 
 #include "SuiteShards.h"
 #include <gtest/gtest.h>
@@ -66,13 +67,7 @@ using V3d = zyl::Vec<3, double>;
 
 bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 120000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return condition();
+    return plenviatest::ProcessEventsUntil(condition, timeoutMs);
 }
 
 struct Fixture {

@@ -1,4 +1,5 @@
 #include "DataSourceTestSupport.h"
+#include "EventWait.h"
 
 #include "CoreApplication.h"
 #include "DataImportConfig.h"
@@ -53,13 +54,7 @@ TestApp* app()
 
 bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return condition();
+    return plenviatest::ProcessEventsUntil(condition, timeoutMs, 20, 2);
 }
 
 int Run(const QString& program, const QStringList& arguments, QString* out)
