@@ -76,12 +76,76 @@ endfunction()
 # What every test program shares: the helpers of testing/, the paths of
 # TestPaths.h, test code compiled without optimisation (the code under test
 # is the libraries', built as always; a test's own code compiles in half the
-# time at -O0). Precompiling GoogleTest's headers per program was measured
-# and did not pay: a test source spends most of its time on its own code.
+# time at -O0) and a precompiled header of the outside headers its sources
+# share (plenvia_test_precompiled_headers, once every source is known).
 function(plenvia_test_program target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/testing)
   plenvia_test_paths(${target})
   target_compile_options(${target} PRIVATE -O0)
+  set_property(GLOBAL APPEND PROPERTY PLENVIA_TEST_PROGRAMS ${target})
+endfunction()
+
+option(PLENVIA_TEST_PCH "Precompile the outside headers each test program's sources share" ON)
+
+# plenvia_test_precompiled_headers()
+# Called once at the end of the top-level CMakeLists. A test source spends
+# about two thirds of its compile time reading headers, most of them Qt's,
+# GoogleTest's and the standard library's. Each test program gets one
+# precompiled header of the outside headers (#include <...>) that at least
+# two of its sources include, in the order they are first seen. The
+# project's own headers stay out: they differ from program to program and
+# some declare names a test source declares as well. X11's headers stay out
+# too (their macros, such as None and Bool, would reach every source).
+# The header names no folder of the checkout, so the compiler cache keys of
+# the sources stay the same in every clone.
+function(plenvia_test_precompiled_headers)
+  if(NOT PLENVIA_TEST_PCH)
+    return()
+  endif()
+  get_property(programs GLOBAL PROPERTY PLENVIA_TEST_PROGRAMS)
+  foreach(target ${programs})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(seen)
+    set(twice)
+    foreach(source ${sources})
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${folder}/${source})
+      endif()
+      if(NOT EXISTS ${source})
+        continue()
+      endif()
+      file(STRINGS ${source} lines REGEX "^#include <[^>]+>")
+      set(mine)
+      foreach(line ${lines})
+        string(REGEX REPLACE "^#include <([^>]+)>.*" "\\1" header "${line}")
+        if(header MATCHES "^(X11|qpa)/" OR header IN_LIST mine)
+          continue()
+        endif()
+        list(APPEND mine ${header})
+        if(header IN_LIST seen)
+          if(NOT header IN_LIST twice)
+            list(APPEND twice ${header})
+          endif()
+        else()
+          list(APPEND seen ${header})
+        endif()
+      endforeach()
+    endforeach()
+    # In the order first seen (a header that needs another after it).
+    set(headers)
+    foreach(header ${seen})
+      if(header IN_LIST twice)
+        list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+      endif()
+    endforeach()
+    if(headers)
+      target_precompile_headers(${target} PRIVATE ${headers})
+    endif()
+  endforeach()
 endfunction()
 
 # plenvia_test_paths(<target>)
