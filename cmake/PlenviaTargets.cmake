@@ -85,7 +85,15 @@ function(plenvia_test_program target)
   set_property(GLOBAL APPEND PROPERTY PLENVIA_TEST_PROGRAMS ${target})
 endfunction()
 
-option(PLENVIA_TEST_PCH "Precompile the outside headers each test program's sources share" ON)
+# Clang only: its sources list every header of the precompiled header among
+# their dependencies, so the compiler cache sees a changed header (see
+# below); GCC's do not.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(test_pch_default ON)
+else()
+  set(test_pch_default OFF)
+endif()
+option(PLENVIA_TEST_PCH "Precompile the outside headers each test program's sources share (clang)" ${test_pch_default})
 
 # plenvia_test_precompiled_headers()
 # Called once at the end of the top-level CMakeLists. A test source spends
@@ -96,8 +104,11 @@ option(PLENVIA_TEST_PCH "Precompile the outside headers each test program's sour
 # project's own headers stay out: they differ from program to program and
 # some declare names a test source declares as well. X11's headers stay out
 # too (their macros, such as None and Bool, would reach every source).
-# The header names no folder of the checkout, so the compiler cache keys of
-# the sources stay the same in every clone.
+# The compiler cache hashes a precompiled header's ".sum" file in its place
+# (CCACHE_PCH_EXTSUM): the header itself names the folders of the checkout,
+# so each clone would miss on every test source. The sum file holds the list
+# of headers; what they contain enters the key of each source as its
+# dependencies (the compiler lists them), and the flags are the source's own.
 function(plenvia_test_precompiled_headers)
   if(NOT PLENVIA_TEST_PCH)
     return()
@@ -137,14 +148,21 @@ function(plenvia_test_precompiled_headers)
     endforeach()
     # In the order first seen (a header that needs another after it).
     set(headers)
+    set(sum "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}\n")
     foreach(header ${seen})
       if(header IN_LIST twice)
         list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+        string(APPEND sum "<${header}>\n")
       endif()
     endforeach()
-    if(headers)
-      target_precompile_headers(${target} PRIVATE ${headers})
+    if(NOT headers)
+      continue()
     endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+    # No modification times in the header (the compiler cache needs that).
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+    get_target_property(binary ${target} BINARY_DIR)
+    file(CONFIGURE OUTPUT ${binary}/CMakeFiles/${target}.dir/cmake_pch.hxx.pch.sum CONTENT "${sum}")
   endforeach()
 endfunction()
 
