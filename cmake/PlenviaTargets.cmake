@@ -94,6 +94,12 @@ else()
   set(test_pch_default OFF)
 endif()
 option(PLENVIA_TEST_PCH "Precompile the outside headers each test program's sources share (clang)" ${test_pch_default})
+if(PLENVIA_TEST_PCH)
+  # Clang reads a precompiled header with -include-pch alone; CMake's
+  # -include of the header beside it would put the build folder's path into
+  # each source's compiler cache key.
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
+endif()
 
 # plenvia_test_precompiled_headers()
 # Called once at the end of the top-level CMakeLists. A test source spends
