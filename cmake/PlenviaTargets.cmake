@@ -85,21 +85,40 @@ function(plenvia_test_program target)
   set_property(GLOBAL APPEND PROPERTY PLENVIA_TEST_PROGRAMS ${target})
 endfunction()
 
-# Clang only: its sources list every header of the precompiled header among
-# their dependencies, so the compiler cache sees a changed header (see
-# below); GCC's do not.
+# plenvia_precompile_headers(<target> <header>...)
+# Precompiles outside headers (named without the angle brackets) for the
+# target's C++ sources. With clang the compiler cache serves its sources in
+# every clone: it hashes the ".sum" file beside the precompiled header in its
+# place (CCACHE_PCH_EXTSUM), since the header itself names the checkout's
+# folders. The sum file holds the compiler and the list of headers; what the
+# headers contain enters each source's key as its dependencies (clang lists
+# them), the flags are the source's own. GCC does not list the precompiled
+# header's own headers, so there the cache hashes the header itself.
+function(plenvia_precompile_headers target)
+  set(headers)
+  set(sum "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}\n")
+  foreach(header ${ARGN})
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+    string(APPEND sum "<${header}>\n")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # No modification times in the header (the compiler cache needs that).
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+    get_target_property(binary ${target} BINARY_DIR)
+    file(CONFIGURE OUTPUT ${binary}/CMakeFiles/${target}.dir/cmake_pch.hxx.pch.sum CONTENT "${sum}")
+  endif()
+endfunction()
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Clang reads a precompiled header with -include-pch alone; CMake's
+  # -include of the header beside it would put the build folder's path into
+  # each source's compiler cache key.
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
   set(test_pch_default ON)
 else()
   set(test_pch_default OFF)
 endif()
 option(PLENVIA_TEST_PCH "Precompile the outside headers each test program's sources share (clang)" ${test_pch_default})
-if(PLENVIA_TEST_PCH)
-  # Clang reads a precompiled header with -include-pch alone; CMake's
-  # -include of the header beside it would put the build folder's path into
-  # each source's compiler cache key.
-  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
-endif()
 
 # plenvia_test_precompiled_headers()
 # Called once at the end of the top-level CMakeLists. A test source spends
@@ -110,11 +129,6 @@ endif()
 # project's own headers stay out: they differ from program to program and
 # some declare names a test source declares as well. X11's headers stay out
 # too (their macros, such as None and Bool, would reach every source).
-# The compiler cache hashes a precompiled header's ".sum" file in its place
-# (CCACHE_PCH_EXTSUM): the header itself names the folders of the checkout,
-# so each clone would miss on every test source. The sum file holds the list
-# of headers; what they contain enters the key of each source as its
-# dependencies (the compiler lists them), and the flags are the source's own.
 function(plenvia_test_precompiled_headers)
   if(NOT PLENVIA_TEST_PCH)
     return()
@@ -154,21 +168,14 @@ function(plenvia_test_precompiled_headers)
     endforeach()
     # In the order first seen (a header that needs another after it).
     set(headers)
-    set(sum "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}\n")
     foreach(header ${seen})
       if(header IN_LIST twice)
-        list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
-        string(APPEND sum "<${header}>\n")
+        list(APPEND headers ${header})
       endif()
     endforeach()
-    if(NOT headers)
-      continue()
+    if(headers)
+      plenvia_precompile_headers(${target} ${headers})
     endif()
-    target_precompile_headers(${target} PRIVATE ${headers})
-    # No modification times in the header (the compiler cache needs that).
-    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
-    get_target_property(binary ${target} BINARY_DIR)
-    file(CONFIGURE OUTPUT ${binary}/CMakeFiles/${target}.dir/cmake_pch.hxx.pch.sum CONTENT "${sum}")
   endforeach()
 endfunction()
 

@@ -11,7 +11,9 @@
 # property is copied into that regressions folder (the normal build's
 # replay tests then run it) and the run fails.
 #
-# CI runs this as a smoke run (30 s per target). A longer run, e.g. ten
+# CI runs this as a smoke run (10 s per target: a target replays its seeds,
+# the kept regressions and from a hundred to a million mutations, so that a
+# reader broken by a change shows at once). A longer run, e.g. ten
 # minutes per target, two targets at a time:
 #   PLENVIA_FUZZ_PARALLEL=2 scripts/fuzz.sh 600
 # PLENVIA_FUZZ_SEED fixes libFuzzer's seed (CI uses 1), so that one tree
