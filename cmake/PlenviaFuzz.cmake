@@ -62,7 +62,9 @@ function(plenvia_add_fuzz lib)
       if(ARG_COVER)
         file(GLOB_RECURSE covered CONFIGURE_DEPENDS ${ARG_COVER}/*.cpp)
         list(FILTER covered EXCLUDE REGEX "/(tests|bench|fuzz)/")
-        set_source_files_properties(${covered} PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+        # A precompiled header made without the option does not fit them.
+        set_source_files_properties(${covered} PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link
+          SKIP_PRECOMPILE_HEADERS ON)
       else()
         set_property(GLOBAL APPEND PROPERTY PLENVIA_FUZZ_COVERED_ROOTS ${lib} ${ARG_LINKS})
       endif()

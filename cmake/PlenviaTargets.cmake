@@ -16,6 +16,7 @@ function(plenvia_add_library name)
   target_include_directories(${name} PUBLIC
     ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  set_property(GLOBAL APPEND PROPERTY PLENVIA_PCH_TARGETS ${name})
 endfunction()
 
 set(PLENVIA_TEST_SUITES "" CACHE STRING
@@ -77,12 +78,12 @@ endfunction()
 # TestPaths.h, test code compiled without optimisation (the code under test
 # is the libraries', built as always; a test's own code compiles in half the
 # time at -O0) and a precompiled header of the outside headers its sources
-# share (plenvia_test_precompiled_headers, once every source is known).
+# share (plenvia_shared_precompiled_headers, once every source is known).
 function(plenvia_test_program target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/testing)
   plenvia_test_paths(${target})
   target_compile_options(${target} PRIVATE -O0)
-  set_property(GLOBAL APPEND PROPERTY PLENVIA_TEST_PROGRAMS ${target})
+  set_property(GLOBAL APPEND PROPERTY PLENVIA_PCH_TARGETS ${target})
 endfunction()
 
 # plenvia_precompile_headers(<target> <header>...)
@@ -114,27 +115,35 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # -include of the header beside it would put the build folder's path into
   # each source's compiler cache key.
   set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
-  set(test_pch_default ON)
+  set(pch_default ON)
 else()
-  set(test_pch_default OFF)
+  set(pch_default OFF)
 endif()
-option(PLENVIA_TEST_PCH "Precompile the outside headers each test program's sources share (clang)" ${test_pch_default})
+option(PLENVIA_PCH "Precompile the outside headers the sources of each library and test program share (clang)" ${pch_default})
 
-# plenvia_test_precompiled_headers()
-# Called once at the end of the top-level CMakeLists. A test source spends
-# about two thirds of its compile time reading headers, most of them Qt's,
-# GoogleTest's and the standard library's. Each test program gets one
-# precompiled header of the outside headers (#include <...>) that at least
-# two of its sources include, in the order they are first seen. The
-# project's own headers stay out: they differ from program to program and
-# some declare names a test source declares as well. X11's headers stay out
-# too (their macros, such as None and Bool, would reach every source).
-function(plenvia_test_precompiled_headers)
-  if(NOT PLENVIA_TEST_PCH)
+# plenvia_shared_precompiled_headers()
+# Called once at the end of the top-level CMakeLists, for the libraries of
+# plenvia_add_library, the test programs and the targets added to the global
+# property PLENVIA_PCH_TARGETS. A source spends a third (a library's) to two
+# thirds (a test's) of its compile time reading headers, most of them Qt's,
+# GoogleTest's and the standard library's. Each target gets one precompiled
+# header of the outside headers (#include <...>) that at least two of its
+# sources include, in the order they are first seen. The project's own
+# headers stay out: they differ from target to target and some declare names
+# a source declares as well. X11's headers stay out too (their macros, such
+# as None and Bool, would reach every source). A target with a precompiled
+# header of its own keeps it; a source with options of its own
+# (SKIP_PRECOMPILE_HEADERS) reads its headers itself.
+function(plenvia_shared_precompiled_headers)
+  if(NOT PLENVIA_PCH)
     return()
   endif()
-  get_property(programs GLOBAL PROPERTY PLENVIA_TEST_PROGRAMS)
-  foreach(target ${programs})
+  get_property(targets GLOBAL PROPERTY PLENVIA_PCH_TARGETS)
+  foreach(target ${targets})
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    if(own)
+      continue()
+    endif()
     get_target_property(sources ${target} SOURCES)
     get_target_property(folder ${target} SOURCE_DIR)
     set(seen)
@@ -146,7 +155,8 @@ function(plenvia_test_precompiled_headers)
       if(NOT IS_ABSOLUTE ${source})
         set(source ${folder}/${source})
       endif()
-      if(NOT EXISTS ${source})
+      get_source_file_property(skip ${source} TARGET_DIRECTORY ${target} SKIP_PRECOMPILE_HEADERS)
+      if(skip OR NOT EXISTS ${source})
         continue()
       endif()
       file(STRINGS ${source} lines REGEX "^#include <[^>]+>")

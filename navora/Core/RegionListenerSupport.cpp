@@ -73,11 +73,11 @@ bool RegionListenerSupport::RenderIcon(Renderer* renderer, Icon2D* icon)
     return false;
 }
 
-void RegionListenerSupport::LoadLabels(Renderer* renderer, std::initializer_list<LabelSlot> slots, bool load)
+void RegionListenerSupport::LoadLabels(Renderer* renderer, std::initializer_list<LabelSlot> labels, bool load)
 {
     if (!renderer)
         return;
-    for (const LabelSlot& slot : slots) {
+    for (const LabelSlot& slot : labels) {
         if (load)
             slot.label = renderer->AcquireLabel(slot.stringId);
         else if (slot.label)

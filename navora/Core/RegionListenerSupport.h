@@ -41,7 +41,7 @@ public:
         int stringId;
     };
     // Acquires each slot's label (load), or releases the ones held.
-    static void LoadLabels(Renderer* renderer, std::initializer_list<LabelSlot> slots, bool load);
+    static void LoadLabels(Renderer* renderer, std::initializer_list<LabelSlot> labels, bool load);
 };
 
 } // namespace Navora

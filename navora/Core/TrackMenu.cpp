@@ -567,10 +567,10 @@ void TrackMenu::LoadRegionResources(RegionListenerState& region, bool load)
         Icon2D*& label;
         int stringId;
     };
-    Slot slots[] = {{region.captionLabel, region.captionStringId},
+    Slot labels[] = {{region.captionLabel, region.captionStringId},
                     {region.tooltipLabel, region.tooltipStringId},
                     {region.cursorTextLabel, region.cursorTextStringId}};
-    for (Slot& slot : slots) {
+    for (Slot& slot : labels) {
         if (load)
             slot.label = renderer->AcquireLabel(slot.stringId);
         else if (slot.label)

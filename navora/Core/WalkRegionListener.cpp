@@ -177,10 +177,10 @@ void WalkRegionListener::SetResourcesLoaded(bool load)
         Icon2D*& label;
         int id;
     };
-    Slot slots[] = {{tool->walkLabel, StrHudWalk},
+    Slot labels[] = {{tool->walkLabel, StrHudWalk},
                     {tool->walkWarningLabel, StrHudWalkWarn},
                     {tool->upDownLabel, StrHudWalkUpDown}};
-    for (Slot& slot : slots) {
+    for (Slot& slot : labels) {
         if (load) {
             slot.label = renderer->AcquireLabel(slot.id);
         } else if (slot.label) {

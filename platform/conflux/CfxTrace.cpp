@@ -59,7 +59,7 @@ void configureOnce() {
   if (!g_configured) readVariable();
 }
 
-void emit(const std::string& line) {
+void writeLine(const std::string& line) {
   std::string text = std::string(static_cast<size_t>(t_depth) * 2, ' ') + line + "\n";
   const char* p = text.data();
   size_t left = text.size();
@@ -103,7 +103,7 @@ CfxTraceToken CfxTrace_entering(CfxTraceLevel level, const char* function, const
   auto* token = new CfxTraceToken_{function ? function : "?"};
   {
     std::lock_guard<std::mutex> lock(g_mutex);
-    emit("> " + token->function + " (" + where(file, line) + ")");
+    writeLine("> " + token->function + " (" + where(file, line) + ")");
   }
   ++t_depth;
   return token;
@@ -114,7 +114,7 @@ void CfxTrace_exiting(CfxTraceToken token) {
   if (t_depth > 0) --t_depth;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
-    emit("< " + token->function);
+    writeLine("< " + token->function);
   }
   delete token;
 }
@@ -123,7 +123,7 @@ void CfxTrace_print(const char* file, int line, const char* text) {
   std::string body = text ? text : "";
   while (!body.empty() && body.back() == '\n') body.pop_back();
   std::lock_guard<std::mutex> lock(g_mutex);
-  emit(where(file, line) + ": " + body);
+  writeLine(where(file, line) + ": " + body);
 }
 
 void CfxTrace_reconfigure(int fd) {

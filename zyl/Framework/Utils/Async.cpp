@@ -2,6 +2,7 @@
 
 #include "Widgets/ProgressDialogEx.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
@@ -84,6 +85,14 @@ void Async::Watch(QFutureWatcherBase& watcher, int mode, bool showProgress, cons
             QThread::msleep(PollIntervalMs);
             if (watcher.isCanceled())
                 break;
+        }
+        // The input held back stays queued with the window system, and the
+        // event loop looks at that queue again only once its dispatcher is
+        // woken: without a wake-up a key pressed during the wait could wait
+        // for the next event from the window system.
+        if (excludeUserInput) {
+            if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+                dispatcher->wakeUp();
         }
     }
     // Blocks also after a cancel and in mode 0: the task must have ended
