@@ -88,26 +88,18 @@ endfunction()
 
 # plenvia_precompile_headers(<target> <header>...)
 # Precompiles outside headers (named without the angle brackets) for the
-# target's C++ sources. With clang the compiler cache serves its sources in
-# every clone: it hashes the ".sum" file beside the precompiled header in its
-# place (CCACHE_PCH_EXTSUM), since the header itself names the checkout's
-# folders. The sum file holds the compiler and the list of headers; what the
-# headers contain enters each source's key as its dependencies (clang lists
-# them), the flags are the source's own. GCC does not list the precompiled
-# header's own headers, so there the cache hashes the header itself.
+# target's C++ sources. The compiler cache keys its sources on the sum file
+# that cmake/compile-launcher.sh writes beside it, so that a clone in another
+# folder hits the cache as well.
 function(plenvia_precompile_headers target)
   set(headers)
-  set(sum "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}\n")
   foreach(header ${ARGN})
     list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
-    string(APPEND sum "<${header}>\n")
   endforeach()
   target_precompile_headers(${target} PRIVATE ${headers})
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # No modification times in the header (the compiler cache needs that).
     target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
-    get_target_property(binary ${target} BINARY_DIR)
-    file(CONFIGURE OUTPUT ${binary}/CMakeFiles/${target}.dir/cmake_pch.hxx.pch.sum CONTENT "${sum}")
   endif()
 endfunction()
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -115,11 +107,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # -include of the header beside it would put the build folder's path into
   # each source's compiler cache key.
   set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
-  set(pch_default ON)
-else()
-  set(pch_default OFF)
 endif()
-option(PLENVIA_PCH "Precompile the outside headers the sources of each library and test program share (clang)" ${pch_default})
+option(PLENVIA_PCH "Precompile the outside headers the sources of each library and test program share" ON)
 
 # plenvia_shared_precompiled_headers()
 # Called once at the end of the top-level CMakeLists, for the libraries of
