@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the end-to-end scripts: each one through the program, as
-#   timeout N xvfb-run -a plenvia -script SCRIPT.js OUT
+#   timeout N scripts/xvfb.sh plenvia -script SCRIPT.js OUT
 # with HOME, XDG_CONFIG_HOME and XDG_DATA_HOME in a fresh temporary folder
 # and OUT an empty folder (the script's args[0]).
 #
@@ -34,6 +34,7 @@
 # PLENVIA_E2E_TIMEOUT (seconds, default 300: a sanitized program under load).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+xvfb=$root/scripts/xvfb.sh
 build=${PLENVIA_BUILD_DIR:-$root/build}
 program=${PLENVIA_PROGRAM:-$build/bin/plenvia}
 limit=${PLENVIA_E2E_TIMEOUT:-300}
@@ -115,7 +116,7 @@ for script in "${scripts[@]}"; do
 
   start=$(date +%s)
   env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "${environment[@]}" \
-    timeout "$limit" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    timeout "$limit" "$xvfb" \
     "$program" -script "$script" "$out" "${extra[@]}" >"$work/stdout" 2>"$work/stderr"
   status=$?
   seconds=$(( $(date +%s) - start ))

@@ -2,7 +2,7 @@
 # Runs plenvia-city's chain over the awkward inputs of realdata-cases.sh:
 #   scripts/realdata-chain.sh <build folder> <work folder> [case...]
 # Each case is a fresh model: create, every source imported on its own,
-# generate, snapshot (under xvfb-run). One line per step goes to
+# generate, snapshot (under scripts/xvfb.sh). One line per step goes to
 # <work folder>/results.txt ("case step status"), each step's messages to
 # <work folder>/out/<case>/<step>.err, the picture to out/<case>/snap.png.
 # A status of 124 is a step that ran over its time (RD_TIMEOUT seconds,
@@ -47,7 +47,7 @@ run() {
         step "import$i-$(basename "$src")" "$city" import "$model" "$src" ${cls:+--class "$cls"} ${at:+--at "$at"}
     done
     step generate "$city" generate "$model" --threads 3
-    step snapshot xvfb-run -a "$city" snapshot "$model" --out "$out/snap.png" --size 640x480
+    step snapshot "$here/xvfb.sh" "$city" snapshot "$model" --out "$out/snap.png" --size 640x480
 }
 
 U=EPSG:32632

@@ -8,7 +8,7 @@
 # folder of the build, PLENVIA_SHARE_CACHE (default BUILD/regression-share),
 # and made again only when the share builder changes. Each data set then runs
 # in a process of its own,
-#   timeout N xvfb-run -a plenvia -script zyl/app/tests/regression/run_all.js OUT
+#   timeout N scripts/xvfb.sh plenvia -script zyl/app/tests/regression/run_all.js OUT
 # with HOME, XDG_CONFIG_HOME and XDG_DATA_HOME in a fresh temporary folder, the
 # user settings "ShowTestingMenu" and "ZYLUnitTestSuite/DataSet" set there and
 # the share in PLENVIA_TEST_SHARE. Afterwards the models are compared with the
@@ -181,7 +181,7 @@ run_once() { # run_once SET WORK PASS -> status
   local out=$work/out$pass
   mkdir -p "$out"
   env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" PLENVIA_TEST_SHARE="$cache" \
-    timeout "$limit" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    timeout "$limit" "$root/scripts/xvfb.sh" \
     "$program" -script "$script" "$out" >"$work/stdout$pass" 2>"$work/stderr$pass"
 }
 
@@ -277,6 +277,12 @@ for set in "${sets[@]}"; do
   else
     echo "FAIL $set (${seconds} s):"
     printf '  %s\n' "${problems[@]}"
+    for pass in 1 2; do
+      if [ -s "$work/stderr$pass" ]; then
+        echo "--- standard error of run $pass (last 20 lines)"
+        tail -n 20 "$work/stderr$pass"
+      fi
+    done
     if [ -n "${log:-}" ] && [ -f "${log:-}" ]; then
       echo "--- log (last 30 lines)"
       tail -n 30 "$log"

@@ -17,11 +17,13 @@ jobs=${PLENVIA_JOBS:-$(nproc)}
 start=$(date +%s)
 
 # The test programs and the suites of each that run here: the code that
-# shares data between threads.
+# shares data between threads. The longest runs come first (they start
+# first when there are fewer jobs than runs); pvcore_tests runs as two.
 tests=(
+  "pvcore_tests SffCompression*"
+  "pvcore_tests TfCache*:SRS*:Progress*:Registry*:BvhTraversal*"
   "pvcitymodelbase_tests WorkerPool*:TileLocker*:TextureCacheTest*:AtlasReplacer*"
   "vexawrap_tests DbPoolTest*:VexaPool*"
-  "pvcore_tests TfCache*:SRS*:Progress*:Registry*:SffCompression*:BvhTraversal*"
   "pvterrain_tests RasterDataTest.Concurrent*"
   # The application-link hub's socket thread and its dispatcher.
   "conflux_tests CfxHubLink*"
@@ -48,6 +50,7 @@ for t in "${tests[@]}"; do
     suites+=("${pattern%\*}")
   done
 done
+mapfile -t programs < <(printf '%s\n' "${programs[@]}" | sort -u)
 
 # Only the test sources of these suites are compiled (and the libraries
 # under them): the other tests do not run here.
@@ -67,14 +70,40 @@ cmake --build "$tsan" --target "${programs[@]}" -- -j"$jobs"
 # thread here. Reports inside other outside libraries are suppressed by
 # name in tsan-suppressions.txt.
 export OMP_NUM_THREADS=1
+# One rasterizer thread in Mesa's software renderer: the programs run side
+# by side.
+export LP_NUM_THREADS=1
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1:suppressions=$root/scripts/tsan-suppressions.txt"
-# A sanitizer report fails the program; every program runs under Xvfb
-# (the drawing ones need it, the others do not mind).
-for t in "${tests[@]}"; do
-  echo "sanitize: ${t%% *} --gtest_filter=${t#* }"
-  (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a "bin/${t%% *}" --gtest_filter="${t#* }" --gtest_brief=1)
+# A sanitizer report fails the program; every program runs on an X server
+# of its own (the drawing ones need it, the others do not mind). The
+# programs run side by side, as many as there are jobs; each one's output is
+# kept apart and printed whole, in the order of the list.
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for i in "${!tests[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  t=${tests[$i]}
+  (
+    begin=$(date +%s) status=0
+    (cd "$tsan" && LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 "$root/scripts/xvfb.sh" "bin/${t%% *}" \
+      --gtest_filter="${t#* }" --gtest_brief=1) >"$out/$i.log" 2>&1 || status=$?
+    echo "$status $(( $(date +%s) - begin ))" >"$out/$i.status"
+  ) &
 done
-unset TSAN_OPTIONS OMP_NUM_THREADS
+wait
+failed=0
+for i in "${!tests[@]}"; do
+  t=${tests[$i]}
+  read -r status seconds <"$out/$i.status" || { status=1 seconds=?; }
+  echo "sanitize: ${t%% *} --gtest_filter=${t#* } (${seconds} s)"
+  cat "$out/$i.log"
+  if [ "$status" -ne 0 ]; then
+    echo "sanitize: ${t%% *} failed (status $status)"
+    failed=1
+  fi
+done
+unset TSAN_OPTIONS OMP_NUM_THREADS LP_NUM_THREADS
+[ "$failed" -eq 0 ] || exit 1
 
 end=$(date +%s)
 echo "sanitize: ThreadSanitizer in $(( end - start )) s"

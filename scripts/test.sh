@@ -28,7 +28,19 @@ else
   PLENVIA_CMAKE_ARGS="-DPLENVIA_TEST_SHARDS=ON ${PLENVIA_CMAKE_ARGS:-}" "$root/scripts/build.sh"
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
+# One rasterizer thread per process: the tests already run side by side on
+# every core, and llvmpipe's own pool of one thread per core in each process
+# only adds hand-overs (a third of the drawing tests' CPU time).
+export LP_NUM_THREADS=1
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# CTest starts the longest tests first when it knows their times: a build
+# that has not run its tests yet starts from the times of an earlier run
+# (scripts/test-costs.txt; refresh it from Testing/Temporary/CTestCostData.txt
+# when tests move), so that a long test does not start last.
+if [ ! -f Testing/Temporary/CTestCostData.txt ] && [ -f "$root/scripts/test-costs.txt" ]; then
+  mkdir -p Testing/Temporary
+  cp "$root/scripts/test-costs.txt" Testing/Temporary/CTestCostData.txt
+fi
+"$root/scripts/xvfb.sh" \
   ctest --output-on-failure --timeout "$timeout" -j"$jobs" "$@"
 echo "test.sh: passed in $(( $(date +%s) - start )) s"
