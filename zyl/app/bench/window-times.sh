@@ -31,7 +31,7 @@ trap 'rm -rf "$work"' EXIT
 run() { # run LABEL [ARGS...] -> "first frame" and "frame time" on stdout
   shift
   HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --model "$model" --frames "$frames" --timing "$@" \
+    "$root/scripts/xvfb.sh" "$program" --model "$model" --frames "$frames" --timing "$@" \
     2>/dev/null | sed -n 's/^Timing: .* first frame after \([0-9]*\) ms$/first \1/p; s/^Timing: .* frame time \([0-9.]*\) ms.*$/frame \1/p'
 }
 

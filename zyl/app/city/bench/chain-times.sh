@@ -7,7 +7,8 @@
 #
 # BUILD_DIR defaults to build/ (PLENVIA_BUILD_DIR); the work goes to
 # BUILD_DIR/city-bench/. Snapshot and pick need an X display: without one
-# they run under xvfb-run when it is installed, else they are left out.
+# they run on an X server of their own (scripts/xvfb.sh) when Xvfb is
+# installed, else they are left out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../../.." && pwd)
 build=${1:-${PLENVIA_BUILD_DIR:-$root/build}}
@@ -18,8 +19,8 @@ tool="$build/bin/plenvia-city"
 [ -x "$tool" ] || { echo "chain-times: no $tool (build the target plenvia-city)" >&2; exit 1; }
 view=()
 if [ -z "${DISPLAY:-}" ]; then
-  if command -v xvfb-run >/dev/null; then
-    view=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  if command -v Xvfb >/dev/null; then
+    view=("$root/scripts/xvfb.sh")
   else
     view=(none)
   fi
