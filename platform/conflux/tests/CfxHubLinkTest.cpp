@@ -54,6 +54,17 @@ public:
   std::string socketFolder() const { return m_runtime + "/velmora-conflux"; }
   std::string ownSocket() const { return socketFolder() + "/" + std::to_string(::getpid()) + ".sock"; }
 
+  // The hub's thread removes the socket after a stop has returned: waits
+  // until it is gone (false when it stays).
+  bool socketGone(int milliseconds = 10000) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (::access(ownSocket().c_str(), F_OK) == 0) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
   // Waits for notifications and dispatches until done() holds or time is up.
   bool pumpUntil(const std::function<bool()>& done, int seconds = 20) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -253,6 +264,7 @@ TEST(CfxHubLink, ASocketFolderOthersMayOpenIsRefused) {
   ::chmod(hub.socketFolder().c_str(), 0700);
   EXPECT_EQ(CfxHub_AppLink_startServer(), 1);
   EXPECT_EQ(CfxHub_AppLink_stopServer(), 1);
+  ASSERT_TRUE(hub.socketGone());
 
   // A symbolic link in the folder's place is not followed.
   std::filesystem::remove_all(hub.socketFolder());
@@ -378,6 +390,6 @@ TEST(CfxHubLink, AStopFollowedAtOnceByAStartKeepsTheServer) {
   EXPECT_EQ(rawHello(hub.ownSocket(), "ConfluxTests"), 0);
   EXPECT_EQ(CfxHub_AppLink_stopServer(), 1);
   EXPECT_EQ(CfxHub_AppLink_stopServer(), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(hub.socketGone());
   EXPECT_EQ(rawHello(hub.ownSocket(), "ConfluxTests"), 2) << "the socket is gone";
 }
