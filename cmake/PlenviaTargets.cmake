@@ -178,6 +178,20 @@ function(plenvia_shared_precompiled_headers)
   endforeach()
 endfunction()
 
+# plenvia_find_qt_test()
+# QtTest for the tests that use it, without the build folder that Qt's
+# package compiles into each of their sources (QT_TESTCASE_BUILDDIR, read
+# only by QFINDTESTDATA, which no test uses): with it a checkout in another
+# folder could not take those objects from the compiler cache.
+function(plenvia_find_qt_test)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Test)
+  get_target_property(definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+  if(definitions)
+    list(FILTER definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+    set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${definitions}")
+  endif()
+endfunction()
+
 # plenvia_test_paths(<target>)
 # Writes the source file of TestPaths.h's functions for a test, benchmark or
 # fuzz program: the source tree, the tests/ folder of the current library and

@@ -53,7 +53,9 @@ public:
         env.insert("XDG_CONFIG_HOME", m_base + "/config");
         env.insert("XDG_DATA_HOME", m_data);
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("LD_PRELOAD", QStringLiteral(PVFRAMEWORK_NETGUARD));
+        const QString guard = QString::fromStdString(plenvia_test::Program("libpvframework_netguard.so"));
+        EXPECT_TRUE(QFileInfo::exists(guard)) << "the network guard is not built: " << guard.toStdString();
+        env.insert("LD_PRELOAD", guard);
         env.insert("PLENVIA_NETGUARD_LOG", netLog());
         // A sanitizer runtime that wants to come first among the preloaded
         // libraries lets the guard come before it.
