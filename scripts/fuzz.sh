@@ -55,7 +55,7 @@ run_one() {
   local target=$1 folder name
   read -r _ folder name < <(grep "^$target " "$manifest")
   local regressions=$folder/regressions/$name dict=$folder/$name.dict log=$logs/$target.log
-  local args=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1
+  local args=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix="$findings/$target-" -close_fd_mask=1)
   [ -f "$dict" ] && args+=(-dict="$dict")
   # A fixed seed replays the same mutations on every run of one tree.
