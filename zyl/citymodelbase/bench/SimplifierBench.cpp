@@ -30,9 +30,12 @@ using namespace zyl;
 
 namespace {
 
+// The side whose result is being checked, for the messages.
+const char* g_side = "";
+
 [[noreturn]] void fail(const char* what, long long value)
 {
-    std::fprintf(stderr, "SimplifierBench: %s (%lld)\n", what, value);
+    std::fprintf(stderr, "SimplifierBench: %s%s (%lld)\n", g_side, what, value);
     std::abort();
 }
 
@@ -62,14 +65,34 @@ const TriangleMesh& terrain(int side)
     return *m;
 }
 
-// Vertical distance of every grid point to the simplified surface; aborts
-// when a point lies under no triangle (the surface has a hole or a fold).
-void surfaceError(int side, const std::vector<Vec3d>& pos, const std::vector<unsigned int>& idx, double& maxErr,
-                  double& meanErr)
+// What a simplified surface is measured by: the vertical distance of the
+// grid points to it, and what would make it no simplification of the grid:
+// triangles turned over (the normal points down), the projected area beyond
+// the grid's (triangles that overlap seen from above: a fold that still
+// covers every grid point) and grid points under no triangle (holes).
+struct Surface {
+    double maxErr = 0, meanErr = 0;
+    long long flipped = 0, holes = 0;
+    double overlap = 0;
+    bool sound() const { return flipped == 0 && holes == 0 && overlap < 1e-6; }
+};
+
+Surface surfaceError(int side, const std::vector<Vec3d>& pos, const std::vector<unsigned int>& idx)
 {
     if (idx.empty() || idx.size() % 3) fail("index count", (long long)idx.size());
     for (unsigned int i : idx)
         if (i >= pos.size()) fail("index out of range", i);
+    Surface s;
+    // The grid's triangles are counter-clockwise seen from above.
+    double area = 0;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const Vec3d &a = pos[idx[t]], &b = pos[idx[t + 1]], &c = pos[idx[t + 2]];
+        const double twice = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        if (twice < -1e-9) ++s.flipped;
+        area += 0.5 * std::fabs(twice);
+    }
+    const double grid = double(side - 1) * double(side - 1);
+    s.overlap = std::max(0.0, area - grid) / grid;
     std::vector<double> err(size_t(side) * side, -1.0);
     for (size_t t = 0; t + 2 < idx.size(); t += 3) {
         const Vec3d &a = pos[idx[t]], &b = pos[idx[t + 1]], &c = pos[idx[t + 2]];
@@ -90,14 +113,17 @@ void surfaceError(int side, const std::vector<Vec3d>& pos, const std::vector<uns
                 if (e < 0 || d < e) e = d;
             }
     }
-    maxErr = 0;
     double sum = 0;
     for (size_t i = 0; i < err.size(); ++i) {
-        if (err[i] < 0) fail("grid point under no triangle", (long long)i);
-        maxErr = std::max(maxErr, err[i]);
+        if (err[i] < 0) {
+            ++s.holes;
+            continue;
+        }
+        s.maxErr = std::max(s.maxErr, err[i]);
         sum += err[i];
     }
-    meanErr = sum / err.size();
+    s.meanErr = sum / err.size();
+    return s;
 }
 
 // The error bound that brings this terrain to about a tenth of its
@@ -149,23 +175,32 @@ void BM_Simplify(benchmark::State& state)
 #endif
     }
     const double n = double(state.iterations());
-    double maxErr, meanErr;
-    surfaceError(side, std::vector<Vec3d>(ours.positions.begin(), ours.positions.end()),
-                 std::vector<unsigned int>(ours.indices.begin(), ours.indices.end()), maxErr, meanErr);
+    // Ours must stay a sound simplification; meshoptimizer's result is
+    // measured the same way and its faults reported beside it.
+    g_side = "ours: ";
+    const Surface mine = surfaceError(side, std::vector<Vec3d>(ours.positions.begin(), ours.positions.end()),
+                                      std::vector<unsigned int>(ours.indices.begin(), ours.indices.end()));
+    if (mine.flipped) fail("triangles turned over", mine.flipped);
+    if (mine.overlap >= 1e-6) fail("overlapping triangles, parts per million of the grid", std::llround(1e6 * mine.overlap));
+    if (mine.holes) fail("grid points under no triangle", mine.holes);
     state.counters["triangles_in"] = double(in.indices.size() / 3);
     state.counters["triangles"] = double(target / 3);
     state.counters["ours_ms"] = 1e3 * oursSeconds / n;
-    state.counters["max_error"] = maxErr;
-    state.counters["mean_error"] = meanErr;
+    state.counters["max_error"] = mine.maxErr;
+    state.counters["mean_error"] = mine.meanErr;
 #ifdef PLENVIA_HAVE_MESHOPTIMIZER
     // meshoptimizer stops within a few triangles of its target.
     if (count > target + target / 20 || count + target / 20 < target) fail("meshoptimizer missed the target", (long long)count);
-    surfaceError(side, std::vector<Vec3d>(in.positions.begin(), in.positions.end()),
-                 std::vector<unsigned int>(theirs.begin(), theirs.begin() + count), maxErr, meanErr);
+    g_side = "meshoptimizer: ";
+    const Surface other = surfaceError(side, std::vector<Vec3d>(in.positions.begin(), in.positions.end()),
+                                       std::vector<unsigned int>(theirs.begin(), theirs.begin() + count));
     state.counters["theirs_ms"] = 1e3 * theirSeconds / n;
     state.counters["theirs_triangles"] = double(count / 3);
-    state.counters["theirs_max_error"] = maxErr;
-    state.counters["theirs_mean_error"] = meanErr;
+    state.counters["theirs_max_error"] = other.maxErr;
+    state.counters["theirs_mean_error"] = other.meanErr;
+    state.counters["theirs_turned_over"] = double(other.flipped);
+    state.counters["theirs_holes"] = double(other.holes);
+    state.counters["theirs_overlap_ppm"] = 1e6 * other.overlap;
     state.counters["time_ratio"] = oursSeconds / theirSeconds;
 #endif
 }
