@@ -1,16 +1,24 @@
-// Picking a 512 x 512 region of a 100,000-object scene through
-// IDBufferSelection: the first pick (drawing the ID buffer and reading it
-// back) and the cached re-pick (same rectangle, camera and scene), each
-// against a bare read of a 512 x 512 RGBA8 target (glReadPixels) measured in
-// the same run. Counters: the bare read's time, the ratio to it, and for the
-// first pick its split between drawing, reading back and finding the
-// distinct pairs.
+// Picking a 512 x 512 region of a scene of 10,000, 100,000 and 1,000,000
+// objects (one tile of small quads, each its own feature, seen from above)
+// through IDBufferSelection, against the least a program has to do for the
+// same answer (PlainGLIDPick: a plain OpenGL program on a context of its
+// own that draws the same triangles with the same ID codes into two
+// targets, reads them back and sorts and de-duplicates the pairs). The two
+// sides alternate in every iteration. The first pick (ID buffer drawn and
+// read back) has the goal of at most 1.5 times the anchor; the cached
+// re-pick (same rectangle, camera and scene) at most 2 times a sort and
+// de-duplication of the pixels the anchor holds. Counters: each side's
+// milliseconds per pick, the ratio, whether the goal is met, the objects
+// each side found and, for the first pick, its split between drawing,
+// reading back and finding the distinct pairs.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +35,7 @@
 #include "IDBufferSelection.h"
 #include "IndexBufferBuilder.h"
 #include "ObjectInfoManager.h"
+#include "PlainGLIDPick.h"
 #include "SelectionShaders.h"
 #include "SharedMatrix.h"
 #include "SimpleMesh.h"
@@ -44,7 +53,7 @@ using Grafo::Objects::SharedMatrix;
 namespace {
 
 constexpr int kView = 512;
-constexpr int kColumns = 400, kRows = 250; // 100,000 objects
+constexpr double kFirstPickGoal = 1.5, kRePickGoal = 2.0;
 
 std::wstring ShaderFolder()
 {
@@ -62,15 +71,33 @@ struct Scene {
     AutoPtr<ARenderCamera> camera;
     AutoPtr<ATarget> view;
     std::unique_ptr<zyl::IDBufferSelection> picker;
-    double bareReadSeconds = 0;
+    PlainGLIDPick anchor;
+    std::string error;
     bool ok = false;
 };
 
-// One tile of kColumns x kRows quads in the plane z = 0, each its own
-// feature, seen from above by an orthographic camera that fits the grid.
-Scene& TheScene()
+// Columns and rows of the quads of a scene of about `objects` objects.
+void GridOf(int objects, int& columns, int& rows)
 {
-    static Scene* scene = [] {
+    switch (objects) {
+    case 10000: columns = 125, rows = 80; return;
+    case 100000: columns = 400, rows = 250; return;
+    default: columns = 1250, rows = 800; return;
+    }
+}
+
+// One tile of columns x rows quads in the plane z = 0, each its own
+// feature, seen from above by an orthographic camera that fits the grid;
+// the anchor gets the same triangles and codes.
+Scene& TheScene(int objects)
+{
+    static std::map<int, Scene*> scenes;
+    Scene*& scene = scenes[objects];
+    if (scene)
+        return *scene;
+    int columns = 0, rows = 0;
+    GridOf(objects, columns, rows);
+    scene = [columns, rows] {
         auto* s = new Scene;
         s->device = Sys::CreateVirtualDevice(ACreationParameters());
         if (!s->device)
@@ -84,9 +111,9 @@ Scene& TheScene()
         std::vector<float> positions;
         std::vector<uint32_t> indices;
         zyl::DynamicBuffer<unsigned int> ids;
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kColumns; ++c) {
-                builder.beginObject(uint64_t(r * kColumns + c + 1));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                builder.beginObject(uint64_t(r * columns + c + 1));
                 const uint32_t id = builder.currentLocalID();
                 builder.endObject();
                 const float x0 = float(c), x1 = float(c) + 0.9f, y0 = float(r), y1 = float(r) + 0.9f;
@@ -99,6 +126,9 @@ Scene& TheScene()
             }
         builder.endObject();
         const auto table = builder.tileIDData();
+        std::vector<uint32_t> codes(ids.size());
+        for (size_t i = 0; i < codes.size(); ++i)
+            codes[i] = zyl::ObjectInfoManager::LocalID2ColorCode(ids[i], table->highlightingTableSize());
         AutoPtr<VertexFormat> format(new VertexFormat(VF_POSITION));
         zyl::ObjectInfoManager::AddVertexIDField(*format);
         const uint32_t count = uint32_t(positions.size() / 3);
@@ -110,7 +140,7 @@ Scene& TheScene()
         ib.SetIndices(0, 0, uint32_t(indices.size()), indices.data());
         AutoPtr<SimpleMesh> mesh(new SimpleMesh(PRIMITIVE_TRIANGLELIST, vertices, ib.ToIndexBuffer(nullptr, false),
                                                 Grafo::Objects::SBox3(vec3<float>(0, 0, 0),
-                                                                      vec3<float>(kColumns, kRows, 0))));
+                                                                      vec3<float>(columns, rows, 0))));
         const zyl::TileID tile(zyl::TileCoords(0, 0, 0), 1);
         AutoPtr<zyl::TileGeometryNode> node(new zyl::TileGeometryNode(tile, 0));
         node->RenderGeometry(mesh.get());
@@ -119,10 +149,10 @@ Scene& TheScene()
         s->manager->registerTile(tile, table);
 
         ADevMatrix view;
-        const vec3<float> centre(kColumns / 2.f, kRows / 2.f, 0);
+        const vec3<float> centre(columns / 2.f, rows / 2.f, 0);
         ADevMatrix::ComputeViewMatrix(centre + vec3<float>(0, 0, 100), vec3<float>(0, 0, -1), vec3<float>(0, 1, 0),
                                       view);
-        const ADevMatrix projection = ADevMatrix::ComputeOrthoProjection(float(kColumns), float(kRows), 1, 1000, true);
+        const ADevMatrix projection = ADevMatrix::ComputeOrthoProjection(float(columns), float(rows), 1, 1000, true);
         s->camera = new ARenderCamera(new SharedMatrix(view), new SharedMatrix(projection));
         s->view = s->device->CreateOffscreenTarget(kView, kView, FORMAT_RGBA8);
         s->picker.reset(new zyl::IDBufferSelection(s->device.get(), *s->shaders, true));
@@ -130,19 +160,20 @@ Scene& TheScene()
             AutoPtr<zyl::HighlightingAgent>(new zyl::HighlightingAgent(s->manager, zyl::HighlightingAgent::IDBuffer))
                 .get());
 
-        // The anchor: a bare read of a 512 x 512 RGBA8 target.
-        std::vector<uint8_t> pixels;
-        uint32_t pitch = 0;
-        s->view->ReadBack(pixels, pitch);
-        const int reps = 50;
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < reps; ++i)
-            s->view->ReadBack(pixels, pitch);
-        s->bareReadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
+        // The anchor maps the grid onto clip space as the camera does.
+        if (!s->anchor.start(kView, kView, s->error))
+            return s;
+        const float scale[2] = {2.f / float(columns), 2.f / float(rows)}, offset[2] = {-1.f, -1.f};
+        s->anchor.setScene(positions, codes, indices, 1, scale, offset);
         s->ok = true;
         return s;
     }();
     return *scene;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 void Pick(Scene& s, std::set<zyl::IDBufferSelection::IDColor>& out)
@@ -152,73 +183,82 @@ void Pick(Scene& s, std::set<zyl::IDBufferSelection::IDColor>& out)
                                 s.view.get(), nullptr, s.world.get(), out);
 }
 
-void BM_BareReadPixels512(benchmark::State& state)
-{
-    Scene& s = TheScene();
-    if (!s.ok) {
-        state.SkipWithError("no OpenGL 3.3 core context");
-        return;
-    }
-    std::vector<uint8_t> pixels;
-    uint32_t pitch = 0;
-    for (auto _ : state) {
-        s.view->ReadBack(pixels, pitch);
-        benchmark::DoNotOptimize(pixels.data());
-    }
-}
-
 void BM_FirstPick512(benchmark::State& state)
 {
-    Scene& s = TheScene();
+    Scene& s = TheScene(int(state.range(0)));
     if (!s.ok) {
-        state.SkipWithError("no OpenGL 3.3 core context");
+        state.SkipWithError(s.error.empty() ? "no OpenGL 3.3 core context" : s.error.c_str());
         return;
     }
     std::set<zyl::IDBufferSelection::IDColor> result;
-    double render = 0, read = 0, pairs = 0, total = 0;
+    std::vector<uint64_t> theirs;
+    double render = 0, read = 0, pairs = 0, ours = 0, anchor = 0;
     for (auto _ : state) {
         s.picker->invalidateIDBuffer();
-        const auto t0 = std::chrono::steady_clock::now();
+        auto t0 = std::chrono::steady_clock::now();
         Pick(s, result);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ours += Seconds(t0);
         render += s.picker->lastRenderSeconds();
         read += s.picker->lastReadBackSeconds();
         pairs += s.picker->lastPairSeconds();
+        t0 = std::chrono::steady_clock::now();
+        s.anchor.pick(theirs);
+        anchor += Seconds(t0);
     }
     const double n = double(state.iterations());
     state.counters["objects_seen"] = double(result.size());
+    state.counters["anchor_objects_seen"] = double(theirs.size());
     state.counters["render_ms"] = render / n * 1e3;
     state.counters["readback_ms"] = read / n * 1e3;
     state.counters["pairs_ms"] = pairs / n * 1e3;
-    state.counters["bare_read_ms"] = s.bareReadSeconds * 1e3;
-    state.counters["ratio_vs_bare_read"] = total / n / s.bareReadSeconds;
+    state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["anchor_ms"] = anchor / n * 1e3;
+    state.counters["ratio"] = ours / anchor;
+    state.counters["goal_met"] = ours / anchor <= kFirstPickGoal ? 1 : 0;
 }
 
 void BM_CachedRePick512(benchmark::State& state)
 {
-    Scene& s = TheScene();
+    Scene& s = TheScene(int(state.range(0)));
     if (!s.ok) {
-        state.SkipWithError("no OpenGL 3.3 core context");
+        state.SkipWithError(s.error.empty() ? "no OpenGL 3.3 core context" : s.error.c_str());
         return;
     }
     std::set<zyl::IDBufferSelection::IDColor> result;
+    std::vector<uint64_t> theirs;
     Pick(s, result); // renders once
+    s.anchor.pick(theirs);
     const uint64_t rendered = s.picker->renderCount();
-    double total = 0;
+    double ours = 0, anchor = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        auto t0 = std::chrono::steady_clock::now();
         Pick(s, result);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ours += Seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        s.anchor.dedupKept(theirs);
+        benchmark::DoNotOptimize(theirs.data());
+        anchor += Seconds(t0);
     }
     if (s.picker->renderCount() != rendered)
         state.SkipWithError("the cached re-pick rendered again");
+    const double n = double(state.iterations());
     state.counters["objects_seen"] = double(result.size());
-    state.counters["bare_read_ms"] = s.bareReadSeconds * 1e3;
-    state.counters["ratio_vs_bare_read"] = total / double(state.iterations()) / s.bareReadSeconds;
+    state.counters["anchor_objects_seen"] = double(theirs.size());
+    state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["anchor_ms"] = anchor / n * 1e3;
+    state.counters["ratio"] = ours / anchor;
+    state.counters["goal_met"] = ours / anchor <= kRePickGoal ? 1 : 0;
+}
+
+double Minimum(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
 }
 
 } // namespace
 
-BENCHMARK(BM_BareReadPixels512)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstPick512)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CachedRePick512)->Unit(benchmark::kMillisecond);
+// Five rounds of each: the median and the minimum of every counter.
+BENCHMARK(BM_FirstPick512)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ComputeStatistics("min", Minimum)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CachedRePick512)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ComputeStatistics("min", Minimum)->ReportAggregatesOnly(true);
