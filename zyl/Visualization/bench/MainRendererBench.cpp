@@ -1,15 +1,20 @@
 // One frame of 1,000,000 triangles through MainRenderer (sky, scene pass
 // with the program's unlit effect, no multisampling, no post-processing)
-// against the same triangles drawn by a minimal program of the graphics
-// layer (one GLSL program, one draw call) in the same run. Each frame ends
-// with a read-back of the 512 x 512 target, on both sides, so that the
-// driver has finished. Counters: the anchor's time per frame, the ratio to
-// it, and for the optional passes (post-processing, highlight mask, 4x
-// multisampling, both, a sky dome) their extra time over the plain frame.
+// against the same triangles drawn by a plain OpenGL program on a context
+// of its own (one program, one draw call, none of the graphics layer), the
+// two alternating in every iteration. Each frame ends with a read-back of
+// the 512 x 512 target, on both sides, so that the driver has finished.
+// Counters: both sides' milliseconds per frame and their ratio; for the
+// optional passes (post-processing, highlight mask, 4x multisampling, both,
+// a sky dome) also their extra time over the plain frame; the unlit effect
+// drawn without the renderer separates the effect's cost from the
+// renderer's own.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,12 +33,12 @@
 #include "DepthStencilStates.h"
 #include "EffectInstance.h"
 #include "FileHandler.h"
-#include "GLProgram.h"
 #include "GeometryNode.h"
 #include "IHighlighting.h"
 #include "IndexBufferBuilder.h"
 #include "MainRenderer.h"
 #include "ObjectInfoManager.h"
+#include "PlainGL.h"
 #include "RasterizerStates.h"
 #include "RenderItem.h"
 #include "RastixImageHandler.h"
@@ -85,8 +90,85 @@ struct Bench {
     std::shared_ptr<zyl::ObjectInfoManager> manager;
     std::string skyImage;
     std::map<std::string, double> seconds; // per frame, by benchmark
+    // The anchor: the same positions and indices on a context of its own.
+    PlainGLContext plain;
+    GLuint plainFramebuffer = 0, plainProgram = 0, plainVertexArray = 0;
+    GLint plainMatrix = -1, plainColor = -1;
+    GLsizei plainIndexCount = 0;
+    std::vector<uint8_t> pixels, plainPixels; // the last frame of each side
+    std::string error;
     bool ok = false;
 };
+
+const char* const kPlainVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uWVP;
+void main() { gl_Position = uWVP * vec4(aPosition, 1.0); }
+)";
+
+const char* const kPlainFragment = R"(#version 330 core
+uniform vec4 uColor;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = uColor; }
+)";
+
+// The anchor's buffers and program; its camera is the bench's (eye 100
+// above the grid's centre looking down, 60 degrees, near 1, far 1000) in
+// OpenGL's own conventions.
+bool StartPlain(Bench& b, const std::vector<float>& positions, const std::vector<uint32_t>& indices)
+{
+    if (!b.plain.start(b.error))
+        return false;
+    const PlainGLContext::Current current(b.plain);
+    const PlainGLFunctions& gl = b.plain.gl();
+    b.plainFramebuffer = b.plain.framebuffer(kView, kView, 1, b.error);
+    b.plainProgram = b.plainFramebuffer ? b.plain.program(kPlainVertex, kPlainFragment, b.error) : 0;
+    if (!b.plainProgram)
+        return false;
+    gl.GenVertexArrays(1, &b.plainVertexArray);
+    gl.BindVertexArray(b.plainVertexArray);
+    GLuint buffers[2];
+    gl.GenBuffers(2, buffers);
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(float)), positions.data(), GL_STATIC_DRAW);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    gl.EnableVertexAttribArray(0);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                  GL_STATIC_DRAW);
+    b.plainIndexCount = GLsizei(indices.size());
+    b.plainMatrix = gl.GetUniformLocation(b.plainProgram, "uWVP");
+    b.plainColor = gl.GetUniformLocation(b.plainProgram, "uColor");
+    return true;
+}
+
+// One frame of the anchor, read back as the renderer's frames are.
+void PlainFrame(Bench& b)
+{
+    const PlainGLContext::Current current(b.plain);
+    const PlainGLFunctions& gl = b.plain.gl();
+    const float f = 1.0f / std::tan(30 * 0.017453292f), n = 1, far = 1000;
+    // Column-major: the perspective projection times a move of 100 down.
+    const float wvp[16] = {f, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (n - far), -1,
+                           0, 0, -100 * (far + n) / (n - far) + 2 * far * n / (n - far), 100};
+    gl.BindFramebuffer(GL_FRAMEBUFFER, b.plainFramebuffer);
+    gl.Viewport(0, 0, kView, kView);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.ClearColor(0.04f, 0.04f, 0.2f, 1);
+    gl.ClearDepth(1.0);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.UseProgram(b.plainProgram);
+    gl.UniformMatrix4fv(b.plainMatrix, 1, GL_FALSE, wvp);
+    gl.Uniform4f(b.plainColor, 0.8f, 0.3f, 0.1f, 1);
+    gl.BindVertexArray(b.plainVertexArray);
+    gl.DrawElements(GL_TRIANGLES, b.plainIndexCount, GL_UNSIGNED_INT, nullptr);
+    b.plainPixels.resize(size_t(kView) * kView * 4);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl.ReadPixels(0, 0, kView, kView, GL_RGBA, GL_UNSIGNED_BYTE, b.plainPixels.data());
+    benchmark::DoNotOptimize(b.plainPixels.data());
+}
 
 // A grid of cells over the view in the plane z = 0, seen from above.
 Bench& TheBench()
@@ -108,7 +190,9 @@ Bench& TheBench()
         for (uint32_t r = 0; r < uint32_t(kRows); ++r)
             for (uint32_t c = 0; c < uint32_t(kColumns); ++c) {
                 const uint32_t i = r * (kColumns + 1) + c;
-                indices.insert(indices.end(), {i, i + kColumns + 1, i + 1, i + 1, i + kColumns + 1, i + kColumns + 2});
+                // Front faces towards the camera above: the renderer culls
+                // back faces, and a grid turned away draws nothing.
+                indices.insert(indices.end(), {i, i + 1, i + kColumns + 1, i + 1, i + kColumns + 2, i + kColumns + 1});
             }
         const uint32_t count = uint32_t(p.size() / 3);
         VertexBufferBuilder vb(count, VF_POSITION);
@@ -140,7 +224,7 @@ Bench& TheBench()
         s->skyImage = (std::filesystem::temp_directory_path() / "pv-mainrenderer-bench-sky.png").string();
         std::wstring error;
         Sys::ImageHandler().SaveImage(sky, std::wstring(s->skyImage.begin(), s->skyImage.end()), error);
-        s->ok = bool(s->target && s->depth);
+        s->ok = s->target && s->depth && StartPlain(*s, p, indices);
         return s;
     }();
     return *b;
@@ -148,59 +232,52 @@ Bench& TheBench()
 
 void Finish(Bench& b)
 {
-    std::vector<uint8_t> pixels;
     uint32_t pitch = 0;
-    b.target->ReadBack(pixels, pitch);
-    benchmark::DoNotOptimize(pixels.data());
+    b.target->ReadBack(b.pixels, pitch);
+    benchmark::DoNotOptimize(b.pixels.data());
 }
 
-// The anchor: the same triangles, one program, one draw.
-void BM_MinimalProgram(benchmark::State& state)
+// The pixels of a frame that show the grid: those unlike the corner's
+// (background or sky; the grid covers the middle of the view).
+size_t GridPixels(const std::vector<uint8_t>& rgba)
 {
-    Bench& b = TheBench();
-    if (!b.ok) {
-        state.SkipWithError("no OpenGL 3.3 core context");
-        return;
-    }
-    std::string error;
-    AutoPtr<GLProgram> program = GLProgram::Create(R"(
-layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
-uniform mat4 uWVP;
-void main() { gl_Position = grafoClip(uWVP * vec4(aPosition, 1.0)); }
-)", R"(
-uniform vec4 uColor;
-layout(location = 0) out vec4 oColor;
-void main() { oColor = uColor; }
-)", error);
-    if (!program) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const ADevMatrix wvp = ADevMatrix::Multiply(b.camera->ViewMatrix(), b.camera->ProjectionMatrix());
-    ContextLock lock;
-    AutoPtr<FillCullBack> raster(new FillCullBack(b.device.get()));
-    AutoPtr<ZLessEqual> depth(new ZLessEqual);
-    auto frame = [&] {
-        b.device->SetRenderTarget(b.target.get(), b.depth.get());
-        b.device->Clear(CLEAR_TARGET | CLEAR_DEPTH | CLEAR_STENCIL, vec4<float>(0.04f, 0.04f, 0.2f, 1), 1.0f, 0);
-        b.device->SetRasterizerState(raster.get());
-        b.device->SetDepthStencilState(depth.get());
-        program->Use();
-        program->SetMatrix("uWVP", wvp);
-        program->SetVec4("uColor", vec4<float>(0.8f, 0.3f, 0.1f, 1));
-        b.mesh->Draw(nullptr);
-        Finish(b);
-    };
-    frame(); // uploads the buffers
-    const auto start = std::chrono::steady_clock::now();
-    int64_t frames = 0;
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(rgba[i + c]) - int(rgba[c])) > 8) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// Our frame and the anchor's in turn, once each untimed first (uploads,
+// compiled variants, kept targets); both sides' time per frame.
+void Alternate(benchmark::State& state, Bench& b, const std::function<void()>& ours, double& oursSeconds)
+{
+    ours();
+    PlainFrame(b);
+    double mine = 0, anchor = 0;
     for (auto _ : state) {
-        frame();
-        ++frames;
+        auto t0 = std::chrono::steady_clock::now();
+        ours();
+        mine += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        t0 = std::chrono::steady_clock::now();
+        PlainFrame(b);
+        anchor += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    b.seconds["anchor"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(std::max<int64_t>(1, frames));
-    state.counters["anchor_ms"] = b.seconds["anchor"] * 1000;
+    // Both sides drew the same picture (a frame that draws nothing is no
+    // measure of drawing).
+    const size_t shown = GridPixels(b.pixels), anchorShown = GridPixels(b.plainPixels);
+    state.counters["grid_pixels"] = double(shown);
+    state.counters["anchor_grid_pixels"] = double(anchorShown);
+    if (anchorShown == 0 || std::abs(double(shown) - double(anchorShown)) > 0.02 * double(anchorShown))
+        state.SkipWithError("the frame does not show the grid as the anchor's does");
+    const double n = double(std::max<int64_t>(1, state.iterations()));
+    oursSeconds = mine / n;
+    state.counters["frame_ms"] = mine / n * 1000;
+    state.counters["anchor_ms"] = anchor / n * 1000;
+    state.counters["ratio_to_anchor"] = mine / anchor;
     state.counters["triangles"] = double(b.mesh->PrimitiveCount());
 }
 
@@ -211,7 +288,7 @@ void BM_SolidEffectDirect(benchmark::State& state)
 {
     Bench& b = TheBench();
     if (!b.ok) {
-        state.SkipWithError("no OpenGL 3.3 core context");
+        state.SkipWithError(b.error.empty() ? "no OpenGL 3.3 core context" : b.error.c_str());
         return;
     }
     ContextLock lock;
@@ -228,18 +305,8 @@ void BM_SolidEffectDirect(benchmark::State& state)
         RenderItem::DrawWith(*context, node->EffectInst(), b.mesh.get());
         Finish(b);
     };
-    frame();
-    const auto start = std::chrono::steady_clock::now();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        frame();
-        ++frames;
-    }
-    const double perFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                            double(std::max<int64_t>(1, frames));
-    state.counters["frame_ms"] = perFrame * 1000;
-    if (b.seconds.count("anchor"))
-        state.counters["ratio_to_anchor"] = perFrame / b.seconds["anchor"];
+    double perFrame = 0;
+    Alternate(state, b, frame, perFrame);
 }
 
 // A frame through the main renderer with the switches of the variant.
@@ -247,7 +314,7 @@ void RunMain(benchmark::State& state, const std::string& name, bool post, bool h
 {
     Bench& b = TheBench();
     if (!b.ok) {
-        state.SkipWithError("no OpenGL 3.3 core context");
+        state.SkipWithError(b.error.empty() ? "no OpenGL 3.3 core context" : b.error.c_str());
         return;
     }
     zyl::MainRenderer renderer(b.device, vec4<float>(0.04f, 0.04f, 0.2f, 1.0f));
@@ -267,19 +334,9 @@ void RunMain(benchmark::State& state, const std::string& name, bool post, bool h
                         AutoPtr<Grafo::Objects::IWorld>(b.world.get()), false, false);
         Finish(b);
     };
-    frame(); // compiles variants, makes the kept targets
-    const auto start = std::chrono::steady_clock::now();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        frame();
-        ++frames;
-    }
-    const double perFrame =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(std::max<int64_t>(1, frames));
+    double perFrame = 0;
+    Alternate(state, b, frame, perFrame);
     b.seconds[name] = perFrame;
-    state.counters["frame_ms"] = perFrame * 1000;
-    if (b.seconds.count("anchor"))
-        state.counters["ratio_to_anchor"] = perFrame / b.seconds["anchor"];
     if (name != "plain" && b.seconds.count("plain"))
         state.counters["extra_ms_over_plain"] = (perFrame - b.seconds["plain"]) * 1000;
 }
@@ -293,7 +350,6 @@ void BM_MainRendererSkyDome(benchmark::State& s) { RunMain(s, "sky", false, fals
 
 } // namespace
 
-BENCHMARK(BM_MinimalProgram)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SolidEffectDirect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MainRendererPlain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MainRendererPostProcessing)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -1,15 +1,11 @@
 #pragma once
 
 // The anchor of the ID-buffer pick benchmark: the least a program has to do
-// for the same answer, in plain OpenGL 3.3 core on a context of its own
-// (EGL, Mesa's surfaceless platform). It draws the same triangles with the
-// same per-vertex ID codes into two RGBA8 targets (local code, group code)
-// with a depth buffer, reads both back, and sorts and de-duplicates the
+// for the same answer, in plain OpenGL on a context of its own
+// (PlainGLContext). It draws the same triangles with the same per-vertex ID
+// codes into two RGBA8 targets (local code, group code) with a depth
+// buffer, reads both back, and sorts and de-duplicates the
 // (group << 32 | local) pairs of the pixels.
-//
-// Every call makes its context current and gives the thread's earlier EGL
-// context back on return, so it can run between the calls of a renderer
-// that keeps its own context current.
 
 #include <cstdint>
 #include <memory>
