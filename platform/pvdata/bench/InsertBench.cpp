@@ -3,7 +3,8 @@
 // SQLite inserts of the same rows and their R*Tree entries in one
 // transaction, into a model database made the same way (so the same tables,
 // indexes and change-journal trigger), with the same settings as the
-// provider's connection (WAL, synchronous=NORMAL, a 256 MB page cache). The
+// provider's connection (WAL, synchronous=NORMAL, a 256 MB page cache,
+// temporary storage in memory). The
 // sides alternate in rounds (PLENVIA_BENCH_ROUNDS, default 3); reported: min
 // and median of both and the speed raw time / accessor time (1.0: as fast as
 // raw SQLite; the goal is at least 0.9).
@@ -124,8 +125,18 @@ double Raw(const plenviatest::ScratchFolder& folder, int kRows)
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
         return -1;
-    // The provider's connection settings.
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-262144", nullptr, nullptr, nullptr);
+    // Exactly what the provider's connection sets on a model database
+    // (SqliteConnection::Open): journal_mode=WAL (the file has it from its
+    // creation), synchronous=NORMAL, cache_size=-262144 (256 MB) and
+    // temp_store=MEMORY. The model's change-journal triggers fire on these
+    // inserts as on the accessors' ones.
+    if (sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-262144; "
+                     "PRAGMA temp_store=MEMORY",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* rtree = nullptr;
     sqlite3_prepare_v2(db,

@@ -1,7 +1,8 @@
 // Inserting features (a polygon and five attributes) through the
 // "Tesmo.SQLite" provider against raw SQLite prepared inserts of the same
 // rows in one transaction with the provider's connection settings (WAL,
-// synchronous=NORMAL, a 256 MB page cache): 100,000 rows each on its own,
+// synchronous=NORMAL, a 256 MB page cache, temporary storage in memory):
+// 100,000 rows each on its own,
 // and 25,000, 100,000 and 400,000 rows with the two sides alternated in
 // rounds (PLENVIA_BENCH_ROUNDS, default 3; min, median and the speed raw /
 // provider, goal at least 0.9). And a box query through the R*Tree against
@@ -57,8 +58,13 @@ namespace {
 
 constexpr int kRows = 100000;
 
-// The provider's connection settings (the file is in WAL mode already).
-char const kRawSettings[] = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-262144";
+// The raw side's connection gets exactly what SqliteConnection::Open sets on
+// a model database the provider made: journal_mode=WAL (set when the file is
+// created, it stays in the file; repeated here so a file that lost it is
+// seen), synchronous=NORMAL, cache_size=-262144 (the 256 MB page cache) and
+// temp_store=MEMORY (statement journals and temporary tables in memory).
+char const kRawSettings[] =
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY";
 
 struct Row {
     std::wstring name, kind;
