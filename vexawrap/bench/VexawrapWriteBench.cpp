@@ -4,8 +4,9 @@
 //   integer) from a GeoJSON file into a SQLite file (the counter x_ogr2ogr is
 //   vexawrap's time over ogr2ogr's);
 // - a raw SQLite program inserting the same rows with the same settings (WAL,
-//   synchronous=NORMAL, the same page cache, a table and an R*Tree of the
-//   boxes, one transaction, prepared statements) at 25,000, 100,000 and
+//   synchronous=NORMAL, the same page cache, temporary storage in memory)
+//   into the table and R*Tree of a model made the same way (one
+//   transaction, prepared statements) at 25,000, 100,000 and
 //   400,000 rows, the two sides alternated in rounds (PLENVIA_BENCH_ROUNDS,
 //   default 3): min and median of both and the speed raw / vexawrap (goal:
 //   at least 0.9); growth is vexawrap's median time per row against its
@@ -186,49 +187,6 @@ void Check(sqlite3* db, int rc)
     }
 }
 
-// One raw run into a new file: seconds of the inserts and the commit.
-double RawRun(std::vector<Feature> const& rows, std::string const& path)
-{
-    RemoveDatabase(path);
-    sqlite3* db = nullptr;
-    Check(db, sqlite3_open(path.c_str(), &db));
-    std::string const setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-" +
-                              std::to_string(kCacheMb * 1024) +
-                              "; CREATE TABLE roads (id INTEGER PRIMARY KEY, name TEXT, dist REAL, n BIGINT, "
-                              "geometry BLOB); CREATE VIRTUAL TABLE roads_rtree USING rtree(id, minx, maxx, "
-                              "miny, maxy);";
-    Check(db, sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr));
-    double const start = Now();
-    Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_stmt* rtree = nullptr;
-    Check(db, sqlite3_prepare_v2(db, "INSERT INTO roads (name, dist, n, geometry) VALUES (?, ?, ?, ?)", -1, &insert,
-                                 nullptr));
-    Check(db, sqlite3_prepare_v2(db, "INSERT INTO roads_rtree VALUES (?, ?, ?, ?, ?)", -1, &rtree, nullptr));
-    for (auto const& f : rows) {
-        std::string const name(f.name.begin(), f.name.end());
-        sqlite3_bind_text(insert, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(insert, 2, f.dist);
-        sqlite3_bind_int64(insert, 3, f.n);
-        sqlite3_bind_blob(insert, 4, f.wkb.data(), static_cast<int>(f.wkb.size()), SQLITE_TRANSIENT);
-        Check(db, sqlite3_step(insert));
-        sqlite3_reset(insert);
-        sqlite3_bind_int64(rtree, 1, sqlite3_last_insert_rowid(db));
-        sqlite3_bind_double(rtree, 2, f.box[0]);
-        sqlite3_bind_double(rtree, 3, f.box[2]);
-        sqlite3_bind_double(rtree, 4, f.box[1]);
-        sqlite3_bind_double(rtree, 5, f.box[3]);
-        Check(db, sqlite3_step(rtree));
-        sqlite3_reset(rtree);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_finalize(rtree);
-    Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
-    double const seconds = Now() - start;
-    sqlite3_close(db);
-    return seconds;
-}
-
 // ---- vexawrap -------------------------------------------------------------
 
 enum Column { Id, Name, Dist, N, Geometry, Columns };
@@ -298,6 +256,60 @@ double VexawrapRun(std::vector<Feature> const& rows, std::wstring const& file)
     return seconds;
 }
 
+// One raw run: seconds of the inserts and the commit. The file is a model
+// made by MakeModel, as vexawrap's side writes into (the same table, R*Tree
+// and metadata, and whatever triggers the provider puts on the table), made
+// and closed before the clock starts; the rows go into its table and its
+// R*Tree with prepared statements in one transaction.
+double RawRun(std::vector<Feature> const& rows, std::wstring const& file)
+{
+    {
+        vexa::DatabaseVexa model;
+        if (!MakeModel(file, model))
+            return -1;
+        model.Disconnect();
+    }
+    std::string const path = std::filesystem::path(file).string();
+    sqlite3* db = nullptr;
+    Check(db, sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    // Exactly what the provider's connection sets on a model database
+    // (SqliteConnection::Open): journal_mode=WAL (the file has it from its
+    // creation), synchronous=NORMAL, cache_size=-262144 (256 MB) and
+    // temp_store=MEMORY.
+    std::string const setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-" +
+                              std::to_string(kCacheMb * 1024) + "; PRAGMA temp_store=MEMORY;";
+    Check(db, sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr));
+    double const start = Now();
+    Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* rtree = nullptr;
+    Check(db, sqlite3_prepare_v2(db, "INSERT INTO \"roads\" (\"Name\", \"Dist\", \"N\", \"Geometry\") VALUES (?, ?, ?, ?)",
+                                 -1, &insert, nullptr));
+    Check(db, sqlite3_prepare_v2(db, "INSERT INTO \"vexa_rtree_roads\" VALUES (?, ?, ?, ?, ?)", -1, &rtree, nullptr));
+    for (auto const& f : rows) {
+        std::string const name(f.name.begin(), f.name.end());
+        sqlite3_bind_text(insert, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 2, f.dist);
+        sqlite3_bind_int64(insert, 3, f.n);
+        sqlite3_bind_blob(insert, 4, f.wkb.data(), static_cast<int>(f.wkb.size()), SQLITE_TRANSIENT);
+        Check(db, sqlite3_step(insert));
+        sqlite3_reset(insert);
+        sqlite3_bind_int64(rtree, 1, sqlite3_last_insert_rowid(db));
+        sqlite3_bind_double(rtree, 2, f.box[0]);
+        sqlite3_bind_double(rtree, 3, f.box[2]);
+        sqlite3_bind_double(rtree, 4, f.box[1]);
+        sqlite3_bind_double(rtree, 5, f.box[3]);
+        Check(db, sqlite3_step(rtree));
+        sqlite3_reset(rtree);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_finalize(rtree);
+    Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    double const seconds = Now() - start;
+    sqlite3_close(db);
+    return seconds;
+}
+
 void BM_VexawrapTransaction(benchmark::State& state)
 {
     int const count = static_cast<int>(state.range(0));
@@ -321,7 +333,7 @@ void BM_VexawrapVsRawSqlite(benchmark::State& state)
     int const count = static_cast<int>(state.range(0));
     auto const& rows = Features(count);
     std::wstring const file = (Folder() / "vexawrap.sqlite").wstring();
-    std::string const raw = (Folder() / "raw.sqlite").string();
+    std::wstring const raw = (Folder() / "raw.sqlite").wstring();
     plenviatest::BenchRounds rounds("vexawrap writes " + std::to_string(count), "raw SQLite + R*Tree",
                                     plenviatest::BenchRounds::Goal::AtLeast, 0.9);
     for (auto _ : state) {
