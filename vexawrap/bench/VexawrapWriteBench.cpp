@@ -40,15 +40,29 @@ namespace {
 // The page cache both sides use (the provider's default).
 constexpr int kCacheMb = 256;
 
-std::filesystem::path const& Folder()
+// The program's scratch folder, removed with everything in it at exit (the
+// rounds at 400,000 rows leave files of several hundred MB).
+struct ScratchFolder
 {
-    static std::filesystem::path const folder = [] {
+    std::filesystem::path path;
+    ScratchFolder()
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "vexawrap-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+        path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::filesystem::path const& Folder()
+{
+    static ScratchFolder const folder;
+    return folder.path;
 }
 
 struct Feature
