@@ -217,6 +217,13 @@ void TileCacheUpdater::updateTraversal()
         if (forcedReport && forcedReport->isInterrupted())
             break;
         if (!firstCycle && m_traversal->newTraversalPending()) {
+            // The walk found the whole cache finished: the pass is complete
+            // (without waiting for a task or a slice first, which the next
+            // cycle would only confirm).
+            if (m_traversal->passComplete()) {
+                complete = true;
+                break;
+            }
             // A new pass only when a task ended since the last one, so that
             // an unchanged tree is not walked again and again.
             if (m_workerPool->workerActive() && !m_workerPool->workerFinished()) {
@@ -311,6 +318,9 @@ bool TileCacheUpdater::waitForCompletePass(milliseconds timeout)
     const uint64_t after = m_passesBegun.load();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock<std::mutex> lock(m_mutex);
+    // A thread resting between passes begins the next one now rather than
+    // at the end of its slice.
+    m_wakeUp.notify_all();
     while (m_lastCompletePass.load() <= after) {
         if (m_threadEvent.wait_until(lock, deadline) == std::cv_status::timeout)
             return m_lastCompletePass.load() > after;
