@@ -29,8 +29,9 @@ tests=(
   "conflux_tests CfxHubLink*"
   "pvsmartcity_tests CatalogueManager.AReaderNeverSeesHalfALoad:CatalogueManager.Listeners*"
   # The tile generator's update thread, its workers and the threads that
-  # pause, force and cancel it.
-  "pvgenerator_tests TileCacheUpdaterTest*:CityGeneratorTest*:UpdateTraversal*"
+  # pause, force and cancel it; the split criterion asked on several
+  # workers at once.
+  "pvgenerator_tests TileCacheUpdaterTest*:CityGeneratorTest*:UpdateTraversal*:SplitCriterion.SeveralThreads*"
   # The video export hands frames from the drawing thread to its streaming
   # thread; the progress window and the log view read what worker threads
   # write.

@@ -28,9 +28,11 @@ class SRSTransform;
 //
 // Made once per tile set when the tile sets are registered; it keeps no
 // state between calls (every call reads the database anew, so edits are
-// seen at once). Used on the tile cache updater's thread only; its cursors
-// use that thread's pooled connection and live only for the call. Copies
-// share everything.
+// seen at once). needsSubdivision may run on several threads at once (the
+// tile updater asks it on free workers): it changes no member, the
+// transforms serve any number of threads, and its cursors use the calling
+// thread's pooled connection and live only for the call. Copies share
+// everything.
 class PVGENERATOR_EXPORT SplitCriterion {
 public:
     // Limits of the object test.

@@ -114,14 +114,25 @@ void TileCacheUpdater::setState(UpdateState state)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_state.exchange(state);
+        ++m_wakeCount;
     }
     m_wakeUp.notify_all();
 }
 
 void TileCacheUpdater::waitSlice(milliseconds slice)
 {
+    uint64_t wakeCount;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        wakeCount = m_wakeCount;
+    }
+    waitSlice(slice, wakeCount);
+}
+
+void TileCacheUpdater::waitSlice(milliseconds slice, uint64_t wakeCount)
+{
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_wakeUp.wait_for(lock, slice);
+    m_wakeUp.wait_for(lock, slice, [&] { return m_wakeCount != wakeCount; });
 }
 
 void TileCacheUpdater::startUpdateThread()
@@ -145,6 +156,8 @@ void TileCacheUpdater::pauseUpdateThread(bool joinWorkers)
 {
     if (m_pauseCount.fetch_add(1) + 1 > 1)
         return;
+    // The model may change while the thread is parked.
+    m_tileUpdater->forgetSplitAnswers();
     // The thread acknowledges only after it has seen this pause.
     m_pauseAcknowledged.store(0);
     setState(Paused);
@@ -159,8 +172,10 @@ void TileCacheUpdater::pauseUpdateThread(bool joinWorkers)
 
 void TileCacheUpdater::resumeUpdateThread()
 {
-    if (m_pauseCount.fetch_sub(1) - 1 <= 0)
+    if (m_pauseCount.fetch_sub(1) - 1 <= 0) {
+        m_tileUpdater->forgetSplitAnswers();
         setState(Running);
+    }
 }
 
 void TileCacheUpdater::updateLoop()
@@ -217,6 +232,13 @@ void TileCacheUpdater::updateTraversal()
         if (forcedReport && forcedReport->isInterrupted())
             break;
         if (!firstCycle && m_traversal->newTraversalPending()) {
+            // The walk found the whole cache finished: the pass is complete
+            // (without waiting for a task or a slice first, which the next
+            // cycle would only confirm).
+            if (m_traversal->passComplete()) {
+                complete = true;
+                break;
+            }
             // A new pass only when a task ended since the last one, so that
             // an unchanged tree is not walked again and again.
             if (m_workerPool->workerActive() && !m_workerPool->workerFinished()) {
@@ -250,14 +272,18 @@ void TileCacheUpdater::updateTraversal()
     if (complete)
         m_workerPool->joinWorkerTasks(nullptr);
     m_progressPercent.exchange(100);
+    uint64_t wakeCount;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_forcedProgress.store(nullptr);
         if (complete)
             m_lastCompletePass.store(pass);
+        // A caller woken by this pass's end may ask for the next pass
+        // before the rest below begins.
+        wakeCount = m_wakeCount;
     }
     m_threadEvent.notify_all();
-    waitSlice(PassEndSlice);
+    waitSlice(PassEndSlice, wakeCount);
 }
 
 bool TileCacheUpdater::forceUpdate()
@@ -311,6 +337,10 @@ bool TileCacheUpdater::waitForCompletePass(milliseconds timeout)
     const uint64_t after = m_passesBegun.load();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock<std::mutex> lock(m_mutex);
+    // A thread resting between passes begins the next one now rather than
+    // at the end of its slice.
+    ++m_wakeCount;
+    m_wakeUp.notify_all();
     while (m_lastCompletePass.load() <= after) {
         if (m_threadEvent.wait_until(lock, deadline) == std::cv_status::timeout)
             return m_lastCompletePass.load() > after;

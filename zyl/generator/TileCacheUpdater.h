@@ -123,8 +123,12 @@ private:
 
     void updateLoop();
     void updateTraversal();
-    // Waits on wakeUp for at most slice (ended early by a notify).
+    // Waits on wakeUp for at most slice, ended early by a wake-up that
+    // comes after the call.
     void waitSlice(std::chrono::milliseconds slice);
+    // The same, ended early by a wake-up after wakeCount was read (under
+    // the mutex), so that one that came meanwhile is not lost.
+    void waitSlice(std::chrono::milliseconds slice, uint64_t wakeCount);
     void setState(UpdateState state);
     std::shared_ptr<const TileSetInfo> getTileSet(int index) const;
 
@@ -140,6 +144,8 @@ private:
     size_t m_workerCount = 0;
     mutable std::mutex m_mutex;
     std::condition_variable m_wakeUp;
+    // Counts the wake-ups of m_wakeUp; under the mutex.
+    uint64_t m_wakeCount = 0;
     // Signalled by the update thread: pause acknowledged, pass ended.
     std::condition_variable m_threadEvent;
     std::atomic<int32_t> m_state{Running};

@@ -1,6 +1,9 @@
 #include "TileUpdater.h"
 
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
 
 #include "File.h"
 #include "Log.h"
@@ -21,6 +24,57 @@ BBox<3, double> NoContentBox()
 }
 
 } // namespace
+
+// The split criterion's answer for one tile of one tile set, asked on a
+// worker. known is false when the criterion threw something other than a
+// std::exception: the decision then asks it again on its own thread.
+struct TileUpdater::SplitAnswer {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool answered = false;
+    bool known = false;
+    bool split = false;
+    bool empty = false;
+    std::exception_ptr error;
+};
+
+class TileUpdater::SplitTask : public IWorkerTask {
+public:
+    SplitTask(const std::shared_ptr<SplitCriterion>& criterion, const TileCoords& tile,
+              TileSetInfo::GeneratorLOD lod, const std::shared_ptr<SplitAnswer>& answer)
+        : m_criterion(criterion), m_tile(tile), m_lod(lod), m_answer(answer)
+    {
+    }
+
+    void run(int32_t) override
+    {
+        bool known = false, split = false, empty = false;
+        std::exception_ptr error;
+        try {
+            split = m_criterion->needsSubdivision(m_tile, empty, m_lod);
+            known = true;
+        } catch (const std::exception&) {
+            error = std::current_exception();
+            known = true;
+        } catch (...) {
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_answer->mutex);
+            m_answer->known = known;
+            m_answer->split = split;
+            m_answer->empty = empty;
+            m_answer->error = error;
+            m_answer->answered = true;
+        }
+        m_answer->done.notify_all();
+    }
+
+private:
+    std::shared_ptr<SplitCriterion> m_criterion;
+    TileCoords m_tile;
+    TileSetInfo::GeneratorLOD m_lod;
+    std::shared_ptr<SplitAnswer> m_answer;
+};
 
 TileUpdater::TileUpdater(const std::shared_ptr<WorkerPool>& workerPool)
     : m_groundBVHCache(std::make_shared<GroundBVHCache>(GroundCacheCapacity)), m_workerPool(workerPool)
@@ -195,7 +249,7 @@ void TileUpdater::tryLeafGenerate(int index)
     bool empty = false;
     bool split = false;
     try {
-        split = data.splitCriterion && data.splitCriterion->needsSubdivision(m_step.tile, empty, m_generatorLOD);
+        split = needsSubdivision(index, empty);
     } catch (const std::exception& e) {
         // Any failure of the criterion (a transform, a read of the model)
         // ends this tile here: it must not leave the update thread.
@@ -253,6 +307,49 @@ void TileUpdater::tryLODGenerate(int index)
     m_step.requests.push_back(makeRequest(index, false, groundLock));
 }
 
+void TileUpdater::askSplitAhead(const std::vector<int>& leafSets)
+{
+    if (!m_workerPool)
+        return;
+    // The first is asked by the decision itself, on this thread, while the
+    // workers answer the others.
+    for (size_t i = 1; i < leafSets.size(); ++i) {
+        const int index = leafSets[i];
+        const std::shared_ptr<SplitCriterion>& criterion = m_tileSets[size_t(index)].splitCriterion;
+        const auto key = std::make_pair(index, m_step.tile);
+        if (!criterion || m_splitAnswers.count(key) != 0)
+            continue;
+        if (!m_workerPool->workerAvailable())
+            return;
+        auto answer = std::make_shared<SplitAnswer>();
+        if (!m_workerPool->launchWorker(std::make_shared<SplitTask>(criterion, m_step.tile, m_generatorLOD, answer),
+                                        false, nullptr))
+            return;
+        m_splitAnswers.emplace(key, answer);
+    }
+}
+
+bool TileUpdater::needsSubdivision(int index, bool& empty)
+{
+    const std::shared_ptr<SplitCriterion>& criterion = m_tileSets[size_t(index)].splitCriterion;
+    if (!criterion)
+        return false;
+    const auto found = m_splitAnswers.find(std::make_pair(index, m_step.tile));
+    if (found != m_splitAnswers.end()) {
+        const std::shared_ptr<SplitAnswer> answer = found->second;
+        m_splitAnswers.erase(found);
+        std::unique_lock<std::mutex> lock(answer->mutex);
+        answer->done.wait(lock, [&] { return answer->answered; });
+        if (answer->known) {
+            if (answer->error)
+                std::rethrow_exception(answer->error);
+            empty = answer->empty;
+            return answer->split;
+        }
+    }
+    return criterion->needsSubdivision(m_step.tile, empty, m_generatorLOD);
+}
+
 void TileUpdater::launch()
 {
     ++m_actionCount;
@@ -275,6 +372,27 @@ bool TileUpdater::processTile(std::vector<TSState>& states, const TileCoords& ti
         return false;
     }
 
+    const uint64_t epoch = m_splitEpoch.load();
+    if (epoch != m_answersEpoch) {
+        m_splitAnswers.clear();
+        m_answersEpoch = epoch;
+    }
+    // The file state of each tile set that descends to this tile (none
+    // changes meanwhile: this thread holds the tile's lock and launches
+    // every task that writes it); those without a file need a leaf.
+    constexpr int NotVisited = -1;
+    std::vector<int> fileStates(m_tileSets.size(), NotVisited);
+    std::vector<int> leafSets;
+    for (size_t i = 0; i < m_tileSets.size(); ++i) {
+        const TSState parent = i < parentStates.size() ? parentStates[i] : Descend;
+        if (parent != Descend || tileIsOutside(tile, int(i)))
+            continue;
+        fileStates[i] = getTileState(tile, int(i));
+        if (fileStates[i] != TileCacheFileUtil::SffNull && fileStates[i] != TileCacheFileUtil::SffHasContent)
+            leafSets.push_back(int(i));
+    }
+    askSplitAhead(leafSets);
+
     for (size_t i = 0; i < m_tileSets.size(); ++i) {
         const TSState parent = i < parentStates.size() ? parentStates[i] : Descend;
         if (parent != Descend) {
@@ -286,7 +404,7 @@ bool TileUpdater::processTile(std::vector<TSState>& states, const TileCoords& ti
             m_step.states[i] = Finished;
             continue;
         }
-        switch (getTileState(tile, index)) {
+        switch (fileStates[i]) {
         case TileCacheFileUtil::SffNull:
             tryLODGenerate(index);
             break;

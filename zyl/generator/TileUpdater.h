@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BVHCacheEntry.h"
@@ -27,6 +30,13 @@ class WorkerPool;
 // tile go as one TileGenerateTask to the worker pool, with the tile locks
 // the decisions took; tile locks are only tried here, never waited for.
 //
+// The split criterion of the tile sets that need a leaf at a tile is asked
+// on free workers of the pool, all at once, before the decisions take the
+// answers in tile-set order; without a free worker the decision asks it on
+// its own thread. An answer stays until its decision takes it, and all go
+// when the tile sets, the level of detail or the model may have changed
+// (forgetSplitAnswers).
+//
 // One thread at a time: the tile cache updater's thread, or an edit
 // transaction's thread while that thread is parked. No lock of its own.
 class PVGENERATOR_EXPORT TileUpdater {
@@ -48,10 +58,18 @@ public:
     // Without a pool, tasks run on the calling thread (one WARN line).
     explicit TileUpdater(const std::shared_ptr<WorkerPool>& workerPool);
 
-    void setTileSets(const std::vector<TileSetData>& tileSets) { m_tileSets = tileSets; }
+    void setTileSets(const std::vector<TileSetData>& tileSets)
+    {
+        m_tileSets = tileSets;
+        forgetSplitAnswers();
+    }
     const std::vector<TileSetData>& tileSets() const { return m_tileSets; }
     std::shared_ptr<const TileSetInfo> getTileSet(int index) const;
-    void setGeneratorLOD(TileSetInfo::GeneratorLOD lod) { m_generatorLOD = lod; }
+    void setGeneratorLOD(TileSetInfo::GeneratorLOD lod)
+    {
+        m_generatorLOD = lod;
+        forgetSplitAnswers();
+    }
     TileSetInfo::GeneratorLOD generatorLOD() const { return m_generatorLOD; }
     void setTileGenerator(const std::shared_ptr<TileGenerator>& generator) { m_tileGenerator = generator; }
     void setViewSync(const std::shared_ptr<ViewSync>& viewSync) { m_viewSync = viewSync; }
@@ -69,6 +87,10 @@ public:
     // Grows with every file written and every task launched: unchanged over
     // a pass, the pass changed nothing.
     uint64_t actionCount() const { return m_actionCount; }
+    // Drops the split answers asked ahead (those still being asked finish
+    // unread): the model may change before the next decision.
+    // Any thread; the deciding thread drops them at its next tile.
+    void forgetSplitAnswers() { m_splitEpoch.fetch_add(1); }
 
 private:
     struct TileStep {
@@ -93,6 +115,17 @@ private:
     void writeEmptyTile(int index);
     TileGenerateTask::Request makeRequest(int index, bool leaf, const std::shared_ptr<TileLocker::Lock>& groundLock);
     void launch();
+    // Asks the split criterion of every tile set in leafSets at this tile
+    // on free workers; those for which no worker is free are left to the
+    // decision.
+    void askSplitAhead(const std::vector<int>& leafSets);
+    // The split criterion's answer for the tile set at this tile: the one
+    // asked ahead (waited for while a worker works on it) or one asked now.
+    // Throws what the criterion threw.
+    bool needsSubdivision(int index, bool& empty);
+
+    struct SplitAnswer;
+    class SplitTask;
 
     TileStep m_step;
     bool m_subtreeDone = false;
@@ -103,6 +136,11 @@ private:
     std::shared_ptr<WorkerPool> m_workerPool;
     TileSetInfo::GeneratorLOD m_generatorLOD = TileSetInfo::GeneratorLOD1;
     uint64_t m_actionCount = 0;
+    // By tile set index and tile; only the deciding thread reads and
+    // writes it.
+    std::map<std::pair<int, TileCoords>, std::shared_ptr<SplitAnswer>> m_splitAnswers;
+    std::atomic<uint64_t> m_splitEpoch{0};
+    uint64_t m_answersEpoch = 0;
 };
 
 } // namespace zyl

@@ -53,6 +53,9 @@ public:
     int getProgress() const;
     // True when the current pass has ended (empty stack).
     bool newTraversalPending() const { return m_stack.empty(); }
+    // True when the estimate counts every tile as finished: the next cycle
+    // would return false.
+    bool passComplete() const { return m_estimate->finishedTiles >= m_estimate->totalTiles; }
 
     // Deletes the files of the tile set's tiles that meet region (all when
     // null): leaves are removed, tiles that keep a child file become null

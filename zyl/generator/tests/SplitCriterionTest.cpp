@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "City.h"
 #include "CityDatabase.h"
@@ -106,6 +109,48 @@ private:
     std::shared_ptr<Database> m_db;
     std::shared_ptr<GenerationContext> m_context;
 };
+
+// The tile updater asks one criterion on several workers at once: each
+// thread gets the answers that one thread alone gets, empty included.
+TEST(SplitCriterion, SeveralThreadsAtOnceGetTheAnswersOfOne)
+{
+    CityModel model;
+    model.add(L"Trees", 301, 10, 10);  // tile (2, 0, 0) split
+    model.add(L"Trees", 20, 600, 10);  // tile (2, 0, 2) one leaf
+    SplitCriterion criterion = model.criterion({L"Trees"});
+    std::vector<TileCoords> tiles;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            tiles.emplace_back(2, row, column);
+    std::vector<int> expected;
+    for (const TileCoords& tile : tiles) {
+        bool empty = false;
+        const bool split = criterion.needsSubdivision(tile, empty, TileSetInfo::GeneratorLOD1);
+        expected.push_back((split ? 1 : 0) | (empty ? 2 : 0));
+    }
+    ASSERT_EQ(1, expected[0]);
+    ASSERT_EQ(0, expected[2]);
+    ASSERT_EQ(2, expected[15]);
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round) {
+                for (size_t k = 0; k < tiles.size(); ++k) {
+                    const size_t i = (k + size_t(t) * 3) % tiles.size();
+                    bool empty = false;
+                    const bool split = criterion.needsSubdivision(tiles[i], empty, TileSetInfo::GeneratorLOD1);
+                    if (((split ? 1 : 0) | (empty ? 2 : 0)) != expected[i])
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, wrong.load());
+}
 
 TEST(SplitCriterion, ObjectCountsSplitOnePastTheirLimit)
 {
