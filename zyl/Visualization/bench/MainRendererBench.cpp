@@ -151,13 +151,8 @@ void PlainFrame(Bench& b)
     // Column-major: the perspective projection times a move of 100 down.
     const float wvp[16] = {f, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (n - far), -1,
                            0, 0, -100 * (far + n) / (n - far) + 2 * far * n / (n - far), 100};
-    gl.BindFramebuffer(GL_FRAMEBUFFER, b.plainFramebuffer);
-    gl.Viewport(0, 0, kView, kView);
-    gl.Enable(GL_DEPTH_TEST);
-    gl.DepthFunc(GL_LEQUAL);
-    gl.ClearColor(0.04f, 0.04f, 0.2f, 1);
-    gl.ClearDepth(1.0);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float background[4] = {0.04f, 0.04f, 0.2f, 1};
+    b.plain.beginFrame(b.plainFramebuffer, kView, kView, background, GL_LEQUAL);
     gl.UseProgram(b.plainProgram);
     gl.UniformMatrix4fv(b.plainMatrix, 1, GL_FALSE, wvp);
     gl.Uniform4f(b.plainColor, 0.8f, 0.3f, 0.1f, 1);

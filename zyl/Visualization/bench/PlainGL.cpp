@@ -120,3 +120,15 @@ GLuint PlainGLContext::framebuffer(int width, int height, int colors, std::strin
     }
     return framebuffer;
 }
+
+void PlainGLContext::beginFrame(GLuint framebuffer, int width, int height, const float clear[4], GLenum depthTest) const
+{
+    const PlainGLFunctions& gl = m_gl;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.Viewport(0, 0, width, height);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(depthTest);
+    gl.ClearColor(clear[0], clear[1], clear[2], clear[3]);
+    gl.ClearDepth(1.0);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}

@@ -96,6 +96,9 @@ public:
     // and a 24-bit depth buffer (0 with the reason).
     GLuint program(const char* vertex, const char* fragment, std::string& error) const;
     GLuint framebuffer(int width, int height, int colors, std::string& error) const;
+    // Inside a Current scope: draws into the framebuffer from now on, all
+    // of it, cleared to the colour and the far depth, with the depth test.
+    void beginFrame(GLuint framebuffer, int width, int height, const float clear[4], GLenum depthTest) const;
 
 private:
     EGLDisplay m_display = EGL_NO_DISPLAY;

@@ -96,13 +96,8 @@ void PlainGLIDPick::pick(std::vector<uint64_t>& distinct)
     {
         const PlainGLContext::Current current(g.context);
         const PlainGLFunctions& gl = g.context.gl();
-        gl.BindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
-        gl.Viewport(0, 0, m_width, m_height);
-        gl.Enable(GL_DEPTH_TEST);
-        gl.DepthFunc(GL_LESS);
-        gl.ClearColor(0, 0, 0, 0);
-        gl.ClearDepth(1.0);
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const float nothing[4] = {0, 0, 0, 0};
+        g.context.beginFrame(g.framebuffer, m_width, m_height, nothing, GL_LESS);
         gl.UseProgram(g.program);
         gl.BindVertexArray(g.vertexArray);
         gl.DrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, nullptr);
