@@ -15,6 +15,7 @@
 // what a batch costs without one.
 
 #include "BenchRounds.h"
+#include "RawSqliteRTree.h"
 #include "ColumnDef.h"
 #include "DatabaseDef.h"
 #include "DatabaseVexa.h"
@@ -308,13 +309,7 @@ double RawRun(std::vector<Feature> const& rows, std::wstring const& file)
         sqlite3_bind_blob(insert, 4, f.wkb.data(), static_cast<int>(f.wkb.size()), SQLITE_TRANSIENT);
         Check(db, sqlite3_step(insert));
         sqlite3_reset(insert);
-        sqlite3_bind_int64(rtree, 1, sqlite3_last_insert_rowid(db));
-        sqlite3_bind_double(rtree, 2, f.box[0]);
-        sqlite3_bind_double(rtree, 3, f.box[2]);
-        sqlite3_bind_double(rtree, 4, f.box[1]);
-        sqlite3_bind_double(rtree, 5, f.box[3]);
-        Check(db, sqlite3_step(rtree));
-        sqlite3_reset(rtree);
+        Check(db, plenviabench::InsertRTreeBox(db, rtree, f.box));
     }
     sqlite3_finalize(insert);
     sqlite3_finalize(rtree);

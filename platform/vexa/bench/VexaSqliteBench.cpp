@@ -42,6 +42,7 @@
 #include "VexaVgfGeometryFactory.h"
 
 #include "BenchRounds.h"
+#include "RawSqliteRTree.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -243,13 +244,7 @@ void RawInsert(benchmark::State& state, bool index)
             sqlite3_step(ins);
             sqlite3_reset(ins);
             if (index) {
-                sqlite3_bind_int64(box, 1, sqlite3_last_insert_rowid(db));
-                sqlite3_bind_double(box, 2, r.box[0]);
-                sqlite3_bind_double(box, 3, r.box[2]);
-                sqlite3_bind_double(box, 4, r.box[1]);
-                sqlite3_bind_double(box, 5, r.box[3]);
-                sqlite3_step(box);
-                sqlite3_reset(box);
+                plenviabench::InsertRTreeBox(db, box, r.box);
             }
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -302,13 +297,7 @@ double RawRun(int count)
         sqlite3_bind_blob(ins, 6, r.wkb.data(), int(r.wkb.size()), SQLITE_TRANSIENT);
         sqlite3_step(ins);
         sqlite3_reset(ins);
-        sqlite3_bind_int64(box, 1, sqlite3_last_insert_rowid(db));
-        sqlite3_bind_double(box, 2, r.box[0]);
-        sqlite3_bind_double(box, 3, r.box[2]);
-        sqlite3_bind_double(box, 4, r.box[1]);
-        sqlite3_bind_double(box, 5, r.box[3]);
-        sqlite3_step(box);
-        sqlite3_reset(box);
+        plenviabench::InsertRTreeBox(db, box, r.box);
     }
     bool const ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_finalize(ins);
