@@ -30,5 +30,28 @@ protected:
     ~ITileCacheUpdater() = default;
 };
 
+// Pauses the registered updater for the life of the object (waiting for its
+// running generation tasks), so that it runs again on every way out of the
+// scope: an import run while it writes, a copy of the model's files while
+// it reads them.
+class UpdaterPause {
+public:
+    UpdaterPause() : m_updater(ITileCacheUpdater::Instance())
+    {
+        if (m_updater)
+            m_updater->pauseUpdateThread(true);
+    }
+    ~UpdaterPause()
+    {
+        if (m_updater)
+            m_updater->resumeUpdateThread();
+    }
+    UpdaterPause(const UpdaterPause&) = delete;
+    UpdaterPause& operator=(const UpdaterPause&) = delete;
+
+private:
+    ITileCacheUpdater* m_updater;
+};
+
 } // namespace api
 } // namespace zyl

@@ -12,6 +12,7 @@
 #include "City.h"
 #include "CityDatabase.h"
 #include "DbPool.h"
+#include "ITileCacheUpdater.h"
 #include "Log.h"
 #include "Progress.h"
 #include "wexception.h"
@@ -160,17 +161,24 @@ bool CitySaveAsCommand::OnRedo()
     m_sourceName = source.fileName();
     if (m_sourceName.endsWith(QLatin1String(CityDirectory::DatabaseExtension), Qt::CaseInsensitive))
         m_sourceName.chop(static_cast<int>(qstrlen(CityDirectory::DatabaseExtension)));
-    // Free connections go, so that SQLite moves the newest writes from the
-    // write-ahead log into the database file before it is copied.
-    vexa::DbPool::CloseAllFreeConnections();
+    // The tile generator writes tiles into the model's files folder (each
+    // through a temporary file renamed into place): it rests while the
+    // folder is copied, so that no file changes or vanishes under the copy.
+    bool copied = false;
+    {
+        const api::UpdaterPause pause;
+        // Free connections go, so that SQLite moves the newest writes from
+        // the write-ahead log into the database file before it is copied.
+        vexa::DbPool::CloseAllFreeConnections();
 
-    QPointer<QWidget> window;
-    if (const Async::ProgressWindowCreator create = Async::GetProgressWindowCreator())
-        window = create(tr("Saving copy of the current model..."));
-    const bool copied = RunRedoCommandAsync(16);
-    if (window) {
-        window->close();
-        delete window.data();
+        QPointer<QWidget> window;
+        if (const Async::ProgressWindowCreator create = Async::GetProgressWindowCreator())
+            window = create(tr("Saving copy of the current model..."));
+        copied = RunRedoCommandAsync(16);
+        if (window) {
+            window->close();
+            delete window.data();
+        }
     }
 
     if (!copied) {

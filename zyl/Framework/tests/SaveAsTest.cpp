@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "ITileCacheUpdater.h"
 #include "LogCapture.h"
 #include "Progress.h"
 
@@ -189,6 +190,48 @@ TEST_F(SaveAsTest, InterruptionRemovesWhatTheCopyMade)
     EXPECT_EQ(Tree(target), QStringList({"other.txt"}));
     EXPECT_EQ(application->ActiveDocument(), source);
     EXPECT_EQ(application->DocumentCount(), 1);
+}
+
+// The tile generator writes into the model's files folder: it is paused
+// (its running tasks ended) for the whole copy and runs again afterwards,
+// whether the copy succeeds or not.
+TEST_F(SaveAsTest, TheTileGeneratorRestsDuringTheCopy)
+{
+    struct Updater : zyl::api::ITileCacheUpdater {
+        std::atomic<int> paused{0}, joined{0}, resumed{0};
+        void pauseUpdateThread(bool join) override
+        {
+            ++paused;
+            joined += join ? 1 : 0;
+        }
+        void resumeUpdateThread() override { ++resumed; }
+    } updater;
+    // After the open, which may register the process's own updater.
+    zyl::ZylDocument* source = openSource();
+    ASSERT_NE(source, nullptr);
+    zyl::api::ITileCacheUpdater* const before = zyl::api::ITileCacheUpdater::SetInstance(&updater);
+    std::atomic<int> entries{0}, unpaused{0};
+    zyl::CitySaveAsCommand::SetCopyObserver([&](zyl::Progress&, const QString&) {
+        ++entries;
+        if (updater.paused - updater.resumed != 1 || updater.joined == 0)
+            ++unpaused;
+    });
+    const bool saved = saveAs(m_models + "/target", "Copy");
+    const int pausedForCopy = updater.paused, resumedAfter = updater.resumed;
+    // A failed copy (a missing folder) lets the generator run again too.
+    zyl::CitySaveAsCommand::SetCopyObserver([&](zyl::Progress&, const QString&) {
+        if (++entries == 1)
+            InterruptCopyReport();
+    });
+    entries = 0;
+    const bool interrupted = saveAs(m_models + "/target2", "Copy2");
+    zyl::api::ITileCacheUpdater::SetInstance(before);
+    EXPECT_TRUE(saved);
+    EXPECT_GT(pausedForCopy, 0);
+    EXPECT_EQ(unpaused, 0) << "entries copied while the generator ran";
+    EXPECT_EQ(resumedAfter, pausedForCopy);
+    EXPECT_FALSE(interrupted);
+    EXPECT_EQ(updater.resumed, updater.paused);
 }
 
 TEST_F(SaveAsTest, WithoutLocationAndDialogNothingIsCopied)

@@ -116,27 +116,6 @@ bool GrowModelExtent(const std::shared_ptr<Database>& model, const BBox<2, doubl
     return city.setExtent(extent) && city.write();
 }
 
-// Pauses the registered tile cache updater for the life of the object, so
-// that it runs again on every way out of a run.
-class UpdaterPause {
-public:
-    UpdaterPause() : m_updater(ITileCacheUpdater::Instance())
-    {
-        if (m_updater)
-            m_updater->pauseUpdateThread(true);
-    }
-    ~UpdaterPause()
-    {
-        if (m_updater)
-            m_updater->resumeUpdateThread();
-    }
-    UpdaterPause(const UpdaterPause&) = delete;
-    UpdaterPause& operator=(const UpdaterPause&) = delete;
-
-private:
-    ITileCacheUpdater* m_updater;
-};
-
 // The run's transaction on the calling thread's pooled connection to the
 // model. Every record accessor made on this thread for the model shares
 // that connection, so everything the run and its importer write is in it.
