@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -190,19 +191,18 @@ bool ZylDocument::Open(const QString& cityURI, const QString& credentials)
     }
     const QString resources = CityDirectory(file.absolutePath()).resourceFolder(file.completeBaseName());
     {
-        // A probe file shows whether the resource folder can be written.
-        const QString probe = QString::fromStdWString(
-            File::UniquePath(File::ConcatPaths(resources.toStdWString(), L"WriteTest_")));
-        QFile probeFile(probe);
-        // NewOnly: an entry of that name that appeared meanwhile (a link
-        // among them) is not opened.
-        if (!QFileInfo(resources).isDir() || !probeFile.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+        // A probe file shows whether the resource folder can be written. Its
+        // name is made and the file created in one step (exclusively, with
+        // a random part): an entry that appeared meanwhile, a link among
+        // them, is never opened, and programs opening the same model at the
+        // same moment do not take each other's probe for a refusal.
+        QTemporaryFile probeFile(resources + QLatin1String("/WriteTest_XXXXXX"));
+        if (!QFileInfo(resources).isDir() || !probeFile.open()) {
             criticalMessage(title, tr("Model files directory %1 must allow both read and write access.")
                                        .arg(resources, 0, QLatin1Char(' ')));
             return false;
         }
         probeFile.close();
-        probeFile.remove();
     }
     ZylApplication* app = ZylApplication::Instance();
     m_city = app ? app->OpenCityModel(path, credentials) : nullptr;
