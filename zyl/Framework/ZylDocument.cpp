@@ -14,7 +14,6 @@
 #include "Database.h"
 #include "DatabaseDef.h"
 #include "DbHandle.h"
-#include "File.h"
 #include "HighlightingManager.h"
 #include "Log.h"
 #include "NewCityModelConfig.h"

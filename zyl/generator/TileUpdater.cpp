@@ -1,9 +1,7 @@
 #include "TileUpdater.h"
 
-#include <condition_variable>
 #include <exception>
 #include <limits>
-#include <mutex>
 
 #include "File.h"
 #include "Log.h"
@@ -25,55 +23,35 @@ BBox<3, double> NoContentBox()
 
 } // namespace
 
-// The split criterion's answer for one tile of one tile set, asked on a
-// worker. known is false when the criterion threw something other than a
-// std::exception: the decision then asks it again on its own thread.
-struct TileUpdater::SplitAnswer {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool answered = false;
-    bool known = false;
-    bool split = false;
-    bool empty = false;
-    std::exception_ptr error;
-};
-
+// The split criterion's answer for one tile of one tile set (split, empty),
+// asked on a worker; what the criterion threw is thrown where the answer is
+// taken.
 class TileUpdater::SplitTask : public IWorkerTask {
 public:
     SplitTask(const std::shared_ptr<SplitCriterion>& criterion, const TileCoords& tile,
-              TileSetInfo::GeneratorLOD lod, const std::shared_ptr<SplitAnswer>& answer)
-        : m_criterion(criterion), m_tile(tile), m_lod(lod), m_answer(answer)
+              TileSetInfo::GeneratorLOD lod)
+        : m_criterion(criterion), m_tile(tile), m_lod(lod)
     {
     }
 
+    SplitAnswer answer() { return m_answer.get_future().share(); }
+
     void run(int32_t) override
     {
-        bool known = false, split = false, empty = false;
-        std::exception_ptr error;
         try {
-            split = m_criterion->needsSubdivision(m_tile, empty, m_lod);
-            known = true;
-        } catch (const std::exception&) {
-            error = std::current_exception();
-            known = true;
+            bool empty = false;
+            const bool split = m_criterion->needsSubdivision(m_tile, empty, m_lod);
+            m_answer.set_value({split, empty});
         } catch (...) {
+            m_answer.set_exception(std::current_exception());
         }
-        {
-            std::lock_guard<std::mutex> lock(m_answer->mutex);
-            m_answer->known = known;
-            m_answer->split = split;
-            m_answer->empty = empty;
-            m_answer->error = error;
-            m_answer->answered = true;
-        }
-        m_answer->done.notify_all();
     }
 
 private:
     std::shared_ptr<SplitCriterion> m_criterion;
     TileCoords m_tile;
     TileSetInfo::GeneratorLOD m_lod;
-    std::shared_ptr<SplitAnswer> m_answer;
+    std::promise<std::pair<bool, bool>> m_answer;
 };
 
 TileUpdater::TileUpdater(const std::shared_ptr<WorkerPool>& workerPool)
@@ -321,11 +299,11 @@ void TileUpdater::askSplitAhead(const std::vector<int>& leafSets)
             continue;
         if (!m_workerPool->workerAvailable())
             return;
-        auto answer = std::make_shared<SplitAnswer>();
-        if (!m_workerPool->launchWorker(std::make_shared<SplitTask>(criterion, m_step.tile, m_generatorLOD, answer),
-                                        false, nullptr))
+        const auto task = std::make_shared<SplitTask>(criterion, m_step.tile, m_generatorLOD);
+        SplitAnswer answer = task->answer();
+        if (!m_workerPool->launchWorker(task, false, nullptr))
             return;
-        m_splitAnswers.emplace(key, answer);
+        m_splitAnswers.emplace(key, std::move(answer));
     }
 }
 
@@ -335,19 +313,13 @@ bool TileUpdater::needsSubdivision(int index, bool& empty)
     if (!criterion)
         return false;
     const auto found = m_splitAnswers.find(std::make_pair(index, m_step.tile));
-    if (found != m_splitAnswers.end()) {
-        const std::shared_ptr<SplitAnswer> answer = found->second;
-        m_splitAnswers.erase(found);
-        std::unique_lock<std::mutex> lock(answer->mutex);
-        answer->done.wait(lock, [&] { return answer->answered; });
-        if (answer->known) {
-            if (answer->error)
-                std::rethrow_exception(answer->error);
-            empty = answer->empty;
-            return answer->split;
-        }
-    }
-    return criterion->needsSubdivision(m_step.tile, empty, m_generatorLOD);
+    if (found == m_splitAnswers.end())
+        return criterion->needsSubdivision(m_step.tile, empty, m_generatorLOD);
+    const SplitAnswer answer = found->second;
+    m_splitAnswers.erase(found);
+    const std::pair<bool, bool> splitAndEmpty = answer.get(); // waits for the worker; throws what it threw
+    empty = splitAndEmpty.second;
+    return splitAndEmpty.first;
 }
 
 void TileUpdater::launch()

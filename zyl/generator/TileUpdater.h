@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -124,7 +125,8 @@ private:
     // Throws what the criterion threw.
     bool needsSubdivision(int index, bool& empty);
 
-    struct SplitAnswer;
+    // Split and empty, as needsSubdivision gives them.
+    using SplitAnswer = std::shared_future<std::pair<bool, bool>>;
     class SplitTask;
 
     TileStep m_step;
@@ -138,7 +140,7 @@ private:
     uint64_t m_actionCount = 0;
     // By tile set index and tile; only the deciding thread reads and
     // writes it.
-    std::map<std::pair<int, TileCoords>, std::shared_ptr<SplitAnswer>> m_splitAnswers;
+    std::map<std::pair<int, TileCoords>, SplitAnswer> m_splitAnswers;
     std::atomic<uint64_t> m_splitEpoch{0};
     uint64_t m_answersEpoch = 0;
 };
