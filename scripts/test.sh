@@ -32,6 +32,10 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # every core, and llvmpipe's own pool of one thread per core in each process
 # only adds hand-overs (a third of the drawing tests' CPU time).
 export LP_NUM_THREADS=1
+# OpenMP's idle threads sleep at once instead of spinning: LLVM's runtime (the
+# clang tree's) spins each of them for 200 ms after every parallel loop,
+# which took two fifths of the CPU time of the raster import tests.
+export OMP_WAIT_POLICY=passive
 cd "$build"
 # CTest starts the longest tests first when it knows their times: a build
 # that has not run its tests yet starts from the times of an earlier run
