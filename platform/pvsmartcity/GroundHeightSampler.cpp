@@ -1,6 +1,12 @@
 #include "GroundHeightSampler.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdint>
+#include <future>
+#include <mutex>
+#include <vector>
 
 #include "CityDatabase.h"
 #include "CityGroundGenerator.h"
@@ -13,6 +19,7 @@
 #include "RasterUtils.h"
 #include "SRSCoordSys.h"
 #include "SRSTransform.h"
+#include "StringConvert.h"
 #include "TerrainSurface.h"
 
 namespace SmartCity {
@@ -31,6 +38,114 @@ bool HasParentStep(const std::wstring& path)
         start = end + 1;
     }
     return false;
+}
+
+// The rasters of the terrain surfaces stay open from one tile to the next.
+// Opening one reads its header and its coordinate system, and the latter
+// goes through PROJ's database, which all threads share behind one lock: the
+// generator's threads, each opening the same DEM for every tile, queued
+// there. A raster is reused while its file is the same file (device, inode,
+// size and modification time); its readers serve any number of threads. A
+// raster that one thread is opening is waited for by the others, so that
+// the threads starting together open it once.
+class OpenRasters {
+public:
+    std::shared_ptr<zyl::IRasterData> open(const std::wstring& path)
+    {
+        struct stat st;
+        if (::stat(zyl::W2A_SLOW(path).c_str(), &st) != 0)
+            return zyl::IRasterData::Open(path); // which says why it cannot
+        const Stamp stamp{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+                          int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+        std::promise<std::shared_ptr<zyl::IRasterData>> opened;
+        std::shared_future<std::shared_ptr<zyl::IRasterData>> known;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            Entry* e = find(path);
+            if (e && e->stamp == stamp) {
+                e->used = ++m_clock;
+                known = e->raster;
+            } else {
+                *slot(path) = Entry{path, stamp, opened.get_future().share(), ++m_clock};
+            }
+        }
+        if (known.valid())
+            return known.get();
+        std::shared_ptr<zyl::IRasterData> raster;
+        try {
+            raster = zyl::IRasterData::Open(path);
+        } catch (...) {
+            forget(path, stamp);
+            opened.set_exception(std::current_exception());
+            throw;
+        }
+        if (!raster)
+            forget(path, stamp); // the next tile tries again
+        opened.set_value(raster);
+        return raster;
+    }
+
+private:
+    struct Stamp {
+        uint64_t device, inode;
+        int64_t size, modified;
+        bool operator==(const Stamp& o) const
+        {
+            return device == o.device && inode == o.inode && size == o.size && modified == o.modified;
+        }
+    };
+    struct Entry {
+        std::wstring path;
+        Stamp stamp;
+        std::shared_future<std::shared_ptr<zyl::IRasterData>> raster;
+        uint64_t used;
+    };
+    static constexpr size_t kEntries = 16;
+
+    Entry* find(const std::wstring& path)
+    {
+        for (Entry& e : m_entries) {
+            if (e.path == path)
+                return &e;
+        }
+        return nullptr;
+    }
+    // Where the raster of the path goes: its older version's place, a new
+    // one, or the place of the raster used longest ago.
+    Entry* slot(const std::wstring& path)
+    {
+        if (Entry* e = find(path))
+            return e;
+        if (m_entries.size() < kEntries)
+            return &m_entries.emplace_back();
+        Entry* oldest = &m_entries.front();
+        for (Entry& e : m_entries) {
+            if (e.used < oldest->used)
+                oldest = &e;
+        }
+        return oldest;
+    }
+    void forget(const std::wstring& path, const Stamp& stamp)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        Entry* e = find(path);
+        if (e && e->stamp == stamp) {
+            *e = std::move(m_entries.back());
+            m_entries.pop_back();
+        }
+    }
+
+    std::mutex m_lock;
+    std::vector<Entry> m_entries;
+    uint64_t m_clock = 0;
+};
+
+// Never destroyed: the rasters would otherwise close after GDAL has shut
+// down at the program's end.
+OpenRasters& TheOpenRasters()
+{
+    static OpenRasters* const rasters = new OpenRasters;
+    return *rasters;
 }
 
 } // namespace
@@ -236,7 +351,7 @@ bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wst
         return true;
     }
 
-    const std::shared_ptr<zyl::IRasterData> raster = zyl::IRasterData::Open(path);
+    const std::shared_ptr<zyl::IRasterData> raster = TheOpenRasters().open(path);
     if (!raster)
         return false; // Open said why.
     zyl::Mat3d toCells;

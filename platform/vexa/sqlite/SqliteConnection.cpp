@@ -17,6 +17,15 @@ namespace vexasqlite {
 
 namespace {
 
+// SQLite keeps memory statistics under one mutex for the whole process,
+// taken on every allocation and free (Debian's SQLite has no lookaside
+// memory, so even parsing a statement allocates dozens of times): threads
+// that each read their own connection queued on it. Nothing reads those
+// statistics, so they are switched off when this library is loaded, before
+// anything opens a database (SQLite accepts the setting only before it
+// starts; later it answers SQLITE_MISUSE and keeps them).
+const int g_memoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 class SqliteTransaction : public VexaITransaction {
 public:
     explicit SqliteTransaction(SqliteConnection* c) : m_conn(c) { m_conn->AddRef(); }

@@ -52,6 +52,7 @@
 
 #include <cpl_conv.h>
 #include <gdal.h>
+#include <sqlite3.h>
 #include <ogr_api.h>
 #include <signal.h>
 #include <spawn.h>
@@ -264,6 +265,15 @@ std::vector<Road> const kRoads = {
 };
 
 }  // namespace
+
+// SQLite's process-wide memory statistics (one mutex around every
+// allocation) are off in every program that links the provider, even with
+// databases open and read.
+TEST_F(SqliteModel, SqliteKeepsNoMemoryStatistics)
+{
+    EXPECT_EQ(Count(nullptr), 0); // read through the open connection
+    EXPECT_EQ(sqlite3_memory_used(), 0);
+}
 
 TEST_F(SqliteModel, ReopenedDatabaseDescribesTheSameSchemaWithTheTableTag)
 {

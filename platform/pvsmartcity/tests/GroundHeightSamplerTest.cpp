@@ -1,0 +1,96 @@
+// The sampler's elevation grids stay open from one sampler to the next
+// (every tile makes its own sampler): a grid written anew under the same
+// name, removed or put back must be read as it is now, and samplers made on
+// many threads at once must all read it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GDALRasterData.h"
+#include "GroundHeightSampler.h"
+#include "ImageUtil.h"
+#include "LogCapture.h"
+#include "Mat.h"
+#include "ScratchFolder.h"
+#include "StringConvert.h"
+
+namespace {
+
+using Box2 = zyl::BBox<2, double>;
+using Vec2 = zyl::Vec<2, double>;
+
+constexpr int Side = 64;
+const Box2 Region(Vec2(16, 16), Vec2(48, 48));
+
+// A flat grid of Side x Side cells of one metre at the given height.
+void WriteGrid(const std::string& path, float height)
+{
+    zyl::IImagePtr image = zyl::ImageUtil::CreateImage(Side, Side, zyl::IImage::Float32, 1);
+    for (int r = 0; r < Side; ++r) {
+        float* line = reinterpret_cast<float*>(image->lineData(uint64_t(r), 0));
+        for (int c = 0; c < Side; ++c)
+            line[c] = height;
+    }
+    zyl::Mat3d orientation;
+    orientation[1][1] = -1.0;
+    orientation[2][1] = double(Side);
+    ASSERT_TRUE(zyl::GDALRasterData::Save(zyl::A2W_SLOW(path), image, orientation, nullptr));
+}
+
+// The height a new sampler over the grid gives in the middle of the region,
+// or NaN when the grid is not loaded.
+double HeightNow(const plenviatest::ScratchFolder& folder)
+{
+    SmartCity::GroundHeightSampler sampler(Region, 1.0, nullptr);
+    SmartCity::GroundHeightSampler::SurfaceSource source;
+    source.featureID = 1;
+    source.uri = L"dem.tif";
+    double z = std::nan("");
+    if (sampler.addSurface(source, zyl::A2W_SLOW(folder.path() + "/")) && !sampler.heightAt(32, 32, z))
+        z = std::nan("");
+    return z;
+}
+
+TEST(GroundHeightSampler, AGridIsReadAsItsFileIsNow)
+{
+    plenviatest::ScratchFolder folder("pvsmartcity-sampler");
+    const std::string dem = folder.file("dem.tif");
+    WriteGrid(dem, 5.0f);
+    EXPECT_DOUBLE_EQ(5.0, HeightNow(folder));
+    EXPECT_DOUBLE_EQ(5.0, HeightNow(folder));
+
+    // Written anew under the same name (a new file renamed into place).
+    WriteGrid(dem, 9.0f);
+    EXPECT_DOUBLE_EQ(9.0, HeightNow(folder));
+
+    // Removed: refused with the reason; put back: read again.
+    std::filesystem::remove(dem);
+    {
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        EXPECT_TRUE(std::isnan(HeightNow(folder)));
+        EXPECT_TRUE(log.contains("Cannot read the raster")) << ::testing::PrintToString(log.messages());
+    }
+    WriteGrid(dem, 2.0f);
+    EXPECT_DOUBLE_EQ(2.0, HeightNow(folder));
+}
+
+TEST(GroundHeightSampler, SamplersOnManyThreadsAtOnceAllReadTheGrid)
+{
+    plenviatest::ScratchFolder folder("pvsmartcity-sampler");
+    WriteGrid(folder.file("dem.tif"), 7.0f);
+    std::vector<double> heights(16);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < heights.size(); ++i)
+        threads.emplace_back([&, i] { heights[i] = HeightNow(folder); });
+    for (std::thread& t : threads)
+        t.join();
+    for (double z : heights)
+        EXPECT_DOUBLE_EQ(7.0, z);
+}
+
+} // namespace
