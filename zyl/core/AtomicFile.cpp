@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,24 @@ void syncFolder(const std::string& folder)
     ::close(fd);
 }
 
+// The number of live DeferredSync objects.
+std::atomic<int> g_deferredSyncs{0};
+
 } // namespace
+
+AtomicFile::DeferredSync::DeferredSync() { ++g_deferredSyncs; }
+
+AtomicFile::DeferredSync::~DeferredSync() { --g_deferredSyncs; }
+
+bool AtomicFile::SyncFileSystem(const std::string& path, int* error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && ::syncfs(fd) == 0;
+    const int cause = ok ? 0 : errno;
+    if (fd >= 0) ::close(fd);
+    if (error) *error = cause;
+    return ok;
+}
 
 AtomicFile::AtomicFile() = default;
 
@@ -100,8 +118,9 @@ bool AtomicFile::commit()
         return false;
     }
     const mode_t mode = m_hasMode ? m_mode : (0666 & ~processUmask());
+    const bool sync = g_deferredSyncs.load() == 0;
     int error = 0;
-    if (::fchmod(m_fd, mode) != 0 || ::fsync(m_fd) != 0) error = errno;
+    if (::fchmod(m_fd, mode) != 0 || (sync && ::fsync(m_fd) != 0)) error = errno;
     if (::close(m_fd) != 0 && error == 0) error = errno;
     m_fd = -1;
     if (error == 0 && std::rename(m_temp.c_str(), m_target.c_str()) != 0) error = errno;
@@ -111,7 +130,7 @@ bool AtomicFile::commit()
         return fail(error);
     }
     m_temp.clear();
-    syncFolder(m_folder);
+    if (sync) syncFolder(m_folder);
     return true;
 }
 

@@ -50,12 +50,31 @@ public:
 
     // Flushes the temporary to disk, gives it its permissions, closes it,
     // renames it over the target and flushes the folder so the rename
-    // survives a crash. On failure the temporary is removed and the target
-    // is untouched. The object is closed afterwards either way.
+    // survives a crash (both flushes are left to the batch while a
+    // DeferredSync lives). On failure the temporary is removed and the
+    // target is untouched. The object is closed afterwards either way.
     bool commit();
 
     // Closes and removes the temporary; the target stays as it was.
     void discard();
+
+    // While one lives (on any thread, any number at once), commit() leaves
+    // out its two flushes to disk, the file's and its folder's. For a batch
+    // that writes a whole new folder which nothing reads before a rename at
+    // its end makes it the one in use: the batch flushes the file system
+    // once (SyncFileSystem) before that rename, instead of once per file
+    // (the tile generator's threads spent their time waiting for the disk).
+    class PVCORE_EXPORT DeferredSync {
+    public:
+        DeferredSync();
+        ~DeferredSync();
+        DeferredSync(const DeferredSync&) = delete;
+        DeferredSync& operator=(const DeferredSync&) = delete;
+    };
+    // Flushes to disk everything written to the file system that holds the
+    // path (a file or folder); false with errno kept in `error` when it
+    // cannot.
+    static bool SyncFileSystem(const std::string& path, int* error = nullptr);
 
     const std::string& target() const { return m_target; }
     // The temporary's path while open. A writer that needs a stream of its

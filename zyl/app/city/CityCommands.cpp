@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 #include <cpl_conv.h>
 #include <gdal.h>
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AtomicFile.h"
 #include "City.h"
 #include "CityDatabase.h"
 #include "CityGenerator.h"
@@ -325,6 +327,14 @@ bool FinishCache(const std::shared_ptr<zyl::Database>& db, const fs::path& fresh
             return false;
         }
     }
+    // The tiles were written without a flush each: all of them reach the
+    // disk before the new cache takes the place of the old one.
+    int error = 0;
+    if (!zyl::AtomicFile::SyncFileSystem(fresh.string(), &error)) {
+        Error("the new tile cache " + fresh.string() + " cannot be written to disk: " +
+              std::generic_category().message(error));
+        return false;
+    }
     if (fs::exists(live, ec)) {
         fs::rename(live, stale, ec);
         if (ec) {
@@ -340,6 +350,8 @@ bool FinishCache(const std::shared_ptr<zyl::Database>& db, const fs::path& fresh
         return false;
     }
     fs::remove_all(stale, ec);
+    // The swap itself: a failure leaves the new cache in place all the same.
+    zyl::AtomicFile::SyncFileSystem(live.string());
     return true;
 }
 
@@ -579,6 +591,8 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     {
         InterruptMessage interrupt;
         ConsoleProgress progress;
+        // Nothing reads the new folder before FinishCache puts it in place.
+        zyl::AtomicFile::DeferredSync deferred;
         ok = zyl::CityGenerator::GenerateCity(context, true);
         // The forced pass may leave its last tasks writing; a pass that
         // finds the cache complete comes after them.

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -123,6 +124,44 @@ TEST_F(AtomicFileTest, CommitWritesTheExactBytesAndLeavesNoTemporary)
     EXPECT_EQ(read("t.bin"), bytes);
     EXPECT_EQ(names(), std::vector<std::string>{"t.bin"});
     EXPECT_FALSE(file.commit()); // once only
+}
+
+// A batch that flushes once at its end: its commits still replace whole
+// files with their permissions, from several threads, and the flush of the
+// file system says when it cannot be done.
+TEST_F(AtomicFileTest, CommitsOfABatchThatFlushesAtItsEndAreWholeFiles)
+{
+    {
+        AtomicFile::DeferredSync deferred;
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 4; ++t) {
+            writers.emplace_back([this, t] {
+                AtomicFile::DeferredSync alsoHere;
+                for (int i = 0; i < 10; ++i) {
+                    const std::string text = std::to_string(t) + "-" + std::to_string(i);
+                    AtomicFile file;
+                    ASSERT_TRUE(file.open(at("f" + text)));
+                    file.setPermissions(0640);
+                    ASSERT_TRUE(file.write(text.data(), text.size()));
+                    ASSERT_TRUE(file.commit());
+                }
+            });
+        }
+        for (std::thread& w : writers)
+            w.join();
+        int error = -1;
+        EXPECT_TRUE(AtomicFile::SyncFileSystem(at(""), &error));
+        EXPECT_EQ(error, 0);
+    }
+    EXPECT_EQ(names().size(), 40u);
+    EXPECT_EQ(read("f3-7"), "3-7");
+    struct stat st;
+    ASSERT_EQ(::stat(at("f0-0").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    int error = 0;
+    EXPECT_FALSE(AtomicFile::SyncFileSystem(at("missing/folder"), &error));
+    EXPECT_EQ(error, ENOENT);
 }
 
 TEST_F(AtomicFileTest, TheTemporaryIsPrivateBesideTheTargetAndClosedOnExec)
