@@ -121,6 +121,9 @@ bool AtomicFile::commit()
     const bool sync = g_deferredSyncs.load() == 0;
     int error = 0;
     if (::fchmod(m_fd, mode) != 0 || (sync && ::fsync(m_fd) != 0)) error = errno;
+    // A deferred flush finds less to write when the file's pages are on
+    // their way to the disk already (this only starts their writing).
+    if (!sync && error == 0) ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(m_fd) != 0 && error == 0) error = errno;
     m_fd = -1;
     if (error == 0 && std::rename(m_temp.c_str(), m_target.c_str()) != 0) error = errno;
