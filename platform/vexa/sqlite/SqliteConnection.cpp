@@ -24,7 +24,7 @@ namespace {
 // statistics, so they are switched off when this library is loaded, before
 // anything opens a database (SQLite accepts the setting only before it
 // starts; later it answers SQLITE_MISUSE and keeps them).
-const int g_memoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+[[maybe_unused]] const int g_memoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
 class SqliteTransaction : public VexaITransaction {
 public:
