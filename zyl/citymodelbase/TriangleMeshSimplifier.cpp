@@ -633,13 +633,19 @@ private:
             for (unsigned int b : m_around) prefetchVertex(b);
             for (unsigned int b : m_neighbors) prefetchVertex(b);
         }
-        stepLookahead();
-        // The vertices of a foreseen neighbourhood are in: request the
-        // option lists too (collapse() does it otherwise).
+        // The vertices of a foreseen neighbourhood are in: request their
+        // option lists too (collapse() does it otherwise), and the corner
+        // lists that the merge edits: those of the third vertices of the
+        // triangles of m and s.
         m_optionsRequested = foreseen;
         if (foreseen) {
             for (unsigned int b : m_around) prefetchOptions(b);
             for (unsigned int b : m_neighbors) prefetchOptions(b);
+            for (unsigned int c : m_cornersOfM) {
+                const unsigned int next = m_work[nextCorner(c)], previous = m_work[previousCorner(c)];
+                if (next == s) prefetchLine(m_corners.at(m_vertices[previous].corners));
+                if (previous == s) prefetchLine(m_corners.at(m_vertices[next].corners));
+            }
         }
     }
 
@@ -649,7 +655,9 @@ private:
     // While this collapse runs, what it will read is requested a stage per
     // step, each stage reading what the one before requested, so that
     // nothing waits: the vertices' corner lists, their triangles, and the
-    // vertices of those triangles.
+    // vertices of those triangles. The steps are spread over the collapse
+    // (after the fold-over test, the merge and the dropping of candidates),
+    // each a memory access after the one before.
     void startLookahead()
     {
         m_ahead.stage = 0;
@@ -692,7 +700,6 @@ private:
             for (unsigned int b : m_around) prefetchOptions(b);
             for (unsigned int b : m_neighbors) prefetchOptions(b);
         }
-        stepLookahead();
 
         // The neighbourhoods of m and s were taken before the merge; the
         // merge goes first while the option lists load.
@@ -714,9 +721,9 @@ private:
         m_dirty.push_back(s);
         for (unsigned int b : m_around)
             if (b != s && b != m && removeOption(b, m) && keyedOn(b, m)) markDirty(b);
-        stepLookahead();
         for (unsigned int b : m_neighbors)
             if (b != s && b != m && removeOption(b, s) && keyedOn(b, s)) markDirty(b);
+        stepLookahead();
 
         // s is an inner vertex: only such vertices have candidates.
         neighbours(m_neighbors, s);
