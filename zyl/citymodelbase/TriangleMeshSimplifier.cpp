@@ -210,11 +210,15 @@ public:
     T* at(const BlockList& list) { return m_slots.data() + list.begin; }
     const T* at(const BlockList& list) const { return m_slots.data() + list.begin; }
 
-    // Moves the list to a block of at least `capacity` slots unless its
-    // own is as large.
-    void reserve(BlockList& list, unsigned int capacity)
+    static unsigned int capacityOf(const BlockList& list)
     {
-        if (list.capacityLog && capacity <= 1u << list.capacityLog) return;
+        return list.capacityLog ? 1u << list.capacityLog : 0;
+    }
+
+    // Moves the list to a block of at least `capacity` slots, more than its
+    // own has.
+    void grow(BlockList& list, unsigned int capacity)
+    {
         unsigned int capacityLog = 1;
         while (1u << capacityLog < capacity) ++capacityLog;
         const unsigned int begin = allocate(capacityLog);
@@ -244,12 +248,14 @@ private:
             m_free[capacityLog] = freeLink(m_slots[begin]);
             return begin;
         }
-        const unsigned int begin = static_cast<unsigned int>(m_slots.size());
-        m_slots.resize(m_slots.size() + (size_t(1) << capacityLog));
+        const unsigned int begin = m_used;
+        m_used += 1u << capacityLog;
+        if (m_used > m_slots.size()) m_slots.resize(std::max(m_slots.size() * 2, size_t(m_used)));
         return begin;
     }
 
     std::vector<T> m_slots;
+    unsigned int m_used = 0;  // the slots from here on were never handed out
     std::vector<unsigned int> m_free;  // first free block per size class
 };
 
@@ -364,6 +370,7 @@ public:
         }
         listCorners();
         markBoundaryVertices();
+        m_mark.assign(m_vertices.size(), 0);
         for (unsigned int t = 0; t < m_active.size(); ++t) {
             const unsigned int a = m_work[3 * t], b = m_work[3 * t + 1], c = m_work[3 * t + 2];
             if (a == b || a == c || b == c) excludeTriangle(t);
@@ -449,7 +456,7 @@ private:
         // Merged lists take new blocks; room for as many again.
         m_corners.reserve(4 * size_t(corners));
         for (unsigned int v = 0; v < n; ++v)
-            if (count[v]) m_corners.reserve(m_vertices[v].corners, count[v]);
+            if (count[v]) m_corners.grow(m_vertices[v].corners, count[v]);
         for (unsigned int c = 0; c < corners; ++c) {
             BlockList& list = m_vertices[m_work[c]].corners;
             m_corners.at(list)[list.size++] = c;
@@ -518,7 +525,8 @@ private:
             if (m_work[nextCorner(c)] == s || m_work[previousCorner(c)] == s) excludeTriangle(c / 3);
         BlockList& from = m_vertices[m].corners;
         BlockList& to = m_vertices[s].corners;
-        m_corners.reserve(to, to.size + from.size);
+        const unsigned int merged = to.size + from.size;
+        if (merged > m_corners.capacityOf(to)) m_corners.grow(to, merged);
         const unsigned int* moved = m_corners.at(from);
         unsigned int* target = m_corners.at(to) + to.size;
         for (unsigned int i = 0; i < from.size; ++i) {
@@ -577,28 +585,20 @@ private:
         }
     }
 
-    // The distinct vertices next to v in its triangles: those that follow v
-    // first (rarely a repeat among them), then those that precede it (nearly
-    // always a repeat, found early). Long lists are sorted instead, which
-    // keeps them linear-log.
-    void neighbours(std::vector<unsigned int>& out, unsigned int v) const
+    // The distinct vertices next to v in its triangles. A vertex is taken
+    // when its mark is not yet that of this gathering.
+    void neighbours(std::vector<unsigned int>& out, unsigned int v)
     {
-        constexpr unsigned int SmallList = 32;
+        if (++m_gathering == 0) {
+            std::fill(m_mark.begin(), m_mark.end(), 0);
+            m_gathering = 1;
+        }
         const BlockList& list = m_vertices[v].corners;
         const unsigned int* corners = m_corners.at(list);
         out.clear();
-        if (list.size > SmallList) {
-            for (unsigned int i = 0; i < list.size; ++i) {
-                out.push_back(m_work[nextCorner(corners[i])]);
-                out.push_back(m_work[previousCorner(corners[i])]);
-            }
-            std::sort(out.begin(), out.end());
-            out.erase(std::unique(out.begin(), out.end()), out.end());
-            return;
-        }
         const auto add = [&](unsigned int u) {
-            for (unsigned int w : out)
-                if (w == u) return;
+            if (m_mark[u] == m_gathering) return;
+            m_mark[u] = m_gathering;
             out.push_back(u);
         };
         for (unsigned int i = 0; i < list.size; ++i) add(m_work[nextCorner(corners[i])]);
@@ -770,7 +770,7 @@ private:
     void addOption(unsigned int v, const Option& option)
     {
         BlockList& list = m_vertices[v].options;
-        m_options.reserve(list, list.size + 1);
+        if (list.size == m_options.capacityOf(list)) m_options.grow(list, list.size + 1);
         m_options.at(list)[list.size++] = option;
     }
 
@@ -932,6 +932,8 @@ private:
     BlockPool<unsigned int> m_corners;
     std::vector<bool> m_active;    // per triangle
     std::vector<bool> m_boundary;  // per vertex
+    std::vector<unsigned int> m_mark;  // per vertex: the last gathering of neighbours that took it
+    unsigned int m_gathering = 0;
     double m_maxError = 0;
 
     BlockPool<Option> m_options;
