@@ -202,8 +202,9 @@ unsigned int& freeLink(Option& option) { return option.survivor; }
 unsigned int& freeLink(unsigned int& slot) { return slot; }
 
 // The blocks of the lists of one kind, in one array; a released block is
-// handed out again for the next list of its size.
-template <typename T>
+// handed out again for the next list of its size. The smallest block has
+// 2^MinLog slots.
+template <typename T, unsigned int MinLog>
 class BlockPool {
 public:
     void reserve(size_t slots) { m_slots.reserve(slots); }
@@ -219,7 +220,7 @@ public:
     // own has.
     void grow(BlockList& list, unsigned int capacity)
     {
-        unsigned int capacityLog = 1;
+        unsigned int capacityLog = MinLog;
         while (1u << capacityLog < capacity) ++capacityLog;
         const unsigned int begin = allocate(capacityLog);
         std::copy(at(list), at(list) + list.size, m_slots.data() + begin);
@@ -929,14 +930,15 @@ private:
 
     DynamicBuffer<unsigned int> m_work;
     VertexTable m_vertices;
-    BlockPool<unsigned int> m_corners;
+    BlockPool<unsigned int, 1> m_corners;
     std::vector<bool> m_active;    // per triangle
     std::vector<bool> m_boundary;  // per vertex
     std::vector<unsigned int> m_mark;  // per vertex: the last gathering of neighbours that took it
     unsigned int m_gathering = 0;
     double m_maxError = 0;
 
-    BlockPool<Option> m_options;
+    // Most vertices have up to four options: they never move.
+    BlockPool<Option, 2> m_options;
     CandidateQueue m_queue;
     std::vector<std::vector<unsigned int>> m_reserve;  // vertex lists per cost bucket from m_base on
     unsigned int m_base = 0;
