@@ -1,8 +1,7 @@
 #include "TriangleMeshSimplifier.h"
 
-#include <cstdint>
-#include <memory>
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -306,16 +305,9 @@ inline void prefetchLine(const void* p)
 #endif
 }
 
-bool contains(const unsigned int* list, unsigned int count, unsigned int v)
-{
-    for (unsigned int i = 0; i < count; ++i)
-        if (list[i] == v) return true;
-    return false;
-}
-
 bool contains(const std::vector<unsigned int>& list, unsigned int v)
 {
-    return contains(list.data(), static_cast<unsigned int>(list.size()), v);
+    return std::find(list.begin(), list.end(), v) != list.end();
 }
 
 double dot(const Vec<3, double>& a, const Vec<3, double>& b)
