@@ -789,6 +789,7 @@ private:
         const unsigned int slot = m_vertices[v].queueSlot;
         return slot == None || m_queue.at(slot).survivor == survivor;
     }
+
     // The queue proper holds the vertices whose element falls in the cost
     // buckets below m_limit, all of them, so its first element is the first
     // of all; the rest wait in the reserve, listed under the bucket of their
