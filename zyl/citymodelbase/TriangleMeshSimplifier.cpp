@@ -1,8 +1,7 @@
 #include "TriangleMeshSimplifier.h"
 
-#include <cstdint>
-#include <memory>
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -181,7 +180,6 @@ private:
     std::vector<unsigned int> m_position;  // position of each slot
     std::vector<unsigned int> m_freeSlots;
 };
-
 // A filed candidate, kept in the option list of its removed vertex. Packed:
 // the lists are scanned on every collapse and their size is memory traffic.
 #pragma pack(push, 4)
@@ -191,39 +189,109 @@ struct Option {
 };
 #pragma pack(pop)
 
-// Per vertex: its option list, a block of a power-of-two number of slots in
-// the option pool, and its place in the queue.
-struct VertexState {
+// A list held in a block of a power-of-two number of slots of a pool.
+struct BlockList {
     unsigned int begin;
-    unsigned int size;
+    unsigned int size : 26;
     unsigned int capacityLog : 6;  // the block has 2^capacityLog slots; 0: no block
-    unsigned int listed : 26;      // 1 + the reserve bucket it is listed under; 0: none
-    unsigned int queueSlot;        // None while the vertex is not in the queue
 };
 
-unsigned int capacityOf(const VertexState& state)
-{
-    return state.capacityLog ? 1u << state.capacityLog : 0;
-}
+// A free block keeps the next free block of its size in its first slot.
+unsigned int& freeLink(Option& option) { return option.survivor; }
+unsigned int& freeLink(unsigned int& slot) { return slot; }
 
-// The vertex quadrics in pages of 2^16 (5 MB). Blocks of that size are
-// handed out again by the allocator call after call, where one block for a
-// large mesh would be mapped afresh, and faulted in page by page, on every
-// call.
-class QuadricTable {
+// The blocks of the lists of one kind, in one array; a released block is
+// handed out again for the next list of its size. The smallest block has
+// 2^MinLog slots.
+template <typename T, unsigned int MinLog>
+class BlockPool {
 public:
-    explicit QuadricTable(size_t n)
+    void reserve(size_t slots) { m_slots.reserve(slots); }
+    T* at(const BlockList& list) { return m_slots.data() + list.begin; }
+    const T* at(const BlockList& list) const { return m_slots.data() + list.begin; }
+
+    static unsigned int capacityOf(const BlockList& list)
+    {
+        return list.capacityLog ? 1u << list.capacityLog : 0;
+    }
+
+    // Moves the list to a block of at least `capacity` slots, more than its
+    // own has.
+    void grow(BlockList& list, unsigned int capacity)
+    {
+        unsigned int capacityLog = MinLog;
+        while (1u << capacityLog < capacity) ++capacityLog;
+        const unsigned int begin = allocate(capacityLog);
+        std::copy(at(list), at(list) + list.size, m_slots.data() + begin);
+        const unsigned int size = list.size;
+        release(list);
+        list.begin = begin;
+        list.size = size;
+        list.capacityLog = capacityLog;
+    }
+
+    void release(BlockList& list)
+    {
+        list.size = 0;
+        if (list.capacityLog == 0) return;
+        if (m_free.size() <= list.capacityLog) m_free.resize(list.capacityLog + 1, None);
+        freeLink(m_slots[list.begin]) = m_free[list.capacityLog];
+        m_free[list.capacityLog] = list.begin;
+        list.capacityLog = 0;
+    }
+
+private:
+    unsigned int allocate(unsigned int capacityLog)
+    {
+        if (capacityLog < m_free.size() && m_free[capacityLog] != None) {
+            const unsigned int begin = m_free[capacityLog];
+            m_free[capacityLog] = freeLink(m_slots[begin]);
+            return begin;
+        }
+        const unsigned int begin = m_used;
+        m_used += 1u << capacityLog;
+        if (m_used > m_slots.size()) m_slots.resize(std::max(m_slots.size() * 2, size_t(m_used)));
+        return begin;
+    }
+
+    std::vector<T> m_slots;
+    unsigned int m_used = 0;  // the slots from here on were never handed out
+    std::vector<unsigned int> m_free;  // first free block per size class
+};
+
+// What a collapse reads of a vertex, in two cache lines of their own: its
+// quadric, its position relative to the mesh's centre (see Centre), its
+// option list, the corners of its active triangles, and its place in the
+// queue or the reserve.
+struct alignas(64) Vertex {
+    Quadric quadric;
+    Vec<3, double> position;
+    BlockList options{};
+    BlockList corners{};
+    unsigned int queueSlot = None;  // None while the vertex is not in the queue
+    unsigned int listed = 0;        // 1 + the reserve bucket it is listed under; 0: none
+};
+static_assert(sizeof(Vertex) == 128, "a vertex fills two cache lines");
+
+// The vertices in pages of 2^15 (4 MB). Blocks of that size are handed out
+// again by the allocator call after call, where one block for a large mesh
+// would be mapped afresh, and faulted in page by page, on every call.
+class VertexTable {
+public:
+    explicit VertexTable(size_t n) : m_size(n)
     {
         for (size_t first = 0; first < n; first += PageSize)
             m_pages.emplace_back(std::min(PageSize, n - first));
     }
-    Quadric& operator[](unsigned int v) { return m_pages[v >> PageShift][v & (PageSize - 1)]; }
-    const Quadric& operator[](unsigned int v) const { return m_pages[v >> PageShift][v & (PageSize - 1)]; }
+    size_t size() const { return m_size; }
+    Vertex& operator[](unsigned int v) { return m_pages[v >> PageShift][v & (PageSize - 1)]; }
+    const Vertex& operator[](unsigned int v) const { return m_pages[v >> PageShift][v & (PageSize - 1)]; }
 
 private:
-    static constexpr unsigned int PageShift = 16;
+    static constexpr unsigned int PageShift = 15;
     static constexpr size_t PageSize = size_t(1) << PageShift;
-    std::vector<std::vector<Quadric>> m_pages;
+    size_t m_size;
+    std::vector<std::vector<Vertex>> m_pages;
 };
 
 // Starts loading the cache line at p. GCC may drop __builtin_prefetch from a
@@ -237,16 +305,9 @@ inline void prefetchLine(const void* p)
 #endif
 }
 
-bool contains(const unsigned int* list, unsigned int count, unsigned int v)
-{
-    for (unsigned int i = 0; i < count; ++i)
-        if (list[i] == v) return true;
-    return false;
-}
-
 bool contains(const std::vector<unsigned int>& list, unsigned int v)
 {
-    return contains(list.data(), static_cast<unsigned int>(list.size()), v);
+    return std::find(list.begin(), list.end(), v) != list.end();
 }
 
 double dot(const Vec<3, double>& a, const Vec<3, double>& b)
@@ -258,6 +319,9 @@ Vec<3, double> cross(const Vec<3, double>& a, const Vec<3, double>& b)
 {
     return Vec<3, double>(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
+
+unsigned int nextCorner(unsigned int c) { return TriangleMeshTopology::NextCorner(c); }
+unsigned int previousCorner(unsigned int c) { return TriangleMeshTopology::PrevCorner(c); }
 
 // The edge table holds exactly one candidate per edge between two inner
 // (non-boundary) vertices: every edge gets one in the initial pass, a
@@ -275,36 +339,46 @@ Vec<3, double> cross(const Vec<3, double>& a, const Vec<3, double>& b)
 // buckets are in a small indexed heap, the others wait in a reserve of
 // per-bucket lists (see bucketOf). A collapse re-keys only the vertices
 // whose lists changed, so nothing stale is ever taken.
+//
+// The mesh is a corner table over the work copy of the indices: corner c
+// belongs to triangle c / 3 and holds vertex m_work[c], and each vertex
+// lists the corners of its active triangles in a block of its own. An
+// active triangle names three different vertices.
 class Simplification {
 public:
     explicit Simplification(const TriangleMesh& input)
-        : m_positions(Centred(input.positions)),
-          m_work(input.indices.size()),
-          m_quadrics(input.positions.size())
+        : m_work(input.indices.size()), m_vertices(input.positions.size())
     {
+        const Vec<3, double> centre = Centre(input.positions);
+        for (unsigned int v = 0; v < m_vertices.size(); ++v) m_vertices[v].position = input.positions[v] - centre;
         m_work.append(IDataArray<const unsigned int>(input.indices.data(), input.indices.size()));
         // In triangle order, so that a vertex's quadric is the same sum
         // whoever computes it.
         for (uint64_t t = 0; t < m_work.size() / 3; ++t) {
             const unsigned int i0 = m_work[3 * t], i1 = m_work[3 * t + 1], i2 = m_work[3 * t + 2];
-            const Quadric q(m_positions[i0], m_positions[i1], m_positions[i2]);
-            m_quadrics[i0] += q;
-            m_quadrics[i1] += q;
-            m_quadrics[i2] += q;
+            const Quadric q(m_vertices[i0].position, m_vertices[i1].position, m_vertices[i2].position);
+            m_vertices[i0].quadric += q;
+            m_vertices[i1].quadric += q;
+            m_vertices[i2].quadric += q;
         }
-        m_topology.reset(new TriangleMeshTopology(static_cast<unsigned int>(m_positions.size()),
-                                                  IDataArray<unsigned int const>(m_work.data(), m_work.size())));
-        m_topology->excludeDegenerateTriangles();
+        listCorners();
+        markBoundaryVertices();
+        m_mark.assign(m_vertices.size(), 0);
+        for (unsigned int t = 0; t < m_active.size(); ++t) {
+            const unsigned int a = m_work[3 * t], b = m_work[3 * t + 1], c = m_work[3 * t + 2];
+            if (a == b || a == c || b == c) excludeTriangle(t);
+        }
     }
 
-    // The positions moved by the centre of their box, rounded down to whole
-    // units: quadrics and fold-over tests then see small coordinates, so a
-    // mesh at map coordinates (UTM, millions of metres) is simplified like
-    // the same mesh at the origin, where far from it the planes' constant
-    // terms would swallow the heights. Whole units keep the move exact for
-    // the coordinates of both meshes. Positions that are not numbers stay
-    // so (their vertices are never merged away).
-    static std::vector<Vec<3, double>> Centred(const DynamicBuffer<Vec<3, double>>& positions)
+    // The centre of the positions' box, rounded down to whole units. The
+    // simplifier works on the positions moved by it: quadrics and fold-over
+    // tests then see small coordinates, so a mesh at map coordinates (UTM,
+    // millions of metres) is simplified like the same mesh at the origin,
+    // where far from it the planes' constant terms would swallow the
+    // heights. Whole units keep the move exact for the coordinates of both
+    // meshes. Positions that are not numbers stay so (their vertices are
+    // never merged away).
+    static Vec<3, double> Centre(const DynamicBuffer<Vec<3, double>>& positions)
     {
         double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
         for (uint64_t i = 0; i < positions.size(); ++i)
@@ -316,12 +390,7 @@ public:
             }
         double centre[3];
         for (int k = 0; k < 3; ++k) centre[k] = low[k] <= high[k] ? std::floor(low[k] / 2 + high[k] / 2) : 0.0;
-        std::vector<Vec<3, double>> centred(positions.size());
-        for (uint64_t i = 0; i < positions.size(); ++i) {
-            const Vec<3, double>& p = positions[i];
-            centred[i] = Vec<3, double>(p.x - centre[0], p.y - centre[1], p.z - centre[2]);
-        }
-        return centred;
+        return Vec<3, double>(centre[0], centre[1], centre[2]);
     }
 
     bool run(double maxError)
@@ -349,17 +418,126 @@ public:
         return collapsed;
     }
 
-    const TriangleMeshTopology& topology() const { return *m_topology; }
+    // The active triangles renumbered over the vertices that still have
+    // one, and those vertices in ascending order.
+    void getResult(DynamicBuffer<unsigned int>& indices, DynamicBuffer<unsigned int>& vertices) const
+    {
+        const unsigned int n = static_cast<unsigned int>(m_vertices.size());
+        std::vector<unsigned int> renumber(n);
+        vertices.clear();
+        for (unsigned int v = 0; v < n; ++v)
+            if (m_vertices[v].corners.size) {
+                renumber[v] = static_cast<unsigned int>(vertices.size());
+                vertices.push_back(v);
+            }
+        indices.clear();
+        indices.reserve(static_cast<uint64_t>(std::count(m_active.begin(), m_active.end(), true)) * 3);
+        for (unsigned int t = 0; t < m_active.size(); ++t)
+            if (m_active[t])
+                for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) indices.push_back(renumber[m_work[c]]);
+    }
 
 private:
+    // Every triangle active, in the corner lists of its vertices.
+    void listCorners()
+    {
+        const unsigned int n = static_cast<unsigned int>(m_vertices.size());
+        const unsigned int corners = static_cast<unsigned int>(m_work.size());
+        m_active.assign(corners / 3, true);
+        std::vector<unsigned int> count(n, 0);
+        for (unsigned int c = 0; c < corners; ++c) ++count[m_work[c]];
+        // Merged lists take new blocks; room for as many again.
+        m_corners.reserve(4 * size_t(corners));
+        for (unsigned int v = 0; v < n; ++v)
+            if (count[v]) m_corners.grow(m_vertices[v].corners, count[v]);
+        for (unsigned int c = 0; c < corners; ++c) {
+            BlockList& list = m_vertices[m_work[c]].corners;
+            m_corners.at(list)[list.size++] = c;
+        }
+    }
+
+    // A vertex is on the boundary when one of its edges occurs an odd
+    // number of times among the triangles' edges, degenerate triangles
+    // included. Each occurrence of an edge (v, u) is one corner of v whose
+    // next or previous corner holds u, so the corner lists count them
+    // vertex by vertex. A self-edge (v, v) is counted through the next
+    // corners only, as its previous-corner sighting is the same occurrence
+    // again.
+    void markBoundaryVertices()
+    {
+        const unsigned int n = static_cast<unsigned int>(m_vertices.size());
+        m_boundary.assign(n, false);
+        std::vector<unsigned int> owner(n, None);
+        std::vector<unsigned char> odd(n, 0);
+        std::vector<unsigned int> seen;
+        for (unsigned int v = 0; v < n; ++v) {
+            seen.clear();
+            const auto count = [&](unsigned int u) {
+                if (owner[u] != v) {
+                    owner[u] = v;
+                    odd[u] = 0;
+                    seen.push_back(u);
+                }
+                odd[u] ^= 1;
+            };
+            const BlockList& list = m_vertices[v].corners;
+            const unsigned int* corners = m_corners.at(list);
+            for (unsigned int i = 0; i < list.size; ++i) {
+                const unsigned int next = m_work[nextCorner(corners[i])], prev = m_work[previousCorner(corners[i])];
+                count(next);
+                if (prev != v) count(prev);
+            }
+            for (unsigned int u : seen)
+                if (odd[u]) {
+                    m_boundary[v] = true;
+                    m_boundary[u] = true;
+                }
+        }
+    }
+
+    void excludeTriangle(unsigned int t)
+    {
+        if (!m_active[t]) return;
+        m_active[t] = false;
+        for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) {
+            BlockList& list = m_vertices[m_work[c]].corners;
+            unsigned int* corners = m_corners.at(list);
+            for (unsigned int i = 0; i < list.size; ++i)
+                if (corners[i] == c) {
+                    corners[i] = corners[--list.size];
+                    break;
+                }
+        }
+    }
+
+    // Merges m into s: the triangles of both leave, m's other corners name
+    // s and join s's list. m's corners were taken by prepare.
+    void merge(unsigned int m, unsigned int s)
+    {
+        for (unsigned int c : m_cornersOfM)
+            if (m_work[nextCorner(c)] == s || m_work[previousCorner(c)] == s) excludeTriangle(c / 3);
+        BlockList& from = m_vertices[m].corners;
+        BlockList& to = m_vertices[s].corners;
+        const unsigned int merged = to.size + from.size;
+        if (merged > m_corners.capacityOf(to)) m_corners.grow(to, merged);
+        const unsigned int* moved = m_corners.at(from);
+        unsigned int* target = m_corners.at(to) + to.size;
+        for (unsigned int i = 0; i < from.size; ++i) {
+            m_work[moved[i]] = s;
+            target[i] = moved[i];
+        }
+        to.size += from.size;
+        m_corners.release(from);
+    }
+
     // The end point whose own position gives the smaller error of the merged
     // quadric survives there; that error is the cost. On a tie the vertex
     // whose candidates are gathered survives.
     CollapseCandidate candidate(unsigned int a, unsigned int b) const
     {
-        const Quadric q = m_quadrics[a] + m_quadrics[b];
-        const double ea = q.evaluate(m_positions[a]);
-        const double eb = q.evaluate(m_positions[b]);
+        const Quadric q = m_vertices[a].quadric + m_vertices[b].quadric;
+        const double ea = q.evaluate(m_vertices[a].position);
+        const double eb = q.evaluate(m_vertices[b].position);
         if (eb < ea) return {eb, a, b};
         return {ea, b, a};
     }
@@ -371,15 +549,14 @@ private:
     // The initial pass: every edge once, from its lower end, which gathers.
     void initialPass()
     {
-        const unsigned int n = static_cast<unsigned int>(m_positions.size());
-        m_state.assign(n, VertexState{0, 0, 0, 0, None});
+        const unsigned int n = static_cast<unsigned int>(m_vertices.size());
         // Room for one option per edge of a closed mesh and its rounding;
         // pages are touched only as the pool fills.
         m_options.reserve(m_work.size() / 2 + m_work.size() / 4 + 16);
         m_queue.reset(n);
         m_lookahead = n > LookaheadVertices;
         for (unsigned int a = 0; a < n; ++a) {
-            if (m_topology->isBoundaryVertex(a)) continue;
+            if (m_boundary[a]) continue;
             higherInnerNeighbors(a);
             for (unsigned int b : m_neighbors) {
                 const CollapseCandidate c = candidate(a, b);
@@ -401,151 +578,112 @@ private:
         }
     }
 
-    // The topology's getNeighbors, gathered here where it inlines: the
-    // vertices that follow v in its triangles first (rarely a repeat among
-    // them), then those that precede it (nearly always a repeat, found
-    // early). Long lists go to the topology.
-    void neighbours(std::vector<unsigned int>& out, unsigned int v) const
+    // The distinct vertices next to v in its triangles. A vertex is taken
+    // when its mark is not yet that of this gathering.
+    void neighbours(std::vector<unsigned int>& out, unsigned int v)
     {
-        constexpr unsigned int SmallList = 32;
-        unsigned int next[SmallList], previous[SmallList];
-        unsigned int corners = 0;
-        for (unsigned int c = m_topology->listHead(v); c != None; c = m_topology->listNext(c)) {
-            if (corners == SmallList) {
-                m_topology->getNeighbors(out, v);
-                return;
-            }
-            next[corners] = m_work[TriangleMeshTopology::NextCorner(c)];
-            previous[corners] = m_work[TriangleMeshTopology::PrevCorner(c)];
-            ++corners;
+        if (++m_gathering == 0) {
+            std::fill(m_mark.begin(), m_mark.end(), 0);
+            m_gathering = 1;
         }
+        const BlockList& list = m_vertices[v].corners;
+        const unsigned int* corners = m_corners.at(list);
         out.clear();
         const auto add = [&](unsigned int u) {
-            for (unsigned int w : out)
-                if (w == u) return;
+            if (m_mark[u] == m_gathering) return;
+            m_mark[u] = m_gathering;
             out.push_back(u);
         };
-        for (unsigned int i = 0; i < corners; ++i) add(next[i]);
-        for (unsigned int i = 0; i < corners; ++i) add(previous[i]);
+        for (unsigned int i = 0; i < list.size; ++i) add(m_work[nextCorner(corners[i])]);
+        for (unsigned int i = 0; i < list.size; ++i) add(m_work[previousCorner(corners[i])]);
     }
 
     // The neighbours of a with higher numbers that are inner vertices, into
     // m_neighbors: the ends of the edges a gathers in the initial pass.
     void higherInnerNeighbors(unsigned int a)
     {
-        constexpr unsigned int SmallList = 32;
-        unsigned int found[2 * SmallList];
-        unsigned int count = 0, corners = 0;
-        const auto add = [&](unsigned int u) {
-            if (u <= a || m_topology->isBoundaryVertex(u)) return;
-            bool repeat = false;
-            for (unsigned int i = 0; i < count; ++i) repeat |= found[i] == u;
-            found[count] = u;
-            count += !repeat;
-        };
-        for (unsigned int c = m_topology->listHead(a); c != None; c = m_topology->listNext(c)) {
-            if (++corners > SmallList) {
-                m_topology->getNeighbors(m_neighbors, a);
-                m_neighbors.erase(std::remove_if(m_neighbors.begin(), m_neighbors.end(),
-                                                 [&](unsigned int u) {
-                                                     return u <= a || m_topology->isBoundaryVertex(u);
-                                                 }),
-                                  m_neighbors.end());
-                return;
-            }
-            add(m_work[TriangleMeshTopology::NextCorner(c)]);
-            add(m_work[TriangleMeshTopology::PrevCorner(c)]);
-        }
-        m_neighbors.assign(found, found + count);
+        neighbours(m_neighbors, a);
+        m_neighbors.erase(std::remove_if(m_neighbors.begin(), m_neighbors.end(),
+                                         [&](unsigned int u) { return u <= a || m_boundary[u]; }),
+                          m_neighbors.end());
     }
 
     // Each collapse lands at a new place of the mesh and would wait for
     // nearly every line it reads. So what it reads is requested ahead: the
-    // collapse before walked the lists of m and s and requested the states,
-    // quadrics and positions around them (see startLookahead); here m's
-    // corners and both neighbourhoods are taken, and the option lists are
-    // requested.
+    // collapse before requested the corner lists of m and s and the
+    // vertices around them (see startLookahead); here m's corners and both
+    // neighbourhoods are taken, and the option lists are requested.
     void prepare(unsigned int m, unsigned int s)
     {
         // Unless the last collapse foresaw this one and requested them.
         const bool foreseen = m_ahead.removed == m && m_ahead.survivor == s;
         startLookahead();
-        m_corners.clear();
-        for (unsigned int c = m_topology->listHead(m); c != None; c = m_topology->listNext(c)) m_corners.push_back(c);
+        const BlockList& corners = m_vertices[m].corners;
+        m_cornersOfM.assign(m_corners.at(corners), m_corners.at(corners) + corners.size);
         neighbours(m_around, m);
         neighbours(m_neighbors, s);
         if (!foreseen && m_lookahead) {
             for (unsigned int b : m_around) prefetchVertex(b);
             for (unsigned int b : m_neighbors) prefetchVertex(b);
         }
-        stepLookahead();
-        // The states of a foreseen neighbourhood are in: request the option
-        // lists too (collapse() does it otherwise).
+        // The vertices of a foreseen neighbourhood are in: request their
+        // option lists too (collapse() does it otherwise), and the corner
+        // lists that the merge edits: those of the third vertices of the
+        // triangles of m and s.
         m_optionsRequested = foreseen;
         if (foreseen) {
             for (unsigned int b : m_around) prefetchOptions(b);
             for (unsigned int b : m_neighbors) prefetchOptions(b);
+            for (unsigned int c : m_cornersOfM) {
+                const unsigned int next = m_work[nextCorner(c)], previous = m_work[previousCorner(c)];
+                if (next == s) prefetchLine(m_corners.at(m_vertices[previous].corners));
+                if (previous == s) prefetchLine(m_corners.at(m_vertices[next].corners));
+            }
         }
     }
 
     // The next collapse is, but for a few in a million, the cheapest child of
     // the queue's first element (the first element itself leaves or moves
     // down, and the candidates a collapse re-keys hardly ever come first).
-    // While this collapse runs, the lists of its two vertices are walked a
-    // link per step, each step reading the links the step before requested,
-    // so that nothing waits; once the corners are known, the states,
-    // quadrics and positions of both neighbourhoods are requested.
+    // While this collapse runs, what it will read is requested a stage per
+    // step, each stage reading what the one before requested, so that
+    // nothing waits: the vertices' corner lists, their triangles, and the
+    // vertices of those triangles. The steps are spread over the collapse
+    // (after the fold-over test, the merge and the dropping of candidates),
+    // each a memory access after the one before.
     void startLookahead()
     {
-        m_ahead.count = 0;
-        m_ahead.seen.clear();
-        m_ahead.expanded = false;
+        m_ahead.stage = 0;
         m_ahead.removed = m_ahead.survivor = None;
         if (!m_lookahead) return;
         const CollapseCandidate* next = m_queue.cheapestChild();
         if (!next) return;
         m_ahead.removed = next->removed;
         m_ahead.survivor = next->survivor;
-        for (unsigned int v : {next->removed, next->survivor}) {
-            m_topology->prefetchHead(v);
-            m_ahead.walks[m_ahead.count++] = {v, None, false};
-        }
+        for (unsigned int v : {next->removed, next->survivor}) prefetchLine(&m_vertices[v].corners);
     }
 
     void stepLookahead()
     {
-        if (!m_lookahead) return;
-        // Walks finished a step ago: their last triangles are in.
-        if (m_ahead.count == 0) {
-            if (m_ahead.removed != None) expandLookahead();
-            return;
-        }
-        unsigned int kept = 0;
-        for (unsigned int i = 0; i < m_ahead.count; ++i) {
-            Lookahead::Walk w = m_ahead.walks[i];
-            w.corner = w.started ? m_topology->listNext(w.corner) : m_topology->listHead(w.vertex);
-            w.started = true;
-            if (w.corner == None) continue;
-            m_topology->prefetchCorner(w.corner);
-            if (m_ahead.seen.size() < Lookahead::MaxSeen) m_ahead.seen.push_back(w.corner);
-            m_ahead.walks[kept++] = w;
-        }
-        m_ahead.count = kept;
-    }
-
-    // The triangles of the corners walked were requested steps ago.
-    void expandLookahead()
-    {
-        if (m_ahead.expanded) return;
-        m_ahead.expanded = true;
-        // The vertex after each corner: all neighbours of a closed fan, and
-        // a repeat costs less than looking for it.
-        for (unsigned int c : m_ahead.seen) {
-            const unsigned int o1 = m_work[TriangleMeshTopology::NextCorner(c)];
-            const unsigned int o2 = m_work[TriangleMeshTopology::PrevCorner(c)];
-            prefetchVertex(o1);
-            // A triangle of both vertices collapses with them.
-            if (o1 == m_ahead.survivor || o2 == m_ahead.survivor) m_topology->prefetchExclude(c / 3);
+        if (m_ahead.removed == None || m_ahead.stage == Lookahead::Stages) return;
+        const unsigned int stage = m_ahead.stage++;
+        for (unsigned int v : {m_ahead.removed, m_ahead.survivor}) {
+            const BlockList& list = m_vertices[v].corners;
+            const unsigned int* corners = m_corners.at(list);
+            if (stage == 0) {
+                if (list.size) prefetchLine(corners + list.size - 1);
+                prefetchLine(corners);
+                continue;
+            }
+            for (unsigned int i = 0; i < list.size && i < Lookahead::MaxCorners; ++i) {
+                const unsigned int c = corners[i];
+                // The vertex after each corner: all neighbours of a closed
+                // fan, and a repeat costs less than looking for it.
+                if (stage == 1)
+                    prefetchLine(&m_work[c - c % 3]);
+                else
+                    prefetchVertex(m_work[nextCorner(c)]);
+            }
         }
     }
 
@@ -555,39 +693,35 @@ private:
             for (unsigned int b : m_around) prefetchOptions(b);
             for (unsigned int b : m_neighbors) prefetchOptions(b);
         }
-        stepLookahead();
 
         // The neighbourhoods of m and s were taken before the merge; the
-        // option lists are not the topology's business, so the merge goes
-        // first while the lists load.
-        m_topology->replaceVertex(m_work, m, s);
-        m_quadrics[s] += m_quadrics[m];
+        // merge goes first while the option lists load.
+        merge(m, s);
+        m_vertices[s].quadric += m_vertices[m].quadric;
         stepLookahead();
 
         // Drop the candidates of both ends: their own lists, and their pairs
         // in the lists of their neighbours. m leaves the queue; s and every
         // neighbour whose queue element was a dropped pair are re-keyed from
         // their lists once the survivor's candidates are in.
-        release(m_state[m]);
-        m_queue.erase(m_state[m].queueSlot);
-        m_state[m].queueSlot = None;
-        m_state[m].listed = 0;
-        stepLookahead();
-        m_state[s].size = 0;
+        Vertex& removed = m_vertices[m];
+        m_options.release(removed.options);
+        m_queue.erase(removed.queueSlot);
+        removed.queueSlot = None;
+        removed.listed = 0;
+        m_vertices[s].options.size = 0;
         m_dirty.clear();
         m_dirty.push_back(s);
         for (unsigned int b : m_around)
             if (b != s && b != m && removeOption(b, m) && keyedOn(b, m)) markDirty(b);
-        stepLookahead();
         for (unsigned int b : m_neighbors)
             if (b != s && b != m && removeOption(b, s) && keyedOn(b, s)) markDirty(b);
         stepLookahead();
 
         // s is an inner vertex: only such vertices have candidates.
         neighbours(m_neighbors, s);
-        stepLookahead();
         for (unsigned int b : m_neighbors) {
-            if (b == s || m_topology->isBoundaryVertex(b)) continue;
+            if (b == s || m_boundary[b]) continue;
             const CollapseCandidate c = candidate(s, b);
             if (!fileable(c)) continue;
             addOption(c.removed, {c.cost, c.survivor});
@@ -595,65 +729,32 @@ private:
             // know whether the new pair comes first.
             if (c.removed == b && !contains(m_dirty, b)) offer(c);
         }
-
-        stepLookahead();
-        expandLookahead();
         for (unsigned int v : m_dirty) rekey(v);
-        stepLookahead();
     }
 
     void prefetchVertex(unsigned int v) const
     {
-        prefetchLine(&m_state[v]);
-        const char* q = reinterpret_cast<const char*>(&m_quadrics[v]);
-        prefetchLine(q);
-        prefetchLine(q + sizeof(Quadric) - 1);
-        prefetchLine(&m_positions[v]);
+        const char* line = reinterpret_cast<const char*>(&m_vertices[v]);
+        prefetchLine(line);
+        prefetchLine(line + 64);
     }
 
-    // Reads v's state (see prefetchVertex) to start loading its option list.
-    void prefetchOptions(unsigned int v) const
-    {
-        const VertexState& state = m_state[v];
-        prefetchLine(m_options.data() + state.begin);
-    }
+    // Reads v's option list (see prefetchVertex) to start loading its slots.
+    void prefetchOptions(unsigned int v) const { prefetchLine(m_options.at(m_vertices[v].options)); }
 
     void markDirty(unsigned int v)
     {
         if (!contains(m_dirty, v)) m_dirty.push_back(v);
     }
 
-    // A free block keeps the next free block of its size in its first slot.
-    unsigned int allocate(unsigned int capacityLog)
-    {
-        if (capacityLog < m_free.size() && m_free[capacityLog] != None) {
-            const unsigned int begin = m_free[capacityLog];
-            m_free[capacityLog] = m_options[begin].survivor;
-            return begin;
-        }
-        const unsigned int begin = static_cast<unsigned int>(m_options.size());
-        m_options.resize(m_options.size() + (size_t(1) << capacityLog));
-        return begin;
-    }
-
-    void release(VertexState& state)
-    {
-        state.size = 0;
-        if (state.capacityLog == 0) return;
-        if (m_free.size() <= state.capacityLog) m_free.resize(state.capacityLog + 1, None);
-        m_options[state.begin].survivor = m_free[state.capacityLog];
-        m_free[state.capacityLog] = state.begin;
-        state.capacityLog = 0;
-    }
-
     // Takes the pair (v, survivor) out of v's list; true when it was there.
     bool removeOption(unsigned int v, unsigned int survivor)
     {
-        VertexState& state = m_state[v];
-        Option* options = m_options.data() + state.begin;
-        for (unsigned int i = 0; i < state.size; ++i)
+        BlockList& list = m_vertices[v].options;
+        Option* options = m_options.at(list);
+        for (unsigned int i = 0; i < list.size; ++i)
             if (options[i].survivor == survivor) {
-                options[i] = options[--state.size];
+                options[i] = options[--list.size];
                 return true;
             }
         return false;
@@ -661,28 +762,18 @@ private:
 
     void addOption(unsigned int v, const Option& option)
     {
-        VertexState& state = m_state[v];
-        if (state.size == capacityOf(state)) {
-            const unsigned int capacityLog = state.capacityLog ? state.capacityLog + 1 : 1;
-            const unsigned int begin = allocate(capacityLog);
-            std::copy(m_options.begin() + state.begin, m_options.begin() + state.begin + state.size,
-                      m_options.begin() + begin);
-            const unsigned int size = state.size;
-            release(state);
-            state.begin = begin;
-            state.size = size;
-            state.capacityLog = capacityLog;
-        }
-        m_options[state.begin + state.size++] = option;
+        BlockList& list = m_vertices[v].options;
+        if (list.size == m_options.capacityOf(list)) m_options.grow(list, list.size + 1);
+        m_options.at(list)[list.size++] = option;
     }
 
     bool cheapestOption(unsigned int v, CollapseCandidate& best) const
     {
-        const VertexState& state = m_state[v];
-        if (state.size == 0) return false;
-        const Option* options = m_options.data() + state.begin;
+        const BlockList& list = m_vertices[v].options;
+        if (list.size == 0) return false;
+        const Option* options = m_options.at(list);
         best = {options[0].cost, v, options[0].survivor};
-        for (unsigned int i = 1; i < state.size; ++i) {
+        for (unsigned int i = 1; i < list.size; ++i) {
             const Option& o = options[i];
             if (o.cost < best.cost || (o.cost == best.cost && o.survivor < best.survivor))
                 best = {o.cost, v, o.survivor};
@@ -695,7 +786,7 @@ private:
     // reserve (its data is at hand, and so its listing stays exact).
     bool keyedOn(unsigned int v, unsigned int survivor) const
     {
-        const unsigned int slot = m_state[v].queueSlot;
+        const unsigned int slot = m_vertices[v].queueSlot;
         return slot == None || m_queue.at(slot).survivor == survivor;
     }
 
@@ -708,8 +799,8 @@ private:
     // their order is the order of the costs; the reserve holds those from
     // m_base on, as many as are used.
     static constexpr size_t RefillTarget = 4096;
-    // About 8 MB of quadrics, states, positions and lists.
-    static constexpr unsigned int LookaheadVertices = 1u << 16;
+    // About 2 MB of vertices, corners and options, more than the nearest caches hold.
+    static constexpr unsigned int LookaheadVertices = 1u << 13;
 
     static unsigned int bucketOf(double cost)
     {
@@ -727,19 +818,19 @@ private:
             list(v, bucket);
             return;
         }
-        m_state[v].listed = 0;
-        m_state[v].queueSlot = m_queue.insert(c);
+        m_vertices[v].listed = 0;
+        m_vertices[v].queueSlot = m_queue.insert(c);
     }
 
     // Lists v in the reserve under `bucket`; an older listing goes stale.
     void list(unsigned int v, unsigned int bucket)
     {
-        VertexState& state = m_state[v];
-        if (state.listed == bucket + 1) return;
+        Vertex& vertex = m_vertices[v];
+        if (vertex.listed == bucket + 1) return;
         const unsigned int index = bucket - m_base;
         if (index >= m_reserve.size()) m_reserve.resize(index + 1);
         m_reserve[index].push_back(v);
-        state.listed = bucket + 1;
+        vertex.listed = bucket + 1;
     }
 
     // Takes the next buckets of the reserve into the empty queue. A vertex
@@ -751,19 +842,19 @@ private:
             const unsigned int bucket = m_limit++;
             std::vector<unsigned int> listed;
             listed.swap(m_reserve[bucket - m_base]);
-            // Listed vertices lie anywhere: their states are requested
-            // sixteen ahead and their option lists eight ahead.
+            // Listed vertices lie anywhere: their lists are requested
+            // sixteen ahead and their options eight ahead.
             const size_t count = listed.size();
-            for (size_t i = 0; i < count && i < 16; ++i) prefetchLine(&m_state[listed[i]]);
+            for (size_t i = 0; i < count && i < 16; ++i) prefetchLine(&m_vertices[listed[i]].options);
             for (size_t i = 0; i < count; ++i) {
-                if (i + 16 < count) prefetchLine(&m_state[listed[i + 16]]);
-                if (i + 8 < count) prefetchLine(m_options.data() + m_state[listed[i + 8]].begin);
+                if (i + 16 < count) prefetchLine(&m_vertices[listed[i + 16]].options);
+                if (i + 8 < count) prefetchOptions(listed[i + 8]);
                 const unsigned int v = listed[i];
-                VertexState& state = m_state[v];
-                if (state.listed != bucket + 1) continue;
-                state.listed = 0;
+                Vertex& vertex = m_vertices[v];
+                if (vertex.listed != bucket + 1) continue;
+                vertex.listed = 0;
                 CollapseCandidate best;
-                if (cheapestOption(v, best)) state.queueSlot = m_queue.append(best);
+                if (cheapestOption(v, best)) vertex.queueSlot = m_queue.append(best);
             }
         }
         m_queue.heapify();
@@ -773,7 +864,7 @@ private:
     // becomes the vertex's element when it comes first.
     void offer(const CollapseCandidate& c)
     {
-        const unsigned int slot = m_state[c.removed].queueSlot;
+        const unsigned int slot = m_vertices[c.removed].queueSlot;
         if (slot == None)
             rekey(c.removed);
         else if (precedes(c, m_queue.at(slot)))
@@ -786,22 +877,23 @@ private:
     {
         CollapseCandidate best;
         const bool has = cheapestOption(v, best);
-        VertexState& state = m_state[v];
-        if (state.queueSlot == None) {
+        Vertex& vertex = m_vertices[v];
+        if (vertex.queueSlot == None) {
             if (has)
                 file(v, best);
             else
-                state.listed = 0;
+                vertex.listed = 0;
             return;
         }
         if (!has || bucketOf(best.cost) >= m_limit) {
-            m_queue.erase(state.queueSlot);
-            state.queueSlot = None;
+            m_queue.erase(vertex.queueSlot);
+            vertex.queueSlot = None;
             if (has) list(v, bucketOf(best.cost));
             return;
         }
-        m_queue.update(state.queueSlot, best);
+        m_queue.update(vertex.queueSlot, best);
     }
+
 
     // True when moving m onto s would turn one of m's triangles (those not
     // holding s) over, flatten it, or tilt it by more than 60 degrees: the
@@ -811,15 +903,15 @@ private:
     // angle turn a surface over in a few steps, each of which keeps its side.
     bool foldsOver(unsigned int m, unsigned int s) const
     {
-        const Vec<3, double>& pm = m_positions[m];
-        const Vec<3, double>& ps = m_positions[s];
-        for (unsigned int c : m_corners) {
-            const unsigned int j = TriangleMeshTopology::NextCorner(c);
-            const unsigned int k = TriangleMeshTopology::NextCorner(j);
+        const Vec<3, double>& pm = m_vertices[m].position;
+        const Vec<3, double>& ps = m_vertices[s].position;
+        for (unsigned int c : m_cornersOfM) {
+            const unsigned int j = nextCorner(c);
+            const unsigned int k = nextCorner(j);
             const unsigned int o1 = m_work[j], o2 = m_work[k];
             if (o1 == s || o2 == s) continue;
-            const Vec<3, double>& p1 = m_positions[o1];
-            const Vec<3, double> e = m_positions[o2] - p1;
+            const Vec<3, double>& p1 = m_vertices[o1].position;
+            const Vec<3, double> e = m_vertices[o2].position - p1;
             const Vec<3, double> before = cross(e, pm - p1);
             const Vec<3, double> after = cross(e, ps - p1);
             const double d = dot(before, after);
@@ -829,16 +921,17 @@ private:
         return false;
     }
 
-    // The positions relative to the mesh's centre (see Centred).
-    const std::vector<Vec<3, double>> m_positions;
     DynamicBuffer<unsigned int> m_work;
-    QuadricTable m_quadrics;
-    std::unique_ptr<TriangleMeshTopology> m_topology;
+    VertexTable m_vertices;
+    BlockPool<unsigned int, 1> m_corners;
+    std::vector<bool> m_active;    // per triangle
+    std::vector<bool> m_boundary;  // per vertex
+    std::vector<unsigned int> m_mark;  // per vertex: the last gathering of neighbours that took it
+    unsigned int m_gathering = 0;
     double m_maxError = 0;
 
-    std::vector<VertexState> m_state;
-    std::vector<Option> m_options;
-    std::vector<unsigned int> m_free;  // first free block per size class
+    // Most vertices have up to four options: they never move.
+    BlockPool<Option, 2> m_options;
     CandidateQueue m_queue;
     std::vector<std::vector<unsigned int>> m_reserve;  // vertex lists per cost bucket from m_base on
     unsigned int m_base = 0;
@@ -847,25 +940,18 @@ private:
     std::vector<unsigned int> m_dirty;
     std::vector<unsigned int> m_neighbors;
     std::vector<unsigned int> m_around;
-    std::vector<unsigned int> m_corners;  // m's corners, taken by prepare
+    std::vector<unsigned int> m_cornersOfM;  // taken by prepare
     bool m_optionsRequested = false;
     // Whether to request memory ahead: only when the working data is larger
-    // than the caches, where each collapse would otherwise wait for it. A
-    // mesh of a tile fits, and the requests would only cost.
+    // than the nearest caches, where each collapse would otherwise wait for
+    // it. A mesh that fits would only pay for the requests.
     bool m_lookahead = false;
     struct Lookahead {
-        struct Walk {
-            unsigned int vertex;
-            unsigned int corner;
-            bool started;
-        };
-        static constexpr unsigned int MaxSeen = 32;
-        Walk walks[2];
-        unsigned int count = 0;
+        static constexpr unsigned int Stages = 3;
+        static constexpr unsigned int MaxCorners = 16;  // per vertex
         unsigned int removed = None;
         unsigned int survivor = None;
-        std::vector<unsigned int> seen;  // corners walked
-        bool expanded = false;
+        unsigned int stage = 0;  // stages requested
     } m_ahead;
 };
 
@@ -885,7 +971,7 @@ bool TriangleMeshSimplifier::SimplifyMesh(const TriangleMesh& input, double maxE
     Simplification simplification(input);
     if (!simplification.run(maxError)) return false;
     DynamicBuffer<unsigned int> vertices;
-    simplification.topology().getCleanedMesh(output.indices, vertices);
+    simplification.getResult(output.indices, vertices);
     TriangleMeshTool::ExtractVertexSubset(input, IDataArray<unsigned int const>(vertices.data(), vertices.size()),
                                           output);
     return true;

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Quadric.h"
@@ -527,6 +528,40 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnLargerMeshes)
         ASSERT_EQ(actual.positions.size(), expected.positions.size());
         EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
                               actual.positions.size() * sizeof(Vec3d)),
+                  0);
+    }
+}
+
+TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnAMeshLargerThanTheCaches)
+{
+    // More than 2^15 vertices: the simplifier then requests its data ahead
+    // of each collapse and keeps its vertices in more than one block.
+    TriangleMesh in, expected, actual;
+    makeShape(in, Shape::Hills, 91, 185);
+    ASSERT_TRUE(plainSimplify(in, 0.05, expected));
+    ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, 0.05, actual));
+    ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
+              std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()));
+    ASSERT_EQ(actual.positions.size(), expected.positions.size());
+    EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(), actual.positions.size() * sizeof(Vec3d)),
+              0);
+}
+
+TEST(TriangleMeshSimplifier, SameResultOnEveryThread)
+{
+    TriangleMesh in, alone;
+    makeShape(in, Shape::Hills, 5, 120);
+    ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, 0.05, alone));
+    TriangleMesh results[4];
+    std::vector<std::thread> threads;
+    for (TriangleMesh& result : results)
+        threads.emplace_back([&in, &result] { TriangleMeshSimplifier::SimplifyMesh(in, 0.05, result); });
+    for (std::thread& t : threads) t.join();
+    for (const TriangleMesh& result : results) {
+        ASSERT_EQ(std::vector<unsigned int>(result.indices.begin(), result.indices.end()),
+                  std::vector<unsigned int>(alone.indices.begin(), alone.indices.end()));
+        ASSERT_EQ(result.positions.size(), alone.positions.size());
+        EXPECT_EQ(std::memcmp(result.positions.data(), alone.positions.data(), alone.positions.size() * sizeof(Vec3d)),
                   0);
     }
 }
