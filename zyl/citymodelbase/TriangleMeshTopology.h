@@ -40,31 +40,6 @@ public:
     bool triangleActive(unsigned int t) const { return m_activeTriangles[t]; }
     bool isBoundaryVertex(unsigned int v) const { return m_boundaryVertices[v]; }
 
-    // Stepping through v's corner list one corner at a time: the head, then
-    // the corner after c on its list; None ends it. With the prefetch hints
-    // a caller can walk lists ahead of time, one link per step, the next
-    // link loading while it does other work.
-    unsigned int listHead(unsigned int v) const { return m_vertexCorners[v]; }
-    unsigned int listNext(unsigned int c) const { return m_cornerLinks[c]; }
-    void prefetchHead(unsigned int v) const { __builtin_prefetch(&m_vertexCorners[v]); }
-    void prefetchCorner(unsigned int c) const
-    {
-        __builtin_prefetch(&m_cornerLinks[c]);
-        __builtin_prefetch(&m_cornerPrevious[c]);
-        __builtin_prefetch(&m_indices[c - c % 3]);
-    }
-    // Starts loading what excluding triangle t will write besides t's own
-    // entries (the links of its corners' neighbours on their lists); reads
-    // t's entries, which prefetchCorner requested.
-    void prefetchExclude(unsigned int t) const
-    {
-        for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) {
-            const unsigned int previous = m_cornerPrevious[c], next = m_cornerLinks[c];
-            if (previous != None) __builtin_prefetch(&m_cornerLinks[previous]);
-            if (next != None) __builtin_prefetch(&m_cornerPrevious[next]);
-        }
-    }
-
     // First corner of v whose next corner holds w; None when there is none.
     unsigned int findEdge(unsigned int v, unsigned int w) const;
     // Append to buf (not cleared).

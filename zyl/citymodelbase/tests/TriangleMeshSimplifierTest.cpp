@@ -497,15 +497,17 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRules)
                   std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()))
             << "round " << round;
         ASSERT_EQ(actual.positions.size(), expected.positions.size());
-        if (!actual.positions.empty())
+        if (!actual.positions.empty()) {
             EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
                                   actual.positions.size() * sizeof(Vec3d)),
                       0);
+        }
         ASSERT_EQ(actual.colors.size(), expected.colors.size());
-        if (!actual.colors.empty())
+        if (!actual.colors.empty()) {
             EXPECT_EQ(std::memcmp(actual.colors.data(), expected.colors.data(),
                                   actual.colors.size() * sizeof(Color4B)),
                       0);
+        }
     }
     EXPECT_GT(collapsed, 40);
 }
