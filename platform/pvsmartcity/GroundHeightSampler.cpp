@@ -45,7 +45,9 @@ bool HasParentStep(const std::wstring& path)
 // goes through PROJ's database, which all threads share behind one lock: the
 // generator's threads, each opening the same DEM for every tile, queued
 // there. A raster is reused while its file is the same file (device, inode,
-// size and modification time); its readers serve any number of threads. A
+// size and modification time; a file put in its place by a rename cannot
+// have its inode number, which the open raster keeps taken); its readers
+// serve any number of threads. A
 // raster that one thread is opening is waited for by the others, so that
 // the threads starting together open it once.
 class OpenRasters {
