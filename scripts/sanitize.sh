@@ -27,7 +27,8 @@ tests=(
   "pvterrain_tests RasterDataTest.Concurrent*"
   # The application-link hub's socket thread and its dispatcher.
   "conflux_tests CfxHubLink*"
-  "pvsmartcity_tests CatalogueManager.AReaderNeverSeesHalfALoad:CatalogueManager.Listeners*"
+  # The terrain sampler's grids, opened by one thread and shared by all.
+  "pvsmartcity_tests CatalogueManager.AReaderNeverSeesHalfALoad:CatalogueManager.Listeners*:GroundHeightSampler.SamplersOnManyThreads*"
   # The tile generator's update thread, its workers and the threads that
   # pause, force and cancel it; the split criterion asked on several
   # workers at once.
