@@ -14,12 +14,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <new>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zyl {
@@ -158,7 +160,12 @@ std::shared_ptr<GDALRasterData> GDALRasterData::OpenDataset(const std::string& n
     GdalScope errors;
     GDALDatasetH ds = GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
     if (!ds) {
-        ZYL_LOG_WARN(L"Cannot read the raster " << A2W_SLOW(name) << L": " << errors.message());
+        // GDAL says nothing about a file that is not there.
+        struct stat st;
+        const bool missing = ::stat(name.c_str(), &st) != 0 && errno == ENOENT;
+        ZYL_LOG_WARN(L"Cannot read the raster " << A2W_SLOW(name) << L": "
+                                                 << (missing ? std::wstring(L"the file does not exist")
+                                                             : errors.message()));
         return nullptr;
     }
     std::shared_ptr<GDALRasterData> raster(new GDALRasterData());

@@ -73,7 +73,7 @@ TEST(GroundHeightSampler, AGridIsReadAsItsFileIsNow)
     {
         zyltest::LogCapture log(zyl::LogLevel::Warn);
         EXPECT_TRUE(std::isnan(HeightNow(folder)));
-        EXPECT_TRUE(log.contains("Cannot read the raster")) << ::testing::PrintToString(log.messages());
+        EXPECT_TRUE(log.contains("dem.tif: the file does not exist")) << ::testing::PrintToString(log.messages());
     }
     WriteGrid(dem, 2.0f);
     EXPECT_DOUBLE_EQ(2.0, HeightNow(folder));
