@@ -480,8 +480,15 @@ vgf::Geometry ReadWkb(uint8_t const* data, size_t length)
 
 std::vector<uint8_t> VgfToIsoWkb(uint8_t const* vgf, size_t length, double box[4], bool* hasBox)
 {
-    vgf::Geometry const g = vgf::Decode(vgf, length);
     std::vector<uint8_t> out;
+    VgfToIsoWkb(vgf, length, box, hasBox, out);
+    return out;
+}
+
+void VgfToIsoWkb(uint8_t const* vgf, size_t length, double box[4], bool* hasBox, std::vector<uint8_t>& out)
+{
+    vgf::Geometry const g = vgf::Decode(vgf, length);
+    out.clear();
     out.reserve(length + 16);
     AppendWkb(g, out);
     if (box) {
@@ -489,7 +496,6 @@ std::vector<uint8_t> VgfToIsoWkb(uint8_t const* vgf, size_t length, double box[4
         if (hasBox)
             *hasBox = has;
     }
-    return out;
 }
 
 std::vector<uint8_t> IsoWkbToVgf(uint8_t const* wkb, size_t length)
