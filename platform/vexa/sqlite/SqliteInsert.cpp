@@ -38,11 +38,14 @@ VexaIFeatureReader* SqliteInsert::Execute()
         Exec(db, "BEGIN IMMEDIATE");
     int64_t rowid = 0;
     try {
+        // Reset leaves every parameter null: only the others are bound.
         m_insert.Reset();
         for (size_t i = 0; i < given; ++i)
-            m_insert.Bind(static_cast<int>(i) + 1, m_cells[i]);
+            if (!m_cells[i].IsNull())
+                m_insert.Bind(static_cast<int>(i) + 1, m_cells[i]);
         for (size_t i = 0; i < m_defaults.size(); ++i)
-            m_insert.Bind(static_cast<int>(given + i) + 1, m_defaults[i]);
+            if (!m_defaults[i].IsNull())
+                m_insert.Bind(static_cast<int>(given + i) + 1, m_defaults[i]);
         m_insert.Run();
         rowid = sqlite3_last_insert_rowid(db);
         if (hasBox) {
