@@ -17,8 +17,8 @@ VexaIFeatureReader* SqliteInsert::Execute()
     Class const& cls = TheClass();
     // Rows of a bulk name the same properties in the same order as the
     // prepared insert: checked by name without a lookup in the class.
-    if (!m_insert || !SameProperties(cls))
-        Prepare(db, cls, ValueProps(cls, m_values));
+    if (!m_prepared || !SameProperties(cls))
+        Prepare(cls, ValueProps(cls, m_values));
 
     size_t const given = m_props.size();
     m_cells.resize(given);
@@ -33,6 +33,13 @@ VexaIFeatureReader* SqliteInsert::Execute()
             StoreValue(m_cells[i], m_kinds[i], value, p, nullptr, nullptr);
     }
 
+    // A null rowid is left out of the statement: SQLite picks the same new
+    // rowid, and the statement has no check for a rowid in use, which would
+    // give every row a statement journal of its own.
+    int const omitted = m_rowidValue >= 0 && m_cells[size_t(m_rowidValue)].IsNull() ? m_rowidValue : -1;
+    if (!m_insert || omitted != m_omitted)
+        PrepareInsert(db, cls, omitted);
+
     bool const own = !m_conn->InTransaction();
     if (own)
         Exec(db, "BEGIN IMMEDIATE");
@@ -40,12 +47,19 @@ VexaIFeatureReader* SqliteInsert::Execute()
     try {
         // Reset leaves every parameter null: only the others are bound.
         m_insert.Reset();
-        for (size_t i = 0; i < given; ++i)
+        int parameter = 0;
+        for (size_t i = 0; i < given; ++i) {
+            if (static_cast<int>(i) == omitted)
+                continue;
+            ++parameter;
             if (!m_cells[i].IsNull())
-                m_insert.Bind(static_cast<int>(i) + 1, m_cells[i]);
-        for (size_t i = 0; i < m_defaults.size(); ++i)
-            if (!m_defaults[i].IsNull())
-                m_insert.Bind(static_cast<int>(given + i) + 1, m_defaults[i]);
+                m_insert.Bind(parameter, m_cells[i]);
+        }
+        for (Cell const& value : m_defaults) {
+            ++parameter;
+            if (!value.IsNull())
+                m_insert.Bind(parameter, value);
+        }
         m_insert.Run();
         rowid = sqlite3_last_insert_rowid(db);
         if (hasBox) {
@@ -86,8 +100,9 @@ VexaIFeatureReader* SqliteInsert::Execute()
 Class const& SqliteInsert::TheClass()
 {
     if (!m_cls || m_version != m_conn->SchemaVersion() || m_lookedUp != m_className) {
-        // Statements made for another class or schema are not used again.
+        // What was prepared for another class or schema is not used again.
         m_cls = nullptr;
+        m_prepared = false;
         m_insert = Stmt();
         m_schema = m_conn->GetSchema();
         m_version = m_conn->SchemaVersion();
@@ -123,19 +138,66 @@ bool SqliteInsert::SameProperties(Class const& cls) const
     return true;
 }
 
-void SqliteInsert::Prepare(sqlite3* db, Class const& cls, std::vector<int> const& props)
+void SqliteInsert::Prepare(Class const& cls, std::vector<int> const& props)
 {
     // Nothing stays prepared when a statement cannot be made.
+    m_prepared = false;
     m_insert = Stmt();
-    m_props.clear();
-    std::vector<int> columns = props;
+    m_props = props;
+    // The properties with defaults that no value names follow the values.
+    m_defaultColumns.clear();
+    m_defaults.clear();
     for (size_t i = 0; i < cls.props.size(); ++i) {
         bool given = false;
         for (int p : props)
             given = given || p == static_cast<int>(i);
-        if (!given && cls.props[i].hasDefault && cls.props[i].propertyType == VexaPropertyType_DataProperty)
-            columns.push_back(static_cast<int>(i));
+        if (!given && cls.props[i].hasDefault && cls.props[i].propertyType == VexaPropertyType_DataProperty) {
+            m_defaultColumns.push_back(static_cast<int>(i));
+            m_defaults.push_back(DefaultValue(cls.props[i]));
+        }
     }
+    m_mainGeometry = cls.rtree.empty() ? -1 : cls.MainGeometryIndex();
+    // The identity columns are the same for every row.
+    m_idColumns.clear();
+    m_idSources.clear();
+    m_rowidValue = -1;
+    int const rowidIdentity = RowidIdentity(cls);
+    for (size_t i = 0; i < cls.props.size(); ++i) {
+        Prop const& p = cls.props[i];
+        if (!p.identity)
+            continue;
+        m_idColumns.push_back(ColumnOf(p));
+        int source = kNone;
+        if (static_cast<int>(i) == rowidIdentity || p.name == L"rowid") {
+            source = kRowid;
+            for (size_t k = 0; k < props.size() && !p.hasDefault; ++k)
+                if (props[k] == static_cast<int>(i))
+                    m_rowidValue = static_cast<int>(k);
+        } else {
+            for (size_t k = 0; k < props.size(); ++k)
+                if (props[k] == static_cast<int>(i))
+                    source = static_cast<int>(k);
+            for (size_t k = 0; k < m_defaultColumns.size(); ++k)
+                if (m_defaultColumns[k] == static_cast<int>(i))
+                    source = static_cast<int>(props.size() + k);
+        }
+        m_idSources.push_back(source);
+    }
+    m_kinds.assign(props.size(), LiteralKind());
+    m_rtree = cls.rtree.empty() ? Stmt()
+                                : Stmt(m_conn->Db(), "INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
+                                                         " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
+    m_prepared = true;
+}
+
+void SqliteInsert::PrepareInsert(sqlite3* db, Class const& cls, int omitted)
+{
+    m_insert = Stmt();
+    std::vector<int> columns;
+    for (size_t i = 0; i < m_props.size(); ++i)
+        if (static_cast<int>(i) != omitted)
+            columns.push_back(m_props[i]);
+    columns.insert(columns.end(), m_defaultColumns.begin(), m_defaultColumns.end());
     std::string names, marks;
     for (size_t i = 0; i < columns.size(); ++i) {
         names += (i ? ", " : "") + QuoteName(cls.props[size_t(columns[i])].name);
@@ -144,35 +206,8 @@ void SqliteInsert::Prepare(sqlite3* db, Class const& cls, std::vector<int> const
     std::string const sql = columns.empty()
                                 ? "INSERT INTO " + TableName(cls) + " DEFAULT VALUES"
                                 : "INSERT INTO " + TableName(cls) + " (" + names + ") VALUES (" + marks + ")";
-    Stmt insert(db, sql);
-    m_rtree = cls.rtree.empty() ? Stmt()
-                                : Stmt(db, "INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
-                                               " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
-    m_mainGeometry = cls.rtree.empty() ? -1 : cls.MainGeometryIndex();
-    // Defaults and the identity columns are the same for every row.
-    m_defaults.clear();
-    for (size_t i = props.size(); i < columns.size(); ++i)
-        m_defaults.push_back(DefaultValue(cls.props[size_t(columns[i])]));
-    m_idColumns.clear();
-    m_idSources.clear();
-    int const rowidIdentity = RowidIdentity(cls);
-    for (size_t i = 0; i < cls.props.size(); ++i) {
-        Prop const& p = cls.props[i];
-        if (!p.identity)
-            continue;
-        m_idColumns.push_back(ColumnOf(p));
-        int source = kNone;
-        if (static_cast<int>(i) == rowidIdentity || p.name == L"rowid")
-            source = kRowid;
-        else
-            for (size_t k = 0; k < columns.size(); ++k)
-                if (columns[k] == static_cast<int>(i))
-                    source = static_cast<int>(k);
-        m_idSources.push_back(source);
-    }
-    m_kinds.assign(props.size(), LiteralKind());
-    m_props = props;
-    m_insert = std::move(insert);
+    m_insert = Stmt(db, sql);
+    m_omitted = omitted;
 }
 
 }  // namespace vexasqlite
