@@ -181,8 +181,16 @@ void VexaUtf8::EncodeTo(wchar_t const* units, size_t unitCount, std::string& out
     out.reserve(unitCount);
     char sequence[4];
     size_t step = 1;
-    for (size_t i = 0; i < unitCount; i += step)
+    for (size_t i = 0; i < unitCount; i += step) {
+        uint32_t const unit = static_cast<uint32_t>(units[i]);
+        if (unit < 0x80) {
+            // ASCII: one byte of the same value.
+            out.push_back(static_cast<char>(unit));
+            step = 1;
+            continue;
+        }
         out.append(sequence, static_cast<size_t>(Encode(WideAt(units, unitCount, i, step), sequence)));
+    }
 }
 
 std::wstring VexaUtf8::Decode(char const* bytes, size_t length, Repair repair)
