@@ -537,6 +537,7 @@ void TableVexa::PrepareInsertCommand()
         m_valueIndex[static_cast<size_t>(i)] = values->Add(pv.get());
     }
     m_insertValues = std::move(values);
+    m_filled.clear();
     m_insert = std::move(insert);
 }
 
@@ -547,10 +548,10 @@ void TableVexa::FillPropertyValues(Row const& row, bool autoId)
         Value const& v = row[i];
         if (slot < 0 || !v.IsValid())
             continue;
-        VexaPtr<VexaPropertyValue> pv(m_insertValues->GetItem(slot));
-        auto* target = static_cast<VexaLiteralValue*>(pv->PeekValue());
+        auto* target = static_cast<VexaLiteralValue*>(m_insertValues->PeekItem(slot)->PeekValue());
         if (!target)
             continue;
+        m_filled.push_back(slot);
         if ((autoId && i == m_def->IndexOfID()) || v.IsNull())
             target->SetNull();
         else
@@ -560,13 +561,10 @@ void TableVexa::FillPropertyValues(Row const& row, bool autoId)
 
 void TableVexa::ClearInsertValues()
 {
-    if (!m_insertValues)
-        return;
-    for (int i = 0; i < m_insertValues->GetCount(); ++i) {
-        VexaPtr<VexaPropertyValue> pv(m_insertValues->GetItem(i));
-        if (auto* value = static_cast<VexaLiteralValue*>(pv->PeekValue()))
-            value->SetNull();
-    }
+    // The others are null since the last clear.
+    for (int slot : m_filled)
+        static_cast<VexaLiteralValue*>(m_insertValues->PeekItem(slot)->PeekValue())->SetNull();
+    m_filled.clear();
 }
 
 bool TableVexa::Insert(Row const& row, int64_t* newId, bool autoId)

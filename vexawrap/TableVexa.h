@@ -104,6 +104,8 @@ private:
     // Per column: its entry in the insert values, -1 for a column that has
     // no property the store could take.
     std::vector<int> m_valueIndex;
+    // The entries given a value since the insert values were last cleared.
+    std::vector<int> m_filled;
     // Per column: its position in the open query's reader (reading by
     // position), -1 when the query does not read it.
     std::vector<int> m_position;

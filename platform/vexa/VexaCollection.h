@@ -19,6 +19,10 @@ public:
         return item;
     }
 
+    // The entry without a reference for the caller (valid while the
+    // collection holds it).
+    T* PeekItem(int index) const { return m_items[CheckIndex(index)]; }
+
     // Adds a reference of its own and returns the new entry's index.
     int Add(T* item)
     {

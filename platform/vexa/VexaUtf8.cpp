@@ -169,14 +169,28 @@ int VexaUtf8::DecodeInto(char const* bytes, int byteCount, wchar_t* dst, int dst
 std::string VexaUtf8::Encode(wchar_t const* units, size_t unitCount)
 {
     std::string out;
+    EncodeTo(units, unitCount, out);
+    return out;
+}
+
+void VexaUtf8::EncodeTo(wchar_t const* units, size_t unitCount, std::string& out)
+{
+    out.clear();
     if (!units)
-        return out;
+        return;
     out.reserve(unitCount);
     char sequence[4];
     size_t step = 1;
-    for (size_t i = 0; i < unitCount; i += step)
+    for (size_t i = 0; i < unitCount; i += step) {
+        uint32_t const unit = static_cast<uint32_t>(units[i]);
+        if (unit < 0x80) {
+            // ASCII: one byte of the same value.
+            out.push_back(static_cast<char>(unit));
+            step = 1;
+            continue;
+        }
         out.append(sequence, static_cast<size_t>(Encode(WideAt(units, unitCount, i, step), sequence)));
-    return out;
+    }
 }
 
 std::wstring VexaUtf8::Decode(char const* bytes, size_t length, Repair repair)

@@ -54,6 +54,8 @@ public:
 
     // Whole texts; zero units and bytes are characters like any other.
     static std::string Encode(wchar_t const* units, size_t unitCount);
+    // The same into out, whose text it replaces (its memory is reused).
+    static void EncodeTo(wchar_t const* units, size_t unitCount, std::string& out);
     static std::wstring Decode(char const* bytes, size_t length,
                                Repair repair = Repair::LongestPrefix);
 };

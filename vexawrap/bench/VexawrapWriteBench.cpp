@@ -3,8 +3,9 @@
 // - ogr2ogr writing the same 20,000 rows (a polygon, a text, a real and an
 //   integer) from a GeoJSON file into a SQLite file (the counter x_ogr2ogr is
 //   vexawrap's time over ogr2ogr's);
-// - a raw SQLite program inserting the same rows with the same settings (WAL,
-//   synchronous=NORMAL, the same page cache, temporary storage in memory)
+// - a raw SQLite program inserting the same rows with the same settings (no
+//   connection mutex, WAL, synchronous=NORMAL, the same page cache,
+//   temporary storage in memory)
 //   into the table and R*Tree of a model made the same way (one
 //   transaction, prepared statements) at 25,000, 100,000 and
 //   400,000 rows, the two sides alternated in rounds (PLENVIA_BENCH_ROUNDS,
@@ -286,7 +287,9 @@ double RawRun(std::vector<Feature> const& rows, std::wstring const& file)
     }
     std::string const path = std::filesystem::path(file).string();
     sqlite3* db = nullptr;
-    Check(db, sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    // Opened as the provider opens a model: read and write, without the
+    // connection's mutex.
+    Check(db, sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr));
     // Exactly what the provider's connection sets on a model database
     // (SqliteConnection::Open): journal_mode=WAL (the file has it from its
     // creation), synchronous=NORMAL, cache_size=-262144 (256 MB) and

@@ -2,9 +2,9 @@
 // at 25,000, 100,000 and 400,000 rows, against the anchor: raw prepared
 // SQLite inserts of the same rows and their R*Tree entries in one
 // transaction, into a model database made the same way (so the same tables,
-// indexes and change-journal trigger), with the same settings as the
-// provider's connection (WAL, synchronous=NORMAL, a 256 MB page cache,
-// temporary storage in memory). The
+// indexes and change-journal trigger), opened and set as the provider's
+// connection (no connection mutex, WAL, synchronous=NORMAL, a 256 MB page
+// cache, temporary storage in memory). The
 // sides alternate in rounds (PLENVIA_BENCH_ROUNDS, default 3); reported: min
 // and median of both and the speed raw time / accessor time (1.0: as fast as
 // raw SQLite; the goal is at least 0.9).
@@ -123,8 +123,12 @@ double Raw(const plenviatest::ScratchFolder& folder, int kRows)
     }
     vexa::DbPool::CloseAllFreeConnections();
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+    // Opened as the provider opens a model (SqliteConnection::Open): read and
+    // write, without the connection's mutex.
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
         return -1;
+    }
     // Exactly what the provider's connection sets on a model database
     // (SqliteConnection::Open): journal_mode=WAL (the file has it from its
     // creation), synchronous=NORMAL, cache_size=-262144 (256 MB) and

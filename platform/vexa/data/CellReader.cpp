@@ -16,6 +16,14 @@
 
 namespace vexadata {
 
+namespace {
+
+// Up to this many columns a name is found by comparing it with each (no key
+// to copy and hash).
+constexpr size_t kSearchedColumns = 8;
+
+}  // namespace
+
 CellReader::CellReader(std::vector<Column> columns, VexaClassDefinition* classDef, VexaFilter* residual,
                        int visible)
     : m_columns(std::move(columns))
@@ -24,8 +32,9 @@ CellReader::CellReader(std::vector<Column> columns, VexaClassDefinition* classDe
                                                                           : visible;
     vexaref::Assign(m_class, classDef, nullptr);
     vexaref::Assign(m_residual, residual, nullptr);
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        m_index.emplace(m_columns[i].name, static_cast<int>(i));  // first wins
+    if (m_columns.size() > kSearchedColumns)
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_index.emplace(m_columns[i].name, static_cast<int>(i));  // first wins
     m_vgf.resize(m_columns.size());
     m_vgfReady.assign(m_columns.size(), false);
 }
@@ -54,6 +63,12 @@ bool CellReader::ReadNext()
     }
 }
 
+void CellReader::Reopen()
+{
+    m_closed = false;
+    m_onRow = false;
+}
+
 void CellReader::Close()
 {
     if (m_closed)
@@ -78,7 +93,15 @@ int CellReader::GetPropertyIndex(wchar_t const* name)
 
 int CellReader::FindColumn(wchar_t const* name) const
 {
-    auto it = name ? m_index.find(name) : m_index.end();
+    if (!name)
+        return -1;
+    if (m_columns.size() <= kSearchedColumns) {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].name.compare(name) == 0)
+                return static_cast<int>(i);
+        return -1;
+    }
+    auto it = m_index.find(name);
     return it == m_index.end() ? -1 : it->second;
 }
 

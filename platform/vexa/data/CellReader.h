@@ -50,6 +50,8 @@ protected:
     CellReader(std::vector<Column> columns, VexaClassDefinition* classDef, VexaFilter* residual, int visible = -1);
     ~CellReader() override;
 
+    // Makes a closed reader readable again from its source's first row.
+    void Reopen();
     // Fills m_row with the next row; false at the end.
     virtual bool FetchRow() = 0;
     virtual void CloseSource() {}
@@ -63,6 +65,7 @@ private:
 
     VexaClassDefinition* m_class = nullptr;
     VexaFilter* m_residual = nullptr;
+    // By name; made only for many columns (a few are searched in order).
     std::unordered_map<std::wstring, int> m_index;
     std::vector<std::vector<uint8_t>> m_vgf;
     std::vector<bool> m_vgfReady;

@@ -10,6 +10,13 @@ MemoryReader* MemoryReader::Create(std::vector<Column> columns, std::vector<std:
     return r;
 }
 
+void MemoryReader::Restart(std::vector<std::vector<Cell>> rows)
+{
+    m_rows = std::move(rows);
+    m_next = 0;
+    Reopen();
+}
+
 bool MemoryReader::FetchRow()
 {
     if (m_next >= m_rows.size())

@@ -9,6 +9,8 @@ class MemoryReader : public CellReader {
 public:
     static MemoryReader* Create(std::vector<Column> columns, std::vector<std::vector<Cell>> rows,
                                 VexaClassDefinition* classDef = nullptr);
+    // Reads these rows next, from the first (a closed reader reads again).
+    void Restart(std::vector<std::vector<Cell>> rows);
 
 protected:
     using CellReader::CellReader;

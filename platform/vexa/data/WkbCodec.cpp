@@ -4,7 +4,9 @@
 #include "../VgfModel.h"
 #include "VgfByteCursor.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace vexadata {
@@ -43,10 +45,16 @@ void PutDoubles(std::vector<uint8_t>& out, double const* d, size_t n)
     }
 }
 
+// The ISO code of a type with z (+1000) and m (+2000).
+uint32_t TypeCode(uint32_t type, int dim)
+{
+    return type + ((dim & 1) ? 1000u : 0u) + ((dim & 2) ? 2000u : 0u);
+}
+
 void Header(std::vector<uint8_t>& out, uint32_t type, int dim)
 {
     out.push_back(1);
-    PutU32(out, type + ((dim & 1) ? 1000u : 0u) + ((dim & 2) ? 2000u : 0u));
+    PutU32(out, TypeCode(type, dim));
 }
 
 void PutPositions(std::vector<uint8_t>& out, std::vector<double> const& ords, int dim)
@@ -305,6 +313,106 @@ vgf::Geometry ReadBody(Reader& r, Head const& h, int depth)
     }
 }
 
+// ---- VGF straight to WKB ----
+
+// What the straight conversion leaves to the decoding one: another type, or
+// bytes that are no geometry (whose message the decoding one gives).
+struct NotStraight {};
+
+class StraightReader final : public vgf::ByteCursor {
+public:
+    StraightReader(uint8_t const* data, size_t length) : ByteCursor(data, length) {}
+
+private:
+    [[noreturn]] void Raise(Fault) const override { throw NotStraight(); }
+};
+
+double LittleEndianDouble(uint8_t const* p)
+{
+    uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k)
+        bits |= uint64_t(p[k]) << (8 * k);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+// count positions of n ordinates: the same little-endian doubles in both
+// forms.
+void CopyPositions(StraightReader& r, size_t n, size_t count, std::vector<uint8_t>& out, double box[4])
+{
+    size_t const bytes = count * n * 8;
+    uint8_t const* p = r.Take(bytes);
+    out.insert(out.end(), p, p + bytes);
+    for (size_t i = 0; i < count; ++i) {
+        double const x = LittleEndianDouble(p + i * n * 8), y = LittleEndianDouble(p + i * n * 8 + 8);
+        box[0] = std::min(box[0], x);
+        box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x);
+        box[3] = std::max(box[3], y);
+    }
+}
+
+// A point, line string or polygon of the type wanted (any of them and their
+// multi types at the top) as AppendWkb writes its decoded form (these types
+// have the same numbers in both forms); its dimensionality.
+int Straight(StraightReader& r, std::vector<uint8_t>& out, double box[4], int wanted)
+{
+    int const type = r.I32();
+    if (wanted != VexaGeometryType_None && type != wanted)
+        throw NotStraight();
+    if (wanted == VexaGeometryType_None && (type == VexaGeometryType_MultiPoint ||
+                                            type == VexaGeometryType_MultiLineString ||
+                                            type == VexaGeometryType_MultiPolygon)) {
+        size_t const count = r.SignedCount(8);
+        size_t const head = out.size();
+        Header(out, uint32_t(type), 0);
+        PutU32(out, uint32_t(count));
+        for (size_t i = 0; i < count; ++i) {
+            int const dim = Straight(r, out, box, vgf::MemberType(type));
+            if (i == 0) {
+                // The multi-geometry takes its first member's dimensionality.
+                uint32_t const code = TypeCode(uint32_t(type), dim);
+                for (int k = 0; k < 4; ++k)
+                    out[head + 1 + size_t(k)] = uint8_t(code >> (8 * k));
+            }
+        }
+        return 0;
+    }
+    if (type != VexaGeometryType_Point && type != VexaGeometryType_LineString && type != VexaGeometryType_Polygon)
+        throw NotStraight();
+    int const dim = r.I32();
+    if (dim < 0 || dim > 3)
+        throw NotStraight();
+    size_t const n = size_t(vgf::Ordinates(dim));
+    Header(out, uint32_t(type), dim);
+    // A point is one position without a count; a polygon, a count of rings.
+    size_t const rings = type == VexaGeometryType_Polygon ? r.SignedCount(4) : 1;
+    if (type == VexaGeometryType_Polygon)
+        PutU32(out, uint32_t(rings));
+    for (size_t i = 0; i < rings; ++i) {
+        size_t const count = type == VexaGeometryType_Point ? 1 : r.SignedCount(8 * n);
+        if (type != VexaGeometryType_Point)
+            PutU32(out, uint32_t(count));
+        CopyPositions(r, n, count, out, box);
+    }
+    return dim;
+}
+
+// VGF of the common types (points, line strings, polygons and their multi
+// types) into WKB without decoding it into a tree; false for the others and
+// for bytes that are no geometry.
+bool StraightToWkb(uint8_t const* vgf, size_t length, std::vector<uint8_t>& out, double box[4])
+{
+    StraightReader r(vgf, length);
+    try {
+        Straight(r, out, box, VexaGeometryType_None);
+        return true;
+    } catch (NotStraight const&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void AppendWkb(vgf::Geometry const& g, std::vector<uint8_t>& out)
@@ -480,16 +588,33 @@ vgf::Geometry ReadWkb(uint8_t const* data, size_t length)
 
 std::vector<uint8_t> VgfToIsoWkb(uint8_t const* vgf, size_t length, double box[4], bool* hasBox)
 {
-    vgf::Geometry const g = vgf::Decode(vgf, length);
     std::vector<uint8_t> out;
+    VgfToIsoWkb(vgf, length, box, hasBox, out);
+    return out;
+}
+
+void VgfToIsoWkb(uint8_t const* vgf, size_t length, double box[4], bool* hasBox, std::vector<uint8_t>& out)
+{
+    out.clear();
     out.reserve(length + 16);
+    double const big = std::numeric_limits<double>::max();
+    double straightBox[4] = {big, big, -big, -big};
+    if (StraightToWkb(vgf, length, out, straightBox)) {
+        if (box) {
+            std::copy(straightBox, straightBox + 4, box);
+            if (hasBox)
+                *hasBox = box[0] <= box[2];
+        }
+        return;
+    }
+    out.clear();
+    vgf::Geometry const g = vgf::Decode(vgf, length);
     AppendWkb(g, out);
     if (box) {
         bool const has = vgf::Bounds(g, box);
         if (hasBox)
             *hasBox = has;
     }
-    return out;
 }
 
 std::vector<uint8_t> IsoWkbToVgf(uint8_t const* wkb, size_t length)

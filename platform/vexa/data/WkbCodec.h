@@ -33,6 +33,8 @@ std::vector<uint8_t> SpatiaLiteToWkb(uint8_t const* data, size_t length);
 // VGF bytes straight to WKB and back, with the x/y box of the positions
 // (minX, minY, maxX, maxY; false when there is none).
 std::vector<uint8_t> VgfToIsoWkb(uint8_t const* vgf, size_t length, double box[4], bool* hasBox);
+// The same into out, which it replaces (its memory is reused).
+void VgfToIsoWkb(uint8_t const* vgf, size_t length, double box[4], bool* hasBox, std::vector<uint8_t>& out);
 std::vector<uint8_t> IsoWkbToVgf(uint8_t const* wkb, size_t length);
 
 }  // namespace vexadata

@@ -3,6 +3,7 @@
 #include "SqliteConnection.h"
 
 #include "../VexaException.h"
+#include "../VexaUtf8.h"
 #include "../data/Utf8.h"
 
 namespace vexasqlite {
@@ -74,8 +75,8 @@ void Stmt::Reset()
 
 void Stmt::BindText(int index, std::wstring const& v)
 {
-    std::string const u = Utf8(v);
-    Check(sqlite3_bind_text(m_stmt, index, u.data(), static_cast<int>(u.size()), SQLITE_TRANSIENT));
+    VexaUtf8::EncodeTo(v.data(), v.size(), m_utf8);
+    Check(sqlite3_bind_text(m_stmt, index, m_utf8.data(), static_cast<int>(m_utf8.size()), SQLITE_TRANSIENT));
 }
 
 void Stmt::BindBlob(int index, void const* data, size_t size)

@@ -53,6 +53,7 @@ private:
     void Check(int rc);
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
+    std::string m_utf8; // a text being bound, as UTF-8 (SQLite copies it)
 };
 
 void Exec(sqlite3* db, std::string const& sql);

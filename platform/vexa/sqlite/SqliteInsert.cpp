@@ -2,9 +2,7 @@
 
 #include "../VexaPropertyValue.h"
 #include "../VexaPropertyValueCollection.h"
-#include "../data/MemoryReader.h"
 #include "SqliteCommon.h"
-#include "SqliteValues.h"
 
 namespace vexasqlite {
 
@@ -16,39 +14,52 @@ SqliteInsert::~SqliteInsert() = default;
 VexaIFeatureReader* SqliteInsert::Execute()
 {
     sqlite3* db = m_conn->Db();
-    auto const schema = m_conn->GetSchema();
-    Class const& cls = FindClass(schema, m_className);
+    Class const& cls = TheClass();
     // Rows of a bulk name the same properties in the same order as the
     // prepared insert: checked by name without a lookup in the class.
-    const bool prepared = m_insert && m_version == m_conn->SchemaVersion() && m_class == cls.name;
-    std::vector<int> props = prepared && SameProperties(cls) ? m_props : ValueProps(cls, m_values);
-    if (!prepared || m_props != props)
-        Prepare(db, cls, props);
+    if (!m_prepared || !SameProperties(cls))
+        Prepare(cls, ValueProps(cls, m_values));
 
-    int const mainGeometry = cls.rtree.empty() ? -1 : cls.MainGeometryIndex();
-    std::vector<Cell>& cells = m_cells;
-    cells.resize(m_columns.size());
+    size_t const given = m_props.size();
+    m_cells.resize(given);
     double box[4] = {0, 0, 0, 0};
     bool hasBox = false;
-    for (size_t i = 0; i < props.size(); ++i) {
-        VexaPtr<VexaPropertyValue> pv(m_values->GetItem(static_cast<int>(i)));
-        Prop const& p = cls.props[size_t(props[i])];
-        if (props[i] == mainGeometry)
-            cells[i] = StoredValue(pv->PeekValue(), p, box, &hasBox);
+    for (size_t i = 0; i < given; ++i) {
+        VexaValueExpression* value = m_values->PeekItem(static_cast<int>(i))->PeekValue();
+        Prop const& p = cls.props[size_t(m_props[i])];
+        if (m_props[i] == m_mainGeometry)
+            StoreValue(m_cells[i], m_kinds[i], value, p, box, &hasBox);
         else
-            cells[i] = StoredValue(pv->PeekValue(), p);
+            StoreValue(m_cells[i], m_kinds[i], value, p, nullptr, nullptr);
     }
-    for (size_t i = props.size(); i < m_columns.size(); ++i)
-        cells[i] = m_defaults[i - props.size()];
+
+    // A null rowid is left out of the statement: SQLite picks the same new
+    // rowid, and the statement has no check for a rowid in use, which would
+    // give every row a statement journal of its own.
+    int const omitted = m_rowidValue >= 0 && m_cells[size_t(m_rowidValue)].IsNull() ? m_rowidValue : -1;
+    if (!m_insert || omitted != m_omitted)
+        PrepareInsert(db, cls, omitted);
 
     bool const own = !m_conn->InTransaction();
     if (own)
         Exec(db, "BEGIN IMMEDIATE");
     int64_t rowid = 0;
     try {
+        // Reset leaves every parameter null: only the others are bound.
         m_insert.Reset();
-        for (size_t i = 0; i < cells.size(); ++i)
-            m_insert.Bind(static_cast<int>(i) + 1, cells[i]);
+        int parameter = 0;
+        for (size_t i = 0; i < given; ++i) {
+            if (static_cast<int>(i) == omitted)
+                continue;
+            ++parameter;
+            if (!m_cells[i].IsNull())
+                m_insert.Bind(parameter, m_cells[i]);
+        }
+        for (Cell const& value : m_defaults) {
+            ++parameter;
+            if (!value.IsNull())
+                m_insert.Bind(parameter, value);
+        }
         m_insert.Run();
         rowid = sqlite3_last_insert_rowid(db);
         if (hasBox) {
@@ -71,26 +82,46 @@ VexaIFeatureReader* SqliteInsert::Execute()
     }
 
     // The identity of the new feature.
-    int const rowidIdentity = RowidIdentity(cls);
-    std::vector<Cell> row;
-    row.reserve(m_idColumns.size());
-    for (size_t i = 0; i < cls.props.size(); ++i) {
-        Prop const& p = cls.props[i];
-        if (!p.identity)
-            continue;
-        if (static_cast<int>(i) == rowidIdentity || p.name == L"rowid") {
-            row.push_back(Cell::OfInt(rowid));
-            continue;
-        }
-        Cell v;
-        for (size_t k = 0; k < m_columns.size(); ++k)
-            if (m_columns[k] == static_cast<int>(i))
-                v = cells[k];
-        row.push_back(std::move(v));
+    std::vector<Cell> identity;
+    identity.reserve(m_idSources.size());
+    for (int source : m_idSources) {
+        if (source == kRowid)
+            identity.push_back(Cell::OfInt(rowid));
+        else if (source == kNone)
+            identity.emplace_back();
+        else if (size_t(source) < given)
+            identity.push_back(m_cells[size_t(source)]);
+        else
+            identity.push_back(m_defaults[size_t(source) - given]);
     }
+    return IdentityReader(std::move(identity));
+}
+
+Class const& SqliteInsert::TheClass()
+{
+    if (!m_cls || m_version != m_conn->SchemaVersion() || m_lookedUp != m_className) {
+        // What was prepared for another class or schema is not used again.
+        m_cls = nullptr;
+        m_prepared = false;
+        m_insert = Stmt();
+        m_schema = m_conn->GetSchema();
+        m_version = m_conn->SchemaVersion();
+        m_cls = &FindClass(m_schema, m_className);
+        m_lookedUp = m_className;
+    }
+    return *m_cls;
+}
+
+VexaIFeatureReader* SqliteInsert::IdentityReader(std::vector<Cell> identity)
+{
     std::vector<std::vector<Cell>> rows;
-    rows.push_back(std::move(row));
-    return vexadata::MemoryReader::Create(std::vector<Column>(m_idColumns), std::move(rows));
+    rows.push_back(std::move(identity));
+    if (m_identity && m_identity->GetRefCount() == 1)
+        m_identity->Restart(std::move(rows));
+    else
+        m_identity = VexaPtr<vexadata::MemoryReader>(
+            vexadata::MemoryReader::Create(std::vector<Column>(m_idColumns), std::move(rows)));
+    return m_identity.Copy();
 }
 
 bool SqliteInsert::SameProperties(Class const& cls) const
@@ -100,48 +131,83 @@ bool SqliteInsert::SameProperties(Class const& cls) const
     for (size_t i = 0; i < m_props.size(); ++i) {
         if (m_props[i] < 0 || static_cast<size_t>(m_props[i]) >= cls.props.size())
             return false;
-        VexaPtr<VexaPropertyValue> pv(m_values->GetItem(static_cast<int>(i)));
-        const wchar_t* name = pv->NameText();
+        const wchar_t* name = m_values->PeekItem(static_cast<int>(i))->NameText();
         if (!name || cls.props[size_t(m_props[i])].name.compare(name) != 0)
             return false;
     }
     return true;
 }
 
-void SqliteInsert::Prepare(sqlite3* db, Class const& cls, std::vector<int> const& props)
+void SqliteInsert::Prepare(Class const& cls, std::vector<int> const& props)
 {
-    m_columns = props;
+    // Nothing stays prepared when a statement cannot be made.
+    m_prepared = false;
+    m_insert = Stmt();
+    m_props = props;
+    // The properties with defaults that no value names follow the values.
+    m_defaultColumns.clear();
+    m_defaults.clear();
     for (size_t i = 0; i < cls.props.size(); ++i) {
         bool given = false;
         for (int p : props)
             given = given || p == static_cast<int>(i);
-        if (!given && cls.props[i].hasDefault && cls.props[i].propertyType == VexaPropertyType_DataProperty)
-            m_columns.push_back(static_cast<int>(i));
+        if (!given && cls.props[i].hasDefault && cls.props[i].propertyType == VexaPropertyType_DataProperty) {
+            m_defaultColumns.push_back(static_cast<int>(i));
+            m_defaults.push_back(DefaultValue(cls.props[i]));
+        }
     }
+    m_mainGeometry = cls.rtree.empty() ? -1 : cls.MainGeometryIndex();
+    // The identity columns are the same for every row.
+    m_idColumns.clear();
+    m_idSources.clear();
+    m_rowidValue = -1;
+    int const rowidIdentity = RowidIdentity(cls);
+    for (size_t i = 0; i < cls.props.size(); ++i) {
+        Prop const& p = cls.props[i];
+        if (!p.identity)
+            continue;
+        m_idColumns.push_back(ColumnOf(p));
+        int source = kNone;
+        if (static_cast<int>(i) == rowidIdentity || p.name == L"rowid") {
+            source = kRowid;
+            for (size_t k = 0; k < props.size() && !p.hasDefault; ++k)
+                if (props[k] == static_cast<int>(i))
+                    m_rowidValue = static_cast<int>(k);
+        } else {
+            for (size_t k = 0; k < props.size(); ++k)
+                if (props[k] == static_cast<int>(i))
+                    source = static_cast<int>(k);
+            for (size_t k = 0; k < m_defaultColumns.size(); ++k)
+                if (m_defaultColumns[k] == static_cast<int>(i))
+                    source = static_cast<int>(props.size() + k);
+        }
+        m_idSources.push_back(source);
+    }
+    m_kinds.assign(props.size(), LiteralKind());
+    m_rtree = cls.rtree.empty() ? Stmt()
+                                : Stmt(m_conn->Db(), "INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
+                                                         " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
+    m_prepared = true;
+}
+
+void SqliteInsert::PrepareInsert(sqlite3* db, Class const& cls, int omitted)
+{
+    m_insert = Stmt();
+    std::vector<int> columns;
+    for (size_t i = 0; i < m_props.size(); ++i)
+        if (static_cast<int>(i) != omitted)
+            columns.push_back(m_props[i]);
+    columns.insert(columns.end(), m_defaultColumns.begin(), m_defaultColumns.end());
     std::string names, marks;
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        names += (i ? ", " : "") + QuoteName(cls.props[size_t(m_columns[i])].name);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        names += (i ? ", " : "") + QuoteName(cls.props[size_t(columns[i])].name);
         marks += i ? ", ?" : "?";
     }
-    std::string const sql = m_columns.empty()
+    std::string const sql = columns.empty()
                                 ? "INSERT INTO " + TableName(cls) + " DEFAULT VALUES"
                                 : "INSERT INTO " + TableName(cls) + " (" + names + ") VALUES (" + marks + ")";
     m_insert = Stmt(db, sql);
-    m_rtree = cls.rtree.empty() ? Stmt()
-                                : Stmt(db, "INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
-                                               " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
-    // Defaults and the identity columns are the same for every row.
-    m_defaults.clear();
-    for (size_t i = props.size(); i < m_columns.size(); ++i)
-        m_defaults.push_back(DefaultValue(cls.props[size_t(m_columns[i])]));
-    m_idColumns.clear();
-    for (Prop const& p : cls.props) {
-        if (p.identity)
-            m_idColumns.push_back(ColumnOf(p));
-    }
-    m_props = props;
-    m_class = cls.name;
-    m_version = m_conn->SchemaVersion();
+    m_omitted = omitted;
 }
 
 }  // namespace vexasqlite

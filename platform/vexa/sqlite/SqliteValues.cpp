@@ -152,35 +152,77 @@ Cell Coerce(Cell c, Prop const& p)
     Mismatch(p);
 }
 
+// The cell emptied for a value of that kind, its buffers kept.
+Cell& Reused(Cell& c, Cell::Kind kind)
+{
+    c.kind = kind;
+    c.i = 0;
+    c.d = 0;
+    c.s.clear();
+    c.b.clear();
+    return c;
+}
+
 }  // namespace
 
-Cell StoredValue(VexaValueExpression* value, Prop const& prop, double* box, bool* hasBox)
+void LiteralKind::See(VexaValueExpression* value)
+{
+    if (value == m_value.get())
+        return;
+    m_value = VexaPtr<VexaValueExpression>::Share(value);
+    m_geometry = dynamic_cast<VexaGeometryValue*>(value);
+    m_data = m_geometry ? nullptr : dynamic_cast<VexaDataValue*>(value);
+}
+
+void StoreValue(Cell& out, LiteralKind& kind, VexaValueExpression* value, Prop const& prop, double* box,
+                bool* hasBox)
 {
     if (hasBox)
         *hasBox = false;
-    if (!value)
-        return Cell();
-    if (auto* g = dynamic_cast<VexaGeometryValue*>(value)) {
+    if (!value) {
+        Reused(out, Cell::Null);
+        return;
+    }
+    kind.See(value);
+    if (VexaGeometryValue* g = kind.Geometry()) {
         if (prop.propertyType != VexaPropertyType_GeometricProperty)
             Mismatch(prop);
         VexaPtr<VexaByteArray> vgf(g->GetGeometry());
-        if (!vgf)
-            return Cell();
-        return Cell::OfBytes(Cell::Wkb, vexadata::VgfToIsoWkb(vgf->GetData(), size_t(vgf->GetCount()), box, hasBox));
+        if (!vgf) {
+            Reused(out, Cell::Null);
+            return;
+        }
+        vexadata::VgfToIsoWkb(vgf->GetData(), size_t(vgf->GetCount()), box, hasBox, Reused(out, Cell::Wkb).b);
+        return;
     }
-    auto* d = dynamic_cast<VexaDataValue*>(value);
+    VexaDataValue* d = kind.Data();
     if (!d)
         throw VexaException::Create((L"Only literal values can be written into '" + prop.name + L"'.").c_str());
-    if (d->IsNull())
-        return Cell();
+    if (d->IsNull()) {
+        Reused(out, Cell::Null);
+        return;
+    }
     if (prop.propertyType == VexaPropertyType_GeometricProperty) {
         // Geometry may come as a BLOB of VGF bytes.
         Cell const c = Natural(d);
         if (c.kind != Cell::Blob)
             Mismatch(prop);
-        return Cell::OfBytes(Cell::Wkb, vexadata::VgfToIsoWkb(c.b.data(), c.b.size(), box, hasBox));
+        vexadata::VgfToIsoWkb(c.b.data(), c.b.size(), box, hasBox, Reused(out, Cell::Wkb).b);
+        return;
     }
-    return Coerce(Natural(d), prop);
+    if (d->GetDataType() == VexaDataType_String && prop.dataType == VexaDataType_String) {
+        Reused(out, Cell::Text).s.assign(static_cast<VexaStringValue*>(d)->GetString());
+        return;
+    }
+    out = Coerce(Natural(d), prop);
+}
+
+Cell StoredValue(VexaValueExpression* value, Prop const& prop, double* box, bool* hasBox)
+{
+    Cell out;
+    LiteralKind kind;
+    StoreValue(out, kind, value, prop, box, hasBox);
+    return out;
 }
 
 Cell NaturalValue(VexaValueExpression* value)

@@ -7,11 +7,14 @@
 #include "VexaPtr.h"
 #include "VexaSpatialUtility.h"
 #include "VexaVgfGeometryFactory.h"
+#include "Vgf.h"
+#include "VgfError.h"
 
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -371,5 +374,85 @@ TEST(VexaGeometry, InvalidGeometriesFailWithAVexaException)
         ADD_FAILURE();
     } catch (VexaException* e) {
         e->Release();
+    }
+}
+
+namespace {
+
+// A geometry read from VGF written out as VGF again, or the message of the
+// failed read.
+std::string ReadBack(std::function<VexaIGeometry*()> const& read)
+{
+    try {
+        VexaPtr<VexaIGeometry> g(read());
+        std::vector<uint8_t> const vgf = Vgf(g.get());
+        return std::string(vgf.begin(), vgf.end());
+    } catch (VexaException* e) {
+        std::string const message = "error: " + Narrow(e->GetExceptionMessage());
+        e->Release();
+        return message;
+    }
+}
+
+// The stored form of VGF bytes (ISO WKB) reads back as the geometry the
+// bytes decode to; bytes that do not decode are refused with the decoder's
+// message.
+void ExpectStoredFormOfDecoded(std::vector<uint8_t> const& vgf, std::string const& what)
+{
+    std::string const decoded =
+        ReadBack([&] { return Factory()->CreateGeometryFromVgf(vgf.data(), static_cast<int>(vgf.size())); });
+    std::string stored;
+    try {
+        std::vector<unsigned char> const wkb = vexa::VgfToIsoWkb(vgf.data(), vgf.size());
+        ASSERT_FALSE(wkb.empty()) << what;
+        EXPECT_EQ(wkb[0], 1) << what;
+        std::vector<unsigned char> const back = vexa::IsoWkbToVgf(wkb.data(), wkb.size());
+        stored.assign(back.begin(), back.end());
+    } catch (vexa::VgfError const& e) {
+        stored = std::string("error: ") + e.what();
+    }
+    EXPECT_EQ(stored, decoded) << what;
+}
+
+} // namespace
+
+TEST(VexaGeometry, StoredWkbOfVgfReadsAsTheDecodedGeometryOrFailsAsTheDecoder)
+{
+    // With the ISO type code of the stored form.
+    static std::pair<char const*, uint32_t> const samples[] = {
+        {"POINT (1 2)", 1},
+        {"POINT ZM (1 2 3 4)", 3001},
+        {"LINESTRING M (0 0 7, 1 1 8, 2 0 9)", 2002},
+        {"POLYGON ((0 0, 4 0, 4 4, 0 0))", 3},
+        {"POLYGON Z ((0 0 1, 4 0 1, 4 4 1, 0 0 1), (1 1 1, 2 1 1, 2 2 1, 1 1 1))", 1003},
+        {"MULTIPOINT ((1 2), (-3 4))", 4},
+        {"MULTILINESTRING M ((0 0 1, 1 1 1), (2 2 1, 3 -3 1))", 2005},
+        {"MULTIPOLYGON Z (((0 0 5, 1 0 5, 1 1 5, 0 0 5)), ((10 10 1, 11 10 1, 11 11 1, 10 10 1)))", 1006},
+        {"MULTIPOLYGON EMPTY", 6},
+        {"LINESTRING EMPTY", 2},
+        {"GEOMETRYCOLLECTION (POINT (1 2), LINESTRING (0 0, 1 1))", 7},
+        {"CURVESTRING (0 0 (CIRCULARARCSEGMENT (1 1, 2 0), LINESTRINGSEGMENT (3 0)))", 9}};
+    std::vector<std::vector<uint8_t>> valid;
+    for (auto const& sample : samples) {
+        std::string const text = sample.first;
+        valid.push_back(Vgf(FromText(std::wstring(text.begin(), text.end())).get()));
+        ExpectStoredFormOfDecoded(valid.back(), text);
+        std::vector<unsigned char> const wkb = vexa::VgfToIsoWkb(valid.back().data(), valid.back().size());
+        uint32_t code = 0;
+        std::memcpy(&code, wkb.data() + 1, 4);
+        EXPECT_EQ(code, sample.second) << text;
+        for (size_t n = 1; n < valid.back().size(); ++n)
+            ExpectStoredFormOfDecoded(
+                std::vector<uint8_t>(valid.back().begin(), valid.back().begin() + std::ptrdiff_t(n)),
+                text + " cut to " + std::to_string(n));
+    }
+    // Changed bytes anywhere: types, dimensionalities, counts, members of
+    // another type, coordinates.
+    std::mt19937 rng(20261219u);
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<uint8_t> b = valid[rng() % valid.size()];
+        size_t const at = rng() % b.size();
+        b[at] = rng() % 2 ? static_cast<uint8_t>(rng()) : static_cast<uint8_t>(rng() % 14);
+        ExpectStoredFormOfDecoded(b, "changed at " + std::to_string(at));
     }
 }

@@ -4,6 +4,7 @@
 
 #include "ProviderTestUtil.h"
 
+#include "VexaCatch.h"
 #include "VexaCreateCommand.h"
 #include "VexaClass.h"
 #include "VexaClassCollection.h"
@@ -431,6 +432,68 @@ TEST_F(SqliteModel, InsertReturnsTheNewIdAndDefaultsFillMissingValues)
     ASSERT_TRUE(r->ReadNext());
     EXPECT_EQ(r->GetInt64(L"FeatId"), 5);
     EXPECT_EQ(Names(L"FeatId = 5"), std::vector<std::wstring>{L"unnamed"});
+}
+
+// One insert command in a transaction, row after row: the id given or left
+// null (a new one), a row refused for an id in use, value objects replaced
+// by others (of another class too). Every row written takes its id and its
+// box; the refused one leaves nothing behind.
+TEST_F(SqliteModel, AnInsertReusedWithNullAndGivenIdsAndARefusedRowKeepsRowsAndBoxesRight)
+{
+    VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+    insert->SetFeatureClassName(L"Roads");
+    VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
+    VexaPtr<VexaInt64Value> id(VexaInt64Value::Create());
+    VexaPtr<VexaGeometryValue> geometry(VexaGeometryValue::Create());
+    VexaPtr<VexaPropertyValue> idValue(VexaPropertyValue::Create(L"FeatId", id.get()));
+    VexaPtr<VexaPropertyValue> nameValue(VexaPropertyValue::Create(L"Name", nullptr));
+    VexaPtr<VexaPropertyValue> geometryValue(VexaPropertyValue::Create(L"Geometry", geometry.get()));
+    values->Add(idValue.get());
+    values->Add(nameValue.get());
+    values->Add(geometryValue.get());
+    struct Row {
+        int64_t id; // 0: null
+        wchar_t const* name;
+        double x;
+        int64_t expected; // 0: refused
+    };
+    std::vector<Row> const rows = {{0, L"r1", 0, 1},   {10, L"r10", 10, 10}, {10, L"again", 20, 0},
+                                   {0, L"r11", 30, 11}, {0, L"r12", 40, 12},  {5, L"r5", 50, 5},
+                                   {0, L"r13", 60, 13}};
+    for (Row const& row : rows) {
+        if (row.id)
+            id->SetInt64(row.id);
+        else
+            id->SetNull();
+        // A new text value for each row; the last one is a number, stored as text.
+        VexaPtr<VexaValueExpression> name(&row == &rows.back()
+                                              ? static_cast<VexaValueExpression*>(VexaInt32Value::Create(13))
+                                              : VexaStringValue::Create(row.name));
+        nameValue->SetValue(name.get());
+        geometry->SetGeometry(Vgf(Square(row.x, 0, 1).c_str()).get());
+        int64_t written = 0;
+        bool const ok = VexaCatch([&] {
+            VexaPtr<VexaIFeatureReader> r(insert->Execute());
+            ASSERT_TRUE(r->ReadNext());
+            written = r->GetInt64(L"FeatId");
+        });
+        EXPECT_EQ(ok, row.expected != 0) << Narrow(row.name);
+        EXPECT_EQ(written, row.expected) << Narrow(row.name);
+    }
+    tx->Commit();
+    EXPECT_EQ(Count(nullptr), 6);
+    EXPECT_EQ(Names(L"FeatId = 13"), std::vector<std::wstring>{L"13"});
+    for (Row const& row : rows) {
+        std::wostringstream box;
+        box << L"Geometry ENVELOPEINTERSECTS GeomFromText('POLYGON ((" << row.x + 0.4 << L" 0.4, " << row.x + 0.6
+            << L" 0.4, " << row.x + 0.6 << L" 0.6, " << row.x + 0.4 << L" 0.6, " << row.x + 0.4 << L" 0.4))')";
+        std::vector<std::wstring> const found = Names(box.str().c_str());
+        if (row.expected == 0)
+            EXPECT_TRUE(found.empty()) << Narrow(row.name);
+        else
+            EXPECT_EQ(found, std::vector<std::wstring>{&row == &rows.back() ? L"13" : row.name}) << Narrow(row.name);
+    }
 }
 
 // One insert command serves rows that name their values in another order,
