@@ -106,16 +106,15 @@ TestApp* app()
     return static_cast<TestApp*>(AtelioApp::Instance());
 }
 
-bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    return plenviatest::ProcessEventsUntil(condition, timeoutMs, 10, 2);
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         app()->UserSettings()->clear();
+        // Every case starts without the panels the program's start-up
+        // supplies (and that an earlier case's TearDown removed).
+        clearPanelFactories();
         window = std::make_unique<AtelioMainWindow>();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         app()->windowTarget = window.get();
@@ -123,11 +122,15 @@ protected:
     void TearDown() override
     {
         window.reset();
-        for (auto panel : {AtelioMainWindow::Panel::Properties, AtelioMainWindow::Panel::DataSources})
-            AtelioMainWindow::SetPanelFactory(panel, {});
+        clearPanelFactories();
         app()->viewTarget = app()->documentTarget = app()->applicationTarget = app()->windowTarget = nullptr;
     }
     Ui_AtelioMainWindow& ui() { return window->Form(); }
+    static void clearPanelFactories()
+    {
+        for (auto panel : {AtelioMainWindow::Panel::Properties, AtelioMainWindow::Panel::DataSources})
+            AtelioMainWindow::SetPanelFactory(panel, {});
+    }
     std::unique_ptr<AtelioMainWindow> window;
 };
 
@@ -177,8 +180,9 @@ TEST_F(MainWindowTest, FormActionsHaveTheirTextsShortcutsAndFirstStates)
         EXPECT_EQ(action->shortcutContext(), row.context) << row.name;
         // The selection commands start disabled without a document; the
         // command update decides the others' states.
-        if (QString::fromLatin1(row.name).startsWith("action_Edit"))
+        if (QString::fromLatin1(row.name).startsWith("action_Edit")) {
             EXPECT_EQ(action->isEnabled(), row.enabled) << row.name;
+        }
     }
     // Switched on from the start: the three strips and bars the user sees.
     for (QAction* action : {ui().action_View_ShowToolbar, ui().action_View_ShowStatusbar,
@@ -382,8 +386,9 @@ TEST_F(MainWindowTest, TheRecentMenuShowsTheListsEntries)
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(recent[i]->isVisible(), i < 3) << i;
         EXPECT_EQ(recent[i]->isEnabled(), i < 3) << i;
-        if (i < 3)
+        if (i < 3) {
             EXPECT_EQ(recent[i]->data().toString(), list[i]);
+        }
     }
     EXPECT_TRUE(ui().menu_Recent_Cities->isEnabled());
     app()->RemoveMRUList(QStringLiteral("Mru.Cities"));
