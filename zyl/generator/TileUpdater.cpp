@@ -372,7 +372,7 @@ bool TileUpdater::processTile(std::vector<TSState>& states, const TileCoords& ti
             continue;
         }
         const int index = int(i);
-        if (tileIsOutside(tile, index)) {
+        if (fileStates[i] == NotVisited) { // outside the tile set
             m_step.states[i] = Finished;
             continue;
         }
