@@ -1,13 +1,15 @@
 #include "TzCoordinateSystemDictionary.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
+#include <string_view>
+#include <unordered_set>
 
 #include <limits.h>
 #include <unistd.h>
@@ -27,37 +29,37 @@ std::string upper(std::string s)
     return s;
 }
 
-std::vector<std::string> split(const std::string& line, char sep)
+// The fields of one line; false unless it has exactly count of them.
+bool splitFields(std::string_view line, std::string_view* fields, size_t count)
 {
-    std::vector<std::string> parts;
+    size_t n = 0;
     size_t start = 0;
     for (;;) {
-        const size_t end = line.find(sep, start);
-        parts.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return parts;
+        const size_t end = line.find('\t', start);
+        if (n == count) return false;
+        fields[n++] = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (end == std::string_view::npos) return n == count;
         start = end + 1;
     }
 }
 
-// strtod follows LC_NUMERIC; the file is written in the "C" form.
-double parseDouble(const std::string& text, bool& ok)
+// The file is written in the "C" form, which from_chars reads whatever the
+// locale; the whole field must be a finite number.
+double parseDouble(std::string_view text, bool& ok)
 {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
     double v = 0;
-    in >> v;
-    ok = ok && !in.fail() && in.eof() && std::isfinite(v);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    ok = ok && !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(v);
     return v;
 }
 
-int parseInt(const std::string& text, bool& ok)
+int parseInt(std::string_view text, bool& ok)
 {
     if (text.empty()) return 0;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    ok = ok && errno == 0 && end && *end == '\0' && v >= INT_MIN && v <= INT_MAX;
-    return int(v);
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    ok = ok && ec == std::errc() && end == text.data() + text.size();
+    return v;
 }
 
 std::string programFolder()
@@ -100,15 +102,19 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw TzCoordinateSystemException("The coordinate-system dictionary could not be opened", path);
-    std::string line;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw TzCoordinateSystemException("The coordinate-system dictionary could not be read", path);
     size_t lineNo = 0;
-    std::map<std::string, bool> seenCategory;
-    while (std::getline(in, line)) {
+    std::unordered_set<std::string_view> codes;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t eol = std::min(text.find('\n', pos), text.size());
+        std::string_view line(text.data() + pos, eol - pos);
+        pos = eol + 1;
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string> f = split(line, '\t');
-        bool ok = f.size() == 13 && !f[0].empty();
+        std::string_view f[13];
+        bool ok = splitFields(line, f, 13) && !f[0].empty();
         TzDictionaryEntry e;
         if (ok) {
             e.code = f[0];
@@ -122,27 +128,31 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
             e.south = parseDouble(f[8], ok);
             e.east = parseDouble(f[9], ok);
             e.north = parseDouble(f[10], ok);
-            for (const std::string& c : split(f[11], '|'))
-                if (!c.empty()) e.categories.push_back(c);
+            for (size_t start = 0; start <= f[11].size();) {
+                const size_t bar = std::min(f[11].find('|', start), f[11].size());
+                if (bar > start) e.categories.emplace_back(f[11].substr(start, bar - start));
+                start = bar + 1;
+            }
             e.description = f[12];
             ok = ok && e.unitScale > 0 && e.epsg >= 0;
         }
-        if (!ok || m_byCode.count(e.code))
+        if (!ok || !codes.insert(f[0]).second)
             throw TzCoordinateSystemException("The coordinate-system dictionary is malformed",
                                               path + ", line " + std::to_string(lineNo));
         m_entries.push_back(std::move(e));
     }
+    m_byCode.reserve(m_entries.size());
+    m_byUpperCode.reserve(m_entries.size());
+    m_byEpsg.reserve(m_entries.size());
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const TzDictionaryEntry& e = m_entries[i];
         m_byCode.emplace(e.code, i);
         m_byUpperCode.emplace(upper(e.code), i);
         if (e.epsg) m_byEpsg.emplace(e.epsg, i);
         for (const std::string& c : e.categories) {
-            if (!seenCategory[c]) {
-                seenCategory[c] = true;
-                m_categories.push_back(c);
-            }
-            m_byCategory[c].push_back(&e);
+            std::vector<const TzDictionaryEntry*>& systems = m_byCategory[c];
+            if (systems.empty()) m_categories.push_back(c);
+            systems.push_back(&e);
         }
     }
     std::sort(m_categories.begin(), m_categories.end());

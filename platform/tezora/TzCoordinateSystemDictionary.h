@@ -1,8 +1,11 @@
 #pragma once
 
-#include <map>
+#include <string>
+#include <unordered_map>
 #include <string>
 #include <vector>
+
+#include "tezora_export.h"
 
 namespace tezora {
 
@@ -25,7 +28,7 @@ struct TzDictionaryEntry {
 
 // The process-wide dictionary, read once from the dictionary folder on first
 // use and read-only afterwards (so any thread may read it without a lock).
-class TzCoordinateSystemDictionary {
+class TEZORA_EXPORT TzCoordinateSystemDictionary {
 public:
     static const char* FileName;
 
@@ -52,11 +55,11 @@ public:
 
 private:
     std::vector<TzDictionaryEntry> m_entries;
-    std::map<std::string, size_t> m_byCode;
-    std::map<std::string, size_t> m_byUpperCode;
-    std::map<int, size_t> m_byEpsg;
+    std::unordered_map<std::string, size_t> m_byCode;
+    std::unordered_map<std::string, size_t> m_byUpperCode;
+    std::unordered_map<int, size_t> m_byEpsg;
     std::vector<std::string> m_categories;
-    std::map<std::string, std::vector<const TzDictionaryEntry*>> m_byCategory;
+    std::unordered_map<std::string, std::vector<const TzDictionaryEntry*>> m_byCategory;
 };
 
 } // namespace tezora

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 
 #include "AutoPtr.h"
 #include "File.h"
@@ -38,20 +37,18 @@ std::atomic<int> g_maxGenerationThreadCount{0};
 std::mutex g_instanceMutex;
 std::unique_ptr<TileCacheUpdater> g_instance;
 
-// Waits for one slice: inside a local event loop on the thread of a Qt
-// application (so that the user interface, and with it a cancel button,
-// stays alive), else on the condition.
-void WaitForUpdateThread(std::mutex& mutex, std::condition_variable& event, milliseconds slice)
+// Waits for one slice or until done() holds, which the update thread
+// announces on event. On the thread of a Qt application the events that
+// have come meanwhile are handled first, so that the user interface, and
+// with it a cancel button, stays alive.
+template <class Done>
+void WaitForUpdateThread(std::mutex& mutex, std::condition_variable& event, milliseconds slice, Done done)
 {
     QCoreApplication* application = QCoreApplication::instance();
-    if (application && QThread::currentThread() == application->thread()) {
-        QEventLoop loop;
-        QTimer::singleShot(int(slice.count()), &loop, &QEventLoop::quit);
-        loop.exec();
-        return;
-    }
+    if (application && QThread::currentThread() == application->thread())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(slice.count()));
     std::unique_lock<std::mutex> lock(mutex);
-    event.wait_for(lock, slice);
+    event.wait_for(lock, slice, done);
 }
 
 } // namespace
@@ -322,13 +319,16 @@ bool TileCacheUpdater::forceUpdate()
             cancelled = true;
             break;
         }
-        WaitForUpdateThread(m_mutex, m_threadEvent, ForcedPollSlice);
+        // Once the forced pass runs, its end wakes the wait at once.
+        WaitForUpdateThread(m_mutex, m_threadEvent, ForcedPollSlice,
+                            [&] { return restarted && m_progressPercent.load() >= 100; });
     } while (percent < 100);
 
     // The update thread lets go of the report at the end of its pass, also
     // after a cancel; only then may it die.
     while (m_forcedProgress.load() != nullptr)
-        WaitForUpdateThread(m_mutex, m_threadEvent, ForcedPollSlice);
+        WaitForUpdateThread(m_mutex, m_threadEvent, ForcedPollSlice,
+                            [&] { return m_forcedProgress.load() == nullptr; });
     return !cancelled && !report.isInterrupted();
 }
 

@@ -1,5 +1,6 @@
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "TzCoordinateSystem.h"
 #include "TzCoordinateSystemCatalog.h"
+#include "TzCoordinateSystemDictionary.h"
 #include "TzCoordinateSystemException.h"
 #include "TzCoordinateSystemFactory.h"
 #include "TzCoordinateSystemTransform.h"
@@ -233,4 +235,83 @@ TEST(TzCoordinateSystemTest, FormatConverterMapsEpsgAndEngineCodes)
     EXPECT_THROW(converter->ConvertCode(1, "43a6", 0), TzCoordinateSystemException);
     EXPECT_THROW(converter->ConvertCode(1, "", 0), TzCoordinateSystemException);
     EXPECT_THROW(converter->ConvertCode(2, "4326", 0), TzCoordinateSystemException);
+}
+
+namespace {
+
+// Writes text as a dictionary file of its own and parses it.
+struct DictionaryFile {
+    std::string path;
+    explicit DictionaryFile(const std::string& text)
+    {
+        char name[] = "/tmp/tz-dictionary-XXXXXX";
+        const int fd = mkstemp(name);
+        path = name;
+        FILE* f = fdopen(fd, "wb");
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+    ~DictionaryFile() { std::remove(path.c_str()); }
+};
+
+const char* const GoodLine =
+    "EPSG:32632\t32632\tTM\t3\t1\tMeter\t1\t6\t0\t12\t84\tUTM|Europe\tWGS 84 / UTM zone 32N";
+
+} // namespace
+
+TEST(TzCoordinateSystemTest, DictionaryLinesAreReadFieldByField)
+{
+    const DictionaryFile file(std::string("# code\tepsg\n") + GoodLine + "\r\n\n" +
+                              "LL84\t4326\tLL\t1\t1001\tDegree\t0.017453292519943278\t-180\t-90\t180\t90\t\tWGS 84");
+    const TzCoordinateSystemDictionary dictionary(file.path);
+    const TzDictionaryEntry* utm = dictionary.FindCode("epsg:32632");
+    ASSERT_NE(utm, nullptr);
+    EXPECT_EQ(utm->epsg, 32632);
+    EXPECT_EQ(utm->projection, "TM");
+    EXPECT_EQ(utm->projectionCode, 3);
+    EXPECT_EQ(utm->unitName, "Meter");
+    EXPECT_EQ(utm->east, 12.0);
+    EXPECT_EQ(utm->categories, (std::vector<std::string>{"UTM", "Europe"}));
+    EXPECT_EQ(utm->description, "WGS 84 / UTM zone 32N");
+    const TzDictionaryEntry* ll = dictionary.FindEpsg(4326);
+    ASSERT_NE(ll, nullptr);
+    EXPECT_EQ(ll->unitScale, 0.017453292519943278);
+    EXPECT_EQ(ll->west, -180.0);
+    EXPECT_TRUE(ll->categories.empty());
+    EXPECT_EQ(dictionary.Categories(), (std::vector<std::string>{"Europe", "UTM"}));
+}
+
+TEST(TzCoordinateSystemTest, AMalformedDictionaryLineIsReportedWithItsNumber)
+{
+    const std::string good = GoodLine;
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string line = good;
+        return line.replace(line.find(from), from.size(), to);
+    };
+    const std::vector<std::string> bad = {
+        good + "\textra",              // a field too many
+        good.substr(0, good.rfind('\t')), // a field too few
+        replaced("EPSG:32632\t", "\t"), // no code
+        replaced("\t32632\t", "\t32632x\t"),
+        replaced("\t32632\t", "\t-5\t"),
+        replaced("\t32632\t", "\t99999999999\t"), // beyond an int
+        replaced("\t1\t6\t", "\t0\t6\t"),   // unit scale not positive
+        replaced("\t1\t6\t", "\t1,5\t6\t"), // not the "C" form
+        replaced("\t6\t0\t", "\tnan\t0\t"),
+        replaced("\t6\t0\t", "\t\t0\t"),
+        replaced("\t6\t0\t", "\t1e999\t0\t"),
+    };
+    for (const std::string& line : bad) {
+        const DictionaryFile file("# header\nLL84\t4326\tLL\t1\t1001\tDegree\t1\t0\t0\t1\t1\t\tx\n" + line + "\n");
+        try {
+            TzCoordinateSystemDictionary dictionary(file.path);
+            ADD_FAILURE() << "accepted: " << line;
+        } catch (const TzCoordinateSystemException& e) {
+            EXPECT_EQ(e.GetExceptionMessage(), "The coordinate-system dictionary is malformed") << line;
+            EXPECT_EQ(e.GetDetails(), file.path + ", line 3") << line;
+        }
+    }
+    // A code given twice.
+    const DictionaryFile twice(good + "\n" + good + "\n");
+    EXPECT_THROW(TzCoordinateSystemDictionary{twice.path}, TzCoordinateSystemException);
 }
