@@ -25,6 +25,8 @@ tests=(
   "pvcitymodelbase_tests WorkerPool*:TileLocker*:TextureCacheTest*:AtlasReplacer*"
   "vexawrap_tests DbPoolTest*:VexaPool*"
   "pvterrain_tests RasterDataTest.Concurrent*"
+  # A commit's feature files, made on several threads.
+  "pvgit_tests FeatureFiles.FilesMadeOnSeveralThreads*"
   # The application-link hub's socket thread and its dispatcher.
   "conflux_tests CfxHubLink*"
   # The terrain sampler's grids, opened by one thread and shared by all.

@@ -1,9 +1,17 @@
 #include "FeatureFiles.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <iterator>
 #include <set>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "ColumnDef.h"
 #include "Database.h"
@@ -18,6 +26,7 @@
 #include "TableDef.h"
 #include "Value.h"
 #include "VersioningNames.h"
+#include "VexaDateTime.h"
 #include "VexaBinaryLogicalOperator.h"
 #include "VexaComparisonCondition.h"
 #include "VexaIdentifier.h"
@@ -66,36 +75,285 @@ void RemoveStaleFiles(const std::wstring& classFolder, const std::set<int64_t>& 
     }
 }
 
-// Notes the file numbers that a writer opens.
-class FileNumberRecorder : public IFeatureSerializer {
+// The calls for the rows of one feature file, recorded on the reading
+// thread and played into the file's own writer on another.
+class RecordedRows : public IFeatureSerializer {
 public:
-    FileNumberRecorder(IFeatureSerializer& inner, std::set<int64_t>& numbers, int perFile)
-        : m_inner(inner), m_numbers(numbers), m_perFile(perFile)
+    void BeginDocument() override {}
+    void BeginFeature(int64_t id) override { Pod(BeginFeatureCall, id); }
+    void BeginRow() override { Op(BeginRowCall); }
+    void WriteBlob(const char* k, const unsigned char* b, int n) override { Bytes(BlobCall, k, b, n); }
+    void WriteBool(const char* k, bool v) override { Pod(BoolCall, v, k); }
+    void WriteDateTime(const char* k, const VexaDateTime& v) override { Pod(DateTimeCall, v, k); }
+    void WriteReal(const char* k, double v) override { Pod(RealCall, v, k); }
+    void WriteInteger(const char* k, int64_t v) override { Pod(IntegerCall, v, k); }
+    void WriteString(const char* k, const char* v) override { Bytes(StringCall, k, v, int(std::strlen(v))); }
+    void WriteGeometry(const char* k, const unsigned char* b, int n) override { Bytes(GeometryCall, k, b, n); }
+    void WriteNull(const char* k) override
     {
+        Op(NullCall);
+        Text(k, int(std::strlen(k)));
     }
-    void BeginDocument() override { m_inner.BeginDocument(); }
-    void BeginFeature(int64_t id) override
+    void EndRow() override { Op(EndRowCall); }
+    void EndFeature() override { Op(EndFeatureCall); }
+    void EndDocument() override {}
+
+    // The recorded calls, in their order, into out.
+    void PlayInto(IFeatureSerializer& out) const
     {
-        m_numbers.insert(JsonFeatureWriter::FileNumberOf(id, m_perFile));
-        m_inner.BeginFeature(id);
+        size_t at = 0;
+        while (at < m_bytes.size()) {
+            const char call = m_bytes[at++];
+            switch (call) {
+            case BeginFeatureCall: out.BeginFeature(Read<int64_t>(at)); break;
+            case BeginRowCall: out.BeginRow(); break;
+            case EndRowCall: out.EndRow(); break;
+            case EndFeatureCall: out.EndFeature(); break;
+            case BoolCall: {
+                const bool v = Read<bool>(at);
+                out.WriteBool(ReadText(at), v);
+                break;
+            }
+            case DateTimeCall: {
+                const VexaDateTime v = Read<VexaDateTime>(at);
+                out.WriteDateTime(ReadText(at), v);
+                break;
+            }
+            case RealCall: {
+                const double v = Read<double>(at);
+                out.WriteReal(ReadText(at), v);
+                break;
+            }
+            case IntegerCall: {
+                const int64_t v = Read<int64_t>(at);
+                out.WriteInteger(ReadText(at), v);
+                break;
+            }
+            case NullCall: out.WriteNull(ReadText(at)); break;
+            default: { // the calls with bytes
+                const char* key = ReadText(at);
+                const int length = Read<int>(at);
+                // By the length: the bytes of a blob may hold NULs.
+                const char* bytes = m_bytes.data() + at;
+                at += size_t(std::max(length, 0)) + 1;
+                const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+                if (call == StringCall)
+                    out.WriteString(key, bytes);
+                else if (call == BlobCall)
+                    out.WriteBlob(key, data, length);
+                else
+                    out.WriteGeometry(key, data, length);
+            }
+            }
+        }
     }
-    void BeginRow() override { m_inner.BeginRow(); }
-    void WriteBlob(const char* k, const unsigned char* b, int n) override { m_inner.WriteBlob(k, b, n); }
-    void WriteBool(const char* k, bool v) override { m_inner.WriteBool(k, v); }
-    void WriteDateTime(const char* k, const VexaDateTime& v) override { m_inner.WriteDateTime(k, v); }
-    void WriteReal(const char* k, double v) override { m_inner.WriteReal(k, v); }
-    void WriteInteger(const char* k, int64_t v) override { m_inner.WriteInteger(k, v); }
-    void WriteString(const char* k, const char* v) override { m_inner.WriteString(k, v); }
-    void WriteGeometry(const char* k, const unsigned char* b, int n) override { m_inner.WriteGeometry(k, b, n); }
-    void WriteNull(const char* k) override { m_inner.WriteNull(k); }
-    void EndRow() override { m_inner.EndRow(); }
-    void EndFeature() override { m_inner.EndFeature(); }
-    void EndDocument() override { m_inner.EndDocument(); }
 
 private:
-    IFeatureSerializer& m_inner;
+    enum Call : char {
+        BeginFeatureCall, BeginRowCall, EndRowCall, EndFeatureCall, BoolCall, DateTimeCall, RealCall,
+        IntegerCall, NullCall, StringCall, BlobCall, GeometryCall
+    };
+
+    void Op(Call call) { m_bytes += char(call); }
+    // Text and bytes are kept with a NUL after them, so that they play back
+    // as the strings they came as.
+    void Text(const void* bytes, int length)
+    {
+        if (length > 0)
+            m_bytes.append(static_cast<const char*>(bytes), size_t(length));
+        m_bytes += '\0';
+    }
+    template <class T>
+    void Put(const T& value)
+    {
+        m_bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    template <class T>
+    void Pod(Call call, const T& value, const char* key = nullptr)
+    {
+        Op(call);
+        Put(value);
+        if (key)
+            Text(key, int(std::strlen(key)));
+    }
+    void Bytes(Call call, const char* key, const void* bytes, int length)
+    {
+        Op(call);
+        Text(key, int(std::strlen(key)));
+        Put(length);
+        Text(bytes, length);
+    }
+    template <class T>
+    T Read(size_t& at) const
+    {
+        T value;
+        std::memcpy(&value, m_bytes.data() + at, sizeof value);
+        at += sizeof value;
+        return value;
+    }
+    const char* ReadText(size_t& at) const
+    {
+        const char* text = m_bytes.data() + at;
+        at += std::strlen(text) + 1;
+        return text;
+    }
+    std::string m_bytes;
+};
+
+// Writes feature files from their recorded rows, each file by a writer of
+// its own. The JSON text is most of a commit's work, so from the second
+// file on a few threads beside the reading one make the files; a file
+// number that comes again waits until its first file is done.
+class FileWriters {
+public:
+    FileWriters(const std::wstring& folder, int featuresPerFile, const std::function<void(const std::string&)>& onWritten)
+        : m_folder(folder), m_featuresPerFile(featuresPerFile), m_onWritten(onWritten)
+    {
+    }
+    ~FileWriters() { Finish(); }
+    FileWriters(const FileWriters&) = delete;
+    FileWriters& operator=(const FileWriters&) = delete;
+
+    void Write(int64_t fileNumber, RecordedRows rows)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_submitted.insert(fileNumber).second)
+            m_idle.wait(lock, [&] { return m_queue.empty() && m_busy == 0; });
+        if (m_threads.empty() && m_submitted.size() > 1)
+            StartThreads();
+        if (m_threads.empty()) {
+            lock.unlock();
+            WriteFile(fileNumber, rows);
+            return;
+        }
+        // A bounded queue keeps the recorded rows of a large commit few.
+        m_room.wait(lock, [&] { return m_queue.size() < 2 * m_threads.size(); });
+        m_queue.emplace_back(fileNumber, std::move(rows));
+        m_ready.notify_one();
+    }
+
+    // Waits for every file; false when any could not be written.
+    bool Finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_ready.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+        return m_ok;
+    }
+
+private:
+    void StartThreads()
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = std::min(3u, cores > 1 ? cores - 1 : 0u);
+        for (unsigned i = 0; i < count; ++i)
+            m_threads.emplace_back([this] { Work(); });
+    }
+
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_ready.wait(lock, [&] { return !m_queue.empty() || m_finished; });
+            if (m_queue.empty())
+                return;
+            std::pair<int64_t, RecordedRows> job = std::move(m_queue.front());
+            m_queue.pop_front();
+            ++m_busy;
+            m_room.notify_one();
+            lock.unlock();
+            WriteFile(job.first, job.second);
+            lock.lock();
+            --m_busy;
+            if (m_queue.empty() && m_busy == 0)
+                m_idle.notify_all();
+        }
+    }
+
+    void WriteFile(int64_t fileNumber, const RecordedRows& rows)
+    {
+        JsonFeatureWriter writer(m_folder, fileNumber, m_featuresPerFile);
+        if (m_onWritten) {
+            writer.OnWritten([this](const std::string& path) {
+                std::lock_guard<std::mutex> lock(m_hookMutex);
+                m_onWritten(path);
+            });
+        }
+        writer.BeginDocument();
+        rows.PlayInto(writer);
+        writer.EndDocument();
+        if (!writer.Close())
+            m_ok = false;
+    }
+
+    const std::wstring m_folder;
+    const int m_featuresPerFile;
+    const std::function<void(const std::string&)>& m_onWritten;
+    std::mutex m_hookMutex;
+    std::mutex m_mutex;
+    std::condition_variable m_ready, m_room, m_idle;
+    std::deque<std::pair<int64_t, RecordedRows>> m_queue;
+    std::set<int64_t> m_submitted;
+    std::vector<std::thread> m_threads;
+    size_t m_busy = 0;
+    bool m_finished = false;
+    std::atomic<bool> m_ok{true};
+};
+
+// Cuts the rows of a query into their feature files and hands each file's
+// rows to the writers when the next file begins; notes the file numbers.
+class FileSplitter : public IFeatureSerializer {
+public:
+    FileSplitter(FileWriters& writers, std::set<int64_t>& numbers, int perFile)
+        : m_writers(writers), m_numbers(numbers), m_perFile(perFile)
+    {
+    }
+    void BeginDocument() override {}
+    void BeginFeature(int64_t id) override
+    {
+        const int64_t n = JsonFeatureWriter::FileNumberOf(id, m_perFile);
+        if (!m_open || n != m_file) {
+            Flush();
+            m_file = n;
+            m_open = true;
+            m_numbers.insert(n);
+        }
+        m_rows.BeginFeature(id);
+    }
+    void BeginRow() override { m_rows.BeginRow(); }
+    void WriteBlob(const char* k, const unsigned char* b, int n) override { m_rows.WriteBlob(k, b, n); }
+    void WriteBool(const char* k, bool v) override { m_rows.WriteBool(k, v); }
+    void WriteDateTime(const char* k, const VexaDateTime& v) override { m_rows.WriteDateTime(k, v); }
+    void WriteReal(const char* k, double v) override { m_rows.WriteReal(k, v); }
+    void WriteInteger(const char* k, int64_t v) override { m_rows.WriteInteger(k, v); }
+    void WriteString(const char* k, const char* v) override { m_rows.WriteString(k, v); }
+    void WriteGeometry(const char* k, const unsigned char* b, int n) override { m_rows.WriteGeometry(k, b, n); }
+    void WriteNull(const char* k) override { m_rows.WriteNull(k); }
+    void EndRow() override { m_rows.EndRow(); }
+    void EndFeature() override { m_rows.EndFeature(); }
+    void EndDocument() override { Flush(); }
+
+private:
+    void Flush()
+    {
+        if (!m_open)
+            return;
+        m_writers.Write(m_file, std::move(m_rows));
+        m_rows = RecordedRows();
+        m_open = false;
+    }
+
+    FileWriters& m_writers;
     std::set<int64_t>& m_numbers;
     int m_perFile;
+    RecordedRows m_rows;
+    int64_t m_file = 0;
+    bool m_open = false;
 };
 
 // first <= id < end on the identity column.
@@ -188,8 +446,7 @@ bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::ws
     if (index < 0)
         return true;
     vexa::Table& table = db[index];
-    bool ok = true;
-
+    FileWriters writers(classFolder, featuresPerFile, onWritten);
     if (journal && table.Def().HasID()) {
         // One range query per run of consecutive file numbers (a query per
         // file cost more than its rows when most files changed); a file of
@@ -208,38 +465,31 @@ bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::ws
                                                   (*last + 1) * featuresPerFile));
                 table.Query(range.get(), table.Def().ID().Name(), true);
             }
-            JsonFeatureWriter writer(classFolder, *run, featuresPerFile);
-            writer.OnWritten(onWritten);
-            FileNumberRecorder recorder(writer, filled, featuresPerFile);
-            SerializeRows(table, &recorder);
+            FileSplitter splitter(writers, filled, featuresPerFile);
+            SerializeRows(table, &splitter);
             table.EndQuery();
-            ok = writer.Close() && ok;
-            for (auto n = std::next(run); n != std::next(last); ++n) {
-                if (filled.count(*n) != 0)
-                    continue;
-                JsonFeatureWriter empty(classFolder, *n, featuresPerFile);
-                empty.OnWritten(onWritten);
-                empty.BeginDocument();
-                empty.EndDocument();
-                ok = empty.Close() && ok;
+            for (auto n = run; n != std::next(last); ++n) {
+                if (filled.count(*n) == 0)
+                    writers.Write(*n, RecordedRows());
             }
             run = std::next(last);
         }
-        return ok;
+        return writers.Finish();
     }
 
-    std::set<int64_t> written = {0};
+    std::set<int64_t> written;
     {
-        // In id order, so that each file is opened once.
+        // In id order, so that each file is made once.
         const vexa::TableDef& tableDef = table.Def();
         table.Query(nullptr, tableDef.HasID() ? tableDef.ID().Name() : nullptr, true);
-        JsonFeatureWriter writer(classFolder, 0, featuresPerFile);
-        writer.OnWritten(onWritten);
-        FileNumberRecorder recorder(writer, written, featuresPerFile);
-        SerializeRows(table, &recorder);
+        FileSplitter splitter(writers, written, featuresPerFile);
+        SerializeRows(table, &splitter);
         table.EndQuery();
-        ok = writer.Close();
+        // File 0 is there even for an empty table.
+        if (written.insert(0).second)
+            writers.Write(0, RecordedRows());
     }
+    const bool ok = writers.Finish();
     if (ok)
         RemoveStaleFiles(classFolder, written);
     return ok;

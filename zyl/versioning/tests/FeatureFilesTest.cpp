@@ -7,11 +7,15 @@
 #include <cfloat>
 #include <chrono>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "FeatureFiles.h"
 #include "IDiffFeatureCallback.h"
 #include "JsonFeatureReader.h"
 #include "JsonFeatureWriter.h"
+#include "IJournalIterator.h"
+#include "VexaSql.h"
 
 using namespace pvgittest;
 using namespace zyl;
@@ -291,5 +295,83 @@ TEST(FeatureFiles, TableRoundTripsThroughFilesBitForBit)
     }
     EXPECT_EQ(Dump(*copy), before);
     vexa::DbPool::ReleaseConnection(copy, false);
+    vexa::DbPool::ReleaseConnection(db, false);
+}
+
+namespace {
+
+// The files of a folder, by name, with their text.
+std::map<std::string, std::string> FolderTexts(const fs::path& folder)
+{
+    std::map<std::string, std::string> texts;
+    for (const auto& entry : fs::directory_iterator(folder))
+        texts[entry.path().filename().string()] = ReadText(entry.path());
+    return texts;
+}
+
+} // namespace
+
+// The files of a class are made on several threads, each by a writer of its
+// own: they must be the files that one writer makes of the rows in id order,
+// from the full rewrite and from a journal with gaps alike.
+TEST(FeatureFiles, FilesMadeOnSeveralThreadsAreTheFilesOfOneWriter)
+{
+    Model model;
+    vexa::Database* db = model.Open();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->BeginTransaction());
+    for (int64_t id = 1; id <= 4000; id += (id % 7 == 0 ? 3 : 1)) {
+        const std::vector<unsigned char> data = {0, static_cast<unsigned char>(id), 0, 255}; // NULs inside
+        ASSERT_TRUE(InsertRoad(*db, Road{id, L"road \u00e4 " + std::to_wstring(id), id * 0.1, -id, id % 2 == 0,
+                                         id % 5 == 0 ? std::vector<unsigned char>{} : data,
+                                         id % 3 == 0 ? std::wstring() : Square(double(id), 2.0, 0.5)}));
+    }
+    ASSERT_TRUE(db->CommitTransaction());
+    const vexa::TableDef& def = (*db)[RoadsName()]->Def();
+
+    // What one writer makes of every row in id order.
+    const fs::path expected = model.Folder().fsPath() / "expected";
+    fs::create_directories(expected);
+    {
+        vexa::Table& table = *(*db)[RoadsName()];
+        table.Query(nullptr, def.ID().Name(), true);
+        JsonFeatureWriter writer(A2W_SLOW(expected.u8string()), 0, kFeaturesPerFile);
+        SerializeRows(table, &writer);
+        table.EndQuery();
+        ASSERT_TRUE(writer.Close());
+    }
+    const std::map<std::string, std::string> want = FolderTexts(expected);
+    ASSERT_GT(want.size(), 10u);
+
+    const fs::path tree = model.Folder().fsPath() / "exploded";
+    std::vector<std::string> hooked;
+    const auto hook = [&hooked](const std::string& path) { hooked.push_back(path); };
+    ASSERT_TRUE(SerializeTable(*db, def, A2W_SLOW(tree.u8string()), nullptr, kFeaturesPerFile, hook));
+    EXPECT_EQ(FolderTexts(tree / "Roads"), want);
+    EXPECT_EQ(hooked.size(), want.size());
+    EXPECT_EQ(std::set<std::string>(hooked.begin(), hooked.end()).size(), want.size());
+
+    // Files spoilt in runs and alone, written again from the journal.
+    hooked.clear();
+    VexaSql::Exec(VexaSql::ConnectionOf(db).get(), L"DELETE FROM \"__journal_Roads\"");
+    for (int64_t id : {3, 260, 520, 1800, 3999}) {
+        const fs::path file = tree / "Roads" / std::to_string(JsonFeatureWriter::FileNumberOf(id, kFeaturesPerFile));
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        std::fputs("spoilt", f);
+        std::fclose(f);
+        DbJournal::MarkDirty(db, RoadsName(), id);
+    }
+    std::unique_ptr<IJournalIterator> journal(DbJournal::CreateJournalIterator(db, RoadsName()));
+    ASSERT_TRUE(SerializeTable(*db, def, A2W_SLOW(tree.u8string()), journal.get(), kFeaturesPerFile, hook));
+    EXPECT_EQ(FolderTexts(tree / "Roads"), want);
+    EXPECT_EQ(hooked.size(), 5u);
+
+    // A file that cannot be written fails the table; the others are made.
+    const fs::path blocked = tree / "Roads" / "7";
+    fs::remove(blocked);
+    fs::create_directory(blocked);
+    fs::remove(tree / "Roads" / "9");
+    EXPECT_FALSE(SerializeTable(*db, def, A2W_SLOW(tree.u8string()), nullptr, kFeaturesPerFile));
+    EXPECT_EQ(ReadText(tree / "Roads" / "9"), want.at("9"));
     vexa::DbPool::ReleaseConnection(db, false);
 }
