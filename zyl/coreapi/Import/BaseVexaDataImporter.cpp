@@ -6,6 +6,7 @@
 #include "ClassType.h"
 #include "CompositeTransform.h"
 #include "GeometryBuffer.h"
+#include "IDataArray.h"
 #include "Log.h"
 #include "Progress.h"
 #include "SRSCoordSys.h"
@@ -109,14 +110,16 @@ public:
         if (!m_toLonLat)
             return true;
         const BBox<3, double> box = g.GetBBox3d();
-        const Vec<2, double> probes[5] = {
+        Vec<2, double> probes[5] = {
             {box.min.x, box.min.y}, {box.max.x, box.min.y}, {box.min.x, box.max.y}, {box.max.x, box.max.y},
             {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2}};
-        for (Vec<2, double> p : probes) {
+        // The five in one call: one trip through the transform per feature.
+        if (!m_toLonLat->Transform(IDataArray<Vec<2, double>>(probes, 5)))
+            return false;
+        for (const Vec<2, double>& p : probes) {
             // A geographic model passes its numbers through unchanged: the
             // ranges are the test there.
-            if (!m_toLonLat->Transform(p) || !std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.y) > 90.0 + 1e-9 ||
-                std::abs(p.x) > 540.0)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.y) > 90.0 + 1e-9 || std::abs(p.x) > 540.0)
                 return false;
         }
         return true;
