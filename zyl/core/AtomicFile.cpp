@@ -66,6 +66,7 @@ bool AtomicFile::open(const std::string& target, TempName name)
     m_errno = 0;
     m_failed = false;
     m_hasMode = false;
+    m_durable = true;
     m_target = target;
     if (target.empty() || target.back() == '/') return fail(EINVAL);
 
@@ -118,7 +119,7 @@ bool AtomicFile::commit()
         return false;
     }
     const mode_t mode = m_hasMode ? m_mode : (0666 & ~processUmask());
-    const bool sync = g_deferredSyncs.load() == 0;
+    const bool sync = m_durable && g_deferredSyncs.load() == 0;
     int error = 0;
     if (::fchmod(m_fd, mode) != 0 || (sync && ::fsync(m_fd) != 0)) error = errno;
     // A deferred flush finds less to write when the file's pages are on

@@ -48,6 +48,12 @@ public:
     // process umask.
     void setPermissions(mode_t mode);
 
+    // A file that is a copy of what is kept elsewhere, and is made again
+    // from it when lost, need not wait for the disk: with false, commit()
+    // renames without its two flushes (still never a half-written target).
+    // open() makes the next file durable again.
+    void setDurable(bool durable) { m_durable = durable; }
+
     // Flushes the temporary to disk, gives it its permissions, closes it,
     // renames it over the target and flushes the folder so the rename
     // survives a crash (both flushes are left to the batch while a
@@ -101,6 +107,7 @@ private:
     int m_errno = 0;
     bool m_failed = false;
     bool m_hasMode = false;
+    bool m_durable = true;
     mode_t m_mode = 0;
 };
 

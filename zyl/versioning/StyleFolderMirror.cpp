@@ -114,7 +114,11 @@ bool StyleFolderMirror::Mirror(const std::wstring& fromText, const std::wstring&
             continue;
         }
         AtomicFile file;
-        if (!file.open(destination.string()) || !file.write(bytes.data(), bytes.size()) || !file.commit()) {
+        const bool opened = file.open(destination.string());
+        // Each commit mirrors the catalogues again, and git keeps the
+        // versions: the copy need not wait for the disk.
+        file.setDurable(false);
+        if (!opened || !file.write(bytes.data(), bytes.size()) || !file.commit()) {
             ZYL_LOG_ERROR(L"The style catalogue " << Wide(destination)
                                                   << L" could not be written: " << A2W_SLOW(file.errorText()));
             ok = false;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,6 +163,19 @@ TEST_F(AtomicFileTest, CommitsOfABatchThatFlushesAtItsEndAreWholeFiles)
     int error = 0;
     EXPECT_FALSE(AtomicFile::SyncFileSystem(at("missing/folder"), &error));
     EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(AtomicFileTest, ACopyThatNeedNotWaitForTheDiskIsStillReplacedWhole)
+{
+    AtomicFile file;
+    for (const char* text : {"first", "second, longer"}) {
+        ASSERT_TRUE(file.open(at("copy")));
+        file.setDurable(false);
+        ASSERT_TRUE(file.write(text, std::strlen(text)));
+        ASSERT_TRUE(file.commit());
+        EXPECT_EQ(read("copy"), text);
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"copy"}));
 }
 
 TEST_F(AtomicFileTest, TheTemporaryIsPrivateBesideTheTargetAndClosedOnExec)
