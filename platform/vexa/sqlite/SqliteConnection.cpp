@@ -166,6 +166,7 @@ void SqliteConnection::Close()
         return;
     m_prepared.clear();
     m_retired.clear();
+    m_endedQueries.clear();
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Statements of commands that outlive the connection close it at the end.
@@ -193,6 +194,36 @@ Stmt& SqliteConnection::Prepared(std::string const& sql)
     else
         found->second.Reset();
     return found->second;
+}
+
+Stmt SqliteConnection::QueryStatement(std::string const& sql)
+{
+    sqlite3* db = Db();
+    if (m_endedQueriesVersion == m_schemaVersion) {
+        auto const found = m_endedQueries.find(sql);
+        if (found != m_endedQueries.end()) {
+            Stmt statement = std::move(found->second);
+            m_endedQueries.erase(found);
+            return statement;
+        }
+    }
+    return Stmt(db, sql);
+}
+
+void SqliteConnection::KeepQuery(std::string sql, Stmt statement, uint64_t schemaVersion)
+{
+    if (!m_db || !statement || schemaVersion != m_schemaVersion)
+        return;
+    statement.Reset();
+    if (m_endedQueriesVersion != m_schemaVersion) {
+        m_endedQueries.clear();
+        m_endedQueriesVersion = m_schemaVersion;
+    }
+    // Queries built per call (a filter's texts vary) must not pile up.
+    constexpr size_t Kept = 16;
+    if (m_endedQueries.size() >= Kept)
+        m_endedQueries.erase(m_endedQueries.begin());
+    m_endedQueries.emplace(std::move(sql), std::move(statement));
 }
 
 VexaConnectionState SqliteConnection::GetConnectionState()

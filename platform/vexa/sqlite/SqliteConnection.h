@@ -49,6 +49,15 @@ public:
     // after use, so that no read stays open. The cache is emptied when the
     // schema changes and when the connection closes.
     Stmt& Prepared(std::string const& sql);
+    // A query's statement of the SQL text: one that an ended reader gave
+    // back (KeepQuery), else a new one. A lookup by id run row by row (an
+    // import's matching) then parses its SQL once; a query still reading
+    // holds its own statement, so the same text may run twice at once.
+    Stmt QueryStatement(std::string const& sql);
+    // Takes back the statement of an ended query, reset and unbound (so no
+    // read stays open), for the next query of its text; a few are kept, and
+    // none across a schema change or after the connection closed.
+    void KeepQuery(std::string sql, Stmt statement, uint64_t schemaVersion);
 
 protected:
     SqliteConnection();
@@ -62,6 +71,8 @@ private:
     bool m_transaction = false;
     std::unordered_map<std::string, Stmt> m_prepared, m_retired;
     uint64_t m_preparedVersion = 0;
+    std::unordered_multimap<std::string, Stmt> m_endedQueries;
+    uint64_t m_endedQueriesVersion = 0;
 };
 
 }  // namespace vexasqlite

@@ -19,7 +19,7 @@ SqliteReader::SqliteReader(SqliteConnection* conn, Stmt stmt, std::vector<vexada
 
 SqliteReader::~SqliteReader()
 {
-    m_stmt = Stmt();
+    CloseSource();
     m_conn->Release();
 }
 
@@ -36,6 +36,8 @@ bool SqliteReader::FetchRow()
 
 void SqliteReader::CloseSource()
 {
+    if (m_stmt && !m_sql.empty())
+        m_conn->KeepQuery(std::move(m_sql), std::move(m_stmt), m_schemaVersion);
     m_stmt = Stmt();
 }
 

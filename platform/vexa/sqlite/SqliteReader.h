@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "../data/CellReader.h"
 #include "SqliteDb.h"
 
@@ -13,6 +15,13 @@ class SqliteReader : public vexadata::CellReader {
 public:
     static SqliteReader* Create(SqliteConnection* conn, Stmt stmt, std::vector<vexadata::Column> columns,
                                 VexaClassDefinition* classDef, VexaFilter* residual, int visible = -1);
+    // Gives the statement back to the connection when the reader ends, for
+    // the next query of the same text (SqliteConnection::QueryStatement).
+    void ReturnStatementAs(std::string sql, uint64_t schemaVersion)
+    {
+        m_sql = std::move(sql);
+        m_schemaVersion = schemaVersion;
+    }
 
 protected:
     SqliteReader(SqliteConnection* conn, Stmt stmt, std::vector<vexadata::Column> columns,
@@ -24,6 +33,8 @@ protected:
 private:
     SqliteConnection* m_conn;
     Stmt m_stmt;
+    std::string m_sql; // empty: the statement is not given back
+    uint64_t m_schemaVersion = 0;
 };
 
 }  // namespace vexasqlite

@@ -85,12 +85,15 @@ VexaIFeatureReader* SqliteSelect::Execute()
                    (option == VexaOrderingOption_Descending ? " DESC" : " ASC");
         }
     }
-    Stmt stmt(m_conn->Db(), sql);
+    uint64_t const version = m_conn->SchemaVersion();
+    Stmt stmt = m_conn->QueryStatement(sql);
     BindAll(stmt, params, 1);
     BindAll(stmt, filter.params, 1 + static_cast<int>(params.size()));
     VexaPtr<VexaClassDefinition> def(ToClassDefinition(cls));
-    return SqliteReader::Create(m_conn.get(), std::move(stmt), std::move(columns), def.get(), filter.residual,
-                                visible);
+    SqliteReader* reader = SqliteReader::Create(m_conn.get(), std::move(stmt), std::move(columns), def.get(),
+                                                filter.residual, visible);
+    reader->ReturnStatementAs(std::move(sql), version);
+    return reader;
 }
 
 }  // namespace vexasqlite

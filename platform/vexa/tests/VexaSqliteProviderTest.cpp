@@ -1207,3 +1207,55 @@ TEST_F(SqliteModel, TheListedFunctionsRunInFilters)
     }
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Abs", L"Concat", L"Length", L"Lower", L"Trim", L"Upper"}));
 }
+
+// A query's statement is kept for the next query of its text once its
+// reader ends: two readers of one text at once each read their own rows, an
+// ended reader holds no read open (a checkpoint of the whole log can run,
+// and the next query sees what another connection wrote meanwhile), and a
+// schema change is seen.
+TEST_F(SqliteModel, AQueryTextRunAgainReadsItsOwnRowsAndTheNewestData)
+{
+    AddRoads(kRoads);
+    auto select = [&](wchar_t const* filter) {
+        auto command = Command<VexaISelect>(conn.get(), VexaCommandType_Select);
+        command->SetFeatureClassName(L"Roads");
+        command->SetFilter(filter);
+        return VexaPtr<VexaIFeatureReader>(command->Execute());
+    };
+    VexaPtr<VexaIFeatureReader> first = select(L"Lanes = 2");
+    ASSERT_TRUE(first->ReadNext());
+    EXPECT_EQ(std::wstring(first->GetString(L"Name")), L"b");
+    EXPECT_EQ(Names(L"Lanes = 2"), (std::vector<std::wstring>{L"b", L"c'q"}));
+    EXPECT_EQ(Names(L"Lanes = 2"), (std::vector<std::wstring>{L"b", L"c'q"}));
+    ASSERT_TRUE(first->ReadNext());
+    EXPECT_EQ(std::wstring(first->GetString(L"Name")), L"c'q");
+    // Ended half-way: its statement goes back to the connection.
+    first->Close();
+    first = nullptr;
+    VexaPtr<VexaIFeatureReader> half = select(L"Lanes = 2");
+    ASSERT_TRUE(half->ReadNext());
+    half->Close();
+
+    {
+        VexaPtr<VexaIConnection> other = Open(file);
+        auto insert = Command<VexaIInsert>(other.get(), VexaCommandType_Insert);
+        insert->SetFeatureClassName(L"Roads");
+        InsertRoad(insert.get(), {L"later", 1.0, 2, Square(30, 30, 1)});
+        // A reader on an older snapshot would make this busy.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(Narrow(file).c_str(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_wal_checkpoint_v2(raw, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    EXPECT_EQ(Names(L"Lanes = 2"), (std::vector<std::wstring>{L"b", L"c'q", L"later"}));
+
+    auto schema = ModelSchema();
+    VexaPtr<VexaClassCollection> classes(schema->GetClasses());
+    VexaPtr<VexaClassDefinition> roads(classes->FindItem(L"Roads"));
+    VexaPtr<VexaPropertyDefinitionCollection> props(roads->GetProperties());
+    props->Add(DataProp(L"Surface", VexaDataType_String).get());
+    Apply(conn.get(), schema.get());
+    VexaPtr<VexaIFeatureReader> after = select(L"Lanes = 2");
+    ASSERT_TRUE(after->ReadNext());
+    EXPECT_TRUE(after->IsNull(L"Surface"));
+}
