@@ -248,8 +248,9 @@ namespace {
 size_t const kMostHeld = size_t(1) << 22;
 
 // Fewer entries than this go in one by one even into an empty tree: packing
-// pays for its checks of the tree from about a hundred entries on.
-size_t const kFewestPacked = 256;
+// pays for its checks of the tree from about 50 entries on (64 boxes took
+// 0.12 ms packed against 0.17 ms one by one, 256 boxes 0.17 against 0.65).
+size_t const kFewestPacked = 64;
 
 }  // namespace
 
