@@ -1032,6 +1032,25 @@ TEST_F(SqliteModel, ARefusedInsertInABulkKeepsTableAndBoxIndexInStep)
     ExpectTableAndBoxIndexInStep(conn.get());
 }
 
+// A box beyond the magnitudes the packing knows goes in through the R*Tree
+// module at once, after the boxes held before it; both kinds end up indexed.
+TEST_F(SqliteModel, AHugeBoxInABulkGoesInThroughTheModuleAfterTheOthers)
+{
+    VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+    insert->SetFeatureClassName(L"Roads");
+    for (int i = 0; i < 200; ++i)
+        InsertRoad(insert.get(), GridRoad(i));
+    InsertRoad(insert.get(), {L"huge", 1, 1, Square(1e31, 0, 1e31)});
+    for (int i = 200; i < 400; ++i)
+        InsertRoad(insert.get(), GridRoad(i));
+    tx->Commit();
+    EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads"), L"401");
+    EXPECT_EQ(Names(Around(1.5e31, 0.5).c_str()), std::vector<std::wstring>{L"huge"});
+    EXPECT_EQ(Names(Around((300 % 40) * 3 + 0.5, (300 / 40) * 3 + 0.5).c_str()), std::vector<std::wstring>{L"r300"});
+    ExpectTableAndBoxIndexInStep(conn.get());
+}
+
 TEST_F(SqliteModel, AProcessKilledInAWriteBatchLeavesTheLastCommittedBatchIntact)
 {
     conn->Close();
