@@ -197,8 +197,13 @@ bool PackRtree(sqlite3* db, std::wstring const& name, std::vector<RtreeEntry> co
     int defensive = 0;
     if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive) != SQLITE_OK || defensive)
         return false;
+    // A statement of SQL text that has begun and not ended may be reading
+    // the tree. A running statement without text is a blob handle: the
+    // provider opens none, the rtree module keeps one on a node through a
+    // write transaction once it wrote, and its own writes of node rows
+    // invalidate that handle all the time, as these do.
     for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
-        if (sqlite3_stmt_busy(s))
+        if (sqlite3_stmt_busy(s) && sqlite3_sql(s))
             return false;
     std::vector<int64_t> ids;
     ids.reserve(entries.size());

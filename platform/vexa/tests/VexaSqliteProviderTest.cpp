@@ -998,6 +998,8 @@ TEST_F(SqliteModel, ARolledBackBulkLeavesTableAndBoxIndexAsBefore)
     tx->Commit();
     EXPECT_EQ(Count(nullptr), 300);
     EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(max(maxx) AS TEXT) FROM vexa_rtree_Roads"), L"118.0");
+    // Packed into the empty index: 6 full leaves under the root.
+    EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads_node"), L"7");
     EXPECT_TRUE(Names(Around(10000.5, 0.5).c_str()).empty());
     EXPECT_EQ(Names(Around(0.5, 0.5).c_str()), std::vector<std::wstring>{L"r0"});
     ExpectTableAndBoxIndexInStep(conn.get());

@@ -197,17 +197,17 @@ TEST_P(PackedTree, HoldsWhatInsertsWouldAndStaysSoundUnderLaterChanges)
     std::vector<RtreeEntry> const entries = RandomEntries(GetParam().count, GetParam().count + 1);
     db.Put("plain", entries);
     // The module has read and changed the packed tree on this connection
-    // before (it is empty again).
+    // before, in the same transaction (it is empty again), and reads it
+    // again in that transaction after the packing.
+    db.Exec("BEGIN");
     db.Rows("SELECT id FROM packed" + kOverlap, {0, 1000, 0, 1000});
     db.Put("packed", {{1, {1, 2, 3, 4}}});
     db.Exec("DELETE FROM packed WHERE id = 1");
-    db.Exec("BEGIN");
     ASSERT_TRUE(vexasqlite::PackRtree(db.get(), L"packed", entries));
-    db.Exec("COMMIT");
-    ExpectSameTrees(db, 11);
+    ExpectSameTrees(db, 10);
 
     // The same inserts, replacements, moves and deletes on both, through
-    // the module, on the same connection.
+    // the module, on the same connection and in the same transaction.
     std::mt19937_64 rng(5);
     std::vector<RtreeEntry> added = RandomEntries(400, 99);
     for (RtreeEntry& e : added)
@@ -228,6 +228,8 @@ TEST_P(PackedTree, HoldsWhatInsertsWouldAndStaysSoundUnderLaterChanges)
             db.Exec(c);
         }
     }
+    ExpectSameTrees(db, 11);
+    db.Exec("COMMIT");
     ExpectSameTrees(db, 12);
     db.Exec("DELETE FROM packed");
     EXPECT_EQ(db.Text("SELECT rtreecheck('packed')"), "ok");
