@@ -85,7 +85,7 @@ private:
         std::wstring rtree;
         std::vector<RtreeEntry> entries;
     };
-    std::vector<HeldBoxes> m_held;  // per R*Tree, in the order of first use
+    std::vector<HeldBoxes> m_held;  // per R*Tree, the one used last at the end
     size_t m_heldCount = 0;
 };
 

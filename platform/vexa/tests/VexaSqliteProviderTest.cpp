@@ -1053,6 +1053,30 @@ TEST_F(SqliteModel, AHugeBoxInABulkGoesInThroughTheModuleAfterTheOthers)
     ExpectTableAndBoxIndexInStep(conn.get());
 }
 
+// Boxes that cannot be written (here a trigger refuses one of them) fail
+// the command that needed them and keep the transaction from committing;
+// released uncommitted, it leaves table and index as before.
+TEST_F(SqliteModel, BoxesThatCannotBeWrittenKeepTheTransactionFromCommitting)
+{
+    auto sql = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
+    sql->SetSQLStatement(L"CREATE TRIGGER refuse BEFORE INSERT ON vexa_rtree_Roads_rowid WHEN NEW.rowid = 150 "
+                         L"BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    sql->ExecuteNonQuery();
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+    insert->SetFeatureClassName(L"Roads");
+    VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
+    for (int i = 0; i < 300; ++i)
+        InsertRoad(insert.get(), GridRoad(i));
+    // A query between inserts fails, and again (the boxes are still owed).
+    EXPECT_NE(ThrownMessage([&] { Names(Around(0.5, 0.5).c_str()); }).find(L"refused"), std::wstring::npos);
+    EXPECT_NE(ThrownMessage([&] { tx->Commit(); }).find(L"refused"), std::wstring::npos);
+    tx = VexaPtr<VexaITransaction>();
+    EXPECT_EQ(Count(nullptr), 0);
+    EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads"), L"0");
+    EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads_node"), L"1");
+    ExpectTableAndBoxIndexInStep(conn.get());
+}
+
 TEST_F(SqliteModel, AProcessKilledInAWriteBatchLeavesTheLastCommittedBatchIntact)
 {
     conn->Close();
