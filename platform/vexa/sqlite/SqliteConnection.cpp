@@ -9,7 +9,10 @@
 #include "../data/Utf8.h"
 #include "SqliteCommands.h"
 #include "SqliteDb.h"
+#include "SqliteCommon.h"
 #include "SqliteFunctions.h"
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -36,14 +39,27 @@ public:
         }
         m_conn->Release();
     }
-    void Commit() override { Finish("COMMIT"); }
-    void Rollback() override { Finish("ROLLBACK"); }
+    void Commit() override
+    {
+        if (!m_active)
+            throw VexaException::Create(L"The transaction has ended already.");
+        // The R*Tree entries held back go in first. When they cannot be
+        // written the transaction stays open (and is rolled back on release):
+        // rows without their entries are never committed.
+        m_conn->WriteHeldBoxes();
+        Finish("COMMIT");
+    }
+    void Rollback() override
+    {
+        if (!m_active)
+            throw VexaException::Create(L"The transaction has ended already.");
+        m_conn->DropHeldBoxes();
+        Finish("ROLLBACK");
+    }
 
 private:
     void Finish(char const* sql)
     {
-        if (!m_active)
-            throw VexaException::Create(L"The transaction has ended already.");
         m_active = false;
         m_conn->EndTransaction();
         Exec(m_conn->Db(), sql);
@@ -167,6 +183,7 @@ void SqliteConnection::Close()
     m_prepared.clear();
     m_retired.clear();
     m_endedQueries.clear();
+    DropHeldBoxes();
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Statements of commands that outlive the connection close it at the end.
@@ -244,7 +261,86 @@ sqlite3* SqliteConnection::Db()
 {
     if (!m_db)
         throw VexaException::Create(L"The SQLite connection is not open.");
+    if (m_heldCount)
+        WriteHeldBoxes();
     return m_db;
+}
+
+sqlite3* SqliteConnection::InsertDb()
+{
+    if (!m_db)
+        throw VexaException::Create(L"The SQLite connection is not open.");
+    return m_db;
+}
+
+namespace {
+
+// Past this many held entries they are written (memory: 40 bytes each).
+size_t const kMostHeld = size_t(1) << 22;
+
+// Fewer entries than this go in one by one even into an empty tree: packing
+// pays for its checks of the tree from about 50 entries on (64 boxes took
+// 0.12 ms packed against 0.17 ms one by one, 256 boxes 0.17 against 0.65).
+size_t const kFewestPacked = 64;
+
+}  // namespace
+
+void SqliteConnection::HoldBox(std::wstring const& rtree, int64_t id, double const box[4])
+{
+    if (m_heldCount >= kMostHeld)
+        WriteHeldBoxes();
+    if (m_held.empty() || m_held.back().rtree != rtree) {
+        auto found = std::find_if(m_held.begin(), m_held.end(), [&](HeldBoxes const& h) { return h.rtree == rtree; });
+        if (found == m_held.end()) {
+            m_held.push_back({rtree, {}});
+        } else {
+            // The one in use goes last, where the next row looks first.
+            std::rotate(found, found + 1, m_held.end());
+        }
+    }
+    RtreeEntry e{id, {box[0], box[1], box[2], box[3]}};
+    m_held.back().entries.push_back(e);
+    ++m_heldCount;
+}
+
+void SqliteConnection::DropHeldBoxes()
+{
+    m_held.clear();
+    m_heldCount = 0;
+}
+
+void SqliteConnection::WriteHeldBoxes()
+{
+    if (!m_heldCount || !m_db)
+        return;
+    // Outside a transaction the one they belonged to has ended without
+    // them: SQLite rolls a transaction back by itself after some errors.
+    if (sqlite3_get_autocommit(m_db)) {
+        DropHeldBoxes();
+        return;
+    }
+    // What the program sees as the last inserted rowid stays that of the
+    // last row (the module's inserts would leave the same).
+    int64_t const lastRowid = sqlite3_last_insert_rowid(m_db);
+    Exec(m_db, "SAVEPOINT vexa_rtree");
+    try {
+        for (HeldBoxes const& h : m_held) {
+            if (h.entries.size() >= kFewestPacked && PackRtree(m_db, h.rtree, h.entries))
+                continue;
+            Stmt put(m_db, "INSERT OR REPLACE INTO " + QuoteName(h.rtree) +
+                               " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
+            for (RtreeEntry const& e : h.entries)
+                PutBox(put, e.id, e.box);
+        }
+        Exec(m_db, "RELEASE vexa_rtree");
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO vexa_rtree", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "RELEASE vexa_rtree", nullptr, nullptr, nullptr);
+        sqlite3_set_last_insert_rowid(m_db, lastRowid);
+        throw;
+    }
+    sqlite3_set_last_insert_rowid(m_db, lastRowid);
+    DropHeldBoxes();
 }
 
 std::shared_ptr<Schema const> SqliteConnection::GetSchema()

@@ -2,6 +2,7 @@
 
 #include "../VexaIConnection.h"
 #include "SqliteDb.h"
+#include "SqliteRtreePack.h"
 #include "SqliteSchema.h"
 
 #include <sqlite3.h>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vexasqlite {
 
@@ -31,8 +33,12 @@ public:
     VexaITransaction* BeginTransaction() override;
 
     // For the commands: the open database (throws when closed), the schema
-    // as last read, and its invalidation after changes.
+    // as last read, and its invalidation after changes. Db() first writes
+    // the R*Tree entries held back (below): whatever a command does next
+    // sees the trees complete.
     sqlite3* Db();
+    // The open database as it is, for inserts (which may hold entries back).
+    sqlite3* InsertDb();
     std::shared_ptr<Schema const> GetSchema();
     void InvalidateSchema() { m_schema.reset(); ++m_schemaVersion; }
     // Changes whenever the schema may have changed (for statement caches).
@@ -59,6 +65,19 @@ public:
     // none across a schema change or after the connection closed.
     void KeepQuery(std::string sql, Stmt statement, uint64_t schemaVersion);
 
+    // R*Tree entries of the rows inserted in the running transaction, not
+    // yet written. An insert in a transaction keeps its row's box here;
+    // everything else on the connection goes through Db(), which writes
+    // them first, and so does committing; rolling back forgets them. Boxes
+    // written together into an empty tree are packed into it at once (see
+    // SqliteRtreePack.h), far faster than inserting them one by one.
+    void HoldBox(std::wstring const& rtree, int64_t id, double const box[4]);
+    bool HoldsBoxes() const { return m_heldCount != 0; }
+    // Writes them (no savepoint left behind; on failure they are still held
+    // and nothing of them is written).
+    void WriteHeldBoxes();
+    void DropHeldBoxes();
+
 protected:
     SqliteConnection();
     ~SqliteConnection() override;
@@ -73,6 +92,12 @@ private:
     uint64_t m_preparedVersion = 0;
     std::unordered_multimap<std::string, Stmt> m_endedQueries;
     uint64_t m_endedQueriesVersion = 0;
+    struct HeldBoxes {
+        std::wstring rtree;
+        std::vector<RtreeEntry> entries;
+    };
+    std::vector<HeldBoxes> m_held;  // per R*Tree, the one used last at the end
+    size_t m_heldCount = 0;
 };
 
 }  // namespace vexasqlite

@@ -3,6 +3,7 @@
 #include "../VexaPropertyValue.h"
 #include "../VexaPropertyValueCollection.h"
 #include "SqliteCommon.h"
+#include "SqliteRtreePack.h"
 
 namespace vexasqlite {
 
@@ -13,7 +14,8 @@ SqliteInsert::~SqliteInsert() = default;
 
 VexaIFeatureReader* SqliteInsert::Execute()
 {
-    sqlite3* db = m_conn->Db();
+    // The R*Tree entries held back stay so: inserts only add to them.
+    sqlite3* db = m_conn->InsertDb();
     Class const& cls = TheClass();
     // Rows of a bulk name the same properties in the same order as the
     // prepared insert: checked by name without a lookup in the class.
@@ -64,7 +66,17 @@ VexaIFeatureReader* SqliteInsert::Execute()
         rowid = sqlite3_last_insert_rowid(db);
         if (hasBox) {
             try {
-                PutBox(m_rtree, rowid, box);
+                // Inside a transaction the box waits with the others of the
+                // bulk (written before anything else runs on the
+                // connection); one that the R*Tree module must judge itself
+                // (not finite, not ordered) goes in at once, after them.
+                if (!own && RtreePackable(box)) {
+                    m_conn->HoldBox(cls.rtree, rowid, box);
+                } else {
+                    if (!own)
+                        m_conn->WriteHeldBoxes();
+                    PutBox(m_rtree, rowid, box);
+                }
             } catch (...) {
                 // Keep table and index in step inside a caller's transaction.
                 Stmt undo(db, "DELETE FROM " + TableName(cls) + " WHERE rowid = ?");
@@ -185,7 +197,7 @@ void SqliteInsert::Prepare(Class const& cls, std::vector<int> const& props)
     }
     m_kinds.assign(props.size(), LiteralKind());
     m_rtree = cls.rtree.empty() ? Stmt()
-                                : Stmt(m_conn->Db(), "INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
+                                : Stmt(m_conn->InsertDb(), "INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
                                                          " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
     m_prepared = true;
 }

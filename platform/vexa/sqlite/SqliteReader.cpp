@@ -25,6 +25,9 @@ SqliteReader::~SqliteReader()
 
 bool SqliteReader::FetchRow()
 {
+    // Inserts made since the query started are in its R*Tree before it reads on.
+    if (m_conn->HoldsBoxes())
+        m_conn->WriteHeldBoxes();
     if (!m_stmt || !m_stmt.Step())
         return false;
     m_row.resize(m_columns.size());

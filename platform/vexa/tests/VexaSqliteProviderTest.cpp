@@ -860,6 +860,223 @@ TEST_F(SqliteModel, AWriteBatchIsOneTransactionThatOtherConnectionsSeeOnlyWhenCo
     EXPECT_TRUE(Names(L"Name = 'gone'").empty());
 }
 
+namespace {
+
+// The first result of an SQL query on the model's connection, as text.
+std::wstring SqlText(VexaIConnection* c, std::wstring const& statement)
+{
+    auto sql = Command<VexaISQLCommand>(c, VexaCommandType_SQLCommand);
+    sql->SetSQLStatement(statement.c_str());
+    VexaPtr<VexaISQLDataReader> r(sql->ExecuteReader());
+    EXPECT_TRUE(r->ReadNext()) << Narrow(statement);
+    return r->IsNull(0) ? L"<null>" : r->GetString(0);
+}
+
+// Table and box index agree: SQLite's check of the R*Tree passes, every
+// road with a geometry has its box and no box is without its road.
+void ExpectTableAndBoxIndexInStep(VexaIConnection* c)
+{
+    EXPECT_EQ(SqlText(c, L"SELECT rtreecheck('vexa_rtree_Roads')"), L"ok");
+    EXPECT_EQ(SqlText(c, L"SELECT CAST(count(*) AS TEXT) FROM Roads WHERE Geometry IS NOT NULL AND rowid NOT IN "
+                         L"(SELECT id FROM vexa_rtree_Roads)"),
+              L"0");
+    EXPECT_EQ(SqlText(c, L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads WHERE id NOT IN "
+                         L"(SELECT rowid FROM Roads WHERE Geometry IS NOT NULL)"),
+              L"0");
+}
+
+// The filter of the features whose boxes meet the square around (x, y).
+std::wstring Around(double x, double y)
+{
+    std::wostringstream f;
+    f << L"Geometry ENVELOPEINTERSECTS GeomFromText('POLYGON ((" << x - 0.25 << L" " << y - 0.25 << L", "
+      << x + 0.25 << L" " << y - 0.25 << L", " << x + 0.25 << L" " << y + 0.25 << L", " << x - 0.25 << L" "
+      << y + 0.25 << L", " << x - 0.25 << L" " << y - 0.25 << L"))')";
+    return f.str();
+}
+
+// Road i of a bulk: a unit square of its own on a grid.
+Road GridRoad(int i, double x0 = 0)
+{
+    return {L"r" + std::to_wstring(i), 1, 1, Square(x0 + (i % 40) * 3, (i / 40) * 3, 1)};
+}
+
+}  // namespace
+
+// The boxes of inserts in a transaction are written together, yet whatever
+// runs on the connection in between (a box query, an SQL statement) finds
+// them all, and the committed index is sound.
+TEST_F(SqliteModel, BoxesOfTheInsertsOfATransactionAreInTheIndexForEverythingThatRunsBetween)
+{
+    VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+    insert->SetFeatureClassName(L"Roads");
+    int64_t last = 0;
+    for (int i = 0; i < 900; ++i) {
+        last = InsertRoad(insert.get(), GridRoad(i));
+        if (i == 299 || i == 599) {
+            // The first time into the empty index, then into a full one.
+            Road const r = GridRoad(i);
+            EXPECT_EQ(Names(Around((i % 40) * 3 + 0.5, (i / 40) * 3 + 0.5).c_str()), std::vector<std::wstring>{r.name});
+            EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads"),
+                      std::to_wstring(i + 1));
+        }
+    }
+    // The last rowid SQLite reports stays that of the last road.
+    EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(last_insert_rowid() AS TEXT)"), std::to_wstring(last));
+    ExpectTableAndBoxIndexInStep(conn.get());
+    tx->Commit();
+    EXPECT_EQ(Count(nullptr), 900);
+    for (int i = 0; i < 900; i += 7)
+        EXPECT_EQ(Names(Around((i % 40) * 3 + 0.5, (i / 40) * 3 + 0.5).c_str()),
+                  std::vector<std::wstring>{GridRoad(i).name});
+    ExpectTableAndBoxIndexInStep(conn.get());
+
+    // Another connection reads the committed index.
+    VexaPtr<VexaIConnection> other = Open(file);
+    EXPECT_EQ(SqlText(other.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads"), L"900");
+    ExpectTableAndBoxIndexInStep(other.get());
+}
+
+// Updates and deletes between the inserts of a transaction work on the
+// index as it would be with every box written at once.
+TEST_F(SqliteModel, UpdatesAndDeletesBetweenBulkInsertsKeepTheBoxIndexRight)
+{
+    VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+    insert->SetFeatureClassName(L"Roads");
+    for (int i = 0; i < 400; ++i)
+        InsertRoad(insert.get(), GridRoad(i));
+    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
+    update->SetFeatureClassName(L"Roads");
+    update->SetFilter(L"Name = 'r5'");
+    VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
+    VexaPtr<VexaGeometryValue> moved(VexaGeometryValue::Create(Vgf(Square(1000, 1000, 1).c_str()).get()));
+    VexaPtr<VexaPropertyValue> gv(VexaPropertyValue::Create(L"Geometry", moved.get()));
+    values->Add(gv.get());
+    EXPECT_EQ(update->Execute(), 1);
+    auto del = Command<VexaIDelete>(conn.get(), VexaCommandType_Delete);
+    del->SetFeatureClassName(L"Roads");
+    del->SetFilter(L"Name = 'r6'");
+    EXPECT_EQ(del->Execute(), 1);
+    for (int i = 400; i < 800; ++i)
+        InsertRoad(insert.get(), GridRoad(i));
+    del->SetFilter(L"Name = 'r700'");
+    EXPECT_EQ(del->Execute(), 1);
+    tx->Commit();
+
+    EXPECT_EQ(Count(nullptr), 798);
+    EXPECT_TRUE(Names(Around(5 * 3 + 0.5, 0.5).c_str()).empty());
+    EXPECT_EQ(Names(Around(1000.5, 1000.5).c_str()), std::vector<std::wstring>{L"r5"});
+    EXPECT_TRUE(Names(Around(6 * 3 + 0.5, 0.5).c_str()).empty());
+    EXPECT_TRUE(Names(Around((700 % 40) * 3 + 0.5, (700 / 40) * 3 + 0.5).c_str()).empty());
+    EXPECT_EQ(Names(Around((701 % 40) * 3 + 0.5, (701 / 40) * 3 + 0.5).c_str()), std::vector<std::wstring>{L"r701"});
+    ExpectTableAndBoxIndexInStep(conn.get());
+}
+
+// A bulk that is rolled back (explicitly or by a transaction released
+// uncommitted) leaves nothing in table or index; the next one starts on an
+// empty index again.
+TEST_F(SqliteModel, ARolledBackBulkLeavesTableAndBoxIndexAsBefore)
+{
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+    insert->SetFeatureClassName(L"Roads");
+    for (bool explicitly : {true, false}) {
+        VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
+        for (int i = 0; i < 500; ++i)
+            InsertRoad(insert.get(), GridRoad(i, 10000));
+        if (explicitly)
+            tx->Rollback();
+        tx = VexaPtr<VexaITransaction>();
+        EXPECT_EQ(Count(nullptr), 0);
+        EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads"), L"0");
+        EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads_node"), L"1");
+    }
+    VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
+    for (int i = 0; i < 300; ++i)
+        InsertRoad(insert.get(), GridRoad(i));
+    tx->Commit();
+    EXPECT_EQ(Count(nullptr), 300);
+    EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(max(maxx) AS TEXT) FROM vexa_rtree_Roads"), L"118.0");
+    // Packed into the empty index: 6 full leaves under the root.
+    EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads_node"), L"7");
+    EXPECT_TRUE(Names(Around(10000.5, 0.5).c_str()).empty());
+    EXPECT_EQ(Names(Around(0.5, 0.5).c_str()), std::vector<std::wstring>{L"r0"});
+    ExpectTableAndBoxIndexInStep(conn.get());
+}
+
+// An insert refused in the middle of a bulk (its id is taken) leaves no box
+// behind, and the others keep theirs.
+TEST_F(SqliteModel, ARefusedInsertInABulkKeepsTableAndBoxIndexInStep)
+{
+    VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+    insert->SetFeatureClassName(L"Roads");
+    for (int i = 0; i < 300; ++i)
+        InsertRoad(insert.get(), GridRoad(i));
+    auto taken = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+    taken->SetFeatureClassName(L"Roads");
+    VexaPtr<VexaPropertyValueCollection> values(taken->GetPropertyValues());
+    VexaPtr<VexaInt64Value> id(VexaInt64Value::Create(5));
+    VexaPtr<VexaGeometryValue> geometry(VexaGeometryValue::Create(Vgf(Square(5000, 5000, 1).c_str()).get()));
+    VexaPtr<VexaPropertyValue> idValue(VexaPropertyValue::Create(L"FeatId", id.get()));
+    VexaPtr<VexaPropertyValue> geometryValue(VexaPropertyValue::Create(L"Geometry", geometry.get()));
+    values->Add(idValue.get());
+    values->Add(geometryValue.get());
+    EXPECT_FALSE(ThrownMessage([&] { VexaPtr<VexaIFeatureReader>(taken->Execute()); }).empty());
+    for (int i = 300; i < 600; ++i)
+        InsertRoad(insert.get(), GridRoad(i));
+    tx->Commit();
+    EXPECT_EQ(Count(nullptr), 600);
+    EXPECT_TRUE(Names(Around(5000.5, 5000.5).c_str()).empty());
+    EXPECT_EQ(Names(Around((4 % 40) * 3 + 0.5, 0.5).c_str()), std::vector<std::wstring>{L"r4"});
+    EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads"), L"600");
+    ExpectTableAndBoxIndexInStep(conn.get());
+}
+
+// A box beyond the magnitudes the packing knows goes in through the R*Tree
+// module at once, after the boxes held before it; both kinds end up indexed.
+TEST_F(SqliteModel, AHugeBoxInABulkGoesInThroughTheModuleAfterTheOthers)
+{
+    VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+    insert->SetFeatureClassName(L"Roads");
+    for (int i = 0; i < 200; ++i)
+        InsertRoad(insert.get(), GridRoad(i));
+    InsertRoad(insert.get(), {L"huge", 1, 1, Square(1e31, 0, 1e31)});
+    for (int i = 200; i < 400; ++i)
+        InsertRoad(insert.get(), GridRoad(i));
+    tx->Commit();
+    EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads"), L"401");
+    EXPECT_EQ(Names(Around(1.5e31, 0.5).c_str()), std::vector<std::wstring>{L"huge"});
+    EXPECT_EQ(Names(Around((300 % 40) * 3 + 0.5, (300 / 40) * 3 + 0.5).c_str()), std::vector<std::wstring>{L"r300"});
+    ExpectTableAndBoxIndexInStep(conn.get());
+}
+
+// Boxes that cannot be written (here a trigger refuses one of them) fail
+// the command that needed them and keep the transaction from committing;
+// released uncommitted, it leaves table and index as before.
+TEST_F(SqliteModel, BoxesThatCannotBeWrittenKeepTheTransactionFromCommitting)
+{
+    auto sql = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
+    sql->SetSQLStatement(L"CREATE TRIGGER refuse BEFORE INSERT ON vexa_rtree_Roads_rowid WHEN NEW.rowid = 150 "
+                         L"BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    sql->ExecuteNonQuery();
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+    insert->SetFeatureClassName(L"Roads");
+    VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
+    for (int i = 0; i < 300; ++i)
+        InsertRoad(insert.get(), GridRoad(i));
+    // A query between inserts fails, and again (the boxes are still owed).
+    EXPECT_NE(ThrownMessage([&] { Names(Around(0.5, 0.5).c_str()); }).find(L"refused"), std::wstring::npos);
+    EXPECT_NE(ThrownMessage([&] { tx->Commit(); }).find(L"refused"), std::wstring::npos);
+    tx = VexaPtr<VexaITransaction>();
+    EXPECT_EQ(Count(nullptr), 0);
+    EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads"), L"0");
+    EXPECT_EQ(SqlText(conn.get(), L"SELECT CAST(count(*) AS TEXT) FROM vexa_rtree_Roads_node"), L"1");
+    ExpectTableAndBoxIndexInStep(conn.get());
+}
+
 TEST_F(SqliteModel, AProcessKilledInAWriteBatchLeavesTheLastCommittedBatchIntact)
 {
     conn->Close();
