@@ -113,12 +113,17 @@ int64_t CountOf(sqlite3* db, std::string const& sql, std::string const& text)
     return s.Step() ? s.Int(0) : 0;
 }
 
-// The module of a virtual table's CREATE statement, in lower case.
-std::string ModuleOf(std::string sql)
+// The module of a virtual table's CREATE statement, in lower case; empty
+// for any other table. The search starts after the table's name, which may
+// hold " using " itself.
+std::string ModuleOf(std::string sql, size_t nameLength)
 {
     for (char& c : sql)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    size_t p = sql.find(" using ");
+    static char const prefix[] = "create virtual table ";
+    if (sql.compare(0, sizeof prefix - 1, prefix) != 0)
+        return std::string();
+    size_t p = sql.find(" using ", sizeof prefix - 1 + nameLength);
     if (p == std::string::npos)
         return std::string();
     p += 7;
@@ -138,7 +143,7 @@ size_t EmptyTreeNodeSize(sqlite3* db, std::wstring const& name)
     {
         Stmt s(db, "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?");
         sqlite3_bind_text(s.get(), 1, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-        if (!s.Step() || s.IsNull(0) || ModuleOf(Utf8(s.Text(0))) != "rtree")
+        if (!s.Step() || s.IsNull(0) || ModuleOf(Utf8(s.Text(0)), utf8.size()) != "rtree")
             return 0;
     }
     if (CountOf(db, "SELECT count(*) FROM pragma_table_info(?, 'main')", utf8) != 5 ||

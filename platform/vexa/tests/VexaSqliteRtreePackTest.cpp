@@ -345,6 +345,16 @@ TEST(PackedTree, IsRefusedWithNothingWrittenUnlessTheTreeIsAPlainEmptyOne)
         if (rows >= 0)
             EXPECT_EQ(db.Int("SELECT count(*) FROM t"), rows) << c.what;
     }
+    // A plain table whose name reads like a module, with tables beside it
+    // named as the module's would be.
+    Db db;
+    db.Exec("CREATE TABLE \"x using rtree\"(id, minx, maxx, miny, maxy);"
+            "CREATE TABLE \"x using rtree_rowid\"(rowid INTEGER PRIMARY KEY, nodeno);"
+            "CREATE TABLE \"x using rtree_node\"(nodeno INTEGER PRIMARY KEY, data);"
+            "CREATE TABLE \"x using rtree_parent\"(nodeno INTEGER PRIMARY KEY, parentnode);"
+            "INSERT INTO \"x using rtree_node\" VALUES (1, zeroblob(1228))");
+    EXPECT_FALSE(vexasqlite::PackRtree(db.get(), L"x using rtree", one));
+    EXPECT_EQ(db.Int("SELECT count(*) FROM \"x using rtree_node\""), 1);
 }
 
 TEST(PackedTree, IsRefusedInDefensiveModeAndWhileAStatementRuns)
