@@ -2,10 +2,7 @@
 
 #include <string>
 #include <unordered_map>
-#include <string>
 #include <vector>
-
-#include "tezora_export.h"
 
 namespace tezora {
 
@@ -28,7 +25,7 @@ struct TzDictionaryEntry {
 
 // The process-wide dictionary, read once from the dictionary folder on first
 // use and read-only afterwards (so any thread may read it without a lock).
-class TEZORA_EXPORT TzCoordinateSystemDictionary {
+class TzCoordinateSystemDictionary {
 public:
     static const char* FileName;
 
