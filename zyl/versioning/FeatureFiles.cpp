@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <filesystem>
 #include <iterator>
@@ -371,6 +372,23 @@ VexaFilter* IdRange(const wchar_t* column, int64_t first, int64_t end)
 
 } // namespace
 
+namespace {
+
+// The UTF-8 form of a text, in a buffer of the thread that the next call
+// reuses (a commit converts every text of every row it writes).
+const char* Utf8Of(const wchar_t* text)
+{
+    thread_local std::string utf8;
+    const size_t length = text ? std::wcslen(text) : 0;
+    // Four bytes per character at most.
+    utf8.resize(4 * length + 1);
+    const int written = length ? W2A_FAST(&utf8[0], static_cast<int>(utf8.size()), text, static_cast<int>(length)) : 0;
+    utf8.resize(written > 0 ? static_cast<size_t>(written) : 0);
+    return utf8.c_str();
+}
+
+} // namespace
+
 void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer)
 {
     const vexa::TableDef& def = row.Def();
@@ -381,7 +399,7 @@ void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer)
         case vexa::Value::TypeBool: serializer->WriteBool(kNoKey, v.AsBool()); break;
         case vexa::Value::TypeInt: serializer->WriteInteger(kNoKey, v.AsInt()); break;
         case vexa::Value::TypeDouble: serializer->WriteReal(kNoKey, v.AsReal()); break;
-        case vexa::Value::TypeString: serializer->WriteString(kNoKey, W2A_SLOW(v.AsString()).c_str()); break;
+        case vexa::Value::TypeString: serializer->WriteString(kNoKey, Utf8Of(v.AsString())); break;
         case vexa::Value::TypeBlob:
             if (def[c].Type() == vexa::ColumnDef::Geometry)
                 serializer->WriteGeometry(kNoKey, v.AsBlob(), v.BlobLen());
