@@ -653,8 +653,21 @@ bool TableVexa::UpdateIfChanged(Row const& row, int64_t id, std::vector<int> con
             names.emplace_back((*m_def)[column].Name());
     m_update->SetCompareAndWrite(id, std::move(names));
     m_comparing = true;
-    bool const ok = Update(row, filter.get()) == 1;
-    m_comparing = false;
+    // Should the update throw, the command does not stay comparing.
+    struct Ending {
+        TableVexa& table;
+        ~Ending()
+        {
+            table.m_comparing = false;
+            if (table.m_update)
+                table.m_update->EndCompareAndWrite();
+        }
+    };
+    bool ok = false;
+    {
+        Ending const ending{*this};
+        ok = Update(row, filter.get()) == 1;
+    }
     if (ok && changed)
         *changed = m_compareChanged;
     return ok;
