@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace vexa {
@@ -46,6 +47,35 @@ void Table::BeginWrite()
 
 void Table::CommitWrite()
 {
+}
+
+bool Table::UpdateIfChanged(Row const& row, int64_t id, std::vector<int> const& notCompared, bool* changed)
+{
+    // The record as stored before and after; both are read back from the
+    // store, so equal values have equal kinds.
+    auto stored = [&]() {
+        std::unique_ptr<Row> copy;
+        if (Row const* current = Query(id))
+            copy = std::make_unique<Row>(*current);
+        EndQuery();
+        return copy;
+    };
+    std::unique_ptr<Row> const before = stored();
+    if (!Update(row, id))
+        return false;
+    if (!changed)
+        return true;
+    std::unique_ptr<Row> const after = stored();
+    bool same = before && after;
+    for (int i = 0; same && i < Def().ColumnCount(); ++i) {
+        if (std::find(notCompared.begin(), notCompared.end(), i) != notCompared.end())
+            continue;
+        Value const& x = (*before)[i];
+        Value const& y = (*after)[i];
+        same = x.IsValid() == y.IsValid() && !(x != y);
+    }
+    *changed = !same;
+    return true;
 }
 
 bool Table::IsEmpty(VexaFilter* filter)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 // A filter of the data access library (its filter tree); the backends read
 // it, the base only passes it on.
@@ -113,6 +114,14 @@ protected:
 
     // 25: fills the value of a column from the current record.
     virtual void FetchCurrentValue(Value& value, int column) const = 0;
+
+public:
+    // 26: Update by id that also tells whether the stored record changed,
+    // the given columns aside (they are written, but not compared). Here:
+    // the record read before and after the update; a backend that can
+    // compare while it writes leaves an unchanged record as it is but for
+    // those columns. *changed is true when the record cannot be read.
+    virtual bool UpdateIfChanged(Row const& row, int64_t id, std::vector<int> const& notCompared, bool* changed);
 
     // The derived class sets it: one of the owning database's definitions.
     TableDef const* m_def;

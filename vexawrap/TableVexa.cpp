@@ -600,10 +600,7 @@ int TableVexa::Update(Row const& row, VexaFilter* filter)
 {
     if (!m_insertValues)
         PrepareInsertCommand();
-    if (!m_update) {
-        m_update = VexaCreateCommand<VexaCommandType_Update>(m_connection.get());
-        m_update->SetFeatureClassName(m_def->Name());
-    }
+    PrepareUpdateCommand();
     m_update->SetFilter(filter);
     int64_t result = -1;
     VexaPtr<VexaPropertyValueCollection> values(m_update->GetPropertyValues());
@@ -625,9 +622,55 @@ int TableVexa::Update(Row const& row, VexaFilter* filter)
     // The values are shared with the insert command: an insert after this
     // update must not write what the update left in them.
     ClearInsertValues();
+    if (m_comparing) {
+        m_compareChanged = !ok || m_update->Changed();
+        m_update->EndCompareAndWrite();
+    }
     if (!m_writeBatch)
         m_update = {};
     return static_cast<int>(result);
+}
+
+void TableVexa::PrepareUpdateCommand()
+{
+    if (!m_update) {
+        m_update = VexaCreateCommand<VexaCommandType_Update>(m_connection.get());
+        m_update->SetFeatureClassName(m_def->Name());
+    }
+}
+
+bool TableVexa::UpdateIfChanged(Row const& row, int64_t id, std::vector<int> const& notCompared, bool* changed)
+{
+    PrepareUpdateCommand();
+    if (!m_update->CanCompareAndWrite())
+        return Table::UpdateIfChanged(row, id, notCompared, changed);
+    VexaPtr<VexaFilter> filter(GetIdFilter(id));
+    if (!filter)
+        return false;
+    std::vector<std::wstring> names;
+    for (int column : notCompared)
+        if (column >= 0 && column < m_def->ColumnCount())
+            names.emplace_back((*m_def)[column].Name());
+    m_update->SetCompareAndWrite(id, std::move(names));
+    m_comparing = true;
+    // Should the update throw, the command does not stay comparing.
+    struct Ending {
+        TableVexa& table;
+        ~Ending()
+        {
+            table.m_comparing = false;
+            if (table.m_update)
+                table.m_update->EndCompareAndWrite();
+        }
+    };
+    bool ok = false;
+    {
+        Ending const ending{*this};
+        ok = Update(row, filter.get()) == 1;
+    }
+    if (ok && changed)
+        *changed = m_compareChanged;
+    return ok;
 }
 
 bool TableVexa::Update(Row const& row, int64_t id)

@@ -44,6 +44,8 @@ public:
     // -1 on failure.
     int Update(Row const& row, VexaFilter* filter) override;
     bool Update(Row const& row, int64_t id) override;
+    // Compares while it writes where the provider can (SQLite).
+    bool UpdateIfChanged(Row const& row, int64_t id, std::vector<int> const& notCompared, bool* changed) override;
     // -1 on failure (a failure is not "nothing deleted").
     int Delete(VexaFilter* filter) override;
     bool Delete(int64_t id) override;
@@ -84,6 +86,7 @@ private:
     // null when the table has no usable id column.
     VexaFilter* GetIdFilter(int64_t id);
     void PrepareInsertCommand();
+    void PrepareUpdateCommand();
     void FillPropertyValues(Row const& row, bool autoId);
     void ClearInsertValues();
     int64_t CountAttempt(VexaFilter* filter, std::wstring const& expression);
@@ -113,6 +116,9 @@ private:
     bool m_extendedSelect;
     bool m_writeBatch;
     bool m_queryFailed;
+    // Set while UpdateIfChanged runs its update; what it found.
+    bool m_comparing = false;
+    bool m_compareChanged = true;
 };
 
 } // namespace vexa

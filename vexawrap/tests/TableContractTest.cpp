@@ -276,6 +276,42 @@ TEST_P(TableContract, WritesByIdRoundTrip)
     EXPECT_EQ(table->GetRowCount(nullptr, true), kRows);
 }
 
+// Update by id that says whether the record changed, one column written
+// but not compared: the same values again are "unchanged" (the column aside
+// is written all the same), another value is "changed", an absent id fails.
+TEST_P(TableContract, UpdateIfChangedTellsWhetherTheRecordChanged)
+{
+    if (!GetParam().writes)
+        GTEST_SKIP() << "this route reads only";
+    Row row(&table->Def());
+    row[name].Reset(L"same", true);
+    row[n].Reset(int64_t(7));
+    int64_t id = 0;
+    ASSERT_TRUE(table->Insert(row, &id, true));
+    struct Step {
+        wchar_t const* name;
+        int64_t n;
+        bool changed;
+    };
+    for (Step const& step : {Step{L"same", 7, false}, Step{L"same", 8, true}, Step{L"same", 8, false},
+                             Step{L"other", 8, false}, Step{L"other", 9, true}}) {
+        Row values(&table->Def());
+        values[table->Def().IndexOfID()].Reset(id);
+        values[name].Reset(step.name, true);
+        values[n].Reset(step.n);
+        bool changed = !step.changed;
+        ASSERT_TRUE(table->UpdateIfChanged(values, id, {name}, &changed)) << step.n;
+        EXPECT_EQ(changed, step.changed) << step.n;
+        Row const* back = table->Query(id);
+        ASSERT_TRUE(back);
+        EXPECT_STREQ((*back)[name].AsString(), step.name);
+        EXPECT_EQ((*back)[n].AsInt(), step.n);
+        table->EndQuery();
+    }
+    bool changed = false;
+    EXPECT_FALSE(table->UpdateIfChanged(row, id + 1000, {}, &changed));
+}
+
 // The database's transaction: rolled back, the rows are gone; committed,
 // they stay (also after reopening). A read-only route refuses one.
 TEST_P(TableContract, TransactionsCommitOrRollBack)

@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+
 
 namespace vexasqlite {
 
@@ -66,6 +69,34 @@ bool HoldsBox(Stmt& get, int64_t id, double const box[4])
     return same;
 }
 
+// Two stored values alike in kind and bytes (a real by its bits).
+bool SameCell(Cell const& a, Cell const& b)
+{
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case Cell::Null: return true;
+    case Cell::Int: return a.i == b.i;
+    case Cell::Real: return std::memcmp(&a.d, &b.d, sizeof a.d) == 0;
+    case Cell::Text: return a.s == b.s;
+    default: return a.b == b.b;
+    }
+}
+
+// The stored values of the row's columns the statement selects, or none
+// when the row is absent.
+std::vector<Cell> Snapshot(Stmt& get, int64_t id)
+{
+    std::vector<Cell> out;
+    get.Reset();
+    get.BindInt(1, id);
+    if (get.Step())
+        for (int c = 0; c < get.ColumnCount(); ++c)
+            out.push_back(get.Value(c, false));
+    get.Reset();
+    return out;
+}
+
 }  // namespace
 
 SqliteUpdate::~SqliteUpdate() = default;
@@ -94,6 +125,8 @@ int64_t SqliteUpdate::Execute()
         }
         set += (i ? ", " : "") + QuoteName(p.name) + " = ?";
     }
+    if (m_compare && !props.empty())
+        return CompareAndWrite(cls, props, cells, hasBox ? box : nullptr, geometryChanged);
     SqlFilter filter = TranslateFilter(m_filter, cls);
     // Statements come from the connection's cache: an import updates row
     // by row, and parsing the same texts for each row cost more than the
@@ -139,6 +172,134 @@ int64_t SqliteUpdate::Execute()
                 drop->Reset();
                 drop->BindInt(1, id);
                 drop->Run();
+            }
+        }
+    }
+    sp.Release();
+    return count;
+}
+
+// One statement writes the values where a compared one differs from the
+// stored: UPDATE ... WHERE rowid = ? AND (c1 IS NOT ?1 OR ...). A
+// comparison says "the same" only where storing the value would leave the
+// column as it is: it applies the column's affinity to the value as
+// storing does, and COLLATE BINARY overrides any collation of the column.
+// Where SQLite's comparison is not exact for the kind of value (a number
+// in a column without affinity, where 5 and 5.0 or 0.0 and -0.0 compare
+// equal but are stored apart; a text in a REAL column, which compares as
+// a number of its own) the row is read before and after a plain update.
+// Unchanged, only the properties not compared are written.
+int64_t SqliteUpdate::CompareAndWrite(Class const& cls, std::vector<int> const& props, std::vector<Cell>& cells,
+                                      double const* box, bool geometryChanged)
+{
+    sqlite3* db = m_conn->Db();
+    std::vector<char> const& affinity = m_conn->Affinities(cls);
+    std::string set, differs, aside, compared;
+    bool exact = true;
+    std::vector<Cell> asideCells;
+    for (size_t i = 0; i < props.size(); ++i) {
+        Prop const& p = cls.props[size_t(props[i])];
+        std::string const name = QuoteName(p.name);
+        std::string const param = "?" + std::to_string(i + 1);
+        set += (i ? ", " : "") + name + " = " + param;
+        bool const notCompared = std::any_of(m_notCompared.begin(), m_notCompared.end(),
+                                             [&](std::wstring const& n) { return n == p.name; });
+        if (notCompared) {
+            asideCells.push_back(cells[i]);
+            aside += (aside.empty() ? "" : ", ") + name + " = ?" + std::to_string(asideCells.size());
+            continue;
+        }
+        Cell& c = cells[i];
+        char const a = affinity[size_t(props[i])];
+        // A REAL column stores an integer as its real: bound as that real,
+        // it compares as it will be stored.
+        if (a == 'R' && c.kind == Cell::Int)
+            c = Cell::OfReal(static_cast<double>(c.i));
+        std::string test = name + " COLLATE BINARY IS NOT " + param;
+        if (a == 'B' && c.kind == Cell::Int)
+            test = "(typeof(" + name + ") IS NOT 'integer' OR " + test + ")";
+        else if ((a == 'B' && c.kind == Cell::Real) || (a == 'R' && c.kind == Cell::Text))
+            exact = false;
+        differs += (differs.empty() ? "" : " OR ") + test;
+        compared += (compared.empty() ? "" : ", ") + name;
+    }
+    std::string const table = TableName(cls);
+    std::vector<int64_t> ids;
+    if (RowidIdentity(cls) >= 0) {
+        ids.push_back(m_compareId);
+    } else {
+        SqlFilter filter = TranslateFilter(m_filter, cls);
+        ids = SelectedRowids(m_conn.get(), cls, filter);
+    }
+    std::string const rowid = "?" + std::to_string(props.size() + 1);
+    Stmt* write = nullptr;
+    Stmt* get = nullptr;
+    if (differs.empty())
+        ;
+    else if (exact)
+        write = &m_conn->Prepared("UPDATE " + table + " SET " + set + " WHERE rowid = " + rowid + " AND (" +
+                                  differs + ")");
+    else {
+        write = &m_conn->Prepared("UPDATE " + table + " SET " + set + " WHERE rowid = " + rowid);
+        get = &m_conn->Prepared("SELECT " + compared + " FROM " + table + " WHERE rowid = ?");
+    }
+    Stmt& rest = aside.empty()
+                     ? m_conn->Prepared("SELECT 1 FROM " + table + " WHERE rowid = ?1")
+                     : m_conn->Prepared("UPDATE " + table + " SET " + aside + " WHERE rowid = ?" +
+                                        std::to_string(asideCells.size() + 1));
+    Savepoint sp(m_conn.get());
+    int64_t count = 0;
+    m_changed = false;
+    for (int64_t id : ids) {
+        bool changed = false, found = false;
+        if (write) {
+            std::vector<Cell> before;
+            if (get)
+                before = Snapshot(*get, id);
+            write->Reset();
+            BindAll(*write, cells, 1);
+            write->BindInt(static_cast<int>(cells.size()) + 1, id);
+            write->Run();
+            found = changed = sqlite3_changes(db) > 0;
+            write->Reset();
+            if (get) {
+                std::vector<Cell> const after = Snapshot(*get, id);
+                changed = found && !(before.size() == after.size() &&
+                                     std::equal(before.begin(), before.end(), after.begin(), SameCell));
+            }
+        }
+        if (!found) {
+            rest.Reset();
+            BindAll(rest, asideCells, 1);
+            rest.BindInt(static_cast<int>(asideCells.size()) + 1, id);
+            if (aside.empty()) {
+                found = rest.Step();
+            } else {
+                rest.Run();
+                found = sqlite3_changes(db) > 0;
+            }
+            rest.Reset();
+        }
+        if (!found)
+            continue;
+        ++count;
+        m_changed = m_changed || changed;
+        // The box follows a geometry that was written; an unchanged row
+        // keeps its box.
+        if (changed && geometryChanged) {
+            if (box) {
+                Stmt& held = m_conn->Prepared("SELECT minx, maxx, miny, maxy FROM " + QuoteName(cls.rtree) +
+                                              " WHERE id = ?");
+                if (!HoldsBox(held, id, box))
+                    PutBox(m_conn->Prepared("INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
+                                            " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)"),
+                           id, box);
+            } else {
+                Stmt& drop = m_conn->Prepared("DELETE FROM " + QuoteName(cls.rtree) + " WHERE id = ?");
+                drop.Reset();
+                drop.BindInt(1, id);
+                drop.Run();
+                drop.Reset();
             }
         }
     }

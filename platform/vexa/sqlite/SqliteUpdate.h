@@ -12,8 +12,12 @@ public:
     ~SqliteUpdate() override;
 
     int64_t Execute() override;
+    bool CanCompareAndWrite() const override { return true; }
 
 private:
+    int64_t CompareAndWrite(Class const& cls, std::vector<int> const& props, std::vector<vexadata::Cell>& cells,
+                            double const* box, bool geometryChanged);
+
     VexaPtr<SqliteConnection> m_conn;
 };
 

@@ -570,33 +570,6 @@ const wchar_t* MatchText(const vexa::Value* value)
     return hasText ? value->AsString() : nullptr;
 }
 
-// The stored record of that id, copied; null when it cannot be read.
-std::unique_ptr<vexa::Row> StoredRow(vexa::Table& table, int64_t id)
-{
-    std::unique_ptr<vexa::Row> copy;
-    if (const vexa::Row* row = table.Query(id))
-        copy = std::make_unique<vexa::Row>(*row);
-    table.EndQuery();
-    return copy;
-}
-
-// Whether two stored states of one record hold the same values, all but
-// the column given (the data-source id, which a run marks and restores).
-// Both are read back from the store, so equal values have equal kinds.
-bool SameValues(const vexa::Row& a, const vexa::Row& b, int except)
-{
-    const int n = a.Def().ColumnCount();
-    for (int i = 0; i < n; ++i) {
-        if (i == except)
-            continue;
-        const vexa::Value& x = a[i];
-        const vexa::Value& y = b[i];
-        if (x.IsValid() != y.IsValid() || x != y)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void DataImporter::indexMarked(const std::wstring& marker)
@@ -638,17 +611,17 @@ void DataImporter::commit(CityObject& object)
                 vexa::Table& table = *object.table();
                 const int sourceColumn = table.Def().IndexOf(CityObject::_DataSourceID());
                 uint64_t n = 0;
+                const std::vector<int> marker{sourceColumn};
                 for (const int64_t id : found->second) {
-                    // The record before and after, as stored: whether the
-                    // update changed it (besides the marker it takes off).
-                    const std::unique_ptr<vexa::Row> before = m_changed ? nullptr : StoredRow(table, id);
-                    if (!table.Update(object.row(), id))
+                    // Until the run has changed something: whether the
+                    // update changes the record (besides the marker it
+                    // takes off); an unchanged one is not rewritten.
+                    bool changed = true;
+                    if (!(m_changed ? table.Update(object.row(), id)
+                                    : table.UpdateIfChanged(object.row(), id, marker, &changed)))
                         continue;
                     ++n;
-                    if (m_changed)
-                        continue;
-                    const std::unique_ptr<vexa::Row> after = StoredRow(table, id);
-                    m_changed = !before || !after || !SameValues(*before, *after, sourceColumn);
+                    m_changed = m_changed || changed;
                 }
                 m_marked.erase(found);
                 if (n > 0) {

@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <sqlite3.h>
 #include <stdexcept>
 
 using namespace coreapitest;
@@ -215,6 +216,120 @@ TEST_F(VexaImportTest, GeoPackageImportsThenUpdatesInPlaceAndSweepsAVanishedRow)
     auto after = before;
     after.erase(L"B99");
     EXPECT_EQ(after, ids());
+}
+
+namespace {
+
+// Rows of a query on the model file, each value as text.
+std::vector<std::string> ModelRows(const std::string& file, const std::string& sql)
+{
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr)) << sql;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            const unsigned char* t = sqlite3_column_text(s, c);
+            out.emplace_back(t ? reinterpret_cast<const char*>(t) : "null");
+        }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
+}
+
+} // namespace
+
+// A re-import rewrites nothing of an unchanged source (no version, the date
+// of import kept) and finds one changed attribute, one moved geometry (its
+// box moving along) and one vanished feature.
+TEST_F(VexaImportTest, AReimportMakesAVersionOnlyWhenAFeatureChanges)
+{
+    makeModel(L"EPSG:26917");
+    const std::vector<vexaimporttest::Feature> squares = Squares(100, -81.0, 35.0, 0.0002, 0.001);
+    // One file, rewritten: a source at another path would change the
+    // configuration, and so the model.
+    auto source = [&](const std::vector<vexaimporttest::Feature>& features) {
+        const std::string geojson = m_folder.file("src.geojson");
+        WriteGeoJson(geojson, features);
+        const std::string gpkg = m_folder.file("src.gpkg");
+        std::remove(gpkg.c_str());
+        EXPECT_TRUE(Ogr2Ogr(gpkg, geojson, "GPKG", "houses", "EPSG:4267", {}));
+        return gpkg;
+    };
+    auto c = gpkgConfig(source(squares));
+    uint64_t inserted = 0, updated = 0, removed = 0;
+    zyl::BBox<2, double> area;
+    ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed));
+    ASSERT_EQ(100u, inserted);
+    const std::string file = N(db()->Path());
+    const auto before = ids();
+    const std::string b41 = std::to_string(before.at(L"B41"));
+    const std::string boxOf41 = "SELECT minx, miny FROM vexa_rtree_Buildings WHERE id = " + b41;
+    const std::vector<std::string> box41 = ModelRows(file, boxOf41);
+    const std::string columns41 = "SELECT * FROM Buildings WHERE rowid = " + b41;
+
+    std::vector<vexaimporttest::Feature> renamed = squares;
+    renamed[41].properties[3].second = Json("renamed");
+    std::vector<vexaimporttest::Feature> moved = squares;
+    moved[41].geometry = SquareJson(-81.0 + 0.05, 35.0 + 0.05, 0.0002);
+    std::vector<vexaimporttest::Feature> fewer = squares;
+    fewer.erase(fewer.begin() + 99);
+    struct Case {
+        const char* what;
+        std::vector<vexaimporttest::Feature> features;
+        uint64_t updated, removed;
+        bool changed, boxMoved;
+        std::wstring name; // of B41 afterwards
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", squares, 100, 0, false, false, L"house 41"},
+        {"one attribute changed", renamed, 100, 0, true, false, L"renamed"},
+        {"one geometry moved", moved, 100, 0, true, true, L"house 41"},
+        {"one feature gone", fewer, 99, 1, true, false, L"house 41"},
+    };
+    for (const Case& k : cases) {
+        // Each from the first state: the first source again.
+        source(squares);
+        ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed)) << k.what;
+        const std::string head = GitHead(db());
+        const std::wstring date = c->m_dateOfImport;
+        const std::vector<std::string> stored41 = ModelRows(file, columns41);
+
+        source(k.features);
+        ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed)) << k.what;
+        EXPECT_EQ(0u, inserted) << k.what;
+        EXPECT_EQ(k.updated, updated) << k.what;
+        EXPECT_EQ(k.removed, removed) << k.what;
+        EXPECT_EQ(k.changed, head != GitHead(db())) << k.what;
+        if (!k.changed) {
+            EXPECT_EQ(date, c->m_dateOfImport) << k.what;
+            EXPECT_EQ(stored41, ModelRows(file, columns41)) << k.what;
+        }
+        auto now = before;
+        if (k.removed)
+            now.erase(L"B99");
+        EXPECT_EQ(now, ids()) << k.what;
+        zyl::CityObject o(db(), L"Buildings");
+        VexaPtr<VexaFilter> f(zyl::CityObject::CreateFilterByExternalID(L"B41", VexaComparisonOperations_EqualTo));
+        o.querySequential(f.get(), nullptr, true);
+        ASSERT_TRUE(o.readNext()) << k.what;
+        EXPECT_EQ(k.name, o.getName()) << k.what;
+        EXPECT_EQ(c->guid(), o.getDataSourceID()) << k.what;
+        o.endQuery();
+        const std::vector<std::string> box = ModelRows(file, boxOf41);
+        ASSERT_EQ(2u, box.size()) << k.what;
+        if (k.boxMoved) {
+            // About 4.5 km east and 5.5 km north of where it was.
+            EXPECT_GT(std::stod(box[0]), std::stod(box41[0]) + 4000) << k.what;
+            EXPECT_GT(std::stod(box[1]), std::stod(box41[1]) + 5000) << k.what;
+        } else {
+            EXPECT_EQ(box41, box) << k.what;
+        }
+        EXPECT_EQ((std::vector<std::string>{"ok", "ok"}),
+                  ModelRows(file, "SELECT rtreecheck('vexa_rtree_Buildings'), * FROM pragma_integrity_check"))
+            << k.what;
+    }
 }
 
 TEST_F(VexaImportTest, TheSourceIdentityIsTheDefaultExternalId)
