@@ -1,5 +1,7 @@
 #include "StringConvert.h"
 
+#include <cwchar>
+
 #include "VexaUtf8.h"
 
 namespace zyl {
@@ -16,18 +18,25 @@ int Utf8ToUtf16(const char* bytes, int byteCount, wchar_t* dst, int dstChars) {
     return VexaUtf8::DecodeInto(bytes, byteCount, dst, dstChars, VexaUtf8::Repair::LongestPrefix);
 }
 
+namespace {
+
+std::string Utf8Of(const wchar_t* s, size_t length) {
+    if (length == 0) return std::string();
+    // Four bytes per character at most (a joined surrogate pair is two).
+    std::string out(4 * length + 1, '\0');
+    const int n = Utf16ToUtf8(s, static_cast<int>(length), &out[0], static_cast<int>(out.size()));
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+} // namespace
+
 std::string W2A_SLOW(const wchar_t* s) {
-    if (!s || !*s) return std::string();
-    return W2A_SLOW(std::wstring(s));
+    return s ? Utf8Of(s, std::wcslen(s)) : std::string();
 }
 
 std::string W2A_SLOW(const std::wstring& s) {
-    if (s.empty()) return std::string();
-    // Four bytes per character at most (a joined surrogate pair is two).
-    std::string out(4 * s.size() + 1, '\0');
-    const int n = Utf16ToUtf8(s.data(), static_cast<int>(s.size()), &out[0], static_cast<int>(out.size()));
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
+    return Utf8Of(s.data(), s.size());
 }
 
 std::wstring A2W_SLOW(const char* s) {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <cwchar>
 #include <deque>
 #include <filesystem>
 #include <iterator>
@@ -98,6 +97,14 @@ public:
     void EndRow() override { Op(EndRowCall); }
     void EndFeature() override { Op(EndFeatureCall); }
     void EndDocument() override {}
+
+    // The calls recorded so far, which this object then forgets.
+    RecordedRows TakeRecorded()
+    {
+        RecordedRows taken;
+        taken.m_bytes.swap(m_bytes);
+        return taken;
+    }
 
     // The recorded calls, in their order, into out.
     void PlayInto(IFeatureSerializer& out) const
@@ -307,14 +314,14 @@ private:
 };
 
 // Cuts the rows of a query into their feature files and hands each file's
-// rows to the writers when the next file begins; notes the file numbers.
-class FileSplitter : public IFeatureSerializer {
+// recorded rows to the writers when the next file begins; notes the file
+// numbers.
+class FileSplitter : public RecordedRows {
 public:
     FileSplitter(FileWriters& writers, std::set<int64_t>& numbers, int perFile)
         : m_writers(writers), m_numbers(numbers), m_perFile(perFile)
     {
     }
-    void BeginDocument() override {}
     void BeginFeature(int64_t id) override
     {
         const int64_t n = JsonFeatureWriter::FileNumberOf(id, m_perFile);
@@ -324,19 +331,8 @@ public:
             m_open = true;
             m_numbers.insert(n);
         }
-        m_rows.BeginFeature(id);
+        RecordedRows::BeginFeature(id);
     }
-    void BeginRow() override { m_rows.BeginRow(); }
-    void WriteBlob(const char* k, const unsigned char* b, int n) override { m_rows.WriteBlob(k, b, n); }
-    void WriteBool(const char* k, bool v) override { m_rows.WriteBool(k, v); }
-    void WriteDateTime(const char* k, const VexaDateTime& v) override { m_rows.WriteDateTime(k, v); }
-    void WriteReal(const char* k, double v) override { m_rows.WriteReal(k, v); }
-    void WriteInteger(const char* k, int64_t v) override { m_rows.WriteInteger(k, v); }
-    void WriteString(const char* k, const char* v) override { m_rows.WriteString(k, v); }
-    void WriteGeometry(const char* k, const unsigned char* b, int n) override { m_rows.WriteGeometry(k, b, n); }
-    void WriteNull(const char* k) override { m_rows.WriteNull(k); }
-    void EndRow() override { m_rows.EndRow(); }
-    void EndFeature() override { m_rows.EndFeature(); }
     void EndDocument() override { Flush(); }
 
 private:
@@ -344,15 +340,13 @@ private:
     {
         if (!m_open)
             return;
-        m_writers.Write(m_file, std::move(m_rows));
-        m_rows = RecordedRows();
+        m_writers.Write(m_file, TakeRecorded());
         m_open = false;
     }
 
     FileWriters& m_writers;
     std::set<int64_t>& m_numbers;
     int m_perFile;
-    RecordedRows m_rows;
     int64_t m_file = 0;
     bool m_open = false;
 };
@@ -372,23 +366,6 @@ VexaFilter* IdRange(const wchar_t* column, int64_t first, int64_t end)
 
 } // namespace
 
-namespace {
-
-// The UTF-8 form of a text, in a buffer of the thread that the next call
-// reuses (a commit converts every text of every row it writes).
-const char* Utf8Of(const wchar_t* text)
-{
-    thread_local std::string utf8;
-    const size_t length = text ? std::wcslen(text) : 0;
-    // Four bytes per character at most.
-    utf8.resize(4 * length + 1);
-    const int written = length ? W2A_FAST(&utf8[0], static_cast<int>(utf8.size()), text, static_cast<int>(length)) : 0;
-    utf8.resize(written > 0 ? static_cast<size_t>(written) : 0);
-    return utf8.c_str();
-}
-
-} // namespace
-
 void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer)
 {
     const vexa::TableDef& def = row.Def();
@@ -399,7 +376,7 @@ void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer)
         case vexa::Value::TypeBool: serializer->WriteBool(kNoKey, v.AsBool()); break;
         case vexa::Value::TypeInt: serializer->WriteInteger(kNoKey, v.AsInt()); break;
         case vexa::Value::TypeDouble: serializer->WriteReal(kNoKey, v.AsReal()); break;
-        case vexa::Value::TypeString: serializer->WriteString(kNoKey, Utf8Of(v.AsString())); break;
+        case vexa::Value::TypeString: serializer->WriteString(kNoKey, W2A_SLOW(v.AsString()).c_str()); break;
         case vexa::Value::TypeBlob:
             if (def[c].Type() == vexa::ColumnDef::Geometry)
                 serializer->WriteGeometry(kNoKey, v.AsBlob(), v.BlobLen());

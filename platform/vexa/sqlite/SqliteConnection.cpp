@@ -350,43 +350,6 @@ std::shared_ptr<Schema const> SqliteConnection::GetSchema()
     return m_schema;
 }
 
-namespace {
-
-// SQLite's rules for the affinity of a declared type, in their order.
-char AffinityOf(std::wstring const& declared)
-{
-    std::wstring const t = vexatext::Lower(declared);
-    auto has = [&](wchar_t const* part) { return t.find(part) != std::wstring::npos; };
-    if (has(L"int"))
-        return 'I';
-    if (has(L"char") || has(L"clob") || has(L"text"))
-        return 'T';
-    if (has(L"blob") || t.empty())
-        return 'B';
-    if (has(L"real") || has(L"floa") || has(L"doub"))
-        return 'R';
-    return 'N';
-}
-
-}  // namespace
-
-std::vector<char> const& SqliteConnection::Affinities(Class const& cls)
-{
-    auto& cached = m_affinities[cls.name];
-    if (cached.first == m_schemaVersion && cached.second.size() == cls.props.size())
-        return cached.second;
-    std::vector<char> out(cls.props.size(), 'B');
-    Stmt s(Db(), "PRAGMA table_xinfo(" + TableName(cls) + ")");
-    while (s.Step()) {
-        std::wstring const name = s.Text(1);
-        for (size_t i = 0; i < cls.props.size(); ++i)
-            if (vexatext::Lower(cls.props[i].name) == vexatext::Lower(name))
-                out[i] = AffinityOf(s.Text(2));
-    }
-    cached = {m_schemaVersion, std::move(out)};
-    return cached.second;
-}
-
 VexaICommand* SqliteConnection::CreateCommand(int type)
 {
     if (!m_db && type != VexaCommandType_CreateDataStore && type != VexaCommandType_ListDataStores)

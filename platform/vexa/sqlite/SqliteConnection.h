@@ -41,11 +41,6 @@ public:
     sqlite3* InsertDb();
     std::shared_ptr<Schema const> GetSchema();
     void InvalidateSchema() { m_schema.reset(); ++m_schemaVersion; }
-    // Per property of the class, the type affinity of its column by
-    // SQLite's rules for the declared type: 'I'nteger, 'T'ext, 'B'lob (none),
-    // 'R'eal or 'N'umeric ('B' for a property without a column). Read once
-    // per schema version.
-    std::vector<char> const& Affinities(Class const& cls);
     // Changes whenever the schema may have changed (for statement caches).
     uint64_t SchemaVersion() const { return m_schemaVersion; }
     // The File value of the connection string.
@@ -94,7 +89,6 @@ private:
     std::wstring m_normalised;
     bool m_transaction = false;
     std::unordered_map<std::string, Stmt> m_prepared, m_retired;
-    std::unordered_map<std::wstring, std::pair<uint64_t, std::vector<char>>> m_affinities;
     uint64_t m_preparedVersion = 0;
     std::unordered_multimap<std::string, Stmt> m_endedQueries;
     uint64_t m_endedQueriesVersion = 0;

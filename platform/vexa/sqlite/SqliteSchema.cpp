@@ -84,6 +84,23 @@ char const* SqlType(VexaDataType type)
 
 namespace {
 
+// SQLite's rules for the affinity of a declared type, in their order.
+char AffinityOf(std::wstring decl)
+{
+    for (auto& c : decl)
+        c = static_cast<wchar_t>(std::towlower(c));
+    auto has = [&](wchar_t const* part) { return decl.find(part) != std::wstring::npos; };
+    if (has(L"int"))
+        return 'I';
+    if (has(L"char") || has(L"clob") || has(L"text"))
+        return 'T';
+    if (has(L"blob") || decl.empty())
+        return 'B';
+    if (has(L"real") || has(L"floa") || has(L"doub"))
+        return 'R';
+    return 'N';
+}
+
 VexaDataType FromDeclaredType(std::wstring decl)
 {
     for (auto& c : decl)
@@ -165,9 +182,14 @@ void AddPlainColumns(sqlite3* db, Class& c, GeometryColumns const& geometryColum
     std::vector<std::pair<int, std::wstring>> keys;
     bool const fresh = c.props.empty();
     for (auto const& col : columns) {
-        if (c.Find(col.name) >= 0)
+        // Described by the metadata: only the column's affinity is added.
+        int const described = c.Find(col.name);
+        if (described >= 0) {
+            c.props[size_t(described)].affinity = AffinityOf(col.type);
             continue;
+        }
         Prop p;
+        p.affinity = AffinityOf(col.type);
         p.name = col.name;
         p.nullable = !col.notNull;
         bool const isGeometry = geometryColumns.count({Folded(c.name), Folded(col.name)}) ||

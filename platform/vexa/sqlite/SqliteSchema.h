@@ -48,6 +48,9 @@ struct Prop {
     bool hasZ = false, hasM = false;
     std::wstring spatialContext;
     bool identity = false;
+    // The column's affinity by SQLite's rules for its declared type: 'I'
+    // integer, 'T' text, 'B' none (blob), 'R' real, 'N' numeric.
+    char affinity = 'B';
 };
 
 struct Class {

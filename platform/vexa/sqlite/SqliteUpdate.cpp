@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 
 namespace vexasqlite {
@@ -68,6 +69,36 @@ bool HoldsBox(Stmt& get, int64_t id, double const box[4])
     get.Reset();
     return same;
 }
+
+// The R*Tree entry of rows whose geometry an update wrote: the new box
+// where it differs from the stored one, none for a geometry set to null.
+class BoxFollower {
+public:
+    BoxFollower(SqliteConnection& conn, Class const& cls)
+        : m_get(conn.Prepared("SELECT minx, maxx, miny, maxy FROM " + QuoteName(cls.rtree) + " WHERE id = ?")),
+          m_put(conn.Prepared("INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
+                              " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)")),
+          m_drop(conn.Prepared("DELETE FROM " + QuoteName(cls.rtree) + " WHERE id = ?"))
+    {
+    }
+    void Follow(int64_t id, double const* box)
+    {
+        if (box) {
+            if (!HoldsBox(m_get, id, box))
+                PutBox(m_put, id, box);
+            return;
+        }
+        m_drop.Reset();
+        m_drop.BindInt(1, id);
+        m_drop.Run();
+        m_drop.Reset();
+    }
+
+private:
+    Stmt& m_get;
+    Stmt& m_put;
+    Stmt& m_drop;
+};
 
 // Two stored values alike in kind and bytes (a real by its bits).
 bool SameCell(Cell const& a, Cell const& b)
@@ -148,31 +179,17 @@ int64_t SqliteUpdate::Execute()
     } else {
         std::vector<int64_t> const ids = SelectedRowids(m_conn.get(), cls, filter);
         Stmt& s = m_conn->Prepared("UPDATE " + TableName(cls) + " SET " + set + " WHERE rowid = ?");
-        Stmt* put = nullptr;
-        Stmt* drop = nullptr;
-        Stmt* get = nullptr;
-        if (geometryChanged) {
-            get = &m_conn->Prepared("SELECT minx, maxx, miny, maxy FROM " + QuoteName(cls.rtree) + " WHERE id = ?");
-            put = &m_conn->Prepared("INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
-                                    " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
-            drop = &m_conn->Prepared("DELETE FROM " + QuoteName(cls.rtree) + " WHERE id = ?");
-        }
+        std::optional<BoxFollower> boxes;
+        if (geometryChanged)
+            boxes.emplace(*m_conn, cls);
         for (int64_t id : ids) {
             s.Reset();
             BindAll(s, cells, 1);
             s.BindInt(static_cast<int>(cells.size()) + 1, id);
             s.Run();
             count += sqlite3_changes(db);
-            if (!geometryChanged)
-                continue;
-            if (hasBox) {
-                if (!HoldsBox(*get, id, box))
-                    PutBox(*put, id, box);
-            } else {
-                drop->Reset();
-                drop->BindInt(1, id);
-                drop->Run();
-            }
+            if (boxes)
+                boxes->Follow(id, hasBox ? box : nullptr);
         }
     }
     sp.Release();
@@ -193,7 +210,6 @@ int64_t SqliteUpdate::CompareAndWrite(Class const& cls, std::vector<int> const& 
                                       double const* box, bool geometryChanged)
 {
     sqlite3* db = m_conn->Db();
-    std::vector<char> const& affinity = m_conn->Affinities(cls);
     std::string set, differs, aside, compared;
     bool exact = true;
     std::vector<Cell> asideCells;
@@ -210,7 +226,7 @@ int64_t SqliteUpdate::CompareAndWrite(Class const& cls, std::vector<int> const& 
             continue;
         }
         Cell& c = cells[i];
-        char const a = affinity[size_t(props[i])];
+        char const a = p.affinity;
         // A REAL column stores an integer as its real: bound as that real,
         // it compares as it will be stored.
         if (a == 'R' && c.kind == Cell::Int)
@@ -247,6 +263,9 @@ int64_t SqliteUpdate::CompareAndWrite(Class const& cls, std::vector<int> const& 
                      ? m_conn->Prepared("SELECT 1 FROM " + table + " WHERE rowid = ?1")
                      : m_conn->Prepared("UPDATE " + table + " SET " + aside + " WHERE rowid = ?" +
                                         std::to_string(asideCells.size() + 1));
+    std::optional<BoxFollower> boxes;
+    if (geometryChanged)
+        boxes.emplace(*m_conn, cls);
     Savepoint sp(m_conn.get());
     int64_t count = 0;
     m_changed = false;
@@ -286,22 +305,8 @@ int64_t SqliteUpdate::CompareAndWrite(Class const& cls, std::vector<int> const& 
         m_changed = m_changed || changed;
         // The box follows a geometry that was written; an unchanged row
         // keeps its box.
-        if (changed && geometryChanged) {
-            if (box) {
-                Stmt& held = m_conn->Prepared("SELECT minx, maxx, miny, maxy FROM " + QuoteName(cls.rtree) +
-                                              " WHERE id = ?");
-                if (!HoldsBox(held, id, box))
-                    PutBox(m_conn->Prepared("INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
-                                            " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)"),
-                           id, box);
-            } else {
-                Stmt& drop = m_conn->Prepared("DELETE FROM " + QuoteName(cls.rtree) + " WHERE id = ?");
-                drop.Reset();
-                drop.BindInt(1, id);
-                drop.Run();
-                drop.Reset();
-            }
-        }
+        if (changed && boxes)
+            boxes->Follow(id, box);
     }
     sp.Release();
     return count;

@@ -220,10 +220,17 @@ protected:
         Apply(conn.get(), ModelSchema().get());
     }
 
-    void AddRoads(std::vector<Road> const& roads)
+    // An insert command into the roads.
+    VexaPtr<VexaIInsert> RoadInsert()
     {
         auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
         insert->SetFeatureClassName(L"Roads");
+        return insert;
+    }
+
+    void AddRoads(std::vector<Road> const& roads)
+    {
+        auto insert = RoadInsert();
         for (auto const& r : roads)
             ids.push_back(InsertRoad(insert.get(), r));
     }
@@ -429,8 +436,7 @@ TEST_F(SqliteModel, InsertReturnsTheNewIdAndDefaultsFillMissingValues)
 {
     AddRoads(kRoads);
     EXPECT_EQ(ids, (std::vector<int64_t>{1, 2, 3, 4}));
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     VexaPtr<VexaIFeatureReader> r(insert->Execute());
     ASSERT_TRUE(r->ReadNext());
     EXPECT_EQ(r->GetInt64(L"FeatId"), 5);
@@ -444,8 +450,7 @@ TEST_F(SqliteModel, InsertReturnsTheNewIdAndDefaultsFillMissingValues)
 TEST_F(SqliteModel, AnInsertReusedWithNullAndGivenIdsAndARefusedRowKeepsRowsAndBoxesRight)
 {
     VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
     VexaPtr<VexaInt64Value> id(VexaInt64Value::Create());
     VexaPtr<VexaGeometryValue> geometry(VexaGeometryValue::Create());
@@ -503,8 +508,7 @@ TEST_F(SqliteModel, AnInsertReusedWithNullAndGivenIdsAndARefusedRowKeepsRowsAndB
 // fewer values or another one: each row is stored under the names it gives.
 TEST_F(SqliteModel, AnInsertReusedWithOtherValueNamesStoresEachRowByItsNames)
 {
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     struct Row {
         std::vector<std::pair<std::wstring, std::wstring>> values; // name, text of Name or number
         const wchar_t* check;
@@ -832,8 +836,7 @@ TEST_F(SqliteModel, AWriteBatchIsOneTransactionThatOtherConnectionsSeeOnlyWhenCo
 {
     AddRoads(kRoads);
     VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     InsertRoad(insert.get(), {L"new", 1, 1, Square(5, 5, 1)});
 
     // A pooled connection on another thread reads while the batch is open.
@@ -912,8 +915,7 @@ Road GridRoad(int i, double x0 = 0)
 TEST_F(SqliteModel, BoxesOfTheInsertsOfATransactionAreInTheIndexForEverythingThatRunsBetween)
 {
     VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     int64_t last = 0;
     for (int i = 0; i < 900; ++i) {
         last = InsertRoad(insert.get(), GridRoad(i));
@@ -946,8 +948,7 @@ TEST_F(SqliteModel, BoxesOfTheInsertsOfATransactionAreInTheIndexForEverythingTha
 TEST_F(SqliteModel, UpdatesAndDeletesBetweenBulkInsertsKeepTheBoxIndexRight)
 {
     VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     for (int i = 0; i < 400; ++i)
         InsertRoad(insert.get(), GridRoad(i));
     auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
@@ -982,8 +983,7 @@ TEST_F(SqliteModel, UpdatesAndDeletesBetweenBulkInsertsKeepTheBoxIndexRight)
 // empty index again.
 TEST_F(SqliteModel, ARolledBackBulkLeavesTableAndBoxIndexAsBefore)
 {
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     for (bool explicitly : {true, false}) {
         VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
         for (int i = 0; i < 500; ++i)
@@ -1013,12 +1013,10 @@ TEST_F(SqliteModel, ARolledBackBulkLeavesTableAndBoxIndexAsBefore)
 TEST_F(SqliteModel, ARefusedInsertInABulkKeepsTableAndBoxIndexInStep)
 {
     VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     for (int i = 0; i < 300; ++i)
         InsertRoad(insert.get(), GridRoad(i));
-    auto taken = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    taken->SetFeatureClassName(L"Roads");
+    auto taken = RoadInsert();
     VexaPtr<VexaPropertyValueCollection> values(taken->GetPropertyValues());
     VexaPtr<VexaInt64Value> id(VexaInt64Value::Create(5));
     VexaPtr<VexaGeometryValue> geometry(VexaGeometryValue::Create(Vgf(Square(5000, 5000, 1).c_str()).get()));
@@ -1042,8 +1040,7 @@ TEST_F(SqliteModel, ARefusedInsertInABulkKeepsTableAndBoxIndexInStep)
 TEST_F(SqliteModel, AHugeBoxInABulkGoesInThroughTheModuleAfterTheOthers)
 {
     VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     for (int i = 0; i < 200; ++i)
         InsertRoad(insert.get(), GridRoad(i));
     InsertRoad(insert.get(), {L"huge", 1, 1, Square(1e31, 0, 1e31)});
@@ -1065,8 +1062,7 @@ TEST_F(SqliteModel, BoxesThatCannotBeWrittenKeepTheTransactionFromCommitting)
     sql->SetSQLStatement(L"CREATE TRIGGER refuse BEFORE INSERT ON vexa_rtree_Roads_rowid WHEN NEW.rowid = 150 "
                          L"BEGIN SELECT RAISE(ABORT, 'refused'); END");
     sql->ExecuteNonQuery();
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
     for (int i = 0; i < 300; ++i)
         InsertRoad(insert.get(), GridRoad(i));
@@ -1166,8 +1162,7 @@ TEST_F(SqliteModel, AReadOnlyConnectionReadsAndRefusesWrites)
     ro->Open();
     conn = ro;
     EXPECT_EQ(Names(L"Width > 5"), (std::vector<std::wstring>{L"b", L"bb"}));
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     EXPECT_NE(ThrownMessage([&] { InsertRoad(insert.get(), {L"x", 1, 1, Square(0, 0, 1)}); }).find(L"readonly"),
               std::wstring::npos);
     EXPECT_EQ(Count(nullptr), 4);
@@ -1191,8 +1186,7 @@ TEST_F(SqliteModel, EveryGeometryTypeComesBackAsTheSameVgfBytes)
         L"MULTICURVESTRING ((0 0 (LINESTRINGSEGMENT (1 1))), (5 5 (CIRCULARARCSEGMENT (6 6, 7 5))))",
         L"MULTICURVEPOLYGON (((0 0 (CIRCULARARCSEGMENT (2 2, 4 0), LINESTRINGSEGMENT (0 0)))))",
     };
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     for (auto const& text : texts) {
         VexaPtr<VexaByteArray> vgf = Vgf(text.c_str());
         VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
@@ -1220,8 +1214,7 @@ TEST_F(SqliteModel, BrokenGeometryBytesInTheFileGiveAnErrorNotACrash)
 {
     // What another program may have written into the geometry column.
     VexaPtr<VexaByteArray> good = Vgf(L"POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0))");
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
     VexaPtr<VexaGeometryValue> g(VexaGeometryValue::Create(good.get()));
     VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"Geometry", g.get()));
@@ -1273,8 +1266,7 @@ TEST_F(SqliteModel, BrokenGeometryBytesInTheFileGiveAnErrorNotACrash)
 TEST_F(SqliteModel, EachKindOfBadStoredWkbNamesWhatIsWrong)
 {
     VexaPtr<VexaByteArray> good = Vgf(L"POINT (1 2)");
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Roads");
+    auto insert = RoadInsert();
     VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
     VexaPtr<VexaGeometryValue> g(VexaGeometryValue::Create(good.get()));
     VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"Geometry", g.get()));
