@@ -39,6 +39,10 @@ public:
     virtual VexaICommand* CreateCommand(int type) = 0;
     // Starts a transaction; throws when one is already running.
     virtual VexaITransaction* BeginTransaction() = 0;
+    // True while a transaction is open on the connection, begun here or by
+    // a command's own SQL: its writes are then not yet seen by any other
+    // connection. A provider that cannot tell says true.
+    virtual bool InTransaction() const { return true; }
 
 protected:
     explicit VexaIConnection(wchar_t const* provider) : m_provider(provider) {}

@@ -15,6 +15,8 @@
 
 #include "ColumnDef.h"
 #include "Database.h"
+#include "DatabaseVexa.h"
+#include "DbPool.h"
 #include "DatabaseDef.h"
 #include "IFeatureSerializer.h"
 #include "IJournalIterator.h"
@@ -29,6 +31,7 @@
 #include "VexaDateTime.h"
 #include "VexaBinaryLogicalOperator.h"
 #include "VexaComparisonCondition.h"
+#include "VexaIConnection.h"
 #include "VexaIdentifier.h"
 #include "VexaInt64Value.h"
 #include "VexaPtr.h"
@@ -364,6 +367,97 @@ VexaFilter* IdRange(const wchar_t* column, int64_t first, int64_t end)
     return VexaBinaryLogicalOperator::Create(low.get(), VexaBinaryLogicalOperations_And, high.get());
 }
 
+
+// The file numbers to write, cut into pieces of consecutive numbers, each
+// read with one range query. A piece ends where the numbers jump or after
+// kFilesPerPiece files, so that several readers can share the work.
+constexpr int64_t kFilesPerPiece = 16;
+
+struct Piece {
+    int64_t first, last; // file numbers, inclusive
+};
+
+std::vector<Piece> PiecesOf(const std::set<int64_t>& files)
+{
+    std::vector<Piece> pieces;
+    for (int64_t n : files) {
+        if (pieces.empty() || n != pieces.back().last + 1 || n - pieces.back().first >= kFilesPerPiece)
+            pieces.push_back({n, n});
+        else
+            pieces.back().last = n;
+    }
+    return pieces;
+}
+
+// Reads the rows of the piece's files from the table and hands them to the
+// writers; a file of the piece that no feature falls into any more is
+// written empty.
+void WritePiece(vexa::Table& table, const Piece& piece, FileWriters& writers, int perFile)
+{
+    std::set<int64_t> filled;
+    if (piece.first == piece.last) {
+        table.QueryRange(piece.first * perFile, (piece.last + 1) * perFile);
+    } else {
+        // Several files: the rows in id order, so that each file is made
+        // once.
+        VexaPtr<VexaFilter> range(IdRange(table.Def().ID().Name(), piece.first * perFile, (piece.last + 1) * perFile));
+        table.Query(range.get(), table.Def().ID().Name(), true);
+    }
+    FileSplitter splitter(writers, filled, perFile);
+    SerializeRows(table, &splitter);
+    table.EndQuery();
+    for (int64_t n = piece.first; n <= piece.last; ++n) {
+        if (filled.count(n) == 0)
+            writers.Write(n, RecordedRows());
+    }
+}
+
+// Whether other connections see what this one sees: nothing of it is
+// uncommitted.
+bool SeenByOtherConnections(vexa::Database& db)
+{
+    auto* vexaDb = dynamic_cast<vexa::DatabaseVexa*>(&db);
+    VexaIConnection* connection = vexaDb ? vexaDb->VexaConnection() : nullptr;
+    return connection && !connection->InTransaction();
+}
+
+// Writes the journalled files. Reading the rows is most of the work once
+// the files are made on other threads, so when the database's data is all
+// committed, up to three more readers with connections of their own take
+// pieces beside the calling thread. A reader that cannot connect leaves its
+// share to the others.
+void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int64_t>& files, FileWriters& writers,
+                     int perFile)
+{
+    const std::vector<Piece> pieces = PiecesOf(files);
+    std::atomic<size_t> next{0};
+    const auto readPieces = [&](vexa::Table& from) {
+        for (size_t i; (i = next++) < pieces.size();)
+            WritePiece(from, pieces[i], writers, perFile);
+    };
+    std::vector<std::thread> readers;
+    if (pieces.size() > 1 && SeenByOtherConnections(db)) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const size_t count = std::min<size_t>({3, pieces.size() - 1, std::max(1u, cores / 4)});
+        const std::wstring connection = db.ConnectionString(), provider = db.ProviderName();
+        const std::wstring name = table.Def().Name();
+        for (size_t r = 0; r < count; ++r) {
+            readers.emplace_back([&, connection, provider, name] {
+                vexa::Database* own = vexa::DbPool::CreateConnection(connection.c_str(), provider.c_str(), nullptr,
+                                                                      true, true);
+                if (!own)
+                    return;
+                if (vexa::Table* from = (*own)[name.c_str()])
+                    readPieces(*from);
+                vexa::DbPool::DestroyConnection(own);
+            });
+        }
+    }
+    readPieces(table);
+    for (std::thread& reader : readers)
+        reader.join();
+}
+
 } // namespace
 
 void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer)
@@ -443,32 +537,7 @@ bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::ws
     vexa::Table& table = db[index];
     FileWriters writers(classFolder, featuresPerFile, onWritten);
     if (journal && table.Def().HasID()) {
-        // One range query per run of consecutive file numbers (a query per
-        // file cost more than its rows when most files changed); a file of
-        // the run that no feature falls into any more is written empty.
-        for (auto run = files.begin(); run != files.end();) {
-            auto last = run;
-            for (auto next = std::next(last); next != files.end() && *next == *last + 1; ++next)
-                last = next;
-            std::set<int64_t> filled;
-            if (run == last) {
-                table.QueryRange(*run * featuresPerFile, (*last + 1) * featuresPerFile);
-            } else {
-                // Several files: the rows in id order, so that each file is
-                // made once.
-                VexaPtr<VexaFilter> range(IdRange(table.Def().ID().Name(), *run * featuresPerFile,
-                                                  (*last + 1) * featuresPerFile));
-                table.Query(range.get(), table.Def().ID().Name(), true);
-            }
-            FileSplitter splitter(writers, filled, featuresPerFile);
-            SerializeRows(table, &splitter);
-            table.EndQuery();
-            for (auto n = run; n != std::next(last); ++n) {
-                if (filled.count(*n) == 0)
-                    writers.Write(*n, RecordedRows());
-            }
-            run = std::next(last);
-        }
+        WriteJournalled(db, table, files, writers, featuresPerFile);
         return writers.Finish();
     }
 

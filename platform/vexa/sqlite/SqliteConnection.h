@@ -45,7 +45,7 @@ public:
     uint64_t SchemaVersion() const { return m_schemaVersion; }
     // The File value of the connection string.
     std::wstring FilePath() const;
-    bool InTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+    bool InTransaction() const override { return m_db && !sqlite3_get_autocommit(m_db); }
     void EndTransaction() { m_transaction = false; }
     // The connection's prepared statement of the SQL text, reset and its
     // bindings cleared, kept for the next call with the same text: a write

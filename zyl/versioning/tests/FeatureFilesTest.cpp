@@ -366,6 +366,22 @@ TEST(FeatureFiles, FilesMadeOnSeveralThreadsAreTheFilesOfOneWriter)
     EXPECT_EQ(FolderTexts(tree / "Roads"), want);
     EXPECT_EQ(hooked.size(), 5u);
 
+    // Inside a transaction the files hold what this connection sees, its
+    // own uncommitted rows included, which no other connection sees yet.
+    ASSERT_TRUE(db->BeginTransaction());
+    for (int64_t id : {3, 1802, 3996})
+        ASSERT_TRUE(UpdateRoad(*db, Road{id, L"renamed " + std::to_wstring(id), 1.0, 2, true, {1}, Square(double(id), 1.0, 0.5)}));
+    {
+        std::unique_ptr<IJournalIterator> changed(DbJournal::CreateJournalIterator(db, RoadsName()));
+        ASSERT_TRUE(SerializeTable(*db, def, A2W_SLOW(tree.u8string()), changed.get(), kFeaturesPerFile));
+    }
+    for (int64_t id : {3, 1802, 3996}) {
+        const std::string file = std::to_string(JsonFeatureWriter::FileNumberOf(id, kFeaturesPerFile));
+        EXPECT_NE(ReadText(tree / "Roads" / file).find("\"renamed " + std::to_string(id) + "\""), std::string::npos)
+            << "file " << file;
+    }
+    ASSERT_TRUE(db->RollbackTransaction());
+
     // A file that cannot be written fails the table; the others are made.
     const fs::path blocked = tree / "Roads" / "7";
     fs::remove(blocked);
