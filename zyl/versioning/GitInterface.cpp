@@ -731,7 +731,99 @@ int GitInterface::CommitStaged(const wchar_t* message)
 {
     std::vector<std::wstring> args = {L"commit", L"-q"};
     AddMessage(args, message);
-    return RunEchoed(args);
+    // "git commit" refreshes the index first. Every file written in the
+    // same second as the index cannot be trusted by its time, so git hashes
+    // it again: after a large commit's "git add", all of them. Where git's
+    // own commit would do nothing more than store the index's tree, the
+    // commit is made from the index directly.
+    const std::wstring text = HasText(message) ? CleanedCommitMessage(message) : std::wstring();
+    if (text.empty() || !CommitsOnlyTheIndex())
+        return RunEchoed(args);
+    std::wstring tree, head, commit;
+    if (FirstLine({L"write-tree"}, tree) != 0 || tree.size() != 40)
+        return RunEchoed(args); // git's commit says what is wrong
+    const bool initial = RevParse(L"HEAD", head) != 0;
+    std::vector<std::wstring> make = {L"commit-tree", tree};
+    if (!initial) {
+        make.emplace_back(L"-p");
+        make.emplace_back(head);
+    }
+    make.emplace_back(L"-m");
+    make.emplace_back(text);
+    if (FirstLine(make, commit) != 0 || commit.size() != 40)
+        return RunEchoed(args);
+    // The branch moves only from the commit this one follows, with the
+    // reflog entry git's commit writes.
+    const std::wstring subject = text.substr(0, text.find(L'\n'));
+    const int rc = RunEchoed({L"update-ref", L"-m", (initial ? L"commit (initial): " : L"commit: ") + subject, L"HEAD",
+                              commit, initial ? std::wstring(40, L'0') : head});
+    if (rc != 0)
+        return rc;
+    // As after git's commit: packs and prunes when the repository asks.
+    RunEchoed({L"maintenance", L"run", L"--auto", L"--quiet"});
+    return 0;
+}
+
+std::wstring GitInterface::CleanedCommitMessage(const std::wstring& message)
+{
+    // As git cleans a message given with -m: trailing white space off every
+    // line, blank lines at the start and the end dropped, a run of blank
+    // lines inside made one.
+    std::wstring out;
+    bool blank = false;
+    for (size_t at = 0; at <= message.size();) {
+        size_t end = message.find(L'\n', at);
+        if (end == std::wstring::npos)
+            end = message.size();
+        size_t last = end;
+        // git's white space: blank, tab and carriage return.
+        while (last > at && (message[last - 1] == L' ' || message[last - 1] == L'\t' || message[last - 1] == L'\r'))
+            --last;
+        if (last == at) {
+            blank = true;
+        } else {
+            if (!out.empty())
+                out += blank ? L"\n\n" : L"\n";
+            out.append(message, at, last - at);
+            blank = false;
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+bool GitInterface::CommitsOnlyTheIndex() const
+{
+    // A merge, cherry-pick or revert in progress ends in git's own commit,
+    // which takes its other parent and message; so does a repository with a
+    // commit hook, a hooks folder of its own, signed commits or a cleanup
+    // setting.
+    std::error_code ec;
+    const fs::path git = ToPath(m_baseDir) / ".git";
+    if (!fs::is_directory(git, ec))
+        return false;
+    for (const char* state : {"MERGE_HEAD", "CHERRY_PICK_HEAD", "REVERT_HEAD"})
+        if (fs::exists(git / state, ec) || ec)
+            return false;
+    for (const char* hook : {"pre-commit", "prepare-commit-msg", "commit-msg", "post-commit"})
+        if (fs::exists(git / "hooks" / hook, ec) || ec)
+            return false;
+    std::wstring setting;
+    const int rc = FirstLine({L"config", L"--get-regexp", L"^(core\\.hookspath|commit\\.gpgsign|commit\\.cleanup)$"},
+                             setting);
+    return rc == 1 && setting.empty(); // 1: none of them is set
+}
+
+int GitInterface::FirstLine(const std::vector<std::wstring>& args, std::wstring& line) const
+{
+    line.clear();
+    auto child = CallGit(args);
+    ZYL_LOG_DEBUG(L"cmd: git " << MaskPasswords(Joined(args)));
+    if (child) {
+        LineReader reader(child->output);
+        line = GitOutputParser::ReadFirstLine(reader);
+    }
+    return EndGitCommand(std::move(child));
 }
 
 int GitInterface::MergeAbort()

@@ -111,8 +111,12 @@ public:
     // True when the index holds changes against the current commit (also
     // when git cannot tell).
     bool HasStagedChanges();
-    // Commits what is staged ("commit" without "-a").
+    // Commits what is staged ("commit" without "-a"): the same commit,
+    // message and reflog entry as git's commit with -m, which it is where
+    // more than the index's tree is involved (a merge in progress, hooks).
     int CommitStaged(const wchar_t* message);
+    // A commit message as "git commit -m" cleans it.
+    static std::wstring CleanedCommitMessage(const std::wstring& message);
     // Ends a merge in progress, restoring the state before it.
     int MergeAbort();
     // Checks the branch out, discarding changes of tracked files.
@@ -144,6 +148,11 @@ private:
     int RunEchoed(const std::vector<std::wstring>& args, const std::wstring& label,
                   Failure failure = Failure::Warn) const;
     int RunEchoed(const std::vector<std::wstring>& args, Failure failure = Failure::Warn) const;
+    // The first line of a command's output, and its exit code.
+    int FirstLine(const std::vector<std::wstring>& args, std::wstring& line) const;
+    // Whether git's commit of the staged changes would only store the
+    // index's tree as the next commit of the branch.
+    bool CommitsOnlyTheIndex() const;
 
     std::wstring m_baseDir;
 };
@@ -159,7 +168,7 @@ private:
 // out or a git that failed here changes nothing but the time.
 class PVGIT_EXPORT GitBlobStager {
 public:
-    static constexpr int kFeeds = 2;
+    static constexpr int kFeeds = 4;
 
     explicit GitBlobStager(const GitInterface& git);
     ~GitBlobStager();

@@ -525,3 +525,126 @@ TEST(GitInitialize, MissingGitThrowsAndGitFolderGoesFirstInPath)
     EXPECT_EQ(0u, std::string(std::getenv("PATH")).find((tmp.path() / "git" / "bin").string() + "/:"));
     setenv("PATH", saved.c_str(), 1);
 }
+
+namespace {
+
+// A commit object's text without its author and committer lines (their
+// times differ between two commits made one after the other).
+std::string CommitWithoutPeople(const GitInterface& git, const wchar_t* revision)
+{
+    std::string text = GitOutput(git, {L"cat-file", L"commit", revision});
+    std::string out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("author ", 0) != 0 && line.rfind("committer ", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
+} // namespace
+
+// The staged changes are committed as git's own commit would commit them:
+// the same tree, parents, cleaned message and reflog entry, the first
+// commit of a branch included.
+TEST_F(GitInterfaceTest, CommittingTheStagedChangesMakesGitsCommit)
+{
+    TempDir otherFolder;
+    const fs::path otherBase = otherFolder.path() / "model";
+    testing::internal::CaptureStderr();
+    GitInterface theirs(W(otherBase).c_str());
+    ASSERT_TRUE(theirs.Init());
+    testing::internal::GetCapturedStderr();
+
+    const std::wstring messages[] = {L"\n  \nImported.  \n\n\n\tSource: a b\t\r\n \nend\n\n",
+                                     L"Second version \u00e4\nwith a body line"};
+    for (int round = 0; round < 2; ++round) {
+        for (const fs::path& base : {m_base, otherBase}) {
+            WriteFeatures(std::to_string(round + 1));
+            if (base != m_base)
+                fs::copy(m_base / "exploded", base / "exploded",
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+        ASSERT_EQ(0, m_git->AddAll());
+        ASSERT_TRUE(m_git->HasStagedChanges());
+        ASSERT_EQ(0, m_git->CommitStaged(messages[round].c_str()));
+        ASSERT_EQ(0, theirs.AddAll());
+        int rc = -1;
+        GitOutput(theirs, {L"commit", L"-q", L"-m", messages[round]}, &rc);
+        ASSERT_EQ(0, rc);
+
+        // Same tree and message; the parents differ only by their times.
+        std::string ours = CommitWithoutPeople(*m_git, L"HEAD"), git = CommitWithoutPeople(theirs, L"HEAD");
+        const auto dropParents = [](std::string& text, size_t count) {
+            size_t at = 0;
+            for (size_t n = 0; n < count; ++n) {
+                at = text.find("\nparent ", at);
+                ASSERT_NE(at, std::string::npos);
+                text.erase(at + 1, 48);
+            }
+        };
+        dropParents(ours, size_t(round));
+        dropParents(git, size_t(round));
+        EXPECT_EQ(ours, git) << "round " << round;
+        EXPECT_EQ(GitOutput(*m_git, {L"reflog", L"-1", L"--format=%gs", L"HEAD"}),
+                  GitOutput(theirs, {L"reflog", L"-1", L"--format=%gs", L"HEAD"}));
+        EXPECT_EQ(GitOutput(*m_git, {L"reflog", L"-1", L"--format=%gs", L"master"}),
+                  GitOutput(theirs, {L"reflog", L"-1", L"--format=%gs", L"master"}));
+        EXPECT_EQ(GitOutput(*m_git, {L"rev-list", L"--count", L"HEAD"}), std::to_string(round + 1) + "\n");
+        EXPECT_TRUE(m_git->WorkingTreeClean());
+        EXPECT_FALSE(m_git->HasStagedChanges());
+    }
+}
+
+// Where git's commit does more than store the index's tree, it is the
+// commit: a merge in progress gets its second parent, a hook runs.
+TEST_F(GitInterfaceTest, CommittingDuringAMergeOrWithAHookIsGitsOwnCommit)
+{
+    WriteFeatures("1");
+    ASSERT_EQ(0, CommitAll(L"First version."));
+    ASSERT_EQ(0, m_git->CreateBranch(L"other"));
+    ASSERT_EQ(0, m_git->Checkout(L"other"));
+    WriteFile(m_base / "exploded" / "schema", "{\"name\": \"other\"}\n");
+    ASSERT_EQ(0, CommitAll(L"Other version."));
+    ASSERT_EQ(0, m_git->Checkout(L"master"));
+    WriteFeatures("2");
+    ASSERT_EQ(0, CommitAll(L"Second version."));
+    int rc = -1;
+    GitOutput(*m_git, {L"merge", L"--no-ff", L"--no-commit", L"other"}, &rc);
+    ASSERT_EQ(0, rc);
+    ASSERT_TRUE(fs::exists(m_base / ".git" / "MERGE_HEAD"));
+    ASSERT_EQ(0, m_git->CommitStaged(L"Committing merge other"));
+    EXPECT_FALSE(fs::exists(m_base / ".git" / "MERGE_HEAD"));
+    EXPECT_EQ(GitOutput(*m_git, {L"rev-list", L"--parents", L"-n", L"1", L"HEAD"}).size(), 3u * 41u);
+
+    const fs::path hook = m_base / ".git" / "hooks" / "post-commit";
+    WriteFile(hook, "#!/bin/sh\ntouch hook-ran\n");
+    fs::permissions(hook, fs::perms::owner_all);
+    WriteFeatures("3");
+    ASSERT_EQ(0, m_git->AddAll());
+    ASSERT_EQ(0, m_git->CommitStaged(L"Third version."));
+    EXPECT_TRUE(fs::exists(m_base / "hook-ran"));
+}
+
+// The message cleaning is git's own ("git stripspace" without comments).
+TEST_F(GitInterfaceTest, CommitMessagesAreCleanedAsGitCleansThem)
+{
+    const std::string cases[] = {"one", "one\n", "  \n\none  \t\n\n\n two\r\n\n", "a\n \n\t\nb", "\n\n", "x\ty \n",
+                                 "\xC3\xA4 \n\n\n\xC3\xB6"};
+    for (const std::string& text : cases) {
+        const fs::path in = m_tmp.path() / "message";
+        WriteFile(in, text);
+        std::string want;
+        {
+            const std::string command = "git stripspace < '" + in.u8string() + "'";
+            std::FILE* pipe = popen(command.c_str(), "r");
+            ASSERT_TRUE(pipe);
+            char buffer[256];
+            for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                want.append(buffer, got);
+            ASSERT_EQ(0, pclose(pipe));
+        }
+        if (!want.empty() && want.back() == '\n')
+            want.pop_back(); // git's commit ends the message with a line feed itself
+        EXPECT_EQ(W2A_SLOW(GitInterface::CleanedCommitMessage(A2W_SLOW(text.c_str()))), want) << text;
+    }
+}
