@@ -418,7 +418,7 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message)
         return false;
     // Staging first and asking the index then costs one pass over the
     // changed files; a status before the add would hash them twice.
-    if (m_git->AddAll() != 0) {
+    if (m_git->AddAll(stager.Stored()) != 0) {
         ZYL_LOG_ERROR(L"Git add failed.\n");
         return false;
     }

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "GitOutputParser.h"
@@ -343,6 +345,71 @@ int GitInterface::PushAll(const wchar_t* remote)
 int GitInterface::AddAll()
 {
     return RunEchoed({L"add", L"-A"});
+}
+
+int GitInterface::AddAll(const std::map<std::string, std::string>& stored)
+{
+    if (stored.empty())
+        return AddAll();
+    // git's own rules decide which of the files it ignores, as "git add"
+    // would (a tracked file is never ignored).
+    std::string paths;
+    for (const auto& entry : stored)
+        paths.append(entry.first).append(1, '\0');
+    std::string ignoredText;
+    const int ignoredRc = RunFed({L"check-ignore", L"-z", L"--stdin"}, paths, &ignoredText);
+    if (ignoredRc != 0 && ignoredRc != 1)
+        return AddAll();
+    std::set<std::string> ignored;
+    for (size_t at = 0, end; (end = ignoredText.find('\0', at)) != std::string::npos; at = end + 1)
+        ignored.insert(ignoredText.substr(at, end - at));
+
+    std::string entries, excluded;
+    const fs::path base = ToPath(m_baseDir);
+    for (const auto& [path, blob] : stored) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(base / fs::u8path(path), ec);
+        if (ignored.count(path) || ec || !fs::is_regular_file(status))
+            continue; // left to "git add"
+        const bool executable = (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
+        entries.append(executable ? "100755 " : "100644 ").append(blob).append(1, '\t').append(path).append(1, '\n');
+        excluded.append(":(exclude,literal)").append(path).append(1, '\0');
+    }
+    if (entries.empty())
+        return AddAll();
+    if (RunFed({L"update-index", L"--add", L"--index-info"}, entries, nullptr) != 0)
+        return AddAll();
+    // Everything else as "git add -A" finds it; the stored files are left
+    // as the index has them now.
+    const int rc = RunFed({L"add", L"-A", L"--pathspec-from-file=-", L"--pathspec-file-nul"}, excluded, nullptr);
+    return rc == 0 ? 0 : AddAll();
+}
+
+int GitInterface::RunFed(const std::vector<std::wstring>& args, const std::string& input, std::string* output) const
+{
+    ZYL_LOG_DEBUG(L"cmd: git " << MaskPasswords(Joined(args)));
+    auto child = CallGitFed(args);
+    if (!child)
+        return EndGitCommand(std::move(child));
+    // Written on a thread of its own: git may answer before it has read
+    // everything, and a full pipe each way would stop both.
+    ChildProcess* fed = child.get();
+    std::thread writer([fed, &input] {
+        fed->WriteInput(input.data(), input.size());
+        fed->CloseInput();
+    });
+    std::string text;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, child->output)) > 0;)
+        text.append(buffer, got);
+    writer.join();
+    const int rc = EndGitCommand(std::move(child));
+    if (rc > 1)
+        ZYL_LOG_WARN(L"git " << MaskPasswords(Joined(args)) << L" ended with exit code " << rc
+                             << (text.empty() ? L"" : L":\n") << A2W_SLOW(text.c_str()));
+    if (output)
+        *output = std::move(text);
+    return rc;
 }
 
 int GitInterface::Commit(const wchar_t* message)
@@ -891,24 +958,31 @@ void GitBlobStager::Add(const std::string& path)
         f->reader = std::thread([f] {
             char buffer[4096];
             size_t got;
-            int64_t lines = 0;
+            std::string line;
             while ((got = std::fread(buffer, 1, sizeof buffer, f->child->output)) > 0) {
-                for (size_t i = 0; i < got; ++i)
-                    lines += buffer[i] == '\n';
+                for (size_t i = 0; i < got; ++i) {
+                    if (buffer[i] != '\n') {
+                        line += buffer[i];
+                        continue;
+                    }
+                    f->blobs.push_back(std::move(line));
+                    line.clear();
+                }
             }
-            f->lines = lines;
         });
         m_feeds.push_back(std::move(feed));
     }
     if (!m_feeds[turn]->child->WriteInput(line.data(), line.size()))
         m_failed = true;
+    line.pop_back();
+    m_feeds[turn]->paths.emplace_back(m_given, std::move(line));
     ++m_given;
 }
 
 int64_t GitBlobStager::Finish()
 {
     int64_t stored = 0;
-    bool failed = false;
+    bool failed = m_failed;
     for (const auto& feed : m_feeds)
         feed->child->CloseInput();
     for (auto& feed : m_feeds) {
@@ -919,10 +993,35 @@ int64_t GitBlobStager::Finish()
             ZYL_LOG_DEBUG(L"git hash-object ended with exit code " << rc << L"; git add stores the blobs itself.");
             failed = true;
         }
-        stored += feed->lines;
+        stored += static_cast<int64_t>(feed->blobs.size());
+    }
+    // Each git answers its paths in their order, a blob id each; the last
+    // writing of a path is what the file holds now.
+    std::map<std::string, std::pair<int64_t, std::string>> latest;
+    for (auto& feed : m_feeds) {
+        if (feed->blobs.size() != feed->paths.size()) {
+            failed = true;
+            break;
+        }
+        for (size_t i = 0; i < feed->paths.size(); ++i) {
+            const std::string& blob = feed->blobs[i];
+            if (blob.size() != 40 || blob.find_first_not_of("0123456789abcdef") != std::string::npos) {
+                failed = true;
+                break;
+            }
+            auto& entry = latest[feed->paths[i].second];
+            if (entry.second.empty() || entry.first < feed->paths[i].first)
+                entry = {feed->paths[i].first, blob};
+        }
+    }
+    m_stored.clear();
+    if (!failed) {
+        for (auto& [path, blob] : latest)
+            m_stored.emplace(path, std::move(blob.second));
     }
     m_feeds.clear();
     m_given = 0;
+    m_failed = false;
     return failed ? 0 : stored;
 }
 

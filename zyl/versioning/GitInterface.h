@@ -67,6 +67,11 @@ public:
     bool Push();
     int PushAll(const wchar_t* remote);
     int AddAll();
+    // AddAll, with the blobs of the files given already stored (as
+    // GitBlobStager::Stored gives them): those files go into the index
+    // with their ids, unread, unless git ignores them; "git add -A" stages
+    // the rest. A step that fails leaves it all to AddAll().
+    int AddAll(const std::map<std::string, std::string>& stored);
     int Commit(const wchar_t* message);
     int EmptyCommit(const std::wstring& text);
     int Checkout(const wchar_t* name);
@@ -148,6 +153,9 @@ private:
     int RunEchoed(const std::vector<std::wstring>& args, const std::wstring& label,
                   Failure failure = Failure::Warn) const;
     int RunEchoed(const std::vector<std::wstring>& args, Failure failure = Failure::Warn) const;
+    // Runs a command fed the input on its standard input; its exit code,
+    // and its output when asked for.
+    int RunFed(const std::vector<std::wstring>& args, const std::string& input, std::string* output) const;
     // The first line of a command's output, and its exit code.
     int FirstLine(const std::vector<std::wstring>& args, std::wstring& line) const;
     // Whether git's commit of the staged changes would only store the
@@ -161,11 +169,11 @@ private:
 // with the next ones: "git hash-object -w --stdin-paths" fed a path as each
 // file is written, started with the first file and taking turns between
 // kFeeds of them (compressing is most of git's work, and one git alone
-// falls behind the writer). A "git add" afterwards finds the blobs stored
-// and only hashes the files, instead of compressing and writing every one
-// itself after all were written. Only a head start: the index and the
-// commit still come from "git add" and "git commit", so that a path left
-// out or a git that failed here changes nothing but the time.
+// falls behind the writer). Each git answers every path with its blob id;
+// once all have finished, Stored() gives the blob of each path (of its last
+// writing), which GitInterface::AddAll(stored) puts into the index without
+// git reading the files again. A path left out, or a git that failed,
+// leaves the files to "git add", which finds them as it always does.
 class PVGIT_EXPORT GitBlobStager {
 public:
     static constexpr int kFeeds = 4;
@@ -181,12 +189,16 @@ public:
     // Waits until git has stored every blob given so far; the paths git
     // answered (0 when none was given or a git failed).
     int64_t Finish();
+    // After Finish: the blob id of every path given, by its path relative
+    // to the working tree; empty when a git failed.
+    const std::map<std::string, std::string>& Stored() const { return m_stored; }
 
 private:
     struct Feed {
         std::unique_ptr<ChildProcess> child;
         std::thread reader;
-        int64_t lines = 0;
+        std::vector<std::pair<int64_t, std::string>> paths; // in the order given, with their turn
+        std::vector<std::string> blobs;                     // git's answers, in the same order
     };
 
     const GitInterface& m_git;
@@ -194,6 +206,7 @@ private:
     std::vector<std::unique_ptr<Feed>> m_feeds;
     int64_t m_given = 0;
     bool m_failed = false;
+    std::map<std::string, std::string> m_stored;
 };
 
 } // namespace zyl

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "DbVersions.h"
@@ -319,6 +320,62 @@ TEST_F(Versions, TheBlobStagerStoresThePathsOfItsWorkingTree)
         ASSERT_EQ(ids[i].size(), 40u);
         EXPECT_EQ(RunGit(model.Base(), {"cat-file", "-e", ids[i]}).first == 0, cases[i].stored);
     }
+}
+
+// Staging with the blobs the stager stored gives the index that "git add
+// -A" gives: a file written twice has its last content, an ignored file
+// stays out, an executable keeps its mode, a removed file goes, a file
+// nobody stored is found; the stored files are not read again.
+TEST_F(Versions, StagingTheStoredBlobsGivesTheIndexOfGitAdd)
+{
+    const std::string base = W2A_SLOW(model.Base());
+    const auto write = [&](const std::string& path, const std::string& text) {
+        fs::create_directories(fs::u8path(base + "/" + path).parent_path());
+        std::ofstream(fs::u8path(base + "/" + path), std::ios::binary | std::ios::trunc) << text;
+    };
+    write("exploded/Roads/old", "tracked, then removed\n");
+    ASSERT_EQ(RunGit(model.Base(), {"add", "-A"}).first, 0);
+    ASSERT_EQ(RunGit(model.Base(), {"commit", "-q", "-m", "base"}).first, 0);
+
+    GitBlobStager stager(*versions->RawGit());
+    const std::vector<std::string> stored = {"exploded/Roads/1", "exploded/Roads/2", "exploded/Rasters/3",
+                                             "exploded/Pipe Networks \xc3\xa4/run", "exploded/Roads/2"};
+    for (size_t i = 0; i < stored.size(); ++i) {
+        write(stored[i], "text " + std::to_string(i) + " of " + stored[i] + "\n");
+        if (stored[i].find("/run") != std::string::npos)
+            fs::permissions(fs::u8path(base + "/" + stored[i]), fs::perms::owner_exec, fs::perm_options::add);
+        stager.Add(base + "/" + stored[i]);
+        if (i == 1) {
+            // The first writing of the file twice written is stored before
+            // its second: the id of the second must win.
+            std::ofstream(fs::u8path(base + "/.git/scratch"), std::ios::binary | std::ios::trunc)
+                << "text 1 of " + stored[1] + "\n";
+            const std::string first = RunGit(model.Base(), {"hash-object", ".git/scratch"}).second;
+            for (int wait = 0; wait < 500 && RunGit(model.Base(), {"cat-file", "-e", first}).first != 0; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    write("exploded/Roads/unstored", "found by git add\n");
+    fs::remove(fs::u8path(base + "/exploded/Roads/old"));
+    ASSERT_EQ(stager.Finish(), int64_t(stored.size()));
+    EXPECT_EQ(stager.Stored().size(), stored.size() - 1);
+
+    ASSERT_EQ(versions->RawGit()->AddAll(stager.Stored()), 0);
+    const std::string ours = RunGit(model.Base(), {"ls-files", "-s"}).second;
+    // Not read again: git has no times of its own for a stored file yet.
+    EXPECT_NE(RunGit(model.Base(), {"ls-files", "--debug", "exploded/Roads/1"}).second.find("mtime: 0:0"),
+              std::string::npos);
+    // Nothing left unstaged: the index holds what the files hold.
+    EXPECT_EQ(RunGit(model.Base(), {"diff", "--quiet"}).first, 0);
+    EXPECT_EQ(RunGit(model.Base(), {"ls-files", "--others", "--exclude-standard"}).second, "");
+
+    ASSERT_EQ(RunGit(model.Base(), {"read-tree", "HEAD"}).first, 0);
+    ASSERT_EQ(RunGit(model.Base(), {"add", "-A"}).first, 0);
+    EXPECT_EQ(ours, RunGit(model.Base(), {"ls-files", "-s"}).second);
+    EXPECT_NE(ours.find("100755"), std::string::npos);
+    EXPECT_EQ(ours.find("Rasters"), std::string::npos);
+    EXPECT_EQ(ours.find("Roads/old"), std::string::npos);
+    EXPECT_NE(ours.find("Roads/unstored"), std::string::npos);
 }
 
 // The journal names features of consecutive files: they are read in one
