@@ -213,7 +213,7 @@ private:
 
 // Writes feature files from their recorded rows, each file by a writer of
 // its own. The JSON text is most of a commit's work, so from the second
-// file on a few threads beside the reading one make the files; a file
+// file on up to five threads beside the reading ones make the files; a file
 // number that comes again waits until its first file is done.
 class FileWriters {
 public:
@@ -261,7 +261,7 @@ private:
     void StartThreads()
     {
         const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = std::min(3u, cores > 1 ? cores - 1 : 0u);
+        const unsigned count = std::min(5u, cores > 1 ? cores - 1 : 0u);
         for (unsigned i = 0; i < count; ++i)
             m_threads.emplace_back([this] { Work(); });
     }
@@ -423,7 +423,7 @@ bool SeenByOtherConnections(vexa::Database& db)
 
 // Writes the journalled files. Reading the rows is most of the work once
 // the files are made on other threads, so when the database's data is all
-// committed, up to three more readers with connections of their own take
+// committed, up to five more readers with connections of their own take
 // pieces beside the calling thread. A reader that cannot connect leaves its
 // share to the others.
 void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int64_t>& files, FileWriters& writers,
@@ -438,7 +438,7 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
     std::vector<std::thread> readers;
     if (pieces.size() > 1 && SeenByOtherConnections(db)) {
         const unsigned cores = std::thread::hardware_concurrency();
-        const size_t count = std::min<size_t>({3, pieces.size() - 1, std::max(1u, cores / 4)});
+        const size_t count = std::min<size_t>({5, pieces.size() - 1, std::max(1u, cores / 3)});
         const std::wstring connection = db.ConnectionString(), provider = db.ProviderName();
         const std::wstring name = table.Def().Name();
         for (size_t r = 0; r < count; ++r) {
