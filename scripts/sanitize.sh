@@ -25,8 +25,9 @@ tests=(
   "pvcitymodelbase_tests WorkerPool*:TileLocker*:TextureCacheTest*:AtlasReplacer*"
   "vexawrap_tests DbPoolTest*:VexaPool*"
   "pvterrain_tests RasterDataTest.Concurrent*"
-  # A commit's feature files, made on several threads.
-  "pvgit_tests FeatureFiles.FilesMadeOnSeveralThreads*"
+  # A commit's feature files, read and made on several threads, and the
+  # blobs that git stores beside them.
+  "pvgit_tests FeatureFiles.FilesMadeOnSeveralThreads*:Versions.StagingTheStoredBlobs*"
   # The application-link hub's socket thread and its dispatcher.
   "conflux_tests CfxHubLink*"
   # The terrain sampler's grids, opened by one thread and shared by all.
