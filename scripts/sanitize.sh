@@ -28,6 +28,10 @@ tests=(
   # A commit's feature files, read and made on several threads, and the
   # blobs that git stores beside them.
   "pvgit_tests FeatureFiles.FilesMadeOnSeveralThreads*:Versions.StagingTheStoredBlobs*"
+  # A vector import reads its rows on a thread of its own, ahead of the
+  # writing: many rows, a cancel and a fault rows later, a source that
+  # breaks off.
+  "pvcoreapi_tests VexaImportTest.RowsLeftOut*:VexaImportTest.ASourceThatBreaksOff*:Table/FaultTest.*RowsLater"
   # The application-link hub's socket thread and its dispatcher.
   "conflux_tests CfxHubLink*"
   # The terrain sampler's grids, opened by one thread and shared by all.

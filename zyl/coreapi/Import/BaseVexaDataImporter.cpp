@@ -27,6 +27,13 @@
 #include "VexaPtr.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -150,6 +157,123 @@ bool TakesAreasOnly(const Database* db, const std::wstring& className)
 // times; the rest are counted.
 constexpr int64_t NamedOutsideRows = 10;
 
+
+// What becomes of a source row.
+enum class Verdict { Taken, NoGeometry, Outside, NoArea, ClosedLine };
+
+// Reads the rows of an open query on a thread of its own, a batch ahead of
+// the caller: each row's verdict and geometry, and the values of each row
+// taken (copied: the table's row is valid only until its next read). Two
+// batches take turns; the caller takes a batch with next, in the rows'
+// order, and hands it back with release. The reading stops when the object
+// goes (it waits for the thread), so the query must outlive it.
+class ReadAhead {
+public:
+    static constexpr size_t kRows = 256;
+
+    struct Row {
+        explicit Row(const vexa::TableDef* def) : row(def), geometry(8, VexaDimensionality_Z, false) {}
+        vexa::Row row;
+        GeometryBuffer geometry;
+        Verdict verdict = Verdict::Taken;
+    };
+    struct Batch {
+        std::vector<Row> rows;
+        size_t count = 0;
+        bool last = false;         // the rows end with this batch
+        std::exception_ptr error;  // what the read after the last row threw
+        bool full = false;
+    };
+
+    ReadAhead(vexa::Table& table, const std::function<Verdict(const vexa::Row*, GeometryBuffer&)>& judge)
+        : m_table(table), m_judge(judge), m_thread([this] { Read(); })
+    {
+    }
+    ~ReadAhead()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    Batch& next()
+    {
+        Batch& batch = m_batches[m_taken++ % 2];
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return batch.full; });
+        return batch;
+    }
+    void release(Batch& batch)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            batch.full = false;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    void Read()
+    {
+        for (size_t turn = 0;; ++turn) {
+            Batch& batch = m_batches[turn % 2];
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] { return !batch.full || m_stop; });
+                if (m_stop)
+                    return;
+            }
+            Fill(batch);
+            const bool last = batch.last;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                batch.full = true;
+            }
+            m_changed.notify_all();
+            if (last)
+                return;
+        }
+    }
+
+    void Fill(Batch& batch)
+    {
+        batch.count = 0;
+        try {
+            while (batch.count < kRows && !m_stop) {
+                const vexa::Row* row = m_table.Next();
+                if (!row) {
+                    batch.last = true;
+                    return;
+                }
+                if (batch.rows.size() == batch.count)
+                    batch.rows.emplace_back(&m_table.Def());
+                Row& read = batch.rows[batch.count++];
+                read.verdict = m_judge(row, read.geometry);
+                if (read.verdict == Verdict::Taken)
+                    read.row.CopyFrom(*row);
+            }
+        } catch (...) {
+            batch.error = std::current_exception();
+            batch.last = true;
+        }
+        // Stopped: the caller takes no more batches.
+        batch.last = batch.last || m_stop;
+    }
+
+    vexa::Table& m_table;
+    const std::function<Verdict(const vexa::Row*, GeometryBuffer&)> m_judge;
+    Batch m_batches[2];
+    size_t m_taken = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread; // last: starts once the rest is made
+};
 } // namespace
 
 BaseVexaDataImporter::BaseVexaDataImporter(const VexaDataImportConfig* config)
@@ -272,7 +396,6 @@ bool BaseVexaDataImporter::impl()
     // The total is the unfiltered count: cheap, and the report ends at it.
     const int64_t total = table->GetRowCount(nullptr, false);
     Progress progress(L"Importing feature data...", total > 0 ? total : 0, Progress::InterruptCancel, true);
-    GeometryBuffer geometry(8, VexaDimensionality_Z, false);
     bool completed = true;
     // The query ends however the rows end (a row may throw).
     struct QueryScope {
@@ -287,36 +410,73 @@ bool BaseVexaDataImporter::impl()
     // that every generation would then refuse one by one.
     const bool areasOnly = TakesAreasOnly(config()->db(), m_vexaConfig->m_targetClassName);
     int64_t noArea = 0, closedLines = 0;
+
+    // What becomes of a row, found from its geometry alone.
+    const auto judge = [&](const vexa::Row* row, GeometryBuffer& geometry) {
+        getGeometry(row, geometry, nullptr);
+        if (geometry.point_count() == 0)
+            return Verdict::NoGeometry;
+        if (!area.holds(geometry))
+            return Verdict::Outside;
+        if (areasOnly && !IsArea(geometry.geom_type()))
+            return IsClosedLine(geometry) ? Verdict::ClosedLine : Verdict::NoArea;
+        return Verdict::Taken;
+    };
+    // Row i (from 0) with its verdict, in the order of the rows; false ends
+    // the rows.
     int64_t i = 0;
-    for (;; ++i) {
-        const vexa::Row* row = table->Next();
-        if (!row)
-            break;
-        if (!progress.updateValue(i)) {
+    const auto take = [&](const vexa::Row* row, const GeometryBuffer& geometry, Verdict verdict) {
+        if (!progress.updateValue(i++)) {
             setCancelled();
             completed = false;
-            break;
+            return false;
         }
-        getGeometry(row, geometry, nullptr);
-        if (geometry.point_count() == 0) {
+        switch (verdict) {
+        case Verdict::NoGeometry:
             ZYL_LOG_INFO(L"No source geometry found: #" << progress.value() << L" / " << progress.totalValue());
-            continue;
-        }
-        if (!area.holds(geometry)) {
+            return true;
+        case Verdict::Outside:
             if (++outside <= NamedOutsideRows)
-                ZYL_LOG_WARN(L"Row " << (i + 1) << L" of " << m_vexaConfig->m_name
+                ZYL_LOG_WARN(L"Row " << i << L" of " << m_vexaConfig->m_name
                                      << L" lies outside the model's coordinate system (a coordinate that is no number, "
                                         L"or no place on the earth); it is left out.");
-            continue;
-        }
-        if (areasOnly && !IsArea(geometry.geom_type())) {
-            ++noArea;
-            closedLines += IsClosedLine(geometry) ? 1 : 0;
-            continue;
+            return true;
+        case Verdict::ClosedLine: ++closedLines; [[fallthrough]];
+        case Verdict::NoArea: ++noArea; return true;
+        case Verdict::Taken: break;
         }
         if (!processRow(row, &geometry)) {
             completed = false;
-            break;
+            return false;
+        }
+        return true;
+    };
+
+    // Reading a row and making its geometry (the source's reader, the
+    // transforms, the check against the model's area) is about half of the
+    // work: a reading thread does it a batch ahead while this one writes.
+    // Not when the source is the model's own connection, which takes the
+    // writes, nor on a single core.
+    vexa::DbHandle model(config()->db() ? config()->db()->GetPooledConnection() : nullptr);
+    const bool ahead = std::thread::hardware_concurrency() > 1 && static_cast<vexa::Database*>(model) != db;
+    if (!ahead) {
+        GeometryBuffer geometry(8, VexaDimensionality_Z, false);
+        while (const vexa::Row* row = table->Next()) {
+            if (!take(row, geometry, judge(row, geometry)))
+                break;
+        }
+    } else {
+        ReadAhead reader(*table, judge);
+        for (bool more = true; more;) {
+            ReadAhead::Batch& batch = reader.next();
+            for (size_t r = 0; r < batch.count && more; ++r)
+                more = take(&batch.rows[r].row, batch.rows[r].geometry, batch.rows[r].verdict);
+            // The read after the batch's rows threw: so does the import,
+            // once the rows before it are written.
+            if (more && batch.error)
+                std::rethrow_exception(batch.error);
+            more = more && !batch.last;
+            reader.release(batch);
         }
     }
     // A read that failed ends the rows like their end does; it must not

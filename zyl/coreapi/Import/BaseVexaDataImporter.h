@@ -22,7 +22,9 @@ struct VexaDataImportConfig;
 // progress report, and each row with a geometry handed to processRow. Also
 // measures the source's extent. Runs on the importing thread; the source
 // connection comes from that thread's pool and goes back after each
-// operation.
+// operation. While impl runs, a reading thread reads the rows and makes
+// their geometries (getGeometry) a batch ahead; processRow gets a copy of
+// each row, in the rows' order, on the importing thread.
 //
 // impl returns false, which makes the run leave the model as it was, when
 // the source cannot be read, when the user cancels (wasCancelled() is then

@@ -42,14 +42,14 @@ enum class Fault { None, Fail, Throw, Cancel, Reject };
 Fault g_fault = Fault::None;
 int g_rows = 0;
 zyl::Progress* g_root = nullptr;
-constexpr int kAt = 50;
+int g_at = 50;
 
 // The native mapping with a fault at one row.
 class FaultyMapping : public zyl::api::NativePropertyMapping {
 public:
     bool map(const vexa::Row* source, vexa::Row* target) override
     {
-        if (++g_rows == kAt) {
+        if (++g_rows == g_at) {
             switch (g_fault) {
             case Fault::Fail: m_failed = true; break;
             case Fault::Throw: throw std::runtime_error("injected failure");
@@ -423,6 +423,8 @@ struct FaultCase {
     const char* name;
     Fault fault;
     bool cancelled;
+    int rows = 100; // of the source
+    int at = 50;    // the row that fails
 };
 
 class FaultTest : public VexaImportTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -430,7 +432,8 @@ class FaultTest : public VexaImportTest, public ::testing::WithParamInterface<Fa
 TEST_P(FaultTest, AFailedOrCancelledReimportLeavesTheModelAsItWas)
 {
     makeModel(L"EPSG:26917");
-    const std::string gpkg = writeGpkg("houses", 100);
+    const int rows = GetParam().rows;
+    const std::string gpkg = writeGpkg("houses", rows);
     auto c = gpkgConfig(gpkg);
     ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
     // A resource file of the source, which the run must not lose either.
@@ -443,11 +446,12 @@ TEST_P(FaultTest, AFailedOrCancelledReimportLeavesTheModelAsItWas)
     ASSERT_FALSE(head.empty());
 
     // The source changed: every row would update its feature.
-    const std::string changed = writeGpkg("changed", 100);
+    const std::string changed = writeGpkg("changed", rows);
     c->m_connectionString = FileConnection(changed);
     c->m_propertyMappings[L"Name"].m_expression = L"code";
     zyl::api::PropertyMappingRegistry::RegisterMapper(&MakeFaulty);
     g_fault = GetParam().fault;
+    g_at = GetParam().at;
     g_rows = 0;
     zyl::Progress root(L"test", 0);
     g_root = &root;
@@ -469,14 +473,19 @@ TEST_P(FaultTest, AFailedOrCancelledReimportLeavesTheModelAsItWas)
     zyl::api::PropertyMappingRegistry::RegisterMapper(nullptr);
     uint64_t updated = 0;
     ASSERT_TRUE(c->import(nullptr, nullptr, &updated, nullptr));
-    EXPECT_EQ(100u, updated);
+    EXPECT_EQ(uint64_t(rows), updated);
+    g_at = 50;
     EXPECT_FALSE(fs::exists(resource));  // a successful run starts the folder anew
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FaultTest,
                          ::testing::Values(FaultCase{"MappingFailure", Fault::Fail, false},
                                            FaultCase{"MappingThrows", Fault::Throw, false},
-                                           FaultCase{"UserCancels", Fault::Cancel, true}),
+                                           FaultCase{"UserCancels", Fault::Cancel, true},
+                                           // Rows are read in batches ahead of the writing: a
+                                           // fault in a later batch, with more rows read.
+                                           FaultCase{"MappingThrowsRowsLater", Fault::Throw, false, 700, 600},
+                                           FaultCase{"UserCancelsRowsLater", Fault::Cancel, true, 700, 300}),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST_F(VexaImportTest, ARowTheMappingRejectsIsNotWrittenAndItsFeatureIsSwept)
@@ -681,6 +690,74 @@ TEST_F(VexaImportTest, MappedValuesTakeTheTargetTypeAndUnit)
 // left out with a warning naming their row; the rest imports, and the
 // area the run reports stays where the good features are (a stray one
 // used to stretch the model past anything the generator could tile).
+// Many rows, read in batches ahead of the writing: every row is judged and
+// told in its place (the rows left out by their numbers), and every other
+// row is written with its own values.
+TEST_F(VexaImportTest, RowsLeftOutAmongManyAreNamedByTheirNumbers)
+{
+    makeModel(L"EPSG:26917");
+    std::vector<Feature> features;
+    for (int i = 1; i <= 700; ++i) {
+        Feature f;
+        f.geometry = i == 300 || i == 650 ? SquareJson(1e15, 1e15, 1e9)
+                     : i == 500           ? std::string("null")
+                                          : SquareJson(500000 + (i % 30) * 40, 3873000 + (i / 30) * 40, 20);
+        f.properties = {{"code", Json("R" + std::to_string(i))}, {"label", Json("row " + std::to_string(i))}};
+        features.push_back(f);
+    }
+    const std::string geojson = m_folder.file("many.geojson");
+    WriteGeoJson(geojson, features);
+    const std::string gpkg = m_folder.file("many.gpkg");
+    ASSERT_TRUE(Ogr2Ogr(gpkg, geojson, "GPKG", "houses", "EPSG:26917"));
+    auto config = MakeConfig(m_model.get(), gpkg, L"houses", L"EPSG:26917");
+    config->m_propertyMappings[L"ExternalID"].m_expression = L"code";
+    config->m_propertyMappings[L"Name"].m_expression = L"label";
+    LogCapture log;
+    uint64_t inserted = 0;
+    ASSERT_TRUE(config->import(nullptr, &inserted, nullptr, nullptr));
+    EXPECT_EQ(697u, inserted);
+    std::vector<std::string> outside;
+    for (const std::string& m : log.messages())
+        if (m.find("lies outside the model's coordinate system") != std::string::npos)
+            outside.push_back(m.substr(0, m.find(" of source")));
+    EXPECT_EQ((std::vector<std::string>{"Row 300", "Row 650"}), outside);
+    const std::map<std::wstring, int64_t> written = ids();
+    EXPECT_EQ(697u, written.size());
+    for (const wchar_t* left : {L"R300", L"R500", L"R650"})
+        EXPECT_EQ(0u, written.count(left)) << zyl::W2A_SLOW(left);
+    zyl::CityObject o(db(), L"Buildings");
+    o.querySequential(nullptr, nullptr, true);
+    int checked = 0;
+    while (o.readNext()) {
+        const std::wstring id = o.getExternalID();
+        EXPECT_EQ(L"row " + id.substr(1), o.getName());
+        ++checked;
+    }
+    o.endQuery();
+    EXPECT_EQ(697, checked);
+}
+
+// A source whose read fails in a later batch fails the import; the model
+// keeps what it had.
+TEST_F(VexaImportTest, ASourceThatBreaksOffFailsTheImportAndChangesNothing)
+{
+    makeModel(L"EPSG:26917");
+    const std::string geojson = m_folder.file("long.geojson");
+    WriteGeoJson(geojson, Squares(900, -81.0, 35.0, 0.0002, 0.001));
+    const std::string shp = m_folder.file("long.shp");
+    ASSERT_TRUE(Ogr2Ogr(shp, geojson, "ESRI Shapefile", "long", "EPSG:4267"));
+    const auto size = fs::file_size(shp);
+    fs::resize_file(shp, size * 2 / 3);
+    auto config = MakeConfig(m_model.get(), shp, L"long", L"EPSG:4267");
+    config->m_propertyMappings[L"ExternalID"].m_expression = L"code";
+    const auto dump = Dump(db(), L"Buildings");
+    LogCapture log;
+    EXPECT_FALSE(config->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(log.contains("Reading the source failed"));
+    EXPECT_EQ(dump, Dump(db(), L"Buildings"));
+    EXPECT_EQ(0, count());
+}
+
 TEST_F(VexaImportTest, AFeatureOutsideTheModelsSystemIsLeftOutAndTheRestImports)
 {
     makeModel(L"EPSG:26917");
