@@ -156,21 +156,25 @@ int64_t SqliteUpdate::Execute()
     sqlite3* db = m_conn->Db();
     auto const schema = m_conn->GetSchema();
     Class const& cls = FindClass(schema, m_className);
-    std::vector<int> const props = ValueProps(cls, m_values);
+    m_props = ValueProps(cls, m_values, &m_props);
+    std::vector<int> const& props = m_props;
     int const mainGeometry = cls.rtree.empty() ? -1 : cls.MainGeometryIndex();
-    std::vector<Cell> cells(props.size());
+    // The cells and their buffers are reused from row to row.
+    std::vector<Cell>& cells = m_cells;
+    cells.resize(props.size());
+    m_kinds.resize(props.size());
     double box[4] = {0, 0, 0, 0};
     bool hasBox = false, geometryChanged = false;
     for (size_t i = 0; i < props.size(); ++i) {
-        VexaPtr<VexaPropertyValue> pv(m_values->GetItem(static_cast<int>(i)));
+        VexaPropertyValue* pv = m_values->PeekItem(static_cast<int>(i));
         Prop const& p = cls.props[size_t(props[i])];
         if (p.readOnly)
             throw VexaException::Create((L"The property '" + p.name + L"' is read-only.").c_str());
         if (props[i] == mainGeometry) {
-            cells[i] = StoredValue(pv->PeekValue(), p, box, &hasBox);
+            StoreValue(cells[i], m_kinds[i], pv->PeekValue(), p, box, &hasBox);
             geometryChanged = true;
         } else {
-            cells[i] = StoredValue(pv->PeekValue(), p);
+            StoreValue(cells[i], m_kinds[i], pv->PeekValue(), p, nullptr, nullptr);
         }
     }
     if (m_compare && !props.empty())

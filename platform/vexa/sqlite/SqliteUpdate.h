@@ -3,6 +3,7 @@
 #include "../VexaIUpdate.h"
 #include "../VexaPtr.h"
 #include "SqliteConnection.h"
+#include "SqliteValues.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ private:
                             double const* box, bool geometryChanged);
 
     VexaPtr<SqliteConnection> m_conn;
+    // The properties of the last Execute, their values as stored and the
+    // kinds of the values.
+    std::vector<int> m_props;
+    std::vector<vexadata::Cell> m_cells;
+    std::vector<LiteralKind> m_kinds;
     ComparePlan m_plan;
 };
 

@@ -28,6 +28,7 @@ void EarlierFeatures::clear()
     m_heads.clear();
     m_texts.clear();
     m_slots.clear();
+    m_cursor = 0;
 }
 
 bool EarlierFeatures::sameText(size_t head, const wchar_t* text, size_t length) const
@@ -95,10 +96,15 @@ size_t EarlierFeatures::take(const wchar_t* text)
     if (!text)
         return None;
     const size_t length = std::wcslen(text);
-    const size_t head = findHead(text, length, Hash(text, length));
+    // A re-import mostly meets the features in the order they were added:
+    // the text after the one taken last is tried before the table.
+    const size_t head = m_cursor < m_heads.size() && sameText(m_cursor, text, length)
+                            ? m_cursor
+                            : findHead(text, length, Hash(text, length));
     if (head == None || m_heads[head].taken)
         return None;
     m_heads[head].taken = true;
+    m_cursor = head + 1;
     return m_heads[head].feature;
 }
 

@@ -38,7 +38,7 @@ public:
 
 private:
     size_t findHead(const wchar_t* text, size_t length, uint64_t hash) const;
-    bool sameText(size_t feature, const wchar_t* text, size_t length) const;
+    bool sameText(size_t head, const wchar_t* text, size_t length) const;
     void grow();
 
     std::vector<int64_t> m_ids;
@@ -59,6 +59,8 @@ private:
     // Open addressing over m_heads: 1 + the head's index, 0 for a free slot;
     // a power of two in size, never more than half full.
     std::vector<size_t> m_slots;
+    // The head after the one taken last.
+    size_t m_cursor = 0;
 };
 
 } // namespace api
