@@ -576,12 +576,11 @@ void DataImporter::commit(CityObject& object)
             vexa::Table& table = *object.table();
             uint64_t n = 0;
             for (size_t feature = first; feature != EarlierFeatures::None; feature = m_earlier.next(feature)) {
-                const int64_t id = m_earlier.id(feature);
-                // Until the run has changed something: whether the update
-                // changes the record; an unchanged one is not rewritten.
+                // A feature that the update would leave as it is is not
+                // written: its change journal stays empty, and the version
+                // the run makes serialises only what changed.
                 bool changed = true;
-                if (!(m_changed ? table.Update(object.row(), id)
-                                : table.UpdateIfChanged(object.row(), id, {}, &changed)))
+                if (!table.UpdateIfChanged(object.row(), m_earlier.id(feature), {}, &changed))
                     continue;
                 m_earlier.keep(feature);
                 ++n;
