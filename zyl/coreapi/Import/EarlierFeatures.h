@@ -9,9 +9,8 @@ namespace api {
 
 // The features an earlier import of a source left in its target class, by
 // the text of their external id: a re-import updates them in place and
-// removes the ones it did not keep. It is read once at the start of a run,
-// so the run finds a feature by its text without a query and writes no
-// feature that it does not change.
+// removes the ones it did not keep. Read once at the start of a run, they
+// are found by text without a query of the class per object.
 //
 // Features of one text form a chain in the order they were added; taking
 // a text hands out its whole chain once, as the first object with the text
@@ -21,7 +20,6 @@ public:
     static constexpr size_t None = static_cast<size_t>(-1);
 
     void clear();
-    bool empty() const { return m_ids.empty(); }
     // A feature; a null text is matched by no object (it is only removed,
     // unless kept).
     void add(int64_t id, const wchar_t* text);
@@ -31,7 +29,7 @@ public:
     // The feature after this one in its chain, or None.
     size_t next(size_t feature) const { return m_next[feature]; }
     int64_t id(size_t feature) const { return m_ids[feature]; }
-    // The run wrote this feature: it stays.
+    // The run updated this feature (or found it as it was): it stays.
     void keep(size_t feature) { m_kept[feature] = true; }
     // The ids of the features not kept, in the order they were added.
     std::vector<int64_t> unkept() const;
@@ -44,8 +42,8 @@ private:
     std::vector<int64_t> m_ids;
     std::vector<size_t> m_next;
     std::vector<bool> m_kept;
-    // Per chain head: where its text lies in m_texts, its hash, whether it
-    // was taken.
+    // Per chain: its first and last feature, where its text lies in
+    // m_texts, the text's hash, whether the chain was taken.
     struct Head {
         size_t feature;
         size_t offset;
