@@ -61,12 +61,18 @@ int RowidIdentity(Class const& cls)
 }
 
 // Index of each property value's property; throws for unknown ones.
-std::vector<int> ValueProps(Class const& cls, VexaPropertyValueCollection* values)
+std::vector<int> ValueProps(Class const& cls, VexaPropertyValueCollection* values, std::vector<int> const* likely)
 {
     std::vector<int> out;
+    out.reserve(static_cast<size_t>(values->GetCount()));
     for (int i = 0; i < values->GetCount(); ++i) {
-        VexaPtr<VexaPropertyValue> pv(values->GetItem(i));
-        int const index = cls.Find(pv->NameText());
+        VexaPropertyValue* pv = values->PeekItem(i);
+        size_t const at = static_cast<size_t>(i);
+        int const guess = likely && at < likely->size() ? (*likely)[at] : -1;
+        int const index = guess >= 0 && static_cast<size_t>(guess) < cls.props.size() &&
+                                  cls.props[static_cast<size_t>(guess)].name == pv->NameText()
+                              ? guess
+                              : cls.Find(pv->NameText());
         if (index < 0)
             throw VexaException::Create((L"The class '" + cls.name + L"' has no property '" +
                                          std::wstring(pv->NameText()) + L"'.").c_str());

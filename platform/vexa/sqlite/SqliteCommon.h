@@ -26,8 +26,11 @@ struct SqlFilter;
 bool IsInteger(VexaDataType t);
 // The identity property that is the table's rowid, or -1.
 int RowidIdentity(Class const& cls);
-// Index of each property value's property; throws for unknown ones.
-std::vector<int> ValueProps(Class const& cls, ::VexaPropertyValueCollection* values);
+// Index of each property value's property; throws for unknown ones. The
+// indexes of an earlier call (likely, may be null) are tried first: a
+// command run row by row names the same properties each time.
+std::vector<int> ValueProps(Class const& cls, ::VexaPropertyValueCollection* values,
+                            std::vector<int> const* likely = nullptr);
 // The rowids of the rows the filter selects, the part evaluated here included.
 std::vector<int64_t> SelectedRowids(SqliteConnection* conn, Class const& cls, SqlFilter& filter);
 // Puts a box into an R*Tree insert statement (id, minx, maxx, miny, maxy) and runs it.

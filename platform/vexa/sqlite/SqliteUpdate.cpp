@@ -19,6 +19,13 @@ namespace vexasqlite {
 
 using vexadata::Cell;
 
+enum class CompareShape : char {
+    Aside,     // written, not compared
+    Compared,  // c COLLATE BINARY IS NOT ?
+    Typed,     // an integer in a column without affinity: its type compared too
+    Inexact,   // compared by reading the row before and after
+};
+
 namespace {
 
 // The box as the R*Tree keeps it: 32-bit floats, a minimum never above its
@@ -128,6 +135,18 @@ std::vector<Cell> Snapshot(Stmt& get, int64_t id)
     return out;
 }
 
+// How the value of a property of a compare-and-write is compared.
+CompareShape ShapeOf(Prop const& p, Cell const& c, std::vector<std::wstring> const& notCompared)
+{
+    if (std::find(notCompared.begin(), notCompared.end(), p.name) != notCompared.end())
+        return CompareShape::Aside;
+    if (p.affinity == 'B' && c.kind == Cell::Int)
+        return CompareShape::Typed;
+    if ((p.affinity == 'B' && c.kind == Cell::Real) || (p.affinity == 'R' && c.kind == Cell::Text))
+        return CompareShape::Inexact;
+    return CompareShape::Compared;
+}
+
 }  // namespace
 
 SqliteUpdate::~SqliteUpdate() = default;
@@ -137,27 +156,32 @@ int64_t SqliteUpdate::Execute()
     sqlite3* db = m_conn->Db();
     auto const schema = m_conn->GetSchema();
     Class const& cls = FindClass(schema, m_className);
-    std::vector<int> const props = ValueProps(cls, m_values);
+    m_props = ValueProps(cls, m_values, &m_props);
+    std::vector<int> const& props = m_props;
     int const mainGeometry = cls.rtree.empty() ? -1 : cls.MainGeometryIndex();
-    std::vector<Cell> cells(props.size());
+    // The cells and their buffers are reused from row to row.
+    std::vector<Cell>& cells = m_cells;
+    cells.resize(props.size());
+    m_kinds.resize(props.size());
     double box[4] = {0, 0, 0, 0};
     bool hasBox = false, geometryChanged = false;
-    std::string set;
     for (size_t i = 0; i < props.size(); ++i) {
-        VexaPtr<VexaPropertyValue> pv(m_values->GetItem(static_cast<int>(i)));
+        VexaPropertyValue* pv = m_values->PeekItem(static_cast<int>(i));
         Prop const& p = cls.props[size_t(props[i])];
         if (p.readOnly)
             throw VexaException::Create((L"The property '" + p.name + L"' is read-only.").c_str());
         if (props[i] == mainGeometry) {
-            cells[i] = StoredValue(pv->PeekValue(), p, box, &hasBox);
+            StoreValue(cells[i], m_kinds[i], pv->PeekValue(), p, box, &hasBox);
             geometryChanged = true;
         } else {
-            cells[i] = StoredValue(pv->PeekValue(), p);
+            StoreValue(cells[i], m_kinds[i], pv->PeekValue(), p, nullptr, nullptr);
         }
-        set += (i ? ", " : "") + QuoteName(p.name) + " = ?";
     }
     if (m_compare && !props.empty())
         return CompareAndWrite(cls, props, cells, hasBox ? box : nullptr, geometryChanged);
+    std::string set;
+    for (size_t i = 0; i < props.size(); ++i)
+        set += (i ? ", " : "") + QuoteName(cls.props[size_t(props[i])].name) + " = ?";
     SqlFilter filter = TranslateFilter(m_filter, cls);
     // Statements come from the connection's cache: an import updates row
     // by row, and parsing the same texts for each row cost more than the
@@ -196,50 +220,85 @@ int64_t SqliteUpdate::Execute()
     return count;
 }
 
-// One statement writes the values where a compared one differs from the
-// stored: UPDATE ... WHERE rowid = ? AND (c1 IS NOT ?1 OR ...). A
-// comparison says "the same" only where storing the value would leave the
-// column as it is: it applies the column's affinity to the value as
-// storing does, and COLLATE BINARY overrides any collation of the column.
-// Where SQLite's comparison is not exact for the kind of value (a number
-// in a column without affinity, where 5 and 5.0 or 0.0 and -0.0 compare
-// equal but are stored apart; a text in a REAL column, which compares as
-// a number of its own) the row is read before and after a plain update.
-// Unchanged, only the properties not compared are written.
-int64_t SqliteUpdate::CompareAndWrite(Class const& cls, std::vector<int> const& props, std::vector<Cell>& cells,
-                                      double const* box, bool geometryChanged)
+// The texts of the statements for the plan's properties and shapes.
+void SqliteUpdate::MakePlan(Class const& cls)
 {
-    sqlite3* db = m_conn->Db();
+    ComparePlan& plan = m_plan;
     std::string set, differs, aside, compared;
+    size_t asideCount = 0;
     bool exact = true;
-    std::vector<Cell> asideCells;
-    for (size_t i = 0; i < props.size(); ++i) {
-        Prop const& p = cls.props[size_t(props[i])];
+    for (size_t i = 0; i < plan.props.size(); ++i) {
+        Prop const& p = cls.props[size_t(plan.props[i])];
         std::string const name = QuoteName(p.name);
         std::string const param = "?" + std::to_string(i + 1);
         set += (i ? ", " : "") + name + " = " + param;
-        bool const notCompared = std::any_of(m_notCompared.begin(), m_notCompared.end(),
-                                             [&](std::wstring const& n) { return n == p.name; });
-        if (notCompared) {
-            asideCells.push_back(cells[i]);
-            aside += (aside.empty() ? "" : ", ") + name + " = ?" + std::to_string(asideCells.size());
+        if (plan.shapes[i] == CompareShape::Aside) {
+            aside += (aside.empty() ? "" : ", ") + name + " = ?" + std::to_string(++asideCount);
             continue;
         }
-        Cell& c = cells[i];
-        char const a = p.affinity;
-        // A REAL column stores an integer as its real: bound as that real,
-        // it compares as it will be stored.
-        if (a == 'R' && c.kind == Cell::Int)
-            c = Cell::OfReal(static_cast<double>(c.i));
         std::string test = name + " COLLATE BINARY IS NOT " + param;
-        if (a == 'B' && c.kind == Cell::Int)
+        if (plan.shapes[i] == CompareShape::Typed)
             test = "(typeof(" + name + ") IS NOT 'integer' OR " + test + ")";
-        else if ((a == 'B' && c.kind == Cell::Real) || (a == 'R' && c.kind == Cell::Text))
+        else if (plan.shapes[i] == CompareShape::Inexact)
             exact = false;
         differs += (differs.empty() ? "" : " OR ") + test;
         compared += (compared.empty() ? "" : ", ") + name;
     }
     std::string const table = TableName(cls);
+    std::string const rowid = "?" + std::to_string(plan.props.size() + 1);
+    plan.probe.clear();
+    plan.write.clear();
+    plan.get.clear();
+    if (!differs.empty()) {
+        plan.write = "UPDATE " + table + " SET " + set + " WHERE rowid = " + rowid;
+        if (exact)
+            plan.probe = "SELECT " + differs + " FROM " + table + " WHERE rowid = " + rowid;
+        else
+            plan.get = "SELECT " + compared + " FROM " + table + " WHERE rowid = ?";
+    }
+    plan.rest = aside.empty() ? "SELECT 1 FROM " + table + " WHERE rowid = ?1"
+                              : "UPDATE " + table + " SET " + aside + " WHERE rowid = ?" +
+                                    std::to_string(asideCount + 1);
+}
+
+// The stored row is read first: SELECT (c1 IS NOT ?1 OR ...) FROM ...
+// WHERE rowid = ? tells at once whether the row is there and whether a
+// compared value differs, and only a row that differs is written (all its
+// values). A comparison says "the same" only where storing the value would
+// leave the column as it is: it applies the column's affinity to the value
+// as storing does, and COLLATE BINARY overrides any collation of the
+// column. Where SQLite's comparison is not exact for the kind of value (a
+// number in a column without affinity, where 5 and 5.0 or 0.0 and -0.0
+// compare equal but are stored apart; a text in a REAL column, which
+// compares as a number of its own) the row is read before and after a
+// plain update. Unchanged, only the properties not compared are written.
+// The statements' texts are made once for the rows whose properties and
+// kinds of values are the same.
+int64_t SqliteUpdate::CompareAndWrite(Class const& cls, std::vector<int> const& props, std::vector<Cell>& cells,
+                                      double const* box, bool geometryChanged)
+{
+    sqlite3* db = m_conn->Db();
+    std::vector<CompareShape> shapes(props.size());
+    std::vector<Cell> asideCells;
+    for (size_t i = 0; i < props.size(); ++i) {
+        Prop const& p = cls.props[size_t(props[i])];
+        shapes[i] = ShapeOf(p, cells[i], m_notCompared);
+        if (shapes[i] == CompareShape::Aside)
+            asideCells.push_back(cells[i]);
+        // A REAL column stores an integer as its real: bound as that real,
+        // it compares as it will be stored.
+        else if (p.affinity == 'R' && cells[i].kind == Cell::Int)
+            cells[i] = Cell::OfReal(static_cast<double>(cells[i].i));
+    }
+    if (m_plan.schemaVersion != m_conn->SchemaVersion() || m_plan.className != cls.name || m_plan.props != props ||
+        m_plan.shapes != shapes) {
+        m_plan.schemaVersion = m_conn->SchemaVersion();
+        m_plan.className = cls.name;
+        m_plan.props = props;
+        m_plan.shapes = std::move(shapes);
+        MakePlan(cls);
+    }
+    ComparePlan const& plan = m_plan;
     std::vector<int64_t> ids;
     if (RowidIdentity(cls) >= 0) {
         ids.push_back(m_compareId);
@@ -247,51 +306,52 @@ int64_t SqliteUpdate::CompareAndWrite(Class const& cls, std::vector<int> const& 
         SqlFilter filter = TranslateFilter(m_filter, cls);
         ids = SelectedRowids(m_conn.get(), cls, filter);
     }
-    std::string const rowid = "?" + std::to_string(props.size() + 1);
-    Stmt* write = nullptr;
-    Stmt* get = nullptr;
-    if (differs.empty())
-        ;
-    else if (exact)
-        write = &m_conn->Prepared("UPDATE " + table + " SET " + set + " WHERE rowid = " + rowid + " AND (" +
-                                  differs + ")");
-    else {
-        write = &m_conn->Prepared("UPDATE " + table + " SET " + set + " WHERE rowid = " + rowid);
-        get = &m_conn->Prepared("SELECT " + compared + " FROM " + table + " WHERE rowid = ?");
-    }
-    Stmt& rest = aside.empty()
-                     ? m_conn->Prepared("SELECT 1 FROM " + table + " WHERE rowid = ?1")
-                     : m_conn->Prepared("UPDATE " + table + " SET " + aside + " WHERE rowid = ?" +
-                                        std::to_string(asideCells.size() + 1));
+    // Nothing is written, and no savepoint taken, for rows that stay as
+    // they are; the R*Tree box follows a geometry that was written.
+    std::optional<Savepoint> sp;
     std::optional<BoxFollower> boxes;
-    if (geometryChanged)
-        boxes.emplace(*m_conn, cls);
-    Savepoint sp(m_conn.get());
+    int const rowidParam = static_cast<int>(cells.size()) + 1;
+    auto write = [&](int64_t id) {
+        if (!sp)
+            sp.emplace(m_conn.get());
+        Stmt& s = m_conn->Prepared(plan.write);
+        BindAll(s, cells, 1);
+        s.BindInt(rowidParam, id);
+        s.Run();
+        bool const found = sqlite3_changes(db) > 0;
+        s.Reset();
+        return found;
+    };
     int64_t count = 0;
     m_changed = false;
     for (int64_t id : ids) {
         bool changed = false, found = false;
-        if (write) {
-            std::vector<Cell> before;
-            if (get)
-                before = Snapshot(*get, id);
-            write->Reset();
-            BindAll(*write, cells, 1);
-            write->BindInt(static_cast<int>(cells.size()) + 1, id);
-            write->Run();
-            found = changed = sqlite3_changes(db) > 0;
-            write->Reset();
-            if (get) {
-                std::vector<Cell> const after = Snapshot(*get, id);
-                changed = found && !(before.size() == after.size() &&
-                                     std::equal(before.begin(), before.end(), after.begin(), SameCell));
-            }
+        if (!plan.probe.empty()) {
+            Stmt& probe = m_conn->Prepared(plan.probe);
+            BindAll(probe, cells, 1);
+            probe.BindInt(rowidParam, id);
+            found = probe.Step();
+            changed = found && probe.Int(0) != 0;
+            probe.Reset();
+            if (changed)
+                write(id);
+        } else if (!plan.get.empty()) {
+            std::vector<Cell> const before = Snapshot(m_conn->Prepared(plan.get), id);
+            found = write(id);
+            std::vector<Cell> const after = Snapshot(m_conn->Prepared(plan.get), id);
+            changed = found && !(before.size() == after.size() &&
+                                 std::equal(before.begin(), before.end(), after.begin(), SameCell));
         }
-        if (!found) {
-            rest.Reset();
+        // Without compared properties the rest finds the row; a row the
+        // probe found unchanged still takes the properties aside.
+        bool const nothingCompared = plan.probe.empty() && plan.get.empty();
+        if (nothingCompared || (!plan.probe.empty() && found && !changed && !asideCells.empty())) {
+            if (!asideCells.empty() && !sp)
+                sp.emplace(m_conn.get());
+            Stmt& rest = m_conn->Prepared(plan.rest);
             BindAll(rest, asideCells, 1);
             rest.BindInt(static_cast<int>(asideCells.size()) + 1, id);
-            if (aside.empty()) {
+            if (asideCells.empty()) {
                 found = rest.Step();
             } else {
                 rest.Run();
@@ -303,12 +363,14 @@ int64_t SqliteUpdate::CompareAndWrite(Class const& cls, std::vector<int> const& 
             continue;
         ++count;
         m_changed = m_changed || changed;
-        // The box follows a geometry that was written; an unchanged row
-        // keeps its box.
-        if (changed && boxes)
+        if (changed && geometryChanged) {
+            if (!boxes)
+                boxes.emplace(*m_conn, cls);
             boxes->Follow(id, box);
+        }
     }
-    sp.Release();
+    if (sp)
+        sp->Release();
     return count;
 }
 

@@ -1707,6 +1707,66 @@ TEST_F(SqliteModel, CompareAndWriteSaysUnchangedExactlyWhenAPlainUpdateWouldStor
     EXPECT_GT(cases.size() - unchanged, 10u);
 }
 
+// One update command compares row after row, the statements it made for
+// one row kept for the next: the same property compared, then written
+// aside, then compared again, each as the row asks.
+TEST_F(SqliteModel, CompareAndWriteFollowsWhatEachRowCompares)
+{
+    ApplyKinds(conn.get());
+    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+    insert->SetFeatureClassName(L"Kinds");
+    VexaPtr<VexaPropertyValueCollection> iv(insert->GetPropertyValues());
+    VexaPtr<VexaDoubleValue> stored(VexaDoubleValue::Create(2.5));
+    VexaPtr<VexaPropertyValue> sv(VexaPropertyValue::Create(L"R", stored.get()));
+    iv->Add(sv.get());
+    VexaPtr<VexaIFeatureReader> reader(insert->Execute());
+    ASSERT_TRUE(reader->ReadNext());
+    int64_t const id = reader->GetInt64(L"FeatId");
+    reader->Close();
+
+    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
+    update->SetFeatureClassName(L"Kinds");
+    update->SetFilter((L"FeatId = " + std::to_wstring(id)).c_str());
+    VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
+    auto sql = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
+    struct Step {
+        char const* what;
+        MakeValue value;
+        bool aside;
+        bool changed, written;
+        double stored; // a REAL
+    };
+    Step const steps[] = {
+        {"the same real", [] { return Own(VexaDoubleValue::Create(2.5)); }, false, false, false, 2.5},
+        {"an integer, stored as its real", [] { return Own(VexaInt64Value::Create(2)); }, false, true, true, 2.0},
+        {"the integer aside", [] { return Own(VexaInt64Value::Create(2)); }, true, false, true, 2.0},
+        {"another real aside", [] { return Own(VexaDoubleValue::Create(3.5)); }, true, false, true, 3.5},
+        {"that real compared", [] { return Own(VexaDoubleValue::Create(3.5)); }, false, false, false, 3.5},
+        {"an integer compared", [] { return Own(VexaInt64Value::Create(3)); }, false, true, true, 3.0},
+    };
+    auto real = [](double d) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof d);
+        return "r" + std::to_string(bits);
+    };
+    for (Step const& step : steps) {
+        sql->SetSQLStatement(L"DELETE FROM \"__journal_Kinds\"");
+        sql->ExecuteNonQuery();
+        values->Clear();
+        VexaPtr<VexaValueExpression> v = step.value();
+        VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"R", v.get()));
+        values->Add(pv.get());
+        update->SetCompareAndWrite(id, step.aside ? std::vector<std::wstring>{L"R"} : std::vector<std::wstring>{});
+        EXPECT_EQ(update->Execute(), 1) << step.what;
+        EXPECT_EQ(update->Changed(), step.changed) << step.what;
+        update->EndCompareAndWrite();
+        EXPECT_EQ(RawRows(file, "SELECT id FROM \"__journal_Kinds\"").size(), step.written ? 1u : 0u) << step.what;
+        EXPECT_EQ(RawRows(file, "SELECT R FROM Kinds WHERE rowid = " + std::to_string(id)),
+                  std::vector<std::string>{real(step.stored)})
+            << step.what;
+    }
+}
+
 // With nothing written aside, an unchanged row is not written at all (no
 // journal entry); a changed one is, once.
 TEST_F(SqliteModel, CompareAndWriteWithNothingAsideLeavesAnUnchangedRowUntouched)

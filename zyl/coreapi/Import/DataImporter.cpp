@@ -27,7 +27,9 @@
 #include "VexaException.h"
 #include "VexaFilter.h"
 #include "VexaPtr.h"
-#include "VexaStringValue.h"
+#include "VexaInCondition.h"
+#include "VexaInt64Value.h"
+#include "VexaValueExpressionCollection.h"
 
 #include "Row.h"
 #include "Table.h"
@@ -281,72 +283,9 @@ bool DataImporter::SameFiles(const std::wstring& folderA, const std::wstring& fo
     return SameFolders(folderA, folderB);
 }
 
-DataImporter::DataImporter(const DataImportConfig* config)
-    : m_config(config), m_matchValue(VexaStringValue::Create())
-{
-}
+DataImporter::DataImporter(const DataImportConfig* config) : m_config(config) {}
 
-DataImporter::DataImporter(const DataImporter& other)
-    : m_config(other.m_config),
-      m_transform(other.m_transform),
-      m_3d(other.m_3d),
-      m_affectedArea(other.m_affectedArea),
-      m_inserted(other.m_inserted),
-      m_updated(other.m_updated),
-      m_removed(other.m_removed),
-      m_changed(other.m_changed),
-      m_matchValue(other.m_matchValue),
-      m_matchFilter(other.m_matchFilter),
-      m_cancelled(other.m_cancelled),
-      m_marked(other.m_marked)
-{
-    if (m_matchValue)
-        m_matchValue->AddRef();
-    if (m_matchFilter)
-        m_matchFilter->AddRef();
-}
-
-DataImporter& DataImporter::operator=(const DataImporter& other)
-{
-    if (this == &other)
-        return *this;
-    if (other.m_matchValue)
-        other.m_matchValue->AddRef();
-    if (other.m_matchFilter)
-        other.m_matchFilter->AddRef();
-    if (m_matchValue)
-        m_matchValue->Release();
-    if (m_matchFilter)
-        m_matchFilter->Release();
-    m_config = other.m_config;
-    m_transform = other.m_transform;
-    m_3d = other.m_3d;
-    m_affectedArea = other.m_affectedArea;
-    m_inserted = other.m_inserted;
-    m_updated = other.m_updated;
-    m_removed = other.m_removed;
-    m_changed = other.m_changed;
-    m_matchValue = other.m_matchValue;
-    m_matchFilter = other.m_matchFilter;
-    m_cancelled = other.m_cancelled;
-    m_marked = other.m_marked;
-    return *this;
-}
-
-DataImporter::~DataImporter()
-{
-    if (m_matchFilter)
-        m_matchFilter->Release();
-    if (m_matchValue)
-        m_matchValue->Release();
-}
-
-void DataImporter::setMatchFilter(VexaFilter* filter)
-{
-    if (m_matchFilter)
-        m_matchFilter->Release();
-    m_matchFilter = filter;
-}
+DataImporter::~DataImporter() = default;
 
 std::shared_ptr<SRSCoordSys> DataImporter::sourceCS() const { return m_config->srcCS(); }
 
@@ -449,33 +388,26 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     const uint64_t insertedBefore = m_inserted, updatedBefore = m_updated, removedBefore = m_removed;
     m_changed = false;
 
-    const std::wstring marker = std::wstring(InvalidMarker()) + L":" + m_config->guid();
-    VexaPtr<VexaFilter> invalid(CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
     VexaPtr<VexaFilter> source(
         CityObject::CreateFilterByDataSourceID(m_config->guid(), VexaComparisonOperations_EqualTo));
     CityObject features(m_config->sharedDb(), m_config->m_targetClassName);
-    bool marked = false;
-    if (features.queryIsEmpty(source.get())) {
-        setMatchFilter(nullptr);
-    } else {
-        m_affectedArea.grow(features.queryExtent(source.get()));
-        features.clear();
-        features.setDataSourceID(marker);
-        marked = features.update(source.get()) >= 0;
-        VexaPtr<VexaFilter> external(
-            CityObject::CreateFilterByExternalID(m_matchValue, VexaComparisonOperations_EqualTo));
-        setMatchFilter(VexaFilter::Combine(invalid.get(), VexaBinaryLogicalOperations_And, external.get()));
-        indexMarked(marker);
+    m_earlier.clear();
+    m_reimport = !features.queryIsEmpty(source.get());
+    BBox<2, double> earlierExtent;
+    bool result = true;
+    if (m_reimport) {
+        earlierExtent = features.queryExtent(source.get());
+        m_affectedArea.grow(earlierExtent);
+        result = indexEarlier(source.get());
+        if (!result)
+            ZYL_LOG_ERROR(L"The earlier features of " << m_config->m_name << L" could not be read.");
     }
     ResourceFolderSwap resources(m_config->getAbsResourcePath());
 
-    bool result = marked || !m_matchFilter;
-    if (!result)
-        ZYL_LOG_ERROR(L"The earlier features of " << m_config->m_name << L" could not be marked.");
-    else
+    if (result)
         result = runImpl();
-    if (result && m_matchFilter) {
-        const int count = features.remove(invalid.get());
+    if (result && m_reimport) {
+        const int64_t count = removeUnkept(features);
         if (count < 0) {
             ZYL_LOG_ERROR(L"The features that " << m_config->m_name << L" no longer holds could not be removed.");
             result = false;
@@ -486,8 +418,11 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     }
     // The extent of the source's features after the run: read once, for the
     // model's extent and for the area the caller reads back (what follows
-    // writes no feature).
-    const BBox<2, double> imported = result ? features.queryExtent(source.get()) : BBox<2, double>();
+    // writes no feature). A run that changed no feature left the earlier
+    // ones as they were, and their extent.
+    BBox<2, double> imported;
+    if (result)
+        imported = m_changed ? features.queryExtent(source.get()) : earlierExtent;
     if (result && !GrowModelExtent(m_config->sharedDb(), imported)) {
         ZYL_LOG_ERROR(L"The extent of the model could not be grown over the features of " << m_config->m_name << L".");
         result = false;
@@ -502,11 +437,11 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         ZYL_LOG_ERROR(L"The import of " << m_config->m_name << L" could not be committed to the model.");
         result = false;
     }
-    m_marked.clear();
+    m_earlier.clear();
+    m_reimport = false;
     if (!result) {
         transaction.rollback();
         resources.restore();
-        setMatchFilter(nullptr);
         m_affectedArea = areaBefore;
         m_inserted = insertedBefore;
         m_updated = updatedBefore;
@@ -572,62 +507,88 @@ const wchar_t* MatchText(const vexa::Value* value)
 
 } // namespace
 
-void DataImporter::indexMarked(const std::wstring& marker)
+bool DataImporter::indexEarlier(VexaFilter* source)
 {
-    m_marked.clear();
-    CityObject marked(m_config->sharedDb(), m_config->m_targetClassName);
-    if (!marked.isValid())
-        return;
-    const vexa::TableDef& def = marked.table()->Def();
+    CityObject earlier(m_config->sharedDb(), m_config->m_targetClassName);
+    if (!earlier.isValid())
+        return false;
+    vexa::Table& table = *earlier.table();
+    const vexa::TableDef& def = table.Def();
+    if (!def.HasID())
+        return false;
+    const int idColumn = def.IndexOfID();
     const int external = def.IndexOf(CityObject::_ExternalID());
-    if (external < 0 || !def.HasID())
-        return;
-    // Only the two columns are read.
-    int columns[2] = {std::min(def.IndexOfID(), external), std::max(def.IndexOfID(), external)};
-    marked.table()->SetDesiredFields(columns, 2);
-    VexaPtr<VexaFilter> filter(CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
-    marked.querySequential(filter.get(), nullptr, true);
-    while (marked.readNext()) {
-        if (const wchar_t* text = MatchText(&marked.row()[external]))
-            m_marked[text].push_back(marked.getID());
+    // Only the id and the external id are read.
+    int columns[2] = {std::min(idColumn, external), std::max(idColumn, external)};
+    if (external >= 0)
+        table.SetDesiredFields(columns, 2);
+    else
+        table.SetDesiredFields(&idColumn, 1);
+    // What an interrupted run of the source left marked belongs to it too.
+    const std::wstring marker = std::wstring(InvalidMarker()) + L":" + m_config->guid();
+    VexaPtr<VexaFilter> marked(CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
+    VexaPtr<VexaFilter> filter(VexaFilter::Combine(source, VexaBinaryLogicalOperations_Or, marked.get()));
+    table.Query(filter.get(), nullptr, true);
+    while (const vexa::Row* row = table.Next())
+        m_earlier.add((*row)[idColumn].AsInt(), external >= 0 ? MatchText(&(*row)[external]) : nullptr);
+    const bool read = !table.Failed();
+    table.EndQuery();
+    table.SetDesiredFields(static_cast<const int*>(nullptr), 0);
+    return read;
+}
+
+int64_t DataImporter::removeUnkept(CityObject& features)
+{
+    const std::vector<int64_t> ids = m_earlier.unkept();
+    if (ids.empty())
+        return 0;
+    if (!features.isValid() || !features.table()->Def().HasID())
+        return -1;
+    const wchar_t* idName = features.table()->Def().ID().Name();
+    // A few hundred ids to a statement: a delete per feature would parse
+    // its SQL each time.
+    const size_t chunk = 500;
+    int64_t removed = 0;
+    for (size_t first = 0; first < ids.size(); first += chunk) {
+        VexaPtr<VexaValueExpressionCollection> values(VexaValueExpressionCollection::Create());
+        for (size_t i = first; i < ids.size() && i < first + chunk; ++i) {
+            VexaPtr<VexaInt64Value> value(VexaInt64Value::Create(ids[i]));
+            values->Add(value.get());
+        }
+        VexaPtr<VexaFilter> filter(VexaInCondition::Create(idName, values.get()));
+        const int count = features.remove(filter.get());
+        if (count < 0)
+            return -1;
+        removed += count;
     }
-    marked.endQuery();
-    marked.table()->SetDesiredFields(static_cast<const int*>(nullptr), 0);
+    return removed;
 }
 
 void DataImporter::commit(CityObject& object)
 {
     object.setDataSourceID(m_config->guid());
-    if (m_matchFilter && object.isValid()) {
+    if (m_reimport && object.isValid()) {
         const int column = object.table()->Def().IndexOf(CityObject::_ExternalID());
-        const wchar_t* text = MatchText(column >= 0 ? &object.row()[column] : nullptr);
-        if (text) {
-            // The features still marked with this external id take the
-            // object's values and keep their ids; afterwards they carry the
-            // GUID, so a second object with the id is inserted.
-            m_matchValue->SetString(text);
-            const auto found = m_marked.find(text);
-            if (found != m_marked.end()) {
-                vexa::Table& table = *object.table();
-                const int sourceColumn = table.Def().IndexOf(CityObject::_DataSourceID());
-                uint64_t n = 0;
-                const std::vector<int> marker{sourceColumn};
-                for (const int64_t id : found->second) {
-                    // Until the run has changed something: whether the
-                    // update changes the record (besides the marker it
-                    // takes off); an unchanged one is not rewritten.
-                    bool changed = true;
-                    if (!(m_changed ? table.Update(object.row(), id)
-                                    : table.UpdateIfChanged(object.row(), id, marker, &changed)))
-                        continue;
-                    ++n;
-                    m_changed = m_changed || changed;
-                }
-                m_marked.erase(found);
-                if (n > 0) {
-                    m_updated += n;
-                    return;
-                }
+        // The earlier features with the object's external id take its values
+        // and keep their ids; a second object with the id is inserted.
+        const size_t first = m_earlier.take(MatchText(column >= 0 ? &object.row()[column] : nullptr));
+        if (first != EarlierFeatures::None) {
+            vexa::Table& table = *object.table();
+            uint64_t n = 0;
+            for (size_t feature = first; feature != EarlierFeatures::None; feature = m_earlier.next(feature)) {
+                // A feature that the update would leave as it is is not
+                // written: its change journal stays empty, and the version
+                // the run makes serialises only what changed.
+                bool changed = true;
+                if (!table.UpdateIfChanged(object.row(), m_earlier.id(feature), {}, &changed))
+                    continue;
+                m_earlier.keep(feature);
+                ++n;
+                m_changed = m_changed || changed;
+            }
+            if (n > 0) {
+                m_updated += n;
+                return;
             }
         }
     }

@@ -3,16 +3,14 @@
 #include "pvcoreapi_export.h"
 
 #include "BBox.h"
+#include "EarlierFeatures.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 class VexaFilter;
-class VexaStringValue;
 
 namespace zyl {
 
@@ -38,14 +36,17 @@ struct DataImportConfig;
 //
 // A run (execute) pauses the tile cache updater (ITileCacheUpdater), takes
 // the process-wide recursive import lock and opens one transaction on the
-// calling thread's connection to the model. In it, the source's earlier
-// features of the target class are marked invalid (a marker that names the
-// source, so a sweep never takes another source's features), impl writes
-// (commit updates a marked feature in place by external id, or inserts),
-// and what is still marked is removed; the model's extent (its City record)
-// grows over the source's features, so that a model made by imports alone
-// has an area to generate. Only then is the transaction committed and a
-// model version "Commit imported data." made.
+// calling thread's connection to the model. In it, the ids and external ids
+// of the source's earlier features of the target class are read (those
+// whose data-source id is the source's GUID, or the invalid marker that
+// names the source), impl writes (commit updates an earlier feature in
+// place by external id, writing it only where its values change, or
+// inserts), and the earlier features it did not update are removed; the
+// model's extent (its City record) grows over the source's features, so
+// that a model made by imports alone has an area to generate. Only then is
+// the transaction committed and a model version "Commit imported data."
+// made. A run that finds the earlier features as they were writes none of
+// them, so their change journal stays empty and no version is made.
 //
 // When impl fails, throws or is cancelled, the transaction is rolled back
 // and the source's resource folder is put back as it was: the model is left
@@ -57,8 +58,6 @@ struct DataImportConfig;
 class PVCOREAPI_EXPORT DataImporter {
 public:
     explicit DataImporter(const DataImportConfig* config);
-    DataImporter(const DataImporter& other);
-    DataImporter& operator=(const DataImporter& other);
 
     // The result of impl, or false when setup fails. bookkeeping (may be
     // empty) is the caller's own writing for a successful run, such as the
@@ -84,8 +83,9 @@ public:
     // True when the last run stopped because the user cancelled it.
     bool wasCancelled() const { return m_cancelled; }
 
-    // The data-source id of features marked invalid during a run: this
-    // text, ":" and the source's GUID.
+    // The data-source id of features that an interrupted run of a source
+    // left marked invalid: this text, ":" and the source's GUID. A run of
+    // the source takes them as its earlier features.
     static const wchar_t* InvalidMarker() { return L"INVALID"; }
 
 protected:
@@ -122,11 +122,14 @@ protected:
     const std::shared_ptr<CompositeTransform>& transform() const { return m_transform; }
 
 private:
-    void setMatchFilter(VexaFilter* filter);
     // impl, with every exception turned into false (and logged).
     bool runImpl();
-    // Fills m_marked from the features that carry the marker.
-    void indexMarked(const std::wstring& marker);
+    // Fills m_earlier from the source's features (the filter) and those an
+    // interrupted run left marked; false when they cannot be read.
+    bool indexEarlier(VexaFilter* source);
+    // Removes the earlier features the run did not keep: their count, or
+    // -1 when they cannot be removed.
+    int64_t removeUnkept(CityObject& features);
 
     const DataImportConfig* m_config;
     std::shared_ptr<CompositeTransform> m_transform;
@@ -136,13 +139,12 @@ private:
     uint64_t m_updated = 0;
     uint64_t m_removed = 0;
     bool m_changed = false;
-    VexaStringValue* m_matchValue = nullptr;
-    VexaFilter* m_matchFilter = nullptr;
     bool m_cancelled = false;
-    // The marked features by external id (the features the match filter
-    // finds), so that commit updates by feature id instead of searching the
-    // class for every object; an entry goes once it was updated.
-    std::unordered_map<std::wstring, std::vector<int64_t>> m_marked;
+    // During a run that found features of the source in the model: those
+    // features, which commit updates by id instead of searching the class
+    // for every object.
+    bool m_reimport = false;
+    EarlierFeatures m_earlier;
 };
 
 } // namespace api

@@ -9,10 +9,13 @@
 #include "DataSource.h"
 #include "DbJournal.h"
 #include "DbPool.h"
+#include "IJournalIterator.h"
 #include "VexaFilter.h"
 #include "VexaPtr.h"
 
 #include <chrono>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -68,6 +71,27 @@ std::shared_ptr<zyl::api::DataImporter> EndingConfig::createImporter() const
     return std::make_shared<EndingImporter>(this);
 }
 
+// The test kind that records which features of its class a run wrote: the
+// class's change journal when the run saves the configuration, inside its
+// transaction and after its sweep.
+struct JournalConfig : TestImportConfig {
+    explicit JournalConfig(const zyl::api::CoreCityModel* model) : TestImportConfig(model) {}
+    void save() const override
+    {
+        written.clear();
+        if (vexa::Database* db = sharedDb()->GetPooledConnection()) {
+            std::unique_ptr<zyl::IJournalIterator> journal(
+                zyl::DbJournal::CreateJournalIterator(db, m_targetClassName.c_str()));
+            int64_t id = 0;
+            while (journal && journal->Next(id))
+                written.insert(id);
+            vexa::DbPool::ReleaseConnection(db, false);
+        }
+        TestImportConfig::save();
+    }
+    mutable std::set<int64_t> written;
+};
+
 class DataImporterTest : public CoreFixture {
 protected:
     void SetUp() override
@@ -109,6 +133,19 @@ protected:
         if (vexaimporttest::Run({"git", "-C", GitFolder(m_model->Db()), "status", "--porcelain"}, &status) != 0)
             return true;
         return dirty || !status.empty();
+    }
+
+    // The features of the class by id: their external id and all they hold.
+    std::map<int64_t, std::pair<std::wstring, std::string>> features()
+    {
+        std::map<int64_t, std::pair<std::wstring, std::string>> out;
+        const std::vector<std::string> lines = Dump(m_model->Db(), L"Buildings");
+        zyl::CityObject o(m_model->Db(), L"Buildings");
+        o.querySequential(nullptr, zyl::CityObject::_ID(), true);
+        for (size_t i = 0; o.readNext(); ++i)
+            out[o.getID()] = {o.getExternalID(), i < lines.size() ? lines[i] : std::string()};
+        o.endQuery();
+        return out;
     }
 
     // The stored date of import to the second (the column keeps its own
@@ -232,6 +269,115 @@ TEST_F(DataImporterTest, AReimportThatChangesNoFeatureMakesNoVersion)
         head = now;
         date = c->getDateOfImport();
     }
+}
+
+TEST_F(DataImporterTest, AReimportWritesTheFeaturesThatChangedAndNoOther)
+{
+    using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
+    // More features than a file of the versions holds.
+    Rows rows;
+    for (int i = 0; i < 600; ++i)
+        rows.push_back({L"f" + std::to_wstring(i), L"POINT (8." + std::to_wstring(1000 + i) + L" 47.1)"});
+    auto with = [&](std::function<void(Rows&)> change) {
+        Rows changed = rows;
+        change(changed);
+        return changed;
+    };
+    struct Case {
+        const char* what;
+        Rows rows;
+        std::set<std::wstring> written; // by external id; "+" for an inserted one
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", rows, {}},
+        {"the same rows in another order", with([](Rows& r) { std::reverse(r.begin(), r.end()); }), {}},
+        {"one moved", with([](Rows& r) { r[300].second = L"POINT (9 48)"; }), {L"f300"}},
+        {"two moved far apart", with([](Rows& r) { r[3].second = r[590].second = L"POINT (9 48)"; }),
+         {L"f3", L"f590"}},
+        {"one gone", with([](Rows& r) { r.erase(r.begin() + 77); }), {L"f77"}},
+        {"one added", with([](Rows& r) { r.push_back({L"g", L"POINT (9 48)"}); }), {L"+"}},
+    };
+    auto c = std::make_shared<JournalConfig>(m_model.get());
+    c->m_connectionString = L"/data/source.test";
+    c->m_srcCoordSys = L"LL84";
+    c->m_targetClassName = L"Buildings";
+    c->m_rows = rows;
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(rows.size(), c->written.size()) << "the first import writes every feature";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Each from the first state: the first rows again.
+        c->m_rows = rows;
+        ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+        const auto before = features();
+        const std::string head = GitHead(m_model->Db());
+
+        c->m_rows = k.rows;
+        ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+        const auto after = features();
+        std::set<std::wstring> written;
+        for (const int64_t id : c->written) {
+            const auto old = before.find(id);
+            written.insert(old != before.end() ? old->second.first : L"+");
+        }
+        EXPECT_EQ(k.written, written);
+        // Every other feature holds what it held, byte for byte.
+        for (const auto& [id, feature] : before) {
+            if (k.written.count(feature.first) == 0) {
+                ASSERT_EQ(1u, after.count(id)) << N(feature.first);
+                EXPECT_EQ(feature.second, after.at(id).second) << N(feature.first);
+            }
+        }
+        EXPECT_EQ(k.written.empty(), head == GitHead(m_model->Db()));
+        EXPECT_FALSE(uncommitted());
+    }
+}
+
+TEST_F(DataImporterTest, EarlierFeaturesSharingAnExternalIdAllTakeTheFirstObjectWithIt)
+{
+    auto c = make({{L"a", L"POINT (8.1 47.1)"}, {L"a", L"POINT (8.2 47.2)"}, {L"b", L"POINT (8.3 47.3)"}});
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    // The first "a" updates both earlier ones; the second, finding them
+    // taken, is inserted.
+    c->m_rows = {{L"a", L"POINT (8.4 47.4)"}, {L"a", L"POINT (8.5 47.5)"}, {L"b", L"POINT (8.3 47.3)"}};
+    uint64_t inserted = 0, updated = 0, removed = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+    EXPECT_EQ(1u, inserted);
+    EXPECT_EQ(3u, updated);
+    EXPECT_EQ(0u, removed);
+    zyl::CityObject o(m_model->Db(), L"Buildings");
+    VexaPtr<VexaFilter> a(zyl::CityObject::CreateFilterByExternalID(L"a", VexaComparisonOperations_EqualTo));
+    EXPECT_EQ(3, o.queryCount(a.get()));
+    EXPECT_EQ(4, o.queryCount(nullptr));
+    EXPECT_FALSE(uncommitted());
+}
+
+TEST_F(DataImporterTest, WhatAnInterruptedRunOfTheSourceLeftMarkedIsTakenBackOrRemoved)
+{
+    auto c = make({{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.2 47.2)"}});
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    // Features of this source that a run which ended before its sweep left
+    // with the marker: one the source still holds, one it does not.
+    const std::wstring marker = std::wstring(zyl::api::DataImporter::InvalidMarker()) + L":" + c->guid();
+    for (const wchar_t* external : {L"a", L"z"}) {
+        zyl::CityObject o(m_model->Db(), L"Buildings");
+        o.clear();
+        o.setDataSourceID(marker);
+        o.setExternalID(external);
+        o.setGeometryText(L"POINT (8.1 47.1)");
+        ASSERT_TRUE(o.insert(nullptr));
+    }
+    uint64_t inserted = 0, updated = 0, removed = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+    EXPECT_EQ(0u, inserted);
+    EXPECT_EQ(3u, updated); // both "a" and "b"
+    EXPECT_EQ(1u, removed); // "z"
+    zyl::CityObject o(m_model->Db(), L"Buildings");
+    VexaPtr<VexaFilter> marked(zyl::CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
+    VexaPtr<VexaFilter> own(zyl::CityObject::CreateFilterByDataSourceID(c->guid(), VexaComparisonOperations_EqualTo));
+    EXPECT_EQ(0, o.queryCount(marked.get()));
+    EXPECT_EQ(3, o.queryCount(own.get()));
+    EXPECT_EQ(3, o.queryCount(nullptr));
 }
 
 TEST_F(DataImporterTest, AnotherSourcesInvalidFeaturesSurviveTheSweep)
