@@ -228,6 +228,25 @@ protected:
         return insert;
     }
 
+    // One row of "Kinds" (ApplyKinds) with a property stored, and an update
+    // command whose filter is that row.
+    int64_t InsertKinds(wchar_t const* property, VexaValueExpression* value, VexaPtr<VexaIUpdate>& update)
+    {
+        auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
+        insert->SetFeatureClassName(L"Kinds");
+        VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
+        VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(property, value));
+        values->Add(pv.get());
+        VexaPtr<VexaIFeatureReader> reader(insert->Execute());
+        EXPECT_TRUE(reader->ReadNext());
+        int64_t const id = reader->GetInt64(L"FeatId");
+        reader->Close();
+        update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
+        update->SetFeatureClassName(L"Kinds");
+        update->SetFilter((L"FeatId = " + std::to_wstring(id)).c_str());
+        return id;
+    }
+
     void AddRoads(std::vector<Road> const& roads)
     {
         auto insert = RoadInsert();
@@ -1713,20 +1732,9 @@ TEST_F(SqliteModel, CompareAndWriteSaysUnchangedExactlyWhenAPlainUpdateWouldStor
 TEST_F(SqliteModel, CompareAndWriteFollowsWhatEachRowCompares)
 {
     ApplyKinds(conn.get());
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Kinds");
-    VexaPtr<VexaPropertyValueCollection> iv(insert->GetPropertyValues());
     VexaPtr<VexaDoubleValue> stored(VexaDoubleValue::Create(2.5));
-    VexaPtr<VexaPropertyValue> sv(VexaPropertyValue::Create(L"R", stored.get()));
-    iv->Add(sv.get());
-    VexaPtr<VexaIFeatureReader> reader(insert->Execute());
-    ASSERT_TRUE(reader->ReadNext());
-    int64_t const id = reader->GetInt64(L"FeatId");
-    reader->Close();
-
-    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
-    update->SetFeatureClassName(L"Kinds");
-    update->SetFilter((L"FeatId = " + std::to_wstring(id)).c_str());
+    VexaPtr<VexaIUpdate> update;
+    int64_t const id = InsertKinds(L"R", stored.get(), update);
     VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
     auto sql = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
     struct Step {
@@ -1772,20 +1780,9 @@ TEST_F(SqliteModel, CompareAndWriteFollowsWhatEachRowCompares)
 TEST_F(SqliteModel, CompareAndWriteWithNothingAsideLeavesAnUnchangedRowUntouched)
 {
     ApplyKinds(conn.get());
-    auto insert = Command<VexaIInsert>(conn.get(), VexaCommandType_Insert);
-    insert->SetFeatureClassName(L"Kinds");
-    VexaPtr<VexaPropertyValueCollection> iv(insert->GetPropertyValues());
     VexaPtr<VexaStringValue> t(VexaStringValue::Create(L"x"));
-    VexaPtr<VexaPropertyValue> tv(VexaPropertyValue::Create(L"T", t.get()));
-    iv->Add(tv.get());
-    VexaPtr<VexaIFeatureReader> reader(insert->Execute());
-    ASSERT_TRUE(reader->ReadNext());
-    int64_t const id = reader->GetInt64(L"FeatId");
-    reader->Close();
-
-    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
-    update->SetFeatureClassName(L"Kinds");
-    update->SetFilter((L"FeatId = " + std::to_wstring(id)).c_str());
+    VexaPtr<VexaIUpdate> update;
+    int64_t const id = InsertKinds(L"T", t.get(), update);
     VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
     VexaPtr<VexaStringValue> s(VexaStringValue::Create(L"x"));
     VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"T", s.get()));
