@@ -5,8 +5,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -367,7 +369,6 @@ VexaFilter* IdRange(const wchar_t* column, int64_t first, int64_t end)
     return VexaBinaryLogicalOperator::Create(low.get(), VexaBinaryLogicalOperations_And, high.get());
 }
 
-
 // The file numbers to write, cut into pieces of consecutive numbers, each
 // read with one range query. A piece ends where the numbers jump or after
 // kFilesPerPiece files, so that several readers can share the work.
@@ -435,27 +436,52 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
         for (size_t i; (i = next++) < pieces.size();)
             WritePiece(from, pieces[i], writers, perFile);
     };
-    std::vector<std::thread> readers;
+    // The readers end before this call does, also when a read throws; what
+    // a reader threw is thrown here.
+    struct Readers {
+        std::vector<std::thread> threads;
+        std::mutex mutex;
+        std::exception_ptr error;
+        ~Readers() { join(); }
+        void join()
+        {
+            for (std::thread& thread : threads)
+                thread.join();
+            threads.clear();
+        }
+    } readers;
     if (pieces.size() > 1 && SeenByOtherConnections(db)) {
         const unsigned cores = std::thread::hardware_concurrency();
         const size_t count = std::min<size_t>({5, pieces.size() - 1, std::max(1u, cores / 3)});
         const std::wstring connection = db.ConnectionString(), provider = db.ProviderName();
         const std::wstring name = table.Def().Name();
         for (size_t r = 0; r < count; ++r) {
-            readers.emplace_back([&, connection, provider, name] {
+            readers.threads.emplace_back([&, connection, provider, name] {
                 vexa::Database* own = vexa::DbPool::CreateConnection(connection.c_str(), provider.c_str(), nullptr,
                                                                       true, true);
                 if (!own)
                     return;
-                if (vexa::Table* from = (*own)[name.c_str()])
-                    readPieces(*from);
+                try {
+                    if (vexa::Table* from = (*own)[name.c_str()])
+                        readPieces(*from);
+                } catch (...) {
+                    next = pieces.size(); // the others stop too
+                    std::lock_guard<std::mutex> lock(readers.mutex);
+                    readers.error = std::current_exception();
+                }
                 vexa::DbPool::DestroyConnection(own);
             });
         }
     }
-    readPieces(table);
-    for (std::thread& reader : readers)
-        reader.join();
+    try {
+        readPieces(table);
+    } catch (...) {
+        next = pieces.size();
+        throw;
+    }
+    readers.join();
+    if (readers.error)
+        std::rethrow_exception(readers.error);
 }
 
 } // namespace
