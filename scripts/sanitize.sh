@@ -24,6 +24,8 @@ tests=(
   "pvcore_tests TfCache*:SRS*:Progress*:Registry*:BvhTraversal*"
   "pvcitymodelbase_tests WorkerPool*:TileLocker*:TextureCacheTest*:AtlasReplacer*"
   "vexawrap_tests DbPoolTest*:VexaPool*"
+  # The checkpoints of a writer's log, run on a thread beside it.
+  "vexa_tests SqliteCheckpointer*"
   "pvterrain_tests RasterDataTest.Concurrent*"
   # A commit's feature files, read and made on several threads, and the
   # blobs that git stores beside them.

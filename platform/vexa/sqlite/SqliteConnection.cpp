@@ -123,6 +123,7 @@ VexaConnectionState SqliteConnection::Open()
     bool const readOnly = cs.GetFlag(L"ReadOnly", false);
     int const flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
+    bool wal = false;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         std::wstring const msg = vexadata::FromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
@@ -137,7 +138,8 @@ VexaConnectionState SqliteConnection::Open()
         // provider creates a model database (it stays in the file), never
         // on a file someone else wrote. In WAL mode a commit need not sync
         // the log at once (a connection setting, nothing is written).
-        if (JournalMode(db) == "wal")
+        wal = JournalMode(db) == "wal";
+        if (wal)
             Exec(db, "PRAGMA synchronous=NORMAL");
         // The page cache: SQLite's default of 2 MB makes the upkeep of the
         // R*Tree and the indexes of a large model reread pages all the time
@@ -164,6 +166,10 @@ VexaConnectionState SqliteConnection::Open()
         sqlite3_close_v2(db);
         throw;
     }
+    // A large commit need not wait for the log's pages to be copied into
+    // the database: that runs beside it.
+    if (wal && !readOnly)
+        m_checkpointer.Attach(db, path);
     m_db = db;
     VexaConnectionString normal;
     normal.Set(L"File", file);
@@ -186,6 +192,8 @@ void SqliteConnection::Close()
     DropHeldBoxes();
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The last connection to close copies what the log still holds.
+    m_checkpointer.Stop();
     // Statements of commands that outlive the connection close it at the end.
     sqlite3_close_v2(m_db);
     m_db = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../VexaIConnection.h"
+#include "SqliteCheckpointer.h"
 #include "SqliteDb.h"
 #include "SqliteRtreePack.h"
 #include "SqliteSchema.h"
@@ -98,6 +99,7 @@ private:
     };
     std::vector<HeldBoxes> m_held;  // per R*Tree, the one used last at the end
     size_t m_heldCount = 0;
+    SqliteCheckpointer m_checkpointer;  // a writer's in WAL mode
 };
 
 }  // namespace vexasqlite

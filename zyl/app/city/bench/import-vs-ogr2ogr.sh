@@ -6,7 +6,7 @@
 # model (made by "plenvia-city create" before the clock starts) and the
 # version commit the command makes. The anchor writes the same file into a
 # new SQLite file. The two sides alternate in rounds (ours first in even
-# rounds, ogr2ogr first in odd ones); both are timed with /usr/bin/time
+# rounds, ogr2ogr first in odd ones), each after a sync; both are timed with /usr/bin/time
 # (wall clock and peak resident memory). Reported per size: min and median
 # of both, ours / ogr2ogr of the minima and of the medians, the goal (median
 # ratio at most 1.5) and the peak memory of our import (goal at the largest
@@ -58,6 +58,9 @@ EOF
 # Runs a command under /usr/bin/time; prints "seconds max_rss_kb".
 timed() { # log command...
   local log=$1; shift
+  # Each side starts with nothing of the other's writing still to go to
+  # the disk (outside the timing).
+  sync
   /usr/bin/time -f '%e %M' -o "$log.time" "$@" >"$log" 2>&1 || {
     echo "import-vs-ogr2ogr: failed: $*, see $log" >&2; exit 1; }
   tail -n 1 "$log.time"
