@@ -7,27 +7,32 @@ namespace vexasqlite {
 void SqliteCheckpointer::Attach(sqlite3* db, std::string path)
 {
     Stop();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_db = db;
-    m_path = std::move(path);
-    m_stop = false;
-    m_asked = false;
-    m_alone = false;
-    // Replaces SQLite's automatic checkpoint, which is a WAL hook too.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_db = db;
+        m_path = std::move(path);
+        m_stop = false;
+        m_asked = false;
+        m_alone = false;
+    }
+    // Replaces SQLite's automatic checkpoint, which is a WAL hook too. Not
+    // under the lock: the hook takes it inside the connection's own.
     sqlite3_wal_hook(db, &SqliteCheckpointer::OnCommit, this);
 }
 
 void SqliteCheckpointer::Stop()
 {
     std::thread thread;
+    sqlite3* db = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_db)
-            sqlite3_wal_hook(m_db, nullptr, nullptr);
+        db = m_db;
         m_db = nullptr;
         m_stop = true;
         thread.swap(m_thread);
     }
+    if (db)
+        sqlite3_wal_hook(db, nullptr, nullptr);
     m_wake.notify_all();
     if (thread.joinable())
         thread.join();
