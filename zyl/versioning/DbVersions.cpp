@@ -422,8 +422,6 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message)
         ZYL_LOG_ERROR(L"Git add failed.\n");
         return false;
     }
-    if (!m_git->HasStagedChanges())
-        return true;
     if (m_git->CommitStaged(message) != 0) {
         ZYL_LOG_ERROR(L"Git commit failed.\n");
         return false;

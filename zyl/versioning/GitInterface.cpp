@@ -23,6 +23,7 @@ namespace zyl {
 
 const wchar_t* const GitInterface::kUserName = L"hjamejmkjup";
 const wchar_t* const GitInterface::kUserEmail = L"versioning@plenvia.invalid";
+const wchar_t* const GitInterface::kEmptyTree = L"4b825dc642cb6eb9a060e54bf8d69288fbee4904";
 
 namespace {
 
@@ -794,10 +795,20 @@ bool GitInterface::HasStagedChanges()
     return EndGitCommand(std::move(child)) != 0;
 }
 
-int GitInterface::CommitStaged(const wchar_t* message)
+int GitInterface::CommitStaged(const wchar_t* message, bool* committed)
 {
+    if (committed)
+        *committed = false;
     std::vector<std::wstring> args = {L"commit", L"-q"};
     AddMessage(args, message);
+    const auto gitsCommit = [&] {
+        if (!HasStagedChanges())
+            return 0;
+        const int rc = RunEchoed(args);
+        if (committed)
+            *committed = rc == 0;
+        return rc;
+    };
     // "git commit" refreshes the index first. Every file written in the
     // same second as the index cannot be trusted by its time, so git hashes
     // it again: after a large commit's "git add", all of them. Where git's
@@ -805,11 +816,19 @@ int GitInterface::CommitStaged(const wchar_t* message)
     // commit is made from the index directly.
     const std::wstring text = HasText(message) ? CleanedCommitMessage(message) : std::wstring();
     if (text.empty() || !CommitsOnlyTheIndex())
-        return RunEchoed(args);
+        return gitsCommit();
     std::wstring tree, head, commit;
     if (FirstLine({L"write-tree"}, tree) != 0 || tree.size() != 40)
-        return RunEchoed(args); // git's commit says what is wrong
-    const bool initial = RevParse(L"HEAD", head) != 0;
+        return gitsCommit(); // git's commit says what is wrong
+    // The current commit and its tree: nothing is staged when the index
+    // holds that tree (or, before the first commit, the empty tree).
+    std::vector<std::wstring> current;
+    const bool initial = Lines({L"rev-parse", L"--quiet", L"HEAD^{commit}", L"HEAD^{tree}"}, current) != 0 ||
+                         current.size() != 2 || current[0].size() != 40;
+    if (!initial)
+        head = current[0];
+    if (tree == (initial ? std::wstring(kEmptyTree) : current[1]))
+        return 0;
     std::vector<std::wstring> make = {L"commit-tree", tree};
     if (!initial) {
         make.emplace_back(L"-p");
@@ -818,7 +837,7 @@ int GitInterface::CommitStaged(const wchar_t* message)
     make.emplace_back(L"-m");
     make.emplace_back(text);
     if (FirstLine(make, commit) != 0 || commit.size() != 40)
-        return RunEchoed(args);
+        return gitsCommit();
     // The branch moves only from the commit this one follows, with the
     // reflog entry git's commit writes.
     const std::wstring subject = text.substr(0, text.find(L'\n'));
@@ -826,6 +845,8 @@ int GitInterface::CommitStaged(const wchar_t* message)
                               commit, initial ? std::wstring(40, L'0') : head});
     if (rc != 0)
         return rc;
+    if (committed)
+        *committed = true;
     // As after git's commit: packs and prunes when the repository asks.
     RunEchoed({L"maintenance", L"run", L"--auto", L"--quiet"});
     return 0;
@@ -879,6 +900,19 @@ bool GitInterface::CommitsOnlyTheIndex() const
     const int rc = FirstLine({L"config", L"--get-regexp", L"^(core\\.hookspath|commit\\.gpgsign|commit\\.cleanup)$"},
                              setting);
     return rc == 1 && setting.empty(); // 1: none of them is set
+}
+
+int GitInterface::Lines(const std::vector<std::wstring>& args, std::vector<std::wstring>& lines) const
+{
+    lines.clear();
+    auto child = CallGit(args);
+    ZYL_LOG_DEBUG(L"cmd: git " << MaskPasswords(Joined(args)));
+    if (child) {
+        LineReader reader(child->output);
+        while (const wchar_t* line = reader.ReadLineW())
+            lines.emplace_back(line);
+    }
+    return EndGitCommand(std::move(child));
 }
 
 int GitInterface::FirstLine(const std::vector<std::wstring>& args, std::wstring& line) const

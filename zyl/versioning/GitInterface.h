@@ -33,6 +33,8 @@ public:
     // The fixed identity of the commits this system makes.
     static const wchar_t* const kUserName;
     static const wchar_t* const kUserEmail;
+    // The id of git's empty tree (SHA-1 repositories).
+    static const wchar_t* const kEmptyTree;
 
     explicit GitInterface(const wchar_t* baseDir);
 
@@ -119,7 +121,8 @@ public:
     // Commits what is staged ("commit" without "-a"): the same commit,
     // message and reflog entry as git's commit with -m, which it is where
     // more than the index's tree is involved (a merge in progress, hooks).
-    int CommitStaged(const wchar_t* message);
+    // Nothing staged is no error: 0, with committed (when given) false.
+    int CommitStaged(const wchar_t* message, bool* committed = nullptr);
     // A commit message as "git commit -m" cleans it.
     static std::wstring CleanedCommitMessage(const std::wstring& message);
     // Ends a merge in progress, restoring the state before it.
@@ -156,6 +159,8 @@ private:
     // Runs a command fed the input on its standard input; its exit code,
     // and its output when asked for.
     int RunFed(const std::vector<std::wstring>& args, const std::string& input, std::string* output) const;
+    // The lines of a command's output, and its exit code.
+    int Lines(const std::vector<std::wstring>& args, std::vector<std::wstring>& lines) const;
     // The first line of a command's output, and its exit code.
     int FirstLine(const std::vector<std::wstring>& args, std::wstring& line) const;
     // Whether git's commit of the staged changes would only store the

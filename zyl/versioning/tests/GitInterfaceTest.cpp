@@ -555,6 +555,12 @@ TEST_F(GitInterfaceTest, CommittingTheStagedChangesMakesGitsCommit)
     ASSERT_TRUE(theirs.Init());
     testing::internal::GetCapturedStderr();
 
+    // Nothing staged before the first commit: no commit, no error.
+    bool committed = true;
+    EXPECT_EQ(0, m_git->CommitStaged(L"Nothing yet.", &committed));
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(GitOutput(*m_git, {L"rev-list", L"--all", L"--count"}), "0\n");
+
     const std::wstring messages[] = {L"\n  \nImported.  \n\n\n\tSource: a b\t\r\n \nend\n\n",
                                      L"Second version \u00e4\nwith a body line"};
     for (int round = 0; round < 2; ++round) {
@@ -566,7 +572,9 @@ TEST_F(GitInterfaceTest, CommittingTheStagedChangesMakesGitsCommit)
         }
         ASSERT_EQ(0, m_git->AddAll());
         ASSERT_TRUE(m_git->HasStagedChanges());
-        ASSERT_EQ(0, m_git->CommitStaged(messages[round].c_str()));
+        committed = false;
+        ASSERT_EQ(0, m_git->CommitStaged(messages[round].c_str(), &committed));
+        EXPECT_TRUE(committed);
         ASSERT_EQ(0, theirs.AddAll());
         int rc = -1;
         GitOutput(theirs, {L"commit", L"-q", L"-m", messages[round]}, &rc);
@@ -593,6 +601,11 @@ TEST_F(GitInterfaceTest, CommittingTheStagedChangesMakesGitsCommit)
         EXPECT_TRUE(m_git->WorkingTreeClean());
         EXPECT_FALSE(m_git->HasStagedChanges());
     }
+    // Nothing staged after them: HEAD stays.
+    const std::string head = GitOutput(*m_git, {L"rev-parse", L"HEAD"});
+    EXPECT_EQ(0, m_git->CommitStaged(L"Nothing new.", &committed));
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(head, GitOutput(*m_git, {L"rev-parse", L"HEAD"}));
 }
 
 // Where git's commit does more than store the index's tree, it is the
@@ -623,6 +636,12 @@ TEST_F(GitInterfaceTest, CommittingDuringAMergeOrWithAHookIsGitsOwnCommit)
     ASSERT_EQ(0, m_git->AddAll());
     ASSERT_EQ(0, m_git->CommitStaged(L"Third version."));
     EXPECT_TRUE(fs::exists(m_base / "hook-ran"));
+    // Nothing staged, with the hook: git's commit is not even asked.
+    fs::remove(m_base / "hook-ran");
+    bool committed = true;
+    EXPECT_EQ(0, m_git->CommitStaged(L"Nothing new.", &committed));
+    EXPECT_FALSE(committed);
+    EXPECT_FALSE(fs::exists(m_base / "hook-ran"));
 }
 
 // The message cleaning is git's own ("git stripspace" without comments).
