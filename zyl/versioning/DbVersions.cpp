@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -386,7 +387,10 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message)
         }
     }
     bool written = true;
-    // git stores the blobs of the files while the next ones are made.
+    // What the commit needs of the repository is asked while the files are
+    // made, and git stores the blobs of the files while the next ones are.
+    std::future<GitInterface::CommitPlan> plan =
+        std::async(std::launch::async, [git = m_git] { return git->PlanCommit(); });
     GitBlobStager stager(*m_git);
     const auto stage = [&stager](const std::string& path) { stager.Add(path); };
     for (int t = 0; t < schema.Count(); ++t) {
@@ -422,7 +426,8 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message)
         ZYL_LOG_ERROR(L"Git add failed.\n");
         return false;
     }
-    if (m_git->CommitStaged(message) != 0) {
+    const GitInterface::CommitPlan planned = plan.get();
+    if (m_git->CommitStaged(message, nullptr, &planned) != 0) {
         ZYL_LOG_ERROR(L"Git commit failed.\n");
         return false;
     }

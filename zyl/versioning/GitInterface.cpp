@@ -352,25 +352,12 @@ int GitInterface::AddAll(const std::map<std::string, std::string>& stored)
 {
     if (stored.empty())
         return AddAll();
-    // git's own rules decide which of the files it ignores, as "git add"
-    // would (a tracked file is never ignored).
-    std::string paths;
-    for (const auto& entry : stored)
-        paths.append(entry.first).append(1, '\0');
-    std::string ignoredText;
-    const int ignoredRc = RunFed({L"check-ignore", L"-z", L"--stdin"}, paths, &ignoredText);
-    if (ignoredRc != 0 && ignoredRc != 1)
-        return AddAll();
-    std::set<std::string> ignored;
-    for (size_t at = 0, end; (end = ignoredText.find('\0', at)) != std::string::npos; at = end + 1)
-        ignored.insert(ignoredText.substr(at, end - at));
-
     std::string entries, excluded;
     const fs::path base = ToPath(m_baseDir);
     for (const auto& [path, blob] : stored) {
         std::error_code ec;
         const fs::file_status status = fs::symlink_status(base / fs::u8path(path), ec);
-        if (ignored.count(path) || ec || !fs::is_regular_file(status))
+        if (ec || !fs::is_regular_file(status))
             continue; // left to "git add"
         const bool executable = (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
         entries.append(executable ? "100755 " : "100644 ").append(blob).append(1, '\t').append(path).append(1, '\n');
@@ -795,7 +782,26 @@ bool GitInterface::HasStagedChanges()
     return EndGitCommand(std::move(child)) != 0;
 }
 
-int GitInterface::CommitStaged(const wchar_t* message, bool* committed)
+GitInterface::CommitPlan GitInterface::PlanCommit() const
+{
+    CommitPlan plan;
+    plan.onlyIndex = CommitsOnlyTheIndex();
+    if (!plan.onlyIndex)
+        return plan;
+    std::vector<std::wstring> current;
+    if (Lines({L"rev-parse", L"--quiet", L"HEAD^{commit}", L"HEAD^{tree}"}, current) != 0) {
+        plan.known = true; // no commit yet: the first one has no parent
+        return plan;
+    }
+    if (current.size() == 2 && current[0].size() == 40 && current[1].size() == 40) {
+        plan.head = current[0];
+        plan.headTree = current[1];
+        plan.known = true;
+    }
+    return plan;
+}
+
+int GitInterface::CommitStaged(const wchar_t* message, bool* committed, const CommitPlan* plan)
 {
     if (committed)
         *committed = false;
@@ -815,19 +821,17 @@ int GitInterface::CommitStaged(const wchar_t* message, bool* committed)
     // own commit would do nothing more than store the index's tree, the
     // commit is made from the index directly.
     const std::wstring text = HasText(message) ? CleanedCommitMessage(message) : std::wstring();
-    if (text.empty() || !CommitsOnlyTheIndex())
+    const CommitPlan planned = plan ? *plan : PlanCommit();
+    if (text.empty() || !planned.onlyIndex || !planned.known)
         return gitsCommit();
-    std::wstring tree, head, commit;
+    std::wstring tree, commit;
     if (FirstLine({L"write-tree"}, tree) != 0 || tree.size() != 40)
         return gitsCommit(); // git's commit says what is wrong
-    // The current commit and its tree: nothing is staged when the index
-    // holds that tree (or, before the first commit, the empty tree).
-    std::vector<std::wstring> current;
-    const bool initial = Lines({L"rev-parse", L"--quiet", L"HEAD^{commit}", L"HEAD^{tree}"}, current) != 0 ||
-                         current.size() != 2 || current[0].size() != 40;
-    if (!initial)
-        head = current[0];
-    if (tree == (initial ? std::wstring(kEmptyTree) : current[1]))
+    // Nothing is staged when the index holds the current commit's tree
+    // (or, before the first commit, the empty tree).
+    const std::wstring& head = planned.head;
+    const bool initial = head.empty();
+    if (tree == (initial ? std::wstring(kEmptyTree) : planned.headTree))
         return 0;
     std::vector<std::wstring> make = {L"commit-tree", tree};
     if (!initial) {
@@ -1009,6 +1013,23 @@ void GitBlobStager::Add(const std::string& path)
     if (!m_feeds[turn]->child->WriteInput(line.data(), line.size()))
         m_failed = true;
     line.pop_back();
+    // git's own rules decide which of the files it ignores, as "git add"
+    // would (a tracked file is never ignored).
+    if (!m_ignoreCheck) {
+        m_ignoreCheck = m_git.CallGitFed({L"check-ignore", L"-z", L"--stdin"});
+        if (!m_ignoreCheck) {
+            m_failed = true;
+            return;
+        }
+        ChildProcess* check = m_ignoreCheck.get();
+        m_ignoreReader = std::thread([this, check] {
+            char buffer[4096];
+            for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, check->output)) > 0;)
+                m_ignored.append(buffer, got);
+        });
+    }
+    if (!m_ignoreCheck->WriteInput(line.c_str(), line.size() + 1)) // with its NUL
+        m_failed = true;
     m_feeds[turn]->paths.emplace_back(m_given, std::move(line));
     ++m_given;
 }
@@ -1019,6 +1040,18 @@ int64_t GitBlobStager::Finish()
     bool failed = m_failed;
     for (const auto& feed : m_feeds)
         feed->child->CloseInput();
+    std::set<std::string> ignored;
+    if (m_ignoreCheck) {
+        m_ignoreCheck->CloseInput();
+        if (m_ignoreReader.joinable())
+            m_ignoreReader.join();
+        const int rc = ChildProcess::Finish(std::move(m_ignoreCheck));
+        if (rc != 0 && rc != 1) // 1: none is ignored
+            failed = true;
+        for (size_t at = 0, end; (end = m_ignored.find('\0', at)) != std::string::npos; at = end + 1)
+            ignored.insert(m_ignored.substr(at, end - at));
+        m_ignored.clear();
+    }
     for (auto& feed : m_feeds) {
         if (feed->reader.joinable())
             feed->reader.join();
@@ -1051,7 +1084,8 @@ int64_t GitBlobStager::Finish()
     m_stored.clear();
     if (!failed) {
         for (auto& [path, blob] : latest)
-            m_stored.emplace(path, std::move(blob.second));
+            if (ignored.count(path) == 0) // left to "git add", which leaves it out
+                m_stored.emplace(path, std::move(blob.second));
     }
     m_feeds.clear();
     m_given = 0;

@@ -69,10 +69,10 @@ public:
     bool Push();
     int PushAll(const wchar_t* remote);
     int AddAll();
-    // AddAll, with the blobs of the files given already stored (as
-    // GitBlobStager::Stored gives them): those files go into the index
-    // with their ids, unread, unless git ignores them; "git add -A" stages
-    // the rest. A step that fails leaves it all to AddAll().
+    // AddAll, with the blobs of the files given already stored and none of
+    // them ignored by git (as GitBlobStager::Stored gives them): those files
+    // go into the index with their ids, unread; "git add -A" stages the
+    // rest. A step that fails leaves it all to AddAll().
     int AddAll(const std::map<std::string, std::string>& stored);
     int Commit(const wchar_t* message);
     int EmptyCommit(const std::wstring& text);
@@ -118,11 +118,23 @@ public:
     // True when the index holds changes against the current commit (also
     // when git cannot tell).
     bool HasStagedChanges();
+    // What a commit of the staged changes needs to know of the repository
+    // beforehand: whether git's commit would do no more than store the
+    // index's tree (CommitsOnlyTheIndex), and then the current commit and
+    // its tree (both empty before the first commit; known is false when git
+    // named them in no form this reads). Asked while the files are written.
+    struct CommitPlan {
+        bool onlyIndex = false;
+        bool known = false;
+        std::wstring head, headTree;
+    };
+    CommitPlan PlanCommit() const;
     // Commits what is staged ("commit" without "-a"): the same commit,
     // message and reflog entry as git's commit with -m, which it is where
     // more than the index's tree is involved (a merge in progress, hooks).
     // Nothing staged is no error: 0, with committed (when given) false.
-    int CommitStaged(const wchar_t* message, bool* committed = nullptr);
+    // plan, when given, is PlanCommit's answer from before the staging.
+    int CommitStaged(const wchar_t* message, bool* committed = nullptr, const CommitPlan* plan = nullptr);
     // A commit message as "git commit -m" cleans it.
     static std::wstring CleanedCommitMessage(const std::wstring& message);
     // Ends a merge in progress, restoring the state before it.
@@ -175,10 +187,12 @@ private:
 // file is written, started with the first file and taking turns between
 // kFeeds of them (compressing is most of git's work, and one git alone
 // falls behind the writer). Each git answers every path with its blob id;
-// once all have finished, Stored() gives the blob of each path (of its last
-// writing), which GitInterface::AddAll(stored) puts into the index without
-// git reading the files again. A path left out, or a git that failed,
-// leaves the files to "git add", which finds them as it always does.
+// "git check-ignore", fed every path too, names those git ignores. Once
+// all have finished, Stored() gives the blob of each path (of its last
+// writing) that git does not ignore, which GitInterface::AddAll(stored)
+// puts into the index without git reading the files again. A path left
+// out, or a git that failed, leaves the files to "git add", which finds
+// them as it always does.
 class PVGIT_EXPORT GitBlobStager {
 public:
     static constexpr int kFeeds = 4;
@@ -209,6 +223,9 @@ private:
     const GitInterface& m_git;
     std::string m_base; // the working tree's folder with a trailing "/"
     std::vector<std::unique_ptr<Feed>> m_feeds;
+    std::unique_ptr<ChildProcess> m_ignoreCheck; // "git check-ignore -z --stdin"
+    std::thread m_ignoreReader;
+    std::string m_ignored; // its answer: the ignored paths, each ended by a NUL
     int64_t m_given = 0;
     bool m_failed = false;
     std::map<std::string, std::string> m_stored;

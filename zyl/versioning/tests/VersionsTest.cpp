@@ -358,7 +358,9 @@ TEST_F(Versions, StagingTheStoredBlobsGivesTheIndexOfGitAdd)
     write("exploded/Roads/unstored", "found by git add\n");
     fs::remove(fs::u8path(base + "/exploded/Roads/old"));
     ASSERT_EQ(stager.Finish(), int64_t(stored.size()));
-    EXPECT_EQ(stager.Stored().size(), stored.size() - 1);
+    // The file written twice once; the ignored one left to git add.
+    EXPECT_EQ(stager.Stored().size(), stored.size() - 2);
+    EXPECT_EQ(stager.Stored().count("exploded/Rasters/3"), 0u);
 
     ASSERT_EQ(versions->RawGit()->AddAll(stager.Stored()), 0);
     const std::string ours = RunGit(model.Base(), {"ls-files", "-s"}).second;
