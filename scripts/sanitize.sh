@@ -28,8 +28,9 @@ tests=(
   "vexa_tests SqliteCheckpointer*"
   "pvterrain_tests RasterDataTest.Concurrent*"
   # A commit's feature files, read and made on several threads, and the
-  # blobs that git stores beside them.
-  "pvgit_tests FeatureFiles.FilesMadeOnSeveralThreads*:Versions.StagingTheStoredBlobs*"
+  # blobs, the ignore check and the commit plan that git works out beside
+  # them.
+  "pvgit_tests FeatureFiles.FilesMadeOnSeveralThreads*:Versions.StagingTheStoredBlobs*:Versions.ACommitHoldsTheTreeOfAPlainGitAdd:Versions.RewritingUnchangedFeatures*"
   # A vector import reads its rows on a thread of its own, ahead of the
   # writing: many rows, a cancel and a fault rows later, a source that
   # breaks off.
