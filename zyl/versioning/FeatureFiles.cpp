@@ -17,7 +17,6 @@
 
 #include "ColumnDef.h"
 #include "Database.h"
-#include "DatabaseVexa.h"
 #include "DbPool.h"
 #include "DatabaseDef.h"
 #include "IFeatureSerializer.h"
@@ -30,6 +29,7 @@
 #include "TableDef.h"
 #include "Value.h"
 #include "VersioningNames.h"
+#include "VexaSql.h"
 #include "VexaDateTime.h"
 #include "VexaBinaryLogicalOperator.h"
 #include "VexaComparisonCondition.h"
@@ -417,8 +417,7 @@ void WritePiece(vexa::Table& table, const Piece& piece, FileWriters& writers, in
 // uncommitted.
 bool SeenByOtherConnections(vexa::Database& db)
 {
-    auto* vexaDb = dynamic_cast<vexa::DatabaseVexa*>(&db);
-    VexaIConnection* connection = vexaDb ? vexaDb->VexaConnection() : nullptr;
+    const VexaPtr<VexaIConnection> connection = VexaSql::ConnectionOf(&db);
     return connection && !connection->InTransaction();
 }
 

@@ -122,7 +122,62 @@ int ReadGitOutput(std::unique_ptr<ChildProcess> child, Read read)
     return GitInterface::EndGitCommand(std::move(child));
 }
 
+// The first line a started git command prints, and its exit code.
+int FirstLineOf(std::unique_ptr<ChildProcess> child, std::wstring& line)
+{
+    line.clear();
+    return ReadGitOutput(std::move(child), [&](LineReader& reader) { line = GitOutputParser::ReadFirstLine(reader); });
+}
+
 } // namespace
+
+// A git run fed on its standard input while a thread of its own collects
+// what git answers, so that neither side waits on a full pipe.
+class FedGit {
+public:
+    // Null when git could not start.
+    static std::unique_ptr<FedGit> Start(const GitInterface& git, const std::vector<std::wstring>& args)
+    {
+        std::unique_ptr<ChildProcess> child = git.CallGitFed(args);
+        if (!child)
+            return nullptr;
+        auto fed = std::unique_ptr<FedGit>(new FedGit(std::move(child)));
+        FedGit* self = fed.get();
+        fed->m_reader = std::thread([self] {
+            char buffer[4096];
+            for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, self->m_child->output)) > 0;)
+                self->m_output.append(buffer, got);
+        });
+        return fed;
+    }
+    ~FedGit() { Finish(); }
+    FedGit(const FedGit&) = delete;
+    FedGit& operator=(const FedGit&) = delete;
+
+    // False when git no longer reads.
+    bool Write(const char* bytes, size_t length) { return m_child && m_child->WriteInput(bytes, length); }
+    // Closes the input, waits for the answer and for git's end: its exit
+    // code (the same again on later calls).
+    int Finish()
+    {
+        if (m_child) {
+            m_child->CloseInput();
+            m_reader.join();
+            m_rc = ChildProcess::Finish(std::move(m_child));
+        }
+        return m_rc;
+    }
+    // What git wrote, complete after Finish.
+    const std::string& Output() const { return m_output; }
+
+private:
+    explicit FedGit(std::unique_ptr<ChildProcess> child) : m_child(std::move(child)) {}
+
+    std::unique_ptr<ChildProcess> m_child;
+    std::thread m_reader;
+    std::string m_output;
+    int m_rc = -1;
+};
 
 GitInterface::GitInterface(const wchar_t* baseDir) : m_baseDir(baseDir ? baseDir : L"")
 {
@@ -365,38 +420,25 @@ int GitInterface::AddAll(const std::map<std::string, std::string>& stored)
     }
     if (entries.empty())
         return AddAll();
-    if (RunFed({L"update-index", L"--add", L"--index-info"}, entries, nullptr) != 0)
+    if (RunFed({L"update-index", L"--add", L"--index-info"}, entries) != 0)
         return AddAll();
     // Everything else as "git add -A" finds it; the stored files are left
     // as the index has them now.
-    const int rc = RunFed({L"add", L"-A", L"--pathspec-from-file=-", L"--pathspec-file-nul"}, excluded, nullptr);
+    const int rc = RunFed({L"add", L"-A", L"--pathspec-from-file=-", L"--pathspec-file-nul"}, excluded);
     return rc == 0 ? 0 : AddAll();
 }
 
-int GitInterface::RunFed(const std::vector<std::wstring>& args, const std::string& input, std::string* output) const
+int GitInterface::RunFed(const std::vector<std::wstring>& args, const std::string& input) const
 {
     ZYL_LOG_DEBUG(L"cmd: git " << MaskPasswords(Joined(args)));
-    auto child = CallGitFed(args);
-    if (!child)
-        return EndGitCommand(std::move(child));
-    // Written on a thread of its own: git may answer before it has read
-    // everything, and a full pipe each way would stop both.
-    ChildProcess* fed = child.get();
-    std::thread writer([fed, &input] {
-        fed->WriteInput(input.data(), input.size());
-        fed->CloseInput();
-    });
-    std::string text;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, child->output)) > 0;)
-        text.append(buffer, got);
-    writer.join();
-    const int rc = EndGitCommand(std::move(child));
+    std::unique_ptr<FedGit> fed = FedGit::Start(*this, args);
+    if (!fed)
+        return EndGitCommand(nullptr);
+    fed->Write(input.data(), input.size());
+    const int rc = fed->Finish();
     if (rc > 1)
         ZYL_LOG_WARN(L"git " << MaskPasswords(Joined(args)) << L" ended with exit code " << rc
-                             << (text.empty() ? L"" : L":\n") << A2W_SLOW(text.c_str()));
-    if (output)
-        *output = std::move(text);
+                             << (fed->Output().empty() ? L"" : L":\n") << A2W_SLOW(fed->Output().c_str()));
     return rc;
 }
 
@@ -789,7 +831,8 @@ GitInterface::CommitPlan GitInterface::PlanCommit() const
     if (!plan.onlyIndex)
         return plan;
     std::vector<std::wstring> current;
-    if (Lines({L"rev-parse", L"--quiet", L"HEAD^{commit}", L"HEAD^{tree}"}, current) != 0) {
+    if (ReadGitOutput(CallGit({L"rev-parse", L"--quiet", L"HEAD^{commit}", L"HEAD^{tree}"}),
+                      [&](LineReader& reader) { GitOutputParser::ReadLines(reader, current); }) != 0) {
         plan.known = true; // no commit yet: the first one has no parent
         return plan;
     }
@@ -825,7 +868,7 @@ int GitInterface::CommitStaged(const wchar_t* message, bool* committed, const Co
     if (text.empty() || !planned.onlyIndex || !planned.known)
         return gitsCommit();
     std::wstring tree, commit;
-    if (FirstLine({L"write-tree"}, tree) != 0 || tree.size() != 40)
+    if (FirstLineOf(CallGit({L"write-tree"}), tree) != 0 || tree.size() != 40)
         return gitsCommit(); // git's commit says what is wrong
     // Nothing is staged when the index holds the current commit's tree
     // (or, before the first commit, the empty tree).
@@ -840,7 +883,7 @@ int GitInterface::CommitStaged(const wchar_t* message, bool* committed, const Co
     }
     make.emplace_back(L"-m");
     make.emplace_back(text);
-    if (FirstLine(make, commit) != 0 || commit.size() != 40)
+    if (FirstLineOf(CallGit(make), commit) != 0 || commit.size() != 40)
         return gitsCommit();
     // The branch moves only from the commit this one follows, with the
     // reflog entry git's commit writes.
@@ -901,34 +944,10 @@ bool GitInterface::CommitsOnlyTheIndex() const
         if (fs::exists(git / "hooks" / hook, ec) || ec)
             return false;
     std::wstring setting;
-    const int rc = FirstLine({L"config", L"--get-regexp", L"^(core\\.hookspath|commit\\.gpgsign|commit\\.cleanup)$"},
-                             setting);
+    const int rc =
+        FirstLineOf(CallGit({L"config", L"--get-regexp", L"^(core\\.hookspath|commit\\.gpgsign|commit\\.cleanup)$"}),
+                    setting);
     return rc == 1 && setting.empty(); // 1: none of them is set
-}
-
-int GitInterface::Lines(const std::vector<std::wstring>& args, std::vector<std::wstring>& lines) const
-{
-    lines.clear();
-    auto child = CallGit(args);
-    ZYL_LOG_DEBUG(L"cmd: git " << MaskPasswords(Joined(args)));
-    if (child) {
-        LineReader reader(child->output);
-        while (const wchar_t* line = reader.ReadLineW())
-            lines.emplace_back(line);
-    }
-    return EndGitCommand(std::move(child));
-}
-
-int GitInterface::FirstLine(const std::vector<std::wstring>& args, std::wstring& line) const
-{
-    line.clear();
-    auto child = CallGit(args);
-    ZYL_LOG_DEBUG(L"cmd: git " << MaskPasswords(Joined(args)));
-    if (child) {
-        LineReader reader(child->output);
-        line = GitOutputParser::ReadFirstLine(reader);
-    }
-    return EndGitCommand(std::move(child));
 }
 
 int GitInterface::MergeAbort()
@@ -983,52 +1002,25 @@ void GitBlobStager::Add(const std::string& path)
     line += '\n';
     const size_t turn = static_cast<size_t>(m_given % kFeeds);
     if (turn >= m_feeds.size()) {
+        // git answers every path with a line: the blob id, or its complaint.
         auto feed = std::make_unique<Feed>();
-        feed->child = m_git.CallGitFed({L"hash-object", L"-w", L"--stdin-paths"});
-        if (!feed->child) {
+        feed->git = FedGit::Start(m_git, {L"hash-object", L"-w", L"--stdin-paths"});
+        if (!feed->git) {
             m_failed = true;
             return;
         }
-        // git answers every path with a line (the blob id, or its
-        // complaint); the answers are drained as they come, so that git
-        // never waits on a full pipe while we wait on git.
-        Feed* f = feed.get();
-        f->reader = std::thread([f] {
-            char buffer[4096];
-            size_t got;
-            std::string line;
-            while ((got = std::fread(buffer, 1, sizeof buffer, f->child->output)) > 0) {
-                for (size_t i = 0; i < got; ++i) {
-                    if (buffer[i] != '\n') {
-                        line += buffer[i];
-                        continue;
-                    }
-                    f->blobs.push_back(std::move(line));
-                    line.clear();
-                }
-            }
-        });
         m_feeds.push_back(std::move(feed));
     }
-    if (!m_feeds[turn]->child->WriteInput(line.data(), line.size()))
+    if (!m_feeds[turn]->git->Write(line.data(), line.size()))
         m_failed = true;
     line.pop_back();
     // git's own rules decide which of the files it ignores, as "git add"
     // would (a tracked file is never ignored).
-    if (!m_ignoreCheck) {
-        m_ignoreCheck = m_git.CallGitFed({L"check-ignore", L"-z", L"--stdin"});
-        if (!m_ignoreCheck) {
-            m_failed = true;
-            return;
-        }
-        ChildProcess* check = m_ignoreCheck.get();
-        m_ignoreReader = std::thread([this, check] {
-            char buffer[4096];
-            for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, check->output)) > 0;)
-                m_ignored.append(buffer, got);
-        });
+    if (!m_ignoreCheck && !(m_ignoreCheck = FedGit::Start(m_git, {L"check-ignore", L"-z", L"--stdin"}))) {
+        m_failed = true;
+        return;
     }
-    if (!m_ignoreCheck->WriteInput(line.c_str(), line.size() + 1)) // with its NUL
+    if (!m_ignoreCheck->Write(line.c_str(), line.size() + 1)) // with its NUL
         m_failed = true;
     m_feeds[turn]->paths.emplace_back(m_given, std::move(line));
     ++m_given;
@@ -1038,47 +1030,47 @@ int64_t GitBlobStager::Finish()
 {
     int64_t stored = 0;
     bool failed = m_failed;
-    for (const auto& feed : m_feeds)
-        feed->child->CloseInput();
     std::set<std::string> ignored;
     if (m_ignoreCheck) {
-        m_ignoreCheck->CloseInput();
-        if (m_ignoreReader.joinable())
-            m_ignoreReader.join();
-        const int rc = ChildProcess::Finish(std::move(m_ignoreCheck));
+        const int rc = m_ignoreCheck->Finish();
         if (rc != 0 && rc != 1) // 1: none is ignored
             failed = true;
-        for (size_t at = 0, end; (end = m_ignored.find('\0', at)) != std::string::npos; at = end + 1)
-            ignored.insert(m_ignored.substr(at, end - at));
-        m_ignored.clear();
+        const std::string& answer = m_ignoreCheck->Output();
+        for (size_t at = 0, end; (end = answer.find('\0', at)) != std::string::npos; at = end + 1)
+            ignored.insert(answer.substr(at, end - at));
+        m_ignoreCheck.reset();
     }
+    std::vector<std::vector<std::string>> blobs; // per feed, git's answers in the order of its paths
     for (auto& feed : m_feeds) {
-        if (feed->reader.joinable())
-            feed->reader.join();
-        const int rc = ChildProcess::Finish(std::move(feed->child));
+        const int rc = feed->git->Finish();
         if (rc != 0) {
             ZYL_LOG_DEBUG(L"git hash-object ended with exit code " << rc << L"; git add stores the blobs itself.");
             failed = true;
         }
-        stored += static_cast<int64_t>(feed->blobs.size());
+        std::vector<std::string>& answers = blobs.emplace_back();
+        const std::string& output = feed->git->Output();
+        for (size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos; at = end + 1)
+            answers.push_back(output.substr(at, end - at));
+        stored += static_cast<int64_t>(answers.size());
     }
     // Each git answers its paths in their order, a blob id each; the last
     // writing of a path is what the file holds now.
     std::map<std::string, std::pair<int64_t, std::string>> latest;
-    for (auto& feed : m_feeds) {
-        if (feed->blobs.size() != feed->paths.size()) {
+    for (size_t f = 0; f < m_feeds.size() && !failed; ++f) {
+        const Feed& feed = *m_feeds[f];
+        if (blobs[f].size() != feed.paths.size()) {
             failed = true;
             break;
         }
-        for (size_t i = 0; i < feed->paths.size(); ++i) {
-            const std::string& blob = feed->blobs[i];
+        for (size_t i = 0; i < feed.paths.size(); ++i) {
+            const std::string& blob = blobs[f][i];
             if (blob.size() != 40 || blob.find_first_not_of("0123456789abcdef") != std::string::npos) {
                 failed = true;
                 break;
             }
-            auto& entry = latest[feed->paths[i].second];
-            if (entry.second.empty() || entry.first < feed->paths[i].first)
-                entry = {feed->paths[i].first, blob};
+            auto& entry = latest[feed.paths[i].second];
+            if (entry.second.empty() || entry.first < feed.paths[i].first)
+                entry = {feed.paths[i].first, blob};
         }
     }
     m_stored.clear();

@@ -3,7 +3,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GitCommitRec.h"
@@ -12,6 +11,7 @@
 namespace zyl {
 
 struct ChildProcess;
+class FedGit;
 class IDiffReadCallback;
 
 // Drives one git working tree (the folder of a model's exploded JSON copy)
@@ -168,13 +168,9 @@ private:
     int RunEchoed(const std::vector<std::wstring>& args, const std::wstring& label,
                   Failure failure = Failure::Warn) const;
     int RunEchoed(const std::vector<std::wstring>& args, Failure failure = Failure::Warn) const;
-    // Runs a command fed the input on its standard input; its exit code,
-    // and its output when asked for.
-    int RunFed(const std::vector<std::wstring>& args, const std::string& input, std::string* output) const;
-    // The lines of a command's output, and its exit code.
-    int Lines(const std::vector<std::wstring>& args, std::vector<std::wstring>& lines) const;
-    // The first line of a command's output, and its exit code.
-    int FirstLine(const std::vector<std::wstring>& args, std::wstring& line) const;
+    // Runs a command fed the input on its standard input; its exit code
+    // (one above 1 is logged at WARN with git's output).
+    int RunFed(const std::vector<std::wstring>& args, const std::string& input) const;
     // Whether git's commit of the staged changes would only store the
     // index's tree as the next commit of the branch.
     bool CommitsOnlyTheIndex() const;
@@ -214,18 +210,14 @@ public:
 
 private:
     struct Feed {
-        std::unique_ptr<ChildProcess> child;
-        std::thread reader;
+        std::unique_ptr<FedGit> git;                        // "git hash-object -w --stdin-paths"
         std::vector<std::pair<int64_t, std::string>> paths; // in the order given, with their turn
-        std::vector<std::string> blobs;                     // git's answers, in the same order
     };
 
     const GitInterface& m_git;
     std::string m_base; // the working tree's folder with a trailing "/"
     std::vector<std::unique_ptr<Feed>> m_feeds;
-    std::unique_ptr<ChildProcess> m_ignoreCheck; // "git check-ignore -z --stdin"
-    std::thread m_ignoreReader;
-    std::string m_ignored; // its answer: the ignored paths, each ended by a NUL
+    std::unique_ptr<FedGit> m_ignoreCheck; // "git check-ignore -z --stdin"
     int64_t m_given = 0;
     bool m_failed = false;
     std::map<std::string, std::string> m_stored;

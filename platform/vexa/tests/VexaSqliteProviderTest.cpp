@@ -227,6 +227,21 @@ protected:
         insert->SetFeatureClassName(L"Roads");
         return insert;
     }
+    // An update and a delete command of the roads the filter selects.
+    VexaPtr<VexaIUpdate> RoadUpdate(wchar_t const* filter)
+    {
+        auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
+        update->SetFeatureClassName(L"Roads");
+        update->SetFilter(filter);
+        return update;
+    }
+    VexaPtr<VexaIDelete> RoadDelete(wchar_t const* filter)
+    {
+        auto del = Command<VexaIDelete>(conn.get(), VexaCommandType_Delete);
+        del->SetFeatureClassName(L"Roads");
+        del->SetFilter(filter);
+        return del;
+    }
 
     // One row of "Kinds" (ApplyKinds) with a property stored, and an update
     // command whose filter is that row.
@@ -404,9 +419,7 @@ TEST_F(SqliteModel, RowByRowGeometryUpdatesKeepTheBoxIndexRight)
         {L"at coordinates no float holds", Square(0.1, 0.3, 0.7), {0.75, 0.95, 0.85, 1.05}, {1.5, 1.5, 2, 2}},
     };
     VexaPtr<VexaITransaction> tx(conn->BeginTransaction());
-    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
-    update->SetFeatureClassName(L"Roads");
-    update->SetFilter(L"FeatId = 1");
+    auto update = RoadUpdate(L"FeatId = 1");
     VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
     VexaPtr<VexaGeometryValue> geometry(VexaGeometryValue::Create());
     VexaPtr<VexaPropertyValue> gv(VexaPropertyValue::Create(L"Geometry", geometry.get()));
@@ -427,9 +440,7 @@ TEST_F(SqliteModel, RowByRowGeometryUpdatesKeepTheBoxIndexRight)
 TEST_F(SqliteModel, UpdatesAfterASchemaChangeWriteTheNewProperty)
 {
     AddRoads(kRoads);
-    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
-    update->SetFeatureClassName(L"Roads");
-    update->SetFilter(L"FeatId = 2");
+    auto update = RoadUpdate(L"FeatId = 2");
     VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
     VexaPtr<VexaInt32Value> lanes(VexaInt32Value::Create(7));
     VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"Lanes", lanes.get()));
@@ -598,9 +609,7 @@ TEST_F(SqliteModel, FiltersSelectTheRightFeatures)
 TEST_F(SqliteModel, UpdateAndDeleteByFilterCountTheirRowsAndKeepTheBoxIndex)
 {
     AddRoads(kRoads);
-    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
-    update->SetFeatureClassName(L"Roads");
-    update->SetFilter(L"Width > 5");
+    auto update = RoadUpdate(L"Width > 5");
     VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
     VexaPtr<VexaInt32Value> lanes(VexaInt32Value::Create(9));
     VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"Lanes", lanes.get()));
@@ -634,9 +643,7 @@ TEST_F(SqliteModel, UpdateAndDeleteByFilterCountTheirRowsAndKeepTheBoxIndex)
     update->SetFilter(L"Width > 0");
     EXPECT_EQ(update->Execute(), 4);
 
-    auto del = Command<VexaIDelete>(conn.get(), VexaCommandType_Delete);
-    del->SetFeatureClassName(L"Roads");
-    del->SetFilter(L"Name = 'a'");
+    auto del = RoadDelete(L"Name = 'a'");
     EXPECT_EQ(del->Execute(), 1);
     EXPECT_TRUE(Names(newBox).empty());
     del->SetFilter(L"concat(Name, '') = 'b'");
@@ -745,9 +752,7 @@ TEST_F(SqliteModel, JournalTablesAndTriggersMadeBySqlAreDescribedAndFilled)
     auto del = Command<VexaIDelete>(conn.get(), VexaCommandType_Delete);
     del->SetFeatureClassName(L"__journal_Roads");
     del->Execute();
-    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
-    update->SetFeatureClassName(L"Roads");
-    update->SetFilter(L"FeatId = 2");
+    auto update = RoadUpdate(L"FeatId = 2");
     VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
     VexaPtr<VexaStringValue> s(VexaStringValue::Create(L"z"));
     VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(L"Name", s.get()));
@@ -970,17 +975,13 @@ TEST_F(SqliteModel, UpdatesAndDeletesBetweenBulkInsertsKeepTheBoxIndexRight)
     auto insert = RoadInsert();
     for (int i = 0; i < 400; ++i)
         InsertRoad(insert.get(), GridRoad(i));
-    auto update = Command<VexaIUpdate>(conn.get(), VexaCommandType_Update);
-    update->SetFeatureClassName(L"Roads");
-    update->SetFilter(L"Name = 'r5'");
+    auto update = RoadUpdate(L"Name = 'r5'");
     VexaPtr<VexaPropertyValueCollection> values(update->GetPropertyValues());
     VexaPtr<VexaGeometryValue> moved(VexaGeometryValue::Create(Vgf(Square(1000, 1000, 1).c_str()).get()));
     VexaPtr<VexaPropertyValue> gv(VexaPropertyValue::Create(L"Geometry", moved.get()));
     values->Add(gv.get());
     EXPECT_EQ(update->Execute(), 1);
-    auto del = Command<VexaIDelete>(conn.get(), VexaCommandType_Delete);
-    del->SetFeatureClassName(L"Roads");
-    del->SetFilter(L"Name = 'r6'");
+    auto del = RoadDelete(L"Name = 'r6'");
     EXPECT_EQ(del->Execute(), 1);
     for (int i = 400; i < 800; ++i)
         InsertRoad(insert.get(), GridRoad(i));
