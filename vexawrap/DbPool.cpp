@@ -140,28 +140,32 @@ Database* DbPool::GetConnection(wchar_t const* connection, wchar_t const* provid
     std::wstring key = MakeKey(connection, provider, configuration);
     if (readOnly)
         key += L"|ReadOnly";
-    std::lock_guard<std::mutex> guard(g_pool.lock);
-
-    auto thread = g_pool.inUse.find(std::this_thread::get_id());
-    if (thread != g_pool.inUse.end()) {
-        auto entry = thread->second.find(key);
-        if (entry != thread->second.end()) {
-            ++entry->second.uses;
-            return entry->second.db;
+    {
+        std::lock_guard<std::mutex> guard(g_pool.lock);
+        auto thread = g_pool.inUse.find(std::this_thread::get_id());
+        if (thread != g_pool.inUse.end()) {
+            auto entry = thread->second.find(key);
+            if (entry != thread->second.end()) {
+                ++entry->second.uses;
+                return entry->second.db;
+            }
+        }
+        auto stack = g_pool.free.find(key);
+        if (stack != g_pool.free.end() && !stack->second.empty()) {
+            Database* db = stack->second.back();
+            stack->second.pop_back();
+            g_pool.inUse[std::this_thread::get_id()][key] = Entry{db, 1};
+            return db;
         }
     }
-
-    Database* db = nullptr;
-    auto stack = g_pool.free.find(key);
-    if (stack != g_pool.free.end() && !stack->second.empty()) {
-        db = stack->second.back();
-        stack->second.pop_back();
-    } else {
-        db = CreateConnection(connection, provider, configuration, loadSchema, readOnly);
-        if (!db)
-            return nullptr;
-        db->SetConnId(key.c_str());
-    }
+    // Opening a connection (the file, its schema) takes milliseconds; other
+    // threads take and give back theirs meanwhile. Only this thread can add
+    // an entry for itself, so none appeared for the key in between.
+    Database* db = CreateConnection(connection, provider, configuration, loadSchema, readOnly);
+    if (!db)
+        return nullptr;
+    db->SetConnId(key.c_str());
+    std::lock_guard<std::mutex> guard(g_pool.lock);
     g_pool.inUse[std::this_thread::get_id()][key] = Entry{db, 1};
     return db;
 }
@@ -175,48 +179,53 @@ void DbPool::ReleaseConnection(Database* db, bool destroy)
 {
     if (!db)
         return;
-    std::lock_guard<std::mutex> guard(g_pool.lock);
-    std::wstring const key = db->ConnId();
+    // Closing a connection can take a while (the database may write its
+    // journal back): it happens after the pool is unlocked.
+    std::unique_ptr<Database> closed;
+    {
+        std::lock_guard<std::mutex> guard(g_pool.lock);
+        std::wstring const key = db->ConnId();
 
-    // The holder is normally the calling thread. A connection handed on to
-    // another thread (a handle that went with a task) is given back on its
-    // holder's behalf: destroying it here would pull it from under a holder
-    // that still has uses of it.
-    auto holder = g_pool.inUse.end();
-    ThreadConnections::iterator entry;
-    auto holds = [&](decltype(holder) thread) {
-        if (thread == g_pool.inUse.end())
-            return false;
-        auto found = thread->second.find(key);
-        if (found == thread->second.end() || found->second.db != db)
-            return false;
-        holder = thread;
-        entry = found;
-        return true;
-    };
-    if (!holds(g_pool.inUse.find(std::this_thread::get_id()))) {
-        for (auto thread = g_pool.inUse.begin(); thread != g_pool.inUse.end(); ++thread)
-            if (holds(thread))
-                break;
-    }
+        // The holder is normally the calling thread. A connection handed on
+        // to another thread (a handle that went with a task) is given back
+        // on its holder's behalf: destroying it here would pull it from
+        // under a holder that still has uses of it.
+        auto holder = g_pool.inUse.end();
+        ThreadConnections::iterator entry;
+        auto holds = [&](decltype(holder) thread) {
+            if (thread == g_pool.inUse.end())
+                return false;
+            auto found = thread->second.find(key);
+            if (found == thread->second.end() || found->second.db != db)
+                return false;
+            holder = thread;
+            entry = found;
+            return true;
+        };
+        if (!holds(g_pool.inUse.find(std::this_thread::get_id()))) {
+            for (auto thread = g_pool.inUse.begin(); thread != g_pool.inUse.end(); ++thread)
+                if (holds(thread))
+                    break;
+        }
 
-    if (holder == g_pool.inUse.end()) {
-        if (IsFree(db)) {
-            ReportError((L"A free connection was given back again: " + key).c_str());
+        if (holder == g_pool.inUse.end()) {
+            if (IsFree(db)) {
+                ReportError((L"A free connection was given back again: " + key).c_str());
+                return;
+            }
+            closed.reset(db); // not a pooled connection
             return;
         }
-        delete db; // not a pooled connection
-        return;
+        if (--entry->second.uses > 0)
+            return;
+        holder->second.erase(entry);
+        if (holder->second.empty())
+            g_pool.inUse.erase(holder);
+        if (destroy)
+            closed.reset(db);
+        else
+            g_pool.free[key].push_back(db);
     }
-    if (--entry->second.uses > 0)
-        return;
-    holder->second.erase(entry);
-    if (holder->second.empty())
-        g_pool.inUse.erase(holder);
-    if (destroy)
-        delete db;
-    else
-        g_pool.free[key].push_back(db);
 }
 
 void DbPool::CloseAllFreeConnections()
