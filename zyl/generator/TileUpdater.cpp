@@ -264,8 +264,15 @@ void TileUpdater::tryLeafGenerate(int index)
 
 void TileUpdater::tryLODGenerate(int index)
 {
-    if (!acquireWriteLock() || !acquireChildTileLocks())
+    if (!acquireWriteLock())
         return;
+    if (!acquireChildTileLocks()) {
+        // A child is being made: nothing to compose yet, and the walk goes
+        // on below this tile to the others (it skips the busy one), as when
+        // a child is not made yet.
+        m_step.states[size_t(index)] = Descend;
+        return;
+    }
     for (int i = 0; i < 4; ++i) {
         const TileCoords child = m_step.tile.getChild(i);
         if (tileIsOutside(child, index))

@@ -92,12 +92,19 @@ bool UpdateTraversal::nextCycle()
     }
     StackEntry entry = std::move(m_stack.back());
     m_stack.pop_back();
+    if (entry.revisitsLeft > 0) {
+        revisit(std::move(entry));
+        return true;
+    }
 
     std::vector<TileUpdater::TSState> states;
     const bool more = m_updater->processTile(states, entry.tile, entry.states);
     m_estimate->tileProcessed(*m_updater, entry.tile);
     if (!more)
         return true;
+
+    // Below the children: the parent comes up again once they are walked.
+    m_stack.push_back(StackEntry{entry.tile, entry.states, Revisits});
 
     std::vector<TileCoords> children{entry.tile.getChild(3), entry.tile.getChild(2), entry.tile.getChild(1),
                                      entry.tile.getChild(0)};
@@ -107,6 +114,25 @@ bool UpdateTraversal::nextCycle()
     for (const TileCoords& child : children)
         m_stack.push_back(StackEntry{child, states});
     return true;
+}
+
+void UpdateTraversal::revisit(StackEntry entry)
+{
+    // The children and their subtrees were visited in this pass; they are
+    // not pushed again, and the estimate counts the tile in the next pass.
+    const uint64_t actions = m_updater->actionCount();
+    std::vector<TileUpdater::TSState> states;
+    m_updater->processTile(states, entry.tile, entry.states);
+    if (m_updater->actionCount() != actions || m_updater->subtreeFinished() || --entry.revisitsLeft == 0)
+        return;
+    // Nothing could be done yet (children still being made): again after
+    // the next subtree of the walk; with none left, the next pass decides.
+    auto below = m_stack.end();
+    while (below != m_stack.begin() && (below - 1)->revisitsLeft > 0)
+        --below;
+    if (below == m_stack.begin())
+        return;
+    m_stack.insert(below - 1, std::move(entry));
 }
 
 void UpdateTraversal::ClearRegions(TileSetInfo tileSet, const TileSetRegion* region, int maxTracked,

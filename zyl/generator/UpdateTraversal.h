@@ -36,7 +36,15 @@ public:
     struct StackEntry {
         TileCoords tile;
         std::vector<TileUpdater::TSState> states;
+        // A second look at a tile whose children were visited: once their
+        // tiles are made, its composed tiles can be made in this pass
+        // instead of the next. Tries left when the children are not done.
+        int revisitsLeft = 0;
     };
+
+    // How often a parent is looked at again after its children were
+    // visited, each time after one more subtree of the walk.
+    static constexpr int Revisits = 16;
 
     // Levels deeper than this do not count towards the progress estimate.
     static constexpr int EstimateDepth = 4;
@@ -73,6 +81,8 @@ public:
 private:
     std::shared_ptr<TileUpdater> m_updater;
     std::shared_ptr<ProgressEstimate> m_estimate;
+    void revisit(StackEntry entry);
+
     std::vector<StackEntry> m_stack;
 };
 

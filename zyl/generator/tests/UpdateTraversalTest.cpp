@@ -234,3 +234,57 @@ TEST(UpdateTraversal, ClearingARegionDeletesLeavesAndTurnsTheirParentsIntoNullTi
 }
 
 } // namespace
+
+namespace {
+
+TEST(UpdateTraversal, ParentsAreComposedInThePassThatMadeTheirChildren)
+{
+    // Tasks run inline here, so a parent's children are made by the time
+    // the walk comes back to it after their subtrees.
+    Walk walk;
+    walk.traversal.start();
+    int cycles = 0;
+    ASSERT_TRUE(walk.traversal.nextCycle());
+    while (!walk.traversal.newTraversalPending() && cycles < 10000) {
+        walk.traversal.nextCycle();
+        ++cycles;
+    }
+    for (const TileCoords& tile : {TileCoords(0, 0, 0), TileCoords(1, 0, 0), TileCoords(2, 0, 0)})
+        EXPECT_EQ(TileCacheFileUtil::SffHasContent, walk.state(tile)) << tile.level;
+    const auto runs = walk.engine->runs();
+    EXPECT_EQ(3, std::count_if(runs.begin(), runs.end(), [](const OneBoxEngine::Run& r) { return r.lod == 4; }));
+    // The next pass finds everything made and ends the walk.
+    EXPECT_EQ(100, [&] {
+        while (walk.traversal.nextCycle() && cycles < 20000)
+            ++cycles;
+        return walk.traversal.getProgress();
+    }());
+    EXPECT_EQ(runs.size(), walk.engine->runs().size());
+}
+
+TEST(UpdateTraversal, AChildBeingMadeLetsTheWalkGoOnBelowItsParent)
+{
+    Walk walk;
+    walk.runToEnd();
+    // Two leaves in different quarters made again: their parents up to
+    // the root become null tiles.
+    for (const TileCoords& leaf : {TileCoords(3, 0, 0), TileCoords(1, 1, 1)})
+        ASSERT_TRUE(fs::remove(walk.file(leaf)));
+    for (const TileCoords& parent : {TileCoords(2, 0, 0), TileCoords(1, 0, 0), TileCoords(0, 0, 0)})
+        ASSERT_TRUE(TileCacheFileUtil::CreateNullSff(A2W_SLOW(walk.file(parent)).c_str()));
+    walk.engine->clearRuns();
+
+    // While one quarter is being made (its tile held exclusively), the root
+    // cannot be composed, but the walk still reaches the other quarter.
+    const auto held = TileLocker::Instance().lockTile(TileCoords(1, 0, 0), true, false);
+    std::vector<TileUpdater::TSState> states;
+    EXPECT_TRUE(walk.updater->processTile(states, TileCoords(0, 0, 0), {TileUpdater::Descend}));
+    EXPECT_EQ(std::vector<TileUpdater::TSState>{TileUpdater::Descend}, states);
+    EXPECT_EQ(0u, walk.engine->runCount());
+    std::vector<TileUpdater::TSState> quarter;
+    walk.updater->processTile(quarter, TileCoords(1, 1, 1), states);
+    EXPECT_EQ(TileCacheFileUtil::SffHasContent, walk.state(TileCoords(1, 1, 1)));
+    EXPECT_EQ(TileCacheFileUtil::SffNull, walk.state(TileCoords(0, 0, 0)));
+}
+
+} // namespace

@@ -56,6 +56,9 @@ for scale in "${scales[@]}"; do
       run="$work/run"
       rm -rf "$run"; mkdir -p "$run"
       cp -a "$base" "$work/base/city.files" "$run/"
+      # The copy reaches the disk before the clock starts: the generation
+      # syncs its new tiles, and would otherwise write the copy out too.
+      sync
       start=$(now)
       "$tool" generate "$run/city.sqlite" --threads "$n" >"$work/generate-$n-$round.log" 2>&1 ||
         { echo "generate-scaling: generate --threads $n failed, see $work/generate-$n-$round.log" >&2; exit 1; }
