@@ -46,6 +46,68 @@ std::wstring TileFile(const TileSetInfo& tileSet, const TileCoords& tile)
 
 } // namespace
 
+ComposedAhead::ComposedAhead(std::wstring root) : m_root(std::move(root)), m_box(TriangleMesh::EmptyBox()) {}
+
+ComposedAhead::~ComposedAhead()
+{
+    std::error_code error;
+    const std::filesystem::path root(W2A_SLOW(m_root));
+    std::filesystem::remove_all(root, error);
+    // The folder of all tiles made ahead goes with the last of them.
+    std::filesystem::remove(root.parent_path(), error);
+}
+
+void ComposedAhead::finish(bool made, const BBox<3, double>& box)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = true;
+        m_made = made;
+        m_box = box;
+    }
+    m_done.notify_all();
+}
+
+bool ComposedAhead::take(const TileCoords& tile, const std::wstring& tileFile, BBox<3, double>& box)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [this] { return m_finished; });
+    if (!m_made || m_taken)
+        return false;
+    namespace fs = std::filesystem;
+    std::wstring levelRow;
+    TileCacheFileUtil::GetLevelRowName(levelRow, tile, L'/');
+    const fs::path from = fs::path(W2A_SLOW(m_root)) / W2A_SLOW(levelRow);
+    const fs::path target(W2A_SLOW(tileFile));
+    const fs::path made = from / target.filename();
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    if (error || !fs::is_regular_file(made, error))
+        return false;
+    // Its textures first: a reader that finds the tile finds them too.
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
+        if (entry.path() == made)
+            continue;
+        fs::rename(entry.path(), target.parent_path() / entry.path().filename(), error);
+        if (error) {
+            ZYL_LOG_WARN(L"A tile made ahead cannot be moved into the tile cache (" << A2W_SLOW(error.message())
+                                                                                   << L"): it is made again");
+            return false;
+        }
+    }
+    if (error)
+        return false;
+    fs::rename(made, target, error);
+    if (error) {
+        ZYL_LOG_WARN(L"A tile made ahead cannot be moved into the tile cache (" << A2W_SLOW(error.message())
+                                                                               << L"): it is made again");
+        return false;
+    }
+    m_taken = true;
+    box = m_box;
+    return true;
+}
+
 TileGenerateTask::TileGenerateTask(const TileCoords& tile, const std::shared_ptr<const TileGenerator>& generator,
                                    const std::shared_ptr<GroundBVHCache>& groundBVHCache,
                                    const std::shared_ptr<TileLocker::Lock>& tileLock,
@@ -100,6 +162,19 @@ bool TileGenerateTask::dispatch(int workerIndex, const Request& request)
 
 bool TileGenerateTask::generateTile(int, const Request& request)
 {
+    if (request.ahead) {
+        BBox<3, double> box = TriangleMesh::EmptyBox();
+        const std::wstring path = TileFile(*request.tileSet, m_tile);
+        if (request.ahead->take(m_tile, path, box)) {
+            if (m_generator->getCancelFlag()) {
+                TileCacheFileUtil::CreateNullSff(path.c_str()); // as a composed tile made now
+                return true;
+            }
+            if (m_viewSync)
+                m_viewSync->onTileGenerated(request.tileSet, m_tile, box, request.isLeaf, false);
+            return true;
+        }
+    }
     BVHCacheEntry ground;
     if (request.groundTileSet && m_groundBVHCache) {
         const TileCoords groundTile = request.groundLock ? request.groundLock->tile() : m_tile;

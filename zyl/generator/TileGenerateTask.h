@@ -1,9 +1,13 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
+#include "BBox.h"
 #include "BVHCacheEntry.h"
 #include "IWorkerTask.h"
 #include "TileCoords.h"
@@ -16,6 +20,44 @@ namespace zyl {
 class TerrainLODCreator;
 class TileGenerator;
 class ViewSync;
+
+// A composed tile made ahead of its children: composed ground and building
+// tiles depend on the city data alone, so those of the top levels are made
+// early, into a folder of their own, while the leaves are still being made.
+// The composed request takes the files into the tile cache once the
+// children are done, instead of making the tile then, at the end of the
+// run, on one thread. The folder goes with the last owner unless its files
+// were taken.
+//
+// Two threads: the worker that makes it (finish) and the one that runs the
+// composed request (take).
+class PVGENERATOR_EXPORT ComposedAhead {
+public:
+    // root: a folder of its own, made for it and removed with it.
+    explicit ComposedAhead(std::wstring root);
+    ~ComposedAhead();
+    ComposedAhead(const ComposedAhead&) = delete;
+    ComposedAhead& operator=(const ComposedAhead&) = delete;
+
+    const std::wstring& root() const { return m_root; }
+
+    // The tile was made (with its box) or not; wakes take.
+    void finish(bool made, const BBox<3, double>& box);
+
+    // Waits for finish. When the tile was made, moves the files of its
+    // folder beside tileFile (the tile file itself last) and gives its box:
+    // true. False when it was not made or a file could not be moved.
+    bool take(const TileCoords& tile, const std::wstring& tileFile, BBox<3, double>& box);
+
+private:
+    std::wstring m_root;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_made = false;
+    bool m_taken = false;
+    BBox<3, double> m_box;
+};
 
 // Everything that must be written at one tile of the quadtree: one request
 // per tile set that needs a file there. The task runs once on a worker
@@ -40,6 +82,8 @@ public:
         // Set only for composed tiles of the ground tile set.
         std::shared_ptr<TerrainLODCreator> terrainLOD;
         std::array<std::shared_ptr<TileLocker::Lock>, 4> childLocks;
+        // A composed tile made ahead, to be taken instead of made.
+        std::shared_ptr<ComposedAhead> ahead;
     };
 
     TileGenerateTask(const TileCoords& tile, const std::shared_ptr<const TileGenerator>& generator,

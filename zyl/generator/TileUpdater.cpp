@@ -1,12 +1,18 @@
 #include "TileUpdater.h"
 
 #include <exception>
+#include <filesystem>
 #include <limits>
 
 #include "File.h"
+#include "GenerationContext.h"
 #include "Log.h"
+#include "SFF2BVH.h"
 #include "SplitCriterion.h"
+#include "StringConvert.h"
 #include "TileCacheFileUtil.h"
+#include "TileGenerator.h"
+#include "TriangleMesh.h"
 #include "ViewSync.h"
 #include "WorkerPool.h"
 #include "wexception.h"
@@ -52,6 +58,75 @@ private:
     TileCoords m_tile;
     TileSetInfo::GeneratorLOD m_lod;
     std::promise<std::pair<bool, bool>> m_answer;
+};
+
+// The composed tiles of one tile made ahead, in tile-set order: a tile set
+// on the ground of an earlier one is made on that ground's tile, read back
+// from its folder, as the composed request would read it from the cache.
+class TileUpdater::AheadTask : public IWorkerTask {
+public:
+    struct Item {
+        std::shared_ptr<TileSetInfo> tileSet; // writing into the folder of ahead
+        std::shared_ptr<ComposedAhead> ahead;
+        int ground = -1; // the item of its ground tile set, if any
+    };
+
+    AheadTask(const std::shared_ptr<TileGenerator>& generator, const TileCoords& tile,
+              TileSetInfo::GeneratorLOD lod, std::vector<Item> items)
+        : m_generator(generator), m_tile(tile), m_lod(lod), m_items(std::move(items))
+    {
+    }
+
+    void run(int32_t) override
+    {
+        std::vector<BVHCacheEntry> grounds(m_items.size());
+        std::vector<bool> made(m_items.size(), false);
+        for (size_t k = 0; k < m_items.size(); ++k) {
+            const Item& item = m_items[k];
+            BBox<3, double> box = TriangleMesh::EmptyBox();
+            try {
+                const bool groundReady = item.ground < 0 || made[size_t(item.ground)];
+                // The generator makes the level and row folders, the tile
+                // set's folder must be there.
+                std::error_code error;
+                std::filesystem::create_directories(std::filesystem::path(W2A_SLOW(item.ahead->root())), error);
+                if (groundReady && !error && !m_generator->getCancelFlag()) {
+                    const BVHCacheEntry& ground = item.ground < 0 ? BVHCacheEntry() : grounds[size_t(item.ground)];
+                    made[k] = m_generator->GenerateOneTile(item.tileSet.get(), m_tile, box, m_lod,
+                                                           item.tileSet->m_generateDateTime.c_str(), nullptr,
+                                                           ground.bvh, ground.intersector) &&
+                              !m_generator->getCancelFlag();
+                }
+                if (made[k] && groundOfLater(k)) {
+                    std::wstring path;
+                    TileCacheFileUtil::GetTileFile(path, item.tileSet->m_cacheFolder, item.tileSet->m_namePrefix,
+                                                   m_tile);
+                    SFF2BVH reader(path);
+                    grounds[k].bvh = reader.getBVH();
+                    grounds[k].intersector = reader.getIntersector();
+                }
+            } catch (const std::exception& e) {
+                // The composed request makes it then.
+                ZYL_LOG_WARN(L"A composed tile made ahead failed: " << A2W_SLOW(e.what()));
+                made[k] = false;
+            }
+            item.ahead->finish(made[k], box);
+        }
+    }
+
+private:
+    bool groundOfLater(size_t k) const
+    {
+        for (size_t j = k + 1; j < m_items.size(); ++j)
+            if (m_items[j].ground == int(k))
+                return true;
+        return false;
+    }
+
+    std::shared_ptr<TileGenerator> m_generator;
+    TileCoords m_tile;
+    TileSetInfo::GeneratorLOD m_lod;
+    std::vector<Item> m_items;
 };
 
 TileUpdater::TileUpdater(const std::shared_ptr<WorkerPool>& workerPool)
@@ -134,16 +209,58 @@ TileGenerateTask::Request TileUpdater::makeRequest(int index, bool leaf,
     TileGenerateTask::Request request;
     request.tileSet = data.tileSet;
     request.isLeaf = leaf;
-    request.lod = leaf ? m_generatorLOD
-                       : (m_generatorLOD == TileSetInfo::GeneratorLOD0 ? TileSetInfo::GeneratorLOD(3)
-                                                                       : TileSetInfo::GeneratorLOD(4));
+    request.lod = leaf ? m_generatorLOD : composedLOD();
     request.groundTileSet = getTileSet(data.groundTileSet);
     request.groundLock = groundLock;
     if (!leaf) {
         request.terrainLOD = data.terrainLOD;
         request.childLocks = m_step.childLocks;
+        const auto ahead = m_ahead.find(std::make_pair(index, m_step.tile));
+        if (ahead != m_ahead.end()) {
+            request.ahead = ahead->second;
+            m_ahead.erase(ahead);
+        }
     }
     return request;
+}
+
+TileSetInfo::GeneratorLOD TileUpdater::composedLOD() const
+{
+    return m_generatorLOD == TileSetInfo::GeneratorLOD0 ? TileSetInfo::GeneratorLOD(3)
+                                                        : TileSetInfo::GeneratorLOD(4);
+}
+
+void TileUpdater::makeAhead()
+{
+    if (m_step.tile.level >= AheadLevels || m_step.split.empty() || !m_workerPool || !m_tileGenerator)
+        return;
+    std::vector<AheadTask::Item> items;
+    std::vector<int> itemOf(m_tileSets.size(), -1);
+    for (int index : m_step.split) {
+        const TileSetData& data = m_tileSets[size_t(index)];
+        const int32_t type = int32_t(data.tileSet->m_type);
+        if (data.terrainLOD || (type & (LayerTypeGround | LayerTypeBuildings)) == 0)
+            continue;
+        AheadTask::Item item;
+        if (data.groundTileSet != NoTileSet) {
+            item.ground = itemOf[size_t(data.groundTileSet)];
+            if (item.ground < 0)
+                continue;
+        }
+        std::wstring name;
+        TileCacheFileUtil::GetLevelRowColumnName(name, m_step.tile, L'_');
+        item.tileSet = std::make_shared<TileSetInfo>(*data.tileSet);
+        item.tileSet->m_cacheFolder =
+            data.tileSet->m_cacheFolder + L"/.ahead/" + std::to_wstring(index) + L"_" + name;
+        item.ahead = std::make_shared<ComposedAhead>(item.tileSet->m_cacheFolder);
+        itemOf[size_t(index)] = int(items.size());
+        m_ahead[std::make_pair(index, m_step.tile)] = item.ahead;
+        items.push_back(std::move(item));
+    }
+    if (items.empty())
+        return;
+    m_workerPool->launchWorker(std::make_shared<AheadTask>(m_tileGenerator, m_step.tile, composedLOD(), std::move(items)),
+                               true, nullptr);
 }
 
 TileUpdater::GroundTileState TileUpdater::findGroundTile(std::shared_ptr<TileLocker::Lock>& groundLock,
@@ -203,6 +320,7 @@ void TileUpdater::continueSubdivision(int index, bool writeNull)
         }
         if (m_viewSync)
             m_viewSync->onTileGenerated(m_tileSets[size_t(index)].tileSet, m_step.tile, NoContentBox(), false, true);
+        m_step.split.push_back(index);
     }
     m_step.states[size_t(index)] = Descend;
 }
@@ -354,6 +472,7 @@ bool TileUpdater::processTile(std::vector<TSState>& states, const TileCoords& ti
     const uint64_t epoch = m_splitEpoch.load();
     if (epoch != m_answersEpoch) {
         m_splitAnswers.clear();
+        m_ahead.clear();
         m_answersEpoch = epoch;
     }
     // The file state of each tile set that descends to this tile (none
@@ -396,6 +515,7 @@ bool TileUpdater::processTile(std::vector<TSState>& states, const TileCoords& ti
         }
     }
 
+    makeAhead();
     if (!m_step.requests.empty())
         launch();
 

@@ -47,6 +47,9 @@ public:
 
     static constexpr int NoTileSet = -1;
     static constexpr size_t GroundCacheCapacity = 20;
+    // The composed ground and building tiles of the levels above this one
+    // are made ahead, as soon as their tile is split (see ComposedAhead).
+    static constexpr int AheadLevels = 2;
 
     // One registered tile set. Copies share the pointed-to objects.
     struct TileSetData {
@@ -101,6 +104,8 @@ private:
         std::vector<TSState> states;
         std::array<std::shared_ptr<TileLocker::Lock>, 4> childLocks;
         std::vector<TileGenerateTask::Request> requests;
+        // Tile sets whose null tile this step wrote.
+        std::vector<int> split;
     };
 
     std::wstring getTileFile(int index, const TileCoords& tile) const;
@@ -116,6 +121,11 @@ private:
     void writeEmptyTile(int index);
     TileGenerateTask::Request makeRequest(int index, bool leaf, const std::shared_ptr<TileLocker::Lock>& groundLock);
     void launch();
+    TileSetInfo::GeneratorLOD composedLOD() const;
+    // Makes the composed tiles of the tile sets just split at this tile
+    // ahead, on a worker, when the tile is high enough and they are made
+    // from the city data.
+    void makeAhead();
     // Asks the split criterion of every tile set in leafSets at this tile
     // on free workers; those for which no worker is free are left to the
     // decision.
@@ -128,6 +138,7 @@ private:
     // Split and empty, as needsSubdivision gives them.
     using SplitAnswer = std::shared_future<std::pair<bool, bool>>;
     class SplitTask;
+    class AheadTask;
 
     TileStep m_step;
     bool m_subtreeDone = false;
@@ -143,6 +154,10 @@ private:
     std::map<std::pair<int, TileCoords>, SplitAnswer> m_splitAnswers;
     std::atomic<uint64_t> m_splitEpoch{0};
     uint64_t m_answersEpoch = 0;
+    // Composed tiles being made or made ahead, by tile set index and tile,
+    // until their composed request takes them; dropped with the split
+    // answers.
+    std::map<std::pair<int, TileCoords>, std::shared_ptr<ComposedAhead>> m_ahead;
 };
 
 } // namespace zyl

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -14,6 +16,7 @@
 #include "TileSetRegion.h"
 #include "TileUpdater.h"
 #include "UpdateTraversal.h"
+#include "WorkerPool.h"
 
 using namespace zyl;
 using citytest::CityModel;
@@ -46,16 +49,18 @@ std::shared_ptr<TileSetInfo> TileSet(const std::wstring& cacheFolder, std::vecto
 
 // A buildings tile set over a city whose lower left corner splits down to
 // level 3, walked by a traversal whose tasks run inline (no worker pool).
+// With workers, the tasks run on a pool of that many.
 struct Walk {
     CityModel model;
     std::shared_ptr<OneBoxEngine> engine = std::make_shared<OneBoxEngine>();
     EngineInstall install{engine};
     std::wstring cache = model.context()->CityDataPath() + L"cache/";
     std::shared_ptr<TileSetInfo> tileSet;
-    std::shared_ptr<TileUpdater> updater = std::make_shared<TileUpdater>(nullptr);
+    std::shared_ptr<WorkerPool> pool;
+    std::shared_ptr<TileUpdater> updater = std::make_shared<TileUpdater>(pool);
     UpdateTraversal traversal{updater};
 
-    Walk()
+    explicit Walk(uint32_t workers = 0) : pool(workers > 0 ? std::make_shared<WorkerPool>(workers) : nullptr)
     {
         model.setExtent(CityExtent);
         std::vector<Vec<2, double>> corners;
@@ -76,9 +81,30 @@ struct Walk {
     {
         traversal.start();
         int cycles = 0;
-        while (traversal.nextCycle() && cycles < 10000)
+        while (traversal.nextCycle() && cycles < 100000) {
             ++cycles;
+            // A pass that ends while tasks run: the next one after a task.
+            if (pool && traversal.newTraversalPending() && pool->workerActive())
+                pool->joinNextTask();
+        }
+        if (pool)
+            pool->joinWorkerTasks(nullptr);
         return cycles;
+    }
+
+    // Every file below the cache folder by its path there, with its bytes.
+    std::map<std::string, std::string> files() const
+    {
+        std::map<std::string, std::string> found;
+        const fs::path root(W2A_SLOW(cache));
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            found[fs::relative(entry.path(), root).string()] =
+                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return found;
     }
 
     std::string file(const TileCoords& tile) const
@@ -285,6 +311,91 @@ TEST(UpdateTraversal, AChildBeingMadeLetsTheWalkGoOnBelowItsParent)
     walk.updater->processTile(quarter, TileCoords(1, 1, 1), states);
     EXPECT_EQ(TileCacheFileUtil::SffHasContent, walk.state(TileCoords(1, 1, 1)));
     EXPECT_EQ(TileCacheFileUtil::SffNull, walk.state(TileCoords(0, 0, 0)));
+}
+
+} // namespace
+
+namespace {
+
+TEST(UpdateTraversal, TopComposedTilesMadeAheadAreTheTilesMadeAfterTheirChildren)
+{
+    Walk alone;
+    alone.runToEnd();
+    Walk pooled(3);
+    pooled.runToEnd();
+    EXPECT_EQ(100, pooled.traversal.getProgress());
+
+    // The same files with the same bytes, and nothing left of the folders
+    // the tiles were made in.
+    const auto expected = alone.files();
+    const auto got = pooled.files();
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected.size(), got.size());
+    for (const auto& [path, bytes] : expected) {
+        const auto it = got.find(path);
+        ASSERT_NE(got.end(), it) << path;
+        EXPECT_EQ(bytes, it->second) << path;
+    }
+    EXPECT_FALSE(fs::exists(fs::path(W2A_SLOW(pooled.cache)) / ".ahead"));
+
+    // Each composed tile made once. On one worker the tasks run in the
+    // order they were given: the root's first, as soon as it was split,
+    // and the first quarter's next (alone, the walk makes the root last).
+    Walk one(1);
+    one.runToEnd();
+    EXPECT_EQ(expected.size(), one.files().size());
+    const auto isComposed = [](const OneBoxEngine::Run& r) { return r.lod == 4; };
+    const auto width = [](const OneBoxEngine::Run& r) { return r.region.max.x - r.region.min.x; };
+    for (const Walk* walk : {&pooled, &one}) {
+        const auto runs = walk->engine->runs();
+        EXPECT_EQ(3, std::count_if(runs.begin(), runs.end(), isComposed));
+    }
+    const auto runs = one.engine->runs();
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_TRUE(isComposed(runs[0]));
+    EXPECT_NEAR(1000.0, width(runs[0]), 1e-6);
+    EXPECT_TRUE(isComposed(runs[1]));
+    EXPECT_NEAR(500.0, width(runs[1]), 1e-6);
+    EXPECT_NEAR(1000.0, width(alone.engine->runs().back()), 1e-6);
+}
+
+TEST(UpdateTraversal, ATileMadeAheadIsTakenOnceAndOnlyWhenMade)
+{
+    const fs::path base = fs::temp_directory_path() / ("ahead-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    const fs::path cache = base / "cache";
+    const TileCoords tile(1, 0, 1);
+    const auto write = [](const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    const BBox<3, double> box(Vec<3, double>(1, 2, 3), Vec<3, double>(4, 5, 6));
+    {
+        ComposedAhead made(A2W_SLOW((cache / ".ahead" / "0_1_0_1").string()));
+        const fs::path staged = fs::path(W2A_SLOW(made.root())) / "1" / "0";
+        write(staged / "_B_1.sff", "tile");
+        write(staged / "wall_1_0_1.dds", "texture");
+        made.finish(true, box);
+        BBox<3, double> taken;
+        const fs::path target = cache / "1" / "0" / "_B_1.sff";
+        ASSERT_TRUE(made.take(tile, A2W_SLOW(target.string()), taken));
+        EXPECT_EQ(box.min, taken.min);
+        EXPECT_EQ(box.max, taken.max);
+        EXPECT_TRUE(fs::exists(target));
+        EXPECT_TRUE(fs::exists(cache / "1" / "0" / "wall_1_0_1.dds"));
+        EXPECT_FALSE(made.take(tile, A2W_SLOW(target.string()), taken));
+
+        // Not made (failed, cancelled): nothing is moved.
+        ComposedAhead failed(A2W_SLOW((cache / ".ahead" / "0_1_1_1").string()));
+        write(fs::path(W2A_SLOW(failed.root())) / "1" / "1" / "_B_1.sff", "half");
+        failed.finish(false, box);
+        EXPECT_FALSE(failed.take(TileCoords(1, 1, 1), A2W_SLOW((cache / "1" / "1" / "_B_1.sff").string()), taken));
+        EXPECT_FALSE(fs::exists(cache / "1" / "1" / "_B_1.sff"));
+    }
+    // The folders go with their owners.
+    EXPECT_FALSE(fs::exists(cache / ".ahead"));
+    EXPECT_TRUE(fs::exists(cache / "1" / "0" / "_B_1.sff"));
+    fs::remove_all(base);
 }
 
 } // namespace
