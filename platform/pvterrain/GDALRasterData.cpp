@@ -63,6 +63,17 @@ struct ReadWindow {
     }
 };
 
+// Opens a raster for reading. GeoTIFFs without compression are read
+// straight from the file, past GDAL's block cache: every thread's handle
+// would keep a copy of the blocks it read there, while the file's pages
+// stay in the system's cache anyway (the values are the same). An option
+// the user set wins.
+GDALDatasetH OpenForReading(const std::string& name)
+{
+    CPLConfigOptionSetter direct("GTIFF_DIRECT_IO", "YES", true);
+    return GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 // The free dataset handles of one raster. A read takes one (or opens a new
@@ -89,7 +100,7 @@ public:
             }
         }
         GdalScope errors;
-        GDALDatasetH h = GDALOpenEx(m_name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+        GDALDatasetH h = OpenForReading(m_name);
         if (!h)
             ZYL_LOG_WARN(L"Cannot open another reader of the raster " << A2W_SLOW(m_name) << L": "
                                                                        << errors.message());
@@ -158,7 +169,7 @@ void GDALRasterData::GeoTransformFromOrientation(const Mat3d& m, double gt[6])
 std::shared_ptr<GDALRasterData> GDALRasterData::OpenDataset(const std::string& name)
 {
     GdalScope errors;
-    GDALDatasetH ds = GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    GDALDatasetH ds = OpenForReading(name);
     if (!ds) {
         // GDAL says nothing about a file that is not there.
         struct stat st;
