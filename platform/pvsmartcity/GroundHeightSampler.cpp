@@ -300,21 +300,63 @@ std::vector<short> GroundHeightSampler::addModelSurfaces(const FeatureWalk& walk
     return classes;
 }
 
+namespace {
+
+// The file a surface record names: imports keep their own files in the
+// model's files folder and name them from there: rasters as "Rasters/...",
+// the surfaces they make (LandXML and contour TINs) as
+// "/Resources/<source>/...". Any other leading separator names a file
+// elsewhere. Empty for a name that is none or climbs out.
+std::wstring SurfacePath(const std::wstring& uri, const std::wstring& filesFolder)
+{
+    if (uri.empty() || HasParentStep(uri))
+        return std::wstring();
+    const bool internal = uri.compare(0, 11, L"/Resources/") == 0 || uri.compare(0, 11, L"\\Resources\\") == 0;
+    const bool absolute = !internal && (uri[0] == L'/' || uri[0] == L'\\');
+    return absolute ? uri : filesFolder + (internal ? uri.substr(1) : uri);
+}
+
+} // namespace
+
+void GroundHeightSampler::OpenModelGrids(const std::shared_ptr<zyl::Database>& db)
+{
+    // A few: the open files are a cache of 16, which a model of many grids
+    // would only churn.
+    constexpr int kGrids = 8;
+    if (!db)
+        return;
+    int opened = 0;
+    try {
+        for (int id = 0; opened < kGrids; ++id) {
+            const std::wstring name = db->GetDBClassName(id);
+            if (name.empty())
+                break;
+            if (db->GetClassType(name) != zyl::ClassTypeTerrainSurfaces)
+                continue;
+            zyl::TerrainSurface surfaces(db, name);
+            surfaces.querySequential(nullptr, nullptr, true);
+            while (opened < kGrids && surfaces.readNext()) {
+                const std::wstring path = SurfacePath(surfaces.getUri(), db->FilesPath());
+                if (surfaces.getSurfaceType() == L"1" || path.empty())
+                    continue;
+                TheOpenRasters().open(path);
+                ++opened;
+            }
+            surfaces.endQuery();
+        }
+    } catch (const std::exception&) {
+        // The samplers open what they need and say what fails.
+    }
+}
+
 bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wstring& filesFolder)
 {
-    if (source.uri.empty() || HasParentStep(source.uri)) {
+    const std::wstring path = SurfacePath(source.uri, filesFolder);
+    if (path.empty()) {
         ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L" has no usable file name: \"" << source.uri
                                          << L"\"; it is left out.");
         return false;
     }
-    // Imports keep their own files in the model's files folder and name
-    // them from there: rasters as "Rasters/...", the surfaces they make
-    // (LandXML and contour TINs) as "/Resources/<source>/...". Any other
-    // leading separator names a file elsewhere.
-    const bool internal = source.uri.compare(0, 11, L"/Resources/") == 0 ||
-                          source.uri.compare(0, 11, L"\\Resources\\") == 0;
-    const bool absolute = !internal && (source.uri[0] == L'/' || source.uri[0] == L'\\');
-    const std::wstring path = absolute ? source.uri : filesFolder + (internal ? source.uri.substr(1) : source.uri);
 
     std::shared_ptr<zyl::SRSTransform> toSurface;
     if (m_target && (!source.csCode.empty() || m_model)) {

@@ -64,6 +64,12 @@ public:
     // as addSurface does; returns, for each surface loaded, the id of its
     // class, in the order loaded.
     std::vector<short> addModelSurfaces(const FeatureWalk& walk);
+    // Opens the grid files of the model's terrain surfaces (the first 8), as
+    // the first sampler that needs each would: samplers made afterwards find
+    // them open (the files stay open for the process, as those of any
+    // sampler). For a generation to do while it decides what to make
+    // first. Failures are left for the samplers to report.
+    static void OpenModelGrids(const std::shared_ptr<zyl::Database>& db);
 
     size_t surfaceCount() const;
     int64_t surfaceFeatureID(size_t index) const;

@@ -1,11 +1,13 @@
 #include "TileUpdater.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <limits>
 
 #include "File.h"
 #include "GenerationContext.h"
+#include "GroundHeightSampler.h"
 #include "Log.h"
 #include "SFF2BVH.h"
 #include "SplitCriterion.h"
@@ -129,6 +131,15 @@ private:
     std::vector<Item> m_items;
 };
 
+class TileUpdater::GridTask : public IWorkerTask {
+public:
+    explicit GridTask(std::shared_ptr<Database> db) : m_db(std::move(db)) {}
+    void run(int32_t) override { SmartCity::GroundHeightSampler::OpenModelGrids(m_db); }
+
+private:
+    std::shared_ptr<Database> m_db;
+};
+
 TileUpdater::TileUpdater(const std::shared_ptr<WorkerPool>& workerPool)
     : m_groundBVHCache(std::make_shared<GroundBVHCache>(GroundCacheCapacity)), m_workerPool(workerPool)
 {
@@ -228,6 +239,20 @@ TileSetInfo::GeneratorLOD TileUpdater::composedLOD() const
 {
     return m_generatorLOD == TileSetInfo::GeneratorLOD0 ? TileSetInfo::GeneratorLOD(3)
                                                         : TileSetInfo::GeneratorLOD(4);
+}
+
+void TileUpdater::openGridsAhead()
+{
+    if (m_gridsOpened || m_step.tile.level != 0 || !m_workerPool || !m_tileGenerator ||
+        !m_tileGenerator->context() || !m_workerPool->workerAvailable())
+        return;
+    m_gridsOpened = true;
+    const bool ground = std::any_of(m_tileSets.begin(), m_tileSets.end(), [](const TileSetData& data) {
+        return (int32_t(data.tileSet->m_type) & LayerTypeGround) != 0;
+    });
+    if (ground)
+        m_workerPool->launchWorker(std::make_shared<GridTask>(m_tileGenerator->context()->FeatureDb()), false,
+                                   nullptr);
 }
 
 void TileUpdater::makeAhead()
@@ -489,6 +514,7 @@ bool TileUpdater::processTile(std::vector<TSState>& states, const TileCoords& ti
         if (fileStates[i] != TileCacheFileUtil::SffNull && fileStates[i] != TileCacheFileUtil::SffHasContent)
             leafSets.push_back(int(i));
     }
+    openGridsAhead();
     askSplitAhead(leafSets);
 
     for (size_t i = 0; i < m_tileSets.size(); ++i) {

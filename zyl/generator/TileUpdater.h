@@ -65,6 +65,7 @@ public:
     void setTileSets(const std::vector<TileSetData>& tileSets)
     {
         m_tileSets = tileSets;
+        m_gridsOpened = false;
         forgetSplitAnswers();
     }
     const std::vector<TileSetData>& tileSets() const { return m_tileSets; }
@@ -126,6 +127,9 @@ private:
     // ahead, on a worker, when the tile is high enough and they are made
     // from the city data.
     void makeAhead();
+    // At the first root of new tile sets with ground: the model's terrain
+    // grids are opened on a free worker while the first tiles are decided.
+    void openGridsAhead();
     // Asks the split criterion of every tile set in leafSets at this tile
     // on free workers; those for which no worker is free are left to the
     // decision.
@@ -139,6 +143,7 @@ private:
     using SplitAnswer = std::shared_future<std::pair<bool, bool>>;
     class SplitTask;
     class AheadTask;
+    class GridTask;
 
     TileStep m_step;
     bool m_subtreeDone = false;
@@ -158,6 +163,7 @@ private:
     // until their composed request takes them; dropped with the split
     // answers.
     std::map<std::pair<int, TileCoords>, std::shared_ptr<ComposedAhead>> m_ahead;
+    bool m_gridsOpened = false;
 };
 
 } // namespace zyl

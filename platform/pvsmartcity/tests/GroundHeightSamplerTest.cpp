@@ -4,6 +4,7 @@
 // many threads at once must all read it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "LogCapture.h"
 #include "Mat.h"
 #include "ScratchFolder.h"
+#include "SmartCityTestModel.h"
 #include "StringConvert.h"
 
 namespace {
@@ -91,6 +93,50 @@ TEST(GroundHeightSampler, SamplersOnManyThreadsAtOnceAllReadTheGrid)
         t.join();
     for (double z : heights)
         EXPECT_DOUBLE_EQ(7.0, z);
+}
+
+// The files this process holds open, by their paths.
+std::vector<std::string> OpenFiles()
+{
+    std::vector<std::string> paths;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), error);
+        if (!error)
+            paths.push_back(target.string());
+    }
+    return paths;
+}
+
+bool IsOpen(const std::string& path)
+{
+    const std::vector<std::string> open = OpenFiles();
+    return std::find(open.begin(), open.end(), std::filesystem::weakly_canonical(path).string()) != open.end();
+}
+
+TEST(GroundHeightSampler, AModelsGridsAreOpenedAheadButNotItsTinsOrFilesOutside)
+{
+    smartcitytest::GridModel model("pvsmartcity-grids-ahead", [](double, double) { return 3.0; }, 32);
+    const std::string files = zyl::W2A_SLOW(model.db->FilesPath());
+    WriteGrid(files + "Rasters/Surfaces/tin.tif", 1.0f);
+    WriteGrid(files + "../outside.tif", 1.0f);
+    const std::wstring square = L"POLYGON ((0 0, 32 0, 32 32, 0 32, 0 0))";
+    model.insert(L"TerrainSurfaces", square, [](zyl::CityObject& o) {
+        o.setValue(zyl::TerrainSurface::_Uri(), L"Rasters/Surfaces/tin.tif");
+        o.setValue(zyl::TerrainSurface::_SurfaceType(), L"1");
+    });
+    model.insert(L"TerrainSurfaces", square, [](zyl::CityObject& o) {
+        o.setValue(zyl::TerrainSurface::_Uri(), L"../outside.tif");
+        o.setValue(zyl::TerrainSurface::_SurfaceType(), L"0");
+    });
+    ASSERT_FALSE(IsOpen(files + "Rasters/Surfaces/dem.tif"));
+
+    SmartCity::GroundHeightSampler::OpenModelGrids(model.db);
+    EXPECT_TRUE(IsOpen(files + "Rasters/Surfaces/dem.tif"));
+    EXPECT_FALSE(IsOpen(files + "Rasters/Surfaces/tin.tif"));
+    EXPECT_FALSE(IsOpen(files + "../outside.tif"));
+    // Nothing to do without a model.
+    SmartCity::GroundHeightSampler::OpenModelGrids(nullptr);
 }
 
 } // namespace
