@@ -56,23 +56,46 @@ std::wstring TileCacheFileUtil::GetTileFolder(const std::wstring& base, const Ti
     return base + L"/" + levelRow;
 }
 
-bool TileCacheFileUtil::GetTileFile(std::wstring& out, const std::wstring& base, const std::wstring& namePrefix,
-                                    const TileCoords& key)
+namespace {
+
+enum class TileFileProblem { None, Prefix, Length };
+
+TileFileProblem FormatTileFile(std::wstring& out, const std::wstring& base, const std::wstring& namePrefix,
+                               const TileCoords& key)
 {
     out.clear();
-    if (namePrefix.find_first_of(L"/\\") != std::wstring::npos || namePrefix.find(L"..") != std::wstring::npos) {
-        ZYL_LOG_ERROR(L"Invalid tile set name prefix: " << namePrefix);
-        return false;
-    }
+    if (namePrefix.find_first_of(L"/\\") != std::wstring::npos || namePrefix.find(L"..") != std::wstring::npos)
+        return TileFileProblem::Prefix;
     wchar_t buffer[kTilePathBuffer];
     const int n = std::swprintf(buffer, kTilePathBuffer, L"%ls/%d/%d/%ls_%d_%d_%d.sff", base.c_str(), key.level,
                                 key.row, namePrefix.c_str(), key.level, key.row, key.column);
-    if (n < 0 || static_cast<size_t>(n) >= kTilePathBuffer) {
+    if (n < 0 || static_cast<size_t>(n) >= kTilePathBuffer)
+        return TileFileProblem::Length;
+    out.assign(buffer, static_cast<size_t>(n));
+    return TileFileProblem::None;
+}
+
+} // namespace
+
+bool TileCacheFileUtil::GetTileFile(std::wstring& out, const std::wstring& base, const std::wstring& namePrefix,
+                                    const TileCoords& key)
+{
+    switch (FormatTileFile(out, base, namePrefix, key)) {
+    case TileFileProblem::Prefix:
+        ZYL_LOG_ERROR(L"Invalid tile set name prefix: " << namePrefix);
+        return false;
+    case TileFileProblem::Length:
         ZYL_LOG_ERROR(L"Tile file path too long: " << base << L" " << namePrefix);
         return false;
+    default:
+        return true;
     }
-    out.assign(buffer, static_cast<size_t>(n));
-    return true;
+}
+
+bool TileCacheFileUtil::TileFileFits(const std::wstring& base, const std::wstring& namePrefix, const TileCoords& key)
+{
+    std::wstring path;
+    return FormatTileFile(path, base, namePrefix, key) == TileFileProblem::None;
 }
 
 std::wstring TileCacheFileUtil::GetAtlasInfoFileName()

@@ -42,6 +42,8 @@ public:
     // or leading elsewhere would name another tile's file.
     static bool GetTileFile(std::wstring& out, const std::wstring& base, const std::wstring& namePrefix,
                             const TileCoords& key);
+    // Whether GetTileFile would give the path, without logging.
+    static bool TileFileFits(const std::wstring& base, const std::wstring& namePrefix, const TileCoords& key);
 
     static std::wstring GetAtlasInfoFileName();
     static std::wstring GetCitySharedResourceFolder();

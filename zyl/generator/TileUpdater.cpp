@@ -274,9 +274,13 @@ void TileUpdater::makeAhead()
         }
         std::wstring name;
         TileCacheFileUtil::GetLevelRowColumnName(name, m_step.tile, L'_');
+        const std::wstring root = data.tileSet->m_cacheFolder + L"/.ahead/" + std::to_wstring(index) + L"_" + name;
+        // A cache deep enough that the longer path cannot be a tile's is
+        // made as before, without a message.
+        if (!TileCacheFileUtil::TileFileFits(root, data.tileSet->m_namePrefix, m_step.tile))
+            continue;
         item.tileSet = std::make_shared<TileSetInfo>(*data.tileSet);
-        item.tileSet->m_cacheFolder =
-            data.tileSet->m_cacheFolder + L"/.ahead/" + std::to_wstring(index) + L"_" + name;
+        item.tileSet->m_cacheFolder = root;
         item.ahead = std::make_shared<ComposedAhead>(item.tileSet->m_cacheFolder);
         itemOf[size_t(index)] = int(items.size());
         m_ahead[std::make_pair(index, m_step.tile)] = item.ahead;

@@ -79,6 +79,13 @@ TEST_F(TileCacheFileUtilTest, UnsafePrefixesAndOverlongPathsAreRefused)
     EXPECT_FALSE(TileCacheFileUtil::GetTileFile(out, base259 + L"b", L"n", TileCoords(1, 2, 3)));
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(log.events().empty());
+
+    // The same limits asked quietly.
+    zyltest::LogCapture quiet;
+    EXPECT_TRUE(TileCacheFileUtil::TileFileFits(base259, L"n", TileCoords(1, 2, 3)));
+    EXPECT_FALSE(TileCacheFileUtil::TileFileFits(base259 + L"b", L"n", TileCoords(1, 2, 3)));
+    EXPECT_FALSE(TileCacheFileUtil::TileFileFits(L"T", L"../x", TileCoords(1, 2, 3)));
+    EXPECT_TRUE(quiet.events().empty());
 }
 
 TEST_F(TileCacheFileUtilTest, FileStatesAndPlaceholderTiles)
