@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <vector>
@@ -188,6 +189,11 @@ public:
         , m_rasterSize(rasterSize)
         , m_cells(cells)
         , m_window(std::move(window))
+        // The window's cells are read for every height: straight from its
+        // first line, a row pitch apart, instead of asking the image each
+        // time.
+        , m_first(m_window ? m_window->lineData(0, 0) : nullptr)
+        , m_pitch(m_window ? m_window->rowPitch() : 0)
     {
     }
 
@@ -231,10 +237,9 @@ private:
     {
         const int64_t w = m_cells.max.x - m_cells.min.x;
         const int64_t h = m_cells.max.y - m_cells.min.y;
-        if (i < 0 || j < 0 || i >= w || j >= h)
+        if (i < 0 || j < 0 || i >= w || j >= h || !m_first)
             return false;
-        const float* line = reinterpret_cast<const float*>(m_window->lineData(uint64_t(j), 0));
-        value = line[i];
+        std::memcpy(&value, m_first + uint64_t(j) * m_pitch + uint64_t(i) * sizeof(float), sizeof value);
         return std::isfinite(value);
     }
 
@@ -242,6 +247,8 @@ private:
     zyl::Vec<2, int64_t> m_rasterSize;
     zyl::RasterCellBox m_cells;
     zyl::IImagePtr m_window;
+    const unsigned char* m_first;
+    uint64_t m_pitch;
 };
 
 // A TIN file; its own triangle index answers.
