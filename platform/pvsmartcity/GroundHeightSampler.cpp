@@ -280,33 +280,6 @@ GroundHeightSampler::GroundHeightSampler(const zyl::BBox<2, double>& region, dou
 
 GroundHeightSampler::~GroundHeightSampler() = default;
 
-std::vector<short> GroundHeightSampler::addModelSurfaces(const FeatureWalk& walk)
-{
-    std::vector<short> classes;
-    const std::shared_ptr<zyl::Database>& db = walk.settings().featureDb;
-    if (!db)
-        return classes;
-    for (int id = 0;; ++id) {
-        const std::wstring name = db->GetDBClassName(id);
-        if (name.empty())
-            break;
-        if (db->GetClassType(name) != zyl::ClassTypeTerrainSurfaces)
-            continue;
-        zyl::TerrainSurface surfaces(db, name);
-        walk.start(surfaces);
-        while (walk.next(surfaces)) {
-            SurfaceSource source;
-            source.featureID = surfaces.getID();
-            source.uri = surfaces.getUri();
-            source.surfaceType = surfaces.getSurfaceType() == L"1" ? 1 : 0;
-            source.csCode = surfaces.getCSCode();
-            if (addSurface(source, db->FilesPath()))
-                classes.push_back(short(id));
-        }
-    }
-    return classes;
-}
-
 namespace {
 
 // The file a surface record names: imports keep their own files in the
@@ -323,7 +296,47 @@ std::wstring SurfacePath(const std::wstring& uri, const std::wstring& filesFolde
     return absolute ? uri : filesFolder + (internal ? uri.substr(1) : uri);
 }
 
+// Visits the terrain surface classes of the model with a cursor over each
+// (its id and the cursor) until visit returns false.
+template <class Visit>
+void ForEachSurfaceClass(const std::shared_ptr<zyl::Database>& db, Visit visit)
+{
+    for (int id = 0;; ++id) {
+        const std::wstring name = db->GetDBClassName(id);
+        if (name.empty())
+            return;
+        if (db->GetClassType(name) != zyl::ClassTypeTerrainSurfaces)
+            continue;
+        zyl::TerrainSurface surfaces(db, name);
+        if (!visit(short(id), surfaces))
+            return;
+    }
+}
+
 } // namespace
+
+std::vector<short> GroundHeightSampler::addModelSurfaces(const FeatureWalk& walk)
+{
+    std::vector<short> classes;
+    const std::shared_ptr<zyl::Database>& db = walk.settings().featureDb;
+    if (!db)
+        return classes;
+    ForEachSurfaceClass(db, [&](short id, zyl::TerrainSurface& surfaces) {
+        walk.start(surfaces);
+        while (walk.next(surfaces)) {
+            SurfaceSource source;
+            source.featureID = surfaces.getID();
+            source.uri = surfaces.getUri();
+            source.surfaceType = surfaces.getSurfaceType() == L"1" ? 1 : 0;
+            source.csCode = surfaces.getCSCode();
+            if (addSurface(source, db->FilesPath()))
+                classes.push_back(id);
+        }
+        return true;
+    });
+    return classes;
+}
+
 
 void GroundHeightSampler::OpenModelGrids(const std::shared_ptr<zyl::Database>& db)
 {
@@ -334,13 +347,7 @@ void GroundHeightSampler::OpenModelGrids(const std::shared_ptr<zyl::Database>& d
         return;
     int opened = 0;
     try {
-        for (int id = 0; opened < kGrids; ++id) {
-            const std::wstring name = db->GetDBClassName(id);
-            if (name.empty())
-                break;
-            if (db->GetClassType(name) != zyl::ClassTypeTerrainSurfaces)
-                continue;
-            zyl::TerrainSurface surfaces(db, name);
+        ForEachSurfaceClass(db, [&](short, zyl::TerrainSurface& surfaces) {
             surfaces.querySequential(nullptr, nullptr, true);
             while (opened < kGrids && surfaces.readNext()) {
                 const std::wstring path = SurfacePath(surfaces.getUri(), db->FilesPath());
@@ -350,7 +357,8 @@ void GroundHeightSampler::OpenModelGrids(const std::shared_ptr<zyl::Database>& d
                 ++opened;
             }
             surfaces.endQuery();
-        }
+            return opened < kGrids;
+        });
     } catch (const std::exception&) {
         // The samplers open what they need and say what fails.
     }
