@@ -64,6 +64,8 @@ public:
     void getVector(Vec<3, double>& v) const;
     double getScalar() const { return c[9]; }
     double coefficient(int i) const { return c[i]; }
+    // The ten coefficients in the order above.
+    const double* coefficients() const { return c; }
 
     // Outer product of (x, y, z, 1) with itself.
     static Quadric ComputeFitQuadric(const Vec<3, double>& p);

@@ -8,6 +8,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Quadric.h"
 #include "TriangleMesh.h"
 #include "TriangleMeshTool.h"
@@ -535,11 +539,50 @@ private:
     // whose candidates are gathered survives.
     CollapseCandidate candidate(unsigned int a, unsigned int b) const
     {
-        const Quadric q = m_vertices[a].quadric + m_vertices[b].quadric;
-        const double ea = q.evaluate(m_vertices[a].position);
-        const double eb = q.evaluate(m_vertices[b].position);
+        double ea, eb;
+        evaluateSum(m_vertices[a], m_vertices[b], ea, eb);
         if (eb < ea) return {eb, a, b};
         return {ea, b, a};
+    }
+
+    // The sum of the quadrics of a and b at the position of each: what
+    // (qa + qb).evaluate gives there, bit for bit. With SSE2 both values are
+    // computed side by side, each lane doing the same operations in the same
+    // order as Quadric::evaluate (without fused multiply-adds, which would
+    // round differently from the scalar code where the compiler fuses).
+    static void evaluateSum(const Vertex& a, const Vertex& b, double& atA, double& atB)
+    {
+#if defined(__SSE2__) && !defined(__FMA__)
+        const double* ca = a.quadric.coefficients();
+        const double* cb = b.quadric.coefficients();
+        __m128d q[5];
+        for (int i = 0; i < 5; ++i) q[i] = _mm_add_pd(_mm_loadu_pd(ca + 2 * i), _mm_loadu_pd(cb + 2 * i));
+        const auto lo = [](__m128d v) { return _mm_unpacklo_pd(v, v); };
+        const auto hi = [](__m128d v) { return _mm_unpackhi_pd(v, v); };
+        const __m128d two = _mm_set1_pd(2.0);
+        const __m128d x = _mm_set_pd(b.position.x, a.position.x);
+        const __m128d y = _mm_set_pd(b.position.y, a.position.y);
+        const __m128d z = _mm_set_pd(b.position.z, a.position.z);
+        const __m128d two1 = _mm_mul_pd(two, hi(q[0]));  // 2 c1
+        const __m128d two2 = _mm_mul_pd(two, lo(q[1]));  // 2 c2
+        const __m128d two5 = _mm_mul_pd(two, hi(q[2]));  // 2 c5
+        __m128d r = _mm_mul_pd(_mm_mul_pd(lo(q[0]), x), x);
+        r = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(two1, x), y));
+        r = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(two2, x), z));
+        r = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(lo(q[2]), y), y));
+        r = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(two5, y), z));
+        r = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(hi(q[3]), z), z));
+        __m128d linear = _mm_add_pd(_mm_mul_pd(hi(q[1]), x), _mm_mul_pd(lo(q[3]), y));
+        linear = _mm_add_pd(linear, _mm_mul_pd(lo(q[4]), z));
+        r = _mm_add_pd(r, _mm_mul_pd(two, linear));
+        r = _mm_add_pd(r, hi(q[4]));
+        atA = _mm_cvtsd_f64(r);
+        atB = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
+#else
+        const Quadric q = a.quadric + b.quadric;
+        atA = q.evaluate(a.position);
+        atB = q.evaluate(b.position);
+#endif
     }
 
     // A candidate above the bound would only come up once the loop is over.
