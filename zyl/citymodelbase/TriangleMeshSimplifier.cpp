@@ -357,13 +357,25 @@ public:
         for (unsigned int v = 0; v < m_vertices.size(); ++v) m_vertices[v].position = input.positions[v] - centre;
         m_work.append(IDataArray<const unsigned int>(input.indices.data(), input.indices.size()));
         // In triangle order, so that a vertex's quadric is the same sum
-        // whoever computes it.
-        for (uint64_t t = 0; t < m_work.size() / 3; ++t) {
-            const unsigned int i0 = m_work[3 * t], i1 = m_work[3 * t + 1], i2 = m_work[3 * t + 2];
-            const Quadric q(m_vertices[i0].position, m_vertices[i1].position, m_vertices[i2].position);
-            m_vertices[i0].quadric += q;
-            m_vertices[i1].quadric += q;
-            m_vertices[i2].quadric += q;
+        // whoever computes it; two triangles' quadrics at a time.
+        const uint64_t triangles = m_work.size() / 3;
+        const auto add = [&](const unsigned int* corners, const Quadric& q) {
+            for (int k = 0; k < 3; ++k) m_vertices[corners[k]].quadric += q;
+        };
+        uint64_t t = 0;
+        for (; t + 1 < triangles; t += 2) {
+            const unsigned int* a = &m_work[3 * t];
+            const unsigned int* b = a + 3;
+            Quadric qa, qb;
+            Quadric::FromTrianglePair(m_vertices[a[0]].position, m_vertices[a[1]].position, m_vertices[a[2]].position,
+                                      m_vertices[b[0]].position, m_vertices[b[1]].position, m_vertices[b[2]].position,
+                                      qa, qb);
+            add(a, qa);
+            add(b, qb);
+        }
+        if (t < triangles) {
+            const unsigned int* a = &m_work[3 * t];
+            add(a, Quadric(m_vertices[a[0]].position, m_vertices[a[1]].position, m_vertices[a[2]].position));
         }
         listCorners();
         markBoundaryVertices();

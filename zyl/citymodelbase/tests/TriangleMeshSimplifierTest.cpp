@@ -83,6 +83,40 @@ TEST(Quadric, PlaneFitAndBias)
     EXPECT_DOUBLE_EQ(sum.evaluate(x), fit.evaluate(x));
 }
 
+TEST(Quadric, TrianglePairGivesTheBitsOfTheConstructor)
+{
+    // Random triangles at small and at map coordinates, triangles without
+    // area (a point, a line) and one with a position that is not a number.
+    uint32_t state = 12345;
+    const auto uniform = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / double(1 << 23) - 1.0;
+    };
+    std::vector<Vec3d> points;
+    for (int i = 0; i < 600; ++i) {
+        const double scale = i < 300 ? 10.0 : 3e6;
+        points.push_back(Vec3d(scale * uniform(), scale * uniform(), 0.01 * scale * uniform()));
+    }
+    const Vec3d o(1, 2, 3), on(2, 4, 6), nan(std::nan(""), 0, 0);
+    for (const Vec3d& p : {o, o, o, o, on, Vec3d(3, 6, 9), nan, o, on}) points.push_back(p);
+    const auto same = [](const Quadric& a, const Quadric& b) {
+        return std::memcmp(a.coefficients(), b.coefficients(), 10 * sizeof(double)) == 0;
+    };
+    int compared = 0;
+    for (size_t i = 0; i + 6 <= points.size(); i += 3) {
+        const Vec3d* p = &points[i];
+        Quadric a, b;
+        Quadric::FromTrianglePair(p[0], p[1], p[2], p[3], p[4], p[5], a, b);
+        EXPECT_TRUE(same(a, Quadric(p[0], p[1], p[2]))) << "triangle at " << i;
+        EXPECT_TRUE(same(b, Quadric(p[3], p[4], p[5]))) << "triangle at " << i + 3;
+        ++compared;
+    }
+    EXPECT_GT(compared, 200);
+    // The first random triangle has area: the trace of its quadric is half of it, twice.
+    const Quadric first(points[0], points[1], points[2]);
+    EXPECT_GT(first.coefficient(0) + first.coefficient(4) + first.coefficient(7), 0);
+}
+
 TEST(TriangleMeshSimplifier, FlatQuadHasNoCandidate)
 {
     TriangleMesh in, out;
