@@ -40,7 +40,43 @@ bool precedes(const CollapseCandidate& a, const CollapseCandidate& b)
     return a.survivor < b.survivor;
 }
 
-// An indexed four-ary heap of candidates under `precedes`. Its elements are
+// A cost's bits turned so that they order as unsigned numbers order, -0
+// taken as +0 (which compares equal to it). Costs that are not numbers are
+// never filed.
+uint64_t orderedBits(double cost)
+{
+    cost += 0.0;  // -0 becomes +0
+    uint64_t bits;
+    std::memcpy(&bits, &cost, sizeof bits);
+    return bits >> 63 ? ~bits : bits | uint64_t(1) << 63;
+}
+
+double costOf(uint64_t ordered)
+{
+    const uint64_t bits = ordered >> 63 ? ordered & ~(uint64_t(1) << 63) : ~ordered;
+    double cost;
+    std::memcpy(&cost, &bits, sizeof bits);
+    return cost;
+}
+
+// A candidate as one unsigned 128-bit number ordered as `precedes` orders
+// candidates: the cost's ordered bits above the removed vertex and the
+// survivor.
+using CandidateKey = unsigned __int128;
+
+CandidateKey keyOf(const CollapseCandidate& c)
+{
+    return CandidateKey(orderedBits(c.cost)) << 64 | uint64_t(c.removed) << 32 | c.survivor;
+}
+
+CollapseCandidate candidateOf(CandidateKey key)
+{
+    return {costOf(uint64_t(key >> 64)), static_cast<unsigned int>(uint64_t(key) >> 32),
+            static_cast<unsigned int>(key)};
+}
+
+// An indexed four-ary heap of candidates under `precedes`, held as their
+// keys (see keyOf), whose comparisons need no branches. Its elements are
 // laid out so that element 3 starts a 64-byte line: the children of element
 // i (4i+1 to 4i+4) then share one line. An element is named by a slot that
 // stays with it while it moves; the heap keeps each slot's position in a
@@ -59,8 +95,8 @@ public:
         std::free(m_block);
         m_block = nullptr;
         m_size = 0;
-        const size_t bytes = ((capacity + 3) * sizeof(CollapseCandidate) + 63) / 64 * 64;
-        m_block = static_cast<CollapseCandidate*>(std::aligned_alloc(64, bytes));
+        const size_t bytes = ((capacity + 3) * sizeof(CandidateKey) + 63) / 64 * 64;
+        m_block = static_cast<CandidateKey*>(std::aligned_alloc(64, bytes));
         if (!m_block) throw std::bad_alloc();
         m_slotOf.clear();
         m_position.clear();
@@ -69,18 +105,20 @@ public:
 
     bool empty() const { return m_size == 0; }
     size_t size() const { return m_size; }
-    const CollapseCandidate& top() const { return item(0); }
-    const CollapseCandidate& at(unsigned int slot) const { return item(m_position[slot]); }
+    CollapseCandidate top() const { return candidateOf(item(0)); }
+    CollapseCandidate at(unsigned int slot) const { return candidateOf(item(m_position[slot])); }
+    // The survivor of the element of `slot`.
+    unsigned int survivorAt(unsigned int slot) const { return static_cast<unsigned int>(item(m_position[slot])); }
 
     // The first element's cheapest child, the next first element unless
-    // the queue changes in between; null without children.
-    const CollapseCandidate* cheapestChild() const
+    // the queue changes in between; false without children.
+    bool cheapestChild(CollapseCandidate& child) const
     {
-        if (m_size < 2) return nullptr;
-        size_t best = 1;
-        for (size_t i = 2; i < 5 && i < m_size; ++i)
-            if (precedes(item(i), item(best))) best = i;
-        return &item(best);
+        if (m_size < 2) return false;
+        CandidateKey best = item(1);
+        for (size_t i = 2; i < 5 && i < m_size; ++i) best = std::min(best, item(i));
+        child = candidateOf(best);
+        return true;
     }
 
     unsigned int insert(const CollapseCandidate& c)
@@ -102,7 +140,7 @@ public:
             m_freeSlots.pop_back();
         }
         if (m_slotOf.size() == m_size) m_slotOf.push_back(slot);
-        place(m_size++, c, slot);
+        place(m_size++, keyOf(c), slot);
         return slot;
     }
 
@@ -114,11 +152,11 @@ public:
     void update(unsigned int slot, const CollapseCandidate& c)
     {
         const size_t pos = m_position[slot];
-        const CollapseCandidate old = item(pos);
-        item(pos) = c;
-        if (precedes(c, old))
+        const CandidateKey old = item(pos), key = keyOf(c);
+        item(pos) = key;
+        if (key < old)
             siftUp(pos);
-        else if (precedes(old, c))
+        else if (old < key)
             siftDown(pos);
     }
 
@@ -126,69 +164,84 @@ public:
     {
         const size_t pos = m_position[slot];
         m_freeSlots.push_back(slot);
-        const CollapseCandidate gone = item(pos);
+        const CandidateKey gone = item(pos);
         --m_size;
         if (pos == m_size) return;
         place(pos, item(m_size), m_slotOf[m_size]);
-        if (precedes(item(pos), gone))
+        if (item(pos) < gone)
             siftUp(pos);
         else
             siftDown(pos);
     }
 
 private:
-    CollapseCandidate& item(size_t i) { return m_block[3 + i]; }
-    const CollapseCandidate& item(size_t i) const { return m_block[3 + i]; }
+    CandidateKey& item(size_t i) { return m_block[3 + i]; }
+    const CandidateKey& item(size_t i) const { return m_block[3 + i]; }
 
-    void place(size_t i, const CollapseCandidate& c, unsigned int slot)
+    void place(size_t i, CandidateKey key, unsigned int slot)
     {
-        item(i) = c;
+        item(i) = key;
         m_slotOf[i] = slot;
         m_position[slot] = static_cast<unsigned int>(i);
     }
 
     void siftUp(size_t i)
     {
-        const CollapseCandidate c = item(i);
+        const CandidateKey key = item(i);
         const unsigned int slot = m_slotOf[i];
         while (i > 0) {
             const size_t parent = (i - 1) / 4;
-            if (!precedes(c, item(parent))) break;
+            if (!(key < item(parent))) break;
             place(i, item(parent), m_slotOf[parent]);
             i = parent;
         }
-        place(i, c, slot);
+        place(i, key, slot);
     }
 
     void siftDown(size_t i)
     {
-        const CollapseCandidate c = item(i);
+        const CandidateKey key = item(i);
         const unsigned int slot = m_slotOf[i];
         for (;;) {
             const size_t first = 4 * i + 1;
             if (first >= m_size) break;
-            const size_t last = std::min(first + 4, m_size);
             size_t child = first;
-            for (size_t j = first + 1; j < last; ++j)
-                if (precedes(item(j), item(child))) child = j;
-            if (!precedes(item(child), c)) break;
-            place(i, item(child), m_slotOf[child]);
+            CandidateKey least = item(first);
+            if (first + 4 <= m_size) {
+                // A full set of children: selected without branches.
+                for (size_t j = first + 1; j < first + 4; ++j) {
+                    const CandidateKey k = item(j);
+                    const bool less = k < least;
+                    least = less ? k : least;
+                    child = less ? j : child;
+                }
+            } else {
+                for (size_t j = first + 1; j < m_size; ++j)
+                    if (item(j) < least) {
+                        least = item(j);
+                        child = j;
+                    }
+            }
+            if (!(least < key)) break;
+            place(i, least, m_slotOf[child]);
             i = child;
         }
-        place(i, c, slot);
+        place(i, key, slot);
     }
 
-    CollapseCandidate* m_block = nullptr;
+    CandidateKey* m_block = nullptr;
     size_t m_size = 0;
     std::vector<unsigned int> m_slotOf;    // slot of each element
     std::vector<unsigned int> m_position;  // position of each slot
     std::vector<unsigned int> m_freeSlots;
 };
-// A filed candidate, kept in the option list of its removed vertex. Packed:
-// the lists are scanned on every collapse and their size is memory traffic.
+// A filed candidate, kept in the option list of its removed vertex, its
+// cost as ordered bits (see orderedBits), so that the cheapest option is
+// found by integer comparisons without branches. Packed: the lists are
+// scanned on every collapse and their size is memory traffic.
 #pragma pack(push, 4)
 struct Option {
-    double cost;
+    uint64_t cost;
     unsigned int survivor;
 };
 #pragma pack(pop)
@@ -313,6 +366,32 @@ bool contains(const std::vector<unsigned int>& list, unsigned int v)
 {
     return std::find(list.begin(), list.end(), v) != list.end();
 }
+
+// A list of numbers written through a pointer: its room grows to the most
+// it was asked for and stays, so filling it needs no checks per element.
+class IndexList {
+public:
+    const unsigned int* begin() const { return m_items.data(); }
+    const unsigned int* end() const { return m_items.data() + m_size; }
+    size_t size() const { return m_size; }
+
+    // Room for n elements from the start; the list keeps its size.
+    unsigned int* room(size_t n)
+    {
+        if (m_items.size() < n) m_items.resize(std::max(n, 2 * m_items.size()));
+        return m_items.data();
+    }
+    void resize(size_t n) { m_size = n; }
+    void assign(const unsigned int* first, const unsigned int* last)
+    {
+        std::copy(first, last, room(last - first));
+        m_size = last - first;
+    }
+
+private:
+    std::vector<unsigned int> m_items;
+    size_t m_size = 0;
+};
 
 double dot(const Vec<3, double>& a, const Vec<3, double>& b)
 {
@@ -518,11 +597,12 @@ private:
         for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) {
             BlockList& list = m_vertices[m_work[c]].corners;
             unsigned int* corners = m_corners.at(list);
-            for (unsigned int i = 0; i < list.size; ++i)
-                if (corners[i] == c) {
-                    corners[i] = corners[--list.size];
-                    break;
-                }
+            // The whole list is searched, without branches: where the
+            // corner lies is no pattern to predict.
+            unsigned int at = list.size;
+            for (unsigned int i = 0; i < list.size; ++i) at = corners[i] == c ? i : at;
+            if (at == list.size) continue;
+            corners[at] = corners[--list.size];
         }
     }
 
@@ -567,8 +647,8 @@ private:
 #if defined(__SSE2__) && !defined(__FMA__)
         const double* ca = a.quadric.coefficients();
         const double* cb = b.quadric.coefficients();
-        __m128d q[5];
-        for (int i = 0; i < 5; ++i) q[i] = _mm_add_pd(_mm_loadu_pd(ca + 2 * i), _mm_loadu_pd(cb + 2 * i));
+        const auto sum = [&](int i) { return _mm_add_pd(_mm_loadu_pd(ca + i), _mm_loadu_pd(cb + i)); };
+        const __m128d q[5] = {sum(0), sum(2), sum(4), sum(6), sum(8)};
         const auto lo = [](__m128d v) { return _mm_unpacklo_pd(v, v); };
         const auto hi = [](__m128d v) { return _mm_unpackhi_pd(v, v); };
         const __m128d two = _mm_set1_pd(2.0);
@@ -615,7 +695,7 @@ private:
             higherInnerNeighbors(a);
             for (unsigned int b : m_neighbors) {
                 const CollapseCandidate c = candidate(a, b);
-                if (fileable(c)) addOption(c.removed, {c.cost, c.survivor});
+                if (fileable(c)) addOption(c.removed, {orderedBits(c.cost), c.survivor});
             }
         }
         // The reserve starts at the lowest bucket in use; lower ones only
@@ -635,7 +715,12 @@ private:
 
     // The distinct vertices next to v in its triangles. A vertex is taken
     // when its mark is not yet that of this gathering.
-    void neighbours(std::vector<unsigned int>& out, unsigned int v)
+    //
+    // Without branches: each vertex is written and counted only when it
+    // was not yet marked. The next corners go first: around an inner
+    // vertex they give every neighbour once, and the previous ones then
+    // repeat them.
+    void neighbours(IndexList& out, unsigned int v)
     {
         if (++m_gathering == 0) {
             std::fill(m_mark.begin(), m_mark.end(), 0);
@@ -643,14 +728,19 @@ private:
         }
         const BlockList& list = m_vertices[v].corners;
         const unsigned int* corners = m_corners.at(list);
-        out.clear();
+        unsigned int* items = out.room(2 * size_t(list.size));
+        unsigned int* mark = m_mark.data();
+        const unsigned int* work = m_work.data();
+        const unsigned int gathering = m_gathering;
+        size_t n = 0;
         const auto add = [&](unsigned int u) {
-            if (m_mark[u] == m_gathering) return;
-            m_mark[u] = m_gathering;
-            out.push_back(u);
+            items[n] = u;
+            n += mark[u] != gathering;
+            mark[u] = gathering;
         };
-        for (unsigned int i = 0; i < list.size; ++i) add(m_work[nextCorner(corners[i])]);
-        for (unsigned int i = 0; i < list.size; ++i) add(m_work[previousCorner(corners[i])]);
+        for (unsigned int i = 0; i < list.size; ++i) add(work[nextCorner(corners[i])]);
+        for (unsigned int i = 0; i < list.size; ++i) add(work[previousCorner(corners[i])]);
+        out.resize(n);
     }
 
     // The neighbours of a with higher numbers that are inner vertices, into
@@ -658,9 +748,11 @@ private:
     void higherInnerNeighbors(unsigned int a)
     {
         neighbours(m_neighbors, a);
-        m_neighbors.erase(std::remove_if(m_neighbors.begin(), m_neighbors.end(),
-                                         [&](unsigned int u) { return u <= a || m_boundary[u]; }),
-                          m_neighbors.end());
+        unsigned int* items = m_neighbors.room(0);
+        size_t n = 0;
+        for (size_t i = 0; i < m_neighbors.size(); ++i)
+            if (items[i] > a && !m_boundary[items[i]]) items[n++] = items[i];
+        m_neighbors.resize(n);
     }
 
     // Each collapse lands at a new place of the mesh and would wait for
@@ -711,11 +803,11 @@ private:
         m_ahead.stage = 0;
         m_ahead.removed = m_ahead.survivor = None;
         if (!m_lookahead) return;
-        const CollapseCandidate* next = m_queue.cheapestChild();
-        if (!next) return;
-        m_ahead.removed = next->removed;
-        m_ahead.survivor = next->survivor;
-        for (unsigned int v : {next->removed, next->survivor}) prefetchLine(&m_vertices[v].corners);
+        CollapseCandidate next;
+        if (!m_queue.cheapestChild(next)) return;
+        m_ahead.removed = next.removed;
+        m_ahead.survivor = next.survivor;
+        for (unsigned int v : {next.removed, next.survivor}) prefetchLine(&m_vertices[v].corners);
     }
 
     void stepLookahead()
@@ -779,7 +871,7 @@ private:
             if (b == s || m_boundary[b]) continue;
             const CollapseCandidate c = candidate(s, b);
             if (!fileable(c)) continue;
-            addOption(c.removed, {c.cost, c.survivor});
+            addOption(c.removed, {orderedBits(c.cost), c.survivor});
             // A neighbour whose queue element still stands only needs to
             // know whether the new pair comes first.
             if (c.removed == b && !contains(m_dirty, b)) offer(c);
@@ -807,12 +899,12 @@ private:
     {
         BlockList& list = m_vertices[v].options;
         Option* options = m_options.at(list);
-        for (unsigned int i = 0; i < list.size; ++i)
-            if (options[i].survivor == survivor) {
-                options[i] = options[--list.size];
-                return true;
-            }
-        return false;
+        // Searched like a corner list (see excludeTriangle).
+        unsigned int at = list.size;
+        for (unsigned int i = 0; i < list.size; ++i) at = options[i].survivor == survivor ? i : at;
+        if (at == list.size) return false;
+        options[at] = options[--list.size];
+        return true;
     }
 
     void addOption(unsigned int v, const Option& option)
@@ -827,12 +919,11 @@ private:
         const BlockList& list = m_vertices[v].options;
         if (list.size == 0) return false;
         const Option* options = m_options.at(list);
-        best = {options[0].cost, v, options[0].survivor};
-        for (unsigned int i = 1; i < list.size; ++i) {
-            const Option& o = options[i];
-            if (o.cost < best.cost || (o.cost == best.cost && o.survivor < best.survivor))
-                best = {o.cost, v, o.survivor};
-        }
+        // Without branches: which option comes first is no pattern to predict.
+        const auto key = [](const Option& o) { return CandidateKey(o.cost) << 64 | o.survivor; };
+        CandidateKey least = key(options[0]);
+        for (unsigned int i = 1; i < list.size; ++i) least = std::min(least, key(options[i]));
+        best = {costOf(uint64_t(least >> 64)), v, static_cast<unsigned int>(least)};
         return true;
     }
 
@@ -842,7 +933,7 @@ private:
     bool keyedOn(unsigned int v, unsigned int survivor) const
     {
         const unsigned int slot = m_vertices[v].queueSlot;
-        return slot == None || m_queue.at(slot).survivor == survivor;
+        return slot == None || m_queue.survivorAt(slot) == survivor;
     }
 
     // The queue proper holds the vertices whose element falls in the cost
@@ -993,9 +1084,9 @@ private:
     unsigned int m_limit = 0;  // first bucket not in the queue
 
     std::vector<unsigned int> m_dirty;
-    std::vector<unsigned int> m_neighbors;
-    std::vector<unsigned int> m_around;
-    std::vector<unsigned int> m_cornersOfM;  // taken by prepare
+    IndexList m_neighbors;
+    IndexList m_around;
+    IndexList m_cornersOfM;  // taken by prepare
     bool m_optionsRequested = false;
     // Whether to request memory ahead: only when the working data is larger
     // than the nearest caches, where each collapse would otherwise wait for
