@@ -287,6 +287,28 @@ public:
         list.capacityLog = capacityLog;
     }
 
+    // Gives each of the empty lists lists(0) to lists(n - 1) a block for
+    // counts(i) slots (none for 0), one after the other in a pool that held
+    // no blocks yet.
+    template <typename Counts, typename Lists>
+    void layOut(unsigned int n, Counts counts, Lists lists)
+    {
+        unsigned int used = m_used;
+        for (unsigned int i = 0; i < n; ++i) {
+            const unsigned int count = counts(i);
+            if (!count) continue;
+            unsigned int capacityLog = MinLog;
+            while (1u << capacityLog < count) ++capacityLog;
+            BlockList& list = lists(i);
+            list.begin = used;
+            list.size = 0;
+            list.capacityLog = capacityLog;
+            used += 1u << capacityLog;
+        }
+        m_used = used;
+        if (m_used > m_slots.size()) m_slots.resize(m_used);
+    }
+
     void release(BlockList& list)
     {
         list.size = 0;
@@ -543,8 +565,9 @@ private:
         for (unsigned int c = 0; c < corners; ++c) ++count[m_work[c]];
         // Merged lists take new blocks; room for as many again.
         m_corners.reserve(4 * size_t(corners));
-        for (unsigned int v = 0; v < n; ++v)
-            if (count[v]) m_corners.grow(m_vertices[v].corners, count[v]);
+        m_corners.layOut(
+            n, [&](unsigned int v) { return count[v]; },
+            [&](unsigned int v) -> BlockList& { return m_vertices[v].corners; });
         for (unsigned int c = 0; c < corners; ++c) {
             BlockList& list = m_vertices[m_work[c]].corners;
             m_corners.at(list)[list.size++] = c;
@@ -594,36 +617,48 @@ private:
     {
         if (!m_active[t]) return;
         m_active[t] = false;
-        for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) {
-            BlockList& list = m_vertices[m_work[c]].corners;
-            unsigned int* corners = m_corners.at(list);
-            // The whole list is searched, without branches: where the
-            // corner lies is no pattern to predict.
-            unsigned int at = list.size;
-            for (unsigned int i = 0; i < list.size; ++i) at = corners[i] == c ? i : at;
-            if (at == list.size) continue;
-            corners[at] = corners[--list.size];
-        }
+        for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) dropCorner(c);
+    }
+
+    // Takes corner c out of the list of its vertex.
+    void dropCorner(unsigned int c)
+    {
+        BlockList& list = m_vertices[m_work[c]].corners;
+        unsigned int* corners = m_corners.at(list);
+        // The whole list is searched, without branches: where the corner
+        // lies is no pattern to predict.
+        unsigned int at = list.size;
+        for (unsigned int i = 0; i < list.size; ++i) at = corners[i] == c ? i : at;
+        if (at == list.size) return;
+        corners[at] = corners[--list.size];
     }
 
     // Merges m into s: the triangles of both leave, m's other corners name
-    // s and join s's list. m's corners were taken by prepare.
+    // s and join s's list. m's corners were taken by prepare; m's own list
+    // is let go as a whole, so the triangles that leave are taken out of
+    // the lists of their other two vertices only.
     void merge(unsigned int m, unsigned int s)
     {
-        for (unsigned int c : m_cornersOfM)
-            if (m_work[nextCorner(c)] == s || m_work[previousCorner(c)] == s) excludeTriangle(c / 3);
-        BlockList& from = m_vertices[m].corners;
-        BlockList& to = m_vertices[s].corners;
-        const unsigned int merged = to.size + from.size;
-        if (merged > m_corners.capacityOf(to)) m_corners.grow(to, merged);
-        const unsigned int* moved = m_corners.at(from);
-        unsigned int* target = m_corners.at(to) + to.size;
-        for (unsigned int i = 0; i < from.size; ++i) {
-            m_work[moved[i]] = s;
-            target[i] = moved[i];
+        unsigned int leaving = 0;
+        for (unsigned int c : m_cornersOfM) {
+            const unsigned int next = nextCorner(c), previous = previousCorner(c);
+            if (m_work[next] != s && m_work[previous] != s) continue;
+            m_active[c / 3] = false;
+            dropCorner(next);
+            dropCorner(previous);
+            ++leaving;
         }
-        to.size += from.size;
-        m_corners.release(from);
+        BlockList& to = m_vertices[s].corners;
+        const unsigned int merged = to.size + static_cast<unsigned int>(m_cornersOfM.size()) - leaving;
+        if (merged > m_corners.capacityOf(to)) m_corners.grow(to, merged);
+        unsigned int* target = m_corners.at(to) + to.size;
+        for (unsigned int c : m_cornersOfM)
+            if (m_active[c / 3]) {
+                m_work[c] = s;
+                *target++ = c;
+            }
+        to.size = merged;
+        m_corners.release(m_vertices[m].corners);
     }
 
     // The end point whose own position gives the smaller error of the merged
