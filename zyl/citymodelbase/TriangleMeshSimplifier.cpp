@@ -8,7 +8,11 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
+// Two values computed side by side in SSE2 lanes, each lane doing the
+// operations of the scalar code in its order, give the scalar code's bits.
+// Not where the compiler may fuse multiplies and adds in the scalar code.
+#if defined(__SSE2__) && !defined(__FMA__)
+#define ZYL_SIMPLIFIER_LANES 1
 #include <emmintrin.h>
 #endif
 
@@ -359,18 +363,22 @@ class VertexTable {
 public:
     explicit VertexTable(size_t n) : m_size(n)
     {
-        for (size_t first = 0; first < n; first += PageSize)
+        for (size_t first = 0; first < n; first += PageSize) {
             m_pages.emplace_back(std::min(PageSize, n - first));
+            m_starts.push_back(m_pages.back().data());
+        }
     }
     size_t size() const { return m_size; }
-    Vertex& operator[](unsigned int v) { return m_pages[v >> PageShift][v & (PageSize - 1)]; }
-    const Vertex& operator[](unsigned int v) const { return m_pages[v >> PageShift][v & (PageSize - 1)]; }
+    // Through the pages' starts: one load before the vertex's own.
+    Vertex& operator[](unsigned int v) { return m_starts.data()[v >> PageShift][v & (PageSize - 1)]; }
+    const Vertex& operator[](unsigned int v) const { return m_starts.data()[v >> PageShift][v & (PageSize - 1)]; }
 
 private:
     static constexpr unsigned int PageShift = 15;
     static constexpr size_t PageSize = size_t(1) << PageShift;
     size_t m_size;
     std::vector<std::vector<Vertex>> m_pages;
+    std::vector<Vertex*> m_starts;  // of the pages
 };
 
 // Starts loading the cache line at p. GCC may drop __builtin_prefetch from a
@@ -415,6 +423,7 @@ private:
     size_t m_size = 0;
 };
 
+#ifndef ZYL_SIMPLIFIER_LANES
 double dot(const Vec<3, double>& a, const Vec<3, double>& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
@@ -424,6 +433,7 @@ Vec<3, double> cross(const Vec<3, double>& a, const Vec<3, double>& b)
 {
     return Vec<3, double>(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
+#endif
 
 unsigned int nextCorner(unsigned int c) { return TriangleMeshTopology::NextCorner(c); }
 unsigned int previousCorner(unsigned int c) { return TriangleMeshTopology::PrevCorner(c); }
@@ -679,7 +689,7 @@ private:
     // round differently from the scalar code where the compiler fuses).
     static void evaluateSum(const Vertex& a, const Vertex& b, double& atA, double& atB)
     {
-#if defined(__SSE2__) && !defined(__FMA__)
+#ifdef ZYL_SIMPLIFIER_LANES
         const double* ca = a.quadric.coefficients();
         const double* cb = b.quadric.coefficients();
         const auto sum = [&](int i) { return _mm_add_pd(_mm_loadu_pd(ca + i), _mm_loadu_pd(cb + i)); };
@@ -1086,6 +1096,13 @@ private:
     {
         const Vec<3, double>& pm = m_vertices[m].position;
         const Vec<3, double>& ps = m_vertices[s].position;
+#ifdef ZYL_SIMPLIFIER_LANES
+        // The normals before and after side by side in SSE2 lanes, each
+        // lane the operations of cross() and dot() below in their order;
+        // the products across the lanes are the same either way round.
+        const __m128d qx = _mm_set_pd(ps.x, pm.x), qy = _mm_set_pd(ps.y, pm.y), qz = _mm_set_pd(ps.z, pm.z);
+        const auto swapped = [](__m128d v) { return _mm_shuffle_pd(v, v, 1); };
+#endif
         for (unsigned int c : m_cornersOfM) {
             const unsigned int j = nextCorner(c);
             const unsigned int k = nextCorner(j);
@@ -1093,11 +1110,25 @@ private:
             if (o1 == s || o2 == s) continue;
             const Vec<3, double>& p1 = m_vertices[o1].position;
             const Vec<3, double> e = m_vertices[o2].position - p1;
+#ifdef ZYL_SIMPLIFIER_LANES
+            const __m128d ex = _mm_set1_pd(e.x), ey = _mm_set1_pd(e.y), ez = _mm_set1_pd(e.z);
+            const __m128d dx = _mm_sub_pd(qx, _mm_set1_pd(p1.x)), dy = _mm_sub_pd(qy, _mm_set1_pd(p1.y)),
+                          dz = _mm_sub_pd(qz, _mm_set1_pd(p1.z));
+            const __m128d nx = _mm_sub_pd(_mm_mul_pd(ey, dz), _mm_mul_pd(ez, dy));
+            const __m128d ny = _mm_sub_pd(_mm_mul_pd(ez, dx), _mm_mul_pd(ex, dz));
+            const __m128d nz = _mm_sub_pd(_mm_mul_pd(ex, dy), _mm_mul_pd(ey, dx));
+            const __m128d squares = _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), _mm_mul_pd(nz, nz));
+            const double d = _mm_cvtsd_f64(_mm_add_pd(
+                _mm_add_pd(_mm_mul_pd(nx, swapped(nx)), _mm_mul_pd(ny, swapped(ny))), _mm_mul_pd(nz, swapped(nz))));
+            const double lengths = _mm_cvtsd_f64(_mm_mul_pd(squares, swapped(squares)));
+            if (!(d > 0) || !(4 * d * d >= lengths)) return true;
+#else
             const Vec<3, double> before = cross(e, pm - p1);
             const Vec<3, double> after = cross(e, ps - p1);
             const double d = dot(before, after);
             // Not a number refuses too.
             if (!(d > 0) || !(4 * d * d >= dot(before, before) * dot(after, after))) return true;
+#endif
         }
         return false;
     }
