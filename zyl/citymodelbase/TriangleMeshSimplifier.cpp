@@ -896,18 +896,28 @@ private:
         // in the lists of their neighbours. m leaves the queue; s and every
         // neighbour whose queue element was a dropped pair are re-keyed from
         // their lists once the survivor's candidates are in.
+        // An edge has one candidate at most: a neighbour b whose pair with
+        // an end is in that end's own list has none with it in its list,
+        // and its list is not read.
         Vertex& removed = m_vertices[m];
+        Vertex& survivor = m_vertices[s];
+        m_dirty.clear();
+        m_dirty.push_back(s);
+        const Option* ofM = m_options.at(removed.options);
+        const unsigned int countOfM = removed.options.size;
+        for (unsigned int b : m_around)
+            if (b != s && b != m && !hasSurvivor(ofM, countOfM, b) && removeOption(b, m) && keyedOn(b, m))
+                markDirty(b);
+        const Option* ofS = m_options.at(survivor.options);
+        const unsigned int countOfS = survivor.options.size;
+        for (unsigned int b : m_neighbors)
+            if (b != s && b != m && !hasSurvivor(ofS, countOfS, b) && removeOption(b, s) && keyedOn(b, s))
+                markDirty(b);
         m_options.release(removed.options);
         m_queue.erase(removed.queueSlot);
         removed.queueSlot = None;
         removed.listed = 0;
-        m_vertices[s].options.size = 0;
-        m_dirty.clear();
-        m_dirty.push_back(s);
-        for (unsigned int b : m_around)
-            if (b != s && b != m && removeOption(b, m) && keyedOn(b, m)) markDirty(b);
-        for (unsigned int b : m_neighbors)
-            if (b != s && b != m && removeOption(b, s) && keyedOn(b, s)) markDirty(b);
+        survivor.options.size = 0;
         stepLookahead();
 
         // s is an inner vertex: only such vertices have candidates.
@@ -937,6 +947,14 @@ private:
     void markDirty(unsigned int v)
     {
         if (!contains(m_dirty, v)) m_dirty.push_back(v);
+    }
+
+    // Whether one of the n options names v as survivor; without branches.
+    static bool hasSurvivor(const Option* options, unsigned int n, unsigned int v)
+    {
+        bool found = false;
+        for (unsigned int i = 0; i < n; ++i) found |= options[i].survivor == v;
+        return found;
     }
 
     // Takes the pair (v, survivor) out of v's list; true when it was there.
