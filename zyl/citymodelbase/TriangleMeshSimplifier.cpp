@@ -743,19 +743,42 @@ private:
                 if (fileable(c)) addOption(c.removed, {orderedBits(c.cost), c.survivor});
             }
         }
-        // The reserve starts at the lowest bucket in use; lower ones only
-        // ever go to the queue.
+        // Each vertex's element once. The reserve starts at the lowest
+        // bucket in use; lower ones only ever go to the queue.
+        std::vector<CollapseCandidate> elements;
+        std::vector<unsigned int> buckets;
         m_base = None;
+        unsigned int top = 0;
         for (unsigned int v = 0; v < n; ++v) {
             CollapseCandidate best;
-            if (cheapestOption(v, best)) m_base = std::min(m_base, bucketOf(best.cost));
+            if (!cheapestOption(v, best)) continue;
+            const unsigned int bucket = bucketOf(best.cost);
+            elements.push_back(best);
+            buckets.push_back(bucket);
+            m_base = std::min(m_base, bucket);
+            top = std::max(top, bucket);
         }
         if (m_base == None) m_base = 0;
         m_limit = m_base;
-        for (unsigned int v = 0; v < n; ++v) {
-            CollapseCandidate best;
-            if (cheapestOption(v, best)) list(v, bucketOf(best.cost));
+        if (elements.empty()) return;
+        // What the first refill would take: the lowest buckets, whole,
+        // until the queue holds RefillTarget elements or all of them. Those
+        // go to the queue at once, the others to the reserve.
+        std::vector<unsigned int> count(top - m_base + 1, 0);
+        for (unsigned int bucket : buckets) ++count[bucket - m_base];
+        size_t taken = 0;
+        while (taken < RefillTarget && m_limit <= top) taken += count[m_limit++ - m_base];
+        m_reserve.resize(top - m_base + 1);
+        for (unsigned int bucket = m_limit; bucket <= top; ++bucket)
+            m_reserve[bucket - m_base].reserve(count[bucket - m_base]);
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const unsigned int v = elements[i].removed;
+            if (buckets[i] < m_limit)
+                m_vertices[v].queueSlot = m_queue.append(elements[i]);
+            else
+                list(v, buckets[i]);
         }
+        m_queue.heapify();
     }
 
     // The distinct vertices next to v in its triangles. A vertex is taken
