@@ -785,9 +785,8 @@ private:
     // when its mark is not yet that of this gathering.
     //
     // Without branches: each vertex is written and counted only when it
-    // was not yet marked. The next corners go first: around an inner
-    // vertex they give every neighbour once, and the previous ones then
-    // repeat them.
+    // was not yet marked, the two other corners of a triangle found from
+    // one remainder.
     void neighbours(IndexList& out, unsigned int v)
     {
         if (++m_gathering == 0) {
@@ -806,8 +805,12 @@ private:
             n += mark[u] != gathering;
             mark[u] = gathering;
         };
-        for (unsigned int i = 0; i < list.size; ++i) add(work[nextCorner(corners[i])]);
-        for (unsigned int i = 0; i < list.size; ++i) add(work[previousCorner(corners[i])]);
+        static constexpr int toNext[3] = {1, 1, -2}, toPrevious[3] = {2, -1, -1};
+        for (unsigned int i = 0; i < list.size; ++i) {
+            const unsigned int c = corners[i], r = c % 3;
+            add(work[c + toNext[r]]);
+            add(work[c + toPrevious[r]]);
+        }
         out.resize(n);
     }
 
