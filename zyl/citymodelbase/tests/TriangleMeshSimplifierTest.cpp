@@ -583,6 +583,37 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnAMeshLargerThanTh
               0);
 }
 
+TEST(TriangleMeshSimplifier, FlapsLeaveTheNeighbourhoodWithTheirEdge)
+{
+    // Flaps on inner edges of a grid: a vertex in two triangles with the
+    // edge, one each way round, so that all its edges are inner. A collapse
+    // of the edge takes both triangles, and the flap's vertex is no longer
+    // a neighbour of the survivor: it must get no candidate with it.
+    // On flat ground the edges collapse before the flaps' own vertices do.
+    for (double bound : {0.0, 0.01, 1.0, 1e9}) {
+        TriangleMesh in, expected, actual;
+        makeGrid(in, 12, 12);
+        const unsigned int edges[][2] = {{13, 14}, {40, 52}, {66, 67}, {100, 101}, {27, 40}};
+        for (const auto& e : edges) {
+            const Vec3d a = in.positions[e[0]], b = in.positions[e[1]];
+            const unsigned int o = static_cast<unsigned int>(in.positions.size());
+            in.positions.push_back(Vec3d(0.5 * (a.x + b.x) + 0.1, 0.5 * (a.y + b.y), 0.5 * (a.z + b.z) + 0.3));
+            in.colors.push_back(Color4B(1, 2, 3, 255));
+            for (unsigned int i : {e[0], e[1], o, e[1], e[0], o}) in.indices.push_back(i);
+        }
+        const bool plain = plainSimplify(in, bound, expected);
+        ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(in, bound, actual), plain) << "bound " << bound;
+        if (!plain) continue;
+        ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
+                  std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()))
+            << "bound " << bound;
+        ASSERT_EQ(actual.positions.size(), expected.positions.size());
+        EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
+                              actual.positions.size() * sizeof(Vec3d)),
+                  0);
+    }
+}
+
 TEST(TriangleMeshSimplifier, SameResultOnEveryThread)
 {
     TriangleMesh in, alone;
