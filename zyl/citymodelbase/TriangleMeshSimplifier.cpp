@@ -730,9 +730,15 @@ private:
     void initialPass()
     {
         const unsigned int n = static_cast<unsigned int>(m_vertices.size());
-        // Room for one option per edge of a closed mesh and its rounding;
-        // pages are touched only as the pool fills.
-        m_options.reserve(m_work.size() / 2 + m_work.size() / 4 + 16);
+        // Every inner vertex a block of the smallest size at once (most
+        // never need more), and room for as much again for the blocks of
+        // the lists that grow.
+        unsigned int inner = 0;
+        for (unsigned int v = 0; v < n; ++v) inner += !m_boundary[v];
+        m_options.reserve(2 * (size_t(inner) << OptionsMinLog) + 16);
+        m_options.layOut(
+            n, [&](unsigned int v) { return m_boundary[v] ? 0u : 1u; },
+            [&](unsigned int v) -> BlockList& { return m_vertices[v].options; });
         m_queue.reset(n);
         m_lookahead = n > LookaheadVertices;
         for (unsigned int a = 0; a < n; ++a) {
@@ -1187,7 +1193,8 @@ private:
     double m_maxError = 0;
 
     // Most vertices have up to four options: they never move.
-    BlockPool<Option, 2> m_options;
+    static constexpr unsigned int OptionsMinLog = 2;
+    BlockPool<Option, OptionsMinLog> m_options;
     CandidateQueue m_queue;
     std::vector<std::vector<unsigned int>> m_reserve;  // vertex lists per cost bucket from m_base on
     unsigned int m_base = 0;
