@@ -394,7 +394,9 @@ inline void prefetchLine(const void* p)
 
 bool contains(const std::vector<unsigned int>& list, unsigned int v)
 {
-    return std::find(list.begin(), list.end(), v) != list.end();
+    bool found = false;
+    for (unsigned int u : list) found |= u == v;
+    return found;
 }
 
 // A list of numbers written through a pointer: its room grows to the most
@@ -412,9 +414,12 @@ public:
         return m_items.data();
     }
     void resize(size_t n) { m_size = n; }
+    // Element by element: the lists are short, shorter than a call to
+    // memmove pays for.
     void assign(const unsigned int* first, const unsigned int* last)
     {
-        std::copy(first, last, room(last - first));
+        unsigned int* items = room(last - first);
+        for (const unsigned int* p = first; p != last; ++p) *items++ = *p;
         m_size = last - first;
     }
 
