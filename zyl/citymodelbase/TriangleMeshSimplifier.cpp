@@ -361,11 +361,20 @@ static_assert(sizeof(Vertex) == 128, "a vertex fills two cache lines");
 // would be mapped afresh, and faulted in page by page, on every call.
 class VertexTable {
 public:
-    explicit VertexTable(size_t n) : m_size(n)
+    // Vertex v at positions[v] - centre, in one pass over the table.
+    VertexTable(const DynamicBuffer<Vec<3, double>>& positions, const Vec<3, double>& centre)
+        : m_size(positions.size())
     {
-        for (size_t first = 0; first < n; first += PageSize) {
-            m_pages.emplace_back(std::min(PageSize, n - first));
-            m_starts.push_back(m_pages.back().data());
+        for (size_t first = 0; first < m_size; first += PageSize) {
+            const size_t count = std::min(PageSize, m_size - first);
+            m_pages.emplace_back();
+            std::vector<Vertex>& page = m_pages.back();
+            page.reserve(count);
+            for (size_t i = 0; i < count; ++i) {
+                page.emplace_back();
+                page.back().position = positions[first + i] - centre;
+            }
+            m_starts.push_back(page.data());
         }
     }
     size_t size() const { return m_size; }
@@ -467,10 +476,8 @@ unsigned int previousCorner(unsigned int c) { return TriangleMeshTopology::PrevC
 class Simplification {
 public:
     explicit Simplification(const TriangleMesh& input)
-        : m_work(input.indices.size()), m_vertices(input.positions.size())
+        : m_work(input.indices.size()), m_vertices(input.positions, Centre(input.positions))
     {
-        const Vec<3, double> centre = Centre(input.positions);
-        for (unsigned int v = 0; v < m_vertices.size(); ++v) m_vertices[v].position = input.positions[v] - centre;
         m_work.append(IDataArray<const unsigned int>(input.indices.data(), input.indices.size()));
         // In triangle order, so that a vertex's quadric is the same sum
         // whoever computes it; two triangles' quadrics at a time.
