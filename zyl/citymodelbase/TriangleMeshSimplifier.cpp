@@ -1006,7 +1006,7 @@ private:
     {
         BlockList& list = m_vertices[v].options;
         Option* options = m_options.at(list);
-        // Searched like a corner list (see excludeTriangle).
+        // Searched like a corner list (see dropCorner).
         unsigned int at = list.size;
         for (unsigned int i = 0; i < list.size; ++i) at = options[i].survivor == survivor ? i : at;
         if (at == list.size) return false;
