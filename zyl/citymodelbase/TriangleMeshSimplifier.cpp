@@ -8,6 +8,14 @@
 #include <new>
 #include <vector>
 
+// Two values computed side by side in SSE2 lanes, each lane doing the
+// operations of the scalar code in its order, give the scalar code's bits.
+// Not where the compiler may fuse multiplies and adds in the scalar code.
+#if defined(__SSE2__) && !defined(__FMA__)
+#define ZYL_SIMPLIFIER_LANES 1
+#include <emmintrin.h>
+#endif
+
 #include "Quadric.h"
 #include "TriangleMesh.h"
 #include "TriangleMeshTool.h"
@@ -36,7 +44,43 @@ bool precedes(const CollapseCandidate& a, const CollapseCandidate& b)
     return a.survivor < b.survivor;
 }
 
-// An indexed four-ary heap of candidates under `precedes`. Its elements are
+// A cost's bits turned so that they order as unsigned numbers order, -0
+// taken as +0 (which compares equal to it). Costs that are not numbers are
+// never filed.
+uint64_t orderedBits(double cost)
+{
+    cost += 0.0;  // -0 becomes +0
+    uint64_t bits;
+    std::memcpy(&bits, &cost, sizeof bits);
+    return bits >> 63 ? ~bits : bits | uint64_t(1) << 63;
+}
+
+double costOf(uint64_t ordered)
+{
+    const uint64_t bits = ordered >> 63 ? ordered & ~(uint64_t(1) << 63) : ~ordered;
+    double cost;
+    std::memcpy(&cost, &bits, sizeof bits);
+    return cost;
+}
+
+// A candidate as one unsigned 128-bit number ordered as `precedes` orders
+// candidates: the cost's ordered bits above the removed vertex and the
+// survivor.
+using CandidateKey = unsigned __int128;
+
+CandidateKey keyOf(const CollapseCandidate& c)
+{
+    return CandidateKey(orderedBits(c.cost)) << 64 | uint64_t(c.removed) << 32 | c.survivor;
+}
+
+CollapseCandidate candidateOf(CandidateKey key)
+{
+    return {costOf(uint64_t(key >> 64)), static_cast<unsigned int>(uint64_t(key) >> 32),
+            static_cast<unsigned int>(key)};
+}
+
+// An indexed four-ary heap of candidates under `precedes`, held as their
+// keys (see keyOf), whose comparisons need no branches. Its elements are
 // laid out so that element 3 starts a 64-byte line: the children of element
 // i (4i+1 to 4i+4) then share one line. An element is named by a slot that
 // stays with it while it moves; the heap keeps each slot's position in a
@@ -55,8 +99,8 @@ public:
         std::free(m_block);
         m_block = nullptr;
         m_size = 0;
-        const size_t bytes = ((capacity + 3) * sizeof(CollapseCandidate) + 63) / 64 * 64;
-        m_block = static_cast<CollapseCandidate*>(std::aligned_alloc(64, bytes));
+        const size_t bytes = ((capacity + 3) * sizeof(CandidateKey) + 63) / 64 * 64;
+        m_block = static_cast<CandidateKey*>(std::aligned_alloc(64, bytes));
         if (!m_block) throw std::bad_alloc();
         m_slotOf.clear();
         m_position.clear();
@@ -65,18 +109,20 @@ public:
 
     bool empty() const { return m_size == 0; }
     size_t size() const { return m_size; }
-    const CollapseCandidate& top() const { return item(0); }
-    const CollapseCandidate& at(unsigned int slot) const { return item(m_position[slot]); }
+    CollapseCandidate top() const { return candidateOf(item(0)); }
+    CollapseCandidate at(unsigned int slot) const { return candidateOf(item(m_position[slot])); }
+    // The survivor of the element of `slot`.
+    unsigned int survivorAt(unsigned int slot) const { return static_cast<unsigned int>(item(m_position[slot])); }
 
     // The first element's cheapest child, the next first element unless
-    // the queue changes in between; null without children.
-    const CollapseCandidate* cheapestChild() const
+    // the queue changes in between; false without children.
+    bool cheapestChild(CollapseCandidate& child) const
     {
-        if (m_size < 2) return nullptr;
-        size_t best = 1;
-        for (size_t i = 2; i < 5 && i < m_size; ++i)
-            if (precedes(item(i), item(best))) best = i;
-        return &item(best);
+        if (m_size < 2) return false;
+        CandidateKey best = item(1);
+        for (size_t i = 2; i < 5 && i < m_size; ++i) best = std::min(best, item(i));
+        child = candidateOf(best);
+        return true;
     }
 
     unsigned int insert(const CollapseCandidate& c)
@@ -98,7 +144,7 @@ public:
             m_freeSlots.pop_back();
         }
         if (m_slotOf.size() == m_size) m_slotOf.push_back(slot);
-        place(m_size++, c, slot);
+        place(m_size++, keyOf(c), slot);
         return slot;
     }
 
@@ -110,11 +156,11 @@ public:
     void update(unsigned int slot, const CollapseCandidate& c)
     {
         const size_t pos = m_position[slot];
-        const CollapseCandidate old = item(pos);
-        item(pos) = c;
-        if (precedes(c, old))
+        const CandidateKey old = item(pos), key = keyOf(c);
+        item(pos) = key;
+        if (key < old)
             siftUp(pos);
-        else if (precedes(old, c))
+        else if (old < key)
             siftDown(pos);
     }
 
@@ -122,69 +168,84 @@ public:
     {
         const size_t pos = m_position[slot];
         m_freeSlots.push_back(slot);
-        const CollapseCandidate gone = item(pos);
+        const CandidateKey gone = item(pos);
         --m_size;
         if (pos == m_size) return;
         place(pos, item(m_size), m_slotOf[m_size]);
-        if (precedes(item(pos), gone))
+        if (item(pos) < gone)
             siftUp(pos);
         else
             siftDown(pos);
     }
 
 private:
-    CollapseCandidate& item(size_t i) { return m_block[3 + i]; }
-    const CollapseCandidate& item(size_t i) const { return m_block[3 + i]; }
+    CandidateKey& item(size_t i) { return m_block[3 + i]; }
+    const CandidateKey& item(size_t i) const { return m_block[3 + i]; }
 
-    void place(size_t i, const CollapseCandidate& c, unsigned int slot)
+    void place(size_t i, CandidateKey key, unsigned int slot)
     {
-        item(i) = c;
+        item(i) = key;
         m_slotOf[i] = slot;
         m_position[slot] = static_cast<unsigned int>(i);
     }
 
     void siftUp(size_t i)
     {
-        const CollapseCandidate c = item(i);
+        const CandidateKey key = item(i);
         const unsigned int slot = m_slotOf[i];
         while (i > 0) {
             const size_t parent = (i - 1) / 4;
-            if (!precedes(c, item(parent))) break;
+            if (!(key < item(parent))) break;
             place(i, item(parent), m_slotOf[parent]);
             i = parent;
         }
-        place(i, c, slot);
+        place(i, key, slot);
     }
 
     void siftDown(size_t i)
     {
-        const CollapseCandidate c = item(i);
+        const CandidateKey key = item(i);
         const unsigned int slot = m_slotOf[i];
         for (;;) {
             const size_t first = 4 * i + 1;
             if (first >= m_size) break;
-            const size_t last = std::min(first + 4, m_size);
             size_t child = first;
-            for (size_t j = first + 1; j < last; ++j)
-                if (precedes(item(j), item(child))) child = j;
-            if (!precedes(item(child), c)) break;
-            place(i, item(child), m_slotOf[child]);
+            CandidateKey least = item(first);
+            if (first + 4 <= m_size) {
+                // A full set of children: selected without branches.
+                for (size_t j = first + 1; j < first + 4; ++j) {
+                    const CandidateKey k = item(j);
+                    const bool less = k < least;
+                    least = less ? k : least;
+                    child = less ? j : child;
+                }
+            } else {
+                for (size_t j = first + 1; j < m_size; ++j)
+                    if (item(j) < least) {
+                        least = item(j);
+                        child = j;
+                    }
+            }
+            if (!(least < key)) break;
+            place(i, least, m_slotOf[child]);
             i = child;
         }
-        place(i, c, slot);
+        place(i, key, slot);
     }
 
-    CollapseCandidate* m_block = nullptr;
+    CandidateKey* m_block = nullptr;
     size_t m_size = 0;
     std::vector<unsigned int> m_slotOf;    // slot of each element
     std::vector<unsigned int> m_position;  // position of each slot
     std::vector<unsigned int> m_freeSlots;
 };
-// A filed candidate, kept in the option list of its removed vertex. Packed:
-// the lists are scanned on every collapse and their size is memory traffic.
+// A filed candidate, kept in the option list of its removed vertex, its
+// cost as ordered bits (see orderedBits), so that the cheapest option is
+// found by integer comparisons without branches. Packed: the lists are
+// scanned on every collapse and their size is memory traffic.
 #pragma pack(push, 4)
 struct Option {
-    double cost;
+    uint64_t cost;
     unsigned int survivor;
 };
 #pragma pack(pop)
@@ -228,6 +289,28 @@ public:
         list.begin = begin;
         list.size = size;
         list.capacityLog = capacityLog;
+    }
+
+    // Gives each of the empty lists lists(0) to lists(n - 1) a block for
+    // counts(i) slots (none for 0), one after the other in a pool that held
+    // no blocks yet.
+    template <typename Counts, typename Lists>
+    void layOut(unsigned int n, Counts counts, Lists lists)
+    {
+        unsigned int used = m_used;
+        for (unsigned int i = 0; i < n; ++i) {
+            const unsigned int count = counts(i);
+            if (!count) continue;
+            unsigned int capacityLog = MinLog;
+            while (1u << capacityLog < count) ++capacityLog;
+            BlockList& list = lists(i);
+            list.begin = used;
+            list.size = 0;
+            list.capacityLog = capacityLog;
+            used += 1u << capacityLog;
+        }
+        m_used = used;
+        if (m_used > m_slots.size()) m_slots.resize(m_used);
     }
 
     void release(BlockList& list)
@@ -278,20 +361,33 @@ static_assert(sizeof(Vertex) == 128, "a vertex fills two cache lines");
 // would be mapped afresh, and faulted in page by page, on every call.
 class VertexTable {
 public:
-    explicit VertexTable(size_t n) : m_size(n)
+    // Vertex v at positions[v] - centre, in one pass over the table.
+    VertexTable(const DynamicBuffer<Vec<3, double>>& positions, const Vec<3, double>& centre)
+        : m_size(positions.size())
     {
-        for (size_t first = 0; first < n; first += PageSize)
-            m_pages.emplace_back(std::min(PageSize, n - first));
+        for (size_t first = 0; first < m_size; first += PageSize) {
+            const size_t count = std::min(PageSize, m_size - first);
+            m_pages.emplace_back();
+            std::vector<Vertex>& page = m_pages.back();
+            page.reserve(count);
+            for (size_t i = 0; i < count; ++i) {
+                page.emplace_back();
+                page.back().position = positions[first + i] - centre;
+            }
+            m_starts.push_back(page.data());
+        }
     }
     size_t size() const { return m_size; }
-    Vertex& operator[](unsigned int v) { return m_pages[v >> PageShift][v & (PageSize - 1)]; }
-    const Vertex& operator[](unsigned int v) const { return m_pages[v >> PageShift][v & (PageSize - 1)]; }
+    // Through the pages' starts: one load before the vertex's own.
+    Vertex& operator[](unsigned int v) { return m_starts.data()[v >> PageShift][v & (PageSize - 1)]; }
+    const Vertex& operator[](unsigned int v) const { return m_starts.data()[v >> PageShift][v & (PageSize - 1)]; }
 
 private:
     static constexpr unsigned int PageShift = 15;
     static constexpr size_t PageSize = size_t(1) << PageShift;
     size_t m_size;
     std::vector<std::vector<Vertex>> m_pages;
+    std::vector<Vertex*> m_starts;  // of the pages
 };
 
 // Starts loading the cache line at p. GCC may drop __builtin_prefetch from a
@@ -307,9 +403,41 @@ inline void prefetchLine(const void* p)
 
 bool contains(const std::vector<unsigned int>& list, unsigned int v)
 {
-    return std::find(list.begin(), list.end(), v) != list.end();
+    bool found = false;
+    for (unsigned int u : list) found |= u == v;
+    return found;
 }
 
+// A list of numbers written through a pointer: its room grows to the most
+// it was asked for and stays, so filling it needs no checks per element.
+class IndexList {
+public:
+    const unsigned int* begin() const { return m_items.data(); }
+    const unsigned int* end() const { return m_items.data() + m_size; }
+    size_t size() const { return m_size; }
+
+    // Room for n elements from the start; the list keeps its size.
+    unsigned int* room(size_t n)
+    {
+        if (m_items.size() < n) m_items.resize(std::max(n, 2 * m_items.size()));
+        return m_items.data();
+    }
+    void resize(size_t n) { m_size = n; }
+    // Element by element: the lists are short, shorter than a call to
+    // memmove pays for.
+    void assign(const unsigned int* first, const unsigned int* last)
+    {
+        unsigned int* items = room(last - first);
+        for (const unsigned int* p = first; p != last; ++p) *items++ = *p;
+        m_size = last - first;
+    }
+
+private:
+    std::vector<unsigned int> m_items;
+    size_t m_size = 0;
+};
+
+#ifndef ZYL_SIMPLIFIER_LANES
 double dot(const Vec<3, double>& a, const Vec<3, double>& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
@@ -319,6 +447,7 @@ Vec<3, double> cross(const Vec<3, double>& a, const Vec<3, double>& b)
 {
     return Vec<3, double>(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
+#endif
 
 unsigned int nextCorner(unsigned int c) { return TriangleMeshTopology::NextCorner(c); }
 unsigned int previousCorner(unsigned int c) { return TriangleMeshTopology::PrevCorner(c); }
@@ -347,19 +476,29 @@ unsigned int previousCorner(unsigned int c) { return TriangleMeshTopology::PrevC
 class Simplification {
 public:
     explicit Simplification(const TriangleMesh& input)
-        : m_work(input.indices.size()), m_vertices(input.positions.size())
+        : m_work(input.indices.size()), m_vertices(input.positions, Centre(input.positions))
     {
-        const Vec<3, double> centre = Centre(input.positions);
-        for (unsigned int v = 0; v < m_vertices.size(); ++v) m_vertices[v].position = input.positions[v] - centre;
         m_work.append(IDataArray<const unsigned int>(input.indices.data(), input.indices.size()));
         // In triangle order, so that a vertex's quadric is the same sum
-        // whoever computes it.
-        for (uint64_t t = 0; t < m_work.size() / 3; ++t) {
-            const unsigned int i0 = m_work[3 * t], i1 = m_work[3 * t + 1], i2 = m_work[3 * t + 2];
-            const Quadric q(m_vertices[i0].position, m_vertices[i1].position, m_vertices[i2].position);
-            m_vertices[i0].quadric += q;
-            m_vertices[i1].quadric += q;
-            m_vertices[i2].quadric += q;
+        // whoever computes it; two triangles' quadrics at a time.
+        const uint64_t triangles = m_work.size() / 3;
+        const auto add = [&](const unsigned int* corners, const Quadric& q) {
+            for (int k = 0; k < 3; ++k) m_vertices[corners[k]].quadric += q;
+        };
+        uint64_t t = 0;
+        for (; t + 1 < triangles; t += 2) {
+            const unsigned int* a = &m_work[3 * t];
+            const unsigned int* b = a + 3;
+            Quadric qa, qb;
+            Quadric::FromTrianglePair(m_vertices[a[0]].position, m_vertices[a[1]].position, m_vertices[a[2]].position,
+                                      m_vertices[b[0]].position, m_vertices[b[1]].position, m_vertices[b[2]].position,
+                                      qa, qb);
+            add(a, qa);
+            add(b, qb);
+        }
+        if (t < triangles) {
+            const unsigned int* a = &m_work[3 * t];
+            add(a, Quadric(m_vertices[a[0]].position, m_vertices[a[1]].position, m_vertices[a[2]].position));
         }
         listCorners();
         markBoundaryVertices();
@@ -448,8 +587,9 @@ private:
         for (unsigned int c = 0; c < corners; ++c) ++count[m_work[c]];
         // Merged lists take new blocks; room for as many again.
         m_corners.reserve(4 * size_t(corners));
-        for (unsigned int v = 0; v < n; ++v)
-            if (count[v]) m_corners.grow(m_vertices[v].corners, count[v]);
+        m_corners.layOut(
+            n, [&](unsigned int v) { return count[v]; },
+            [&](unsigned int v) -> BlockList& { return m_vertices[v].corners; });
         for (unsigned int c = 0; c < corners; ++c) {
             BlockList& list = m_vertices[m_work[c]].corners;
             m_corners.at(list)[list.size++] = c;
@@ -499,35 +639,48 @@ private:
     {
         if (!m_active[t]) return;
         m_active[t] = false;
-        for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) {
-            BlockList& list = m_vertices[m_work[c]].corners;
-            unsigned int* corners = m_corners.at(list);
-            for (unsigned int i = 0; i < list.size; ++i)
-                if (corners[i] == c) {
-                    corners[i] = corners[--list.size];
-                    break;
-                }
-        }
+        for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) dropCorner(c);
+    }
+
+    // Takes corner c out of the list of its vertex.
+    void dropCorner(unsigned int c)
+    {
+        BlockList& list = m_vertices[m_work[c]].corners;
+        unsigned int* corners = m_corners.at(list);
+        // The whole list is searched, without branches: where the corner
+        // lies is no pattern to predict.
+        unsigned int at = list.size;
+        for (unsigned int i = 0; i < list.size; ++i) at = corners[i] == c ? i : at;
+        if (at == list.size) return;
+        corners[at] = corners[--list.size];
     }
 
     // Merges m into s: the triangles of both leave, m's other corners name
-    // s and join s's list. m's corners were taken by prepare.
+    // s and join s's list. m's corners were taken by prepare; m's own list
+    // is let go as a whole, so the triangles that leave are taken out of
+    // the lists of their other two vertices only.
     void merge(unsigned int m, unsigned int s)
     {
-        for (unsigned int c : m_cornersOfM)
-            if (m_work[nextCorner(c)] == s || m_work[previousCorner(c)] == s) excludeTriangle(c / 3);
-        BlockList& from = m_vertices[m].corners;
-        BlockList& to = m_vertices[s].corners;
-        const unsigned int merged = to.size + from.size;
-        if (merged > m_corners.capacityOf(to)) m_corners.grow(to, merged);
-        const unsigned int* moved = m_corners.at(from);
-        unsigned int* target = m_corners.at(to) + to.size;
-        for (unsigned int i = 0; i < from.size; ++i) {
-            m_work[moved[i]] = s;
-            target[i] = moved[i];
+        unsigned int leaving = 0;
+        for (unsigned int c : m_cornersOfM) {
+            const unsigned int next = nextCorner(c), previous = previousCorner(c);
+            if (m_work[next] != s && m_work[previous] != s) continue;
+            m_active[c / 3] = false;
+            dropCorner(next);
+            dropCorner(previous);
+            ++leaving;
         }
-        to.size += from.size;
-        m_corners.release(from);
+        BlockList& to = m_vertices[s].corners;
+        const unsigned int merged = to.size + static_cast<unsigned int>(m_cornersOfM.size()) - leaving;
+        if (merged > m_corners.capacityOf(to)) m_corners.grow(to, merged);
+        unsigned int* target = m_corners.at(to) + to.size;
+        for (unsigned int c : m_cornersOfM)
+            if (m_active[c / 3]) {
+                m_work[c] = s;
+                *target++ = c;
+            }
+        to.size = merged;
+        m_corners.release(m_vertices[m].corners);
     }
 
     // The end point whose own position gives the smaller error of the merged
@@ -535,11 +688,50 @@ private:
     // whose candidates are gathered survives.
     CollapseCandidate candidate(unsigned int a, unsigned int b) const
     {
-        const Quadric q = m_vertices[a].quadric + m_vertices[b].quadric;
-        const double ea = q.evaluate(m_vertices[a].position);
-        const double eb = q.evaluate(m_vertices[b].position);
+        double ea, eb;
+        evaluateSum(m_vertices[a], m_vertices[b], ea, eb);
         if (eb < ea) return {eb, a, b};
         return {ea, b, a};
+    }
+
+    // The sum of the quadrics of a and b at the position of each: what
+    // (qa + qb).evaluate gives there, bit for bit. With SSE2 both values are
+    // computed side by side, each lane doing the same operations in the same
+    // order as Quadric::evaluate (without fused multiply-adds, which would
+    // round differently from the scalar code where the compiler fuses).
+    static void evaluateSum(const Vertex& a, const Vertex& b, double& atA, double& atB)
+    {
+#ifdef ZYL_SIMPLIFIER_LANES
+        const double* ca = a.quadric.coefficients();
+        const double* cb = b.quadric.coefficients();
+        const auto sum = [&](int i) { return _mm_add_pd(_mm_loadu_pd(ca + i), _mm_loadu_pd(cb + i)); };
+        const __m128d q[5] = {sum(0), sum(2), sum(4), sum(6), sum(8)};
+        const auto lo = [](__m128d v) { return _mm_unpacklo_pd(v, v); };
+        const auto hi = [](__m128d v) { return _mm_unpackhi_pd(v, v); };
+        const __m128d two = _mm_set1_pd(2.0);
+        const __m128d x = _mm_set_pd(b.position.x, a.position.x);
+        const __m128d y = _mm_set_pd(b.position.y, a.position.y);
+        const __m128d z = _mm_set_pd(b.position.z, a.position.z);
+        const __m128d two1 = _mm_mul_pd(two, hi(q[0]));  // 2 c1
+        const __m128d two2 = _mm_mul_pd(two, lo(q[1]));  // 2 c2
+        const __m128d two5 = _mm_mul_pd(two, hi(q[2]));  // 2 c5
+        __m128d r = _mm_mul_pd(_mm_mul_pd(lo(q[0]), x), x);
+        r = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(two1, x), y));
+        r = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(two2, x), z));
+        r = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(lo(q[2]), y), y));
+        r = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(two5, y), z));
+        r = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(hi(q[3]), z), z));
+        __m128d linear = _mm_add_pd(_mm_mul_pd(hi(q[1]), x), _mm_mul_pd(lo(q[3]), y));
+        linear = _mm_add_pd(linear, _mm_mul_pd(lo(q[4]), z));
+        r = _mm_add_pd(r, _mm_mul_pd(two, linear));
+        r = _mm_add_pd(r, hi(q[4]));
+        atA = _mm_cvtsd_f64(r);
+        atB = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
+#else
+        const Quadric q = a.quadric + b.quadric;
+        atA = q.evaluate(a.position);
+        atB = q.evaluate(b.position);
+#endif
     }
 
     // A candidate above the bound would only come up once the loop is over.
@@ -550,9 +742,15 @@ private:
     void initialPass()
     {
         const unsigned int n = static_cast<unsigned int>(m_vertices.size());
-        // Room for one option per edge of a closed mesh and its rounding;
-        // pages are touched only as the pool fills.
-        m_options.reserve(m_work.size() / 2 + m_work.size() / 4 + 16);
+        // Every inner vertex a block of the smallest size at once (most
+        // never need more), and room for as much again for the blocks of
+        // the lists that grow.
+        unsigned int inner = 0;
+        for (unsigned int v = 0; v < n; ++v) inner += !m_boundary[v];
+        m_options.reserve(2 * (size_t(inner) << OptionsMinLog) + 16);
+        m_options.layOut(
+            n, [&](unsigned int v) { return m_boundary[v] ? 0u : 1u; },
+            [&](unsigned int v) -> BlockList& { return m_vertices[v].options; });
         m_queue.reset(n);
         m_lookahead = n > LookaheadVertices;
         for (unsigned int a = 0; a < n; ++a) {
@@ -560,27 +758,54 @@ private:
             higherInnerNeighbors(a);
             for (unsigned int b : m_neighbors) {
                 const CollapseCandidate c = candidate(a, b);
-                if (fileable(c)) addOption(c.removed, {c.cost, c.survivor});
+                if (fileable(c)) addOption(c.removed, {orderedBits(c.cost), c.survivor});
             }
         }
-        // The reserve starts at the lowest bucket in use; lower ones only
-        // ever go to the queue.
+        // Each vertex's element once. The reserve starts at the lowest
+        // bucket in use; lower ones only ever go to the queue.
+        std::vector<CollapseCandidate> elements;
+        std::vector<unsigned int> buckets;
         m_base = None;
+        unsigned int top = 0;
         for (unsigned int v = 0; v < n; ++v) {
             CollapseCandidate best;
-            if (cheapestOption(v, best)) m_base = std::min(m_base, bucketOf(best.cost));
+            if (!cheapestOption(v, best)) continue;
+            const unsigned int bucket = bucketOf(best.cost);
+            elements.push_back(best);
+            buckets.push_back(bucket);
+            m_base = std::min(m_base, bucket);
+            top = std::max(top, bucket);
         }
         if (m_base == None) m_base = 0;
         m_limit = m_base;
-        for (unsigned int v = 0; v < n; ++v) {
-            CollapseCandidate best;
-            if (cheapestOption(v, best)) list(v, bucketOf(best.cost));
+        if (elements.empty()) return;
+        // What the first refill would take: the lowest buckets, whole,
+        // until the queue holds RefillTarget elements or all of them. Those
+        // go to the queue at once, the others to the reserve.
+        std::vector<unsigned int> count(top - m_base + 1, 0);
+        for (unsigned int bucket : buckets) ++count[bucket - m_base];
+        size_t taken = 0;
+        while (taken < RefillTarget && m_limit <= top) taken += count[m_limit++ - m_base];
+        m_reserve.resize(top - m_base + 1);
+        for (unsigned int bucket = m_limit; bucket <= top; ++bucket)
+            m_reserve[bucket - m_base].reserve(count[bucket - m_base]);
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const unsigned int v = elements[i].removed;
+            if (buckets[i] < m_limit)
+                m_vertices[v].queueSlot = m_queue.append(elements[i]);
+            else
+                list(v, buckets[i]);
         }
+        m_queue.heapify();
     }
 
     // The distinct vertices next to v in its triangles. A vertex is taken
     // when its mark is not yet that of this gathering.
-    void neighbours(std::vector<unsigned int>& out, unsigned int v)
+    //
+    // Without branches: each vertex is written and counted only when it
+    // was not yet marked, the two other corners of a triangle found from
+    // one remainder.
+    void neighbours(IndexList& out, unsigned int v)
     {
         if (++m_gathering == 0) {
             std::fill(m_mark.begin(), m_mark.end(), 0);
@@ -588,14 +813,23 @@ private:
         }
         const BlockList& list = m_vertices[v].corners;
         const unsigned int* corners = m_corners.at(list);
-        out.clear();
+        unsigned int* items = out.room(2 * size_t(list.size));
+        unsigned int* mark = m_mark.data();
+        const unsigned int* work = m_work.data();
+        const unsigned int gathering = m_gathering;
+        size_t n = 0;
         const auto add = [&](unsigned int u) {
-            if (m_mark[u] == m_gathering) return;
-            m_mark[u] = m_gathering;
-            out.push_back(u);
+            items[n] = u;
+            n += mark[u] != gathering;
+            mark[u] = gathering;
         };
-        for (unsigned int i = 0; i < list.size; ++i) add(m_work[nextCorner(corners[i])]);
-        for (unsigned int i = 0; i < list.size; ++i) add(m_work[previousCorner(corners[i])]);
+        static constexpr int toNext[3] = {1, 1, -2}, toPrevious[3] = {2, -1, -1};
+        for (unsigned int i = 0; i < list.size; ++i) {
+            const unsigned int c = corners[i], r = c % 3;
+            add(work[c + toNext[r]]);
+            add(work[c + toPrevious[r]]);
+        }
+        out.resize(n);
     }
 
     // The neighbours of a with higher numbers that are inner vertices, into
@@ -603,9 +837,11 @@ private:
     void higherInnerNeighbors(unsigned int a)
     {
         neighbours(m_neighbors, a);
-        m_neighbors.erase(std::remove_if(m_neighbors.begin(), m_neighbors.end(),
-                                         [&](unsigned int u) { return u <= a || m_boundary[u]; }),
-                          m_neighbors.end());
+        unsigned int* items = m_neighbors.room(0);
+        size_t n = 0;
+        for (size_t i = 0; i < m_neighbors.size(); ++i)
+            if (items[i] > a && !m_boundary[items[i]]) items[n++] = items[i];
+        m_neighbors.resize(n);
     }
 
     // Each collapse lands at a new place of the mesh and would wait for
@@ -656,11 +892,11 @@ private:
         m_ahead.stage = 0;
         m_ahead.removed = m_ahead.survivor = None;
         if (!m_lookahead) return;
-        const CollapseCandidate* next = m_queue.cheapestChild();
-        if (!next) return;
-        m_ahead.removed = next->removed;
-        m_ahead.survivor = next->survivor;
-        for (unsigned int v : {next->removed, next->survivor}) prefetchLine(&m_vertices[v].corners);
+        CollapseCandidate next;
+        if (!m_queue.cheapestChild(next)) return;
+        m_ahead.removed = next.removed;
+        m_ahead.survivor = next.survivor;
+        for (unsigned int v : {next.removed, next.survivor}) prefetchLine(&m_vertices[v].corners);
     }
 
     void stepLookahead()
@@ -704,18 +940,28 @@ private:
         // in the lists of their neighbours. m leaves the queue; s and every
         // neighbour whose queue element was a dropped pair are re-keyed from
         // their lists once the survivor's candidates are in.
+        // An edge has one candidate at most: a neighbour b whose pair with
+        // an end is in that end's own list has none with it in its list,
+        // and its list is not read.
         Vertex& removed = m_vertices[m];
+        Vertex& survivor = m_vertices[s];
+        m_dirty.clear();
+        m_dirty.push_back(s);
+        const Option* ofM = m_options.at(removed.options);
+        const unsigned int countOfM = removed.options.size;
+        for (unsigned int b : m_around)
+            if (b != s && b != m && !hasSurvivor(ofM, countOfM, b) && removeOption(b, m) && keyedOn(b, m))
+                markDirty(b);
+        const Option* ofS = m_options.at(survivor.options);
+        const unsigned int countOfS = survivor.options.size;
+        for (unsigned int b : m_neighbors)
+            if (b != s && b != m && !hasSurvivor(ofS, countOfS, b) && removeOption(b, s) && keyedOn(b, s))
+                markDirty(b);
         m_options.release(removed.options);
         m_queue.erase(removed.queueSlot);
         removed.queueSlot = None;
         removed.listed = 0;
-        m_vertices[s].options.size = 0;
-        m_dirty.clear();
-        m_dirty.push_back(s);
-        for (unsigned int b : m_around)
-            if (b != s && b != m && removeOption(b, m) && keyedOn(b, m)) markDirty(b);
-        for (unsigned int b : m_neighbors)
-            if (b != s && b != m && removeOption(b, s) && keyedOn(b, s)) markDirty(b);
+        survivor.options.size = 0;
         stepLookahead();
 
         // s is an inner vertex: only such vertices have candidates.
@@ -724,7 +970,7 @@ private:
             if (b == s || m_boundary[b]) continue;
             const CollapseCandidate c = candidate(s, b);
             if (!fileable(c)) continue;
-            addOption(c.removed, {c.cost, c.survivor});
+            addOption(c.removed, {orderedBits(c.cost), c.survivor});
             // A neighbour whose queue element still stands only needs to
             // know whether the new pair comes first.
             if (c.removed == b && !contains(m_dirty, b)) offer(c);
@@ -747,17 +993,25 @@ private:
         if (!contains(m_dirty, v)) m_dirty.push_back(v);
     }
 
+    // Whether one of the n options names v as survivor; without branches.
+    static bool hasSurvivor(const Option* options, unsigned int n, unsigned int v)
+    {
+        bool found = false;
+        for (unsigned int i = 0; i < n; ++i) found |= options[i].survivor == v;
+        return found;
+    }
+
     // Takes the pair (v, survivor) out of v's list; true when it was there.
     bool removeOption(unsigned int v, unsigned int survivor)
     {
         BlockList& list = m_vertices[v].options;
         Option* options = m_options.at(list);
-        for (unsigned int i = 0; i < list.size; ++i)
-            if (options[i].survivor == survivor) {
-                options[i] = options[--list.size];
-                return true;
-            }
-        return false;
+        // Searched like a corner list (see dropCorner).
+        unsigned int at = list.size;
+        for (unsigned int i = 0; i < list.size; ++i) at = options[i].survivor == survivor ? i : at;
+        if (at == list.size) return false;
+        options[at] = options[--list.size];
+        return true;
     }
 
     void addOption(unsigned int v, const Option& option)
@@ -772,12 +1026,11 @@ private:
         const BlockList& list = m_vertices[v].options;
         if (list.size == 0) return false;
         const Option* options = m_options.at(list);
-        best = {options[0].cost, v, options[0].survivor};
-        for (unsigned int i = 1; i < list.size; ++i) {
-            const Option& o = options[i];
-            if (o.cost < best.cost || (o.cost == best.cost && o.survivor < best.survivor))
-                best = {o.cost, v, o.survivor};
-        }
+        // Without branches: which option comes first is no pattern to predict.
+        const auto key = [](const Option& o) { return CandidateKey(o.cost) << 64 | o.survivor; };
+        CandidateKey least = key(options[0]);
+        for (unsigned int i = 1; i < list.size; ++i) least = std::min(least, key(options[i]));
+        best = {costOf(uint64_t(least >> 64)), v, static_cast<unsigned int>(least)};
         return true;
     }
 
@@ -787,7 +1040,7 @@ private:
     bool keyedOn(unsigned int v, unsigned int survivor) const
     {
         const unsigned int slot = m_vertices[v].queueSlot;
-        return slot == None || m_queue.at(slot).survivor == survivor;
+        return slot == None || m_queue.survivorAt(slot) == survivor;
     }
 
     // The queue proper holds the vertices whose element falls in the cost
@@ -905,6 +1158,13 @@ private:
     {
         const Vec<3, double>& pm = m_vertices[m].position;
         const Vec<3, double>& ps = m_vertices[s].position;
+#ifdef ZYL_SIMPLIFIER_LANES
+        // The normals before and after side by side in SSE2 lanes, each
+        // lane the operations of cross() and dot() below in their order;
+        // the products across the lanes are the same either way round.
+        const __m128d qx = _mm_set_pd(ps.x, pm.x), qy = _mm_set_pd(ps.y, pm.y), qz = _mm_set_pd(ps.z, pm.z);
+        const auto swapped = [](__m128d v) { return _mm_shuffle_pd(v, v, 1); };
+#endif
         for (unsigned int c : m_cornersOfM) {
             const unsigned int j = nextCorner(c);
             const unsigned int k = nextCorner(j);
@@ -912,11 +1172,25 @@ private:
             if (o1 == s || o2 == s) continue;
             const Vec<3, double>& p1 = m_vertices[o1].position;
             const Vec<3, double> e = m_vertices[o2].position - p1;
+#ifdef ZYL_SIMPLIFIER_LANES
+            const __m128d ex = _mm_set1_pd(e.x), ey = _mm_set1_pd(e.y), ez = _mm_set1_pd(e.z);
+            const __m128d dx = _mm_sub_pd(qx, _mm_set1_pd(p1.x)), dy = _mm_sub_pd(qy, _mm_set1_pd(p1.y)),
+                          dz = _mm_sub_pd(qz, _mm_set1_pd(p1.z));
+            const __m128d nx = _mm_sub_pd(_mm_mul_pd(ey, dz), _mm_mul_pd(ez, dy));
+            const __m128d ny = _mm_sub_pd(_mm_mul_pd(ez, dx), _mm_mul_pd(ex, dz));
+            const __m128d nz = _mm_sub_pd(_mm_mul_pd(ex, dy), _mm_mul_pd(ey, dx));
+            const __m128d squares = _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), _mm_mul_pd(nz, nz));
+            const double d = _mm_cvtsd_f64(_mm_add_pd(
+                _mm_add_pd(_mm_mul_pd(nx, swapped(nx)), _mm_mul_pd(ny, swapped(ny))), _mm_mul_pd(nz, swapped(nz))));
+            const double lengths = _mm_cvtsd_f64(_mm_mul_pd(squares, swapped(squares)));
+            if (!(d > 0) || !(4 * d * d >= lengths)) return true;
+#else
             const Vec<3, double> before = cross(e, pm - p1);
             const Vec<3, double> after = cross(e, ps - p1);
             const double d = dot(before, after);
             // Not a number refuses too.
             if (!(d > 0) || !(4 * d * d >= dot(before, before) * dot(after, after))) return true;
+#endif
         }
         return false;
     }
@@ -931,16 +1205,17 @@ private:
     double m_maxError = 0;
 
     // Most vertices have up to four options: they never move.
-    BlockPool<Option, 2> m_options;
+    static constexpr unsigned int OptionsMinLog = 2;
+    BlockPool<Option, OptionsMinLog> m_options;
     CandidateQueue m_queue;
     std::vector<std::vector<unsigned int>> m_reserve;  // vertex lists per cost bucket from m_base on
     unsigned int m_base = 0;
     unsigned int m_limit = 0;  // first bucket not in the queue
 
     std::vector<unsigned int> m_dirty;
-    std::vector<unsigned int> m_neighbors;
-    std::vector<unsigned int> m_around;
-    std::vector<unsigned int> m_cornersOfM;  // taken by prepare
+    IndexList m_neighbors;
+    IndexList m_around;
+    IndexList m_cornersOfM;  // taken by prepare
     bool m_optionsRequested = false;
     // Whether to request memory ahead: only when the working data is larger
     // than the nearest caches, where each collapse would otherwise wait for

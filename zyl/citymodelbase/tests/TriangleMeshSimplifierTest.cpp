@@ -83,6 +83,40 @@ TEST(Quadric, PlaneFitAndBias)
     EXPECT_DOUBLE_EQ(sum.evaluate(x), fit.evaluate(x));
 }
 
+TEST(Quadric, TrianglePairGivesTheBitsOfTheConstructor)
+{
+    // Random triangles at small and at map coordinates, triangles without
+    // area (a point, a line) and one with a position that is not a number.
+    uint32_t state = 12345;
+    const auto uniform = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / double(1 << 23) - 1.0;
+    };
+    std::vector<Vec3d> points;
+    for (int i = 0; i < 600; ++i) {
+        const double scale = i < 300 ? 10.0 : 3e6;
+        points.push_back(Vec3d(scale * uniform(), scale * uniform(), 0.01 * scale * uniform()));
+    }
+    const Vec3d o(1, 2, 3), on(2, 4, 6), nan(std::nan(""), 0, 0);
+    for (const Vec3d& p : {o, o, o, o, on, Vec3d(3, 6, 9), nan, o, on}) points.push_back(p);
+    const auto same = [](const Quadric& a, const Quadric& b) {
+        return std::memcmp(a.coefficients(), b.coefficients(), 10 * sizeof(double)) == 0;
+    };
+    int compared = 0;
+    for (size_t i = 0; i + 6 <= points.size(); i += 3) {
+        const Vec3d* p = &points[i];
+        Quadric a, b;
+        Quadric::FromTrianglePair(p[0], p[1], p[2], p[3], p[4], p[5], a, b);
+        EXPECT_TRUE(same(a, Quadric(p[0], p[1], p[2]))) << "triangle at " << i;
+        EXPECT_TRUE(same(b, Quadric(p[3], p[4], p[5]))) << "triangle at " << i + 3;
+        ++compared;
+    }
+    EXPECT_GT(compared, 200);
+    // The first random triangle has area: the trace of its quadric is half of it, twice.
+    const Quadric first(points[0], points[1], points[2]);
+    EXPECT_GT(first.coefficient(0) + first.coefficient(4) + first.coefficient(7), 0);
+}
+
 TEST(TriangleMeshSimplifier, FlatQuadHasNoCandidate)
 {
     TriangleMesh in, out;
@@ -547,6 +581,37 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnAMeshLargerThanTh
     ASSERT_EQ(actual.positions.size(), expected.positions.size());
     EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(), actual.positions.size() * sizeof(Vec3d)),
               0);
+}
+
+TEST(TriangleMeshSimplifier, FlapsLeaveTheNeighbourhoodWithTheirEdge)
+{
+    // Flaps on inner edges of a grid: a vertex in two triangles with the
+    // edge, one each way round, so that all its edges are inner. A collapse
+    // of the edge takes both triangles, and the flap's vertex is no longer
+    // a neighbour of the survivor: it must get no candidate with it.
+    // On flat ground the edges collapse before the flaps' own vertices do.
+    for (double bound : {0.0, 0.01, 1.0, 1e9}) {
+        TriangleMesh in, expected, actual;
+        makeGrid(in, 12, 12);
+        const unsigned int edges[][2] = {{13, 14}, {40, 52}, {66, 67}, {100, 101}, {27, 40}};
+        for (const auto& e : edges) {
+            const Vec3d a = in.positions[e[0]], b = in.positions[e[1]];
+            const unsigned int o = static_cast<unsigned int>(in.positions.size());
+            in.positions.push_back(Vec3d(0.5 * (a.x + b.x) + 0.1, 0.5 * (a.y + b.y), 0.5 * (a.z + b.z) + 0.3));
+            in.colors.push_back(Color4B(1, 2, 3, 255));
+            for (unsigned int i : {e[0], e[1], o, e[1], e[0], o}) in.indices.push_back(i);
+        }
+        const bool plain = plainSimplify(in, bound, expected);
+        ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(in, bound, actual), plain) << "bound " << bound;
+        if (!plain) continue;
+        ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
+                  std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()))
+            << "bound " << bound;
+        ASSERT_EQ(actual.positions.size(), expected.positions.size());
+        EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
+                              actual.positions.size() * sizeof(Vec3d)),
+                  0);
+    }
 }
 
 TEST(TriangleMeshSimplifier, SameResultOnEveryThread)
