@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 #include <vector>
 
 #include <emmintrin.h>
@@ -62,12 +63,13 @@ inline bool slab(const bvh_ray& ray, const float* bmin, const float* bmax, float
 struct QueryRay {
     __m128 origin;
     __m128 rdir;
+    // Whole-vector loads and masks: four scalar stores read back as one
+    // vector would stall the load that cannot take its data from them.
     explicit QueryRay(const bvh_ray& ray)
     {
-        alignas(16) float o[4] = {ray.origin[0], ray.origin[1], ray.origin[2], 0.f};
-        alignas(16) float r[4] = {ray.rdirection[0], ray.rdirection[1], ray.rdirection[2], NAN};
-        origin = _mm_load_ps(o);
-        rdir = _mm_load_ps(r);
+        const __m128 nan3 = _mm_castsi128_ps(_mm_set_epi32(0x7fc00000, 0, 0, 0));
+        origin = _mm_and_ps(_mm_load_ps(ray.origin), kLanes012);
+        rdir = _mm_or_ps(_mm_and_ps(_mm_load_ps(ray.rdirection), kLanes012), nan3);
     }
 };
 
@@ -294,11 +296,20 @@ bool traverse(const bvh_node& root, const bvh_child_pair* pairs, float rootEntry
                 alignas(16) float e[4];
                 _mm_store_ps(e, entries);
                 if (mask == 3) {
-                    const int near = e[0] <= e[1] ? 0 : 1;
-                    const int far = 1 - near;
-                    stack[sp++] = Pending{p.ref[far], p.count[far], e[far]};
-                    cur = Pending{p.ref[near], p.count[near], e[near]};
-                    if (p.count[far] > 0) leaves.prefetch(p.ref[far], p.count[far]);
+                    // A branch, not a conditional move: predicted, it lets the
+                    // loads of the next pair start before the box test is done
+                    // (the empty statements keep the compiler from merging the
+                    // two ways).
+                    if (e[0] <= e[1]) {
+                        asm volatile("# nearer child 0");
+                        stack[sp++] = Pending{p.ref[1], p.count[1], e[1]};
+                        cur = Pending{p.ref[0], p.count[0], e[0]};
+                    } else {
+                        asm volatile("# nearer child 1");
+                        stack[sp++] = Pending{p.ref[0], p.count[0], e[0]};
+                        cur = Pending{p.ref[1], p.count[1], e[1]};
+                    }
+                    if (stack[sp - 1].count > 0) leaves.prefetch(stack[sp - 1].ref, stack[sp - 1].count);
                     if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
                     continue;
                 }
@@ -589,7 +600,11 @@ bool query(const bvh_node& root, const bvh_child_pair* pairs, const bvh_ray& ray
 bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_intersector& intersector) const
 {
     if (!m_valid || m_nodeCount == 0) return false;
-    const auto* triangles = dynamic_cast<const bvh_triangle_intersector*>(&intersector);
+    // The triangle intersector is final: a type comparison tells it apart
+    // for less than a dynamic_cast's walk of the type's bases.
+    const auto* triangles = typeid(intersector) == typeid(bvh_triangle_intersector)
+                                ? static_cast<const bvh_triangle_intersector*>(&intersector)
+                                : nullptr;
     if (!triangles) return query(m_nodes[0], m_pairs, ray, VirtualLeaves{m_primitives, intersector, ray}, hit);
     if (triangles->ordered_for(*this))
         return query(m_nodes[0], m_pairs, ray, OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)},
