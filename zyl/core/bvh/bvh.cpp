@@ -313,9 +313,17 @@ bool traverse(const bvh_node& root, const bvh_child_pair* pairs, float rootEntry
                     if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
                     continue;
                 }
-                if (mask) {
-                    const int k = mask >> 1;
-                    cur = Pending{p.ref[k], p.count[k], e[k]};
+                // One child hit: again a branch for each, so that the next
+                // pair's address is there before the test has decided.
+                if (mask == 1) {
+                    asm volatile("# child 0 alone");
+                    cur = Pending{p.ref[0], p.count[0], e[0]};
+                    if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
+                    continue;
+                }
+                if (mask == 2) {
+                    asm volatile("# child 1 alone");
+                    cur = Pending{p.ref[1], p.count[1], e[1]};
                     if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
                     continue;
                 }
