@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <typeinfo>
 #include <vector>
 
 #include <emmintrin.h>
@@ -608,11 +607,7 @@ bool query(const bvh_node& root, const bvh_child_pair* pairs, const bvh_ray& ray
 bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_intersector& intersector) const
 {
     if (!m_valid || m_nodeCount == 0) return false;
-    // The triangle intersector is final: a type comparison tells it apart
-    // for less than a dynamic_cast's walk of the type's bases.
-    const auto* triangles = typeid(intersector) == typeid(bvh_triangle_intersector)
-                                ? static_cast<const bvh_triangle_intersector*>(&intersector)
-                                : nullptr;
+    const bvh_triangle_intersector* triangles = intersector.as_triangles();
     if (!triangles) return query(m_nodes[0], m_pairs, ray, VirtualLeaves{m_primitives, intersector, ray}, hit);
     if (triangles->ordered_for(*this))
         return query(m_nodes[0], m_pairs, ray, OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)},

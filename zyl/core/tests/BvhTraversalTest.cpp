@@ -284,6 +284,25 @@ TEST(BvhTraversal, RestoredListWithRepeatsAndGapsStillAnswersAsTheWalk)
     EXPECT_EQ(tri->intersect(static_cast<uint32_t>(missing), down, got), bvhref::rayTriangle(s, missing, down, want));
 }
 
+// A tile's intersector is a class of its own derived from the triangle
+// intersector; it keeps the triangle fast path and its answers.
+class DerivedTriangles : public vexa::bvh_triangle_intersector {
+public:
+    using vexa::bvh_triangle_intersector::bvh_triangle_intersector;
+};
+
+TEST(BvhTraversal, DerivedTriangleIntersectorKeepsTheTriangleTest)
+{
+    const Soup s = randomSoup(900, 81, 25.f, 2.f);
+    const auto h = build(s);
+    const DerivedTriangles derived(s.v.data(), 12, s.t.data(), s.count(), h.get());
+    const vexa::bvh_primitive_intersector& base = derived;
+    EXPECT_EQ(base.as_triangles(), &derived);
+    RecordingIntersector own(s);
+    EXPECT_EQ(static_cast<const vexa::bvh_primitive_intersector&>(own).as_triangles(), nullptr);
+    expectAnswersOfTheWalk(*h, s, derived, testRays(s, 900, 82), FLT_MAX, "derived intersector");
+}
+
 TEST(BvhTraversal, IntersectorOfAnotherOrRebuiltHierarchyStillAnswers)
 {
     const Soup s = randomSoup(1200, 51, 30.f, 3.f);
