@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include <emmintrin.h>
@@ -156,6 +157,45 @@ struct SlabPairTest {
         const __m128 fz = _mm_max_ps(_mm_min_ps(tz, inf), _mm_min_ps(sz, inf));
         entry = _mm_max_ps(nx, _mm_max_ps(ny, nz));
         const __m128 exit = _mm_min_ps(fx, _mm_min_ps(fy, fz));
+        const __m128 hit = _mm_and_ps(_mm_cmpge_ps(exit, _mm_setzero_ps()), _mm_cmpge_ps(exit, entry));
+        return _mm_movemask_ps(hit) & 3;
+    }
+};
+
+// Both children against a ray whose origin and reciprocal direction are
+// finite (the reciprocal also not zero), in a hierarchy whose child boxes are finite with minimum <=
+// maximum; bit a of Octant is set when reciprocal direction a is negative.
+// Then no product is NaN, and per axis the distance to the minimum is not
+// above the one to the maximum where the reciprocal is positive (rounding
+// is monotonic), not below it where it is negative. So the nearer plane of
+// each axis is known without comparing, and entry and exit come out as
+// the general test's (the general test's minimum of two equal distances may
+// take the other zero's sign; no decision sees it). Lanes (min 0, min 1,
+// max 0, max 1) become (near 0, near 1, far 0, far 1).
+template <int Octant>
+struct OctantPairTest {
+    __m128 ox, oy, oz, rx, ry, rz;
+
+    explicit OctantPairTest(const bvh_ray& ray)
+        : ox(_mm_set1_ps(ray.origin[0])), oy(_mm_set1_ps(ray.origin[1])), oz(_mm_set1_ps(ray.origin[2])),
+          rx(_mm_set1_ps(ray.rdirection[0])), ry(_mm_set1_ps(ray.rdirection[1])), rz(_mm_set1_ps(ray.rdirection[2]))
+    {
+    }
+
+    template <int Axis>
+    static __m128 nearFirst(__m128 t)
+    {
+        return Octant >> Axis & 1 ? _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 0, 3, 2)) : t;
+    }
+
+    int operator()(const bvh_child_pair& p, __m128& entry) const
+    {
+        const __m128 tx = nearFirst<0>(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(p.x), ox), rx));
+        const __m128 ty = nearFirst<1>(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(p.y), oy), ry));
+        const __m128 tz = nearFirst<2>(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(p.z), oz), rz));
+        entry = _mm_max_ps(tx, _mm_max_ps(ty, tz)); // lanes 0 and 1
+        const __m128 far = _mm_min_ps(tx, _mm_min_ps(ty, tz)); // lanes 2 and 3
+        const __m128 exit = _mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 0, 3, 2));
         const __m128 hit = _mm_and_ps(_mm_cmpge_ps(exit, _mm_setzero_ps()), _mm_cmpge_ps(exit, entry));
         return _mm_movemask_ps(hit) & 3;
     }
@@ -493,6 +533,7 @@ void bvh::free_pairs()
 {
     std::free(m_pairs);
     m_pairs = nullptr;
+    m_orderedBoxes = false;
 }
 
 // Lays the inner nodes out as child pairs: subtrees of kTreeletLevels
@@ -537,11 +578,15 @@ void bvh::layout_pairs()
     }
     m_pairs = static_cast<bvh_child_pair*>(std::aligned_alloc(64, order.size() * sizeof(bvh_child_pair)));
     if (!m_pairs) throw std::bad_alloc();
+    bool ordered = true;
     for (size_t k = 0; k < order.size(); ++k) {
         const bvh_node& n = m_nodes[order[k]];
         bvh_child_pair& p = m_pairs[k];
         for (int c = 0; c < 2; ++c) {
             const bvh_node& child = m_nodes[n.first + c];
+            for (int a = 0; a < 3; ++a)
+                ordered = ordered && std::isfinite(child.min[a]) && std::isfinite(child.max[a]) &&
+                          child.min[a] <= child.max[a];
             p.x[c] = child.min[0], p.x[c + 2] = child.max[0];
             p.y[c] = child.min[1], p.y[c + 2] = child.max[1];
             p.z[c] = child.min[2], p.z[c + 2] = child.max[2];
@@ -554,6 +599,7 @@ void bvh::layout_pairs()
             }
         }
     }
+    m_orderedBoxes = ordered;
 }
 
 void bvh::reserve_nodes(int32_t n)
@@ -589,8 +635,11 @@ bool bvh::intersect_box_vertical(const float* point, const bvh_node& node, float
 namespace {
 
 // A ray whose direction has |z| exactly 1 takes the vertical test.
+// orderedBoxes: every child box in pairs is finite with minimum <= maximum
+// (OctantPairTest then answers as SlabPairTest for a finite ray).
 template <typename Leaves>
-bool query(const bvh_node& root, const bvh_child_pair* pairs, const bvh_ray& ray, const Leaves& leaves, bvh_hit& hit)
+bool query(const bvh_node& root, const bvh_child_pair* pairs, bool orderedBoxes, const bvh_ray& ray,
+           const Leaves& leaves, bvh_hit& hit)
 {
     float entry;
     if (std::fabs(ray.direction[2]) == 1.f) {
@@ -599,6 +648,25 @@ bool query(const bvh_node& root, const bvh_child_pair* pairs, const bvh_ray& ray
         return traverse(root, pairs, entry, VerticalPairTest(ray), leaves, hit);
     }
     if (!slabFast(QueryRay(ray), root, entry) || entry > hit.t) return false;
+    if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
+        const float* o = ray.origin;
+        const float* r = ray.rdirection;
+        auto usable = [](float x) { return std::isfinite(x) && x != 0.f; }; // no 0 * inf from an overflowed difference
+        if (orderedBoxes && std::isfinite(o[0]) && std::isfinite(o[1]) && std::isfinite(o[2]) && usable(r[0]) &&
+            usable(r[1]) && usable(r[2])) {
+            const int octant = std::signbit(r[0]) | std::signbit(r[1]) << 1 | std::signbit(r[2]) << 2;
+            switch (octant) {
+            case 0: return traverse(root, pairs, entry, OctantPairTest<0>(ray), leaves, hit);
+            case 1: return traverse(root, pairs, entry, OctantPairTest<1>(ray), leaves, hit);
+            case 2: return traverse(root, pairs, entry, OctantPairTest<2>(ray), leaves, hit);
+            case 3: return traverse(root, pairs, entry, OctantPairTest<3>(ray), leaves, hit);
+            case 4: return traverse(root, pairs, entry, OctantPairTest<4>(ray), leaves, hit);
+            case 5: return traverse(root, pairs, entry, OctantPairTest<5>(ray), leaves, hit);
+            case 6: return traverse(root, pairs, entry, OctantPairTest<6>(ray), leaves, hit);
+            default: return traverse(root, pairs, entry, OctantPairTest<7>(ray), leaves, hit);
+            }
+        }
+    }
     return traverse(root, pairs, entry, SlabPairTest(ray), leaves, hit);
 }
 
@@ -608,11 +676,11 @@ bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_inters
 {
     if (!m_valid || m_nodeCount == 0) return false;
     const bvh_triangle_intersector* triangles = intersector.as_triangles();
-    if (!triangles) return query(m_nodes[0], m_pairs, ray, VirtualLeaves{m_primitives, intersector, ray}, hit);
+    if (!triangles) return query(m_nodes[0], m_pairs, m_orderedBoxes, ray, VirtualLeaves{m_primitives, intersector, ray}, hit);
     if (triangles->ordered_for(*this))
-        return query(m_nodes[0], m_pairs, ray, OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)},
+        return query(m_nodes[0], m_pairs, m_orderedBoxes, ray, OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)},
                      hit);
-    return query(m_nodes[0], m_pairs, ray,
+    return query(m_nodes[0], m_pairs, m_orderedBoxes, ray,
                  PlacedTriangles{m_primitives, triangles->m_place, triangles->m_count, triangles->m_blocks,
                                  triangle_ray(ray)},
                  hit);
