@@ -163,15 +163,16 @@ struct SlabPairTest {
 };
 
 // Both children against a ray whose origin and reciprocal direction are
-// finite (the reciprocal also not zero), in a hierarchy whose child boxes are finite with minimum <=
-// maximum; bit a of Octant is set when reciprocal direction a is negative.
-// Then no product is NaN, and per axis the distance to the minimum is not
-// above the one to the maximum where the reciprocal is positive (rounding
-// is monotonic), not below it where it is negative. So the nearer plane of
-// each axis is known without comparing, and entry and exit come out as
-// the general test's (the general test's minimum of two equal distances may
-// take the other zero's sign; no decision sees it). Lanes (min 0, min 1,
-// max 0, max 1) become (near 0, near 1, far 0, far 1).
+// finite (the reciprocal also not zero), in a hierarchy whose child boxes
+// are finite with minimum <= maximum; bit a of Octant is set when the
+// reciprocal direction's component a is negative. Then no product is NaN,
+// and per axis the distance to the minimum is not above the one to the
+// maximum where the reciprocal is positive (rounding is monotonic), not
+// below it where it is negative. So the nearer plane of each axis is known
+// without comparing, and entry and exit come out as SlabPairTest's (whose
+// minimum of two equal distances may take the other zero's sign; no
+// decision sees that). Lanes (min 0, min 1, max 0, max 1) become (near 0,
+// near 1, far 0, far 1).
 template <int Octant>
 struct OctantPairTest {
     __m128 ox, oy, oz, rx, ry, rz;
@@ -676,10 +677,11 @@ bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_inters
 {
     if (!m_valid || m_nodeCount == 0) return false;
     const bvh_triangle_intersector* triangles = intersector.as_triangles();
-    if (!triangles) return query(m_nodes[0], m_pairs, m_orderedBoxes, ray, VirtualLeaves{m_primitives, intersector, ray}, hit);
+    if (!triangles)
+        return query(m_nodes[0], m_pairs, m_orderedBoxes, ray, VirtualLeaves{m_primitives, intersector, ray}, hit);
     if (triangles->ordered_for(*this))
-        return query(m_nodes[0], m_pairs, m_orderedBoxes, ray, OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)},
-                     hit);
+        return query(m_nodes[0], m_pairs, m_orderedBoxes, ray,
+                     OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)}, hit);
     return query(m_nodes[0], m_pairs, m_orderedBoxes, ray,
                  PlacedTriangles{m_primitives, triangles->m_place, triangles->m_count, triangles->m_blocks,
                                  triangle_ray(ray)},

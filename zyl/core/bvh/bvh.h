@@ -27,7 +27,8 @@ struct bvh_child_pair;
 // mirror_z the hierarchy keeps an in-memory copy in which each inner node
 // holds both children's boxes side by side, laid out in small subtrees of
 // adjacent cache lines. The query visits the same nodes in the same order
-// with the same box arithmetic as a walk of the stored nodes would. With a
+// as a walk of the stored nodes would, with box tests that give the same
+// distances and decisions. With a
 // bvh_triangle_intersector it tests the triangles of a leaf itself, four
 // at a time.
 class PVCORE_EXPORT bvh {
