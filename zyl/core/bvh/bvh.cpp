@@ -335,37 +335,35 @@ bool traverse(const bvh_node& root, const bvh_child_pair* pairs, float rootEntry
                 const int mask = test(p, entries);
                 alignas(16) float e[4];
                 _mm_store_ps(e, entries);
-                if (mask == 3) {
-                    // A branch, not a conditional move: predicted, it lets the
-                    // loads of the next pair start before the box test is done
-                    // (the empty statements keep the compiler from merging the
-                    // two ways).
-                    if (e[0] <= e[1]) {
-                        asm volatile("# nearer child 0");
-                        stack[sp++] = Pending{p.ref[1], p.count[1], e[1]};
-                        cur = Pending{p.ref[0], p.count[0], e[0]};
-                    } else {
-                        asm volatile("# nearer child 1");
-                        stack[sp++] = Pending{p.ref[0], p.count[0], e[0]};
-                        cur = Pending{p.ref[1], p.count[1], e[1]};
-                    }
-                    if (stack[sp - 1].count > 0) leaves.prefetch(stack[sp - 1].ref, stack[sp - 1].count);
-                    if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
-                    continue;
-                }
-                // One child hit: again a branch for each, so that the next
-                // pair's address is there before the test has decided.
-                if (mask == 1) {
-                    asm volatile("# child 0 alone");
+                // One indirect jump on the outcome (none, child 0 alone, child
+                // 1 alone, both with 0 or 1 nearer) instead of a chain of
+                // conditional ones; each way loads its next pair from fixed
+                // places, so that a predicted jump lets those loads start
+                // before the box test is done.
+                const int way = mask == 3 && !(e[0] <= e[1]) ? 4 : mask;
+                switch (way) {
+                case 1:
                     cur = Pending{p.ref[0], p.count[0], e[0]};
                     if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
                     continue;
-                }
-                if (mask == 2) {
-                    asm volatile("# child 1 alone");
+                case 2:
                     cur = Pending{p.ref[1], p.count[1], e[1]};
                     if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
                     continue;
+                case 3:
+                    stack[sp++] = Pending{p.ref[1], p.count[1], e[1]};
+                    cur = Pending{p.ref[0], p.count[0], e[0]};
+                    if (p.count[1] > 0) leaves.prefetch(p.ref[1], p.count[1]);
+                    if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
+                    continue;
+                case 4:
+                    stack[sp++] = Pending{p.ref[0], p.count[0], e[0]};
+                    cur = Pending{p.ref[1], p.count[1], e[1]};
+                    if (p.count[0] > 0) leaves.prefetch(p.ref[0], p.count[0]);
+                    if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
+                    continue;
+                default:
+                    break;
                 }
             }
         }
