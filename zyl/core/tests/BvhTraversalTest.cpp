@@ -463,6 +463,29 @@ TEST(BvhTraversal, RaysAtEdgesVerticesAndOddValuesAnswerAsTheWalk)
     }
 }
 
+// Coordinates near the largest floats: differences of box planes and
+// origins overflow to infinities, tiny directions give infinite
+// reciprocals, and distances underflow; the queries still answer as the
+// walk.
+TEST(BvhTraversal, ExtremeMagnitudesAnswerAsTheWalk)
+{
+    Soup s = randomSoup(600, 101, 10.f, 2.f); // x below 2.4e38: finite boxes
+    for (size_t i = 0; i < s.v.size(); ++i) s.v[i] *= i % 3 == 0 ? 2e37f : i % 3 == 1 ? 1e-30f : 1.f;
+    const auto h = build(s);
+    ASSERT_TRUE(h->valid());
+    const auto tri = triangles(s, h.get());
+    std::mt19937 rng(102);
+    std::uniform_real_distribution<float> unit(-1.f, 1.f);
+    std::vector<vexa::bvh_ray> rays = testRays(s, 900, 103);
+    for (int i = 0; i < 900; ++i) {
+        const float o[3] = {i % 2 ? -3.3e38f : 3e38f * unit(rng), 1e-30f * unit(rng), 20.f * unit(rng)};
+        float d[3] = {unit(rng), 1e-38f * unit(rng), unit(rng)};
+        if (i % 3 == 0) d[0] = 1e-40f; // a denormal: an infinite reciprocal
+        rays.push_back(ray(o[0], o[1], o[2], d[0], d[1], d[2]));
+    }
+    expectAnswersOfTheWalk(*h, s, *tri, rays, FLT_MAX, "extreme magnitudes");
+}
+
 // Restored boxes need not hold their children: a file may carry boxes
 // that are too small, too large, inverted or NaN. The query still visits
 // what the walk of those nodes visits.
