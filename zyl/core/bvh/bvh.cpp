@@ -102,6 +102,12 @@ inline bool isLeaf(const bvh_node& n, int32_t nodeCount)
 // and are fetched together when a query enters them.
 constexpr int kTreeletLevels = 3;
 
+// Up to this many pairs (256 KiB, within the second-level cache of most
+// x86-64 cores) a query fetches a subtree when it takes it; above, when
+// it reaches its parent (before the box test), which hides more of the
+// latency of pairs that come from farther away.
+constexpr size_t kCachedPairs = 4096;
+
 } // namespace
 
 // The two children of one inner node, as the query reads them: one cache
@@ -314,8 +320,8 @@ struct Pending {
 // than the best hit is skipped. rootEntry is where the ray enters the
 // root's box; pairs is null when the root is a leaf.
 template <typename PairTest, typename Leaves>
-bool traverse(const bvh_node& root, const bvh_child_pair* pairs, float rootEntry, const PairTest& test,
-              const Leaves& leaves, bvh_hit& hit)
+bool traverse(const bvh_node& root, const bvh_child_pair* pairs, bool fetchAhead, float rootEntry,
+              const PairTest& test, const Leaves& leaves, bvh_hit& hit)
 {
     if (!pairs) return root.count > 0 && rootEntry < hit.t && leaves(root.first, root.count, hit);
     Pending stack[bvh::max_depth + 1];
@@ -328,9 +334,11 @@ bool traverse(const bvh_node& root, const bvh_child_pair* pairs, float rootEntry
                 found |= leaves(cur.ref, cur.count, hit);
             } else {
                 const bvh_child_pair& p = pairs[cur.ref];
-                // Start fetching the subtrees below before they are needed.
-                for (int k = 0; k < 2; ++k)
-                    if (p.count[k] < 0) prefetchLines(&pairs[p.ref[k]], &pairs[p.ref[k] - p.count[k]]);
+                // In a large hierarchy, start fetching the subtrees below
+                // before the test decides which of them the walk takes.
+                if (fetchAhead)
+                    for (int k = 0; k < 2; ++k)
+                        if (p.count[k] < 0) prefetchLines(&pairs[p.ref[k]], &pairs[p.ref[k] - p.count[k]]);
                 __m128 entries;
                 const int mask = test(p, entries);
                 alignas(16) float e[4];
@@ -341,26 +349,35 @@ bool traverse(const bvh_node& root, const bvh_child_pair* pairs, float rootEntry
                 // places, so that a predicted jump lets those loads start
                 // before the box test is done.
                 const int way = mask == 3 && !(e[0] <= e[1]) ? 4 : mask;
+                // Otherwise a child starting a subtree of adjacent pairs has
+                // the whole subtree fetched when the walk takes it or puts it
+                // aside, which costs less where the pairs mostly stay cached.
+                auto fetch = [&](int k) {
+                    if (p.count[k] > 0)
+                        leaves.prefetch(p.ref[k], p.count[k]);
+                    else if (p.count[k] < 0 && !fetchAhead)
+                        prefetchLines(&pairs[p.ref[k]], &pairs[p.ref[k] - p.count[k]]);
+                };
                 switch (way) {
                 case 1:
                     cur = Pending{p.ref[0], p.count[0], e[0]};
-                    if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
+                    fetch(0);
                     continue;
                 case 2:
                     cur = Pending{p.ref[1], p.count[1], e[1]};
-                    if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
+                    fetch(1);
                     continue;
                 case 3:
                     stack[sp++] = Pending{p.ref[1], p.count[1], e[1]};
                     cur = Pending{p.ref[0], p.count[0], e[0]};
-                    if (p.count[1] > 0) leaves.prefetch(p.ref[1], p.count[1]);
-                    if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
+                    fetch(1);
+                    fetch(0);
                     continue;
                 case 4:
                     stack[sp++] = Pending{p.ref[0], p.count[0], e[0]};
                     cur = Pending{p.ref[1], p.count[1], e[1]};
-                    if (p.count[0] > 0) leaves.prefetch(p.ref[0], p.count[0]);
-                    if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
+                    fetch(0);
+                    fetch(1);
                     continue;
                 default:
                     break;
@@ -533,6 +550,7 @@ void bvh::free_pairs()
     std::free(m_pairs);
     m_pairs = nullptr;
     m_orderedBoxes = false;
+    m_fetchAhead = false;
 }
 
 // Lays the inner nodes out as child pairs: subtrees of kTreeletLevels
@@ -599,6 +617,7 @@ void bvh::layout_pairs()
         }
     }
     m_orderedBoxes = ordered;
+    m_fetchAhead = order.size() > kCachedPairs;
 }
 
 void bvh::reserve_nodes(int32_t n)
@@ -637,14 +656,14 @@ namespace {
 // orderedBoxes: every child box in pairs is finite with minimum <= maximum
 // (OctantPairTest then answers as SlabPairTest for a finite ray).
 template <typename Leaves>
-bool query(const bvh_node& root, const bvh_child_pair* pairs, bool orderedBoxes, const bvh_ray& ray,
-           const Leaves& leaves, bvh_hit& hit)
+bool query(const bvh_node& root, const bvh_child_pair* pairs, bool orderedBoxes, bool fetchAhead,
+           const bvh_ray& ray, const Leaves& leaves, bvh_hit& hit)
 {
     float entry;
     if (std::fabs(ray.direction[2]) == 1.f) {
         float exit;
         if (!bvh::intersect_box_vertical(ray.origin, root, entry, exit) || entry > hit.t) return false;
-        return traverse(root, pairs, entry, VerticalPairTest(ray), leaves, hit);
+        return traverse(root, pairs, fetchAhead, entry, VerticalPairTest(ray), leaves, hit);
     }
     if (!slabFast(QueryRay(ray), root, entry) || entry > hit.t) return false;
     if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
@@ -655,18 +674,18 @@ bool query(const bvh_node& root, const bvh_child_pair* pairs, bool orderedBoxes,
             usable(r[1]) && usable(r[2])) {
             const int octant = std::signbit(r[0]) | std::signbit(r[1]) << 1 | std::signbit(r[2]) << 2;
             switch (octant) {
-            case 0: return traverse(root, pairs, entry, OctantPairTest<0>(ray), leaves, hit);
-            case 1: return traverse(root, pairs, entry, OctantPairTest<1>(ray), leaves, hit);
-            case 2: return traverse(root, pairs, entry, OctantPairTest<2>(ray), leaves, hit);
-            case 3: return traverse(root, pairs, entry, OctantPairTest<3>(ray), leaves, hit);
-            case 4: return traverse(root, pairs, entry, OctantPairTest<4>(ray), leaves, hit);
-            case 5: return traverse(root, pairs, entry, OctantPairTest<5>(ray), leaves, hit);
-            case 6: return traverse(root, pairs, entry, OctantPairTest<6>(ray), leaves, hit);
-            default: return traverse(root, pairs, entry, OctantPairTest<7>(ray), leaves, hit);
+            case 0: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<0>(ray), leaves, hit);
+            case 1: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<1>(ray), leaves, hit);
+            case 2: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<2>(ray), leaves, hit);
+            case 3: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<3>(ray), leaves, hit);
+            case 4: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<4>(ray), leaves, hit);
+            case 5: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<5>(ray), leaves, hit);
+            case 6: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<6>(ray), leaves, hit);
+            default: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<7>(ray), leaves, hit);
             }
         }
     }
-    return traverse(root, pairs, entry, SlabPairTest(ray), leaves, hit);
+    return traverse(root, pairs, fetchAhead, entry, SlabPairTest(ray), leaves, hit);
 }
 
 } // namespace
@@ -676,11 +695,11 @@ bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_inters
     if (!m_valid || m_nodeCount == 0) return false;
     const bvh_triangle_intersector* triangles = intersector.as_triangles();
     if (!triangles)
-        return query(m_nodes[0], m_pairs, m_orderedBoxes, ray, VirtualLeaves{m_primitives, intersector, ray}, hit);
+        return query(m_nodes[0], m_pairs, m_orderedBoxes, m_fetchAhead, ray, VirtualLeaves{m_primitives, intersector, ray}, hit);
     if (triangles->ordered_for(*this))
-        return query(m_nodes[0], m_pairs, m_orderedBoxes, ray,
+        return query(m_nodes[0], m_pairs, m_orderedBoxes, m_fetchAhead, ray,
                      OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)}, hit);
-    return query(m_nodes[0], m_pairs, m_orderedBoxes, ray,
+    return query(m_nodes[0], m_pairs, m_orderedBoxes, m_fetchAhead, ray,
                  PlacedTriangles{m_primitives, triangles->m_place, triangles->m_count, triangles->m_blocks,
                                  triangle_ray(ray)},
                  hit);

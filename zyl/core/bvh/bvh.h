@@ -86,6 +86,7 @@ private:
     bool m_valid = false;
     bvh_child_pair* m_pairs = nullptr; // the query copy; null when not valid or the root is a leaf
     bool m_orderedBoxes = false;       // every box in m_pairs is finite with minimum <= maximum
+    bool m_fetchAhead = false;         // the pairs are too many to stay cached: fetch subtrees early
     // Process-wide unique number of the current primitive list, so that an
     // intersector that copied the list's order can tell that it still holds.
     uint64_t m_listVersion = 0;

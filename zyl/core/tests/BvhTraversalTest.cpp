@@ -486,6 +486,18 @@ TEST(BvhTraversal, ExtremeMagnitudesAnswerAsTheWalk)
     expectAnswersOfTheWalk(*h, s, *tri, rays, FLT_MAX, "extreme magnitudes");
 }
 
+// A hierarchy of more pairs than stay cached fetches its subtrees earlier;
+// what it answers is the same.
+TEST(BvhTraversal, LargeHierarchyAnswersAsTheWalk)
+{
+    const Soup s = randomSoup(40000, 105, 60.f, 1.5f);
+    const auto h = build(s);
+    ASSERT_GT(h->node_count(), 2 * 8192);
+    const auto tri = triangles(s, h.get());
+    expectAnswersOfTheWalk(*h, s, *tri, testRays(s, 900, 106), FLT_MAX, "large");
+    expectAnswersOfTheWalk(*h, s, *tri, oddRays(s, 900, 107), FLT_MAX, "large, odd rays");
+}
+
 // Restored boxes need not hold their children: a file may carry boxes
 // that are too small, too large, inverted or NaN. The query still visits
 // what the walk of those nodes visits.
