@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include <emmintrin.h>
@@ -62,12 +63,13 @@ inline bool slab(const bvh_ray& ray, const float* bmin, const float* bmax, float
 struct QueryRay {
     __m128 origin;
     __m128 rdir;
+    // Whole-vector loads and masks: four scalar stores read back as one
+    // vector would stall the load that cannot take its data from them.
     explicit QueryRay(const bvh_ray& ray)
     {
-        alignas(16) float o[4] = {ray.origin[0], ray.origin[1], ray.origin[2], 0.f};
-        alignas(16) float r[4] = {ray.rdirection[0], ray.rdirection[1], ray.rdirection[2], NAN};
-        origin = _mm_load_ps(o);
-        rdir = _mm_load_ps(r);
+        const __m128 nan3 = _mm_castsi128_ps(_mm_set_epi32(0x7fc00000, 0, 0, 0));
+        origin = _mm_and_ps(_mm_load_ps(ray.origin), kLanes012);
+        rdir = _mm_or_ps(_mm_and_ps(_mm_load_ps(ray.rdirection), kLanes012), nan3);
     }
 };
 
@@ -99,6 +101,12 @@ inline bool isLeaf(const bvh_node& n, int32_t nodeCount)
 // Subtrees of this many levels of inner nodes lie in adjacent child pairs
 // and are fetched together when a query enters them.
 constexpr int kTreeletLevels = 3;
+
+// Up to this many pairs (256 KiB, within the second-level cache of most
+// x86-64 cores) a query fetches a subtree when it takes it; above, when
+// it reaches its parent (before the box test), which hides more of the
+// latency of pairs that come from farther away.
+constexpr size_t kCachedPairs = 4096;
 
 } // namespace
 
@@ -155,6 +163,46 @@ struct SlabPairTest {
         const __m128 fz = _mm_max_ps(_mm_min_ps(tz, inf), _mm_min_ps(sz, inf));
         entry = _mm_max_ps(nx, _mm_max_ps(ny, nz));
         const __m128 exit = _mm_min_ps(fx, _mm_min_ps(fy, fz));
+        const __m128 hit = _mm_and_ps(_mm_cmpge_ps(exit, _mm_setzero_ps()), _mm_cmpge_ps(exit, entry));
+        return _mm_movemask_ps(hit) & 3;
+    }
+};
+
+// Both children against a ray whose origin and reciprocal direction are
+// finite (the reciprocal also not zero), in a hierarchy whose child boxes
+// are finite with minimum <= maximum; bit a of Octant is set when the
+// reciprocal direction's component a is negative. Then no product is NaN,
+// and per axis the distance to the minimum is not above the one to the
+// maximum where the reciprocal is positive (rounding is monotonic), not
+// below it where it is negative. So the nearer plane of each axis is known
+// without comparing, and entry and exit come out as SlabPairTest's (whose
+// minimum of two equal distances may take the other zero's sign; no
+// decision sees that). Lanes (min 0, min 1, max 0, max 1) become (near 0,
+// near 1, far 0, far 1).
+template <int Octant>
+struct OctantPairTest {
+    __m128 ox, oy, oz, rx, ry, rz;
+
+    explicit OctantPairTest(const bvh_ray& ray)
+        : ox(_mm_set1_ps(ray.origin[0])), oy(_mm_set1_ps(ray.origin[1])), oz(_mm_set1_ps(ray.origin[2])),
+          rx(_mm_set1_ps(ray.rdirection[0])), ry(_mm_set1_ps(ray.rdirection[1])), rz(_mm_set1_ps(ray.rdirection[2]))
+    {
+    }
+
+    template <int Axis>
+    static __m128 nearFirst(__m128 t)
+    {
+        return Octant >> Axis & 1 ? _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 0, 3, 2)) : t;
+    }
+
+    int operator()(const bvh_child_pair& p, __m128& entry) const
+    {
+        const __m128 tx = nearFirst<0>(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(p.x), ox), rx));
+        const __m128 ty = nearFirst<1>(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(p.y), oy), ry));
+        const __m128 tz = nearFirst<2>(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(p.z), oz), rz));
+        entry = _mm_max_ps(tx, _mm_max_ps(ty, tz)); // lanes 0 and 1
+        const __m128 far = _mm_min_ps(tx, _mm_min_ps(ty, tz)); // lanes 2 and 3
+        const __m128 exit = _mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 0, 3, 2));
         const __m128 hit = _mm_and_ps(_mm_cmpge_ps(exit, _mm_setzero_ps()), _mm_cmpge_ps(exit, entry));
         return _mm_movemask_ps(hit) & 3;
     }
@@ -272,8 +320,8 @@ struct Pending {
 // than the best hit is skipped. rootEntry is where the ray enters the
 // root's box; pairs is null when the root is a leaf.
 template <typename PairTest, typename Leaves>
-bool traverse(const bvh_node& root, const bvh_child_pair* pairs, float rootEntry, const PairTest& test,
-              const Leaves& leaves, bvh_hit& hit)
+bool traverse(const bvh_node& root, const bvh_child_pair* pairs, bool fetchAhead, float rootEntry,
+              const PairTest& test, const Leaves& leaves, bvh_hit& hit)
 {
     if (!pairs) return root.count > 0 && rootEntry < hit.t && leaves(root.first, root.count, hit);
     Pending stack[bvh::max_depth + 1];
@@ -286,27 +334,53 @@ bool traverse(const bvh_node& root, const bvh_child_pair* pairs, float rootEntry
                 found |= leaves(cur.ref, cur.count, hit);
             } else {
                 const bvh_child_pair& p = pairs[cur.ref];
-                // Start fetching the subtrees below before they are needed.
-                for (int k = 0; k < 2; ++k)
-                    if (p.count[k] < 0) prefetchLines(&pairs[p.ref[k]], &pairs[p.ref[k] - p.count[k]]);
+                // In a large hierarchy, start fetching the subtrees below
+                // before the test decides which of them the walk takes.
+                if (fetchAhead)
+                    for (int k = 0; k < 2; ++k)
+                        if (p.count[k] < 0) prefetchLines(&pairs[p.ref[k]], &pairs[p.ref[k] - p.count[k]]);
                 __m128 entries;
                 const int mask = test(p, entries);
                 alignas(16) float e[4];
                 _mm_store_ps(e, entries);
-                if (mask == 3) {
-                    const int near = e[0] <= e[1] ? 0 : 1;
-                    const int far = 1 - near;
-                    stack[sp++] = Pending{p.ref[far], p.count[far], e[far]};
-                    cur = Pending{p.ref[near], p.count[near], e[near]};
-                    if (p.count[far] > 0) leaves.prefetch(p.ref[far], p.count[far]);
-                    if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
+                // One indirect jump on the outcome (none, child 0 alone, child
+                // 1 alone, both with 0 or 1 nearer) instead of a chain of
+                // conditional ones; each way loads its next pair from fixed
+                // places, so that a predicted jump lets those loads start
+                // before the box test is done.
+                const int way = mask == 3 && !(e[0] <= e[1]) ? 4 : mask;
+                // Otherwise a child starting a subtree of adjacent pairs has
+                // the whole subtree fetched when the walk takes it or puts it
+                // aside, which costs less where the pairs mostly stay cached.
+                auto fetch = [&](int k) {
+                    if (p.count[k] > 0)
+                        leaves.prefetch(p.ref[k], p.count[k]);
+                    else if (p.count[k] < 0 && !fetchAhead)
+                        prefetchLines(&pairs[p.ref[k]], &pairs[p.ref[k] - p.count[k]]);
+                };
+                switch (way) {
+                case 1:
+                    cur = Pending{p.ref[0], p.count[0], e[0]};
+                    fetch(0);
                     continue;
-                }
-                if (mask) {
-                    const int k = mask >> 1;
-                    cur = Pending{p.ref[k], p.count[k], e[k]};
-                    if (cur.count > 0) leaves.prefetch(cur.ref, cur.count);
+                case 2:
+                    cur = Pending{p.ref[1], p.count[1], e[1]};
+                    fetch(1);
                     continue;
+                case 3:
+                    stack[sp++] = Pending{p.ref[1], p.count[1], e[1]};
+                    cur = Pending{p.ref[0], p.count[0], e[0]};
+                    fetch(1);
+                    fetch(0);
+                    continue;
+                case 4:
+                    stack[sp++] = Pending{p.ref[0], p.count[0], e[0]};
+                    cur = Pending{p.ref[1], p.count[1], e[1]};
+                    fetch(0);
+                    fetch(1);
+                    continue;
+                default:
+                    break;
                 }
             }
         }
@@ -475,6 +549,8 @@ void bvh::free_pairs()
 {
     std::free(m_pairs);
     m_pairs = nullptr;
+    m_orderedBoxes = false;
+    m_fetchAhead = false;
 }
 
 // Lays the inner nodes out as child pairs: subtrees of kTreeletLevels
@@ -519,11 +595,15 @@ void bvh::layout_pairs()
     }
     m_pairs = static_cast<bvh_child_pair*>(std::aligned_alloc(64, order.size() * sizeof(bvh_child_pair)));
     if (!m_pairs) throw std::bad_alloc();
+    bool ordered = true;
     for (size_t k = 0; k < order.size(); ++k) {
         const bvh_node& n = m_nodes[order[k]];
         bvh_child_pair& p = m_pairs[k];
         for (int c = 0; c < 2; ++c) {
             const bvh_node& child = m_nodes[n.first + c];
+            for (int a = 0; a < 3; ++a)
+                ordered = ordered && std::isfinite(child.min[a]) && std::isfinite(child.max[a]) &&
+                          child.min[a] <= child.max[a];
             p.x[c] = child.min[0], p.x[c + 2] = child.max[0];
             p.y[c] = child.min[1], p.y[c + 2] = child.max[1];
             p.z[c] = child.min[2], p.z[c + 2] = child.max[2];
@@ -536,6 +616,8 @@ void bvh::layout_pairs()
             }
         }
     }
+    m_orderedBoxes = ordered;
+    m_fetchAhead = order.size() > kCachedPairs;
 }
 
 void bvh::reserve_nodes(int32_t n)
@@ -571,17 +653,39 @@ bool bvh::intersect_box_vertical(const float* point, const bvh_node& node, float
 namespace {
 
 // A ray whose direction has |z| exactly 1 takes the vertical test.
+// orderedBoxes: every child box in pairs is finite with minimum <= maximum
+// (OctantPairTest then answers as SlabPairTest for a finite ray).
 template <typename Leaves>
-bool query(const bvh_node& root, const bvh_child_pair* pairs, const bvh_ray& ray, const Leaves& leaves, bvh_hit& hit)
+bool query(const bvh_node& root, const bvh_child_pair* pairs, bool orderedBoxes, bool fetchAhead,
+           const bvh_ray& ray, const Leaves& leaves, bvh_hit& hit)
 {
     float entry;
     if (std::fabs(ray.direction[2]) == 1.f) {
         float exit;
         if (!bvh::intersect_box_vertical(ray.origin, root, entry, exit) || entry > hit.t) return false;
-        return traverse(root, pairs, entry, VerticalPairTest(ray), leaves, hit);
+        return traverse(root, pairs, fetchAhead, entry, VerticalPairTest(ray), leaves, hit);
     }
     if (!slabFast(QueryRay(ray), root, entry) || entry > hit.t) return false;
-    return traverse(root, pairs, entry, SlabPairTest(ray), leaves, hit);
+    if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
+        const float* o = ray.origin;
+        const float* r = ray.rdirection;
+        auto usable = [](float x) { return std::isfinite(x) && x != 0.f; }; // no 0 * inf from an overflowed difference
+        if (orderedBoxes && std::isfinite(o[0]) && std::isfinite(o[1]) && std::isfinite(o[2]) && usable(r[0]) &&
+            usable(r[1]) && usable(r[2])) {
+            const int octant = std::signbit(r[0]) | std::signbit(r[1]) << 1 | std::signbit(r[2]) << 2;
+            switch (octant) {
+            case 0: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<0>(ray), leaves, hit);
+            case 1: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<1>(ray), leaves, hit);
+            case 2: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<2>(ray), leaves, hit);
+            case 3: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<3>(ray), leaves, hit);
+            case 4: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<4>(ray), leaves, hit);
+            case 5: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<5>(ray), leaves, hit);
+            case 6: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<6>(ray), leaves, hit);
+            default: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<7>(ray), leaves, hit);
+            }
+        }
+    }
+    return traverse(root, pairs, fetchAhead, entry, SlabPairTest(ray), leaves, hit);
 }
 
 } // namespace
@@ -589,12 +693,13 @@ bool query(const bvh_node& root, const bvh_child_pair* pairs, const bvh_ray& ray
 bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_intersector& intersector) const
 {
     if (!m_valid || m_nodeCount == 0) return false;
-    const auto* triangles = dynamic_cast<const bvh_triangle_intersector*>(&intersector);
-    if (!triangles) return query(m_nodes[0], m_pairs, ray, VirtualLeaves{m_primitives, intersector, ray}, hit);
+    const bvh_triangle_intersector* triangles = intersector.as_triangles();
+    if (!triangles)
+        return query(m_nodes[0], m_pairs, m_orderedBoxes, m_fetchAhead, ray, VirtualLeaves{m_primitives, intersector, ray}, hit);
     if (triangles->ordered_for(*this))
-        return query(m_nodes[0], m_pairs, ray, OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)},
-                     hit);
-    return query(m_nodes[0], m_pairs, ray,
+        return query(m_nodes[0], m_pairs, m_orderedBoxes, m_fetchAhead, ray,
+                     OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)}, hit);
+    return query(m_nodes[0], m_pairs, m_orderedBoxes, m_fetchAhead, ray,
                  PlacedTriangles{m_primitives, triangles->m_place, triangles->m_count, triangles->m_blocks,
                                  triangle_ray(ray)},
                  hit);

@@ -27,7 +27,8 @@ struct bvh_child_pair;
 // mirror_z the hierarchy keeps an in-memory copy in which each inner node
 // holds both children's boxes side by side, laid out in small subtrees of
 // adjacent cache lines. The query visits the same nodes in the same order
-// with the same box arithmetic as a walk of the stored nodes would. With a
+// as a walk of the stored nodes would, with box tests that give the same
+// distances and decisions. With a
 // bvh_triangle_intersector it tests the triangles of a leaf itself, four
 // at a time.
 class PVCORE_EXPORT bvh {
@@ -84,6 +85,8 @@ private:
     float m_tolerance = 0.f;
     bool m_valid = false;
     bvh_child_pair* m_pairs = nullptr; // the query copy; null when not valid or the root is a leaf
+    bool m_orderedBoxes = false;       // every box in m_pairs is finite with minimum <= maximum
+    bool m_fetchAhead = false;         // the pairs are too many to stay cached: fetch subtrees early
     // Process-wide unique number of the current primitive list, so that an
     // intersector that copied the list's order can tell that it still holds.
     uint64_t m_listVersion = 0;

@@ -32,6 +32,7 @@ public:
     // Final: the hierarchy's fast path tests these triangles itself, so a
     // derived class cannot change what a hit is.
     bool intersect(uint32_t primitive, const bvh_ray& ray, float* out) const final;
+    const bvh_triangle_intersector* as_triangles() const final { return this; }
 
     int32_t count() const { return m_count; }
 

@@ -38,7 +38,11 @@ struct triangle_ray {
 // the same order as the one-triangle form of the test, so results are equal
 // bit for bit whichever way a triangle is tested. Returns the lanes hit (bit
 // l for lane l); t, u and v receive their values where that mask is set.
-inline int intersect_block(const triangle_block& b, const triangle_ray& r, __m128& t, __m128& u, __m128& v)
+// All three divisions run for every block: a branch out after u or v,
+// taken one way and then the other from block to block, cost more than
+// the divisions it saved.
+__attribute__((always_inline)) inline int intersect_block(const triangle_block& b, const triangle_ray& r, __m128& t,
+                                                         __m128& u, __m128& v)
 {
     const __m128 zero = _mm_setzero_ps();
     const __m128 one = _mm_set1_ps(1.f);
@@ -54,13 +58,11 @@ inline int intersect_block(const triangle_block& b, const triangle_ray& r, __m12
     const __m128 sz = _mm_sub_ps(r.oz, _mm_load_ps(b.az));
     u = _mm_div_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, px), _mm_mul_ps(sy, py)), _mm_mul_ps(sz, pz)), det);
     miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(u, zero), _mm_cmpgt_ps(u, one)));
-    if (_mm_movemask_ps(miss) == 15) return 0;
     const __m128 qx = _mm_sub_ps(_mm_mul_ps(sy, e1z), _mm_mul_ps(sz, e1y));
     const __m128 qy = _mm_sub_ps(_mm_mul_ps(sz, e1x), _mm_mul_ps(sx, e1z));
     const __m128 qz = _mm_sub_ps(_mm_mul_ps(sx, e1y), _mm_mul_ps(sy, e1x));
     v = _mm_div_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(r.dx, qx), _mm_mul_ps(r.dy, qy)), _mm_mul_ps(r.dz, qz)), det);
     miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(v, zero), _mm_cmpgt_ps(_mm_add_ps(u, v), one)));
-    if (_mm_movemask_ps(miss) == 15) return 0;
     t = _mm_div_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(e2x, qx), _mm_mul_ps(e2y, qy)), _mm_mul_ps(e2z, qz)), det);
     miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(t, zero), _mm_cmpgt_ps(t, _mm_set1_ps(FLT_MAX))));
     return ~_mm_movemask_ps(miss) & 15;

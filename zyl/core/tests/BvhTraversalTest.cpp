@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -284,6 +286,25 @@ TEST(BvhTraversal, RestoredListWithRepeatsAndGapsStillAnswersAsTheWalk)
     EXPECT_EQ(tri->intersect(static_cast<uint32_t>(missing), down, got), bvhref::rayTriangle(s, missing, down, want));
 }
 
+// A tile's intersector is a class of its own derived from the triangle
+// intersector; it keeps the triangle fast path and its answers.
+class DerivedTriangles : public vexa::bvh_triangle_intersector {
+public:
+    using vexa::bvh_triangle_intersector::bvh_triangle_intersector;
+};
+
+TEST(BvhTraversal, DerivedTriangleIntersectorKeepsTheTriangleTest)
+{
+    const Soup s = randomSoup(900, 81, 25.f, 2.f);
+    const auto h = build(s);
+    const DerivedTriangles derived(s.v.data(), 12, s.t.data(), s.count(), h.get());
+    const vexa::bvh_primitive_intersector& base = derived;
+    EXPECT_EQ(base.as_triangles(), &derived);
+    RecordingIntersector own(s);
+    EXPECT_EQ(static_cast<const vexa::bvh_primitive_intersector&>(own).as_triangles(), nullptr);
+    expectAnswersOfTheWalk(*h, s, derived, testRays(s, 900, 82), FLT_MAX, "derived intersector");
+}
+
 TEST(BvhTraversal, IntersectorOfAnotherOrRebuiltHierarchyStillAnswers)
 {
     const Soup s = randomSoup(1200, 51, 30.f, 3.f);
@@ -327,6 +348,196 @@ TEST(BvhTraversal, MirroredHierarchyAnswersForTheMirroredTriangles)
         ASSERT_EQ(h->intersect(r, a, *tri), fresh->intersect(r, b, *freshTri));
         EXPECT_EQ(a.t, b.t);
     }
+}
+
+// Rays the box and triangle tests meet at their edges: aimed at grid
+// vertices and edge midpoints (exact ties between the triangles sharing
+// them), along the grid lines, with zero, negative zero, infinite and NaN
+// components, from NaN or infinite origins, and with junk in the fourth
+// lanes, which callers need not clear.
+std::vector<vexa::bvh_ray> oddRays(const Soup& s, int n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.f, 1.f), dir(-1.f, 1.f);
+    const float inf = INFINITY, nan = NAN;
+    auto point = [&](float* p) {
+        const size_t count = s.v.size() / 3;
+        const size_t a = std::uniform_int_distribution<size_t>(0, count - 1)(rng);
+        const size_t b = std::uniform_int_distribution<size_t>(0, count - 1)(rng);
+        const bool mid = rng() % 2;
+        for (int k = 0; k < 3; ++k) p[k] = mid ? 0.5f * (s.v[3 * a + k] + s.v[3 * b + k]) : s.v[3 * a + k];
+    };
+    std::vector<vexa::bvh_ray> rays;
+    for (int i = 0; i < n; ++i) {
+        float p[3];
+        point(p);
+        float o[3] = {p[0] + 10.f * dir(rng), p[1] + 10.f * dir(rng), p[2] + 10.f + 5.f * unit(rng)};
+        float d[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+        switch (i % 10) {
+        case 0: // at a vertex or an edge's midpoint
+            break;
+        case 1: // straight down at it, the vertical query
+            o[0] = p[0], o[1] = p[1];
+            d[0] = 0.f, d[1] = -0.f, d[2] = -1.f;
+            break;
+        case 2: // along a grid line through it, in the plane x = const
+            o[0] = p[0];
+            d[0] = (i / 10) % 2 ? 0.f : -0.f;
+            break;
+        case 3: // level, through it
+            o[2] = p[2];
+            d[2] = 0.f;
+            break;
+        case 4: // infinite direction components
+            d[i % 3] = (i / 10) % 2 ? inf : -inf;
+            break;
+        case 5: // NaN direction component
+            d[i % 3] = nan;
+            break;
+        case 6: // NaN or infinite origin
+            o[i % 3] = (i / 10) % 2 ? nan : -inf;
+            break;
+        case 7: // no direction at all
+            d[0] = d[1] = d[2] = 0.f;
+            break;
+        case 8: // |z| = 1 with a sideways part
+            d[0] = 0.5f * dir(rng), d[1] = 0.5f * dir(rng), d[2] = (i / 10) % 2 ? 1.f : -1.f;
+            break;
+        default: // from the point itself, on its triangles
+            o[0] = p[0], o[1] = p[1], o[2] = p[2];
+            d[0] = dir(rng), d[1] = dir(rng), d[2] = dir(rng);
+            break;
+        }
+        vexa::bvh_ray r = vexa::bvh_ray::make(o, d);
+        if (i % 3 == 0) {
+            const float junk[3] = {nan, inf, -1e30f};
+            r.origin[3] = junk[i % 9 / 3];
+            r.direction[3] = junk[(i + 1) % 9 / 3];
+            r.rdirection[3] = junk[(i + 2) % 9 / 3];
+        }
+        rays.push_back(r);
+    }
+    return rays;
+}
+
+// A grid with a flat part (boxes of no height) and a soup with
+// degenerate triangles (points and lines, boxes of no extent on some axes).
+Soup degenerateSoup()
+{
+    Soup s = grid(24);
+    for (size_t i = 2; i < s.v.size(); i += 3)
+        if (s.v[i - 2] < 8.f) s.v[i] = 1.f;
+    std::mt19937 rng(91);
+    std::uniform_real_distribution<float> where(0.f, 24.f);
+    for (int i = 0; i < 200; ++i) {
+        const float c[3] = {std::round(where(rng)), std::round(where(rng)), std::round(where(rng) / 6.f)};
+        const int32_t base = static_cast<int32_t>(s.v.size() / 3);
+        const float dx = i % 3 == 0 ? 0.f : 1.f;
+        s.v.insert(s.v.end(), {c[0], c[1], c[2], c[0] + dx, c[1], c[2], c[0] + 2 * dx, c[1], c[2]});
+        s.t.insert(s.t.end(), {base, base + 1, base + 2});
+    }
+    return s;
+}
+
+TEST(BvhTraversal, RaysAtEdgesVerticesAndOddValuesAnswerAsTheWalk)
+{
+    const std::vector<Scene> cases = {{"grid", grid(30)},
+                                      {"degenerate", degenerateSoup()},
+                                      {"small triangles", randomSoup(2000, 93, 20.f, 1.5f)}};
+    for (const Scene& sc : cases) {
+        const auto h = build(sc.soup);
+        ASSERT_TRUE(h->valid()) << sc.name;
+        const auto tri = triangles(sc.soup, h.get());
+        const auto rays = oddRays(sc.soup, 3000, 94);
+        expectAnswersOfTheWalk(*h, sc.soup, *tri, rays, FLT_MAX, sc.name);
+        expectAnswersOfTheWalk(*h, sc.soup, *tri, rays, 12.f, sc.name);
+        // The same rays restored and mirrored.
+        vexa::bvh restored;
+        restored.set_nodes(h->nodes(), h->node_count());
+        restored.set_primitives(h->primitives(), h->primitive_count());
+        restored.mirror_z();
+        Soup mirrored = sc.soup;
+        for (size_t i = 2; i < mirrored.v.size(); i += 3) mirrored.v[i] = -mirrored.v[i];
+        const auto mirroredTri = triangles(mirrored, &restored);
+        expectAnswersOfTheWalk(restored, mirrored, *mirroredTri, oddRays(mirrored, 3000, 95), FLT_MAX, sc.name);
+    }
+}
+
+// Coordinates near the largest floats: differences of box planes and
+// origins overflow to infinities, tiny directions give infinite
+// reciprocals, and distances underflow; the queries still answer as the
+// walk.
+TEST(BvhTraversal, ExtremeMagnitudesAnswerAsTheWalk)
+{
+    Soup s = randomSoup(600, 101, 10.f, 2.f); // x below 2.4e38: finite boxes
+    for (size_t i = 0; i < s.v.size(); ++i) s.v[i] *= i % 3 == 0 ? 2e37f : i % 3 == 1 ? 1e-30f : 1.f;
+    const auto h = build(s);
+    ASSERT_TRUE(h->valid());
+    const auto tri = triangles(s, h.get());
+    std::mt19937 rng(102);
+    std::uniform_real_distribution<float> unit(-1.f, 1.f);
+    std::vector<vexa::bvh_ray> rays = testRays(s, 900, 103);
+    for (int i = 0; i < 900; ++i) {
+        const float o[3] = {i % 2 ? -3.3e38f : 3e38f * unit(rng), 1e-30f * unit(rng), 20.f * unit(rng)};
+        float d[3] = {unit(rng), 1e-38f * unit(rng), unit(rng)};
+        if (i % 3 == 0) d[0] = 1e-40f; // a denormal: an infinite reciprocal
+        rays.push_back(ray(o[0], o[1], o[2], d[0], d[1], d[2]));
+    }
+    expectAnswersOfTheWalk(*h, s, *tri, rays, FLT_MAX, "extreme magnitudes");
+}
+
+// A hierarchy of more pairs than stay cached fetches its subtrees earlier;
+// what it answers is the same.
+TEST(BvhTraversal, LargeHierarchyAnswersAsTheWalk)
+{
+    const Soup s = randomSoup(40000, 105, 60.f, 1.5f);
+    const auto h = build(s);
+    ASSERT_GT(h->node_count(), 2 * 8192);
+    const auto tri = triangles(s, h.get());
+    expectAnswersOfTheWalk(*h, s, *tri, testRays(s, 900, 106), FLT_MAX, "large");
+    expectAnswersOfTheWalk(*h, s, *tri, oddRays(s, 900, 107), FLT_MAX, "large, odd rays");
+}
+
+// Restored boxes need not hold their children: a file may carry boxes
+// that are too small, too large, inverted or NaN. The query still visits
+// what the walk of those nodes visits.
+TEST(BvhTraversal, RestoredBoxesThatDoNotHoldTheirChildrenAnswerAsTheWalk)
+{
+    const Soup s = randomSoup(1500, 97, 25.f, 2.f);
+    const auto built = build(s);
+    std::vector<vexa::bvh_node> nodes(built->nodes(), built->nodes() + built->node_count());
+    std::mt19937 rng(98);
+    std::uniform_real_distribution<float> unit(0.f, 1.f);
+    int changed = 0;
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        if (rng() % 5) continue;
+        vexa::bvh_node& n = nodes[i];
+        const int a = static_cast<int>(rng() % 3);
+        const float span = n.max[a] - n.min[a];
+        switch (rng() % 4) {
+        case 0: // shrunk
+            n.min[a] += 0.4f * span * unit(rng), n.max[a] -= 0.4f * span * unit(rng);
+            break;
+        case 1: // grown past the parent
+            n.min[a] -= 3.f * unit(rng), n.max[a] += 3.f * unit(rng);
+            break;
+        case 2: // inverted
+            std::swap(n.min[a], n.max[a]);
+            break;
+        default: // NaN
+            n.min[a] = NAN;
+            break;
+        }
+        ++changed;
+    }
+    ASSERT_GT(changed, 100);
+    vexa::bvh restored;
+    restored.set_nodes(nodes.data(), static_cast<int32_t>(nodes.size()));
+    restored.set_primitives(built->primitives(), built->primitive_count());
+    ASSERT_TRUE(restored.valid());
+    const auto tri = triangles(s, &restored);
+    expectAnswersOfTheWalk(restored, s, *tri, testRays(s, 1800, 99), FLT_MAX, "odd boxes");
+    expectAnswersOfTheWalk(restored, s, *tri, oddRays(s, 1800, 100), FLT_MAX, "odd boxes, odd rays");
 }
 
 TEST(BvhTraversal, ConcurrentQueriesShareHierarchyAndIntersector)
