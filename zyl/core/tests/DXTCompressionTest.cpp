@@ -101,8 +101,9 @@ TEST(DXTEncoder, OneCutOutPixelGivesThreeColourModeAndIndexThree)
     EXPECT_LE(c.c0, c.c1);
     EXPECT_EQ(c.index(5), 3u);
     for (int i = 0; i < 16; ++i)
-        if (i != 5)
+        if (i != 5) {
             EXPECT_EQ(c.index(i), i % 2 ? 1u : 0u) << i;
+        }
 }
 
 TEST(DXTEncoder, TwoFarColoursGiveFourColourMode)

@@ -37,7 +37,9 @@ void ExpectSameBuffer(const LineBuffer& a, const LineBuffer& b)
     for (int i = 0; i < a.point_count(); ++i) {
         EXPECT_EQ(a.x_coord(i), b.x_coord(i));
         EXPECT_EQ(a.y_coord(i), b.y_coord(i));
-        if (a.hasZ()) EXPECT_EQ(a.z_coord(i), b.z_coord(i));
+        if (a.hasZ()) {
+            EXPECT_EQ(a.z_coord(i), b.z_coord(i));
+        }
     }
 }
 

@@ -67,7 +67,9 @@ TEST(PagedRecordFile, ReopensOnceWhenTheEndOutgrowsTheCacheAndKeepsEveryRecord)
     for (uint32_t i = 0; i < n; ++i) {
         Rec v = Value(i);
         ASSERT_TRUE(f.Extend(i, &v));
-        if (i == 20 * PagedRecordFile::RecordsPerPage - 1) EXPECT_EQ(f.ReopenCount(), 0);
+        if (i == 20 * PagedRecordFile::RecordsPerPage - 1) {
+            EXPECT_EQ(f.ReopenCount(), 0);
+        }
     }
     EXPECT_EQ(f.ReopenCount(), 1);
     for (uint32_t i = 0; i < n; i += 997) {

@@ -45,8 +45,9 @@ TEST(SffVarint, EncodesAndDecodesTheTableValues)
         EXPECT_EQ(sff_get_varint64_bounded(c.bytes.data(), c.bytes.data() + c.bytes.size(), &bounded),
                   static_cast<int>(c.bytes.size()));
         EXPECT_EQ(bounded, c.value);
-        if (c.bytes.size() > 1)
+        if (c.bytes.size() > 1) {
             EXPECT_EQ(sff_get_varint64_bounded(c.bytes.data(), c.bytes.data() + c.bytes.size() - 1, &bounded), 0);
+        }
     }
 }
 
