@@ -503,10 +503,17 @@ public:
         listCorners();
         markBoundaryVertices();
         m_mark.assign(m_vertices.size(), 0);
+        bool degenerate = false;
         for (unsigned int t = 0; t < m_active.size(); ++t) {
             const unsigned int a = m_work[3 * t], b = m_work[3 * t + 1], c = m_work[3 * t + 2];
-            if (a == b || a == c || b == c) excludeTriangle(t);
+            if (a == b || a == c || b == c) {
+                excludeTriangle(t);
+                degenerate = true;
+            }
         }
+        // Without degenerate triangles the neighbours met while marking the
+        // boundary are those of the active triangles.
+        m_higherKnown = !degenerate;
     }
 
     // The centre of the positions' box, rounded down to whole units. The
@@ -603,15 +610,23 @@ private:
     // vertex by vertex. A self-edge (v, v) is counted through the next
     // corners only, as its previous-corner sighting is the same occurrence
     // again.
+    //
+    // The distinct vertices met from v are v's neighbours among all the
+    // triangles; those numbered above v are kept in m_higher (from
+    // m_higherStart[v] to m_higherStart[v + 1]) for the initial pass.
     void markBoundaryVertices()
     {
         const unsigned int n = static_cast<unsigned int>(m_vertices.size());
         m_boundary.assign(n, false);
+        m_higher.clear();
+        m_higher.reserve(m_work.size() / 2 + n);
+        m_higherStart.resize(size_t(n) + 1);
         std::vector<unsigned int> owner(n, None);
         std::vector<unsigned char> odd(n, 0);
         std::vector<unsigned int> seen;
         for (unsigned int v = 0; v < n; ++v) {
             seen.clear();
+            m_higherStart[v] = static_cast<unsigned int>(m_higher.size());
             const auto count = [&](unsigned int u) {
                 if (owner[u] != v) {
                     owner[u] = v;
@@ -627,12 +642,15 @@ private:
                 count(next);
                 if (prev != v) count(prev);
             }
-            for (unsigned int u : seen)
+            for (unsigned int u : seen) {
                 if (odd[u]) {
                     m_boundary[v] = true;
                     m_boundary[u] = true;
                 }
+                if (u > v) m_higher.push_back(u);
+            }
         }
+        m_higherStart[n] = static_cast<unsigned int>(m_higher.size());
     }
 
     void excludeTriangle(unsigned int t)
@@ -755,12 +773,23 @@ private:
         m_lookahead = n > LookaheadVertices;
         for (unsigned int a = 0; a < n; ++a) {
             if (m_boundary[a]) continue;
+            if (m_higherKnown) {
+                for (unsigned int i = m_higherStart[a]; i < m_higherStart[a + 1]; ++i) {
+                    const unsigned int b = m_higher[i];
+                    if (m_boundary[b]) continue;
+                    const CollapseCandidate c = candidate(a, b);
+                    if (fileable(c)) addOption(c.removed, {orderedBits(c.cost), c.survivor});
+                }
+                continue;
+            }
             higherInnerNeighbors(a);
             for (unsigned int b : m_neighbors) {
                 const CollapseCandidate c = candidate(a, b);
                 if (fileable(c)) addOption(c.removed, {orderedBits(c.cost), c.survivor});
             }
         }
+        std::vector<unsigned int>().swap(m_higher);
+        std::vector<unsigned int>().swap(m_higherStart);
         // Each vertex's element once. The reserve starts at the lowest
         // bucket in use; lower ones only ever go to the queue.
         std::vector<CollapseCandidate> elements;
@@ -1200,6 +1229,12 @@ private:
     BlockPool<unsigned int, 1> m_corners;
     std::vector<bool> m_active;    // per triangle
     std::vector<bool> m_boundary;  // per vertex
+    // Each vertex's neighbours numbered above it, met while marking the
+    // boundary (see markBoundaryVertices); m_higherKnown when they are
+    // those of the active triangles. Let go after the initial pass.
+    std::vector<unsigned int> m_higher;
+    std::vector<unsigned int> m_higherStart;
+    bool m_higherKnown = false;
     std::vector<unsigned int> m_mark;  // per vertex: the last gathering of neighbours that took it
     unsigned int m_gathering = 0;
     double m_maxError = 0;
