@@ -677,17 +677,21 @@ private:
     // s and join s's list. m's corners were taken by prepare; m's own list
     // is let go as a whole, so the triangles that leave are taken out of
     // the lists of their other two vertices only.
+    //
+    // The third vertices of the triangles that leave go to m_leftBehind.
     void merge(unsigned int m, unsigned int s)
     {
         unsigned int leaving = 0;
+        unsigned int* left = m_leftBehind.room(m_cornersOfM.size());
         for (unsigned int c : m_cornersOfM) {
             const unsigned int next = nextCorner(c), previous = previousCorner(c);
             if (m_work[next] != s && m_work[previous] != s) continue;
             m_active[c / 3] = false;
             dropCorner(next);
             dropCorner(previous);
-            ++leaving;
+            left[leaving++] = m_work[next] == s ? m_work[previous] : m_work[next];
         }
+        m_leftBehind.resize(leaving);
         BlockList& to = m_vertices[s].corners;
         const unsigned int merged = to.size + static_cast<unsigned int>(m_cornersOfM.size()) - leaving;
         if (merged > m_corners.capacityOf(to)) m_corners.grow(to, merged);
@@ -876,8 +880,10 @@ private:
     // Each collapse lands at a new place of the mesh and would wait for
     // nearly every line it reads. So what it reads is requested ahead: the
     // collapse before requested the corner lists of m and s and the
-    // vertices around them (see startLookahead); here m's corners and both
-    // neighbourhoods are taken, and the option lists are requested.
+    // vertices around them (see startLookahead); here m's corners are
+    // taken, and the vertices around m and s (the vertex after each of
+    // their corners: all of a closed fan) or their option lists are
+    // requested.
     void prepare(unsigned int m, unsigned int s)
     {
         // Unless the last collapse foresaw this one and requested them.
@@ -885,25 +891,25 @@ private:
         startLookahead();
         const BlockList& corners = m_vertices[m].corners;
         m_cornersOfM.assign(m_corners.at(corners), m_corners.at(corners) + corners.size);
-        neighbours(m_around, m);
-        neighbours(m_neighbors, s);
-        if (!foreseen && m_lookahead) {
-            for (unsigned int b : m_around) prefetchVertex(b);
-            for (unsigned int b : m_neighbors) prefetchVertex(b);
+        m_optionsRequested = foreseen;
+        if (!m_lookahead) return;
+        const BlockList& ofS = m_vertices[s].corners;
+        const unsigned int* cornersOfS = m_corners.at(ofS);
+        if (!foreseen) {
+            for (unsigned int c : m_cornersOfM) prefetchVertex(m_work[nextCorner(c)]);
+            for (unsigned int i = 0; i < ofS.size; ++i) prefetchVertex(m_work[nextCorner(cornersOfS[i])]);
+            return;
         }
         // The vertices of a foreseen neighbourhood are in: request their
         // option lists too (collapse() does it otherwise), and the corner
         // lists that the merge edits: those of the third vertices of the
         // triangles of m and s.
-        m_optionsRequested = foreseen;
-        if (foreseen) {
-            for (unsigned int b : m_around) prefetchOptions(b);
-            for (unsigned int b : m_neighbors) prefetchOptions(b);
-            for (unsigned int c : m_cornersOfM) {
-                const unsigned int next = m_work[nextCorner(c)], previous = m_work[previousCorner(c)];
-                if (next == s) prefetchLine(m_corners.at(m_vertices[previous].corners));
-                if (previous == s) prefetchLine(m_corners.at(m_vertices[next].corners));
-            }
+        for (unsigned int c : m_cornersOfM) prefetchOptions(m_work[nextCorner(c)]);
+        for (unsigned int i = 0; i < ofS.size; ++i) prefetchOptions(m_work[nextCorner(cornersOfS[i])]);
+        for (unsigned int c : m_cornersOfM) {
+            const unsigned int next = m_work[nextCorner(c)], previous = m_work[previousCorner(c)];
+            if (next == s) prefetchLine(m_corners.at(m_vertices[previous].corners));
+            if (previous == s) prefetchLine(m_corners.at(m_vertices[next].corners));
         }
     }
 
@@ -955,12 +961,13 @@ private:
     void collapse(unsigned int m, unsigned int s)
     {
         if (!m_optionsRequested && m_lookahead) {
-            for (unsigned int b : m_around) prefetchOptions(b);
-            for (unsigned int b : m_neighbors) prefetchOptions(b);
+            for (unsigned int c : m_cornersOfM) prefetchOptions(m_work[nextCorner(c)]);
+            const BlockList& ofS = m_vertices[s].corners;
+            const unsigned int* cornersOfS = m_corners.at(ofS);
+            for (unsigned int i = 0; i < ofS.size; ++i) prefetchOptions(m_work[nextCorner(cornersOfS[i])]);
         }
 
-        // The neighbourhoods of m and s were taken before the merge; the
-        // merge goes first while the option lists load.
+        // The merge goes first while the option lists load.
         merge(m, s);
         m_vertices[s].quadric += m_vertices[m].quadric;
         stepLookahead();
@@ -969,34 +976,30 @@ private:
         // in the lists of their neighbours. m leaves the queue; s and every
         // neighbour whose queue element was a dropped pair are re-keyed from
         // their lists once the survivor's candidates are in.
-        // An edge has one candidate at most: a neighbour b whose pair with
-        // an end is in that end's own list has none with it in its list,
-        // and its list is not read.
+        //
+        // The neighbours of m and s before the merge, but for the two, are
+        // those of s after it and the third vertices of the triangles that
+        // left that no longer share one with s: a vertex next to m or s
+        // lies in a triangle of s after the merge unless all its triangles
+        // with them held both.
         Vertex& removed = m_vertices[m];
         Vertex& survivor = m_vertices[s];
-        m_dirty.clear();
-        m_dirty.push_back(s);
-        const Option* ofM = m_options.at(removed.options);
-        const unsigned int countOfM = removed.options.size;
-        for (unsigned int b : m_around)
-            if (b != s && b != m && !hasSurvivor(ofM, countOfM, b) && removeOption(b, m) && keyedOn(b, m))
-                markDirty(b);
-        const Option* ofS = m_options.at(survivor.options);
-        const unsigned int countOfS = survivor.options.size;
-        for (unsigned int b : m_neighbors)
-            if (b != s && b != m && !hasSurvivor(ofS, countOfS, b) && removeOption(b, s) && keyedOn(b, s))
-                markDirty(b);
         m_options.release(removed.options);
         m_queue.erase(removed.queueSlot);
         removed.queueSlot = None;
         removed.listed = 0;
         survivor.options.size = 0;
+        m_dirty.clear();
+        m_dirty.push_back(s);
+        neighbours(m_neighbors, s);
+        for (unsigned int o : m_leftBehind)
+            if (m_mark[o] != m_gathering && removeOptions(o, m, s)) markDirty(o);
         stepLookahead();
 
         // s is an inner vertex: only such vertices have candidates.
-        neighbours(m_neighbors, s);
         for (unsigned int b : m_neighbors) {
-            if (b == s || m_boundary[b]) continue;
+            if (m_boundary[b]) continue;
+            if (removeOptions(b, m, s)) m_dirty.push_back(b);
             const CollapseCandidate c = candidate(s, b);
             if (!fileable(c)) continue;
             addOption(c.removed, {orderedBits(c.cost), c.survivor});
@@ -1005,6 +1008,25 @@ private:
             if (c.removed == b && !contains(m_dirty, b)) offer(c);
         }
         for (unsigned int v : m_dirty) rekey(v);
+    }
+
+    // Takes the pairs of v with m and with s out of v's list; true when v
+    // needs re-keying for it (see keyedOn).
+    bool removeOptions(unsigned int v, unsigned int m, unsigned int s)
+    {
+        BlockList& list = m_vertices[v].options;
+        Option* options = m_options.at(list);
+        unsigned int atM = list.size, atS = list.size;
+        for (unsigned int i = 0; i < list.size; ++i) {
+            atM = options[i].survivor == m ? i : atM;
+            atS = options[i].survivor == s ? i : atS;
+        }
+        const bool rekeyed = (atM != list.size && keyedOn(v, m)) || (atS != list.size && keyedOn(v, s));
+        // The later one first, so that the earlier one stays where it is.
+        if (atM < atS) std::swap(atM, atS);
+        if (atM != list.size) options[atM] = options[--list.size];
+        if (atS != list.size) options[atS] = options[--list.size];
+        return rekeyed;
     }
 
     void prefetchVertex(unsigned int v) const
@@ -1020,14 +1042,6 @@ private:
     void markDirty(unsigned int v)
     {
         if (!contains(m_dirty, v)) m_dirty.push_back(v);
-    }
-
-    // Whether one of the n options names v as survivor; without branches.
-    static bool hasSurvivor(const Option* options, unsigned int n, unsigned int v)
-    {
-        bool found = false;
-        for (unsigned int i = 0; i < n; ++i) found |= options[i].survivor == v;
-        return found;
     }
 
     // Takes the pair (v, survivor) out of v's list; true when it was there.
@@ -1249,7 +1263,7 @@ private:
 
     std::vector<unsigned int> m_dirty;
     IndexList m_neighbors;
-    IndexList m_around;
+    IndexList m_leftBehind;  // by merge: the third vertices of the triangles that left
     IndexList m_cornersOfM;  // taken by prepare
     bool m_optionsRequested = false;
     // Whether to request memory ahead: only when the working data is larger
