@@ -997,15 +997,18 @@ private:
         stepLookahead();
 
         // s is an inner vertex: only such vertices have candidates.
+        // The neighbours are distinct and none is a left-behind vertex, so
+        // a neighbour is dirty when its own drop made it so.
         for (unsigned int b : m_neighbors) {
             if (m_boundary[b]) continue;
-            if (removeOptions(b, m, s)) m_dirty.push_back(b);
+            const bool dirty = removeOptions(b, m, s);
+            if (dirty) m_dirty.push_back(b);
             const CollapseCandidate c = candidate(s, b);
             if (!fileable(c)) continue;
             addOption(c.removed, {orderedBits(c.cost), c.survivor});
             // A neighbour whose queue element still stands only needs to
             // know whether the new pair comes first.
-            if (c.removed == b && !contains(m_dirty, b)) offer(c);
+            if (c.removed == b && !dirty) offer(c);
         }
         for (unsigned int v : m_dirty) rekey(v);
     }
