@@ -1217,9 +1217,10 @@ private:
             const unsigned int o1 = m_work[j], o2 = m_work[k];
             if (o1 == s || o2 == s) continue;
             const Vec<3, double>& p1 = m_vertices[o1].position;
-            const Vec<3, double> e = m_vertices[o2].position - p1;
 #ifdef ZYL_SIMPLIFIER_LANES
-            const __m128d ex = _mm_set1_pd(e.x), ey = _mm_set1_pd(e.y), ez = _mm_set1_pd(e.z);
+            // e = p2 - p1 coordinate by coordinate, in registers.
+            const Vec<3, double>& p2 = m_vertices[o2].position;
+            const __m128d ex = _mm_set1_pd(p2.x - p1.x), ey = _mm_set1_pd(p2.y - p1.y), ez = _mm_set1_pd(p2.z - p1.z);
             const __m128d dx = _mm_sub_pd(qx, _mm_set1_pd(p1.x)), dy = _mm_sub_pd(qy, _mm_set1_pd(p1.y)),
                           dz = _mm_sub_pd(qz, _mm_set1_pd(p1.z));
             const __m128d nx = _mm_sub_pd(_mm_mul_pd(ey, dz), _mm_mul_pd(ez, dy));
@@ -1231,6 +1232,7 @@ private:
             const double lengths = _mm_cvtsd_f64(_mm_mul_pd(squares, swapped(squares)));
             if (!(d > 0) || !(4 * d * d >= lengths)) return true;
 #else
+            const Vec<3, double> e = m_vertices[o2].position - p1;
             const Vec<3, double> before = cross(e, pm - p1);
             const Vec<3, double> after = cross(e, ps - p1);
             const double d = dot(before, after);
