@@ -372,7 +372,8 @@ public:
             page.reserve(count);
             for (size_t i = 0; i < count; ++i) {
                 page.emplace_back();
-                page.back().position = positions[first + i] - centre;
+                const Vec<3, double>& p = positions[first + i];
+                page.back().position = Vec<3, double>(p.x - centre.x, p.y - centre.y, p.z - centre.z);
             }
             m_starts.push_back(page.data());
         }
