@@ -35,15 +35,6 @@ struct CollapseCandidate {
     unsigned int survivor;
 };
 
-// Cost, then removed, then survivor. Candidates of cost NaN are never filed,
-// so this is a strict total order over the filed candidates (one per edge).
-bool precedes(const CollapseCandidate& a, const CollapseCandidate& b)
-{
-    if (a.cost != b.cost) return a.cost < b.cost;
-    if (a.removed != b.removed) return a.removed < b.removed;
-    return a.survivor < b.survivor;
-}
-
 // A cost's bits turned so that they order as unsigned numbers order, -0
 // taken as +0 (which compares equal to it). Costs that are not numbers are
 // never filed.
@@ -63,9 +54,10 @@ double costOf(uint64_t ordered)
     return cost;
 }
 
-// A candidate as one unsigned 128-bit number ordered as `precedes` orders
-// candidates: the cost's ordered bits above the removed vertex and the
-// survivor.
+// A candidate as one unsigned 128-bit number: the cost's ordered bits above
+// the removed vertex and the survivor. Keys order candidates by cost, then
+// removed, then survivor. Candidates of cost NaN are never filed, so this is
+// a strict total order over the filed candidates (one per edge).
 using CandidateKey = unsigned __int128;
 
 CandidateKey keyOf(const CollapseCandidate& c)
@@ -79,8 +71,8 @@ CollapseCandidate candidateOf(CandidateKey key)
             static_cast<unsigned int>(key)};
 }
 
-// An indexed four-ary heap of candidates under `precedes`, held as their
-// keys (see keyOf), whose comparisons need no branches. Its elements are
+// An indexed four-ary heap of candidates in the order of their keys (see
+// keyOf), held as those keys, whose comparisons need no branches. Its elements are
 // laid out so that element 3 starts a 64-byte line: the children of element
 // i (4i+1 to 4i+4) then share one line. An element is named by a slot that
 // stays with it while it moves; the heap keeps each slot's position in a
@@ -110,7 +102,6 @@ public:
     bool empty() const { return m_size == 0; }
     size_t size() const { return m_size; }
     CollapseCandidate top() const { return candidateOf(item(0)); }
-    CollapseCandidate at(unsigned int slot) const { return candidateOf(item(m_position[slot])); }
     // The survivor of the element of `slot`.
     unsigned int survivorAt(unsigned int slot) const { return static_cast<unsigned int>(item(m_position[slot])); }
 
@@ -125,15 +116,19 @@ public:
         return true;
     }
 
-    unsigned int insert(const CollapseCandidate& c)
+    // The key of the element of `slot`.
+    CandidateKey keyAt(unsigned int slot) const { return item(m_position[slot]); }
+
+    unsigned int insert(CandidateKey key)
     {
-        const unsigned int slot = append(c);
+        const unsigned int slot = append(key);
         siftUp(m_size - 1);
         return slot;
     }
 
     // Adds c out of order; heapify() restores the order.
-    unsigned int append(const CollapseCandidate& c)
+    unsigned int append(const CollapseCandidate& c) { return append(keyOf(c)); }
+    unsigned int append(CandidateKey key)
     {
         unsigned int slot;
         if (m_freeSlots.empty()) {
@@ -144,7 +139,7 @@ public:
             m_freeSlots.pop_back();
         }
         if (m_slotOf.size() == m_size) m_slotOf.push_back(slot);
-        place(m_size++, keyOf(c), slot);
+        place(m_size++, key, slot);
         return slot;
     }
 
@@ -153,10 +148,10 @@ public:
         for (size_t i = m_size > 1 ? (m_size - 2) / 4 + 1 : 0; i-- > 0;) siftDown(i);
     }
 
-    void update(unsigned int slot, const CollapseCandidate& c)
+    void update(unsigned int slot, CandidateKey key)
     {
         const size_t pos = m_position[slot];
-        const CandidateKey old = item(pos), key = keyOf(c);
+        const CandidateKey old = item(pos);
         item(pos) = key;
         if (key < old)
             siftUp(pos);
@@ -1068,6 +1063,20 @@ private:
         m_options.at(list)[list.size++] = option;
     }
 
+    // v's cheapest option as a queue key (see keyOf).
+    bool cheapestKey(unsigned int v, CandidateKey& best) const
+    {
+        const BlockList& list = m_vertices[v].options;
+        if (list.size == 0) return false;
+        const Option* options = m_options.at(list);
+        // Without branches: which option comes first is no pattern to predict.
+        const auto key = [](const Option& o) { return CandidateKey(o.cost) << 64 | o.survivor; };
+        CandidateKey least = key(options[0]);
+        for (unsigned int i = 1; i < list.size; ++i) least = std::min(least, key(options[i]));
+        best = least | CandidateKey(uint64_t(v) << 32);
+        return true;
+    }
+
     bool cheapestOption(unsigned int v, CollapseCandidate& best) const
     {
         const BlockList& list = m_vertices[v].options;
@@ -1110,16 +1119,24 @@ private:
         return 1 + static_cast<unsigned int>(bits >> 48);
     }
 
-    // A vertex not in the queue whose element is c.
-    void file(unsigned int v, const CollapseCandidate& c)
+    // bucketOf the cost of a key: a cost above zero has its sign bit set
+    // among the ordered bits, and its own bits below it.
+    static unsigned int bucketOfKey(CandidateKey key)
     {
-        const unsigned int bucket = bucketOf(c.cost);
+        const uint64_t ordered = uint64_t(key >> 64), positive = uint64_t(1) << 63;
+        return ordered > positive ? 1 + static_cast<unsigned int>((ordered - positive) >> 48) : 0;
+    }
+
+    // A vertex not in the queue whose element is c.
+    void file(unsigned int v, CandidateKey key)
+    {
+        const unsigned int bucket = bucketOfKey(key);
         if (bucket >= m_limit) {
             list(v, bucket);
             return;
         }
         m_vertices[v].listed = 0;
-        m_vertices[v].queueSlot = m_queue.insert(c);
+        m_vertices[v].queueSlot = m_queue.insert(key);
     }
 
     // Lists v in the reserve under `bucket`; an older listing goes stale.
@@ -1153,8 +1170,8 @@ private:
                 Vertex& vertex = m_vertices[v];
                 if (vertex.listed != bucket + 1) continue;
                 vertex.listed = 0;
-                CollapseCandidate best;
-                if (cheapestOption(v, best)) vertex.queueSlot = m_queue.append(best);
+                CandidateKey best;
+                if (cheapestKey(v, best)) vertex.queueSlot = m_queue.append(best);
             }
         }
         m_queue.heapify();
@@ -1165,18 +1182,20 @@ private:
     void offer(const CollapseCandidate& c)
     {
         const unsigned int slot = m_vertices[c.removed].queueSlot;
-        if (slot == None)
+        if (slot == None) {
             rekey(c.removed);
-        else if (precedes(c, m_queue.at(slot)))
-            m_queue.update(slot, c);
+            return;
+        }
+        const CandidateKey key = keyOf(c);
+        if (key < m_queue.keyAt(slot)) m_queue.update(slot, key);
     }
 
     // Puts v's cheapest option where it belongs: the queue, the reserve, or
     // nowhere when v has no option.
     void rekey(unsigned int v)
     {
-        CollapseCandidate best;
-        const bool has = cheapestOption(v, best);
+        CandidateKey best;
+        const bool has = cheapestKey(v, best);
         Vertex& vertex = m_vertices[v];
         if (vertex.queueSlot == None) {
             if (has)
@@ -1185,10 +1204,10 @@ private:
                 vertex.listed = 0;
             return;
         }
-        if (!has || bucketOf(best.cost) >= m_limit) {
+        if (!has || bucketOfKey(best) >= m_limit) {
             m_queue.erase(vertex.queueSlot);
             vertex.queueSlot = None;
-            if (has) list(v, bucketOf(best.cost));
+            if (has) list(v, bucketOfKey(best));
             return;
         }
         m_queue.update(vertex.queueSlot, best);
