@@ -365,8 +365,12 @@ public:
             m_pages.emplace_back();
             std::vector<Vertex>& page = m_pages.back();
             page.reserve(count);
+            // Copies of one blank vertex: a vertex made in place is cleared
+            // by a string instruction, whose start costs more than the
+            // copy's eight stores.
+            const Vertex blank;
             for (size_t i = 0; i < count; ++i) {
-                page.emplace_back();
+                page.push_back(blank);
                 const Vec<3, double>& p = positions[first + i];
                 page.back().position = Vec<3, double>(p.x - centre.x, p.y - centre.y, p.z - centre.z);
             }
