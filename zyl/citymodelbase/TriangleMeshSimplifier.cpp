@@ -35,15 +35,6 @@ struct CollapseCandidate {
     unsigned int survivor;
 };
 
-// Cost, then removed, then survivor. Candidates of cost NaN are never filed,
-// so this is a strict total order over the filed candidates (one per edge).
-bool precedes(const CollapseCandidate& a, const CollapseCandidate& b)
-{
-    if (a.cost != b.cost) return a.cost < b.cost;
-    if (a.removed != b.removed) return a.removed < b.removed;
-    return a.survivor < b.survivor;
-}
-
 // A cost's bits turned so that they order as unsigned numbers order, -0
 // taken as +0 (which compares equal to it). Costs that are not numbers are
 // never filed.
@@ -63,9 +54,10 @@ double costOf(uint64_t ordered)
     return cost;
 }
 
-// A candidate as one unsigned 128-bit number ordered as `precedes` orders
-// candidates: the cost's ordered bits above the removed vertex and the
-// survivor.
+// A candidate as one unsigned 128-bit number: the cost's ordered bits above
+// the removed vertex and the survivor. Keys order candidates by cost, then
+// removed, then survivor. Candidates of cost NaN are never filed, so this is
+// a strict total order over the filed candidates (one per edge).
 using CandidateKey = unsigned __int128;
 
 CandidateKey keyOf(const CollapseCandidate& c)
@@ -79,8 +71,8 @@ CollapseCandidate candidateOf(CandidateKey key)
             static_cast<unsigned int>(key)};
 }
 
-// An indexed four-ary heap of candidates under `precedes`, held as their
-// keys (see keyOf), whose comparisons need no branches. Its elements are
+// An indexed four-ary heap of candidates in the order of their keys (see
+// keyOf), held as those keys, whose comparisons need no branches. Its elements are
 // laid out so that element 3 starts a 64-byte line: the children of element
 // i (4i+1 to 4i+4) then share one line. An element is named by a slot that
 // stays with it while it moves; the heap keeps each slot's position in a
@@ -110,7 +102,6 @@ public:
     bool empty() const { return m_size == 0; }
     size_t size() const { return m_size; }
     CollapseCandidate top() const { return candidateOf(item(0)); }
-    CollapseCandidate at(unsigned int slot) const { return candidateOf(item(m_position[slot])); }
     // The survivor of the element of `slot`.
     unsigned int survivorAt(unsigned int slot) const { return static_cast<unsigned int>(item(m_position[slot])); }
 
@@ -125,15 +116,19 @@ public:
         return true;
     }
 
-    unsigned int insert(const CollapseCandidate& c)
+    // The key of the element of `slot`.
+    CandidateKey keyAt(unsigned int slot) const { return item(m_position[slot]); }
+
+    unsigned int insert(CandidateKey key)
     {
-        const unsigned int slot = append(c);
+        const unsigned int slot = append(key);
         siftUp(m_size - 1);
         return slot;
     }
 
     // Adds c out of order; heapify() restores the order.
-    unsigned int append(const CollapseCandidate& c)
+    unsigned int append(const CollapseCandidate& c) { return append(keyOf(c)); }
+    unsigned int append(CandidateKey key)
     {
         unsigned int slot;
         if (m_freeSlots.empty()) {
@@ -144,7 +139,7 @@ public:
             m_freeSlots.pop_back();
         }
         if (m_slotOf.size() == m_size) m_slotOf.push_back(slot);
-        place(m_size++, keyOf(c), slot);
+        place(m_size++, key, slot);
         return slot;
     }
 
@@ -153,10 +148,10 @@ public:
         for (size_t i = m_size > 1 ? (m_size - 2) / 4 + 1 : 0; i-- > 0;) siftDown(i);
     }
 
-    void update(unsigned int slot, const CollapseCandidate& c)
+    void update(unsigned int slot, CandidateKey key)
     {
         const size_t pos = m_position[slot];
-        const CandidateKey old = item(pos), key = keyOf(c);
+        const CandidateKey old = item(pos);
         item(pos) = key;
         if (key < old)
             siftUp(pos);
@@ -370,9 +365,14 @@ public:
             m_pages.emplace_back();
             std::vector<Vertex>& page = m_pages.back();
             page.reserve(count);
+            // Copies of one blank vertex: a vertex made in place is cleared
+            // by a string instruction, whose start costs more than the
+            // copy's eight stores.
+            const Vertex blank;
             for (size_t i = 0; i < count; ++i) {
-                page.emplace_back();
-                page.back().position = positions[first + i] - centre;
+                page.push_back(blank);
+                const Vec<3, double>& p = positions[first + i];
+                page.back().position = Vec<3, double>(p.x - centre.x, p.y - centre.y, p.z - centre.z);
             }
             m_starts.push_back(page.data());
         }
@@ -503,10 +503,17 @@ public:
         listCorners();
         markBoundaryVertices();
         m_mark.assign(m_vertices.size(), 0);
+        bool degenerate = false;
         for (unsigned int t = 0; t < m_active.size(); ++t) {
             const unsigned int a = m_work[3 * t], b = m_work[3 * t + 1], c = m_work[3 * t + 2];
-            if (a == b || a == c || b == c) excludeTriangle(t);
+            if (a == b || a == c || b == c) {
+                excludeTriangle(t);
+                degenerate = true;
+            }
         }
+        // Without degenerate triangles the neighbours met while marking the
+        // boundary are those of the active triangles.
+        m_higherKnown = !degenerate;
     }
 
     // The centre of the positions' box, rounded down to whole units. The
@@ -603,15 +610,23 @@ private:
     // vertex by vertex. A self-edge (v, v) is counted through the next
     // corners only, as its previous-corner sighting is the same occurrence
     // again.
+    //
+    // The distinct vertices met from v are v's neighbours among all the
+    // triangles; those numbered above v are kept in m_higher (from
+    // m_higherStart[v] to m_higherStart[v + 1]) for the initial pass.
     void markBoundaryVertices()
     {
         const unsigned int n = static_cast<unsigned int>(m_vertices.size());
         m_boundary.assign(n, false);
+        m_higher.clear();
+        m_higher.reserve(m_work.size() / 2 + n);
+        m_higherStart.resize(size_t(n) + 1);
         std::vector<unsigned int> owner(n, None);
         std::vector<unsigned char> odd(n, 0);
         std::vector<unsigned int> seen;
         for (unsigned int v = 0; v < n; ++v) {
             seen.clear();
+            m_higherStart[v] = static_cast<unsigned int>(m_higher.size());
             const auto count = [&](unsigned int u) {
                 if (owner[u] != v) {
                     owner[u] = v;
@@ -627,12 +642,15 @@ private:
                 count(next);
                 if (prev != v) count(prev);
             }
-            for (unsigned int u : seen)
+            for (unsigned int u : seen) {
                 if (odd[u]) {
                     m_boundary[v] = true;
                     m_boundary[u] = true;
                 }
+                if (u > v) m_higher.push_back(u);
+            }
         }
+        m_higherStart[n] = static_cast<unsigned int>(m_higher.size());
     }
 
     void excludeTriangle(unsigned int t)
@@ -659,17 +677,21 @@ private:
     // s and join s's list. m's corners were taken by prepare; m's own list
     // is let go as a whole, so the triangles that leave are taken out of
     // the lists of their other two vertices only.
+    //
+    // The third vertices of the triangles that leave go to m_leftBehind.
     void merge(unsigned int m, unsigned int s)
     {
         unsigned int leaving = 0;
+        unsigned int* left = m_leftBehind.room(m_cornersOfM.size());
         for (unsigned int c : m_cornersOfM) {
             const unsigned int next = nextCorner(c), previous = previousCorner(c);
             if (m_work[next] != s && m_work[previous] != s) continue;
             m_active[c / 3] = false;
             dropCorner(next);
             dropCorner(previous);
-            ++leaving;
+            left[leaving++] = m_work[next] == s ? m_work[previous] : m_work[next];
         }
+        m_leftBehind.resize(leaving);
         BlockList& to = m_vertices[s].corners;
         const unsigned int merged = to.size + static_cast<unsigned int>(m_cornersOfM.size()) - leaving;
         if (merged > m_corners.capacityOf(to)) m_corners.grow(to, merged);
@@ -755,12 +777,23 @@ private:
         m_lookahead = n > LookaheadVertices;
         for (unsigned int a = 0; a < n; ++a) {
             if (m_boundary[a]) continue;
+            if (m_higherKnown) {
+                for (unsigned int i = m_higherStart[a]; i < m_higherStart[a + 1]; ++i) {
+                    const unsigned int b = m_higher[i];
+                    if (m_boundary[b]) continue;
+                    const CollapseCandidate c = candidate(a, b);
+                    if (fileable(c)) addOption(c.removed, {orderedBits(c.cost), c.survivor});
+                }
+                continue;
+            }
             higherInnerNeighbors(a);
             for (unsigned int b : m_neighbors) {
                 const CollapseCandidate c = candidate(a, b);
                 if (fileable(c)) addOption(c.removed, {orderedBits(c.cost), c.survivor});
             }
         }
+        std::vector<unsigned int>().swap(m_higher);
+        std::vector<unsigned int>().swap(m_higherStart);
         // Each vertex's element once. The reserve starts at the lowest
         // bucket in use; lower ones only ever go to the queue.
         std::vector<CollapseCandidate> elements;
@@ -847,8 +880,10 @@ private:
     // Each collapse lands at a new place of the mesh and would wait for
     // nearly every line it reads. So what it reads is requested ahead: the
     // collapse before requested the corner lists of m and s and the
-    // vertices around them (see startLookahead); here m's corners and both
-    // neighbourhoods are taken, and the option lists are requested.
+    // vertices around them (see startLookahead); here m's corners are
+    // taken, and the vertices around m and s (the vertex after each of
+    // their corners: all of a closed fan) or their option lists are
+    // requested.
     void prepare(unsigned int m, unsigned int s)
     {
         // Unless the last collapse foresaw this one and requested them.
@@ -856,25 +891,25 @@ private:
         startLookahead();
         const BlockList& corners = m_vertices[m].corners;
         m_cornersOfM.assign(m_corners.at(corners), m_corners.at(corners) + corners.size);
-        neighbours(m_around, m);
-        neighbours(m_neighbors, s);
-        if (!foreseen && m_lookahead) {
-            for (unsigned int b : m_around) prefetchVertex(b);
-            for (unsigned int b : m_neighbors) prefetchVertex(b);
+        m_optionsRequested = foreseen;
+        if (!m_lookahead) return;
+        const BlockList& ofS = m_vertices[s].corners;
+        const unsigned int* cornersOfS = m_corners.at(ofS);
+        if (!foreseen) {
+            for (unsigned int c : m_cornersOfM) prefetchVertex(m_work[nextCorner(c)]);
+            for (unsigned int i = 0; i < ofS.size; ++i) prefetchVertex(m_work[nextCorner(cornersOfS[i])]);
+            return;
         }
         // The vertices of a foreseen neighbourhood are in: request their
         // option lists too (collapse() does it otherwise), and the corner
         // lists that the merge edits: those of the third vertices of the
         // triangles of m and s.
-        m_optionsRequested = foreseen;
-        if (foreseen) {
-            for (unsigned int b : m_around) prefetchOptions(b);
-            for (unsigned int b : m_neighbors) prefetchOptions(b);
-            for (unsigned int c : m_cornersOfM) {
-                const unsigned int next = m_work[nextCorner(c)], previous = m_work[previousCorner(c)];
-                if (next == s) prefetchLine(m_corners.at(m_vertices[previous].corners));
-                if (previous == s) prefetchLine(m_corners.at(m_vertices[next].corners));
-            }
+        for (unsigned int c : m_cornersOfM) prefetchOptions(m_work[nextCorner(c)]);
+        for (unsigned int i = 0; i < ofS.size; ++i) prefetchOptions(m_work[nextCorner(cornersOfS[i])]);
+        for (unsigned int c : m_cornersOfM) {
+            const unsigned int next = m_work[nextCorner(c)], previous = m_work[previousCorner(c)];
+            if (next == s) prefetchLine(m_corners.at(m_vertices[previous].corners));
+            if (previous == s) prefetchLine(m_corners.at(m_vertices[next].corners));
         }
     }
 
@@ -926,12 +961,13 @@ private:
     void collapse(unsigned int m, unsigned int s)
     {
         if (!m_optionsRequested && m_lookahead) {
-            for (unsigned int b : m_around) prefetchOptions(b);
-            for (unsigned int b : m_neighbors) prefetchOptions(b);
+            for (unsigned int c : m_cornersOfM) prefetchOptions(m_work[nextCorner(c)]);
+            const BlockList& ofS = m_vertices[s].corners;
+            const unsigned int* cornersOfS = m_corners.at(ofS);
+            for (unsigned int i = 0; i < ofS.size; ++i) prefetchOptions(m_work[nextCorner(cornersOfS[i])]);
         }
 
-        // The neighbourhoods of m and s were taken before the merge; the
-        // merge goes first while the option lists load.
+        // The merge goes first while the option lists load.
         merge(m, s);
         m_vertices[s].quadric += m_vertices[m].quadric;
         stepLookahead();
@@ -940,42 +976,60 @@ private:
         // in the lists of their neighbours. m leaves the queue; s and every
         // neighbour whose queue element was a dropped pair are re-keyed from
         // their lists once the survivor's candidates are in.
-        // An edge has one candidate at most: a neighbour b whose pair with
-        // an end is in that end's own list has none with it in its list,
-        // and its list is not read.
+        //
+        // The neighbours of m and s before the merge, but for the two, are
+        // those of s after it and the third vertices of the triangles that
+        // left that no longer share one with s: a vertex next to m or s
+        // lies in a triangle of s after the merge unless all its triangles
+        // with them held both.
         Vertex& removed = m_vertices[m];
         Vertex& survivor = m_vertices[s];
-        m_dirty.clear();
-        m_dirty.push_back(s);
-        const Option* ofM = m_options.at(removed.options);
-        const unsigned int countOfM = removed.options.size;
-        for (unsigned int b : m_around)
-            if (b != s && b != m && !hasSurvivor(ofM, countOfM, b) && removeOption(b, m) && keyedOn(b, m))
-                markDirty(b);
-        const Option* ofS = m_options.at(survivor.options);
-        const unsigned int countOfS = survivor.options.size;
-        for (unsigned int b : m_neighbors)
-            if (b != s && b != m && !hasSurvivor(ofS, countOfS, b) && removeOption(b, s) && keyedOn(b, s))
-                markDirty(b);
         m_options.release(removed.options);
         m_queue.erase(removed.queueSlot);
         removed.queueSlot = None;
         removed.listed = 0;
         survivor.options.size = 0;
+        m_dirty.clear();
+        m_dirty.push_back(s);
+        neighbours(m_neighbors, s);
+        for (unsigned int o : m_leftBehind)
+            if (m_mark[o] != m_gathering && removeOptions(o, m, s)) markDirty(o);
         stepLookahead();
 
         // s is an inner vertex: only such vertices have candidates.
-        neighbours(m_neighbors, s);
+        // The neighbours are distinct and none is a left-behind vertex, so
+        // a neighbour is dirty when its own drop made it so.
         for (unsigned int b : m_neighbors) {
-            if (b == s || m_boundary[b]) continue;
+            if (m_boundary[b]) continue;
+            const bool dirty = removeOptions(b, m, s);
+            if (dirty) m_dirty.push_back(b);
             const CollapseCandidate c = candidate(s, b);
             if (!fileable(c)) continue;
             addOption(c.removed, {orderedBits(c.cost), c.survivor});
             // A neighbour whose queue element still stands only needs to
             // know whether the new pair comes first.
-            if (c.removed == b && !contains(m_dirty, b)) offer(c);
+            if (c.removed == b && !dirty) offer(c);
         }
         for (unsigned int v : m_dirty) rekey(v);
+    }
+
+    // Takes the pairs of v with m and with s out of v's list; true when v
+    // needs re-keying for it (see keyedOn).
+    bool removeOptions(unsigned int v, unsigned int m, unsigned int s)
+    {
+        BlockList& list = m_vertices[v].options;
+        Option* options = m_options.at(list);
+        unsigned int atM = list.size, atS = list.size;
+        for (unsigned int i = 0; i < list.size; ++i) {
+            atM = options[i].survivor == m ? i : atM;
+            atS = options[i].survivor == s ? i : atS;
+        }
+        const bool rekeyed = (atM != list.size && keyedOn(v, m)) || (atS != list.size && keyedOn(v, s));
+        // The later one first, so that the earlier one stays where it is.
+        if (atM < atS) std::swap(atM, atS);
+        if (atM != list.size) options[atM] = options[--list.size];
+        if (atS != list.size) options[atS] = options[--list.size];
+        return rekeyed;
     }
 
     void prefetchVertex(unsigned int v) const
@@ -991,14 +1045,6 @@ private:
     void markDirty(unsigned int v)
     {
         if (!contains(m_dirty, v)) m_dirty.push_back(v);
-    }
-
-    // Whether one of the n options names v as survivor; without branches.
-    static bool hasSurvivor(const Option* options, unsigned int n, unsigned int v)
-    {
-        bool found = false;
-        for (unsigned int i = 0; i < n; ++i) found |= options[i].survivor == v;
-        return found;
     }
 
     // Takes the pair (v, survivor) out of v's list; true when it was there.
@@ -1019,6 +1065,20 @@ private:
         BlockList& list = m_vertices[v].options;
         if (list.size == m_options.capacityOf(list)) m_options.grow(list, list.size + 1);
         m_options.at(list)[list.size++] = option;
+    }
+
+    // v's cheapest option as a queue key (see keyOf).
+    bool cheapestKey(unsigned int v, CandidateKey& best) const
+    {
+        const BlockList& list = m_vertices[v].options;
+        if (list.size == 0) return false;
+        const Option* options = m_options.at(list);
+        // Without branches: which option comes first is no pattern to predict.
+        const auto key = [](const Option& o) { return CandidateKey(o.cost) << 64 | o.survivor; };
+        CandidateKey least = key(options[0]);
+        for (unsigned int i = 1; i < list.size; ++i) least = std::min(least, key(options[i]));
+        best = least | CandidateKey(uint64_t(v) << 32);
+        return true;
     }
 
     bool cheapestOption(unsigned int v, CollapseCandidate& best) const
@@ -1063,16 +1123,24 @@ private:
         return 1 + static_cast<unsigned int>(bits >> 48);
     }
 
-    // A vertex not in the queue whose element is c.
-    void file(unsigned int v, const CollapseCandidate& c)
+    // bucketOf the cost of a key: a cost above zero has its sign bit set
+    // among the ordered bits, and its own bits below it.
+    static unsigned int bucketOfKey(CandidateKey key)
     {
-        const unsigned int bucket = bucketOf(c.cost);
+        const uint64_t ordered = uint64_t(key >> 64), positive = uint64_t(1) << 63;
+        return ordered > positive ? 1 + static_cast<unsigned int>((ordered - positive) >> 48) : 0;
+    }
+
+    // A vertex not in the queue whose element is c.
+    void file(unsigned int v, CandidateKey key)
+    {
+        const unsigned int bucket = bucketOfKey(key);
         if (bucket >= m_limit) {
             list(v, bucket);
             return;
         }
         m_vertices[v].listed = 0;
-        m_vertices[v].queueSlot = m_queue.insert(c);
+        m_vertices[v].queueSlot = m_queue.insert(key);
     }
 
     // Lists v in the reserve under `bucket`; an older listing goes stale.
@@ -1106,8 +1174,8 @@ private:
                 Vertex& vertex = m_vertices[v];
                 if (vertex.listed != bucket + 1) continue;
                 vertex.listed = 0;
-                CollapseCandidate best;
-                if (cheapestOption(v, best)) vertex.queueSlot = m_queue.append(best);
+                CandidateKey best;
+                if (cheapestKey(v, best)) vertex.queueSlot = m_queue.append(best);
             }
         }
         m_queue.heapify();
@@ -1118,18 +1186,20 @@ private:
     void offer(const CollapseCandidate& c)
     {
         const unsigned int slot = m_vertices[c.removed].queueSlot;
-        if (slot == None)
+        if (slot == None) {
             rekey(c.removed);
-        else if (precedes(c, m_queue.at(slot)))
-            m_queue.update(slot, c);
+            return;
+        }
+        const CandidateKey key = keyOf(c);
+        if (key < m_queue.keyAt(slot)) m_queue.update(slot, key);
     }
 
     // Puts v's cheapest option where it belongs: the queue, the reserve, or
     // nowhere when v has no option.
     void rekey(unsigned int v)
     {
-        CollapseCandidate best;
-        const bool has = cheapestOption(v, best);
+        CandidateKey best;
+        const bool has = cheapestKey(v, best);
         Vertex& vertex = m_vertices[v];
         if (vertex.queueSlot == None) {
             if (has)
@@ -1138,10 +1208,10 @@ private:
                 vertex.listed = 0;
             return;
         }
-        if (!has || bucketOf(best.cost) >= m_limit) {
+        if (!has || bucketOfKey(best) >= m_limit) {
             m_queue.erase(vertex.queueSlot);
             vertex.queueSlot = None;
-            if (has) list(v, bucketOf(best.cost));
+            if (has) list(v, bucketOfKey(best));
             return;
         }
         m_queue.update(vertex.queueSlot, best);
@@ -1171,9 +1241,10 @@ private:
             const unsigned int o1 = m_work[j], o2 = m_work[k];
             if (o1 == s || o2 == s) continue;
             const Vec<3, double>& p1 = m_vertices[o1].position;
-            const Vec<3, double> e = m_vertices[o2].position - p1;
 #ifdef ZYL_SIMPLIFIER_LANES
-            const __m128d ex = _mm_set1_pd(e.x), ey = _mm_set1_pd(e.y), ez = _mm_set1_pd(e.z);
+            // e = p2 - p1 coordinate by coordinate, in registers.
+            const Vec<3, double>& p2 = m_vertices[o2].position;
+            const __m128d ex = _mm_set1_pd(p2.x - p1.x), ey = _mm_set1_pd(p2.y - p1.y), ez = _mm_set1_pd(p2.z - p1.z);
             const __m128d dx = _mm_sub_pd(qx, _mm_set1_pd(p1.x)), dy = _mm_sub_pd(qy, _mm_set1_pd(p1.y)),
                           dz = _mm_sub_pd(qz, _mm_set1_pd(p1.z));
             const __m128d nx = _mm_sub_pd(_mm_mul_pd(ey, dz), _mm_mul_pd(ez, dy));
@@ -1185,6 +1256,7 @@ private:
             const double lengths = _mm_cvtsd_f64(_mm_mul_pd(squares, swapped(squares)));
             if (!(d > 0) || !(4 * d * d >= lengths)) return true;
 #else
+            const Vec<3, double> e = m_vertices[o2].position - p1;
             const Vec<3, double> before = cross(e, pm - p1);
             const Vec<3, double> after = cross(e, ps - p1);
             const double d = dot(before, after);
@@ -1200,6 +1272,12 @@ private:
     BlockPool<unsigned int, 1> m_corners;
     std::vector<bool> m_active;    // per triangle
     std::vector<bool> m_boundary;  // per vertex
+    // Each vertex's neighbours numbered above it, met while marking the
+    // boundary (see markBoundaryVertices); m_higherKnown when they are
+    // those of the active triangles. Let go after the initial pass.
+    std::vector<unsigned int> m_higher;
+    std::vector<unsigned int> m_higherStart;
+    bool m_higherKnown = false;
     std::vector<unsigned int> m_mark;  // per vertex: the last gathering of neighbours that took it
     unsigned int m_gathering = 0;
     double m_maxError = 0;
@@ -1214,7 +1292,7 @@ private:
 
     std::vector<unsigned int> m_dirty;
     IndexList m_neighbors;
-    IndexList m_around;
+    IndexList m_leftBehind;  // by merge: the third vertices of the triangles that left
     IndexList m_cornersOfM;  // taken by prepare
     bool m_optionsRequested = false;
     // Whether to request memory ahead: only when the working data is larger

@@ -422,13 +422,15 @@ struct Lcg {
     unsigned int below(unsigned int n) { return static_cast<unsigned int>((uniform() + 1) / 2 * n) % n; }
 };
 
-enum class Shape { Hills, Terraces, Jittered, Sphere, Damaged, Wheel };
+enum class Shape { Hills, Terraces, Jittered, Sphere, Damaged, Wheel, Doubled };
 
 // Meshes that give the simplifier its different situations: ties of equal
 // cost (terraces, flat jittered grids), refused fold-overs (jittered
 // grids), a closed surface with fans at the poles, degenerate, repeated and
 // non-manifold triangles with an unused vertex, and a vertex of more than
-// thirty-two triangles.
+// thirty-two triangles. Doubled: hills where some triangles are there three
+// times, twice the other way round, so that their edges occur four times
+// and their vertices stay inner ones, without degenerate triangles.
 void makeShape(TriangleMesh& m, Shape shape, uint32_t seed, int side = 0)
 {
     Lcg rng{seed};
@@ -475,7 +477,7 @@ void makeShape(TriangleMesh& m, Shape shape, uint32_t seed, int side = 0)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             double px = x, py = y, z = 0;
-            if (shape == Shape::Hills || shape == Shape::Damaged)
+            if (shape == Shape::Hills || shape == Shape::Damaged || shape == Shape::Doubled)
                 z = 3 * std::sin(x * 0.3) * std::cos(y * 0.25) + 0.05 * rng.uniform();
             if (shape == Shape::Terraces) z = std::floor(2 * std::sin(x * 0.2) + 2 * std::cos(y * 0.3));
             if (shape == Shape::Jittered) {
@@ -506,6 +508,14 @@ void makeShape(TriangleMesh& m, Shape shape, uint32_t seed, int side = 0)
             case 1: for (unsigned int i : {a, b, c}) m.indices.push_back(i); break;  // repeated
             default: for (unsigned int i : {c, b, a}) m.indices.push_back(i); break; // reversed
             }
+        }
+    }
+    if (shape == Shape::Doubled) {
+        const unsigned int triangles = static_cast<unsigned int>(m.indices.size() / 3);
+        for (int k = 0; k < 4; ++k) {
+            const unsigned int t = rng.below(triangles);
+            const unsigned int a = m.indices[3 * t], b = m.indices[3 * t + 1], c = m.indices[3 * t + 2];
+            for (unsigned int i : {c, b, a, a, c, b}) m.indices.push_back(i);
         }
     }
 }
@@ -544,6 +554,29 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRules)
         }
     }
     EXPECT_GT(collapsed, 40);
+}
+
+TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesWithEdgesOfFourTriangles)
+{
+    const double bounds[] = {1e-3, 0.05, 1, 1e9};
+    int collapsed = 0;
+    for (int round = 0; round < 24; ++round) {
+        const double bound = bounds[round % 4];
+        TriangleMesh in, expected, actual;
+        makeShape(in, Shape::Doubled, 3000 + round);
+        const bool plain = plainSimplify(in, bound, expected);
+        ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(in, bound, actual), plain) << "round " << round;
+        if (!plain) continue;
+        ++collapsed;
+        ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
+                  std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()))
+            << "round " << round;
+        ASSERT_EQ(actual.positions.size(), expected.positions.size());
+        EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
+                              actual.positions.size() * sizeof(Vec3d)),
+                  0);
+    }
+    EXPECT_GT(collapsed, 12);
 }
 
 TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnLargerMeshes)
