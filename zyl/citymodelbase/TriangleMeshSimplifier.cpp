@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 // Two values computed side by side in SSE2 lanes, each lane doing the
@@ -245,6 +246,50 @@ struct Option {
 };
 #pragma pack(pop)
 
+// The slots of a pool: a vector without the clearing of the slots it
+// adds. Every slot is written before it is read (a list reads only its
+// first size slots), and clearing them would be one more pass over all
+// the blocks laid out, on every call.
+template <typename T>
+class SlotBuffer {
+    static_assert(std::is_trivially_copyable<T>::value, "slots are moved as bytes");
+
+public:
+    SlotBuffer() = default;
+    SlotBuffer(const SlotBuffer&) = delete;
+    SlotBuffer& operator=(const SlotBuffer&) = delete;
+    ~SlotBuffer() { std::free(m_data); }
+
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    T& operator[](size_t i) { return m_data[i]; }
+
+    void reserve(size_t n)
+    {
+        if (n > m_capacity) reallocate(n);
+    }
+    // The slots added keep whatever the memory held.
+    void resize(size_t n)
+    {
+        if (n > m_capacity) reallocate(std::max(n, 2 * m_size));
+        m_size = n;
+    }
+
+private:
+    void reallocate(size_t capacity)
+    {
+        T* data = static_cast<T*>(std::realloc(m_data, capacity * sizeof(T)));
+        if (!data) throw std::bad_alloc();
+        m_data = data;
+        m_capacity = capacity;
+    }
+
+    T* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 // A list held in a block of a power-of-two number of slots of a pool.
 struct BlockList {
     unsigned int begin;
@@ -332,7 +377,7 @@ private:
         return begin;
     }
 
-    std::vector<T> m_slots;
+    SlotBuffer<T> m_slots;
     unsigned int m_used = 0;  // the slots from here on were never handed out
     std::vector<unsigned int> m_free;  // first free block per size class
 };
