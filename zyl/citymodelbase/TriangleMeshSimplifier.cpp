@@ -98,6 +98,8 @@ public:
         m_slotOf.clear();
         m_position.clear();
         m_freeSlots.clear();
+        m_slotOf.reserve(capacity);
+        m_position.reserve(capacity);
     }
 
     bool empty() const { return m_size == 0; }
@@ -843,6 +845,8 @@ private:
         // bucket in use; lower ones only ever go to the queue.
         std::vector<CollapseCandidate> elements;
         std::vector<unsigned int> buckets;
+        elements.reserve(inner);
+        buckets.reserve(inner);
         m_base = None;
         unsigned int top = 0;
         for (unsigned int v = 0; v < n; ++v) {
