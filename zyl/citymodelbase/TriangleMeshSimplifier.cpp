@@ -1132,14 +1132,9 @@ private:
 
     bool cheapestOption(unsigned int v, CollapseCandidate& best) const
     {
-        const BlockList& list = m_vertices[v].options;
-        if (list.size == 0) return false;
-        const Option* options = m_options.at(list);
-        // Without branches: which option comes first is no pattern to predict.
-        const auto key = [](const Option& o) { return CandidateKey(o.cost) << 64 | o.survivor; };
-        CandidateKey least = key(options[0]);
-        for (unsigned int i = 1; i < list.size; ++i) least = std::min(least, key(options[i]));
-        best = {costOf(uint64_t(least >> 64)), v, static_cast<unsigned int>(least)};
+        CandidateKey key;
+        if (!cheapestKey(v, key)) return false;
+        best = candidateOf(key);
         return true;
     }
 

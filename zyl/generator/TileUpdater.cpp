@@ -261,6 +261,8 @@ void TileUpdater::makeAhead()
         return;
     std::vector<AheadTask::Item> items;
     std::vector<int> itemOf(m_tileSets.size(), -1);
+    std::wstring name;
+    TileCacheFileUtil::GetLevelRowColumnName(name, m_step.tile, L'_');
     for (int index : m_step.split) {
         const TileSetData& data = m_tileSets[size_t(index)];
         const int32_t type = int32_t(data.tileSet->m_type);
@@ -272,8 +274,6 @@ void TileUpdater::makeAhead()
             if (item.ground < 0)
                 continue;
         }
-        std::wstring name;
-        TileCacheFileUtil::GetLevelRowColumnName(name, m_step.tile, L'_');
         const std::wstring root = data.tileSet->m_cacheFolder + L"/.ahead/" + std::to_wstring(index) + L"_" + name;
         // A cache deep enough that the longer path cannot be a tile's is
         // made as before, without a message.

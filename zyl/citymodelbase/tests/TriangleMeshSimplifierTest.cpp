@@ -412,6 +412,20 @@ bool plainSimplify(const TriangleMesh& in, double maxError, TriangleMesh& out)
     return true;
 }
 
+// The simplifier's result has the indices and the positions of the plain
+// rules' result.
+void ExpectPlainResult(const TriangleMesh& actual, const TriangleMesh& expected)
+{
+    ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
+              std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()));
+    ASSERT_EQ(actual.positions.size(), expected.positions.size());
+    if (!actual.positions.empty()) {
+        EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
+                              actual.positions.size() * sizeof(Vec3d)),
+                  0);
+    }
+}
+
 struct Lcg {
     uint32_t state;
     double uniform() // in [-1, 1)
@@ -537,15 +551,8 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRules)
         ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(in, bound, actual), plain) << "round " << round;
         if (!plain) continue;
         ++collapsed;
-        ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
-                  std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()))
-            << "round " << round;
-        ASSERT_EQ(actual.positions.size(), expected.positions.size());
-        if (!actual.positions.empty()) {
-            EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
-                                  actual.positions.size() * sizeof(Vec3d)),
-                      0);
-        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainResult(actual, expected));
         ASSERT_EQ(actual.colors.size(), expected.colors.size());
         if (!actual.colors.empty()) {
             EXPECT_EQ(std::memcmp(actual.colors.data(), expected.colors.data(),
@@ -568,13 +575,8 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesWithEdgesOfFourTria
         ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(in, bound, actual), plain) << "round " << round;
         if (!plain) continue;
         ++collapsed;
-        ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
-                  std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()))
-            << "round " << round;
-        ASSERT_EQ(actual.positions.size(), expected.positions.size());
-        EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
-                              actual.positions.size() * sizeof(Vec3d)),
-                  0);
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainResult(actual, expected));
     }
     EXPECT_GT(collapsed, 12);
 }
@@ -592,12 +594,7 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnLargerMeshes)
         makeShape(in, c.shape, 77, 90);
         ASSERT_TRUE(plainSimplify(in, c.bound, expected));
         ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, c.bound, actual));
-        ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
-                  std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()));
-        ASSERT_EQ(actual.positions.size(), expected.positions.size());
-        EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
-                              actual.positions.size() * sizeof(Vec3d)),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainResult(actual, expected));
     }
 }
 
@@ -609,11 +606,7 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnAMeshLargerThanTh
     makeShape(in, Shape::Hills, 91, 185);
     ASSERT_TRUE(plainSimplify(in, 0.05, expected));
     ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, 0.05, actual));
-    ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
-              std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()));
-    ASSERT_EQ(actual.positions.size(), expected.positions.size());
-    EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(), actual.positions.size() * sizeof(Vec3d)),
-              0);
+    ExpectPlainResult(actual, expected);
 }
 
 TEST(TriangleMeshSimplifier, FlapsLeaveTheNeighbourhoodWithTheirEdge)
@@ -637,13 +630,8 @@ TEST(TriangleMeshSimplifier, FlapsLeaveTheNeighbourhoodWithTheirEdge)
         const bool plain = plainSimplify(in, bound, expected);
         ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(in, bound, actual), plain) << "bound " << bound;
         if (!plain) continue;
-        ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
-                  std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()))
-            << "bound " << bound;
-        ASSERT_EQ(actual.positions.size(), expected.positions.size());
-        EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
-                              actual.positions.size() * sizeof(Vec3d)),
-                  0);
+        SCOPED_TRACE("bound " + std::to_string(bound));
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainResult(actual, expected));
     }
 }
 
