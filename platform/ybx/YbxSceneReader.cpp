@@ -606,8 +606,57 @@ std::wstring CheckPlyHeader(const uint8_t* data, size_t size, bool namedPly)
     return L"its PLY header has no end_header line within its first 64 KiB";
 }
 
+// Why an OBJ model cannot be read (empty when it may): the importer runs
+// into endless recursion on a material library named like a URL ("mtllib
+// a://", found by fuzzing); no such name can be read from a file anyway.
+// Fed the file in pieces; lines may run across them.
+class ObjMaterialLibraryCheck {
+public:
+    void feed(const char* data, size_t size)
+    {
+        for (size_t i = 0; i < size && m_problem.empty(); ++i) {
+            const char c = data[i];
+            if (c == '\n' || c == '\r') {
+                check();
+                m_line.clear();
+            } else if (m_line.size() < kLongestKept) {
+                m_line.push_back(c);
+            }
+        }
+    }
+    std::wstring finish()
+    {
+        if (m_problem.empty())
+            check();
+        return m_problem;
+    }
+
+private:
+    // Longer lines are judged by their beginning.
+    static constexpr size_t kLongestKept = 4096;
+
+    void check()
+    {
+        const size_t word = m_line.find_first_not_of(" \t");
+        if (word == std::string::npos || m_line.compare(word, 6, "mtllib") != 0)
+            return;
+        if (m_line.find("://", word + 6) != std::string::npos)
+            m_problem = L"its material library is named like a URL (\"://\"), which cannot be read";
+    }
+
+    std::string m_line;
+    std::wstring m_problem;
+};
+
 std::wstring CheckNesting(const uint8_t* data, size_t size, const std::string& hint)
 {
+    if (hint == "obj") {
+        ObjMaterialLibraryCheck obj;
+        obj.feed(reinterpret_cast<const char*>(data), size);
+        const std::wstring problem = obj.finish();
+        if (!problem.empty())
+            return problem;
+    }
     const std::wstring ply = CheckPlyHeader(data, size, hint == "ply");
     if (!ply.empty())
         return ply;
@@ -638,6 +687,18 @@ std::wstring CheckNestingOfFile(const std::string& path, const std::wstring& ext
         return CheckNesting(bytes.data(), bytes.size(), "gltf");
     }
     std::vector<char> chunk(size_t(1) << 16);
+    if (extension == L".obj") {
+        ObjMaterialLibraryCheck obj;
+        while (in) {
+            in.read(chunk.data(), std::streamsize(chunk.size()));
+            obj.feed(chunk.data(), size_t(in.gcount()));
+        }
+        const std::wstring problem = obj.finish();
+        if (!problem.empty())
+            return problem;
+        in.clear();
+        in.seekg(0, std::ios::beg);
+    }
     VexaXmlNestingScanner scanner;
     bool first = true;
     while (in) {

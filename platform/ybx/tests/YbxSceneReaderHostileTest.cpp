@@ -167,6 +167,40 @@ TEST(YbxSceneReaderHostile, RefusesVerticesThatAreNotFiniteNamingTheFileAndMesh)
     EXPECT_TRUE(SceneReader::Read(dir.wfile("good.obj"), scene, error));
 }
 
+// The importer recurses without end on a material library named like a
+// URL: such a model is refused with the reason, in a file and in memory,
+// also when the line runs across the pieces a file is read in; a URL
+// elsewhere on a line, and a plain library name, are no reason.
+TEST(YbxSceneReaderHostile, RefusesMaterialLibrariesNamedLikeAURL)
+{
+    plenviatest::ScratchFolder dir("ybx");
+    const std::string model = "o wall\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    // The library line starts a few bytes before the end of the first piece.
+    const std::string padding(65490, '#');
+    const struct {
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {"mtllib a://\n" + model, true},
+        {"  mtllib .http://\r\n" + model, true},
+        {model + padding + "\nmtllib x/http://\n", true},
+        {"mtllib plain.mtl\n# see http://example.org\n" + model, false},
+        {"o http://\n" + model.substr(7), false},
+    };
+    for (const auto& c : cases) {
+        WriteText(dir.file("m.obj"), c.text);
+        Scene scene;
+        std::wstring error;
+        EXPECT_EQ(!c.refused, SceneReader::Read(dir.wfile("m.obj"), scene, error)) << c.text.substr(0, 24);
+        EXPECT_EQ(c.refused, error.find(L"named like a URL") != std::wstring::npos) << c.text.substr(0, 24);
+        error.clear();
+        EXPECT_EQ(!c.refused, SceneReader::ReadMemory(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size(),
+                                                      "obj", scene, error))
+            << c.text.substr(0, 24);
+        EXPECT_EQ(c.refused, error.find(L"named like a URL") != std::wstring::npos) << c.text.substr(0, 24);
+    }
+}
+
 // A count in the file beyond memory is refused saying so, not as the name
 // of the allocator's exception ("std::bad_alloc").
 TEST(YbxSceneReaderHostile, CountsBeyondMemoryAreRefusedSayingSo)
