@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <unordered_set>
 
 #include <limits.h>
 #include <unistd.h>
@@ -100,12 +98,19 @@ const TzCoordinateSystemDictionary* TzCoordinateSystemDictionary::Get(std::strin
 
 TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw TzCoordinateSystemException("The coordinate-system dictionary could not be opened", path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw TzCoordinateSystemException("The coordinate-system dictionary could not be read", path);
+    // In one read: the dictionary is read at the first use of a coordinate
+    // system, which every opening of a model waits for.
+    const std::streamoff size = in.tellg();
+    std::string text(size > 0 ? size_t(size) : 0, '\0');
+    in.seekg(0);
+    if (size < 0 || !in.read(text.data(), std::streamsize(text.size())))
+        throw TzCoordinateSystemException("The coordinate-system dictionary could not be read", path);
+    const size_t lines = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+    m_entries.reserve(lines);
+    m_byCode.reserve(lines);
     size_t lineNo = 0;
-    std::unordered_set<std::string_view> codes;
     for (size_t pos = 0; pos < text.size();) {
         const size_t eol = std::min(text.find('\n', pos), text.size());
         std::string_view line(text.data() + pos, eol - pos);
@@ -136,17 +141,15 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
             e.description = f[12];
             ok = ok && e.unitScale > 0 && e.epsg >= 0;
         }
-        if (!ok || !codes.insert(f[0]).second)
+        if (!ok || !m_byCode.emplace(e.code, m_entries.size()).second)
             throw TzCoordinateSystemException("The coordinate-system dictionary is malformed",
                                               path + ", line " + std::to_string(lineNo));
         m_entries.push_back(std::move(e));
     }
-    m_byCode.reserve(m_entries.size());
     m_byUpperCode.reserve(m_entries.size());
     m_byEpsg.reserve(m_entries.size());
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const TzDictionaryEntry& e = m_entries[i];
-        m_byCode.emplace(e.code, i);
         m_byUpperCode.emplace(upper(e.code), i);
         if (e.epsg) m_byEpsg.emplace(e.epsg, i);
         for (const std::string& c : e.categories) {
