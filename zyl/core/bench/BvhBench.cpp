@@ -5,17 +5,27 @@
 //
 // BM_BvhVsEmbree runs what the tile generator runs: the scene is written as
 // a tile file, read back by SFF2BVH, and queried with its hierarchy and
-// intersector. Each iteration is one round that shoots every ray once
-// through ours and once through Embree (closest hit, the same rays), the
-// side that goes first alternating from round to round. The counters give
-// each side's minimum and median round time, their ratio (ours / Embree,
-// goal <= 2) and the hits per round; a round whose hit count differs from
-// the first round's fails the benchmark. Without Embree only ours is timed.
+// intersector. A second side of ours queries a hierarchy over the same
+// triangles built with a binned surface-area heuristic instead (sah_*),
+// restored into a vexa::bvh from its two arrays as a tile's are and queried
+// with a triangle intersector in its list order: the same query on another
+// tree, so that the difference between the two is the tree's shape alone.
+// Each iteration is one round that shoots every ray once through each side
+// (closest hit, the same rays), the side that goes first turning from round
+// to round. The counters give each side's minimum and median round time,
+// the ratios to Embree (ours / Embree, goal <= 2; sah / Embree) and the hits
+// per round; a round whose hit count differs from the first round's, or SAH
+// hits that differ from ours, fail the benchmark. Without Embree only our
+// two sides are timed. Before timing, a walk of each hierarchy's stored
+// nodes counts per ray the inner nodes whose two children it tests, the
+// triangles it tests and the blocks of four it tests them in
+// (*_pairs_per_ray, *_tris_per_ray, *_blocks_per_ray).
 // BM_BvhQueryOwnIntersector queries the same hierarchy through a caller's
 // own intersector (one virtual call per primitive).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -23,6 +33,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -33,6 +44,7 @@
 #include "SFF2BVH.h"
 #include "bvh/bvh.h"
 #include "bvh/bvh_primitive_intersector.h"
+#include "bvh/bvh_triangle_intersector.h"
 #include "sff/sff_file_os.h"
 #include "sff/sff_writer.h"
 
@@ -134,10 +146,239 @@ std::unique_ptr<zyl::SFF2BVH> readAsTile(const Scene& s)
     return tile;
 }
 
-// A scene and its tile, made on first use: scene 0 is the terrain, 1 the soup.
+// The stored arrays of a hierarchy over the scene's triangles built with a
+// binned surface-area heuristic: per node, the centroid range of its
+// triangles on each axis is cut into kSahBins bins, and the cut between two
+// bins that gives the least (area of the left box x its triangles + area of
+// the right box x its triangles) over all axes wins. Nodes of up to four
+// triangles are leaves, as in ours. Children lie in pairs after their
+// parent, as set_nodes requires; below depth kSahMedianDepth (never reached
+// by these scenes) a node is halved at its centroid median instead, which
+// keeps the depth within bvh::max_depth.
+struct SahArrays {
+    std::vector<vexa::bvh_node> nodes;
+    std::vector<int32_t> list;
+};
+
+constexpr int kSahBins = 16;
+constexpr int kSahMedianDepth = 40;
+
+SahArrays buildSah(const Scene& s)
+{
+    using Vec = std::array<float, 3>;
+    struct Box {
+        Vec lo{FLT_MAX, FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+        void extend(const Vec& lo2, const Vec& hi2)
+        {
+            for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], lo2[a]), hi[a] = std::max(hi[a], hi2[a]);
+        }
+        float halfArea() const
+        {
+            const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+            return dx * dy + dy * dz + dz * dx;
+        }
+    };
+    const int32_t n = s.triangles();
+    std::vector<Box> boxes(static_cast<size_t>(n));
+    std::vector<Vec> centres(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const float* v = &s.v[3 * size_t(s.t[3 * size_t(i) + k])];
+            const Vec p{v[0], v[1], v[2]};
+            boxes[i].extend(p, p);
+        }
+        for (int a = 0; a < 3; ++a) centres[i][a] = 0.5f * (boxes[i].lo[a] + boxes[i].hi[a]);
+    }
+    SahArrays out;
+    out.list.resize(static_cast<size_t>(n));
+    std::iota(out.list.begin(), out.list.end(), 0);
+    out.nodes.reserve(size_t(n) / 2 + 1);
+    out.nodes.push_back(vexa::bvh_node{{0.f, 0.f, 0.f}, 0, {0.f, 0.f, 0.f}, n});
+    struct Item {
+        int32_t node;
+        int32_t depth;
+    };
+    std::vector<Item> todo{{0, 0}};
+    while (!todo.empty()) {
+        const Item cur = todo.back();
+        todo.pop_back();
+        const int32_t first = out.nodes[cur.node].first;
+        const int32_t count = out.nodes[cur.node].count;
+        int32_t* const begin = out.list.data() + first;
+        int32_t* const end = begin + count;
+        Box box, cbox;
+        for (const int32_t* p = begin; p != end; ++p) {
+            box.extend(boxes[*p].lo, boxes[*p].hi);
+            cbox.extend(centres[*p], centres[*p]);
+        }
+        vexa::bvh_node& node = out.nodes[cur.node];
+        for (int a = 0; a < 3; ++a) node.min[a] = box.lo[a], node.max[a] = box.hi[a];
+        if (count <= 4) continue;
+
+        // Bin of a centre on axis a: 0 to kSahBins - 1. An axis whose
+        // centroid range is empty (or too narrow for a finite scale) is
+        // not cut.
+        float scale[3];
+        for (int a = 0; a < 3; ++a) scale[a] = kSahBins * (1.f - 1e-6f) / (cbox.hi[a] - cbox.lo[a]);
+        auto binOf = [&](const Vec& c, int a) {
+            return std::min(kSahBins - 1, std::max(0, static_cast<int>((c[a] - cbox.lo[a]) * scale[a])));
+        };
+        int bestAxis = -1, bestCut = 0; // left: bins below bestCut
+        float bestCost = INFINITY;
+        for (int a = 0; a < 3 && cur.depth < kSahMedianDepth; ++a) {
+            if (!(cbox.hi[a] > cbox.lo[a]) || !std::isfinite(scale[a])) continue;
+            Box bin[kSahBins];
+            int32_t inBin[kSahBins] = {};
+            for (const int32_t* p = begin; p != end; ++p) {
+                const int b = binOf(centres[*p], a);
+                bin[b].extend(boxes[*p].lo, boxes[*p].hi);
+                ++inBin[b];
+            }
+            float rightArea[kSahBins];
+            int32_t rightCount[kSahBins];
+            Box right;
+            int32_t r = 0;
+            for (int b = kSahBins - 1; b > 0; --b) {
+                right.extend(bin[b].lo, bin[b].hi);
+                r += inBin[b];
+                rightArea[b] = right.halfArea();
+                rightCount[b] = r;
+            }
+            Box left;
+            int32_t l = 0;
+            for (int cut = 1; cut < kSahBins; ++cut) {
+                left.extend(bin[cut - 1].lo, bin[cut - 1].hi);
+                l += inBin[cut - 1];
+                if (l == 0 || rightCount[cut] == 0) continue;
+                const float cost = left.halfArea() * float(l) + rightArea[cut] * float(rightCount[cut]);
+                if (cost < bestCost) bestCost = cost, bestAxis = a, bestCut = cut;
+            }
+        }
+        int32_t front;
+        if (bestAxis >= 0) {
+            front = static_cast<int32_t>(
+                std::partition(begin, end, [&](int32_t p) { return binOf(centres[p], bestAxis) < bestCut; }) - begin);
+        } else {
+            int a = 0;
+            for (int k = 1; k < 3; ++k)
+                if (cbox.hi[k] - cbox.lo[k] > cbox.hi[a] - cbox.lo[a]) a = k;
+            front = count / 2;
+            std::nth_element(begin, begin + front, end,
+                             [&](int32_t p, int32_t q) { return centres[p][a] < centres[q][a]; });
+        }
+        const int32_t left = static_cast<int32_t>(out.nodes.size());
+        out.nodes.push_back(vexa::bvh_node{{0.f, 0.f, 0.f}, first, {0.f, 0.f, 0.f}, front});
+        out.nodes.push_back(vexa::bvh_node{{0.f, 0.f, 0.f}, first + front, {0.f, 0.f, 0.f}, count - front});
+        out.nodes[cur.node].first = left; // the vector may have moved
+        out.nodes[cur.node].count = 0;
+        todo.push_back({left + 1, cur.depth + 1});
+        todo.push_back({left, cur.depth + 1});
+    }
+    return out;
+}
+
+// The SAH arrays restored into a hierarchy, with a triangle intersector in
+// its list order (what a tile's restore makes).
+struct SahSide {
+    vexa::bvh hierarchy;
+    std::unique_ptr<vexa::bvh_triangle_intersector> intersector;
+
+    explicit SahSide(const Scene& s)
+    {
+        const SahArrays a = buildSah(s);
+        hierarchy.set_nodes(a.nodes.data(), static_cast<int32_t>(a.nodes.size()));
+        hierarchy.set_primitives(a.list.data(), static_cast<int32_t>(a.list.size()));
+        if (!hierarchy.valid() || !hierarchy.primitives_below(s.triangles()))
+            throw std::runtime_error("SAH hierarchy not accepted");
+        intersector = std::make_unique<vexa::bvh_triangle_intersector>(s.v.data(), 12, s.t.data(), s.triangles(),
+                                                                       &hierarchy);
+    }
+};
+
+// Work of the query on a hierarchy, per ray: inner nodes whose children's
+// boxes it tests, triangles it tests, and blocks of four triangles it tests
+// them in (a leaf's run in the intersector's list order spans one or two).
+// Counted on bvhref::walk's walk of the stored nodes, which the query
+// follows node for node, with the same box tests and triangle test.
+struct Work {
+    double pairsPerRay = 0;
+    double trisPerRay = 0;
+    double blocksPerRay = 0;
+    int64_t hits = 0;
+};
+
+Work countWork(const vexa::bvh& h, const Scene& s)
+{
+    const vexa::bvh_node* nodes = h.nodes();
+    int64_t pairs = 0, tris = 0, blocks = 0;
+    Work w;
+    for (const auto& ray : s.rays) {
+        const bool vertical = std::fabs(ray.direction[2]) == 1.f;
+        auto box = [&](const vexa::bvh_node& n, float& entry) {
+            float exit;
+            return vertical ? vexa::bvh::intersect_box_vertical(ray.origin, n, entry, exit)
+                            : vexa::bvh::intersect_box(ray, n, entry, exit);
+        };
+        vexa::bvh_hit hit;
+        float entry;
+        if (!box(nodes[0], entry) || entry > hit.t) continue;
+        struct Pending {
+            int32_t node;
+            float entry;
+        };
+        Pending stack[vexa::bvh::max_depth + 1];
+        int sp = 0;
+        Pending cur{0, entry};
+        bool found = false;
+        for (;;) {
+            if (cur.entry < hit.t) {
+                const vexa::bvh_node& n = nodes[cur.node];
+                if (n.count > 0 || h.node_count() == 1) {
+                    tris += n.count;
+                    if (n.count > 0) blocks += ((n.first + n.count - 1) >> 2) - (n.first >> 2) + 1;
+                    for (int32_t k = n.first; k < n.first + n.count; ++k) {
+                        const int32_t p = h.primitives()[k];
+                        float out[3];
+                        if (bvhref::rayTriangle(s, p, ray, out) && out[0] < hit.t) {
+                            hit.primitive = p;
+                            hit.t = out[0];
+                            found = true;
+                        }
+                    }
+                } else {
+                    ++pairs;
+                    float e0, e1;
+                    const bool h0 = box(nodes[n.first], e0);
+                    const bool h1 = box(nodes[n.first + 1], e1);
+                    if (h0 && h1) {
+                        stack[sp++] = e0 <= e1 ? Pending{n.first + 1, e1} : Pending{n.first, e0};
+                        cur = e0 <= e1 ? Pending{n.first, e0} : Pending{n.first + 1, e1};
+                        continue;
+                    }
+                    if (h0 || h1) {
+                        cur = h0 ? Pending{n.first, e0} : Pending{n.first + 1, e1};
+                        continue;
+                    }
+                }
+            }
+            if (sp == 0) break;
+            cur = stack[--sp];
+        }
+        w.hits += found;
+    }
+    w.pairsPerRay = double(pairs) / double(s.rays.size());
+    w.trisPerRay = double(tris) / double(s.rays.size());
+    w.blocksPerRay = double(blocks) / double(s.rays.size());
+    return w;
+}
+
+// A scene, its tile and its SAH side, made on first use: scene 0 is the
+// terrain, 1 the soup.
 struct Case {
     Scene scene;
     std::unique_ptr<zyl::SFF2BVH> tile;
+    std::unique_ptr<SahSide> sah;
+    Work oursWork, sahWork;
 };
 
 const Case& sceneCase(int which, int triangles)
@@ -147,6 +388,9 @@ const Case& sceneCase(int which, int triangles)
     if (!c.tile) {
         c.scene = which == 0 ? terrain(triangles) : soup(triangles);
         c.tile = readAsTile(c.scene);
+        c.sah = std::make_unique<SahSide>(c.scene);
+        c.oursWork = countWork(*c.tile->getBVH(), c.scene);
+        c.sahWork = countWork(c.sah->hierarchy, c.scene);
     }
     return c;
 }
@@ -238,42 +482,62 @@ struct Side {
 };
 
 // Arguments: scene (0 terrain, 1 soup), triangles. The time shown is that
-// of a whole round (both sides).
+// of a whole round (all sides). The side that goes first turns from round
+// to round.
 void BM_BvhVsEmbree(benchmark::State& state)
 {
     const Case& c = sceneCase(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const Scene& s = c.scene;
-    const vexa::bvh& h = *c.tile->getBVH();
-    const vexa::bvh_primitive_intersector& isect = *c.tile->getIntersector();
-    auto shootOurs = [&] {
-        int64_t hits = 0;
-        for (const auto& r : s.rays) {
-            vexa::bvh_hit hit;
-            hits += h.intersect(r, hit, isect);
-        }
-        return hits;
+    auto shooter = [&s](const vexa::bvh& h, const vexa::bvh_primitive_intersector& isect) {
+        return [&s, &h, &isect] {
+            int64_t hits = 0;
+            for (const auto& r : s.rays) {
+                vexa::bvh_hit hit;
+                hits += h.intersect(r, hit, isect);
+            }
+            return hits;
+        };
     };
-    Side ours;
+    const auto shootOurs = shooter(*c.tile->getBVH(), *c.tile->getIntersector());
+    const auto shootSah = shooter(c.sah->hierarchy, *c.sah->intersector);
+    Side ours, sah;
 #ifdef PLENVIA_HAVE_EMBREE
     const EmbreeScene embree(s);
     auto shootEmbree = [&] { return embree.shoot(s); };
     Side theirs;
-#endif
-    for (auto _ : state) {
-#ifdef PLENVIA_HAVE_EMBREE
-        if (ours.seconds.size() % 2) theirs.round(shootEmbree);
-        ours.round(shootOurs);
-        if (ours.seconds.size() % 2) theirs.round(shootEmbree);
+    constexpr int kSides = 3;
 #else
-        ours.round(shootOurs);
+    constexpr int kSides = 2;
 #endif
+    int64_t round = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < kSides; ++k) {
+            switch ((round + k) % kSides) {
+            case 0: ours.round(shootOurs); break;
+            case 1: sah.round(shootSah); break;
+#ifdef PLENVIA_HAVE_EMBREE
+            default: theirs.round(shootEmbree); break;
+#endif
+            }
+        }
+        ++round;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.rays.size()));
     state.counters["tris"] = double(s.triangles());
     state.counters["ours_min_ms"] = ours.minMs();
     state.counters["ours_med_ms"] = ours.medianMs();
     state.counters["hits"] = double(ours.hits);
-    bool consistent = ours.consistent;
+    state.counters["sah_min_ms"] = sah.minMs();
+    state.counters["sah_med_ms"] = sah.medianMs();
+    state.counters["sah_hits"] = double(sah.hits);
+    state.counters["ours_pairs_per_ray"] = c.oursWork.pairsPerRay;
+    state.counters["ours_tris_per_ray"] = c.oursWork.trisPerRay;
+    state.counters["sah_pairs_per_ray"] = c.sahWork.pairsPerRay;
+    state.counters["sah_tris_per_ray"] = c.sahWork.trisPerRay;
+    state.counters["ours_blocks_per_ray"] = c.oursWork.blocksPerRay;
+    state.counters["sah_blocks_per_ray"] = c.sahWork.blocksPerRay;
+    bool consistent = ours.consistent && sah.consistent;
+    bool same = sah.hits == ours.hits && c.oursWork.hits == ours.hits && c.sahWork.hits == ours.hits;
 #ifdef PLENVIA_HAVE_EMBREE
     consistent = consistent && theirs.consistent;
     const double ratio = ours.medianMs() / theirs.medianMs();
@@ -282,11 +546,14 @@ void BM_BvhVsEmbree(benchmark::State& state)
     state.counters["embree_hits"] = double(theirs.hits);
     state.counters["ratio_min"] = ours.minMs() / theirs.minMs();
     state.counters["ratio_med"] = ratio;
+    state.counters["ratio_sah_min"] = sah.minMs() / theirs.minMs();
+    state.counters["ratio_sah_med"] = sah.medianMs() / theirs.medianMs();
     state.SetLabel(ratio <= 2.0 ? "goal met (<= 2x)" : "goal missed (> 2x)");
 #else
     state.SetLabel("Embree not built");
 #endif
     if (!consistent) state.SkipWithError("hit counts differ between rounds");
+    else if (!same) state.SkipWithError("hit counts differ between sides");
 }
 // Rounds per size: a steady median within seconds.
 const bool registered = [] {
