@@ -411,46 +411,30 @@ struct alignas(64) Vertex {
 };
 static_assert(sizeof(Vertex) == 128, "a vertex fills two cache lines");
 
-// The vertices in pages of 2^15 (4 MB). Blocks of that size are handed out
-// again by the allocator call after call, where one block for a large mesh
-// would be mapped afresh, and faulted in page by page, on every call.
+// The vertices, in one block that the next mesh fills again.
 class VertexTable {
 public:
-    // Vertex v at positions[v] - centre, in one pass over the table. The
-    // pages of the vertices before are filled again.
+    // Vertex v at positions[v] - centre, in one pass over the table.
     void load(const DynamicBuffer<Vec<3, double>>& positions, const Vec<3, double>& centre)
     {
-        m_size = positions.size();
-        m_starts.clear();
-        for (size_t first = 0, index = 0; first < m_size; first += PageSize, ++index) {
-            const size_t count = std::min(PageSize, m_size - first);
-            if (index == m_pages.size()) m_pages.emplace_back();
-            std::vector<Vertex>& page = m_pages[index];
-            page.clear();
-            page.reserve(count);
-            // Copies of one blank vertex: a vertex made in place is cleared
-            // by a string instruction, whose start costs more than the
-            // copy's eight stores.
-            const Vertex blank;
-            for (size_t i = 0; i < count; ++i) {
-                page.push_back(blank);
-                const Vec<3, double>& p = positions[first + i];
-                page.back().position = Vec<3, double>(p.x - centre.x, p.y - centre.y, p.z - centre.z);
-            }
-            m_starts.push_back(page.data());
+        m_vertices.clear();
+        m_vertices.reserve(positions.size());
+        // Copies of one blank vertex: a vertex made in place is cleared
+        // by a string instruction, whose start costs more than the
+        // copy's eight stores.
+        const Vertex blank;
+        for (uint64_t i = 0; i < positions.size(); ++i) {
+            m_vertices.push_back(blank);
+            const Vec<3, double>& p = positions[i];
+            m_vertices.back().position = Vec<3, double>(p.x - centre.x, p.y - centre.y, p.z - centre.z);
         }
     }
-    size_t size() const { return m_size; }
-    // Through the pages' starts: one load before the vertex's own.
-    Vertex& operator[](unsigned int v) { return m_starts.data()[v >> PageShift][v & (PageSize - 1)]; }
-    const Vertex& operator[](unsigned int v) const { return m_starts.data()[v >> PageShift][v & (PageSize - 1)]; }
+    size_t size() const { return m_vertices.size(); }
+    Vertex& operator[](unsigned int v) { return m_vertices.data()[v]; }
+    const Vertex& operator[](unsigned int v) const { return m_vertices.data()[v]; }
 
 private:
-    static constexpr unsigned int PageShift = 15;
-    static constexpr size_t PageSize = size_t(1) << PageShift;
-    size_t m_size = 0;
-    std::vector<std::vector<Vertex>> m_pages;
-    std::vector<Vertex*> m_starts;  // of the pages
+    std::vector<Vertex> m_vertices;
 };
 
 // Starts loading the cache line at p. GCC may drop __builtin_prefetch from a

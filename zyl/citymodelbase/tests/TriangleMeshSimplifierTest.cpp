@@ -600,8 +600,8 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnLargerMeshes)
 
 TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnAMeshLargerThanTheCaches)
 {
-    // More than 2^15 vertices: the simplifier then requests its data ahead
-    // of each collapse and keeps its vertices in more than one block.
+    // Tens of thousands of vertices: the simplifier then requests its data
+    // ahead of each collapse.
     TriangleMesh in, expected, actual;
     makeShape(in, Shape::Hills, 91, 185);
     ASSERT_TRUE(plainSimplify(in, 0.05, expected));
