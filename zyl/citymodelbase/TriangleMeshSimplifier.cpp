@@ -1396,7 +1396,9 @@ bool TriangleMeshSimplifier::SimplifyMesh(const TriangleMesh& input, double maxE
     // The thread's simplification keeps its memory for the next call, so
     // that simplifying one tile after the other takes memory that is
     // already in place. After a mesh larger than KeptVertices or
-    // KeptTriangles (some 30 MB of working memory) it is let go.
+    // KeptTriangles (some 30 MB of working memory) it is let go. It is
+    // taken out of the thread's slot for the call, so that a call that
+    // throws leaves no half-loaded simplification behind.
     static constexpr uint64_t KeptVertices = uint64_t(1) << 16, KeptTriangles = uint64_t(1) << 17;
     thread_local std::unique_ptr<Simplification> kept;
     std::unique_ptr<Simplification> simplification = std::move(kept);
