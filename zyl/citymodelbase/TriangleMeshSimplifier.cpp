@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -86,15 +87,20 @@ public:
     CandidateQueue& operator=(const CandidateQueue&) = delete;
     ~CandidateQueue() { std::free(m_block); }
 
-    // Room for `capacity` elements; the queue is empty afterwards.
+    // Room for `capacity` elements; the queue is empty afterwards. A block
+    // of that size or more is kept.
     void reset(size_t capacity)
     {
-        std::free(m_block);
-        m_block = nullptr;
         m_size = 0;
-        const size_t bytes = ((capacity + 3) * sizeof(CandidateKey) + 63) / 64 * 64;
-        m_block = static_cast<CandidateKey*>(std::aligned_alloc(64, bytes));
-        if (!m_block) throw std::bad_alloc();
+        if (capacity > m_capacity) {
+            std::free(m_block);
+            m_block = nullptr;
+            m_capacity = 0;
+            const size_t bytes = ((capacity + 3) * sizeof(CandidateKey) + 63) / 64 * 64;
+            m_block = static_cast<CandidateKey*>(std::aligned_alloc(64, bytes));
+            if (!m_block) throw std::bad_alloc();
+            m_capacity = capacity;
+        }
         m_slotOf.clear();
         m_position.clear();
         m_freeSlots.clear();
@@ -232,6 +238,7 @@ private:
     }
 
     CandidateKey* m_block = nullptr;
+    size_t m_capacity = 0;  // elements the block has room for
     size_t m_size = 0;
     std::vector<unsigned int> m_slotOf;    // slot of each element
     std::vector<unsigned int> m_position;  // position of each slot
@@ -309,6 +316,12 @@ unsigned int& freeLink(unsigned int& slot) { return slot; }
 template <typename T, unsigned int MinLog>
 class BlockPool {
 public:
+    // No blocks handed out; the slots' memory stays.
+    void clear()
+    {
+        m_used = 0;
+        m_free.clear();
+    }
     void reserve(size_t slots) { m_slots.reserve(slots); }
     T* at(const BlockList& list) { return m_slots.data() + list.begin; }
     const T* at(const BlockList& list) const { return m_slots.data() + list.begin; }
@@ -398,43 +411,30 @@ struct alignas(64) Vertex {
 };
 static_assert(sizeof(Vertex) == 128, "a vertex fills two cache lines");
 
-// The vertices in pages of 2^15 (4 MB). Blocks of that size are handed out
-// again by the allocator call after call, where one block for a large mesh
-// would be mapped afresh, and faulted in page by page, on every call.
+// The vertices, in one block that the next mesh fills again.
 class VertexTable {
 public:
     // Vertex v at positions[v] - centre, in one pass over the table.
-    VertexTable(const DynamicBuffer<Vec<3, double>>& positions, const Vec<3, double>& centre)
-        : m_size(positions.size())
+    void load(const DynamicBuffer<Vec<3, double>>& positions, const Vec<3, double>& centre)
     {
-        for (size_t first = 0; first < m_size; first += PageSize) {
-            const size_t count = std::min(PageSize, m_size - first);
-            m_pages.emplace_back();
-            std::vector<Vertex>& page = m_pages.back();
-            page.reserve(count);
-            // Copies of one blank vertex: a vertex made in place is cleared
-            // by a string instruction, whose start costs more than the
-            // copy's eight stores.
-            const Vertex blank;
-            for (size_t i = 0; i < count; ++i) {
-                page.push_back(blank);
-                const Vec<3, double>& p = positions[first + i];
-                page.back().position = Vec<3, double>(p.x - centre.x, p.y - centre.y, p.z - centre.z);
-            }
-            m_starts.push_back(page.data());
+        m_vertices.clear();
+        m_vertices.reserve(positions.size());
+        // Copies of one blank vertex: a vertex made in place is cleared
+        // by a string instruction, whose start costs more than the
+        // copy's eight stores.
+        const Vertex blank;
+        for (uint64_t i = 0; i < positions.size(); ++i) {
+            m_vertices.push_back(blank);
+            const Vec<3, double>& p = positions[i];
+            m_vertices.back().position = Vec<3, double>(p.x - centre.x, p.y - centre.y, p.z - centre.z);
         }
     }
-    size_t size() const { return m_size; }
-    // Through the pages' starts: one load before the vertex's own.
-    Vertex& operator[](unsigned int v) { return m_starts.data()[v >> PageShift][v & (PageSize - 1)]; }
-    const Vertex& operator[](unsigned int v) const { return m_starts.data()[v >> PageShift][v & (PageSize - 1)]; }
+    size_t size() const { return m_vertices.size(); }
+    Vertex& operator[](unsigned int v) { return m_vertices.data()[v]; }
+    const Vertex& operator[](unsigned int v) const { return m_vertices.data()[v]; }
 
 private:
-    static constexpr unsigned int PageShift = 15;
-    static constexpr size_t PageSize = size_t(1) << PageShift;
-    size_t m_size;
-    std::vector<std::vector<Vertex>> m_pages;
-    std::vector<Vertex*> m_starts;  // of the pages
+    std::vector<Vertex> m_vertices;
 };
 
 // Starts loading the cache line at p. GCC may drop __builtin_prefetch from a
@@ -520,12 +520,20 @@ unsigned int previousCorner(unsigned int c) { return TriangleMeshTopology::PrevC
 // belongs to triangle c / 3 and holds vertex m_work[c], and each vertex
 // lists the corners of its active triangles in a block of its own. An
 // active triangle names three different vertices.
+//
+// One simplification serves one mesh after the other: load() takes in the
+// next, and the memory of the ones before is used again.
 class Simplification {
 public:
-    explicit Simplification(const TriangleMesh& input)
-        : m_work(input.indices.size()), m_vertices(input.positions, Centre(input.positions))
+    void load(const TriangleMesh& input)
     {
+        m_work.clear();
         m_work.append(IDataArray<const unsigned int>(input.indices.data(), input.indices.size()));
+        m_vertices.load(input.positions, Centre(input.positions));
+        m_corners.clear();
+        m_options.clear();
+        m_gathering = 0;
+        m_ahead = Lookahead();
         // In triangle order, so that a vertex's quadric is the same sum
         // whoever computes it; two triangles' quadrics at a time.
         const uint64_t triangles = m_work.size() / 3;
@@ -612,11 +620,13 @@ public:
     }
 
     // The active triangles renumbered over the vertices that still have
-    // one, and those vertices in ascending order.
-    void getResult(DynamicBuffer<unsigned int>& indices, DynamicBuffer<unsigned int>& vertices) const
+    // one, into indices; those vertices in ascending order are returned.
+    const DynamicBuffer<unsigned int>& getResult(DynamicBuffer<unsigned int>& indices)
     {
         const unsigned int n = static_cast<unsigned int>(m_vertices.size());
-        std::vector<unsigned int> renumber(n);
+        std::vector<unsigned int>& renumber = m_perVertex;
+        renumber.resize(n);
+        DynamicBuffer<unsigned int>& vertices = m_kept;
         vertices.clear();
         for (unsigned int v = 0; v < n; ++v)
             if (m_vertices[v].corners.size) {
@@ -628,6 +638,7 @@ public:
         for (unsigned int t = 0; t < m_active.size(); ++t)
             if (m_active[t])
                 for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) indices.push_back(renumber[m_work[c]]);
+        return vertices;
     }
 
 private:
@@ -637,7 +648,8 @@ private:
         const unsigned int n = static_cast<unsigned int>(m_vertices.size());
         const unsigned int corners = static_cast<unsigned int>(m_work.size());
         m_active.assign(corners / 3, true);
-        std::vector<unsigned int> count(n, 0);
+        std::vector<unsigned int>& count = m_perVertex;
+        count.assign(n, 0);
         for (unsigned int c = 0; c < corners; ++c) ++count[m_work[c]];
         // Merged lists take new blocks; room for as many again.
         m_corners.reserve(4 * size_t(corners));
@@ -668,9 +680,11 @@ private:
         m_higher.clear();
         m_higher.reserve(m_work.size() / 2 + n);
         m_higherStart.resize(size_t(n) + 1);
-        std::vector<unsigned int> owner(n, None);
-        std::vector<unsigned char> odd(n, 0);
-        std::vector<unsigned int> seen;
+        std::vector<unsigned int>& owner = m_perVertex;
+        owner.assign(n, None);
+        std::vector<unsigned char>& odd = m_odd;
+        odd.assign(n, 0);
+        std::vector<unsigned int>& seen = m_seen;
         for (unsigned int v = 0; v < n; ++v) {
             seen.clear();
             m_higherStart[v] = static_cast<unsigned int>(m_higher.size());
@@ -839,12 +853,12 @@ private:
                 if (fileable(c)) addOption(c.removed, {orderedBits(c.cost), c.survivor});
             }
         }
-        std::vector<unsigned int>().swap(m_higher);
-        std::vector<unsigned int>().swap(m_higherStart);
         // Each vertex's element once. The reserve starts at the lowest
         // bucket in use; lower ones only ever go to the queue.
-        std::vector<CollapseCandidate> elements;
-        std::vector<unsigned int> buckets;
+        std::vector<CollapseCandidate>& elements = m_elements;
+        std::vector<unsigned int>& buckets = m_perVertex;
+        elements.clear();
+        buckets.clear();
         elements.reserve(inner);
         buckets.reserve(inner);
         m_base = None;
@@ -860,11 +874,17 @@ private:
         }
         if (m_base == None) m_base = 0;
         m_limit = m_base;
-        if (elements.empty()) return;
+        // The lists of the mesh before keep their room.
+        for (std::vector<unsigned int>& listed : m_reserve) listed.clear();
+        if (elements.empty()) {
+            m_reserve.clear();
+            return;
+        }
         // What the first refill would take: the lowest buckets, whole,
         // until the queue holds RefillTarget elements or all of them. Those
         // go to the queue at once, the others to the reserve.
-        std::vector<unsigned int> count(top - m_base + 1, 0);
+        std::vector<unsigned int>& count = m_bucketCounts;
+        count.assign(top - m_base + 1, 0);
         for (unsigned int bucket : buckets) ++count[bucket - m_base];
         size_t taken = 0;
         while (taken < RefillTarget && m_limit <= top) taken += count[m_limit++ - m_base];
@@ -1205,8 +1225,7 @@ private:
     {
         while (m_queue.size() < RefillTarget && m_limit - m_base < m_reserve.size()) {
             const unsigned int bucket = m_limit++;
-            std::vector<unsigned int> listed;
-            listed.swap(m_reserve[bucket - m_base]);
+            std::vector<unsigned int>& listed = m_reserve[bucket - m_base];
             // Listed vertices lie anywhere: their lists are requested
             // sixteen ahead and their options eight ahead.
             const size_t count = listed.size();
@@ -1221,6 +1240,7 @@ private:
                 CandidateKey best;
                 if (cheapestKey(v, best)) vertex.queueSlot = m_queue.append(best);
             }
+            listed.clear();
         }
         m_queue.heapify();
     }
@@ -1318,7 +1338,7 @@ private:
     std::vector<bool> m_boundary;  // per vertex
     // Each vertex's neighbours numbered above it, met while marking the
     // boundary (see markBoundaryVertices); m_higherKnown when they are
-    // those of the active triangles. Let go after the initial pass.
+    // those of the active triangles. Used by the initial pass.
     std::vector<unsigned int> m_higher;
     std::vector<unsigned int> m_higherStart;
     bool m_higherKnown = false;
@@ -1338,6 +1358,14 @@ private:
     IndexList m_neighbors;
     IndexList m_leftBehind;  // by merge: the third vertices of the triangles that left
     IndexList m_cornersOfM;  // taken by prepare
+    // Working lists of loading and of the initial pass, and the result's
+    // vertices (see getResult).
+    std::vector<unsigned int> m_perVertex;  // counts, owners or buckets, one phase at a time
+    std::vector<unsigned char> m_odd;
+    std::vector<unsigned int> m_seen;
+    std::vector<CollapseCandidate> m_elements;
+    std::vector<unsigned int> m_bucketCounts;
+    DynamicBuffer<unsigned int> m_kept;
     bool m_optionsRequested = false;
     // Whether to request memory ahead: only when the working data is larger
     // than the nearest caches, where each collapse would otherwise wait for
@@ -1365,13 +1393,26 @@ bool TriangleMeshSimplifier::SimplifyMesh(const TriangleMesh& input, double maxE
         output.copyFrom(result);
         return true;
     }
-    Simplification simplification(input);
-    if (!simplification.run(maxError)) return false;
-    DynamicBuffer<unsigned int> vertices;
-    simplification.getResult(output.indices, vertices);
-    TriangleMeshTool::ExtractVertexSubset(input, IDataArray<unsigned int const>(vertices.data(), vertices.size()),
-                                          output);
-    return true;
+    // The thread's simplification keeps its memory for the next call, so
+    // that simplifying one tile after the other takes memory that is
+    // already in place. After a mesh larger than KeptVertices or
+    // KeptTriangles (some 30 MB of working memory) it is let go. It is
+    // taken out of the thread's slot for the call, so that a call that
+    // throws leaves no half-loaded simplification behind.
+    static constexpr uint64_t KeptVertices = uint64_t(1) << 16, KeptTriangles = uint64_t(1) << 17;
+    thread_local std::unique_ptr<Simplification> kept;
+    std::unique_ptr<Simplification> simplification = std::move(kept);
+    if (!simplification) simplification.reset(new Simplification);
+    simplification->load(input);
+    const bool collapsed = simplification->run(maxError);
+    if (collapsed) {
+        const DynamicBuffer<unsigned int>& vertices = simplification->getResult(output.indices);
+        TriangleMeshTool::ExtractVertexSubset(
+            input, IDataArray<unsigned int const>(vertices.data(), vertices.size()), output);
+    }
+    if (input.positions.size() <= KeptVertices && input.indices.size() <= 3 * KeptTriangles)
+        kept = std::move(simplification);
+    return collapsed;
 }
 
 } // namespace zyl

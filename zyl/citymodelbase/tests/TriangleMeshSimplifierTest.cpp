@@ -600,8 +600,8 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnLargerMeshes)
 
 TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnAMeshLargerThanTheCaches)
 {
-    // More than 2^15 vertices: the simplifier then requests its data ahead
-    // of each collapse and keeps its vertices in more than one block.
+    // Tens of thousands of vertices: the simplifier then requests its data
+    // ahead of each collapse.
     TriangleMesh in, expected, actual;
     makeShape(in, Shape::Hills, 91, 185);
     ASSERT_TRUE(plainSimplify(in, 0.05, expected));
@@ -650,6 +650,34 @@ TEST(TriangleMeshSimplifier, SameResultOnEveryThread)
                   std::vector<unsigned int>(alone.indices.begin(), alone.indices.end()));
         ASSERT_EQ(result.positions.size(), alone.positions.size());
         EXPECT_EQ(std::memcmp(result.positions.data(), alone.positions.data(), alone.positions.size() * sizeof(Vec3d)),
+                  0);
+    }
+}
+
+TEST(TriangleMeshSimplifier, ResultDoesNotDependOnTheMeshesBefore)
+{
+    // A thread simplifies one mesh after the other in the same working
+    // memory: a mesh with candidates waiting in the reserve, a quad with no
+    // inner vertex, a smaller closed mesh and the first one again each give
+    // what they give on a thread of their own.
+    TriangleMesh large, quad, sphere;
+    makeShape(large, Shape::Hills, 77, 90);
+    makeGrid(quad, 2, 2);
+    makeShape(sphere, Shape::Sphere, 11);
+    const struct {
+        const TriangleMesh* in;
+        double bound;
+    } calls[] = {{&large, 0.05}, {&quad, 1e9}, {&sphere, 1}, {&large, 0.05}};
+    for (const auto& call : calls) {
+        TriangleMesh alone, after;
+        bool collapsedAlone = false;
+        std::thread([&] { collapsedAlone = TriangleMeshSimplifier::SimplifyMesh(*call.in, call.bound, alone); })
+            .join();
+        ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(*call.in, call.bound, after), collapsedAlone);
+        ASSERT_EQ(std::vector<unsigned int>(after.indices.begin(), after.indices.end()),
+                  std::vector<unsigned int>(alone.indices.begin(), alone.indices.end()));
+        ASSERT_EQ(after.positions.size(), alone.positions.size());
+        EXPECT_EQ(std::memcmp(after.positions.data(), alone.positions.data(), alone.positions.size() * sizeof(Vec3d)),
                   0);
     }
 }
