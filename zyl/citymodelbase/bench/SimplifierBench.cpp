@@ -6,8 +6,10 @@
 // triangle counts, every grid point under the surface) and measured the
 // same way: the largest and the mean vertical distance of the original
 // grid points to the simplified surface. The benchmark aborts when a
-// result is not valid. Reported: each side's processor time per call and
-// ours / theirs.
+// result is not valid. Each iteration is one round with one call of each
+// side, the side that goes first alternating from round to round.
+// Reported: each side's minimum and median processor time per call, their
+// ratios (ours / theirs, goal <= 2) and whether the goal is met.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,8 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <malloc.h>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "TriangleMesh.h"
@@ -140,8 +144,23 @@ double threadSeconds()
     return t.tv_sec + 1e-9 * t.tv_nsec;
 }
 
+// Minimum and median of a side's round times.
+std::pair<double, double> minMedian(std::vector<double> t)
+{
+    std::sort(t.begin(), t.end());
+    const size_t n = t.size();
+    return {t.front(), n % 2 ? t[n / 2] : 0.5 * (t[n / 2 - 1] + t[n / 2])};
+}
+
 void BM_Simplify(benchmark::State& state)
 {
+    // The allocator's thresholds stay fixed for the run. By default glibc
+    // raises its mapping threshold after each large free, so one side's
+    // frees would decide whether the other side's large buffers come from
+    // memory already in place or are mapped and faulted in afresh on every
+    // call. Fixed, both sides' buffers up to 32 MB come from the heap.
+    static const bool fixedThresholds = mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    if (!fixedThresholds) fail("the allocator's thresholds cannot be set", 0);
     const int side = int(state.range(0));
     const TriangleMesh& in = terrain(side);
     TriangleMesh ours;
@@ -149,7 +168,6 @@ void BM_Simplify(benchmark::State& state)
     // the page faults of memory the allocator has not handed out before.
     if (!TriangleMeshSimplifier::SimplifyMesh(in, kBound, ours)) fail("no collapse", side);
     const size_t target = ours.indices.size();
-    double oursSeconds = 0;
 #ifdef PLENVIA_HAVE_MESHOPTIMIZER
     std::vector<float> xyz(in.positions.size() * 3);
     for (uint64_t i = 0; i < in.positions.size(); ++i)
@@ -160,21 +178,27 @@ void BM_Simplify(benchmark::State& state)
                                 in.positions.size(), sizeof(float) * 3, target, 1e9f, 0, nullptr);
     };
     size_t count = meshopt();
-    double theirSeconds = 0;
+    std::vector<double> theirTimes;
 #endif
-    for (auto _ : state) {
+    std::vector<double> ourTimes;
+    const auto runOurs = [&] {
         const double t0 = threadSeconds();
         ours.reset();
         benchmark::DoNotOptimize(TriangleMeshSimplifier::SimplifyMesh(in, kBound, ours));
-        const double t1 = threadSeconds();
-        oursSeconds += t1 - t0;
+        ourTimes.push_back(threadSeconds() - t0);
         if (ours.indices.size() != target) fail("our result changed between calls", (long long)ours.indices.size());
+    };
+    for (auto _ : state) {
+        const bool oursFirst = ourTimes.size() % 2 == 0;
+        if (oursFirst) runOurs();
 #ifdef PLENVIA_HAVE_MESHOPTIMIZER
+        const double t0 = threadSeconds();
         count = meshopt();
-        theirSeconds += threadSeconds() - t1;
+        theirTimes.push_back(threadSeconds() - t0);
 #endif
+        if (!oursFirst) runOurs();
     }
-    const double n = double(state.iterations());
+    const auto [oursMin, oursMedian] = minMedian(ourTimes);
     // Ours must stay a sound simplification; meshoptimizer's result is
     // measured the same way and its faults reported beside it.
     g_side = "ours: ";
@@ -185,7 +209,8 @@ void BM_Simplify(benchmark::State& state)
     if (mine.holes) fail("grid points under no triangle", mine.holes);
     state.counters["triangles_in"] = double(in.indices.size() / 3);
     state.counters["triangles"] = double(target / 3);
-    state.counters["ours_ms"] = 1e3 * oursSeconds / n;
+    state.counters["ours_min_ms"] = 1e3 * oursMin;
+    state.counters["ours_med_ms"] = 1e3 * oursMedian;
     state.counters["max_error"] = mine.maxErr;
     state.counters["mean_error"] = mine.meanErr;
 #ifdef PLENVIA_HAVE_MESHOPTIMIZER
@@ -194,16 +219,23 @@ void BM_Simplify(benchmark::State& state)
     g_side = "meshoptimizer: ";
     const Surface other = surfaceError(side, std::vector<Vec3d>(in.positions.begin(), in.positions.end()),
                                        std::vector<unsigned int>(theirs.begin(), theirs.begin() + count));
-    state.counters["theirs_ms"] = 1e3 * theirSeconds / n;
+    const auto [theirsMin, theirsMedian] = minMedian(theirTimes);
+    state.counters["theirs_min_ms"] = 1e3 * theirsMin;
+    state.counters["theirs_med_ms"] = 1e3 * theirsMedian;
     state.counters["theirs_triangles"] = double(count / 3);
     state.counters["theirs_max_error"] = other.maxErr;
     state.counters["theirs_mean_error"] = other.meanErr;
     state.counters["theirs_turned_over"] = double(other.flipped);
     state.counters["theirs_holes"] = double(other.holes);
     state.counters["theirs_overlap_ppm"] = 1e6 * other.overlap;
-    state.counters["time_ratio"] = oursSeconds / theirSeconds;
+    state.counters["ratio_min"] = oursMin / theirsMin;
+    state.counters["ratio_med"] = oursMedian / theirsMedian;
+    state.SetLabel(oursMedian <= 2 * theirsMedian ? "goal met (<= 2x)" : "goal missed (> 2x)");
 #endif
 }
-BENCHMARK(BM_Simplify)->Arg(71)->Arg(225)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+// Rounds: more of the small meshes, whose calls take milliseconds.
+BENCHMARK(BM_Simplify)->Arg(71)->Unit(benchmark::kMillisecond)->Iterations(41)->UseRealTime();
+BENCHMARK(BM_Simplify)->Arg(225)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK(BM_Simplify)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
