@@ -309,66 +309,21 @@ struct Work {
 
 Work countWork(const vexa::bvh& h, const Scene& s)
 {
-    const vexa::bvh_node* nodes = h.nodes();
-    int64_t pairs = 0, tris = 0, blocks = 0;
+    bvhref::WalkCounts counts;
     Work w;
     for (const auto& ray : s.rays) {
-        const bool vertical = std::fabs(ray.direction[2]) == 1.f;
-        auto box = [&](const vexa::bvh_node& n, float& entry) {
-            float exit;
-            return vertical ? vexa::bvh::intersect_box_vertical(ray.origin, n, entry, exit)
-                            : vexa::bvh::intersect_box(ray, n, entry, exit);
-        };
         vexa::bvh_hit hit;
-        float entry;
-        if (!box(nodes[0], entry) || entry > hit.t) continue;
-        struct Pending {
-            int32_t node;
-            float entry;
+        const auto triangle = [&](int32_t p, float& t) {
+            float out[3];
+            if (!bvhref::rayTriangle(s, p, ray, out)) return false;
+            t = out[0];
+            return true;
         };
-        Pending stack[vexa::bvh::max_depth + 1];
-        int sp = 0;
-        Pending cur{0, entry};
-        bool found = false;
-        for (;;) {
-            if (cur.entry < hit.t) {
-                const vexa::bvh_node& n = nodes[cur.node];
-                if (n.count > 0 || h.node_count() == 1) {
-                    tris += n.count;
-                    if (n.count > 0) blocks += ((n.first + n.count - 1) >> 2) - (n.first >> 2) + 1;
-                    for (int32_t k = n.first; k < n.first + n.count; ++k) {
-                        const int32_t p = h.primitives()[k];
-                        float out[3];
-                        if (bvhref::rayTriangle(s, p, ray, out) && out[0] < hit.t) {
-                            hit.primitive = p;
-                            hit.t = out[0];
-                            found = true;
-                        }
-                    }
-                } else {
-                    ++pairs;
-                    float e0, e1;
-                    const bool h0 = box(nodes[n.first], e0);
-                    const bool h1 = box(nodes[n.first + 1], e1);
-                    if (h0 && h1) {
-                        stack[sp++] = e0 <= e1 ? Pending{n.first + 1, e1} : Pending{n.first, e0};
-                        cur = e0 <= e1 ? Pending{n.first, e0} : Pending{n.first + 1, e1};
-                        continue;
-                    }
-                    if (h0 || h1) {
-                        cur = h0 ? Pending{n.first, e0} : Pending{n.first + 1, e1};
-                        continue;
-                    }
-                }
-            }
-            if (sp == 0) break;
-            cur = stack[--sp];
-        }
-        w.hits += found;
+        w.hits += bvhref::walk(h, ray, hit, triangle, nullptr, &counts);
     }
-    w.pairsPerRay = double(pairs) / double(s.rays.size());
-    w.trisPerRay = double(tris) / double(s.rays.size());
-    w.blocksPerRay = double(blocks) / double(s.rays.size());
+    w.pairsPerRay = double(counts.pairs) / double(s.rays.size());
+    w.trisPerRay = double(counts.primitives) / double(s.rays.size());
+    w.blocksPerRay = double(counts.blocks) / double(s.rays.size());
     return w;
 }
 

@@ -52,11 +52,17 @@ inline bool rayTriangle(const Soup& s, int32_t i, const vexa::bvh_ray& r, float*
 // first child on a tie), the farther one on a stack, nodes entered no
 // closer than the best hit skipped, leaf primitives in list order and only
 // strictly closer hits kept. tested, when given, receives every primitive
-// handed to test, in order.
+// handed to test, in order; counts, when given, add up what the walk did.
 using PrimitiveTest = std::function<bool(int32_t primitive, float& t)>;
 
+struct WalkCounts {
+    int64_t pairs = 0;      // inner nodes whose two children were tested
+    int64_t primitives = 0; // primitives handed to test
+    int64_t blocks = 0;     // blocks of four list entries that the leaves' runs span
+};
+
 inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hit, const PrimitiveTest& test,
-                 std::vector<int32_t>* tested = nullptr)
+                 std::vector<int32_t>* tested = nullptr, WalkCounts* counts = nullptr)
 {
     if (!h.valid() || h.node_count() == 0) return false;
     const vexa::bvh_node* nodes = h.nodes();
@@ -79,6 +85,10 @@ inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hi
         if (cur.entry < hit.t) {
             const vexa::bvh_node& n = nodes[cur.node];
             if (n.count > 0 || h.node_count() == 1) {
+                if (counts && n.count > 0) {
+                    counts->primitives += n.count;
+                    counts->blocks += ((n.first + n.count - 1) >> 2) - (n.first >> 2) + 1;
+                }
                 for (int32_t k = n.first; k < n.first + n.count; ++k) {
                     const int32_t p = h.primitives()[k];
                     if (tested) tested->push_back(p);
@@ -90,6 +100,7 @@ inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hi
                     }
                 }
             } else {
+                if (counts) ++counts->pairs;
                 float e0, e1;
                 const bool h0 = box(nodes[n.first], e0);
                 const bool h1 = box(nodes[n.first + 1], e1);
