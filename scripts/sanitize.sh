@@ -22,7 +22,7 @@ start=$(date +%s)
 tests=(
   "pvcore_tests SffCompression*"
   "pvcore_tests TfCache*:SRS*:Progress*:Registry*:BvhTraversal*"
-  "pvcitymodelbase_tests WorkerPool*:TileLocker*:TextureCacheTest*:AtlasReplacer*"
+  "pvcitymodelbase_tests WorkerPool*:TileLocker*:TextureCacheTest*:AtlasReplacer*:TriangleMeshSimplifier.SameResultOnEveryThread"
   "vexawrap_tests DbPoolTest*:VexaPool*"
   # The checkpoints of a writer's log, run on a thread beside it.
   "vexa_tests SqliteCheckpointer*"
