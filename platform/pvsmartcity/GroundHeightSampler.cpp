@@ -337,7 +337,6 @@ std::vector<short> GroundHeightSampler::addModelSurfaces(const FeatureWalk& walk
     return classes;
 }
 
-
 void GroundHeightSampler::OpenModelGrids(const std::shared_ptr<zyl::Database>& db)
 {
     // A few: the open files are a cache of 16, which a model of many grids

@@ -84,25 +84,19 @@ bool ComposedAhead::take(const TileCoords& tile, const std::wstring& tileFile, B
     fs::create_directories(target.parent_path(), error);
     if (error || !fs::is_regular_file(made, error))
         return false;
-    // Its textures first: a reader that finds the tile finds them too.
-    for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
-        if (entry.path() == made)
-            continue;
-        fs::rename(entry.path(), target.parent_path() / entry.path().filename(), error);
-        if (error) {
+    const auto move = [&](const fs::path& file, const fs::path& to) {
+        fs::rename(file, to, error);
+        if (error)
             ZYL_LOG_WARN(L"A tile made ahead cannot be moved into the tile cache (" << A2W_SLOW(error.message())
                                                                                    << L"): it is made again");
+        return !error;
+    };
+    // Its textures first: a reader that finds the tile finds them too.
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, error))
+        if (entry.path() != made && !move(entry.path(), target.parent_path() / entry.path().filename()))
             return false;
-        }
-    }
-    if (error)
+    if (error || !move(made, target))
         return false;
-    fs::rename(made, target, error);
-    if (error) {
-        ZYL_LOG_WARN(L"A tile made ahead cannot be moved into the tile cache (" << A2W_SLOW(error.message())
-                                                                               << L"): it is made again");
-        return false;
-    }
     m_taken = true;
     box = m_box;
     return true;

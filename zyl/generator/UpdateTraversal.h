@@ -79,10 +79,10 @@ public:
     static int CountSubtreeTiles(const TileSetInfo& tileSet, const TileCoords& tile);
 
 private:
-    std::shared_ptr<TileUpdater> m_updater;
-    std::shared_ptr<ProgressEstimate> m_estimate;
     void revisit(StackEntry entry);
 
+    std::shared_ptr<TileUpdater> m_updater;
+    std::shared_ptr<ProgressEstimate> m_estimate;
     std::vector<StackEntry> m_stack;
 };
 

@@ -7,9 +7,9 @@
 // same way: the largest and the mean vertical distance of the original
 // grid points to the simplified surface. The benchmark aborts when a
 // result is not valid. Each iteration is one round with one call of each
-// side, the side that goes first alternating from round to round.
-// Reported: each side's minimum and median processor time per call, their
-// ratios (ours / theirs, goal <= 2) and whether the goal is met.
+// side, in BenchRounds' alternated order. Reported: each side's minimum and
+// median processor time per call, their ratios (ours / theirs, goal <= 2)
+// and whether the goal is met.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,9 +20,9 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
+#include "BenchRounds.h"
 #include "TriangleMesh.h"
 #include "TriangleMeshSimplifier.h"
 
@@ -144,14 +144,6 @@ double threadSeconds()
     return t.tv_sec + 1e-9 * t.tv_nsec;
 }
 
-// Minimum and median of a side's round times.
-std::pair<double, double> minMedian(std::vector<double> t)
-{
-    std::sort(t.begin(), t.end());
-    const size_t n = t.size();
-    return {t.front(), n % 2 ? t[n / 2] : 0.5 * (t[n / 2 - 1] + t[n / 2])};
-}
-
 void BM_Simplify(benchmark::State& state)
 {
     // The allocator's thresholds stay fixed for the run. By default glibc
@@ -178,27 +170,28 @@ void BM_Simplify(benchmark::State& state)
                                 in.positions.size(), sizeof(float) * 3, target, 1e9f, 0, nullptr);
     };
     size_t count = meshopt();
-    std::vector<double> theirTimes;
 #endif
-    std::vector<double> ourTimes;
     const auto runOurs = [&] {
         const double t0 = threadSeconds();
         ours.reset();
         benchmark::DoNotOptimize(TriangleMeshSimplifier::SimplifyMesh(in, kBound, ours));
-        ourTimes.push_back(threadSeconds() - t0);
+        const double seconds = threadSeconds() - t0;
         if (ours.indices.size() != target) fail("our result changed between calls", (long long)ours.indices.size());
+        return seconds;
     };
-    for (auto _ : state) {
-        const bool oursFirst = ourTimes.size() % 2 == 0;
-        if (oursFirst) runOurs();
 #ifdef PLENVIA_HAVE_MESHOPTIMIZER
-        const double t0 = threadSeconds();
-        count = meshopt();
-        theirTimes.push_back(threadSeconds() - t0);
+    plenviatest::BenchRounds rounds("simplification of " + std::to_string(in.indices.size() / 3) + " triangles",
+                                    "meshoptimizer", plenviatest::BenchRounds::Goal::AtMost, 2.0);
+    for (auto _ : state)
+        rounds.round(runOurs, [&] {
+            const double t0 = threadSeconds();
+            count = meshopt();
+            return threadSeconds() - t0;
+        });
+#else
+    std::vector<double> ourTimes;
+    for (auto _ : state) ourTimes.push_back(runOurs());
 #endif
-        if (!oursFirst) runOurs();
-    }
-    const auto [oursMin, oursMedian] = minMedian(ourTimes);
     // Ours must stay a sound simplification; meshoptimizer's result is
     // measured the same way and its faults reported beside it.
     g_side = "ours: ";
@@ -209,8 +202,10 @@ void BM_Simplify(benchmark::State& state)
     if (mine.holes) fail("grid points under no triangle", mine.holes);
     state.counters["triangles_in"] = double(in.indices.size() / 3);
     state.counters["triangles"] = double(target / 3);
-    state.counters["ours_min_ms"] = 1e3 * oursMin;
-    state.counters["ours_med_ms"] = 1e3 * oursMedian;
+#ifndef PLENVIA_HAVE_MESHOPTIMIZER
+    state.counters["ours_min_s"] = plenviatest::BenchRounds::Min(ourTimes);
+    state.counters["ours_med_s"] = plenviatest::BenchRounds::Median(ourTimes);
+#endif
     state.counters["max_error"] = mine.maxErr;
     state.counters["mean_error"] = mine.meanErr;
 #ifdef PLENVIA_HAVE_MESHOPTIMIZER
@@ -219,18 +214,14 @@ void BM_Simplify(benchmark::State& state)
     g_side = "meshoptimizer: ";
     const Surface other = surfaceError(side, std::vector<Vec3d>(in.positions.begin(), in.positions.end()),
                                        std::vector<unsigned int>(theirs.begin(), theirs.begin() + count));
-    const auto [theirsMin, theirsMedian] = minMedian(theirTimes);
-    state.counters["theirs_min_ms"] = 1e3 * theirsMin;
-    state.counters["theirs_med_ms"] = 1e3 * theirsMedian;
     state.counters["theirs_triangles"] = double(count / 3);
     state.counters["theirs_max_error"] = other.maxErr;
     state.counters["theirs_mean_error"] = other.meanErr;
     state.counters["theirs_turned_over"] = double(other.flipped);
     state.counters["theirs_holes"] = double(other.holes);
     state.counters["theirs_overlap_ppm"] = 1e6 * other.overlap;
-    state.counters["ratio_min"] = oursMin / theirsMin;
-    state.counters["ratio_med"] = oursMedian / theirsMedian;
-    state.SetLabel(oursMedian <= 2 * theirsMedian ? "goal met (<= 2x)" : "goal missed (> 2x)");
+    rounds.report(state);
+    state.SetLabel(rounds.met() ? "goal met (<= 2x)" : "goal missed (> 2x)");
 #endif
 }
 // Rounds: more of the small meshes, whose calls take milliseconds.

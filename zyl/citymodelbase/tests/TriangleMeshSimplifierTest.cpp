@@ -412,9 +412,8 @@ bool plainSimplify(const TriangleMesh& in, double maxError, TriangleMesh& out)
     return true;
 }
 
-// The simplifier's result has the indices and the positions of the plain
-// rules' result.
-void ExpectPlainResult(const TriangleMesh& actual, const TriangleMesh& expected)
+// Two results with the same indices and the same positions, bit for bit.
+void ExpectSameResult(const TriangleMesh& actual, const TriangleMesh& expected)
 {
     ASSERT_EQ(std::vector<unsigned int>(actual.indices.begin(), actual.indices.end()),
               std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()));
@@ -424,6 +423,18 @@ void ExpectPlainResult(const TriangleMesh& actual, const TriangleMesh& expected)
                               actual.positions.size() * sizeof(Vec3d)),
                   0);
     }
+}
+
+// The simplifier and the plain rules on in at the bound: both collapse or
+// neither (collapsed says which), and when they do, their results are the
+// same.
+void ExpectPlainCollapses(const TriangleMesh& in, double bound, TriangleMesh& actual, TriangleMesh& expected,
+                          bool& collapsed)
+{
+    collapsed = plainSimplify(in, bound, expected);
+    ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(in, bound, actual), collapsed);
+    if (collapsed)
+        ExpectSameResult(actual, expected);
 }
 
 struct Lcg {
@@ -547,12 +558,11 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRules)
         const double bound = bounds[(round / 6) % 6];
         TriangleMesh in, expected, actual;
         makeShape(in, shape, 1000 + round);
-        const bool plain = plainSimplify(in, bound, expected);
-        ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(in, bound, actual), plain) << "round " << round;
+        SCOPED_TRACE("round " + std::to_string(round));
+        bool plain = false;
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainCollapses(in, bound, actual, expected, plain));
         if (!plain) continue;
         ++collapsed;
-        SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_NO_FATAL_FAILURE(ExpectPlainResult(actual, expected));
         ASSERT_EQ(actual.colors.size(), expected.colors.size());
         if (!actual.colors.empty()) {
             EXPECT_EQ(std::memcmp(actual.colors.data(), expected.colors.data(),
@@ -571,12 +581,10 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesWithEdgesOfFourTria
         const double bound = bounds[round % 4];
         TriangleMesh in, expected, actual;
         makeShape(in, Shape::Doubled, 3000 + round);
-        const bool plain = plainSimplify(in, bound, expected);
-        ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(in, bound, actual), plain) << "round " << round;
-        if (!plain) continue;
-        ++collapsed;
         SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_NO_FATAL_FAILURE(ExpectPlainResult(actual, expected));
+        bool plain = false;
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainCollapses(in, bound, actual, expected, plain));
+        collapsed += plain;
     }
     EXPECT_GT(collapsed, 12);
 }
@@ -592,9 +600,9 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnLargerMeshes)
     for (const auto& c : cases) {
         TriangleMesh in, expected, actual;
         makeShape(in, c.shape, 77, 90);
-        ASSERT_TRUE(plainSimplify(in, c.bound, expected));
-        ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, c.bound, actual));
-        ASSERT_NO_FATAL_FAILURE(ExpectPlainResult(actual, expected));
+        bool plain = false;
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainCollapses(in, c.bound, actual, expected, plain));
+        ASSERT_TRUE(plain);
     }
 }
 
@@ -604,9 +612,9 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRulesOnAMeshLargerThanTh
     // ahead of each collapse.
     TriangleMesh in, expected, actual;
     makeShape(in, Shape::Hills, 91, 185);
-    ASSERT_TRUE(plainSimplify(in, 0.05, expected));
-    ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, 0.05, actual));
-    ExpectPlainResult(actual, expected);
+    bool plain = false;
+    ExpectPlainCollapses(in, 0.05, actual, expected, plain);
+    EXPECT_TRUE(plain);
 }
 
 TEST(TriangleMeshSimplifier, FlapsLeaveTheNeighbourhoodWithTheirEdge)
@@ -627,11 +635,9 @@ TEST(TriangleMeshSimplifier, FlapsLeaveTheNeighbourhoodWithTheirEdge)
             in.colors.push_back(Color4B(1, 2, 3, 255));
             for (unsigned int i : {e[0], e[1], o, e[1], e[0], o}) in.indices.push_back(i);
         }
-        const bool plain = plainSimplify(in, bound, expected);
-        ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(in, bound, actual), plain) << "bound " << bound;
-        if (!plain) continue;
         SCOPED_TRACE("bound " + std::to_string(bound));
-        ASSERT_NO_FATAL_FAILURE(ExpectPlainResult(actual, expected));
+        bool plain = false;
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainCollapses(in, bound, actual, expected, plain));
     }
 }
 
@@ -645,13 +651,7 @@ TEST(TriangleMeshSimplifier, SameResultOnEveryThread)
     for (TriangleMesh& result : results)
         threads.emplace_back([&in, &result] { TriangleMeshSimplifier::SimplifyMesh(in, 0.05, result); });
     for (std::thread& t : threads) t.join();
-    for (const TriangleMesh& result : results) {
-        ASSERT_EQ(std::vector<unsigned int>(result.indices.begin(), result.indices.end()),
-                  std::vector<unsigned int>(alone.indices.begin(), alone.indices.end()));
-        ASSERT_EQ(result.positions.size(), alone.positions.size());
-        EXPECT_EQ(std::memcmp(result.positions.data(), alone.positions.data(), alone.positions.size() * sizeof(Vec3d)),
-                  0);
-    }
+    for (const TriangleMesh& result : results) ASSERT_NO_FATAL_FAILURE(ExpectSameResult(result, alone));
 }
 
 TEST(TriangleMeshSimplifier, ResultDoesNotDependOnTheMeshesBefore)
@@ -674,11 +674,7 @@ TEST(TriangleMeshSimplifier, ResultDoesNotDependOnTheMeshesBefore)
         std::thread([&] { collapsedAlone = TriangleMeshSimplifier::SimplifyMesh(*call.in, call.bound, alone); })
             .join();
         ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(*call.in, call.bound, after), collapsedAlone);
-        ASSERT_EQ(std::vector<unsigned int>(after.indices.begin(), after.indices.end()),
-                  std::vector<unsigned int>(alone.indices.begin(), alone.indices.end()));
-        ASSERT_EQ(after.positions.size(), alone.positions.size());
-        EXPECT_EQ(std::memcmp(after.positions.data(), alone.positions.data(), alone.positions.size() * sizeof(Vec3d)),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameResult(after, alone));
     }
 }
 
