@@ -1,6 +1,7 @@
 #include "bvh.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -123,6 +124,20 @@ struct alignas(64) bvh_child_pair {
 };
 static_assert(sizeof(bvh_child_pair) == 64, "a child pair is one cache line");
 
+// Up to four children of a node of the four-wide copy, as the query reads
+// them: two cache lines. Per axis and child k: minimum lo[axis][k], maximum
+// hi[axis][k]. A leaf child has ref = its first list entry and count > 0,
+// an inner child ref = the index of its own node and count = 0; a lane
+// without a child has ref = -1, count = 0 and the box from +inf to -inf.
+// The inner children of a node lie next to each other.
+struct alignas(64) bvh_wide_node {
+    float lo[3][4];
+    float hi[3][4];
+    int32_t ref[4];
+    int32_t count[4];
+};
+static_assert(sizeof(bvh_wide_node) == 128, "a wide node is two cache lines");
+
 namespace {
 
 inline void prefetchLines(const void* from, const void* to)
@@ -233,9 +248,34 @@ struct VerticalPairTest {
     }
 };
 
-// Leaf tests: run (first list entry, count) against the ray; a hit closer
-// than hit.t replaces it, primitives in list order, so that of equal
-// distances the first tested stays.
+// The best hit of one query. Of equal distances the lower primitive number
+// wins; a hit must be strictly closer than the caller's hit.t. bound is the
+// farthest entry distance at which a node is still visited: below the
+// caller's limit at first, then the best hit's distance widened by
+// bvh::cull_margin (never past the limit), so that a node entered at the
+// best distance itself, or a rounding beyond it, is still visited.
+struct Nearest {
+    bvh_hit& hit;
+    float limitBound; // the largest float below the caller's hit.t
+    float bound;
+    bool found = false;
+
+    explicit Nearest(bvh_hit& h) : hit(h), limitBound(std::nextafter(h.t, -INFINITY)), bound(limitBound) {}
+    bool closer(float t, int32_t primitive) const
+    {
+        return t < hit.t || (found && t == hit.t && primitive < hit.primitive);
+    }
+    void take(float t, int32_t primitive)
+    {
+        hit.t = t;
+        hit.primitive = primitive;
+        found = true;
+        bound = std::min(t * (1.f + bvh::cull_margin), limitBound);
+    }
+};
+
+// Leaf tests: run (first list entry, count) against the ray; each hit that
+// is closer by Nearest's rule replaces the best.
 
 // Any intersector: one virtual call per primitive.
 struct VirtualLeaves {
@@ -244,19 +284,13 @@ struct VirtualLeaves {
     const bvh_ray& ray;
 
     void prefetch(int32_t, int32_t) const {}
-    bool operator()(int32_t first, int32_t count, bvh_hit& hit) const
+    void operator()(int32_t first, int32_t count, Nearest& best) const
     {
-        bool found = false;
         float out[3];
         for (int32_t k = first; k < first + count; ++k) {
             const int32_t p = list[k];
-            if (intersector.intersect(static_cast<uint32_t>(p), ray, out) && out[0] < hit.t) {
-                hit.primitive = p;
-                hit.t = out[0];
-                found = true;
-            }
+            if (intersector.intersect(static_cast<uint32_t>(p), ray, out) && best.closer(out[0], p)) best.take(out[0], p);
         }
-        return found;
     }
 };
 
@@ -271,28 +305,26 @@ struct OrderedTriangles {
     {
         prefetchLines(&blocks[first >> 2], &blocks[((first + count - 1) >> 2) + 1]);
     }
-    bool operator()(int32_t first, int32_t count, bvh_hit& hit) const
+    void operator()(int32_t first, int32_t count, Nearest& best) const
     {
-        bool found = false;
         const int32_t end = first + count;
         for (int32_t b = first >> 2; b <= (end - 1) >> 2; ++b) {
             __m128 tv, uv, vv;
-            const int mask = intersect_block(blocks[b], ray, tv, uv, vv);
+            int mask = intersect_block(blocks[b], ray, tv, uv, vv);
+            const int32_t base = b * 4;
+            // Lanes outside the run belong to neighbouring leaves.
+            const int lo = std::max(first - base, 0);
+            const int hi = std::min(end - base, 4);
+            mask &= (15 << lo) & (15 >> (4 - hi));
             if (!mask) continue;
             alignas(16) float t[4];
             _mm_store_ps(t, tv);
-            const int32_t base = b * 4;
-            const int lo = std::max(first - base, 0);
-            const int hi = std::min(end - base, 4);
-            for (int l = lo; l < hi; ++l) {
-                if ((mask >> l & 1) && t[l] < hit.t) {
-                    hit.primitive = list[base + l];
-                    hit.t = t[l];
-                    found = true;
-                }
+            for (; mask; mask &= mask - 1) {
+                const int l = __builtin_ctz(static_cast<unsigned>(mask));
+                const int32_t p = list[base + l];
+                if (best.closer(t[l], p)) best.take(t[l], p);
             }
         }
-        return found;
     }
 };
 
@@ -305,7 +337,7 @@ struct PlacedTriangles {
     triangle_ray ray;
 
     void prefetch(int32_t, int32_t) const {}
-    bool operator()(int32_t first, int32_t count, bvh_hit& hit) const;
+    void operator()(int32_t first, int32_t count, Nearest& best) const;
 };
 
 struct Pending {
@@ -314,24 +346,27 @@ struct Pending {
     float entry;
 };
 
-// Front-to-back traversal over the child pairs: the nearer child (the
-// first on a tie) is visited first, the farther one waits on a fixed stack
-// whose size the depth cap guarantees; a node whose entry is not closer
-// than the best hit is skipped. rootEntry is where the ray enters the
-// root's box; pairs is null when the root is a leaf.
+// Front-to-back traversal over the child pairs, in the order of a walk of
+// the stored nodes: the nearer child (the first on a tie) is visited first,
+// the farther one waits on a fixed stack whose size the depth cap
+// guarantees; a node entered beyond best.bound is skipped. rootEntry is
+// where the ray enters the root's box; pairs is null when the root is a
+// leaf.
 template <typename PairTest, typename Leaves>
-bool traverse(const bvh_node& root, const bvh_child_pair* pairs, bool fetchAhead, float rootEntry,
-              const PairTest& test, const Leaves& leaves, bvh_hit& hit)
+void traverse(const bvh_node& root, const bvh_child_pair* pairs, bool fetchAhead, float rootEntry,
+              const PairTest& test, const Leaves& leaves, Nearest& best)
 {
-    if (!pairs) return root.count > 0 && rootEntry < hit.t && leaves(root.first, root.count, hit);
+    if (!pairs) {
+        if (root.count > 0 && rootEntry <= best.bound) leaves(root.first, root.count, best);
+        return;
+    }
     Pending stack[bvh::max_depth + 1];
     int sp = 0;
     Pending cur{0, 0, rootEntry};
-    bool found = false;
     for (;;) {
-        if (cur.entry < hit.t) {
+        if (cur.entry <= best.bound) {
             if (cur.count > 0) {
-                found |= leaves(cur.ref, cur.count, hit);
+                leaves(cur.ref, cur.count, best);
             } else {
                 const bvh_child_pair& p = pairs[cur.ref];
                 // In a large hierarchy, start fetching the subtrees below
@@ -387,12 +422,171 @@ bool traverse(const bvh_node& root, const bvh_child_pair* pairs, bool fetchAhead
         if (sp == 0) break;
         cur = stack[--sp];
     }
-    return found;
 }
 
-bool PlacedTriangles::operator()(int32_t first, int32_t count, bvh_hit& hit) const
+// The four-wide box tests: bit k of the result set when child k is hit at
+// an entry distance not beyond bound; its entry in lane k of entry. A lane
+// without a child (its box from +inf to -inf) is never hit.
+
+// Any ray: the slab test of intersect_box, lane k for child k, with the
+// same operations on the same values.
+struct SlabWideTest {
+    __m128 ox, oy, oz, rx, ry, rz;
+
+    explicit SlabWideTest(const bvh_ray& ray)
+        : ox(_mm_set1_ps(ray.origin[0])), oy(_mm_set1_ps(ray.origin[1])), oz(_mm_set1_ps(ray.origin[2])),
+          rx(_mm_set1_ps(ray.rdirection[0])), ry(_mm_set1_ps(ray.rdirection[1])), rz(_mm_set1_ps(ray.rdirection[2]))
+    {
+    }
+
+    int operator()(const bvh_wide_node& n, __m128 bound, __m128& entry) const;
+};
+
+// A ray whose origin and reciprocal direction are finite (the reciprocal
+// also not zero) against finite boxes with minimum <= maximum; bit a of
+// Octant set when the reciprocal's component a is negative. The nearer
+// plane of each axis is then known without comparing (rounding is
+// monotonic), and entry and exit come out as SlabWideTest's.
+template <int Octant>
+struct OctantWideTest {
+    __m128 ox, oy, oz, rx, ry, rz;
+
+    explicit OctantWideTest(const bvh_ray& ray)
+        : ox(_mm_set1_ps(ray.origin[0])), oy(_mm_set1_ps(ray.origin[1])), oz(_mm_set1_ps(ray.origin[2])),
+          rx(_mm_set1_ps(ray.rdirection[0])), ry(_mm_set1_ps(ray.rdirection[1])), rz(_mm_set1_ps(ray.rdirection[2]))
+    {
+    }
+
+    int operator()(const bvh_wide_node& n, __m128 bound, __m128& entry) const
+    {
+        const __m128 nx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Octant & 1 ? n.hi[0] : n.lo[0]), ox), rx);
+        const __m128 ny = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Octant & 2 ? n.hi[1] : n.lo[1]), oy), ry);
+        const __m128 nz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Octant & 4 ? n.hi[2] : n.lo[2]), oz), rz);
+        const __m128 fx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Octant & 1 ? n.lo[0] : n.hi[0]), ox), rx);
+        const __m128 fy = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Octant & 2 ? n.lo[1] : n.hi[1]), oy), ry);
+        const __m128 fz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Octant & 4 ? n.lo[2] : n.hi[2]), oz), rz);
+        entry = _mm_max_ps(nx, _mm_max_ps(ny, nz));
+        const __m128 exit = _mm_min_ps(fx, _mm_min_ps(fy, fz));
+        const __m128 hit = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(exit, _mm_setzero_ps()), _mm_cmpge_ps(exit, entry)),
+                                      _mm_cmple_ps(entry, bound));
+        return _mm_movemask_ps(hit);
+    }
+};
+
+// A vertical ray (direction z = +1 when Up, -1 otherwise): plan-view
+// containment of the origin, as intersect_box_vertical. The entry is the
+// distance along the ray to the box's near height (its bottom going up,
+// its top going down): every hit inside the box is at least that far.
+template <bool Up>
+struct VerticalWideTest {
+    __m128 px, py, pz;
+
+    explicit VerticalWideTest(const bvh_ray& ray)
+        : px(_mm_set1_ps(ray.origin[0])), py(_mm_set1_ps(ray.origin[1])), pz(_mm_set1_ps(ray.origin[2]))
+    {
+    }
+
+    int operator()(const bvh_wide_node& n, __m128 bound, __m128& entry) const
+    {
+        const __m128 xin = _mm_and_ps(_mm_cmpge_ps(px, _mm_load_ps(n.lo[0])), _mm_cmple_ps(px, _mm_load_ps(n.hi[0])));
+        const __m128 yin = _mm_and_ps(_mm_cmpge_ps(py, _mm_load_ps(n.lo[1])), _mm_cmple_ps(py, _mm_load_ps(n.hi[1])));
+        entry = Up ? _mm_sub_ps(_mm_load_ps(n.lo[2]), pz) : _mm_sub_ps(pz, _mm_load_ps(n.hi[2]));
+        // A NaN entry (from a NaN height) never passes the bound.
+        return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(xin, yin), _mm_cmple_ps(entry, bound)));
+    }
+};
+
+// Sorts four keys ascending (five compare-exchanges without branches).
+inline void sort4(uint32_t* k)
 {
-    bool found = false;
+    auto cx = [](uint32_t& a, uint32_t& b) {
+        const uint32_t lo = std::min(a, b), hi = std::max(a, b);
+        a = lo, b = hi;
+    };
+    cx(k[0], k[1]);
+    cx(k[2], k[3]);
+    cx(k[0], k[2]);
+    cx(k[1], k[3]);
+    cx(k[1], k[2]);
+}
+
+// Traversal over the four-wide nodes: of the children a node's test hits,
+// the one entered nearest is visited next and the others wait on a fixed
+// stack, the nearest on top (each level of the walk leaves at most three
+// there, and a level takes at least one level of the stored tree); a node
+// entered beyond best.bound when taken from the stack is skipped. The
+// order only changes what is skipped, never the answer (see bvh.h).
+template <typename WideTest, typename Leaves>
+void traverseWide(const bvh_wide_node* nodes, bool fetchAhead, float rootEntry, const WideTest& test,
+                  const Leaves& leaves, Nearest& best)
+{
+    Pending stack[3 * bvh::max_depth + 1];
+    int sp = 0;
+    Pending cur{0, 0, rootEntry};
+    const __m128i laneNumbers = _mm_set_epi32(3, 2, 1, 0);
+    const __m128i lowBits = _mm_set1_epi32(3);
+    for (;;) {
+        if (cur.entry <= best.bound) {
+            if (cur.count > 0) {
+                leaves(cur.ref, cur.count, best);
+            } else {
+                const bvh_wide_node& n = nodes[cur.ref];
+                // In a large hierarchy, start fetching the inner children
+                // (adjacent nodes) before the test decides which to take.
+                if (fetchAhead)
+                    for (int k = 0; k < 4; ++k)
+                        if (n.count[k] == 0 && n.ref[k] >= 0) prefetchLines(&nodes[n.ref[k]], &nodes[n.ref[k] + 1]);
+                __m128 entries;
+                const int mask = test(n, _mm_set1_ps(best.bound), entries);
+                if (mask) {
+                    auto fetch = [&](int k) {
+                        if (n.count[k] > 0)
+                            leaves.prefetch(n.ref[k], n.count[k]);
+                        else if (!fetchAhead)
+                            prefetchLines(&nodes[n.ref[k]], &nodes[n.ref[k] + 1]);
+                    };
+                    alignas(16) float e[4];
+                    _mm_store_ps(e, entries);
+                    if (!(mask & (mask - 1))) {
+                        const int k = __builtin_ctz(static_cast<unsigned>(mask));
+                        cur = Pending{n.ref[k], n.count[k], e[k]};
+                        fetch(k);
+                        continue;
+                    }
+                    // Keys: the entry's bits (entries below zero taken as
+                    // zero, so that the bits order as the floats) with the
+                    // lane in the two lowest; lanes not hit sort last.
+                    const __m128i bits = _mm_castps_si128(_mm_max_ps(entries, _mm_setzero_ps()));
+                    const __m128i missed = _mm_castps_si128(
+                        _mm_cmpeq_ps(_mm_setzero_ps(), _mm_setzero_ps())); // all ones
+                    const __m128i hitLanes = _mm_cmpgt_epi32(
+                        _mm_and_si128(_mm_set1_epi32(mask), _mm_set_epi32(8, 4, 2, 1)), _mm_setzero_si128());
+                    const __m128i keys = _mm_or_si128(
+                        _mm_and_si128(hitLanes, _mm_or_si128(_mm_andnot_si128(lowBits, bits), laneNumbers)),
+                        _mm_andnot_si128(hitLanes, missed));
+                    alignas(16) uint32_t key[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(key), keys);
+                    sort4(key);
+                    const int hits = __builtin_popcount(static_cast<unsigned>(mask));
+                    for (int i = hits - 1; i > 0; --i) {
+                        const int k = static_cast<int>(key[i] & 3);
+                        stack[sp++] = Pending{n.ref[k], n.count[k], e[k]};
+                        fetch(k);
+                    }
+                    const int k = static_cast<int>(key[0] & 3);
+                    cur = Pending{n.ref[k], n.count[k], e[k]};
+                    fetch(k);
+                    continue;
+                }
+            }
+        }
+        if (sp == 0) break;
+        cur = stack[--sp];
+    }
+}
+
+void PlacedTriangles::operator()(int32_t first, int32_t count, Nearest& best) const
+{
     for (int32_t k = first; k < first + count; ++k) {
         const int32_t p = list[k];
         if (static_cast<uint32_t>(p) >= static_cast<uint32_t>(triangles)) continue;
@@ -403,13 +597,34 @@ bool PlacedTriangles::operator()(int32_t first, int32_t count, bvh_hit& hit) con
         if (!(mask >> lane & 1)) continue;
         alignas(16) float t[4];
         _mm_store_ps(t, tv);
-        if (t[lane] < hit.t) {
-            hit.primitive = p;
-            hit.t = t[lane];
-            found = true;
-        }
+        if (best.closer(t[lane], p)) best.take(t[lane], p);
     }
-    return found;
+}
+
+int SlabWideTest::operator()(const bvh_wide_node& n, __m128 bound, __m128& entry) const
+{
+    const __m128 inf = _mm_set1_ps(INFINITY);
+    const __m128 ninf = _mm_set1_ps(-INFINITY);
+    // maxps/minps return their second operand when either is NaN.
+    auto axis = [&](const float* lo, const float* hi, __m128 o, __m128 r, __m128& near, __m128& far) {
+        const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(lo), o), r);
+        const __m128 t2 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(hi), o), r);
+        near = _mm_min_ps(_mm_max_ps(t1, ninf), _mm_max_ps(t2, ninf));
+        far = _mm_max_ps(_mm_min_ps(t1, inf), _mm_min_ps(t2, inf));
+    };
+    __m128 nx, ny, nz, fx, fy, fz;
+    axis(n.lo[0], n.hi[0], ox, rx, nx, fx);
+    axis(n.lo[1], n.hi[1], oy, ry, ny, fy);
+    axis(n.lo[2], n.hi[2], oz, rz, nz, fz);
+    entry = _mm_max_ps(nx, _mm_max_ps(ny, nz));
+    const __m128 exit = _mm_min_ps(fx, _mm_min_ps(fy, fz));
+    // A ray along a slab plane (zero times infinity) would meet an empty
+    // lane's box: lanes without a child are masked out.
+    const __m128 child = _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(n.ref)),
+                                                          _mm_set1_epi32(-1)));
+    const __m128 hit = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(exit, _mm_setzero_ps()), _mm_cmpge_ps(exit, entry)),
+                                  _mm_and_ps(_mm_cmple_ps(entry, bound), child));
+    return _mm_movemask_ps(hit);
 }
 
 } // namespace
@@ -548,25 +763,140 @@ void bvh::build(const bvh_primitive_iterator& it)
 void bvh::free_pairs()
 {
     std::free(m_pairs);
+    std::free(m_wide);
     m_pairs = nullptr;
+    m_wide = nullptr;
+    m_wideCount = 0;
     m_orderedBoxes = false;
     m_fetchAhead = false;
 }
 
-// Lays the inner nodes out as child pairs: subtrees of kTreeletLevels
-// levels, breadth first inside, one after the other in depth-first order
-// of their roots (left first), so that the nodes a query meets next are
-// usually in cache lines it has already asked for.
+// Makes the query copy: four-wide when every box is finite, ordered and
+// inside its parent's, child pairs otherwise.
 void bvh::build_pairs()
 {
     free_pairs();
     if (!m_valid || isLeaf(m_nodes[0], m_nodeCount)) return;
     try {
-        layout_pairs();
+        if (nested_boxes())
+            layout_wide();
+        else
+            layout_pairs();
     } catch (...) {
+        free_pairs();
         m_valid = false; // without its query copy the hierarchy answers nothing
         throw;
     }
+}
+
+// Every node reached from the root has a finite box with minimum <= maximum
+// and, below the root, inside its parent's box. (check() has made sure that
+// children lie after their parent and inside the array.)
+bool bvh::nested_boxes() const
+{
+    auto ordered = [](const bvh_node& n) {
+        for (int a = 0; a < 3; ++a)
+            if (!(std::isfinite(n.min[a]) && std::isfinite(n.max[a]) && n.min[a] <= n.max[a])) return false;
+        return true;
+    };
+    if (!ordered(m_nodes[0])) return false;
+    std::vector<int32_t> todo{0};
+    while (!todo.empty()) {
+        const bvh_node& n = m_nodes[todo.back()];
+        todo.pop_back();
+        if (isLeaf(n, m_nodeCount)) continue;
+        for (int32_t c = n.first; c < n.first + 2; ++c) {
+            const bvh_node& child = m_nodes[c];
+            if (!ordered(child)) return false;
+            for (int a = 0; a < 3; ++a)
+                if (child.min[a] < n.min[a] || child.max[a] > n.max[a]) return false;
+            todo.push_back(c);
+        }
+    }
+    return true;
+}
+
+// Collapses the stored tree into four-wide nodes: a node's slots start as
+// its two children, and while fewer than four, the inner slot of the
+// largest box (half its surface area) gives way to its two children. Inner
+// slots become nodes of their own, placed together after the nodes laid
+// out so far, each node's subtree following depth first (first slot
+// first), so that a walk down one path reads nearby memory.
+void bvh::layout_wide()
+{
+    auto halfArea = [](const bvh_node& n) {
+        const float dx = n.max[0] - n.min[0], dy = n.max[1] - n.min[1], dz = n.max[2] - n.min[2];
+        return dx * dy + dy * dz + dz * dx;
+    };
+    struct Item {
+        int32_t node; // stored node the wide node is made of
+        int32_t wide; // its index
+    };
+    std::vector<std::array<int32_t, 4>> slots; // stored node of each slot, -1: none
+    std::vector<int32_t> made;                 // stored node of each wide node
+    std::vector<Item> todo{{0, 0}};
+    made.push_back(0);
+    slots.emplace_back();
+    while (!todo.empty()) {
+        const Item item = todo.back();
+        todo.pop_back();
+        int32_t s[4];
+        int used = 2;
+        s[0] = m_nodes[item.node].first;
+        s[1] = s[0] + 1;
+        while (used < 4) {
+            int pick = -1;
+            float area = -1.f;
+            for (int k = 0; k < used; ++k)
+                if (!isLeaf(m_nodes[s[k]], m_nodeCount) && halfArea(m_nodes[s[k]]) > area)
+                    pick = k, area = halfArea(m_nodes[s[k]]);
+            if (pick < 0) break;
+            const int32_t c = m_nodes[s[pick]].first;
+            for (int k = used; k > pick + 1; --k) s[k] = s[k - 1];
+            s[pick] = c;
+            s[pick + 1] = c + 1;
+            ++used;
+        }
+        std::array<int32_t, 4>& mine = slots[size_t(item.wide)];
+        const size_t firstChild = made.size();
+        for (int k = 0; k < 4; ++k) {
+            mine[k] = k < used ? s[k] : -1;
+            if (k < used && !isLeaf(m_nodes[s[k]], m_nodeCount)) made.push_back(s[k]);
+        }
+        if (made.size() > size_t(INT32_MAX)) throw std::bad_alloc();
+        // Children pushed last first, so that the first is laid out next.
+        for (size_t w = made.size(); w-- > firstChild;) todo.push_back(Item{made[w], static_cast<int32_t>(w)});
+        slots.resize(made.size());
+        // The copy of slots[item.wide] may have moved; mine is not used below.
+    }
+    std::vector<int32_t> wideOf(size_t(m_nodeCount), -1);
+    for (size_t w = 0; w < made.size(); ++w) wideOf[size_t(made[w])] = static_cast<int32_t>(w);
+    m_wide = static_cast<bvh_wide_node*>(std::aligned_alloc(64, made.size() * sizeof(bvh_wide_node)));
+    if (!m_wide) throw std::bad_alloc();
+    m_wideCount = static_cast<int32_t>(made.size());
+    for (size_t w = 0; w < made.size(); ++w) {
+        bvh_wide_node& out = m_wide[w];
+        for (int k = 0; k < 4; ++k) {
+            const int32_t c = slots[w][k];
+            if (c < 0) {
+                for (int a = 0; a < 3; ++a) out.lo[a][k] = INFINITY, out.hi[a][k] = -INFINITY;
+                out.ref[k] = -1;
+                out.count[k] = 0;
+                continue;
+            }
+            const bvh_node& child = m_nodes[c];
+            for (int a = 0; a < 3; ++a) out.lo[a][k] = child.min[a], out.hi[a][k] = child.max[a];
+            if (isLeaf(child, m_nodeCount)) {
+                out.ref[k] = child.first;
+                out.count[k] = child.count;
+            } else {
+                out.ref[k] = wideOf[size_t(c)];
+                out.count[k] = 0;
+            }
+        }
+    }
+    m_orderedBoxes = true;
+    m_fetchAhead = made.size() * sizeof(bvh_wide_node) > kCachedPairs * sizeof(bvh_child_pair);
 }
 
 void bvh::layout_pairs()
@@ -654,38 +984,64 @@ namespace {
 
 // A ray whose direction has |z| exactly 1 takes the vertical test.
 // orderedBoxes: every child box in pairs is finite with minimum <= maximum
-// (OctantPairTest then answers as SlabPairTest for a finite ray).
+// (OctantPairTest then answers as SlabPairTest for a finite ray). wide,
+// when not null, is the four-wide copy (pairs is then null).
 template <typename Leaves>
-bool query(const bvh_node& root, const bvh_child_pair* pairs, bool orderedBoxes, bool fetchAhead,
-           const bvh_ray& ray, const Leaves& leaves, bvh_hit& hit)
+bool query(const bvh_node& root, const bvh_wide_node* wide, const bvh_child_pair* pairs, bool orderedBoxes,
+           bool fetchAhead, const bvh_ray& ray, const Leaves& leaves, bvh_hit& hit)
 {
     float entry;
+    Nearest best(hit);
     if (std::fabs(ray.direction[2]) == 1.f) {
         float exit;
         if (!bvh::intersect_box_vertical(ray.origin, root, entry, exit) || entry > hit.t) return false;
-        return traverse(root, pairs, fetchAhead, entry, VerticalPairTest(ray), leaves, hit);
+        if (!wide)
+            traverse(root, pairs, fetchAhead, entry, VerticalPairTest(ray), leaves, best);
+        else if (ray.direction[2] > 0.f)
+            traverseWide(wide, fetchAhead, entry, VerticalWideTest<true>(ray), leaves, best);
+        else
+            traverseWide(wide, fetchAhead, entry, VerticalWideTest<false>(ray), leaves, best);
+        return best.found;
     }
     if (!slabFast(QueryRay(ray), root, entry) || entry > hit.t) return false;
     if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
         const float* o = ray.origin;
         const float* r = ray.rdirection;
         auto usable = [](float x) { return std::isfinite(x) && x != 0.f; }; // no 0 * inf from an overflowed difference
-        if (orderedBoxes && std::isfinite(o[0]) && std::isfinite(o[1]) && std::isfinite(o[2]) && usable(r[0]) &&
-            usable(r[1]) && usable(r[2])) {
+        if ((wide || orderedBoxes) && std::isfinite(o[0]) && std::isfinite(o[1]) && std::isfinite(o[2]) &&
+            usable(r[0]) && usable(r[1]) && usable(r[2])) {
             const int octant = std::signbit(r[0]) | std::signbit(r[1]) << 1 | std::signbit(r[2]) << 2;
-            switch (octant) {
-            case 0: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<0>(ray), leaves, hit);
-            case 1: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<1>(ray), leaves, hit);
-            case 2: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<2>(ray), leaves, hit);
-            case 3: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<3>(ray), leaves, hit);
-            case 4: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<4>(ray), leaves, hit);
-            case 5: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<5>(ray), leaves, hit);
-            case 6: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<6>(ray), leaves, hit);
-            default: return traverse(root, pairs, fetchAhead, entry, OctantPairTest<7>(ray), leaves, hit);
+            if (wide) {
+                switch (octant) {
+                case 0: traverseWide(wide, fetchAhead, entry, OctantWideTest<0>(ray), leaves, best); break;
+                case 1: traverseWide(wide, fetchAhead, entry, OctantWideTest<1>(ray), leaves, best); break;
+                case 2: traverseWide(wide, fetchAhead, entry, OctantWideTest<2>(ray), leaves, best); break;
+                case 3: traverseWide(wide, fetchAhead, entry, OctantWideTest<3>(ray), leaves, best); break;
+                case 4: traverseWide(wide, fetchAhead, entry, OctantWideTest<4>(ray), leaves, best); break;
+                case 5: traverseWide(wide, fetchAhead, entry, OctantWideTest<5>(ray), leaves, best); break;
+                case 6: traverseWide(wide, fetchAhead, entry, OctantWideTest<6>(ray), leaves, best); break;
+                default: traverseWide(wide, fetchAhead, entry, OctantWideTest<7>(ray), leaves, best); break;
+                }
+                return best.found;
             }
+            switch (octant) {
+            case 0: traverse(root, pairs, fetchAhead, entry, OctantPairTest<0>(ray), leaves, best); break;
+            case 1: traverse(root, pairs, fetchAhead, entry, OctantPairTest<1>(ray), leaves, best); break;
+            case 2: traverse(root, pairs, fetchAhead, entry, OctantPairTest<2>(ray), leaves, best); break;
+            case 3: traverse(root, pairs, fetchAhead, entry, OctantPairTest<3>(ray), leaves, best); break;
+            case 4: traverse(root, pairs, fetchAhead, entry, OctantPairTest<4>(ray), leaves, best); break;
+            case 5: traverse(root, pairs, fetchAhead, entry, OctantPairTest<5>(ray), leaves, best); break;
+            case 6: traverse(root, pairs, fetchAhead, entry, OctantPairTest<6>(ray), leaves, best); break;
+            default: traverse(root, pairs, fetchAhead, entry, OctantPairTest<7>(ray), leaves, best); break;
+            }
+            return best.found;
         }
     }
-    return traverse(root, pairs, fetchAhead, entry, SlabPairTest(ray), leaves, hit);
+    if (wide)
+        traverseWide(wide, fetchAhead, entry, SlabWideTest(ray), leaves, best);
+    else
+        traverse(root, pairs, fetchAhead, entry, SlabPairTest(ray), leaves, best);
+    return best.found;
 }
 
 } // namespace
@@ -695,11 +1051,12 @@ bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_inters
     if (!m_valid || m_nodeCount == 0) return false;
     const bvh_triangle_intersector* triangles = intersector.as_triangles();
     if (!triangles)
-        return query(m_nodes[0], m_pairs, m_orderedBoxes, m_fetchAhead, ray, VirtualLeaves{m_primitives, intersector, ray}, hit);
+        return query(m_nodes[0], m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
+                     VirtualLeaves{m_primitives, intersector, ray}, hit);
     if (triangles->ordered_for(*this))
-        return query(m_nodes[0], m_pairs, m_orderedBoxes, m_fetchAhead, ray,
+        return query(m_nodes[0], m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
                      OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)}, hit);
-    return query(m_nodes[0], m_pairs, m_orderedBoxes, m_fetchAhead, ray,
+    return query(m_nodes[0], m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
                  PlacedTriangles{m_primitives, triangles->m_place, triangles->m_count, triangles->m_blocks,
                                  triangle_ray(ray)},
                  hit);

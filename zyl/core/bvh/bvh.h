@@ -9,6 +9,7 @@ class bvh_primitive_iterator;
 class bvh_primitive_intersector;
 class bvh_triangle_intersector;
 struct bvh_child_pair;
+struct bvh_wide_node;
 
 // Binary tree of single-precision boxes over primitives, built once from a
 // primitive iterator (or restored from a tile's two arrays) and then used
@@ -24,16 +25,31 @@ struct bvh_child_pair;
 // caller's primitive count.
 //
 // Queries do not walk the stored node array: after every build, restore and
-// mirror_z the hierarchy keeps an in-memory copy in which each inner node
-// holds both children's boxes side by side, laid out in small subtrees of
-// adjacent cache lines. The query visits the same nodes in the same order
-// as a walk of the stored nodes would, with box tests that give the same
-// distances and decisions. With a
-// bvh_triangle_intersector it tests the triangles of a leaf itself, four
-// at a time.
+// mirror_z the hierarchy keeps an in-memory copy. When every box is finite,
+// ordered (minimum <= maximum) and inside its parent's box, as in every
+// hierarchy this class builds, the copy is four-wide: each node holds the
+// boxes of up to four children side by side (an inner node's children and,
+// chosen by box area, grandchildren in place of their parents), the query
+// tests a ray against the four at once and visits the children it hits
+// nearest entry first. Otherwise each inner node keeps both children's boxes
+// side by side, laid out in small subtrees of adjacent cache lines, and the
+// query visits the nodes in the order of a walk of the stored nodes (nearer
+// child first, the first on a tie). Either way the box tests give the
+// distances and decisions of intersect_box and intersect_box_vertical.
+//
+// The answer does not depend on the order of the walk: of hits at equal
+// distance the lower primitive number wins, a hit must be strictly closer
+// than the hit.t the caller passed in, and a node is skipped only when the
+// ray enters it beyond the best hit found by more than a relative
+// cull_margin (so that the rounding of box and triangle tests cannot hide a
+// hit at an equal or slightly smaller computed distance). With a
+// bvh_triangle_intersector the query tests the triangles of a leaf itself,
+// four at a time.
 class PVCORE_EXPORT bvh {
 public:
     static constexpr int max_depth = 63;
+    // A node entered at more than best * (1 + cull_margin) is skipped.
+    static constexpr float cull_margin = 1.f / 65536;
 
     bvh();
     ~bvh();
@@ -42,7 +58,8 @@ public:
 
     void build(const bvh_primitive_iterator& primitives);
 
-    // Nearest hit closer than hit.t; true when hit was updated.
+    // Nearest hit closer than hit.t (of equal distances, the lower primitive
+    // number); true when hit was updated.
     bool intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_intersector& intersector) const;
 
     // Slab test; a NaN from a ray lying in a slab plane never decides.
@@ -74,7 +91,9 @@ private:
     void clear();
     void check();
     void build_pairs();
+    bool nested_boxes() const;
     void layout_pairs();
+    void layout_wide();
     void free_pairs();
 
     bvh_node* m_nodes = nullptr;
@@ -84,9 +103,12 @@ private:
     int32_t m_primitiveCount = 0;
     float m_tolerance = 0.f;
     bool m_valid = false;
-    bvh_child_pair* m_pairs = nullptr; // the query copy; null when not valid or the root is a leaf
-    bool m_orderedBoxes = false;       // every box in m_pairs is finite with minimum <= maximum
-    bool m_fetchAhead = false;         // the pairs are too many to stay cached: fetch subtrees early
+    // The query copy, one of the two; both null when not valid or the root is a leaf.
+    bvh_wide_node* m_wide = nullptr;
+    int32_t m_wideCount = 0;
+    bvh_child_pair* m_pairs = nullptr;
+    bool m_orderedBoxes = false; // every box in m_pairs is finite with minimum <= maximum
+    bool m_fetchAhead = false;   // the copy is too large to stay cached: fetch nodes early
     // Process-wide unique number of the current primitive list, so that an
     // intersector that copied the list's order can tell that it still holds.
     uint64_t m_listVersion = 0;

@@ -3,8 +3,9 @@
 // Reference answers for hierarchy queries: a plain walk of the stored node
 // array with the public box tests, and the one-triangle ray test in single
 // precision, written out step by step. The queries keep their own copy of
-// the nodes and test triangles four at a time; they must answer exactly as
-// these do.
+// the nodes, may visit them in another order and test triangles four at a
+// time; they must answer exactly as these do, which they can because the
+// answer does not depend on the order of the walk (see bvh.h).
 
 #include <cfloat>
 #include <cmath>
@@ -49,10 +50,14 @@ inline bool rayTriangle(const Soup& s, int32_t i, const vexa::bvh_ray& r, float*
 }
 
 // The query on the stored nodes: root test, then nearer child first (the
-// first child on a tie), the farther one on a stack, nodes entered no
-// closer than the best hit skipped, leaf primitives in list order and only
-// strictly closer hits kept. tested, when given, receives every primitive
-// handed to test, in order; counts, when given, add up what the walk did.
+// first child on a tie), the farther one on a stack, leaf primitives in
+// list order. A hit is kept when it is closer than the best so far or, at
+// the best distance found by this walk, of a lower primitive number; it
+// must be strictly closer than the caller's hit.t. A node is skipped when
+// the ray enters it at or beyond the caller's hit.t, or beyond the best
+// distance found times (1 + bvh::cull_margin). tested, when given,
+// receives every primitive handed to test, in order; counts, when given,
+// add up what the walk did.
 using PrimitiveTest = std::function<bool(int32_t primitive, float& t)>;
 
 struct WalkCounts {
@@ -80,9 +85,11 @@ inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hi
     };
     std::vector<Pending> stack;
     Pending cur{0, entry};
+    const float limit = hit.t;
     bool found = false;
+    auto visit = [&](float e) { return e < limit && (!found || e <= hit.t * (1.f + vexa::bvh::cull_margin)); };
     for (;;) {
-        if (cur.entry < hit.t) {
+        if (visit(cur.entry)) {
             const vexa::bvh_node& n = nodes[cur.node];
             if (n.count > 0 || h.node_count() == 1) {
                 if (counts && n.count > 0) {
@@ -93,7 +100,7 @@ inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hi
                     const int32_t p = h.primitives()[k];
                     if (tested) tested->push_back(p);
                     float t;
-                    if (test(p, t) && t < hit.t) {
+                    if (test(p, t) && (t < hit.t || (found && t == hit.t && p < hit.primitive))) {
                         hit.primitive = p;
                         hit.t = t;
                         found = true;

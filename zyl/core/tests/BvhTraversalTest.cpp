@@ -1,7 +1,7 @@
 // Queries through the hierarchy's query copy and the triangle intersector's
 // four-wide test against a plain walk of the stored nodes with the
-// one-triangle test: same hits, same distances bit for bit, same order of
-// tested primitives.
+// one-triangle test: same hits, same distances bit for bit, and only
+// primitives tested that the walk can reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,8 +171,22 @@ bool sameHit(const vexa::bvh_hit& a, const vexa::bvh_hit& b)
     return a.primitive == b.primitive && std::memcmp(&a.t, &b.t, sizeof a.t) == 0;
 }
 
-// Every way of querying h answers as the walk does. limit is the hit
-// record's starting distance.
+// The primitives of every leaf the walk reaches when no hit ever shortens
+// it (each as often as the leaves name it), sorted.
+std::vector<int32_t> reachable(const vexa::bvh& h, const vexa::bvh_ray& r, float limit)
+{
+    std::vector<int32_t> all;
+    vexa::bvh_hit none;
+    none.t = limit;
+    bvhref::walk(h, r, none, [](int32_t, float&) { return false; }, &all);
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+// Every way of querying h answers as the walk does, and a caller's
+// intersector is asked only about primitives the walk can reach (in
+// whatever order the query visits them). limit is the hit record's
+// starting distance.
 void expectAnswersOfTheWalk(const vexa::bvh& h, const Soup& s, const vexa::bvh_triangle_intersector& tri,
                             const std::vector<vexa::bvh_ray>& rays, float limit, const char* what)
 {
@@ -183,16 +197,7 @@ void expectAnswersOfTheWalk(const vexa::bvh& h, const Soup& s, const vexa::bvh_t
         const vexa::bvh_ray& r = rays[i];
         vexa::bvh_hit want, a, b, c;
         want.t = a.t = b.t = c.t = limit;
-        std::vector<int32_t> walked;
-        const bool hit = bvhref::walk(
-            h, r, want,
-            [&](int32_t p, float& t) {
-                float out[3];
-                if (p < 0 || p >= s.count() || !bvhref::rayTriangle(s, p, r, out)) return false;
-                t = out[0];
-                return true;
-            },
-            &walked);
+        const bool hit = bvhref::walkTriangles(h, s, r, want);
         own.tested.clear();
         ASSERT_EQ(h.intersect(r, a, tri), hit) << what << " ray " << i;
         ASSERT_EQ(h.intersect(r, b, *unordered), hit) << what << " ray " << i;
@@ -201,7 +206,13 @@ void expectAnswersOfTheWalk(const vexa::bvh& h, const Soup& s, const vexa::bvh_t
                                       << want.primitive << " " << want.t;
         ASSERT_TRUE(sameHit(b, want)) << what << " ray " << i;
         ASSERT_TRUE(sameHit(c, want)) << what << " ray " << i;
-        ASSERT_EQ(own.tested, walked) << what << " ray " << i;
+        std::sort(own.tested.begin(), own.tested.end());
+        const std::vector<int32_t> canReach = reachable(h, r, limit);
+        ASSERT_TRUE(std::includes(canReach.begin(), canReach.end(), own.tested.begin(), own.tested.end()))
+            << what << " ray " << i;
+        if (hit) {
+            ASSERT_TRUE(std::binary_search(own.tested.begin(), own.tested.end(), want.primitive)) << what << " ray " << i;
+        }
         hits += hit;
     }
     if (s.count() > 0 && limit > 1e30f) {
