@@ -305,7 +305,7 @@ struct OrderedTriangles {
     {
         prefetchLines(&blocks[first >> 2], &blocks[((first + count - 1) >> 2) + 1]);
     }
-    void operator()(int32_t first, int32_t count, Nearest& best) const
+    __attribute__((always_inline)) void operator()(int32_t first, int32_t count, Nearest& best) const
     {
         const int32_t end = first + count;
         for (int32_t b = first >> 2; b <= (end - 1) >> 2; ++b) {
@@ -535,45 +535,60 @@ void traverseWide(const bvh_wide_node* nodes, bool fetchAhead, float rootEntry, 
                 // (adjacent nodes) before the test decides which to take.
                 if (fetchAhead)
                     for (int k = 0; k < 4; ++k)
-                        if (n.count[k] == 0 && n.ref[k] >= 0) prefetchLines(&nodes[n.ref[k]], &nodes[n.ref[k] + 1]);
+                        if (n.count[k] == 0 && n.ref[k] >= 0) {
+                            const char* line = reinterpret_cast<const char*>(&nodes[n.ref[k]]);
+                            _mm_prefetch(line, _MM_HINT_T0);
+                            _mm_prefetch(line + 64, _MM_HINT_T0);
+                        }
                 __m128 entries;
                 const int mask = test(n, _mm_set1_ps(best.bound), entries);
                 if (mask) {
                     auto fetch = [&](int k) {
-                        if (n.count[k] > 0)
+                        if (n.count[k] > 0) {
                             leaves.prefetch(n.ref[k], n.count[k]);
-                        else if (!fetchAhead)
-                            prefetchLines(&nodes[n.ref[k]], &nodes[n.ref[k] + 1]);
+                        } else if (!fetchAhead) {
+                            const char* line = reinterpret_cast<const char*>(&nodes[n.ref[k]]);
+                            _mm_prefetch(line, _MM_HINT_T0);
+                            _mm_prefetch(line + 64, _MM_HINT_T0);
+                        }
                     };
                     alignas(16) float e[4];
                     _mm_store_ps(e, entries);
-                    if (!(mask & (mask - 1))) {
-                        const int k = __builtin_ctz(static_cast<unsigned>(mask));
+                    int k = __builtin_ctz(static_cast<unsigned>(mask));
+                    int rest = mask & (mask - 1);
+                    if (!rest) { // one child hit: the most frequent case
                         cur = Pending{n.ref[k], n.count[k], e[k]};
                         fetch(k);
                         continue;
                     }
-                    // Keys: the entry's bits (entries below zero taken as
-                    // zero, so that the bits order as the floats) with the
-                    // lane in the two lowest; lanes not hit sort last.
+                    if (!(rest & (rest - 1))) { // two: the farther waits
+                        int far = __builtin_ctz(static_cast<unsigned>(rest));
+                        if (e[far] < e[k]) std::swap(k, far);
+                        stack[sp++] = Pending{n.ref[far], n.count[far], e[far]};
+                        fetch(far);
+                        cur = Pending{n.ref[k], n.count[k], e[k]};
+                        fetch(k);
+                        continue;
+                    }
+                    // Three or four. Keys: the entry's bits (entries below
+                    // zero taken as zero, so that the bits order as the
+                    // floats) with the lane in the two lowest; lanes not hit
+                    // sort last.
                     const __m128i bits = _mm_castps_si128(_mm_max_ps(entries, _mm_setzero_ps()));
-                    const __m128i missed = _mm_castps_si128(
-                        _mm_cmpeq_ps(_mm_setzero_ps(), _mm_setzero_ps())); // all ones
                     const __m128i hitLanes = _mm_cmpgt_epi32(
                         _mm_and_si128(_mm_set1_epi32(mask), _mm_set_epi32(8, 4, 2, 1)), _mm_setzero_si128());
                     const __m128i keys = _mm_or_si128(
                         _mm_and_si128(hitLanes, _mm_or_si128(_mm_andnot_si128(lowBits, bits), laneNumbers)),
-                        _mm_andnot_si128(hitLanes, missed));
+                        _mm_andnot_si128(hitLanes, _mm_set1_epi32(-1)));
                     alignas(16) uint32_t key[4];
                     _mm_store_si128(reinterpret_cast<__m128i*>(key), keys);
                     sort4(key);
-                    const int hits = __builtin_popcount(static_cast<unsigned>(mask));
-                    for (int i = hits - 1; i > 0; --i) {
-                        const int k = static_cast<int>(key[i] & 3);
+                    for (int i = mask == 15 ? 3 : 2; i > 0; --i) {
+                        k = static_cast<int>(key[i] & 3);
                         stack[sp++] = Pending{n.ref[k], n.count[k], e[k]};
                         fetch(k);
                     }
-                    const int k = static_cast<int>(key[0] & 3);
+                    k = static_cast<int>(key[0] & 3);
                     cur = Pending{n.ref[k], n.count[k], e[k]};
                     fetch(k);
                     continue;
