@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "bvh_primitive_intersector.h"
 #include "bvh_primitive_iterator.h"
@@ -137,6 +137,15 @@ struct alignas(64) bvh_wide_node {
     int32_t count[4];
 };
 static_assert(sizeof(bvh_wide_node) == 128, "a wide node is two cache lines");
+
+// The same with up to eight children, for the AVX2 walk: four cache lines.
+struct alignas(64) bvh_wide8_node {
+    float lo[3][8];
+    float hi[3][8];
+    int32_t ref[8];
+    int32_t count[8];
+};
+static_assert(sizeof(bvh_wide8_node) == 256, "an eight-wide node is four cache lines");
 
 namespace {
 
@@ -642,6 +651,206 @@ int SlabWideTest::operator()(const bvh_wide_node& n, __m128 bound, __m128& entry
     return _mm_movemask_ps(hit);
 }
 
+// The eight-wide walk, compiled for AVX2 (the query takes it only where
+// the processor has AVX2: layout_wide makes eight-wide nodes only there).
+#pragma GCC push_options
+#pragma GCC target("avx2,popcnt")
+
+// The box tests of the four-wide walk on eight lanes, with the same
+// operations on the same values.
+struct Wide8Ray {
+    __m256 ox, oy, oz, rx, ry, rz;
+
+    explicit Wide8Ray(const bvh_ray& ray)
+        : ox(_mm256_set1_ps(ray.origin[0])), oy(_mm256_set1_ps(ray.origin[1])), oz(_mm256_set1_ps(ray.origin[2])),
+          rx(_mm256_set1_ps(ray.rdirection[0])), ry(_mm256_set1_ps(ray.rdirection[1])),
+          rz(_mm256_set1_ps(ray.rdirection[2]))
+    {
+    }
+};
+
+inline int hitMask8(__m256 entry, __m256 exit, __m256 bound)
+{
+    const __m256 hit = _mm256_and_ps(
+        _mm256_and_ps(_mm256_cmp_ps(exit, _mm256_setzero_ps(), _CMP_GE_OQ), _mm256_cmp_ps(exit, entry, _CMP_GE_OQ)),
+        _mm256_cmp_ps(entry, bound, _CMP_LE_OQ));
+    return _mm256_movemask_ps(hit);
+}
+
+struct SlabWide8Test : Wide8Ray {
+    using Wide8Ray::Wide8Ray;
+
+    int operator()(const bvh_wide8_node& n, __m256 bound, __m256& entry) const
+    {
+        const __m256 inf = _mm256_set1_ps(INFINITY);
+        const __m256 ninf = _mm256_set1_ps(-INFINITY);
+        auto axis = [&](const float* lo, const float* hi, __m256 o, __m256 r, __m256& near, __m256& far) {
+            const __m256 t1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(lo), o), r);
+            const __m256 t2 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(hi), o), r);
+            near = _mm256_min_ps(_mm256_max_ps(t1, ninf), _mm256_max_ps(t2, ninf));
+            far = _mm256_max_ps(_mm256_min_ps(t1, inf), _mm256_min_ps(t2, inf));
+        };
+        __m256 nx, ny, nz, fx, fy, fz;
+        axis(n.lo[0], n.hi[0], ox, rx, nx, fx);
+        axis(n.lo[1], n.hi[1], oy, ry, ny, fy);
+        axis(n.lo[2], n.hi[2], oz, rz, nz, fz);
+        entry = _mm256_max_ps(nx, _mm256_max_ps(ny, nz));
+        const __m256 exit = _mm256_min_ps(fx, _mm256_min_ps(fy, fz));
+        const __m256i child = _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(n.ref)),
+                                                 _mm256_set1_epi32(-1));
+        return hitMask8(entry, exit, bound) & _mm256_movemask_ps(_mm256_castsi256_ps(child));
+    }
+};
+
+template <int Octant>
+struct OctantWide8Test : Wide8Ray {
+    using Wide8Ray::Wide8Ray;
+
+    int operator()(const bvh_wide8_node& n, __m256 bound, __m256& entry) const
+    {
+        const __m256 nx = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(Octant & 1 ? n.hi[0] : n.lo[0]), ox), rx);
+        const __m256 ny = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(Octant & 2 ? n.hi[1] : n.lo[1]), oy), ry);
+        const __m256 nz = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(Octant & 4 ? n.hi[2] : n.lo[2]), oz), rz);
+        const __m256 fx = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(Octant & 1 ? n.lo[0] : n.hi[0]), ox), rx);
+        const __m256 fy = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(Octant & 2 ? n.lo[1] : n.hi[1]), oy), ry);
+        const __m256 fz = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(Octant & 4 ? n.lo[2] : n.hi[2]), oz), rz);
+        entry = _mm256_max_ps(nx, _mm256_max_ps(ny, nz));
+        return hitMask8(entry, _mm256_min_ps(fx, _mm256_min_ps(fy, fz)), bound);
+    }
+};
+
+template <bool Up>
+struct VerticalWide8Test {
+    __m256 px, py, pz;
+
+    explicit VerticalWide8Test(const bvh_ray& ray)
+        : px(_mm256_set1_ps(ray.origin[0])), py(_mm256_set1_ps(ray.origin[1])), pz(_mm256_set1_ps(ray.origin[2]))
+    {
+    }
+
+    int operator()(const bvh_wide8_node& n, __m256 bound, __m256& entry) const
+    {
+        const __m256 xin = _mm256_and_ps(_mm256_cmp_ps(px, _mm256_load_ps(n.lo[0]), _CMP_GE_OQ),
+                                         _mm256_cmp_ps(px, _mm256_load_ps(n.hi[0]), _CMP_LE_OQ));
+        const __m256 yin = _mm256_and_ps(_mm256_cmp_ps(py, _mm256_load_ps(n.lo[1]), _CMP_GE_OQ),
+                                         _mm256_cmp_ps(py, _mm256_load_ps(n.hi[1]), _CMP_LE_OQ));
+        entry = Up ? _mm256_sub_ps(_mm256_load_ps(n.lo[2]), pz) : _mm256_sub_ps(pz, _mm256_load_ps(n.hi[2]));
+        return _mm256_movemask_ps(_mm256_and_ps(_mm256_and_ps(xin, yin), _mm256_cmp_ps(entry, bound, _CMP_LE_OQ)));
+    }
+};
+
+// traverseWide on eight-wide nodes. Each level leaves at most seven
+// children on the stack; three or more hit children are sorted by keys
+// (entry bits, below zero taken as zero, with the lane in the three lowest
+// bits) by insertion.
+template <typename WideTest, typename Leaves>
+void traverseWide8(const bvh_wide8_node* nodes, bool fetchAhead, float rootEntry, const WideTest& test,
+                   const Leaves& leaves, Nearest& best)
+{
+    Pending stack[7 * bvh::max_depth + 1];
+    int sp = 0;
+    Pending cur{0, 0, rootEntry};
+    for (;;) {
+        if (cur.entry <= best.bound) {
+            if (cur.count > 0) {
+                leaves(cur.ref, cur.count, best);
+            } else {
+                const bvh_wide8_node& n = nodes[cur.ref];
+                __m256 entries;
+                const int mask = test(n, _mm256_set1_ps(best.bound), entries);
+                if (mask) {
+                    // A large hierarchy fetches every child it will visit
+                    // (all four lines of an inner one), a small one only
+                    // the triangles of leaves.
+                    auto fetch = [&](int k) {
+                        if (n.count[k] > 0) {
+                            leaves.prefetch(n.ref[k], n.count[k]);
+                        } else if (fetchAhead) {
+                            const char* line = reinterpret_cast<const char*>(&nodes[n.ref[k]]);
+                            _mm_prefetch(line, _MM_HINT_T0);
+                            _mm_prefetch(line + 64, _MM_HINT_T0);
+                            _mm_prefetch(line + 128, _MM_HINT_T0);
+                            _mm_prefetch(line + 192, _MM_HINT_T0);
+                        }
+                    };
+                    alignas(32) float e[8];
+                    _mm256_store_ps(e, entries);
+                    int k = __builtin_ctz(static_cast<unsigned>(mask));
+                    int rest = mask & (mask - 1);
+                    if (!rest) {
+                        cur = Pending{n.ref[k], n.count[k], e[k]};
+                        fetch(k);
+                        continue;
+                    }
+                    if (!(rest & (rest - 1))) {
+                        int far = __builtin_ctz(static_cast<unsigned>(rest));
+                        if (e[far] < e[k]) std::swap(k, far);
+                        stack[sp++] = Pending{n.ref[far], n.count[far], e[far]};
+                        fetch(far);
+                        cur = Pending{n.ref[k], n.count[k], e[k]};
+                        fetch(k);
+                        continue;
+                    }
+                    uint32_t key[8];
+                    int hits = 0;
+                    for (int m = mask; m; m &= m - 1) {
+                        const int l = __builtin_ctz(static_cast<unsigned>(m));
+                        const float at = e[l] > 0.f ? e[l] : 0.f;
+                        uint32_t bits;
+                        std::memcpy(&bits, &at, 4);
+                        const uint32_t kv = (bits & ~7u) | static_cast<uint32_t>(l);
+                        int i = hits++;
+                        for (; i > 0 && key[i - 1] > kv; --i) key[i] = key[i - 1];
+                        key[i] = kv;
+                    }
+                    for (int i = hits - 1; i > 0; --i) {
+                        k = static_cast<int>(key[i] & 7);
+                        stack[sp++] = Pending{n.ref[k], n.count[k], e[k]};
+                        fetch(k);
+                    }
+                    k = static_cast<int>(key[0] & 7);
+                    cur = Pending{n.ref[k], n.count[k], e[k]};
+                    fetch(k);
+                    continue;
+                }
+            }
+        }
+        if (sp == 0) break;
+        cur = stack[--sp];
+    }
+}
+
+// The eight-wide walk with the box test for the kind of ray: an octant
+// (0 to 7, bit a set for a negative reciprocal component a), any ray
+// (kAnyRay), or vertical up or down.
+constexpr int kAnyRay = 8, kVerticalUp = 9, kVerticalDown = 10;
+
+template <typename Leaves>
+__attribute__((noinline)) void walkWide8(const bvh_wide8_node* nodes, bool fetchAhead, float entry, int kind,
+                                         const bvh_ray& ray, const Leaves& leaves, Nearest& best)
+{
+    switch (kind) {
+    case kVerticalUp: return traverseWide8(nodes, fetchAhead, entry, VerticalWide8Test<true>(ray), leaves, best);
+    case kVerticalDown: return traverseWide8(nodes, fetchAhead, entry, VerticalWide8Test<false>(ray), leaves, best);
+    case kAnyRay: return traverseWide8(nodes, fetchAhead, entry, SlabWide8Test(ray), leaves, best);
+    default: break;
+    }
+    if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
+        switch (kind) {
+        case 0: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<0>(ray), leaves, best);
+        case 1: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<1>(ray), leaves, best);
+        case 2: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<2>(ray), leaves, best);
+        case 3: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<3>(ray), leaves, best);
+        case 4: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<4>(ray), leaves, best);
+        case 5: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<5>(ray), leaves, best);
+        case 6: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<6>(ray), leaves, best);
+        default: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<7>(ray), leaves, best);
+        }
+    }
+}
+
+#pragma GCC pop_options
+
 } // namespace
 
 bvh::bvh() = default;
@@ -779,9 +988,11 @@ void bvh::free_pairs()
 {
     std::free(m_pairs);
     std::free(m_wide);
+    std::free(m_wide8);
     m_pairs = nullptr;
     m_wide = nullptr;
-    m_wideCount = 0;
+    m_wide8 = nullptr;
+    m_wideCount = m_pairCount = 0;
     m_orderedBoxes = false;
     m_fetchAhead = false;
 }
@@ -831,13 +1042,16 @@ bool bvh::nested_boxes() const
     return true;
 }
 
-// Collapses the stored tree into four-wide nodes: a node's slots start as
-// its two children, and while fewer than four, the inner slot of the
+namespace {
+
+// Collapses the stored tree into nodes of up to W children: a node's slots
+// start as its two children, and while fewer than W, the inner slot of the
 // largest box (half its surface area) gives way to its two children. Inner
 // slots become nodes of their own, placed together after the nodes laid
 // out so far, each node's subtree following depth first (first slot
 // first), so that a walk down one path reads nearby memory.
-void bvh::layout_wide()
+template <int W, typename Node>
+Node* collapse(const bvh_node* nodes, int32_t nodeCount, int32_t& made)
 {
     auto halfArea = [](const bvh_node& n) {
         const float dx = n.max[0] - n.min[0], dy = n.max[1] - n.min[1], dz = n.max[2] - n.min[2];
@@ -847,71 +1061,106 @@ void bvh::layout_wide()
         int32_t node; // stored node the wide node is made of
         int32_t wide; // its index
     };
-    std::vector<std::array<int32_t, 4>> slots; // stored node of each slot, -1: none
-    std::vector<int32_t> made;                 // stored node of each wide node
+    std::vector<std::array<int32_t, W>> slots; // stored node of each slot, -1: none
+    std::vector<int32_t> from;                 // stored node of each wide node
     std::vector<Item> todo{{0, 0}};
-    made.push_back(0);
+    from.push_back(0);
     slots.emplace_back();
     while (!todo.empty()) {
         const Item item = todo.back();
         todo.pop_back();
-        int32_t s[4];
+        int32_t s[W];
         int used = 2;
-        s[0] = m_nodes[item.node].first;
+        s[0] = nodes[item.node].first;
         s[1] = s[0] + 1;
-        while (used < 4) {
+        while (used < W) {
             int pick = -1;
             float area = -1.f;
             for (int k = 0; k < used; ++k)
-                if (!isLeaf(m_nodes[s[k]], m_nodeCount) && halfArea(m_nodes[s[k]]) > area)
-                    pick = k, area = halfArea(m_nodes[s[k]]);
+                if (!isLeaf(nodes[s[k]], nodeCount) && halfArea(nodes[s[k]]) > area)
+                    pick = k, area = halfArea(nodes[s[k]]);
             if (pick < 0) break;
-            const int32_t c = m_nodes[s[pick]].first;
+            const int32_t c = nodes[s[pick]].first;
             for (int k = used; k > pick + 1; --k) s[k] = s[k - 1];
             s[pick] = c;
             s[pick + 1] = c + 1;
             ++used;
         }
-        std::array<int32_t, 4>& mine = slots[size_t(item.wide)];
-        const size_t firstChild = made.size();
-        for (int k = 0; k < 4; ++k) {
-            mine[k] = k < used ? s[k] : -1;
-            if (k < used && !isLeaf(m_nodes[s[k]], m_nodeCount)) made.push_back(s[k]);
+        const size_t firstChild = from.size();
+        for (int k = 0; k < W; ++k) {
+            slots[size_t(item.wide)][k] = k < used ? s[k] : -1;
+            if (k < used && !isLeaf(nodes[s[k]], nodeCount)) from.push_back(s[k]);
         }
-        if (made.size() > size_t(INT32_MAX)) throw std::bad_alloc();
+        if (from.size() > size_t(INT32_MAX)) throw std::bad_alloc();
         // Children pushed last first, so that the first is laid out next.
-        for (size_t w = made.size(); w-- > firstChild;) todo.push_back(Item{made[w], static_cast<int32_t>(w)});
-        slots.resize(made.size());
-        // The copy of slots[item.wide] may have moved; mine is not used below.
+        for (size_t w = from.size(); w-- > firstChild;) todo.push_back(Item{from[w], static_cast<int32_t>(w)});
+        slots.resize(from.size());
     }
-    std::vector<int32_t> wideOf(size_t(m_nodeCount), -1);
-    for (size_t w = 0; w < made.size(); ++w) wideOf[size_t(made[w])] = static_cast<int32_t>(w);
-    m_wide = static_cast<bvh_wide_node*>(std::aligned_alloc(64, made.size() * sizeof(bvh_wide_node)));
-    if (!m_wide) throw std::bad_alloc();
-    m_wideCount = static_cast<int32_t>(made.size());
-    for (size_t w = 0; w < made.size(); ++w) {
-        bvh_wide_node& out = m_wide[w];
-        for (int k = 0; k < 4; ++k) {
+    std::vector<int32_t> wideOf(size_t(nodeCount), -1);
+    for (size_t w = 0; w < from.size(); ++w) wideOf[size_t(from[w])] = static_cast<int32_t>(w);
+    Node* out = static_cast<Node*>(std::aligned_alloc(64, from.size() * sizeof(Node)));
+    if (!out) throw std::bad_alloc();
+    made = static_cast<int32_t>(from.size());
+    for (size_t w = 0; w < from.size(); ++w) {
+        Node& n = out[w];
+        for (int k = 0; k < W; ++k) {
             const int32_t c = slots[w][k];
             if (c < 0) {
-                for (int a = 0; a < 3; ++a) out.lo[a][k] = INFINITY, out.hi[a][k] = -INFINITY;
-                out.ref[k] = -1;
-                out.count[k] = 0;
+                for (int a = 0; a < 3; ++a) n.lo[a][k] = INFINITY, n.hi[a][k] = -INFINITY;
+                n.ref[k] = -1;
+                n.count[k] = 0;
                 continue;
             }
-            const bvh_node& child = m_nodes[c];
-            for (int a = 0; a < 3; ++a) out.lo[a][k] = child.min[a], out.hi[a][k] = child.max[a];
-            if (isLeaf(child, m_nodeCount)) {
-                out.ref[k] = child.first;
-                out.count[k] = child.count;
+            const bvh_node& child = nodes[c];
+            for (int a = 0; a < 3; ++a) n.lo[a][k] = child.min[a], n.hi[a][k] = child.max[a];
+            if (isLeaf(child, nodeCount)) {
+                n.ref[k] = child.first;
+                n.count[k] = child.count;
             } else {
-                out.ref[k] = wideOf[size_t(c)];
-                out.count[k] = 0;
+                n.ref[k] = wideOf[size_t(c)];
+                n.count[k] = 0;
             }
         }
     }
+    return out;
+}
+
+std::atomic<int> g_widest{8};
+
+bool avx2()
+{
+    static const bool yes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return yes;
+}
+
+} // namespace
+
+void bvh::set_widest_nodes(int children)
+{
+    g_widest = children;
+}
+
+// Eight-wide nodes where the processor has AVX2 (and set_widest_nodes
+// allows them), four-wide otherwise.
+void bvh::layout_wide()
+{
+    size_t bytes;
+    if (g_widest >= 8 && avx2()) {
+        m_wide8 = collapse<8, bvh_wide8_node>(m_nodes, m_nodeCount, m_wideCount);
+        bytes = size_t(m_wideCount) * sizeof(bvh_wide8_node);
+    } else {
+        m_wide = collapse<4, bvh_wide_node>(m_nodes, m_nodeCount, m_wideCount);
+        bytes = size_t(m_wideCount) * sizeof(bvh_wide_node);
+    }
     m_orderedBoxes = true;
-    m_fetchAhead = made.size() * sizeof(bvh_wide_node) > kCachedPairs * sizeof(bvh_child_pair);
+    m_fetchAhead = bytes > kCachedPairs * sizeof(bvh_child_pair);
+}
+
+size_t bvh::query_copy_bytes() const
+{
+    if (m_wide8) return size_t(m_wideCount) * sizeof(bvh_wide8_node);
+    if (m_wide) return size_t(m_wideCount) * sizeof(bvh_wide_node);
+    return size_t(m_pairCount) * sizeof(bvh_child_pair);
 }
 
 void bvh::layout_pairs()
@@ -961,6 +1210,7 @@ void bvh::layout_pairs()
             }
         }
     }
+    m_pairCount = static_cast<int32_t>(order.size());
     m_orderedBoxes = ordered;
     m_fetchAhead = order.size() > kCachedPairs;
 }
@@ -997,37 +1247,48 @@ bool bvh::intersect_box_vertical(const float* point, const bvh_node& node, float
 
 namespace {
 
-// A ray whose direction has |z| exactly 1 takes the vertical test.
-// orderedBoxes: every child box in pairs is finite with minimum <= maximum
-// (OctantPairTest then answers as SlabPairTest for a finite ray). wide,
-// when not null, is the four-wide copy (pairs is then null).
+// A ray whose direction has |z| exactly 1 takes the vertical test; with
+// OrderedTriangles, a ray with finite origin and finite, nonzero reciprocal
+// components the octant test where the boxes allow it; any other ray the
+// slab test. orderedBoxes: every child box in pairs is finite with minimum
+// <= maximum (OctantPairTest then answers as SlabPairTest for a finite
+// ray). At most one of wide8, wide and pairs is not null; all are null
+// when the root is a leaf.
 template <typename Leaves>
-bool query(const bvh_node& root, const bvh_wide_node* wide, const bvh_child_pair* pairs, bool orderedBoxes,
-           bool fetchAhead, const bvh_ray& ray, const Leaves& leaves, bvh_hit& hit)
+bool query(const bvh_node& root, const bvh_wide8_node* wide8, const bvh_wide_node* wide,
+           const bvh_child_pair* pairs, bool orderedBoxes, bool fetchAhead, const bvh_ray& ray, const Leaves& leaves,
+           bvh_hit& hit)
 {
     float entry;
-    Nearest best(hit);
+    int kind = kAnyRay;
     if (std::fabs(ray.direction[2]) == 1.f) {
         float exit;
         if (!bvh::intersect_box_vertical(ray.origin, root, entry, exit) || entry > hit.t) return false;
-        if (!wide)
-            traverse(root, pairs, fetchAhead, entry, VerticalPairTest(ray), leaves, best);
-        else if (ray.direction[2] > 0.f)
-            traverseWide(wide, fetchAhead, entry, VerticalWideTest<true>(ray), leaves, best);
-        else
-            traverseWide(wide, fetchAhead, entry, VerticalWideTest<false>(ray), leaves, best);
+        kind = ray.direction[2] > 0.f ? kVerticalUp : kVerticalDown;
+    } else {
+        if (!slabFast(QueryRay(ray), root, entry) || entry > hit.t) return false;
+        if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
+            const float* o = ray.origin;
+            const float* r = ray.rdirection;
+            auto usable = [](float x) { return std::isfinite(x) && x != 0.f; }; // no 0 * inf from an overflowed difference
+            if ((wide8 || wide || orderedBoxes) && std::isfinite(o[0]) && std::isfinite(o[1]) && std::isfinite(o[2]) &&
+                usable(r[0]) && usable(r[1]) && usable(r[2]))
+                kind = std::signbit(r[0]) | std::signbit(r[1]) << 1 | std::signbit(r[2]) << 2;
+        }
+    }
+    Nearest best(hit);
+    if (wide8) {
+        walkWide8(wide8, fetchAhead, entry, kind, ray, leaves, best);
         return best.found;
     }
-    if (!slabFast(QueryRay(ray), root, entry) || entry > hit.t) return false;
-    if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
-        const float* o = ray.origin;
-        const float* r = ray.rdirection;
-        auto usable = [](float x) { return std::isfinite(x) && x != 0.f; }; // no 0 * inf from an overflowed difference
-        if ((wide || orderedBoxes) && std::isfinite(o[0]) && std::isfinite(o[1]) && std::isfinite(o[2]) &&
-            usable(r[0]) && usable(r[1]) && usable(r[2])) {
-            const int octant = std::signbit(r[0]) | std::signbit(r[1]) << 1 | std::signbit(r[2]) << 2;
-            if (wide) {
-                switch (octant) {
+    if (wide) {
+        switch (kind) {
+        case kVerticalUp: traverseWide(wide, fetchAhead, entry, VerticalWideTest<true>(ray), leaves, best); break;
+        case kVerticalDown: traverseWide(wide, fetchAhead, entry, VerticalWideTest<false>(ray), leaves, best); break;
+        case kAnyRay: traverseWide(wide, fetchAhead, entry, SlabWideTest(ray), leaves, best); break;
+        default:
+            if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
+                switch (kind) {
                 case 0: traverseWide(wide, fetchAhead, entry, OctantWideTest<0>(ray), leaves, best); break;
                 case 1: traverseWide(wide, fetchAhead, entry, OctantWideTest<1>(ray), leaves, best); break;
                 case 2: traverseWide(wide, fetchAhead, entry, OctantWideTest<2>(ray), leaves, best); break;
@@ -1037,9 +1298,18 @@ bool query(const bvh_node& root, const bvh_wide_node* wide, const bvh_child_pair
                 case 6: traverseWide(wide, fetchAhead, entry, OctantWideTest<6>(ray), leaves, best); break;
                 default: traverseWide(wide, fetchAhead, entry, OctantWideTest<7>(ray), leaves, best); break;
                 }
-                return best.found;
             }
-            switch (octant) {
+            break;
+        }
+        return best.found;
+    }
+    switch (kind) {
+    case kVerticalUp:
+    case kVerticalDown: traverse(root, pairs, fetchAhead, entry, VerticalPairTest(ray), leaves, best); break;
+    case kAnyRay: traverse(root, pairs, fetchAhead, entry, SlabPairTest(ray), leaves, best); break;
+    default:
+        if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
+            switch (kind) {
             case 0: traverse(root, pairs, fetchAhead, entry, OctantPairTest<0>(ray), leaves, best); break;
             case 1: traverse(root, pairs, fetchAhead, entry, OctantPairTest<1>(ray), leaves, best); break;
             case 2: traverse(root, pairs, fetchAhead, entry, OctantPairTest<2>(ray), leaves, best); break;
@@ -1049,13 +1319,9 @@ bool query(const bvh_node& root, const bvh_wide_node* wide, const bvh_child_pair
             case 6: traverse(root, pairs, fetchAhead, entry, OctantPairTest<6>(ray), leaves, best); break;
             default: traverse(root, pairs, fetchAhead, entry, OctantPairTest<7>(ray), leaves, best); break;
             }
-            return best.found;
         }
+        break;
     }
-    if (wide)
-        traverseWide(wide, fetchAhead, entry, SlabWideTest(ray), leaves, best);
-    else
-        traverse(root, pairs, fetchAhead, entry, SlabPairTest(ray), leaves, best);
     return best.found;
 }
 
@@ -1066,12 +1332,12 @@ bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_inters
     if (!m_valid || m_nodeCount == 0) return false;
     const bvh_triangle_intersector* triangles = intersector.as_triangles();
     if (!triangles)
-        return query(m_nodes[0], m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
+        return query(m_nodes[0], m_wide8, m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
                      VirtualLeaves{m_primitives, intersector, ray}, hit);
     if (triangles->ordered_for(*this))
-        return query(m_nodes[0], m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
+        return query(m_nodes[0], m_wide8, m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
                      OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)}, hit);
-    return query(m_nodes[0], m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
+    return query(m_nodes[0], m_wide8, m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
                  PlacedTriangles{m_primitives, triangles->m_place, triangles->m_count, triangles->m_blocks,
                                  triangle_ray(ray)},
                  hit);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "bvh_types.h"
 #include "pvcore_export.h"
 
@@ -10,6 +12,7 @@ class bvh_primitive_intersector;
 class bvh_triangle_intersector;
 struct bvh_child_pair;
 struct bvh_wide_node;
+struct bvh_wide8_node;
 
 // Binary tree of single-precision boxes over primitives, built once from a
 // primitive iterator (or restored from a tile's two arrays) and then used
@@ -81,6 +84,13 @@ public:
     const int32_t* primitives() const { return m_primitives; }
     int32_t primitive_count() const { return m_primitiveCount; }
 
+    // Bytes of the in-memory query copy.
+    size_t query_copy_bytes() const;
+    // Widest nodes (4 or 8 children) that query copies made from now on may
+    // use; eight needs AVX2 and is the default where the processor has it.
+    // For tests and comparisons of the two walks.
+    static void set_widest_nodes(int children);
+
     void mirror_z();
     void print_root_box() const;
     void reserve_nodes(int32_t n);
@@ -105,8 +115,10 @@ private:
     bool m_valid = false;
     // The query copy, one of the two; both null when not valid or the root is a leaf.
     bvh_wide_node* m_wide = nullptr;
+    bvh_wide8_node* m_wide8 = nullptr;
     int32_t m_wideCount = 0;
     bvh_child_pair* m_pairs = nullptr;
+    int32_t m_pairCount = 0;
     bool m_orderedBoxes = false; // every box in m_pairs is finite with minimum <= maximum
     bool m_fetchAhead = false;   // the copy is too large to stay cached: fetch nodes early
     // Process-wide unique number of the current primitive list, so that an
