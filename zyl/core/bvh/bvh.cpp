@@ -739,13 +739,14 @@ struct VerticalWide8Test {
     }
 };
 
-// traverseWide on eight-wide nodes. Each level leaves at most seven
+// traverseWide on the eight-wide copy: eight-wide nodes take test, the
+// four-wide ones among them narrow. Each level leaves at most seven
 // children on the stack; three or more hit children are sorted by keys
 // (entry bits, below zero taken as zero, with the lane in the three lowest
 // bits) by insertion.
-template <typename WideTest, typename Leaves>
-void traverseWide8(const bvh_wide8_node* nodes, bool fetchAhead, float rootEntry, const WideTest& test,
-                   const Leaves& leaves, Nearest& best)
+template <typename WideTest, typename NarrowTest, typename Leaves>
+void traverseWide8(const bvh_wide_node* units, bool fetchAhead, float rootEntry, const WideTest& test,
+                   const NarrowTest& narrow, const Leaves& leaves, Nearest& best)
 {
     Pending stack[7 * bvh::max_depth + 1];
     int sp = 0;
@@ -755,39 +756,54 @@ void traverseWide8(const bvh_wide8_node* nodes, bool fetchAhead, float rootEntry
             if (cur.count > 0) {
                 leaves(cur.ref, cur.count, best);
             } else {
-                const bvh_wide8_node& n = nodes[cur.ref];
-                __m256 entries;
-                const int mask = test(n, _mm256_set1_ps(best.bound), entries);
+                alignas(32) float e[8];
+                const int32_t* refs;
+                const int32_t* counts;
+                int mask;
+                if (cur.count == 0) {
+                    const bvh_wide8_node& n = *reinterpret_cast<const bvh_wide8_node*>(units + cur.ref);
+                    __m256 entries;
+                    mask = test(n, _mm256_set1_ps(best.bound), entries);
+                    _mm256_store_ps(e, entries);
+                    refs = n.ref;
+                    counts = n.count;
+                } else {
+                    const bvh_wide_node& n = units[cur.ref];
+                    __m128 entries;
+                    mask = narrow(n, _mm_set1_ps(best.bound), entries);
+                    _mm_store_ps(e, entries);
+                    refs = n.ref;
+                    counts = n.count;
+                }
                 if (mask) {
-                    // A large hierarchy fetches every child it will visit
-                    // (all four lines of an inner one), a small one only
-                    // the triangles of leaves.
+                    // A large hierarchy fetches every inner child it will
+                    // visit, every hierarchy the triangles of leaves.
                     auto fetch = [&](int k) {
-                        if (n.count[k] > 0) {
-                            leaves.prefetch(n.ref[k], n.count[k]);
+                        if (counts[k] > 0) {
+                            leaves.prefetch(refs[k], counts[k]);
                         } else if (fetchAhead) {
-                            const char* line = reinterpret_cast<const char*>(&nodes[n.ref[k]]);
+                            const char* line = reinterpret_cast<const char*>(units + refs[k]);
                             _mm_prefetch(line, _MM_HINT_T0);
                             _mm_prefetch(line + 64, _MM_HINT_T0);
-                            _mm_prefetch(line + 128, _MM_HINT_T0);
-                            _mm_prefetch(line + 192, _MM_HINT_T0);
+                            if (counts[k] == 0) {
+                                _mm_prefetch(line + 128, _MM_HINT_T0);
+                                _mm_prefetch(line + 192, _MM_HINT_T0);
+                            }
                         }
                     };
-                    alignas(32) float e[8];
-                    _mm256_store_ps(e, entries);
                     int k = __builtin_ctz(static_cast<unsigned>(mask));
                     int rest = mask & (mask - 1);
                     if (!rest) {
-                        cur = Pending{n.ref[k], n.count[k], e[k]};
+                        cur = Pending{refs[k], counts[k], e[k]};
                         fetch(k);
                         continue;
                     }
                     if (!(rest & (rest - 1))) {
                         int far = __builtin_ctz(static_cast<unsigned>(rest));
                         if (e[far] < e[k]) std::swap(k, far);
-                        stack[sp++] = Pending{n.ref[far], n.count[far], e[far]};
+                        stack[sp++] = Pending{refs[far], counts[far], e[far]};
                         fetch(far);
-                        cur = Pending{n.ref[k], n.count[k], e[k]};
+                        cur = Pending{refs[k], counts[k], e[k]};
                         fetch(k);
                         continue;
                     }
@@ -805,11 +821,11 @@ void traverseWide8(const bvh_wide8_node* nodes, bool fetchAhead, float rootEntry
                     }
                     for (int i = hits - 1; i > 0; --i) {
                         k = static_cast<int>(key[i] & 7);
-                        stack[sp++] = Pending{n.ref[k], n.count[k], e[k]};
+                        stack[sp++] = Pending{refs[k], counts[k], e[k]};
                         fetch(k);
                     }
                     k = static_cast<int>(key[0] & 7);
-                    cur = Pending{n.ref[k], n.count[k], e[k]};
+                    cur = Pending{refs[k], counts[k], e[k]};
                     fetch(k);
                     continue;
                 }
@@ -826,25 +842,37 @@ void traverseWide8(const bvh_wide8_node* nodes, bool fetchAhead, float rootEntry
 constexpr int kAnyRay = 8, kVerticalUp = 9, kVerticalDown = 10;
 
 template <typename Leaves>
-__attribute__((noinline)) void walkWide8(const bvh_wide8_node* nodes, bool fetchAhead, float entry, int kind,
+__attribute__((noinline)) void walkWide8(const bvh_wide_node* nodes, bool fetchAhead, float entry, int kind,
                                          const bvh_ray& ray, const Leaves& leaves, Nearest& best)
 {
     switch (kind) {
-    case kVerticalUp: return traverseWide8(nodes, fetchAhead, entry, VerticalWide8Test<true>(ray), leaves, best);
-    case kVerticalDown: return traverseWide8(nodes, fetchAhead, entry, VerticalWide8Test<false>(ray), leaves, best);
-    case kAnyRay: return traverseWide8(nodes, fetchAhead, entry, SlabWide8Test(ray), leaves, best);
+    case kVerticalUp:
+        return traverseWide8(nodes, fetchAhead, entry, VerticalWide8Test<true>(ray), VerticalWideTest<true>(ray),
+                             leaves, best);
+    case kVerticalDown:
+        return traverseWide8(nodes, fetchAhead, entry, VerticalWide8Test<false>(ray), VerticalWideTest<false>(ray),
+                             leaves, best);
+    case kAnyRay: return traverseWide8(nodes, fetchAhead, entry, SlabWide8Test(ray), SlabWideTest(ray), leaves, best);
     default: break;
     }
     if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
         switch (kind) {
-        case 0: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<0>(ray), leaves, best);
-        case 1: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<1>(ray), leaves, best);
-        case 2: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<2>(ray), leaves, best);
-        case 3: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<3>(ray), leaves, best);
-        case 4: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<4>(ray), leaves, best);
-        case 5: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<5>(ray), leaves, best);
-        case 6: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<6>(ray), leaves, best);
-        default: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<7>(ray), leaves, best);
+        case 0: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<0>(ray), OctantWideTest<0>(ray), leaves,
+                                     best);
+        case 1: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<1>(ray), OctantWideTest<1>(ray), leaves,
+                                     best);
+        case 2: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<2>(ray), OctantWideTest<2>(ray), leaves,
+                                     best);
+        case 3: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<3>(ray), OctantWideTest<3>(ray), leaves,
+                                     best);
+        case 4: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<4>(ray), OctantWideTest<4>(ray), leaves,
+                                     best);
+        case 5: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<5>(ray), OctantWideTest<5>(ray), leaves,
+                                     best);
+        case 6: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<6>(ray), OctantWideTest<6>(ray), leaves,
+                                     best);
+        default: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<7>(ray), OctantWideTest<7>(ray), leaves,
+                                     best);
         }
     }
 }
@@ -1050,8 +1078,44 @@ namespace {
 // slots become nodes of their own, placed together after the nodes laid
 // out so far, each node's subtree following depth first (first slot
 // first), so that a walk down one path reads nearby memory.
-template <int W, typename Node>
-Node* collapse(const bvh_node* nodes, int32_t nodeCount, int32_t& made)
+// Slots k of a node from stored nodes c (-1: none).
+template <typename Node>
+void fillNode(Node& n, const int32_t* slot, int lanes, const bvh_node* nodes, int32_t nodeCount,
+              const std::vector<int32_t>& unitOf, const std::vector<uint8_t>& narrowNode)
+{
+    for (int k = 0; k < lanes; ++k) {
+        const int32_t c = k < lanes ? slot[k] : -1;
+        if (c < 0) {
+            for (int a = 0; a < 3; ++a) n.lo[a][k] = INFINITY, n.hi[a][k] = -INFINITY;
+            n.ref[k] = -1;
+            n.count[k] = 0;
+            continue;
+        }
+        const bvh_node& child = nodes[c];
+        for (int a = 0; a < 3; ++a) n.lo[a][k] = child.min[a], n.hi[a][k] = child.max[a];
+        if (isLeaf(child, nodeCount)) {
+            n.ref[k] = child.first;
+            n.count[k] = child.count;
+        } else {
+            n.ref[k] = unitOf[size_t(c)];
+            n.count[k] = narrowNode[size_t(c)] ? -1 : 0;
+        }
+    }
+}
+
+// Collapses the stored tree into nodes of up to W children: a node's slots
+// start as its two children, and while fewer than W, the inner slot of the
+// largest box (half its surface area) gives way to its two children. Inner
+// slots become nodes of their own, placed together after the nodes laid
+// out so far, each node's subtree following depth first (first slot
+// first), so that a walk down one path reads nearby memory. The nodes lie
+// in units of 128 bytes: a four-wide node takes one, an eight-wide node
+// two. With W = 8 a node of at most four children other than the root is
+// four-wide (most nodes near the leaves have few children), and an inner
+// child's count tells which (0: eight-wide, -1: four-wide); with W = 4
+// every node is four-wide and counts 0.
+template <int W>
+bvh_wide_node* collapse(const bvh_node* nodes, int32_t nodeCount, int32_t& units)
 {
     auto halfArea = [](const bvh_node& n) {
         const float dx = n.max[0] - n.min[0], dy = n.max[1] - n.min[1], dz = n.max[2] - n.min[2];
@@ -1059,7 +1123,7 @@ Node* collapse(const bvh_node* nodes, int32_t nodeCount, int32_t& made)
     };
     struct Item {
         int32_t node; // stored node the wide node is made of
-        int32_t wide; // its index
+        int32_t wide; // its number
     };
     std::vector<std::array<int32_t, W>> slots; // stored node of each slot, -1: none
     std::vector<int32_t> from;                 // stored node of each wide node
@@ -1091,36 +1155,30 @@ Node* collapse(const bvh_node* nodes, int32_t nodeCount, int32_t& made)
             slots[size_t(item.wide)][k] = k < used ? s[k] : -1;
             if (k < used && !isLeaf(nodes[s[k]], nodeCount)) from.push_back(s[k]);
         }
-        if (from.size() > size_t(INT32_MAX)) throw std::bad_alloc();
+        if (from.size() > size_t(INT32_MAX) / 2) throw std::bad_alloc();
         // Children pushed last first, so that the first is laid out next.
         for (size_t w = from.size(); w-- > firstChild;) todo.push_back(Item{from[w], static_cast<int32_t>(w)});
         slots.resize(from.size());
     }
-    std::vector<int32_t> wideOf(size_t(nodeCount), -1);
-    for (size_t w = 0; w < from.size(); ++w) wideOf[size_t(from[w])] = static_cast<int32_t>(w);
-    Node* out = static_cast<Node*>(std::aligned_alloc(64, from.size() * sizeof(Node)));
-    if (!out) throw std::bad_alloc();
-    made = static_cast<int32_t>(from.size());
+    std::vector<int32_t> unitOf(size_t(nodeCount), -1);
+    std::vector<uint8_t> narrowNode(size_t(nodeCount), 0);
+    int64_t at = 0;
     for (size_t w = 0; w < from.size(); ++w) {
-        Node& n = out[w];
-        for (int k = 0; k < W; ++k) {
-            const int32_t c = slots[w][k];
-            if (c < 0) {
-                for (int a = 0; a < 3; ++a) n.lo[a][k] = INFINITY, n.hi[a][k] = -INFINITY;
-                n.ref[k] = -1;
-                n.count[k] = 0;
-                continue;
-            }
-            const bvh_node& child = nodes[c];
-            for (int a = 0; a < 3; ++a) n.lo[a][k] = child.min[a], n.hi[a][k] = child.max[a];
-            if (isLeaf(child, nodeCount)) {
-                n.ref[k] = child.first;
-                n.count[k] = child.count;
-            } else {
-                n.ref[k] = wideOf[size_t(c)];
-                n.count[k] = 0;
-            }
-        }
+        const bool narrow = W == 4 || (w > 0 && slots[w][4 % W] < 0);
+        unitOf[size_t(from[w])] = static_cast<int32_t>(at);
+        narrowNode[size_t(from[w])] = W == 8 && narrow;
+        at += narrow ? 1 : 2;
+    }
+    bvh_wide_node* out = static_cast<bvh_wide_node*>(std::aligned_alloc(64, size_t(at) * sizeof(bvh_wide_node)));
+    if (!out) throw std::bad_alloc();
+    units = static_cast<int32_t>(at);
+    for (size_t w = 0; w < from.size(); ++w) {
+        bvh_wide_node* place = out + unitOf[size_t(from[w])];
+        if (W == 4 || narrowNode[size_t(from[w])])
+            fillNode(*place, slots[w].data(), 4, nodes, nodeCount, unitOf, narrowNode);
+        else
+            fillNode(*reinterpret_cast<bvh_wide8_node*>(place), slots[w].data(), 8, nodes, nodeCount, unitOf,
+                     narrowNode);
     }
     return out;
 }
@@ -1145,21 +1203,18 @@ void bvh::set_widest_nodes(int children)
 void bvh::layout_wide()
 {
     size_t bytes;
-    if (g_widest >= 8 && avx2()) {
-        m_wide8 = collapse<8, bvh_wide8_node>(m_nodes, m_nodeCount, m_wideCount);
-        bytes = size_t(m_wideCount) * sizeof(bvh_wide8_node);
-    } else {
-        m_wide = collapse<4, bvh_wide_node>(m_nodes, m_nodeCount, m_wideCount);
-        bytes = size_t(m_wideCount) * sizeof(bvh_wide_node);
-    }
+    if (g_widest >= 8 && avx2())
+        m_wide8 = collapse<8>(m_nodes, m_nodeCount, m_wideCount);
+    else
+        m_wide = collapse<4>(m_nodes, m_nodeCount, m_wideCount);
+    bytes = size_t(m_wideCount) * sizeof(bvh_wide_node);
     m_orderedBoxes = true;
     m_fetchAhead = bytes > kCachedPairs * sizeof(bvh_child_pair);
 }
 
 size_t bvh::query_copy_bytes() const
 {
-    if (m_wide8) return size_t(m_wideCount) * sizeof(bvh_wide8_node);
-    if (m_wide) return size_t(m_wideCount) * sizeof(bvh_wide_node);
+    if (m_wide8 || m_wide) return size_t(m_wideCount) * sizeof(bvh_wide_node);
     return size_t(m_pairCount) * sizeof(bvh_child_pair);
 }
 
@@ -1255,7 +1310,7 @@ namespace {
 // ray). At most one of wide8, wide and pairs is not null; all are null
 // when the root is a leaf.
 template <typename Leaves>
-bool query(const bvh_node& root, const bvh_wide8_node* wide8, const bvh_wide_node* wide,
+bool query(const bvh_node& root, const bvh_wide_node* wide8, const bvh_wide_node* wide,
            const bvh_child_pair* pairs, bool orderedBoxes, bool fetchAhead, const bvh_ray& ray, const Leaves& leaves,
            bvh_hit& hit)
 {

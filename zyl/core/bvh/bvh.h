@@ -12,7 +12,6 @@ class bvh_primitive_intersector;
 class bvh_triangle_intersector;
 struct bvh_child_pair;
 struct bvh_wide_node;
-struct bvh_wide8_node;
 
 // Binary tree of single-precision boxes over primitives, built once from a
 // primitive iterator (or restored from a tile's two arrays) and then used
@@ -115,7 +114,7 @@ private:
     bool m_valid = false;
     // The query copy, one of the two; both null when not valid or the root is a leaf.
     bvh_wide_node* m_wide = nullptr;
-    bvh_wide8_node* m_wide8 = nullptr;
+    bvh_wide_node* m_wide8 = nullptr; // eight-wide copy (nodes of one or two 128-byte units)
     int32_t m_wideCount = 0;
     bvh_child_pair* m_pairs = nullptr;
     int32_t m_pairCount = 0;
