@@ -109,6 +109,12 @@ constexpr int kTreeletLevels = 3;
 // latency of pairs that come from farther away.
 constexpr size_t kCachedPairs = 4096;
 
+// The eight-wide walk fetches the inner children of a node before its test
+// only in copies above this size: measured on the benchmark's soup, it
+// gained a fifth at 20 MB and lost as much at 2 MB, where most nodes still
+// come from the caches.
+constexpr size_t kFetchAheadWide8 = size_t(8) << 20;
+
 } // namespace
 
 // The two children of one inner node, as the query reads them: one cache
@@ -739,6 +745,19 @@ struct VerticalWide8Test {
     }
 };
 
+// All lines of an inner node of the eight-wide copy (count 0: eight-wide,
+// -1: four-wide).
+inline void fetchNode(const bvh_wide_node* units, int32_t ref, int32_t count)
+{
+    const char* line = reinterpret_cast<const char*>(units + ref);
+    _mm_prefetch(line, _MM_HINT_T0);
+    _mm_prefetch(line + 64, _MM_HINT_T0);
+    if (count == 0) {
+        _mm_prefetch(line + 128, _MM_HINT_T0);
+        _mm_prefetch(line + 192, _MM_HINT_T0);
+    }
+}
+
 // traverseWide on the eight-wide copy: eight-wide nodes take test, the
 // four-wide ones among them narrow. Each level leaves at most seven
 // children on the stack; three or more hit children are sorted by keys
@@ -760,8 +779,13 @@ void traverseWide8(const bvh_wide_node* units, bool fetchAhead, float rootEntry,
                 const int32_t* refs;
                 const int32_t* counts;
                 int mask;
+                // In a large hierarchy, start fetching the inner children
+                // before the test decides which to take.
                 if (cur.count == 0) {
                     const bvh_wide8_node& n = *reinterpret_cast<const bvh_wide8_node*>(units + cur.ref);
+                    if (fetchAhead)
+                        for (int k = 0; k < 8; ++k)
+                            if (n.count[k] <= 0 && n.ref[k] >= 0) fetchNode(units, n.ref[k], n.count[k]);
                     __m256 entries;
                     mask = test(n, _mm256_set1_ps(best.bound), entries);
                     _mm256_store_ps(e, entries);
@@ -769,6 +793,9 @@ void traverseWide8(const bvh_wide_node* units, bool fetchAhead, float rootEntry,
                     counts = n.count;
                 } else {
                     const bvh_wide_node& n = units[cur.ref];
+                    if (fetchAhead)
+                        for (int k = 0; k < 4; ++k)
+                            if (n.count[k] <= 0 && n.ref[k] >= 0) fetchNode(units, n.ref[k], n.count[k]);
                     __m128 entries;
                     mask = narrow(n, _mm_set1_ps(best.bound), entries);
                     _mm_store_ps(e, entries);
@@ -776,20 +803,11 @@ void traverseWide8(const bvh_wide_node* units, bool fetchAhead, float rootEntry,
                     counts = n.count;
                 }
                 if (mask) {
-                    // A large hierarchy fetches every inner child it will
-                    // visit, every hierarchy the triangles of leaves.
+                    // The triangles of a leaf are fetched when the walk takes
+                    // it or puts it aside. (Fetching inner children then as
+                    // well, only some of which are visited, was slower.)
                     auto fetch = [&](int k) {
-                        if (counts[k] > 0) {
-                            leaves.prefetch(refs[k], counts[k]);
-                        } else if (fetchAhead) {
-                            const char* line = reinterpret_cast<const char*>(units + refs[k]);
-                            _mm_prefetch(line, _MM_HINT_T0);
-                            _mm_prefetch(line + 64, _MM_HINT_T0);
-                            if (counts[k] == 0) {
-                                _mm_prefetch(line + 128, _MM_HINT_T0);
-                                _mm_prefetch(line + 192, _MM_HINT_T0);
-                            }
-                        }
+                        if (counts[k] > 0) leaves.prefetch(refs[k], counts[k]);
                     };
                     int k = __builtin_ctz(static_cast<unsigned>(mask));
                     int rest = mask & (mask - 1);
@@ -1202,14 +1220,14 @@ void bvh::set_widest_nodes(int children)
 // allows them), four-wide otherwise.
 void bvh::layout_wide()
 {
-    size_t bytes;
+    size_t bytes = 0;
     if (g_widest >= 8 && avx2())
         m_wide8 = collapse<8>(m_nodes, m_nodeCount, m_wideCount);
     else
         m_wide = collapse<4>(m_nodes, m_nodeCount, m_wideCount);
     bytes = size_t(m_wideCount) * sizeof(bvh_wide_node);
     m_orderedBoxes = true;
-    m_fetchAhead = bytes > kCachedPairs * sizeof(bvh_child_pair);
+    m_fetchAhead = bytes > (m_wide8 ? kFetchAheadWide8 : kCachedPairs * sizeof(bvh_child_pair));
 }
 
 size_t bvh::query_copy_bytes() const
