@@ -109,11 +109,15 @@ constexpr int kTreeletLevels = 3;
 // latency of pairs that come from farther away.
 constexpr size_t kCachedPairs = 4096;
 
-// The eight-wide walk fetches the inner children of a node before its test
-// only in copies above this size: measured on the benchmark's soup, it
-// gained a fifth at 20 MB and lost as much at 2 MB, where most nodes still
-// come from the caches.
-constexpr size_t kFetchAheadWide8 = size_t(8) << 20;
+// Hierarchies whose child pairs would take more than this get the
+// four-wide copy even where the eight-wide walk could run: where most
+// nodes come from memory, its four lines per node cost more than the
+// levels it saves. Measured on the benchmark's scenes: eight-wide a fifth
+// faster at 100k triangles (2.3 MB of pairs), four-wide a tenth faster at
+// 1M (23 MB). The eight-wide copies below this mostly stay cached and
+// fetch no nodes ahead (fetching them, before the test or after, was
+// slower at 2 MB).
+constexpr size_t kWide8PairBytes = size_t(8) << 20;
 
 } // namespace
 
@@ -745,26 +749,13 @@ struct VerticalWide8Test {
     }
 };
 
-// All lines of an inner node of the eight-wide copy (count 0: eight-wide,
-// -1: four-wide).
-inline void fetchNode(const bvh_wide_node* units, int32_t ref, int32_t count)
-{
-    const char* line = reinterpret_cast<const char*>(units + ref);
-    _mm_prefetch(line, _MM_HINT_T0);
-    _mm_prefetch(line + 64, _MM_HINT_T0);
-    if (count == 0) {
-        _mm_prefetch(line + 128, _MM_HINT_T0);
-        _mm_prefetch(line + 192, _MM_HINT_T0);
-    }
-}
-
 // traverseWide on the eight-wide copy: eight-wide nodes take test, the
 // four-wide ones among them narrow. Each level leaves at most seven
 // children on the stack; three or more hit children are sorted by keys
 // (entry bits, below zero taken as zero, with the lane in the three lowest
 // bits) by insertion.
 template <typename WideTest, typename NarrowTest, typename Leaves>
-void traverseWide8(const bvh_wide_node* units, bool fetchAhead, float rootEntry, const WideTest& test,
+void traverseWide8(const bvh_wide_node* units, float rootEntry, const WideTest& test,
                    const NarrowTest& narrow, const Leaves& leaves, Nearest& best)
 {
     Pending stack[7 * bvh::max_depth + 1];
@@ -779,13 +770,8 @@ void traverseWide8(const bvh_wide_node* units, bool fetchAhead, float rootEntry,
                 const int32_t* refs;
                 const int32_t* counts;
                 int mask;
-                // In a large hierarchy, start fetching the inner children
-                // before the test decides which to take.
                 if (cur.count == 0) {
                     const bvh_wide8_node& n = *reinterpret_cast<const bvh_wide8_node*>(units + cur.ref);
-                    if (fetchAhead)
-                        for (int k = 0; k < 8; ++k)
-                            if (n.count[k] <= 0 && n.ref[k] >= 0) fetchNode(units, n.ref[k], n.count[k]);
                     __m256 entries;
                     mask = test(n, _mm256_set1_ps(best.bound), entries);
                     _mm256_store_ps(e, entries);
@@ -793,9 +779,6 @@ void traverseWide8(const bvh_wide_node* units, bool fetchAhead, float rootEntry,
                     counts = n.count;
                 } else {
                     const bvh_wide_node& n = units[cur.ref];
-                    if (fetchAhead)
-                        for (int k = 0; k < 4; ++k)
-                            if (n.count[k] <= 0 && n.ref[k] >= 0) fetchNode(units, n.ref[k], n.count[k]);
                     __m128 entries;
                     mask = narrow(n, _mm_set1_ps(best.bound), entries);
                     _mm_store_ps(e, entries);
@@ -860,36 +843,36 @@ void traverseWide8(const bvh_wide_node* units, bool fetchAhead, float rootEntry,
 constexpr int kAnyRay = 8, kVerticalUp = 9, kVerticalDown = 10;
 
 template <typename Leaves>
-__attribute__((noinline)) void walkWide8(const bvh_wide_node* nodes, bool fetchAhead, float entry, int kind,
+__attribute__((noinline)) void walkWide8(const bvh_wide_node* nodes, float entry, int kind,
                                          const bvh_ray& ray, const Leaves& leaves, Nearest& best)
 {
     switch (kind) {
     case kVerticalUp:
-        return traverseWide8(nodes, fetchAhead, entry, VerticalWide8Test<true>(ray), VerticalWideTest<true>(ray),
+        return traverseWide8(nodes, entry, VerticalWide8Test<true>(ray), VerticalWideTest<true>(ray),
                              leaves, best);
     case kVerticalDown:
-        return traverseWide8(nodes, fetchAhead, entry, VerticalWide8Test<false>(ray), VerticalWideTest<false>(ray),
+        return traverseWide8(nodes, entry, VerticalWide8Test<false>(ray), VerticalWideTest<false>(ray),
                              leaves, best);
-    case kAnyRay: return traverseWide8(nodes, fetchAhead, entry, SlabWide8Test(ray), SlabWideTest(ray), leaves, best);
+    case kAnyRay: return traverseWide8(nodes, entry, SlabWide8Test(ray), SlabWideTest(ray), leaves, best);
     default: break;
     }
     if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
         switch (kind) {
-        case 0: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<0>(ray), OctantWideTest<0>(ray), leaves,
+        case 0: return traverseWide8(nodes, entry, OctantWide8Test<0>(ray), OctantWideTest<0>(ray), leaves,
                                      best);
-        case 1: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<1>(ray), OctantWideTest<1>(ray), leaves,
+        case 1: return traverseWide8(nodes, entry, OctantWide8Test<1>(ray), OctantWideTest<1>(ray), leaves,
                                      best);
-        case 2: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<2>(ray), OctantWideTest<2>(ray), leaves,
+        case 2: return traverseWide8(nodes, entry, OctantWide8Test<2>(ray), OctantWideTest<2>(ray), leaves,
                                      best);
-        case 3: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<3>(ray), OctantWideTest<3>(ray), leaves,
+        case 3: return traverseWide8(nodes, entry, OctantWide8Test<3>(ray), OctantWideTest<3>(ray), leaves,
                                      best);
-        case 4: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<4>(ray), OctantWideTest<4>(ray), leaves,
+        case 4: return traverseWide8(nodes, entry, OctantWide8Test<4>(ray), OctantWideTest<4>(ray), leaves,
                                      best);
-        case 5: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<5>(ray), OctantWideTest<5>(ray), leaves,
+        case 5: return traverseWide8(nodes, entry, OctantWide8Test<5>(ray), OctantWideTest<5>(ray), leaves,
                                      best);
-        case 6: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<6>(ray), OctantWideTest<6>(ray), leaves,
+        case 6: return traverseWide8(nodes, entry, OctantWide8Test<6>(ray), OctantWideTest<6>(ray), leaves,
                                      best);
-        default: return traverseWide8(nodes, fetchAhead, entry, OctantWide8Test<7>(ray), OctantWideTest<7>(ray), leaves,
+        default: return traverseWide8(nodes, entry, OctantWide8Test<7>(ray), OctantWideTest<7>(ray), leaves,
                                      best);
         }
     }
@@ -1217,17 +1200,18 @@ void bvh::set_widest_nodes(int children)
 }
 
 // Eight-wide nodes where the processor has AVX2 (and set_widest_nodes
-// allows them), four-wide otherwise.
+// allows them) and the hierarchy is not too large for them to pay off,
+// four-wide otherwise.
 void bvh::layout_wide()
 {
     size_t bytes = 0;
-    if (g_widest >= 8 && avx2())
+    if (g_widest >= 8 && avx2() && size_t(m_nodeCount) / 2 * sizeof(bvh_child_pair) <= kWide8PairBytes)
         m_wide8 = collapse<8>(m_nodes, m_nodeCount, m_wideCount);
     else
         m_wide = collapse<4>(m_nodes, m_nodeCount, m_wideCount);
     bytes = size_t(m_wideCount) * sizeof(bvh_wide_node);
     m_orderedBoxes = true;
-    m_fetchAhead = bytes > (m_wide8 ? kFetchAheadWide8 : kCachedPairs * sizeof(bvh_child_pair));
+    m_fetchAhead = !m_wide8 && bytes > kCachedPairs * sizeof(bvh_child_pair);
 }
 
 size_t bvh::query_copy_bytes() const
@@ -1351,7 +1335,7 @@ bool query(const bvh_node& root, const bvh_wide_node* wide8, const bvh_wide_node
     }
     Nearest best(hit);
     if (wide8) {
-        walkWide8(wide8, fetchAhead, entry, kind, ray, leaves, best);
+        walkWide8(wide8, entry, kind, ray, leaves, best);
         return best.found;
     }
     if (wide) {
