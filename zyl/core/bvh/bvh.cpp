@@ -268,18 +268,17 @@ struct VerticalPairTest {
 };
 
 // The best hit of one query. Of equal distances the lower primitive number
-// wins; a hit must be strictly closer than the caller's hit.t. bound is the
-// farthest entry distance at which a node is still visited: below the
-// caller's limit at first, then the best hit's distance widened by
-// bvh::cull_margin (never past the limit), so that a node entered at the
-// best distance itself, or a rounding beyond it, is still visited.
+// wins; a hit must be strictly closer than the caller's hit.t. A node is
+// visited when entered at most at bound: hit.t (the caller's until a hit is
+// found, then the best) widened by bvh::cull_margin, so that a node entered
+// at the best distance itself, or a rounding beyond it, is still visited.
 struct Nearest {
     bvh_hit& hit;
-    float limitBound; // the largest float below the caller's hit.t
     float bound;
     bool found = false;
 
-    explicit Nearest(bvh_hit& h) : hit(h), limitBound(std::nextafter(h.t, -INFINITY)), bound(limitBound) {}
+    explicit Nearest(bvh_hit& h) : hit(h), bound(cullBound(h.t)) {}
+    static float cullBound(float t) { return t * (1.f + bvh::cull_margin); }
     bool closer(float t, int32_t primitive) const
     {
         return t < hit.t || (found && t == hit.t && primitive < hit.primitive);
@@ -289,7 +288,7 @@ struct Nearest {
         hit.t = t;
         hit.primitive = primitive;
         found = true;
-        bound = std::min(t * (1.f + bvh::cull_margin), limitBound);
+        bound = cullBound(t);
     }
 };
 
@@ -1144,6 +1143,16 @@ bvh_wide_node* collapse(const bvh_node* nodes, int32_t nodeCount, int32_t& units
             for (int k = 0; k < used; ++k)
                 if (!isLeaf(nodes[s[k]], nodeCount) && halfArea(nodes[s[k]]) > area)
                     pick = k, area = halfArea(nodes[s[k]]);
+            // The last slot of a four-wide node goes to a slot whose
+            // children are both leaves where there is one: it would
+            // otherwise make a node of two leaves.
+            if (W == 4 && used == 3)
+                for (int k = 0; k < used; ++k)
+                    if (!isLeaf(nodes[s[k]], nodeCount) && isLeaf(nodes[nodes[s[k]].first], nodeCount) &&
+                        isLeaf(nodes[nodes[s[k]].first + 1], nodeCount)) {
+                        pick = k;
+                        break;
+                    }
             if (pick < 0) break;
             const int32_t c = nodes[s[pick]].first;
             for (int k = used; k > pick + 1; --k) s[k] = s[k - 1];
@@ -1320,10 +1329,11 @@ bool query(const bvh_node& root, const bvh_wide_node* wide8, const bvh_wide_node
     int kind = kAnyRay;
     if (std::fabs(ray.direction[2]) == 1.f) {
         float exit;
-        if (!bvh::intersect_box_vertical(ray.origin, root, entry, exit) || entry > hit.t) return false;
+        if (!bvh::intersect_box_vertical(ray.origin, root, entry, exit) || !(entry <= Nearest::cullBound(hit.t)))
+            return false;
         kind = ray.direction[2] > 0.f ? kVerticalUp : kVerticalDown;
     } else {
-        if (!slabFast(QueryRay(ray), root, entry) || entry > hit.t) return false;
+        if (!slabFast(QueryRay(ray), root, entry) || !(entry <= Nearest::cullBound(hit.t))) return false;
         if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
             const float* o = ray.origin;
             const float* r = ray.rdirection;

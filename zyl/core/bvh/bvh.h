@@ -42,15 +42,16 @@ struct bvh_wide_node;
 // The answer does not depend on the order of the walk: of hits at equal
 // distance the lower primitive number wins, a hit must be strictly closer
 // than the hit.t the caller passed in, and a node is skipped only when the
-// ray enters it beyond the best hit found by more than a relative
-// cull_margin (so that the rounding of box and triangle tests cannot hide a
-// hit at an equal or slightly smaller computed distance). With a
+// ray enters it beyond hit.t (the caller's until a hit is found, then the
+// best) by more than a relative cull_margin, so that the rounding of box
+// and triangle tests cannot hide a hit at an equal or slightly smaller
+// computed distance. With a
 // bvh_triangle_intersector the query tests the triangles of a leaf itself,
 // four at a time.
 class PVCORE_EXPORT bvh {
 public:
     static constexpr int max_depth = 63;
-    // A node entered at more than best * (1 + cull_margin) is skipped.
+    // A node entered beyond hit.t * (1 + cull_margin) is skipped.
     static constexpr float cull_margin = 1.f / 65536;
 
     bvh();

@@ -54,8 +54,8 @@ inline bool rayTriangle(const Soup& s, int32_t i, const vexa::bvh_ray& r, float*
 // list order. A hit is kept when it is closer than the best so far or, at
 // the best distance found by this walk, of a lower primitive number; it
 // must be strictly closer than the caller's hit.t. A node is skipped when
-// the ray enters it at or beyond the caller's hit.t, or beyond the best
-// distance found times (1 + bvh::cull_margin). tested, when given,
+// the ray enters it beyond hit.t (the caller's until a hit is found, then
+// the best) times (1 + bvh::cull_margin). tested, when given,
 // receives every primitive handed to test, in order; counts, when given,
 // add up what the walk did.
 using PrimitiveTest = std::function<bool(int32_t primitive, float& t)>;
@@ -78,16 +78,15 @@ inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hi
                         : vexa::bvh::intersect_box(ray, n, entry, exit);
     };
     float entry;
-    if (!box(nodes[0], entry) || entry > hit.t) return false;
+    auto visit = [&](float e) { return e <= hit.t * (1.f + vexa::bvh::cull_margin); };
+    if (!box(nodes[0], entry) || !visit(entry)) return false;
     struct Pending {
         int32_t node;
         float entry;
     };
     std::vector<Pending> stack;
     Pending cur{0, entry};
-    const float limit = hit.t;
     bool found = false;
-    auto visit = [&](float e) { return e < limit && (!found || e <= hit.t * (1.f + vexa::bvh::cull_margin)); };
     for (;;) {
         if (visit(cur.entry)) {
             const vexa::bvh_node& n = nodes[cur.node];

@@ -212,7 +212,7 @@ TEST(Bvh, SmallAndDegenerateBuilds)
     EXPECT_EQ(hs.nodes()[0].count, 50);
 }
 
-TEST(Bvh, RayOnABoxFaceAndTiesKeepTheFirstTested)
+TEST(Bvh, RayOnABoxFaceAndTiesGoToTheLowerNumber)
 {
     vexa::bvh_node box{};
     box.min[0] = 0, box.min[1] = 0, box.min[2] = 0;
@@ -230,7 +230,8 @@ TEST(Bvh, RayOnABoxFaceAndTiesKeepTheFirstTested)
     const float o3[3] = {2.f, 0.5f, 0.5f};
     EXPECT_FALSE(vexa::bvh::intersect_box(vexa::bvh_ray::make(o3, dx), box, entry, exit));
 
-    // Two coincident triangles: the one tested first stays the hit.
+    // Two coincident triangles: the lower number is the hit, whichever the
+    // leaf lists first.
     Soup twin;
     twin.v = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     twin.t = {0, 1, 2, 0, 1, 2};
@@ -239,9 +240,16 @@ TEST(Bvh, RayOnABoxFaceAndTiesKeepTheFirstTested)
     h.build(it);
     SoupIntersector isect(twin);
     const float o[3] = {0.2f, 0.2f, 5.f}, d[3] = {0.f, 0.01f, -1.f};
-    vexa::bvh_hit hit;
-    ASSERT_TRUE(h.intersect(vexa::bvh_ray::make(o, d), hit, isect));
-    EXPECT_EQ(hit.primitive, h.primitives()[0]);
+    const std::vector<vexa::bvh_node> nodes(h.nodes(), h.nodes() + h.node_count());
+    for (const std::vector<int32_t>& list : {std::vector<int32_t>{0, 1}, std::vector<int32_t>{1, 0}}) {
+        vexa::bvh restored;
+        restored.set_nodes(nodes.data(), static_cast<int32_t>(nodes.size()));
+        restored.set_primitives(list.data(), 2);
+        ASSERT_TRUE(restored.valid());
+        vexa::bvh_hit hit;
+        ASSERT_TRUE(restored.intersect(vexa::bvh_ray::make(o, d), hit, isect)) << list[0];
+        EXPECT_EQ(hit.primitive, 0) << list[0];
+    }
 }
 
 TEST(Bvh, StoredAndRestoredHierarchyAnswersTheSame)

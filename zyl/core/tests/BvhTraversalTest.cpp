@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -237,7 +238,19 @@ std::vector<Scene> scenes()
     return v;
 }
 
-TEST(BvhTraversal, TriangleIntersectorAnswersAsTheOneTriangleTest)
+// Every test runs with the four-wide query copy (the SSE walk) and with the
+// eight-wide one (the AVX2 walk where the processor has AVX2, four-wide
+// again where it has not).
+class BvhTraversal : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { vexa::bvh::set_widest_nodes(GetParam()); }
+    void TearDown() override { vexa::bvh::set_widest_nodes(8); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Widths, BvhTraversal, ::testing::Values(4, 8),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Widest" + std::to_string(info.param); });
+
+TEST_P(BvhTraversal, TriangleIntersectorAnswersAsTheOneTriangleTest)
 {
     const Soup s = randomSoup(500, 11, 10.f, 4.f);
     const auto h = build(s);
@@ -263,7 +276,7 @@ TEST(BvhTraversal, TriangleIntersectorAnswersAsTheOneTriangleTest)
     EXPECT_GT(hits, 100);
 }
 
-TEST(BvhTraversal, QueriesAnswerAsTheWalkOfTheStoredNodes)
+TEST_P(BvhTraversal, QueriesAnswerAsTheWalkOfTheStoredNodes)
 {
     for (const Scene& sc : scenes()) {
         const auto h = build(sc.soup);
@@ -276,7 +289,7 @@ TEST(BvhTraversal, QueriesAnswerAsTheWalkOfTheStoredNodes)
     }
 }
 
-TEST(BvhTraversal, RestoredListWithRepeatsAndGapsStillAnswersAsTheWalk)
+TEST_P(BvhTraversal, RestoredListWithRepeatsAndGapsStillAnswersAsTheWalk)
 {
     const Soup s = randomSoup(800, 41, 20.f, 2.f);
     const auto built = build(s);
@@ -304,7 +317,7 @@ public:
     using vexa::bvh_triangle_intersector::bvh_triangle_intersector;
 };
 
-TEST(BvhTraversal, DerivedTriangleIntersectorKeepsTheTriangleTest)
+TEST_P(BvhTraversal, DerivedTriangleIntersectorKeepsTheTriangleTest)
 {
     const Soup s = randomSoup(900, 81, 25.f, 2.f);
     const auto h = build(s);
@@ -316,7 +329,7 @@ TEST(BvhTraversal, DerivedTriangleIntersectorKeepsTheTriangleTest)
     expectAnswersOfTheWalk(*h, s, derived, testRays(s, 900, 82), FLT_MAX, "derived intersector");
 }
 
-TEST(BvhTraversal, IntersectorOfAnotherOrRebuiltHierarchyStillAnswers)
+TEST_P(BvhTraversal, IntersectorOfAnotherOrRebuiltHierarchyStillAnswers)
 {
     const Soup s = randomSoup(1200, 51, 30.f, 3.f);
     auto h = build(s);
@@ -337,7 +350,7 @@ TEST(BvhTraversal, IntersectorOfAnotherOrRebuiltHierarchyStillAnswers)
     expectAnswersOfTheWalk(*h, fewer, *partial, rays, FLT_MAX, "fewer triangles");
 }
 
-TEST(BvhTraversal, MirroredHierarchyAnswersForTheMirroredTriangles)
+TEST_P(BvhTraversal, MirroredHierarchyAnswersForTheMirroredTriangles)
 {
     const Soup s = randomSoup(1500, 61, 30.f, 3.f);
     const auto h = build(s);
@@ -450,7 +463,7 @@ Soup degenerateSoup()
     return s;
 }
 
-TEST(BvhTraversal, RaysAtEdgesVerticesAndOddValuesAnswerAsTheWalk)
+TEST_P(BvhTraversal, RaysAtEdgesVerticesAndOddValuesAnswerAsTheWalk)
 {
     const std::vector<Scene> cases = {{"grid", grid(30)},
                                       {"degenerate", degenerateSoup()},
@@ -478,7 +491,7 @@ TEST(BvhTraversal, RaysAtEdgesVerticesAndOddValuesAnswerAsTheWalk)
 // origins overflow to infinities, tiny directions give infinite
 // reciprocals, and distances underflow; the queries still answer as the
 // walk.
-TEST(BvhTraversal, ExtremeMagnitudesAnswerAsTheWalk)
+TEST_P(BvhTraversal, ExtremeMagnitudesAnswerAsTheWalk)
 {
     Soup s = randomSoup(600, 101, 10.f, 2.f); // x below 2.4e38: finite boxes
     for (size_t i = 0; i < s.v.size(); ++i) s.v[i] *= i % 3 == 0 ? 2e37f : i % 3 == 1 ? 1e-30f : 1.f;
@@ -499,7 +512,7 @@ TEST(BvhTraversal, ExtremeMagnitudesAnswerAsTheWalk)
 
 // A hierarchy of more pairs than stay cached fetches its subtrees earlier;
 // what it answers is the same.
-TEST(BvhTraversal, LargeHierarchyAnswersAsTheWalk)
+TEST_P(BvhTraversal, LargeHierarchyAnswersAsTheWalk)
 {
     const Soup s = randomSoup(40000, 105, 60.f, 1.5f);
     const auto h = build(s);
@@ -512,7 +525,7 @@ TEST(BvhTraversal, LargeHierarchyAnswersAsTheWalk)
 // Restored boxes need not hold their children: a file may carry boxes
 // that are too small, too large, inverted or NaN. The query still visits
 // what the walk of those nodes visits.
-TEST(BvhTraversal, RestoredBoxesThatDoNotHoldTheirChildrenAnswerAsTheWalk)
+TEST_P(BvhTraversal, RestoredBoxesThatDoNotHoldTheirChildrenAnswerAsTheWalk)
 {
     const Soup s = randomSoup(1500, 97, 25.f, 2.f);
     const auto built = build(s);
@@ -551,7 +564,170 @@ TEST(BvhTraversal, RestoredBoxesThatDoNotHoldTheirChildrenAnswerAsTheWalk)
     expectAnswersOfTheWalk(restored, s, *tri, oddRays(s, 1800, 100), FLT_MAX, "odd boxes, odd rays");
 }
 
-TEST(BvhTraversal, ConcurrentQueriesShareHierarchyAndIntersector)
+// A flat grid at z = 0 with unit cells: every ray meets its triangles at
+// one distance bit for bit (the edges are 0 or +-1, so the triangle test
+// scales numerator and determinant alike), and rays through shared edges
+// and vertices meet two to six of them. Some triangles are repeated under
+// other numbers, lower (in front of the grid) and higher (behind it).
+Soup flatGridWithRepeats(int n)
+{
+    Soup grid;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) grid.v.insert(grid.v.end(), {float(x), float(y), 0.f});
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int a = y * (n + 1) + x;
+            grid.t.insert(grid.t.end(), {a, a + 1, a + n + 2, a, a + n + 2, a + n + 1});
+        }
+    Soup s;
+    s.v = grid.v;
+    auto repeat = [&](int every, int offset) {
+        for (int32_t i = offset; i < grid.count(); i += every) s.t.insert(s.t.end(), &grid.t[3 * i], &grid.t[3 * i + 3]);
+    };
+    repeat(7, 3);
+    s.t.insert(s.t.end(), grid.t.begin(), grid.t.end());
+    repeat(5, 1);
+    repeat(11, 2);
+    return s;
+}
+
+// The nearest hit among the given primitives (sorted), of equal distances
+// the lowest number.
+vexa::bvh_hit nearestOf(const Soup& s, const std::vector<int32_t>& primitives, const vexa::bvh_ray& r)
+{
+    vexa::bvh_hit best;
+    for (const int32_t p : primitives) {
+        float out[3];
+        if (bvhref::rayTriangle(s, p, r, out) && out[0] < best.t) best.t = out[0], best.primitive = p;
+    }
+    return best;
+}
+
+// Of hits at exactly equal distance the lower primitive number wins,
+// whatever order the walk tests them in (leaves reversed, mirrored, the
+// child-pair walk of boxes out of their parents), and a caller's start
+// distance equal to the hit's lets nothing through.
+TEST_P(BvhTraversal, EqualDistancesGoToTheLowerPrimitiveNumber)
+{
+    const int n = 12;
+    const Soup s = flatGridWithRepeats(n);
+    Soup mirrored = s;
+    for (size_t i = 2; i < mirrored.v.size(); i += 3) mirrored.v[i] = -mirrored.v[i];
+    const auto built = build(s);
+    ASSERT_TRUE(built->valid());
+    const std::vector<vexa::bvh_node> nodes(built->nodes(), built->nodes() + built->node_count());
+    const std::vector<int32_t> list(built->primitives(), built->primitives() + built->primitive_count());
+    std::vector<int32_t> reversed = list;
+    int sharedLeaves = 0;
+    for (const vexa::bvh_node& node : nodes) {
+        if (node.count <= 1) continue;
+        std::reverse(reversed.begin() + node.first, reversed.begin() + node.first + node.count);
+        ++sharedLeaves;
+    }
+    ASSERT_GT(sharedLeaves, 10);
+    std::vector<vexa::bvh_node> grown = nodes;
+    for (size_t i = 1; i < grown.size(); i += 3) grown[i].max[2] += 1.f; // beyond the parent: child-pair walk
+
+    struct Variant {
+        const char* name;
+        const std::vector<vexa::bvh_node>* nodes;
+        const std::vector<int32_t>* list;
+        bool mirror;
+    };
+    const std::vector<Variant> variants = {{"built order", &nodes, &list, false},
+                                           {"leaves reversed", &nodes, &reversed, false},
+                                           {"leaves reversed, mirrored", &nodes, &reversed, true},
+                                           {"boxes beyond their parents", &grown, &reversed, false}};
+
+    // Rays down and up at vertices and edge midpoints, slanted rays aimed at
+    // them, and rays at random points.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0.f, 1.f), dir(-1.f, 1.f);
+    std::vector<vexa::bvh_ray> rays;
+    for (int y = 0; y <= 2 * n; ++y)
+        for (int x = 0; x <= 2 * n; ++x) {
+            const float px = 0.5f * x, py = 0.5f * y;
+            rays.push_back(ray(px, py, 5.f, 0.f, 0.f, -1.f));
+            rays.push_back(ray(px, py, -3.f, 0.f, 0.f, 1.f));
+            const float o[3] = {px + 4.f * dir(rng), py + 4.f * dir(rng), 2.f + 6.f * unit(rng)};
+            rays.push_back(ray(o[0], o[1], o[2], px - o[0], py - o[1], -o[2]));
+            rays.push_back(ray(n * unit(rng), n * unit(rng), 3.f, dir(rng), dir(rng), -1.f + 0.5f * dir(rng)));
+        }
+
+    const RecordingIntersector ownFlat(s), ownMirrored(mirrored);
+    for (const Variant& v : variants) {
+        vexa::bvh h;
+        h.set_nodes(v.nodes->data(), static_cast<int32_t>(v.nodes->size()));
+        h.set_primitives(v.list->data(), static_cast<int32_t>(v.list->size()));
+        if (v.mirror) h.mirror_z();
+        ASSERT_TRUE(h.valid()) << v.name;
+        const Soup& soup = v.mirror ? mirrored : s;
+        const auto ordered = triangles(soup, &h);
+        const auto unordered = triangles(soup, nullptr);
+        const RecordingIntersector& own = v.mirror ? ownMirrored : ownFlat;
+        int ties = 0;
+        for (size_t i = 0; i < rays.size(); ++i) {
+            vexa::bvh_ray r = rays[i];
+            if (v.mirror) {
+                r = ray(r.origin[0], r.origin[1], -r.origin[2], r.direction[0], r.direction[1], -r.direction[2]);
+            }
+            // Of the triangles in the leaves whose boxes the ray meets (a
+            // slanted ray through a vertex on a box face may miss that box
+            // by rounding, for the walk as for the query).
+            const std::vector<int32_t> reach = reachable(h, r, FLT_MAX);
+            const vexa::bvh_hit want = nearestOf(soup, reach, r);
+            if (want.primitive < 0) {
+                ASSERT_EQ(r.direction[0] == 0.f && r.direction[1] == 0.f, false) << v.name << " ray " << i;
+                continue;
+            }
+            int atBest = 0;
+            for (int32_t p = 0; p < soup.count(); ++p) {
+                float out[3];
+                atBest += bvhref::rayTriangle(soup, p, r, out) && out[0] == want.t;
+            }
+            ties += atBest > 1;
+            // From no limit, from just beyond the hit, and from the hit's own
+            // distance (nothing strictly closer).
+            for (const float limit : {FLT_MAX, std::nextafter(want.t, FLT_MAX), want.t}) {
+                const bool expected = limit > want.t;
+                auto check = [&](const vexa::bvh_primitive_intersector& isect, const char* how) {
+                    vexa::bvh_hit got;
+                    got.primitive = -7;
+                    got.t = limit;
+                    ASSERT_EQ(h.intersect(r, got, isect), expected) << v.name << ", " << how << ", ray " << i;
+                    ASSERT_EQ(got.primitive, expected ? want.primitive : -7) << v.name << ", " << how << ", ray " << i;
+                    ASSERT_EQ(got.t, expected ? want.t : limit) << v.name << ", " << how << ", ray " << i;
+                };
+                check(*ordered, "ordered triangles");
+                check(*unordered, "unordered triangles");
+                check(own, "own intersector");
+                vexa::bvh_hit walked;
+                walked.t = limit;
+                ASSERT_EQ(bvhref::walkTriangles(h, soup, r, walked), expected) << v.name << ", walk, ray " << i;
+                ASSERT_EQ(walked.primitive, expected ? want.primitive : -1) << v.name << ", walk, ray " << i;
+            }
+        }
+        EXPECT_GT(ties, int(rays.size()) / 2) << v.name; // every repeat and shared edge is a tie
+    }
+}
+
+// The query copy takes no more memory than one cache line per inner node,
+// the layout of the child pairs it replaces.
+TEST_P(BvhTraversal, QueryCopyIsNoLargerThanThePairs)
+{
+    const std::vector<Scene> cases = {{"small triangles", randomSoup(20000, 111, 60.f, 1.5f)},
+                                      {"grid", grid(100)},
+                                      {"shared centre leaf", withSharedCentre()}};
+    for (const Scene& sc : cases) {
+        const auto h = build(sc.soup);
+        ASSERT_TRUE(h->valid()) << sc.name;
+        const size_t inner = size_t(h->node_count()) / 2;
+        EXPECT_GT(h->query_copy_bytes(), 0u) << sc.name;
+        EXPECT_LE(h->query_copy_bytes(), inner * 64) << sc.name;
+    }
+}
+
+TEST_P(BvhTraversal, ConcurrentQueriesShareHierarchyAndIntersector)
 {
     const Soup s = grid(60);
     const auto h = build(s);
