@@ -134,10 +134,11 @@ struct alignas(64) bvh_child_pair {
 };
 static_assert(sizeof(bvh_child_pair) == 64, "a child pair is one cache line");
 
-// Up to four children of a node of the four-wide copy, as the query reads
-// them: two cache lines. Per axis and child k: minimum lo[axis][k], maximum
+// Up to four children of a node of a wide copy, as the query reads them:
+// two cache lines. Per axis and child k: minimum lo[axis][k], maximum
 // hi[axis][k]. A leaf child has ref = its first list entry and count > 0,
-// an inner child ref = the index of its own node and count = 0; a lane
+// an inner child ref = the index of its own node (in 128-byte units) and
+// count = 0, or -1 for a four-wide node in the eight-wide copy; a lane
 // without a child has ref = -1, count = 0 and the box from +inf to -inf.
 // The inner children of a node lie next to each other.
 struct alignas(64) bvh_wide_node {
@@ -1025,7 +1026,7 @@ void bvh::free_pairs()
     m_fetchAhead = false;
 }
 
-// Makes the query copy: four-wide when every box is finite, ordered and
+// Makes the query copy: wide (layout_wide) when every box is finite, ordered and
 // inside its parent's, child pairs otherwise.
 void bvh::build_pairs()
 {

@@ -29,15 +29,20 @@ struct bvh_wide_node;
 // Queries do not walk the stored node array: after every build, restore and
 // mirror_z the hierarchy keeps an in-memory copy. When every box is finite,
 // ordered (minimum <= maximum) and inside its parent's box, as in every
-// hierarchy this class builds, the copy is four-wide: each node holds the
-// boxes of up to four children side by side (an inner node's children and,
+// hierarchy this class builds, the copy is wide: each node holds the boxes
+// of up to four children side by side (an inner node's children and,
 // chosen by box area, grandchildren in place of their parents), the query
-// tests a ray against the four at once and visits the children it hits
-// nearest entry first. Otherwise each inner node keeps both children's boxes
-// side by side, laid out in small subtrees of adjacent cache lines, and the
-// query visits the nodes in the order of a walk of the stored nodes (nearer
-// child first, the first on a tie). Either way the box tests give the
-// distances and decisions of intersect_box and intersect_box_vertical.
+// tests a ray against them at once and visits the children it hits nearest
+// entry first. Where the processor has AVX2 and the hierarchy is not very
+// large (pairs of up to 8 MB), nodes hold up to eight children and the walk
+// runs on AVX2; nodes of at most four children stay four-wide. Otherwise
+// each inner node keeps both children's boxes side by side, laid out in
+// small subtrees of adjacent cache lines, and the query visits the nodes in
+// the order of a walk of the stored nodes (nearer child first, the first on
+// a tie). Either way the box tests give the decisions of intersect_box and
+// intersect_box_vertical. In the hierarchies the tests and the benchmark
+// build, the wide copy takes less memory than the pairs (one cache line
+// per inner node).
 //
 // The answer does not depend on the order of the walk: of hits at equal
 // distance the lower primitive number wins, a hit must be strictly closer
@@ -113,10 +118,10 @@ private:
     int32_t m_primitiveCount = 0;
     float m_tolerance = 0.f;
     bool m_valid = false;
-    // The query copy, one of the two; both null when not valid or the root is a leaf.
-    bvh_wide_node* m_wide = nullptr;
-    bvh_wide_node* m_wide8 = nullptr; // eight-wide copy (nodes of one or two 128-byte units)
-    int32_t m_wideCount = 0;
+    // The query copy, one of the three; all null when not valid or the root is a leaf.
+    bvh_wide_node* m_wide = nullptr;  // four-wide nodes
+    bvh_wide_node* m_wide8 = nullptr; // eight-wide nodes, each one or two 128-byte units
+    int32_t m_wideCount = 0;          // 128-byte units of m_wide or m_wide8
     bvh_child_pair* m_pairs = nullptr;
     int32_t m_pairCount = 0;
     bool m_orderedBoxes = false; // every box in m_pairs is finite with minimum <= maximum
