@@ -1180,7 +1180,7 @@ bvh_wide_node* collapse(const bvh_node* nodes, int32_t nodeCount, int32_t& units
         narrowNode[size_t(from[w])] = W == 8 && narrow;
         at += narrow ? 1 : 2;
     }
-    bvh_wide_node* out = static_cast<bvh_wide_node*>(std::aligned_alloc(64, size_t(at) * sizeof(bvh_wide_node)));
+    bvh_wide_node* out = static_cast<bvh_wide_node*>(allocate_for_queries(size_t(at) * sizeof(bvh_wide_node)));
     if (!out) throw std::bad_alloc();
     units = static_cast<int32_t>(at);
     for (size_t w = 0; w < from.size(); ++w) {
@@ -1254,7 +1254,7 @@ void bvh::layout_pairs()
         subtreeSize[root] = static_cast<int32_t>(order.size() - start);
         roots.insert(roots.end(), level.rbegin(), level.rend()); // the nodes below the subtree
     }
-    m_pairs = static_cast<bvh_child_pair*>(std::aligned_alloc(64, order.size() * sizeof(bvh_child_pair)));
+    m_pairs = static_cast<bvh_child_pair*>(allocate_for_queries(order.size() * sizeof(bvh_child_pair)));
     if (!m_pairs) throw std::bad_alloc();
     bool ordered = true;
     for (size_t k = 0; k < order.size(); ++k) {

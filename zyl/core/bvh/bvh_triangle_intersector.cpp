@@ -41,7 +41,7 @@ bvh_triangle_intersector::bvh_triangle_intersector(const void* vertices, int32_t
     }
     const size_t blocks = size_t((places + 3) / 4);
     const size_t bytes = (std::max<size_t>(blocks, 1) * sizeof(triangle_block) + 63) / 64 * 64;
-    m_blocks = static_cast<triangle_block*>(std::aligned_alloc(64, bytes));
+    m_blocks = static_cast<triangle_block*>(allocate_for_queries(bytes));
     if (!m_blocks) {
         std::free(m_place);
         throw std::bad_alloc();

@@ -4,13 +4,37 @@
 // by side (one per SSE lane) and the ray-triangle test over them.
 
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include <xmmintrin.h>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "bvh_types.h"
 
 namespace vexa {
+
+// Memory for what queries read (the query copy, the triangle blocks), 64
+// byte aligned, null when none is left; free with std::free. Arrays of 8 MB
+// and more are placed on 2 MB pages where the system has them on request
+// (transparent huge pages in madvise mode): a query's reads jump across the
+// whole array, and with 4 KB pages nearly every one of them also missed
+// the address translation caches.
+inline void* allocate_for_queries(size_t bytes)
+{
+    constexpr size_t kHuge = size_t(2) << 20;
+    if (bytes < 4 * kHuge) return std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+    const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = std::aligned_alloc(kHuge, rounded);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (p) madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+    return p;
+}
 
 // Corner a and the edges e1 = b - a, e2 = c - a of four triangles. Unused
 // lanes hold zeros (a zero determinant: never a hit).
