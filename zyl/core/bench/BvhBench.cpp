@@ -19,7 +19,8 @@
 // two sides are timed. Before timing, a walk of each hierarchy's stored
 // nodes counts per ray the inner nodes whose two children it tests, the
 // triangles it tests and the blocks of four it tests them in
-// (*_pairs_per_ray, *_tris_per_ray, *_blocks_per_ray).
+// (*_pairs_per_ray, *_tris_per_ray, *_blocks_per_ray): the work of the
+// binary walk in stored order, which the query's wide walk replaces.
 // BM_BvhQueryOwnIntersector queries the same hierarchy through a caller's
 // own intersector (one virtual call per primitive).
 #include <benchmark/benchmark.h>
@@ -295,11 +296,13 @@ struct SahSide {
     }
 };
 
-// Work of the query on a hierarchy, per ray: inner nodes whose children's
-// boxes it tests, triangles it tests, and blocks of four triangles it tests
-// them in (a leaf's run in the intersector's list order spans one or two).
-// Counted on bvhref::walk's walk of the stored nodes, which the query
-// follows node for node, with the same box tests and triangle test.
+// Work of a binary walk of a hierarchy, per ray: inner nodes whose
+// children's boxes it tests, triangles it tests, and blocks of four
+// triangles it tests them in (a leaf's run in the intersector's list order
+// spans one or two). Counted on bvhref::walk's walk of the stored nodes,
+// nearer child first, with the query's box tests and triangle test; the
+// query itself walks a wide copy of the nodes nearest child first and
+// tests fewer nodes.
 struct Work {
     double pairsPerRay = 0;
     double trisPerRay = 0;
