@@ -663,8 +663,12 @@ int SlabWideTest::operator()(const bvh_wide_node& n, __m128 bound, __m128& entry
 
 // The eight-wide walk, compiled for AVX2 (the query takes it only where
 // the processor has AVX2: layout_wide makes eight-wide nodes only there).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,popcnt"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,popcnt")
+#endif
 
 // The box tests of the four-wide walk on eight lanes, with the same
 // operations on the same values.
@@ -690,20 +694,25 @@ inline int hitMask8(__m256 entry, __m256 exit, __m256 bound)
 struct SlabWide8Test : Wide8Ray {
     using Wide8Ray::Wide8Ray;
 
+    // A member rather than a lambda, so that the target of this region
+    // applies to it with every compiler.
+    static void axis(const float* lo, const float* hi, __m256 o, __m256 r, __m256 inf, __m256 ninf, __m256& near,
+                     __m256& far)
+    {
+        const __m256 t1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(lo), o), r);
+        const __m256 t2 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(hi), o), r);
+        near = _mm256_min_ps(_mm256_max_ps(t1, ninf), _mm256_max_ps(t2, ninf));
+        far = _mm256_max_ps(_mm256_min_ps(t1, inf), _mm256_min_ps(t2, inf));
+    }
+
     int operator()(const bvh_wide8_node& n, __m256 bound, __m256& entry) const
     {
         const __m256 inf = _mm256_set1_ps(INFINITY);
         const __m256 ninf = _mm256_set1_ps(-INFINITY);
-        auto axis = [&](const float* lo, const float* hi, __m256 o, __m256 r, __m256& near, __m256& far) {
-            const __m256 t1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(lo), o), r);
-            const __m256 t2 = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(hi), o), r);
-            near = _mm256_min_ps(_mm256_max_ps(t1, ninf), _mm256_max_ps(t2, ninf));
-            far = _mm256_max_ps(_mm256_min_ps(t1, inf), _mm256_min_ps(t2, inf));
-        };
         __m256 nx, ny, nz, fx, fy, fz;
-        axis(n.lo[0], n.hi[0], ox, rx, nx, fx);
-        axis(n.lo[1], n.hi[1], oy, ry, ny, fy);
-        axis(n.lo[2], n.hi[2], oz, rz, nz, fz);
+        axis(n.lo[0], n.hi[0], ox, rx, inf, ninf, nx, fx);
+        axis(n.lo[1], n.hi[1], oy, ry, inf, ninf, ny, fy);
+        axis(n.lo[2], n.hi[2], oz, rz, inf, ninf, nz, fz);
         entry = _mm256_max_ps(nx, _mm256_max_ps(ny, nz));
         const __m256 exit = _mm256_min_ps(fx, _mm256_min_ps(fy, fz));
         const __m256i child = _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(n.ref)),
@@ -878,7 +887,11 @@ __attribute__((noinline)) void walkWide8(const bvh_wide_node* nodes, float entry
     }
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 } // namespace
 
