@@ -141,21 +141,18 @@ static_assert(sizeof(bvh_child_pair) == 64, "a child pair is one cache line");
 // count = 0, or -1 for a four-wide node in the eight-wide copy; a lane
 // without a child has ref = -1, count = 0 and the box from +inf to -inf.
 // The inner children of a node lie next to each other.
-struct alignas(64) bvh_wide_node {
-    float lo[3][4];
-    float hi[3][4];
-    int32_t ref[4];
-    int32_t count[4];
+template <int W>
+struct alignas(64) bvh_lanes {
+    float lo[3][W];
+    float hi[3][W];
+    int32_t ref[W];
+    int32_t count[W];
 };
+struct bvh_wide_node : bvh_lanes<4> {};
 static_assert(sizeof(bvh_wide_node) == 128, "a wide node is two cache lines");
 
 // The same with up to eight children, for the AVX2 walk: four cache lines.
-struct alignas(64) bvh_wide8_node {
-    float lo[3][8];
-    float hi[3][8];
-    int32_t ref[8];
-    int32_t count[8];
-};
+struct bvh_wide8_node : bvh_lanes<8> {};
 static_assert(sizeof(bvh_wide8_node) == 256, "an eight-wide node is four cache lines");
 
 namespace {
@@ -166,16 +163,31 @@ inline void prefetchLines(const void* from, const void* to)
         _mm_prefetch(p, _MM_HINT_T0);
 }
 
-// Both children against a ray: the slab test of intersect_box, lane k for
-// child k, with the same operations on the same values.
-struct SlabPairTest {
+// A ray's origin and reciprocal direction, each component in all four
+// lanes, and the origin alone: what the four-lane box tests start from.
+struct SseRay {
     __m128 ox, oy, oz, rx, ry, rz;
 
-    explicit SlabPairTest(const bvh_ray& ray)
+    explicit SseRay(const bvh_ray& ray)
         : ox(_mm_set1_ps(ray.origin[0])), oy(_mm_set1_ps(ray.origin[1])), oz(_mm_set1_ps(ray.origin[2])),
           rx(_mm_set1_ps(ray.rdirection[0])), ry(_mm_set1_ps(ray.rdirection[1])), rz(_mm_set1_ps(ray.rdirection[2]))
     {
     }
+};
+
+struct SsePoint {
+    __m128 px, py, pz;
+
+    explicit SsePoint(const bvh_ray& ray)
+        : px(_mm_set1_ps(ray.origin[0])), py(_mm_set1_ps(ray.origin[1])), pz(_mm_set1_ps(ray.origin[2]))
+    {
+    }
+};
+
+// Both children against a ray: the slab test of intersect_box, lane k for
+// child k, with the same operations on the same values.
+struct SlabPairTest : SseRay {
+    using SseRay::SseRay;
 
     // Bit k set when child k is hit; its entry distance in lane k of entry.
     int operator()(const bvh_child_pair& p, __m128& entry) const
@@ -215,14 +227,8 @@ struct SlabPairTest {
 // decision sees that). Lanes (min 0, min 1, max 0, max 1) become (near 0,
 // near 1, far 0, far 1).
 template <int Octant>
-struct OctantPairTest {
-    __m128 ox, oy, oz, rx, ry, rz;
-
-    explicit OctantPairTest(const bvh_ray& ray)
-        : ox(_mm_set1_ps(ray.origin[0])), oy(_mm_set1_ps(ray.origin[1])), oz(_mm_set1_ps(ray.origin[2])),
-          rx(_mm_set1_ps(ray.rdirection[0])), ry(_mm_set1_ps(ray.rdirection[1])), rz(_mm_set1_ps(ray.rdirection[2]))
-    {
-    }
+struct OctantPairTest : SseRay {
+    using SseRay::SseRay;
 
     template <int Axis>
     static __m128 nearFirst(__m128 t)
@@ -245,13 +251,8 @@ struct OctantPairTest {
 
 // Both children against a vertical ray: plan-view containment of the
 // origin, entry = minimum z - origin z.
-struct VerticalPairTest {
-    __m128 px, py, pz;
-
-    explicit VerticalPairTest(const bvh_ray& ray)
-        : px(_mm_set1_ps(ray.origin[0])), py(_mm_set1_ps(ray.origin[1])), pz(_mm_set1_ps(ray.origin[2]))
-    {
-    }
+struct VerticalPairTest : SsePoint {
+    using SsePoint::SsePoint;
 
     int operator()(const bvh_child_pair& p, __m128& entry) const
     {
@@ -449,14 +450,8 @@ void traverse(const bvh_node& root, const bvh_child_pair* pairs, bool fetchAhead
 
 // Any ray: the slab test of intersect_box, lane k for child k, with the
 // same operations on the same values.
-struct SlabWideTest {
-    __m128 ox, oy, oz, rx, ry, rz;
-
-    explicit SlabWideTest(const bvh_ray& ray)
-        : ox(_mm_set1_ps(ray.origin[0])), oy(_mm_set1_ps(ray.origin[1])), oz(_mm_set1_ps(ray.origin[2])),
-          rx(_mm_set1_ps(ray.rdirection[0])), ry(_mm_set1_ps(ray.rdirection[1])), rz(_mm_set1_ps(ray.rdirection[2]))
-    {
-    }
+struct SlabWideTest : SseRay {
+    using SseRay::SseRay;
 
     int operator()(const bvh_wide_node& n, __m128 bound, __m128& entry) const;
 };
@@ -467,14 +462,8 @@ struct SlabWideTest {
 // plane of each axis is then known without comparing (rounding is
 // monotonic), and entry and exit come out as SlabWideTest's.
 template <int Octant>
-struct OctantWideTest {
-    __m128 ox, oy, oz, rx, ry, rz;
-
-    explicit OctantWideTest(const bvh_ray& ray)
-        : ox(_mm_set1_ps(ray.origin[0])), oy(_mm_set1_ps(ray.origin[1])), oz(_mm_set1_ps(ray.origin[2])),
-          rx(_mm_set1_ps(ray.rdirection[0])), ry(_mm_set1_ps(ray.rdirection[1])), rz(_mm_set1_ps(ray.rdirection[2]))
-    {
-    }
+struct OctantWideTest : SseRay {
+    using SseRay::SseRay;
 
     int operator()(const bvh_wide_node& n, __m128 bound, __m128& entry) const
     {
@@ -497,13 +486,8 @@ struct OctantWideTest {
 // distance along the ray to the box's near height (its bottom going up,
 // its top going down): every hit inside the box is at least that far.
 template <bool Up>
-struct VerticalWideTest {
-    __m128 px, py, pz;
-
-    explicit VerticalWideTest(const bvh_ray& ray)
-        : px(_mm_set1_ps(ray.origin[0])), py(_mm_set1_ps(ray.origin[1])), pz(_mm_set1_ps(ray.origin[2]))
-    {
-    }
+struct VerticalWideTest : SsePoint {
+    using SsePoint::SsePoint;
 
     int operator()(const bvh_wide_node& n, __m128 bound, __m128& entry) const
     {
@@ -1086,19 +1070,13 @@ bool bvh::nested_boxes() const
 
 namespace {
 
-// Collapses the stored tree into nodes of up to W children: a node's slots
-// start as its two children, and while fewer than W, the inner slot of the
-// largest box (half its surface area) gives way to its two children. Inner
-// slots become nodes of their own, placed together after the nodes laid
-// out so far, each node's subtree following depth first (first slot
-// first), so that a walk down one path reads nearby memory.
-// Slots k of a node from stored nodes c (-1: none).
+// Lanes 0 to lanes - 1 of a node from the stored nodes slot[k] (-1: none).
 template <typename Node>
 void fillNode(Node& n, const int32_t* slot, int lanes, const bvh_node* nodes, int32_t nodeCount,
               const std::vector<int32_t>& unitOf, const std::vector<uint8_t>& narrowNode)
 {
     for (int k = 0; k < lanes; ++k) {
-        const int32_t c = k < lanes ? slot[k] : -1;
+        const int32_t c = slot[k];
         if (c < 0) {
             for (int a = 0; a < 3; ++a) n.lo[a][k] = INFINITY, n.hi[a][k] = -INFINITY;
             n.ref[k] = -1;
@@ -1227,14 +1205,12 @@ void bvh::set_widest_nodes(int children)
 // four-wide otherwise.
 void bvh::layout_wide()
 {
-    size_t bytes = 0;
     if (g_widest >= 8 && avx2() && size_t(m_nodeCount) / 2 * sizeof(bvh_child_pair) <= kWide8PairBytes)
         m_wide8 = collapse<8>(m_nodes, m_nodeCount, m_wideCount);
     else
         m_wide = collapse<4>(m_nodes, m_nodeCount, m_wideCount);
-    bytes = size_t(m_wideCount) * sizeof(bvh_wide_node);
-    m_orderedBoxes = true;
-    m_fetchAhead = !m_wide8 && bytes > kCachedPairs * sizeof(bvh_child_pair);
+    m_orderedBoxes = true; // nested boxes are finite and ordered
+    m_fetchAhead = !m_wide8 && query_copy_bytes() > kCachedPairs * sizeof(bvh_child_pair);
 }
 
 size_t bvh::query_copy_bytes() const
@@ -1327,6 +1303,23 @@ bool bvh::intersect_box_vertical(const float* point, const bvh_node& node, float
 
 namespace {
 
+// Calls f with std::integral_constant<int, octant>, octant 0 to 7, so that
+// it can make the box test of that octant.
+template <typename F>
+void withOctant(int octant, F&& f)
+{
+    switch (octant) {
+    case 0: return f(std::integral_constant<int, 0>());
+    case 1: return f(std::integral_constant<int, 1>());
+    case 2: return f(std::integral_constant<int, 2>());
+    case 3: return f(std::integral_constant<int, 3>());
+    case 4: return f(std::integral_constant<int, 4>());
+    case 5: return f(std::integral_constant<int, 5>());
+    case 6: return f(std::integral_constant<int, 6>());
+    default: return f(std::integral_constant<int, 7>());
+    }
+}
+
 // A ray whose direction has |z| exactly 1 takes the vertical test; with
 // OrderedTriangles, a ray with finite origin and finite, nonzero reciprocal
 // components the octant test where the boxes allow it; any other ray the
@@ -1352,7 +1345,7 @@ bool query(const bvh_node& root, const bvh_wide_node* wide8, const bvh_wide_node
             const float* o = ray.origin;
             const float* r = ray.rdirection;
             auto usable = [](float x) { return std::isfinite(x) && x != 0.f; }; // no 0 * inf from an overflowed difference
-            if ((wide8 || wide || orderedBoxes) && std::isfinite(o[0]) && std::isfinite(o[1]) && std::isfinite(o[2]) &&
+            if (orderedBoxes && std::isfinite(o[0]) && std::isfinite(o[1]) && std::isfinite(o[2]) &&
                 usable(r[0]) && usable(r[1]) && usable(r[2]))
                 kind = std::signbit(r[0]) | std::signbit(r[1]) << 1 | std::signbit(r[2]) << 2;
         }
@@ -1368,18 +1361,10 @@ bool query(const bvh_node& root, const bvh_wide_node* wide8, const bvh_wide_node
         case kVerticalDown: traverseWide(wide, fetchAhead, entry, VerticalWideTest<false>(ray), leaves, best); break;
         case kAnyRay: traverseWide(wide, fetchAhead, entry, SlabWideTest(ray), leaves, best); break;
         default:
-            if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
-                switch (kind) {
-                case 0: traverseWide(wide, fetchAhead, entry, OctantWideTest<0>(ray), leaves, best); break;
-                case 1: traverseWide(wide, fetchAhead, entry, OctantWideTest<1>(ray), leaves, best); break;
-                case 2: traverseWide(wide, fetchAhead, entry, OctantWideTest<2>(ray), leaves, best); break;
-                case 3: traverseWide(wide, fetchAhead, entry, OctantWideTest<3>(ray), leaves, best); break;
-                case 4: traverseWide(wide, fetchAhead, entry, OctantWideTest<4>(ray), leaves, best); break;
-                case 5: traverseWide(wide, fetchAhead, entry, OctantWideTest<5>(ray), leaves, best); break;
-                case 6: traverseWide(wide, fetchAhead, entry, OctantWideTest<6>(ray), leaves, best); break;
-                default: traverseWide(wide, fetchAhead, entry, OctantWideTest<7>(ray), leaves, best); break;
-                }
-            }
+            if constexpr (std::is_same_v<Leaves, OrderedTriangles>)
+                withOctant(kind, [&](auto octant) {
+                    traverseWide(wide, fetchAhead, entry, OctantWideTest<decltype(octant)::value>(ray), leaves, best);
+                });
             break;
         }
         return best.found;
@@ -1389,18 +1374,10 @@ bool query(const bvh_node& root, const bvh_wide_node* wide8, const bvh_wide_node
     case kVerticalDown: traverse(root, pairs, fetchAhead, entry, VerticalPairTest(ray), leaves, best); break;
     case kAnyRay: traverse(root, pairs, fetchAhead, entry, SlabPairTest(ray), leaves, best); break;
     default:
-        if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
-            switch (kind) {
-            case 0: traverse(root, pairs, fetchAhead, entry, OctantPairTest<0>(ray), leaves, best); break;
-            case 1: traverse(root, pairs, fetchAhead, entry, OctantPairTest<1>(ray), leaves, best); break;
-            case 2: traverse(root, pairs, fetchAhead, entry, OctantPairTest<2>(ray), leaves, best); break;
-            case 3: traverse(root, pairs, fetchAhead, entry, OctantPairTest<3>(ray), leaves, best); break;
-            case 4: traverse(root, pairs, fetchAhead, entry, OctantPairTest<4>(ray), leaves, best); break;
-            case 5: traverse(root, pairs, fetchAhead, entry, OctantPairTest<5>(ray), leaves, best); break;
-            case 6: traverse(root, pairs, fetchAhead, entry, OctantPairTest<6>(ray), leaves, best); break;
-            default: traverse(root, pairs, fetchAhead, entry, OctantPairTest<7>(ray), leaves, best); break;
-            }
-        }
+        if constexpr (std::is_same_v<Leaves, OrderedTriangles>)
+            withOctant(kind, [&](auto octant) {
+                traverse(root, pairs, fetchAhead, entry, OctantPairTest<decltype(octant)::value>(ray), leaves, best);
+            });
         break;
     }
     return best.found;
