@@ -1,5 +1,6 @@
 #include "GitInterface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -775,6 +776,73 @@ int GitInterface::RevParse(const wchar_t* revision, std::wstring& id)
     else if (rc == 0)
         rc = 1;
     return rc;
+}
+
+namespace {
+
+bool IsCommitId(const std::string& text)
+{
+    return text.size() == 40 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The first line of a small file without its line end; false when it cannot
+// be read.
+bool ReadFirstLine(const fs::path& file, std::string& line)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in || !std::getline(in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+// The id HEAD names as the files of gitDir hold it, or empty.
+std::string ReadHeadFromFiles(const fs::path& gitDir)
+{
+    std::error_code ec;
+    if (!fs::is_directory(gitDir, ec))
+        return {};
+    std::string head;
+    if (!ReadFirstLine(gitDir / "HEAD", head))
+        return {};
+    if (IsCommitId(head))
+        return head; // detached
+    const std::string prefix = "ref: ";
+    if (head.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    const std::string ref = head.substr(prefix.size());
+    // Only branch names that cannot leave the folder.
+    if (ref.compare(0, 11, "refs/heads/") != 0 || ref.size() == 11 || ref.find("..") != std::string::npos ||
+        ref.find('\\') != std::string::npos)
+        return {};
+    std::string id;
+    if (fs::is_regular_file(gitDir / fs::u8path(ref), ec))
+        return ReadFirstLine(gitDir / fs::u8path(ref), id) && IsCommitId(id) ? id : std::string();
+    // Packed: "<id> <ref>" lines, with "#" comments and "^<id>" lines for
+    // the tags they follow.
+    std::ifstream packed(gitDir / "packed-refs", std::ios::binary);
+    for (std::string line; std::getline(packed, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() == 41 + ref.size() && line[40] == ' ' && line.compare(41, std::string::npos, ref) == 0) {
+            id = line.substr(0, 40);
+            return IsCommitId(id) ? id : std::string();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+int GitInterface::HeadCommit(std::wstring& id)
+{
+    const std::string read = ReadHeadFromFiles(ToPath(m_baseDir) / ".git");
+    if (read.empty())
+        return RevParse(L"HEAD", id);
+    id = A2W_SLOW(read);
+    return 0;
 }
 
 int GitInterface::ReadObject(const std::wstring& object, std::string& bytes)

@@ -110,6 +110,12 @@ public:
     // it names a commit, git's exit code (or 1 for a refused name)
     // otherwise, id then empty.
     int RevParse(const wchar_t* revision, std::wstring& id);
+    // RevParse of "HEAD", read from the repository's own files where they
+    // hold it in git's plain forms (HEAD naming a branch whose ref is a loose
+    // file or a line of packed-refs, or HEAD holding the id itself), without
+    // starting git; anything else (a ".git" file, a ref naming another ref,
+    // ids of another length, no commit yet) is git's to answer.
+    int HeadCommit(std::wstring& id);
     // The bytes of a blob (or of "<revision>:<path>") as git stores them.
     int ReadObject(const std::wstring& object, std::string& bytes);
     // The blob ids of the merge stages (1 base, 2 ours, 3 theirs) of a path

@@ -220,7 +220,7 @@ std::wstring NewestVersion(const CoreCityModel& model)
     std::shared_ptr<zyl::DbVersions> versions = model.Db() ? model.Db()->Versions() : nullptr;
     std::wstring id;
     if (versions && versions->RawGit())
-        versions->RawGit()->RevParse(L"HEAD", id);
+        versions->RawGit()->HeadCommit(id);
     return id;
 }
 

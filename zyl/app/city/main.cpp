@@ -334,6 +334,29 @@ int Run(int argc, char** argv)
     return CityCommands::Versions(model);
 }
 
+// Sanitizer builds end the normal way, so that their leak checks run.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PLENVIA_CITY_NORMAL_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PLENVIA_CITY_NORMAL_EXIT 1
+#endif
+#endif
+
+// Ends the process once everything it writes is closed (the model, the tile
+// cache, the log): what is left is memory, the libraries' static objects and
+// tables among it, which the system takes back at once, where destroying it
+// piece by piece would keep the caller waiting.
+[[noreturn]] void EndProcess(int status)
+{
+    std::fflush(nullptr);
+#ifdef PLENVIA_CITY_NORMAL_EXIT
+    std::exit(status);
+#else
+    _exit(status);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -364,5 +387,5 @@ int main(int argc, char** argv)
     CityCommands::StopCore();
     zyl::ShutdownRegistry::CallActions();
     zyl::Log::shutdown();
-    return status;
+    EndProcess(status);
 }

@@ -667,3 +667,63 @@ TEST_F(GitInterfaceTest, CommitMessagesAreCleanedAsGitCleansThem)
         EXPECT_EQ(W2A_SLOW(GitInterface::CleanedCommitMessage(A2W_SLOW(text.c_str()))), want) << text;
     }
 }
+
+// HeadCommit reads HEAD from the repository's files; in every state it must
+// say what "git rev-parse HEAD^{commit}" says.
+TEST_F(GitInterfaceTest, HeadCommitAgreesWithGitInEveryFormOfHead)
+{
+    const auto expectAgreement = [&](const char* state) {
+        std::wstring fromGit, fromFiles;
+        const int gitRc = m_git->RevParse(L"HEAD", fromGit);
+        const int filesRc = m_git->HeadCommit(fromFiles);
+        EXPECT_EQ(gitRc == 0, filesRc == 0) << state;
+        EXPECT_EQ(fromGit, fromFiles) << state;
+        return fromFiles;
+    };
+    expectAgreement("no commit yet");
+
+    WriteFeatures("1");
+    ASSERT_EQ(0, CommitAll(L"First version."));
+    const std::wstring first = expectAgreement("loose branch ref");
+    EXPECT_EQ(40u, first.size());
+
+    // A branch whose name holds a folder and non-ASCII letters, packed.
+    const wchar_t* branch = L"proposals/stra\u00dfe";
+    ASSERT_EQ(0, m_git->CreateBranch(branch));
+    ASSERT_EQ(0, m_git->Checkout(branch));
+    WriteFeatures("2");
+    ASSERT_EQ(0, CommitAll(L"Second version."));
+    const std::wstring second = expectAgreement("loose ref in a folder");
+    EXPECT_NE(first, second);
+    int rc = 0;
+    GitOutput(*m_git, {L"pack-refs", L"--all"}, &rc);
+    ASSERT_EQ(0, rc);
+    ASSERT_FALSE(fs::exists(m_base / ".git" / "refs" / "heads" / "proposals" / fs::u8path("stra\xC3\x9f" "e")));
+    EXPECT_EQ(second, expectAgreement("packed ref"));
+
+    // A loose ref written after packing is the newer one.
+    WriteFeatures("3");
+    ASSERT_EQ(0, CommitAll(L"Third version."));
+    const std::wstring third = expectAgreement("loose ref beside a packed one");
+    EXPECT_NE(second, third);
+
+    // Detached: HEAD holds the id.
+    GitOutput(*m_git, {L"checkout", L"-q", L"--detach", first}, &rc);
+    ASSERT_EQ(0, rc);
+    EXPECT_EQ(first, expectAgreement("detached HEAD"));
+
+    // A branch not made yet (as after "git checkout --orphan").
+    GitOutput(*m_git, {L"checkout", L"-q", L"--orphan", L"empty"}, &rc);
+    ASSERT_EQ(0, rc);
+    EXPECT_EQ(L"", expectAgreement("unborn branch"));
+
+    // HEAD naming a ref outside the branches, and a damaged ref file: git
+    // answers both.
+    GitOutput(*m_git, {L"checkout", L"-q", L"master"}, &rc);
+    ASSERT_EQ(0, rc);
+    GitOutput(*m_git, {L"symbolic-ref", L"HEAD", L"refs/remotes/nowhere"}, &rc);
+    EXPECT_EQ(L"", expectAgreement("HEAD outside refs/heads"));
+    GitOutput(*m_git, {L"symbolic-ref", L"HEAD", L"refs/heads/master"}, &rc);
+    WriteFile(m_base / ".git" / "refs" / "heads" / "master", "not an id\n");
+    expectAgreement("damaged ref file");
+}

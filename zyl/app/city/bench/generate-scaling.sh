@@ -13,6 +13,12 @@
 # round to the next (1 2 4 8, then 8 4 2 1, ...), so that a slow phase of the
 # machine does not fall on one count alone. The times are wall-clock seconds
 # of the whole command; other work on the machine shows in them.
+#
+# Each round also runs 8 separate 1-thread generations at once, each on its
+# own copy, and times the batch until the last one ends: 8 x the 1-thread
+# median over the batch median is what 8 busy threads that share nothing
+# reach on this machine (memory, caches and the host's scheduling are
+# shared all the same). It is printed beside the speed-up of 8 threads.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../../.." && pwd)
 build=${1:-${PLENVIA_BUILD_DIR:-$root/build}}
@@ -37,6 +43,34 @@ min_median() {
     printf "%.3f %.3f", v[1], m }'
 }
 
+# 8 generations with 1 thread at once, each on its own copy of the model;
+# the batch's time is that of the last to end.
+separate_batch() { # work folder, round
+  local work=$1 round=$2 k start seconds
+  for k in 1 2 3 4 5 6 7 8; do
+    rm -rf "$work/separate-$k"; mkdir -p "$work/separate-$k"
+    cp -a "$work/base/city.sqlite" "$work/base/city.files" "$work/separate-$k/"
+  done
+  sync
+  start=$(now)
+  local pids=()
+  for k in 1 2 3 4 5 6 7 8; do
+    "$tool" generate "$work/separate-$k/city.sqlite" --threads 1 >"$work/separate-$k.log" 2>&1 &
+    pids+=($!)
+  done
+  for k in 1 2 3 4 5 6 7 8; do
+    wait "${pids[$((k - 1))]}" ||
+      { echo "generate-scaling: separate run $k failed, see $work/separate-$k.log" >&2; exit 1; }
+  done
+  seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }')
+  times[$scale.separate]="${times[$scale.separate]:-} $seconds"
+  for k in 1 2 3 4 5 6 7 8; do
+    cache_hashes "$work/separate-$k/city.files/TileCache" >"$work/hashes-separate$k-$round.txt"
+    rm -rf "$work/separate-$k"
+  done
+  echo "scale $scale round $round 8 separate 1-thread runs: ${seconds}s"
+}
+
 declare -A times min median
 same=yes
 for scale in "${scales[@]}"; do
@@ -50,9 +84,13 @@ for scale in "${scales[@]}"; do
   } >"$work/prepare.log" 2>&1 || { echo "generate-scaling: preparing scale $scale failed, see $work/prepare.log" >&2; exit 1; }
 
   for ((round = 1; round <= rounds; ++round)); do
-    order=("${threads[@]}")
-    if ((round % 2 == 0)); then order=(8 4 2 1); fi
+    order=("${threads[@]}" separate)
+    if ((round % 2 == 0)); then order=(separate 8 4 2 1); fi
     for n in "${order[@]}"; do
+      if [ "$n" = separate ]; then
+        separate_batch "$work" "$round"
+        continue
+      fi
       run="$work/run"
       rm -rf "$run"; mkdir -p "$run"
       cp -a "$base" "$work/base/city.files" "$run/"
@@ -76,7 +114,7 @@ for scale in "${scales[@]}"; do
       same=no
     fi
   done
-  for n in "${threads[@]}"; do
+  for n in "${threads[@]}" separate; do
     # shellcheck disable=SC2086
     read -r lo mid <<<"$(min_median ${times[$scale.$n]})"
     min[$scale.$n]=$lo; median[$scale.$n]=$mid
@@ -102,11 +140,14 @@ for scale in "${scales[@]}"; do
     *) continue ;;
   esac
   x=$(awk -v a="${median[$scale.1]}" -v b="${median[$scale.8]}" 'BEGIN { printf "%.2f", a / b }')
+  ceiling=$(awk -v a="${median[$scale.1]}" -v b="${median[$scale.separate]}" 'BEGIN { printf "%.2f", 8 * a / b }')
+  share=$(awk -v x="$x" -v c="$ceiling" 'BEGIN { printf "%.0f", 100 * x / c }')
   if awk -v x="$x" -v g="$goal" 'BEGIN { exit !(x >= g) }'; then
     echo "scale $scale: 8 threads ${x}x (goal ${goal}x): met"
   else
     echo "scale $scale: 8 threads ${x}x (goal ${goal}x): not met"
     verdict=1
   fi
+  echo "scale $scale: 8 separate 1-thread runs at once: ${ceiling}x (8 threads reach ${share}% of it)"
 done
 exit $verdict
