@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -230,8 +231,28 @@ void DbPool::ReleaseConnection(Database* db, bool destroy)
 
 void DbPool::CloseAllFreeConnections()
 {
-    std::lock_guard<std::mutex> guard(g_pool.lock);
-    g_pool.CloseFree();
+    std::vector<Database*> closing;
+    {
+        std::lock_guard<std::mutex> guard(g_pool.lock);
+        for (auto& stack : g_pool.free)
+            closing.insert(closing.end(), stack.second.rbegin(), stack.second.rend());
+        g_pool.free.clear();
+    }
+    // Side by side: closing one frees its schema and page cache (about a
+    // millisecond), and a batch job ends with one free connection per worker.
+    // One the system gives no thread for closes here.
+    std::vector<std::thread> closers;
+    for (size_t i = 1; i < closing.size(); ++i) {
+        try {
+            closers.emplace_back([db = closing[i]] { delete db; });
+            closing[i] = nullptr;
+        } catch (const std::system_error&) {
+        }
+    }
+    for (Database* db : closing)
+        delete db;
+    for (std::thread& closer : closers)
+        closer.join();
 }
 
 void DbPool::DestroyConnection(Database* db)

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 using namespace vexa;
 using namespace ogrtest;
@@ -215,6 +216,48 @@ TEST_F(DbPoolTest, CloseAllFreeConnectionsKeepsConnectionsInUse)
     EXPECT_EQ(DbPool::GetConnection(city.c_str()), used); // still pooled for this thread
     DbPool::ReleaseConnection(used, false);
     DbPool::ReleaseConnection(used, false);
+}
+
+// Descriptors of the process open on file.
+int OpenDescriptors(std::filesystem::path const& file)
+{
+    int n = 0;
+    std::error_code ec;
+    for (auto const& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        std::filesystem::path const target = std::filesystem::read_symlink(fd.path(), linkError);
+        if (!linkError && target == std::filesystem::canonical(file))
+            ++n;
+    }
+    return n;
+}
+
+TEST_F(DbPoolTest, ClosingManyFreeConnectionsClosesEveryOneBeforeItReturns)
+{
+    // Four threads hold a connection each at the same time, so the pool
+    // makes four; all four are free afterwards.
+    constexpr int kThreads = 4;
+    std::atomic<int> holding{0};
+    std::atomic<int> counted{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            Database* db = DbPool::GetConnection(city.c_str());
+            ++holding;
+            while (holding.load() < kThreads)
+                std::this_thread::yield();
+            if (CountRows(db, L"roads") == 3)
+                ++counted;
+            DbPool::ReleaseConnection(db, false);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    ASSERT_EQ(counted.load(), kThreads);
+    ASSERT_GE(OpenDescriptors(dir.File("city.gpkg")), kThreads);
+    DbPool::CloseAllFreeConnections();
+    EXPECT_EQ(OpenDescriptors(dir.File("city.gpkg")), 0);
+    Hide("city.gpkg");
+    EXPECT_EQ(DbPool::GetConnection(city.c_str()), nullptr); // none was kept
 }
 
 TEST_F(DbPoolTest, UnopenableSourceGivesNull)

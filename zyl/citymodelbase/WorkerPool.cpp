@@ -1,3 +1,7 @@
+#include <sys/resource.h>
+#include <chrono>
+#include <cstdio>
+#include <typeinfo>
 #include "WorkerPool.h"
 
 #include <pthread.h>
@@ -47,14 +51,20 @@ public:
 
     virtual ~WorkerThread()
     {
+        requestStop();
+        if (m_thread && m_thread->joinable()) m_thread->join();
+        m_task.reset();
+        m_thread.reset();
+    }
+
+    // The thread ends after its task, if it runs one.
+    void requestStop()
+    {
         m_stop.exchange(1);
         {
             std::lock_guard<std::mutex> guard(m_mutex);
         }
         m_wake.notify_all();
-        if (m_thread && m_thread->joinable()) m_thread->join();
-        m_task.reset();
-        m_thread.reset();
     }
 
     // Under the pool mutex.
@@ -117,7 +127,12 @@ private:
             std::unique_ptr<Progress::ThreadContext> context;
             if (progress) context.reset(new Progress::ThreadContext(*progress));
             try {
+                const double w0 = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+                timespec c0; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0); rusage r0; getrusage(RUSAGE_THREAD, &r0);
                 task->run(m_number);
+                const double w1 = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+                timespec c1; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1); rusage r1; getrusage(RUSAGE_THREAD, &r1);
+                fprintf(stderr, "WK %d %.2f %.2f %s %.3f %.3f %ld\n", int(m_index), w0, w1 - w0, typeid(*task).name(), (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6, (r1.ru_stime.tv_sec - r0.ru_stime.tv_sec) * 1e3 + (r1.ru_stime.tv_usec - r0.ru_stime.tv_usec) / 1e3, r1.ru_minflt - r0.ru_minflt);
             } catch (const std::exception& e) {
                 ZYL_LOG_WARN(L"Worker thread exited with an exception: " << ExceptionMessage(e));
             } catch (VexaException* e) {
@@ -156,7 +171,9 @@ WorkerPool::WorkerPool(uint32_t n)
 WorkerPool::~WorkerPool()
 {
     // Before the members a finishing worker still reports to (the mutex, the
-    // condition, the counts): each worker stops and joins its thread.
+    // condition, the counts): each worker stops and joins its thread. All are
+    // told first, so that they end side by side.
+    for (const std::unique_ptr<WorkerThread>& worker : m_workers) worker->requestStop();
     m_workers.clear();
 }
 
