@@ -132,27 +132,69 @@ VexaDataType FromDeclaredType(std::wstring decl)
     return VexaDataType_String;
 }
 
-bool TableExists(sqlite3* db, std::wstring const& name)
-{
-    Stmt s(db, "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?");
-    s.BindText(1, name);
-    return s.Step();
-}
-
 struct TableColumn {
     std::wstring name, type;
     bool notNull;
     int pk;
 };
 
+// The questions asked of every table while a schema is read, each statement
+// prepared once for all of them (a model has a hundred tables, and preparing
+// takes longer than the answer).
+class TableQueries {
+public:
+    explicit TableQueries(sqlite3* db) : m_db(db) {}
+
+    bool Exists(std::wstring const& name)
+    {
+        Stmt& s = Prepared(m_exists, "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?");
+        s.BindText(1, name);
+        bool const found = s.Step();
+        s.Reset();
+        return found;
+    }
+
+    std::vector<TableColumn> Columns(std::wstring const& table)
+    {
+        Stmt& s = Prepared(m_columns, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)");
+        s.BindText(1, table);
+        std::vector<TableColumn> out;
+        while (s.Step())
+            out.push_back({s.Text(0), s.Text(1), s.Int(2) != 0, static_cast<int>(s.Int(3))});
+        s.Reset();
+        return out;
+    }
+
+    // The statement that made a table or view; empty when there is none.
+    std::wstring Sql(std::wstring const& name)
+    {
+        Stmt& s = Prepared(m_sql, "SELECT sql FROM sqlite_master WHERE name = ?");
+        s.BindText(1, name);
+        std::wstring sql = s.Step() ? s.Text(0) : std::wstring();
+        s.Reset();
+        return sql;
+    }
+
+private:
+    Stmt& Prepared(Stmt& s, char const* sql)
+    {
+        if (!s)
+            s = Stmt(m_db, sql);
+        return s;
+    }
+
+    sqlite3* m_db;
+    Stmt m_exists, m_columns, m_sql;
+};
+
+bool TableExists(sqlite3* db, std::wstring const& name)
+{
+    return TableQueries(db).Exists(name);
+}
+
 std::vector<TableColumn> TableColumns(sqlite3* db, std::wstring const& table)
 {
-    std::vector<TableColumn> out;
-    Stmt s(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)");
-    s.BindText(1, table);
-    while (s.Step())
-        out.push_back({s.Text(0), s.Text(1), s.Int(2) != 0, static_cast<int>(s.Int(3))});
-    return out;
+    return TableQueries(db).Columns(table);
 }
 
 std::wstring Folded(std::wstring text)
@@ -175,10 +217,10 @@ struct ViewGeometry {
 // Columns of the table that the metadata does not know, described from SQL.
 // A view has no rowid of its own: without a declared key column it has no
 // identity.
-void AddPlainColumns(sqlite3* db, Class& c, GeometryColumns const& geometryColumns, bool view = false,
+void AddPlainColumns(TableQueries& tables, Class& c, GeometryColumns const& geometryColumns, bool view = false,
                      ViewGeometry const* declared = nullptr)
 {
-    auto const columns = TableColumns(db, c.name);
+    auto const columns = tables.Columns(c.name);
     std::vector<std::pair<int, std::wstring>> keys;
     bool const fresh = c.props.empty();
     for (auto const& col : columns) {
@@ -223,9 +265,7 @@ void AddPlainColumns(sqlite3* db, Class& c, GeometryColumns const& geometryColum
     }
     if (fresh && keys.empty() && !view) {
         // A rowid table without a declared key: its rowid is the feature id.
-        Stmt s(db, "SELECT sql FROM sqlite_master WHERE name = ?");
-        s.BindText(1, c.name);
-        std::wstring sql = s.Step() ? s.Text(0) : std::wstring();
+        std::wstring sql = tables.Sql(c.name);
         for (auto& ch : sql)
             ch = static_cast<wchar_t>(std::towupper(ch));
         if (sql.find(L"WITHOUT ROWID") == std::wstring::npos && c.Find(L"rowid") < 0) {
@@ -501,9 +541,10 @@ void LinkSpatialContexts(Class& c, size_t first, std::map<std::pair<std::wstring
 std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
 {
     auto schema = std::make_shared<Schema>();
-    bool const hasMeta = TableExists(db, L"vexa_classes") && TableExists(db, L"vexa_properties");
+    TableQueries tables(db);
+    bool const hasMeta = tables.Exists(L"vexa_classes") && tables.Exists(L"vexa_properties");
     GeometryColumns geometryColumns;
-    if (TableExists(db, L"geometry_columns")) {
+    if (tables.Exists(L"geometry_columns")) {
         Stmt s(db, "SELECT f_table_name, f_geometry_column FROM geometry_columns");
         while (s.Step())
             geometryColumns.emplace(Folded(s.Text(0)), Folded(s.Text(1)));
@@ -515,9 +556,9 @@ std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
     // the view "geom_cols_ref_sys") have none of the newer ones.
     bool spatiaLite = false;
     for (wchar_t const* t : SpatiaLiteOwnNames())
-        spatiaLite = spatiaLite || TableExists(db, t);
+        spatiaLite = spatiaLite || tables.Exists(t);
     std::map<std::wstring, ViewGeometry> views;
-    if (TableExists(db, L"views_geometry_columns")) {
+    if (tables.Exists(L"views_geometry_columns")) {
         Stmt s(db, "SELECT view_name, view_geometry, view_rowid FROM views_geometry_columns");
         while (s.Step())
             views[Folded(s.Text(0))] = ViewGeometry{s.Text(1), s.Text(2)};
@@ -537,7 +578,7 @@ std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
             c.mainGeometry = s.Text(3);
             c.rtree = s.Text(4);
             c.metadata = true;
-            if (!TableExists(db, c.name))
+            if (!tables.Exists(c.name))
                 continue;
             byName[c.name] = schema->classes.size();
             schema->classes.push_back(std::move(c));
@@ -575,7 +616,7 @@ std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
         }
         for (auto& c : schema->classes) {
             size_t const described = c.props.size();
-            AddPlainColumns(db, c, geometryColumns);
+            AddPlainColumns(tables, c, geometryColumns);
             plainFrom.push_back(described);
         }
     }
@@ -588,7 +629,7 @@ std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
         auto const declared = views.find(Folded(name));
         Class c;
         c.name = name;
-        AddPlainColumns(db, c, geometryColumns, view, declared == views.end() ? nullptr : &declared->second);
+        AddPlainColumns(tables, c, geometryColumns, view, declared == views.end() ? nullptr : &declared->second);
         schema->classes.push_back(std::move(c));
         plainFrom.push_back(0);
     }
