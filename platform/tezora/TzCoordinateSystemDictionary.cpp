@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 
 #include <limits.h>
 #include <unistd.h>
@@ -20,24 +22,49 @@ const char* TzCoordinateSystemDictionary::FileName = "Coordsys.tsv";
 
 namespace {
 
-std::string upper(std::string s)
+char upper(char c)
 {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
-// The fields of one line; false unless it has exactly count of them.
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+// FNV-1a of the upper-case form, its high half folded into the low one that
+// picks the slot.
+uint64_t hashIgnoringCase(std::string_view s)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (char c : s) h = (h ^ uint8_t(upper(c))) * 1099511628211ull;
+    return h ^ (h >> 32);
+}
+
+// The EPSG numbers come in runs of neighbours: multiplied by a large odd
+// number, their high bits spread them over the slots.
+uint64_t epsgHash(int epsg)
+{
+    const uint64_t h = uint64_t(uint32_t(epsg)) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+}
+
+// The fields of one line; false unless it has exactly count of them. (The
+// fields are short: a plain loop beats a call of memchr for each.)
 bool splitFields(std::string_view line, std::string_view* fields, size_t count)
 {
     size_t n = 0;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = line.find('\t', start);
+    const char* start = line.data();
+    const char* const end = line.data() + line.size();
+    for (const char* p = start;; ++p) {
+        if (p != end && *p != '\t') continue;
         if (n == count) return false;
-        fields[n++] = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (end == std::string_view::npos) return n == count;
-        start = end + 1;
+        fields[n++] = std::string_view(start, size_t(p - start));
+        if (p == end) return n == count;
+        start = p + 1;
     }
 }
 
@@ -107,9 +134,27 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
     in.seekg(0);
     if (size < 0 || !in.read(text.data(), std::streamsize(text.size())))
         throw TzCoordinateSystemException("The coordinate-system dictionary could not be read", path);
-    const size_t lines = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+    size_t lines = 1;
+    for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p)));
+         ++p)
+        ++lines;
     m_entries.reserve(lines);
-    m_byCode.reserve(lines);
+    // The indexes hold entry numbers plus one in 32 bits (beyond the reach
+    // of any memory the entries could be reserved in).
+    if (lines >= UINT32_MAX)
+        throw TzCoordinateSystemException("The coordinate-system dictionary is too large", path);
+    // At most half full.
+    size_t slots = 16;
+    while (slots < 2 * lines) slots *= 2;
+    m_codeSlots.assign(slots, 0);
+    m_epsgSlots.assign(slots, {0, 0});
+    // The categories in order of first use, their names viewing the text,
+    // and the category numbers of all entries one after the other.
+    std::unordered_map<std::string_view, uint32_t> categoryNumbers;
+    std::vector<std::string_view> categoryNames;
+    std::vector<uint32_t> categoryCounts;
+    std::vector<uint32_t> entryCategories;
+    entryCategories.reserve(2 * lines);
     size_t lineNo = 0;
     for (size_t pos = 0; pos < text.size();) {
         const size_t eol = std::min(text.find('\n', pos), text.size());
@@ -120,7 +165,9 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
         if (line.empty() || line[0] == '#') continue;
         std::string_view f[13];
         bool ok = splitFields(line, f, 13) && !f[0].empty();
-        TzDictionaryEntry e;
+        const uint32_t index = uint32_t(m_entries.size());
+        // Filled in place; a malformed line throws, which takes it along.
+        TzDictionaryEntry& e = m_entries.emplace_back();
         if (ok) {
             e.code = f[0];
             e.epsg = parseInt(f[1], ok);
@@ -133,46 +180,94 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
             e.south = parseDouble(f[8], ok);
             e.east = parseDouble(f[9], ok);
             e.north = parseDouble(f[10], ok);
-            for (size_t start = 0; start <= f[11].size();) {
-                const size_t bar = std::min(f[11].find('|', start), f[11].size());
-                if (bar > start) e.categories.emplace_back(f[11].substr(start, bar - start));
+            const std::string_view categories = f[11];
+            if (!categories.empty())
+                e.categories.reserve(size_t(std::count(categories.begin(), categories.end(), '|')) + 1);
+            for (size_t start = 0; start <= categories.size();) {
+                const size_t bar = std::min(categories.find('|', start), categories.size());
+                if (bar > start) {
+                    const std::string_view name = categories.substr(start, bar - start);
+                    e.categories.emplace_back(name);
+                    const auto [it, added] = categoryNumbers.try_emplace(name, uint32_t(categoryNames.size()));
+                    if (added) {
+                        categoryNames.push_back(name);
+                        categoryCounts.push_back(0);
+                    }
+                    ++categoryCounts[it->second];
+                    entryCategories.push_back(it->second);
+                }
                 start = bar + 1;
             }
             e.description = f[12];
             ok = ok && e.unitScale > 0 && e.epsg >= 0;
         }
-        if (!ok || !m_byCode.emplace(e.code, m_entries.size()).second)
+        if (!ok || !addCode(index))
             throw TzCoordinateSystemException("The coordinate-system dictionary is malformed",
                                               path + ", line " + std::to_string(lineNo));
-        m_entries.push_back(std::move(e));
+        if (e.epsg) addEpsg(index);
     }
-    m_byUpperCode.reserve(m_entries.size());
-    m_byEpsg.reserve(m_entries.size());
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const TzDictionaryEntry& e = m_entries[i];
-        m_byUpperCode.emplace(upper(e.code), i);
-        if (e.epsg) m_byEpsg.emplace(e.epsg, i);
-        for (const std::string& c : e.categories) {
-            std::vector<const TzDictionaryEntry*>& systems = m_byCategory[c];
-            if (systems.empty()) m_categories.push_back(c);
-            systems.push_back(&e);
-        }
+
+    // The categories by name, each with its systems.
+    std::vector<uint32_t> byName(categoryNames.size());
+    for (uint32_t i = 0; i < byName.size(); ++i) byName[i] = i;
+    std::sort(byName.begin(), byName.end(),
+              [&](uint32_t a, uint32_t b) { return categoryNames[a] < categoryNames[b]; });
+    std::vector<uint32_t> rank(byName.size());
+    m_categories.reserve(byName.size());
+    m_systems.resize(byName.size());
+    for (uint32_t r = 0; r < byName.size(); ++r) {
+        rank[byName[r]] = r;
+        m_categories.emplace_back(categoryNames[byName[r]]);
+        m_systems[r].reserve(categoryCounts[byName[r]]);
     }
-    std::sort(m_categories.begin(), m_categories.end());
+    size_t next = 0;
+    for (const TzDictionaryEntry& e : m_entries)
+        for (size_t k = 0; k < e.categories.size(); ++k) m_systems[rank[entryCategories[next++]]].push_back(&e);
+}
+
+bool TzCoordinateSystemDictionary::addCode(uint32_t index)
+{
+    const std::string& code = m_entries[index].code;
+    const size_t mask = m_codeSlots.size() - 1;
+    size_t slot = hashIgnoringCase(code) & mask;
+    for (; m_codeSlots[slot]; slot = (slot + 1) & mask)
+        if (m_entries[m_codeSlots[slot] - 1].code == code) return false;
+    m_codeSlots[slot] = index + 1;
+    return true;
+}
+
+void TzCoordinateSystemDictionary::addEpsg(uint32_t index)
+{
+    const int epsg = m_entries[index].epsg;
+    const size_t mask = m_epsgSlots.size() - 1;
+    size_t slot = epsgHash(epsg) & mask;
+    for (; m_epsgSlots[slot].first; slot = (slot + 1) & mask)
+        if (m_epsgSlots[slot].first == epsg) return;
+    m_epsgSlots[slot] = {epsg, index};
 }
 
 const TzDictionaryEntry* TzCoordinateSystemDictionary::FindCode(const std::string& code) const
 {
-    auto it = m_byCode.find(code);
-    if (it != m_byCode.end()) return &m_entries[it->second];
-    auto up = m_byUpperCode.find(upper(code));
-    return up == m_byUpperCode.end() ? nullptr : &m_entries[up->second];
+    if (m_codeSlots.empty()) return nullptr;
+    // Codes equal but for letter case hash alike and were added in file
+    // order, so the first such one met is the first in the file.
+    const TzDictionaryEntry* firstIgnoringCase = nullptr;
+    const size_t mask = m_codeSlots.size() - 1;
+    for (size_t slot = hashIgnoringCase(code) & mask; m_codeSlots[slot]; slot = (slot + 1) & mask) {
+        const TzDictionaryEntry& e = m_entries[m_codeSlots[slot] - 1];
+        if (e.code == code) return &e;
+        if (!firstIgnoringCase && equalIgnoringCase(e.code, code)) firstIgnoringCase = &e;
+    }
+    return firstIgnoringCase;
 }
 
 const TzDictionaryEntry* TzCoordinateSystemDictionary::FindEpsg(int epsg) const
 {
-    auto it = m_byEpsg.find(epsg);
-    return it == m_byEpsg.end() ? nullptr : &m_entries[it->second];
+    if (epsg == 0 || m_epsgSlots.empty()) return nullptr;
+    const size_t mask = m_epsgSlots.size() - 1;
+    for (size_t slot = epsgHash(epsg) & mask; m_epsgSlots[slot].first; slot = (slot + 1) & mask)
+        if (m_epsgSlots[slot].first == epsg) return &m_entries[m_epsgSlots[slot].second];
+    return nullptr;
 }
 
 const TzDictionaryEntry* TzCoordinateSystemDictionary::FindLocalByScale(double metresPerUnit) const
@@ -184,8 +279,8 @@ const TzDictionaryEntry* TzCoordinateSystemDictionary::FindLocalByScale(double m
 
 const std::vector<const TzDictionaryEntry*>* TzCoordinateSystemDictionary::SystemsOf(const std::string& category) const
 {
-    auto it = m_byCategory.find(category);
-    return it == m_byCategory.end() ? nullptr : &it->second;
+    const auto it = std::lower_bound(m_categories.begin(), m_categories.end(), category);
+    return it == m_categories.end() || *it != category ? nullptr : &m_systems[size_t(it - m_categories.begin())];
 }
 
 } // namespace tezora
