@@ -52,40 +52,79 @@ uint64_t epsgHash(int epsg)
     return h ^ (h >> 32);
 }
 
-// The fields of one line; false unless it has exactly count of them. (The
-// fields are short: a plain loop beats a call of memchr for each.)
-bool splitFields(std::string_view line, std::string_view* fields, size_t count)
-{
-    size_t n = 0;
-    const char* start = line.data();
-    const char* const end = line.data() + line.size();
-    for (const char* p = start;; ++p) {
-        if (p != end && *p != '\t') continue;
-        if (n == count) return false;
-        fields[n++] = std::string_view(start, size_t(p - start));
-        if (p == end) return n == count;
-        start = p + 1;
+// The fields of one line, read from the left. A field must end at a tab, the
+// last one at the end of the line; a number field must be a number from end
+// to end, which from_chars finds without a search for the tab. After a field
+// that does not fit, ok() is false and further reads give nothing.
+class LineFields {
+public:
+    explicit LineFields(std::string_view line) : m_next(line.data()), m_end(line.data() + line.size()) {}
+
+    bool ok() const { return m_ok; }
+
+    std::string_view text()
+    {
+        if (!m_ok) return {};
+        const char* start = m_next;
+        const char* tab = static_cast<const char*>(std::memchr(start, '\t', size_t(m_end - start)));
+        if (!tab) return fail();
+        m_next = tab + 1;
+        return std::string_view(start, size_t(tab - start));
     }
-}
 
-// The file is written in the "C" form, which from_chars reads whatever the
-// locale; the whole field must be a finite number.
-double parseDouble(std::string_view text, bool& ok)
-{
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    ok = ok && !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(v);
-    return v;
-}
+    std::string_view lastText()
+    {
+        if (!m_ok) return {};
+        const std::string_view rest(m_next, size_t(m_end - m_next));
+        if (rest.find('\t') != std::string_view::npos) return fail();
+        m_next = m_end;
+        return rest;
+    }
 
-int parseInt(std::string_view text, bool& ok)
-{
-    if (text.empty()) return 0;
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    ok = ok && ec == std::errc() && end == text.data() + text.size();
-    return v;
-}
+    // 0 for an empty field.
+    int integer()
+    {
+        int v = 0;
+        if (!m_ok) return v;
+        if (m_next != m_end && *m_next == '\t') {
+            ++m_next;
+            return v;
+        }
+        const auto [end, ec] = std::from_chars(m_next, m_end, v);
+        endNumber(end, ec == std::errc());
+        return v;
+    }
+
+    // The file is written in the "C" form, which from_chars reads whatever
+    // the locale; the number must be finite.
+    double number()
+    {
+        double v = 0;
+        if (!m_ok) return v;
+        const auto [end, ec] = std::from_chars(m_next, m_end, v);
+        endNumber(end, ec == std::errc() && std::isfinite(v));
+        return v;
+    }
+
+private:
+    std::string_view fail()
+    {
+        m_ok = false;
+        return {};
+    }
+
+    void endNumber(const char* end, bool read)
+    {
+        if (read && end != m_end && *end == '\t')
+            m_next = end + 1;
+        else
+            m_ok = false;
+    }
+
+    const char* m_next;
+    const char* m_end;
+    bool m_ok = true;
+};
 
 std::string programFolder()
 {
@@ -130,13 +169,16 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
     // In one read: the dictionary is read at the first use of a coordinate
     // system, which every opening of a model waits for.
     const std::streamoff size = in.tellg();
-    std::string text(size > 0 ? size_t(size) : 0, '\0');
+    // (Not cleared first: the read fills it.)
+    const std::unique_ptr<char[]> buffer(new char[size > 0 ? size_t(size) : 0]);
+    const std::string_view text(buffer.get(), size > 0 ? size_t(size) : 0);
     in.seekg(0);
-    if (size < 0 || !in.read(text.data(), std::streamsize(text.size())))
+    if (size < 0 || !in.read(buffer.get(), std::streamsize(text.size())))
         throw TzCoordinateSystemException("The coordinate-system dictionary could not be read", path);
+    // The lines bound the number of entries, which sizes the tables at once.
     size_t lines = 1;
-    for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p)));
-         ++p)
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))); ++p)
         ++lines;
     m_entries.reserve(lines);
     // The indexes hold entry numbers plus one in 32 bits (beyond the reach
@@ -148,13 +190,16 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
     while (slots < 2 * lines) slots *= 2;
     m_codeSlots.assign(slots, 0);
     m_epsgSlots.assign(slots, {0, 0});
-    // The categories in order of first use, their names viewing the text,
-    // and the category numbers of all entries one after the other.
+    // The categories numbered in order of first use, their names viewing the
+    // text, and (category number, entry number) for each category of each
+    // entry in file order.
     std::unordered_map<std::string_view, uint32_t> categoryNumbers;
     std::vector<std::string_view> categoryNames;
     std::vector<uint32_t> categoryCounts;
-    std::vector<uint32_t> entryCategories;
-    entryCategories.reserve(2 * lines);
+    std::vector<std::pair<uint32_t, uint32_t>> memberships;
+    memberships.reserve(lines);
+    std::string_view lastName;
+    uint32_t lastNumber = 0;
     size_t lineNo = 0;
     for (size_t pos = 0; pos < text.size();) {
         const size_t eol = std::min(text.find('\n', pos), text.size());
@@ -163,24 +208,25 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == '#') continue;
-        std::string_view f[13];
-        bool ok = splitFields(line, f, 13) && !f[0].empty();
         const uint32_t index = uint32_t(m_entries.size());
         // Filled in place; a malformed line throws, which takes it along.
         TzDictionaryEntry& e = m_entries.emplace_back();
+        LineFields fields(line);
+        e.code = fields.text();
+        e.epsg = fields.integer();
+        e.projection = fields.text();
+        e.projectionCode = fields.integer();
+        e.unitCode = fields.integer();
+        e.unitName = fields.text();
+        e.unitScale = fields.number();
+        e.west = fields.number();
+        e.south = fields.number();
+        e.east = fields.number();
+        e.north = fields.number();
+        const std::string_view categories = fields.text();
+        e.description = fields.lastText();
+        const bool ok = fields.ok() && !e.code.empty() && e.unitScale > 0 && e.epsg >= 0;
         if (ok) {
-            e.code = f[0];
-            e.epsg = parseInt(f[1], ok);
-            e.projection = f[2];
-            e.projectionCode = parseInt(f[3], ok);
-            e.unitCode = parseInt(f[4], ok);
-            e.unitName = f[5];
-            e.unitScale = parseDouble(f[6], ok);
-            e.west = parseDouble(f[7], ok);
-            e.south = parseDouble(f[8], ok);
-            e.east = parseDouble(f[9], ok);
-            e.north = parseDouble(f[10], ok);
-            const std::string_view categories = f[11];
             if (!categories.empty())
                 e.categories.reserve(size_t(std::count(categories.begin(), categories.end(), '|')) + 1);
             for (size_t start = 0; start <= categories.size();) {
@@ -188,18 +234,21 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
                 if (bar > start) {
                     const std::string_view name = categories.substr(start, bar - start);
                     e.categories.emplace_back(name);
-                    const auto [it, added] = categoryNumbers.try_emplace(name, uint32_t(categoryNames.size()));
-                    if (added) {
-                        categoryNames.push_back(name);
-                        categoryCounts.push_back(0);
+                    // Neighbouring entries mostly share their categories.
+                    if (name != lastName) {
+                        const auto [it, added] = categoryNumbers.try_emplace(name, uint32_t(categoryNames.size()));
+                        if (added) {
+                            categoryNames.push_back(name);
+                            categoryCounts.push_back(0);
+                        }
+                        lastName = name;
+                        lastNumber = it->second;
                     }
-                    ++categoryCounts[it->second];
-                    entryCategories.push_back(it->second);
+                    ++categoryCounts[lastNumber];
+                    memberships.emplace_back(lastNumber, index);
                 }
                 start = bar + 1;
             }
-            e.description = f[12];
-            ok = ok && e.unitScale > 0 && e.epsg >= 0;
         }
         if (!ok || !addCode(index))
             throw TzCoordinateSystemException("The coordinate-system dictionary is malformed",
@@ -220,9 +269,7 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
         m_categories.emplace_back(categoryNames[byName[r]]);
         m_systems[r].reserve(categoryCounts[byName[r]]);
     }
-    size_t next = 0;
-    for (const TzDictionaryEntry& e : m_entries)
-        for (size_t k = 0; k < e.categories.size(); ++k) m_systems[rank[entryCategories[next++]]].push_back(&e);
+    for (const auto& [category, entry] : memberships) m_systems[rank[category]].push_back(&m_entries[entry]);
 }
 
 bool TzCoordinateSystemDictionary::addCode(uint32_t index)
