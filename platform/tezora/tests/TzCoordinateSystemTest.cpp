@@ -315,3 +315,37 @@ TEST(TzCoordinateSystemTest, AMalformedDictionaryLineIsReportedWithItsNumber)
     const DictionaryFile twice(good + "\n" + good + "\n");
     EXPECT_THROW(TzCoordinateSystemDictionary{twice.path}, TzCoordinateSystemException);
 }
+
+TEST(TzCoordinateSystemTest, DictionaryCodesDifferingInCaseAreTheirOwnSystems)
+{
+    const auto line = [](const std::string& code, int epsg, const std::string& categories) {
+        return code + "\t" + std::to_string(epsg) + "\tTM\t3\t1\tMeter\t1\t6\t0\t12\t84\t" + categories + "\t" + code;
+    };
+    const DictionaryFile file(line("Utm-A", 32601, "UTM") + "\n" + line("UTM-A", 32602, "Europe|UTM") + "\n" +
+                              line("utm-a", 32601, "UTM") + "\n");
+    const TzCoordinateSystemDictionary dictionary(file.path);
+    // An exact code first, else the first in the file ignoring letter case.
+    EXPECT_EQ(dictionary.FindCode("UTM-A")->epsg, 32602);
+    EXPECT_EQ(dictionary.FindCode("utm-a")->description, "utm-a");
+    EXPECT_EQ(dictionary.FindCode("uTm-A")->description, "Utm-A");
+    EXPECT_EQ(dictionary.FindCode("UTM-B"), nullptr);
+    // An EPSG number given twice finds its first system.
+    EXPECT_EQ(dictionary.FindEpsg(32601)->code, "Utm-A");
+    const auto* utm = dictionary.SystemsOf("UTM");
+    ASSERT_NE(utm, nullptr);
+    ASSERT_EQ(utm->size(), 3u);
+    EXPECT_EQ((*utm)[0]->code, "Utm-A");
+    EXPECT_EQ((*utm)[2]->code, "utm-a");
+    EXPECT_EQ(dictionary.SystemsOf("Asia"), nullptr);
+
+    // A code given twice is refused at its second line, its case variants
+    // between them notwithstanding.
+    const DictionaryFile twice(line("UTM-A", 1, "") + "\n" + line("utm-a", 2, "") + "\n# note\n" +
+                               line("UTM-A", 3, "") + "\n");
+    try {
+        TzCoordinateSystemDictionary dictionary(twice.path);
+        ADD_FAILURE() << "a code given twice was accepted";
+    } catch (const TzCoordinateSystemException& e) {
+        EXPECT_EQ(e.GetDetails(), twice.path + ", line 4");
+    }
+}
