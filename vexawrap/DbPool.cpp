@@ -231,28 +231,39 @@ void DbPool::ReleaseConnection(Database* db, bool destroy)
 
 void DbPool::CloseAllFreeConnections()
 {
-    std::vector<Database*> closing;
+    // Per data store, all but one close side by side (closing one frees its
+    // schema and page cache, about a millisecond, and a batch job ends with
+    // one free connection per worker); the last ones close after them, one
+    // by one. The last connection of a SQLite file to close moves the
+    // write-ahead log into the file and removes it, which it does only when
+    // it sees no other connection open: two closing at once could each see
+    // the other and leave the log behind.
+    std::vector<Database*> together, last;
     {
         std::lock_guard<std::mutex> guard(g_pool.lock);
-        for (auto& stack : g_pool.free)
-            closing.insert(closing.end(), stack.second.rbegin(), stack.second.rend());
+        for (auto& stack : g_pool.free) {
+            if (stack.second.empty())
+                continue;
+            last.push_back(stack.second.front());
+            together.insert(together.end(), stack.second.begin() + 1, stack.second.end());
+        }
         g_pool.free.clear();
     }
-    // Side by side: closing one frees its schema and page cache (about a
-    // millisecond), and a batch job ends with one free connection per worker.
-    // One the system gives no thread for closes here.
     std::vector<std::thread> closers;
-    for (size_t i = 1; i < closing.size(); ++i) {
+    for (Database*& db : together) {
         try {
-            closers.emplace_back([db = closing[i]] { delete db; });
-            closing[i] = nullptr;
+            closers.emplace_back([db] { delete db; });
+            db = nullptr;
         } catch (const std::system_error&) {
+            // No thread to be had: this one closes here.
         }
     }
-    for (Database* db : closing)
+    for (Database* db : together)
         delete db;
     for (std::thread& closer : closers)
         closer.join();
+    for (Database* db : last)
+        delete db;
 }
 
 void DbPool::DestroyConnection(Database* db)

@@ -12,8 +12,14 @@
 #include "VexaFilter.h"
 #include "VexaIConnection.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cstring>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <sqlite3.h>
 
 using namespace vexatest;
 using vexa::DatabaseVexa;
@@ -395,4 +401,61 @@ TEST(VexaScroller, RowsByPositionThroughASecondConnection)
         vexa::DbPool::ReleaseConnection(db, true);
     }
     vexa::DbPool::CloseAllFreeConnections();
+}
+
+// A batch job ends with several free connections of one SQLite file, which
+// close together; the last of them must still move the write-ahead log into
+// the file and remove it, so that the file alone holds every row.
+TEST(VexaPool, ClosingManyFreeConnectionsOfOneFileLeavesNoWriteAheadLog)
+{
+    constexpr int kThreads = 6;
+    for (int round = 0; round < 10; ++round) {
+        ModelDir dir;
+        std::wstring const file = dir.File("pool.sqlite");
+        ASSERT_TRUE(DatabaseVexa::Create(file.c_str(), nullptr));
+        std::atomic<int> holding{0};
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                vexa::Database* db = vexa::DbPool::GetConnection(file.c_str());
+                if (!db) {
+                    ++failures;
+                    ++holding;
+                    return;
+                }
+                if (i == 0) {
+                    vexa::DatabaseDef def;
+                    ModelSchema(def);
+                    Table* roads = db->SetSchema(def) ? (*db)[L"Roads"] : nullptr;
+                    if (!roads)
+                        ++failures;
+                    else
+                        for (auto const& r : Roads())
+                            InsertRoad(*roads, r);
+                }
+                ++holding;
+                while (holding.load() < kThreads)
+                    std::this_thread::yield();
+                vexa::DbPool::ReleaseConnection(db, false);
+            });
+        for (std::thread& t : threads)
+            t.join();
+        ASSERT_EQ(failures.load(), 0);
+        vexa::DbPool::CloseAllFreeConnections();
+        std::string const path(file.begin(), file.end());
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << "round " << round;
+
+        // The file alone, copied away from any log, has the rows.
+        std::string const copy = path + ".copy";
+        std::filesystem::copy_file(path, copy);
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* count = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT count(*) FROM Roads", -1, &count, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int64(count, 0), int64_t(Roads().size())) << "round " << round;
+        sqlite3_finalize(count);
+        sqlite3_close(raw);
+    }
 }
