@@ -49,7 +49,7 @@ public:
     static constexpr size_t GroundCacheCapacity = 20;
     // The composed ground and building tiles of the levels above this one
     // are made ahead, as soon as their tile is split (see ComposedAhead).
-    static constexpr int AheadLevels = 3;
+    static constexpr int AheadLevels = 4;
 
     // One registered tile set. Copies share the pointed-to objects.
     struct TileSetData {
