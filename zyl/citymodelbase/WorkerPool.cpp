@@ -1,7 +1,3 @@
-#include <sys/resource.h>
-#include <chrono>
-#include <cstdio>
-#include <typeinfo>
 #include "WorkerPool.h"
 
 #include <pthread.h>
@@ -127,12 +123,7 @@ private:
             std::unique_ptr<Progress::ThreadContext> context;
             if (progress) context.reset(new Progress::ThreadContext(*progress));
             try {
-                const double w0 = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-                timespec c0; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0); rusage r0; getrusage(RUSAGE_THREAD, &r0);
                 task->run(m_number);
-                const double w1 = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-                timespec c1; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1); rusage r1; getrusage(RUSAGE_THREAD, &r1);
-                fprintf(stderr, "WK %d %.2f %.2f %s %.3f %.3f %ld\n", int(m_index), w0, w1 - w0, typeid(*task).name(), (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6, (r1.ru_stime.tv_sec - r0.ru_stime.tv_sec) * 1e3 + (r1.ru_stime.tv_usec - r0.ru_stime.tv_usec) / 1e3, r1.ru_minflt - r0.ru_minflt);
             } catch (const std::exception& e) {
                 ZYL_LOG_WARN(L"Worker thread exited with an exception: " << ExceptionMessage(e));
             } catch (VexaException* e) {
