@@ -227,12 +227,6 @@ std::shared_ptr<GDALRasterData> GDALRasterData::OpenDataset(const std::string& n
         }
         raster->m_bands.push_back(std::move(b));
     }
-    if (OGRSpatialReferenceH srs = GDALGetSpatialRef(ds)) {
-        char* wkt = nullptr;
-        if (OSRExportToWkt(srs, &wkt) == OGRERR_NONE && wkt && *wkt)
-            raster->m_cs = SRSCoordSys::Create(A2W_SLOW(wkt));
-        CPLFree(wkt);
-    }
     return raster;
 }
 
@@ -266,7 +260,22 @@ int32_t GDALRasterData::getBlockWidth() const { return m_blockWidth; }
 
 int32_t GDALRasterData::getBlockHeight() const { return m_blockHeight; }
 
-std::shared_ptr<SRSCoordSys> GDALRasterData::getCoordinateSystem() const { return m_cs; }
+std::shared_ptr<SRSCoordSys> GDALRasterData::getCoordinateSystem() const
+{
+    std::call_once(m_csOnce, [this] {
+        Lease lease(*m_pool);
+        if (!lease.get())
+            return;
+        GdalScope errors;
+        if (OGRSpatialReferenceH srs = GDALGetSpatialRef(lease.get())) {
+            char* wkt = nullptr;
+            if (OSRExportToWkt(srs, &wkt) == OGRERR_NONE && wkt && *wkt)
+                m_cs = SRSCoordSys::Create(A2W_SLOW(wkt));
+            CPLFree(wkt);
+        }
+    });
+    return m_cs;
+}
 
 IImagePtr GDALRasterData::read(const RasterCellBox& cells, IImage::Format format,
                                const IDataArray<const uint64_t>& bands, const IDataArray<const float>& noData,

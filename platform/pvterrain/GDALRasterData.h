@@ -92,8 +92,13 @@ private:
     Mat3d m_orientation;
     int32_t m_blockWidth = 0;
     int32_t m_blockHeight = 0;
-    std::shared_ptr<SRSCoordSys> m_cs;
     std::unique_ptr<HandlePool> m_pool;
+    // The raster's coordinate system, read at the first question: GDAL works
+    // it out from the file (a GeoTIFF's keys) through PROJ's database, which
+    // costs more than opening the file, and readers of heights and colours
+    // never ask.
+    mutable std::once_flag m_csOnce;
+    mutable std::shared_ptr<SRSCoordSys> m_cs;
     // Smallest and largest value of every band, measured once (roughly, as
     // GDAL's approximate statistics do) by the first colour read that needs
     // them: bands wider than a byte are stretched over their range. Any

@@ -339,6 +339,7 @@ TEST_F(RasterDataTest, ConcurrentReadsGiveTheSameCellsAsOneThread)
     spec.width = 300;
     spec.height = 200;
     spec.options = {"TILED=YES", "BLOCKXSIZE=64", "BLOCKYSIZE=64"};
+    spec.epsg = 32632;
     spec.value = [](int, int x, int y) { return std::sin(x * 0.1) * 50.0 + y; };
     auto raster = make("big.tif", spec);
     ASSERT_TRUE(raster);
@@ -350,16 +351,23 @@ TEST_F(RasterDataTest, ConcurrentReadsGiveTheSameCellsAsOneThread)
     for (const RasterCellBox& b : boxes)
         single.push_back(raster->read(b, IImage::Float32, NoBands, NoValues, Color4B(), nullptr));
 
+    // The coordinate system is first asked for by the reading threads, all
+    // at once: each gets the one system, read once.
     std::vector<IImagePtr> parallel(boxes.size());
+    std::vector<std::shared_ptr<SRSCoordSys>> systems(8);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
+            systems[size_t(t)] = raster->getCoordinateSystem();
             for (size_t i = size_t(t); i < boxes.size(); i += 8)
                 parallel[i] = raster->read(boxes[i], IImage::Float32, NoBands, NoValues, Color4B(), nullptr);
         });
     }
     for (std::thread& t : threads)
         t.join();
+    ASSERT_TRUE(systems[0]);
+    for (const std::shared_ptr<SRSCoordSys>& cs : systems)
+        EXPECT_EQ(systems[0], cs);
     for (size_t i = 0; i < boxes.size(); ++i) {
         ASSERT_TRUE(single[i] && parallel[i]) << i;
         ASSERT_EQ(single[i]->sizeInBytes(), parallel[i]->sizeInBytes());
