@@ -150,7 +150,7 @@ private:
     std::atomic<pid_t> m_tid{0};
 };
 
-WorkerPool::WorkerPool(uint32_t n)
+WorkerPool::WorkerPool(uint32_t n, uint32_t waitingPlaces) : m_waitingPlaces(waitingPlaces)
 {
     if (n == 0) n = 1;
     m_freeWorkers.assign((n + 31) / 32, 0);
@@ -173,8 +173,16 @@ bool WorkerPool::launchWorker(const std::shared_ptr<IWorkerTask>& task, bool wai
     const uint32_t n = static_cast<uint32_t>(m_workers.size());
     if (!wait && m_activeCount.load() >= n) return false;
     std::unique_lock<std::mutex> guard(m_mutex);
+    // (Tasks wait only while every worker is busy, so the active count
+    // reaches n exactly when no worker is free.)
     while (m_activeCount.load() >= n) {
         if (!wait) return false;
+        if (m_waiting.size() < m_waitingPlaces) {
+            m_waiting.emplace_back(task, parent);
+            ++m_activeCount;
+            ++m_tasksPerProgress[parent];
+            return true;
+        }
         m_condition.wait_for(guard, kLaunchWait);
     }
     for (uint32_t i = 0; i < n; ++i) {
@@ -212,7 +220,14 @@ void WorkerPool::taskFinished(int32_t index)
         if (it != m_tasksPerProgress.end() && --it->second <= 0) m_tasksPerProgress.erase(it);
         --m_activeCount;
         ++m_finishedCount;
-        m_freeWorkers[index / 32] |= 1u << (index % 32);
+        if (m_waiting.empty()) {
+            m_freeWorkers[index / 32] |= 1u << (index % 32);
+        } else {
+            // The worker goes on with the first waiting task at once.
+            std::pair<std::shared_ptr<IWorkerTask>, Progress*> next = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            m_workers[index]->handOver(next.first, next.second);
+        }
     }
     m_condition.notify_all();
 }

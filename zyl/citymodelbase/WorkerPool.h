@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,20 +31,26 @@ class Progress;
 class PVCITYMODELBASE_EXPORT WorkerPool {
 public:
     // n workers, all free, no thread started. n of 0 is taken as 1: a pool
-    // without workers would block every waiting launch for ever.
-    explicit WorkerPool(uint32_t n);
+    // without workers would block every waiting launch for ever. With
+    // waitingPlaces, that many tasks of waiting launches may wait while all
+    // workers are busy: the launch returns at once, and the first worker to
+    // finish takes the first of them without waiting for its launcher.
+    explicit WorkerPool(uint32_t n, uint32_t waitingPlaces = 0);
     virtual ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // Hands task to the free worker with the lowest index and returns true.
     // With wait false and no worker free, returns false at once; with wait
-    // true, blocks until a worker is free. Progress reports the task makes
-    // on its thread become children of parent (when given), and
-    // joinWorkerTasks(parent) waits for it.
+    // true, puts it in a free waiting place, or else blocks until a worker
+    // or a place is free. Progress reports the task makes on its thread
+    // become children of parent (when given), and joinWorkerTasks(parent)
+    // waits for it.
     bool launchWorker(const std::shared_ptr<IWorkerTask>& task, bool wait, Progress* parent);
 
-    bool workerAvailable() const { return m_activeCount.load() < m_workers.size(); }
+    // Whether a waiting launch would return at once (a worker or a waiting
+    // place is free). The counts below take waiting tasks as active.
+    bool workerAvailable() const { return m_activeCount.load() < m_workers.size() + m_waitingPlaces; }
     bool workerActive() const { return m_activeCount.load() != 0; }
     // Whether a task finished since the last resetWorkerFinished.
     bool workerFinished() const { return m_finishedCount.load() != 0; }
@@ -68,6 +75,9 @@ private:
     std::atomic<int32_t> m_finishedCount{0};
     std::vector<uint32_t> m_freeWorkers; // bit i set: worker i is free
     std::vector<std::unique_ptr<WorkerThread>> m_workers;
+    // Tasks of waiting launches (with their parents) in launch order.
+    const uint32_t m_waitingPlaces;
+    std::deque<std::pair<std::shared_ptr<IWorkerTask>, Progress*>> m_waiting;
     std::map<Progress*, int32_t> m_tasksPerProgress;
     std::mutex m_mutex;
     std::condition_variable m_condition;

@@ -1,5 +1,7 @@
 #include "TileCacheUpdater.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -94,7 +96,11 @@ TileCacheUpdater::TileCacheUpdater(bool startThread)
     if (count <= 0)
         count = int(std::max(1u, std::thread::hardware_concurrency()));
     m_workerCount = size_t(count);
-    m_workerPool = std::make_shared<WorkerPool>(uint32_t(count));
+    // A quarter as many tasks as workers (at least one) may wait for a
+    // worker: the update thread walks on and decides the next tiles while
+    // all workers are busy, and a worker that finishes takes the next task
+    // at once instead of waiting for the update thread to wake and decide.
+    m_workerPool = std::make_shared<WorkerPool>(uint32_t(count), uint32_t(std::max(1, count / 4)));
     m_tileUpdater = std::make_shared<TileUpdater>(m_workerPool);
     m_traversal = std::make_shared<UpdateTraversal>(m_tileUpdater);
     if (startThread)

@@ -246,13 +246,12 @@ void TileUpdater::openGridsAhead()
     if (m_gridsOpened || m_step.tile.level != 0 || !m_workerPool || !m_tileGenerator ||
         !m_tileGenerator->context() || !m_workerPool->workerAvailable())
         return;
-    m_gridsOpened = true;
     const bool ground = std::any_of(m_tileSets.begin(), m_tileSets.end(), [](const TileSetData& data) {
         return (int32_t(data.tileSet->m_type) & LayerTypeGround) != 0;
     });
-    if (ground)
-        m_workerPool->launchWorker(std::make_shared<GridTask>(m_tileGenerator->context()->FeatureDb()), false,
-                                   nullptr);
+    // (Only a free worker takes it: with all busy, the next pass asks again.)
+    m_gridsOpened = !ground || m_workerPool->launchWorker(
+                                   std::make_shared<GridTask>(m_tileGenerator->context()->FeatureDb()), false, nullptr);
 }
 
 void TileUpdater::makeAhead()

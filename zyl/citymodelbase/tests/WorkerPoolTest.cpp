@@ -113,6 +113,54 @@ TEST(WorkerPool, LowestFreeWorkerFirstAndFullPoolRefusesWithoutWait)
     EXPECT_FALSE(t0->gateTimedOut() || t1->gateTimedOut() || t2->gateTimedOut());
 }
 
+TEST(WorkerPool, WaitingPlacesTakeLaunchesWhileAllWorkersAreBusy)
+{
+    WorkerPool pool(1, 2);
+    Progress parent(L"parent", 0);
+    auto running = std::make_shared<GateTask>();
+    auto first = std::make_shared<GateTask>();
+    auto second = std::make_shared<GateTask>();
+    auto third = std::make_shared<GateTask>();
+    ASSERT_TRUE(pool.launchWorker(running, false, nullptr));
+    const int32_t worker = running->started();
+    ASSERT_GE(worker, 0);
+
+    // Not without waiting; a waiting launch returns at once while a place
+    // is free, and the task does not start.
+    EXPECT_FALSE(pool.launchWorker(first, false, nullptr));
+    EXPECT_TRUE(pool.workerAvailable());
+    ASSERT_TRUE(pool.launchWorker(first, true, &parent));
+    ASSERT_TRUE(pool.launchWorker(second, true, nullptr));
+    EXPECT_FALSE(pool.workerAvailable());
+    EXPECT_FALSE(first->startedYet());
+
+    // With the places taken a waiting launch blocks, and a join of the
+    // waiting task's parent waits for it.
+    auto launched = std::async(std::launch::async, [&] { return pool.launchWorker(third, true, nullptr); });
+    auto joinedParent = std::async(std::launch::async, [&] { pool.joinWorkerTasks(&parent); });
+    EXPECT_EQ(launched.wait_for(std::chrono::milliseconds(150)), std::future_status::timeout);
+    EXPECT_EQ(joinedParent.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+
+    // The worker goes on with the waiting tasks in launch order, by itself;
+    // each one it takes frees a place.
+    running->release();
+    EXPECT_EQ(first->started(), worker);
+    ASSERT_EQ(launched.wait_for(kBound), std::future_status::ready);
+    EXPECT_TRUE(launched.get());
+    EXPECT_FALSE(second->startedYet());
+    EXPECT_EQ(joinedParent.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    first->release();
+    ASSERT_EQ(joinedParent.wait_for(kBound), std::future_status::ready);
+    EXPECT_EQ(second->started(), worker);
+    second->release();
+    EXPECT_EQ(third->started(), worker);
+    third->release();
+    EXPECT_TRUE(joinAll(pool));
+    EXPECT_TRUE(pool.workerAvailable());
+    EXPECT_FALSE(running->gateTimedOut() || first->gateTimedOut() || second->gateTimedOut() ||
+                 third->gateTimedOut());
+}
+
 TEST(WorkerPool, JoinsReturnAtOnceWhenNothingRuns)
 {
     WorkerPool pool(3);
