@@ -21,8 +21,8 @@ class Progress;
 //
 // Threads: the owner's thread calls the public operations; each worker's
 // thread runs its loop and reports back through taskFinished. The counters
-// are atomic so that workerAvailable, workerActive and workerFinished read
-// them without the mutex. Lock order: the pool mutex before a worker's
+// are atomic so that workerAvailable, workerFree, workerActive and
+// workerFinished read them without the mutex. Lock order: the pool mutex before a worker's
 // mutex; a worker never holds its own mutex while it takes the pool's. All
 // waits are bounded and re-test their condition, so a missed notification
 // delays but never blocks.
@@ -51,6 +51,9 @@ public:
     // Whether a waiting launch would return at once (a worker or a waiting
     // place is free). The counts below take waiting tasks as active.
     bool workerAvailable() const { return m_activeCount.load() < m_workers.size() + m_waitingPlaces; }
+    // Whether a worker is free, so that a launch without waiting would run
+    // the task at once.
+    bool workerFree() const { return m_activeCount.load() < m_workers.size(); }
     bool workerActive() const { return m_activeCount.load() != 0; }
     // Whether a task finished since the last resetWorkerFinished.
     bool workerFinished() const { return m_finishedCount.load() != 0; }

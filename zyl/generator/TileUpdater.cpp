@@ -244,12 +244,12 @@ TileSetInfo::GeneratorLOD TileUpdater::composedLOD() const
 void TileUpdater::openGridsAhead()
 {
     if (m_gridsOpened || m_step.tile.level != 0 || !m_workerPool || !m_tileGenerator ||
-        !m_tileGenerator->context() || !m_workerPool->workerAvailable())
+        !m_tileGenerator->context() || !m_workerPool->workerFree())
         return;
     const bool ground = std::any_of(m_tileSets.begin(), m_tileSets.end(), [](const TileSetData& data) {
         return (int32_t(data.tileSet->m_type) & LayerTypeGround) != 0;
     });
-    // (Only a free worker takes it: with all busy, the next pass asks again.)
+    // (A worker that is no longer free leaves it to the next pass.)
     m_gridsOpened = !ground || m_workerPool->launchWorker(
                                    std::make_shared<GridTask>(m_tileGenerator->context()->FeatureDb()), false, nullptr);
 }
@@ -450,7 +450,7 @@ void TileUpdater::askSplitAhead(const std::vector<int>& leafSets)
         const auto key = std::make_pair(index, m_step.tile);
         if (!criterion || m_splitAnswers.count(key) != 0)
             continue;
-        if (!m_workerPool->workerAvailable())
+        if (!m_workerPool->workerFree())
             return;
         const auto task = std::make_shared<SplitTask>(criterion, m_step.tile, m_generatorLOD);
         SplitAnswer answer = task->answer();

@@ -128,6 +128,7 @@ TEST(WorkerPool, WaitingPlacesTakeLaunchesWhileAllWorkersAreBusy)
     // Not without waiting; a waiting launch returns at once while a place
     // is free, and the task does not start.
     EXPECT_FALSE(pool.launchWorker(first, false, nullptr));
+    EXPECT_FALSE(pool.workerFree());
     EXPECT_TRUE(pool.workerAvailable());
     ASSERT_TRUE(pool.launchWorker(first, true, &parent));
     ASSERT_TRUE(pool.launchWorker(second, true, nullptr));

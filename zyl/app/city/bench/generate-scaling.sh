@@ -45,8 +45,8 @@ min_median() {
 
 # 8 generations with 1 thread at once, each on its own copy of the model;
 # the batch's time is that of the last to end.
-separate_batch() { # work folder, round
-  local work=$1 round=$2 k start seconds
+separate_batch() { # work folder, scale, round
+  local work=$1 scale=$2 round=$3 k start seconds
   for k in 1 2 3 4 5 6 7 8; do
     rm -rf "$work/separate-$k"; mkdir -p "$work/separate-$k"
     cp -a "$work/base/city.sqlite" "$work/base/city.files" "$work/separate-$k/"
@@ -88,7 +88,7 @@ for scale in "${scales[@]}"; do
     if ((round % 2 == 0)); then order=(separate 8 4 2 1); fi
     for n in "${order[@]}"; do
       if [ "$n" = separate ]; then
-        separate_batch "$work" "$round"
+        separate_batch "$work" "$scale" "$round"
         continue
       fi
       run="$work/run"
