@@ -225,12 +225,8 @@ Stmt SqliteConnection::QueryStatement(std::string const& sql)
 {
     sqlite3* db = Db();
     if (m_endedQueriesVersion == m_schemaVersion) {
-        auto const found = m_endedQueries.find(sql);
-        if (found != m_endedQueries.end()) {
-            Stmt statement = std::move(found->second);
-            m_endedQueries.erase(found);
+        if (Stmt statement = m_endedQueries.take(sql))
             return statement;
-        }
     }
     return Stmt(db, sql);
 }
@@ -244,11 +240,9 @@ void SqliteConnection::KeepQuery(std::string sql, Stmt statement, uint64_t schem
         m_endedQueries.clear();
         m_endedQueriesVersion = m_schemaVersion;
     }
-    // Queries built per call (a filter's texts vary) must not pile up.
-    constexpr size_t Kept = 16;
-    if (m_endedQueries.size() >= Kept)
-        m_endedQueries.erase(m_endedQueries.begin());
-    m_endedQueries.emplace(std::move(sql), std::move(statement));
+    // Queries built per call (a filter's texts vary) do not pile up: a few
+    // dozen stay, those ended last.
+    m_endedQueries.keep(std::move(sql), std::move(statement));
 }
 
 VexaConnectionState SqliteConnection::GetConnectionState()

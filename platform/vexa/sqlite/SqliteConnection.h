@@ -3,6 +3,7 @@
 #include "../VexaIConnection.h"
 #include "SqliteCheckpointer.h"
 #include "SqliteDb.h"
+#include "SqliteEndedQueries.h"
 #include "SqliteRtreePack.h"
 #include "SqliteSchema.h"
 
@@ -62,8 +63,9 @@ public:
     // holds its own statement, so the same text may run twice at once.
     Stmt QueryStatement(std::string const& sql);
     // Takes back the statement of an ended query, reset and unbound (so no
-    // read stays open), for the next query of its text; a few are kept, and
-    // none across a schema change or after the connection closed.
+    // read stays open), for the next query of its text; the ones used last
+    // are kept (the one unused longest gives way), and none across a schema
+    // change or after the connection closed.
     void KeepQuery(std::string sql, Stmt statement, uint64_t schemaVersion);
 
     // R*Tree entries of the rows inserted in the running transaction, not
@@ -91,7 +93,7 @@ private:
     bool m_transaction = false;
     std::unordered_map<std::string, Stmt> m_prepared, m_retired;
     uint64_t m_preparedVersion = 0;
-    std::unordered_multimap<std::string, Stmt> m_endedQueries;
+    EndedQueries<Stmt> m_endedQueries;
     uint64_t m_endedQueriesVersion = 0;
     struct HeldBoxes {
         std::wstring rtree;
