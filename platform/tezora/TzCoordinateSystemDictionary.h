@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "tezora_export.h"
+
 namespace tezora {
 
 // One system of the dictionary file (see scripts/make-cs-dictionary.py for
@@ -32,7 +34,7 @@ public:
 
     // The loaded dictionary, or null when the file could not be read; error
     // then says why (the same answer for the life of the process).
-    static const TzCoordinateSystemDictionary* Get(std::string* error = nullptr);
+    TEZORA_EXPORT static const TzCoordinateSystemDictionary* Get(std::string* error = nullptr);
     // The folder that TEZORA_DICTIONARY_PATH names, else "CSDictionaries"
     // beside the program.
     static std::string Folder();

@@ -7,9 +7,11 @@
 #include "File.h"
 #include "Log.h"
 #include "StringConvert.h"
+#include "TzCoordinateSystemDictionary.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -39,10 +41,17 @@ CoreApplication::CoreApplication()
       m_registry(std::make_unique<DataProviderRegistry>())
 {
     g_instance = this;
+    try {
+        m_dictionaryRead = std::async(std::launch::async, [] { tezora::TzCoordinateSystemDictionary::Get(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first look-up reads it.
+    }
 }
 
 CoreApplication::~CoreApplication()
 {
+    if (m_dictionaryRead.valid())
+        m_dictionaryRead.wait();
     if (g_instance == this)
         g_instance = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "IEnumerate.h"
 
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -96,6 +97,9 @@ private:
     std::unique_ptr<DataProviderRegistry> m_registry;
     mutable std::recursive_mutex m_lock;
     bool m_initialized = false;
+    // Reads the coordinate system dictionary while the first model opens
+    // (every model's system is looked up in it).
+    std::future<void> m_dictionaryRead;
 };
 
 } // namespace api
