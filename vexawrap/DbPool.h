@@ -14,8 +14,9 @@ class Database;
 // and the configuration when one is given.
 //
 // New connections come from the data access layer's backend first and from
-// OGR when that one cannot connect. All bookkeeping runs under one lock,
-// held also while a new connection connects.
+// OGR when that one cannot connect. All bookkeeping runs under one lock;
+// a new connection connects outside it, so threads that need new
+// connections open them side by side.
 class VEXAWRAP_EXPORT DbPool
 {
 public:
