@@ -13,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -41,15 +40,25 @@ struct PoolState
     // Per key, the most recently given back on top (at the back).
     std::map<std::wstring, std::vector<Database*>> free;
 
-    void CloseFree()
+    // The free connections, taken out of the pool.
+    std::map<std::wstring, std::vector<Database*>> TakeFree()
     {
-        for (auto& stack : free)
-            for (auto it = stack.second.rbegin(); it != stack.second.rend(); ++it)
-                delete *it;
-        free.clear();
+        std::map<std::wstring, std::vector<Database*>> taken;
+        taken.swap(free);
+        return taken;
     }
 
-    ~PoolState() { CloseFree(); }
+    // Closes them one at a time (the last connection of a SQLite file to
+    // close moves the write-ahead log into the file and removes it, which it
+    // does only when it sees no other connection open).
+    static void Close(std::map<std::wstring, std::vector<Database*>> const& stacks)
+    {
+        for (auto const& stack : stacks)
+            for (auto it = stack.second.rbegin(); it != stack.second.rend(); ++it)
+                delete *it;
+    }
+
+    ~PoolState() { Close(TakeFree()); }
 };
 
 PoolState g_pool;
@@ -231,39 +240,14 @@ void DbPool::ReleaseConnection(Database* db, bool destroy)
 
 void DbPool::CloseAllFreeConnections()
 {
-    // Per data store, all but one close side by side (closing one frees its
-    // schema and page cache, about a millisecond, and a batch job ends with
-    // one free connection per worker); the last ones close after them, one
-    // by one. The last connection of a SQLite file to close moves the
-    // write-ahead log into the file and removes it, which it does only when
-    // it sees no other connection open: two closing at once could each see
-    // the other and leave the log behind.
-    std::vector<Database*> together, last;
+    // Closing takes a while (freeing a connection's statements, page cache
+    // and schema): it happens after the pool is unlocked.
+    std::map<std::wstring, std::vector<Database*>> taken;
     {
         std::lock_guard<std::mutex> guard(g_pool.lock);
-        for (auto& stack : g_pool.free) {
-            if (stack.second.empty())
-                continue;
-            last.push_back(stack.second.front());
-            together.insert(together.end(), stack.second.begin() + 1, stack.second.end());
-        }
-        g_pool.free.clear();
+        taken = g_pool.TakeFree();
     }
-    std::vector<std::thread> closers;
-    for (Database*& db : together) {
-        try {
-            closers.emplace_back([db] { delete db; });
-            db = nullptr;
-        } catch (const std::system_error&) {
-            // No thread to be had: this one closes here.
-        }
-    }
-    for (Database* db : together)
-        delete db;
-    for (std::thread& closer : closers)
-        closer.join();
-    for (Database* db : last)
-        delete db;
+    PoolState::Close(taken);
 }
 
 void DbPool::DestroyConnection(Database* db)

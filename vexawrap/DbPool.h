@@ -43,8 +43,7 @@ public:
     // track is destroyed; one that another thread holds is given back on its
     // holder's behalf; one that is already free is left alone (reported).
     static void ReleaseConnection(Database* db, bool destroy);
-    // Destroys every free connection, side by side on threads of their own
-    // but one per data store, which closes after the others; it returns when
+    // Destroys every free connection, one after the other; it returns when
     // all are closed. Connections in use stay.
     static void CloseAllFreeConnections();
     static void DestroyConnection(Database* db);

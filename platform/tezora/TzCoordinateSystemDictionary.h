@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "tezora_export.h"
@@ -54,25 +53,12 @@ public:
     explicit TzCoordinateSystemDictionary(const std::string& path);
 
 private:
-    // Adds the code of entry index to m_codeSlots; false if it is there
-    // already.
-    bool addCode(uint32_t index);
-    // Adds the EPSG number of entry index to m_epsgSlots unless an earlier
-    // entry has it.
-    void addEpsg(uint32_t index);
-
     std::vector<TzDictionaryEntry> m_entries;
-    // The code index: an open-addressed table (linear probing) of entry
-    // numbers plus one, 0 in a free slot, hashed on the upper-case form of
-    // the code, so that the exact and the case-insensitive matches of a code
-    // lie in one probe sequence, the earlier entries first.
-    std::vector<uint32_t> m_codeSlots;
-    // The EPSG index, as the code index but of (EPSG number, entry number)
-    // with 0 for a free slot; an EPSG number's first entry only.
-    std::vector<std::pair<int, uint32_t>> m_epsgSlots;
+    std::unordered_map<std::string, size_t> m_byCode;
+    std::unordered_map<std::string, size_t> m_byUpperCode;
+    std::unordered_map<int, size_t> m_byEpsg;
     std::vector<std::string> m_categories;
-    // The systems of m_categories[i] in file order.
-    std::vector<std::vector<const TzDictionaryEntry*>> m_systems;
+    std::unordered_map<std::string, std::vector<const TzDictionaryEntry*>> m_byCategory;
 };
 
 } // namespace tezora
