@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,7 +42,9 @@ public:
 private:
     struct State {
         std::vector<ModalAnswer> queue;
-        QWidget* last = nullptr;
+        // A guarded pointer: a dialog made after the last one was
+        // deleted may have its address, and is a new one all the same.
+        QPointer<QWidget> last;
         int given = 0;
         QElapsedTimer clock;
     };
@@ -52,7 +55,10 @@ private:
                 return;
             QWidget* modal = QApplication::activeModalWidget();
             // A new modal widget (not the one answered last, which may
-            // still be closing).
+            // still be closing; once it was seen closed, showing it again
+            // asks again).
+            if (state->last && !state->last->isVisible())
+                state->last = nullptr;
             // The next look is scheduled first: an answer may open a modal
             // dialog of its own, whose loop runs inside the answer.
             Schedule(state);
