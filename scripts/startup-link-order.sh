@@ -9,7 +9,10 @@
 # after the start, e.g. "--help" or a bad option) under the dynamic loader's
 # binding log. Libraries of the build tree, the program itself and the loader
 # are left out, and so are libraries fewer than N symbols go to (100 unless
-# --min says otherwise).
+# --min says otherwise). So is a library that exports a C++ vtable without
+# its type information (built without RTTI, as WebKit): moved to the front,
+# its copy of a template's vtable would serve the others' objects, whose
+# dynamic_cast and typeid need it.
 set -euo pipefail
 min=100
 if [ "${1:-}" = "--min" ]; then min=$2; shift 2; fi
@@ -28,6 +31,11 @@ cat "$log"/bindings.* |
         if (n[lib] >= min && lib != exe && index(lib, ours) != 1 && lib !~ /\/ld-linux/)
           printf "%d %s\n", n[lib], lib }' |
   sort -k1,1nr -k2 | while read -r _ lib; do
+    without_rtti=$(nm -D --defined-only "$lib" 2>/dev/null | awk '
+      $3 ~ /^_ZTV/ { vtable[substr($3, 5)] = 1 }
+      $3 ~ /^_ZTI/ { info[substr($3, 5)] = 1 }
+      END { n = 0; for (c in vtable) if (!(c in info)) n++; print n }')
+    [ "$without_rtti" -eq 0 ] || continue
     soname=$(objdump -p "$lib" 2>/dev/null | awk '$1 == "SONAME" { print $2 }')
     echo "${soname:-$(basename "$lib")}"
   done
