@@ -32,6 +32,7 @@ cat "$log"/bindings.* |
           printf "%d %s\n", n[lib], lib }' |
   sort -k1,1nr -k2 | while read -r _ lib; do
     without_rtti=$(nm -D --defined-only "$lib" 2>/dev/null | awk '
+      { sub(/@.*/, "", $3) }
       $3 ~ /^_ZTV/ { vtable[substr($3, 5)] = 1 }
       $3 ~ /^_ZTI/ { info[substr($3, 5)] = 1 }
       END { n = 0; for (c in vtable) if (!(c in info)) n++; print n }')
