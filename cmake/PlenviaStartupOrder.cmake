@@ -14,8 +14,8 @@
 # entries, so that the searches find them near the front: plenvia-city's
 # "--help" ran in 86 ms instead of 124 (medians of 40 alternated runs),
 # plenvia's start to its usage text in 192 ms instead of 268, and a
-# generation of the demonstration city at scale 4 with 8 threads took 5 %
-# less. The libraries are the ones the program loads anyway; a soname this
+# generation of the demonstration city at scale 4 with 8 threads took 7 %
+# less (20 alternated pairs). The libraries are the ones the program loads anyway; a soname this
 # system does not have is left out, which only costs the time again. The
 # order decides which definition wins only for a symbol that two libraries
 # both define: C++ template code that is the same in each, and a few C

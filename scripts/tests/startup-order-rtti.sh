@@ -16,8 +16,8 @@ trap 'rm -rf "$log"' EXIT
 LD_DEBUG=bindings LD_DEBUG_OUTPUT="$log/bindings" "$program" "$@" >/dev/null 2>&1 || true
 ls "$log"/bindings.* >/dev/null 2>&1 || { echo "no binding log from $program" >&2; exit 1; }
 
-# "user library symbol" for every vtable a build-tree object takes from a
-# system library.
+# "from to vtable" for every vtable that the program or a build-tree
+# library takes from a system library.
 cat "$log"/bindings.* | awk -v exe="$program" -v ours="$build_lib" '
   /\tbinding file / && /normal symbol `_ZTV/ {
     from = $0; sub(/.*binding file /, "", from); sub(/ \[.*/, "", from)
