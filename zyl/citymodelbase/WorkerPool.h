@@ -22,10 +22,10 @@ class Progress;
 // Threads: the owner's thread calls the public operations; each worker's
 // thread runs its loop and reports back through taskFinished. The counters
 // are atomic so that workerAvailable, workerFree, workerActive and
-// workerFinished read them without the mutex. Lock order: the pool mutex before a worker's
-// mutex; a worker never holds its own mutex while it takes the pool's. All
-// waits are bounded and re-test their condition, so a missed notification
-// delays but never blocks.
+// workerFinished read them without the mutex. Lock order: the pool mutex
+// before a worker's mutex; a worker never holds its own mutex while it takes
+// the pool's. All waits are bounded and re-test their condition, so a missed
+// notification delays but never blocks.
 //
 // The owner joins all tasks before destroying the pool.
 class PVCITYMODELBASE_EXPORT WorkerPool {
