@@ -170,7 +170,8 @@ std::shared_ptr<TzCoordinateSystem> TzCoordinateSystemFactory::CreateFromCode(co
 
 std::shared_ptr<TzCoordinateSystem> TzCoordinateSystemFactory::Create(const std::string& wkt) const
 {
-    const TzCoordinateSystemDictionary& dict = dictionary();
+    // The text is parsed before the dictionary is asked for: while the
+    // dictionary is still being read on its own thread, the parse runs.
     PJ_CONTEXT* ctx = TzProjContext::ForThisThread();
     PROJ_STRING_LIST warnings = nullptr, errors = nullptr;
     const char* const options[] = {"STRICT=NO", nullptr};
@@ -205,6 +206,7 @@ std::shared_ptr<TzCoordinateSystem> TzCoordinateSystemFactory::Create(const std:
         throw TzCoordinateSystemException("The WKT has no usable axes", TzProjContext::LastError(ctx));
     const std::string unitName = unitNamePtr ? unitNamePtr : "";
 
+    const TzCoordinateSystemDictionary& dict = dictionary();
     std::shared_ptr<TzCoordinateSystem> cs;
     if (type == PJ_TYPE_ENGINEERING_CRS) {
         if (const TzDictionaryEntry* e = dict.FindLocalByScale(unitFactor)) return CreateFromCode(e->code);

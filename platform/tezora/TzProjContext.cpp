@@ -1,15 +1,42 @@
 #include "TzProjContext.h"
 
+#include <atomic>
+
 namespace tezora {
 
 namespace {
 
+// The context PrepareSpare made, until a thread takes it.
+std::atomic<PJ_CONTEXT*> g_spare{nullptr};
+
+struct SpareOwner {
+    ~SpareOwner()
+    {
+        if (PJ_CONTEXT* ctx = g_spare.exchange(nullptr)) proj_context_destroy(ctx);
+    }
+} g_spareOwner;
+
 struct ThreadContext {
-    PJ_CONTEXT* ctx = TzProjContext::CreateDetached();
+    PJ_CONTEXT* ctx = nullptr;
+    ThreadContext()
+    {
+        ctx = g_spare.exchange(nullptr);
+        if (!ctx) ctx = TzProjContext::CreateDetached();
+    }
     ~ThreadContext() { proj_context_destroy(ctx); }
 };
 
 } // namespace
+
+void TzProjContext::PrepareSpare()
+{
+    if (g_spare.load()) return;
+    PJ_CONTEXT* ctx = CreateDetached();
+    // The first object made opens the database.
+    proj_destroy(proj_create(ctx, "EPSG:4326"));
+    PJ_CONTEXT* none = nullptr;
+    if (!g_spare.compare_exchange_strong(none, ctx)) proj_context_destroy(ctx);
+}
 
 PJ_CONTEXT* TzProjContext::CreateDetached()
 {

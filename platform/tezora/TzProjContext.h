@@ -5,6 +5,8 @@
 
 #include <proj.h>
 
+#include "tezora_export.h"
+
 namespace tezora {
 
 // PROJ contexts and objects are not thread-safe: every thread gets its own
@@ -12,8 +14,15 @@ namespace tezora {
 // operations run on the calling thread's context.
 class TzProjContext {
 public:
-    // The context of the calling thread.
+    // The context of the calling thread: the prepared one (PrepareSpare)
+    // when there is one, else a new one.
     static PJ_CONTEXT* ForThisThread();
+    // Makes a context and opens its database, which is most of the cost of a
+    // context's first use (PROJ reads the database's schema), for the next
+    // thread that asks for a context; does nothing when one is waiting.
+    // Called on a thread of its own while a model opens, so that the opening
+    // thread finds its context ready.
+    TEZORA_EXPORT static void PrepareSpare();
     // A new context (no logging, no network); the caller destroys it.
     static PJ_CONTEXT* CreateDetached();
     // PROJ's text for the last error of ctx.

@@ -95,19 +95,27 @@ std::shared_ptr<SRSCoordSys> SRSCoordSys::CreateCS(const std::wstring& text, std
     const auto describe = [](const tezora::TzCoordinateSystemException& e) {
         return e.GetDetails().empty() ? e.GetExceptionMessage() : e.GetExceptionMessage() + ": " + e.GetDetails();
     };
-    try {
-        cs = c.factory.CreateFromCode(utf8);
-    } catch (const tezora::TzCoordinateSystemException& e) {
-        codeFailure = describe(e);
-    }
-    if (!cs) {
+    const auto fromCode = [&] {
+        try {
+            cs = c.factory.CreateFromCode(utf8);
+        } catch (const tezora::TzCoordinateSystemException& e) {
+            codeFailure = describe(e);
+        }
+    };
+    const auto fromWkt = [&] {
         try {
             cs = c.factory.Create(utf8);
             wkt = text;
         } catch (const tezora::TzCoordinateSystemException& e) {
             wktFailure = describe(e);
         }
-    }
+    };
+    // A text with brackets is WKT first (no code has brackets): its parse
+    // need not wait for the dictionary that a code's look-up needs.
+    const bool bracketed = text.find(L'[') != std::wstring::npos;
+    if (bracketed) fromWkt();
+    if (!cs) fromCode();
+    if (!cs && !bracketed) fromWkt();
     std::shared_ptr<SRSCoordSys> result;
     std::wstring code;
     if (cs) {
@@ -115,8 +123,7 @@ std::shared_ptr<SRSCoordSys> SRSCoordSys::CreateCS(const std::wstring& text, std
         result.reset(new SRSCoordSys(std::move(cs), wkt, true));
     } else {
         // A text with brackets was meant as WKT, anything else as a code.
-        const std::wstring why = wide(text.find(L'[') != std::wstring::npos || codeFailure.empty() ? wktFailure
-                                                                                                   : codeFailure);
+        const std::wstring why = wide(bracketed || codeFailure.empty() ? wktFailure : codeFailure);
         c.refusals[text] = why;
         ZYL_LOG_WARN(L"Coordinate system error: Create(" << text.substr(0, 80) << L"): " << why);
         if (reason) *reason = why;

@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "StringConvert.h"
 #include "TzCoordinateSystemDictionary.h"
+#include "TzProjContext.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -43,6 +44,7 @@ CoreApplication::CoreApplication()
     g_instance = this;
     try {
         m_dictionaryRead = std::async(std::launch::async, [] { tezora::TzCoordinateSystemDictionary::Get(); });
+        m_projContextMade = std::async(std::launch::async, [] { tezora::TzProjContext::PrepareSpare(); });
     } catch (const std::system_error&) {
         // No thread to be had: the first look-up reads it.
     }
@@ -52,6 +54,8 @@ CoreApplication::~CoreApplication()
 {
     if (m_dictionaryRead.valid())
         m_dictionaryRead.wait();
+    if (m_projContextMade.valid())
+        m_projContextMade.wait();
     if (g_instance == this)
         g_instance = nullptr;
 }

@@ -100,6 +100,9 @@ private:
     // Reads the coordinate system dictionary while the first model opens
     // (every model's system is looked up in it).
     std::future<void> m_dictionaryRead;
+    // Opens PROJ's database meanwhile for the thread that opens the model
+    // (the system's WKT is read with it).
+    std::future<void> m_projContextMade;
 };
 
 } // namespace api

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "TzCoordinateSystemException.h"
 #include "TzCoordinateSystemFactory.h"
 #include "TzCoordinateSystemTransform.h"
+#include "TzProjContext.h"
 
 using namespace tezora;
 
@@ -348,4 +350,36 @@ TEST(TzCoordinateSystemTest, DictionaryCodesDifferingInCaseAreTheirOwnSystems)
     } catch (const TzCoordinateSystemException& e) {
         EXPECT_EQ(e.GetDetails(), twice.path + ", line 4");
     }
+}
+
+// A context prepared on one thread serves the next thread that needs one,
+// and only that one: two threads never share it.
+TEST(TzCoordinateSystemTest, APreparedProjContextServesOneOtherThread)
+{
+    tezora::TzProjContext::PrepareSpare();
+    PJ_CONTEXT* contexts[2] = {};
+    bool made[2] = {};
+    auto use = [&](int i) {
+        contexts[i] = tezora::TzProjContext::ForThisThread();
+        tezora::TzPjPtr crs(proj_create(contexts[i], "EPSG:32632"));
+        made[i] = crs && proj_get_type(crs.get()) == PJ_TYPE_PROJECTED_CRS;
+    };
+    std::thread first(use, 0);
+    std::thread second(use, 1);
+    first.join();
+    second.join();
+    EXPECT_TRUE(made[0]);
+    EXPECT_TRUE(made[1]);
+    EXPECT_NE(contexts[0], contexts[1]);
+
+    // A second preparation leaves the waiting one as it is.
+    tezora::TzProjContext::PrepareSpare();
+    tezora::TzProjContext::PrepareSpare();
+    PJ_CONTEXT* later = nullptr;
+    std::thread([&] {
+        later = tezora::TzProjContext::ForThisThread();
+        tezora::TzPjPtr crs(proj_create(later, "EPSG:4326"));
+        made[0] = crs != nullptr;
+    }).join();
+    EXPECT_TRUE(made[0]);
 }
