@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -48,17 +49,37 @@ struct PoolState
         return taken;
     }
 
-    // Closes them one at a time (the last connection of a SQLite file to
-    // close moves the write-ahead log into the file and removes it, which it
-    // does only when it sees no other connection open).
-    static void Close(std::map<std::wstring, std::vector<Database*>> const& stacks)
+    // Closes them. The last connection of a SQLite file to close moves the
+    // write-ahead log into the file and removes it, which it does only when
+    // it sees no other connection open: of each stack (one file), all but
+    // the bottom one close first, then the bottom one. With sideBySide the
+    // first ones close on threads of their own at once (each frees its page
+    // cache and statements, a few milliseconds apiece).
+    static void Close(std::map<std::wstring, std::vector<Database*>> const& stacks, bool sideBySide)
     {
-        for (auto const& stack : stacks)
-            for (auto it = stack.second.rbegin(); it != stack.second.rend(); ++it)
-                delete *it;
+        for (auto const& stack : stacks) {
+            std::vector<Database*> const& dbs = stack.second;
+            std::vector<std::thread> closing;
+            for (size_t i = dbs.size(); i-- > 1;) {
+                if (sideBySide) {
+                    try {
+                        closing.emplace_back([db = dbs[i]] { delete db; });
+                        continue;
+                    } catch (const std::system_error&) {
+                        // No thread to be had: this one closes here.
+                    }
+                }
+                delete dbs[i];
+            }
+            for (std::thread& thread : closing)
+                thread.join();
+            if (!dbs.empty())
+                delete dbs.front();
+        }
     }
 
-    ~PoolState() { Close(TakeFree()); }
+    // At unload no thread is started.
+    ~PoolState() { Close(TakeFree(), false); }
 };
 
 PoolState g_pool;
@@ -247,7 +268,7 @@ void DbPool::CloseAllFreeConnections()
         std::lock_guard<std::mutex> guard(g_pool.lock);
         taken = g_pool.TakeFree();
     }
-    PoolState::Close(taken);
+    PoolState::Close(taken, true);
 }
 
 void DbPool::DestroyConnection(Database* db)

@@ -43,8 +43,9 @@ public:
     // track is destroyed; one that another thread holds is given back on its
     // holder's behalf; one that is already free is left alone (reported).
     static void ReleaseConnection(Database* db, bool destroy);
-    // Destroys every free connection, one after the other; it returns when
-    // all are closed. Connections in use stay.
+    // Destroys every free connection (those of one file side by side, the
+    // last of them alone); it returns when all are closed. Connections in
+    // use stay.
     static void CloseAllFreeConnections();
     static void DestroyConnection(Database* db);
 };
