@@ -9,6 +9,7 @@
 #include "VexaCatch.h"
 #include "VexaConnectionString.h"
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,23 @@ struct PoolState
     std::unordered_map<std::thread::id, ThreadConnections> inUse;
     // Per key, the most recently given back on top (at the back).
     std::map<std::wstring, std::vector<Database*>> free;
+    // Threads opening connections ahead (OpenAhead), until joined; per key
+    // the number still opening, and the signal that one is free or failed.
+    std::vector<std::thread> opening;
+    std::map<std::wstring, int> pending;
+    std::condition_variable landed;
+
+    // Waits for the connections being opened ahead; they are free then.
+    void JoinOpening()
+    {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            threads.swap(opening);
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+    }
 
     // The free connections, taken out of the pool.
     std::map<std::wstring, std::vector<Database*>> TakeFree()
@@ -79,7 +97,11 @@ struct PoolState
     }
 
     // At unload no thread is started.
-    ~PoolState() { Close(TakeFree(), false); }
+    ~PoolState()
+    {
+        JoinOpening();
+        Close(TakeFree(), false);
+    }
 };
 
 PoolState g_pool;
@@ -172,7 +194,7 @@ Database* DbPool::GetConnection(wchar_t const* connection, wchar_t const* provid
     if (readOnly)
         key += L"|ReadOnly";
     {
-        std::lock_guard<std::mutex> guard(g_pool.lock);
+        std::unique_lock<std::mutex> guard(g_pool.lock);
         auto thread = g_pool.inUse.find(std::this_thread::get_id());
         if (thread != g_pool.inUse.end()) {
             auto entry = thread->second.find(key);
@@ -181,6 +203,11 @@ Database* DbPool::GetConnection(wchar_t const* connection, wchar_t const* provid
                 return entry->second.db;
             }
         }
+        // A connection being opened ahead is nearer than a new one.
+        g_pool.landed.wait(guard, [&] {
+            auto const free = g_pool.free.find(key);
+            return (free != g_pool.free.end() && !free->second.empty()) || !g_pool.pending.count(key);
+        });
         auto stack = g_pool.free.find(key);
         if (stack != g_pool.free.end() && !stack->second.empty()) {
             Database* db = stack->second.back();
@@ -259,8 +286,41 @@ void DbPool::ReleaseConnection(Database* db, bool destroy)
     }
 }
 
+void DbPool::OpenAhead(wchar_t const* connection, int count)
+{
+    // The threads of an earlier call are done, or nearly.
+    g_pool.JoinOpening();
+    std::wstring const text = connection ? connection : L"";
+    std::wstring const key = MakeKey(connection, nullptr, nullptr);
+    std::lock_guard<std::mutex> guard(g_pool.lock);
+    auto const stack = g_pool.free.find(key);
+    int const ready = stack == g_pool.free.end() ? 0 : static_cast<int>(stack->second.size());
+    for (int i = ready; i < count; ++i) {
+        try {
+            g_pool.opening.emplace_back([text, key] {
+                Database* db = CreateConnection(text.c_str(), nullptr, nullptr, true, false);
+                if (db)
+                    db->SetConnId(key.c_str());
+                {
+                    std::lock_guard<std::mutex> guard(g_pool.lock);
+                    if (db)
+                        g_pool.free[key].push_back(db);
+                    if (--g_pool.pending[key] == 0)
+                        g_pool.pending.erase(key);
+                }
+                g_pool.landed.notify_all();
+            });
+            ++g_pool.pending[key];
+        } catch (const std::system_error&) {
+            // No thread to be had: the rest open when asked for.
+            break;
+        }
+    }
+}
+
 void DbPool::CloseAllFreeConnections()
 {
+    g_pool.JoinOpening();
     // Closing takes a while (freeing a connection's statements, page cache
     // and schema): it happens after the pool is unlocked.
     std::map<std::wstring, std::vector<Database*>> taken;

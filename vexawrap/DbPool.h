@@ -43,9 +43,16 @@ public:
     // track is destroyed; one that another thread holds is given back on its
     // holder's behalf; one that is already free is left alone (reported).
     static void ReleaseConnection(Database* db, bool destroy);
+    // Opens connections to connection (a file, no provider or configuration,
+    // with its schema, writable) on threads of their own until count of
+    // them are free, and returns at once; each goes to the free ones when
+    // it is open. For work that is about to ask for a connection on each of
+    // several threads: opening one takes milliseconds (the file, its
+    // schema), which the threads need not wait for then.
+    static void OpenAhead(wchar_t const* connection, int count);
     // Destroys every free connection (those of one file side by side, the
-    // last of them alone); it returns when all are closed. Connections in
-    // use stay.
+    // last of them alone), after those being opened ahead are open; it
+    // returns when all are closed. Connections in use stay.
     static void CloseAllFreeConnections();
     static void DestroyConnection(Database* db);
 };

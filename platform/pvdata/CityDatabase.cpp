@@ -487,6 +487,12 @@ vexa::Database* Database::GetPooledConnection() const
     return vexa::DbPool::GetConnection(m_path.c_str(), nullptr, nullptr, true);
 }
 
+void Database::OpenConnectionsAhead(int count) const
+{
+    if (m_open)
+        vexa::DbPool::OpenAhead(m_path.c_str(), count);
+}
+
 bool Database::IsGuid(const std::wstring& text)
 {
     std::wstring g = text;

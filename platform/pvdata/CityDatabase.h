@@ -102,6 +102,9 @@ public:
     // give it back with vexa::DbPool::ReleaseConnection(connection, false)).
     // Null when the model is not open or cannot be connected.
     vexa::Database* GetPooledConnection() const;
+    // Has count connections to the model opened meanwhile for threads that
+    // are about to ask for theirs (vexa::DbPool::OpenAhead).
+    void OpenConnectionsAhead(int count) const;
 
     // The model's versions; empty when opened without them or when they
     // could not be made.

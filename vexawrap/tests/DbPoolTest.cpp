@@ -260,6 +260,50 @@ TEST_F(DbPoolTest, ClosingManyFreeConnectionsClosesEveryOneBeforeItReturns)
     EXPECT_EQ(DbPool::GetConnection(city.c_str()), nullptr); // none was kept
 }
 
+// Threads that ask while connections are being opened ahead take those:
+// no thread opens one of its own meanwhile.
+TEST_F(DbPoolTest, ThreadsTakeTheConnectionsOpenedAhead)
+{
+    constexpr int kThreads = 3;
+    DbPool::OpenAhead(city.c_str(), kThreads);
+    std::atomic<int> holding{0};
+    std::vector<Database*> got(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            got[i] = DbPool::GetConnection(city.c_str());
+            ++holding;
+            while (holding.load() < kThreads)
+                std::this_thread::yield();
+            if (got[i] && CountRows(got[i], L"roads") != 3)
+                got[i] = nullptr;
+            DbPool::ReleaseConnection(got[i], false);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (Database* db : got)
+        EXPECT_NE(db, nullptr);
+    EXPECT_EQ(std::set<Database*>(got.begin(), got.end()).size(), size_t(kThreads));
+    EXPECT_EQ(OpenDescriptors(dir.File("city.gpkg")), kThreads);
+    DbPool::CloseAllFreeConnections();
+    EXPECT_EQ(OpenDescriptors(dir.File("city.gpkg")), 0);
+}
+
+// Closing the free connections waits for those still opening, so none is
+// left open after it; a source that cannot be opened ahead leaves the
+// threads that ask for it a null, not a wait.
+TEST_F(DbPoolTest, ClosingWaitsForConnectionsOpeningAheadAndFailuresEndTheWait)
+{
+    DbPool::OpenAhead(city.c_str(), 4);
+    DbPool::CloseAllFreeConnections();
+    EXPECT_EQ(OpenDescriptors(dir.File("city.gpkg")), 0);
+
+    std::wstring const nothing = dir.WFile("nothing.gpkg");
+    DbPool::OpenAhead(nothing.c_str(), 2);
+    EXPECT_EQ(DbPool::GetConnection(nothing.c_str()), nullptr);
+    DbPool::CloseAllFreeConnections();
+}
+
 TEST_F(DbPoolTest, UnopenableSourceGivesNull)
 {
     EXPECT_EQ(DbPool::GetConnection(dir.WFile("nothing.gpkg").c_str()), nullptr);

@@ -219,6 +219,11 @@ bool CityGenerator::RegisterTileCache(const std::shared_ptr<GenerationContext>& 
     updater.registerView(gc ? gc->getViewSync() : nullptr);
 
     const std::shared_ptr<Database>& db = context->FeatureDb();
+    // The update thread and every worker read the model through their own
+    // connection: those open side by side while the layers are planned,
+    // instead of in the first task of each.
+    if (db)
+        db->OpenConnectionsAhead(int(updater.workerCount()) + 1);
     std::vector<std::shared_ptr<const TileSetInfo>> tileSets;
     std::vector<int> groundTileSets;
     bool sketch2D = false;
