@@ -166,6 +166,11 @@ void GDALRasterData::GeoTransformFromOrientation(const Mat3d& m, double gt[6])
     gt[5] = m[1][1];
 }
 
+void GDALRasterData::RegisterDrivers()
+{
+    GdalScope registered;
+}
+
 std::shared_ptr<GDALRasterData> GDALRasterData::OpenDataset(const std::string& name)
 {
     GdalScope errors;

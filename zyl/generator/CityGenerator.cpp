@@ -1,7 +1,9 @@
 #include "CityGenerator.h"
 
+#include <future>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "City.h"
@@ -9,6 +11,7 @@
 #include "CityClasses.h"
 #include "DatabaseDef.h"
 #include "File.h"
+#include "GDALRasterData.h"
 #include "GenerationContext.h"
 #include "GrafoGraphicsContext.h"
 #include "IEnumeration.h"
@@ -224,6 +227,13 @@ bool CityGenerator::RegisterTileCache(const std::shared_ptr<GenerationContext>& 
     // instead of in the first task of each.
     if (db)
         db->OpenConnectionsAhead(int(updater.workerCount()) + 1);
+    // So are GDAL's drivers, which the first tasks that read elevation need.
+    std::future<void> drivers;
+    try {
+        drivers = std::async(std::launch::async, [] { GDALRasterData::RegisterDrivers(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first raster opened registers them.
+    }
     std::vector<std::shared_ptr<const TileSetInfo>> tileSets;
     std::vector<int> groundTileSets;
     bool sketch2D = false;
