@@ -21,6 +21,7 @@
 #include <mutex>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,9 +167,31 @@ void GDALRasterData::GeoTransformFromOrientation(const Mat3d& m, double gt[6])
     gt[5] = m[1][1];
 }
 
-void GDALRasterData::RegisterDrivers()
+namespace {
+
+// The thread of RegisterDriversAhead, joined when the program ends.
+struct DriverRegistration {
+    std::thread thread;
+    ~DriverRegistration()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+} // namespace
+
+void GDALRasterData::RegisterDriversAhead()
 {
-    GdalScope registered;
+    static DriverRegistration registration;
+    static std::once_flag started;
+    std::call_once(started, [] {
+        try {
+            registration.thread = std::thread([] { GdalScope registered; });
+        } catch (const std::system_error&) {
+            // No thread to be had: the first opening registers them.
+        }
+    });
 }
 
 std::shared_ptr<GDALRasterData> GDALRasterData::OpenDataset(const std::string& name)

@@ -1,9 +1,7 @@
 #include "CityGenerator.h"
 
-#include <future>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 #include <vector>
 
 #include "City.h"
@@ -222,18 +220,6 @@ bool CityGenerator::RegisterTileCache(const std::shared_ptr<GenerationContext>& 
     updater.registerView(gc ? gc->getViewSync() : nullptr);
 
     const std::shared_ptr<Database>& db = context->FeatureDb();
-    // The update thread and every worker read the model through their own
-    // connection: those open side by side while the layers are planned,
-    // instead of in the first task of each.
-    if (db)
-        db->OpenConnectionsAhead(int(updater.workerCount()) + 1);
-    // So are GDAL's drivers, which the first tasks that read elevation need.
-    std::future<void> drivers;
-    try {
-        drivers = std::async(std::launch::async, [] { GDALRasterData::RegisterDrivers(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the first raster opened registers them.
-    }
     std::vector<std::shared_ptr<const TileSetInfo>> tileSets;
     std::vector<int> groundTileSets;
     bool sketch2D = false;
@@ -296,6 +282,13 @@ bool CityGenerator::GenerateCity(const std::shared_ptr<GenerationContext>& conte
     TileCacheUpdater& updater = TileCacheUpdater::Instance();
     updater.pauseUpdateThread(false);
     const std::shared_ptr<Database>& db = context->FeatureDb();
+    // The update thread and every worker read the model through their own
+    // connection, and the first tasks read elevation through GDAL: the
+    // connections open side by side and GDAL's drivers register while the
+    // layers are planned, instead of in the first task of each.
+    if (db)
+        db->OpenConnectionsAhead(int(updater.workerCount()) + 1);
+    GDALRasterData::RegisterDriversAhead();
 
     // Everything that can make the generation fail is checked before
     // anything is deleted.

@@ -202,6 +202,14 @@ void TileCacheUpdater::updateTraversal()
     bool complete = false;
     uint64_t passActions = m_tileUpdater->actionCount();
     while (true) {
+        // The wake count before the state is read: a change of state after
+        // this (a resume, a forced pass) ends the waits below at once
+        // instead of leaving the thread asleep for a whole slice.
+        uint64_t wakeCount;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            wakeCount = m_wakeCount;
+        }
         const int32_t state = m_state.load();
         if (state == Paused) {
             {
@@ -209,7 +217,7 @@ void TileCacheUpdater::updateTraversal()
                 m_pauseAcknowledged.exchange(1);
             }
             m_threadEvent.notify_all();
-            waitSlice(IdleSlice);
+            waitSlice(IdleSlice, wakeCount);
             continue;
         }
         if (state == Stopping)
@@ -221,7 +229,7 @@ void TileCacheUpdater::updateTraversal()
             return;
         }
         if (m_tileUpdater->tileSets().empty()) {
-            waitSlice(IdleSlice);
+            waitSlice(IdleSlice, wakeCount);
             return;
         }
         if (!m_workerPool->workerAvailable()) {
@@ -253,7 +261,7 @@ void TileCacheUpdater::updateTraversal()
                 // The pass changed nothing and nothing runs (busy tile
                 // locks, a ground tile that is not there yet): walking
                 // again at once would only spin. Look again a slice later.
-                waitSlice(IdleSlice);
+                waitSlice(IdleSlice, wakeCount);
                 passActions = ~uint64_t(0);
                 continue;
             }
@@ -286,7 +294,10 @@ void TileCacheUpdater::updateTraversal()
         wakeCount = m_wakeCount;
     }
     m_threadEvent.notify_all();
-    waitSlice(PassEndSlice, wakeCount);
+    // A pause, stop or forced pass asked for while this pass was ending
+    // (its count is in wakeCount already) is taken at once, not a slice later.
+    if (m_state.load() == Running)
+        waitSlice(PassEndSlice, wakeCount);
 }
 
 bool TileCacheUpdater::forceUpdate()
