@@ -197,6 +197,14 @@ void TileCacheUpdater::updateLoop()
 void TileCacheUpdater::updateTraversal()
 {
     const uint64_t pass = m_passesBegun.fetch_add(1) + 1;
+    // Whatever wakes the thread from here on (a caller waiting for a
+    // complete pass, a pause, a forced pass) cuts the rest at this pass's
+    // end short.
+    uint64_t passWake;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        passWake = m_wakeCount;
+    }
     m_traversal->start();
     bool firstCycle = true;
     bool complete = false;
@@ -283,21 +291,18 @@ void TileCacheUpdater::updateTraversal()
     if (complete)
         m_workerPool->joinWorkerTasks(nullptr);
     m_progressPercent.exchange(100);
-    uint64_t wakeCount;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_forcedProgress.store(nullptr);
         if (complete)
             m_lastCompletePass.store(pass);
-        // A caller woken by this pass's end may ask for the next pass
-        // before the rest below begins.
-        wakeCount = m_wakeCount;
     }
     m_threadEvent.notify_all();
-    // A pause, stop or forced pass asked for while this pass was ending
-    // (its count is in wakeCount already) is taken at once, not a slice later.
+    // The rest between passes, unless something woke the thread since this
+    // pass began (a caller woken by this pass's end that asks for the next
+    // one included) or the state is no longer Running.
     if (m_state.load() == Running)
-        waitSlice(PassEndSlice, wakeCount);
+        waitSlice(PassEndSlice, passWake);
 }
 
 bool TileCacheUpdater::forceUpdate()
