@@ -18,10 +18,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <new>
 #include <system_error>
-#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,31 +167,17 @@ void GDALRasterData::GeoTransformFromOrientation(const Mat3d& m, double gt[6])
     gt[5] = m[1][1];
 }
 
-namespace {
-
-// The thread of RegisterDriversAhead, joined when the program ends.
-struct DriverRegistration {
-    std::thread thread;
-    ~DriverRegistration()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-};
-
-} // namespace
-
 void GDALRasterData::RegisterDriversAhead()
 {
-    static DriverRegistration registration;
-    static std::once_flag started;
-    std::call_once(started, [] {
+    // The future of std::async waits for its thread when it is destroyed,
+    // so the program's end waits for the registration.
+    static const std::future<void> registration = []() -> std::future<void> {
         try {
-            registration.thread = std::thread([] { GdalScope registered; });
+            return std::async(std::launch::async, [] { GdalScope registered; });
         } catch (const std::system_error&) {
-            // No thread to be had: the first opening registers them.
+            return {}; // No thread to be had: the first opening registers them.
         }
-    });
+    }();
 }
 
 std::shared_ptr<GDALRasterData> GDALRasterData::OpenDataset(const std::string& name)

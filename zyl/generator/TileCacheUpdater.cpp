@@ -122,14 +122,10 @@ void TileCacheUpdater::setState(UpdateState state)
     m_wakeUp.notify_all();
 }
 
-void TileCacheUpdater::waitSlice(milliseconds slice)
+uint64_t TileCacheUpdater::wakeCount()
 {
-    uint64_t wakeCount;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        wakeCount = m_wakeCount;
-    }
-    waitSlice(slice, wakeCount);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_wakeCount;
 }
 
 void TileCacheUpdater::waitSlice(milliseconds slice, uint64_t wakeCount)
@@ -200,11 +196,7 @@ void TileCacheUpdater::updateTraversal()
     // Whatever wakes the thread from here on (a caller waiting for a
     // complete pass, a pause, a forced pass) cuts the rest at this pass's
     // end short.
-    uint64_t passWake;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        passWake = m_wakeCount;
-    }
+    const uint64_t passWake = wakeCount();
     m_traversal->start();
     bool firstCycle = true;
     bool complete = false;
@@ -213,11 +205,7 @@ void TileCacheUpdater::updateTraversal()
         // The wake count before the state is read: a change of state after
         // this (a resume, a forced pass) ends the waits below at once
         // instead of leaving the thread asleep for a whole slice.
-        uint64_t wakeCount;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            wakeCount = m_wakeCount;
-        }
+        const uint64_t woken = wakeCount();
         const int32_t state = m_state.load();
         if (state == Paused) {
             {
@@ -225,7 +213,7 @@ void TileCacheUpdater::updateTraversal()
                 m_pauseAcknowledged.exchange(1);
             }
             m_threadEvent.notify_all();
-            waitSlice(IdleSlice, wakeCount);
+            waitSlice(IdleSlice, woken);
             continue;
         }
         if (state == Stopping)
@@ -237,7 +225,7 @@ void TileCacheUpdater::updateTraversal()
             return;
         }
         if (m_tileUpdater->tileSets().empty()) {
-            waitSlice(IdleSlice, wakeCount);
+            waitSlice(IdleSlice, woken);
             return;
         }
         if (!m_workerPool->workerAvailable()) {
@@ -269,7 +257,7 @@ void TileCacheUpdater::updateTraversal()
                 // The pass changed nothing and nothing runs (busy tile
                 // locks, a ground tile that is not there yet): walking
                 // again at once would only spin. Look again a slice later.
-                waitSlice(IdleSlice, wakeCount);
+                waitSlice(IdleSlice, woken);
                 passActions = ~uint64_t(0);
                 continue;
             }
@@ -299,10 +287,9 @@ void TileCacheUpdater::updateTraversal()
     }
     m_threadEvent.notify_all();
     // The rest between passes, unless something woke the thread since this
-    // pass began (a caller woken by this pass's end that asks for the next
-    // one included) or the state is no longer Running.
-    if (m_state.load() == Running)
-        waitSlice(PassEndSlice, passWake);
+    // pass began: a change of state, or a caller woken by this pass's end
+    // that asks for the next one.
+    waitSlice(PassEndSlice, passWake);
 }
 
 bool TileCacheUpdater::forceUpdate()

@@ -123,11 +123,10 @@ private:
 
     void updateLoop();
     void updateTraversal();
-    // Waits on wakeUp for at most slice, ended early by a wake-up that
-    // comes after the call.
-    void waitSlice(std::chrono::milliseconds slice);
-    // The same, ended early by a wake-up after wakeCount was read (under
-    // the mutex), so that one that came meanwhile is not lost.
+    // The number of wake-ups so far (read under the mutex).
+    uint64_t wakeCount();
+    // Waits on wakeUp for at most slice, ended early by a wake-up after
+    // wakeCount was read, so that one that came meanwhile is not lost.
     void waitSlice(std::chrono::milliseconds slice, uint64_t wakeCount);
     void setState(UpdateState state);
     std::shared_ptr<const TileSetInfo> getTileSet(int index) const;
