@@ -9,57 +9,68 @@
 # before them. Before anything else ran, plenvia-city spent 100-150 ms in the
 # loader and plenvia 200-300 ms.
 #
-# plenvia_resolve_first(TARGET LIBRARY...) names the given system libraries
-# (sonames, the one most symbols go to first) as the target's first DT_NEEDED
-# entries, so that the searches find them near the front: plenvia-city's
-# "--help" ran in 86 ms instead of 124 (medians of 40 alternated runs),
-# plenvia's start to its usage text in 192 ms instead of 268, and a
-# generation of the demonstration city at scale 4 with 8 threads took 7 %
-# less (20 alternated pairs). The libraries are the ones the program loads anyway; a soname this
+# plenvia_resolve_first(TARGET LIBRARY...) names the given libraries (the
+# one most symbols go to first) as the target's first DT_NEEDED entries, so
+# that the searches find them near the front: plenvia-city's "--help" ran in
+# 86 ms instead of 124 (medians of 40 alternated runs), plenvia's start to
+# its usage text in 192 ms instead of 268, and a generation of the
+# demonstration city at scale 4 with 8 threads took 7 % less (20 alternated
+# pairs). A system library is named by its soname, one of this build by its
+# target. The libraries are the ones the program loads anyway; a soname this
 # system does not have is left out, which only costs the time again. The
 # order decides which definition wins only for a symbol that two libraries
-# both define: C++ template code that is the same in each, and a few C
-# functions that both libc and libm (or BLAS and LAPACK) carry.
+# both define: C++ template and inline code that is the same in each, and a
+# few C functions that both libc and libm (or BLAS and LAPACK) carry.
 #
-# A library built without RTTI (WebKit) stays out of the lists: first in
-# the order, its copies of template vtables would serve the objects of every
-# library after it, without their type information (the test
-# startup.order_rtti_* checks each program for that).
+# A library built without RTTI (WebKit) stays out of the lists when it
+# exports a vtable that another library exports with type information:
+# first in the order, its copy would serve the objects of every library
+# after it, without their type information (the test startup.order_rtti_*
+# checks each program for that). The KML libraries, also built without
+# RTTI, share such vtables only with each other and are in the lists.
 #
 # The lists are the output of scripts/startup-link-order.sh --min 200 on the
 # program (see there); remake them when the program's libraries change.
 
 set(PLENVIA_CITY_RESOLVE_FIRST
   libxerces-c-3.2.so libgdal.so.32 libgeos.so.3.11.1 libc.so.6 libcrypto.so.3
-  libstdc++.so.6 libproj.so.25 libpoppler.so.126 libdraco.so.7 libsqlite3.so.0
-  libnetcdf.so.19 liblapack.so.3 liblog4cplus-2.0.so.3 libhdf5_serial.so.103
-  libspatialite.so.7 libgnutls.so.30 libicuuc.so.72 libnettle.so.8 libdfalt.so.0
-  librttopo.so.1 libnss3.so libgeos_c.so.1 libunistring.so.2 libqhull_r.so.8.0
-  libLerc.so.4 libassimp.so.5 libnssutil3.so libldap-2.5.so.0
-  libboost_serialization.so.1.74.0 libblas.so.3 libm.so.6 libnspr4.so libssl.so.3
-  liblcms2.so.2 libhogweed.so.6 libfyba.so.0 libxml2.so.2 libpng16.so.16
+  libstdc++.so.6 libproj.so.25 libpoppler.so.126 libdraco.so.7 libkmldom.so.1
+  libsqlite3.so.0 libnetcdf.so.19 liblapack.so.3 liblog4cplus-2.0.so.3
+  libhdf5_serial.so.103 libspatialite.so.7 pvvisualization libgnutls.so.30
+  libicuuc.so.72 libnettle.so.8 grafo libdfalt.so.0 librttopo.so.1 vexa libnss3.so
+  libgeos_c.so.1 pvcoreapi libunistring.so.2 libqhull_r.so.8.0 libLerc.so.4
+  libassimp.so.5 libnssutil3.so libldap-2.5.so.0 libboost_serialization.so.1.74.0
+  libblas.so.3 libm.so.6 pvsmartcity libnspr4.so libssl.so.3 liblcms2.so.2 pvcore
+  libhogweed.so.6 pvdata libkmlengine.so.1 libfyba.so.0 libxml2.so.2 libpng16.so.16
   libmariadb.so.3)
 
 set(PLENVIA_APP_RESOLVE_FIRST
   libxerces-c-3.2.so libc.so.6 libgdal.so.32 libgeos.so.3.11.1 libstdc++.so.6
-  libcrypto.so.3 libQt5Core.so.5 libproj.so.25 libpoppler.so.126 libdraco.so.7
-  libsqlite3.so.0 libQt5Widgets.so.5 libQt5Gui.so.5 libnetcdf.so.19 libglib-2.0.so.0
-  liblapack.so.3 libQt5Qml.so.5 liblog4cplus-2.0.so.3 libhdf5_serial.so.103
-  libspatialite.so.7 libQt5Quick.so.5 libsrt-gnutls.so.1.5 libgnutls.so.30
-  libicuuc.so.72 libgio-2.0.so.0 libnettle.so.8 libdfalt.so.0 libmbedcrypto.so.7
+  libcrypto.so.3 pvframework libQt5Core.so.5 libproj.so.25 libpoppler.so.126
+  libdraco.so.7 libkmldom.so.1 libsqlite3.so.0 libQt5Widgets.so.5 libQt5Gui.so.5
+  libnetcdf.so.19 libglib-2.0.so.0 liblapack.so.3 pvnavoraui libQt5Qml.so.5
+  liblog4cplus-2.0.so.3 libhdf5_serial.so.103 libspatialite.so.7 pvjavascript
+  libQt5Quick.so.5 pvvisualization libsrt-gnutls.so.1.5 libgnutls.so.30 libicuuc.so.72
+  libgio-2.0.so.0 libnettle.so.8 grafo libdfalt.so.0 libmbedcrypto.so.7 vexa pvcoreapi
   librttopo.so.1 libm.so.6 libnss3.so libgeos_c.so.1 libavutil.so.57 libcodec2.so.1.0
   libunistring.so.2 libgobject-2.0.so.0 libpango-1.0.so.0 libxml2.so.2
   libqhull_r.so.8.0 libcairo.so.2 libLerc.so.4 libassimp.so.5 libnssutil3.so
-  libldap-2.5.so.0 libboost_serialization.so.1.74.0 libblas.so.3 libpng16.so.16
-  libssl.so.3 libnspr4.so libharfbuzz.so.0 liblcms2.so.2 libQt5WebKitWidgets.so.5
-  libhogweed.so.6 libzvbi.so.0 libX11.so.6 libQt5Sensors.so.5 libmount.so.1
-  libfyba.so.0 libmariadb.so.3)
+  libldap-2.5.so.0 libboost_serialization.so.1.74.0 libblas.so.3 pvsmartcity
+  libpng16.so.16 libssl.so.3 libnspr4.so libharfbuzz.so.0 liblcms2.so.2 pvcore
+  libQt5WebKitWidgets.so.5 libhogweed.so.6 libzvbi.so.0 libX11.so.6 pvdata
+  libQt5Sensors.so.5 libmount.so.1 libkmlengine.so.1 libfyba.so.0 libmariadb.so.3)
 
 function(plenvia_resolve_first target)
   set(files)
-  foreach(soname IN LISTS ARGN)
-    string(MAKE_C_IDENTIFIER "PLENVIA_SYSTEM_${soname}" var)
-    find_library(${var} NAMES ${soname} NO_PACKAGE_ROOT_PATH NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH)
+  foreach(name IN LISTS ARGN)
+    if(NOT name MATCHES "\\.so")
+      # A library of this build, named by its target.
+      list(APPEND files "$<TARGET_FILE:${name}>")
+      add_dependencies(${target} ${name})
+      continue()
+    endif()
+    string(MAKE_C_IDENTIFIER "PLENVIA_SYSTEM_${name}" var)
+    find_library(${var} NAMES ${name} NO_PACKAGE_ROOT_PATH NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH)
     mark_as_advanced(${var})
     if(${var})
       list(APPEND files "${${var}}")
