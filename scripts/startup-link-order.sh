@@ -48,7 +48,7 @@ ldd "$program" | awk '$3 ~ /^\// { print $3 }' | while read -r lib; do
 done >"$log/classes.txt"
 # The libraries with a vtable without type information that another library
 # exports with it.
-awk '$1 == "V" { v[$2 " " $3] = 1; byclass[$3] = byclass[$3] " " $2 }
+awk '$1 == "V" { v[$2 " " $3] = 1 }
      $1 == "I" { i[$2 " " $3] = 1; typed[$3] = 1 }
      END {
        for (key in v) {
