@@ -128,10 +128,10 @@ uint64_t TileCacheUpdater::wakeCount()
     return m_wakeCount;
 }
 
-void TileCacheUpdater::waitSlice(milliseconds slice, uint64_t wakeCount)
+void TileCacheUpdater::waitSlice(milliseconds slice, uint64_t seen)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_wakeUp.wait_for(lock, slice, [&] { return m_wakeCount != wakeCount; });
+    m_wakeUp.wait_for(lock, slice, [&] { return m_wakeCount != seen; });
 }
 
 void TileCacheUpdater::startUpdateThread()

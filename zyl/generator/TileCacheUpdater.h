@@ -125,9 +125,10 @@ private:
     void updateTraversal();
     // The number of wake-ups so far (read under the mutex).
     uint64_t wakeCount();
-    // Waits on wakeUp for at most slice, ended early by a wake-up after
-    // wakeCount was read, so that one that came meanwhile is not lost.
-    void waitSlice(std::chrono::milliseconds slice, uint64_t wakeCount);
+    // Waits on wakeUp for at most slice, ended early once the wake count is
+    // no longer seen (as read by wakeCount before), so that a wake-up that
+    // came since is not lost.
+    void waitSlice(std::chrono::milliseconds slice, uint64_t seen);
     void setState(UpdateState state);
     std::shared_ptr<const TileSetInfo> getTileSet(int index) const;
 
