@@ -123,8 +123,8 @@ constexpr size_t kWide8PairBytes = size_t(8) << 20;
 
 // The two children of one inner node, as the query reads them: one cache
 // line. Per axis: minimum of child 0, minimum of child 1, maximum of child
-// 0, maximum of child 1. Per child k: a leaf has ref = its first list entry
-// and count > 0; an inner child has ref = the index of its own pair and
+// 0, maximum of child 1. Per child k: a leaf has ref = its first entry in
+// the query list and count > 0; an inner child has ref = the index of its own pair and
 // count = 0 when that pair lies in the current subtree of adjacent pairs,
 // or -(number of pairs in the subtree it starts) otherwise.
 struct alignas(64) bvh_child_pair {
@@ -136,8 +136,8 @@ static_assert(sizeof(bvh_child_pair) == 64, "a child pair is one cache line");
 
 // Up to four children of a node of a wide copy, as the query reads them:
 // two cache lines. Per axis and child k: minimum lo[axis][k], maximum
-// hi[axis][k]. A leaf child has ref = its first list entry and count > 0,
-// an inner child ref = the index of its own node (in 128-byte units) and
+// hi[axis][k]. A leaf child has ref = its first query-list entry and
+// count > 0, an inner child ref = the index of its own node (in 128-byte units) and
 // count = 0, or -1 for a four-wide node in the eight-wide copy; a lane
 // without a child has ref = -1, count = 0 and the box from +inf to -inf.
 // The inner children of a node lie next to each other.
@@ -294,7 +294,7 @@ struct Nearest {
     }
 };
 
-// Leaf tests: run (first list entry, count) against the ray; each hit that
+// Leaf tests: run (first query-list entry, count) against the ray; each hit that
 // is closer by Nearest's rule replaces the best.
 
 // Any intersector: one virtual call per primitive.
@@ -314,8 +314,8 @@ struct VirtualLeaves {
     }
 };
 
-// Triangles stored in this hierarchy's list order: list entry k is lane
-// k % 4 of block k / 4, so a leaf is one or two blocks.
+// Triangles stored in this hierarchy's query-list order: entry k is lane
+// k % 4 of block k / 4, so a leaf of up to four is one block.
 struct OrderedTriangles {
     const int32_t* list;
     const triangle_block* blocks;
@@ -361,7 +361,7 @@ struct PlacedTriangles {
 };
 
 struct Pending {
-    int32_t ref;   // pair index, or a leaf's first list entry
+    int32_t ref;   // pair index, or a leaf's first query-list entry
     int32_t count; // > 0 for a leaf
     float entry;
 };
@@ -1010,11 +1010,90 @@ void bvh::build(const bvh_primitive_iterator& it)
     build_pairs();
 }
 
+namespace {
+
+// The query list: blocks of four entries, each leaf's run copied whole into
+// one block (a run of up to four) or into blocks of its own from a block's
+// start (a longer one), the gaps -1. The leaves are placed in the order of
+// their runs, a run of up to four in the first of the last kOpenBlocks
+// blocks that has room left for it, else in a new block: neighbours in the
+// list stay near each other and few lanes stay empty. Returns each leaf
+// node's first entry in it. When two leaves' runs overlap (restored arrays
+// may name a run twice), or the root is a leaf, it is the primitive list
+// itself.
+constexpr size_t kOpenBlocks = 8;
+
+std::vector<int32_t> layoutSlots(const bvh_node* nodes, int32_t nodeCount, const int32_t* list, int32_t count,
+                                 int32_t*& slots, int32_t& slotCount)
+{
+    std::vector<int32_t> leafRef(size_t(nodeCount), 0);
+    std::vector<int32_t> leaves;
+    if (!isLeaf(nodes[0], nodeCount)) {
+        std::vector<int32_t> todo{0};
+        while (!todo.empty()) {
+            const int32_t i = todo.back();
+            todo.pop_back();
+            if (isLeaf(nodes[i], nodeCount)) {
+                if (nodes[i].count > 0) leaves.push_back(i);
+                continue;
+            }
+            todo.push_back(nodes[i].first + 1);
+            todo.push_back(nodes[i].first);
+        }
+        std::sort(leaves.begin(), leaves.end(), [&](int32_t a, int32_t b) { return nodes[a].first < nodes[b].first; });
+    }
+    bool disjoint = !leaves.empty();
+    std::vector<uint8_t> fill; // lanes taken in each block so far
+    for (size_t k = 0; k < leaves.size() && disjoint; ++k) {
+        const bvh_node& n = nodes[leaves[k]];
+        if (k > 0) {
+            const bvh_node& before = nodes[leaves[k - 1]];
+            disjoint = int64_t(before.first) + before.count <= n.first;
+        }
+        size_t block = fill.size();
+        if (n.count <= 4)
+            for (size_t b = fill.size() > kOpenBlocks ? fill.size() - kOpenBlocks : 0; b < fill.size(); ++b)
+                if (fill[b] + n.count <= 4) {
+                    block = b;
+                    break;
+                }
+        if (block == fill.size()) {
+            for (int32_t c = n.count; c > 4; c -= 4) fill.push_back(4);
+            fill.push_back(0);
+            block = fill.size() - 1 - size_t((n.count - 1) / 4);
+        }
+        const size_t last = block + size_t((n.count - 1) / 4);
+        // Beyond INT32_MAX entries the list itself is taken (below).
+        leafRef[size_t(leaves[k])] = static_cast<int32_t>(4 * int64_t(block) + (n.count <= 4 ? fill[block] : 0));
+        fill[last] = static_cast<uint8_t>(n.count <= 4 ? fill[last] + n.count : (n.count - 1) % 4 + 1);
+    }
+    const int64_t at = 4 * int64_t(fill.size());
+    if (!disjoint || at > INT32_MAX) {
+        slots = alignedArray<int32_t>(count);
+        if (count) std::memcpy(slots, list, sizeof(int32_t) * size_t(count));
+        slotCount = count;
+        for (int32_t i = 0; i < nodeCount; ++i) leafRef[size_t(i)] = nodes[i].first;
+        return leafRef;
+    }
+    slots = alignedArray<int32_t>(at);
+    slotCount = static_cast<int32_t>(at);
+    std::fill(slots, slots + at, -1);
+    for (const int32_t leaf : leaves)
+        std::memcpy(slots + leafRef[size_t(leaf)], list + nodes[leaf].first,
+                    sizeof(int32_t) * size_t(nodes[leaf].count));
+    return leafRef;
+}
+
+} // namespace
+
 void bvh::free_pairs()
 {
     std::free(m_pairs);
     std::free(m_wide);
     std::free(m_wide8);
+    std::free(m_slots);
+    m_slots = nullptr;
+    m_slotCount = 0;
     m_pairs = nullptr;
     m_wide = nullptr;
     m_wide8 = nullptr;
@@ -1028,12 +1107,15 @@ void bvh::free_pairs()
 void bvh::build_pairs()
 {
     free_pairs();
-    if (!m_valid || isLeaf(m_nodes[0], m_nodeCount)) return;
+    if (!m_valid) return;
     try {
+        const std::vector<int32_t> leafRef = layoutSlots(m_nodes, m_nodeCount, m_primitives, m_primitiveCount,
+                                                         m_slots, m_slotCount);
+        if (isLeaf(m_nodes[0], m_nodeCount)) return;
         if (nested_boxes())
-            layout_wide();
+            layout_wide(leafRef.data());
         else
-            layout_pairs();
+            layout_pairs(leafRef.data());
     } catch (...) {
         free_pairs();
         m_valid = false; // without its query copy the hierarchy answers nothing
@@ -1073,7 +1155,7 @@ namespace {
 // Lanes 0 to lanes - 1 of a node from the stored nodes slot[k] (-1: none).
 template <typename Node>
 void fillNode(Node& n, const int32_t* slot, int lanes, const bvh_node* nodes, int32_t nodeCount,
-              const std::vector<int32_t>& unitOf, const std::vector<uint8_t>& narrowNode)
+              const int32_t* leafRef, const std::vector<int32_t>& unitOf, const std::vector<uint8_t>& narrowNode)
 {
     for (int k = 0; k < lanes; ++k) {
         const int32_t c = slot[k];
@@ -1086,7 +1168,7 @@ void fillNode(Node& n, const int32_t* slot, int lanes, const bvh_node* nodes, in
         const bvh_node& child = nodes[c];
         for (int a = 0; a < 3; ++a) n.lo[a][k] = child.min[a], n.hi[a][k] = child.max[a];
         if (isLeaf(child, nodeCount)) {
-            n.ref[k] = child.first;
+            n.ref[k] = leafRef[c];
             n.count[k] = child.count;
         } else {
             n.ref[k] = unitOf[size_t(c)];
@@ -1107,7 +1189,7 @@ void fillNode(Node& n, const int32_t* slot, int lanes, const bvh_node* nodes, in
 // child's count tells which (0: eight-wide, -1: four-wide); with W = 4
 // every node is four-wide and counts 0.
 template <int W>
-bvh_wide_node* collapse(const bvh_node* nodes, int32_t nodeCount, int32_t& units)
+bvh_wide_node* collapse(const bvh_node* nodes, int32_t nodeCount, const int32_t* leafRef, int32_t& units)
 {
     auto halfArea = [](const bvh_node& n) {
         const float dx = n.max[0] - n.min[0], dy = n.max[1] - n.min[1], dz = n.max[2] - n.min[2];
@@ -1177,10 +1259,10 @@ bvh_wide_node* collapse(const bvh_node* nodes, int32_t nodeCount, int32_t& units
     for (size_t w = 0; w < from.size(); ++w) {
         bvh_wide_node* place = out + unitOf[size_t(from[w])];
         if (W == 4 || narrowNode[size_t(from[w])])
-            fillNode(*place, slots[w].data(), 4, nodes, nodeCount, unitOf, narrowNode);
+            fillNode(*place, slots[w].data(), 4, nodes, nodeCount, leafRef, unitOf, narrowNode);
         else
-            fillNode(*reinterpret_cast<bvh_wide8_node*>(place), slots[w].data(), 8, nodes, nodeCount, unitOf,
-                     narrowNode);
+            fillNode(*reinterpret_cast<bvh_wide8_node*>(place), slots[w].data(), 8, nodes, nodeCount, leafRef,
+                     unitOf, narrowNode);
     }
     return out;
 }
@@ -1203,12 +1285,12 @@ void bvh::set_widest_nodes(int children)
 // Eight-wide nodes where the processor has AVX2 (and set_widest_nodes
 // allows them) and the hierarchy is not too large for them to pay off,
 // four-wide otherwise.
-void bvh::layout_wide()
+void bvh::layout_wide(const int32_t* leafRef)
 {
     if (g_widest >= 8 && avx2() && size_t(m_nodeCount) / 2 * sizeof(bvh_child_pair) <= kWide8PairBytes)
-        m_wide8 = collapse<8>(m_nodes, m_nodeCount, m_wideCount);
+        m_wide8 = collapse<8>(m_nodes, m_nodeCount, leafRef, m_wideCount);
     else
-        m_wide = collapse<4>(m_nodes, m_nodeCount, m_wideCount);
+        m_wide = collapse<4>(m_nodes, m_nodeCount, leafRef, m_wideCount);
     m_orderedBoxes = true; // nested boxes are finite and ordered
     m_fetchAhead = !m_wide8 && query_copy_bytes() > kCachedPairs * sizeof(bvh_child_pair);
 }
@@ -1219,7 +1301,7 @@ size_t bvh::query_copy_bytes() const
     return size_t(m_pairCount) * sizeof(bvh_child_pair);
 }
 
-void bvh::layout_pairs()
+void bvh::layout_pairs(const int32_t* leafRef)
 {
     std::vector<int32_t> pairOf(size_t(m_nodeCount), -1);
     std::vector<int32_t> subtreeSize(size_t(m_nodeCount), 0);
@@ -1258,7 +1340,7 @@ void bvh::layout_pairs()
             p.y[c] = child.min[1], p.y[c + 2] = child.max[1];
             p.z[c] = child.min[2], p.z[c + 2] = child.max[2];
             if (child.count > 0) {
-                p.ref[c] = child.first;
+                p.ref[c] = leafRef[n.first + c];
                 p.count[c] = child.count;
             } else {
                 p.ref[c] = pairOf[n.first + c];
@@ -1391,12 +1473,12 @@ bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_inters
     const bvh_triangle_intersector* triangles = intersector.as_triangles();
     if (!triangles)
         return query(m_nodes[0], m_wide8, m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
-                     VirtualLeaves{m_primitives, intersector, ray}, hit);
+                     VirtualLeaves{m_slots, intersector, ray}, hit);
     if (triangles->ordered_for(*this))
         return query(m_nodes[0], m_wide8, m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
-                     OrderedTriangles{m_primitives, triangles->m_blocks, triangle_ray(ray)}, hit);
+                     OrderedTriangles{m_slots, triangles->m_blocks, triangle_ray(ray)}, hit);
     return query(m_nodes[0], m_wide8, m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
-                 PlacedTriangles{m_primitives, triangles->m_place, triangles->m_count, triangles->m_blocks,
+                 PlacedTriangles{m_slots, triangles->m_place, triangles->m_count, triangles->m_blocks,
                                  triangle_ray(ray)},
                  hit);
 }
@@ -1410,6 +1492,7 @@ void bvh::set_nodes(const void* nodes, int32_t count)
     m_nodes = alignedArray<bvh_node>(count);
     if (count) std::memcpy(m_nodes, nodes, sizeof(bvh_node) * size_t(count));
     m_nodeCount = m_nodeCapacity = count;
+    m_listVersion = nextListVersion(); // the leaves' runs may have moved
     check();
 }
 

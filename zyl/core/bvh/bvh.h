@@ -52,7 +52,11 @@ struct bvh_wide_node;
 // and triangle tests cannot hide a hit at an equal or slightly smaller
 // computed distance. With a
 // bvh_triangle_intersector the query tests the triangles of a leaf itself,
-// four at a time.
+// four at a time. The copy names a leaf's primitives through a query list
+// of its own: the primitive list with each leaf's run moved, where it
+// would straddle two blocks of four that it could fit in, to the start of
+// the next block (when no two leaves' runs overlap), so that a leaf of up
+// to four triangles is one block test.
 class PVCORE_EXPORT bvh {
 public:
     static constexpr int max_depth = 63;
@@ -107,8 +111,8 @@ private:
     void check();
     void build_pairs();
     bool nested_boxes() const;
-    void layout_pairs();
-    void layout_wide();
+    void layout_pairs(const int32_t* leafRef);
+    void layout_wide(const int32_t* leafRef);
     void free_pairs();
 
     bvh_node* m_nodes = nullptr;
@@ -118,6 +122,10 @@ private:
     int32_t m_primitiveCount = 0;
     float m_tolerance = 0.f;
     bool m_valid = false;
+    // The query list (see above): list entries of the leaves' runs, -1 in
+    // the gaps; made with the query copy.
+    int32_t* m_slots = nullptr;
+    int32_t m_slotCount = 0;
     // The query copy, one of the three; all null when not valid or the root is a leaf.
     bvh_wide_node* m_wide = nullptr;  // four-wide nodes
     bvh_wide_node* m_wide8 = nullptr; // eight-wide nodes, each one or two 128-byte units
@@ -126,8 +134,9 @@ private:
     int32_t m_pairCount = 0;
     bool m_orderedBoxes = false; // every box in m_pairs is finite with minimum <= maximum
     bool m_fetchAhead = false;   // the copy is too large to stay cached: fetch nodes early
-    // Process-wide unique number of the current primitive list, so that an
-    // intersector that copied the list's order can tell that it still holds.
+    // Process-wide unique number of the current primitive list and nodes,
+    // so that an intersector that copied the query list's order can tell
+    // that it still holds.
     uint64_t m_listVersion = 0;
 };
 

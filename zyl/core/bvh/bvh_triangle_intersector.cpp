@@ -14,14 +14,14 @@ bvh_triangle_intersector::bvh_triangle_intersector(const void* vertices, int32_t
                                                    int32_t count, const bvh* order)
     : m_count(count > 0 ? count : 0)
 {
-    // The hierarchy's list decides the order when it names only these
+    // The hierarchy's query list decides the order when it names only these
     // triangles; a triangle it names twice is stored twice, one it does not
-    // name is stored behind the list.
+    // name is stored behind the list, and its gaps stay empty lanes.
     const int32_t* list = nullptr;
     int32_t listCount = 0;
-    if (order && order->valid() && order->primitives_below(m_count)) {
-        list = order->primitives();
-        listCount = order->primitive_count();
+    if (order && order->valid() && order->m_slots && order->primitives_below(m_count)) {
+        list = order->m_slots;
+        listCount = order->m_slotCount;
         m_order = order;
         m_orderList = order->m_listVersion;
     }
@@ -30,7 +30,8 @@ bvh_triangle_intersector::bvh_triangle_intersector(const void* vertices, int32_t
         m_place = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * (size_t(m_count) + 1)));
         if (!m_place) throw std::bad_alloc();
         std::fill(m_place, m_place + m_count, -1);
-        for (int32_t k = listCount - 1; k >= 0; --k) m_place[list[k]] = k;
+        for (int32_t k = listCount - 1; k >= 0; --k)
+            if (list[k] >= 0) m_place[list[k]] = k;
         places = listCount;
         for (int32_t p = 0; p < m_count; ++p)
             if (m_place[p] < 0) m_place[p] = static_cast<int32_t>(places++);
@@ -63,7 +64,8 @@ bvh_triangle_intersector::bvh_triangle_intersector(const void* vertices, int32_t
         for (int32_t p = 0; p < m_count; ++p) store(p, p);
         return;
     }
-    for (int32_t k = 0; k < listCount; ++k) store(k, list[k]);
+    for (int32_t k = 0; k < listCount; ++k)
+        if (list[k] >= 0) store(k, list[k]);
     for (int32_t p = 0; p < m_count; ++p)
         if (m_place[p] >= listCount) store(m_place[p], p);
 }

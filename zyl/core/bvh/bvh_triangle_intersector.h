@@ -12,9 +12,10 @@ struct triangle_block;
 
 // Two-sided ray-triangle test over its own copy of the triangles (corner and
 // two edges each); out = (t, u, v). Given a hierarchy at construction, it
-// stores the triangles in that hierarchy's primitive-list order, so that a
-// query of that hierarchy reads each leaf's triangles from one contiguous
-// run, four at a time, without a virtual call per primitive. Queries of
+// stores the triangles in the order of that hierarchy's query list (its
+// primitive list, each leaf's run within as few blocks of four as it fits
+// in), so that a query of that hierarchy reads each leaf's triangles from
+// one contiguous run, four at a time, without a virtual call per primitive. Queries of
 // other hierarchies, or of that one after a new build or restore, still get
 // the same answers through the primitive numbers. Read-only after
 // construction: queries may share it across threads.

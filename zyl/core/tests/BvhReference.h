@@ -63,7 +63,8 @@ using PrimitiveTest = std::function<bool(int32_t primitive, float& t)>;
 struct WalkCounts {
     int64_t pairs = 0;      // inner nodes whose two children were tested
     int64_t primitives = 0; // primitives handed to test
-    int64_t blocks = 0;     // blocks of four list entries that the leaves' runs span
+    int64_t blocks = 0;     // blocks of four the leaves' runs take in the query list (a run of
+                            // up to four entries one, a longer one as many as it fills)
 };
 
 inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hit, const PrimitiveTest& test,
@@ -93,7 +94,7 @@ inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hi
             if (n.count > 0 || h.node_count() == 1) {
                 if (counts && n.count > 0) {
                     counts->primitives += n.count;
-                    counts->blocks += ((n.first + n.count - 1) >> 2) - (n.first >> 2) + 1;
+                    counts->blocks += (n.count + 3) >> 2;
                 }
                 for (int32_t k = n.first; k < n.first + n.count; ++k) {
                     const int32_t p = h.primitives()[k];

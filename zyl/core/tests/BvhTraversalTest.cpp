@@ -310,6 +310,55 @@ TEST_P(BvhTraversal, RestoredListWithRepeatsAndGapsStillAnswersAsTheWalk)
     EXPECT_EQ(tri->intersect(static_cast<uint32_t>(missing), down, got), bvhref::rayTriangle(s, missing, down, want));
 }
 
+// Restored leaves of more than four triangles, and leaves naming the same
+// run as another: the query lays the triangles out for either and still
+// answers as the walk.
+TEST_P(BvhTraversal, RestoredLongAndRepeatedLeafRunsStillAnswerAsTheWalk)
+{
+    const Soup s = randomSoup(1000, 43, 20.f, 2.f);
+    const auto built = build(s);
+    const std::vector<vexa::bvh_node> stored(built->nodes(), built->nodes() + built->node_count());
+    auto isLeaf = [](const vexa::bvh_node& n) { return n.count > 0; };
+    // Inner nodes whose children are both leaves become one leaf of both runs.
+    std::vector<vexa::bvh_node> merged = stored;
+    int longLeaves = 0;
+    for (auto& n : merged)
+        if (!isLeaf(n) && isLeaf(stored[n.first]) && isLeaf(stored[n.first + 1]) &&
+            stored[n.first].count + stored[n.first + 1].count > 4 && longLeaves < 60) {
+            const int32_t c = n.first;
+            n.first = stored[c].first;
+            n.count = stored[c].count + stored[c + 1].count;
+            ++longLeaves;
+        }
+    ASSERT_GT(longLeaves, 20);
+    // Every third leaf names its neighbour's run as well.
+    std::vector<vexa::bvh_node> repeated = stored;
+    int leaves = 0, repeats = 0;
+    for (size_t i = 0; i < repeated.size(); ++i)
+        if (isLeaf(repeated[i]) && ++leaves % 3 == 0) {
+            for (size_t j = i + 1; j < repeated.size(); ++j)
+                if (isLeaf(repeated[j])) {
+                    repeated[i].first = repeated[j].first;
+                    repeated[i].count = repeated[j].count;
+                    ++repeats;
+                    break;
+                }
+        }
+    ASSERT_GT(repeats, 20);
+    const auto rays = testRays(s, 1500, 44);
+    for (const auto* nodes : {&merged, &repeated}) {
+        vexa::bvh restored;
+        restored.set_nodes(nodes->data(), static_cast<int32_t>(nodes->size()));
+        restored.set_primitives(built->primitives(), built->primitive_count());
+        ASSERT_TRUE(restored.valid());
+        const auto tri = triangles(s, &restored);
+        expectAnswersOfTheWalk(restored, s, *tri, rays, FLT_MAX, nodes == &merged ? "long leaves" : "repeated runs");
+        // An intersector in the built hierarchy's order answers as well.
+        const auto other = triangles(s, built.get());
+        expectAnswersOfTheWalk(restored, s, *other, rays, FLT_MAX, "intersector of another order");
+    }
+}
+
 // A tile's intersector is a class of its own derived from the triangle
 // intersector; it keeps the triangle fast path and its answers.
 class DerivedTriangles : public vexa::bvh_triangle_intersector {
