@@ -53,10 +53,10 @@ struct bvh_wide_node;
 // computed distance. With a
 // bvh_triangle_intersector the query tests the triangles of a leaf itself,
 // four at a time. The copy names a leaf's primitives through a query list
-// of its own: the primitive list with each leaf's run moved, where it
-// would straddle two blocks of four that it could fit in, to the start of
-// the next block (when no two leaves' runs overlap), so that a leaf of up
-// to four triangles is one block test.
+// of its own, in blocks of four: each leaf's run of up to four lies whole
+// in one block (shared with nearby leaves' runs), a longer run starts a
+// block (when no two leaves' runs overlap; else the list is the primitive
+// list), so that a leaf of up to four triangles is one block test.
 class PVCORE_EXPORT bvh {
 public:
     static constexpr int max_depth = 63;
