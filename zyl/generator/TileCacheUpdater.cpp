@@ -264,6 +264,7 @@ void TileCacheUpdater::updateTraversal()
             m_workerPool->resetWorkerFinished();
             passActions = m_tileUpdater->actionCount();
         }
+        m_walkCycles.fetch_add(1, std::memory_order_relaxed);
         const bool more = m_traversal->nextCycle();
         firstCycle = false;
         const uint32_t progress = uint32_t(m_traversal->getProgress());

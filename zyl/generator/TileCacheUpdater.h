@@ -88,6 +88,10 @@ public:
     // complete and every task joined, a pass that began after this call;
     // false when timeout passed first. For callers that need finished files.
     bool waitForCompletePass(std::chrono::milliseconds timeout);
+    // Walk cycles of the tile tree the update thread has begun so far: a
+    // thread that waits while nothing can change adds a few a second, one
+    // that spins thousands.
+    uint64_t walkCycles() const { return m_walkCycles.load(std::memory_order_relaxed); }
 
     // Registration (each between a pause and a resume of its own).
     void registerTileSets(const std::vector<std::shared_ptr<const TileSetInfo>>& tileSets,
@@ -158,6 +162,7 @@ private:
     // latter holds the begin count of the pass that completed.
     std::atomic<uint64_t> m_passesBegun{0};
     std::atomic<uint64_t> m_lastCompletePass{0};
+    std::atomic<uint64_t> m_walkCycles{0};
 };
 
 } // namespace zyl

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 #include "CityGenerator.h"
@@ -150,10 +149,13 @@ TEST_F(TileCacheUpdaterTest, AWalkThatCannotGetOnWaitsInsteadOfSpinning)
     auto held = TileLocker::Instance().lockTile(TileCoords(0, 0, 0), true, false);
     ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), false));
     std::this_thread::sleep_for(100ms);
-    const std::clock_t cpuBefore = std::clock();
+    // Counted in walks, not in processor time, which a loaded machine or
+    // an instrumented build stretches: waiting walks again every slice of
+    // 100 ms, spinning would walk thousands of times in this half second.
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    const uint64_t walksBefore = updater.walkCycles();
     std::this_thread::sleep_for(500ms);
-    const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
-    EXPECT_LT(cpuSeconds, 0.1);
+    EXPECT_LE(updater.walkCycles() - walksBefore, 20u);
     EXPECT_EQ(0u, engine->runCount());
 
     held.reset();
