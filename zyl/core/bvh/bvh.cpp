@@ -1040,7 +1040,10 @@ std::vector<int32_t> layoutSlots(const bvh_node* nodes, int32_t nodeCount, const
             todo.push_back(nodes[i].first + 1);
             todo.push_back(nodes[i].first);
         }
-        std::sort(leaves.begin(), leaves.end(), [&](int32_t a, int32_t b) { return nodes[a].first < nodes[b].first; });
+        // A built hierarchy's walk meets its leaves in list order already;
+        // restored arrays may name the runs in any order.
+        const auto byRun = [&](int32_t a, int32_t b) { return nodes[a].first < nodes[b].first; };
+        if (!std::is_sorted(leaves.begin(), leaves.end(), byRun)) std::sort(leaves.begin(), leaves.end(), byRun);
     }
     bool disjoint = !leaves.empty();
     std::vector<uint8_t> fill; // lanes taken in each block so far
