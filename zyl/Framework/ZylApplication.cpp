@@ -157,6 +157,9 @@ bool ZylApplication::initialize()
     setOrganizationDomain(GetOrganizationDomain());
 
     const QString dictionaries = ApplicationFolder() + QLatin1String(DictionaryFolder);
+    // From here on the environment may change (below, and in what runs
+    // after the start).
+    waitForStartupReads();
     if (QFileInfo(dictionaries).isDir() && !qEnvironmentVariableIsSet(DictionaryVariable))
         qputenv(DictionaryVariable, QFile::encodeName(dictionaries));
     SRSUtils::LoadCoordinateSystems();

@@ -311,6 +311,7 @@ int main(int argc, char** argv)
         vlmr::js::Initialize();
         announce(splash, "Initialize GIT ...");
         const std::wstring gitFolder = zyl::File::ApplicationFolder() + L"/git";
+        app.waitForStartupReads(); // git's folder goes onto PATH
         zyl::GitInterface::Initialize(gitFolder.c_str());
     } catch (...) {
         // git missing on PATH, or a library refusing to start.

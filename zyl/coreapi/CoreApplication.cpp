@@ -52,12 +52,17 @@ CoreApplication::CoreApplication()
 
 CoreApplication::~CoreApplication()
 {
+    waitForStartupReads();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void CoreApplication::waitForStartupReads()
+{
     if (m_dictionaryRead.valid())
         m_dictionaryRead.wait();
     if (m_projContextMade.valid())
         m_projContextMade.wait();
-    if (g_instance == this)
-        g_instance = nullptr;
 }
 
 const DataProviderRegistry& CoreApplication::getDataProviderRegistry() const { return *m_registry; }

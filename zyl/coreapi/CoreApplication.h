@@ -75,6 +75,13 @@ public:
     // The key under which a model path is kept: its canonical form.
     static std::wstring ModelKey(const std::wstring& path);
 
+    // Returns once the look-ups started with the application (dictionary,
+    // PROJ database) are done. They read the environment on their threads,
+    // and the C library's environment cannot be read on one thread while
+    // another changes it: whoever sets or unsets a variable after the
+    // application exists waits here first. Cheap once they are done.
+    void waitForStartupReads();
+
 protected:
     CoreApplication();
     virtual ~CoreApplication();
