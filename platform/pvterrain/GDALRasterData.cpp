@@ -68,10 +68,11 @@ struct ReadWindow {
 // straight from the file, past GDAL's block cache: every thread's handle
 // would keep a copy of the blocks it read there, while the file's pages
 // stay in the system's cache anyway (the values are the same). An option
-// the user set wins.
-GDALDatasetH OpenForReading(const std::string& name)
+// the user set wins, unless the handle is to read through the block cache
+// (direct false).
+GDALDatasetH OpenForReading(const std::string& name, bool direct = true)
 {
-    CPLConfigOptionSetter direct("GTIFF_DIRECT_IO", "YES", true);
+    CPLConfigOptionSetter option("GTIFF_DIRECT_IO", direct ? "YES" : "NO", direct);
     return GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
 }
 
@@ -326,12 +327,26 @@ IImagePtr GDALRasterData::read(const RasterCellBox& cells, IImage::Format format
     Lease lease(*m_pool);
     if (!lease.get() && HasCells(inside))
         return nullptr;
-    IImagePtr result;
+    const auto readFrom = [&](GDALDatasetH ds) {
+        return format == IImage::Float32 ? readHeights(ds, cells, inside, bands.empty() ? 0 : bands[0], noData, image)
+                                         : readColours(ds, cells, inside, bands, noData, image);
+    };
+    GdalScope errors;
+    IImagePtr result = readFrom(lease.get());
+    if (!result && !errors.said()) {
+        // A direct read that fails says nothing (a file cut short, say): the
+        // same read through GDAL's blocks, on a handle of its own, either
+        // gets the cells or says why not.
+        if (GDALDatasetH plain = OpenForReading(m_name, false)) {
+            result = readFrom(plain);
+            GDALClose(plain);
+        }
+    }
+    if (!result) {
+        ZYL_LOG_WARN(L"Reading the raster " << A2W_SLOW(m_name) << L" failed: " << errors.message());
+        return nullptr;
+    }
     if (format == IImage::Float32)
-        result = readHeights(lease.get(), cells, inside, bands.empty() ? 0 : bands[0], noData, image);
-    else
-        result = readColours(lease.get(), cells, inside, bands, noData, image);
-    if (!result || format == IImage::Float32)
         return result;
 
     const bool masked = !colorMask.isNone();
@@ -362,12 +377,9 @@ IImagePtr GDALRasterData::readHeights(void* dataset, const RasterCellBox& cells,
     const uint64_t dx = window.imageX;
     const uint64_t dy = window.imageY;
     GDALRasterBandH band = GDALGetRasterBand(GDALDatasetH(dataset), int(bandIndex) + 1);
-    GdalScope errors;
     if (GDALRasterIO(band, GF_Read, int(inside.min.x), int(inside.min.y), iw, ih, image->lineData(dy, 0) + dx * 4,
-                     iw, ih, GDT_Float32, 4, GSpacing(image->rowPitch())) != CE_None) {
-        ZYL_LOG_WARN(L"Reading the raster " << A2W_SLOW(m_name) << L" failed: " << errors.message());
+                     iw, ih, GDT_Float32, 4, GSpacing(image->rowPitch())) != CE_None)
         return nullptr;
-    }
     const Band& b = m_bands[bandIndex];
     if (!b.hasNoData && noData.size() <= 1)
         return image;
@@ -436,7 +448,6 @@ IImagePtr GDALRasterData::readColours(void* dataset, const RasterCellBox& cells,
     const GSpacing pitch = GSpacing(image->rowPitch());
     unsigned char* origin = image->lineData(dy, 0) + dx * 4;
     GDALDatasetH ds = GDALDatasetH(dataset);
-    GdalScope errors;
     CPLErr err = CE_None;
     std::vector<int32_t> indexes;
     // Bands of 16 bits or more (satellite imagery, scanned maps kept in
@@ -489,10 +500,8 @@ IImagePtr GDALRasterData::readColours(void* dataset, const RasterCellBox& cells,
         err = GDALDatasetRasterIO(ds, GF_Read, int(inside.min.x), int(inside.min.y), iw, ih, origin, iw, ih, GDT_Byte,
                                   int(channels.size()), channels.data(), 4, pitch, 1);
     }
-    if (err != CE_None) {
-        ZYL_LOG_WARN(L"Reading the raster " << A2W_SLOW(m_name) << L" failed: " << errors.message());
+    if (err != CE_None)
         return nullptr;
-    }
 
     // Alpha of the cells read: the palette's, the alpha band's, or opaque
     // except where the source's mask marks no-data.

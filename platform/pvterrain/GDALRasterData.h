@@ -84,6 +84,8 @@ private:
 
     GDALRasterData();
 
+    // The cells of the box inside the raster, into image; null when GDAL
+    // cannot read them (the caller says why).
     IImagePtr readHeights(void* dataset, const RasterCellBox& cells, const RasterCellBox& inside, uint64_t band,
                           const IDataArray<const float>& noData, const IImagePtr& image) const;
     IImagePtr readColours(void* dataset, const RasterCellBox& cells, const RasterCellBox& inside,

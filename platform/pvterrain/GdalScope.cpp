@@ -21,8 +21,13 @@ GdalScope::~GdalScope() { CPLPopErrorHandler(); }
 
 std::wstring GdalScope::message() const
 {
+    return said() ? A2W_SLOW(CPLGetLastErrorMsg()) : std::wstring(L"unknown reason");
+}
+
+bool GdalScope::said() const
+{
     const char* text = CPLGetLastErrorMsg();
-    return text && *text ? A2W_SLOW(text) : std::wstring(L"unknown reason");
+    return text && *text;
 }
 
 } // namespace zyl

@@ -21,6 +21,8 @@ public:
     // GDAL's last error message on this thread since the scope began, or
     // "unknown reason".
     std::wstring message() const;
+    // Whether GDAL gave a message since the scope began.
+    bool said() const;
 };
 
 } // namespace zyl

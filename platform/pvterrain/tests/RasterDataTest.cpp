@@ -285,6 +285,40 @@ TEST_F(RasterDataTest, FilesWithoutAReaderHereAreRefusedWithAWarn)
     }
 }
 
+TEST_F(RasterDataTest, AFileCutShortReadsWhatItHoldsAndSaysWhyTheRestFails)
+{
+    // Uncompressed GeoTIFFs, heights and colours, whose last strips were cut
+    // off after they were opened: the cells before the cut read as written,
+    // a read past it fails with GDAL's reason.
+    RasterSpec heights;
+    heights.width = heights.height = 64;
+    RasterSpec colours = heights;
+    colours.bands = 3;
+    colours.type = GDT_Byte;
+    colours.options = {"PHOTOMETRIC=RGB"};
+    colours.value = [](int band, int x, int y) { return double((band * 50 + x + y) % 256); };
+    const struct {
+        const char* name;
+        RasterSpec spec;
+        IImage::Format format;
+    } cases[] = {{"heights.tif", heights, IImage::Float32}, {"colours.tif", colours, IImage::RGBA}};
+    for (const auto& c : cases) {
+        auto raster = make(c.name, c.spec);
+        ASSERT_TRUE(raster) << c.name;
+        std::filesystem::resize_file(path(c.name), std::filesystem::file_size(path(c.name)) / 2);
+        const IImagePtr top = raster->read(Cells(0, 0, 64, 4), c.format, NoBands, NoValues, Color4B(), nullptr);
+        ASSERT_TRUE(top) << c.name;
+        if (c.format == IImage::Float32)
+            EXPECT_EQ(HeightAt(*top, 5, 3), 305.0f);
+        else
+            EXPECT_TRUE(Same(ColourAt(*top, 5, 3), Color4B(8, 58, 108, 255))) << c.name;
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        EXPECT_FALSE(raster->read(Cells(0, 0, 64, 64), c.format, NoBands, NoValues, Color4B(), nullptr)) << c.name;
+        ASSERT_EQ(log.count("Reading the raster"), 1) << c.name;
+        EXPECT_FALSE(log.contains("unknown reason")) << c.name << ": " << log.messages().back();
+    }
+}
+
 TEST_F(RasterDataTest, NeighbouringRastersFormOneMosaic)
 {
     // Four 4 x 4 tiles of one 8 x 8 grid of 2 m cells, and one raster of
