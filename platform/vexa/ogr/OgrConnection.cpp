@@ -3,6 +3,7 @@
 #include "../VexaCatch.h"
 #include "../VexaConnectionString.h"
 #include "../VexaException.h"
+#include "../VexaGdal.h"
 #include "../VexaICommandCapabilities.h"
 #include "../VexaText.h"
 #include "../data/Utf8.h"
@@ -11,17 +12,10 @@
 #include <cpl_error.h>
 #include <gdal.h>
 
-#include <mutex>
 
 namespace vexaogr {
 
 namespace {
-
-void RegisterOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
-}
 
 // Collects GDAL's messages on this thread instead of printing them.
 class QuietErrors {
@@ -165,7 +159,7 @@ std::wstring OgrConnection::Sanitize(std::string const& message) const
 
 GDALDatasetH OgrConnection::OpenDataset()
 {
-    RegisterOnce();
+    vexa::RegisterGdalDrivers();
     std::string target;
     std::vector<std::string> drivers;
     Target(target, drivers);

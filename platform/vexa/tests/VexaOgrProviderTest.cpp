@@ -14,6 +14,7 @@
 #include "VexaFeatureClass.h"
 #include "VexaFeatureSchema.h"
 #include "VexaFeatureSchemaCollection.h"
+#include "VexaGdal.h"
 #include "VexaGeometricPropertyDefinition.h"
 #include "VexaICommandCapabilities.h"
 #include "VexaIDescribeSchema.h"
@@ -37,7 +38,7 @@ namespace {
 // A layer "parcels" (name, area, built, polygon in EPSG:4326) written by GDAL.
 void WriteParcels(std::string const& path, char const* driverName)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriverH driver = GDALGetDriverByName(driverName);
     ASSERT_TRUE(driver);
     GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
@@ -94,7 +95,7 @@ std::vector<std::wstring> Names(VexaIConnection* c, wchar_t const* cls, wchar_t 
 // A shape file "shapes" of named polygons (no coordinate system).
 void WriteShapes(std::string const& path, std::vector<std::pair<char const*, char const*>> const& shapes)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriverH driver = GDALGetDriverByName("ESRI Shapefile");
     ASSERT_TRUE(driver);
     GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);

@@ -50,6 +50,7 @@
 #include "TableDef.h"
 #include "TileCacheUpdater.h"
 #include "VexaDataImportConfig.h"
+#include "VexaGdal.h"
 #include "YbxDataImportConfig.h"
 
 namespace plenvia::city {
@@ -170,7 +171,7 @@ std::vector<std::shared_ptr<DataImportConfig>> Connect(CoreCityModel& model, con
 std::string CoordSysProblem(const std::string& source, const std::string& label, const DataImportConfig& config,
                             const zyl::Database& db)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     std::string wkt, name;
     bool opened = false;
     if (GDALDatasetH ds = GDALOpenEx(source.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr,

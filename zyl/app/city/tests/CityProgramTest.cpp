@@ -13,6 +13,7 @@
 #include "CameraPlacement.h"
 #include "CityChainSupport.h"
 #include "ScratchFolder.h"
+#include "VexaGdal.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST(CityProgramTest, DemonstrationDataIsTheSameEveryTimeAndHoldsACity)
     plenviatest::ScratchFolder folder("city-demo");
     ASSERT_EQ(0, City({"demo-data", folder.file("a")}).status);
     ASSERT_EQ(0, City({"demo-data", folder.file("b")}).status);
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     for (const char* raster : {"dem.tif", "imagery.tif"}) {
         std::unique_ptr<GDALDataset> a(GDALDataset::Open((folder.file("a/") + raster).c_str(), GDAL_OF_RASTER));
         std::unique_ptr<GDALDataset> b(GDALDataset::Open((folder.file("b/") + raster).c_str(), GDAL_OF_RASTER));
