@@ -17,6 +17,7 @@
 #include "LeftOutFeatures.h"
 #include "Log.h"
 #include "Mat.h"
+#include "MarkupColumns.h"
 #include "MarkupGenerator.h"
 #include "MarkupMaterials.h"
 #include "MarkupStyle.h"
@@ -41,15 +42,6 @@ using Box2 = zyl::BBox<2, double>;
 const wchar_t* const HeightColumn = L"Height";
 const wchar_t* const ThicknessColumn = L"Thickness";
 const wchar_t* const OrientationColumn = L"Orientation";
-// Markup style columns, named as the drawing tools' style attributes.
-const wchar_t* const StrokeFileColumn = L"StrokeFile";
-const wchar_t* const FillFileColumn = L"FillFile";
-const wchar_t* const ScaleXColumn = L"ScaleX";
-const wchar_t* const ScaleYColumn = L"ScaleY";
-const wchar_t* const FillScaleColumn = L"FillScale";
-const wchar_t* const SmoothParamColumn = L"SmoothParam";
-const wchar_t* const HeightOffsetColumn = L"HeightOffset";
-const wchar_t* const ColorColumn = L"Color";
 
 constexpr double Pi = 3.14159265358979323846;
 

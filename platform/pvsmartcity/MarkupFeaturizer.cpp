@@ -10,6 +10,7 @@
 #include "ITransform.h"
 #include "Log.h"
 #include "Markup.h"
+#include "MarkupColumns.h"
 #include "RS_BufferOutputStream.h"
 #include "StringUtils.h"
 #include "VexaFilter.h"
@@ -22,16 +23,6 @@ namespace SmartCity {
 
 namespace {
 
-// The style columns of a markup, named as the drawing tools' attributes
-// (the city generator reads them under these names).
-const wchar_t* const StrokeFileColumn = L"StrokeFile";
-const wchar_t* const FillFileColumn = L"FillFile";
-const wchar_t* const ScaleXColumn = L"ScaleX";
-const wchar_t* const ScaleYColumn = L"ScaleY";
-const wchar_t* const FillScaleColumn = L"FillScale";
-const wchar_t* const SmoothParamColumn = L"SmoothParam";
-const wchar_t* const HeightOffsetColumn = L"HeightOffset";
-const wchar_t* const ColorColumn = L"Color";
 const wchar_t* const MadeHere = L"-1";
 
 // One transaction of the calling thread's pooled connection, which every

@@ -70,7 +70,7 @@ std::string ReadAll(FILE* stream)
     return text;
 }
 
-fs::path ToPath(const std::wstring& text)
+fs::path GitPath(const std::wstring& text)
 {
     return fs::u8path(W2A_SLOW(text));
 }
@@ -209,7 +209,7 @@ bool GitInterface::IsRepositoryInitialized() const
         file += L'/';
     file += L".gitignore";
     std::error_code ec;
-    return fs::exists(ToPath(file), ec);
+    return fs::exists(GitPath(file), ec);
 }
 
 bool GitInterface::Init()
@@ -217,13 +217,13 @@ bool GitInterface::Init()
     if (IsRepositoryInitialized())
         return true;
     std::error_code ec;
-    fs::create_directories(ToPath(m_baseDir), ec);
+    fs::create_directories(GitPath(m_baseDir), ec);
     // The first branch is "master" whatever the user's init.defaultBranch
     // says: Push() pushes "master".
     if (RunEchoed({L"init", L"--initial-branch=master"}, L"init") != 0)
         return false;
     {
-        std::ofstream ignore(ToPath(m_baseDir) / ".gitignore", std::ios::trunc);
+        std::ofstream ignore(GitPath(m_baseDir) / ".gitignore", std::ios::trunc);
         if (ignore) {
             for (const char* line : {"TileCache/", "Rasters/", "GeneratedTextures/", "RendererCache/",
                                      "styles/previews/", "Reelcast.xml", "ModelExplorer.xml", "Scenarios.xml",
@@ -247,7 +247,7 @@ std::unique_ptr<ChildProcess> GitInterface::CallGit(const std::vector<std::wstri
 {
     // Running in another folder could reach another repository: refuse.
     std::error_code ec;
-    if (!fs::is_directory(ToPath(m_baseDir), ec)) {
+    if (!fs::is_directory(GitPath(m_baseDir), ec)) {
         ZYL_LOG_WARN(L"Failed to change directory.");
         return nullptr;
     }
@@ -258,7 +258,7 @@ std::unique_ptr<ChildProcess> GitInterface::CallGit(const std::vector<std::wstri
 std::unique_ptr<ChildProcess> GitInterface::CallGitFed(const std::vector<std::wstring>& args) const
 {
     std::error_code ec;
-    if (!fs::is_directory(ToPath(m_baseDir), ec)) {
+    if (!fs::is_directory(GitPath(m_baseDir), ec)) {
         ZYL_LOG_WARN(L"Failed to change directory.");
         return nullptr;
     }
@@ -358,7 +358,7 @@ int GitInterface::Clone(const wchar_t* source, const wchar_t* branch)
     if (!HasText(source) || !IsAcceptable(source, NameKind::Revision) || !IsAcceptable(branch, NameKind::RefName))
         return 1;
     std::error_code ec;
-    fs::create_directories(ToPath(m_baseDir), ec);
+    fs::create_directories(GitPath(m_baseDir), ec);
     std::vector<std::wstring> args = {L"clone"};
     if (HasText(branch)) {
         args.emplace_back(L"-b");
@@ -374,7 +374,7 @@ int GitInterface::CreateBareClone(const wchar_t* target)
     if (!HasText(target) || !IsAcceptable(target, NameKind::Revision))
         return 1;
     std::error_code ec;
-    std::wstring url = L"file://" + A2W_SLOW(fs::absolute(ToPath(m_baseDir), ec).lexically_normal().u8string());
+    std::wstring url = L"file://" + A2W_SLOW(fs::absolute(GitPath(m_baseDir), ec).lexically_normal().u8string());
     return RunEchoed({L"clone", L"--bare", L"--", url, target});
 }
 
@@ -409,7 +409,7 @@ int GitInterface::AddAll(const std::map<std::string, std::string>& stored)
     if (stored.empty())
         return AddAll();
     std::string entries, excluded;
-    const fs::path base = ToPath(m_baseDir);
+    const fs::path base = GitPath(m_baseDir);
     for (const auto& [path, blob] : stored) {
         std::error_code ec;
         const fs::file_status status = fs::symlink_status(base / fs::u8path(path), ec);
@@ -838,7 +838,7 @@ std::string ReadHeadFromFiles(const fs::path& gitDir)
 
 int GitInterface::HeadCommit(std::wstring& id)
 {
-    const std::string read = ReadHeadFromFiles(ToPath(m_baseDir) / ".git");
+    const std::string read = ReadHeadFromFiles(GitPath(m_baseDir) / ".git");
     if (read.empty())
         return RevParse(L"HEAD", id);
     id = A2W_SLOW(read);
@@ -1002,7 +1002,7 @@ bool GitInterface::CommitsOnlyTheIndex() const
     // commit hook, a hooks folder of its own, signed commits or a cleanup
     // setting.
     std::error_code ec;
-    const fs::path git = ToPath(m_baseDir) / ".git";
+    const fs::path git = GitPath(m_baseDir) / ".git";
     if (!fs::is_directory(git, ec))
         return false;
     for (const char* state : {"MERGE_HEAD", "CHERRY_PICK_HEAD", "REVERT_HEAD"})

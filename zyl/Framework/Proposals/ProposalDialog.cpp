@@ -51,7 +51,7 @@ namespace zyl {
 
 namespace {
 
-const wchar_t* const kMaster = L"master";
+const wchar_t* const kMasterProposal = L"master";
 const QString kMasterName = QStringLiteral("master");
 
 // The fixed rows of a class item, in order.
@@ -351,7 +351,7 @@ void ProposalDialog::InitializeProposalComboBox()
         combo->addItem(QString::fromStdWString(name), QVariant());
     const int found = combo->findText(QString::fromStdWString(current), Qt::MatchExactly | Qt::MatchCaseSensitive);
     combo->setCurrentIndex(found >= 0 ? found : 0);
-    const bool master = current == kMaster;
+    const bool master = current == kMasterProposal;
     m_ui->removeProposalButton->setEnabled(!master && combo->count() > 1);
     m_ui->selectAllButton->setEnabled(!master);
     m_ui->addToTreeBox->setEnabled(!master);
@@ -622,7 +622,7 @@ void ProposalDialog::OnRemoveProposal()
         DiffStat stat;
         const bool committed = versions->CommitChanges(false, (L"Commit before deleting proposal " + wname).c_str());
         // A branch is deleted only once the model is on "master".
-        const bool switched = committed && versions->SwitchVersion(kMaster, &stat);
+        const bool switched = committed && versions->SwitchVersion(kMasterProposal, &stat);
         const bool deleted = switched && versions->DeleteVersion(wname.c_str());
         UpdateDsExplorer(api::CoreCityModel::DataSourceAdded);
         RebuildTransform();

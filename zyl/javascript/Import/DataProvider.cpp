@@ -1,6 +1,7 @@
 #include "DataProvider.h"
 
 #include "Model.h"
+#include "Enumerators.h"
 #include "ScriptEnumerators.h"
 #include "ScriptErrors.h"
 #include "ValueConversions.h"
@@ -50,7 +51,7 @@ QString DataProvider::GetName() const
 QStringList DataProvider::GetExtensions() const
 {
     QStringList list;
-    EnumerateIntoQStringPushBackContainer<QStringList> sink(list);
+    zyl::EnumerateIntoQStringPushBackContainer<QStringList> sink(list);
     GuardScriptCall(currentContext(), [&] { m_provider->getExtensions(sink); });
     return list;
 }

@@ -42,8 +42,6 @@ namespace {
 using V3 = Vec<3, float>;
 using V3d = Vec<3, double>;
 
-constexpr int LabelFontSize = 13;
-constexpr int LabelFlags = 8;
 
 bool ThreeDimensional(int classType)
 {
@@ -420,7 +418,7 @@ void DrawTool::PlaceLabel(LabelGizmo*& label, QString& stored, const QString& te
     V3 scene, screen;
     gc->TileToScene(scene, tilePoint);
     gc->SceneToScreen(scene, screen);
-    label->SetText(text.toStdWString(), LabelFontSize, LabelFlags);
+    label->SetText(text.toStdWString(), LabelGizmo::kToolTextHeight, LabelGizmo::kToolTextFlags);
     stored = text;
     label->SetPosition(V3(float(int(screen.x - label->Width() * 0.5f)), float(int(screen.y - label->Height() * 0.5f)), 0));
 }

@@ -58,20 +58,6 @@ const wchar_t* const ModelRotateZColumn = L"ModelRotateZ";
 
 constexpr double DegreesPerRadian = 57.29577951308232;
 
-float Dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Length(const V3& v) { return std::sqrt(Dot(v, v)); }
-
-V3 CrossF(const V3& a, const V3& b)
-{
-    return V3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-V3 Normalised(const V3& v)
-{
-    const float l = Length(v);
-    return l > 0 ? v / l : v;
-}
-
 // Classes whose 2D geometry is draped onto the terrain before a move.
 bool DrapedOnMove(int type)
 {
@@ -446,20 +432,20 @@ float EditTool::ComputeVertexElevation(const Vec<3, float>& vertex, int x, int y
     const V3 e = vp.eye, t = vp.target;
     V3 q;
     gc->ScreenToScenePoint(float(x), float(y), 1.0f, q);
-    const V3 d = Normalised(t - e);
+    const V3 d = vnormalized(t - e);
     const float horizontal = std::sqrt(d.x * d.x + d.y * d.y);
     if (horizontal <= 0)
         return 0;
     const V3 n(-d.x / horizontal, -d.y / horizontal, 0);
     const V3 toQ = q - e;
-    const float l = Length(toQ);
+    const float l = vlength(toQ);
     if (l <= 0)
         return 0;
     const V3 u = toQ / l;
-    const float s = Dot(n, u);
+    const float s = vdot(n, u);
     if (s == 0)
         return 0;
-    const float lambda = (Dot(n, e) - Dot(n, vertex)) * (-1.0f / s);
+    const float lambda = (vdot(n, e) - vdot(n, vertex)) * (-1.0f / s);
     const V3 point = e + u * lambda;
     if (hit)
         *hit = point;
@@ -473,7 +459,7 @@ float EditTool::ComputeGizmoScreenScale(tezora::LineBuffer& geometry)
         return 0;
     const ViewPoint<float>& vp = *gc->Camera()->GetViewPoint();
     const V3 e = vp.eye;
-    const V3 r = Normalised(CrossF(Normalised(vp.target - e), vp.up));
+    const V3 r = vnormalized(vcross(vnormalized(vp.target - e), vp.up));
     const float w = float(gc->DeviceWidth()), h = float(gc->DeviceHeight());
     int count = geometry.point_count();
     if (geometry.geom_type() == VexaGeometryType_Polygon && count > 0)
@@ -487,7 +473,7 @@ float EditTool::ComputeGizmoScreenScale(tezora::LineBuffer& geometry)
             TerrainElevation(p);
         V3 scene;
         gc->TileToScene(scene, p);
-        const float distance = Length(scene - e);
+        const float distance = vlength(scene - e);
         if (distance >= best)
             continue;
         V3 screen;

@@ -29,7 +29,7 @@ constexpr int kMaxSide = 16384;
 // The progress of a stop on standard output, as narrow text: a C stream
 // takes one orientation for good, and wide output would silence every
 // narrow write after it (test and benchmark reports among them).
-void Progress(const char* text)
+void TraceProgress(const char* text)
 {
     std::fputs(text, stdout);
     std::fflush(stdout);
@@ -227,7 +227,7 @@ bool RecordingGraph::stop()
 {
     if (!ready)
         return false;
-    Progress("stopping... ");
+    TraceProgress("stopping... ");
     source->endOfStream();
     bool ended = false;
     const int polls = int(waits.streamEnd / kEndPoll);
@@ -240,7 +240,7 @@ bool RecordingGraph::stop()
         error = Exporter::ErrorStopTimeout;
     } else {
         error = ErrorCode(source->getError());
-        Progress("message received... ");
+        TraceProgress("message received... ");
     }
     ready = false;
     // The streaming thread is asked to end and joined, within a bound;
@@ -267,7 +267,7 @@ bool RecordingGraph::stop()
         error = Exporter::ErrorStop;
     }
     file.discard();
-    Progress("done.\n");
+    TraceProgress("done.\n");
     return error == Exporter::ErrorNone;
 }
 

@@ -48,22 +48,9 @@ using V3 = Vec<3, float>;
 using V3d = Vec<3, double>;
 
 constexpr short GizmoClass = -42;
-constexpr int LabelFontSize = 13;
-constexpr int LabelFlags = 8;
 constexpr int AltOnly = 0x08000000;
 constexpr int ShiftOnly = 0x02000000;
 constexpr int ControlOnly = 0x04000000;
-
-V3 Normalised(const V3& v)
-{
-    const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return l > 0 ? V3(v.x / l, v.y / l, v.z / l) : v;
-}
-
-V3 Cross(const V3& a, const V3& b)
-{
-    return V3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 
 float DistanceSq(const V3& a, const V3& b)
 {
@@ -303,8 +290,8 @@ float FeatureEditGizmo::ComputeHandleScale()
     if (!gc || !gc->Camera() || m_handles.empty())
         return 0;
     const ViewPoint<float>& vp = *gc->Camera()->GetViewPoint();
-    const V3 dir = Normalised(vp.target - vp.eye);
-    const V3 right = Normalised(Cross(dir, vp.up));
+    const V3 dir = vnormalized(vp.target - vp.eye);
+    const V3 right = vnormalized(vcross(dir, vp.up));
     const float w = float(gc->DeviceWidth()), h = float(gc->DeviceHeight());
     bool found = false;
     float best = std::numeric_limits<float>::max();
@@ -403,7 +390,7 @@ void FeatureEditGizmo::PlaceLabel(int which, const QString& text, const Vec<3, d
     V3 scene, screen;
     gc->TileToScene(scene, tilePoint);
     gc->SceneToScreen(scene, screen);
-    m_labels[which]->SetText(text.toStdWString(), LabelFontSize, LabelFlags);
+    m_labels[which]->SetText(text.toStdWString(), LabelGizmo::kToolTextHeight, LabelGizmo::kToolTextFlags);
     m_labelTexts[which] = text;
     m_labels[which]->SetPosition(V3(float(int(screen.x - m_labels[which]->Width() / 2)),
                                     float(int(screen.y - m_labels[which]->Height() / 2)), 0));
