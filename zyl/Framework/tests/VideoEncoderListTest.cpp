@@ -1,5 +1,6 @@
 // The exporter's encoder list, the Windows Media details and their
 // "WMV Video Properties" dialog.
+#include "VideoDialogPictures.h"
 #include "Widgets/Video/CompressorDetails.h"
 #include "Widgets/Video/CompressorPropertiesDialog.h"
 #include "Widgets/Video/VideoDialogRunner.h"
@@ -15,7 +16,6 @@ extern "C" {
 }
 
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -53,18 +53,6 @@ protected:
         app.reset();
     }
 
-    // With PLENVIA_VIDEO_SHOTS set to a folder, the dialog's picture as
-    // shown goes there (for a look at the forms).
-    static void Picture(QDialog& dialog, const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("PLENVIA_VIDEO_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        dialog.show();
-        QCoreApplication::processEvents();
-        dialog.grab().save(folder + "/" + name + ".png");
-    }
 
 private:
     static inline int argc = 1;
@@ -215,7 +203,7 @@ TEST_F(WMVPropertiesDialogTest, WindowsMedia8IsChosenAndTheVideo9CodecsAreMarked
     dialog.setSelectedEncoder(0);
     EXPECT_EQ(dialog.getSelectedEncoder(), 2u) << "the codec that exists";
     EXPECT_TRUE(dialog.form().okButton->isEnabled());
-    Picture(dialog, "wmv-properties");
+    fwtest::VideoDialogPicture(dialog, "wmv-properties");
     dialog.form().okButton->click();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 }
@@ -319,7 +307,7 @@ TEST_F(WMVPropertiesDialogTest, CompressorSettingsAreAskedAndKept)
         EXPECT_FALSE(rate->isEnabled());
         EXPECT_EQ(quality->suffix(), QStringLiteral(" %"));
         EXPECT_EQ(rate->suffix(), QStringLiteral(" kBit/sec"));
-        Picture(dialog, "compressor-properties");
+        fwtest::VideoDialogPicture(dialog, "compressor-properties");
         byRate->setChecked(true);
         EXPECT_FALSE(quality->isEnabled());
         EXPECT_TRUE(rate->isEnabled());
