@@ -701,6 +701,36 @@ TEST(VideoExporter, ARecordingReplacesAnEarlierFileWhenItSucceeds)
     EXPECT_EQ(ProbeFile(folder, file).frames, 4);
 }
 
+// A cancelled recording ends its stream and throws its file away: the
+// earlier file stays as it was and nothing is left beside it.
+TEST(VideoExporter, ACancelledRecordingKeepsTheEarlierFile)
+{
+    ScratchFolder folder("video-cancel");
+    const std::string file = folder.file("kept.avi");
+    std::ofstream(file) << "an earlier video";
+    VideoExporter exporter;
+    EXPECT_FALSE(exporter.cancelRecording()) << "nothing to cancel";
+    ASSERT_TRUE(exporter.startOfflineRecording(16, 16, &exporter.getAvailableEncoders()[0],
+                                               std::wstring(file.begin(), file.end()), 25.0));
+    zyl::IImagePtr image = RedOverBlue(16, 16);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(exporter.sendImage(*image));
+    EXPECT_TRUE(exporter.cancelRecording());
+    EXPECT_EQ(exporter.getError(), VideoExporter::ErrorNone);
+    std::ifstream in(file);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "an earlier video");
+    const auto entries = std::distance(std::filesystem::directory_iterator(folder.path()),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 1) << "no temporary left behind";
+    // The exporter records again afterwards.
+    ASSERT_TRUE(exporter.startOfflineRecording(16, 16, &exporter.getAvailableEncoders()[0],
+                                               std::wstring(file.begin(), file.end()), 25.0));
+    EXPECT_TRUE(exporter.sendImage(*image));
+    EXPECT_TRUE(exporter.stopRecording());
+}
+
 // A stop whose wait for the end of the stream runs out (here at once)
 // reports ErrorStopTimeout, although the stream then ends and the file could
 // be finished: no cut-short file is reported as done, none is put in place.
