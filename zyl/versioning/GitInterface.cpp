@@ -104,6 +104,23 @@ std::vector<std::string> GitEnvironment(const std::string& folder)
     return env;
 }
 
+// GitEnvironment, with the repository named: the working tree and its
+// ".git". A repository's own "core.worktree" would otherwise send checkouts,
+// resets and cleans to a folder anywhere; these variables outrank it.
+std::vector<std::string> TreeEnvironment(const std::string& folder)
+{
+    std::vector<std::string> env = GitEnvironment(folder);
+    std::error_code ec;
+    fs::path tree = fs::absolute(fs::u8path(folder), ec).lexically_normal();
+    if (!tree.has_filename())
+        tree = tree.parent_path();
+    if (!ec) {
+        env.push_back("GIT_DIR=" + (tree / ".git").u8string());
+        env.push_back("GIT_WORK_TREE=" + tree.u8string());
+    }
+    return env;
+}
+
 const std::vector<std::string> kUnsetGitEnvironment = {
     "LANGUAGE", "GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_OBJECT_DIRECTORY",
     "GIT_COMMON_DIR", "GIT_NAMESPACE", "GIT_PREFIX", "GIT_CEILING_DIRECTORIES"};
@@ -382,8 +399,9 @@ std::unique_ptr<ChildProcess> GitInterface::CallGitFed(const std::vector<std::ws
 std::unique_ptr<ChildProcess> GitInterface::StartInTree(const std::vector<std::wstring>& args, bool fed) const
 {
     const std::string folder = W2A_SLOW(m_baseDir);
-    std::vector<std::string> env = GitEnvironment(folder);
-    const std::optional<GitRunSettings::Overrides> overrides = m_settings->Overrides(env);
+    // A clone makes the repository in the empty folder itself.
+    std::vector<std::string> env = !args.empty() && args[0] == L"clone" ? GitEnvironment(folder) : TreeEnvironment(folder);
+    const std::optional<GitRunSettings::Overrides> overrides = m_settings->Overrides(TreeEnvironment(folder));
     if (!overrides)
         return nullptr;
     env.insert(env.end(), overrides->environment.begin(), overrides->environment.end());

@@ -3,7 +3,8 @@
 // repository's configuration, in files it includes and behind a condition
 // on the branch. Every version operation on it (commit, list, compare,
 // switch, create, merge, delete) works as on any model and runs none of
-// them: each would leave a marker file.
+// them: each would leave a marker file. Nor does it write outside the
+// model where the repository names another working tree.
 
 #include "ModelFixture.h"
 
@@ -109,6 +110,7 @@ enum class Carrier {
     HooksPath,        // core.hooksPath naming a folder of the model
     Configuration,    // .git/config, with a tracked .gitattributes
     IncludedFiles,    // files .git/config includes, the drivers' only on the other branch
+    WorkTreeElsewhere, // core.worktree naming a folder outside the model
 };
 
 struct TrapCase {
@@ -124,6 +126,7 @@ protected:
     {
         m_markers = model.Folder().fsPath() / "markers";
         fs::create_directories(m_markers);
+        fs::create_directories(Elsewhere());
         // The sender's model: a base, a proposal "other" and a change on
         // each side, in features of one file.
         {
@@ -151,6 +154,7 @@ protected:
     }
 
     fs::path Tree() const { return fs::path(W2A_SLOW(model.Base())); }
+    fs::path Elsewhere() const { return model.Folder().fsPath() / "elsewhere"; }
 
     void PlantTraps(Carrier carrier)
     {
@@ -177,6 +181,9 @@ protected:
                 << ProgramSettings(m_markers, "config-") << DriverSettings(m_markers, "config-");
             break;
         }
+        case Carrier::WorkTreeElsewhere:
+            ASSERT_EQ(0, SendersGit(Tree(), {"config", "core.worktree", Elsewhere().string()}));
+            break;
         case Carrier::IncludedFiles:
             WriteText(git / "info" / "attributes", attributes);
             // The drivers only while "other" is the current branch.
@@ -257,11 +264,13 @@ TEST_P(ReceivedRepository, EveryVersionOperationRunsNoneOfItsProgramsAndWorks)
     EXPECT_TRUE(git.WorkingTreeClean());
 
     EXPECT_EQ(std::vector<std::string>{}, Markers());
+    EXPECT_TRUE(fs::is_empty(Elsewhere())) << "written outside the model";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReceivedRepository,
                          ::testing::Values(TrapCase{"HooksFolder", Carrier::HooksFolder},
                                            TrapCase{"HooksPath", Carrier::HooksPath},
                                            TrapCase{"Configuration", Carrier::Configuration},
-                                           TrapCase{"IncludedFiles", Carrier::IncludedFiles}),
+                                           TrapCase{"IncludedFiles", Carrier::IncludedFiles},
+                                           TrapCase{"WorkTreeElsewhere", Carrier::WorkTreeElsewhere}),
                          [](const ::testing::TestParamInfo<TrapCase>& info) { return std::string(info.param.name); });
