@@ -86,6 +86,18 @@ protected:
         return provider;
     }
 
+    // The dialog set to the generic connection of a shapefile.
+    static zyl::GenericConnectionWidget* GenericShapefile(zyl::ConnectDataSourceDlg& dialog, const QString& file)
+    {
+        dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Generic);
+        auto* generic =
+            static_cast<zyl::GenericConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::Generic));
+        generic->form().comboProvider->setCurrentIndex(
+            generic->form().comboProvider->findData(QStringLiteral("Tesmo.SHP")));
+        generic->form().leConnectionString->setText(file);
+        return generic;
+    }
+
     static QStringList Names(const DataSourceAdder::ConfigList& configs)
     {
         QStringList names;
@@ -252,12 +264,7 @@ TEST_F(DataSourceAdderTest, ADatabaseSourceIsAlwaysOfferedForChoice)
     int runs = 0;
     DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
         ++runs;
-        dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Generic);
-        auto* generic =
-            static_cast<zyl::GenericConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::Generic));
-        generic->form().comboProvider->setCurrentIndex(
-            generic->form().comboProvider->findData(QStringLiteral("Tesmo.SHP")));
-        generic->form().leConnectionString->setText(file);
+        GenericShapefile(dialog, file);
         EXPECT_TRUE(dialog.form().pbOk->isEnabled());
         return dialog.form().pbOk->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
@@ -305,13 +312,7 @@ TEST_F(DataSourceAdderTest, APasswordInTheConfigurationStringIsNotStoredInTheMod
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
     DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
-        dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Generic);
-        auto* generic =
-            static_cast<zyl::GenericConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::Generic));
-        generic->form().comboProvider->setCurrentIndex(
-            generic->form().comboProvider->findData(QStringLiteral("Tesmo.SHP")));
-        generic->form().leConnectionString->setText(file);
-        generic->form().leConfigurationString->setText(configuration);
+        GenericShapefile(dialog, file)->form().leConfigurationString->setText(configuration);
         return int(QDialog::Accepted);
     };
     const DataSourceAdder::ConfigList added = adder.addDatabase();
