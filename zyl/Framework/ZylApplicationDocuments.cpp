@@ -15,6 +15,7 @@
 #include "DbPool.h"
 #include "Layer.h"
 #include "NewCityModelConfig.h"
+#include "Utils/ModelTrust.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -65,7 +66,11 @@ std::shared_ptr<ModelCity> ZylApplication::NewCityModel(const api::NewCityModelC
 {
     const std::wstring uri = cityUri.toStdWString();
     const std::wstring extra = credentials.toStdWString();
-    return AsModelCity(newCityModel(config, uri.c_str(), extra.c_str()));
+    std::shared_ptr<ModelCity> model = AsModelCity(newCityModel(config, uri.c_str(), extra.c_str()));
+    // A model the user makes here is the user's own: its scripts run.
+    if (model)
+        ModelTrust::Remember(model->GetCityUri(), true);
+    return model;
 }
 
 void ZylApplication::GetOpenCityModels(IEnumerate<std::shared_ptr<ModelCity>>& outCityModels) const

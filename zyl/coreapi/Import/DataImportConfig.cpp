@@ -505,6 +505,24 @@ void DataImportConfig::retrieveCachedConnectionCredentials() const
         m_connectionString = it->second;
 }
 
+void DataImportConfig::cacheSecretText(const std::wstring& name, const std::wstring& full) const
+{
+    CredentialCache& cache = Credentials();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    cache.entries[m_guid + L"|" + name + L"|" + DataSource::withHiddenPassword(full)] = full;
+}
+
+bool DataImportConfig::cachedSecretText(const std::wstring& name, const std::wstring& stored, std::wstring& full) const
+{
+    CredentialCache& cache = Credentials();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    auto it = cache.entries.find(m_guid + L"|" + name + L"|" + stored);
+    if (it == cache.entries.end())
+        return false;
+    full = it->second;
+    return true;
+}
+
 bool DataImportConfig::needsConnectionCredentials(std::wstring& user) const
 {
     retrieveCachedConnectionCredentials();

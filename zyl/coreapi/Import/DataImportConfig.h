@@ -146,6 +146,14 @@ protected:
     void refreshResPath() const;
     void logUFP(const std::shared_ptr<DataImporter>& importer, const std::wstring& previousDateOfImport);
     virtual void retrieveCachedConnectionCredentials() const;
+    // The process-wide credential cache for other texts of a configuration
+    // that hold a password (a configuration string): kept under a key of
+    // the configuration (its GUID and the text as the record keeps it), so
+    // that the full text lives in this process only.
+    void cacheSecretText(const std::wstring& name, const std::wstring& full) const;
+    // The full text cached for the text as the record keeps it; false when
+    // this process has none.
+    bool cachedSecretText(const std::wstring& name, const std::wstring& stored, std::wstring& full) const;
     virtual void potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const = 0;
     virtual std::shared_ptr<DataImporter> createImporter() const = 0;
     virtual void encode(PropertyBag& bag) const = 0;

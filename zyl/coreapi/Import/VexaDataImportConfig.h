@@ -61,8 +61,11 @@ struct PVCOREAPI_EXPORT VexaDataImportConfig : DataImportConfig {
     bool isFileBased() const override;
     void getSourceFiles(IEnumerate<const wchar_t*>& sink) const override;
     void setSourceFiles(IEnumeration<const wchar_t*>& files) override;
+    // Also when the configuration string's password is not known here.
+    bool needsConnectionCredentials(std::wstring& user) const override;
     // Tests the credentials on a real connection; the connection string
-    // takes them only when it opens.
+    // (and the configuration string, when its password is the one not
+    // known) takes them only when it opens.
     bool setConnectionCredentials(const std::wstring& user, const std::wstring& password) override;
     // With no target class set: the candidate class named like the source
     // class (without schema prefix, any letter case), else none, so that no

@@ -609,8 +609,9 @@ TEST_F(GitInterfaceTest, CommittingTheStagedChangesMakesGitsCommit)
 }
 
 // Where git's commit does more than store the index's tree, it is the
-// commit: a merge in progress gets its second parent, a hook runs.
-TEST_F(GitInterfaceTest, CommittingDuringAMergeOrWithAHookIsGitsOwnCommit)
+// commit: a merge in progress gets its second parent. A hook of the
+// repository runs in neither.
+TEST_F(GitInterfaceTest, CommittingDuringAMergeIsGitsOwnCommitAndNoHookRuns)
 {
     WriteFeatures("1");
     ASSERT_EQ(0, CommitAll(L"First version."));
@@ -635,9 +636,8 @@ TEST_F(GitInterfaceTest, CommittingDuringAMergeOrWithAHookIsGitsOwnCommit)
     WriteFeatures("3");
     ASSERT_EQ(0, m_git->AddAll());
     ASSERT_EQ(0, m_git->CommitStaged(L"Third version."));
-    EXPECT_TRUE(fs::exists(m_base / "hook-ran"));
-    // Nothing staged, with the hook: git's commit is not even asked.
-    fs::remove(m_base / "hook-ran");
+    EXPECT_EQ(GitOutput(*m_git, {L"log", L"-1", L"--format=%s"}), "Third version.\n");
+    EXPECT_FALSE(fs::exists(m_base / "hook-ran"));
     bool committed = true;
     EXPECT_EQ(0, m_git->CommitStaged(L"Nothing new.", &committed));
     EXPECT_FALSE(committed);

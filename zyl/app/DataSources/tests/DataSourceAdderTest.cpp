@@ -17,6 +17,7 @@
 #include "DataImportConfig.h"
 #include "DataProviderRegistry.h"
 #include "RasterDataProvider.h"
+#include "VexaDataImportConfig.h"
 #include "VexaFileDataProvider.h"
 
 #include <QDir>
@@ -83,6 +84,18 @@ protected:
         auto provider = std::make_shared<zyl::api::VexaFileDataProvider>(L"Tesmo.SQLite", nullptr);
         provider->addExtension(L".sqlite");
         return provider;
+    }
+
+    // The dialog set to the generic connection of a shapefile.
+    static zyl::GenericConnectionWidget* GenericShapefile(zyl::ConnectDataSourceDlg& dialog, const QString& file)
+    {
+        dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Generic);
+        auto* generic =
+            static_cast<zyl::GenericConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::Generic));
+        generic->form().comboProvider->setCurrentIndex(
+            generic->form().comboProvider->findData(QStringLiteral("Tesmo.SHP")));
+        generic->form().leConnectionString->setText(file);
+        return generic;
     }
 
     static QStringList Names(const DataSourceAdder::ConfigList& configs)
@@ -251,12 +264,7 @@ TEST_F(DataSourceAdderTest, ADatabaseSourceIsAlwaysOfferedForChoice)
     int runs = 0;
     DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
         ++runs;
-        dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Generic);
-        auto* generic =
-            static_cast<zyl::GenericConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::Generic));
-        generic->form().comboProvider->setCurrentIndex(
-            generic->form().comboProvider->findData(QStringLiteral("Tesmo.SHP")));
-        generic->form().leConnectionString->setText(file);
+        GenericShapefile(dialog, file);
         EXPECT_TRUE(dialog.form().pbOk->isEnabled());
         return dialog.form().pbOk->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
@@ -291,6 +299,40 @@ TEST_F(DataSourceAdderTest, ADatabaseSourceIsAlwaysOfferedForChoice)
     EXPECT_EQ(boxes, QStringList{"No Data Sources: No data sources found for import."});
     zyl::ConnectDataSourceDlg reset(nullptr, nullptr);
     reset.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Oracle);
+}
+
+// A configuration string typed with a password in the connect dialog: the
+// model keeps it without the password (SQLite's own tool reads the stored
+// record, and the file holds the password nowhere); this process keeps the
+// whole string for the import.
+TEST_F(DataSourceAdderTest, APasswordInTheConfigurationStringIsNotStoredInTheModel)
+{
+    const QString file = shapefile(QStringLiteral("cfg"), QStringLiteral("locks"), 7.0);
+    const QString configuration = QStringLiteral("Service=harbour;User=ann;Password=typed-s3cret");
+    DataSourceAdder adder(nullptr);
+    adder.setModel(model);
+    DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
+        GenericShapefile(dialog, file)->form().leConfigurationString->setText(configuration);
+        return int(QDialog::Accepted);
+    };
+    const DataSourceAdder::ConfigList added = adder.addDatabase();
+    ASSERT_EQ(Names(added), QStringList{"locks"});
+    const auto vector = std::dynamic_pointer_cast<zyl::api::VexaDataImportConfig>(added.front());
+    ASSERT_TRUE(vector);
+    EXPECT_EQ(QString::fromStdWString(vector->m_srcConfigString), configuration);
+
+    vexa::DbPool::CloseAllFreeConnections();
+    QString stored;
+    connecttest::Run(QStringLiteral("sqlite3"),
+                     {QStringLiteral("-readonly"), modelFile, QStringLiteral("SELECT Config FROM DataSources;")},
+                     &stored);
+    EXPECT_TRUE(stored.contains(QStringLiteral("Service=harbour"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("typed-s3cret"))) << stored.toStdString();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile bytes(modelFile + suffix);
+        if (bytes.open(QIODevice::ReadOnly))
+            EXPECT_FALSE(bytes.readAll().contains("typed-s3cret")) << suffix.toStdString();
+    }
 }
 
 TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeConnectsOneVectorFile)
