@@ -70,12 +70,6 @@ void Inform(QWidget* parent, const QString& text)
     ShowBox(QMessageBox::Information, parent, Tr("Information"), text);
 }
 
-// The busy cursor for a scope.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // The view's own animation (tools, toolbars) stays still during an export:
 // the camera follows the storyboard's playback alone.
 struct AnimationPause {
