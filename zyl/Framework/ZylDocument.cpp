@@ -127,7 +127,7 @@ ZylDocument::~ZylDocument()
         app->m_documents.removeAll(this);
 }
 
-void ZylDocument::criticalMessage(const QString& title, const QString& text) const
+void ZylDocument::criticalMessage(const QString& title, const QString& text)
 {
     if (ZylApplication* app = ZylApplication::Instance())
         app->ShowCriticalMessage(title, text);
@@ -175,6 +175,18 @@ bool ZylDocument::New(const api::NewCityModelConfig& config, const QString& data
 
 bool ZylDocument::Open(const QString& cityURI, const QString& credentials)
 {
+    if (!CanOpen(cityURI))
+        return false;
+    ZylApplication* app = ZylApplication::Instance();
+    m_city = app ? app->OpenCityModel(cityURI, credentials) : nullptr;
+    if (!m_city)
+        return false;
+    BindModel();
+    return true;
+}
+
+bool ZylDocument::CanOpen(const QString& cityURI)
+{
     const QString title = tr("Error Opening Document");
     const QString& path = cityURI;
     if (IsUncPath(path)) {
@@ -203,11 +215,6 @@ bool ZylDocument::Open(const QString& cityURI, const QString& credentials)
         }
         probeFile.close();
     }
-    ZylApplication* app = ZylApplication::Instance();
-    m_city = app ? app->OpenCityModel(path, credentials) : nullptr;
-    if (!m_city)
-        return false;
-    BindModel();
     return true;
 }
 

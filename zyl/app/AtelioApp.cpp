@@ -420,6 +420,11 @@ zyl::ZylView* AtelioApp::ViewFactory(QWidget* parent)
     return new AtelioView(parent);
 }
 
+bool AtelioApp::SingleDocumentOnly() const
+{
+    return true;
+}
+
 zyl::ZylMainWindow* AtelioApp::MainWindowFactory()
 {
     auto* window = new AtelioMainWindow();

@@ -136,6 +136,9 @@ protected:
     zyl::ZylMainWindow* MainWindowFactory() override;
     // The program's document view (AtelioView).
     zyl::ZylView* ViewFactory(QWidget* parent) override;
+    // One model at a time: opening or creating another closes the open one
+    // first.
+    bool SingleDocumentOnly() const override;
 
 private:
     QObject* m_testSuite = nullptr;
