@@ -331,13 +331,15 @@ ZylView::SkyReference ZylView::ResolveSkyTexture(const QString& reference, const
     } else {
         return SkyReference::Refused;
     }
-    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')))
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')))
         return SkyReference::Refused;
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
     const QString path = QDir::cleanPath(QDir(root).absoluteFilePath(name));
     // The texture must stay inside its folder once ".." parts are resolved.
     if (!path.startsWith(root + QLatin1Char('/')))
         return SkyReference::Refused;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return SkyReference::NoFolder;
     resolved = path;
     return QFileInfo(path).isFile() ? SkyReference::Resolved : SkyReference::Missing;
 }
@@ -366,6 +368,11 @@ void ZylView::LoadSky()
         return;
     case SkyReference::Refused:
         ZYL_LOG_WARN(L"The sky texture reference leaves its folder and is not used: " << city.GetSkyTex().toStdWString());
+        gc->ChangeSkyType(SkyType::None, std::wstring());
+        return;
+    case SkyReference::NoFolder:
+        ZYL_LOG_WARN(L"The folder of the model's sky is not there; the view shows no sky: "
+                     << city.GetSkyTex().toStdWString());
         gc->ChangeSkyType(SkyType::None, std::wstring());
         return;
     }
@@ -443,6 +450,9 @@ void ZylView::SetSky(const QString& file, bool userSky)
     case SkyReference::Refused:
         ZYL_LOG_WARN(L"The sky texture name leaves its folder and is not used: " << file.toStdWString());
         skyOff();
+        return;
+    case SkyReference::NoFolder:
+        ZYL_LOG_WARN(L"The sky folder is not there; the sky is not changed: " << file.toStdWString());
         return;
     }
 }

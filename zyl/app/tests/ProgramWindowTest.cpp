@@ -21,6 +21,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
+#include <QMap>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QStackedWidget>
 
 #include <sqlite3.h>
@@ -34,8 +37,16 @@
 #include "ui_AtelioMainWindow.h"
 
 #include "DbPool.h"
+#include "GrafoGraphicsContext.h"
+#include "ICamera.h"
+#include "IImage.h"
+#include "ImageData.h"
+#include "RastixImageHandler.h"
+#include "ViewPoint.h"
 #include "ZylDocument.h"
+#include "ZylView.h"
 #include "Commands/CommandActionMediator.h"
+#include "Model/ModelCity.h"
 
 using plenvia::AtelioApp;
 using plenvia::AtelioMainWindow;
@@ -108,6 +119,106 @@ QString ActiveModel()
 {
     const zyl::ZylDocument* document = AtelioApp::Instance()->ActiveDocument();
     return document ? Canonical(document->Uri()) : QString();
+}
+
+// One text of the model's database (the first row of the table).
+QString ReadText(const QString& model, const char* sql)
+{
+    vexa::DbPool::CloseAllFreeConnections();
+    sqlite3* db = nullptr;
+    QString text = QStringLiteral("<no answer>");
+    if (sqlite3_open_v2(model.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+// The active view's next frame as the user sees it.
+QImage ViewFrame()
+{
+    zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
+    zyl::GrafoGraphicsContext* gc = view ? view->GetGC() : nullptr;
+    if (!gc)
+        return QImage();
+    const int before = view->framesPainted();
+    view->update();
+    ProcessEventsUntil([&] { return view->framesPainted() > before; }, 10000);
+    const zyl::IImagePtr shot = gc->screenShot(nullptr);
+    if (!shot)
+        return QImage();
+    const int w = int(shot->width()), h = int(shot->height());
+    QImage out(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* p = shot->lineData(uint64_t(y), 0);
+        for (int x = 0; x < w; ++x, p += 4)
+            out.setPixelColor(x, y, shot->format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0])
+                                                                        : QColor(p[0], p[1], p[2]));
+    }
+    return out;
+}
+
+// A picture to look at: saved into the folder PLENVIA_WINDOW_SHOTS names,
+// when it names one.
+void KeepShot(const QString& name, const QImage& image)
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("PLENVIA_WINDOW_SHOTS"));
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        image.save(folder + "/" + name + ".png");
+}
+
+// The camera of the active view looks level over the model from 20 m
+// above its highest point: the upper half of the picture is sky.
+void LookLevel()
+{
+    zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
+    zyl::GrafoGraphicsContext* gc = view ? view->GetGC() : nullptr;
+    if (!gc || !gc->Camera())
+        return;
+    // The view places its camera once the model's tiles are in.
+    ProcessEventsUntil([&] {
+        view->update();
+        return gc->tilesComplete();
+    });
+    const zyl::BBox<3, float> box = gc->getTileCacheExtent();
+    const zyl::Vec<3, float> middle((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, box.max.z + 20);
+    gc->Camera()->SetViewPoint(zyl::ViewPoint<float>(middle, middle + zyl::Vec<3, float>(0, 500, 0),
+                                                     zyl::Vec<3, float>(0, 0, 1)));
+}
+
+// The colours of a default sky's cube map between its horizon and its
+// zenith (the +y face's middle and the middle of the +x face's top rows):
+// what the picture's upper part must lie between.
+struct SkyColours {
+    QColor horizon, zenith;
+    bool read = false;
+};
+
+SkyColours ReadSky(const QString& file)
+{
+    SkyColours colours;
+    Grafo::Devices::RastixImageHandler handler(false);
+    Grafo::Devices::ImageData image;
+    std::wstring error;
+    if (!handler.LoadImage(file.toStdWString(), image, error) || image.faces != 6 ||
+        image.format != Grafo::Devices::FORMAT_RGBA8)
+        return colours;
+    const auto texel = [&](uint32_t face, uint32_t x, uint32_t y) {
+        const uint8_t* p = image.bytes.data() + image.LevelOffset(face, 0) + (uint64_t(y) * image.width + x) * 4;
+        return QColor(p[0], p[1], p[2]);
+    };
+    colours.zenith = texel(2, image.width / 2, image.height / 2);
+    colours.horizon = texel(0, image.width / 2, image.height / 2 - 1);
+    colours.read = true;
+    return colours;
+}
+
+bool Between(int value, int a, int b, int slack)
+{
+    return value >= std::min(a, b) - slack && value <= std::max(a, b) + slack;
 }
 
 // The window with no model open, the user's settings and the file chooser
@@ -212,6 +323,79 @@ TEST_F(ProgramWindowTest, OpeningAModelClosesTheOpenOneAndOpeningTheOpenOneBring
     ASSERT_TRUE(openFromRecentMenu(other)) << "the open model from the recent list";
     EXPECT_EQ(ActiveModel(), other);
     EXPECT_EQ(recentEntries().join('\n').toStdString(), QStringList({other, copy, town}).join('\n').toStdString());
+}
+
+
+// --- The sky.
+
+TEST_F(ProgramWindowTest, SkySettingsChangeTheViewAtOnceAndTheDefaultSkiesAreThere)
+{
+    const QString skies = AtelioApp::Instance()->GetResourceDataPath() + "/materials/Sky";
+    for (const char* name : {"DefaultSky.dds", "Overcast.dds", "Dusk.dds"})
+        EXPECT_TRUE(QFileInfo(skies + "/" + name).isFile()) << name << ": made by the build";
+    zyltest::LogCapture log(zyl::LogLevel::Warn);
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    EXPECT_EQ(log.count("sky"), 0) << "the new model's sky is there: nothing to warn about";
+    EXPECT_EQ(ReadText(Shared().town, "SELECT SkyTex FROM City"), QStringLiteral(":/Resources/DefaultSky.dds"));
+    LookLevel();
+
+    // The menu lists the default skies, the model's checked.
+    Window()->UpdateSkyMenu();
+    QMap<QString, QAction*> entries;
+    for (QAction* action : ui().menu_View_Sky_Default->actions())
+        if (!action->isSeparator())
+            entries[action->text()] = action;
+    ASSERT_EQ(entries.keys(), QStringList({"DefaultSky", "Dusk", "No Sky", "Overcast"}));
+    EXPECT_TRUE(entries["DefaultSky"]->isChecked());
+    EXPECT_FALSE(entries["Overcast"]->isChecked());
+
+    struct Row {
+        const char* entry;
+        const char* file;     // empty: no sky
+        const char* skyTex;
+        const char* skyType;
+    };
+    const Row rows[] = {
+        {"Overcast", "Overcast.dds", ":/Resources/Overcast.dds", "2"},
+        {"No Sky", "", "", "0"},
+        {"DefaultSky", "DefaultSky.dds", ":/Resources/DefaultSky.dds", "2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        Window()->UpdateSkyMenu();
+        QAction* entry = nullptr;
+        for (QAction* action : ui().menu_View_Sky_Default->actions())
+            if (action->text() == QLatin1String(row.entry))
+                entry = action;
+        ASSERT_NE(entry, nullptr);
+        entry->setChecked(true);
+        ASSERT_TRUE(zyl::CommandActionMediator::Instance()->ExecuteCommandAction(entry));
+        // The view shows it with the next frame, without opening the model again.
+        const QImage frame = ViewFrame();
+        ASSERT_FALSE(frame.isNull());
+        KeepShot(QStringLiteral("sky-") + row.entry, frame);
+        KeepShot(QStringLiteral("screen-sky-") + row.entry,
+                 QGuiApplication::primaryScreen()->grabWindow(Window()->winId()).toImage());
+        const QColor top = frame.pixelColor(frame.width() / 2, frame.height() / 10);
+        if (*row.file) {
+            const SkyColours sky = ReadSky(skies + "/" + row.file);
+            ASSERT_TRUE(sky.read);
+            EXPECT_TRUE(Between(top.red(), sky.horizon.red(), sky.zenith.red(), 12) &&
+                        Between(top.green(), sky.horizon.green(), sky.zenith.green(), 12) &&
+                        Between(top.blue(), sky.horizon.blue(), sky.zenith.blue(), 12) &&
+                        Between(top.blue() - top.red(), sky.horizon.blue() - sky.horizon.red(),
+                                sky.zenith.blue() - sky.zenith.red(), 8))
+                << "the top of the view " << top.name().toStdString() << " lies between the sky's horizon "
+                << sky.horizon.name().toStdString() << " and zenith " << sky.zenith.name().toStdString();
+        } else {
+            const zyl::Vec<4, float> clear = AtelioApp::Instance()->ActiveDocumentView()->GetGC()->clearColor();
+            EXPECT_NEAR(top.redF(), clear.x, 0.02) << "the view's background where no sky is drawn";
+            EXPECT_NEAR(top.greenF(), clear.y, 0.02);
+            EXPECT_NEAR(top.blueF(), clear.z, 0.02);
+        }
+        EXPECT_EQ(ReadText(Shared().town, "SELECT SkyTex FROM City"), QString::fromLatin1(row.skyTex));
+        EXPECT_EQ(ReadText(Shared().town, "SELECT SkyType FROM City"), QString::fromLatin1(row.skyType));
+    }
 }
 
 int main(int argc, char** argv)
