@@ -42,6 +42,7 @@
 #include "Utils/SelectionSet.h"
 #include "Utils/SmartCityUIWrapper.h"
 #include "Widgets/LogModel.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
 #include "Widgets/LogView.h"
 #include "Widgets/QuickSearchWidget.h"
 #include "Widgets/Theming/ThemingWidget.h"
@@ -463,9 +464,17 @@ void AtelioMainWindow::ShowDataTableDock(bool show)
         m_dataTable->setModel(GetDataTableModel().get());
     }
     if (m_dataTable && becomesVisible && ActiveDocumentView()) {
-        // The model explorer's single active item fills the table once that
-        // panel is built; until then the table starts empty.
-        if (const std::shared_ptr<zyl::VexaTableModel> model = GetDataTableModel()) {
+        // The table shows the model explorer's one active item (a feature
+        // type or a subset) while that panel is shown; otherwise nothing.
+        zyl::ZylDocument* document = ActiveDocumentView()->Document();
+        const auto explorer =
+            document ? std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->GetModelExplorerModel()) : nullptr;
+        const QList<QModelIndex> active =
+            explorer && DockShown(m_modelExplorerDock) ? explorer->activeItems() : QList<QModelIndex>();
+        if (active.size() == 1) {
+            const zyl::ModelExplorerModel::TableContent content = explorer->dataTableContent(active.first());
+            UpdateDataTable(content.className, content.filter, content.displayName);
+        } else if (const std::shared_ptr<zyl::VexaTableModel> model = GetDataTableModel()) {
             model->resetModel();
             UpdateDataTableTitle();
         }

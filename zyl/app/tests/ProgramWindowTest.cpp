@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
+#include <QItemSelectionModel>
 #include <QMap>
 #include <QScreen>
 #include <QGuiApplication>
@@ -47,6 +48,10 @@
 #include "ZylView.h"
 #include "Commands/CommandActionMediator.h"
 #include "Model/ModelCity.h"
+#include "Model/VexaTableModel.h"
+#include "DockWidget.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerTreeView.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerTreeWidget.h"
 
 using plenvia::AtelioApp;
 using plenvia::AtelioMainWindow;
@@ -396,6 +401,58 @@ TEST_F(ProgramWindowTest, SkySettingsChangeTheViewAtOnceAndTheDefaultSkiesAreThe
         EXPECT_EQ(ReadText(Shared().town, "SELECT SkyTex FROM City"), QString::fromLatin1(row.skyTex));
         EXPECT_EQ(ReadText(Shared().town, "SELECT SkyType FROM City"), QString::fromLatin1(row.skyType));
     }
+}
+
+// --- The data table.
+
+TEST_F(ProgramWindowTest, TheDataTableShowsTheModelExplorersActiveItemWhenItComesUp)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    ui().action_Window_Model_Explorer->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_Window_Model_Explorer));
+    plenvia::DockWidget* explorerDock = Window()->Dock("ModelExplorerDock");
+    ASSERT_NE(explorerDock, nullptr);
+    auto* tree = qobject_cast<zyl::ModelExplorerTreeWidget*>(explorerDock->widget());
+    ASSERT_NE(tree, nullptr);
+    // The user clicks the buildings in the tree while the table is hidden.
+    zyl::ModelExplorerTreeView* view = tree->otherView();
+    ASSERT_NE(view, nullptr);
+    const QModelIndexList found =
+        view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Buildings"), 1,
+                             Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    view->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    ui().action_Window_Data_Table->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_Window_Data_Table));
+    ASSERT_TRUE(Window()->IsDataTableVisible());
+    const std::shared_ptr<zyl::VexaTableModel> table = Window()->GetDataTableModel();
+    ASSERT_NE(table, nullptr);
+    const int buildings = ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings").toInt();
+    ASSERT_GT(buildings, 0);
+    EXPECT_EQ(table->rowCount(), buildings) << "the table starts with the active item's features";
+    EXPECT_EQ(Window()->Dock("DataTableDock")->windowTitle(), QStringLiteral("Data Table: Buildings (%1)").arg(buildings));
+
+    // Shown again after it was hidden: still the active item.
+    ui().action_Window_Data_Table->setChecked(false);
+    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+    table->resetModel();
+    ui().action_Window_Data_Table->setChecked(true);
+    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+    EXPECT_EQ(Window()->GetDataTableModel()->rowCount(), buildings);
+
+    // Without the model explorer in sight the table starts empty.
+    ui().action_Window_Data_Table->setChecked(false);
+    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+    ui().action_Window_Model_Explorer->setChecked(false);
+    mediator->ExecuteCommandAction(ui().action_Window_Model_Explorer);
+    ui().action_Window_Data_Table->setChecked(true);
+    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+    EXPECT_EQ(Window()->GetDataTableModel()->rowCount(), 0);
+    EXPECT_EQ(Window()->Dock("DataTableDock")->windowTitle(), QStringLiteral("Data Table"));
+    ui().action_Window_Data_Table->setChecked(false);
+    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
 }
 
 int main(int argc, char** argv)
