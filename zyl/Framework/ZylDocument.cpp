@@ -639,9 +639,10 @@ bool ZylDocument::DoScriptSelection(const QString& expression, QStringList& mess
     Progress progress(L"Applying filter-based selection...", 0, Progress::InterruptCancel);
     if (!m_selectionSet || !m_city)
         return false;
-    m_selectionSet->clear(-1);
 
-    int applied = 0;
+    // The filter is read and matched to the selectable classes first: a
+    // filter that does not parse, or fits no class, keeps the selection.
+    std::vector<short> applicable;
     std::wstring error;
     const std::wstring text = expression.toStdWString();
     VexaPtr<VexaFilter> filter;
@@ -656,24 +657,22 @@ bool ZylDocument::DoScriptSelection(const QString& expression, QStringList& mess
             const std::set<short> ordered(selectable.begin(), selectable.end());
             const vexa::DatabaseDef& schema = m_city->Db()->Schema();
             CollectMessages sink(messages);
-            for (const short classID : ordered) {
-                if (classID < 0 || classID >= schema.Count())
-                    continue;
-                if (!parser.IsFilterApplicable(schema[classID], sink))
-                    continue;
-                m_selectionSet->combineFilter(api::FeatureSet::Add, filter.get(), classID);
-                ++applied;
-            }
+            for (const short classID : ordered)
+                if (classID >= 0 && classID < schema.Count() && parser.IsFilterApplicable(schema[classID], sink))
+                    applicable.push_back(classID);
         },
         error);
     if (!ok) {
         messages.append(tr("Invalid VEXA expression: %1").arg(QString::fromStdWString(error), 0, QLatin1Char(' ')));
         return false;
     }
-    if (applied == 0) {
+    if (applicable.empty()) {
         messages.append(tr("No selectable feature classes where filter can be applied to."));
         return false;
     }
+    m_selectionSet->clear(-1);
+    for (const short classID : applicable)
+        m_selectionSet->combineFilter(api::FeatureSet::Add, filter.get(), classID);
     return true;
 }
 

@@ -655,7 +655,8 @@ void AtelioMainWindow::UpdateQuickSearchCompletion()
 
 void AtelioMainWindow::FillQuickSearchCompletions(zyl::ZylDocument* document)
 {
-    const QString group = QStringLiteral("VEXA");
+    // The completions of the field's one search type.
+    const QString group = QStringLiteral("Feature");
     m_quickSearch->clearCompletions(group);
     const std::shared_ptr<zyl::ModelCity> city = document ? document->City() : nullptr;
     const std::shared_ptr<zyl::Database> db = city ? city->Db() : nullptr;

@@ -22,7 +22,9 @@
 #include <QMenu>
 #include <QSettings>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMap>
+#include <QToolTip>
 #include <QScreen>
 #include <QGuiApplication>
 #include <QStackedWidget>
@@ -49,6 +51,11 @@
 #include "Commands/CommandActionMediator.h"
 #include "Model/ModelCity.h"
 #include "Model/VexaTableModel.h"
+#include "CityDatabase.h"
+#include "FeatureSet.h"
+#include "Utils/SelectionSet.h"
+#include "Widgets/DropDownHints.h"
+#include "Widgets/QuickSearchWidget.h"
 #include "DockWidget.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerTreeView.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerTreeWidget.h"
@@ -453,6 +460,86 @@ TEST_F(ProgramWindowTest, TheDataTableShowsTheModelExplorersActiveItemWhenItCome
     EXPECT_EQ(Window()->Dock("DataTableDock")->windowTitle(), QStringLiteral("Data Table"));
     ui().action_Window_Data_Table->setChecked(false);
     mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+}
+
+// --- The quick search.
+
+namespace {
+
+// Keys typed into a widget as the user types them.
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void PressReturn(QWidget* widget)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The completions the field's completer offers for what is typed.
+QStringList Offered(QCompleter* completer)
+{
+    QStringList offered;
+    for (int i = 0; completer->setCurrentRow(i); ++i)
+        offered << completer->currentCompletion();
+    return offered;
+}
+
+int64_t SelectedBuildings()
+{
+    zyl::ZylDocument* document = AtelioApp::Instance()->ActiveDocument();
+    const short id = short(document->City()->Db()->GetClassID(L"Buildings"));
+    const auto set = std::const_pointer_cast<const zyl::SelectionSet>(document->GetSelectionSet())->getFeatureSet(id);
+    return set ? set->queryCount(-1) : 0;
+}
+
+} // namespace
+
+TEST_F(ProgramWindowTest, TheQuickSearchCompletesNamesAndReturnSelectsAndGoesOnInTheView)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::QuickSearchWidget* field = Window()->QuickSearch();
+    ASSERT_NE(field, nullptr);
+    Window()->activateWindow();
+    field->setFocus();
+    ProcessEventsUntil([&] { return field->hasFocus(); }, 3000);
+    QCompleter* completer = field->completer();
+    ASSERT_NE(completer, nullptr);
+
+    // The class names, then the attributes of the class after its dot.
+    Type(field, "Buil");
+    EXPECT_TRUE(Offered(completer).contains("Buildings")) << Offered(completer).join(' ').toStdString();
+    field->clear();
+    Type(field, "Buildings.Roof");
+    EXPECT_EQ(Offered(completer), QStringList({"Buildings.RoofHeight", "Buildings.RoofHeightAbsolute",
+                                               "Buildings.RoofMaterial"}))
+        << Offered(completer).join(' ').toStdString();
+
+    // Return with a filter selects and hands the keyboard to the view.
+    field->setText("RoofHeight > 20");
+    PressReturn(field);
+    const int64_t tall = ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings WHERE RoofHeight > 20").toLongLong();
+    ASSERT_GT(tall, 0);
+    EXPECT_EQ(SelectedBuildings(), tall);
+    zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return view->hasFocus(); }, 3000)) << "the focus goes on to the view";
+
+    // A filter that does not parse keeps the selection and says why.
+    field->setFocus();
+    field->setText("RoofHeight > > 20");
+    PressReturn(field);
+    EXPECT_EQ(SelectedBuildings(), tall);
+    EXPECT_TRUE(ProcessEventsUntil([] { return QToolTip::text().contains("Invalid VEXA expression"); }, 3000))
+        << QToolTip::text().toStdString();
 }
 
 int main(int argc, char** argv)
