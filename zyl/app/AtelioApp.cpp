@@ -13,6 +13,7 @@
 #include "JsToolTip.h"
 #include "Log.h"
 #include "ProgramDialogs.h"
+#include "QvlmrDarkStyle.h"
 #include "Proposals/ProposalDialog.h"
 #include "ServicePlugin.h"
 #include "StringConvert.h"
@@ -97,7 +98,12 @@ QWidget* MakeThemesPanel(AtelioMainWindow&, QWidget* dock)
 
 } // namespace
 
-AtelioApp::AtelioApp(int& argc, char** argv) : zyl::ZylApplication(argc, argv) {}
+AtelioApp::AtelioApp(int& argc, char** argv) : zyl::ZylApplication(argc, argv)
+{
+    // The dark style installed before this object brings its palette to
+    // every widget of the program.
+    QvlmrDarkStyle::ApplyPalette();
+}
 
 AtelioApp::~AtelioApp()
 {

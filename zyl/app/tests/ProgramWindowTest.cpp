@@ -23,7 +23,13 @@
 #include <QSettings>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QCheckBox>
+#include <QDialog>
 #include <QMap>
+#include <QStyleOptionButton>
+#include <QTextEdit>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QToolTip>
 #include <QScreen>
 #include <QGuiApplication>
@@ -37,6 +43,15 @@
 #include "AtelioApp.h"
 #include "AtelioMainWindow.h"
 #include "AtelioView.h"
+#include "QvlmrDarkStyle.h"
+#include "ScriptingWidget.h"
+#include "ui_FileConnectionWidget.h"
+#include "ui_ODBCConnectionWidget.h"
+#include "ui_ScriptingWidget.h"
+#include "ui_ServerConnectionWidget.h"
+#include "ui_VEXA2BookmarksDialog.h"
+#include "ui_WSConnectionWidget.h"
+#include "Widgets/JSEdit.h"
 #include "ui_AtelioMainWindow.h"
 
 #include "DbPool.h"
@@ -542,6 +557,103 @@ TEST_F(ProgramWindowTest, TheQuickSearchCompletesNamesAndReturnSelectsAndGoesOnI
         << QToolTip::text().toStdString();
 }
 
+// --- The dark style.
+
+TEST_F(ProgramWindowTest, TheDarkStyleReachesEveryWindowAndNoFormSetsAFontOfItsOwn)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    for (QAction* action : {ui().action_Window_Scripting, ui().action_Window_Log, ui().action_Window_Model_Explorer}) {
+        action->setChecked(true);
+        mediator->ExecuteCommandAction(action);
+    }
+    QCoreApplication::processEvents();
+    // The window, its menu bar, toolbar and panels are dark grey with light text.
+    plenvia::DockWidget* scripting = Window()->Dock("ScriptingDock");
+    ASSERT_NE(scripting, nullptr);
+    for (QWidget* widget : {static_cast<QWidget*>(Window()), static_cast<QWidget*>(ui().menubar),
+                            static_cast<QWidget*>(Window()->MainToolbar()), static_cast<QWidget*>(scripting),
+                            static_cast<QWidget*>(Window()->Dock("LogViewDock")),
+                            static_cast<QWidget*>(Window()->Dock("ModelExplorerDock"))}) {
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->palette().color(QPalette::Window), QColor(68, 68, 68)) << widget->objectName().toStdString();
+        EXPECT_EQ(widget->palette().color(QPalette::WindowText), QColor(230, 230, 230))
+            << widget->objectName().toStdString();
+    }
+    const QImage window = Window()->grab().toImage();
+    KeepShot("dark-window", window);
+    const QColor bar = window.pixelColor(window.width() - 20, ui().menubar->height() / 2);
+    EXPECT_LT(bar.lightness(), 110) << "the menu bar as drawn: " << bar.name().toStdString();
+
+    // A check box stands out from its panel: its box is darker than the
+    // panel and framed lighter.
+    auto* box = scripting->findChild<QCheckBox*>("checkBox_StartWithDebugger");
+    ASSERT_NE(box, nullptr);
+    const QImage picture = box->grab().toImage();
+    KeepShot("dark-checkbox", picture);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QColor inside = picture.pixelColor(indicator.center());
+    const QColor frame = picture.pixelColor(indicator.left(), indicator.center().y());
+    const int panel = QColor(68, 68, 68).lightness();
+    EXPECT_LT(inside.lightness(), panel - 15) << inside.name().toStdString();
+    EXPECT_GT(frame.lightness(), inside.lightness() + 20) << frame.name().toStdString();
+
+    // The script editor's current line keeps its text readable.
+    auto* editor = scripting->findChild<JSEdit*>("plainTextEditScriptSource");
+    ASSERT_NE(editor, nullptr);
+    editor->setPlainText("var a = 1;\nprint(a);");
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    const QList<QTextEdit::ExtraSelection> lines = editor->extraSelections();
+    ASSERT_FALSE(lines.isEmpty());
+    const QColor line = lines.first().format.background().color();
+    const QColor text = editor->palette().color(QPalette::Text);
+    EXPECT_GE(std::abs(text.lightness() - line.lightness()), 120)
+        << "text " << text.name().toStdString() << " on the current line " << line.name().toStdString();
+
+    // The forms of the connection widgets and of the bookmark import use
+    // the application's font, as every other window does.
+    const QFont font = QApplication::font();
+    std::vector<std::unique_ptr<QWidget>> forms;
+    const auto check = [&](const char* name, QWidget* form) {
+        for (QWidget* widget : form->findChildren<QWidget*>())
+            EXPECT_TRUE(widget->font().family() == font.family() && widget->font().pointSizeF() == font.pointSizeF())
+                << name << ": " << widget->objectName().toStdString() << " has "
+                << widget->font().toString().toStdString();
+    };
+    {
+        QWidget w;
+        Ui_FileConnectionWidget().setupUi(&w);
+        check("file", &w);
+    }
+    {
+        QWidget w;
+        Ui_ODBCConnectionWidget().setupUi(&w);
+        check("odbc", &w);
+    }
+    {
+        QWidget w;
+        Ui_ServerConnectionWidget().setupUi(&w);
+        check("server", &w);
+    }
+    {
+        QWidget w;
+        Ui_WSConnectionWidget().setupUi(&w);
+        check("web", &w);
+    }
+    {
+        QDialog d;
+        Ui::VEXA2BookmarksDialog().setupUi(&d);
+        check("bookmarks", &d);
+    }
+    for (QAction* action : {ui().action_Window_Scripting, ui().action_Window_Log, ui().action_Window_Model_Explorer}) {
+        action->setChecked(false);
+        mediator->ExecuteCommandAction(action);
+    }
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -553,6 +665,8 @@ int main(int argc, char** argv)
     if (qgetenv("DISPLAY").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     plenviatest::OwnDisplay display(argc, argv);
+    // The program's style, installed as its start-up installs it.
+    QvlmrDarkStyle::InstallForApplication();
     AtelioApp application(argc, argv);
     // Nobody answers questions here (the usage-data question at start-up).
     application.SetUseDialogsEnabled(false);
