@@ -394,12 +394,13 @@ void ZylView::mouseMoveEvent(QMouseEvent* event)
     if (!m_crs)
         m_crs = std::make_shared<CRSHelper>(m_document->City(), GetGC());
     CRSHelper::Point hit;
-    if (m_crs->HitTest(event->pos().x(), event->pos().y(), hit, CRSHelper::UserTransform)) {
+    // Over the sky (or anything that is not the model) there is no point.
+    m_cursorKnown = m_crs->HitTest(event->pos().x(), event->pos().y(), hit, CRSHelper::UserTransform);
+    if (m_cursorKnown) {
         m_cursor = hit.user;
         ZylApplication* app = ZylApplication::Instance();
         if (app)
             m_cursor.z = UnitConverter::MetersToUnit(app->GetLengthUnit(), m_cursor.z);
-        m_cursorKnown = true;
     }
 }
 

@@ -165,8 +165,8 @@ public:
     static SkyReference ResolveSkyTexture(const QString& reference, const QString& defaultFolder,
                                           const QString& userFolder, QString& resolved);
     // The model point (user coordinates, the height in the application's
-    // length unit) under the cursor at its last move over the model; false
-    // while the cursor has not been over the model or has left the view.
+    // length unit) under the cursor at its last move; false when that move
+    // was not over the model (the sky) or the cursor has left the view.
     virtual bool lastCursorCoordinate(Vec<3, double>& point) const;
     // Whether views of this process can have graphics (false on Qt's
     // "offscreen" platform, which has no OpenGL windows).

@@ -25,7 +25,9 @@
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QDialog>
+#include <QCursor>
 #include <QMap>
+#include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QTextEdit>
 #include <QMenuBar>
@@ -44,6 +46,7 @@
 #include "AtelioMainWindow.h"
 #include "AtelioView.h"
 #include "QvlmrDarkStyle.h"
+#include "StatusBar.h"
 #include "ScriptingWidget.h"
 #include "ui_FileConnectionWidget.h"
 #include "ui_ODBCConnectionWidget.h"
@@ -652,6 +655,55 @@ TEST_F(ProgramWindowTest, TheDarkStyleReachesEveryWindowAndNoFormSetsAFontOfItsO
         action->setChecked(false);
         mediator->ExecuteCommandAction(action);
     }
+}
+
+// --- The status bar.
+
+namespace {
+
+// The pointer moves over the view to the point (the X server's pointer, as
+// the user moves it); true when the status bar then shows a coordinate
+// ("X: ...") as expected within its next frames (the canvas is updated by
+// the view's animation).
+bool CoordinateShownAt(AtelioView* view, QPoint point, bool expected)
+{
+    QCursor::setPos(view->mapToGlobal(point));
+    return ProcessEventsUntil(
+        [&] { return (view->GetStatusBar()->CoordinateText().rfind(L"X: ", 0) == 0) == expected; }, 5000);
+}
+
+} // namespace
+
+TEST_F(ProgramWindowTest, TheStatusBarForgetsTheCoordinateOverTheSkyAndTakesTheFrameRateAlong)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    auto* view = qobject_cast<AtelioView*>(AtelioApp::Instance()->ActiveDocumentView());
+    ASSERT_NE(view, nullptr);
+    plenvia::StatusBar* bar = view->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    LookLevel();
+    const QPoint ground(view->width() / 2, view->height() * 9 / 10), sky(view->width() / 2, view->height() / 10);
+    Window()->activateWindow();
+    EXPECT_TRUE(CoordinateShownAt(view, ground, true)) << "over the model: its point";
+    EXPECT_TRUE(CoordinateShownAt(view, sky, false)) << "over the sky: no point";
+    EXPECT_EQ(bar->CoordinateText(), L" ");
+    EXPECT_TRUE(CoordinateShownAt(view, ground, true));
+
+    // Ctrl+Alt+Shift+F puts the frame rate on the canvas; View > Status Bar
+    // takes it away and back with the coordinate.
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->FrameRateAction()));
+    ASSERT_TRUE(bar->IsFrameRateOnCanvas());
+    ui().action_View_ShowStatusbar->setChecked(false);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_View_ShowStatusbar));
+    EXPECT_FALSE(bar->IsShown());
+    EXPECT_FALSE(bar->IsFrameRateOnCanvas()) << "a hidden status bar hides its frame rate";
+    ui().action_View_ShowStatusbar->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_View_ShowStatusbar));
+    EXPECT_TRUE(bar->IsShown());
+    EXPECT_TRUE(bar->IsFrameRateOnCanvas());
+    mediator->ExecuteCommandAction(Window()->FrameRateAction());
+    EXPECT_FALSE(bar->IsFrameRateOnCanvas());
 }
 
 int main(int argc, char** argv)
