@@ -32,6 +32,7 @@
 #include "ZYLUnitTestSuite.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QScriptEngine>
 #include <QScriptEngineDebugger>
@@ -103,6 +104,11 @@ AtelioApp::AtelioApp(int& argc, char** argv) : zyl::ZylApplication(argc, argv)
     // The dark style installed before this object brings its palette to
     // every widget of the program.
     QvlmrDarkStyle::ApplyPalette();
+    // The program's pictures come from the icon theme the build installs
+    // beside it, whatever theme the desktop has.
+    QIcon::setThemeSearchPaths(QStringList(applicationDirPath() + QStringLiteral("/icons")) +
+                               QIcon::themeSearchPaths());
+    QIcon::setThemeName(QStringLiteral("plenvia"));
 }
 
 AtelioApp::~AtelioApp()

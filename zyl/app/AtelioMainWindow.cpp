@@ -57,6 +57,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -149,6 +150,47 @@ void ExitWhenLoopRuns(QObject* context, int status)
     QTimer::singleShot(10, context, [context, status] { ExitWhenLoopRuns(context, status); });
 }
 
+// The pictures of the window's actions by what they do: the program's icon
+// theme first (installed beside it), the form's picture when the theme has
+// none.
+void ApplyThemeIcons(Ui_AtelioMainWindow& ui)
+{
+    const std::pair<QAction*, const char*> actions[] = {
+        {ui.action_City_Open, "document-open"},
+        {ui.action_City_New, "document-new"},
+        {ui.action_City_Close, "document-close"},
+        {ui.action_City_Save_As, "document-save-as"},
+        {ui.action_City_Properties, "document-properties"},
+        {ui.action_City_ExportToYbx, "document-export"},
+        {ui.action_City_Camera_Snapshot, "camera-photo"},
+        {ui.action_Exit, "application-exit"},
+        {ui.action_Application_Preferences, "configure"},
+        {ui.action_Edit_Delete, "edit-delete"},
+        {ui.action_Edit_Select_All, "edit-select-all"},
+        {ui.action_Edit_Invert_Selection, "edit-select-invert"},
+        {ui.action_Edit_AttributeFilter, "view-filter"},
+        {ui.action_Edit_Zoom_to_Selected_Now, "zoom-fit-selection"},
+        {ui.action_View_Generate, "view-refresh"},
+        {ui.action_View_Full_Screen, "view-fullscreen"},
+        {ui.action_Help, "help-contents"},
+        {ui.action_About, "help-about"},
+        {ui.action_Window_Data_Sources, "server-database"},
+        {ui.action_Window_Inspector, "document-properties"},
+        {ui.action_Window_Model_Explorer, "view-list-tree"},
+        {ui.action_Window_Proposal, "vcs-branch"},
+        {ui.action_Window_Theming, "color-fill"},
+        {ui.action_Window_Style_Palettes, "preferences-desktop-color"},
+        {ui.action_Window_Style_Rules, "view-list-details"},
+        {ui.action_Window_VisualEffects, "preferences-desktop-effects"},
+        {ui.action_Window_Data_Table, "view-list-details"},
+        {ui.action_Window_Scripting, "utilities-terminal"},
+        {ui.action_Window_Log, "text-x-log"},
+    };
+    for (const auto& [action, name] : actions)
+        if (action)
+            action->setIcon(QIcon::fromTheme(QLatin1String(name), action->icon()));
+}
+
 } // namespace
 
 void AtelioMainWindow::SetPanelFactory(Panel panel, PanelFactory factory)
@@ -168,6 +210,7 @@ AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow
 {
     m_importHandler = importHandlerFactory ? importHandlerFactory(*this) : std::make_shared<ImportDnDHandler>();
     m_ui->setupUi(this);
+    ApplyThemeIcons(*m_ui);
 
     // The style palette and rules panels ask the framework for the
     // city-styles wrapper.

@@ -27,6 +27,10 @@
 #include <QDialog>
 #include <QCursor>
 #include <QMap>
+#include <QImageReader>
+#include <QMovie>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QTextEdit>
@@ -55,6 +59,8 @@
 #include "ui_VEXA2BookmarksDialog.h"
 #include "ui_WSConnectionWidget.h"
 #include "Widgets/JSEdit.h"
+#include "Widgets/LogModel.h"
+#include "Log.h"
 #include "ui_AtelioMainWindow.h"
 
 #include "DbPool.h"
@@ -704,6 +710,107 @@ TEST_F(ProgramWindowTest, TheStatusBarForgetsTheCoordinateOverTheSkyAndTakesTheF
     EXPECT_TRUE(bar->IsFrameRateOnCanvas());
     mediator->ExecuteCommandAction(Window()->FrameRateAction());
     EXPECT_FALSE(bar->IsFrameRateOnCanvas());
+}
+
+// --- The pictures.
+
+namespace {
+
+// A picture of the system's Breeze Dark theme drawn at the size, the
+// oracle of what the program's pictures must show.
+QImage BreezePicture(const char* name, int size)
+{
+    // The size folder nearest the size first, as the build takes them.
+    const QList<int> folders = size <= 16 ? QList<int>{16, 22, 32} : size <= 22 ? QList<int>{22, 32, 16}
+                                                                                : QList<int>{32, 22, 16};
+    for (int folder : folders)
+        for (const char* context : {"actions", "places", "status", "devices", "apps", "mimetypes", "preferences"}) {
+            const QString file = QStringLiteral("/usr/share/icons/breeze-dark/%1/%2/%3.svg")
+                                     .arg(QLatin1String(context)).arg(folder).arg(QLatin1String(name));
+            if (!QFileInfo::exists(file))
+                continue;
+            QSvgRenderer renderer(file);
+            if (!renderer.isValid())
+                continue;
+            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            renderer.render(&painter, QRectF(0, 0, size, size));
+            return image;
+        }
+    return QImage();
+}
+
+// The share of pixels of two pictures of one size that differ visibly.
+double Differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row), q = y.pixel(column, row);
+            if (std::abs(qAlpha(p) - qAlpha(q)) > 40 ||
+                (qAlpha(p) > 128 && std::abs(qGray(p) - qGray(q)) > 40))
+                ++differing;
+        }
+    return double(differing) / (x.width() * x.height());
+}
+
+} // namespace
+
+TEST_F(ProgramWindowTest, TheActionsPanelsAndLogShowTheIconThemesPicturesAndTheBusyAnimationMoves)
+{
+    EXPECT_EQ(QIcon::themeName(), QStringLiteral("plenvia"));
+    const struct {
+        QAction* action;
+        const char* picture;
+    } rows[] = {
+        {ui().action_City_Open, "document-open"},         {ui().action_City_New, "document-new"},
+        {ui().action_City_Close, "document-close"},       {ui().action_City_Save_As, "document-save-as"},
+        {ui().action_Edit_Delete, "edit-delete"},         {ui().action_Help, "help-contents"},
+        {ui().action_Application_Preferences, "configure"}, {ui().action_Window_Data_Sources, "server-database"},
+        {ui().action_Window_Model_Explorer, "view-list-tree"}, {ui().action_Window_Proposal, "vcs-branch"},
+        {ui().action_Window_Theming, "color-fill"},       {ui().action_Window_Style_Rules, "view-list-details"},
+        {ui().action_Window_Scripting, "utilities-terminal"}, {ui().action_View_Generate, "view-refresh"},
+    };
+    for (const auto& row : rows) {
+        const QImage shown = row.action->icon().pixmap(22, 22).toImage();
+        KeepShot(QStringLiteral("icon-") + row.picture, shown);
+        EXPECT_LT(Differing(shown, BreezePicture(row.picture, 22)), 0.05)
+            << row.action->objectName().toStdString() << " shows " << row.picture;
+    }
+    // The selection tools and the data sources dock take the same set from
+    // the program's resource tree.
+    for (const auto& [resource, picture] :
+         {std::pair<const char*, const char*>{":/resources/selection_rect_32.png", "select-rectangular"},
+          {":/Icons/Common/AddFiles_32.png", "document-import"},
+          {":/Icons/Common/db_connect_32.png", "network-connect"}}) {
+        EXPECT_LT(Differing(QImage(QString::fromLatin1(resource)).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                            BreezePicture(picture, 32)),
+                  0.05)
+            << resource;
+    }
+    // The log view marks each level with its picture.
+    for (const auto& [level, picture] : {std::pair<int, const char*>{zyl::LogLevel::Error, "dialog-error"},
+                                         {zyl::LogLevel::Warn, "dialog-warning"},
+                                         {zyl::LogLevel::Info, "dialog-information"}}) {
+        const QIcon icon = zyl::LogModel::LevelToIcon(level);
+        ASSERT_FALSE(icon.isNull()) << picture;
+        EXPECT_LT(Differing(icon.pixmap(16, 16).toImage(), BreezePicture(picture, 16)), 0.05) << picture;
+    }
+    // The progress window's busy picture is an animation.
+    QMovie busy(QStringLiteral(":/Icons/Common/progress_indicator_small.gif"));
+    ASSERT_TRUE(busy.isValid());
+    EXPECT_GT(busy.frameCount(), 4);
+    QImageReader frames(QStringLiteral(":/Icons/Common/progress_indicator_small.gif"));
+    const QImage first = frames.read();
+    QImage later;
+    for (int i = 0; i < 5; ++i)
+        later = frames.read();
+    ASSERT_FALSE(later.isNull());
+    EXPECT_GT(Differing(first, later), 0.05) << "its frames differ";
 }
 
 int main(int argc, char** argv)
