@@ -27,6 +27,8 @@
 #include <QDialog>
 #include <QCursor>
 #include <QMap>
+#include <QTextEdit>
+#include <QUrl>
 #include <QImageReader>
 #include <QMovie>
 #include <QPainter>
@@ -50,6 +52,8 @@
 #include "AtelioMainWindow.h"
 #include "AtelioView.h"
 #include "QvlmrDarkStyle.h"
+#include "AboutDialog.h"
+#include "ZeroDocView.h"
 #include "StatusBar.h"
 #include "ScriptingWidget.h"
 #include "ui_FileConnectionWidget.h"
@@ -811,6 +815,41 @@ TEST_F(ProgramWindowTest, TheActionsPanelsAndLogShowTheIconThemesPicturesAndTheB
         later = frames.read();
     ASSERT_FALSE(later.isNull());
     EXPECT_GT(Differing(first, later), 0.05) << "its frames differ";
+}
+
+// --- Help > About and the sample project.
+
+TEST_F(ProgramWindowTest, TheAboutBoxHasItsTextAndTheStartPageOpensTheInstalledSampleProject)
+{
+    // What Help > About shows.
+    zyl::AboutDialog about(Window());
+    auto* text = about.findChild<QTextEdit*>(QStringLiteral("teEula"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toPlainText().contains("Plenvia builds, styles and presents 3D models of cities"))
+        << text->toPlainText().toStdString();
+    EXPECT_TRUE(text->toPlainText().contains("Breeze Dark")) << "the pictures' licence is named";
+    about.resize(525, 707);
+    KeepShot("about", about.grab().toImage());
+
+    // The start page links the sample project, which the build installed.
+    AtelioApp* app = AtelioApp::Instance();
+    const QString installed = app->GetResourceDataPath() + "/SampleProjects/RuzaZidu/RuzaZidu.sqlite";
+    ASSERT_TRUE(QFileInfo(installed).isFile()) << installed.toStdString();
+    EXPECT_GT(ReadText(installed, "SELECT COUNT(*) FROM Buildings").toInt(), 0) << "made from the demonstration data";
+    auto* page = qobject_cast<zyl::ZeroDocView*>(Window()->zeroDocView());
+    ASSERT_NE(page, nullptr);
+    QFile templateFile(QCoreApplication::applicationDirPath() + "/en-US/html/zerodoc.html");
+    ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(templateFile.readAll()).contains("href=\"zyl-sampleproject:\""));
+    plenviatest::ScratchFolder user("plenvia-window-sample");
+    const QString previousUser = app->GetUserDataPath();
+    app->SetUserDataPath(QString::fromStdString(user.path()) + "/Models");
+    QMetaObject::invokeMethod(page, "OnLinkClicked", Q_ARG(QUrl, QUrl("zyl-sampleproject:")));
+    ASSERT_EQ(app->DocumentCount(), 1) << "the sample opens";
+    EXPECT_EQ(ActiveModel(), Canonical(QString::fromStdString(user.path()) + "/Models/RuzaZidu.sqlite"))
+        << "a copy in the user's model folder, not the installed one";
+    closeAll();
+    app->SetUserDataPath(previousUser);
 }
 
 int main(int argc, char** argv)
