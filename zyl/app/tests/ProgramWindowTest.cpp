@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QCursor>
 #include <QMap>
+#include <QToolButton>
 #include <QTextEdit>
 #include <QUrl>
 #include <QImageReader>
@@ -52,6 +53,7 @@
 #include "AtelioMainWindow.h"
 #include "AtelioView.h"
 #include "QvlmrDarkStyle.h"
+#include "Content/ContentBrowser.h"
 #include "AboutDialog.h"
 #include "ZeroDocView.h"
 #include "StatusBar.h"
@@ -850,6 +852,38 @@ TEST_F(ProgramWindowTest, TheAboutBoxHasItsTextAndTheStartPageOpensTheInstalledS
         << "a copy in the user's model folder, not the installed one";
     closeAll();
     app->SetUserDataPath(previousUser);
+}
+
+// --- The style palette's Manage menu.
+
+TEST_F(ProgramWindowTest, TheStylePalettesManageMenuOffersOnlyWhatWorksAndSaysWhyTheRestIsOff)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    ui().action_Window_Style_Palettes->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_Window_Style_Palettes));
+    plenvia::DockWidget* dock = Window()->Dock("StyleExplorerDock");
+    ASSERT_NE(dock, nullptr);
+    auto* manage = dock->findChild<QToolButton*>("toolButtonManage");
+    ASSERT_NE(manage, nullptr);
+    QMenu* menu = manage->menu();
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    EXPECT_TRUE(menu->toolTipsVisible());
+    QStringList off;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || action->menu())
+            continue;
+        const QString text = action->text().remove('&');
+        if (text == "Import Library..." || text == "Export Library..." || text == "Cut" || text == "Properties...") {
+            EXPECT_FALSE(action->isEnabled()) << text.toStdString() << " cannot work yet";
+            EXPECT_FALSE(action->toolTip().isEmpty() || action->toolTip() == action->text()) << text.toStdString();
+            off << text;
+        }
+    }
+    EXPECT_EQ(off.size(), 4) << off.join(", ").toStdString();
+    ui().action_Window_Style_Palettes->setChecked(false);
+    mediator->ExecuteCommandAction(ui().action_Window_Style_Palettes);
 }
 
 int main(int argc, char** argv)
