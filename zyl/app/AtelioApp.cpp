@@ -10,6 +10,7 @@
 #include "Content/ContentBrowser.h"
 #include "Engine.h"
 #include "File.h"
+#include "Hoplink/HoplinkHandler.h"
 #include "JsToolTip.h"
 #include "Log.h"
 #include "ProgramDialogs.h"
@@ -32,6 +33,7 @@
 #include "ZYLUnitTestSuite.h"
 
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QScriptEngine>
@@ -177,6 +179,9 @@ bool AtelioApp::Initialize()
             }
         };
     InstallProgramDialogs();
+    // Updates that peers send over the link are loaded into the open model.
+    if (zyl::HoplinkHandler* link = getHoplinkHandler())
+        link->addUpdateCallback(&AtelioApp::LoadPeerUpdate);
     InitScriptEngine();
     // The regression suite of "ShowTestingMenu" comes with the testing
     // menu; without it scripts see no "testsuite".
@@ -380,6 +385,35 @@ bool AtelioApp::RunCommandLineScripts(const QStringList& groups)
             return false;
         }
     }
+    return true;
+}
+
+bool AtelioApp::LoadPeerUpdate(const wchar_t* path)
+{
+    const QString file = QString::fromWCharArray(path ? path : L"");
+    AtelioApp* app = Instance();
+    auto* window = app ? qobject_cast<AtelioMainWindow*>(app->MainWindow()) : nullptr;
+    const auto tell = [window](const QString& text, bool loaded) {
+        if (loaded)
+            ZYL_LOG_INFO(text.toStdWString());
+        else
+            ZYL_LOG_WARN(text.toStdWString());
+        if (window)
+            window->statusBar()->showMessage(text, 15000);
+    };
+    if (!window || !app->ActiveDocument()) {
+        tell(tr("The update from the linked application was not loaded: no model is open (%1)").arg(file), false);
+        return false;
+    }
+    const int connected = window->dropFiles({file});
+    if (connected <= 0) {
+        tell(tr("The update from the linked application was not loaded: the file cannot be connected to the "
+                "model (%1)")
+                 .arg(file),
+             false);
+        return false;
+    }
+    tell(tr("The update from the linked application was connected to the model: %1").arg(file), true);
     return true;
 }
 

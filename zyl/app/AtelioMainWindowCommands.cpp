@@ -181,6 +181,15 @@ void AtelioMainWindow::RegisterCommandActions()
         Register(region);
     }
     ui.menu_File_SendTo->setEnabled(!peers.isEmpty());
+    // Why the menu is off: no link, or no peer on it.
+    zyl::ZylApplication* linkApp = zyl::ZylApplication::Instance();
+    ui.menu_File_SendTo->menuAction()->setToolTip(
+        peers.isEmpty() ? (linkApp && linkApp->getHoplinkHandler()
+                               ? tr("No peer application is running on the application link.")
+                               : tr("The application link is off: switch it on in Edit > Preferences (General), "
+                                    "then start Plenvia again."))
+                        : QString());
+    ui.menu_File->setToolTipsVisible(true);
 
     for (QMenu* menu : {ui.menu_File, ui.menu_Edit, ui.menu_View, ui.menu_Window, ui.menu_Help})
         connect(menu, &QMenu::aboutToShow, this, &AtelioMainWindow::UpdateCommandActionsInWidget);

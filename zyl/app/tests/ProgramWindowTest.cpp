@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QCursor>
 #include <QMap>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QTextEdit>
 #include <QUrl>
@@ -53,6 +54,8 @@
 #include "AtelioMainWindow.h"
 #include "AtelioView.h"
 #include "QvlmrDarkStyle.h"
+#include "GeneralAppPrefsPage.h"
+#include "Hoplink/HubRegistrationFile.h"
 #include "Content/ContentBrowser.h"
 #include "AboutDialog.h"
 #include "ZeroDocView.h"
@@ -886,6 +889,60 @@ TEST_F(ProgramWindowTest, TheStylePalettesManageMenuOffersOnlyWhatWorksAndSaysWh
     mediator->ExecuteCommandAction(ui().action_Window_Style_Palettes);
 }
 
+// --- File > Send To and the application link.
+
+TEST_F(ProgramWindowTest, ThePreferencesSwitchTheLinkOnAndAPeersUpdateLoadsOrSaysWhyNot)
+{
+    const QString folder = QString::fromStdWString(zyl::HubRegistrationFolder());
+    ASSERT_FALSE(folder.isEmpty());
+    const QString active = folder + QFileInfo(QCoreApplication::applicationFilePath()).baseName() + ".cfxcfg";
+    QFile::remove(active);
+    // Without the link File > Send To is off and says how to switch it on.
+    EXPECT_FALSE(ui().menu_File_SendTo->isEnabled());
+    EXPECT_TRUE(ui().menu_File_SendTo->menuAction()->toolTip().contains("Preferences"))
+        << ui().menu_File_SendTo->menuAction()->toolTip().toStdString();
+
+    // The general page of the preferences switches it on and off.
+    {
+        GeneralAppPrefsPage page(nullptr);
+        auto* box = page.findChild<QCheckBox*>("checkBoxLink");
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isChecked());
+        box->setChecked(true);
+        ASSERT_TRUE(page.save());
+    }
+    ASSERT_TRUE(QFileInfo(active).isFile()) << "the hub knows the application from the next start";
+    QFile written(active), disabled(active + ".do_not_use");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && disabled.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), disabled.readAll());
+    EXPECT_TRUE(zyl::IsHubRegistrationActive());
+    {
+        GeneralAppPrefsPage page(nullptr);
+        auto* box = page.findChild<QCheckBox*>("checkBoxLink");
+        EXPECT_TRUE(box->isChecked()) << "the page shows the link as it is";
+        box->setChecked(false);
+        ASSERT_TRUE(page.save());
+    }
+    EXPECT_FALSE(QFileInfo::exists(active));
+    EXPECT_TRUE(QFileInfo(active + ".do_not_use").isFile());
+
+    // A peer's update: without a model it is not loaded, and the log and
+    // the status bar say why.
+    const QString data = Shared().home + "/data/city.gpkg";
+    {
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        EXPECT_FALSE(AtelioApp::LoadPeerUpdate(data.toStdWString().c_str()));
+        EXPECT_EQ(log.count("no model is open"), 1);
+        EXPECT_TRUE(Window()->statusBar()->currentMessage().contains("no model is open"));
+    }
+    // With a model the file it names is connected to it.
+    ASSERT_TRUE(openFromFileMenu(Shared().townCopy));
+    const int before = ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt();
+    EXPECT_TRUE(AtelioApp::LoadPeerUpdate(data.toStdWString().c_str()));
+    EXPECT_GT(ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt(), before);
+    EXPECT_TRUE(Window()->statusBar()->currentMessage().contains("connected to the model"));
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -894,6 +951,8 @@ int main(int argc, char** argv)
     setenv("HOME", home.path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    // A user's data folder exists (the link's registration lives there).
+    QDir().mkpath(QString::fromStdString(home.path() + "/data"));
     if (qgetenv("DISPLAY").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     plenviatest::OwnDisplay display(argc, argv);
