@@ -19,6 +19,8 @@
 #include "ServicePlugin.h"
 #include "StringConvert.h"
 #include "Stylization/StyleModel.h"
+#include "Utils/SmartCityUIWrapper.h"
+#include "StyleRulesWidget.h"
 #include "Tools/DrawTools/Gizmos/FeatureEditGizmo.h"
 #include "Widgets/CityObjectPropertyWidget.h"
 #include "Widgets/SaveAsCityDialog.h"
@@ -32,6 +34,7 @@
 #include "ZylView.h"
 #include "ZYLUnitTestSuite.h"
 
+#include <QDialog>
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QIcon>
@@ -163,6 +166,17 @@ bool AtelioApp::Initialize()
                                           [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
                                               return new zyl::ContentBrowser(dock);
                                           });
+    // The style rules of the active document, from the city-styles library.
+    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::StyleRules))
+        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::StyleRules,
+                                          [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
+                                              zyl::SmartCityUIWrapper* styles = zyl::SmartCityUIWrapper::Instance();
+                                              return styles ? styles->createStyleRulesWidget(dock) : nullptr;
+                                          });
+    if (!SmartCityUI::StyleRulesWidget::dialogRunner)
+        SmartCityUI::StyleRulesWidget::dialogRunner = [](QDialog& dialog) {
+            return AtelioMainWindow::ExecProgramDialog(dialog);
+        };
     // The data sources dock follows the active document itself; files
     // dropped on the window are selected in it, then configured.
     if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::DataSources))

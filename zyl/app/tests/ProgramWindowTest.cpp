@@ -26,7 +26,12 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QCursor>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTextEdit>
@@ -54,6 +59,9 @@
 #include "AtelioMainWindow.h"
 #include "AtelioView.h"
 #include "QvlmrDarkStyle.h"
+#include "StyleRule.h"
+#include "StyleRuleIO.h"
+#include "StyleRulesWidget.h"
 #include "GeneralAppPrefsPage.h"
 #include "Hoplink/HubRegistrationFile.h"
 #include "Content/ContentBrowser.h"
@@ -941,6 +949,96 @@ TEST_F(ProgramWindowTest, ThePreferencesSwitchTheLinkOnAndAPeersUpdateLoadsOrSay
     EXPECT_TRUE(AtelioApp::LoadPeerUpdate(data.toStdWString().c_str()));
     EXPECT_GT(ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt(), before);
     EXPECT_TRUE(Window()->statusBar()->currentMessage().contains("connected to the model"));
+}
+
+// --- The Style Rules panel.
+
+TEST_F(ProgramWindowTest, TheStyleRulesPanelListsEditsMovesRemovesAndAppliesTheModelsRules)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    QAction* action = ui().action_Window_Style_Rules;
+    mediator->UpdateCommandAction(action);
+    ASSERT_TRUE(action->isEnabled()) << "Window > Style Rules with a model open";
+    action->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(action));
+    plenvia::DockWidget* dock = Window()->Dock("RuleExplorerDock");
+    ASSERT_NE(dock, nullptr);
+    auto* panel = qobject_cast<SmartCityUI::StyleRulesWidget*>(dock->widget());
+    ASSERT_NE(panel, nullptr) << "its content comes from the city-styles library";
+    KeepShot("style-rules-empty", dock->grab().toImage());
+
+    const std::shared_ptr<zyl::Database> db = AtelioApp::Instance()->ActiveDocument()->City()->Db();
+    const QString file = QString::fromStdWString(zyl::StyleRuleIO::ModelRuleFile(*db));
+    QFile::remove(file);
+    panel->Reload();
+    EXPECT_EQ(panel->List()->topLevelItemCount(), 0);
+
+    // Add: the rule dialog, answered as the user fills it in.
+    const auto fill = [](const char* target, const char* filter, const char* style, int rank) {
+        return [=](QDialog& dialog) {
+            dialog.findChild<QComboBox*>("comboBoxClass")->setCurrentText(target);
+            dialog.findChild<QLineEdit*>("lineEditFilter")->setText(filter);
+            dialog.findChild<QLineEdit*>("lineEditStyle")->setText(style);
+            dialog.findChild<QSpinBox*>("spinBoxRank")->setValue(rank);
+            return int(QDialog::Accepted);
+        };
+    };
+    auto* add = panel->findChild<QPushButton*>("buttonAdd");
+    ASSERT_NE(add, nullptr);
+    SmartCityUI::StyleRulesWidget::dialogRunner = fill("Buildings", "RoofHeight > 20", "Colors:Red", 5);
+    add->click();
+    SmartCityUI::StyleRulesWidget::dialogRunner = fill("Buildings", "", "Colors:Gray60", 1);
+    add->click();
+    SmartCityUI::StyleRulesWidget::dialogRunner = nullptr;
+    ASSERT_EQ(panel->List()->topLevelItemCount(), 2);
+    EXPECT_EQ(panel->List()->topLevelItem(0)->text(3), QStringLiteral("Colors:Gray60")) << "rank order";
+    EXPECT_EQ(panel->List()->topLevelItem(1)->text(2), QStringLiteral("RoofHeight > 20"));
+    std::vector<std::shared_ptr<zyl::StyleRule>> stored;
+    ASSERT_TRUE(zyl::StyleRuleIO::ReadStyleRuleFile(file.toStdWString(), stored));
+    EXPECT_EQ(stored.size(), 2u) << "written to the model's rule file at once";
+
+    // Apply: the buildings get the styles of their rules, the higher rank last.
+    EXPECT_GT(panel->ApplyRules(), 0);
+    const int tall = ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings WHERE RoofHeight > 20").toInt();
+    EXPECT_EQ(ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings WHERE RuleStyle = 'Colors:Red'").toInt(), tall);
+    EXPECT_EQ(ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings WHERE RuleStyle = 'Colors:Gray60'").toInt(),
+              ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings").toInt() - tall);
+
+    // Down and up, edit, remove.
+    ASSERT_TRUE(panel->MoveRule(0, 1));
+    EXPECT_EQ(panel->List()->topLevelItem(1)->text(3), QStringLiteral("Colors:Gray60"));
+    EXPECT_EQ(panel->List()->topLevelItem(1)->text(0), QStringLiteral("5")) << "it takes the rank it passes";
+    ASSERT_TRUE(panel->MoveRule(1, -1));
+    EXPECT_EQ(panel->List()->topLevelItem(0)->text(3), QStringLiteral("Colors:Gray60"));
+    panel->List()->setCurrentItem(panel->List()->topLevelItem(1));
+    SmartCityUI::StyleRulesWidget::dialogRunner = fill("Buildings", "RoofHeight > 30", "Colors:Red", 5);
+    panel->findChild<QPushButton*>("buttonEdit")->click();
+    SmartCityUI::StyleRulesWidget::dialogRunner = nullptr;
+    EXPECT_EQ(panel->List()->topLevelItem(1)->text(2), QStringLiteral("RoofHeight > 30"));
+    panel->List()->setCurrentItem(panel->List()->topLevelItem(0));
+    panel->findChild<QPushButton*>("buttonRemove")->click();
+    ASSERT_EQ(panel->List()->topLevelItemCount(), 1);
+    stored.clear();
+    ASSERT_TRUE(zyl::StyleRuleIO::ReadStyleRuleFile(file.toStdWString(), stored));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(stored.front()->filter()), QStringLiteral("RoofHeight > 30"));
+    KeepShot("style-rules", dock->grab().toImage());
+
+    // A rule file with a broken line shows the error with its line, and the
+    // panel does not write over it.
+    {
+        QFile broken(file);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("Buildings | 0 | Colors:Red | RoofHeight > 1\nthis is no rule\n");
+    }
+    panel->Reload();
+    EXPECT_TRUE(panel->ReadError().contains("2")) << panel->ReadError().toStdString();
+    EXPECT_TRUE(panel->findChild<QLabel*>("labelError")->isVisibleTo(panel));
+    EXPECT_FALSE(add->isEnabled());
+    QFile::remove(file);
+    action->setChecked(false);
+    mediator->ExecuteCommandAction(action);
 }
 
 int main(int argc, char** argv)
