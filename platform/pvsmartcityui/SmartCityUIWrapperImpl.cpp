@@ -1,5 +1,7 @@
 #include "SmartCityUIWrapperImpl.h"
 
+#include "StyleRulesWidget.h"
+
 #include "CityDatabase.h"
 #include "ClassType.h"
 #include "ZylApplication.h"
@@ -220,6 +222,11 @@ bool SmartCityUIWrapperImpl::preprocessAppResources(const QString& folder)
     // Previews drawn before come from the files as they are now.
     m_previews.resetStyles();
     return ok;
+}
+
+QWidget* SmartCityUIWrapperImpl::createStyleRulesWidget(QWidget* parent)
+{
+    return new StyleRulesWidget(parent);
 }
 
 } // namespace SmartCityUI

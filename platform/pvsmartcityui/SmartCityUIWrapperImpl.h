@@ -29,6 +29,8 @@ public:
     QString chooseMaterial(const QString& current) override;
     QString chooseStyle(const QString& className, const QString& current) override;
     QString chooseStyleByType(int classType, const QString& current) override;
+    // The Style Rules panel (StyleRulesWidget).
+    QWidget* createStyleRulesWidget(QWidget* parent) override;
 
     const QPixmap& stylePreview(const SmartCity::APIStyles::StyleBase* style, bool refresh) override;
     void invalidateStylePreview(const SmartCity::APIStyles::StyleBase* style, bool removing) override;

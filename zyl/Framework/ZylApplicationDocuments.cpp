@@ -172,9 +172,39 @@ ZylDocument* ZylApplication::NewDocument(const api::NewCityModelConfig& config, 
     return nullptr;
 }
 
+ZylDocument* ZylApplication::OpenDocumentOfFile(const QString& path) const
+{
+    const QFileInfo wanted(path);
+    const QString canonical = wanted.canonicalFilePath();
+    for (ZylDocument* document : m_documents) {
+        const QFileInfo open(document->Uri());
+        if (canonical.isEmpty() ? open.absoluteFilePath() == wanted.absoluteFilePath()
+                                : open.canonicalFilePath() == canonical)
+            return document;
+    }
+    return nullptr;
+}
+
 ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString& credentials)
 {
-    if (!isInitialized() || !ReadyToAddDocument())
+    if (!isInitialized())
+        return nullptr;
+    // The model of that file is open already: it comes to the front instead
+    // of being closed and opened again (or refused for its name).
+    if (ZylDocument* open = OpenDocumentOfFile(cityURI)) {
+        if (open->ViewCount() > 0)
+            SetActiveDocumentView(open->ViewAt(0));
+        UpdateMRUList(QLatin1String(MruListNames::Cities), QFileInfo(open->Uri()).absoluteFilePath(), MruCitiesCount);
+        return open;
+    }
+    // One model at a time: a file that cannot be opened does not close the
+    // open model (the reason is shown as opening would show it).
+    if (SingleDocumentOnly() && ActiveDocument() && !ZylDocument::CanOpen(cityURI)) {
+        qDebug("Error: Unable to open a model.");
+        UpdateMRUList(QLatin1String(MruListNames::Cities), QFileInfo(cityURI).absoluteFilePath(), MruCitiesCount, true);
+        return nullptr;
+    }
+    if (!ReadyToAddDocument())
         return nullptr;
     ZylDocument* document = DocumentFactory();
     if (!document) {

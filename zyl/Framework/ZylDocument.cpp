@@ -127,7 +127,7 @@ ZylDocument::~ZylDocument()
         app->m_documents.removeAll(this);
 }
 
-void ZylDocument::criticalMessage(const QString& title, const QString& text) const
+void ZylDocument::criticalMessage(const QString& title, const QString& text)
 {
     if (ZylApplication* app = ZylApplication::Instance())
         app->ShowCriticalMessage(title, text);
@@ -175,6 +175,18 @@ bool ZylDocument::New(const api::NewCityModelConfig& config, const QString& data
 
 bool ZylDocument::Open(const QString& cityURI, const QString& credentials)
 {
+    if (!CanOpen(cityURI))
+        return false;
+    ZylApplication* app = ZylApplication::Instance();
+    m_city = app ? app->OpenCityModel(cityURI, credentials) : nullptr;
+    if (!m_city)
+        return false;
+    BindModel();
+    return true;
+}
+
+bool ZylDocument::CanOpen(const QString& cityURI)
+{
     const QString title = tr("Error Opening Document");
     const QString& path = cityURI;
     if (IsUncPath(path)) {
@@ -203,11 +215,6 @@ bool ZylDocument::Open(const QString& cityURI, const QString& credentials)
         }
         probeFile.close();
     }
-    ZylApplication* app = ZylApplication::Instance();
-    m_city = app ? app->OpenCityModel(path, credentials) : nullptr;
-    if (!m_city)
-        return false;
-    BindModel();
     return true;
 }
 
@@ -632,9 +639,10 @@ bool ZylDocument::DoScriptSelection(const QString& expression, QStringList& mess
     Progress progress(L"Applying filter-based selection...", 0, Progress::InterruptCancel);
     if (!m_selectionSet || !m_city)
         return false;
-    m_selectionSet->clear(-1);
 
-    int applied = 0;
+    // The filter is read and matched to the selectable classes first: a
+    // filter that does not parse, or fits no class, keeps the selection.
+    std::vector<short> applicable;
     std::wstring error;
     const std::wstring text = expression.toStdWString();
     VexaPtr<VexaFilter> filter;
@@ -649,24 +657,22 @@ bool ZylDocument::DoScriptSelection(const QString& expression, QStringList& mess
             const std::set<short> ordered(selectable.begin(), selectable.end());
             const vexa::DatabaseDef& schema = m_city->Db()->Schema();
             CollectMessages sink(messages);
-            for (const short classID : ordered) {
-                if (classID < 0 || classID >= schema.Count())
-                    continue;
-                if (!parser.IsFilterApplicable(schema[classID], sink))
-                    continue;
-                m_selectionSet->combineFilter(api::FeatureSet::Add, filter.get(), classID);
-                ++applied;
-            }
+            for (const short classID : ordered)
+                if (classID >= 0 && classID < schema.Count() && parser.IsFilterApplicable(schema[classID], sink))
+                    applicable.push_back(classID);
         },
         error);
     if (!ok) {
         messages.append(tr("Invalid VEXA expression: %1").arg(QString::fromStdWString(error), 0, QLatin1Char(' ')));
         return false;
     }
-    if (applied == 0) {
+    if (applicable.empty()) {
         messages.append(tr("No selectable feature classes where filter can be applied to."));
         return false;
     }
+    m_selectionSet->clear(-1);
+    for (const short classID : applicable)
+        m_selectionSet->combineFilter(api::FeatureSet::Add, filter.get(), classID);
     return true;
 }
 

@@ -83,6 +83,9 @@ public:
     // is the document's: a network path, a model file that is not readable
     // and writable, a resource folder that cannot be written.
     virtual bool Open(const QString& cityURI, const QString& credentials);
+    // The checks of Open on the file and its resource folder, with the same
+    // critical message, before any model is opened.
+    static bool CanOpen(const QString& cityURI);
     virtual const std::shared_ptr<ModelCity>& City() const;
     virtual QString Uri() const;
     virtual QString Name() const;
@@ -185,7 +188,7 @@ protected:
 private:
     void removeAllViewsNow();
     void unbindView(ZylView* view);
-    void criticalMessage(const QString& title, const QString& text) const;
+    static void criticalMessage(const QString& title, const QString& text);
 
     bool m_autoClose = true;
     std::shared_ptr<ModelCity> m_city;

@@ -331,13 +331,15 @@ ZylView::SkyReference ZylView::ResolveSkyTexture(const QString& reference, const
     } else {
         return SkyReference::Refused;
     }
-    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')))
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')))
         return SkyReference::Refused;
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
     const QString path = QDir::cleanPath(QDir(root).absoluteFilePath(name));
     // The texture must stay inside its folder once ".." parts are resolved.
     if (!path.startsWith(root + QLatin1Char('/')))
         return SkyReference::Refused;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return SkyReference::NoFolder;
     resolved = path;
     return QFileInfo(path).isFile() ? SkyReference::Resolved : SkyReference::Missing;
 }
@@ -368,6 +370,11 @@ void ZylView::LoadSky()
         ZYL_LOG_WARN(L"The sky texture reference leaves its folder and is not used: " << city.GetSkyTex().toStdWString());
         gc->ChangeSkyType(SkyType::None, std::wstring());
         return;
+    case SkyReference::NoFolder:
+        ZYL_LOG_WARN(L"The folder of the model's sky is not there; the view shows no sky: "
+                     << city.GetSkyTex().toStdWString());
+        gc->ChangeSkyType(SkyType::None, std::wstring());
+        return;
     }
 }
 
@@ -387,12 +394,13 @@ void ZylView::mouseMoveEvent(QMouseEvent* event)
     if (!m_crs)
         m_crs = std::make_shared<CRSHelper>(m_document->City(), GetGC());
     CRSHelper::Point hit;
-    if (m_crs->HitTest(event->pos().x(), event->pos().y(), hit, CRSHelper::UserTransform)) {
+    // Over the sky (or anything that is not the model) there is no point.
+    m_cursorKnown = m_crs->HitTest(event->pos().x(), event->pos().y(), hit, CRSHelper::UserTransform);
+    if (m_cursorKnown) {
         m_cursor = hit.user;
         ZylApplication* app = ZylApplication::Instance();
         if (app)
             m_cursor.z = UnitConverter::MetersToUnit(app->GetLengthUnit(), m_cursor.z);
-        m_cursorKnown = true;
     }
 }
 
@@ -443,6 +451,9 @@ void ZylView::SetSky(const QString& file, bool userSky)
     case SkyReference::Refused:
         ZYL_LOG_WARN(L"The sky texture name leaves its folder and is not used: " << file.toStdWString());
         skyOff();
+        return;
+    case SkyReference::NoFolder:
+        ZYL_LOG_WARN(L"The sky folder is not there; the sky is not changed: " << file.toStdWString());
         return;
     }
 }

@@ -181,6 +181,15 @@ void AtelioMainWindow::RegisterCommandActions()
         Register(region);
     }
     ui.menu_File_SendTo->setEnabled(!peers.isEmpty());
+    // Why the menu is off: no link, or no peer on it.
+    zyl::ZylApplication* linkApp = zyl::ZylApplication::Instance();
+    ui.menu_File_SendTo->menuAction()->setToolTip(
+        peers.isEmpty() ? (linkApp && linkApp->getHoplinkHandler()
+                               ? tr("No peer application is running on the application link.")
+                               : tr("The application link is off: switch it on in Edit > Preferences (General), "
+                                    "then start Plenvia again."))
+                        : QString());
+    ui.menu_File->setToolTipsVisible(true);
 
     for (QMenu* menu : {ui.menu_File, ui.menu_Edit, ui.menu_View, ui.menu_Window, ui.menu_Help})
         connect(menu, &QMenu::aboutToShow, this, &AtelioMainWindow::UpdateCommandActionsInWidget);
@@ -655,7 +664,8 @@ void AtelioMainWindow::UpdateQuickSearchCompletion()
 
 void AtelioMainWindow::FillQuickSearchCompletions(zyl::ZylDocument* document)
 {
-    const QString group = QStringLiteral("VEXA");
+    // The completions of the field's one search type.
+    const QString group = QStringLiteral("Feature");
     m_quickSearch->clearCompletions(group);
     const std::shared_ptr<zyl::ModelCity> city = document ? document->City() : nullptr;
     const std::shared_ptr<zyl::Database> db = city ? city->Db() : nullptr;

@@ -25,4 +25,9 @@ bool SmartCityUIWrapper::preprocessAppResources(const QString&)
 
 SmartCityUIWrapper::~SmartCityUIWrapper() = default;
 
+QWidget* SmartCityUIWrapper::createStyleRulesWidget(QWidget*)
+{
+    return nullptr;
+}
+
 } // namespace zyl

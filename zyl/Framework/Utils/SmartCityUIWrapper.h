@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace SmartCity::APIStyles {
 class StyleBase;
 }
@@ -51,6 +53,10 @@ public:
     // the folder (the resource data folder, ending with a separator); true
     // when that succeeded. Nothing to do by default: false.
     virtual bool preprocessAppResources(const QString& folder);
+
+    // The content of the Style Rules panel (the active document's style
+    // rules), or null when the library has none. The caller owns it.
+    virtual QWidget* createStyleRulesWidget(QWidget* parent);
 
     virtual ~SmartCityUIWrapper();
 
