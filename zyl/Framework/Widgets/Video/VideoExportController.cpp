@@ -2,6 +2,7 @@
 
 #include "GrafoView.h"
 #include "Utils/Async.h"
+#include "Utils/CursorOverride.h"
 #include "Widgets/Video/FrameClock.h"
 #include "Widgets/Video/VideoDialogRunner.h"
 #include "Widgets/Video/VideoExportDialog.h"
