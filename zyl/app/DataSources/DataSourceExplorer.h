@@ -209,6 +209,9 @@ public slots:
     void repopulateTree();
     void onPlacingFinished(zyl::Tool* tool);
     void onPlacingCanceled();
+    // "Configure Data Sources...": the user picks among all of the model's
+    // data sources, which are then selected and configured as the selection.
+    void onConfigurePickedDataSourcesAction();
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -226,6 +229,11 @@ private:
     // over the selection behind the progress title.
     void confirmAndRun(Operation operation, const QString& title, const QString& question, const QString& progress);
     void enableAction(const char* name, bool enabled);
+    // "Add File" and "Connect Database" work only on an open model; a
+    // disabled one says so in its tooltip.
+    void enableAdding();
+    // Every data source item of the tree, group by group.
+    QList<QTreeWidgetItem*> sourceItemsInTreeOrder() const;
     // Starts the placing of the configurations; false (and nothing changed)
     // when there is no view to place in or its tool stack refuses the tool.
     bool startPlacing(const std::vector<ConfigPtr>& configs);

@@ -16,6 +16,7 @@
 
 #include "DataImportConfig.h"
 #include "DataProviderRegistry.h"
+#include "OgrFileDataProvider.h"
 #include "RasterDataProvider.h"
 #include "VexaFileDataProvider.h"
 
@@ -200,8 +201,7 @@ TEST_F(DataSourceAdderTest, AGeoPackageWithoutGeometryGivesTheWarningAndNothing)
     ASSERT_TRUE(connecttest::Ogr2Ogr(folder, file, connecttest::PolygonCollection(QStringLiteral("p")),
                                      {QStringLiteral("-f"), QStringLiteral("GPKG"), QStringLiteral("-nlt"),
                                       QStringLiteral("NONE"), QStringLiteral("-nln"), QStringLiteral("table_only")}));
-    const auto provider = zyl::api::DataProviderRegistry::OgrFallbackProvider(L".gpkg");
-    ASSERT_TRUE(provider);
+    const auto provider = std::make_shared<zyl::api::OgrFileDataProvider>();
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
     zyltest::LogCapture log(zyl::LogLevel::Warn);

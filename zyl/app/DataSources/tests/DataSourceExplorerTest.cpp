@@ -324,22 +324,32 @@ TEST_F(DataSourceExplorerTest, DetailsShowTheCommonValuesOfTheSelectionAndMaskTh
 TEST_F(DataSourceExplorerTest, ActionsFollowTheSelection)
 {
     connectShapefiles();
-    makeExplorer();
     const char* names[] = {"CONFIGURE", "REMOVE", "RENAME", "REFRESH", "DELETE_FEATURES", "SELECT_FEATURES",
                            "RECONNECT_ACTION"};
-    // The layers of the geopackage are no file sources of their own; the
-    // shapefile sources are.
-    ASSERT_FALSE(explorer->configOf(item(QStringLiteral("buildings")))->isFileBased());
+    // A complete source on a database server: no file to reconnect.
+    const auto remote = std::make_shared<zyl::api::VexaDataImportConfig>(document->City().get());
+    remote->m_name = L"remote";
+    remote->m_connectionString = L"Username=ann; Password=x; Service=db.example:3306; DataStore=gis";
+    remote->m_srcProviderName = L"Tesmo.MySQL";
+    remote->m_srcFeatureClassName = L"gis:pts";
+    remote->m_srcCoordSys = L"UTM84-32N";
+    remote->m_targetClassName = L"Buildings";
+    remote->save();
+    makeExplorer();
+    // The layers of the GeoPackage (read through GDAL's own formats) and the
+    // shapefile sources are file sources; the server's is none.
+    ASSERT_TRUE(explorer->configOf(item(QStringLiteral("buildings")))->isFileBased());
     ASSERT_TRUE(explorer->configOf(item(QStringLiteral("houses")))->isFileBased());
+    ASSERT_FALSE(explorer->configOf(item(QStringLiteral("remote")))->isFileBased());
     const struct {
         QStringList selection;
         bool enabled[7];
     } rows[] = {
         {{}, {false, false, false, false, false, false, false}},
-        {{QStringLiteral("buildings")}, {true, true, true, true, true, true, false}},
+        {{QStringLiteral("buildings")}, {true, true, true, true, true, true, true}},
         {{QStringLiteral("houses")}, {true, true, true, true, true, true, true}},
-        {{QStringLiteral("buildings"), QStringLiteral("dem.tif")}, {true, true, false, true, true, true, false}},
-        {{QStringLiteral("houses"), QStringLiteral("buildings")}, {true, true, false, true, true, true, false}},
+        {{QStringLiteral("buildings"), QStringLiteral("dem.tif")}, {true, true, false, true, true, true, true}},
+        {{QStringLiteral("houses"), QStringLiteral("remote")}, {true, true, false, true, true, true, false}},
         {{QStringLiteral("houses"), QStringLiteral("loose")}, {true, true, false, false, false, false, true}},
     };
     for (const auto& row : rows) {
@@ -359,8 +369,9 @@ TEST_F(DataSourceExplorerTest, ActionsFollowTheSelection)
     group->setSelected(true);
     EXPECT_EQ(explorer->selectedDataSourceItems().size(), group->childCount());
     EXPECT_GE(group->childCount(), 2) << "the imported and the connected buildings";
-    EXPECT_EQ(explorer->dataSourceMenu()->actions().size(), 11);
-    EXPECT_EQ(explorer->emptySpaceMenu()->actions().size(), 2);
+    // Both menus also offer the choice of data sources to configure.
+    EXPECT_EQ(explorer->dataSourceMenu()->actions().size(), 12);
+    EXPECT_EQ(explorer->emptySpaceMenu()->actions().size(), 4);
 }
 
 TEST_F(DataSourceExplorerTest, MenusDoubleClickAndTheDetailsSwitch)
@@ -560,7 +571,9 @@ TEST_F(DataSourceExplorerTest, RefreshOfThreeWhoseSecondFailsWarnsOnceNamingItAn
     ASSERT_EQ(boxes.asked.size(), 1);
     EXPECT_EQ(boxes.asked[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes.asked[0].title, QStringLiteral("Data Source Failure"));
-    EXPECT_EQ(boxes.asked[0].details, QStringLiteral("Refresh failed for: lake\n"));
+    // The name, then why: the service's message naming the file.
+    EXPECT_EQ(boxes.asked[0].details, QStringLiteral("Refresh failed for: lake\n    no such file: ") + shp +
+                                          QStringLiteral("/water/water.shp\n"));
     EXPECT_EQ(dstest::Query(model, QStringLiteral("SELECT Name FROM DataSources WHERE DateOfImport IS NOT NULL AND "
                                                   "Name IN ('houses','lake','streets') ORDER BY Name")),
               (QStringList{QStringLiteral("houses"), QStringLiteral("streets")}));
