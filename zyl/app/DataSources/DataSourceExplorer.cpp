@@ -189,7 +189,9 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
             &DataSourceExplorer::onGroupByIndexChanged);
     connect(m_ui->comboShowStatus, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &DataSourceExplorer::onShowStatusIndexChanged);
-    connect(m_ui->btnAddFileDataSource, &QToolButton::triggered, this, &DataSourceExplorer::onAddFileAction);
+    // The menu's own signal: an entry triggered from the button's popup, as
+    // its default action or by a script reaches the slot once.
+    connect(m_addFileMenu, &QMenu::triggered, this, &DataSourceExplorer::onAddFileAction);
     // Before a provider was chosen a plain click offers the list; afterwards
     // it repeats the last one (its action is the button's default).
     connect(m_ui->btnAddFileDataSource, &QToolButton::clicked, this, [this] {
@@ -658,6 +660,26 @@ QTreeWidgetItem* DataSourceExplorer::groupItemFor(const api::DataImportConfig& c
 
 void DataSourceExplorer::selectDataSources(const std::set<int64_t>& ids)
 {
+    // Data sources stored on another thread just now (a background add)
+    // may not have been announced here yet: they are listed at once, and
+    // their announcement finds them listed.
+    bool listed = false;
+    for (int64_t id : ids) {
+        if (findConfig(id) || !m_model)
+            continue;
+        ConfigPtr config;
+        try {
+            config = m_model->getDataImportConfig(id);
+        } catch (const std::exception& e) {
+            ZYL_LOG_ERROR(L"The data source " << id << L" could not be read: " << e.what());
+        }
+        if (config) {
+            addDataSourceItem(config);
+            listed = true;
+        }
+    }
+    if (listed)
+        m_refreshTimer.start();
     if (m_refreshTimer.isActive()) {
         m_refreshTimer.stop();
         repopulateTree(false);

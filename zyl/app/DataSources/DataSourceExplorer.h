@@ -129,7 +129,8 @@ public:
     explicit DataSourceExplorer(QWidget* parent = nullptr);
     ~DataSourceExplorer() override;
 
-    // Runs a pending repopulation at once, then selects exactly the data
+    // Lists the data sources of the set that were stored but not announced
+    // yet, runs a pending repopulation at once, then selects exactly the data
     // source items whose ids are in the set (group items keep their state).
     void selectDataSources(const std::set<int64_t>& ids);
     // The data source items the selection means: a selected group stands

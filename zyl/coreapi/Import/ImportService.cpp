@@ -46,8 +46,9 @@ namespace fs = std::filesystem;
 
 // Data farther than this (metres) from the model's extent gets a warning.
 constexpr double kFarAway = 100000.0;
-// At most this many of the providers' messages make the cause of a failure.
-constexpr size_t kCauses = 3;
+// At most this many of the providers' messages make the cause of a failure:
+// the first says most, and the later ones differ with the providers asked.
+constexpr size_t kCauses = 1;
 
 // Paths go to the file system as UTF-8: a path made from wide text would be
 // converted in the "C" locale, which holds no letters beyond ASCII.
