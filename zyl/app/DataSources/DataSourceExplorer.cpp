@@ -816,16 +816,17 @@ void DataSourceExplorer::onAddFileAction(QAction* action)
 void DataSourceExplorer::enableAdding()
 {
     const bool open = m_model != nullptr;
-    m_ui->btnAddFileDataSource->setEnabled(open);
-    m_ui->btnAddDbDataSource->setEnabled(open);
-    m_addFileMenu->setEnabled(open);
-    // A disabled button says why; an enabled one what it does (the default
-    // entry's own text once one was chosen).
+    // A disabled entry says why; an enabled one what it does. The button
+    // follows its default entry once one was chosen.
     const QString closed = Tr("Open a model to add data sources to it");
-    if (QAction* last = m_ui->btnAddFileDataSource->defaultAction())
-        last->setToolTip(open ? Tr("Add file data source (%1)").arg(last->text()) : closed);
-    else
+    for (auto it = m_addFileProviders.constBegin(); it != m_addFileProviders.constEnd(); ++it) {
+        it.key()->setToolTip(open ? Tr("Add file data source (%1)").arg(it.key()->text()) : closed);
+        it.key()->setEnabled(open);
+    }
+    m_ui->btnAddFileDataSource->setEnabled(open);
+    if (!m_ui->btnAddFileDataSource->defaultAction())
         m_ui->btnAddFileDataSource->setToolTip(open ? Tr("Add file data source") : closed);
+    m_ui->btnAddDbDataSource->setEnabled(open);
     m_ui->btnAddDbDataSource->setToolTip(open ? Tr("Add database data source") : closed);
 }
 

@@ -10,7 +10,9 @@
 #include "CityDatabase.h"
 #include "DataImportConfig.h"
 #include "DataSource.h"
+#include "DataSourceConfigurationDlg.h"
 #include "DataSourceExplorer.h"
+#include "IDataProvider.h"
 #include "LogCapture.h"
 #include "LoginDialog.h"
 #include "Model/ModelCity.h"
@@ -828,6 +830,88 @@ TEST_F(DataSourceExplorerTest, TheDockDraws)
     }
     EXPECT_FALSE(explorer->addFileMenu()->actions().isEmpty()) << "the file providers";
     EXPECT_EQ(explorer->addFileMenu()->actions().size(), explorer->addFileProviders().size());
+}
+
+
+TEST_F(DataSourceExplorerTest, AddFileRepeatsTheLastEntryAndBothAddButtonsNeedAModel)
+{
+    explorer = std::make_unique<DataSourceExplorer>();
+    explorer->onDocumentActivated(nullptr);
+    Ui_DataSourceExplorer& ui = explorer->form();
+    const QString closed = QStringLiteral("Open a model to add data sources to it");
+    // Without a model neither can work: disabled, saying why.
+    EXPECT_FALSE(ui.btnAddFileDataSource->isEnabled());
+    EXPECT_FALSE(ui.btnAddDbDataSource->isEnabled());
+    EXPECT_EQ(ui.btnAddFileDataSource->toolTip(), closed);
+    EXPECT_EQ(ui.btnAddDbDataSource->toolTip(), closed);
+    explorer->onDocumentActivated(document);
+    EXPECT_TRUE(ui.btnAddFileDataSource->isEnabled());
+    EXPECT_TRUE(ui.btnAddDbDataSource->isEnabled());
+    EXPECT_EQ(ui.btnAddDbDataSource->toolTip(), QStringLiteral("Add database data source"));
+
+    QStringList chosen;
+    DataSourceExplorer::hooks().addFile = [&](DataSourceExplorer&, QAction*, const DataSourceExplorer::ProviderPtr& p) {
+        chosen << (p ? QString::fromWCharArray(p->getName()) : QStringLiteral("(none)"));
+    };
+    // Every vector format GDAL reads as files has its entry.
+    QAction* vector = explorer->addFileMenu()->findChild<QAction*>(QStringLiteral("AddFile.Tesmo_OGR"));
+    ASSERT_NE(vector, nullptr);
+    EXPECT_EQ(vector->text(), QStringLiteral("Vector Files"));
+    QAction* shp = explorer->addFileMenu()->findChild<QAction*>(QStringLiteral("AddFile.Tesmo_SHP"));
+    ASSERT_NE(shp, nullptr);
+    shp->trigger();
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("Tesmo.SHP")});
+    EXPECT_EQ(ui.btnAddFileDataSource->defaultAction(), shp);
+    // A plain click repeats it; another entry becomes the next default.
+    ui.btnAddFileDataSource->click();
+    EXPECT_EQ(chosen, (QStringList{QStringLiteral("Tesmo.SHP"), QStringLiteral("Tesmo.SHP")}));
+    vector->trigger();
+    ui.btnAddFileDataSource->click();
+    EXPECT_EQ(chosen.mid(2), (QStringList{QStringLiteral("Tesmo.OGR"), QStringLiteral("Tesmo.OGR")}));
+    EXPECT_EQ(ui.btnAddFileDataSource->toolTip(), QStringLiteral("Add file data source (Vector Files)"));
+    // The model goes: disabled again, the last entry kept for later.
+    explorer->onDocumentActivated(nullptr);
+    EXPECT_FALSE(ui.btnAddFileDataSource->isEnabled());
+    EXPECT_EQ(ui.btnAddFileDataSource->toolTip(), closed);
+    ui.btnAddFileDataSource->click();
+    EXPECT_EQ(chosen.size(), 4) << "a disabled button adds nothing";
+}
+
+TEST_F(DataSourceExplorerTest, ConfigureDataSourcesPicksAmongAllAndConfiguresThePickedOnes)
+{
+    connectShapefiles();
+    makeExplorer();
+    QAction* pick = action("CONFIGURE_DATA_SOURCES");
+    ASSERT_NE(pick, nullptr);
+    EXPECT_TRUE(explorer->dataSourceMenu()->actions().contains(pick));
+    EXPECT_TRUE(explorer->emptySpaceMenu()->actions().contains(pick));
+    EXPECT_TRUE(pick->isEnabled()) << "the model has data sources";
+    QStringList offered;
+    zyl::DataSourceConfigurationDlg::pickHook = [&](const zyl::DataSourceConfigurationDlg::ConfigList& all,
+                                                    QWidget*) {
+        zyl::DataSourceConfigurationDlg::ConfigList houses;
+        for (const auto& config : all) {
+            offered << QString::fromStdWString(config->m_name);
+            if (config->m_name == L"houses")
+                houses.push_back(config);
+        }
+        return houses;
+    };
+    QStringList configured;
+    DataSourceExplorer::hooks().configure = [&](DataSourceExplorer& dock) {
+        for (const auto& config : dock.selectedConfigs())
+            configured << QString::fromStdWString(config->m_name);
+    };
+    select({QStringLiteral("loose")});
+    pick->trigger();
+    zyl::DataSourceConfigurationDlg::pickHook = nullptr;
+    offered.sort();
+    QStringList all;
+    for (QTreeWidgetItem* source : sourceItems())
+        all << source->text(0);
+    all.sort();
+    EXPECT_EQ(offered, all) << "every data source of the model is offered";
+    EXPECT_EQ(configured, QStringList{QStringLiteral("houses")}) << "the picked one is configured, as the selection";
 }
 
 } // namespace
