@@ -20,6 +20,7 @@
 #include "SelectDataSourceDlg.h"
 #include "Utils/SelectionSet.h"
 #include "VexaDataImportConfig.h"
+#include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "ui_DataSourceExplorer.h"
 #include "ui_LoginDialog.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QThread>
+#include <QTimer>
 
 #include <deque>
 #include <map>
@@ -912,6 +914,59 @@ TEST_F(DataSourceExplorerTest, ConfigureDataSourcesPicksAmongAllAndConfiguresThe
     all.sort();
     EXPECT_EQ(offered, all) << "every data source of the model is offered";
     EXPECT_EQ(configured, QStringList{QStringLiteral("houses")}) << "the picked one is configured, as the selection";
+}
+
+
+// The pictures of what the dock offers for adding and configuring: the dock
+// without a model, the Add File menu and the Configure Data Sources list.
+// Saved to PLENVIA_DIALOG_SHOTS when set.
+TEST_F(DataSourceExplorerTest, TheAddingAndChoosingPartsDraw)
+{
+    const QString shots = QString::fromLocal8Bit(qgetenv("PLENVIA_DIALOG_SHOTS"));
+    auto save = [&](const QPixmap& picture, const char* name) {
+        EXPECT_FALSE(picture.isNull()) << name;
+        if (!shots.isEmpty())
+            picture.save(shots + QLatin1Char('/') + QLatin1String(name));
+    };
+    explorer = std::make_unique<DataSourceExplorer>();
+    explorer->onDocumentActivated(nullptr);
+    explorer->resize(505, 420);
+    explorer->show();
+    QApplication::processEvents();
+    save(explorer->grab(), "data-sources-no-model.png");
+    EXPECT_FALSE(explorer->form().btnAddFileDataSource->isEnabled());
+
+    connectShapefiles();
+    makeExplorer();
+    explorer->show();
+    QMenu* menu = explorer->addFileMenu();
+    menu->popup(explorer->mapToGlobal(QPoint(20, 60)));
+    QApplication::processEvents();
+    save(menu->grab(), "add-file-menu.png");
+    QStringList entries;
+    for (QAction* entry : menu->actions())
+        entries << entry->text();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Vector Files"))) << entries.join(',').toStdString();
+    menu->hide();
+
+    // The real list of "Configure Data Sources...", pictured and cancelled.
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    ASSERT_NE(app, nullptr);
+    const bool dialogs = app->IsUseDialogsEnabled();
+    app->SetUseDialogsEnabled(true);
+    bool pictured = false;
+    QTimer::singleShot(300, [&] {
+        QWidget* list = QApplication::activeModalWidget();
+        if (!list)
+            return;
+        save(list->grab(), "configure-data-sources.png");
+        pictured = list->objectName() == QStringLiteral("DataSourcePickDialog");
+        list->close();
+    });
+    action("CONFIGURE_DATA_SOURCES")->trigger();
+    app->SetUseDialogsEnabled(dialogs);
+    EXPECT_TRUE(pictured);
+
 }
 
 } // namespace

@@ -144,6 +144,14 @@ TEST_F(VectorPagesTest, TheCommonPageShowsTheGroupsAndPropertiesOfEachClassType)
         EXPECT_EQ(Describe(*page.form().lifespan, manager), (QStringList{"CreationDate", "TerminationDate"}));
         EXPECT_EQ(Describe(*page.form().style, manager), c.style);
         EXPECT_EQ(Describe(*page.form().specific, manager), c.specific);
+        const QString shots = QString::fromLocal8Bit(qgetenv("PLENVIA_DIALOG_SHOTS"));
+        if (!shots.isEmpty() && (c.type == 201 || c.type == 205)) {
+            page.resize(420, 360);
+            page.show();
+            QApplication::processEvents();
+            page.grab().save(shots + QStringLiteral("/common-page-%1.png").arg(c.type));
+            page.hide();
+        }
         // Every attribute offered is a column of the class in the model
         // made from the schema template the program ships.
         const std::shared_ptr<zyl::Database> db = zyl::ModelCity::GetActiveCityDb();
