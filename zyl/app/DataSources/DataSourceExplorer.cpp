@@ -490,12 +490,7 @@ void DataSourceExplorer::onDataSourceChanged(qint64 id, int change)
     case api::CoreCityModel::DataSourceAdded: {
         if (findConfig(id) || !m_model)
             return;
-        ConfigPtr config;
-        try {
-            config = m_model->getDataImportConfig(id);
-        } catch (const std::exception& e) {
-            ZYL_LOG_ERROR(L"The data source " << id << L" could not be read: " << e.what());
-        }
+        const ConfigPtr config = readConfig(id);
         if (!config)
             return;
         addDataSourceItem(config);
@@ -507,14 +502,7 @@ void DataSourceExplorer::onDataSourceChanged(qint64 id, int change)
         QTreeWidgetItem* item = findItem(id);
         if (!item)
             return;
-        ConfigPtr config;
-        if (change == api::CoreCityModel::DataSourceChanged && m_model) {
-            try {
-                config = m_model->getDataImportConfig(id);
-            } catch (const std::exception& e) {
-                ZYL_LOG_ERROR(L"The data source " << id << L" could not be read: " << e.what());
-            }
-        }
+        const ConfigPtr config = change == api::CoreCityModel::DataSourceChanged ? readConfig(id) : nullptr;
         if (config) {
             m_itemMap[item] = config;
         } else {
@@ -531,6 +519,18 @@ void DataSourceExplorer::onDataSourceChanged(qint64 id, int change)
         ZYL_LOG_ERROR(L"DataSourceExplorer::onDataSourceChanged(): Invalid change type.");
         return;
     }
+}
+
+DataSourceExplorer::ConfigPtr DataSourceExplorer::readConfig(int64_t id) const
+{
+    if (!m_model)
+        return nullptr;
+    try {
+        return m_model->getDataImportConfig(id);
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"The data source " << id << L" could not be read: " << e.what());
+    }
+    return nullptr;
 }
 
 void DataSourceExplorer::addDataSourceItem(const ConfigPtr& config)
@@ -667,13 +667,7 @@ void DataSourceExplorer::selectDataSources(const std::set<int64_t>& ids)
     for (int64_t id : ids) {
         if (findConfig(id) || !m_model)
             continue;
-        ConfigPtr config;
-        try {
-            config = m_model->getDataImportConfig(id);
-        } catch (const std::exception& e) {
-            ZYL_LOG_ERROR(L"The data source " << id << L" could not be read: " << e.what());
-        }
-        if (config) {
+        if (const ConfigPtr config = readConfig(id)) {
             addDataSourceItem(config);
             listed = true;
         }

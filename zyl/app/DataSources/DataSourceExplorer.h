@@ -230,6 +230,9 @@ private:
     // over the selection behind the progress title.
     void confirmAndRun(Operation operation, const QString& title, const QString& question, const QString& progress);
     void enableAction(const char* name, bool enabled);
+    // A new configuration read from the model's record of the id; empty
+    // when there is none (a failure is logged).
+    ConfigPtr readConfig(int64_t id) const;
     // "Add File" and "Connect Database" work only on an open model; a
     // disabled one says so in its tooltip.
     void enableAdding();

@@ -63,5 +63,22 @@ public:
     virtual bool readsSourceSystem() const { return true; }
 };
 
+// A kind made of one configuration class (with its static PROVIDER_GUID)
+// and the provider classes that make its configurations; the kinds with
+// rules of their own derive from it.
+template <class Config, class... Providers>
+class BasicImportKind : public ImportKind {
+public:
+    const wchar_t* key() const override { return Config::PROVIDER_GUID(); }
+    std::shared_ptr<DataImportConfig> createConfig(const CoreCityModel* model) const override
+    {
+        return std::make_shared<Config>(model);
+    }
+    std::vector<std::shared_ptr<IDataProvider>> createProviders() const override
+    {
+        return {std::make_shared<Providers>()...};
+    }
+};
+
 } // namespace api
 } // namespace zyl

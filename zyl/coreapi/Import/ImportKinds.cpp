@@ -2,8 +2,10 @@
 
 #include "DataImportConfig.h"
 #include "ImportKind.h"
-#include "LandXmlImportKind.h"
-#include "RasterImportKind.h"
+#include "LandXmlDataImportConfig.h"
+#include "LandXmlDataProvider.h"
+#include "RasterDataImportConfig.h"
+#include "RasterDataProvider.h"
 #include "VectorImportKind.h"
 #include "YbxImportKind.h"
 #include "ZylicImportKind.h"
@@ -22,8 +24,11 @@ std::vector<std::shared_ptr<const ImportKind>> BuiltIn()
     return {
         std::make_shared<VectorImportKind>(),
         std::make_shared<YbxImportKind>(),
-        std::make_shared<RasterImportKind>(),
-        std::make_shared<LandXmlImportKind>(),
+        // Rasters and elevation grids: the provider groups the files of one
+        // mosaic and sets each configuration for textures or the surface.
+        std::make_shared<BasicImportKind<RasterDataImportConfig, RasterDataProvider>>(),
+        // LandXML: one configuration per content kind of a file.
+        std::make_shared<BasicImportKind<LandXmlDataImportConfig, LandXmlDataProvider>>(),
         std::make_shared<ZylicImportKind>(),
     };
 }

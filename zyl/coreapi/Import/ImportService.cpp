@@ -141,21 +141,25 @@ double BoxDistance(const BBox<2, double>& a, const BBox<2, double>& b, double me
     return std::hypot(dx, dy) * metresPerUnit;
 }
 
-std::wstring FirstSourceFile(const DataImportConfig& config)
+// The source files of a file-based configuration, in its order.
+std::vector<std::wstring> SourceFiles(const DataImportConfig& config)
 {
-    if (!config.isFileBased())
-        return std::wstring();
-    std::vector<std::wstring> files;
     struct Texts : IEnumerate<const wchar_t*> {
-        std::vector<std::wstring>* out;
+        std::vector<std::wstring> paths;
         bool operator()(const wchar_t* const& text) override
         {
-            out->emplace_back(text ? text : L"");
+            paths.emplace_back(text ? text : L"");
             return true;
         }
     } texts;
-    texts.out = &files;
-    config.getSourceFiles(texts);
+    if (config.isFileBased())
+        config.getSourceFiles(texts);
+    return texts.paths;
+}
+
+std::wstring FirstSourceFile(const DataImportConfig& config)
+{
+    const std::vector<std::wstring> files = SourceFiles(config);
     return files.empty() ? std::wstring() : files.front();
 }
 
@@ -302,18 +306,9 @@ ImportService::Connected ImportService::connect(CoreCityModel& model, const std:
             });
             // A file that no configuration reads gave nothing.
             std::set<std::wstring> used;
-            for (const ConfigPtr& config : made) {
-                struct Files : IEnumerate<const wchar_t*> {
-                    std::set<std::wstring>* out;
-                    bool operator()(const wchar_t* const& text) override
-                    {
-                        out->insert(text ? text : L"");
-                        return true;
-                    }
-                } sourceFiles;
-                sourceFiles.out = &used;
-                config->getSourceFiles(sourceFiles);
-            }
+            for (const ConfigPtr& config : made)
+                for (const std::wstring& path : SourceFiles(*config))
+                    used.insert(path);
             const std::wstring cause = causes.text();
             for (const std::wstring& member : members)
                 if (!used.count(member))
@@ -378,21 +373,10 @@ std::wstring ImportService::label(const DataImportConfig& config)
 std::wstring ImportService::problem(const DataImportConfig& config) const
 {
     const std::wstring source = label(config);
-    if (config.isFileBased()) {
-        struct Files : IEnumerate<const wchar_t*> {
-            std::vector<std::wstring> paths;
-            bool operator()(const wchar_t* const& text) override
-            {
-                paths.emplace_back(text ? text : L"");
-                return true;
-            }
-        } files;
-        config.getSourceFiles(files);
-        for (const std::wstring& path : files.paths) {
-            const std::wstring problem = fileProblem(path);
-            if (!problem.empty())
-                return problem;
-        }
+    for (const std::wstring& path : SourceFiles(config)) {
+        const std::wstring problem = fileProblem(path);
+        if (!problem.empty())
+            return problem;
     }
     if (config.m_targetClassName.empty())
         return L"no feature class of the model fits " + source + L": name one";

@@ -1,20 +1,12 @@
 #include "VectorImportKind.h"
 
 #include "OgrFileDataProvider.h"
-#include "VexaDataImportConfig.h"
 #include "VexaFileDataProvider.h"
 
 #include <initializer_list>
 
 namespace zyl {
 namespace api {
-
-const wchar_t* VectorImportKind::key() const { return VexaDataImportConfig::PROVIDER_GUID(); }
-
-std::shared_ptr<DataImportConfig> VectorImportKind::createConfig(const CoreCityModel* model) const
-{
-    return std::make_shared<VexaDataImportConfig>(model);
-}
 
 std::vector<std::shared_ptr<IDataProvider>> VectorImportKind::createProviders() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportKind.h"
+#include "VexaDataImportConfig.h"
 
 namespace zyl {
 namespace api {
@@ -10,10 +11,8 @@ namespace api {
 // installed GDAL reads as files, each layer mapped by its names (the class
 // named like the layer, or one its name hints at, and the attributes named
 // like the class's columns).
-class PVCOREAPI_EXPORT VectorImportKind : public ImportKind {
+class PVCOREAPI_EXPORT VectorImportKind : public BasicImportKind<VexaDataImportConfig> {
 public:
-    const wchar_t* key() const override;
-    std::shared_ptr<DataImportConfig> createConfig(const CoreCityModel* model) const override;
     std::vector<std::shared_ptr<IDataProvider>> createProviders() const override;
     void prepare(DataImportConfig& config, const ImportOptions& options) const override;
 };

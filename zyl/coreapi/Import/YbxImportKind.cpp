@@ -1,8 +1,6 @@
 #include "YbxImportKind.h"
 
 #include "VexaDataImportConfig.h"
-#include "YbxDataImportConfig.h"
-#include "YbxDataProvider.h"
 
 #include "CityDatabase.h"
 #include "SRSCoordSys.h"
@@ -11,18 +9,6 @@
 
 namespace zyl {
 namespace api {
-
-const wchar_t* YbxImportKind::key() const { return YbxDataImportConfig::PROVIDER_GUID(); }
-
-std::shared_ptr<DataImportConfig> YbxImportKind::createConfig(const CoreCityModel* model) const
-{
-    return std::make_shared<YbxDataImportConfig>(model);
-}
-
-std::vector<std::shared_ptr<IDataProvider>> YbxImportKind::createProviders() const
-{
-    return {std::make_shared<YbxDataProvider>()};
-}
 
 void YbxImportKind::prepare(DataImportConfig& config, const ImportOptions& options) const
 {

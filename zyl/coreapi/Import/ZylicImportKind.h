@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ImportKind.h"
+#include "ZylicDataImportConfig.h"
+#include "ZylicDataProvider.h"
 
 namespace zyl {
 namespace api {
@@ -8,11 +10,8 @@ namespace api {
 // Exchange files (".pvx", "ZYL_ZYLIC_CFG"): one configuration per table, its
 // class by the table and its attributes mapped by the exchange format's
 // names, then by the names of the class's columns.
-class PVCOREAPI_EXPORT ZylicImportKind : public ImportKind {
+class PVCOREAPI_EXPORT ZylicImportKind : public BasicImportKind<ZylicDataImportConfig, ZylicDataProvider> {
 public:
-    const wchar_t* key() const override;
-    std::shared_ptr<DataImportConfig> createConfig(const CoreCityModel* model) const override;
-    std::vector<std::shared_ptr<IDataProvider>> createProviders() const override;
     void prepare(DataImportConfig& config, const ImportOptions& options) const override;
 };
 
