@@ -630,7 +630,7 @@ TEST(CityObjectGenerator, ConcurrentRunsGiveWhatOneThreadGives)
 TEST(CityObjectGenerator, StyleAndSizeColumnsOfTheSchemaAreRead)
 {
     ObjectModel model(Plane, {{"Markups", "  column Color String\n  column HeightOffset Double\n"},
-                              {"Barriers", "  column Height Double\n  column Thickness Double\n"}});
+                              {"Barriers", "  column Thickness Double\n"}});
     model.insert(L"Markups", Polygon({{20, 20}, {30, 20}, {30, 30}}), [](zyl::CityObject& o) {
         o.setValue(L"Color", L"#FF0000");
         o.setValue(L"HeightOffset", 2.0);

@@ -32,6 +32,14 @@ const wchar_t* const kFilePrefix = L"File=";
 // The name of the configuration string in the credential cache.
 const wchar_t* const kConfigSecret = L"configuration";
 const wchar_t* const kDefaultFilePrefix = L"DefaultFileLocation=";
+const wchar_t* const kOgrProvider = L"Tesmo.OGR";
+
+// A file read through one of GDAL's formats: its connection string is the
+// path, no list of names and values.
+bool IsPlainOgrPath(const std::wstring& provider, const std::wstring& connection)
+{
+    return provider == kOgrProvider && !connection.empty() && connection.find(L'=') == std::wstring::npos;
+}
 
 // The path between the double quotes after the file prefix: [begin, end)
 // in the connection string; false when the string has no such path.
@@ -202,11 +210,22 @@ const wchar_t* VexaDataImportConfig::detectCoordSysWktInSource() const
 bool VexaDataImportConfig::isFileBased() const
 {
     return StringUtils::StartsWith(m_connectionString, kFilePrefix, true) ||
-           StringUtils::StartsWith(m_connectionString, kDefaultFilePrefix, true);
+           StringUtils::StartsWith(m_connectionString, kDefaultFilePrefix, true) ||
+           IsPlainOgrPath(m_srcProviderName, m_connectionString);
+}
+
+std::wstring VexaDataImportConfig::sourceLayer() const
+{
+    const size_t colon = m_srcFeatureClassName.rfind(L':');
+    return colon == std::wstring::npos ? m_srcFeatureClassName : m_srcFeatureClassName.substr(colon + 1);
 }
 
 void VexaDataImportConfig::getSourceFiles(IEnumerate<const wchar_t*>& sink) const
 {
+    if (IsPlainOgrPath(m_srcProviderName, m_connectionString)) {
+        sink(m_connectionString.c_str());
+        return;
+    }
     size_t begin = 0, end = 0;
     if (!PathSpan(m_connectionString, begin, end))
         return;
@@ -219,6 +238,10 @@ void VexaDataImportConfig::setSourceFiles(IEnumeration<const wchar_t*>& files)
     const wchar_t* first = nullptr;
     if (!files.next(first) || !first)
         return;
+    if (IsPlainOgrPath(m_srcProviderName, m_connectionString)) {
+        m_connectionString = first;
+        return;
+    }
     size_t begin = 0, end = 0;
     if (!PathSpan(m_connectionString, begin, end))
         return;

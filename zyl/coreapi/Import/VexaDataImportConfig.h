@@ -26,7 +26,8 @@ namespace api {
 //
 // For file sources the connection string begins with "File=" or
 // "DefaultFileLocation=", then the path between double quotes, then further
-// parameters.
+// parameters; for files read through GDAL's own formats ("Tesmo.OGR") it is
+// the file's path alone.
 struct PVCOREAPI_EXPORT VexaDataImportConfig : DataImportConfig {
     enum ZHandling : int32_t { KeepZ = 0, IgnoreZ = 1, ReplaceZ = 2 };
 
@@ -58,6 +59,8 @@ struct PVCOREAPI_EXPORT VexaDataImportConfig : DataImportConfig {
     bool isComplete() const override;
     bool sourceAvailable() const override;
     const wchar_t* detectCoordSysWktInSource() const override;
+    // The source class without its schema.
+    std::wstring sourceLayer() const override;
     bool isFileBased() const override;
     void getSourceFiles(IEnumerate<const wchar_t*>& sink) const override;
     void setSourceFiles(IEnumeration<const wchar_t*>& files) override;

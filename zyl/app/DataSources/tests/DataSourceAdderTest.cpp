@@ -16,6 +16,7 @@
 
 #include "DataImportConfig.h"
 #include "DataProviderRegistry.h"
+#include "OgrFileDataProvider.h"
 #include "RasterDataProvider.h"
 #include "VexaDataImportConfig.h"
 #include "VexaFileDataProvider.h"
@@ -213,8 +214,7 @@ TEST_F(DataSourceAdderTest, AGeoPackageWithoutGeometryGivesTheWarningAndNothing)
     ASSERT_TRUE(connecttest::Ogr2Ogr(folder, file, connecttest::PolygonCollection(QStringLiteral("p")),
                                      {QStringLiteral("-f"), QStringLiteral("GPKG"), QStringLiteral("-nlt"),
                                       QStringLiteral("NONE"), QStringLiteral("-nln"), QStringLiteral("table_only")}));
-    const auto provider = zyl::api::DataProviderRegistry::OgrFallbackProvider(L".gpkg");
-    ASSERT_TRUE(provider);
+    const auto provider = std::make_shared<zyl::api::OgrFileDataProvider>();
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
     zyltest::LogCapture log(zyl::LogLevel::Warn);
@@ -363,6 +363,52 @@ TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeConnectsOneVectorFile)
     QStringList stored = connecttest::StoredDataSourceNames(modelFile);
     stored.sort();
     EXPECT_EQ(stored, (QStringList{"meadows", "ponds"}));
+    zyl::ConnectDataSourceDlg reset(nullptr, nullptr);
+    reset.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Oracle);
+}
+
+TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeTakesAnyFileAndSaysWhyOneGivesNothing)
+{
+    // Without a provider of its own the File type lists every file kind.
+    const QString filter = zyl::FileConnectionWidget::anyFileFilter();
+    for (const char* pattern : {"*.gpkg", "*.geojson", "*.shp", "*.tif", "*.xml", "*.obj", "*.pvx"})
+        EXPECT_TRUE(filter.contains(QLatin1String(pattern))) << pattern << " in " << filter.toStdString();
+    const QString raster = folder + QStringLiteral("/heights.tif");
+    ASSERT_EQ(connecttest::Run(QStringLiteral("gdal_create"),
+                               {"-of", "GTiff", "-outsize", "10", "10", "-bands", "1", "-ot", "Float32", "-burn",
+                                "120", "-a_srs", "EPSG:4326", "-a_ullr", "7.0", "47.1", "7.1", "47.0", raster}),
+              0);
+    const QString notes = folder + QStringLiteral("/notes.unknown");
+    QFile text(notes);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no data\n");
+    text.close();
+    DataSourceAdder adder(nullptr);
+    adder.setModel(model);
+    QString path;
+    DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
+        dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::File);
+        auto* widget =
+            static_cast<zyl::FileConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::File));
+        widget->form().leFilePath->setText(path);
+        return int(QDialog::Accepted);
+    };
+    path = raster;
+    const DataSourceAdder::ConfigList added = adder.addDatabase();
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(QString::fromWCharArray(added[0]->providerGuid()), QStringLiteral("ZYL_RASTER_CFG"));
+    EXPECT_EQ(QString::fromStdWString(added[0]->m_targetClassName), QStringLiteral("TerrainSurfaces"));
+    std::vector<zyl::AppMessageBox::Request> asked;
+    zyl::AppMessageBox::hook = [&](const zyl::AppMessageBox::Request& request) {
+        asked.push_back(request);
+        return QMessageBox::Ok;
+    };
+    path = notes;
+    EXPECT_TRUE(adder.addDatabase().isEmpty());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, QStringLiteral("No data sources found for import."));
+    EXPECT_TRUE(asked[0].details.startsWith(QStringLiteral("nothing to import from ") + notes))
+        << asked[0].details.toStdString();
     zyl::ConnectDataSourceDlg reset(nullptr, nullptr);
     reset.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Oracle);
 }
