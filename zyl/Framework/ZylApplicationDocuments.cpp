@@ -14,6 +14,7 @@
 #include "CityDatabase.h"
 #include "DbPool.h"
 #include "Layer.h"
+#include "Log.h"
 #include "NewCityModelConfig.h"
 
 #include <QApplication>
@@ -365,8 +366,10 @@ ToolTip* ZylApplication::ToolTipFactory(const QString& text, BalloonInfo::Contro
 
 int ZylApplication::AskUser(int icon, const QString& title, const QString& text, int buttons, int defaultButton)
 {
-    if (!CanShowDialogs())
+    if (!CanShowDialogs()) {
+        ZYL_LOG_INFO((title + QStringLiteral(": ") + text).toStdWString());
         return defaultButton;
+    }
     QMessageBox box(static_cast<QMessageBox::Icon>(icon), title, text,
                     static_cast<QMessageBox::StandardButtons>(buttons), MainWindow());
     box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
