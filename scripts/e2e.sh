@@ -21,6 +21,9 @@
 #   // e2e-expect-error: TEXT    the run must log a "JavaScript error" with
 #                                TEXT and have TEXT on standard error
 #   // e2e-never-printed: TEXT   the run must not log "JavaScript output: TEXT"
+#   // e2e-before: COMMAND       before the run, a shell command (OUT, E2EDIR
+#                                and E2ECITY replaced) that must succeed:
+#                                files a script cannot make (FIFOs, links)
 #   // e2e-check: COMMAND        after the run, a shell command (OUT replaced)
 #                                that must succeed: checks of the files the
 #                                script wrote that a script cannot make
@@ -114,6 +117,18 @@ for script in "${scripts[@]}"; do
     environment+=("${variable//OUT/$out}")
   done < <(header "$script" env)
 
+  before_failed=
+  while IFS= read -r before; do
+    [ -z "$before" ] && continue
+    before=${before//OUT/$out}
+    before=${before//E2EDIR/$e2edir}
+    if [[ $before == *E2ECITY* ]]; then
+      city || exit 2
+      before=${before//E2ECITY/$citydir/city.sqlite}
+    fi
+    bash -c "$before" >>"$work/before" 2>&1 || before_failed="$before"
+  done < <(header "$script" before)
+
   start=$(date +%s)
   env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "${environment[@]}" \
     timeout "$limit" "$xvfb" \
@@ -123,6 +138,9 @@ for script in "${scripts[@]}"; do
   log=$(find "$work/data" -name 'plenvia.log' -print -quit)
 
   problems=()
+  if [ -n "$before_failed" ]; then
+    problems+=("preparation failed: $before_failed")
+  fi
   if [ "$status" -eq 124 ]; then
     problems+=("did not end within $limit s")
   elif [ "$status" -ne 0 ]; then
@@ -158,6 +176,7 @@ for script in "${scripts[@]}"; do
     echo "FAIL $name (${seconds} s): $(IFS=';'; echo "${problems[*]}")"
     echo "--- standard output"; cat "$work/stdout"
     echo "--- standard error"; cat "$work/stderr"
+    if [ -f "$work/before" ]; then echo "--- preparation"; cat "$work/before"; fi
     if [ -f "$work/checks" ]; then echo "--- checks"; cat "$work/checks"; fi
     if [ -n "$log" ]; then echo "--- log"; tail -n 40 "$log"; fi
     echo "(kept in $work)"

@@ -5,6 +5,7 @@
 #include "ZylApplication.h"
 
 #include "FrameworkConstants.h"
+#include "Model/DamagedModelFile.h"
 #include "Model/ModelCity.h"
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
@@ -177,34 +178,38 @@ ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString&
         qDebug("Error: Unable to create a document instance.");
         return nullptr;
     }
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-
     QString path = cityURI;
     ZylDocument* result = nullptr;
-    try {
-        if (document->Open(cityURI, credentials) && AddDocument(document)) {
-            emit DocumentOpen(document);
-            path = document->Uri();
-            result = document;
-            // A model whose database holds no layer was never generated.
-            const std::shared_ptr<ModelCity>& city = document->City();
-            Layer layer(city->Db());
-            if (layer.isValid() && layer.queryIsEmpty(nullptr))
-                city->Generate(nullptr, false, false);
+    {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        try {
+            if (document->Open(cityURI, credentials) && AddDocument(document)) {
+                emit DocumentOpen(document);
+                path = document->Uri();
+                result = document;
+                // A model whose database holds no layer was never generated.
+                const std::shared_ptr<ModelCity>& city = document->City();
+                Layer layer(city->Db());
+                if (layer.isValid() && layer.queryIsEmpty(nullptr))
+                    city->Generate(nullptr, false, false);
+            }
+        } catch (...) {
+            if (!result)
+                delete document;
+            throw;
         }
-    } catch (...) {
-        if (!result)
-            delete document;
-        throw;
     }
     if (!result) {
         qDebug("Error: Unable to open a model.");
         delete document;
     }
     UpdateMRUList(QLatin1String(MruListNames::Cities), QFileInfo(path).absoluteFilePath(), MruCitiesCount, !result);
+    // What the opening found damaged among the model's own files, in one
+    // message once the model is open.
+    DamagedModelFile::TellUser();
     return result;
 }
 

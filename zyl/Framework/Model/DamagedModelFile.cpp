@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSet>
+#include <QStringList>
+#include <QTimer>
 
 namespace zyl {
 
@@ -20,6 +22,13 @@ QSet<QString>& Unmovable()
 {
     static QSet<QString> paths;
     return paths;
+}
+
+// What the user has yet to be told, one paragraph group per file.
+QStringList& Pending()
+{
+    static QStringList notices;
+    return notices;
 }
 
 QString Tr(const char* text)
@@ -44,21 +53,36 @@ QString DamagedModelFile::KeepAside(const QString& path, const QString& problem,
         why.chop(1);
     QString text = Tr("The file \"%1\" of this model could not be read whole: %2.").arg(QFileInfo(path).fileName(), why);
     if (!outcome.isEmpty())
-        text += QStringLiteral("\n\n") + outcome;
+        text += QStringLiteral("\n") + outcome;
     if (!asidePath.isEmpty()) {
-        text += QStringLiteral("\n\n") + Tr("The file is kept as it was, as \"%1\" in \"%2\".")
-                                              .arg(QFileInfo(asidePath).fileName(), QFileInfo(path).absolutePath());
+        text += QStringLiteral("\n") + Tr("The file is kept as it was, as \"%1\" in \"%2\".")
+                                           .arg(QFileInfo(asidePath).fileName(), QFileInfo(path).absolutePath());
     } else {
         Unmovable().insert(QFileInfo(path).absoluteFilePath());
-        text += QStringLiteral("\n\n") +
+        text += QStringLiteral("\n") +
                 Tr("The file is kept as it was; it could not be renamed (%1), so it will not be written in this "
                    "session.")
                     .arg(QString::fromStdString(reason));
     }
     ZYL_LOG_WARN(text.toStdWString());
-    if (ZylApplication* app = ZylApplication::Instance())
-        app->AskUser(QMessageBox::Warning, Title(), text, QMessageBox::Ok, QMessageBox::Ok);
+    if (Pending().isEmpty())
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QTimer::singleShot(0, app, &DamagedModelFile::TellUser);
+    Pending().append(text);
     return asidePath;
+}
+
+void DamagedModelFile::TellUser()
+{
+    if (Pending().isEmpty())
+        return;
+    const QStringList notices = Pending();
+    Pending().clear();
+    ZylApplication* app = ZylApplication::Instance();
+    if (!app)
+        return;
+    app->AskUser(QMessageBox::Warning, Title(), notices.join(QStringLiteral("\n\n")), QMessageBox::Ok,
+                 QMessageBox::Ok);
 }
 
 bool DamagedModelFile::MayWrite(const QString& path)

@@ -45,8 +45,10 @@ bool IsRegularNotLink(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The messages about damaged files the user was given, once told.
 int DamageMessages(const QStringList& questions)
 {
+    zyl::DamagedModelFile::TellUser();
     int n = 0;
     for (const QString& q : questions)
         if (q.startsWith(zyl::DamagedModelFile::Title() + QStringLiteral(": ")))

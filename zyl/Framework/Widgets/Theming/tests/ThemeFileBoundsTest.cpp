@@ -67,8 +67,10 @@ QByteArray Bytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The messages about damaged files the user was given, once told.
 int DamageMessages(const QStringList& questions)
 {
+    zyl::DamagedModelFile::TellUser();
     return static_cast<int>(std::count_if(questions.begin(), questions.end(), [](const QString& q) {
         return q.startsWith(zyl::DamagedModelFile::Title() + QStringLiteral(": "));
     }));
