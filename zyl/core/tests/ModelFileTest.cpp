@@ -182,8 +182,8 @@ TEST_F(ModelFileTest, AWriteReplacesTheEntryAndNeverFollowsALink)
         const plenviatest::ChildEnd end = plenviatest::RunLimited(
             [&] { return ModelFile::Write(path, std::string("fresh ") + name) ? 0 : 1; }, 5.0);
         ASSERT_TRUE(end.ok()) << name << ": " << end.describe();
-        EXPECT_TRUE(IsRegular(path)) << name;
-        EXPECT_FALSE(IsLink(path)) << name;
+        // Read only a regular file: reading a FIFO would wait for ever.
+        ASSERT_TRUE(IsRegular(path)) << name;
         EXPECT_EQ(Get(path), std::string("fresh ") + name);
     }
     EXPECT_EQ(Get(target), "precious");

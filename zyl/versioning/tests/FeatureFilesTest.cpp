@@ -216,8 +216,11 @@ TEST(FeatureFileWriter, AFeatureFileIsWrittenAsItselfNeverWhereALinkPoints)
         const plenviatest::ChildEnd end =
             plenviatest::RunLimited([&] { return WriteRows(folder.path(), {{0, 1.5}, {1, 2.5}}) == 1 ? 0 : 1; }, 10.0);
         EXPECT_TRUE(end.ok()) << end.describe();
-        EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
-        EXPECT_EQ(ReadText(file), text);
+        // Read only a regular file: reading a FIFO would wait for ever.
+        const bool regular = fs::symlink_status(file).type() == fs::file_type::regular;
+        EXPECT_TRUE(regular);
+        if (regular)
+            EXPECT_EQ(ReadText(file), text);
     }
     EXPECT_EQ(ReadText(precious), text);
     EXPECT_FALSE(fs::exists(outside.file("made-outside")));
