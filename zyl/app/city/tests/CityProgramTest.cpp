@@ -14,6 +14,7 @@
 
 #include "CameraPlacement.h"
 #include "CityChainSupport.h"
+#include "Sanitizers.h"
 #include "ScratchFolder.h"
 
 namespace {
@@ -123,8 +124,8 @@ TEST(CityProgramTest, SnapshotOfAModelWithoutTilesSaysSo)
 // Two runs write the same data; the layers hold what the README promises.
 // A received model whose schema description is no regular file: versions
 // and import hung for ever on a FIFO of its name. Each run has a time limit
-// (timeout) and a memory limit (prlimit); the model opens without the
-// description, and the message names it.
+// (timeout) and, unless sanitized, a memory limit (prlimit); the model
+// opens without the description, and the message names it.
 TEST(CityProgramTest, ASchemaFileThatIsNoRegularFileIsRefusedAtOnce)
 {
     plenviatest::ScratchFolder folder("city-schema-kinds");
@@ -150,8 +151,11 @@ TEST(CityProgramTest, ASchemaFileThatIsNoRegularFileIsRefusedAtOnce)
              {std::vector<std::string>{"versions", model},
               std::vector<std::string>{"import", model, folder.file("data/city.gpkg")}}) {
             SCOPED_TRACE(command.front());
-            std::vector<std::string> args = {"prlimit", "--as=4294967296", "timeout", "-s", "KILL", "60",
-                                              PLENVIA_CITY_PROGRAM};
+            // A sanitized program reserves terabytes of address space: there
+            // only the time limit holds.
+            std::vector<std::string> args = {"timeout", "-s", "KILL", "60", PLENVIA_CITY_PROGRAM};
+            if (!plenvia_test::kSanitized)
+                args.insert(args.begin(), {"prlimit", "--as=4294967296"});
             args.insert(args.end(), command.begin(), command.end());
             const Outcome o = citychain::RunTool(args, {}, {"DISPLAY"});
             EXPECT_EQ(0, o.status) << o.err;
