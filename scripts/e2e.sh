@@ -23,13 +23,15 @@
 #   // e2e-never-printed: TEXT   the run must not log "JavaScript output: TEXT"
 #   // e2e-before: COMMAND       before the run, a shell command that must
 #                                succeed: fixtures made with outside tools
-#                                (ogr2ogr, gdal_translate, plenvia-city)
+#                                (ogr2ogr, gdal_translate, plenvia-city) and
+#                                files a script cannot make (FIFOs, links)
 #   // e2e-check: COMMAND        after the run, a shell command that must
 #                                succeed: checks of the files the script
 #                                wrote that a script cannot make
 #                                (in both, OUT, E2EDIR and CITYTOOL, the
 #                                plenvia-city beside the program, are
-#                                replaced)
+#                                replaced; in e2e-before also E2ECITY, the
+#                                demonstration city of the run)
 #   // e2e-setting: KEY=VALUE    a user setting the program finds at its start
 #                                (in its user settings file; KEY may be
 #                                GROUP/NAME)
@@ -127,6 +129,10 @@ for script in "${scripts[@]}"; do
     before=${before//OUT/$out}
     before=${before//E2EDIR/$e2edir}
     before=${before//CITYTOOL/$(dirname "$program")/plenvia-city}
+    if [[ $before == *E2ECITY* ]]; then
+      city || exit 2
+      before=${before//E2ECITY/$citydir/city.sqlite}
+    fi
     bash -c "$before" >>"$work/before" 2>&1 || { before_failed="$before"; break; }
   done < <(header "$script" before)
   if [ -n "$before_failed" ]; then
@@ -184,6 +190,7 @@ for script in "${scripts[@]}"; do
     echo "FAIL $name (${seconds} s): $(IFS=';'; echo "${problems[*]}")"
     echo "--- standard output"; cat "$work/stdout"
     echo "--- standard error"; cat "$work/stderr"
+    if [ -f "$work/before" ]; then echo "--- preparation"; cat "$work/before"; fi
     if [ -f "$work/checks" ]; then echo "--- checks"; cat "$work/checks"; fi
     if [ -n "$log" ]; then echo "--- log"; tail -n 40 "$log"; fi
     echo "(kept in $work)"

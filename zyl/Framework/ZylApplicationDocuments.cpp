@@ -5,6 +5,7 @@
 #include "ZylApplication.h"
 
 #include "FrameworkConstants.h"
+#include "Model/DamagedModelFile.h"
 #include "Model/ModelCity.h"
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
@@ -14,6 +15,7 @@
 #include "CityDatabase.h"
 #include "DbPool.h"
 #include "Layer.h"
+#include "Log.h"
 #include "NewCityModelConfig.h"
 #include "Utils/ModelTrust.h"
 
@@ -211,34 +213,38 @@ ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString&
         qDebug("Error: Unable to create a document instance.");
         return nullptr;
     }
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-
     QString path = cityURI;
     ZylDocument* result = nullptr;
-    try {
-        if (document->Open(cityURI, credentials) && AddDocument(document)) {
-            emit DocumentOpen(document);
-            path = document->Uri();
-            result = document;
-            // A model whose database holds no layer was never generated.
-            const std::shared_ptr<ModelCity>& city = document->City();
-            Layer layer(city->Db());
-            if (layer.isValid() && layer.queryIsEmpty(nullptr))
-                city->Generate(nullptr, false, false);
+    {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        try {
+            if (document->Open(cityURI, credentials) && AddDocument(document)) {
+                emit DocumentOpen(document);
+                path = document->Uri();
+                result = document;
+                // A model whose database holds no layer was never generated.
+                const std::shared_ptr<ModelCity>& city = document->City();
+                Layer layer(city->Db());
+                if (layer.isValid() && layer.queryIsEmpty(nullptr))
+                    city->Generate(nullptr, false, false);
+            }
+        } catch (...) {
+            if (!result)
+                delete document;
+            throw;
         }
-    } catch (...) {
-        if (!result)
-            delete document;
-        throw;
     }
     if (!result) {
         qDebug("Error: Unable to open a model.");
         delete document;
     }
     UpdateMRUList(QLatin1String(MruListNames::Cities), QFileInfo(path).absoluteFilePath(), MruCitiesCount, !result);
+    // What the opening found damaged among the model's own files, in one
+    // message once the model is open.
+    DamagedModelFile::TellUser();
     return result;
 }
 
@@ -400,8 +406,10 @@ ToolTip* ZylApplication::ToolTipFactory(const QString& text, BalloonInfo::Contro
 
 int ZylApplication::AskUser(int icon, const QString& title, const QString& text, int buttons, int defaultButton)
 {
-    if (!CanShowDialogs())
+    if (!CanShowDialogs()) {
+        ZYL_LOG_INFO((title + QStringLiteral(": ") + text).toStdWString());
         return defaultButton;
+    }
     QMessageBox box(static_cast<QMessageBox::Icon>(icon), title, text,
                     static_cast<QMessageBox::StandardButtons>(buttons), MainWindow());
     box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));

@@ -4,6 +4,7 @@
 #include "Tools/DragDropEventHandlers.h"
 #include "ZylDocument.h"
 
+#include "Model/DamagedModelFile.h"
 #include "Model/ModelCity.h"
 #include "SpaceMouseDevice/SpaceMouseDevice.h"
 #include "Utils/CRSHelper.h"
@@ -105,7 +106,10 @@ bool ZylView::writeReelcastState()
     ZylNavoraManager* manager = navoraManager();
     if (!manager || !m_document || !m_document->City() || !manager->isCoordinateSystemValid())
         return false;
-    return manager->writeReelcastState(m_document->City()->GetCityDataFolder() + QLatin1String("Reelcast.xml"), -1);
+    const QString file = m_document->City()->GetCityDataFolder() + QLatin1String("Reelcast.xml");
+    if (!DamagedModelFile::MayWrite(file))
+        return false;
+    return manager->writeReelcastState(file, -1);
 }
 
 bool ZylView::readReelcastState()
@@ -118,9 +122,14 @@ bool ZylView::readReelcastState()
     if (!manager->isCoordinateSystemValid())
         return false;
     const QString file = m_document->City()->GetCityDataFolder() + QLatin1String("Reelcast.xml");
-    if (!QFile::exists(file))
+    // Nothing, or a link to nothing: the next write makes the file.
+    if (!QFileInfo::exists(file))
         return false;
-    manager->readReelcastState(file, true);
+    QString error;
+    // A file that did not read whole leaves the storyboard empty; it is
+    // kept, not written over with the empty storyboard.
+    if (!manager->readReelcastState(file, true, &error))
+        DamagedModelFile::KeepAside(file, error, tr("The storyboard starts empty."));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "AtelioView.h"
 
 #include "AboutDialog.h"
+#include "AppMessageBox.h"
 #include "AtelioMainWindow.h"
 #include "DataSources/DataSourceHooks.h"
 #include "DataSources/DataSourceExplorer.h"
@@ -258,6 +259,13 @@ void AtelioApp::AppAbout()
         return;
     }
     dialog.exec();
+}
+
+int AtelioApp::AskUser(int icon, const QString& title, const QString& text, int buttons, int defaultButton)
+{
+    return zyl::AppMessageBox::Ask(static_cast<QMessageBox::Icon>(icon), MainWindow(), title, text,
+                                   static_cast<QMessageBox::StandardButtons>(buttons),
+                                   static_cast<QMessageBox::StandardButton>(defaultButton));
 }
 
 void AtelioApp::AppHelp()

@@ -67,6 +67,9 @@ public:
     QPixmap GetSplashImage() override;
     void AppAbout() override;
     void AppHelp() override;
+    // Through the program's one message path (AppMessageBox): a hook
+    // answers for a test, and a run that no one watches logs the text.
+    int AskUser(int icon, const QString& title, const QString& text, int buttons, int defaultButton) override;
     // Feature tooltips whose definitions may run scripts (JsToolTip).
     zyl::ToolTip* ToolTipFactory(const QString& text, zyl::BalloonInfo::ControlBar bar, QWidget* parent) override;
     bool UpdateCommandAction(QAction* action) override;

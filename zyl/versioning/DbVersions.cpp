@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -28,6 +27,7 @@
 #include "JsonSchemaWriter.h"
 #include "LineReader.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "SchemaDiff.h"
 #include "StringConvert.h"
 #include "StyleFolderMirror.h"
@@ -191,15 +191,16 @@ void DbVersions::RemoveStaleLocks()
 void DbVersions::RecoverInterruptedSwitch()
 {
     const std::string recordPath = SwitchRecordPath();
-    std::ifstream in(recordPath, std::ios::binary);
-    if (!in)
+    // The record comes with the model's repository: only a regular file of
+    // a sane size is read.
+    std::string text;
+    std::string reason;
+    const ModelFile::Status status = ModelFile::Read(recordPath, text, int64_t(16) << 20, &reason);
+    if (status == ModelFile::Status::Missing)
         return;
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
     SwitchRecord record;
     std::error_code ec;
-    if (!record.Parse(text.str())) {
+    if (status != ModelFile::Status::Read || !record.Parse(text)) {
         ZYL_LOG_ERROR(L"Ignoring an unreadable record of an interrupted switch of versions.");
         fs::remove(recordPath, ec);
         return;

@@ -21,6 +21,7 @@
 #include "GitRunSettings.h"
 #include "LineReader.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "StringConvert.h"
 
 extern char** environ;
@@ -350,13 +351,13 @@ bool GitInterface::Init()
     if (RunEchoed({L"init", L"--initial-branch=master"}, L"init") != 0)
         return false;
     {
-        std::ofstream ignore(GitPath(m_baseDir) / ".gitignore", std::ios::trunc);
-        if (ignore) {
-            for (const char* line : {"TileCache/", "Rasters/", "GeneratedTextures/", "RendererCache/",
-                                     "styles/previews/", "Reelcast.xml", "ModelExplorer.xml", "Scenarios.xml",
-                                     "Thematics.xml"})
-                ignore << line << '\n';
-        }
+        // A new file renamed over the name: a link of that name is replaced,
+        // never followed.
+        std::string ignore;
+        for (const char* line : {"TileCache/", "Rasters/", "GeneratedTextures/", "RendererCache/", "styles/previews/",
+                                 "Reelcast.xml", "ModelExplorer.xml", "Scenarios.xml", "Thematics.xml"})
+            ignore += std::string(line) + '\n';
+        ModelFile::Write((GitPath(m_baseDir) / ".gitignore").string(), ignore);
     }
     Config();
     return true;

@@ -143,6 +143,25 @@ TEST_F(GitInterfaceTest, InitWritesIgnoreFileAndConfiguration)
     EXPECT_EQ("mine\n", ReadFile(m_base / ".gitignore"));
 }
 
+// A received model's versions folder without a repository but with a
+// dangling link named .gitignore: the ignore file made at the first Init
+// went where the link pointed. It is made as itself.
+TEST_F(GitInterfaceTest, InitWritesTheIgnoreFileAsItselfNeverWhereALinkPoints)
+{
+    const fs::path base = m_tmp.path() / "received";
+    fs::create_directories(base);
+    const fs::path elsewhere = m_tmp.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere / "made-outside", base / ".gitignore");
+    GitInterface git(W(base).c_str());
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(git.Init());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fs::symlink_status(base / ".gitignore").type(), fs::file_type::regular);
+    EXPECT_EQ(ReadFile(base / ".gitignore"), ReadFile(m_base / ".gitignore"));
+    EXPECT_FALSE(fs::exists(elsewhere / "made-outside"));
+}
+
 TEST_F(GitInterfaceTest, FolderWithTrailingSeparatorIsTheSameWorkingTree)
 {
     WriteFile(m_base / "a.txt", "a\n");
