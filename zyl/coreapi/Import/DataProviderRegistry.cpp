@@ -2,6 +2,7 @@
 
 #include "Enumerators.h"
 #include "File.h"
+#include "StringUtils.h"
 #include "LandXmlDataProvider.h"
 #include "RasterDataProvider.h"
 #include "VexaFileDataProvider.h"
@@ -77,7 +78,9 @@ void DataProviderRegistry::Enumerate(const wchar_t* extension,
 {
     if (!extension)
         return;
-    const std::wstring wanted = extension;
+    // Extensions are listed in lower case; "MEUSE.SQLITE" is a ".sqlite"
+    // file as much as "meuse.sqlite" is.
+    const std::wstring wanted = StringUtils::ToLowerCase(extension);
     bool any = false;
     for (const auto& provider : Snapshot(*this)) {
         if ((provider->getType() & IDataProvider::FileType) == 0)

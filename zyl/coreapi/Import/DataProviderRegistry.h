@@ -34,8 +34,8 @@ public:
 
     // The providers whose getType shares at least one bit with the mask.
     void Enumerate(int typeMask, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;
-    // The file providers that list the extension, compared whole and
-    // case-sensitively with its dot (".shp", not ".SHP" nor "shp"); when
+    // The file providers that list the extension, compared whole with its
+    // dot and in any case (".shp" and ".SHP", not "shp"); when
     // none does, the GDAL/OGR provider of OgrFallbackProvider for one of
     // OgrFallbackExtensions.
     void Enumerate(const wchar_t* extension, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;

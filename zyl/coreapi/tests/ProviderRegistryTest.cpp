@@ -95,7 +95,7 @@ TEST_F(RegistryTest, EnumeratesByTypeMask)
     }
 }
 
-TEST_F(RegistryTest, EnumeratesFileProvidersByExactExtension)
+TEST_F(RegistryTest, EnumeratesFileProvidersByTheirExtensionInAnyCase)
 {
     struct Case {
         const wchar_t* extension;
@@ -103,13 +103,14 @@ TEST_F(RegistryTest, EnumeratesFileProvidersByExactExtension)
     };
     const std::vector<Case> cases = {
         {L".sdx", {L"Tesmo.SQLite"}}, {L".sqlite", {L"Tesmo.SQLite"}}, {L".db", {L"Tesmo.SQLite"}},
-        {L".shp", {L"Tesmo.SHP"}},    {L".SHP", {}},                   {L"shp", {}},
+        {L".shp", {L"Tesmo.SHP"}},    {L".SHP", {L"Tesmo.SHP"}},       {L"shp", {}},
+        {L".SQLITE", {L"Tesmo.SQLite"}}, {L".XML", {L"Raster", L"LandXML"}},
         {L".xml", {L"Raster", L"LandXML"}},
         {L".srv", {}},  // a connection-only provider never matches an extension
         {L".unknown", {}},
         // No provider of its own: GDAL/OGR's, as for a file of that kind.
         {L".gpkg", {L"Tesmo.OGR"}},
-        {L".GPKG", {}},
+        {L".GPKG", {L"Tesmo.OGR"}},
     };
     for (const Case& c : cases) {
         Names names;
@@ -273,7 +274,7 @@ TEST(BuiltInProviders, EnumerationByMaskAndByExtension)
         {L".db", {L"Tesmo.SQLite"}},
         {L".sdf", {L"Tesmo.SDF"}},
         {L".shp", {L"Tesmo.SHP"}},
-        {L".SHP", {}},
+        {L".SHP", {L"Tesmo.SHP"}},
         {L"shp", {}},
         {L".dwg", {L"Velmora.DesignService"}},
         {L".ybx", {L"3D Model"}},
