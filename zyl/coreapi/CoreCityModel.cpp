@@ -500,6 +500,8 @@ bool CoreCityModel::createSteps(const NewCityModelConfig& config, const std::wst
         city.setExtent(config.m_extent);
         city.setSkyType(static_cast<int>(Box));
         city.setSkyTex(L":/Resources/DefaultSky.dds");
+        // What the drawing tools sketch shows in the view.
+        city.setValue(City::_Sketch(), City::Sketch2D());
         if (!city.write()) {
             ZYL_LOG_ERROR(L"Unable to create DB: " << path);
             return false;
