@@ -16,8 +16,6 @@
 #include "CityDatabase.h"
 #include "CityFeature.h"
 #include "CityObject.h"
-#include "Database.h"
-#include "DbPool.h"
 #include "Enumerators.h"
 #include "GeometryBuffer.h"
 #include "GrafoGraphicsContext.h"
