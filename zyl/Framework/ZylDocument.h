@@ -114,9 +114,10 @@ public:
     virtual void SetHighlightingColor(const QColor& color, HighlightingColorTypes type);
     virtual std::shared_ptr<SelectionSet> GetSelectionSet();
     // Asks, then deletes every selected feature (with the markups linked to
-    // them) in one transaction and regenerates the regions they covered.
-    // True when features with a region were deleted; false when the user
-    // said no, no region was found, or the delete failed (nothing deleted).
+    // them) as one edit (FeatureEditCommand: one transaction, the regions
+    // they covered regenerated once, undone by Edit > Undo). True when
+    // features of a class with geometry were deleted; false when the user
+    // said no, nothing was selected, or the delete failed (nothing deleted).
     virtual bool DeleteSelection();
     virtual std::shared_ptr<IStyleModel> GetStyleModel();
     virtual void ResetStyleModel();

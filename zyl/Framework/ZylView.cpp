@@ -2,6 +2,7 @@
 
 #include "Tools/ADragDropEventHandler.h"
 #include "Tools/DragDropEventHandlers.h"
+#include "Utils/SmartCityUIWrapper.h"
 #include "ZylDocument.h"
 
 #include "Model/DamagedModelFile.h"
@@ -67,6 +68,10 @@ ZylView::ZylView(QWidget* parent)
 {
     m_dragDrop->setParent(this);
     setAcceptDrops(true);
+    // Styles dropped from the style palette onto features come first.
+    if (SmartCityUIWrapper* styles = SmartCityUIWrapper::Instance())
+        if (const std::shared_ptr<ADragDropEventHandler> handler = styles->StyleDropHandler())
+            m_dragDrop->append(handler);
 }
 
 ZylView::~ZylView()

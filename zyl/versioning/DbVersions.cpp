@@ -1,5 +1,6 @@
 #include "DbVersions.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -565,6 +566,36 @@ bool DbVersions::GetSpecificSchema(const wchar_t* version, vexa::DatabaseDef* sc
     return read && rc == 0;
 }
 
+bool DbVersions::WriteJournalled(vexa::Database* db, const SchemaDiff& written)
+{
+    bool ok = true;
+    const vexa::DatabaseDef& schema = db->Def();
+    for (int t = 0; t < schema.Count(); ++t) {
+        const vexa::TableDef& def = schema[t];
+        if (DbJournal::IsJournalTable(def.Name()))
+            continue;
+        const std::wstring name = def.Name();
+        const bool whole = written.newColumns.count(name) > 0 ||
+                           std::find(written.newTables.begin(), written.newTables.end(), name) != written.newTables.end();
+        std::unique_ptr<IJournalIterator> journal;
+        try {
+            journal.reset(DbJournal::CreateJournalIterator(db, def.Name()));
+        } catch (const VexaSqlError& e) {
+            ZYL_LOG_ERROR(L"The change journal of \"" << name << L"\" cannot be read: " << e.Message());
+            ok = false;
+            continue;
+        }
+        // A table written whole holds its journalled features already.
+        if (!whole && !SerializeTable(*db, def, m_workingTree, journal.get(), kFeaturesPerFile)) {
+            ZYL_LOG_ERROR(L"The feature files of \"" << name << L"\" could not be written.");
+            ok = false;
+            continue;
+        }
+        journal->Clear();
+    }
+    return ok;
+}
+
 bool DbVersions::ApplySchemaChange(bool* changed)
 {
     std::vector<std::wstring> names;
@@ -609,6 +640,11 @@ bool DbVersions::ApplySchemaChange(bool* changed)
             const vexa::TableDef* def = db->Def()[entry.first.c_str()];
             ok = def && SerializeTable(*db, *def, m_workingTree, nullptr, kFeaturesPerFile) && ok;
         }
+        // The visits of the other versions take the database's content away,
+        // and the switch back brings only what is committed: the changes not
+        // committed yet go into the current version's upgrade commit.
+        if (version == current)
+            ok = WriteJournalled(db, diff) && ok;
         // New table files are new to git: stage everything, so that the
         // upgrade commit holds them.
         if (!ok || m_git->AddAll() != 0 || m_git->Commit(L"Apply database schema modification.") != 0) {

@@ -9,9 +9,11 @@
 #include "ZylDocument.h"
 #include "ZylView.h"
 
+#include "City.h"
 #include "CityDatabase.h"
 #include "Enumerators.h"
 #include "GrafoGraphicsContext.h"
+#include "Layer.h"
 #include "Log.h"
 #include "ICamera.h"
 #include "Ray.h"
@@ -97,6 +99,21 @@ NavToolBase::~NavToolBase()
 {
     delete m_selector;
     m_selector = nullptr;
+}
+
+void NavToolBase::ShowSketchLayer(GrafoGraphicsContext* gc, const std::shared_ptr<Database>& db, bool sketching)
+{
+    if (!gc || !db)
+        return;
+    const int64_t layer = Layer::GetMarkupLayerID(db);
+    if (layer == InvalidLayerID())
+        return;
+    bool shown = sketching;
+    if (!shown) {
+        City city(db);
+        shown = city.read() && city.getSketch2DMode();
+    }
+    gc->setLayerVisible(layer, shown);
 }
 
 ZylView* NavToolBase::zylView() const { return dynamic_cast<ZylView*>(view()); }

@@ -1,5 +1,7 @@
 #include "SmartCityUIWrapper.h"
 
+#include "Tools/ADragDropEventHandler.h"
+
 namespace zyl {
 
 namespace {
@@ -21,6 +23,16 @@ void SmartCityUIWrapper::invalidateStylePreview(const SmartCity::APIStyles::Styl
 bool SmartCityUIWrapper::preprocessAppResources(const QString&)
 {
     return false;
+}
+
+std::shared_ptr<ADragDropEventHandler> SmartCityUIWrapper::StyleDropHandler()
+{
+    return nullptr;
+}
+
+std::vector<int> SmartCityUIWrapper::catalogueTypes(int) const
+{
+    return {};
 }
 
 SmartCityUIWrapper::~SmartCityUIWrapper() = default;

@@ -455,7 +455,10 @@ TEST_F(ProgramViewTest, TheStyleChooserListsTheClassesStylesAndAnswersTheOneChos
     const QString chosen = chooser->chooseStyle("Transportation", ids.first());
     timer.stop();
     app->SetUseDialogsEnabled(false);
-    EXPECT_EQ(listed, ids) << "the road styles of the model";
+    // The road styles of the model, then the models a road may stand for.
+    QStringList models;
+    styles->getStyleIDs(SmartCity::APIStyles::InstancedModelCatalogue, models);
+    EXPECT_EQ(listed, ids + models) << "the road styles of the model";
     EXPECT_EQ(current, ids.first()) << "the current style is selected at first";
     EXPECT_EQ(chosen, ids.at(1));
     // A class without styles asks nobody.

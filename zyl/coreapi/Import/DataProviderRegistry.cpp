@@ -3,6 +3,7 @@
 #include "Enumerators.h"
 #include "ImportKind.h"
 #include "ImportKinds.h"
+#include "StringUtils.h"
 
 #include <algorithm>
 #include <set>
@@ -50,7 +51,9 @@ void DataProviderRegistry::Enumerate(const wchar_t* extension,
 {
     if (!extension)
         return;
-    const std::wstring wanted = extension;
+    // Extensions are listed in lower case; "MEUSE.SQLITE" is a ".sqlite"
+    // file as much as "meuse.sqlite" is.
+    const std::wstring wanted = StringUtils::ToLowerCase(extension);
     ProviderList listing, fallbacks;
     for (const auto& provider : Snapshot(*this)) {
         if ((provider->getType() & IDataProvider::FileType) == 0)

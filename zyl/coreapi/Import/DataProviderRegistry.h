@@ -35,10 +35,10 @@ public:
 
     // The providers whose getType shares at least one bit with the mask.
     void Enumerate(int typeMask, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;
-    // The file providers that list the extension, compared whole and
-    // case-sensitively with its dot (".shp", not ".SHP" nor "shp"). A
-    // provider of the fallback priority (the one for every vector format
-    // GDAL reads) is handed on only when no other provider lists it.
+    // The file providers that list the extension, compared whole with its
+    // dot and in any case (".shp" and ".SHP", not "shp"). A provider of the
+    // fallback priority (the one for every vector format GDAL reads) is
+    // handed on only when no other provider lists it.
     void Enumerate(const wchar_t* extension, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;
 
     // The providers to try for one source file, in the order to try them:

@@ -102,7 +102,7 @@ TEST_F(RegistryTest, EnumeratesByTypeMask)
     }
 }
 
-TEST_F(RegistryTest, EnumeratesFileProvidersByExactExtension)
+TEST_F(RegistryTest, EnumeratesFileProvidersByTheirExtensionInAnyCase)
 {
     struct Case {
         const wchar_t* extension;
@@ -110,14 +110,15 @@ TEST_F(RegistryTest, EnumeratesFileProvidersByExactExtension)
     };
     const std::vector<Case> cases = {
         {L".sdx", {L"Tesmo.SQLite"}}, {L".sqlite", {L"Tesmo.SQLite"}}, {L".db", {L"Tesmo.SQLite"}},
-        {L".shp", {L"Tesmo.SHP"}},    {L".SHP", {}},                   {L"shp", {}},
+        {L".shp", {L"Tesmo.SHP"}},    {L".SHP", {L"Tesmo.SHP"}},       {L"shp", {}},
+        {L".SQLITE", {L"Tesmo.SQLite"}}, {L".XML", {L"Raster", L"LandXML"}},
         {L".xml", {L"Raster", L"LandXML"}},
         {L".srv", {}},  // a connection-only provider never matches an extension
         {L".unknown", {}},
         // The reader of many formats only where no other provider lists the
-        // extension.
+        // extension, in any case.
         {L".gpkg", {L"Many"}},
-        {L".GPKG", {}},
+        {L".GPKG", {L"Many"}},
     };
     for (const Case& c : cases) {
         Names names;
@@ -292,7 +293,7 @@ TEST(BuiltInProviders, EnumerationByMaskAndByExtension)
         {L".db", {L"Tesmo.SQLite"}},
         {L".sdf", {L"Tesmo.SDF"}},
         {L".shp", {L"Tesmo.SHP"}},
-        {L".SHP", {}},
+        {L".SHP", {L"Tesmo.SHP"}},
         {L"shp", {}},
         {L".dwg", {L"Velmora.DesignService"}},
         {L".ybx", {L"3D Model"}},

@@ -1,5 +1,6 @@
 #include "Tools/DrawTools/EditTool.h"
 
+#include "Commands/FeatureEditCommand.h"
 #include "Model/ModelCity.h"
 #include "Tools/DrawTools/DrawToolSettings.h"
 #include "Tools/DrawTools/Gizmos/BBoxGizmo.h"
@@ -15,8 +16,6 @@
 #include "CityDatabase.h"
 #include "CityFeature.h"
 #include "CityObject.h"
-#include "Database.h"
-#include "DbPool.h"
 #include "Enumerators.h"
 #include "GeometryBuffer.h"
 #include "GrafoGraphicsContext.h"
@@ -53,8 +52,8 @@ using V3d = Vec<3, double>;
 
 // The model attributes of features that a scaling changes; a model whose
 // classes lack a column keeps nothing of it.
-const wchar_t* const ModelScaleColumns[] = {L"ModelScaleX", L"ModelScaleY", L"ModelScaleZ"};
-const wchar_t* const ModelRotateZColumn = L"ModelRotateZ";
+const wchar_t* const ModelScaleColumns[] = {CityFeature::_ModelScaleX(), CityFeature::_ModelScaleY(),
+                                            CityFeature::_ModelScaleZ()};
 
 constexpr double DegreesPerRadian = 57.29577951308232;
 
@@ -79,12 +78,6 @@ std::vector<unsigned char> Vgf(const GeometryBuffer& geometry)
     geometry.ToVgf(&out);
     return std::vector<unsigned char>(out.data(), out.data() + out.length());
 }
-
-// The override cursor for the length of a scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -136,17 +129,6 @@ void EditTool::SnapGeom(tezora::LineBuffer* geometry, int index, const DrawToolS
         geometry->set_point(index, point.x, point.y, point.z);
 }
 
-void EditTool::RegenRegion(const RegionMap* regions)
-{
-    if (!m_model)
-        return;
-    WaitCursor wait;
-    m_model->Generate(regions, false, false);
-    if (ZylView* view = View())
-        if (ZylDocument* document = view->Document())
-            document->OnDocumentModified();
-}
-
 void EditTool::BindModel(const std::shared_ptr<ModelCity>& model)
 {
     m_model = model;
@@ -178,7 +160,7 @@ void EditTool::BindModel(const std::shared_ptr<ModelCity>& model)
 void EditTool::setView(IView* newView)
 {
     if (m_boundDocument) {
-        disconnect(this, SIGNAL(FeatureChanged(int, qint64)), m_boundDocument, SIGNAL(FeatureChanged(int, qint64)));
+        disconnect(m_boundDocument, nullptr, this, nullptr);
         m_boundDocument = nullptr;
     }
     // The gizmos hold the view's graphics context: they go before it does.
@@ -201,13 +183,25 @@ void EditTool::setView(IView* newView)
     const std::shared_ptr<ModelCity> model = document ? document->City() : nullptr;
     if (!model || !model->Db())
         return;
+    // What is edited shows while the tool is attached.
+    ShowSketchLayer(Grafo(), model->Db(), true);
     BindModel(model);
     UpdateGizmos();
+    // The edits announce themselves to the document (FeatureEditCommand);
+    // the gizmos follow every change of the model, undo and redo included.
     m_boundDocument = document;
-    connect(this, SIGNAL(FeatureChanged(int, qint64)), document, SIGNAL(FeatureChanged(int, qint64)));
+    connect(document, &ZylDocument::Modified, this, [this] {
+        if (!m_ownEdit)
+            UpdateGizmos();
+    });
 }
 
-void EditTool::detachView() { Tool::detachView(); }
+void EditTool::detachView()
+{
+    if (view())
+        ShowSketchLayer(Grafo(), m_db, false);
+    Tool::detachView();
+}
 
 void EditTool::OnSelectionChanged()
 {
@@ -304,22 +298,13 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
         turn = std::make_unique<MatrixTransform>(m);
     }
 
-    RegionMap regions;
     std::set<short> classIds;
     int features = 0;
     short singleClass = -1;
     int64_t singleFeature = -1;
-
-    vexa::Database* connection = m_db->GetPooledConnection();
-    if (!connection || !connection->BeginTransaction()) {
-        if (connection)
-            vexa::DbPool::ReleaseConnection(connection, false);
-        ZYL_LOG_ERROR(L"The features cannot be transformed: no transaction can be started.");
-        return false;
-    }
-    bool ok = true;
-    std::wstring failure;
-    try {
+    const auto change = [&](FeatureEditCommand::Rows& rows) {
+        classIds.clear();
+        features = 0;
         for (const ObjectInfo& object : objects) {
             const short classId = object.classID();
             const std::wstring className = m_db->GetDBClassName(classId);
@@ -333,8 +318,9 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
             if (bytes.empty())
                 continue;
             double rotateZ = 0;
-            if (isFeature && record->hasColumn(ModelRotateZColumn) && !record->isNull(ModelRotateZColumn))
-                rotateZ = record->getDoubleValue(ModelRotateZColumn);
+            if (isFeature && record->hasColumn(CityFeature::_ModelRotateZ()) &&
+                !record->isNull(CityFeature::_ModelRotateZ()))
+                rotateZ = record->getDoubleValue(CityFeature::_ModelRotateZ());
             GeometryBuffer geometry(8, VexaDimensionality_Z, false);
             if (!geometry.LoadFromVgf(bytes.data(), bytes.size()))
                 continue;
@@ -344,7 +330,6 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
                 singleClass = classId;
                 singleFeature = object.featureID();
             }
-            const BBox<2, double> oldBox = geometry.GetBBox2d();
             if (m_city2Tile && !m_city2Tile->Transform(geometry))
                 throw wexception(L"the geometry of feature " + std::to_wstring(object.featureID()) + L" of " +
                                  className + L" cannot be moved into the view's system");
@@ -385,33 +370,21 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
                 throw wexception(L"the geometry of feature " + std::to_wstring(object.featureID()) + L" of " +
                                  className + L" cannot be moved back into the model's system");
             geometry.RecomputeBBox();
-            BBox<2, double> box = oldBox;
-            box.grow(geometry.GetBBox2d());
-            if (isFeature && record->hasColumn(ModelRotateZColumn))
-                record->setValue(ModelRotateZColumn, rotateZ + double(degrees));
+            if (isFeature && record->hasColumn(CityFeature::_ModelRotateZ()))
+                record->setValue(CityFeature::_ModelRotateZ(), rotateZ + double(degrees));
             const std::vector<unsigned char> written = Vgf(geometry);
+            rows.Touch(classId, object.featureID());
             if (!record->setGeometry(written.data(), int(written.size())) || !record->update())
                 throw wexception(L"feature " + std::to_wstring(object.featureID()) + L" of " + className +
                                  L" could not be written");
-            regions[classId].grow(box);
         }
-    } catch (const std::exception& e) {
-        ok = false;
-        failure = ExceptionMessage(e);
-    }
-    if (ok && !connection->CommitTransaction()) {
-        ok = false;
-        failure = L"the changes could not be committed";
-    }
-    if (!ok)
-        connection->RollbackTransaction();
-    vexa::DbPool::ReleaseConnection(connection, false);
-    if (!ok) {
-        ZYL_LOG_ERROR(L"The features were not transformed (every one is as it was): " << failure);
+        return true;
+    };
+    const QString description = scaling ? tr("Scale Features") : turn ? tr("Rotate Features") : tr("Move Features");
+    if (!RunEdit(description, change)) {
+        ZYL_LOG_ERROR(L"The features were not transformed (every one is as it was).");
         return false;
     }
-
-    RegenRegion(&regions);
     if (features == 1) {
         emit FeatureChanged(singleClass, singleFeature);
     } else if (features > 1) {
@@ -419,6 +392,16 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
             emit FeaturesChanged(classId);
     }
     return true;
+}
+
+bool EditTool::RunEdit(const QString& description, const std::function<bool(FeatureEditCommand::Rows&)>& change)
+{
+    ZylView* view = View();
+    const bool before = m_ownEdit;
+    m_ownEdit = true;
+    const bool written = FeatureEditCommand::Run(m_model, view ? view->Document() : nullptr, description, change);
+    m_ownEdit = before;
+    return written;
 }
 
 float EditTool::ComputeVertexElevation(const Vec<3, float>& vertex, int x, int y, Vec<3, float>* hit)

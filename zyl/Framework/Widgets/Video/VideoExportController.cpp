@@ -243,6 +243,10 @@ bool VideoExportController::PrepareExport(GrafoView* view, Navora::Sequence* seq
         if (story->IndexOfSequence(sequence) == Navora::Story::npos)
             return false;
     } else if (story->IsEmpty()) {
+        // The strip's Record button: nothing to record yet, and the user is
+        // told so.
+        Inform(view, Tr("The story has no shots to record yet. Add shots to the storyboard (the \"Create new "
+                        "Shot\" tile of a sequence), then record the story."));
         return false;
     }
     if (s_videoExporter)

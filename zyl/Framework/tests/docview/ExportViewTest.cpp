@@ -56,6 +56,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -556,13 +557,112 @@ TEST_F(VideoExportView, TheRegionPickerGivesTheDraggedRectangleAndEscapeNothing)
         EXPECT_EQ(EnabledStates(), before);
     }
     {
-        // Return before any rectangle: accepted with the empty box.
+        // Return before any rectangle is refused with a message; the
+        // picking goes on until Escape.
         zyl::YbxExportExtent picker;
-        QTimer::singleShot(50, [&] { Key(view, Qt::Key_Enter); });
-        EXPECT_EQ(picker.exec(), 1);
-        EXPECT_FALSE(picker.extent().max.x >= picker.extent().min.x);
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        bool pending = false;
+        QTimer::singleShot(50, [&] {
+            Key(view, Qt::Key_Enter);
+            pending = view->GetToolManager()->CurrentTool() == picker.tool();
+            Key(view, Qt::Key_Escape);
+        });
+        EXPECT_EQ(picker.exec(), 0);
+        EXPECT_TRUE(pending) << "the empty region ended the picking";
+        EXPECT_TRUE(log.contains("No region is defined yet")) << "no message";
         EXPECT_EQ(EnabledStates(), before);
     }
+}
+
+// A rectangle dragged and finished with a double click, as a user does it:
+// the clicks of the double click do not replace the rectangle; one below a
+// metre is refused with a message. While the tool waits, the view's tooltip
+// is its hint.
+TEST_F(VideoExportView, ADoubleClickFinishesTheRectangleAndATinyOneIsRefused)
+{
+    view->ResetViewPoint();
+    ASSERT_TRUE(fwait([&] { return view->framesPainted() >= 20; }, 30000));
+    const QPoint from(view->width() / 4, view->height() * 3 / 4);
+    const QPoint to(view->width() * 3 / 4, view->height() * 7 / 8);
+    const zyl::CRSHelper crs(view);
+    zyl::CRSHelper::Point a, b;
+    ASSERT_TRUE(crs.HitTest(from.x(), from.y(), a, zyl::CRSHelper::DatabaseTransform));
+    ASSERT_TRUE(crs.HitTest(to.x(), to.y(), b, zyl::CRSHelper::DatabaseTransform));
+    const auto doubleClick = [&](QPoint at) {
+        Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        Mouse(view, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    };
+    {
+        zyl::YbxExportExtent picker;
+        QString hint, shownTip;
+        QTimer::singleShot(50, [&] {
+            hint = view->toolTip();
+            // The pointer rests in the view where no navigation widget is.
+            const QPoint rest(view->width() / 2, view->height() / 2);
+            QHelpEvent help(QEvent::ToolTip, rest, view->mapToGlobal(rest));
+            QCoreApplication::sendEvent(view, &help);
+            shownTip = QToolTip::text();
+            Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+            Mouse(view, QEvent::MouseMove, to, Qt::LeftButton);
+            Mouse(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
+            doubleClick(to);
+        });
+        EXPECT_EQ(picker.exec(), 1);
+        EXPECT_EQ(hint, QStringLiteral("Please define a region."));
+        EXPECT_EQ(shownTip, QStringLiteral("Please define a region.")) << "the navigation widgets took the tooltip";
+        const zyl::BBox<2, double> box = picker.extent();
+        EXPECT_NEAR(box.min.x, std::min(a.database.x, b.database.x), 0.01);
+        EXPECT_NEAR(box.max.x, std::max(a.database.x, b.database.x), 0.01);
+        EXPECT_NEAR(box.min.y, std::min(a.database.y, b.database.y), 0.01);
+        EXPECT_NEAR(box.max.y, std::max(a.database.y, b.database.y), 0.01);
+        EXPECT_TRUE(view->toolTip().isEmpty()) << "the hint outlives the picking";
+    }
+    {
+        // A double click alone spans nothing: refused, and the picking goes
+        // on.
+        zyl::YbxExportExtent picker;
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        bool pending = false;
+        QTimer::singleShot(50, [&] {
+            doubleClick(from);
+            pending = view->GetToolManager()->CurrentTool() == picker.tool();
+            Key(view, Qt::Key_Escape);
+        });
+        EXPECT_EQ(picker.exec(), 0);
+        EXPECT_TRUE(pending) << "a region of 0 x 0 was accepted";
+        EXPECT_TRUE(log.contains("too small") || log.contains("No region is defined yet"));
+    }
+    {
+        // A drag of a pixel's width is below one metre here.
+        zyl::YbxExportExtent picker;
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        bool pending = false;
+        QTimer::singleShot(50, [&] {
+            Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+            Mouse(view, QEvent::MouseMove, from + QPoint(5, 0), Qt::LeftButton);
+            Mouse(view, QEvent::MouseButtonRelease, from + QPoint(5, 0), Qt::NoButton);
+            Key(view, Qt::Key_Return);
+            pending = view->GetToolManager()->CurrentTool() == picker.tool();
+            Key(view, Qt::Key_Escape);
+        });
+        EXPECT_EQ(picker.exec(), 0);
+        EXPECT_TRUE(pending);
+        EXPECT_TRUE(log.contains("is too small: each side must be at least 1 m"));
+    }
+}
+
+// Record on the strip with an empty story tells why nothing happens.
+TEST_F(VideoExportView, RecordingAnEmptyStoryTellsWhy)
+{
+    ASSERT_TRUE(storyboard->GetStory()->IsEmpty()) << "another test left shots behind";
+    QString shown;
+    fwtest::ModalAnswers answers({OkTo(shown)});
+    DialogsOn dialogs;
+    zyl::VideoExportController::ExportVideo(view, nullptr);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Information: The story has no shots to record yet.")))
+        << shown.toStdString();
 }
 
 // The document's export of a region into two files, as the dialog leaves the

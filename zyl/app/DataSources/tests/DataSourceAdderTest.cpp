@@ -21,6 +21,10 @@
 #include "VexaDataImportConfig.h"
 #include "VexaFileDataProvider.h"
 
+#include "CoreApplication.h"
+#include "Enumerators.h"
+#include "LandXMLSamples.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -223,6 +227,55 @@ TEST_F(DataSourceAdderTest, AGeoPackageWithoutGeometryGivesTheWarningAndNothing)
     EXPECT_TRUE(offered.isEmpty());
     EXPECT_EQ(boxes, QStringList{"No Data Sources: No data sources found for import."});
     EXPECT_TRUE(connecttest::StoredDataSourceNames(modelFile).isEmpty());
+}
+
+// A file the dialog offers with an upper-case suffix is the same kind of
+// file as its lower-case twin: a SpatiaLite file through the provider the
+// user chose, a LandXML file through the provider the registry names for its
+// suffix.
+TEST_F(DataSourceAdderTest, UpperCaseSuffixesAreAddedLikeLowerCaseOnes)
+{
+    const QString meuse = folder + QStringLiteral("/MEUSE.SQLITE");
+    ASSERT_TRUE(connecttest::Ogr2Ogr(folder, meuse, connecttest::PolygonCollection(QStringLiteral("p"), 7.0),
+                                     {QStringLiteral("-f"), QStringLiteral("SQLite"), QStringLiteral("-dsco"),
+                                      QStringLiteral("SPATIALITE=YES"), QStringLiteral("-nln"),
+                                      QStringLiteral("parks")}));
+    const QString path = folder + QStringLiteral("/PATH.XML");
+    {
+        QFile xml(path);
+        ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+        xml.write(lxsamples::AllKinds().c_str());
+    }
+    struct Case {
+        QString file;
+        const wchar_t* suffix;
+        const wchar_t* provider;
+    } cases[] = {
+        {meuse, L".SQLITE", L"Tesmo.SQLite"},
+        {path, L".XML", L"LandXML"},
+    };
+    DataSourceAdder adder(nullptr);
+    adder.setModel(model);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        std::vector<std::shared_ptr<zyl::api::IDataProvider>> providers;
+        zyl::EnumerateIntoPushBackContainer<std::shared_ptr<zyl::api::IDataProvider>,
+                                            std::vector<std::shared_ptr<zyl::api::IDataProvider>>>
+            sink(providers);
+        zyl::api::CoreApplication::Instance()->getDataProviderRegistry().Enumerate(c.suffix, sink);
+        std::shared_ptr<zyl::api::IDataProvider> provider;
+        for (const auto& p : providers)
+            if (std::wstring(p->getName()) == c.provider)
+                provider = p;
+        ASSERT_TRUE(provider) << "no provider for the suffix";
+        boxes.clear();
+        const DataSourceAdder::ConfigList added = adder.addFiles(provider, {c.file});
+        EXPECT_FALSE(added.isEmpty());
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    }
+    const QStringList stored = connecttest::StoredDataSourceNames(modelFile);
+    EXPECT_TRUE(stored.contains(QStringLiteral("parks"))) << stored.join(',').toStdString();
+    EXPECT_GE(stored.size(), 2);
 }
 
 TEST_F(DataSourceAdderTest, WithoutAModelNothingIsConnectedOrAsked)
