@@ -13,7 +13,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 base=${PLENVIA_SANITIZE_DIR:-$root}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-jobs=${PLENVIA_JOBS:-$(nproc)}
+# As many jobs as the cores and the memory hold (scripts/jobs.sh).
+jobs=${PLENVIA_JOBS:-$("$root/scripts/jobs.sh")}
 start=$(date +%s)
 
 # The test programs and the suites of each that run here: the code that
