@@ -30,7 +30,7 @@ bool DeviceAvailable()
     return available;
 }
 
-std::vector<std::wstring> Messages(const zyltest::LogCapture& log)
+std::vector<std::wstring> WideMessages(const zyltest::LogCapture& log)
 {
     std::vector<std::wstring> out;
     for (const auto& e : log.events())
@@ -108,7 +108,7 @@ TEST(GrafoGraphicsShare, FailedCreationPublishesNothingThenRetryAndSecondCallIsN
     sink->HandleError(L"Warning: ", L"fail to copy raster", nullptr, nullptr);
     EXPECT_TRUE(log.events().empty());
     sink->HandleError(L"Warning: ", L"texture too large", L"a.dds", nullptr);
-    const auto messages = Messages(log);
+    const auto messages = WideMessages(log);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], L"Warning: \ttexture too large\na.dds\n");
     EXPECT_EQ(log.events()[0].level, zyl::LogLevel::Warn);
