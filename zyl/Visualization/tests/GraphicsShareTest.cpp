@@ -45,7 +45,13 @@ TEST(GrafoGraphicsShare, FailedCreationPublishesNothingThenRetryAndSecondCallIsN
 {
     if (!DeviceAvailable())
         GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
-    ASSERT_FALSE(GrafoGraphicsShare::Initialized()) << "no other test may initialise the share";
+    // The case needs a process whose share (and file handler paths) no
+    // earlier case set up. Which cases share a process in a shard run
+    // depends on the order the suites register in, which the build may
+    // change (a unity build does); CTest runs this case once more alone
+    // ("alone/", or one case per process without shards), where it holds.
+    if (GrafoGraphicsShare::Initialized())
+        GTEST_SKIP() << "an earlier case of this process made the share; the case runs alone as well";
 
     GrafoGraphicsShare::SetDeviceFactory(
         [](const Grafo::Devices::ACreationParameters&) { return Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice>(); });
