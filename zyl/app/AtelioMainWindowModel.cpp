@@ -185,6 +185,13 @@ int AtelioMainWindow::ExecDialog(QDialog& dialog)
     return dialog.exec();
 }
 
+bool AtelioMainWindow::ProgramDialogsAnswered()
+{
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    auto* window = qobject_cast<AtelioMainWindow*>(app ? app->MainWindow() : nullptr);
+    return window && window->isSignalConnected(QMetaMethod::fromSignal(&AtelioMainWindow::DialogOpened));
+}
+
 int AtelioMainWindow::ExecProgramDialog(QDialog& dialog)
 {
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
