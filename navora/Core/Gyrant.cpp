@@ -375,13 +375,14 @@ void Gyrant::CompassQuad(int part, Quad& quad) const
     const Vector3 radial = TurnAboutUp(PartDirection(part));
     const Vector3 tangent(-radial.z, 0, radial.x);
     const Vector3 centre = radial * radius + Vector3(0, plane, 0);
-    const Vector3 corners[4] = {centre - radial * half - tangent * half, centre - radial * half + tangent * half,
-                                centre + radial * half + tangent * half, centre + radial * half - tangent * half};
+    // Facing up, seen from above as the cube's sides are from outside.
+    const Vector3 corners[4] = {centre - radial * half - tangent * half, centre + radial * half - tangent * half,
+                                centre + radial * half + tangent * half, centre - radial * half + tangent * half};
     // Letters are quarters of the letter image: 29, 28, 27, 26 from v = 0.
     const int quarter = letter ? 29 - part : 0;
     const float v0 = letter ? quarter * 0.25f : 0.0f;
     const float v1 = letter ? v0 + 0.25f : 1.0f;
-    const float uv[8] = {0, v0, 0, v1, 1, v1, 1, v0};
+    const float uv[8] = {0, v0, 1, v0, 1, v1, 0, v1};
     for (int k = 0; k < 4; ++k)
         Put(quad.p + 3 * k, corners[k]);
     std::copy(uv, uv + 8, quad.uv);
