@@ -293,14 +293,18 @@ int Gyrant::QuadsOfBox(const Vector3& lo, const Vector3& hi, Quad* out, bool all
             const double at = sign < 0 ? Axis(lo, a) : Axis(hi, a);
             if (!allSides && !(sign * at >= outer))
                 continue;
+            // Every side runs the same way round seen from outside the box
+            // (the renderer culls the other way round): (b, c) turns about
+            // +a, so the sides facing -a take the corners backwards.
             const double bs[4] = {Axis(lo, b), Axis(lo, b), Axis(hi, b), Axis(hi, b)};
             const double cs[4] = {Axis(lo, c), Axis(hi, c), Axis(hi, c), Axis(lo, c)};
+            const int order[4] = {0, sign < 0 ? 3 : 1, 2, sign < 0 ? 1 : 3};
             Quad& q = out[count++];
             for (int k = 0; k < 4; ++k) {
                 Vector3 v;
                 Axis(v, a) = at;
-                Axis(v, b) = bs[k];
-                Axis(v, c) = cs[k];
+                Axis(v, b) = bs[order[k]];
+                Axis(v, c) = cs[order[k]];
                 Put(q.p + 3 * k, v);
                 FaceMapUv(a, sign, v, q.uv[2 * k], q.uv[2 * k + 1]);
             }
@@ -371,13 +375,14 @@ void Gyrant::CompassQuad(int part, Quad& quad) const
     const Vector3 radial = TurnAboutUp(PartDirection(part));
     const Vector3 tangent(-radial.z, 0, radial.x);
     const Vector3 centre = radial * radius + Vector3(0, plane, 0);
-    const Vector3 corners[4] = {centre - radial * half - tangent * half, centre - radial * half + tangent * half,
-                                centre + radial * half + tangent * half, centre + radial * half - tangent * half};
+    // Facing up, seen from above as the cube's sides are from outside.
+    const Vector3 corners[4] = {centre - radial * half - tangent * half, centre + radial * half - tangent * half,
+                                centre + radial * half + tangent * half, centre - radial * half + tangent * half};
     // Letters are quarters of the letter image: 29, 28, 27, 26 from v = 0.
     const int quarter = letter ? 29 - part : 0;
     const float v0 = letter ? quarter * 0.25f : 0.0f;
     const float v1 = letter ? v0 + 0.25f : 1.0f;
-    const float uv[8] = {0, v0, 0, v1, 1, v1, 1, v0};
+    const float uv[8] = {0, v0, 1, v0, 1, v1, 0, v1};
     for (int k = 0; k < 4; ++k)
         Put(quad.p + 3 * k, corners[k]);
     std::copy(uv, uv + 8, quad.uv);
@@ -906,7 +911,10 @@ void Gyrant::Render()
             Vector3 lo(-half, shadowPlane, -half), hi(half, shadowPlane, half);
             Quad quads[6];
             QuadsOfBox(lo, hi, quads, true);
-            DrawQuads(&quads[2], 1, black, parameters.shadowOpacity * opacity, kShadow, Renderer::FilledNoDepthWrite,
+            // The upper side, seen from above, with the whole shadow image.
+            const float uv[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+            std::copy(uv, uv + 8, quads[3].uv);
+            DrawQuads(&quads[3], 1, black, parameters.shadowOpacity * opacity, kShadow, Renderer::FilledNoDepthWrite,
                       1.0f);
         }
         // 5. The compass ring, both sides; 6. its letters.

@@ -386,7 +386,9 @@ QImage WelcomePicture(const Welcome& w, bool collapsed, const char* lit)
 // The orientation cube's images. The face map and the face text are strips
 // of six tiles, top to bottom Top, Bottom, Right, Left, Back, Front; the
 // compass text holds its four letters in quarters, top to bottom those of
-// the letters -z, +z, -x, +x of the cube frame.
+// the letters -z, +z, -x, +x of the cube frame. The cube draws each letter a
+// quarter turn on from its direction, so with the application's frame
+// (front north, up up) they stand south, north, east and west.
 struct CubeImage {
     const char* name;
     QImage image;
@@ -464,7 +466,7 @@ std::vector<CubeImage> CubeImages()
         font.setBold(true);
         p.setFont(font);
         p.setPen(Qt::white);
-        const char* names[4] = {"W", "E", "S", "N"};
+        const char* names[4] = {"S", "N", "E", "W"};
         for (int i = 0; i < 4; ++i)
             p.drawText(QRect(0, i * 64, 64, 64), Qt::AlignCenter, QString::fromLatin1(names[i]));
         out.push_back({"GYcompasstext", letters});

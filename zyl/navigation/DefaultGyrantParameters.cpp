@@ -3,13 +3,14 @@
 namespace zyl {
 
 // The application's cube: no snapping while dragging, the compass shown, no
-// fit-to-view on a view change, and no labels drawn over the cube's parts.
+// fit-to-view on a view change, and the sides named (Top, Front, ...) so
+// that a user tells them apart.
 DefaultGyrantParameters::DefaultGyrantParameters()
 {
     dragSnap = false;
     drawCompass = true;
     zoomToFitScene = false;
-    drawFaceLabels = false;
+    drawFaceLabels = true;
 }
 
 DefaultGyrantParameters::~DefaultGyrantParameters() = default;

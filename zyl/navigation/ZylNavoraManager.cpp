@@ -311,7 +311,7 @@ void ZylNavoraManager::readSettings()
     // The wheel takes the types 0 to 6 only; anything else leaves its own.
     wheel->SetDefaultWheelType(static_cast<unsigned>(store.value(QLatin1String(kWheelTypeKey), kNoWheelType).toInt()));
 
-    // The host's cube defaults differ from the library's in four fields.
+    // The host's cube defaults (DefaultGyrantParameters) before the settings.
     const DefaultGyrantParameters hostCube;
     const GyrantParameters& cubeDefaults = hostCube;
     GyrantParameters& cubeParameters = cube->GetParameters();

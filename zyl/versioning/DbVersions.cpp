@@ -7,11 +7,14 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+
+#include <stdlib.h>
 
 #include "AtomicFile.h"
 #include "ChildProcess.h"
@@ -434,6 +437,64 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message)
         return false;
     }
     return true;
+}
+
+bool DbVersions::PendingTree(std::wstring& tree)
+{
+    tree.clear();
+    Connection connection(m_database);
+    vexa::Database* db = connection.get();
+    if (!db)
+        return false;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "pvgit-pending-XXXXXX").u8string();
+    if (ec || !mkdtemp(pattern.data())) {
+        ZYL_LOG_WARN(L"No scratch folder for the pending edits of " << m_workingTree);
+        return false;
+    }
+    const fs::path scratch = fs::u8path(pattern);
+    struct Removed {
+        fs::path path;
+        ~Removed()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removed{scratch};
+    const std::string prefix = pattern + "/";
+    const std::wstring folder = JoinFolder(A2W_SLOW(pattern.c_str()), L"exploded/");
+    std::map<std::string, std::string> files;
+    std::mutex filesMutex;
+    const auto written = [&](const std::string& path) {
+        if (path.compare(0, prefix.size(), prefix) != 0)
+            return;
+        std::lock_guard<std::mutex> lock(filesMutex);
+        files[path.substr(prefix.size())] = path;
+    };
+    const vexa::DatabaseDef& schema = db->Def();
+    for (int t = 0; t < schema.Count(); ++t) {
+        const vexa::TableDef& def = schema[t];
+        if (DbJournal::IsJournalTable(def.Name()) || !IsSafeClassFolderName(def.Name()))
+            continue;
+        std::unique_ptr<IJournalIterator> journal;
+        try {
+            journal.reset(DbJournal::CreateJournalIterator(db, def.Name()));
+        } catch (const VexaSqlError& e) {
+            ZYL_LOG_WARN(L"The change journal of \"" << def.Name() << L"\" cannot be read: " << e.Message());
+            return false;
+        }
+        if (!journal)
+            continue;
+        if (!SerializeTable(*db, def, folder, journal.get(), kFeaturesPerFile, written)) {
+            ZYL_LOG_WARN(L"The pending feature files of \"" << def.Name() << L"\" could not be written.");
+            return false;
+        }
+    }
+    if (files.empty()) {
+        tree = L"HEAD";
+        return true;
+    }
+    return m_git->WriteTreeOverHead(files, tree) == 0;
 }
 
 bool DbVersions::ResolveConflictedPath(const std::wstring& path, vexa::Database* db, DbMergeResolver& resolver)

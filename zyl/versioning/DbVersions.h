@@ -78,6 +78,17 @@ public:
     // or git add or commit fails.
     bool CommitChanges(bool all, const wchar_t* message);
 
+    // What the current version would hold if the pending edits were
+    // committed now, as a git tree, made without a commit: the feature
+    // files of the journalled features are written into a scratch folder
+    // and put over the current commit's tree (GitInterface::WriteTreeOverHead),
+    // so the working tree, the index, the journals and the branches stay as
+    // they are. tree is "HEAD" when nothing is pending. Reads the database
+    // through the calling thread's connection and adds only git objects, so
+    // it may run on a thread of its own beside the other operations. False
+    // (WARN) when a journal, a file or git fails.
+    bool PendingTree(std::wstring& tree);
+
     // Merges version name into the current one: 0 when the merge was
     // committed or there was nothing to commit, 1 on failure (then the
     // database and the tree are as they were after the first commit).

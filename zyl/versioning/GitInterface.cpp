@@ -1,6 +1,7 @@
 #include "GitInterface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ChildProcess.h"
 #include "GitOutputParser.h"
@@ -406,6 +408,8 @@ std::unique_ptr<ChildProcess> GitInterface::StartInTree(const std::vector<std::w
     if (!overrides)
         return nullptr;
     env.insert(env.end(), overrides->environment.begin(), overrides->environment.end());
+    if (!m_indexFile.empty())
+        env.push_back("GIT_INDEX_FILE=" + m_indexFile);
     const std::vector<std::string> argv = GitRunSettings::Argv(Narrow(args), *overrides);
     return fed ? ChildProcess::StartFed(argv, folder, env, kUnsetGitEnvironment)
                : ChildProcess::Start(argv, folder, env, kUnsetGitEnvironment);
@@ -986,6 +990,71 @@ int GitInterface::HeadCommit(std::wstring& id)
     if (read.empty())
         return RevParse(L"HEAD", id);
     id = A2W_SLOW(read);
+    return 0;
+}
+
+int GitInterface::WriteTreeOverHead(const std::map<std::string, std::string>& files, std::wstring& tree) const
+{
+    tree.clear();
+    static std::atomic<unsigned> made{0};
+    GitInterface own(m_baseDir.c_str());
+    own.m_settings = m_settings;
+    own.m_indexFile = (GitPath(m_baseDir) / ".git" /
+                       ("pvgit-index-" + std::to_string(getpid()) + "-" + std::to_string(++made)))
+                          .u8string();
+    struct Removed {
+        std::string path;
+        ~Removed()
+        {
+            std::error_code ec;
+            fs::remove(fs::u8path(path), ec);
+        }
+    } removed{own.m_indexFile};
+    const auto failed = [](const char* step, int rc) {
+        ZYL_LOG_WARN(L"The tree over HEAD could not be written: git " << step << L" ended with exit code " << rc);
+        return rc == 0 ? 1 : rc;
+    };
+    if (const int rc = own.RunEchoed({L"read-tree", L"HEAD"}, Failure::Answer); rc != 0)
+        return failed("read-tree", rc);
+    std::string entries;
+    if (!files.empty()) {
+        std::string paths;
+        for (const auto& [path, file] : files) {
+            if (path.empty() || path.find_first_of("\n\r\t") != std::string::npos ||
+                file.find_first_of("\n\r") != std::string::npos)
+                return failed("hash-object", 1);
+            paths.append(file).append(1, '\n');
+        }
+        std::unique_ptr<FedGit> hash = FedGit::Start(own, {L"hash-object", L"-w", L"--no-filters", L"--stdin-paths"});
+        if (!hash)
+            return failed("hash-object", -1);
+        hash->Write(paths.data(), paths.size());
+        if (const int rc = hash->Finish(); rc != 0)
+            return failed("hash-object", rc);
+        const std::string& output = hash->Output();
+        size_t at = 0;
+        for (const auto& [path, file] : files) {
+            const size_t end = output.find('\n', at);
+            if (end == std::string::npos || end - at != 40)
+                return failed("hash-object", 1);
+            entries.append("100644 ").append(output, at, 40).append(1, '\t').append(path).append(1, '\n');
+            at = end + 1;
+        }
+    }
+    if (!entries.empty()) {
+        if (const int rc = own.RunFed({L"update-index", L"--add", L"--index-info"}, entries); rc != 0)
+            return failed("update-index", rc);
+    }
+    auto child = own.CallGit({L"write-tree"});
+    std::wstring line;
+    if (child) {
+        LineReader reader(child->output);
+        line = GitOutputParser::ReadFirstLine(reader);
+    }
+    const int rc = EndGitCommand(std::move(child));
+    if (rc != 0 || line.size() != 40)
+        return failed("write-tree", rc);
+    tree = line;
     return 0;
 }
 

@@ -117,6 +117,13 @@ public:
     // starting git; anything else (a ".git" file, a ref naming another ref,
     // ids of another length, no commit yet) is git's to answer.
     int HeadCommit(std::wstring& id);
+    // The tree of the current commit with some files in place of its own
+    // (path relative to the working tree -> the file, anywhere, whose bytes
+    // go there), written through an index of its own: the repository's
+    // index, working tree and branches stay as they are, and only objects
+    // are added. 0 with tree set to the tree's id, else git's exit code (a
+    // WARN), tree then empty. Safe beside the other operations.
+    int WriteTreeOverHead(const std::map<std::string, std::string>& files, std::wstring& tree) const;
     // The bytes of a blob (or of "<revision>:<path>") as git stores them.
     int ReadObject(const std::wstring& object, std::string& bytes);
     // The blob ids of the merge stages (1 base, 2 ours, 3 theirs) of a path
@@ -188,6 +195,8 @@ private:
     std::wstring m_baseDir;
     // Shared by copies: the same working tree.
     std::shared_ptr<GitSettingsCache> m_settings;
+    // The index git uses instead of the repository's, when set.
+    std::string m_indexFile;
 };
 
 // Stores the blobs of files of the working tree while their writer goes on

@@ -1,6 +1,8 @@
 #include "Proposals/ProposalCallback.h"
 
+#include "Database.h"
 #include "DatabaseDef.h"
+#include "DbPool.h"
 #include "DbVersions.h"
 #include "GitInterface.h"
 #include "JsonFeatureReader.h"
@@ -23,20 +25,33 @@ ProposalCallback::ProposalCallback(DbVersions* versions, const ITransform* trans
 
 ProposalCallback::~ProposalCallback() = default;
 
-bool ProposalCallback::ReadProposalDiff()
+bool ProposalCallback::ReadProposalDiff(const std::wstring& current)
 {
-    if (!m_versions || !m_versions->RawGit())
+    if (!m_versions || !m_versions->RawGit() || current.empty())
         return false;
     GitInterface* git = m_versions->RawGit();
     GitCommitId base;
     if (git->MergeBase(base, kHead, kMaster) != 0 || base.empty())
         return false;
+    // The database objects of a connection belong to its thread.
+    struct ThreadConnection {
+        vexa::Database* db;
+        ~ThreadConnection()
+        {
+            if (db)
+                vexa::DbPool::ReleaseConnection(db, false);
+        }
+    } connection{vexa::DbPool::GetConnection(m_versions->Database().ConnId())};
+    if (!connection.db)
+        return false;
+    m_schema = &connection.db->Def();
     const std::wstring baseId(base.c_str(), base.c_str() + std::strlen(base.c_str()));
     auto schema = std::make_unique<vexa::DatabaseDef>();
     if (m_versions->GetSpecificSchema(baseId.c_str(), schema.get(), false))
         m_baseSchema = std::move(schema);
-    const int result = git->DiffBranches(baseId.c_str(), kHead, L"", this);
+    const int result = git->DiffBranches(baseId.c_str(), current.c_str(), L"", this);
     m_reader.reset();
+    m_schema = nullptr;
     return result == 0;
 }
 
@@ -45,7 +60,9 @@ void ProposalCallback::OnClass(const wchar_t* name)
     if (m_reader && m_className == name)
         return;
     m_reader.reset();
-    const vexa::TableDef* current = m_versions->Schema()[name];
+    // Outside a run (rows handed in directly) the versions' own schema.
+    const vexa::DatabaseDef& schema = m_schema ? *m_schema : m_versions->Schema();
+    const vexa::TableDef* current = schema[name];
     const vexa::TableDef* old = m_baseSchema ? (*m_baseSchema)[name] : nullptr;
     m_className = name;
     m_classTag = current ? current->Tag() : 0;

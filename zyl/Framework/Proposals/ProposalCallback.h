@@ -28,7 +28,9 @@ class JsonFeatureReader;
 // only in the merge base) is read with the merge base's definition and
 // reported with class type 0, so that subclasses pass over its rows.
 //
-// One run on the GUI thread; git runs to completion inside ReadProposalDiff.
+// One run on one thread, any thread: git runs to completion inside
+// ReadProposalDiff, and the classes are looked up in the schema of that
+// thread's own connection to the model database.
 class PVFRAMEWORK_EXPORT ProposalCallback : public IDiffReadCallback, public IDiffFeatureCallback {
 public:
     // transform (may be null, not owned) is applied to every geometry
@@ -39,9 +41,11 @@ public:
     ProposalCallback& operator=(const ProposalCallback&) = delete;
 
     // The merge base of "HEAD" and "master", then the diff from it to
-    // "HEAD". False when there is no merge base (nothing is read then) or
-    // the diff failed (the rows before the failure were reported).
-    bool ReadProposalDiff();
+    // current: "HEAD", or the tree of HEAD with the pending edits
+    // (DbVersions::PendingTree). False when there is no merge base (nothing
+    // is read then) or the diff failed (the rows before the failure were
+    // reported).
+    bool ReadProposalDiff(const std::wstring& current = L"HEAD");
 
     void OnClass(const wchar_t* name) override;
     void OnFile(int64_t number) override;
@@ -58,6 +62,8 @@ private:
     std::wstring m_className;
     int m_classTag = 0;
     std::unique_ptr<vexa::DatabaseDef> m_baseSchema;
+    // The schema of the reading thread's connection, during a run.
+    const vexa::DatabaseDef* m_schema = nullptr;
     DbVersions* m_versions;
     std::unique_ptr<JsonFeatureReader> m_reader;
     const ITransform* m_transform;

@@ -37,6 +37,7 @@
 #include "wexception.h"
 
 #include <QApplication>
+#include <QtConcurrent>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -144,9 +145,14 @@ ProposalDialog::ProposalDialog(QWidget* parent) : QWidget(parent), m_ui(std::mak
     m_ui->setupUi(this);
     m_updateTimer.setInterval(250);
     connect(&m_updateTimer, &QTimer::timeout, this, &ProposalDialog::UpdateContent);
+    m_statsTimer.setSingleShot(true);
+    m_statsTimer.setInterval(0);
+    connect(&m_statsTimer, &QTimer::timeout, this, &ProposalDialog::StartStats);
+    connect(&m_statsRun, &QFutureWatcherBase::finished, this, &ProposalDialog::StatsFinished);
     ZylApplication* app = ZylApplication::Instance();
     connect(app, &ZylApplication::DocumentActivated, this, &ProposalDialog::DocumentActivated);
-    connect(app, &ZylApplication::LengthUnitChanged, this, &ProposalDialog::UpdateContent);
+    // The numbers stay; they are only written again in the new unit.
+    connect(app, &ZylApplication::LengthUnitChanged, this, &ProposalDialog::ShowInLengthUnit);
     connect(m_ui->addProposalButton, &QToolButton::clicked, this, &ProposalDialog::OnAddProposal);
     connect(m_ui->removeProposalButton, &QToolButton::clicked, this, &ProposalDialog::OnRemoveProposal);
     connect(m_ui->mergeProposalsButton, &QToolButton::clicked, this, &ProposalDialog::OnMergeProposals);
@@ -175,6 +181,10 @@ ProposalDialog::ProposalDialog(QWidget* parent) : QWidget(parent), m_ui(std::mak
 ProposalDialog::~ProposalDialog()
 {
     m_updateTimer.stop();
+    m_statsTimer.stop();
+    // A run under way holds the model's versions; it ends before the panel.
+    m_statsRun.disconnect(this);
+    m_statsRun.waitForFinished();
     // The child widgets go after this part of the panel: none of their
     // signals may reach it then, nor the document's.
     DisconnectDocument(m_document);
@@ -215,6 +225,10 @@ void ProposalDialog::Refresh()
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
     m_updateTimer.stop();
+    // What a run under way finds is for the model as it was; the timer
+    // below asks for the next.
+    m_statsStarted = m_statsShown = ++m_statsWanted;
+    m_shownStats.reset();
     if (!m_document || !m_document->City()) {
         SetNoDocumentState();
         return;
@@ -649,8 +663,12 @@ void ProposalDialog::OnChangeProposal(const QString& name)
         const std::wstring wname = name.toStdWString();
         UpdateDsExplorer(api::CoreCityModel::DataSourceRemoved);
         DiffStat stat;
-        const bool committed =
-            versions->CommitChanges(false, (L"Commit before changing to proposal " + wname).c_str());
+        // The edits of the proposal being left stay in it, under a message
+        // that says so.
+        const std::wstring left = CurrentVersion().toStdWString();
+        const bool committed = versions->CommitChanges(
+            false, (L"Edits of proposal \"" + left + L"\", committed before changing to proposal \"" + wname + L"\"")
+                       .c_str());
         const bool switched = committed && versions->SwitchVersion(wname.c_str(), &stat);
         UpdateDsExplorer(api::CoreCityModel::DataSourceAdded);
         RebuildTransform();
@@ -967,9 +985,12 @@ void ProposalDialog::RunSelection(bool selectAll, short classId)
     if (!versions || !selection)
         return;
     try {
-        versions->CommitChanges(false, L"Commit before computing stats");
+        // The pending edits count without being committed.
+        std::wstring current;
+        if (!versions->PendingTree(current))
+            current = L"HEAD";
         FeatureSelector selector(m_database, versions.get(), m_transform.get());
-        selector.ReadProposalDiff();
+        selector.ReadProposalDiff(current);
         selector.ApplySelection(*selection, selectAll, classId);
         if (!m_ui->addToTreeBox->isChecked() || selection->queryIsEmpty(-1))
             return;
@@ -1001,8 +1022,17 @@ void ProposalDialog::OnDocumentModified()
 
 void ProposalDialog::ComputeStats()
 {
-    if (!m_document)
-        return;
+    ++m_statsWanted;
+    m_statsTimer.start();
+}
+
+bool ProposalDialog::StatisticsPending() const
+{
+    return m_statsShown != m_statsWanted || m_updateTimer.isActive();
+}
+
+void ProposalDialog::ResetStats()
+{
     for (const auto& [name, classItem] : m_classNodes) {
         if (classItem->childCount() < FixedRowCount)
             continue;
@@ -1013,18 +1043,71 @@ void ProposalDialog::ComputeStats()
         ReplaceDetailsNode(classItem);
         classItem->setExpanded(false);
     }
-    const std::shared_ptr<DbVersions> versions = Versions();
-    if (!versions)
+}
+
+void ProposalDialog::StartStats()
+{
+    // One run at a time: the end of the one under way starts the next.
+    if (m_statsRun.isRunning() || m_statsWanted == m_statsStarted)
         return;
-    try {
-        versions->CommitChanges(false, L"Commit before computing stats");
-        StatComputer stats(versions.get(), m_transform.get());
-        stats.ReadProposalDiff();
-        ShowStatistics(stats);
-    } catch (const std::exception& e) {
-        // A slot's edge: nothing may leave it.
-        ZYL_LOG_WARN(L"The proposal statistics could not be computed: " << ExceptionMessage(e));
+    m_statsStarted = m_statsWanted;
+    m_statsRunning = m_statsStarted;
+    const std::shared_ptr<DbVersions> versions = m_document ? Versions() : nullptr;
+    if (!versions) {
+        ResetStats();
+        m_shownStats.reset();
+        m_statsShown = m_statsRunning;
+        emit StatisticsShown();
+        return;
     }
+    // The run keeps what it reads alive, and measures through a transform
+    // of its own.
+    std::shared_ptr<Database> database = m_database;
+    std::shared_ptr<SRSTransform> transform;
+    if (m_document->City()) {
+        CRSHelper crs(m_document->City(), nullptr);
+        transform = SRSTransform::Create(crs.DatabaseCRS(), crs.TileCRS());
+    }
+    m_statsRun.setFuture(QtConcurrent::run([database, versions, transform]() -> std::shared_ptr<StatComputer> {
+        try {
+            std::wstring current;
+            if (!versions->PendingTree(current))
+                current = L"HEAD"; // what the versions hold without the pending edits
+            auto stats = std::make_shared<StatComputer>(versions.get(), transform.get());
+            stats->ReadProposalDiff(current);
+            return stats;
+        } catch (const std::exception& e) {
+            // A thread's edge: nothing may leave it.
+            ZYL_LOG_WARN(L"The proposal statistics could not be computed: " << ExceptionMessage(e));
+            return nullptr;
+        }
+    }));
+}
+
+void ProposalDialog::StatsFinished()
+{
+    const std::shared_ptr<StatComputer> stats = m_statsRun.result();
+    if (m_statsRunning != m_statsWanted) {
+        // Overtaken by a newer change: that one's run is shown.
+        StartStats();
+        return;
+    }
+    m_statsShown = m_statsRunning;
+    m_shownStats = m_document ? stats : nullptr;
+    ShowInLengthUnit();
+}
+
+void ProposalDialog::ShowInLengthUnit()
+{
+    ResetStats();
+    if (m_shownStats) {
+        try {
+            ShowStatistics(*m_shownStats);
+        } catch (const std::exception& e) {
+            ZYL_LOG_WARN(L"The proposal statistics could not be shown: " << ExceptionMessage(e));
+        }
+    }
+    emit StatisticsShown();
 }
 
 void ProposalDialog::ShowStatistics(StatComputer& stats)

@@ -4,6 +4,7 @@
 
 #include "CoreCityModel.h"
 
+#include <QFutureWatcher>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -30,9 +31,8 @@ class ZylDocument;
 // model, kept as versions of its database ("master" is the main line).
 // It lists them in a combo box and adds, removes, switches and merges them;
 // its tree shows per class type and class what the current proposal added
-// and removed compared with its merge base with "master" (computed 250 ms
-// after each Refresh, and at once when the document or its data sources
-// change or the length unit changes); picking a feature in the tree
+// and removed compared with its merge base with "master", pending edits
+// included; picking a feature in the tree
 // selects it, and the proposal's features can be selected or the selection
 // filtered by them.
 //
@@ -40,7 +40,16 @@ class ZylDocument;
 // warning box; the combo box and the model explorer then show the version
 // the model really is on.
 //
-// GUI thread only; every versioning call waits for its git child process.
+// The statistics are computed once per change: 250 ms after each Refresh,
+// and after each command, edit or data-source notice once the events of the
+// moment are through (a command's many notices
+// give one run). A run reads the diff on Qt's thread pool, from a tree of
+// the pending edits that is no commit (DbVersions::PendingTree), and the
+// GUI thread shows it; a run that a newer change overtook is not shown, the
+// newer one is.
+//
+// GUI thread only, except the statistics run; every versioning call of the
+// commands waits for its git child process.
 class PVFRAMEWORK_EXPORT ProposalDialog : public QWidget {
     Q_OBJECT
 public:
@@ -59,10 +68,14 @@ public:
     // of buildings, roads, railways and pipelines, then the counts and
     // totals); the statistics run calls it after reading the diff.
     void ShowStatistics(StatComputer& stats);
+    // Whether a statistics run is wanted or under way.
+    bool StatisticsPending() const;
 
 signals:
     void ProposalChanged(const QString& name);
     void StyleCatalogsChanged(const QStringList& catalogs);
+    // The tree shows the statistics of the latest change.
+    void StatisticsShown();
 
 public slots:
     void DocumentActivated(ZylDocument* document);
@@ -121,6 +134,11 @@ private:
 
     // Statistics.
     void ComputeStats();
+    void StartStats();
+    void StatsFinished();
+    // The statistics shown last, written again (in the current length unit).
+    void ShowInLengthUnit();
+    void ResetStats();
 
     std::shared_ptr<Ui_ProposalDialog> m_ui;
     ZylDocument* m_document = nullptr;
@@ -130,6 +148,15 @@ private:
     std::map<std::wstring, QTreeWidgetItem*> m_classNodes;
     QMetaObject::Connection m_connections[5];
     QMetaObject::Connection m_documentGone;
+    // The statistics runs: a change asks for one (wanted), the timer starts
+    // it once the events of the moment are through (started).
+    QTimer m_statsTimer;
+    QFutureWatcher<std::shared_ptr<StatComputer>> m_statsRun;
+    quint64 m_statsWanted = 0;
+    quint64 m_statsStarted = 0;
+    quint64 m_statsRunning = 0;  // the change the run under way is for
+    quint64 m_statsShown = 0;    // the change the tree shows
+    std::shared_ptr<StatComputer> m_shownStats;
 };
 
 } // namespace zyl

@@ -101,6 +101,9 @@
 #include "Widgets/DropDownHints.h"
 #include "Widgets/QuickSearchWidget.h"
 #include "DockWidget.h"
+#include "Gyrant.h"
+#include "ZylNavoraManager.h"
+#include "../../navigation/tests/CubePicture.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerTreeView.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerTreeWidget.h"
 
@@ -831,6 +834,92 @@ TEST_F(ProgramWindowTest, TheActionsPanelsAndLogShowTheIconThemesPicturesAndTheB
         later = frames.read();
     ASSERT_FALSE(later.isNull());
     EXPECT_GT(Differing(first, later), 0.05) << "its frames differ";
+}
+
+// --- The orientation cube.
+
+// The cube in the view's top-right corner, seen from several directions,
+// against the picture of CubePicture.h painted from the face map and face
+// text the program ships, in the application's colours: every side facing
+// the camera, with its edges, corners and name, and the part facing the
+// viewer in its highlight.
+TEST_F(ProgramWindowTest, TheOrientationCubeShowsEverySideFacingTheCameraWithItsName)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    LookLevel();
+    zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
+    ASSERT_TRUE(view && view->navoraManager() && view->navoraManager()->gyrant());
+    Navora::Gyrant* cube = view->navoraManager()->gyrant();
+    Navora::GyrantParameters& p = cube->GetParameters();
+    // Fully opaque (the cube's opacity setting), so that the scene behind
+    // does not show through.
+    const float opacity = p.minOpacity;
+    p.minOpacity = 1.0f;
+    struct Restore {
+        Navora::GyrantParameters& p;
+        float opacity;
+        ~Restore() { p.minOpacity = opacity; }
+    } restore{p, opacity};
+    ASSERT_TRUE(p.drawFaceLabels) << "the sides carry their names";
+
+    const QImage faceMap(QStringLiteral(":/navora/textures/GYfacemap.png"));
+    const QImage faceText(QStringLiteral(":/navora/textures/GYfacetext.png"));
+    ASSERT_FALSE(faceMap.isNull() || faceText.isNull());
+    zyl::GrafoGraphicsContext* gc = view->GetGC();
+    const zyl::BBox<3, float> box = gc->getTileCacheExtent();
+    const zyl::Vec<3, float> middle((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, box.max.z);
+    struct Direction {
+        const char* name;
+        zyl::Vec<3, float> look;  // world, from the eye to the model
+    };
+    const Direction directions[] = {
+        {"north-east-down", zyl::Vec<3, float>(0.25f, 1.0f, -0.3f)},
+        {"south-west-down", zyl::Vec<3, float>(-0.6f, -0.8f, -0.7f)},
+        {"west-up", zyl::Vec<3, float>(-1.0f, 0.3f, 0.35f)},
+        {"north-steeply-down", zyl::Vec<3, float>(0.05f, 0.45f, -1.0f)},
+    };
+    for (const Direction& d : directions) {
+        SCOPED_TRACE(d.name);
+        gc->Camera()->SetViewPoint(zyl::ViewPoint<float>(middle - d.look * 400.0f, middle, zyl::Vec<3, float>(0, 0, 1)));
+        ViewFrame();
+        ASSERT_FALSE(ViewFrame().isNull());
+        // The screen's pixels: the widgets over the view come with them.
+        const QPoint at = view->mapTo(Window(), QPoint(0, 0));
+        const QImage frame = QGuiApplication::primaryScreen()
+                                 ->grabWindow(Window()->winId(), at.x(), at.y(), view->width(), view->height())
+                                 .toImage();
+        ASSERT_EQ(frame.size(), view->size());
+        const int s = cube->GetPixelSize();
+        const double a = p.drawCompass ? s * p.compassBoxFactor : s;
+        const int side = int(a * 1.2);
+        KeepShot(QStringLiteral("cube-") + d.name, frame.copy(frame.width() - side, 0, side, side));
+
+        // The host's frame: the cube's x is world y, its y world z, its z
+        // world x.
+        const Navora::Vector3 direction(d.look.y, d.look.z, d.look.x);
+        const QPointF centre = cubepicture::TopRightBoxCentre(frame.width(), frame.height(), a, p.offsetX, p.offsetY);
+        const double distance = p.cameraDistance * (p.drawCompass ? p.compassBoxFactor : 1.0);
+        const cubepicture::Camera camera(direction, Navora::Vector3(0, 1, 0), distance, centre.x(), centre.y(), a / 2);
+        cubepicture::Look look;
+        look.faceMap = cubepicture::Tinted(faceMap, p.faceColor[0], p.faceColor[1], p.faceColor[2]);
+        look.faceText = cubepicture::Tinted(faceText, p.faceLabelColor[0], p.faceLabelColor[1], p.faceLabelColor[2]);
+        look.labelOpacity = p.faceLabelOpacity * cube->GetOpacity();
+        if (p.highlightClosest && cube->GetClosestPart() >= 0 && cube->GetClosestPart() < 6) {
+            const float k = std::max(0.5f, std::min(1.0f, cube->GetOpacity() * cube->GetProximity()));
+            float blend[3];
+            for (int c = 0; c < 3; ++c)
+                blend[c] = p.faceColor[c] * (1 - k) + p.closestColor[c] * k;
+            look.closest = cubepicture::Tinted(faceMap, blend[0], blend[1], blend[2]);
+            look.closestFace = cube->GetClosestPart();
+        }
+        QImage expected = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        cubepicture::Paint(expected, camera, look);
+        KeepShot(QStringLiteral("cube-") + d.name + "-expected", expected.copy(frame.width() - side, 0, side, side));
+        const cubepicture::Comparison c = cubepicture::Compare(frame, expected, camera, 2.0, 32);
+        EXPECT_GT(c.compared, 1000);
+        EXPECT_LT(c.differing, c.compared / 50)
+            << c.differing << " of " << c.compared << " pixels of the cube differ from its painted picture";
+    }
 }
 
 // --- Help > About and the sample project.

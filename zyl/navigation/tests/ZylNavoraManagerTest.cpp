@@ -125,7 +125,7 @@ TEST_F(ZylNavoraManagerTest, AFirstStartWithEmptySettingsTakesTheHostDefaults)
     EXPECT_TRUE(cube.drawCompass);
     EXPECT_FALSE(cube.dragSnap);
     EXPECT_FALSE(cube.zoomToFitScene);
-    EXPECT_FALSE(cube.drawFaceLabels);
+    EXPECT_TRUE(cube.drawFaceLabels);  // the sides carry their names
     EXPECT_EQ(0.5f, cube.minOpacity);
     EXPECT_EQ(0.5f, cube.transitionDuration);
 

@@ -3,6 +3,7 @@
 // tree that shows them, and the tree's classes after a second Refresh.
 
 #include "ProposalTestSupport.h"
+#include "ScratchFolder.h"
 
 #include "Proposals/StatComputer.h"
 
@@ -14,6 +15,11 @@
 #include "StyleCatalog.h"
 
 #include <geos_c.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -139,6 +145,81 @@ TEST_F(ProposalTest, StatisticsOfAddedAndRemovedFeaturesMatchGeos)
     const auto selection = document->GetSelectionSet();
     EXPECT_EQ(1, selection->queryCount(-1, -1));
     EXPECT_TRUE(selection->queryContains(static_cast<short>(db->GetClassID(L"Buildings")), building));
+}
+
+// What git prints for an argument vector run in a folder, trimmed.
+QString GitText(const QString& folder, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("git"), arguments);
+    if (!process.waitForFinished(60000))
+        return QStringLiteral("<git did not end>");
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(ProposalTest, PendingEditsCountInTheStatisticsWithoutBeingCommitted)
+{
+    addProposal(QStringLiteral("p1"));
+    waitForStatistics();
+    const QString commits = GitText(workingTree(), {"rev-list", "--all", "--count"});
+    const int64_t building = insertBuilding(QString::fromStdString(kNewBuilding).toStdWString(), kNewRoofHeight);
+
+    recompute();
+    QTreeWidgetItem* buildings = typeItem(QStringLiteral("Buildings"));
+    ASSERT_TRUE(buildings);
+    EXPECT_EQ(QStringLiteral("1"), buildings->child(0)->text(1)) << "the pending building is counted";
+    EXPECT_EQ(QStringLiteral("0"), buildings->child(1)->text(1));
+    ASSERT_EQ(1, buildings->child(4)->childCount());
+    EXPECT_EQ(QString::number(building), buildings->child(4)->child(0)->text(0));
+    const QString shots = QString::fromLocal8Bit(qgetenv("PLENVIA_WINDOW_SHOTS"));
+    if (!shots.isEmpty() && QDir().mkpath(shots)) {
+        panel->resize(420, 520);
+        tree()->expandItem(buildings->child(4));
+        tree()->scrollToItem(buildings->child(4)->child(0));
+        panel->grab().save(shots + "/proposals-pending-edit.png");
+    }
+    // No commit, nothing written into the working tree or its index.
+    EXPECT_EQ(commits, GitText(workingTree(), {"rev-list", "--all", "--count"}));
+    EXPECT_FALSE(GitText(workingTree(), {"log", "--all", "--format=%s"}).contains(QStringLiteral("stats")));
+    EXPECT_EQ(QString(), GitText(workingTree(), {"status", "--porcelain"}));
+
+    // The edit is still pending: the next commit takes it.
+    ASSERT_TRUE(versions->CommitChanges(false, L"the user's commit"));
+    EXPECT_EQ(QString::number(commits.toInt() + 1), GitText(workingTree(), {"rev-list", "--all", "--count"}));
+    recompute();
+    EXPECT_EQ(QStringLiteral("1"), typeItem(QStringLiteral("Buildings"))->child(0)->text(1));
+}
+
+TEST_F(ProposalTest, ASwitchReadsTheDiffOnceAndItsCommitSaysWhatItCommits)
+{
+    addProposal(QStringLiteral("p1"));
+    waitForStatistics();
+    insertBuilding(QString::fromStdString(kNewBuilding).toStdWString(), kNewRoofHeight);
+    // Every git the program runs during the switch, traced into a file.
+    plenviatest::ScratchFolder scratch("proposal-trace");
+    const QByteArray trace = QByteArray::fromStdString(scratch.path() + "/git-trace");
+    qputenv("GIT_TRACE", trace);
+    choose(QStringLiteral("master"));
+    waitForStatistics();
+    qunsetenv("GIT_TRACE");
+    ASSERT_EQ(QStringLiteral("master"), current());
+
+    QFile file(QString::fromUtf8(trace));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The statistics' diffs start at the merge base, named by its id (the
+    // switch's own diff starts at HEAD).
+    const QRegularExpression statistics(QStringLiteral("git diff .*-U0 --no-renames --no-ext-diff [0-9a-f]{40} "));
+    int diffs = 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        diffs += statistics.match(QString::fromUtf8(line)).hasMatch() ? 1 : 0;
+    EXPECT_EQ(1, diffs) << "one statistics run for the switch, whatever the number of data sources";
+    // The statistics of "master": nothing added.
+    EXPECT_EQ(QStringLiteral("0"), typeItem(QStringLiteral("Buildings"))->child(0)->text(1));
+    // The pending building went into p1 under a message that says so.
+    EXPECT_EQ(QStringLiteral("Edits of proposal \"p1\", committed before changing to proposal \"master\""),
+              GitText(workingTree(), {"log", "-1", "--format=%s", "p1"}));
+    EXPECT_FALSE(GitText(workingTree(), {"log", "--all", "--format=%s"}).contains(QStringLiteral("stats")));
 }
 
 TEST_F(ProposalTest, MasterShowsZerosAndLengthsRoundToWholeUnits)

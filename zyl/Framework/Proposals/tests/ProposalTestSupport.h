@@ -10,6 +10,7 @@
 #include "VexaGdal.h"
 #include "ViewToolRun.h"
 #include "DocumentTestSupport.h"
+#include "EventWait.h"
 #include "ModalAnswers.h"
 
 #include "Proposals/ProposalDialog.h"
@@ -240,7 +241,17 @@ protected:
         combo()->setCurrentIndex(index);
         emit combo()->textActivated(name);
     }
-    void recompute() { QMetaObject::invokeMethod(panel.get(), "OnDocumentModified", Qt::DirectConnection); }
+    // A change the panel hears of, and the statistics it then shows.
+    void recompute()
+    {
+        QMetaObject::invokeMethod(panel.get(), "OnDocumentModified", Qt::DirectConnection);
+        waitForStatistics();
+    }
+    // Until the panel shows the statistics of the latest change.
+    void waitForStatistics()
+    {
+        EXPECT_TRUE(plenviatest::ProcessEventsUntil([this] { return !panel->StatisticsPending(); }, 60000));
+    }
 
     // The class item of a class type with one class: its top-level item.
     QTreeWidgetItem* typeItem(const QString& text) const
