@@ -280,9 +280,9 @@ namespace {
 // Past this many held entries they are written (memory: 40 bytes each).
 size_t const kMostHeld = size_t(1) << 22;
 
-// Fewer entries than this go in one by one even into an empty tree: packing
-// pays for its checks of the tree from about 50 entries on (64 boxes took
-// 0.12 ms packed against 0.17 ms one by one, 256 boxes 0.17 against 0.65).
+// Fewer entries than this go in one by one: packing pays for its checks of
+// the tree from about 50 entries on (64 boxes took 0.12 ms packed into an
+// empty tree against 0.17 ms one by one, 256 boxes 0.17 against 0.65).
 size_t const kFewestPacked = 64;
 
 }  // namespace
@@ -327,7 +327,7 @@ void SqliteConnection::WriteHeldBoxes()
     Exec(m_db, "SAVEPOINT vexa_rtree");
     try {
         for (HeldBoxes const& h : m_held) {
-            if (h.entries.size() >= kFewestPacked && PackRtree(m_db, h.rtree, h.entries))
+            if (h.entries.size() >= kFewestPacked && AddToRtree(m_db, h.rtree, h.entries))
                 continue;
             Stmt put(m_db, "INSERT OR REPLACE INTO " + QuoteName(h.rtree) +
                                " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
