@@ -152,20 +152,22 @@ def rings(wkt):
     return out
 
 def load(path):
+    # ogr2ogr -f SQLite writes the column names in lower case.
     with open(path, newline="") as f:
-        return {r["Name"]: r for r in csv.DictReader(f)}
+        rows = [{k.lower(): v for k, v in r.items()} for r in csv.DictReader(f)]
+    return {r["name"]: r for r in rows}
 
 ours, anchor = load(sys.argv[1]), load(sys.argv[2])
 if not anchor or set(ours) != set(anchor):
     sys.exit("names: ours %d, ogr2ogr %d" % (len(ours), len(anchor)))
 for name, a in anchor.items():
     o = ours[name]
-    if o["Description"] != a["Description"] or abs(float(o["height"]) - float(a["height"])) > 1e-9:
+    if o["description"] != a["description"] or abs(float(o["height"]) - float(a["height"])) > 1e-9:
         sys.exit("values of %s: %s / %s" % (name, o, a))
-    ro, ra = rings(o["WKT"]), rings(a["WKT"])
+    ro, ra = rings(o["wkt"]), rings(a["wkt"])
     if len(ro) != len(ra) or any(len(x) != len(y) or any(abs(p[0] - q[0]) > 1e-6 or abs(p[1] - q[1]) > 1e-6
                                                           for p, q in zip(x, y)) for x, y in zip(ro, ra)):
-        sys.exit("geometry of %s: %s / %s" % (name, o["WKT"], a["WKT"]))
+        sys.exit("geometry of %s: %s / %s" % (name, o["wkt"], a["wkt"]))
 print("same rows: %d sampled" % len(anchor))
 EOF
 }
