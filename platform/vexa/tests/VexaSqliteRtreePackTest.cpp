@@ -120,6 +120,27 @@ std::vector<RtreeEntry> RandomEntries(size_t n, uint64_t seed)
     return out;
 }
 
+// The same changes on both trees through the module: the boxes inserted
+// (or replaced), then count changes of boxes picked from pool, every second
+// one a delete, the others the move (an SQL SET list).
+void ChangeBoth(Db& db, std::vector<RtreeEntry> const& inserted, std::vector<RtreeEntry> const& pool, int count,
+                std::mt19937_64& rng, std::string const& move)
+{
+    std::vector<std::string> changes;
+    for (int i = 0; i < count && !pool.empty(); ++i) {
+        int64_t const id = pool[size_t(rng() % pool.size())].id;
+        changes.push_back(i % 2 ? "DELETE FROM %t WHERE id = " + std::to_string(id)
+                                : "UPDATE %t SET " + move + " WHERE id = " + std::to_string(id));
+    }
+    for (char const* t : {"plain", "packed"}) {
+        db.Put(t, inserted);
+        for (std::string c : changes) {
+            c.replace(c.find("%t"), 2, t);
+            db.Exec(c);
+        }
+    }
+}
+
 void MakeTrees(Db& db)
 {
     db.Exec("CREATE VIRTUAL TABLE plain USING rtree(id, minx, maxx, miny, maxy);"
@@ -215,19 +236,7 @@ TEST_P(PackedTree, HoldsWhatInsertsWouldAndStaysSoundUnderLaterChanges)
     if (!entries.empty())
         for (int i = 0; i < 50; ++i)
             added.push_back({entries[size_t(rng() % entries.size())].id, {-5, -5, double(i), double(i)}});
-    std::vector<std::string> changes;
-    for (int i = 0; i < 200 && !entries.empty(); ++i) {
-        int64_t const id = entries[size_t(rng() % entries.size())].id;
-        changes.push_back(i % 2 ? "DELETE FROM %t WHERE id = " + std::to_string(id)
-                                : "UPDATE %t SET minx = minx - 3.3, maxx = maxx + 0.1 WHERE id = " + std::to_string(id));
-    }
-    for (char const* t : {"plain", "packed"}) {
-        db.Put(t, added);
-        for (std::string c : changes) {
-            c.replace(c.find("%t"), 2, t);
-            db.Exec(c);
-        }
-    }
+    ChangeBoth(db, added, entries, 200, rng, "minx = minx - 3.3, maxx = maxx + 0.1");
     ExpectSameTrees(db, 11);
     db.Exec("COMMIT");
     ExpectSameTrees(db, 12);
@@ -434,19 +443,7 @@ TEST_P(GraftedTree, HoldsWhatInsertsWouldAndStaysSoundUnderLaterChanges)
     std::vector<RtreeEntry> more = RandomEntries(300, 77);
     for (RtreeEntry& e : more)
         e.id += 200000000;
-    std::vector<std::string> changes;
-    for (int i = 0; i < 300; ++i) {
-        int64_t const id = all[size_t(rng() % all.size())].id;
-        changes.push_back(i % 2 ? "DELETE FROM %t WHERE id = " + std::to_string(id)
-                                : "UPDATE %t SET miny = miny - 7.5, maxx = maxx + 0.25 WHERE id = " + std::to_string(id));
-    }
-    for (char const* t : {"plain", "packed"}) {
-        db.Put(t, more);
-        for (std::string c : changes) {
-            c.replace(c.find("%t"), 2, t);
-            db.Exec(c);
-        }
-    }
+    ChangeBoth(db, more, all, 300, rng, "miny = miny - 7.5, maxx = maxx + 0.25");
     ExpectSameTrees(db, 21);
     db.Exec("COMMIT");
     ExpectSameTrees(db, 22);
