@@ -33,6 +33,8 @@
 #include "VexaDateTime.h"
 #include "VexaBinaryLogicalOperator.h"
 #include "VexaComparisonCondition.h"
+#include "VexaConnectionString.h"
+#include "VexaException.h"
 #include "VexaIConnection.h"
 #include "VexaIdentifier.h"
 #include "VexaInt64Value.h"
@@ -421,6 +423,11 @@ bool SeenByOtherConnections(vexa::Database& db)
     return connection && !connection->InTransaction();
 }
 
+// The page cache of a reader's connection, in MB: each reads its pieces
+// once, in id order, so a cache as large as a writer's would only hold
+// what it has read (five of them most of a large class).
+constexpr int kReaderCacheMb = 8;
+
 // Writes the journalled files. Reading the rows is most of the work once
 // the files are made on other threads, so when the database's data is all
 // committed, up to five more readers with connections of their own take
@@ -452,7 +459,15 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
     if (pieces.size() > 1 && SeenByOtherConnections(db)) {
         const unsigned cores = std::thread::hardware_concurrency();
         const size_t count = std::min<size_t>({5, pieces.size() - 1, std::max(1u, cores / 3)});
-        const std::wstring connection = db.ConnectionString(), provider = db.ProviderName();
+        std::wstring connection = db.ConnectionString();
+        const std::wstring provider = db.ProviderName();
+        try {
+            VexaConnectionString small(connection.c_str());
+            small.Set(L"CacheSizeMB", std::to_wstring(kReaderCacheMb).c_str());
+            connection = small.ToString();
+        } catch (VexaException* e) {
+            e->Release(); // a string the readers cannot read either
+        }
         const std::wstring name = table.Def().Name();
         for (size_t r = 0; r < count; ++r) {
             readers.threads.emplace_back([&, connection, provider, name] {

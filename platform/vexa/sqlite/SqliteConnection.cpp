@@ -69,7 +69,7 @@ private:
 };
 
 // The page cache of a connection, in MiB, unless the connection string says.
-int64_t const kDefaultCacheMb = 256;
+int64_t const kDefaultCacheMb = 64;
 
 std::string JournalMode(sqlite3* db)
 {
@@ -143,9 +143,11 @@ VexaConnectionState SqliteConnection::Open()
             Exec(db, "PRAGMA synchronous=NORMAL");
         // The page cache: SQLite's default of 2 MB makes the upkeep of the
         // R*Tree and the indexes of a large model reread pages all the time
-        // (inserts grow faster than n log n). Pages are taken as used, so a
-        // small file costs no more. "CacheSizeMB" in the connection string
-        // sets another size.
+        // (inserts grow faster than n log n). Held boxes are packed into the
+        // R*Tree, not inserted one by one, so more than 64 MB only grows the
+        // memory of a large import (the pages of every row it wrote stay).
+        // Pages are taken as used, so a small file costs no more.
+        // "CacheSizeMB" in the connection string sets another size.
         int64_t cacheMb = kDefaultCacheMb;
         if (wchar_t const* text = cs.Get(L"CacheSizeMB")) {
             double v = 0.0;
@@ -277,12 +279,15 @@ sqlite3* SqliteConnection::InsertDb()
 
 namespace {
 
-// Past this many held entries they are written (memory: 40 bytes each).
-size_t const kMostHeld = size_t(1) << 22;
+// Past this many held entries they are written (memory: 40 bytes each,
+// and about as much again while they are packed): an import of millions of
+// features holds at most 20 MB of them, and each later batch goes into the
+// tree as leaves of its own.
+size_t const kMostHeld = size_t(1) << 19;
 
-// Fewer entries than this go in one by one even into an empty tree: packing
-// pays for its checks of the tree from about 50 entries on (64 boxes took
-// 0.12 ms packed against 0.17 ms one by one, 256 boxes 0.17 against 0.65).
+// Fewer entries than this go in one by one: packing pays for its checks of
+// the tree from about 50 entries on (64 boxes took 0.12 ms packed into an
+// empty tree against 0.17 ms one by one, 256 boxes 0.17 against 0.65).
 size_t const kFewestPacked = 64;
 
 }  // namespace
@@ -327,7 +332,7 @@ void SqliteConnection::WriteHeldBoxes()
     Exec(m_db, "SAVEPOINT vexa_rtree");
     try {
         for (HeldBoxes const& h : m_held) {
-            if (h.entries.size() >= kFewestPacked && PackRtree(m_db, h.rtree, h.entries))
+            if (h.entries.size() >= kFewestPacked && AddToRtree(m_db, h.rtree, h.entries))
                 continue;
             Stmt put(m_db, "INSERT OR REPLACE INTO " + QuoteName(h.rtree) +
                                " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");

@@ -72,7 +72,7 @@ public:
     // yet written. An insert in a transaction keeps its row's box here;
     // everything else on the connection goes through Db(), which writes
     // them first, and so does committing; rolling back forgets them. Boxes
-    // written together into an empty tree are packed into it at once (see
+    // written together are packed into the tree at once (see
     // SqliteRtreePack.h), far faster than inserting them one by one.
     void HoldBox(std::wstring const& rtree, int64_t id, double const box[4]);
     bool HoldsBoxes() const { return m_heldCount != 0; }

@@ -1,13 +1,16 @@
 #pragma once
 
-// Building a 2-D R*Tree of SQLite's rtree module in one go (internal; the
-// functions are exported for the tests).
+// Writing many boxes into a 2-D R*Tree of SQLite's rtree module at once
+// (internal; the functions are exported for the tests).
 //
-// Inserting boxes one by one through the virtual table costs about 10 us a
+// Inserting boxes one by one through the virtual table costs 10 to 35 us a
 // box (each insert chooses a leaf, splits and rewrites the nodes on its
-// path). A tree that is empty can instead be packed from all its boxes at
-// once (Sort-Tile-Recursive) and written straight into the rtree's shadow
-// tables, in the module's own format:
+// path, and the larger the tree the more of its pages it reads). A tree that
+// is empty can instead be packed from all its boxes at once
+// (Sort-Tile-Recursive), and a tree that holds boxes can take the new ones
+// packed into leaves of their own, each leaf put into the tree one level
+// above the leaves. Both write straight into the rtree's shadow tables, in
+// the module's own format:
 // - "<name>_node"(nodeno INTEGER PRIMARY KEY, data): one blob per node, all
 //   of the size of the empty root the module made (1228 bytes, 51 cells;
 //   the page size - 64 on pages too small for that); node 1 is the root.
@@ -57,5 +60,16 @@ VEXA_EXPORT bool RtreePackable(double const box[4]);
 // inserts the boxes through the module. Throws a VexaException when a write
 // fails (the caller's savepoint undoes what was written).
 VEXA_EXPORT bool PackRtree(sqlite3* db, std::wstring const& name, std::vector<RtreeEntry> const& entries);
+
+// The same for a plain 2-D rtree that may hold entries: an empty one is
+// packed as above; into one that holds entries the new ones are packed into
+// leaves of their own (Sort-Tile-Recursive), and each leaf goes below the
+// node one level up whose box grows least, a node that overflows split in
+// two along the axis where the halves' margins are smallest (the root stays
+// node 1, and the tree one level deeper). The work grows with the entries
+// added, not with the tree; a tree whose root is its only leaf is packed
+// again with them. Also false, with nothing written, when an id is in the
+// tree already (the module replaces it).
+VEXA_EXPORT bool AddToRtree(sqlite3* db, std::wstring const& name, std::vector<RtreeEntry> const& entries);
 
 }  // namespace vexasqlite

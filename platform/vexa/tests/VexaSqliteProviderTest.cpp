@@ -1363,7 +1363,7 @@ TEST_F(SqliteModel, ConnectionsOnSeveralThreadsWriteAndReadTheSameDatabase)
     EXPECT_EQ(Count(L"Lanes = 99"), 0);
 }
 
-// The page cache of a connection: 256 MiB by default (SQLite's own 2 MB
+// The page cache of a connection: 64 MiB by default (SQLite's own 2 MB
 // makes a large model's R*Tree upkeep reread pages), "CacheSizeMB" sets
 // another; a value out of range keeps the default.
 TEST(SqliteProvider, PageCacheHasASoundDefaultAndASetting)
@@ -1382,10 +1382,10 @@ TEST(SqliteProvider, PageCacheHasASoundDefaultAndASetting)
         r->Close();
         return v;
     };
-    EXPECT_EQ(cacheKiB(L""), -256 * 1024);
-    EXPECT_EQ(cacheKiB(L";CacheSizeMB=64"), -64 * 1024);
-    EXPECT_EQ(cacheKiB(L";CacheSizeMB=0"), -256 * 1024);
-    EXPECT_EQ(cacheKiB(L";CacheSizeMB=lots"), -256 * 1024);
+    EXPECT_EQ(cacheKiB(L""), -64 * 1024);
+    EXPECT_EQ(cacheKiB(L";CacheSizeMB=128"), -128 * 1024);
+    EXPECT_EQ(cacheKiB(L";CacheSizeMB=0"), -64 * 1024);
+    EXPECT_EQ(cacheKiB(L";CacheSizeMB=lots"), -64 * 1024);
 }
 
 // Statement journals and temporary tables stay in memory (2 = MEMORY): a

@@ -120,6 +120,27 @@ std::vector<RtreeEntry> RandomEntries(size_t n, uint64_t seed)
     return out;
 }
 
+// The same changes on both trees through the module: the boxes inserted
+// (or replaced), then count changes of boxes picked from pool, every second
+// one a delete, the others the move (an SQL SET list).
+void ChangeBoth(Db& db, std::vector<RtreeEntry> const& inserted, std::vector<RtreeEntry> const& pool, int count,
+                std::mt19937_64& rng, std::string const& move)
+{
+    std::vector<std::string> changes;
+    for (int i = 0; i < count && !pool.empty(); ++i) {
+        int64_t const id = pool[size_t(rng() % pool.size())].id;
+        changes.push_back(i % 2 ? "DELETE FROM %t WHERE id = " + std::to_string(id)
+                                : "UPDATE %t SET " + move + " WHERE id = " + std::to_string(id));
+    }
+    for (char const* t : {"plain", "packed"}) {
+        db.Put(t, inserted);
+        for (std::string c : changes) {
+            c.replace(c.find("%t"), 2, t);
+            db.Exec(c);
+        }
+    }
+}
+
 void MakeTrees(Db& db)
 {
     db.Exec("CREATE VIRTUAL TABLE plain USING rtree(id, minx, maxx, miny, maxy);"
@@ -215,19 +236,7 @@ TEST_P(PackedTree, HoldsWhatInsertsWouldAndStaysSoundUnderLaterChanges)
     if (!entries.empty())
         for (int i = 0; i < 50; ++i)
             added.push_back({entries[size_t(rng() % entries.size())].id, {-5, -5, double(i), double(i)}});
-    std::vector<std::string> changes;
-    for (int i = 0; i < 200 && !entries.empty(); ++i) {
-        int64_t const id = entries[size_t(rng() % entries.size())].id;
-        changes.push_back(i % 2 ? "DELETE FROM %t WHERE id = " + std::to_string(id)
-                                : "UPDATE %t SET minx = minx - 3.3, maxx = maxx + 0.1 WHERE id = " + std::to_string(id));
-    }
-    for (char const* t : {"plain", "packed"}) {
-        db.Put(t, added);
-        for (std::string c : changes) {
-            c.replace(c.find("%t"), 2, t);
-            db.Exec(c);
-        }
-    }
+    ChangeBoth(db, added, entries, 200, rng, "minx = minx - 3.3, maxx = maxx + 0.1");
     ExpectSameTrees(db, 11);
     db.Exec("COMMIT");
     ExpectSameTrees(db, 12);
@@ -381,6 +390,120 @@ TEST(PackedTree, IsRefusedInDefensiveModeAndWhileAStatementRuns)
         EXPECT_EQ(db.Int("SELECT count(*) FROM t"), 1);
         EXPECT_EQ(db.Text("SELECT rtreecheck('t')"), "ok");
     }
+}
+
+// Trees that hold boxes already take more: a tree built by the module gets
+// new boxes grafted on, its twin gets them through the module.
+struct Graft {
+    int pageSize;
+    size_t held;
+    size_t added;
+};
+
+void PrintTo(Graft const& g, std::ostream* os)
+{
+    *os << g.added << " boxes into " << g.held << " on pages of " << g.pageSize << " bytes";
+}
+
+class GraftedTree : public ::testing::TestWithParam<Graft> {};
+
+// A root that is the only leaf (repacked), trees of two and three levels,
+// additions of fewer boxes than a leaf holds and of more than the tree held
+// (the root splits, the tree grows a level, more than once).
+INSTANTIATE_TEST_SUITE_P(Sizes, GraftedTree,
+                         ::testing::Values(Graft{4096, 1, 100}, Graft{4096, 51, 64}, Graft{4096, 52, 1000},
+                                           Graft{4096, 3000, 64}, Graft{4096, 3000, 5000},
+                                           Graft{4096, 51 * 51 + 1, 51 * 51 * 8}, Graft{1024, 40, 2000},
+                                           Graft{1024, 2000, 39}, Graft{1024, 39 * 39 + 1, 39 * 39 * 39}),
+                         [](::testing::TestParamInfo<Graft> const& info) {
+                             return "Page" + std::to_string(info.param.pageSize) + "Held" +
+                                    std::to_string(info.param.held) + "Added" + std::to_string(info.param.added);
+                         });
+
+TEST_P(GraftedTree, HoldsWhatInsertsWouldAndStaysSoundUnderLaterChanges)
+{
+    Db db(GetParam().pageSize);
+    MakeTrees(db);
+    std::vector<RtreeEntry> const held = RandomEntries(GetParam().held, GetParam().held + 7);
+    std::vector<RtreeEntry> added = RandomEntries(GetParam().added, GetParam().added + 8);
+    for (RtreeEntry& e : added)
+        e.id += 100000000;
+    db.Put("plain", held);
+    db.Put("packed", held);
+    db.Exec("BEGIN");
+    // The module read the tree on this connection in the transaction.
+    db.Rows("SELECT id FROM packed" + kOverlap, {0, 1000, 0, 1000});
+    ASSERT_TRUE(vexasqlite::AddToRtree(db.get(), L"packed", added));
+    db.Put("plain", added);
+    ExpectSameTrees(db, 20);
+
+    std::vector<RtreeEntry> all = held;
+    all.insert(all.end(), added.begin(), added.end());
+    std::mt19937_64 rng(21);
+    std::vector<RtreeEntry> more = RandomEntries(300, 77);
+    for (RtreeEntry& e : more)
+        e.id += 200000000;
+    ChangeBoth(db, more, all, 300, rng, "miny = miny - 7.5, maxx = maxx + 0.25");
+    ExpectSameTrees(db, 21);
+    db.Exec("COMMIT");
+    ExpectSameTrees(db, 22);
+    // Grafted onto again, after the module changed it.
+    std::vector<RtreeEntry> last = RandomEntries(500, 78);
+    for (RtreeEntry& e : last)
+        e.id += 300000000;
+    ASSERT_TRUE(vexasqlite::AddToRtree(db.get(), L"packed", last));
+    db.Put("plain", last);
+    ExpectSameTrees(db, 23);
+    db.Exec("DELETE FROM packed");
+    EXPECT_EQ(db.Text("SELECT rtreecheck('packed')"), "ok");
+    EXPECT_EQ(db.Int("SELECT count(*) FROM packed_node"), 1);
+}
+
+TEST(GraftedTree, WritesOnlyTheNodesOnTheWayToTheNewLeaves)
+{
+    Db db;
+    MakeTrees(db);
+    std::vector<RtreeEntry> const held = RandomEntries(51 * 51 * 4, 31);
+    ASSERT_TRUE(vexasqlite::PackRtree(db.get(), L"packed", held));
+    db.Exec("CREATE TABLE before AS SELECT nodeno, data FROM packed_node; "
+            "CREATE TABLE parents AS SELECT nodeno, parentnode FROM packed_parent");
+    // 200 boxes in one corner of the area: 4 leaves of their own.
+    std::vector<RtreeEntry> added;
+    for (int i = 0; i < 200; ++i)
+        added.push_back({1000000 + i, {-50.0 - i % 10, -50.0 - i / 10, -49.0 - i % 10, -49.0 - i / 10}});
+    ASSERT_TRUE(vexasqlite::AddToRtree(db.get(), L"packed", added));
+    EXPECT_EQ(db.Text("SELECT rtreecheck('packed')"), "ok");
+    EXPECT_EQ(db.Int("SELECT count(*) FROM packed"), int64_t(held.size() + added.size()));
+    // The root over 4 full nodes over 204 leaves: the 4 new leaves go below
+    // one of the 4, which is split in two (half of its leaves get the new
+    // node as parent), and the root takes the new node; a second of the 4
+    // may take a leaf too. Nothing else of the 209 nodes is written.
+    EXPECT_EQ(db.Int("SELECT count(*) FROM packed_node WHERE nodeno NOT IN (SELECT nodeno FROM before)"), 5);
+    EXPECT_LE(db.Int("SELECT count(*) FROM packed_node n JOIN before b USING (nodeno) WHERE n.data <> b.data"), 3);
+    EXPECT_LE(db.Int("SELECT count(*) FROM packed_parent p JOIN parents q USING (nodeno) "
+                     "WHERE p.parentnode <> q.parentnode"),
+              28);
+    // The random boxes reach -1000 too: of those in the corner, the new ones.
+    EXPECT_EQ(db.Rows("SELECT id FROM packed WHERE maxx >= -60 AND minx <= -49 AND maxy >= -70 AND miny <= -49 "
+                      "AND id >= 1000000")
+                  .size(),
+              added.size());
+}
+
+TEST(GraftedTree, IsRefusedWithNothingWrittenWhenAnIdIsInTheTree)
+{
+    Db db;
+    MakeTrees(db);
+    std::vector<RtreeEntry> const held = RandomEntries(1000, 41);
+    db.Put("packed", held);
+    std::vector<RtreeEntry> added = RandomEntries(100, 42);
+    for (RtreeEntry& e : added)
+        e.id += 100000000;
+    added[50].id = held[10].id;
+    std::string const nodes = db.Text("SELECT group_concat(hex(data)) FROM packed_node");
+    EXPECT_FALSE(vexasqlite::AddToRtree(db.get(), L"packed", added));
+    EXPECT_EQ(db.Text("SELECT group_concat(hex(data)) FROM packed_node"), nodes);
+    EXPECT_EQ(db.Int("SELECT count(*) FROM packed_rowid"), 1000);
 }
 
 }  // namespace

@@ -320,13 +320,18 @@ bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uin
 {
     if (!isComplete())
         return false;
-    if (m_id < 1)
+    // A configuration never stored has the GUID it was made with, which no
+    // feature carries yet.
+    const bool newSource = m_id < 1;
+    if (newSource)
         save();
     std::shared_ptr<DataImporter> importer = createImporter();
     if (!importer) {
         ZYL_LOG_ERROR(L"No importer for sources of the kind " << sourceTypeName() << L" in this build: " << m_name);
         return false;
     }
+    if (newSource)
+        importer->setNewSource();
     // The date of import is written inside the run, before its version is
     // committed: a model just imported into has no uncommitted change. A
     // failed run rolls the record back and keeps the old date here too.

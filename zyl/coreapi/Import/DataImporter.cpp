@@ -25,7 +25,10 @@
 #include "SRSTransform.h"
 #include "StringConvert.h"
 #include "VexaException.h"
+#include "VexaBinaryLogicalOperator.h"
+#include "VexaComparisonCondition.h"
 #include "VexaFilter.h"
+#include "VexaIdentifier.h"
 #include "VexaPtr.h"
 #include "VexaInCondition.h"
 #include "VexaInt64Value.h"
@@ -392,7 +395,9 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         CityObject::CreateFilterByDataSourceID(m_config->guid(), VexaComparisonOperations_EqualTo));
     CityObject features(m_config->sharedDb(), m_config->m_targetClassName);
     m_earlier.clear();
-    m_reimport = !features.queryIsEmpty(source.get());
+    m_firstInserted = 0;
+    m_reimport = !m_newSource && !features.queryIsEmpty(source.get());
+    m_newSource = false;
     BBox<2, double> earlierExtent;
     bool result = true;
     if (m_reimport) {
@@ -419,10 +424,26 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     // The extent of the source's features after the run: read once, for the
     // model's extent and for the area the caller reads back (what follows
     // writes no feature). A run that changed no feature left the earlier
-    // ones as they were, and their extent.
+    // ones as they were, and their extent. When there were none, the
+    // source's features are those the run inserted, in the ids from the
+    // first of them on (the class's other features are not read).
     BBox<2, double> imported;
-    if (result)
-        imported = m_changed ? features.queryExtent(source.get()) : earlierExtent;
+    if (result && m_changed) {
+        if (m_reimport) {
+            imported = features.queryExtent(source.get());
+        } else if (m_firstInserted != 0 && features.isValid() && features.table()->Def().HasID()) {
+            VexaPtr<VexaIdentifier> id(VexaIdentifier::CreateName(features.table()->Def().ID().Name()));
+            VexaPtr<VexaInt64Value> first(VexaInt64Value::Create(m_firstInserted));
+            VexaPtr<VexaFilter> inserted(
+                VexaComparisonCondition::Create(id.get(), VexaComparisonOperations_GreaterThanOrEqualTo, first.get()));
+            VexaPtr<VexaFilter> filter(VexaFilter::Combine(inserted.get(), VexaBinaryLogicalOperations_And, source.get()));
+            imported = features.queryExtent(filter.get());
+        } else if (m_firstInserted != 0) {
+            imported = features.queryExtent(source.get());
+        }
+    } else if (result) {
+        imported = earlierExtent;
+    }
     if (result && !GrowModelExtent(m_config->sharedDb(), imported)) {
         ZYL_LOG_ERROR(L"The extent of the model could not be grown over the features of " << m_config->m_name << L".");
         result = false;
@@ -592,7 +613,10 @@ void DataImporter::commit(CityObject& object)
             }
         }
     }
-    if (object.insert(nullptr)) {
+    int64_t id = 0;
+    if (object.insert(&id)) {
+        if (id != 0 && (m_firstInserted == 0 || id < m_firstInserted))
+            m_firstInserted = id;
         ++m_inserted;
         m_changed = true;
     }

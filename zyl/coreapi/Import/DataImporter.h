@@ -65,6 +65,12 @@ public:
     // transaction after the sweep, so that the version the run commits
     // holds it and the run leaves nothing uncommitted.
     bool execute(const std::function<void()>& bookkeeping = nullptr);
+    // Says that no feature of the model can belong to the source: its GUID
+    // was made for a configuration that was never stored. The next run then
+    // neither searches the class for earlier features of the source nor
+    // reads more than its own new features for their extent, so that its
+    // work grows with the source, not with the class it imports into.
+    void setNewSource() { m_newSource = true; }
     const BBox<2, double>& affectedArea() const { return m_affectedArea; }
     uint64_t inserted() const { return m_inserted; }
     uint64_t updated() const { return m_updated; }
@@ -145,6 +151,9 @@ private:
     // for every object.
     bool m_reimport = false;
     EarlierFeatures m_earlier;
+    bool m_newSource = false;
+    // The smallest id the run inserted; 0 before the first insert.
+    int64_t m_firstInserted = 0;
 };
 
 } // namespace api
