@@ -203,7 +203,12 @@ TEST_F(ScriptApiReference, ListsEveryNameTheEngineRegistersAndNoOther)
 {
     const Walk walk = WalkFullEngine(*engine, reference, folder());
     ExpectNoFaults(walk.faults);
-    ExpectNoFaults(plenviatest::CompareApiNames(walk.names, reference, QString(), QStringLiteral("API.md")));
+    // The sandbox rows are the mapping engine's: compared by their own test.
+    ApiReference fullRows;
+    for (const auto& row : reference.rows)
+        if (row.first.first != QLatin1String("sandbox"))
+            fullRows.rows.insert(row);
+    ExpectNoFaults(plenviatest::CompareApiNames(walk.names, fullRows, QString(), QStringLiteral("API.md")));
     // The walk reaches every part of the API, so an empty walk cannot pass.
     EXPECT_GT(walk.constructors.size(), 10u);
     EXPECT_TRUE(walk.names.count({QStringLiteral("global"), vlmr::js::Engine::CurrentFolderProperty}));
