@@ -257,7 +257,7 @@ void ZylDocument::ExportToYBX(const YBXExportConfig& constConfig, const QString&
             FeedFromContainer<uint64_t, std::vector<uint64_t>> feed(ids);
             return model->exportModel(path.c_str(), feed, extent, targetSystem, offset, materials);
         });
-        const bool written = Async::WatchFuture(future, 16);
+        const bool written = Async::WatchFuture(future, Async::AllEvents);
         if (child) {
             if (child->isInterrupted())
                 main.interrupt();

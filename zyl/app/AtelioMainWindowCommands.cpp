@@ -598,7 +598,7 @@ void AtelioMainWindow::RunGeneration(bool finish, const QString& title)
             ZYL_LOG_ERROR(L"Generation failed: " << zyl::A2W_SLOW(e.what()));
         }
     });
-    zyl::Async::WatchFuture(future, 16, true, title);
+    zyl::Async::WatchFuture(future, zyl::Async::AllEvents, true, title);
 }
 
 void AtelioMainWindow::OnSelectionChanged()

@@ -468,7 +468,7 @@ void Application::generate(const QString& title, bool hasRegions, int classID, c
             ZYL_LOG_ERROR(L"Generation failed: " << QString::fromLocal8Bit(e.what()).toStdWString());
         }
     });
-    zyl::Async::WatchFuture(future, 16, true, title);
+    zyl::Async::WatchFuture(future, zyl::Async::AllEvents, true, title);
 }
 
 void Application::GenerateTileCache(bool waitForCompletion, bool centerView)

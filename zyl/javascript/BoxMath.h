@@ -6,6 +6,11 @@
 // receiver's component.
 
 #include "BBox.h"
+#include "VecMath.h"
+
+#include <QObject>
+#include <QScriptContext>
+#include <QString>
 
 #include <limits>
 
@@ -91,6 +96,56 @@ bool Intersects(const zyl::BBox<N, double>& a, const zyl::BBox<N, double>& b)
         if (a.min[i] > b.max[i] || b.min[i] > a.max[i])
             return false;
     return true;
+}
+
+// The box a script constructor's arguments give: exactly 2 * N numbers are
+// the corners as given (never reordered); anything else starts empty and
+// is widened by every box (BoxClass) and point (VecClass) argument, the
+// rest skipped.
+template <int N, class BoxClass, class VecClass>
+zyl::BBox<N, double> FromArguments(QScriptContext* context)
+{
+    const int count = context->argumentCount();
+    bool corners = count == 2 * N;
+    for (int i = 0; corners && i < count; ++i)
+        corners = context->argument(i).isNumber();
+    zyl::BBox<N, double> box = Empty<N>();
+    if (corners) {
+        for (int i = 0; i < N; ++i) {
+            box.min[i] = context->argument(i).toNumber();
+            box.max[i] = context->argument(N + i).toNumber();
+        }
+        return box;
+    }
+    for (int i = 0; i < count; ++i) {
+        QObject* object = context->argument(i).toQObject();
+        if (const BoxClass* other = qobject_cast<BoxClass*>(object))
+            box = Union(box, other->value());
+        else if (const VecClass* point = qobject_cast<VecClass*>(object))
+            box = AddPoint(box, point->value());
+    }
+    return box;
+}
+
+template <int N>
+zyl::Vec<N, double> Diagonal(const zyl::BBox<N, double>& b)
+{
+    return vecmath::Combine(b.max, b.min, [](double max, double min) { return max - min; });
+}
+
+template <int N>
+zyl::Vec<N, double> Center(const zyl::BBox<N, double>& b)
+{
+    return vecmath::Combine(b.min, b.max, [](double min, double max) { return (min + max) / 2; });
+}
+
+// "<Invalid NAME>" or "[{minX, minY} - {maxX, maxY}]" (three numbers each in 3D).
+template <int N>
+QString Text(const zyl::BBox<N, double>& b, const char* name)
+{
+    if (!IsValid(b))
+        return QStringLiteral("<Invalid %1>").arg(QLatin1String(name));
+    return QLatin1Char('[') + vecmath::Text(b.min) + QStringLiteral(" - ") + vecmath::Text(b.max) + QLatin1Char(']');
 }
 
 } // namespace boxmath

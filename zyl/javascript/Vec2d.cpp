@@ -1,6 +1,9 @@
 #include "Vec2d.h"
 
+#include "VecMath.h"
+
 #include <cmath>
+#include <functional>
 
 namespace vlmr {
 namespace js {
@@ -9,13 +12,7 @@ Vec2d::Vec2d(const zyl::Vec2d& value) : m_value(value) {}
 
 QScriptValue Vec2d::ScriptCtor(QScriptContext* context, QScriptEngine* engine)
 {
-    zyl::Vec2d v;
-    const int count = context->argumentCount();
-    if (count == 1)
-        v = zyl::Vec2d(context->argument(0).toNumber());
-    else if (count >= 2)
-        v = zyl::Vec2d(context->argument(0).toNumber(), context->argument(1).toNumber());
-    return NewScriptObject(engine, new Vec2d(v));
+    return NewScriptObject(engine, new Vec2d(vecmath::FromArguments<2>(context)));
 }
 
 double Vec2d::GetX() const { return m_value.x; }
@@ -26,28 +23,25 @@ double Vec2d::GetLength() const { return std::sqrt(m_value.x * m_value.x + m_val
 
 Vec2d* Vec2d::Add(Vec2d* other)
 {
-    return other ? new Vec2d(zyl::Vec2d(m_value.x + other->m_value.x, m_value.y + other->m_value.y)) : nullptr;
+    return other ? new Vec2d(vecmath::Combine(m_value, other->m_value, std::plus<double>())) : nullptr;
 }
 
 Vec2d* Vec2d::Sub(Vec2d* other)
 {
-    return other ? new Vec2d(zyl::Vec2d(m_value.x - other->m_value.x, m_value.y - other->m_value.y)) : nullptr;
+    return other ? new Vec2d(vecmath::Combine(m_value, other->m_value, std::minus<double>())) : nullptr;
 }
 
 Vec2d* Vec2d::Mul(Vec2d* other)
 {
-    return other ? new Vec2d(zyl::Vec2d(m_value.x * other->m_value.x, m_value.y * other->m_value.y)) : nullptr;
+    return other ? new Vec2d(vecmath::Combine(m_value, other->m_value, std::multiplies<double>())) : nullptr;
 }
 
 Vec2d* Vec2d::Div(Vec2d* other)
 {
-    return other ? new Vec2d(zyl::Vec2d(m_value.x / other->m_value.x, m_value.y / other->m_value.y)) : nullptr;
+    return other ? new Vec2d(vecmath::Combine(m_value, other->m_value, std::divides<double>())) : nullptr;
 }
 
-QString Vec2d::ToString()
-{
-    return QStringLiteral("{%1, %2}").arg(m_value.x).arg(m_value.y);
-}
+QString Vec2d::ToString() { return vecmath::Text(m_value); }
 
 } // namespace js
 } // namespace vlmr

@@ -1,6 +1,9 @@
 #include "Vec3d.h"
 
+#include "VecMath.h"
+
 #include <cmath>
+#include <functional>
 
 namespace vlmr {
 namespace js {
@@ -9,16 +12,7 @@ Vec3d::Vec3d(const zyl::Vec3d& value) : m_value(value) {}
 
 QScriptValue Vec3d::ScriptCtor(QScriptContext* context, QScriptEngine* engine)
 {
-    zyl::Vec3d v;
-    const int count = context->argumentCount();
-    if (count == 1)
-        v = zyl::Vec3d(context->argument(0).toNumber());
-    else if (count == 2)
-        v = zyl::Vec3d(context->argument(0).toNumber(), context->argument(1).toNumber(), 0.0);
-    else if (count >= 3)
-        v = zyl::Vec3d(context->argument(0).toNumber(), context->argument(1).toNumber(),
-                       context->argument(2).toNumber());
-    return NewScriptObject(engine, new Vec3d(v));
+    return NewScriptObject(engine, new Vec3d(vecmath::FromArguments<3>(context)));
 }
 
 double Vec3d::GetX() const { return m_value.x; }
@@ -33,40 +27,27 @@ double Vec3d::GetLength() const
     return std::sqrt(m_value.x * m_value.x + m_value.z * m_value.z + m_value.y * m_value.y);
 }
 
-namespace {
-
-template <class Op>
-zyl::Vec3d Combine(const zyl::Vec3d& a, const zyl::Vec3d& b, Op op)
-{
-    return zyl::Vec3d(op(a.x, b.x), op(a.y, b.y), op(a.z, b.z));
-}
-
-} // namespace
-
 Vec3d* Vec3d::Add(Vec3d* other)
 {
-    return other ? new Vec3d(Combine(m_value, other->m_value, [](double a, double b) { return a + b; })) : nullptr;
+    return other ? new Vec3d(vecmath::Combine(m_value, other->m_value, std::plus<double>())) : nullptr;
 }
 
 Vec3d* Vec3d::Sub(Vec3d* other)
 {
-    return other ? new Vec3d(Combine(m_value, other->m_value, [](double a, double b) { return a - b; })) : nullptr;
+    return other ? new Vec3d(vecmath::Combine(m_value, other->m_value, std::minus<double>())) : nullptr;
 }
 
 Vec3d* Vec3d::Mul(Vec3d* other)
 {
-    return other ? new Vec3d(Combine(m_value, other->m_value, [](double a, double b) { return a * b; })) : nullptr;
+    return other ? new Vec3d(vecmath::Combine(m_value, other->m_value, std::multiplies<double>())) : nullptr;
 }
 
 Vec3d* Vec3d::Div(Vec3d* other)
 {
-    return other ? new Vec3d(Combine(m_value, other->m_value, [](double a, double b) { return a / b; })) : nullptr;
+    return other ? new Vec3d(vecmath::Combine(m_value, other->m_value, std::divides<double>())) : nullptr;
 }
 
-QString Vec3d::ToString()
-{
-    return QStringLiteral("{%1, %2, %3}").arg(m_value.x).arg(m_value.y).arg(m_value.z);
-}
+QString Vec3d::ToString() { return vecmath::Text(m_value); }
 
 } // namespace js
 } // namespace vlmr

@@ -175,7 +175,7 @@ bool CitySaveAsCommand::OnRedo()
         QPointer<QWidget> window;
         if (const Async::ProgressWindowCreator create = Async::GetProgressWindowCreator())
             window = create(tr("Saving copy of the current model..."));
-        copied = RunRedoCommandAsync(16);
+        copied = RunRedoCommandAsync(Async::AllEvents);
         if (window) {
             window->close();
             delete window.data();

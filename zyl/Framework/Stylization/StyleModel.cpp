@@ -94,7 +94,7 @@ void StyleModel::init(const std::shared_ptr<ModelCity>& city, bool force)
         manager.clearCatalogs();
         QFuture<bool> loading = QtConcurrent::run(
             [settings, force] { return SmartCity::CatalogueManager::GetInstance().load(settings, force); });
-        Async::WatchFuture(loading, Async::ExcludeUserInputBit, true, tr("Loading style collection..."));
+        Async::WatchFuture(loading, Async::ExcludeUserInput, true, tr("Loading style collection..."));
     }
 
     m_treeNotices = m_notices.load();

@@ -8,7 +8,6 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QFutureWatcherBase>
-#include <QThread>
 #include <QWidget>
 
 #include <atomic>
@@ -72,20 +71,18 @@ void Async::Watch(QFutureWatcherBase& watcher, int mode, bool showProgress, cons
     const bool excludeUserInput = (mode & ExcludeUserInputBit) != 0;
     OverrideCursorScope cursor(excludeUserInput ? Qt::WaitCursor : Qt::BusyCursor);
 
-    if (mode != 0 && !watcher.isCanceled()) {
+    // The watcher itself learns of the end through a posted event; the
+    // future's own state tells it without one, so a task that has ended
+    // already processes no event.
+    if (mode != 0 && !watcher.isCanceled() && !watcher.isFinished() && watcher.isRunning()) {
         const QEventLoop::ProcessEventsFlags flags =
             excludeUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
-        for (;;) {
-            // The watcher itself learns of the end through a posted event;
-            // the future's own state tells it without one, so a task that
-            // has ended already ends the loop before any event is processed.
-            if (watcher.isFinished() || !watcher.isRunning())
-                break;
-            QCoreApplication::processEvents(flags);
-            QThread::msleep(PollIntervalMs);
-            if (watcher.isCanceled())
-                break;
-        }
+        // The watcher's finished or canceled signal, delivered by this loop
+        // (also when the task ends before the loop starts), ends it.
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&watcher, &QFutureWatcherBase::canceled, &loop, &QEventLoop::quit);
+        loop.exec(flags);
         // The input held back stays queued with the window system, and the
         // event loop looks at that queue again only once its dispatcher is
         // woken: without a wake-up a key pressed during the wait could wait

@@ -13,8 +13,8 @@ namespace zyl {
 
 // Where the user interface waits for a task that runs on Qt's thread pool.
 // The caller's GUI thread shows an override cursor and, unless the mode is
-// 0, keeps its event loop alive in rounds (one pass over the pending
-// events, then a pause of PollIntervalMs) until the task has finished.
+// 0, runs an event loop of its own until the task has finished (or was
+// cancelled), ended by the task's watcher.
 //
 // The mode is a plain int: 0 processes no events (the GUI thread blocks
 // until the task ends); any other value processes events. Bit 0 set
@@ -28,10 +28,17 @@ namespace zyl {
 // window's creator.
 class PVFRAMEWORK_EXPORT Async {
 public:
-    // The pause between two rounds of event processing.
-    static constexpr int PollIntervalMs = 100;
     // The mode bit that excludes user input and asks for the wait cursor.
     static constexpr int ExcludeUserInputBit = 0x1;
+    // The modes callers pass (a mode stays an int, see above).
+    enum Mode : int {
+        // No events processed: the GUI thread blocks until the task ends.
+        Blocking = 0,
+        // Events without user input, the wait cursor.
+        ExcludeUserInput = ExcludeUserInputBit,
+        // Every event, the busy cursor.
+        AllEvents = 16,
+    };
 
     // Makes and shows the modal progress window of a wait (title given; no
     // parent, so over the main window), or null. The wait owns the window

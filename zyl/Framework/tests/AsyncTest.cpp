@@ -114,6 +114,19 @@ TEST_F(AsyncTest, ModesProcessEventsAndChooseTheCursor)
     }
 }
 
+// A wait runs the event loop rather than rounds with pauses between them:
+// a 20 ms timer keeps its pace while the task runs (rounds of 100 ms let
+// it tick once a round), in both modes that process events.
+TEST_F(AsyncTest, TimersKeepTheirPaceDuringAWait)
+{
+    for (const int mode : {int(zyl::Async::AllEvents), int(zyl::Async::ExcludeUserInput)}) {
+        SCOPED_TRACE(mode);
+        TickRecorder recorder;
+        zyl::Async::WatchFuture(Sleeper(600), mode);
+        EXPECT_GE(recorder.ticks, 12);
+    }
+}
+
 // A task's result comes back through the template form.
 TEST_F(AsyncTest, ReturnsTheResultOfTheTask)
 {

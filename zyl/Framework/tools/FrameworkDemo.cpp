@@ -108,6 +108,7 @@
 #include "Commands/CommandManager.h"
 #include "Commands/CommandRegistrar.h"
 #include "FrameworkConstants.h"
+#include "Utils/Async.h"
 #include "Utils/FileExtensionRegistry.h"
 #include "ZylApplication.h"
 #include "Utils/FRXWrapper.h"
@@ -166,7 +167,7 @@ protected:
     bool OnRedo() override
     {
         m_before = g_counter;
-        if (!RunRedoCommandAsync(16))
+        if (!RunRedoCommandAsync(zyl::Async::AllEvents))
             return false;
         g_counter = m_after;
         return true;

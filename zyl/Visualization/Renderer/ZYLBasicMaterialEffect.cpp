@@ -9,8 +9,6 @@
 #include "GraphicScheme.h"
 #include "LightInstance.h"
 #include "LightSetList.h"
-#include "NestedEffectData.h"
-#include "ObjModel.h"
 #include "SpecializedEffectTable.h"
 #include "TextureInstance.h"
 #include "ZYLBasicMaterialEffectInstance.h"
@@ -115,12 +113,13 @@ std::wstring ZYLBasicMaterialEffect::FileForApi(const Name* api)
 }
 
 ZYLBasicMaterialEffect::ZYLBasicMaterialEffect(AVirtualDevice& device, bool extraLights)
-    : ARenderEffect(device), m_extraLights(extraLights)
+    : SpecializedRenderEffect(device, std::make_shared<SpecializedEffectTable>(
+                                          &device, FileForApi(device.CreationParameters().Api()), kMacros,
+                                          MacroCount, TheNames().fileValues, unsigned(FvCount))),
+      m_extraLights(extraLights)
 {
     ++s_count;
     const Names& n = TheNames();
-    m_table = std::make_shared<SpecializedEffectTable>(&device, FileForApi(device.CreationParameters().Api()),
-                                                       kMacros, MacroCount, n.fileValues, unsigned(FvCount));
 
     auto colour = [&](int index, const Grafo::vec3<float>& v) {
         AutoPtr<AParameter> p = Typed(n.parameters[index], AParameter::TYPE_COLOR);
@@ -175,56 +174,18 @@ EffectInstance* ZYLBasicMaterialEffect::NewInstance()
     return new ZYLBasicMaterialEffectInstance(*this, NextInstanceSerial());
 }
 
-AutoPtr<VertexFormat> ZYLBasicMaterialEffect::RequiredVertexFormat(const EffectInstance* instance)
+bool ZYLBasicMaterialEffect::FormatKey(const EffectInstance& instance, unsigned& key) const
 {
-    if (!instance) {
-        if (m_current)
-            return m_current->effect->RequiredVertexFormat(nullptr);
-        if (!m_defaultInstance)
-            m_defaultInstance = NewInstance();
-        instance = m_defaultInstance.get();
-    }
-    auto* material = const_cast<ZYLBasicMaterialEffectInstance*>(
-        dynamic_cast<const ZYLBasicMaterialEffectInstance*>(instance));
+    // ComputeSpecializationKey is not const; without a context it changes
+    // nothing of the instance.
+    auto* material =
+        const_cast<ZYLBasicMaterialEffectInstance*>(dynamic_cast<const ZYLBasicMaterialEffectInstance*>(&instance));
     if (!material)
-        return nullptr;
-    // A key without context bits; the instance's stored key is not changed.
-    const unsigned key = material->IsDirty() || material->key() == 0
-                             ? material->ComputeSpecializationKey(nullptr, maxLights())
-                             : material->key() & ~EXTRA_LIGHTS;
-    SpecializedEffect* variant = m_current && m_current->key == key ? m_current : m_table->acquire(key);
-    // Without a variant (the file is missing or the key does not compile)
-    // there is no format to ask for.
-    return variant ? variant->effect->RequiredVertexFormat(nullptr) : nullptr;
-}
-
-bool ZYLBasicMaterialEffect::Activate(ADrawContext& context, bool force)
-{
-    if (IsActive())
-        return true;
-    if (!ARenderEffect::Activate(context, force))
         return false;
-    if (m_current)
-        m_currentActive = m_current->effect->Activate(context, true);
+    // A key without context bits; the instance's stored key is not changed.
+    key = material->IsDirty() || material->key() == 0 ? material->ComputeSpecializationKey(nullptr, maxLights())
+                                                      : material->key() & ~EXTRA_LIGHTS;
     return true;
-}
-
-void ZYLBasicMaterialEffect::Terminate()
-{
-    if (m_current && m_currentActive)
-        m_current->effect->Terminate();
-    m_currentActive = false;
-    ARenderEffect::Terminate();
-}
-
-void ZYLBasicMaterialEffect::SwitchTo(SpecializedEffect* variant, ADrawContext* context)
-{
-    if (m_current && m_currentActive)
-        m_current->effect->Terminate();
-    m_currentActive = false;
-    m_current = variant;
-    if (m_current && context)
-        m_currentActive = m_current->effect->Activate(*context, true);
 }
 
 void ZYLBasicMaterialEffect::Update(ADrawContext& context, const EffectInstance& instance)
@@ -241,39 +202,8 @@ void ZYLBasicMaterialEffect::Update(ADrawContext& context, const EffectInstance&
         material->key(key);
         material->EffectData(nullptr);
     }
-    if (!m_current || m_current->key != key) {
-        SpecializedEffect* variant = m_table->acquire(key);
-        if (!variant) {
-            SwitchTo(nullptr, nullptr);
-            Grafo::Objects::ObjModel::Warning(L"Failed to update effect.");
-            return;
-        }
-        SwitchTo(variant, &context);
-    }
-    auto* nested = dynamic_cast<NestedEffectData*>(material->EffectData());
-    bool fresh = false;
-    if (!nested || nested->Effect() != m_current->effect.get() || !nested->Instance()) {
-        nested = new NestedEffectData(m_current->effect.get());
-        material->EffectData(nested);
-        fresh = true;
-    }
-    if (fresh || material->IsDirty()) {
-        TranslateValues(*material, *nested->Instance(), fresh);
-        material->ClearDirty();
-    }
-    m_current->effect->Update(context, *nested->Instance());
-}
-
-unsigned ZYLBasicMaterialEffect::GetPassCount(ADrawContext& context)
-{
-    ARenderEffect::GetPassCount(context);
-    return m_current ? m_current->effect->GetPassCount(context) : 0;
-}
-
-bool ZYLBasicMaterialEffect::ActivatePass(ADrawContext& context, unsigned pass)
-{
-    ARenderEffect::ActivatePass(context, pass);
-    return m_current && m_current->effect->ActivatePass(context, pass);
+    UpdateVariant(context, *material, key,
+                  [&](EffectInstance& target, bool all) { TranslateValues(*material, target, all); });
 }
 
 void ZYLBasicMaterialEffect::TranslateValues(const ZYLBasicMaterialEffectInstance& instance, EffectInstance& target,
@@ -281,7 +211,7 @@ void ZYLBasicMaterialEffect::TranslateValues(const ZYLBasicMaterialEffectInstanc
 {
     const ParameterValues& v = instance.Values();
     ParameterValues& out = target.Values();
-    const std::vector<int>& idx = m_current->parameterIndices;
+    const std::vector<int>& idx = current()->parameterIndices;
     const unsigned key = instance.key();
     auto write = [&](int parameter) { return all || v.IsDirty(parameter); };
 
@@ -386,7 +316,7 @@ const Name* ZYLBasicMaterialEffect::ClassName() const
 
 Grafo::Objects::AObject* ZYLBasicMaterialEffect::GetInterface(const Name* name)
 {
-    return name == ZYLBasicMaterialEffect::ClassName() ? this : ARenderEffect::GetInterface(name);
+    return name == ZYLBasicMaterialEffect::ClassName() ? this : SpecializedRenderEffect::GetInterface(name);
 }
 
 } // namespace zyl

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ARenderEffect.h"
+#include "SpecializedRenderEffect.h"
 #include "pvvisualization_export.h"
 
 namespace Grafo::Devices {
@@ -12,8 +12,6 @@ class LightSetList;
 
 namespace zyl {
 
-class SpecializedEffectTable;
-struct SpecializedEffect;
 class ZYLBasicMaterialEffectInstance;
 
 // The program's lit material: emissive, ambient, diffuse and specular
@@ -22,7 +20,7 @@ class ZYLBasicMaterialEffectInstance;
 // into variants, one per key of macro bits (see the bit constants); before
 // each draw the instance's key picks the variant and the instance's values
 // are translated into the variant's own instance.
-class PVVISUALIZATION_EXPORT ZYLBasicMaterialEffect : public Grafo::Devices::ARenderEffect {
+class PVVISUALIZATION_EXPORT ZYLBasicMaterialEffect : public SpecializedRenderEffect {
 public:
     // Parameter indices.
     static constexpr int EmissiveColorID = 0;
@@ -86,22 +84,12 @@ public:
 
     static int NetObjectCount();
 
-    Grafo::Objects::AutoPtr<Grafo::Devices::VertexFormat>
-    RequiredVertexFormat(const Grafo::Devices::EffectInstance* instance) override;
     Grafo::Devices::EffectInstance* NewInstance() override;
-    bool Activate(Grafo::Devices::ADrawContext& context, bool force) override;
-    void Terminate() override;
     void Update(Grafo::Devices::ADrawContext& context, const Grafo::Devices::EffectInstance& instance) override;
-    unsigned GetPassCount(Grafo::Devices::ADrawContext& context) override;
-    bool ActivatePass(Grafo::Devices::ADrawContext& context, unsigned pass) override;
     Grafo::Devices::LightSetList* CreateLightSets(Grafo::Devices::GraphicScheme* scheme) override;
 
     bool extraLights() const { return m_extraLights; }
     unsigned maxLights() const { return m_extraLights ? 32u : 8u; }
-    SpecializedEffectTable& table() { return *m_table; }
-    // The variant in use (null before the first successful Update).
-    SpecializedEffect* current() const { return m_current; }
-
     const Grafo::Objects::Name* ClassName() const override;
     Grafo::Objects::AObject* GetInterface(const Grafo::Objects::Name* name) override;
 
@@ -109,16 +97,11 @@ protected:
     ~ZYLBasicMaterialEffect() override;
 
 private:
+    bool FormatKey(const Grafo::Devices::EffectInstance& instance, unsigned& key) const override;
     void TranslateValues(const ZYLBasicMaterialEffectInstance& instance, Grafo::Devices::EffectInstance& target,
                          bool all);
-    void SwitchTo(SpecializedEffect* variant, Grafo::Devices::ADrawContext* context);
 
-    // Shared so that a copy (none is made today) could never delete it twice.
-    std::shared_ptr<SpecializedEffectTable> m_table;
-    SpecializedEffect* m_current = nullptr;
-    bool m_currentActive = false;
     bool m_extraLights;
-    Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance> m_defaultInstance;
 };
 
 } // namespace zyl

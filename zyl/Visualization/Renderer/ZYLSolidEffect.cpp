@@ -5,8 +5,6 @@
 #include "ADrawContext.h"
 #include "AParameter.h"
 #include "AParameterSet.h"
-#include "NestedEffectData.h"
-#include "ObjModel.h"
 #include "SpecializedEffectTable.h"
 #include "TextureInstance.h"
 #include "ZYLSolidEffectInstance.h"
@@ -67,12 +65,13 @@ std::wstring ZYLSolidEffect::FileForApi(const Name* api)
 }
 
 ZYLSolidEffect::ZYLSolidEffect(AVirtualDevice& device, bool outputDepth)
-    : ARenderEffect(device), m_outputDepthBit(outputDepth ? OUTPUT_DEPTH : 0u)
+    : SpecializedRenderEffect(device, std::make_shared<SpecializedEffectTable>(
+                                          &device, FileForApi(device.CreationParameters().Api()), kSolidMacros,
+                                          MacroCount, TheSolidNames().fileValues, unsigned(SolidFvCount))),
+      m_outputDepthBit(outputDepth ? OUTPUT_DEPTH : 0u)
 {
     ++s_solidCount;
     const SolidNames& n = TheSolidNames();
-    m_table = std::make_shared<SpecializedEffectTable>(&device, FileForApi(device.CreationParameters().Api()),
-                                                       kSolidMacros, MacroCount, n.fileValues, unsigned(SolidFvCount));
     AutoPtr<AParameter> colour(new AParameter(n.parameters[ColorID], AParameter::TYPE_COLOR));
     colour->SetFloat3(Grafo::vec3<float>(1, 1, 1));
     AddParameter(colour);
@@ -98,54 +97,17 @@ int ZYLSolidEffect::NetObjectCount() { return s_solidCount.load(); }
 
 EffectInstance* ZYLSolidEffect::NewInstance() { return new ZYLSolidEffectInstance(*this, NextInstanceSerial()); }
 
-AutoPtr<VertexFormat> ZYLSolidEffect::RequiredVertexFormat(const EffectInstance* instance)
+bool ZYLSolidEffect::FormatKey(const EffectInstance& instance, unsigned& key) const
 {
-    if (!instance) {
-        if (m_current)
-            return m_current->effect->RequiredVertexFormat(nullptr);
-        if (!m_defaultInstance)
-            m_defaultInstance = NewInstance();
-        instance = m_defaultInstance.get();
-    }
-    auto* solid = dynamic_cast<const ZYLSolidEffectInstance*>(instance);
+    auto* solid = dynamic_cast<const ZYLSolidEffectInstance*>(&instance);
     if (!solid)
-        return nullptr;
-    unsigned key = solid->key() & ~OUTPUT_DEPTH;
+        return false;
+    key = solid->key() & ~OUTPUT_DEPTH;
     if (solid->IsDirty() || solid->key() == 0)
         key = (solid->Texture() ? TEXTURE : 0u) | (solid->UseDrawOrderZ() ? DRAW_ORDER_Z : 0u) |
               (solid->InstancedFlag() ? INSTANCED : 0u);
     key |= m_outputDepthBit;
-    SpecializedEffect* variant = m_current && m_current->key == key ? m_current : m_table->acquire(key);
-    return variant ? variant->effect->RequiredVertexFormat(nullptr) : nullptr;
-}
-
-bool ZYLSolidEffect::Activate(ADrawContext& context, bool force)
-{
-    if (IsActive())
-        return true;
-    if (!ARenderEffect::Activate(context, force))
-        return false;
-    if (m_current)
-        m_currentActive = m_current->effect->Activate(context, true);
     return true;
-}
-
-void ZYLSolidEffect::Terminate()
-{
-    if (m_current && m_currentActive)
-        m_current->effect->Terminate();
-    m_currentActive = false;
-    ARenderEffect::Terminate();
-}
-
-void ZYLSolidEffect::SwitchTo(SpecializedEffect* variant, ADrawContext* context)
-{
-    if (m_current && m_currentActive)
-        m_current->effect->Terminate();
-    m_currentActive = false;
-    m_current = variant;
-    if (m_current && context)
-        m_currentActive = m_current->effect->Activate(*context, true);
 }
 
 void ZYLSolidEffect::Update(ADrawContext& context, const EffectInstance& instance)
@@ -159,46 +121,14 @@ void ZYLSolidEffect::Update(ADrawContext& context, const EffectInstance& instanc
         solid->key(key);
         solid->EffectData(nullptr);
     }
-    if (!m_current || m_current->key != key) {
-        SpecializedEffect* variant = m_table->acquire(key);
-        if (!variant) {
-            SwitchTo(nullptr, nullptr);
-            Grafo::Objects::ObjModel::Warning(L"Failed to update effect.");
-            return;
-        }
-        SwitchTo(variant, &context);
-    }
-    auto* nested = dynamic_cast<NestedEffectData*>(solid->EffectData());
-    bool fresh = false;
-    if (!nested || nested->Effect() != m_current->effect.get() || !nested->Instance()) {
-        nested = new NestedEffectData(m_current->effect.get());
-        solid->EffectData(nested);
-        fresh = true;
-    }
-    if (fresh || solid->IsDirty()) {
-        TranslateValues(*solid, *nested->Instance(), fresh);
-        solid->ClearDirty();
-    }
-    m_current->effect->Update(context, *nested->Instance());
-}
-
-unsigned ZYLSolidEffect::GetPassCount(ADrawContext& context)
-{
-    ARenderEffect::GetPassCount(context);
-    return m_current ? m_current->effect->GetPassCount(context) : 0;
-}
-
-bool ZYLSolidEffect::ActivatePass(ADrawContext& context, unsigned pass)
-{
-    ARenderEffect::ActivatePass(context, pass);
-    return m_current && m_current->effect->ActivatePass(context, pass);
+    UpdateVariant(context, *solid, key, [&](EffectInstance& target, bool all) { TranslateValues(*solid, target, all); });
 }
 
 void ZYLSolidEffect::TranslateValues(const ZYLSolidEffectInstance& instance, EffectInstance& target, bool all)
 {
     const ParameterValues& v = instance.Values();
     ParameterValues& out = target.Values();
-    const std::vector<int>& idx = m_current->parameterIndices;
+    const std::vector<int>& idx = current()->parameterIndices;
     auto write = [&](int parameter) { return all || v.IsDirty(parameter); };
     if (write(ColorID))
         out.AsFloat3(idx[SolidFvColor], v.AsFloat3(ColorID));
@@ -229,7 +159,7 @@ const Name* ZYLSolidEffect::ClassName() const
 
 Grafo::Objects::AObject* ZYLSolidEffect::GetInterface(const Name* name)
 {
-    return name == ZYLSolidEffect::ClassName() ? this : ARenderEffect::GetInterface(name);
+    return name == ZYLSolidEffect::ClassName() ? this : SpecializedRenderEffect::GetInterface(name);
 }
 
 } // namespace zyl

@@ -2,20 +2,18 @@
 
 #include <memory>
 
-#include "ARenderEffect.h"
+#include "SpecializedRenderEffect.h"
 #include "pvvisualization_export.h"
 
 namespace zyl {
 
-class SpecializedEffectTable;
-struct SpecializedEffect;
 class ZYLSolidEffectInstance;
 
 // The program's unlit effect: a flat colour with an optional texture,
 // opacity and decal blending. Built like ZYLBasicMaterialEffect: its effect
 // file is compiled into variants by a key of macro bits chosen before each
 // draw.
-class PVVISUALIZATION_EXPORT ZYLSolidEffect : public Grafo::Devices::ARenderEffect {
+class PVVISUALIZATION_EXPORT ZYLSolidEffect : public SpecializedRenderEffect {
 public:
     static constexpr int ColorID = 0;
     static constexpr int OpacityID = 1;
@@ -43,18 +41,10 @@ public:
 
     static int NetObjectCount();
 
-    Grafo::Objects::AutoPtr<Grafo::Devices::VertexFormat>
-    RequiredVertexFormat(const Grafo::Devices::EffectInstance* instance) override;
     Grafo::Devices::EffectInstance* NewInstance() override;
-    bool Activate(Grafo::Devices::ADrawContext& context, bool force) override;
-    void Terminate() override;
     void Update(Grafo::Devices::ADrawContext& context, const Grafo::Devices::EffectInstance& instance) override;
-    unsigned GetPassCount(Grafo::Devices::ADrawContext& context) override;
-    bool ActivatePass(Grafo::Devices::ADrawContext& context, unsigned pass) override;
 
     unsigned outputDepthBit() const { return m_outputDepthBit; }
-    SpecializedEffectTable& table() { return *m_table; }
-    SpecializedEffect* current() const { return m_current; }
 
     const Grafo::Objects::Name* ClassName() const override;
     Grafo::Objects::AObject* GetInterface(const Grafo::Objects::Name* name) override;
@@ -63,14 +53,10 @@ protected:
     ~ZYLSolidEffect() override;
 
 private:
+    bool FormatKey(const Grafo::Devices::EffectInstance& instance, unsigned& key) const override;
     void TranslateValues(const ZYLSolidEffectInstance& instance, Grafo::Devices::EffectInstance& target, bool all);
-    void SwitchTo(SpecializedEffect* variant, Grafo::Devices::ADrawContext* context);
 
-    std::shared_ptr<SpecializedEffectTable> m_table;
-    SpecializedEffect* m_current = nullptr;
-    bool m_currentActive = false;
     unsigned m_outputDepthBit;
-    Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance> m_defaultInstance;
 };
 
 } // namespace zyl

@@ -38,9 +38,6 @@ DataSourceAdder::ConnectDialogRunner DataSourceAdder::connectDialogRunner;
 
 namespace {
 
-// Mode of the waits: all events processed, busy cursor.
-constexpr int kWaitMode = 16;
-
 // Runs a task on the global thread pool and waits for it with the progress
 // window. Nothing leaves the task: a failure is logged there.
 template <typename Task> void RunAndWait(const QString& title, Task task)
@@ -54,7 +51,7 @@ template <typename Task> void RunAndWait(const QString& title, Task task)
                                ZYL_LOG_ERROR(L"Adding data sources failed.");
                            }
                        }),
-                       kWaitMode, true, title);
+                       Async::AllEvents, true, title);
 }
 
 } // namespace

@@ -187,7 +187,7 @@ QString DataSourceExplorer::runInBackground(Operation operation, const QString& 
     try {
         QFuture<OperationResult> future =
             QtConcurrent::run([this, operation, configs] { return runOperation(operation, configs); });
-        result = Async::WatchFuture(future, 16, true, title);
+        result = Async::WatchFuture(future, Async::AllEvents, true, title);
     } catch (const std::exception& e) {
         ZYL_LOG_ERROR(L"The data source operation failed: " << e.what());
     }

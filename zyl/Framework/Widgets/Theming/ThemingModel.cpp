@@ -84,7 +84,7 @@ ReadResult ReadOnThePool(const std::shared_ptr<Database>& database, const std::w
         return result;
     });
     if (done.wait_for(std::chrono::milliseconds(kQuickReadMs)) != std::future_status::ready)
-        return Async::WatchFuture<ReadResult>(future, Async::ExcludeUserInputBit, true, title);
+        return Async::WatchFuture<ReadResult>(future, Async::ExcludeUserInput, true, title);
     future.waitForFinished();
     return future.result();
 }
