@@ -430,7 +430,7 @@ bool ZylApplication::ExecuteCommand(const QString& name, CommandArguments* pArgs
     return result;
 }
 
-bool ZylApplication::ExecuteCommand(const QString& name, const CommandArguments& args)
+bool ZylApplication::ExecuteCommand(const QString& name, const QVariantMap& args)
 {
     CommandArguments copy = args;
     return ExecuteCommand(name, &copy, nullptr);
@@ -452,6 +452,11 @@ bool ZylApplication::PostExecuteCommand(const QString& name, const CommandArgume
     QCoreApplication::postEvent(this, new CommandEvent(name, pArgs ? *pArgs : CommandArguments()),
                                 Qt::NormalEventPriority);
     return true;
+}
+
+bool ZylApplication::PostExecuteCommand(const QString& name, const QVariantMap& args)
+{
+    return PostExecuteCommand(name, &args);
 }
 
 bool ZylApplication::PostExecuteCommand(const QString& name)

@@ -193,16 +193,38 @@ bool Application::IsExitPending()
 
 void Application::Exit()
 {
-    GuardScriptCall(currentContext(), [this] {
+    Exit(0);
+}
+
+void Application::Exit(int status)
+{
+    GuardScriptCall(currentContext(), [this, status] {
+        if (status < 0 || status > 255) {
+            ThrowError(QStringLiteral("app.Exit: the status %1 is not one a process can end with (0 to 255)")
+                           .arg(status));
+            return;
+        }
         if (!requireApplication())
             return;
         zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+        app->SetExitStatus(status);
         if (app->thread()->loopLevel() > 0) {
             app->AppExit();
             return;
         }
         if (!PendingExit::instance)
             new PendingExit(app);
+    });
+}
+
+void Application::StayOpen()
+{
+    GuardScriptCall(currentContext(), [this] {
+        if (!requireApplication())
+            return;
+        zyl::ZylApplication::Instance()->SetStaysOpenAfterScripts(true);
+        if (QScriptEngine* own = engine())
+            own->setProperty(StayOpenProperty, true);
     });
 }
 
