@@ -1,28 +1,14 @@
 #include "AppMessageBox.h"
+#include "Utils/DialogRunner.h"
 
 #include "Log.h"
 #include "ZylApplication.h"
 
-#include <QGuiApplication>
+#include <QAbstractButton>
 
 namespace zyl {
 
 AppMessageBox::Hook AppMessageBox::hook;
-
-namespace {
-
-// Whether a user can answer: dialogs are enabled and the platform shows
-// windows to someone.
-bool CanAsk()
-{
-    const ZylApplication* app = ZylApplication::Instance();
-    if (app && !app->IsUseDialogsEnabled())
-        return false;
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
-} // namespace
 
 QMessageBox::StandardButton AppMessageBox::Ask(QMessageBox::Icon icon, QWidget* parent, const QString& title,
                                                const QString& text, QMessageBox::StandardButtons buttons,
@@ -30,14 +16,7 @@ QMessageBox::StandardButton AppMessageBox::Ask(QMessageBox::Icon icon, QWidget* 
 {
     if (hook)
         return hook(Request{icon, parent, title, text, buttons, defaultButton});
-    if (!CanAsk()) {
-        ZYL_LOG_INFO((title + QStringLiteral(": ") + text).toStdWString());
-        return defaultButton;
-    }
-    QMessageBox box(icon, title, text, buttons, parent);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return DialogRunner::Ask(icon, parent, title, text, buttons, defaultButton);
 }
 
 QMessageBox::StandardButton AppMessageBox::AskWithDetails(QMessageBox::Icon icon, QWidget* parent,
@@ -48,17 +27,18 @@ QMessageBox::StandardButton AppMessageBox::AskWithDetails(QMessageBox::Icon icon
 {
     if (hook)
         return hook(Request{icon, parent, title, text, buttons, defaultButton, details});
-    if (!CanAsk()) {
+    if (!DialogRunner::UserAnswers() && !details.isEmpty())
         ZYL_LOG_INFO((title + QStringLiteral(": ") + text + QLatin1Char('\n') + details).toStdWString());
-        return defaultButton;
-    }
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
     if (!details.isEmpty())
         box.setDetailedText(details);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const int result = DialogRunner::Exec(box);
+    if (QAbstractButton* clicked = box.clickedButton())
+        return box.standardButton(clicked);
+    return static_cast<QMessageBox::StandardButton>(result);
 }
 
 void AppMessageBox::Inform(QWidget* parent, const QString& title, const QString& text)

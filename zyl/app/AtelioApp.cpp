@@ -1,4 +1,5 @@
 #include "AtelioApp.h"
+#include "Utils/DialogRunner.h"
 
 #include "AtelioView.h"
 
@@ -230,11 +231,7 @@ QPixmap AtelioApp::GetSplashImage()
 void AtelioApp::AppAbout()
 {
     zyl::AboutDialog dialog(MainWindow());
-    if (!IsUseDialogsEnabled() || !CanShowDialogs()) {
-        std::fprintf(stderr, "%s\n", dialog.windowTitle().toUtf8().constData());
-        return;
-    }
-    dialog.exec();
+    zyl::DialogRunner::Exec(dialog);
 }
 
 void AtelioApp::AppHelp()
@@ -476,17 +473,13 @@ void AtelioApp::CloseForEnd(int attempt)
 
 void AtelioApp::Message(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text)
 {
-    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-    const QString platform = QGuiApplication::platformName();
-    const bool canShow = app && app->IsUseDialogsEnabled() && platform != QLatin1String("offscreen") &&
-                         platform != QLatin1String("minimal");
-    if (!canShow) {
+    // Without a user the runner answers it, and the text is on standard
+    // error too (start-up failures end the program before any log shows).
+    if (!zyl::DialogRunner::UserAnswers()) {
         std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
         std::fflush(stderr);
-        return;
     }
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    zyl::DialogRunner::Ask(icon, parent, title, text, QMessageBox::Ok);
 }
 
 void AtelioApp::LogScriptOutput(const QString& text)

@@ -57,6 +57,7 @@
 #include "QvlmrDarkStyle.h"
 #include "ScriptApi.h"
 #include "StringConvert.h"
+#include "Utils/DialogRunner.h"
 #include "Utils/FRXWrapper.h"
 #include "ZylMainWindow.h"
 #include "wexception.h"
@@ -216,7 +217,7 @@ void showCrashReports(QWidget* parent)
     for (const QString& folder : zyl::FRXWrapper::UnseenCrashReports()) {
         if (canShow) {
             zyl::CrashReportDialog dialog(folder, parent);
-            dialog.exec();
+            zyl::DialogRunner::Exec(dialog);
         } else {
             std::fprintf(stderr, "%s\n", tr("An earlier run ended in a crash; its report is in %1")
                                              .arg(folder)

@@ -1,4 +1,5 @@
 #include "Content/ContentBrowser.h"
+#include "Utils/DialogRunner.h"
 
 #include <algorithm>
 
@@ -517,7 +518,7 @@ void ContentBrowser::showEditor(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
-    QMessageBox::information(this, QStringLiteral("Edit Content"),
+    zyl::DialogRunner::Information(this, QStringLiteral("Edit Content"),
                              QStringLiteral("Placeholder for content editor.\nId = %1")
                                  .arg(index.data(ContentModel::IdRole).toString()),
                              QMessageBox::Ok);
@@ -676,7 +677,7 @@ void ContentBrowser::quickSearchTypeChanged(QString type)
 
 void ContentBrowser::warn(const QString& text)
 {
-    QMessageBox::warning(this, tr("Error"), text, QMessageBox::Ok, QMessageBox::NoButton);
+    zyl::DialogRunner::Warning(this, tr("Error"), text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 } // namespace zyl

@@ -1,4 +1,5 @@
 #include "DataSourceAdder.h"
+#include "Utils/DialogRunner.h"
 
 #include "AtelioMainWindow.h"
 #include "ConnectDataSourceDlg.h"
@@ -111,7 +112,7 @@ DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api:
     const QString caption = QCoreApplication::translate("DataSourceExplorer", "Select Files");
     const QString filter = fileFilter(*provider);
     const QStringList files = filesChooser ? filesChooser(dialogParent(), caption, m_folder, filter)
-                                           : QFileDialog::getOpenFileNames(dialogParent(), caption, m_folder, filter);
+                                           : zyl::DialogRunner::OpenFileNames(dialogParent(), caption, m_folder, filter);
     if (files.isEmpty()) {
         emit added(0);
         return {};

@@ -1,4 +1,5 @@
 #include "FileConnectionWidget.h"
+#include "Utils/DialogRunner.h"
 
 #include "ui_FileConnectionWidget.h"
 
@@ -74,7 +75,7 @@ void FileConnectionWidget::onBrowseClicked()
     const QString filter = fileFilter(*m_provider);
     const QString caption = QCoreApplication::translate("FileConnectionWidget", "Select File");
     const QString chosen = fileChooser ? fileChooser(this, caption, folder, filter)
-                                       : QFileDialog::getOpenFileName(this, caption, folder, filter);
+                                       : zyl::DialogRunner::OpenFileName(this, caption, folder, filter);
     if (!chosen.isEmpty())
         m_ui->leFilePath->setText(chosen);
 }

@@ -1,4 +1,5 @@
 #include "Tools/DrawTools/EditTool.h"
+#include "Utils/DialogRunner.h"
 
 #include "Model/ModelCity.h"
 #include "Tools/DrawTools/DrawToolSettings.h"
@@ -270,7 +271,7 @@ void EditTool::UpdateGizmos()
         m_overlayGizmos.append(box);
     } catch (const std::exception& e) {
         ZYL_LOG_WARN(L"The editing gizmos could not be made: " << ExceptionMessage(e));
-        QMessageBox::warning(nullptr, QObject::tr("Warning"), QObject::tr("Cannot initialize the editing mode"),
+        zyl::DialogRunner::Warning(nullptr, QObject::tr("Warning"), QObject::tr("Cannot initialize the editing mode"),
                              QMessageBox::Ok);
     }
 }

@@ -1,4 +1,5 @@
 #include "Widgets/Video/VideoExportController.h"
+#include "Utils/DialogRunner.h"
 
 #include "GrafoView.h"
 #include "Utils/Async.h"
@@ -51,7 +52,7 @@ void Warn(QWidget* parent, const QString& text)
         ZYL_LOG_WARN(L"Video export: " << text.toStdWString());
         return;
     }
-    QMessageBox::warning(parent, Tr("Error"), text, QMessageBox::Ok);
+    zyl::DialogRunner::Warning(parent, Tr("Error"), text, QMessageBox::Ok);
 }
 
 void Inform(QWidget* parent, const QString& text)
@@ -60,7 +61,7 @@ void Inform(QWidget* parent, const QString& text)
         ZYL_LOG_INFO(L"Video export: " << text.toStdWString());
         return;
     }
-    QMessageBox::information(parent, Tr("Information"), text, QMessageBox::Ok);
+    zyl::DialogRunner::Information(parent, Tr("Information"), text, QMessageBox::Ok);
 }
 
 // The busy cursor for a scope.
@@ -262,7 +263,7 @@ void VideoExportController::ExportVideo(GrafoView* view, Navora::Sequence* seque
             initial < encoders.size() ? QString::fromStdWString(encoders[initial].getDefaultExtension()) : QString();
         const QString folder = DocumentsFolder();
         dialog.setFileName(ProposedFileName(folder, extension));
-        accepted = dialog.exec() == QDialog::Accepted;
+        accepted = zyl::DialogRunner::Exec(dialog) == QDialog::Accepted;
         if (accepted && alive && alive->GetGC()) {
             encoderIndex = dialog.getSelectedEncoder();
             frameRate = dialog.getFrameRate();

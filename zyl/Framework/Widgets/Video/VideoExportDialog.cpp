@@ -1,4 +1,5 @@
 #include "Widgets/Video/VideoExportDialog.h"
+#include "Utils/DialogRunner.h"
 
 #include "Widgets/Video/ui_VideoExportDialog.h"
 
@@ -167,7 +168,7 @@ void VideoExportDialog::chooseFileName()
     if (!encoder && !encoders->empty())
         encoder = &encoders->front();
     const QString extension = encoder ? QString::fromStdWString(encoder->getDefaultExtension()) : QString();
-    const QString name = QFileDialog::getSaveFileName(this, tr("Select video file"), ui->lineEditFileName->text(),
+    const QString name = zyl::DialogRunner::SaveFileName(this, tr("Select video file"), ui->lineEditFileName->text(),
                                                       tr("Video files (*.%1);;All files (*.*)").arg(extension));
     if (name.isEmpty())
         return;
@@ -192,7 +193,7 @@ void VideoExportDialog::checkAccept()
         }
         if (QFileInfo::exists(name)) {
             const QMessageBox::StandardButton answer =
-                QMessageBox::question(this, tr("Confirm Save As"),
+                zyl::DialogRunner::Question(this, tr("Confirm Save As"),
                                       tr("%1 already exists.\nDo you want to replace it?").arg(name),
                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
             if (answer != QMessageBox::Yes)

@@ -1,4 +1,5 @@
 #include "Widgets/Video/WMVDetails.h"
+#include "Utils/DialogRunner.h"
 
 #include <algorithm>
 #include <mutex>
@@ -70,7 +71,7 @@ void WMVDetails::doPropertyPage(QWidget* parent)
         dialog.addEncoder(QString::fromWCharArray(Codec(id).name), id, IsCodecAvailable(id));
     dialog.setBitRate(bitRate);
     dialog.setSelectedEncoder(codec);
-    if (dialog.exec() != QDialog::Accepted)
+    if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
         return;
     bitRate = dialog.getBitRate();
     codec = dialog.getSelectedEncoder();

@@ -16,6 +16,7 @@
 #include "Tools/ToolManager.h"
 #include "Utils/CRSHelper.h"
 #include "Widgets/DataExport/ExtentRectTool.h"
+#include "Utils/DialogRunner.h"
 #include "Widgets/DataExport/YbxExportExtent.h"
 #include "Widgets/Video/VideoExportController.h"
 #include "YBXExportConfig.h"
@@ -354,6 +355,8 @@ std::map<QWidget*, bool> EnabledStates()
 
 TEST_F(VideoExportView, TheRegionPickerGivesTheDraggedRectangleAndEscapeNothing)
 {
+    // The test drags the region as the user: the picker waits for it.
+    const zyl::DialogRunner::Answerer user;
     view->ResetViewPoint();
     ASSERT_TRUE(fwait([&] { return view->framesPainted() >= 20; }, 30000));
     // A button beside the view's widgets, which the exclusive view disables.
@@ -500,6 +503,8 @@ TEST_F(VideoExportView, ARefusedCloseOfTheMainWindowLeavesThePickingAsItWas)
     beside.show();
     RefuseClose refuse;
     window->installEventFilter(&refuse);
+    // The test presses Escape as the user: the picker waits for it.
+    const zyl::DialogRunner::Answerer user;
     zyl::YbxExportExtent picker;
     bool stillPicking = false;
     QTimer::singleShot(50, [&] { EXPECT_FALSE(window->close()); });

@@ -1,4 +1,5 @@
 #include "Tools/DrawTools/Gizmos/FeatureEditGizmo.h"
+#include "Utils/DialogRunner.h"
 
 #include "Tools/DrawTools/EditTool.h"
 #include "Tools/DrawTools/Gizmos/PolylineGizmo.h"
@@ -539,7 +540,7 @@ bool FeatureEditGizmo::OnMouseButtonDown(const MouseEvent& event)
             m_editRegion.grow(m_geometry->GetBBox2d());
         } else {
             m_refused = true;
-            QMessageBox::warning(nullptr, QCoreApplication::translate("FeatureEditGizmo", "Warning"),
+            zyl::DialogRunner::Warning(nullptr, QCoreApplication::translate("FeatureEditGizmo", "Warning"),
                                  insert ? QCoreApplication::translate("FeatureEditGizmo", "Cannot add vertex to the given geometry")
                                         : QCoreApplication::translate("FeatureEditGizmo", "Cannot remove vertex from the given geometry"),
                                  QMessageBox::Ok);
