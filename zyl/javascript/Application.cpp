@@ -19,11 +19,14 @@
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "ZylView.h"
+#include "CameraOperations.h"
+#include "ZylNavoraManager.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThread>
@@ -31,6 +34,8 @@
 #include <QUrl>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -117,9 +122,9 @@ Application::Application(QScriptEngine* engine)
         return;
     // By signature: the document class is only declared here.
     m_activation = connect(app, SIGNAL(DocumentActivated(ZylDocument*)), this, SLOT(OnDocumentActivated(ZylDocument*)));
-    // No document is active before the application knows documents; the
-    // relay starts with the first DocumentActivated.
-    OnDocumentActivated(nullptr);
+    // An engine made while a model is open (the scripting window, a later
+    // command-line group) hears that document at once.
+    OnDocumentActivated(app->ActiveDocument());
 }
 
 Application::~Application()
@@ -336,7 +341,8 @@ Themes* Application::GetThemes()
             return nullptr;
         }
         std::shared_ptr<zyl::Themings> themes = view->getThemings();
-        return themes ? new Themes(*themes) : nullptr;
+        // The view's own collection: what a script adds is shown and saved.
+        return themes ? new Themes(themes) : nullptr;
     });
 }
 
@@ -378,15 +384,43 @@ QStringList Application::GetRemoteApps()
     });
 }
 
+namespace {
+
+// Waits (events processed) until the camera of the view has arrived where
+// the move it began takes it: a script's next call (a snapshot) sees the
+// new view. A move that does not end within a minute is not waited for.
+void WaitForTheCamera(zyl::ZylView& view)
+{
+    QPointer<zyl::ZylView> alive(&view);
+    const auto moving = [&alive] {
+        zyl::ZylNavoraManager* navigation = alive ? alive->navoraManager() : nullptr;
+        Navora::CameraOperations* camera = navigation ? navigation->cameraOperations() : nullptr;
+        return camera && camera->IsShotRunning();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (moving() && waited.elapsed() < 60000) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        if (loop.exec() < 0)
+            return; // the application is quitting
+    }
+}
+
+} // namespace
+
 void Application::ZoomToSelection()
 {
     GuardScriptCall(currentContext(), [this] {
         if (!requireApplication())
             return;
-        if (zyl::ZylView* view = ActiveView())
-            view->ZoomToSelection();
-        else
+        zyl::ZylView* view = ActiveView();
+        if (!view) {
             ThrowError(NoViewText);
+            return;
+        }
+        view->ZoomToSelection();
+        WaitForTheCamera(*view);
     });
 }
 
@@ -447,11 +481,14 @@ void Application::Sleep(double seconds)
     GuardScriptCall(currentContext(), [&] {
         if (!(seconds > 0))
             return;
-        QElapsedTimer clock;
-        clock.start();
-        const qint64 end = static_cast<qint64>(seconds * 1000);
-        while (clock.elapsed() < end)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        // An event loop of its own that a timer ends: events (user input,
+        // timers, queued signals) are handled as they come, and the thread
+        // sleeps in between instead of asking for events again and again.
+        // The application quitting ends the wait early.
+        const double milliseconds = std::min(seconds * 1000.0, double(std::numeric_limits<int>::max()));
+        QEventLoop loop;
+        QTimer::singleShot(int(milliseconds), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
     });
 }
 
@@ -700,7 +737,10 @@ Document* Application::NewDocument(NewModelConfig* config, QString modelURI, QSt
         }
         if (!requireApplication())
             return nullptr;
-        const QString path = QDir::current().absoluteFilePath(WithModelSuffix(modelURI));
+        // A ".sqlite" path is the model file; any other path the folder that
+        // gets the model, named after it (no suffix is added: a folder must
+        // never be named like a model file).
+        const QString path = QDir::current().absoluteFilePath(modelURI);
         zyl::ZylDocument* doc = zyl::ZylApplication::Instance()->NewDocument(config->config(), path, credentials);
         return doc ? new Document(doc) : nullptr;
     });

@@ -1,4 +1,5 @@
 #include "Widgets/Theming/ThemingModel.h"
+#include "Utils/DialogRunner.h"
 
 #include "Model/ModelCity.h"
 #include "Utils/Async.h"
@@ -105,8 +106,15 @@ void ThemingModel::setModel(const std::shared_ptr<ModelCity>& model)
         return;
     Gather sink;
     ThemingModelSerializerDeserializer::deserializeFromModelFolder(themings, model, sink);
-    for (const auto& theme : sink.items)
+    bool shown = false;
+    for (const auto& theme : sink.items) {
+        // A theme saved as switched on is computed and shown again.
+        if (theme && theme->enabled())
+            shown = ComputeTheme(theme, tr("Updating theme")) || shown;
         appendThemeRow(theme);
+    }
+    if (shown)
+        RefreshHighlighting(-1);
 }
 
 void ThemingModel::appendThemeRow(const std::shared_ptr<ThemingItem>& theme)
@@ -156,7 +164,7 @@ bool ThemingModel::importThemes(const QString& fileName)
     for (const auto& theme : sink.items)
         themings->removeTheme(theme);
     ZylApplication* app = ZylApplication::Instance();
-    QMessageBox::warning(app ? app->MainWindow() : nullptr, tr("Import Theme"),
+    zyl::DialogRunner::Warning(app ? app->MainWindow() : nullptr, tr("Import Theme"),
                          tr("File '%1'<br>is not a valid theme document.<br>No themes imported.").arg(fileName),
                          QMessageBox::Ok);
     return false;
@@ -303,7 +311,7 @@ bool ThemingModel::setData(const QModelIndex& index, const QVariant& value, int 
         value.toString() != index.data(Qt::DisplayRole).toString()) {
         const QString name = value.toString();
         if (StringUtils::Trim(name.toStdWString()).empty()) {
-            QMessageBox::warning(QApplication::activeWindow(), tr("Rename Theme"), tr("Theme name can't be empty."),
+            zyl::DialogRunner::Warning(QApplication::activeWindow(), tr("Rename Theme"), tr("Theme name can't be empty."),
                                  QMessageBox::Ok);
             return false;
         }
@@ -312,7 +320,7 @@ bool ThemingModel::setData(const QModelIndex& index, const QVariant& value, int 
         if (!themings || themings->ensureUniqueName(unique))
             return QStandardItemModel::setData(index, value, role);
         const QString variant = QString::fromStdWString(unique);
-        const int answer = QMessageBox::information(
+        const int answer = zyl::DialogRunner::Information(
             QApplication::activeWindow(), tr("Rename Theme"),
             tr("Do you want to rename \"%1\" to \"%2\"?<br>                      There is already a theme with the "
                "same name.")

@@ -30,10 +30,10 @@ config.Extent = template.Extent;
 check("no active document at first", app.ActiveDocument() == null);
 var doc = app.NewDocument(config, out + "/scripted");
 check("the document is made", doc != null);
-// The framework makes the model file, named after the model, in the folder
-// the path names.
-check("the model file is in the folder", doc != null && doc.Uri == out + "/scripted.sqlite/Scripted.sqlite" &&
-      file.FileExists(doc.Uri));
+// A folder path gets the model inside it, named after the model (and no
+// folder named like a model file).
+check("the model file is in the folder", doc != null && doc.Uri == out + "/scripted/Scripted.sqlite" &&
+      file.FileExists(doc.Uri) && !file.FolderExists(out + "/scripted.sqlite"));
 check("one document", app.DocumentCount() == 1);
 check("found by name, not by path", app.IndexOfDocument(doc.Name) == 0 && app.IndexOfDocument(doc.Uri) == -1);
 check("it is the active one", app.ActiveDocument() != null && app.ActiveDocument().Uri == doc.Uri);
