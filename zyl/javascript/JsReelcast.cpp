@@ -110,8 +110,20 @@ void Reelcast::record(Navora::Sequence* sequence)
 void Reelcast::recordUncompressed(Navora::Sequence* sequence, const QString& file, double frameRate, int width,
                                   int height)
 {
-    if (m_view)
-        zyl::VideoExportController::ExportVideoUncompressed(m_view, sequence, width, height, frameRate, file);
+    if (!m_view)
+        return;
+    // A recording that fails is the script's error, naming the file (the
+    // export's own message, in the log, says more).
+    const QFileInfo target(file);
+    if (!QFileInfo(target.absolutePath()).isDir()) {
+        ThrowError(QStringLiteral("Failed to record the video %1: the folder %2 does not exist")
+                       .arg(file, target.absolutePath()));
+        return;
+    }
+    if (!zyl::VideoExportController::ExportVideoUncompressed(m_view, sequence, width, height, frameRate, file))
+        ThrowError(QStringLiteral("Failed to record the video %1 (%2 x %3 at %4 frames per second): the export failed; "
+                                  "the log says why")
+                       .arg(file, QString::number(width), QString::number(height), QString::number(frameRate)));
 }
 
 void Reelcast::RecordSequence(QString name)

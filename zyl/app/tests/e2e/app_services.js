@@ -110,6 +110,13 @@ reel.RecordUncompressedSequence(0, out + "/v.avi", 10, 64, 48);
 check("the video is written", file.FileExists(out + "/v.avi") && file.FileSize(out + "/v.avi") > 0);
 // Two half-second shots at 10 frames a second: frames 0 to 10.
 file.WriteFile(out + "/frames.txt", "11\n");
+// A recording that fails is an error naming the file.
+check("a video into a missing folder is refused, naming it",
+      caught(function() { reel.RecordUncompressedSequence(0, out + "/no such/w.avi", 10, 64, 48); }) ==
+      "Error: Failed to record the video " + out + "/no such/w.avi: the folder " + out + "/no such does not exist");
+check("a video that cannot be made is refused, naming it",
+      caught(function() { reel.RecordUncompressedSequence(0, out + "/w.avi", 5000, 64, 48); })
+          .indexOf("Error: Failed to record the video " + out + "/w.avi (64 x 48 at 5000 frames per second)") == 0);
 
 // Closing: a kept script document then says its document is gone.
 check("every document closes", app.CloseAllDocuments());
