@@ -306,8 +306,12 @@ int main(int argc, char** argv)
     app.SetViewOptions(options);
     // A run with scripts on the command line, or one that closes itself
     // after a number of frames (checks), waits for no user.
-    if (scripts || options.frames > 0)
+    if (scripts || options.frames > 0) {
         app.SetUseDialogsEnabled(false);
+        // A desktop's native file dialog is no widget the dialog runner
+        // could announce and answer: Qt's own dialogs in every library.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
     if (scripts)
         app.BeginCommandLineRun();
 

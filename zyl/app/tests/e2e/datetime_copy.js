@@ -12,25 +12,9 @@ function check(what, ok) {
 }
 var out = args[0];
 var demo = args[1];
-var data = file.FolderName(demo) + "/data/city.gpkg";
-var template = app.OpenModel(demo);
-var config = new vlmr.NewModelConfig();
-config.Name = "Dated";
-config.CoordSysWkt = template.CoordSysWkt;
-config.Extent = template.Extent;
-var doc = app.NewDocument(config, out + "/Dated");
-check("the model is made", doc != null);
-var providers = app.GetDataProviders(".gpkg");
-var configs = providers.length ? providers[0].FileConnect(app.ActiveModel, data) : [];
-var imported = null;
-for (var i = 0; i < configs.length; ++i) {
-    if (configs[i].Name != "buildings")
-        continue;
-    configs[i].TargetClassName = "Buildings";
-    configs[i].Save();
-    imported = configs[i].Import();
-}
-check("the buildings are imported", imported != null && imported.InsertedFeatureCount > 0);
+include("lib/demo_model.js");
+var doc = demoModelWithBuildings(out + "/Dated", "Dated", demo);
+check("the model is made with its buildings", doc != null);
 
 var db = app.ActiveModelDb;
 var sources = db.Table("DataSources");

@@ -52,26 +52,11 @@ function walk(name, least, step) {
     check(name + " comes back", new Date().getTime() - started < 60000);
 }
 
-// The model: a new document in the demonstration city's system, with its
-// imagery as a raster data source.
-var template = app.OpenModel(demo);
-var config = new vlmr.NewModelConfig();
-config.Name = "Walked";
-config.CoordSysWkt = template.CoordSysWkt;
-config.Extent = template.Extent;
-var doc = app.NewDocument(config, out + "/Walked.sqlite");
-check("the model document is made", doc != null);
-var providers = app.GetDataProviders(".gpkg");
-var configs = providers.length ? providers[0].FileConnect(app.ActiveModel, data + "/city.gpkg") : [];
-var imported = null;
-for (var c = 0; c < configs.length; ++c) {
-    if (configs[c].Name != "buildings")
-        continue;
-    configs[c].TargetClassName = "Buildings";
-    configs[c].Save();
-    imported = configs[c].Import();
-}
-check("the buildings are imported (themes need features)", imported != null && imported.InsertedFeatureCount > 0);
+// The model: a new document in the demonstration city's system with its
+// buildings (themes need features) and its imagery as a raster data source.
+include("lib/demo_model.js");
+var doc = demoModelWithBuildings(out + "/Walked.sqlite", "Walked", demo);
+check("the model document is made with its buildings", doc != null);
 check("the imagery becomes a data source", win.dropFiles([data + "/imagery.tif"]) >= 1);
 // Opened again, the window knows the model's features (Select by Filter).
 var uri = doc.Uri;

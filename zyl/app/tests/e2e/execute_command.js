@@ -12,23 +12,9 @@ function check(what, ok) {
 }
 var out = args[0];
 var demo = args[1];
-var data = file.FolderName(demo) + "/data/city.gpkg";
-var template = app.OpenModel(demo);
-var config = new vlmr.NewModelConfig();
-config.Name = "Source";
-config.CoordSysWkt = template.CoordSysWkt;
-config.Extent = template.Extent;
-var doc = app.NewDocument(config, out + "/Source");
-check("the model is made", doc != null);
-var providers = app.GetDataProviders(".gpkg");
-var configs = providers.length ? providers[0].FileConnect(app.ActiveModel, data) : [];
-for (var i = 0; i < configs.length; ++i) {
-    if (configs[i].Name != "buildings")
-        continue;
-    configs[i].TargetClassName = "Buildings";
-    configs[i].Save();
-    configs[i].Import();
-}
+include("lib/demo_model.js");
+var doc = demoModelWithBuildings(out + "/Source", "Source", demo);
+check("the model is made with its buildings", doc != null);
 var done = application.ExecuteCommand("Command.File.SaveAs",
                                       {"File.SaveAs.DataURI": out + "/copies", "File.SaveAs.Name": "Copy"});
 check("Save As with its arguments succeeds", done === true);

@@ -14,23 +14,9 @@ function check(what, ok) {
 }
 var out = args[0];
 var demo = args[1];
-var data = file.FolderName(demo) + "/data/city.gpkg";
-var template = app.OpenModel(demo);
-var config = new vlmr.NewModelConfig();
-config.Name = "Themed";
-config.CoordSysWkt = template.CoordSysWkt;
-config.Extent = template.Extent;
-var doc = app.NewDocument(config, out + "/Themed");
-check("the model is made", doc != null);
-var providers = app.GetDataProviders(".gpkg");
-var configs = providers.length ? providers[0].FileConnect(app.ActiveModel, data) : [];
-for (var i = 0; i < configs.length; ++i) {
-    if (configs[i].Name != "buildings")
-        continue;
-    configs[i].TargetClassName = "Buildings";
-    configs[i].Save();
-    configs[i].Import();
-}
+include("lib/demo_model.js");
+var doc = demoModelWithBuildings(out + "/Themed", "Themed", demo);
+check("the model is made with its buildings", doc != null);
 app.GenerateTileCache(true);
 // Opened again, the view shows the generated tiles.
 var uri = doc.Uri;

@@ -13,23 +13,9 @@ function check(what, ok) {
 }
 var out = args[0];
 var demo = args[1];
-var data = file.FolderName(demo) + "/data/city.gpkg";
-var template = app.OpenModel(demo);
-var config = new vlmr.NewModelConfig();
-config.Name = "Tiled";
-config.CoordSysWkt = template.CoordSysWkt;
-config.Extent = template.Extent;
-var doc = app.NewDocument(config, out + "/Tiled");
-check("the model is made", doc != null);
-var providers = app.GetDataProviders(".gpkg");
-var configs = providers.length ? providers[0].FileConnect(app.ActiveModel, data) : [];
-for (var i = 0; i < configs.length; ++i) {
-    if (configs[i].Name != "buildings")
-        continue;
-    configs[i].TargetClassName = "Buildings";
-    configs[i].Save();
-    configs[i].Import();
-}
+include("lib/demo_model.js");
+var doc = demoModelWithBuildings(out + "/Tiled", "Tiled", demo);
+check("the model is made with its buildings", doc != null);
 var stamp = out + "/Tiled/Tiled.files/TileCache/complete.stamp";
 app.GenerateTileCache(true);
 check("a finished generation marks the cache complete", file.FileExists(stamp));
