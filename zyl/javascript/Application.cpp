@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ScriptErrors.h"
+#include "ScriptWait.h"
 
 #include "CityDatabase.h"
 #include "CoreCityModel.h"
@@ -25,7 +26,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
@@ -392,19 +392,13 @@ namespace {
 void WaitForTheCamera(zyl::ZylView& view)
 {
     QPointer<zyl::ZylView> alive(&view);
-    const auto moving = [&alive] {
-        zyl::ZylNavoraManager* navigation = alive ? alive->navoraManager() : nullptr;
-        Navora::CameraOperations* camera = navigation ? navigation->cameraOperations() : nullptr;
-        return camera && camera->IsShotRunning();
-    };
-    QElapsedTimer waited;
-    waited.start();
-    while (moving() && waited.elapsed() < 60000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        if (loop.exec() < 0)
-            return; // the application is quitting
-    }
+    WaitWhile(
+        [&alive] {
+            zyl::ZylNavoraManager* navigation = alive ? alive->navoraManager() : nullptr;
+            Navora::CameraOperations* camera = navigation ? navigation->cameraOperations() : nullptr;
+            return camera && camera->IsShotRunning();
+        },
+        60000);
 }
 
 } // namespace

@@ -320,11 +320,18 @@ QScriptValue Engine::Include(QScriptContext* context, QScriptEngine* engine)
                 QStringLiteral("could not read the content of the JS file: %1; or the file was empty.").arg(name));
         // A file that does not parse: the error is the file's, at the line of
         // the fault, not the include's.
+        // A file that ends in the middle of a statement has no message of
+        // QtScript's: it is reported at its last line.
         const QScriptSyntaxCheckResult syntax = QScriptEngine::checkSyntax(text);
         if (syntax.state() != QScriptSyntaxCheckResult::Valid) {
-            QScriptValue error = context->throwError(QScriptContext::SyntaxError, syntax.errorMessage());
+            const bool cut = syntax.state() == QScriptSyntaxCheckResult::Intermediate;
+            const QString message =
+                cut || syntax.errorMessage().isEmpty() ? QStringLiteral("the file ends in the middle of a statement")
+                                                       : syntax.errorMessage();
+            const int line = !cut && syntax.errorLineNumber() > 0 ? syntax.errorLineNumber() : text.count(QLatin1Char('\n')) + 1;
+            QScriptValue error = context->throwError(QScriptContext::SyntaxError, message);
             error.setProperty(QStringLiteral("fileName"), QScriptValue(name));
-            error.setProperty(QStringLiteral("lineNumber"), QScriptValue(syntax.errorLineNumber()));
+            error.setProperty(QStringLiteral("lineNumber"), QScriptValue(line));
             return error;
         }
 

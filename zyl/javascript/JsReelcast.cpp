@@ -1,6 +1,7 @@
 #include "JsReelcast.h"
 
 #include "ScriptErrors.h"
+#include "ScriptWait.h"
 
 #include "GrafoView.h"
 #include "Sequence.h"
@@ -10,6 +11,7 @@
 #include "ZylNavoraManager.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 namespace vlmr {
 namespace js {
@@ -85,11 +87,25 @@ bool Reelcast::LoadSequence(QString file, bool clear)
     });
 }
 
+void Reelcast::play(Navora::Sequence* sequence)
+{
+    Navora::Storyboard* board = m_manager ? m_manager->storyboard() : nullptr;
+    if (!board)
+        return;
+    board->PlaySequence(sequence);
+    // The camera moves as the event loop runs: the call returns once the
+    // sequence has played (a snapshot right after shows its last view).
+    // A sequence still playing after ten minutes is not waited for.
+    QPointer<zyl::ZylNavoraManager> manager(m_manager);
+    WaitWhile([manager] { return manager && manager->storyboard() && manager->storyboard()->IsPlaying(); },
+              10 * 60 * 1000);
+}
+
 void Reelcast::PlaySequence(QString name)
 {
     GuardScriptCall(currentContext(), [&] {
         if (Navora::Sequence* sequence = find(name))
-            m_manager->storyboard()->PlaySequence(sequence);
+            play(sequence);
     });
 }
 
@@ -97,7 +113,7 @@ void Reelcast::PlaySequence(int index)
 {
     GuardScriptCall(currentContext(), [&] {
         if (Navora::Sequence* sequence = find(index))
-            m_manager->storyboard()->PlaySequence(sequence);
+            play(sequence);
     });
 }
 

@@ -2,10 +2,13 @@
 // e2e-timeout: 180
 // e2e-check: test "$(compare -metric RMSE OUT/after.png OUT/settled.png null: 2>&1 | sed 's/.*(\(.*\)).*/\1/' | awk '{ print ($1 < 0.02) }')" = 1
 // e2e-check: test "$(compare -metric RMSE OUT/before.png OUT/settled.png null: 2>&1 | sed 's/.*(\(.*\)).*/\1/' | awk '{ print ($1 > 0.05) }')" = 1
+// e2e-check: test "$(compare -metric RMSE OUT/played.png OUT/played-settled.png null: 2>&1 | sed 's/.*(\(.*\)).*/\1/' | awk '{ print ($1 < 0.02) }')" = 1
+// e2e-check: test "$(compare -metric RMSE OUT/settled.png OUT/played-settled.png null: 2>&1 | sed 's/.*(\(.*\)).*/\1/' | awk '{ print ($1 > 0.05) }')" = 1
 // A script zooms the view to a selected building and takes a snapshot right
 // away: the zoom returns once the camera has arrived, so the snapshot shows
 // the new view (the same picture as one taken after a wait), not the old
-// one or a view on the way.
+// one or a view on the way. Playing a storyboard sequence likewise returns
+// once the camera has flown its shots.
 var passed = 0, failed = 0;
 function check(what, ok) {
     if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
@@ -30,7 +33,30 @@ var took = new Date().getTime() - started;
 app.CreateSnapshot(out + "/after.png", 320, 240);
 app.Sleep(3);
 app.CreateSnapshot(out + "/settled.png", 320, 240);
-print("the zoom took " + took + " ms");
+// A sequence of two half-second shots high over the model's centre.
+var e = app.ActiveModel.Extent;
+var cx = (e.Min.X + e.Max.X) / 2, cy = (e.Min.Y + e.Max.Y) / 2;
+function shot(name, x, y, z) {
+    function p(tag, px, py, pz) { return '<' + tag + ' x="' + px + '" y="' + py + '" z="' + pz + '"/>'; }
+    return '<shot name="' + name + '" type="9" duration="0.5" targetcamerapos="0" inoutdistance="0" lookatcoi="0"' +
+        ' waitingtime="0" speedControl="0" speed="0" viewtransition="0"><camera>' +
+        p("eye", x, y, z) + p("center", cx, cy, 0) + p("up", 0, 0, 1) +
+        '</camera><leftright angle="0" distance="0"/><updown angle="0" distance="0"/>' +
+        '<transition type="2" duration="0"/></shot>';
+}
+file.WriteFile(out + "/tour.xml", '<?xml version="1.0"?>\n<reelcast><storyboard><story name="E2E">' +
+    '<sequence name="Fly" type="0">' + shot("A", cx, cy - 600, 500) + shot("B", cx + 500, cy - 500, 400) +
+    '</sequence></story></storyboard></reelcast>\n', false);
+var reel = app.Reelcast;
+check("the storyboard loads", reel.LoadSequence(out + "/tour.xml", true));
+var playing = new Date().getTime();
+reel.PlaySequence("Fly");
+var played = new Date().getTime() - playing;
+app.CreateSnapshot(out + "/played.png", 320, 240);
+app.Sleep(3);
+app.CreateSnapshot(out + "/played-settled.png", 320, 240);
+print("the zoom took " + took + " ms, the sequence " + played + " ms");
+check("playing waits for the shots", played >= 900);
 check("the zoom waits for the camera", took >= 100);
 check("the snapshots are written", file.FileExists(out + "/after.png") && file.FileExists(out + "/settled.png"));
 print(passed + " passed, " + failed + " failed");
