@@ -360,6 +360,11 @@ Reelcast* Application::GetReelcast()
     });
 }
 
+QString Application::GetLastError() const
+{
+    return LastError(engine());
+}
+
 QStringList Application::GetRemoteApps()
 {
     return GuardScriptCall(currentContext(), QStringList(), [this] {

@@ -39,6 +39,7 @@
 #include "TileIDData.h"
 #include "VertexFormat.h"
 #include "TestPaths.h"
+#include "VexaGdal.h"
 
 extern char** environ;
 
@@ -229,7 +230,7 @@ class Dem {
 public:
     explicit Dem(const fs::path& file)
     {
-        GDALAllRegister();
+        vexa::RegisterGdalDrivers();
         std::unique_ptr<GDALDataset> ds(GDALDataset::Open(file.string().c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
         if (!ds)
             return;
