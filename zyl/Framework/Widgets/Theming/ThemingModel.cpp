@@ -432,7 +432,8 @@ bool ThemingModel::ComputeTheme(const std::shared_ptr<ThemingItem>& theme, const
     QFuture<bool> future = QtConcurrent::run([theme] {
         try {
             return theme->refresh();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            ZYL_LOG_WARN(L"The theme \"" << theme->name() << L"\" failed: " << A2W_SLOW(e.what()));
             return false;
         }
     });

@@ -31,6 +31,8 @@ cfg.ThemeName = "Roof heights";
 cfg.ClassName = "Buildings";
 cfg.PropertyName = "RoofHeight";
 cfg.NumBuckets = 2;
+// Two classes of equal height ranges.
+cfg.DistType = vlmr.Enums.Equal;
 cfg.ColorPalette = [new vlmr.Color(255, 0, 0), new vlmr.Color(0, 0, 255)];
 cfg.Enabled = true;
 check("the setting validates", cfg.Validate());
