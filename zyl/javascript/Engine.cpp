@@ -325,9 +325,7 @@ QScriptValue Engine::Include(QScriptContext* context, QScriptEngine* engine)
         const QScriptSyntaxCheckResult syntax = QScriptEngine::checkSyntax(text);
         if (syntax.state() != QScriptSyntaxCheckResult::Valid) {
             const bool cut = syntax.state() == QScriptSyntaxCheckResult::Intermediate;
-            const QString message =
-                cut || syntax.errorMessage().isEmpty() ? QStringLiteral("the file ends in the middle of a statement")
-                                                       : syntax.errorMessage();
+            const QString message = cut ? QStringLiteral("the file ends in the middle of a statement") : syntax.errorMessage();
             const int line = !cut && syntax.errorLineNumber() > 0 ? syntax.errorLineNumber() : text.count(QLatin1Char('\n')) + 1;
             QScriptValue error = context->throwError(QScriptContext::SyntaxError, message);
             error.setProperty(QStringLiteral("fileName"), QScriptValue(name));

@@ -56,6 +56,7 @@
 #include <memory>
 
 #include "AtelioApp.h"
+#include "Utils/DialogRunner.h"
 #include "AtelioMainWindow.h"
 #include "AtelioView.h"
 #include "QvlmrDarkStyle.h"
@@ -946,7 +947,22 @@ TEST_F(ProgramWindowTest, ThePreferencesSwitchTheLinkOnAndAPeersUpdateLoadsOrSay
     // With a model the file it names is connected to it.
     ASSERT_TRUE(openFromFileMenu(Shared().townCopy));
     const int before = ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt();
+    // The file has several layers: the user takes them all in the list the
+    // program offers.
+    bool offered = false;
+    const QMetaObject::Connection choice = QObject::connect(
+        zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened, [&offered](QObject* opened) {
+            auto* all = opened->findChild<QPushButton*>(QStringLiteral("pbIncludeAll"));
+            auto* ok = opened->findChild<QPushButton*>(QStringLiteral("pbOk"));
+            if (opened->objectName() != QStringLiteral("SelectDataSourceDlg") || !all || !ok)
+                return;
+            offered = true;
+            all->click();
+            ok->click();
+        });
     EXPECT_TRUE(AtelioApp::LoadPeerUpdate(data.toStdWString().c_str()));
+    QObject::disconnect(choice);
+    EXPECT_TRUE(offered);
     EXPECT_GT(ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt(), before);
     EXPECT_TRUE(Window()->statusBar()->currentMessage().contains("connected to the model"));
 }
