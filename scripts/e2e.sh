@@ -8,8 +8,8 @@
 #
 # A script passes when it printed "E2E PASS" (the program's log holds
 # "JavaScript output: E2E PASS"), no "JavaScript error" was logged, no
-# uncaught script error reached standard error and the program ended by
-# app.Exit() with status 0 before the time-out.
+# script error reached standard error and the program ended by itself (or
+# by app.Exit()) with status 0 before the time-out.
 #
 # Lines at the top of a script may change what is expected:
 #   // e2e-then: WORDS           more command-line words after the script's
@@ -18,8 +18,17 @@
 #                                by the demonstration city's model, which
 #                                plenvia-city beside the program makes once
 #                                in the build folder's e2e-city/)
+#   // e2e-then-word: TEXT       one more word after those of e2e-then, blanks
+#                                and all (OUT and E2EDIR replaced)
+#   // e2e-arg: TEXT             one more argument of the script's own group,
+#                                blanks and all (before the words of e2e-then)
+#   // e2e-as: PATH              the script runs as a copy at PATH (blanks
+#                                and all) inside the run's temporary folder
 #   // e2e-expect-error: TEXT    the run must log a "JavaScript error" with
 #                                TEXT and have TEXT on standard error
+#   // e2e-status: N             the run must end with status N (default 0)
+#   // e2e-stderr: TEXT          standard error must hold TEXT (OUT and
+#                                E2EDIR replaced)
 #   // e2e-never-printed: TEXT   the run must not log "JavaScript output: TEXT"
 #   // e2e-before: COMMAND       before the run, a shell command that must
 #                                succeed: fixtures made with outside tools
@@ -31,12 +40,15 @@
 #                                (in both, OUT, E2EDIR and CITYTOOL, the
 #                                plenvia-city beside the program, are
 #                                replaced; in e2e-before also E2ECITY, the
-#                                demonstration city of the run)
+#                                demonstration city of the run; in e2e-check
+#                                also PROGRAM, the program, and XVFB,
+#                                scripts/xvfb.sh)
 #   // e2e-setting: KEY=VALUE    a user setting the program finds at its start
 #                                (in its user settings file; KEY may be
 #                                GROUP/NAME)
 #   // e2e-env: NAME=VALUE       an environment variable of the program's run
 #                                (OUT replaced)
+#   // e2e-timeout: SECONDS      a shorter time-out for this script
 #
 # Environment: PLENVIA_PROGRAM (default: the build's bin/plenvia),
 # PLENVIA_E2E_TIMEOUT (seconds, default 300: a sanitized program under load).
@@ -102,6 +114,10 @@ for script in "${scripts[@]}"; do
     read -r -a words <<<"$line"
     extra+=("${words[@]}")
   done < <(header "$script" then)
+  while IFS= read -r word; do
+    word=${word//OUT/$out}
+    extra+=("${word//E2EDIR/$e2edir}")
+  done < <(header "$script" then-word)
 
   # User settings before the start: the file the settings root beside the
   # program names (its organisation and application).
@@ -116,6 +132,19 @@ for script in "${scripts[@]}"; do
     if [[ $key == */* ]]; then section=${key%%/*}; key=${key#*/}; fi
     printf '[%s]\n%s=%s\n' "$section" "$key" "${setting#*=}" >>"$ini"
   done < <(header "$script" setting)
+  args=()
+  while IFS= read -r arg; do
+    args+=("${arg//OUT/$out}")
+  done < <(header "$script" arg)
+  run=$script
+  as=$(header "$script" as)
+  if [ -n "$as" ]; then
+    run=$work/$as
+    mkdir -p "$(dirname "$run")"
+    cp "$script" "$run"
+  fi
+  timeout=$(header "$script" timeout)
+  [ -n "$timeout" ] && [ "$timeout" -lt "$limit" ] || timeout=$limit
   environment=()
   while IFS= read -r variable; do
     [ -z "$variable" ] && continue
@@ -145,18 +174,26 @@ for script in "${scripts[@]}"; do
 
   start=$(date +%s)
   env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "${environment[@]}" \
-    timeout "$limit" "$xvfb" \
-    "$program" -script "$script" "$out" "${extra[@]}" >"$work/stdout" 2>"$work/stderr"
+    timeout "$timeout" "$xvfb" \
+    "$program" -script "$run" "$out" "${args[@]}" "${extra[@]}" >"$work/stdout" 2>"$work/stderr"
   status=$?
   seconds=$(( $(date +%s) - start ))
   log=$(find "$work/data" -name 'plenvia.log' -print -quit)
 
   problems=()
-  if [ "$status" -eq 124 ]; then
-    problems+=("did not end within $limit s")
-  elif [ "$status" -ne 0 ]; then
-    problems+=("ended with status $status")
+  expectedStatus=$(header "$script" status)
+  expectedStatus=${expectedStatus:-0}
+  if [ "$status" -eq 124 ] && [ "$expectedStatus" -ne 124 ]; then
+    problems+=("did not end within $timeout s")
+  elif [ "$status" -ne "$expectedStatus" ]; then
+    problems+=("ended with status $status, not $expectedStatus")
   fi
+  while IFS= read -r text; do
+    [ -z "$text" ] && continue
+    text=${text//OUT/$out}
+    text=${text//E2EDIR/$e2edir}
+    grep -qF -- "$text" "$work/stderr" || problems+=("\"$text\" not on standard error")
+  done < <(header "$script" stderr)
   if [ -z "$log" ]; then
     problems+=("no log file under the isolated data folder")
   else
@@ -167,7 +204,8 @@ for script in "${scripts[@]}"; do
       grep -qF "$expected" "$work/stderr" || problems+=("\"$expected\" not on standard error")
     else
       grep -q "JavaScript error" "$log" && problems+=("a JavaScript error was logged")
-      grep -qE "^line: [0-9]+ : " "$work/stderr" && problems+=("an uncaught script error on standard error")
+      grep -qE "^plenvia: a script failed|\.js:[0-9]+: " "$work/stderr" &&
+        problems+=("a script error on standard error")
     fi
     while IFS= read -r never; do
       [ -z "$never" ] && continue
@@ -175,10 +213,12 @@ for script in "${scripts[@]}"; do
     done < <(header "$script" never-printed)
     while IFS= read -r check; do
       [ -z "$check" ] && continue
-      check=${check//OUT/$out}
-      check=${check//E2EDIR/$e2edir}
-      check=${check//CITYTOOL/$(dirname "$program")/plenvia-city}
-      bash -c "$check" >>"$work/checks" 2>&1 || problems+=("check failed: $check")
+      command=${check//OUT/$out}
+      command=${command//E2EDIR/$e2edir}
+      command=${command//CITYTOOL/$(dirname "$program")/plenvia-city}
+      command=${command//PROGRAM/$program}
+      command=${command//XVFB/$xvfb}
+      bash -c "$command" >>"$work/checks" 2>&1 || problems+=("check failed: $check")
     done < <(header "$script" check)
   fi
 

@@ -1,4 +1,5 @@
 #include "SmartCityUIWrapperImpl.h"
+#include "Utils/DialogRunner.h"
 
 #include "StyleDropHandler.h"
 #include "StyleRulesWidget.h"
@@ -116,7 +117,7 @@ QString SmartCityUIWrapperImpl::chooseStyle(const QString& className, const QStr
     }
     if (!list->currentItem() && list->count() > 0)
         list->setCurrentRow(0);
-    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
+    if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted || !list->currentItem())
         return QString();
     return list->currentItem()->data(Qt::UserRole).toString();
 }

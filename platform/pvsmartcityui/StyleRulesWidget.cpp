@@ -13,6 +13,7 @@
 #include "ZylDocument.h"
 #include "Model/ModelCity.h"
 #include "Utils/SmartCityUIWrapper.h"
+#include "Utils/DialogRunner.h"
 #include "Utils/ZYLExpressionEditor.h"
 
 #include <QComboBox>
@@ -325,7 +326,7 @@ bool StyleRulesWidget::EditRule(zyl::StyleRule& rule)
                 style->setText(chosen);
         }
     });
-    const int result = dialogRunner ? dialogRunner(dialog) : dialog.exec();
+    const int result = dialogRunner ? dialogRunner(dialog) : zyl::DialogRunner::Exec(dialog);
     if (result != QDialog::Accepted || style->text().trimmed().isEmpty())
         return false;
     rule = zyl::StyleRule(target->currentText().toStdWString(), filter->text().trimmed().toStdWString(),

@@ -1,4 +1,5 @@
 #include "GrafoView.h"
+#include "Utils/DialogRunner.h"
 
 #include "GrafoViewStoryboardObserver.h"
 #include "Tools/NavToolBase.h"
@@ -118,7 +119,7 @@ bool GrafoView::Initialize(const wchar_t* resourcePath, double lodQuality, bool 
     } catch (const wexception& e) {
         ZYL_LOG_STATEMENT(::zyl::LogLevel::Fatal, L"FATAL",
                           L"Initialization of the OpenGL Graphics System failed: " << A2W_SLOW(e.what()));
-        QMessageBox::critical(this, QStringLiteral("Initialization of the OpenGL Graphics System failed"),
+        zyl::DialogRunner::Critical(this, QStringLiteral("Initialization of the OpenGL Graphics System failed"),
                               QStringLiteral("Please try to reinstall or upgrade your Graphics Card Driver or\n"
                                              "the OpenGL libraries of your system.\n\n"
                                              "The application will terminate now!"),

@@ -1,4 +1,5 @@
 #include "VEXA2BookmarksDialog.h"
+#include "Utils/DialogRunner.h"
 
 #include "GrafoView.h"
 #include "Model/ModelCity.h"
@@ -180,7 +181,7 @@ void VEXA2BookmarksDialog::onSetSpeedChecked(bool speed)
 void VEXA2BookmarksDialog::chooseFile()
 {
     const QString filter = FileExtensionRegistry::QtNameFilter(SupportedExtensions(), tr("Supported Geometry Files"));
-    const QString path = QFileDialog::getOpenFileName(this, tr("Select Data File"),
+    const QString path = zyl::DialogRunner::OpenFileName(this, tr("Select Data File"),
                                                       ZylNavoraManager::GetSequenceStorageFolder(), filter);
     if (path.isEmpty())
         return;
@@ -204,7 +205,7 @@ bool VEXA2BookmarksDialog::onFileChosen()
         const std::wstring name = path.toStdWString();
         vexa::DbHandle db(vexa::DbPool::GetConnection(name.c_str(), nullptr, nullptr, true, true));
         if (!db) {
-            QMessageBox::critical(this, tr("Invalid File"), tr("The file: '%1' could not be opened.").arg(path));
+            zyl::DialogRunner::Critical(this, tr("Invalid File"), tr("The file: '%1' could not be opened.").arg(path));
             return false;
         }
         vexa::Database* database = db;
@@ -223,11 +224,11 @@ bool VEXA2BookmarksDialog::onFileChosen()
         const wchar_t* message = e->GetExceptionMessage();
         const QString text = QString::fromWCharArray(message ? message : L"");
         e->Release();
-        QMessageBox::warning(this, tr("Error Reading File"),
+        zyl::DialogRunner::Warning(this, tr("Error Reading File"),
                              tr("Chosen file could not be opened. \nMessage: %1").arg(text));
         return false;
     } catch (const std::exception& e) {
-        QMessageBox::warning(this, tr("Error Reading File"),
+        zyl::DialogRunner::Warning(this, tr("Error Reading File"),
                              tr("Chosen file could not be opened. \nMessage: %1")
                                  .arg(QString::fromStdWString(ExceptionMessage(e))));
         return false;
@@ -280,7 +281,7 @@ void VEXA2BookmarksDialog::accept()
                        "information."),
                     QMessageBox::Ok, this);
     box.setDetailedText(errors);
-    box.exec();
+    zyl::DialogRunner::Exec(box);
 }
 
 bool VEXA2BookmarksDialog::ImportBookmarkFile(QWidget* parent, ZylDocument* document, const QString& path,
@@ -296,7 +297,7 @@ bool VEXA2BookmarksDialog::ImportBookmarkFile(QWidget* parent, ZylDocument* docu
     VEXA2BookmarksDialog dialog(bookmarks, document, parent, path);
     if (!dialog.onFileChosen())
         return false;
-    if (dialog.exec() != QDialog::Accepted)
+    if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
         return false;
     if (bookmarks.size() > kConfirmAbove) {
         QMessageBox question(QMessageBox::Warning, Translated("Warning"),
@@ -305,12 +306,12 @@ bool VEXA2BookmarksDialog::ImportBookmarkFile(QWidget* parent, ZylDocument* docu
                              QMessageBox::NoButton, parent);
         question.addButton(Translated("Continue"), QMessageBox::ActionRole);
         QPushButton* cancel = question.addButton(QMessageBox::Cancel);
-        question.exec();
+        zyl::DialogRunner::Exec(question);
         if (question.clickedButton() == cancel)
             return false;
     }
     if (bookmarks.empty()) {
-        QMessageBox::warning(parent, Translated("Error Reading File"),
+        zyl::DialogRunner::Warning(parent, Translated("Error Reading File"),
                              Translated("Camera Path could not be created. Selected file does not contain Point "
                                         "geometry."));
         return false;
@@ -324,7 +325,7 @@ bool VEXA2BookmarksDialog::ImportBookmarkFile(QWidget* parent, ZylDocument* docu
         VEXA2Bookmarks::CreateBookmarkSequence(bookmarks, File::BaseName(config.fileName), camera);
     // A path needs two key frames; nothing reaches the storyboard without.
     if (!sequence) {
-        QMessageBox::warning(parent, Translated("Error Reading File"),
+        zyl::DialogRunner::Warning(parent, Translated("Error Reading File"),
                              Translated("Camera Path could not be created. Selected file contains a single point; "
                                         "a camera path needs at least two."));
         return false;
@@ -358,14 +359,14 @@ void VEXA2BookmarksDialog::ImportFromStoryboard(GrafoView* view)
                                        FileExtensionRegistry::QtNameFilter(bookmarks,
                                                                            GrafoView::tr("Supported geometry files"))}
                                .join(QStringLiteral(";;"));
-    const QString file = QFileDialog::getOpenFileName(view, GrafoView::tr("Select File"),
+    const QString file = zyl::DialogRunner::OpenFileName(view, GrafoView::tr("Select File"),
                                                       ZylNavoraManager::GetSequenceStorageFolder(), filter);
     if (file.isEmpty())
         return;
     ZylNavoraManager::SetSequenceStorageFolder(QFileInfo(file).absolutePath());
     if (QFileInfo(file).suffix() == QLatin1String("xml")) {
         if (!navora->readReelcastState(file, false))
-            QMessageBox::warning(view, GrafoView::tr("Error Reading File"),
+            zyl::DialogRunner::Warning(view, GrafoView::tr("Error Reading File"),
                                  GrafoView::tr("Chosen file is not a valid sequence file."));
         return;
     }

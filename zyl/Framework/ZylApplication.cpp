@@ -1,4 +1,5 @@
 #include "ZylApplication.h"
+#include "Utils/DialogRunner.h"
 
 #include "Commands/Command.h"
 #include "Commands/CommandActionMediator.h"
@@ -76,6 +77,9 @@ ZylApplication::ZylApplication(int& argc, char** argv)
     // machine reads back are written and parsed in the "C" locale.
     std::setlocale(LC_NUMERIC, "C");
     connect(this, &QCoreApplication::aboutToQuit, this, &ZylApplication::AppAboutToQuit);
+    // Every modal dialog of the process is announced and, without a user,
+    // answered by the runner from the first one on.
+    DialogRunner::Instance();
     uxm::UxlFacade::SetConsentPrompt(
         [this](void* parent) { return AskUsageDataConsent(static_cast<QWidget*>(parent)); });
 }
@@ -285,12 +289,8 @@ void ZylApplication::AppHelp() {}
 void ZylApplication::DisplayHelp(const QString& id)
 {
     const QString text = tr("Help requested for ID = '%1'").arg(id);
-    if (!CanShowDialogs()) {
-        ZYL_LOG_INFO(text.toStdWString());
-        return;
-    }
-    QMessageBox box(QMessageBox::Information, tr("Help"), text, QMessageBox::Close, MainWindow());
-    box.exec();
+    ZYL_LOG_INFO(text.toStdWString());
+    DialogRunner::Ask(QMessageBox::Information, MainWindow(), tr("Help"), text, QMessageBox::Close);
 }
 
 void ZylApplication::ShowUFPDialog()
@@ -303,7 +303,8 @@ int ZylApplication::AskUsageDataConsent(QWidget* parent)
 {
     if (!CanShowDialogs())
         return -1;
-    const QMessageBox::StandardButton answer = QMessageBox::question(
+    // Consent is never assumed: without a user the question is not asked.
+    const QMessageBox::StandardButton answer = DialogRunner::Question(
         parent, tr("Usage Feedback Plan"),
         tr("May %1 record how you use it, to help improve it? The records stay on this computer; "
            "nothing is sent anywhere.")
@@ -331,8 +332,7 @@ bool ZylApplication::CanShowDialogs() const
 void ZylApplication::ShowCriticalMessage(const QString& title, const QString& text)
 {
     ZYL_LOG_ERROR(title.toStdWString() << L": " << text.toStdWString());
-    if (CanShowDialogs())
-        QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
+    DialogRunner::Critical(nullptr, title, text, QMessageBox::Ok);
 }
 
 HoplinkHandler* ZylApplication::getHoplinkHandler() const
@@ -430,7 +430,7 @@ bool ZylApplication::ExecuteCommand(const QString& name, CommandArguments* pArgs
     return result;
 }
 
-bool ZylApplication::ExecuteCommand(const QString& name, const CommandArguments& args)
+bool ZylApplication::ExecuteCommand(const QString& name, const QVariantMap& args)
 {
     CommandArguments copy = args;
     return ExecuteCommand(name, &copy, nullptr);
@@ -452,6 +452,11 @@ bool ZylApplication::PostExecuteCommand(const QString& name, const CommandArgume
     QCoreApplication::postEvent(this, new CommandEvent(name, pArgs ? *pArgs : CommandArguments()),
                                 Qt::NormalEventPriority);
     return true;
+}
+
+bool ZylApplication::PostExecuteCommand(const QString& name, const QVariantMap& args)
+{
+    return PostExecuteCommand(name, &args);
 }
 
 bool ZylApplication::PostExecuteCommand(const QString& name)

@@ -235,11 +235,22 @@ public:
     // and the command may change it. False for an unregistered name, a
     // failing command or one that threw (ERROR logged).
     bool ExecuteCommand(const QString& name, CommandArguments* pArgs, CommandManager* pCmdMgr);
-    // Runs the command with a copy of the map.
-    bool ExecuteCommand(const QString& name, const CommandArguments& args);
+    // Runs the command with a copy of the map (for scripts too: an object
+    // whose properties are the arguments).
+    Q_INVOKABLE bool ExecuteCommand(const QString& name, const QVariantMap& args);
     // Defers the command: posts a CommandEvent with a copy of the map (an
     // empty map for none); always true. Any thread.
     bool PostExecuteCommand(const QString& name, const CommandArguments* pArgs);
+    Q_INVOKABLE bool PostExecuteCommand(const QString& name, const QVariantMap& args);
+
+    // How a run ends: the status the process ends with once the event loop
+    // returns (0 until an exit asks for another), and whether a run with
+    // command-line scripts stays open after its last group (a script asked
+    // for it) instead of ending by itself.
+    int ExitStatus() const { return m_exitStatus; }
+    void SetExitStatus(int status) { m_exitStatus = status; }
+    bool StaysOpenAfterScripts() const { return m_staysOpen; }
+    void SetStaysOpenAfterScripts(bool on) { m_staysOpen = on; }
 
     // The objects of the current context that command actions are offered
     // to before the application: the active document view, the document of
@@ -323,6 +334,8 @@ private:
     QSettings* m_userSettings = nullptr;
     QSettings* m_machineSettings = nullptr;
     bool m_dialogsEnabled = true;
+    int m_exitStatus = 0;
+    bool m_staysOpen = false;
     RecentlyUsedLists m_mruLists;
     QList<QTranslator*> m_translators;
     QLocale m_locale;

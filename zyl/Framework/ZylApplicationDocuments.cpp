@@ -3,6 +3,7 @@
 // the core application in the framework's model class.
 
 #include "ZylApplication.h"
+#include "Utils/DialogRunner.h"
 
 #include "FrameworkConstants.h"
 #include "Model/DamagedModelFile.h"
@@ -411,14 +412,10 @@ ToolTip* ZylApplication::ToolTipFactory(const QString& text, BalloonInfo::Contro
 
 int ZylApplication::AskUser(int icon, const QString& title, const QString& text, int buttons, int defaultButton)
 {
-    if (!CanShowDialogs()) {
-        ZYL_LOG_INFO((title + QStringLiteral(": ") + text).toStdWString());
-        return defaultButton;
-    }
-    QMessageBox box(static_cast<QMessageBox::Icon>(icon), title, text,
-                    static_cast<QMessageBox::StandardButtons>(buttons), MainWindow());
-    box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
-    return box.exec();
+    // Without a user the box is answered with its default button.
+    return DialogRunner::Ask(static_cast<QMessageBox::Icon>(icon), MainWindow(), title, text,
+                             static_cast<QMessageBox::StandardButtons>(buttons),
+                             static_cast<QMessageBox::StandardButton>(defaultButton));
 }
 
 } // namespace zyl

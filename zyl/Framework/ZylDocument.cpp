@@ -152,12 +152,20 @@ bool ZylDocument::New(const api::NewCityModelConfig& config, const QString& data
                                    .arg(path, 0, QLatin1Char(' ')));
         return false;
     }
-    const CityDirectory directory(dataURI);
+    // A path that names the model file itself (".sqlite", and no folder of
+    // that name) makes the model there; any other path is the folder the
+    // model is made in, named after the model.
+    const QFileInfo asFile(dataURI);
+    const bool namesFile =
+        dataURI.endsWith(QLatin1String(CityDirectory::DatabaseExtension), Qt::CaseInsensitive) && !asFile.isDir();
+    const QString folder = namesFile ? asFile.absolutePath() : dataURI;
+    const CityDirectory directory(folder);
     if (!directory.checkAndCreateCityDir()) {
-        criticalMessage(title, tr("Can't create directory:<br>%1").arg(dataURI, 0, QLatin1Char(' ')));
+        criticalMessage(title, tr("Can't create directory:<br>%1").arg(folder, 0, QLatin1Char(' ')));
         return false;
     }
-    const QString path = directory.cityPath(QString::fromStdWString(config.m_name));
+    const QString path =
+        namesFile ? asFile.absoluteFilePath() : directory.cityPath(QString::fromStdWString(config.m_name));
     if (path.isEmpty()) {
         criticalMessage(title, tr("Invalid model URI:<br>%1").arg(path, 0, QLatin1Char(' ')));
         return false;

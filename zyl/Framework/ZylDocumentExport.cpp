@@ -3,6 +3,7 @@
 // model's export and handed to a peer application through the link.
 
 #include "ZylDocument.h"
+#include "Utils/DialogRunner.h"
 
 #include "CityDatabase.h"
 #include "Database.h"
@@ -204,7 +205,7 @@ void ZylDocument::ExportToYBX(const YBXExportConfig& constConfig, const QString&
         layer.endQuery();
     }
     if (layerIds.empty()) {
-        QMessageBox::warning(mainWindow, tr("Export to Ybx"),
+        zyl::DialogRunner::Warning(mainWindow, tr("Export to Ybx"),
                              tr("The selected extent is empty.<br>Nothing will be exported."), QMessageBox::Ok,
                              QMessageBox::NoButton);
         return;

@@ -1,4 +1,5 @@
 #include "ZylMainWindow.h"
+#include "Utils/DialogRunner.h"
 
 #include "Commands/CommandActionMediator.h"
 #include "CityDatabase.h"
@@ -302,7 +303,7 @@ bool ZylMainWindow::AllowWindowClose()
         QMessageBox box(QMessageBox::Warning, tr("Application Shutdown"),
                         tr("The application couldn't be closed due to running tasks!"), QMessageBox::Ok,
                         app ? app->MainWindow() : this);
-        box.exec();
+        zyl::DialogRunner::Exec(box);
         return false;
     }
     ZylApplication* app = ZylApplication::Instance();

@@ -1,4 +1,5 @@
 #include "AtelioApp.h"
+#include "Utils/DialogRunner.h"
 
 #include "AtelioView.h"
 
@@ -9,6 +10,7 @@
 #include "DataSources/DataSourceExplorer.h"
 #include "ImportDnDHandler.h"
 #include "Content/ContentBrowser.h"
+#include "Application.h"
 #include "Engine.h"
 #include "File.h"
 #include "Hoplink/HoplinkHandler.h"
@@ -43,6 +45,8 @@
 #include <QScriptEngine>
 #include <QScriptEngineDebugger>
 #include <QSettings>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -125,6 +129,11 @@ AtelioApp::~AtelioApp()
     m_engine = nullptr;
     delete m_debugger;
     m_debugger = nullptr;
+    for (const auto& kept : m_keptEngines) {
+        delete kept.first;
+        delete kept.second;
+    }
+    m_keptEngines.clear();
 }
 
 AtelioApp* AtelioApp::Instance()
@@ -254,11 +263,7 @@ QPixmap AtelioApp::GetSplashImage()
 void AtelioApp::AppAbout()
 {
     zyl::AboutDialog dialog(MainWindow());
-    if (!IsUseDialogsEnabled() || !CanShowDialogs()) {
-        std::fprintf(stderr, "%s\n", dialog.windowTitle().toUtf8().constData());
-        return;
-    }
-    dialog.exec();
+    zyl::DialogRunner::Exec(dialog);
 }
 
 int AtelioApp::AskUser(int icon, const QString& title, const QString& text, int buttons, int defaultButton)
@@ -294,9 +299,15 @@ vlmr::js::Engine* AtelioApp::ScriptEngine()
 void AtelioApp::InitScriptEngine()
 {
     AbortScript();
-    delete m_engine;
+    if (m_engine && m_engine->property(vlmr::js::Application::StayOpenProperty).toBool()) {
+        // Its script asked the run to stay open: the handlers it connected
+        // live on with it (its output still reaches the log).
+        m_keptEngines.append({m_engine, m_debugger});
+    } else {
+        delete m_engine;
+        delete m_debugger;
+    }
     m_engine = nullptr;
-    delete m_debugger;
     m_debugger = nullptr;
 
     m_debugger = new QScriptEngineDebugger(this);
@@ -348,36 +359,36 @@ void AtelioApp::StartServicePlugin()
     InitScriptEngine();
 }
 
-QStringList AtelioApp::CommandLineScripts() const
+QList<QStringList> AtelioApp::CommandLineScripts() const
 {
     return ScriptGroups(QCoreApplication::arguments().mid(1));
 }
 
-QStringList AtelioApp::ScriptGroups(const QStringList& words)
+QList<QStringList> AtelioApp::ScriptGroups(const QStringList& words)
 {
-    QStringList groups;
+    QList<QStringList> groups;
     for (const QString& word : words) {
         if (word == QLatin1String("-script"))
-            groups.append(QString());
+            groups.append(QStringList());
         else if (!groups.isEmpty())
-            groups.last() += word + QLatin1Char(' ');
+            groups.last() << word;
     }
     return groups;
 }
 
-bool AtelioApp::RunCommandLineScripts(const QStringList& groups)
+bool AtelioApp::RunCommandLineScripts(const QList<QStringList>& groups)
 {
-    for (const QString& group : groups) {
-        if (group.isEmpty())
+    for (QStringList words : groups) {
+        if (words.isEmpty())
             continue;
         InitScriptEngine();
-        // The engine reports an uncaught exception (text and backtrace)
-        // through ScriptError and clears it before the run returns: what it
-        // reports during the run is the group's failure.
+        // The engine reports a failure (text and stack) through ScriptError
+        // and clears it before the run returns: what it reports during the
+        // run, a handler of a signal that throws included, is the group's
+        // failure.
         QStringList errors;
         const QMetaObject::Connection watch =
             connect(m_engine, &vlmr::js::Engine::ScriptError, this, [&errors](const QString& text) { errors << text; });
-        QStringList words = group.split(QLatin1Char(' '));
         if (words.first().endsWith(QLatin1String(".js"))) {
             const QString file = words.takeFirst();
             while (!words.isEmpty() && words.first().isEmpty())
@@ -388,15 +399,20 @@ bool AtelioApp::RunCommandLineScripts(const QStringList& groups)
             for (int i = 0; i < words.size(); ++i)
                 args.setProperty(quint32(i), QScriptValue(words[i]));
             m_engine->globalObject().setProperty(QStringLiteral("args"), args);
-            if (QFileInfo(file).canonicalFilePath().isEmpty()) {
-                const QString text = tr("Cannot read the script file %1").arg(file);
+            const QFileInfo info(file);
+            if (info.canonicalFilePath().isEmpty() || !info.isFile() || !info.isReadable()) {
+                const QString reason = !info.exists() ? tr("no such file")
+                                       : info.isDir() ? tr("it is a folder")
+                                                      : tr("it cannot be read");
+                const QString text = tr("%1: cannot read the script file (%2)").arg(file, reason);
                 emit ScriptError(text);
                 LogScriptError(text);
                 errors << text;
             } else
                 EvaluateScriptFile(file);
         } else {
-            EvaluateScript(group, QString());
+            // Script code: the words joined by blanks, each followed by one.
+            EvaluateScript(words.join(QLatin1Char(' ')) + QLatin1Char(' '), QString());
         }
         if (m_engine)
             disconnect(watch);
@@ -439,19 +455,99 @@ bool AtelioApp::LoadPeerUpdate(const wchar_t* path)
     return true;
 }
 
-void AtelioApp::Message(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text)
+void AtelioApp::BeginCommandLineRun()
 {
-    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-    const QString platform = QGuiApplication::platformName();
-    const bool canShow = app && app->IsUseDialogsEnabled() && platform != QLatin1String("offscreen") &&
-                         platform != QLatin1String("minimal");
-    if (!canShow) {
-        std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+    m_phase = RunPhase::Scripts;
+    m_exitRequested = false;
+}
+
+void AtelioApp::FinishCommandLineRun(bool succeeded)
+{
+    m_phase = RunPhase::ScriptsDone;
+    if (!succeeded) {
+        SetExitStatus(ScriptFailedStatus);
+        std::fprintf(stderr, "%s\n",
+                     tr("plenvia: a script failed; the run ends with status %1").arg(ScriptFailedStatus).toUtf8().constData());
         std::fflush(stderr);
+        EndCommandLineRun();
         return;
     }
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    if (m_exitRequested || vlmr::js::Application::IsExitPending() || !StaysOpenAfterScripts()) {
+        EndCommandLineRun();
+        return;
+    }
+    // The user takes over: from here on dialogs wait for answers again
+    // (unless the run closes itself after a number of frames).
+    ZYL_LOG_INFO(L"The command-line scripts asked to stay open: the run goes on until app.Exit() or the window "
+                 L"is closed.");
+    if (m_viewOptions.frames == 0)
+        SetUseDialogsEnabled(true);
+}
+
+void AtelioApp::AppExit()
+{
+    switch (m_phase) {
+    case RunPhase::Interactive:
+        zyl::ZylApplication::AppExit();
+        return;
+    case RunPhase::Scripts:
+        // Carried out once the last group has run.
+        m_exitRequested = true;
+        return;
+    case RunPhase::ScriptsDone:
+        EndCommandLineRun();
+        return;
+    }
+}
+
+void AtelioApp::EndCommandLineRun()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    QTimer::singleShot(0, this, [this] { CloseForEnd(0); });
+}
+
+void AtelioApp::CloseForEnd(int attempt)
+{
+    // A quit before the event loop runs is lost (the timer may fire in the
+    // events that start-up processes, as the splash screen waits for the
+    // window): the end waits for a loop.
+    if (thread()->loopLevel() == 0) {
+        QTimer::singleShot(10, this, [this, attempt] { CloseForEnd(attempt); });
+        return;
+    }
+    // Work left running on the global pool (a generation that a script
+    // started without waiting) makes the window refuse to close: it may
+    // finish first, for a while.
+    constexpr int PollMs = 100;
+    constexpr int Attempts = 3000; // five minutes
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool && pool->activeThreadCount() > 0 && attempt < Attempts) {
+        QTimer::singleShot(PollMs, this, [this, attempt] { CloseForEnd(attempt + 1); });
+        return;
+    }
+    QWidget* window = MainWindow();
+    if (window && window->isVisible() && !window->close()) {
+        const QString text = tr("plenvia: the main window did not close (work still running, or a document that "
+                                "refused); the run ends all the same");
+        ZYL_LOG_WARN(text.toStdWString());
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        std::fflush(stderr);
+    }
+    // Whatever other windows a script left open: the run ends here.
+    quit();
+}
+
+void AtelioApp::Message(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text)
+{
+    // Without a user the runner answers it, and the text is on standard
+    // error too (start-up failures end the program before any log shows).
+    if (!zyl::DialogRunner::UserAnswers()) {
+        std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+        std::fflush(stderr);
+    }
+    zyl::DialogRunner::Ask(icon, parent, title, text, QMessageBox::Ok);
 }
 
 void AtelioApp::LogScriptOutput(const QString& text)

@@ -2,7 +2,9 @@
 
 #include "ZylApplication.h"
 
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QPointer>
 #include <QScriptValue>
 #include <QString>
@@ -26,9 +28,14 @@ namespace plenvia {
 // Command line: the word "-script" opens a group and the words up to the
 // next "-script" belong to it; words before the first "-script" are the
 // program's own options. A group whose first word ends with ".js" runs that
-// file with the global "args" holding the other words; any other group is
-// evaluated as script code. Each group runs in a fresh engine; the first
-// group that ends in an uncaught exception stops the rest.
+// file (a path with blanks is one word when the shell quotes it) with the
+// global "args" holding the other words, each as the program received it; any
+// other group is evaluated as script code, its words joined by blanks. Each
+// group runs in a fresh engine; the first group that ends in an error (a
+// syntax error, an uncaught exception, a file that cannot be read) stops the
+// rest, and the run then ends with ScriptFailedStatus. After the last group
+// the run ends by itself, with the status of app.Exit(status) (0 without),
+// unless a script asked to stay open (app.StayOpen()).
 //
 // GUI thread only.
 class AtelioApp : public zyl::ZylApplication {
@@ -89,14 +96,29 @@ public:
     // scripting a fresh engine.
     void StartServicePlugin();
 
+    // The status of a run whose script group ended in an error.
+    static constexpr int ScriptFailedStatus = 4;
+
     // The script groups of the program's arguments.
-    QStringList CommandLineScripts() const;
+    QList<QStringList> CommandLineScripts() const;
     // The groups of an argument list without the program name (the grammar
-    // above; each word followed by one blank).
-    static QStringList ScriptGroups(const QStringList& words);
-    // Runs the groups in order; false at the first uncaught exception, whose
-    // text and backtrace go to standard error.
-    bool RunCommandLineScripts(const QStringList& groups);
+    // above): the words of each group as they are.
+    static QList<QStringList> ScriptGroups(const QStringList& words);
+    // Runs the groups in order; false at the first that ends in an error,
+    // whose text ("FILE:LINE: message" and the script's stack) goes to
+    // standard error.
+    bool RunCommandLineScripts(const QList<QStringList>& groups);
+    // A run with command-line scripts: from BeginCommandLineRun on an exit
+    // that a script asks for waits for the last group; FinishCommandLineRun
+    // (after the groups, with their result) then ends the run once the event
+    // loop runs (ScriptFailedStatus after a failed group), or leaves it open
+    // for the user when a script asked for that.
+    void BeginCommandLineRun();
+    void FinishCommandLineRun(bool succeeded);
+    // Ends the application; in a run of command-line scripts it ends the run
+    // even when the window would not close (background work is waited for
+    // a while first), and only after the last group.
+    void AppExit() override;
 
     void SetViewOptions(const ViewOptions& options) { m_viewOptions = options; }
     // The error that kept the 3D view from showing, empty when it shows.
@@ -150,11 +172,22 @@ protected:
     bool SingleDocumentOnly() const override;
 
 private:
+    enum class RunPhase { Interactive, Scripts, ScriptsDone };
+    // The end of a run of command-line scripts, once the event loop runs.
+    void EndCommandLineRun();
+    void CloseForEnd(int attempt);
+
     QObject* m_testSuite = nullptr;
+    RunPhase m_phase = RunPhase::Interactive;
+    bool m_exitRequested = false;
+    bool m_ending = false;
     mutable QString m_version;
     mutable int m_buildNumber = -1;
     vlmr::js::Engine* m_engine = nullptr;
     QScriptEngineDebugger* m_debugger = nullptr;
+    // The engines of command-line groups that asked the run to stay open,
+    // with their debuggers.
+    QList<QPair<vlmr::js::Engine*, QScriptEngineDebugger*>> m_keptEngines;
     ViewOptions m_viewOptions;
     QString m_viewError;
 };

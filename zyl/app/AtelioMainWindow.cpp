@@ -1,4 +1,5 @@
 #include "AtelioMainWindow.h"
+#include "Utils/DialogRunner.h"
 
 #include "AtelioApp.h"
 #include "AtelioView.h"
@@ -210,6 +211,10 @@ AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow
 {
     m_importHandler = importHandlerFactory ? importHandlerFactory(*this) : std::make_shared<ImportDnDHandler>();
     m_ui->setupUi(this);
+    // Every modal dialog of the program is announced here too: scripts and
+    // tests listen to the window.
+    if (zyl::DialogRunner* runner = zyl::DialogRunner::Instance())
+        connect(runner, &zyl::DialogRunner::DialogOpened, this, &AtelioMainWindow::DialogOpened);
     ApplyThemeIcons(*m_ui);
 
     // The style palette and rules panels ask the framework for the

@@ -199,14 +199,12 @@ public:
     Q_INVOKABLE QObject* zeroDocView() const;
     Q_INVOKABLE bool startPageShown() const;
 
-    // Runs a modal dialog of the window. DialogOpened announces it once its
-    // loop runs (a script can fill and close it from there); without dialogs
-    // and without a listener nobody could answer it, so it is not shown and
-    // counts as cancelled.
+    // Runs a modal dialog through the program's dialog runner
+    // (zyl::DialogRunner): DialogOpened announces it once its loop runs (a
+    // script can fill and close it from there), as it announces every modal
+    // dialog of the program; without a user, a dialog nobody answers gets
+    // its default answer (Cancel) and a log line naming it.
     int ExecDialog(QDialog& dialog);
-    // The same through the program's main window when there is one; without
-    // it a dialog runs as it is, unless dialogs are off (then it is not
-    // shown and counts as cancelled).
     static int ExecProgramDialog(QDialog& dialog);
     // Whether the program's main window has a listener of DialogOpened (a
     // script or a test that answers the program's dialogs).

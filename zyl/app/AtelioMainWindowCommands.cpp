@@ -3,6 +3,7 @@
 // states, the navigation widget menu, the quick search and the usage-data
 // record of every menu action.
 #include "AtelioMainWindow.h"
+#include "Utils/DialogRunner.h"
 
 #include "AtelioApp.h"
 #include "AtelioView.h"
@@ -542,11 +543,9 @@ bool AtelioMainWindow::ExecuteCommandAction(QAction* action)
             if (StatusBar* bar = atelio->GetStatusBar())
                 bar->ToggleFrameRate();
     } else if (action == ui.action_City_Close) {
-        if (document && app && !app->CloseDocument(document)) {
-            QMessageBox box(QMessageBox::Information, tr("Close Model"), tr("The current model can not be closed."),
-                            QMessageBox::Close, this);
-            box.exec();
-        }
+        if (document && app && !app->CloseDocument(document))
+            zyl::DialogRunner::Information(this, tr("Close Model"), tr("The current model can not be closed."),
+                                           QMessageBox::Close);
     } else if (action == ui.action_Exit) {
         if (app)
             app->AppExit();

@@ -3,6 +3,7 @@
 // model properties with regeneration, the sky cube map, the sky menus, the
 // level-of-detail menu, the attribute filter and the preferences.
 #include "AtelioMainWindow.h"
+#include "Utils/DialogRunner.h"
 
 #include "CityDatabase.h"
 #include "CityGenerator.h"
@@ -65,11 +66,8 @@ bool AtelioMainWindow::ShowFileNew()
         return false;
     if (!app->AllowDocumentClose(app->ActiveDocument())) {
         qDebug("New Model: The current model document can not be closed.");
-        if (app->IsUseDialogsEnabled()) {
-            QMessageBox box(QMessageBox::Warning, tr("New Model"), tr("The current model document can not be closed."),
-                            QMessageBox::Close, this);
-            box.exec();
-        }
+        zyl::DialogRunner::Warning(this, tr("New Model"), tr("The current model document can not be closed."),
+                                   QMessageBox::Close);
         return false;
     }
     NewModelChoice choice;
@@ -89,16 +87,13 @@ bool AtelioMainWindow::ShowFileNew()
         ShowDataSourceExplorerDock(true);
     } else {
         ShowLogViewDock(true);
-        if (app->IsUseDialogsEnabled()) {
-            QMessageBox box(QMessageBox::Critical, tr("Error creating model"),
-                            tr("An internal error occurred while creating the model. Please see the log window for "
-                               "details."),
-                            QMessageBox::Close, this);
-            box.exec();
-        }
         ZYL_LOG_ERROR(QStringLiteral("Creating model failed: URI='%1', name='%2'")
                           .arg(choice.dataFolder, choice.name)
                           .toStdWString());
+        zyl::DialogRunner::Critical(
+            this, tr("Error creating model"),
+            tr("An internal error occurred while creating the model. Please see the log window for details."),
+            QMessageBox::Close);
     }
     return true;
 }
@@ -109,28 +104,21 @@ bool AtelioMainWindow::ShowFileOpen()
     if (!app)
         return false;
     if (!app->AllowDocumentClose(app->ActiveDocument())) {
-        if (app->IsUseDialogsEnabled()) {
-            QMessageBox box(QMessageBox::Information, tr("Open City"), tr("The current City document can not be closed."),
-                            QMessageBox::Close, this);
-            box.exec();
-        }
+        zyl::DialogRunner::Information(this, tr("Open City"), tr("The current City document can not be closed."),
+                                       QMessageBox::Close);
         return false;
     }
     const QString filter = tr("Model Files (*.%1)").arg(QStringLiteral("sqlite"));
     const QString path = openModelFileChooser
                              ? openModelFileChooser(this, tr("Open Model"), app->GetUserDataPath(), filter)
-                             : QFileDialog::getOpenFileName(this, tr("Open Model"), app->GetUserDataPath(), filter);
+                             : zyl::DialogRunner::OpenFileName(this, tr("Open Model"), app->GetUserDataPath(), filter);
     if (path.isEmpty())
         return false;
     if (app->OpenDocument(path, QString()))
         return true;
-    if (app->IsUseDialogsEnabled()) {
-        QMessageBox box(QMessageBox::Information, tr("Error opening model"),
-                        tr("There was a problem opening the model:\n%1").arg(path), QMessageBox::Close, this);
-        box.exec();
-    } else {
-        ZYL_LOG_ERROR(QStringLiteral("There was a problem opening the model: %1").arg(path).toStdWString());
-    }
+    ZYL_LOG_ERROR(QStringLiteral("There was a problem opening the model: %1").arg(path).toStdWString());
+    zyl::DialogRunner::Information(this, tr("Error opening model"),
+                                   tr("There was a problem opening the model:\n%1").arg(path), QMessageBox::Close);
     return false;
 }
 
@@ -172,17 +160,7 @@ void AtelioMainWindow::UpdateCityMRUListMenuItems()
 
 int AtelioMainWindow::ExecDialog(QDialog& dialog)
 {
-    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-    if (app && !app->IsUseDialogsEnabled() && !isSignalConnected(QMetaMethod::fromSignal(&AtelioMainWindow::DialogOpened))) {
-        ZYL_LOG_INFO(L"Dialog not shown (dialogs are off): " << dialog.windowTitle().toStdWString());
-        return QDialog::Rejected;
-    }
-    QPointer<QDialog> open(&dialog);
-    QTimer::singleShot(0, &dialog, [this, open] {
-        if (open && open->isVisible())
-            emit DialogOpened(open.data());
-    });
-    return dialog.exec();
+    return zyl::DialogRunner::Exec(dialog);
 }
 
 bool AtelioMainWindow::ProgramDialogsAnswered()
@@ -194,14 +172,7 @@ bool AtelioMainWindow::ProgramDialogsAnswered()
 
 int AtelioMainWindow::ExecProgramDialog(QDialog& dialog)
 {
-    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-    if (auto* window = qobject_cast<AtelioMainWindow*>(app ? app->MainWindow() : nullptr))
-        return window->ExecDialog(dialog);
-    if (app && !app->IsUseDialogsEnabled()) {
-        ZYL_LOG_INFO(L"Dialog not shown (dialogs are off): " << dialog.windowTitle().toStdWString());
-        return QDialog::Rejected;
-    }
-    return dialog.exec();
+    return zyl::DialogRunner::Exec(dialog);
 }
 
 void AtelioMainWindow::ShowCityProperties()

@@ -1,4 +1,5 @@
 #include "CubeMapCreator.h"
+#include "Utils/DialogRunner.h"
 
 #include "AppMessageBox.h"
 #include "DDSFileUtil.h"
@@ -68,7 +69,7 @@ void CubeMapCreator::selectImageFile(QLineEdit* field, const QString& caption)
     QString start = m_lastImageFolder;
     if (start.isEmpty() && QFileInfo(field->text()).isFile())
         start = QFileInfo(field->text()).absolutePath();
-    const QString file = QFileDialog::getOpenFileName(this, caption, start, filter);
+    const QString file = zyl::DialogRunner::OpenFileName(this, caption, start, filter);
     if (file.isEmpty() || file == field->text())
         return;
     field->setText(file);

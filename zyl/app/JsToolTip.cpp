@@ -118,10 +118,8 @@ void JsToolTip::runEntry(const Entry& entry)
         if (!result.isValid()) {
             Warn(QStringLiteral("Entry point '") + entry.entryPoint + QStringLiteral("' is not a function."));
         } else if (engine->hasUncaughtException()) {
-            Warn(QStringLiteral("line: %1 : %2\n")
-                     .arg(engine->uncaughtExceptionLineNumber())
-                     .arg(engine->uncaughtException().toString()) +
-                 engine->uncaughtExceptionBacktrace().join(QLatin1Char('\n')));
+            Warn(engine->UncaughtText(engine->uncaughtException(), engine->uncaughtExceptionLineNumber(),
+                                      engine->uncaughtExceptionBacktrace()));
             engine->clearExceptions();
         }
     }

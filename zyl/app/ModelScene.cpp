@@ -1,9 +1,6 @@
 #include "ModelScene.h"
 
-#include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "City.h"
 #include "CityDatabase.h"
@@ -15,6 +12,7 @@
 #include "SRSTransform.h"
 #include "StringConvert.h"
 #include "TileCacheRenderer.h"
+#include "TileCacheStamp.h"
 #include "TileCacheUpdater.h"
 
 namespace plenvia {
@@ -59,15 +57,7 @@ bool ModelScene::Check(const std::string& path, const std::wstring& resourceFold
         error = "the model " + path + " has no tiles: run \"plenvia-city generate\" first";
         return false;
     }
-    const fs::path cacheFolder = zyl::W2A_SLOW(zyl::CityGenerator::TileCacheFolder(*context));
-    std::string stamp;
-    {
-        std::ifstream in(cacheFolder / CacheStampName, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        stamp = in ? text.str() : std::string();
-    }
-    if (stamp.empty() || stamp != LayerStamp(db)) {
+    if (!zyl::TileCacheStamp::IsComplete(db, zyl::CityGenerator::TileCacheFolder(*context))) {
         error = "the tile cache of " + path +
                 " is incomplete or out of date (a generation was interrupted, or the model changed its layers): "
                 "run \"plenvia-city generate\" again";
@@ -112,31 +102,6 @@ bool ModelScene::load(zyl::GrafoGraphicsContext& gc, const std::string& path, co
             m_worldExtent.grow(corner);
         }
     return true;
-}
-
-std::string ModelScene::LayerStamp(const std::shared_ptr<zyl::Database>& db)
-{
-    std::string stamp;
-    if (!db)
-        return stamp;
-    zyl::Layer layer(db);
-    if (!layer.isValid())
-        return stamp;
-    layer.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
-    while (layer.readNext()) {
-        double x = 0, y = 0, z = 0;
-        layer.getOrigin(x, y, z);
-        std::string origin;
-        for (double v : {x, y, z}) {
-            char number[64];
-            const auto end = std::to_chars(number, number + sizeof number, v).ptr;
-            origin += std::string(number, end) + " ";
-        }
-        stamp += zyl::W2A_SLOW(layer.getNamePrefix()) + "\t" + zyl::W2A_SLOW(layer.getClassNames()) + "\t" + origin +
-                 "\t" + zyl::W2A_SLOW(layer.getTile()) + "\t" + zyl::W2A_SLOW(layer.getSrsWkt()) + "\n";
-    }
-    layer.endQuery();
-    return stamp;
 }
 
 void ModelScene::unload()

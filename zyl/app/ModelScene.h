@@ -28,18 +28,10 @@ public:
     ModelScene(const ModelScene&) = delete;
     ModelScene& operator=(const ModelScene&) = delete;
 
-    // The file that a finished generation writes into the tile cache: what
-    // the layer table held when the tiles were made. A cache without it, or
-    // with another layer table, is incomplete (an interrupted generation)
-    // or out of date, and is not drawn.
-    static constexpr const char* CacheStampName = "complete.stamp";
-    // The layer table's text for the stamp (names, classes, systems, origins
-    // and tilings of every layer, in id order); empty when it cannot be read.
-    static std::string LayerStamp(const std::shared_ptr<zyl::Database>& db);
-
     // Whether the model at path can be shown: it exists, opens, has an
-    // extent and a complete, current tile cache; false with the reason in
-    // error otherwise (the same reasons as load).
+    // extent and a complete, current tile cache (zyl::TileCacheStamp: an
+    // interrupted generation, or a cache of other layers, is refused);
+    // false with the reason in error otherwise (the same reasons as load).
     static bool Showable(const std::string& path, const std::wstring& resourceFolder, std::string& error);
 
     // Opens the model at path read-only-ish (no versions) and loads its tile

@@ -1,4 +1,5 @@
 #include "NewCityDialog.h"
+#include "Utils/DialogRunner.h"
 
 #include "AppMessageBox.h"
 #include "CityPropertiesDialog.h"
@@ -88,7 +89,7 @@ void NewCityDialog::SetExtent(const BBox<2, double>& box)
 
 void NewCityDialog::ShowURIPicker()
 {
-    const QString folder = QFileDialog::getExistingDirectory(
+    const QString folder = zyl::DialogRunner::ExistingDirectory(
         this, tr("Select Data URI"), m_ui->lineEditDataURI->text(),
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (!folder.isEmpty())
@@ -98,7 +99,7 @@ void NewCityDialog::ShowURIPicker()
 void NewCityDialog::ShowSchemaTemplateURIPicker()
 {
     const QString extension = QFileInfo(QString::fromWCharArray(SchemaInfo::DefaultSchemaFileName)).suffix();
-    const QString file = QFileDialog::getOpenFileName(this, tr("Select Schema Template File"), QString(),
+    const QString file = zyl::DialogRunner::OpenFileName(this, tr("Select Schema Template File"), QString(),
                                                       tr("Schema Template Files (*.%1)").arg(extension), nullptr,
                                                       QFileDialog::DontResolveSymlinks);
     if (!file.isEmpty())

@@ -1,4 +1,5 @@
 #include "ScriptingWidget.h"
+#include "Utils/DialogRunner.h"
 
 #include "AtelioApp.h"
 #include "Engine.h"
@@ -206,28 +207,28 @@ void ScriptingWidget::StartWithDebugger(int state)
 
 bool ScriptingWidget::Ask(const QString& title, const QString& text)
 {
-    return QMessageBox::warning(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+    return zyl::DialogRunner::Warning(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
            QMessageBox::Yes;
 }
 
 void ScriptingWidget::Warn(const QString& title, const QString& text)
 {
-    QMessageBox::warning(this, title, text, QMessageBox::Ok);
+    zyl::DialogRunner::Warning(this, title, text, QMessageBox::Ok);
 }
 
 QString ScriptingWidget::ChooseOpenFile(const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(this, title, folder, filter);
+    return zyl::DialogRunner::OpenFileName(this, title, folder, filter);
 }
 
 QString ScriptingWidget::ChooseSaveFile(const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(this, title, folder, filter);
+    return zyl::DialogRunner::SaveFileName(this, title, folder, filter);
 }
 
 QString ScriptingWidget::ChooseDirectory(const QString& title, const QString& folder)
 {
-    return QFileDialog::getExistingDirectory(this, title, folder, QFileDialog::ShowDirsOnly);
+    return zyl::DialogRunner::ExistingDirectory(this, title, folder, QFileDialog::ShowDirsOnly);
 }
 
 } // namespace zyl

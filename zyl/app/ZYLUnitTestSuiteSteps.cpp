@@ -2,6 +2,7 @@
 // the data set's model, the style update scripts, the LandXML checks and
 // the developer checks of the Testing menu.
 #include "ZYLUnitTestSuite.h"
+#include "Utils/DialogRunner.h"
 
 #include "Utils/CursorOverride.h"
 #include "ZYLUnitTestSuiteShared.h"
@@ -153,7 +154,7 @@ QString ChooseFile(QWidget* parent, const QString& title, const QString& folder,
     ZylApplication* app = ZylApplication::Instance();
     if (app && !app->IsUseDialogsEnabled())
         return QString();
-    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    return zyl::DialogRunner::OpenFileName(parent, title, folder, filter);
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 //
 // Command line: [--frames N] [--screenshot FILE] [--ssao 0|3|8|16]
 // [--model FILE] [--timing] [--first-window] before the first "-script",
-// then any number of script groups (see AtelioApp). --frames closes the
+// then any number of script groups (see AtelioApp; --help prints the usage
+// with the exit statuses). --frames closes the
 // window after N frames, --screenshot saves the last of them as a PNG,
 // --ssao draws the demonstration scene with ambient occlusion (without a
 // model, one of these or PLENVIA_DEMO=scene shows the demonstration scene
@@ -56,6 +57,7 @@
 #include "QvlmrDarkStyle.h"
 #include "ScriptApi.h"
 #include "StringConvert.h"
+#include "Utils/DialogRunner.h"
 #include "Utils/FRXWrapper.h"
 #include "ZylMainWindow.h"
 #include "wexception.h"
@@ -73,6 +75,44 @@ void say(const std::wstring& text)
 constexpr int kFailed = 255;
 constexpr int kNoDisplay = 2;
 constexpr int kBadArguments = 64;
+
+constexpr const char* kUsage =
+    "usage: plenvia [--frames N] [--screenshot FILE] [--ssao 0|3|8|16] [--model FILE] [--timing] [--first-window]\n"
+    "               [-script FILE.js ARGS... | -script CODE...]...\n";
+// What --help adds: the options, the scripts and the exit statuses (the
+// numbers as main and AtelioApp return them).
+constexpr const char* kHelp =
+    "\n"
+    "Options (before the first -script):\n"
+    "  --model FILE       open the city model FILE in the main window's 3D view\n"
+    "  --frames N         close the window after N frames (checks)\n"
+    "  --screenshot FILE  save the last of those frames as a PNG picture\n"
+    "  --ssao Q           draw the demonstration scene with ambient occlusion of quality Q\n"
+    "  --timing           print the time to the first frame and the frame time\n"
+    "  --first-window     fly over the model of --model in the first window's view\n"
+    "  --help, -h         print this text and end\n"
+    "\n"
+    "Scripts: every -script opens a group of words. A group whose first word ends\n"
+    "with \".js\" runs that file (quote a path with blanks) with the global \"args\"\n"
+    "holding the group's other words, one argument each; any other group runs as\n"
+    "script code, its words joined by blanks. Each group runs in a fresh script\n"
+    "engine, in order; an error ends the run: its \"FILE:LINE: message\" and the\n"
+    "script's stack go to standard error and to the log. No dialog waits for a\n"
+    "user: one that no script answers gets its default answer (Cancel). After the\n"
+    "last group the run ends by itself, unless a script called app.StayOpen():\n"
+    "then it goes on (dialogs wait for the user again) until app.Exit() or the\n"
+    "window is closed. app.Exit(status) ends the run with that status.\n"
+    "\n"
+    "Exit statuses:\n"
+    "  0    the run ended normally (app.Exit() or app.Exit(0), or the last group ran)\n"
+    "  N    app.Exit(N) (0 to 255)\n"
+    "  2    no display: the 3D window needs an X server\n"
+    "  3    no graphics device for the 3D view\n"
+    "  4    a script failed: a syntax error, an uncaught exception, a script file or\n"
+    "       an include that cannot be read\n"
+    "  5    the model of --model cannot be shown\n"
+    "  64   wrong options\n"
+    "  255  the program could not start (settings, libraries, main window)\n";
 
 // The program's own options: the words before the first "-script".
 bool parseOptions(int argc, char** argv, AtelioApp::ViewOptions& options, bool& scripts)
@@ -177,7 +217,7 @@ void showCrashReports(QWidget* parent)
     for (const QString& folder : zyl::FRXWrapper::UnseenCrashReports()) {
         if (canShow) {
             zyl::CrashReportDialog dialog(folder, parent);
-            dialog.exec();
+            zyl::DialogRunner::Exec(dialog);
         } else {
             std::fprintf(stderr, "%s\n", tr("An earlier run ended in a crash; its report is in %1")
                                              .arg(folder)
@@ -203,10 +243,14 @@ int main(int argc, char** argv)
     plenvia::FrameTiming::MarkProcessStart();
     AtelioApp::ViewOptions options;
     bool scripts = false;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
     if (!parseOptions(argc, argv, options, scripts)) {
-        std::fprintf(stderr, "usage: plenvia [--frames N] [--screenshot FILE] [--ssao 0|3|8|16] [--model FILE] [--timing] "
-                             "[--first-window] "
-                             "[-script FILE.js ARGS... | -script CODE...]...\n");
+        std::fputs(kUsage, stderr);
+        std::fputs("(plenvia --help says more)\n", stderr);
         return kBadArguments;
     }
 
@@ -261,8 +305,14 @@ int main(int argc, char** argv)
     app.SetViewOptions(options);
     // A run with scripts on the command line, or one that closes itself
     // after a number of frames (checks), waits for no user.
-    if (scripts || options.frames > 0)
+    if (scripts || options.frames > 0) {
         app.SetUseDialogsEnabled(false);
+        // A desktop's native file dialog is no widget the dialog runner
+        // could announce and answer: Qt's own dialogs in every library.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+    if (scripts)
+        app.BeginCommandLineRun();
 
     zyl::FRXWrapper::SetLogPath(QString::fromStdWString(logFolder));
 
@@ -353,13 +403,16 @@ int main(int argc, char** argv)
     // scripts (a failing script does not stop the start-up).
     zyl::ZylMainWindow* window = nullptr;
     int windowFailure = kFailed;
+    bool scriptsRan = false;
+    bool scriptsSucceeded = false;
     try {
         window = app.CreateMainWindow();
         if (window) {
             app.ShowStartContent();
             showCrashReports(window);
             zyl::dwg::InitializeHostServices();
-            app.RunCommandLineScripts(app.CommandLineScripts());
+            scriptsRan = true;
+            scriptsSucceeded = app.RunCommandLineScripts(app.CommandLineScripts());
         }
     } catch (const plenvia::MainWindowFailure& failure) {
         // No graphics device, or a model that cannot be shown: said on
@@ -382,8 +435,12 @@ int main(int argc, char** argv)
         return shutDown(windowFailure);
     }
 
-    // 17. The service plug-in and a fresh engine for interactive scripting,
-    // then the event loop.
+    // 17. A run of command-line scripts ends once the event loop runs
+    // (unless a script asked to stay open; a start-up failure after the
+    // window counts as a failed run). Then the service plug-in and a fresh
+    // engine for interactive scripting, and the event loop.
+    if (scripts)
+        app.FinishCommandLineRun(scriptsRan && scriptsSucceeded);
     app.StartServicePlugin();
     splash.finish(window);
     if (!scripts)
@@ -393,7 +450,10 @@ int main(int argc, char** argv)
                                         L": drag to orbit, turn the wheel to zoom."
                                   : L"Showing " + zyl::A2W_SLOW(options.model.c_str()) +
                                         L" in the main window's 3D view.");
-    const int status = app.exec();
+    const int loopStatus = app.exec();
+    // The loop ends with 0 when the last window closes: the status an exit
+    // asked for (app.Exit(status), a failed script) is the application's.
+    const int status = loopStatus != 0 ? loopStatus : app.ExitStatus();
 
     // 18. Shut-down: the main window (and the 3D view with its graphics
     // context) before the shared graphics objects, then logging and the DWG

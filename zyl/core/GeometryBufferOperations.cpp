@@ -48,7 +48,9 @@ struct P3 {
     double x, y, z;
 };
 
-P3 At(const LineBuffer& lb, int i) { return {lb.x_coord(i), lb.y_coord(i), lb.z_coord(i)}; }
+// A point of the buffer; a buffer without z (2D) counts its z as 0, whatever
+// its storage holds there (a position read without one is NaN).
+P3 At(const LineBuffer& lb, int i) { return {lb.x_coord(i), lb.y_coord(i), lb.hasZ() ? lb.z_coord(i) : 0.0}; }
 bool Same(const P3& a, const P3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 // Squared 3D distance of p to the segment a-b.

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "AutoPtr.h"
+#include "CityGenerator.h"
 #include "File.h"
 #include "GenerationContext.h"
 #include "GrafoUtil.h"
@@ -15,7 +16,9 @@
 #include "SFFTileSource.h"
 #include "SRSTransform.h"
 #include "SplitCriterion.h"
+#include "StringConvert.h"
 #include "TerrainLODCreator.h"
+#include "TileCacheStamp.h"
 #include "TileGenerator.h"
 #include "UpdateTraversal.h"
 #include "ViewSync.h"
@@ -197,6 +200,7 @@ void TileCacheUpdater::updateTraversal()
     // complete pass, a pause, a forced pass) cuts the rest at this pass's
     // end short.
     const uint64_t passWake = wakeCount();
+    const uint64_t changes = m_tileChanges.load();
     m_traversal->start();
     bool firstCycle = true;
     bool complete = false;
@@ -279,6 +283,17 @@ void TileCacheUpdater::updateTraversal()
     m_workerPool->joinWorkerTasks(m_forcedProgress.load());
     if (complete)
         m_workerPool->joinWorkerTasks(nullptr);
+    // Every tile is made: the cache is marked complete (once; before a
+    // forced pass's caller learns that the pass is over).
+    if (complete && m_tileChanges.load() == changes && !m_tileSets.empty() && !m_stamped.load() &&
+        !m_stampFolder.empty()) {
+        std::string error;
+        if (TileCacheStamp::Write(m_stampFolder, m_stampTable, &error))
+            m_stamped.store(true);
+        else
+            ZYL_LOG_WARN(L"The finished tile cache " << m_stampFolder << L" cannot be marked complete: "
+                                                      << A2W_SLOW(error));
+    }
     m_progressPercent.exchange(100);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -365,8 +380,14 @@ void TileCacheUpdater::registerTileSets(const std::vector<std::shared_ptr<const 
                                         const std::shared_ptr<EffectManager>& effects)
 {
     pauseUpdateThread(false);
+    m_tileChanges.fetch_add(1);
     m_tileGenerator = std::make_shared<TileGenerator>(context);
     m_context = context;
+    // The mark of a complete cache: written by the first complete pass,
+    // unless the cache is marked complete for these layers already.
+    m_stampFolder = context ? CityGenerator::TileCacheFolder(*context) : std::wstring();
+    m_stampTable = context ? TileCacheStamp::LayerTable(context->FeatureDb()) : std::string();
+    m_stamped.store(context && TileCacheStamp::IsComplete(context->FeatureDb(), m_stampFolder));
     m_tileSets.assign(tileSets.size(), TileUpdater::TileSetData());
     for (size_t i = 0; i < tileSets.size(); ++i) {
         TileUpdater::TileSetData& data = m_tileSets[i];
@@ -400,6 +421,9 @@ void TileCacheUpdater::registerTileSets(const std::vector<std::shared_ptr<const 
 void TileCacheUpdater::unregisterAllTileSets()
 {
     pauseUpdateThread(false);
+    m_tileChanges.fetch_add(1);
+    m_stampFolder.clear();
+    m_stampTable.clear();
     m_tileSets.clear();
     m_tileUpdater->setTileSets(m_tileSets);
     m_tileUpdater->clearGroundBVHCache();
@@ -432,6 +456,12 @@ void TileCacheUpdater::newTransaction(const TileSetRegion* region, const std::se
     if (m_tileSets.empty())
         return;
     pauseUpdateThread(false);
+    // From here until a complete pass the cache is not complete: a reader
+    // (another process, a later start) must not take it as finished.
+    m_tileChanges.fetch_add(1);
+    m_stamped.store(false);
+    if (!m_stampFolder.empty())
+        TileCacheStamp::Remove(m_stampFolder);
     if (m_tileGenerator)
         m_tileGenerator->setCancelFlag(true);
     m_workerPool->joinWorkerTasks(nullptr);

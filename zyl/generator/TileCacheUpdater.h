@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,7 +38,9 @@ class WorkerPool;
 
 // The process-wide producer of the tile cache: one background update thread
 // walks the quadtrees of the registered tile sets in view order and launches
-// generation tasks on the worker pool.
+// generation tasks on the worker pool. A pass that finds the whole cache
+// made (every task joined) marks it complete (TileCacheStamp); an edit
+// transaction takes the mark away before it clears a tile.
 //
 // Everything that changes what the generator works on (tile sets, view,
 // level of detail, edit transactions, imports) happens while the update
@@ -163,6 +166,15 @@ private:
     std::atomic<uint64_t> m_passesBegun{0};
     std::atomic<uint64_t> m_lastCompletePass{0};
     std::atomic<uint64_t> m_walkCycles{0};
+    // The completion stamp of the registered cache (TileCacheStamp): its
+    // folder and layer table, set at registration while the thread is
+    // parked; whether it is written for the tiles as they are; and a count
+    // of the changes to the tiles (registrations, edit transactions), so
+    // that a pass that saw a change is not taken for a complete cache.
+    std::wstring m_stampFolder;
+    std::string m_stampTable;
+    std::atomic<bool> m_stamped{false};
+    std::atomic<uint64_t> m_tileChanges{0};
 };
 
 } // namespace zyl

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ScriptErrors.h"
+#include "ScriptWait.h"
 
 #include "CityDatabase.h"
 #include "CoreCityModel.h"
@@ -19,11 +20,13 @@
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "ZylView.h"
+#include "CameraOperations.h"
+#include "ZylNavoraManager.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThread>
@@ -31,6 +34,8 @@
 #include <QUrl>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -117,9 +122,9 @@ Application::Application(QScriptEngine* engine)
         return;
     // By signature: the document class is only declared here.
     m_activation = connect(app, SIGNAL(DocumentActivated(ZylDocument*)), this, SLOT(OnDocumentActivated(ZylDocument*)));
-    // No document is active before the application knows documents; the
-    // relay starts with the first DocumentActivated.
-    OnDocumentActivated(nullptr);
+    // An engine made while a model is open (the scripting window, a later
+    // command-line group) hears that document at once.
+    OnDocumentActivated(app->ActiveDocument());
 }
 
 Application::~Application()
@@ -193,16 +198,38 @@ bool Application::IsExitPending()
 
 void Application::Exit()
 {
-    GuardScriptCall(currentContext(), [this] {
+    Exit(0);
+}
+
+void Application::Exit(int status)
+{
+    GuardScriptCall(currentContext(), [this, status] {
+        if (status < 0 || status > 255) {
+            ThrowError(QStringLiteral("app.Exit: the status %1 is not one a process can end with (0 to 255)")
+                           .arg(status));
+            return;
+        }
         if (!requireApplication())
             return;
         zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+        app->SetExitStatus(status);
         if (app->thread()->loopLevel() > 0) {
             app->AppExit();
             return;
         }
         if (!PendingExit::instance)
             new PendingExit(app);
+    });
+}
+
+void Application::StayOpen()
+{
+    GuardScriptCall(currentContext(), [this] {
+        if (!requireApplication())
+            return;
+        zyl::ZylApplication::Instance()->SetStaysOpenAfterScripts(true);
+        if (QScriptEngine* own = engine())
+            own->setProperty(StayOpenProperty, true);
     });
 }
 
@@ -314,7 +341,8 @@ Themes* Application::GetThemes()
             return nullptr;
         }
         std::shared_ptr<zyl::Themings> themes = view->getThemings();
-        return themes ? new Themes(*themes) : nullptr;
+        // The view's own collection: what a script adds is shown and saved.
+        return themes ? new Themes(themes) : nullptr;
     });
 }
 
@@ -361,15 +389,37 @@ QStringList Application::GetRemoteApps()
     });
 }
 
+namespace {
+
+// Waits (events processed) until the camera of the view has arrived where
+// the move it began takes it: a script's next call (a snapshot) sees the
+// new view. A move that does not end within a minute is not waited for.
+void WaitForTheCamera(zyl::ZylView& view)
+{
+    QPointer<zyl::ZylView> alive(&view);
+    WaitWhile(
+        [&alive] {
+            zyl::ZylNavoraManager* navigation = alive ? alive->navoraManager() : nullptr;
+            Navora::CameraOperations* camera = navigation ? navigation->cameraOperations() : nullptr;
+            return camera && camera->IsShotRunning();
+        },
+        60000);
+}
+
+} // namespace
+
 void Application::ZoomToSelection()
 {
     GuardScriptCall(currentContext(), [this] {
         if (!requireApplication())
             return;
-        if (zyl::ZylView* view = ActiveView())
-            view->ZoomToSelection();
-        else
+        zyl::ZylView* view = ActiveView();
+        if (!view) {
             ThrowError(NoViewText);
+            return;
+        }
+        view->ZoomToSelection();
+        WaitForTheCamera(*view);
     });
 }
 
@@ -430,11 +480,14 @@ void Application::Sleep(double seconds)
     GuardScriptCall(currentContext(), [&] {
         if (!(seconds > 0))
             return;
-        QElapsedTimer clock;
-        clock.start();
-        const qint64 end = static_cast<qint64>(seconds * 1000);
-        while (clock.elapsed() < end)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        // An event loop of its own that a timer ends: events (user input,
+        // timers, queued signals) are handled as they come, and the thread
+        // sleeps in between instead of asking for events again and again.
+        // The application quitting ends the wait early.
+        const double milliseconds = std::min(seconds * 1000.0, double(std::numeric_limits<int>::max()));
+        QEventLoop loop;
+        QTimer::singleShot(int(milliseconds), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
     });
 }
 
@@ -683,7 +736,10 @@ Document* Application::NewDocument(NewModelConfig* config, QString modelURI, QSt
         }
         if (!requireApplication())
             return nullptr;
-        const QString path = QDir::current().absoluteFilePath(WithModelSuffix(modelURI));
+        // A ".sqlite" path is the model file; any other path the folder that
+        // gets the model, named after it (no suffix is added: a folder must
+        // never be named like a model file).
+        const QString path = QDir::current().absoluteFilePath(modelURI);
         zyl::ZylDocument* doc = zyl::ZylApplication::Instance()->NewDocument(config->config(), path, credentials);
         return doc ? new Document(doc) : nullptr;
     });

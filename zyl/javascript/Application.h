@@ -93,6 +93,9 @@ public:
 
     // Whether an Exit waits for the event loop to start (process-wide).
     static bool IsExitPending();
+    // The property StayOpen sets on its engine: the engine is to be kept
+    // after its group, for the handlers its script connected.
+    static constexpr const char* StayOpenProperty = "vlmrStayOpen";
 
     // The path of a model file: uri with ".sqlite" appended unless it ends
     // so already (in any case).
@@ -171,6 +174,15 @@ private slots:
     // the signals of this object (none for a null document).
     virtual void OnDocumentActivated(ZylDocument* doc);
     virtual void OnFeatureChanged(int classID, qint64 featID);
+
+public slots:
+    // Ends the application as Exit() does, the process then ending with
+    // status (0 to 255); another number is a script error and ends nothing.
+    virtual void Exit(int status);
+    // A run with command-line scripts ends by itself after its last group;
+    // this keeps it open instead, until app.Exit() or the user closes the
+    // window (from then on dialogs wait for the user again).
+    virtual void StayOpen();
 
 private:
     // The document as the QObject it is (ZylDocument derives from QObject as

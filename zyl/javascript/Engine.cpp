@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMainWindow>
 #include <QScriptContext>
 #include <QScriptEngineAgent>
@@ -24,28 +25,59 @@ const QString AbortText = QStringLiteral("script evaluation aborted");
 
 // Stops a run once an abort is requested: at every program or function entry
 // of the running script it asks QtScript to abort the evaluation. It also
-// notes the line of a throw that no handler catches, which QtScript does not
-// keep for thrown values that are no Error objects. Installed only in engines
-// made with it; attaching the debugger replaces it.
+// notes where a value is first thrown: the file and line of the throw and
+// the script's stack at that moment, which QtScript does not keep for a
+// value that is no Error object, for a value a "finally" throws again, nor
+// for a throw inside an included file (its program runs inside the native
+// "include"). Installed only in engines made with it; attaching the
+// debugger replaces it.
 class ScriptAbortionAgent : public QScriptEngineAgent {
 public:
     explicit ScriptAbortionAgent(Engine* engine) : QScriptEngineAgent(engine), m_engine(engine) {}
 
+    // The value thrown last (an invalid value when none) and where it was
+    // first thrown.
+    QScriptValue uncaught;
+    QString uncaughtFile;
     int uncaughtLine = 0;
+    QStringList uncaughtStack;
+
+    void forget()
+    {
+        uncaught = QScriptValue();
+        uncaughtFile.clear();
+        uncaughtLine = 0;
+        uncaughtStack.clear();
+    }
+
+    void scriptLoad(qint64 id, const QString& program, const QString& fileName, int baseLineNumber) override
+    {
+        (void)program;
+        (void)baseLineNumber;
+        m_files[id] = fileName;
+    }
+
+    void scriptUnload(qint64 id) override { m_files.remove(id); }
 
     void positionChange(qint64 scriptId, int lineNumber, int columnNumber) override
     {
-        (void)scriptId;
         (void)columnNumber;
+        m_script = scriptId;
         m_line = lineNumber;
     }
 
     void exceptionThrow(qint64 scriptId, const QScriptValue& exception, bool hasHandler) override
     {
-        (void)scriptId;
-        (void)exception;
-        if (!hasHandler)
-            uncaughtLine = m_line;
+        (void)hasHandler;
+        // The first note of a value stays: it comes out of an included
+        // program, or a "finally", as the same value thrown again.
+        if (uncaught.isValid() && uncaught.strictlyEquals(exception))
+            return;
+        uncaught = exception;
+        uncaughtFile = m_files.value(scriptId == -1 ? m_script : scriptId);
+        uncaughtLine = m_line;
+        QScriptEngine* base = m_engine;
+        uncaughtStack = base->currentContext() ? base->currentContext()->backtrace() : QStringList();
     }
 
     void functionEntry(qint64 scriptId) override
@@ -58,8 +90,13 @@ public:
 
 private:
     Engine* m_engine;
+    QHash<qint64, QString> m_files;
+    qint64 m_script = -1;
     int m_line = 0;
 };
+
+// The name of a program without a file in error texts.
+const QString UnnamedProgram = QStringLiteral("<script>");
 
 } // namespace
 
@@ -81,6 +118,11 @@ Engine::Engine(bool withAbortAgent, QScriptEngineDebugger* debugger, QObject* pa
     else
         RegisterScriptApi(this);
     setProcessEventsInterval(ProcessEventsIntervalMs);
+    // A handler of a signal that throws ends no run: what it threw is
+    // reported as an error of its own.
+    connect(this, &QScriptEngine::signalHandlerException, this, [this](const QScriptValue& exception) {
+        ScriptErrorImpl(UncaughtText(exception, uncaughtExceptionLineNumber(), uncaughtExceptionBacktrace()));
+    });
 }
 
 Engine::~Engine()
@@ -106,13 +148,22 @@ QString Engine::IncludeStatement(const QString& path)
 
 QScriptValue Engine::evaluateFile(const QString& path)
 {
-    const QScriptProgram program(IncludeStatement(path), QString(), 1);
-    return evaluateProgram(program, QFileInfo(path).absolutePath());
+    // Named after the file: a failure of the include itself names it too.
+    const QScriptProgram program(IncludeStatement(path), path, 1);
+    const bool outer = m_runsFile;
+    m_runsFile = true;
+    const QScriptValue result = evaluateProgram(program, QFileInfo(path).absolutePath());
+    m_runsFile = outer;
+    return result;
 }
 
 QScriptValue Engine::evaluateScript(const QString& script, const QString& folder)
 {
-    return evaluateProgram(QScriptProgram(script, QString(), 1), folder);
+    const bool outer = m_runsFile;
+    m_runsFile = false;
+    const QScriptValue result = evaluateProgram(QScriptProgram(script, QString(), 1), folder);
+    m_runsFile = outer;
+    return result;
 }
 
 QScriptValue Engine::evaluateProgram(const QScriptProgram& program, const QString& folder)
@@ -139,7 +190,7 @@ QScriptValue Engine::evaluateProgram(const QScriptProgram& program, const QStrin
     }
 
     if (m_abortAgent)
-        static_cast<ScriptAbortionAgent*>(m_abortAgent)->uncaughtLine = 0;
+        static_cast<ScriptAbortionAgent*>(m_abortAgent)->forget();
     QScriptValue result;
     global.setProperty(CurrentFolderProperty, QScriptValue(runFolder));
     try {
@@ -154,12 +205,8 @@ QScriptValue Engine::evaluateProgram(const QScriptProgram& program, const QStrin
     global.setProperty(CurrentFolderProperty, previousFolder);
 
     if (hasUncaughtException()) {
-        int line = uncaughtExceptionLineNumber();
-        if (line <= 0 && m_abortAgent)
-            line = static_cast<ScriptAbortionAgent*>(m_abortAgent)->uncaughtLine;
-        QString text = QStringLiteral("line: %1 : ").arg(line);
-        text += uncaughtException().toString() + QLatin1Char('\n');
-        text += uncaughtExceptionBacktrace().join(QLatin1Char('\n'));
+        const QString text = UncaughtText(uncaughtException(), uncaughtExceptionLineNumber(),
+                                          uncaughtExceptionBacktrace(), program.fileName());
         clearExceptions();
         ScriptErrorImpl(text);
     } else if (m_abortRequested && abortAgentInstalled()) {
@@ -170,6 +217,45 @@ QScriptValue Engine::evaluateProgram(const QScriptProgram& program, const QStrin
     m_evaluating = false;
     emit ScriptIsRunning(false);
     return result;
+}
+
+QString Engine::UncaughtText(const QScriptValue& exception, int line, const QStringList& backtrace,
+                             const QString& programFile)
+{
+    // Where: an Error object knows the file and line it was made at; for
+    // other thrown values (and as the stack) the abort agent's note of the
+    // throw, when it is of this very value; else what QtScript kept.
+    QString file;
+    QStringList stack = backtrace;
+    const auto* notes = abortAgentInstalled() ? static_cast<ScriptAbortionAgent*>(m_abortAgent) : nullptr;
+    if (notes && notes->uncaught.isValid() && notes->uncaught.strictlyEquals(exception)) {
+        file = notes->uncaughtFile;
+        if (notes->uncaughtLine > 0)
+            line = notes->uncaughtLine;
+        if (!notes->uncaughtStack.isEmpty())
+            stack = notes->uncaughtStack;
+    }
+    if (exception.isError()) {
+        const QScriptValue errorFile = exception.property(QStringLiteral("fileName"));
+        const QScriptValue errorLine = exception.property(QStringLiteral("lineNumber"));
+        if (errorFile.isString() && !errorFile.toString().isEmpty())
+            file = errorFile.toString();
+        if (errorLine.isNumber() && errorLine.toInt32() > 0)
+            line = errorLine.toInt32();
+    }
+    if (file.isEmpty())
+        file = programFile;
+    if (file.isEmpty())
+        file = UnnamedProgram;
+    // The last two frames of a file's run are the include that runs it
+    // (evaluateFile), not the script's.
+    if (m_runsFile && stack.size() >= 2 && stack.last().startsWith(QLatin1String("<global>()")) &&
+        stack[stack.size() - 2].startsWith(QLatin1String("<native>(")))
+        stack.erase(stack.end() - 2, stack.end());
+    QString text = QStringLiteral("%1:%2: %3").arg(file, QString::number(line), exception.toString());
+    for (const QString& frame : stack)
+        text += QStringLiteral("\n    ") + frame;
+    return text;
 }
 
 bool Engine::isEvaluating() const
@@ -209,22 +295,43 @@ QScriptValue Engine::Include(QScriptContext* context, QScriptEngine* engine)
 
         QScriptValue global = engine->globalObject();
         const QScriptValue includerFolder = global.property(CurrentFolderProperty);
-        QString name = context->argument(0).toString();
-        if (QFileInfo(name).isRelative())
-            name = QFileInfo(QDir(includerFolder.toString()), name).canonicalFilePath();
+        const QString asked = context->argument(0).toString();
+        // The file as it is meant (relative to the including script's
+        // folder), also when it is not there: the error names it.
+        const QString meant = QFileInfo(asked).isRelative() ? QDir(includerFolder.toString()).absoluteFilePath(asked) : asked;
+        const QString name = QFileInfo(meant).canonicalFilePath();
 
         QFile file(name);
-        if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
-            return context->throwError(QStringLiteral("could not include the JS file: %1").arg(name));
+        if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            const QString reason = !QFileInfo::exists(meant) ? QStringLiteral("no such file")
+                                   : QFileInfo(meant).isDir() ? QStringLiteral("it is a folder")
+                                                              : file.errorString();
+            return context->throwError(QStringLiteral("could not include the JS file: %1 (%2)").arg(meant, reason));
+        }
         QString text;
         {
             QTextStream stream(&file);
+            stream.setCodec("UTF-8");
             text = stream.readAll();
         }
         file.close();
         if (text.isEmpty())
             return context->throwError(
                 QStringLiteral("could not read the content of the JS file: %1; or the file was empty.").arg(name));
+        // A file that does not parse: the error is the file's, at the line of
+        // the fault, not the include's.
+        // A file that ends in the middle of a statement has no message of
+        // QtScript's: it is reported at its last line.
+        const QScriptSyntaxCheckResult syntax = QScriptEngine::checkSyntax(text);
+        if (syntax.state() != QScriptSyntaxCheckResult::Valid) {
+            const bool cut = syntax.state() == QScriptSyntaxCheckResult::Intermediate;
+            const QString message = cut ? QStringLiteral("the file ends in the middle of a statement") : syntax.errorMessage();
+            const int line = !cut && syntax.errorLineNumber() > 0 ? syntax.errorLineNumber() : text.count(QLatin1Char('\n')) + 1;
+            QScriptValue error = context->throwError(QScriptContext::SyntaxError, message);
+            error.setProperty(QStringLiteral("fileName"), QScriptValue(name));
+            error.setProperty(QStringLiteral("lineNumber"), QScriptValue(line));
+            return error;
+        }
 
         // The included code runs in the caller's scope: its top-level
         // declarations appear there.

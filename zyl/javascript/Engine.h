@@ -7,6 +7,7 @@
 #include <QScriptProgram>
 #include <QScriptValue>
 #include <QString>
+#include <QStringList>
 
 class QScriptContext;
 class QScriptEngineAgent;
@@ -21,7 +22,9 @@ namespace js {
 // only while a run or an include is in progress), reports every failure of a
 // run as one ScriptError text, can stop a running script, and can run scripts
 // under the script debugger's window. Its constructor registers the whole
-// script API (ScriptApi.h).
+// script API (ScriptApi.h). A failure reads "FILE:LINE: message" followed by
+// the script's stack (UncaughtText); a script handler of a Qt signal that
+// throws is reported the same way.
 //
 // An engine belongs to the thread that made it. While a script runs, the
 // engine processes the application's events every 20 ms, so user-interface
@@ -86,6 +89,14 @@ public:
     static QScriptValue Print(QScriptContext* context, QScriptEngine* engine);
     static QScriptValue GC(QScriptContext* context, QScriptEngine* engine);
 
+    // The text of a thrown value that no script caught: "FILE:LINE: " and
+    // the value's text, then one line per frame of the script's stack. The
+    // file and line are where the value was thrown (an Error object's own
+    // file and line, else where the engine saw the throw, else line and
+    // programFile); a program without a file is named "<script>".
+    QString UncaughtText(const QScriptValue& exception, int line, const QStringList& backtrace,
+                         const QString& programFile = QString());
+
     // The source text with which evaluateFile includes path: the path is a
     // string literal with every quote, backslash and line break escaped, so a
     // path never adds code.
@@ -109,6 +120,8 @@ private:
     bool m_evaluating = false;
     bool m_abortRequested = false;
     bool m_withDebugger = false;
+    // The run in progress is a file's (evaluateFile).
+    bool m_runsFile = false;
 };
 
 } // namespace js

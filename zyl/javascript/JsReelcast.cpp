@@ -1,6 +1,7 @@
 #include "JsReelcast.h"
 
 #include "ScriptErrors.h"
+#include "ScriptWait.h"
 
 #include "GrafoView.h"
 #include "Sequence.h"
@@ -10,6 +11,7 @@
 #include "ZylNavoraManager.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 namespace vlmr {
 namespace js {
@@ -85,11 +87,25 @@ bool Reelcast::LoadSequence(QString file, bool clear)
     });
 }
 
+void Reelcast::play(Navora::Sequence* sequence)
+{
+    Navora::Storyboard* board = m_manager ? m_manager->storyboard() : nullptr;
+    if (!board)
+        return;
+    board->PlaySequence(sequence);
+    // The camera moves as the event loop runs: the call returns once the
+    // sequence has played (a snapshot right after shows its last view).
+    // A sequence still playing after ten minutes is not waited for.
+    QPointer<zyl::ZylNavoraManager> manager(m_manager);
+    WaitWhile([manager] { return manager && manager->storyboard() && manager->storyboard()->IsPlaying(); },
+              10 * 60 * 1000);
+}
+
 void Reelcast::PlaySequence(QString name)
 {
     GuardScriptCall(currentContext(), [&] {
         if (Navora::Sequence* sequence = find(name))
-            m_manager->storyboard()->PlaySequence(sequence);
+            play(sequence);
     });
 }
 
@@ -97,7 +113,7 @@ void Reelcast::PlaySequence(int index)
 {
     GuardScriptCall(currentContext(), [&] {
         if (Navora::Sequence* sequence = find(index))
-            m_manager->storyboard()->PlaySequence(sequence);
+            play(sequence);
     });
 }
 
@@ -110,8 +126,20 @@ void Reelcast::record(Navora::Sequence* sequence)
 void Reelcast::recordUncompressed(Navora::Sequence* sequence, const QString& file, double frameRate, int width,
                                   int height)
 {
-    if (m_view)
-        zyl::VideoExportController::ExportVideoUncompressed(m_view, sequence, width, height, frameRate, file);
+    if (!m_view)
+        return;
+    // A recording that fails is the script's error, naming the file (the
+    // export's own message, in the log, says more).
+    const QFileInfo target(file);
+    if (!QFileInfo(target.absolutePath()).isDir()) {
+        ThrowError(QStringLiteral("Failed to record the video %1: the folder %2 does not exist")
+                       .arg(file, target.absolutePath()));
+        return;
+    }
+    if (!zyl::VideoExportController::ExportVideoUncompressed(m_view, sequence, width, height, frameRate, file))
+        ThrowError(QStringLiteral("Failed to record the video %1 (%2 x %3 at %4 frames per second): the export failed; "
+                                  "the log says why")
+                       .arg(file, QString::number(width), QString::number(height), QString::number(frameRate)));
 }
 
 void Reelcast::RecordSequence(QString name)

@@ -70,6 +70,8 @@ private:
     Navora::Sequence* find(int index);
     void record(Navora::Sequence* sequence);
     void recordUncompressed(Navora::Sequence* sequence, const QString& file, double frameRate, int width, int height);
+    // Plays the sequence and waits until it has played.
+    void play(Navora::Sequence* sequence);
 
     QPointer<zyl::GrafoView> m_view;
     zyl::ZylNavoraManager* m_manager = nullptr;

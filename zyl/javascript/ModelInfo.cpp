@@ -41,11 +41,9 @@ void ModelInfo::SetExtents(BBox2d* value)
 QString ModelInfo::ToString()
 {
     BBox2d box(m_extent);
+    // All at once: a "%2" inside a name stays text.
     return QStringLiteral("Name: %1\nDescription: %2\nBBox2d: %3\nCoordinateSystem: %4")
-        .arg(m_name)
-        .arg(m_description)
-        .arg(box.ToString())
-        .arg(m_coordinateSystem);
+        .arg(m_name, m_description, box.ToString(), m_coordinateSystem);
 }
 
 } // namespace js

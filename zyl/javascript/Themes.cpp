@@ -5,13 +5,34 @@
 
 #include "ThemingItem.h"
 #include "Themings.h"
+#include "Widgets/Theming/ThemingModel.h"
+#include "ZylApplication.h"
+#include "ZylDocument.h"
 
 #include <vector>
 
 namespace vlmr {
 namespace js {
 
+namespace {
+
+// The active document's theme model when it shows this very collection.
+zyl::ThemingModel* ShowingModel(const std::shared_ptr<zyl::Themings>& themes)
+{
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    zyl::ZylDocument* document = app ? app->ActiveDocument() : nullptr;
+    const auto model = document ? std::dynamic_pointer_cast<zyl::ThemingModel>(document->GetThemingModel()) : nullptr;
+    return model && model->themings() == themes ? model.get() : nullptr;
+}
+
+} // namespace
+
 Themes::Themes(const zyl::Themings& themes) : m_themes(std::make_shared<zyl::Themings>(themes)) {}
+
+Themes::Themes(std::shared_ptr<zyl::Themings> shared)
+    : m_themes(shared ? std::move(shared) : std::make_shared<zyl::Themings>())
+{
+}
 
 Themes::~Themes() = default;
 
@@ -32,19 +53,36 @@ void Themes::AddTheme(ThemeType* theme)
 {
     if (!theme)
         return;
-    GuardScriptCall(currentContext(), [&] { m_themes->addTheme(theme->GetTheme()); });
+    GuardScriptCall(currentContext(), [&] {
+        if (zyl::ThemingModel* model = ShowingModel(m_themes))
+            model->addTheme(theme->GetTheme());
+        else
+            m_themes->addTheme(theme->GetTheme());
+    });
 }
 
 void Themes::RemoveTheme(ThemeType* theme)
 {
     if (!theme)
         return;
-    GuardScriptCall(currentContext(), [&] { m_themes->removeTheme(theme->GetTheme()); });
+    GuardScriptCall(currentContext(), [&] {
+        const std::shared_ptr<zyl::ThemingItem> item = theme->GetTheme();
+        zyl::ThemingModel* model = ShowingModel(m_themes);
+        if (model && item)
+            model->removeTheme(static_cast<uint>(item->uniqueID()));
+        else
+            m_themes->removeTheme(item);
+    });
 }
 
 void Themes::RemoveTheme(int themeID)
 {
-    GuardScriptCall(currentContext(), [&] { m_themes->removeThemeByID(static_cast<int64_t>(themeID)); });
+    GuardScriptCall(currentContext(), [&] {
+        if (zyl::ThemingModel* model = ShowingModel(m_themes))
+            model->removeTheme(static_cast<uint>(themeID));
+        else
+            m_themes->removeThemeByID(static_cast<int64_t>(themeID));
+    });
 }
 
 ThemeType* Themes::GetTheme(int themeID)

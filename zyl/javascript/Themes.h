@@ -1,9 +1,12 @@
 #pragma once
 
-// A collection of themes for scripts: a copy of the collection it is given
-// (a view's themes), with lists of its own that share the theme objects.
-// Adding and removing change only this copy; changing a theme's settings
-// reaches every collection that holds the theme.
+// A collection of themes for scripts. Made over a view's collection
+// (app.Themes) it is that collection: a theme added is shown in the view
+// (computed when it is enabled), listed in the Themes panel and saved with
+// the model, through the document's theme model when the collection is the
+// one it shows. Made from a collection by value it is a copy with lists of
+// its own that share the theme objects: adding and removing change only the
+// copy. Changing a theme's settings reaches every collection that holds it.
 
 #include "pvjavascript_export.h"
 
@@ -27,11 +30,12 @@ class PVJAVASCRIPT_EXPORT Themes : public ObjectWrapper<Themes, QObject> {
 
 public:
     explicit Themes(const zyl::Themings& themes);
+    explicit Themes(std::shared_ptr<zyl::Themings> shared);
     ~Themes() override;
 
     // Every theme, class by class and within a class by priority.
     virtual QVector<ThemeType*> GetThemes() const;
-    // The held copy.
+    // The collection held (the copy, or the view's own).
     const std::shared_ptr<zyl::Themings>& themings() const { return m_themes; }
 
 public slots:

@@ -1,4 +1,5 @@
 #include "Ui.h"
+#include "Utils/DialogRunner.h"
 
 #include "ZylApplication.h"
 #include "ZylMainWindow.h"
@@ -39,44 +40,44 @@ QWidget* Ui::LoadForm(QString formFileName)
 
 QString Ui::GetOpenFileName(QString caption, QString folder, QString fileFilter)
 {
-    return QFileDialog::getOpenFileName(MainWindow(), caption, folder, fileFilter);
+    return zyl::DialogRunner::OpenFileName(MainWindow(), caption, folder, fileFilter);
 }
 
 QStringList Ui::GetOpenFileNames(QString caption, QString folder, QString fileFilter)
 {
-    return QFileDialog::getOpenFileNames(MainWindow(), caption, folder, fileFilter);
+    return zyl::DialogRunner::OpenFileNames(MainWindow(), caption, folder, fileFilter);
 }
 
 QString Ui::GetSaveFileName(QString caption, QString folder, QString fileFilter)
 {
-    return QFileDialog::getSaveFileName(MainWindow(), caption, folder, fileFilter);
+    return zyl::DialogRunner::SaveFileName(MainWindow(), caption, folder, fileFilter);
 }
 
 QString Ui::GetExistingFolderName(QString caption, QString folder)
 {
-    return QFileDialog::getExistingDirectory(MainWindow(), caption, folder, QFileDialog::ShowDirsOnly);
+    return zyl::DialogRunner::ExistingDirectory(MainWindow(), caption, folder, QFileDialog::ShowDirsOnly);
 }
 
 Enums::MessageBoxButton Ui::Critical(QString title, QString text)
 {
-    return Button(QMessageBox::critical(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
+    return Button(zyl::DialogRunner::Critical(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
 }
 
 Enums::MessageBoxButton Ui::Information(QString title, QString text)
 {
-    return Button(QMessageBox::information(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
+    return Button(zyl::DialogRunner::Information(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
 }
 
 Enums::MessageBoxButton Ui::Question(QString title, QString text)
 {
-    return Button(QMessageBox::question(MainWindow(), title, text,
+    return Button(zyl::DialogRunner::Question(MainWindow(), title, text,
                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                         QMessageBox::Cancel));
 }
 
 Enums::MessageBoxButton Ui::Warning(QString title, QString text)
 {
-    return Button(QMessageBox::warning(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
+    return Button(zyl::DialogRunner::Warning(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
 }
 
 } // namespace js

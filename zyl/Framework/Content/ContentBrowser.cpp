@@ -1,4 +1,5 @@
 #include "Content/ContentBrowser.h"
+#include "Utils/DialogRunner.h"
 
 #include <algorithm>
 
@@ -686,7 +687,7 @@ void ContentBrowser::quickSearchTypeChanged(QString type)
 
 void ContentBrowser::warn(const QString& text)
 {
-    QMessageBox::warning(this, tr("Error"), text, QMessageBox::Ok, QMessageBox::NoButton);
+    zyl::DialogRunner::Warning(this, tr("Error"), text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 } // namespace zyl

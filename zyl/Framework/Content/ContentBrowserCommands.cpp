@@ -2,6 +2,7 @@
 // Testing submenu.
 
 #include "Content/ContentBrowser.h"
+#include "Utils/DialogRunner.h"
 
 #include <memory>
 
@@ -165,7 +166,7 @@ void ContentBrowser::newTexture()
 void ContentBrowser::newColor()
 {
     const QColor colour =
-        QColorDialog::getColor(Qt::white, this, tr("Select A Color"), QColorDialog::ShowAlphaChannel);
+        zyl::DialogRunner::Color(Qt::white, this, tr("Select A Color"), QColorDialog::ShowAlphaChannel);
     if (!colour.isValid())
         return;
     Color4B bytes;
@@ -187,7 +188,7 @@ void ContentBrowser::newModel()
     if (!m_currentModel || !m_currentModel->contentManager())
         return;
     ZylApplication* application = ZylApplication::Instance();
-    const QString file = QFileDialog::getOpenFileName(this, tr("Add Model Content"),
+    const QString file = zyl::DialogRunner::OpenFileName(this, tr("Add Model Content"),
                                                       application ? application->GetUserDataPath() : QString(),
                                                       tr("Model Files (*.sff)"));
     if (file.isEmpty())
@@ -238,7 +239,7 @@ void ContentBrowser::editDelete()
     const QModelIndexList selected = selectedIndexes();
     if (selected.isEmpty())
         return;
-    if (QMessageBox::question(this, tr("Deleting Content"), tr("Delete the selected content?"),
+    if (zyl::DialogRunner::Question(this, tr("Deleting Content"), tr("Delete the selected content?"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) != QMessageBox::Yes)
         return;
     // Removing one item moves the rows of the others: take the ids first.

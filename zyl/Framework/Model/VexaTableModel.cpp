@@ -1,4 +1,5 @@
 #include "VexaTableModel.h"
+#include "Utils/DialogRunner.h"
 
 #include "BBox.h"
 #include "CityDatabase.h"
@@ -84,7 +85,7 @@ std::function<bool()>& VexaTableModel::deleteConfirmation()
     static std::function<bool()> confirm = [] {
         ZylApplication* app = ZylApplication::Instance();
         QWidget* parent = app ? app->MainWindow() : nullptr;
-        return QMessageBox::question(parent, tr("Delete Selected Features"),
+        return zyl::DialogRunner::Question(parent, tr("Delete Selected Features"),
                                      tr("Do you want to delete all selected features?"),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                == QMessageBox::Yes;
@@ -113,7 +114,7 @@ bool VexaTableModel::initialize(vexa::Database* connection, const QString& table
     m_columns.clear();
     m_connection = connection;
     if (!m_connection) {
-        QMessageBox::critical(nullptr, tr("Error Creating VEXA connection."), tr("Error Creating VEXA connection."),
+        zyl::DialogRunner::Critical(nullptr, tr("Error Creating VEXA connection."), tr("Error Creating VEXA connection."),
                               QMessageBox::Ok);
         emit layoutChanged();
         return false;
@@ -126,7 +127,7 @@ bool VexaTableModel::initialize(vexa::Database* connection, const QString& table
                     m_columns.push_back(i);
         }
     } else {
-        QMessageBox::critical(nullptr, tr("Error Creating VEXA reader."), tr("Error creating VEXA reader."),
+        zyl::DialogRunner::Critical(nullptr, tr("Error Creating VEXA reader."), tr("Error creating VEXA reader."),
                               QMessageBox::Ok);
         m_tableDef = nullptr;
         m_scroller.reset();

@@ -1,4 +1,5 @@
 #include "Proposals/ProposalDialog.h"
+#include "Utils/DialogRunner.h"
 
 #include "Proposals/FeatureSelector.h"
 #include "Proposals/MergeProposalsDialog.h"
@@ -381,7 +382,7 @@ void ProposalDialog::RemoveProposalItems(const QString& name)
 
 void ProposalDialog::Warn(const QString& text)
 {
-    QMessageBox::warning(this, ZylApplication::Instance()->GetName(), text, QMessageBox::Ok);
+    zyl::DialogRunner::Warning(this, ZylApplication::Instance()->GetName(), text, QMessageBox::Ok);
 }
 
 bool ProposalDialog::IsMaster() const
@@ -547,13 +548,13 @@ void ProposalDialog::OnAddProposal()
         std::wstring current;
         versions->ListVersions(names, current);
         for (;;) {
-            if (dialog.exec() != QDialog::Accepted)
+            if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
                 return;
             const QString name = dialog.name();
             const std::wstring wname = name.toStdWString();
             if (std::find(names.begin(), names.end(), wname) != names.end()) {
                 dialog.hide();
-                QMessageBox::warning(this, ZylApplication::Instance()->GetName(),
+                zyl::DialogRunner::Warning(this, ZylApplication::Instance()->GetName(),
                                      TrMessage("Proposal \"%1\" already exists.<br>Please enter unique proposal name.")
                                          .arg(name),
                                      QMessageBox::Ok);
@@ -564,7 +565,7 @@ void ProposalDialog::OnAddProposal()
                 return;
             }
             if (!versions->CreateVersion(wname.c_str())) {
-                QMessageBox::warning(this, ZylApplication::Instance()->GetName(),
+                zyl::DialogRunner::Warning(this, ZylApplication::Instance()->GetName(),
                                      TrMessage("Failed to create proposal \"%1\"").arg(name), QMessageBox::Ok);
                 continue;
             }
@@ -602,7 +603,7 @@ void ProposalDialog::OnRemoveProposal()
     const QString name = m_ui->proposalsComboBox->currentText();
     if (name == kMasterName)
         return;
-    const int answer = QMessageBox::question(
+    const int answer = zyl::DialogRunner::Question(
         this, ZylApplication::Instance()->GetName(),
         TrMessage("All changes to the \"%1\" proposal will be lost. Do you really want to proceed?").arg(name),
         QMessageBox::Yes | QMessageBox::No);
@@ -697,7 +698,7 @@ void ProposalDialog::OnMergeProposals()
         return;
     try {
         MergeProposalsDialog dialog(versions.get(), this);
-        if (dialog.exec() != QDialog::Accepted || dialog.name().isEmpty())
+        if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted || dialog.name().isEmpty())
             return;
         const QString name = dialog.name();
         UpdateDsExplorer(api::CoreCityModel::DataSourceRemoved);

@@ -1,4 +1,5 @@
 #include "Widgets/ChartsWidget.h"
+#include "Utils/DialogRunner.h"
 
 #include "ZylApplication.h"
 
@@ -317,7 +318,7 @@ void ChartsWidget::linkClickedCharts(const QUrl& url)
     const QString scheme = url.scheme();
     if (scheme.startsWith(QLatin1String("zyl-"))) {
         if (scheme.startsWith(QLatin1String("zyl-XYZ"), Qt::CaseInsensitive))
-            QMessageBox::information(this, tr("Charts"), tr("Testing linked clicked in charts"), QMessageBox::Close);
+            zyl::DialogRunner::Information(this, tr("Charts"), tr("Testing linked clicked in charts"), QMessageBox::Close);
         return;
     }
     // Only web pages are followed; a page's link to a local file or another

@@ -1,4 +1,5 @@
 #include "Widgets/CityExtentWidget.h"
+#include "Utils/DialogRunner.h"
 
 #include "Widgets/CSPickerWidget.h"
 #include "Widgets/StandardDoubleValidator.h"
@@ -301,7 +302,7 @@ void CityExtentWidget::updateExtent()
 void CityExtentWidget::chooseFile()
 {
     ZylApplication* app = ZylApplication::Instance();
-    const QString fileName = QFileDialog::getOpenFileName(this, tr("Select Data File"),
+    const QString fileName = zyl::DialogRunner::OpenFileName(this, tr("Select Data File"),
                                                           app ? app->GetUserDataSourcePath() : QString(),
                                                           ExtentFileFilter());
     if (fileName.isEmpty())
@@ -333,7 +334,7 @@ void CityExtentWidget::chooseFile()
                     tr("Failed to retrieve an extent from the chosen file."), QMessageBox::Ok, this);
     if (!reason.isEmpty())
         box.setDetailedText(reason);
-    box.exec();
+    zyl::DialogRunner::Exec(box);
 }
 
 bool CityExtentWidget::updateExtentFromFile(const QString& fileName)
@@ -357,7 +358,7 @@ bool CityExtentWidget::updateExtentFromFile(const QString& fileName)
         return false;
     if (!fileCoordSys) {
         CSPickerWidget picker(this, false);
-        if (picker.exec() != QDialog::Accepted)
+        if (zyl::DialogRunner::Exec(picker) != QDialog::Accepted)
             return false;
         fileCoordSys = SRSCoordSys::Create(picker.currentCS().toStdWString());
     }

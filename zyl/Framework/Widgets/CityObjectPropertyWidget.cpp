@@ -1,4 +1,5 @@
 #include "Widgets/CityObjectPropertyWidget.h"
+#include "Utils/DialogRunner.h"
 
 #include "Commands/FeatureEditCommand.h"
 #include "Model/ModelCity.h"
@@ -513,7 +514,7 @@ void CityObjectPropertyWidget::showInGoogleMaps()
             box = BBox<2, double>();
     }
     if (box.max.x < box.min.x || box.max.y < box.min.y) {
-        QMessageBox::warning(this, title, tr("The reprojection of the location to WGS84 failed."), QMessageBox::Close);
+        zyl::DialogRunner::Warning(this, title, tr("The reprojection of the location to WGS84 failed."), QMessageBox::Close);
         return;
     }
     const double longitude = 0.5 * box.min.x + 0.5 * box.max.x;
@@ -526,7 +527,7 @@ void CityObjectPropertyWidget::showInGoogleMaps()
                                      : QStringLiteral("https://maps.google.com/maps?");
     const QString query = QStringLiteral("geocode=&q=%2+%1&t=h").arg(longitude, 0, 'g').arg(latitude, 0, 'g');
     if (!QDesktopServices::openUrl(QUrl(service + query)))
-        QMessageBox::warning(this, title, tr("Opening of the GoogleMaps page in an external web-browser failed."),
+        zyl::DialogRunner::Warning(this, title, tr("Opening of the GoogleMaps page in an external web-browser failed."),
                              QMessageBox::Close);
 }
 

@@ -1,4 +1,5 @@
 #include "Widgets/DoubleSliderWidget.h"
+#include "Utils/DialogRunner.h"
 
 #include <QAction>
 #include <QCursor>
@@ -461,8 +462,8 @@ void DoubleSliderWidget::setMinimumCommand(QAction* action)
         return;
     bool ok = false;
     const double chosen =
-        QInputDialog::getDouble(this, tr("Set minimum"), tr("Enter a new minimum value:"), getMinimum(), m_lowerLimit,
-                                m_upperLimit, m_decimals, &ok, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+        zyl::DialogRunner::Double(this, tr("Set minimum"), tr("Enter a new minimum value:"), getMinimum(), m_lowerLimit,
+                                  m_upperLimit, m_decimals, &ok);
     if (!ok)
         return;
     if (!(chosen < getMaximum())) {
@@ -470,7 +471,7 @@ void DoubleSliderWidget::setMinimumCommand(QAction* action)
                         tr("The new minimum value must be lower than the maximum value."), QMessageBox::Ok, this);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
-        box.exec();
+        zyl::DialogRunner::Exec(box);
         return;
     }
     setMinimum(chosen);
@@ -490,8 +491,8 @@ void DoubleSliderWidget::setMaximumCommand(QAction* action)
         return;
     bool ok = false;
     const double chosen =
-        QInputDialog::getDouble(this, tr("Set maximum"), tr("Enter a new maximum value:"), getMaximum(), m_lowerLimit,
-                                m_upperLimit, m_decimals, &ok, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+        zyl::DialogRunner::Double(this, tr("Set maximum"), tr("Enter a new maximum value:"), getMaximum(), m_lowerLimit,
+                                  m_upperLimit, m_decimals, &ok);
     if (!ok)
         return;
     if (!(chosen > getMinimum())) {
@@ -499,7 +500,7 @@ void DoubleSliderWidget::setMaximumCommand(QAction* action)
                         tr("The new maximum value must be lager than the minimum value."), QMessageBox::Ok, this);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
-        box.exec();
+        zyl::DialogRunner::Exec(box);
         return;
     }
     setMaximum(chosen);

@@ -1,4 +1,5 @@
 #include "Widgets/MaterialMappingWidget.h"
+#include "Utils/DialogRunner.h"
 
 #include "Stylization/StyleModel.h"
 #include "Utils/SmartCityUIWrapper.h"
@@ -54,7 +55,7 @@ public:
                 continue;
             if (model->index(row, 0).data(Qt::DisplayRole).toString() == name) {
                 m_asking = true;
-                QMessageBox::information(
+                zyl::DialogRunner::Information(
                     edit, QCoreApplication::translate("QStyledItemDelegate", "Duplicate Mapping Name"),
                     QCoreApplication::translate("QStyledItemDelegate", "A mapping with the name: %1 already exists!")
                         .arg(name),

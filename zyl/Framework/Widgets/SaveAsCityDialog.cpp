@@ -1,4 +1,5 @@
 #include "Widgets/SaveAsCityDialog.h"
+#include "Utils/DialogRunner.h"
 
 #include "Widgets/OkCancelRow.h"
 
@@ -171,7 +172,7 @@ public:
     void SetName(const QString& name) override { m_dialog->SetName(name); }
     void SetDescription(const QString& description) override { m_dialog->SetDescription(description); }
     void SetCredentials(const QString& credentials) override { m_dialog->SetCredentials(credentials); }
-    int exec() override { return m_dialog->exec(); }
+    int exec() override { return DialogRunner::Exec(*m_dialog); }
     QString Location() const override { return m_dialog->Location(); }
     QString Name() const override { return m_dialog->Name(); }
     QString Description() const override { return m_dialog->Description(); }
@@ -314,11 +315,11 @@ void SaveAsCityDialog::ValidateOnAccept()
         return;
     QString message;
     if (!ValidateParams(message)) {
-        QMessageBox::warning(this, SaveAsTranslated("Save As"), message, QMessageBox::Ok);
+        zyl::DialogRunner::Warning(this, SaveAsTranslated("Save As"), message, QMessageBox::Ok);
         return;
     }
     const QString size = FormatByteSize(m_model->bytesOnDisk());
-    const QMessageBox::StandardButton answer = QMessageBox::question(
+    const QMessageBox::StandardButton answer = zyl::DialogRunner::Question(
         this, SaveAsTranslated("Save As"),
         SaveAsTranslated("Saving this model requires %1 of disk space. Would you like to continue?").arg(size),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
@@ -326,7 +327,7 @@ void SaveAsCityDialog::ValidateOnAccept()
         return;
     const QString location = Location();
     if (!CityDirectory(location).checkAndCreateCityDir()) {
-        QMessageBox::warning(this, SaveAsTranslated("Save As"), SaveAsTranslated("Failed to create folder: %1").arg(location),
+        zyl::DialogRunner::Warning(this, SaveAsTranslated("Save As"), SaveAsTranslated("Failed to create folder: %1").arg(location),
                              QMessageBox::Ok);
         return;
     }
@@ -388,7 +389,7 @@ void SaveAsCityDialog::RefreshCityList()
 
 void SaveAsCityDialog::ShowURIPicker()
 {
-    const QString folder = QFileDialog::getExistingDirectory(
+    const QString folder = zyl::DialogRunner::ExistingDirectory(
         this, SaveAsTranslated("Select Location"), Location(), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (folder.isEmpty())
         return;

@@ -1,4 +1,5 @@
 #include "Widgets/ScreenShotDialog.h"
+#include "Utils/DialogRunner.h"
 
 #include "Widgets/OkCancelRow.h"
 
@@ -180,7 +181,7 @@ void ShowError(QWidget* parent, bool silent, const QString& text)
 {
     if (silent)
         return;
-    QMessageBox::warning(parent, ScreenShotDialog::tr("Error"), text, QMessageBox::Ok);
+    zyl::DialogRunner::Warning(parent, ScreenShotDialog::tr("Error"), text, QMessageBox::Ok);
 }
 
 // The format Qt writes for the file's extension; empty when there is none.
@@ -289,7 +290,7 @@ void ScreenShotDialog::heightChanged(int height)
 void ScreenShotDialog::chooseFileName()
 {
     const QString chosen =
-        QFileDialog::getSaveFileName(this, tr("Select image file"), getFileName(),
+        zyl::DialogRunner::SaveFileName(this, tr("Select image file"), getFileName(),
                                      tr("JPG images (*.jpg);;PNG images (*.png);;TIFF images (*.tif);;All files (*.*)"));
     if (chosen.isEmpty())
         return;
@@ -311,7 +312,7 @@ void ScreenShotDialog::checkAccept()
         }
         if (QFileInfo::exists(name)) {
             const QMessageBox::StandardButton answer =
-                QMessageBox::question(this, tr("Confirm Save As"), tr("%1 already exists.\nDo you want to replace it?").arg(name),
+                zyl::DialogRunner::Question(this, tr("Confirm Save As"), tr("%1 already exists.\nDo you want to replace it?").arg(name),
                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
             if (answer != QMessageBox::Yes)
                 return;
@@ -354,7 +355,7 @@ void ScreenShotDialog::SaveScreenShot(GrafoView* view)
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QDir::separator();
     dialog.setFileName(folder + ProposedFileName(folder));
-    if (dialog.exec() != QDialog::Accepted)
+    if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
         return;
     GrafoGraphicsContext* gc = view->GetGC();
     if (!gc)
@@ -406,7 +407,7 @@ void ScreenShotDialog::SaveScreenShotNoUI(GrafoView* view, int width, int height
     if (format.isEmpty()) {
         if (silent)
             return;
-        const QMessageBox::StandardButton answer = QMessageBox::warning(
+        const QMessageBox::StandardButton answer = zyl::DialogRunner::Warning(
             view, tr("Warning"),
             tr("There is no image format with the specified file extension.\nDo you want to use JPEG format?\n\n"
                "Attention: An image file with uncommon extension might not get recognized by other applications."),

@@ -1,4 +1,5 @@
 #include "Widgets/VexaEditorFactory.h"
+#include "Utils/DialogRunner.h"
 
 #include "Utils/FileExtensionRegistry.h"
 #include "Utils/SmartCityUIWrapper.h"
@@ -294,7 +295,7 @@ void VexaEditorFactory::onChooseClicked()
     case Chooser::ModelFile: {
         ZylApplication* app = ZylApplication::Instance();
         const QString file =
-            QFileDialog::getOpenFileName(edit, EditorTr("Select a 3D Model File"),
+            zyl::DialogRunner::OpenFileName(edit, EditorTr("Select a 3D Model File"),
                                          app ? app->GetUserDataSourcePath() : QString(),
                                          FileExtensionRegistry::ModelFilesFilter());
         if (!file.isEmpty()) {
@@ -315,14 +316,14 @@ void VexaEditorFactory::onChooseClicked()
     case Chooser::ToolTip: {
         ToolTipEditor dialog(className, edit);
         dialog.setText(edit->text());
-        if (dialog.exec() == QDialog::Accepted)
+        if (zyl::DialogRunner::Exec(dialog) == QDialog::Accepted)
             chosen = dialog.text();
         break;
     }
     case Chooser::Link: {
         LinkEditor dialog(className, edit);
         dialog.setText(edit->text());
-        if (dialog.exec() == QDialog::Accepted)
+        if (zyl::DialogRunner::Exec(dialog) == QDialog::Accepted)
             chosen = dialog.text();
         break;
     }

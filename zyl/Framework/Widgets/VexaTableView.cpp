@@ -1,4 +1,5 @@
 #include "VexaTableView.h"
+#include "Utils/DialogRunner.h"
 
 #include "File.h"
 #include "Model/VexaTableModel.h"
@@ -57,7 +58,7 @@ VexaTableView::SaveFileAsker& VexaTableView::saveFileAsker()
 {
     static SaveFileAsker asker = [](QWidget* parent, const QString& caption, const QString& folder,
                                     const QString& filters, QString* chosen) {
-        return QFileDialog::getSaveFileName(parent, caption, folder, filters, chosen);
+        return zyl::DialogRunner::SaveFileName(parent, caption, folder, filters, chosen);
     };
     return asker;
 }

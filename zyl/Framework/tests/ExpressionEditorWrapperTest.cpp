@@ -4,6 +4,7 @@
 // refused one, the start-up page setting and the region tool of bit 0.
 // A timer plays the user inside each modal run.
 
+#include "Utils/DialogRunner.h"
 #include "DocumentTestSupport.h"
 
 #include "Tools/SpatialSelectionManipulator.h"
@@ -53,7 +54,9 @@ protected:
     static void WhenShown(zyl::ZYLExpressionEditor& editor, std::function<void(ExpressionEditorDialog&)> step)
     {
         auto poll = std::make_shared<std::function<void()>>();
-        *poll = [&editor, step, poll] {
+        // The step plays the user until it has run: the dialog waits for it.
+        auto user = std::make_shared<zyl::DialogRunner::Answerer>();
+        *poll = [&editor, step, poll, user] {
             ExpressionEditorDialog* dialog = editor.dialogWrapper()->Dialog();
             if (dialog && dialog->isVisible()) {
                 step(*dialog);

@@ -1,6 +1,7 @@
 // The main window base: title, geometry and state, the close guard, the
 // progress polling, the list of document views and its drag-and-drop chain.
 
+#include "Utils/DialogRunner.h"
 #include "DocumentTestSupport.h"
 
 #include "Model/VexaTableModel.h"
@@ -27,20 +28,23 @@ using doctest::DocumentTest;
 using doctest::TestView;
 
 // Closes the next modal window (a message box) and records its text.
+// Closes the next modal dialog once the dialog runner announces it, noting
+// the text of a message box.
 struct ModalCloser {
     QStringList texts;
+    QMetaObject::Connection connection;
+    ~ModalCloser() { QObject::disconnect(connection); }
     void arm()
     {
-        QTimer::singleShot(50, qApp, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) {
-                arm();
-                return;
-            }
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                texts.append(box->windowTitle() + QStringLiteral(": ") + box->text());
-            modal->close();
-        });
+        connection = QObject::connect(zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened,
+                                      [this](QObject* opened) {
+                                          QObject::disconnect(connection);
+                                          auto* modal = qobject_cast<QWidget*>(opened);
+                                          if (auto* box = qobject_cast<QMessageBox*>(modal))
+                                              texts.append(box->windowTitle() + QStringLiteral(": ") + box->text());
+                                          if (modal)
+                                              modal->close();
+                                      });
     }
 };
 

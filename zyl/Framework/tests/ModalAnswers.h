@@ -1,8 +1,14 @@
 #pragma once
 
 // Answers the modal dialogs that a test's code opens, as a user would: each
-// function receives the next modal widget once it is shown, from a
-// zero-delay timer of the event loop that the dialog runs.
+// function receives the next modal widget once it is shown. A dialog is
+// answered when the program's dialog runner announces it (from the event
+// loop that the dialog runs), any other modal widget from a zero-delay timer
+// of that loop. While answers are left the queue plays the user for the
+// runner (a dialog left open by one answer waits for the next); once they
+// are given, a dialog nobody expected gets its default answer.
+
+#include "Utils/DialogRunner.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -29,9 +35,21 @@ public:
     {
         m_state->queue = std::move(answers);
         m_state->clock.start();
+        if (zyl::DialogRunner* runner = zyl::DialogRunner::Instance()) {
+            const std::weak_ptr<State> weak = m_state;
+            m_state->announced = QObject::connect(runner, &zyl::DialogRunner::DialogOpened, [weak](QObject* opened) {
+                if (const std::shared_ptr<State> state = weak.lock())
+                    Answer(state, qobject_cast<QWidget*>(opened));
+            });
+        }
         Schedule(m_state);
     }
-    ~ModalAnswers() { m_state->queue.clear(); }
+    ~ModalAnswers()
+    {
+        m_state->queue.clear();
+        m_state->user.reset();
+        QObject::disconnect(m_state->announced);
+    }
     ModalAnswers(const ModalAnswers&) = delete;
     ModalAnswers& operator=(const ModalAnswers&) = delete;
 
@@ -47,34 +65,45 @@ private:
         QPointer<QWidget> last;
         int given = 0;
         QElapsedTimer clock;
+        QMetaObject::Connection announced;
+        std::unique_ptr<zyl::DialogRunner::Answerer> user = std::make_unique<zyl::DialogRunner::Answerer>();
     };
+    // Answers modal with the next answer unless it was answered already.
+    static void Answer(const std::shared_ptr<State>& state, QWidget* modal)
+    {
+        if (state->queue.empty())
+            return;
+        // A new modal widget (not the one answered last, which may still be
+        // closing; once it was seen closed, showing it again asks again).
+        if (state->last && !state->last->isVisible())
+            state->last = nullptr;
+        if (!modal || modal == state->last || !modal->isVisible())
+            return;
+        ModalAnswer answer = state->queue.front();
+        state->queue.erase(state->queue.begin());
+        state->last = modal;
+        ++state->given;
+        answer(modal);
+        if (state->queue.empty())
+            state->user.reset();
+    }
     static void Schedule(const std::shared_ptr<State>& state)
     {
         QTimer::singleShot(0, [state] {
             if (state->queue.empty())
                 return;
             QWidget* modal = QApplication::activeModalWidget();
-            // A new modal widget (not the one answered last, which may
-            // still be closing; once it was seen closed, showing it again
-            // asks again).
-            if (state->last && !state->last->isVisible())
-                state->last = nullptr;
             // The next look is scheduled first: an answer may open a modal
             // dialog of its own, whose loop runs inside the answer.
             Schedule(state);
             if (state->clock.elapsed() > 30000) {
                 state->queue.clear();
+                state->user.reset();
                 if (auto* dialog = qobject_cast<QDialog*>(modal))
                     dialog->reject();
                 return;
             }
-            if (modal && modal != state->last && modal->isVisible()) {
-                ModalAnswer answer = state->queue.front();
-                state->queue.erase(state->queue.begin());
-                state->last = modal;
-                ++state->given;
-                answer(modal);
-            }
+            Answer(state, modal);
         });
     }
     std::shared_ptr<State> m_state;

@@ -3,6 +3,7 @@
 // registry).
 
 #include "BookmarksDemo.h"
+#include "Utils/DialogRunner.h"
 
 #include "VEXA2BookmarksDialog.h"
 #include "Widgets/ExpressionLineEdit.h"
@@ -68,7 +69,11 @@ void BookmarksGesture(zyl::ZylView& view, zyl::ZylDocument& document, const QStr
         });
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
-    zyl::VEXA2BookmarksDialog::ImportBookmarkShapefile(&view, &document, file);
+    {
+        // The timers play the user: the dialogs wait for them.
+        const zyl::DialogRunner::Answerer user;
+        zyl::VEXA2BookmarksDialog::ImportBookmarkShapefile(&view, &document, file);
+    }
     *poll = nullptr;
     if (story->GetSequenceCount() == before) {
         std::printf("%-28s no sequence\n", "Bookmarks:");

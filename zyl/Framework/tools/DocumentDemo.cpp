@@ -1,4 +1,5 @@
 #include "DocumentDemo.h"
+#include "Utils/DialogRunner.h"
 #include "BookmarksDemo.h"
 
 #include "Commands/CitySaveAsCommand.h"
@@ -350,7 +351,11 @@ void RunSnapshotDialog(zyl::ZylView* view)
             QTimer::singleShot(0, confirm);
     };
     QTimer::singleShot(0, confirm);
-    zyl::ScreenShotDialog::SaveScreenShot(view);
+    {
+        // The timers play the user: the dialogs wait for them.
+        const zyl::DialogRunner::Answerer user;
+        zyl::ScreenShotDialog::SaveScreenShot(view);
+    }
     std::printf("%-28s %s %s\n", "Snapshot dialog:", confirmed ? proposed.toUtf8().constData() : "(not shown)",
                 confirmed && QFileInfo(proposed).isFile() ? "written" : "missing");
 }
@@ -399,6 +404,7 @@ bool SaveAsThroughTheDialog(zyl::ZylApplication& app, const QString& folder, con
     const bool dialogs = app.IsUseDialogsEnabled();
     app.SetUseDialogsEnabled(true);
     QTimer::singleShot(0, [poll] { if (*poll) (*poll)(); });
+    const zyl::DialogRunner::Answerer user;
     const bool saved =
         app.ExecuteCommand(QLatin1String(zyl::CitySaveAsCommand::CommandName), zyl::CommandArguments());
     state->running = false;

@@ -1,4 +1,5 @@
 #include "DataSources/DsRaster.h"
+#include "Utils/DialogRunner.h"
 
 #include "DataSources/ui_DsRaster.h"
 
@@ -156,7 +157,7 @@ void DsRaster::onPickColor()
             ColorConversion::Color4B2QColor(first->m_colorMask, initial);
     const QString title = RasterTr("Pick Color");
     const QColor picked =
-        colorPicker ? colorPicker(initial, this, title) : QColorDialog::getColor(initial, this, title);
+        colorPicker ? colorPicker(initial, this, title) : zyl::DialogRunner::Color(initial, this, title);
     if (!picked.isValid())
         return;
     const Color4B mask = ColorConversion::QColor2Color4B(picked);

@@ -42,6 +42,7 @@
 #include "SRSTransform.h"
 #include "StringConvert.h"
 #include "TableDef.h"
+#include "TileCacheStamp.h"
 #include "TileCacheUpdater.h"
 
 namespace plenvia::city {
@@ -180,22 +181,15 @@ private:
     struct sigaction m_term {};
 };
 
-// Stamps the finished cache with the layer table it was made for and puts
-// it in the place of the cache in use; false with a message when it cannot.
+// Puts the finished cache (marked complete by the generator's last pass)
+// in the place of the cache in use; false with a message when it cannot.
 bool FinishCache(const std::shared_ptr<zyl::Database>& db, const fs::path& fresh, const fs::path& live,
                  const fs::path& stale)
 {
     std::error_code ec;
-    const std::string stamp = plenvia::ModelScene::LayerStamp(db);
-    fs::create_directories(fresh, ec);
-    {
-        std::ofstream out(fresh / plenvia::ModelScene::CacheStampName, std::ios::binary | std::ios::trunc);
-        out << stamp;
-        out.flush();
-        if (stamp.empty() || !out) {
-            Error("the new tile cache " + fresh.string() + " cannot be stamped as complete");
-            return false;
-        }
+    if (!zyl::TileCacheStamp::IsComplete(db, W(fresh.string()))) {
+        Error("the new tile cache " + fresh.string() + " was not marked complete by the generation");
+        return false;
     }
     // The tiles were written without a flush each: all of them reach the
     // disk before the new cache takes the place of the old one.

@@ -18,7 +18,7 @@ namespace {
 AtelioApp* app() { return AtelioApp::Instance(); }
 
 // What the scripts of one call printed.
-QStringList runAndCollect(const QStringList& groups, bool* result = nullptr)
+QStringList runAndCollect(const QList<QStringList>& groups, bool* result = nullptr)
 {
     QStringList printed;
     const auto connection =
@@ -44,16 +44,18 @@ TEST(CommandLineScripts, GroupsOfArgumentLists)
     const struct {
         const char* name;
         QStringList words;
-        QStringList groups;
+        QList<QStringList> groups;
     } rows[] = {
         {"none", {"--frames", "3"}, {}},
-        {"file with args", {"-script", "run.js", "a", "b"}, {"run.js a b "}},
-        {"code", {"-script", "print(1+1)"}, {"print(1+1) "}},
-        {"empty group", {"x", "-script", "-script", "y.js"}, {"", "y.js "}},
-        {"trailing -script", {"-script", "a.js", "-script"}, {"a.js ", ""}},
-        {".JS taken as code", {"-script", "file.JS"}, {"file.JS "}},
-        {"path with a blank", {"-script", "my dir/run.js", "x"}, {"my dir/run.js x "}},
-        {"two groups", {"--model", "m", "-script", "a.js", "1", "-script", "print(2)"}, {"a.js 1 ", "print(2) "}},
+        {"file with args", {"-script", "run.js", "a", "b"}, {{"run.js", "a", "b"}}},
+        {"code", {"-script", "print(1+1)"}, {{"print(1+1)"}}},
+        {"empty group", {"x", "-script", "-script", "y.js"}, {{}, {"y.js"}}},
+        {"trailing -script", {"-script", "a.js", "-script"}, {{"a.js"}, {}}},
+        {".JS taken as code", {"-script", "file.JS"}, {{"file.JS"}}},
+        {"path and argument with blanks stay one word each",
+         {"-script", "my dir/run.js", "two words"},
+         {{"my dir/run.js", "two words"}}},
+        {"two groups", {"--model", "m", "-script", "a.js", "1", "-script", "print(2)"}, {{"a.js", "1"}, {"print(2)"}}},
         {"case-sensitive word", {"-Script", "a.js"}, {}},
     };
     for (const auto& row : rows)
@@ -65,28 +67,33 @@ TEST(CommandLineScripts, NoGroupsRunNothingAndSucceed)
     bool ok = false;
     EXPECT_TRUE(runAndCollect({}, &ok).isEmpty());
     EXPECT_TRUE(ok);
-    EXPECT_TRUE(runAndCollect({QString()}, &ok).isEmpty());
+    EXPECT_TRUE(runAndCollect({QStringList()}, &ok).isEmpty());
     EXPECT_TRUE(ok);
 }
 
 TEST(CommandLineScripts, AFileGetsItsArgumentsAndCodeGetsNone)
 {
     plenviatest::ScratchFolder dir("plenvia-cls");
-    writeFile(dir.file("run.js"), "print(args.length + ':' + args.join('|'));\n");
-    const QString file = QString::fromStdString(dir.file("run.js"));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("my dir"))));
+    writeFile(dir.file("my dir/rün it.js"), "print(args.length + ':' + args.join('|'));\n");
+    const QString file = QString::fromStdString(dir.file("my dir/rün it.js"));
     const struct {
-        QString group;
+        QStringList group;
         QString printed;
     } rows[] = {
-        {AtelioApp::ScriptGroups({"-script", file, "a", "b"}).first(), "2:a|b"},
-        {AtelioApp::ScriptGroups({"-script", file}).first(), "0:"},
-        // Blanks at the ends go, empty words inside stay.
-        {file + "  a  b  ", "3:a||b"},
-        {AtelioApp::ScriptGroups({"-script", "print(typeof", "args)"}).first(), "undefined"},
+        {{file, "a", "b"}, "2:a|b"},
+        {{file}, "0:"},
+        // Empty words at the ends go, empty words inside stay.
+        {{file, "", "a", "", "b", "", ""}, "3:a||b"},
+        // A word with blanks (quoted on the command line) is one argument.
+        {{file, "two words", "three more words"}, "2:two words|three more words"},
+        {{"print(typeof", "args)"}, "undefined"},
+        // Code: its words joined by single blanks; blanks inside a word stay.
+        {{"print('a", "b'", "+", "'", " c')"}, "a b  c"},
     };
     for (const auto& row : rows) {
         bool ok = false;
-        EXPECT_EQ(runAndCollect({row.group}, &ok), QStringList{row.printed}) << row.group.toStdString();
+        EXPECT_EQ(runAndCollect({row.group}, &ok), QStringList{row.printed}) << row.group.join('|').toStdString();
         EXPECT_TRUE(ok);
     }
 }
@@ -95,7 +102,7 @@ TEST(CommandLineScripts, EachGroupRunsInAFreshEngine)
 {
     bool ok = false;
     const QStringList printed =
-        runAndCollect({"var marker = 5; print(typeof marker) ", "print(typeof marker) "}, &ok);
+        runAndCollect({{"var marker = 5; print(typeof marker)"}, {"print(typeof marker)"}}, &ok);
     EXPECT_EQ(printed, (QStringList{"number", "undefined"}));
     EXPECT_TRUE(ok);
 }
@@ -107,27 +114,32 @@ TEST(CommandLineScripts, AnUncaughtExceptionStopsTheRemainingGroups)
         QObject::connect(app(), &AtelioApp::ScriptError, [&errors](const QString& text) { errors << text; });
     bool ok = true;
     const QStringList printed =
-        runAndCollect({"print('first') ", "throw new Error('stop here') ", "print('third') "}, &ok);
+        runAndCollect({{"print('first')"}, {"throw new Error('stop here')"}, {"print('third')"}}, &ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(printed, QStringList{"first"});
     QObject::disconnect(connection);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().contains("stop here")) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().startsWith("<script>:1: Error: stop here")) << errors.first().toStdString();
 }
 
-TEST(CommandLineScripts, AMissingFileStopsTheRun)
+TEST(CommandLineScripts, AMissingFileStopsTheRunAndIsNamed)
 {
+    QStringList errors;
+    const auto connection =
+        QObject::connect(app(), &AtelioApp::ScriptError, [&errors](const QString& text) { errors << text; });
     bool ok = true;
-    const QStringList printed = runAndCollect({"/nonexistent/folder/none.js ", "print('after') "}, &ok);
+    const QStringList printed = runAndCollect({{"/nonexistent/folder/none.js"}, {"print('after')"}}, &ok);
+    QObject::disconnect(connection);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(errors, QStringList{"/nonexistent/folder/none.js: cannot read the script file (no such file)"});
 }
 
 TEST(AtelioApp, GlobalsOfEveryEngine)
 {
     bool ok = false;
     const QStringList printed = runAndCollect(
-        {"print(application.name); print(typeof testsuite); print(application.version.split('.').length) "}, &ok);
+        {{"print(application.name); print(typeof testsuite); print(application.version.split('.').length)"}}, &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(printed, (QStringList{"Plenvia 2012", "undefined", "4"}));
 }

@@ -57,6 +57,7 @@
 #include <memory>
 
 #include "AtelioApp.h"
+#include "Utils/DialogRunner.h"
 #include "AtelioMainWindow.h"
 #include "AtelioView.h"
 #include "DataSources/DataSourceAdder.h"
@@ -1039,14 +1040,22 @@ TEST_F(ProgramWindowTest, ThePreferencesSwitchTheLinkOnAndAPeersUpdateLoadsOrSay
     // is: the user chooses among its layers (here: takes them all).
     ASSERT_TRUE(openFromFileMenu(Shared().townCopy));
     const int before = ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt();
-    const auto choice = zyl::DataSourceAdder::selectDataSources;
-    zyl::DataSourceAdder::selectDataSources = [](QWidget*, const zyl::DataSourceAdder::SourceMap& sources,
-                                                 zyl::DataSourceAdder::ConfigList& chosen) {
-        chosen = zyl::DataSourceAdder::allConfigs(sources);
-        return true;
-    };
+    // The file has several layers: the user takes them all in the list the
+    // program offers.
+    bool offered = false;
+    const QMetaObject::Connection choice = QObject::connect(
+        zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened, [&offered](QObject* opened) {
+            auto* all = opened->findChild<QPushButton*>(QStringLiteral("pbIncludeAll"));
+            auto* ok = opened->findChild<QPushButton*>(QStringLiteral("pbOk"));
+            if (opened->objectName() != QStringLiteral("SelectDataSourceDlg") || !all || !ok)
+                return;
+            offered = true;
+            all->click();
+            ok->click();
+        });
     EXPECT_TRUE(AtelioApp::LoadPeerUpdate(data.toStdWString().c_str()));
-    zyl::DataSourceAdder::selectDataSources = choice;
+    QObject::disconnect(choice);
+    EXPECT_TRUE(offered);
     EXPECT_GT(ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt(), before);
     EXPECT_TRUE(Window()->statusBar()->currentMessage().contains("connected to the model"));
 }

@@ -490,6 +490,8 @@ TEST_F(RegressionSuiteTest, GenerateRunsItsScriptClosesOnlyItsDocumentAndTellsAF
         EXPECT_EQ(0, app()->DocumentCount());
         if (c.result)
             EXPECT_EQ(1, log.count("generated Salzburg"));
+        else if (c.script)
+            EXPECT_EQ(1, log.count("GenerateCity.js:1: Error: the generation script fails"));
         else
             EXPECT_EQ(1, log.count("GenerateCity.js"));
     }

@@ -426,6 +426,33 @@ TEST(GeometryBuffer, TessellateTable)
     EXPECT_EQ(out.point_count(), 0);
 }
 
+TEST(GeometryBuffer, GeneralizeAndTessellateA2DBufferWhatEverItsZStorageHolds)
+{
+    // A 2D line whose z storage holds NaN (a position read without z): the
+    // operations measure in x and y.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    GeometryBuffer apex = Polyline({{0, 0, nan}, {5, 5, nan}, {10, 0, nan}}, false);
+    ASSERT_FALSE(apex.Is3D());
+    GeometryBuffer kept(8, VexaDimensionality_XY, true);
+    ASSERT_TRUE(apex.Generalize(kept, 1));
+    ASSERT_EQ(kept.point_count(), 3);
+    EXPECT_EQ(kept.x_coord(1), 5);
+    EXPECT_EQ(kept.y_coord(1), 5);
+    GeometryBuffer pieces(8, VexaDimensionality_XY, true);
+    ASSERT_TRUE(apex.Tessellate(pieces, 1));
+    EXPECT_EQ(pieces.point_count(), 1 + 2 * 8); // ceil(7.07) pieces per side
+    for (int i = 0; i < pieces.point_count(); ++i)
+        EXPECT_TRUE(std::isfinite(pieces.x_coord(i)) && std::isfinite(pieces.y_coord(i))) << i;
+    // A square keeps its corners.
+    GeometryBuffer square(BBox2d(Vec2d(0, 0), Vec2d(10, 10)));
+    square.To2D();
+    for (int i = 0; i < square.point_count(); ++i)
+        square.points()[3 * i + 2] = nan;
+    GeometryBuffer corners(8, VexaDimensionality_XY, true);
+    ASSERT_TRUE(square.Generalize(corners, 0.5));
+    EXPECT_EQ(corners.point_count(), 5);
+}
+
 TEST(GeometryBuffer, SmoothHeightChanges)
 {
     // Ends differ by 5 over 20: steeper than 10 %, so an even grade.

@@ -13,6 +13,7 @@
 #include "Layer.h"
 #include "LogCapture.h"
 #include "TileCacheFileUtil.h"
+#include "TileCacheStamp.h"
 #include "TileCacheUpdater.h"
 #include "ViewInfo.h"
 #include "ViewSync.h"
@@ -84,8 +85,9 @@ protected:
     static std::map<std::string, fs::file_time_type> FileTimes(const fs::path& folder)
     {
         std::map<std::string, fs::file_time_type> times;
+        // The tiles (the completion stamp comes and goes with every change).
         for (const auto& entry : fs::recursive_directory_iterator(folder))
-            if (entry.is_regular_file())
+            if (entry.is_regular_file() && entry.path().filename() != TileCacheStamp::FileName)
                 times[entry.path().lexically_normal().string()] = entry.last_write_time();
         return times;
     }
@@ -157,6 +159,45 @@ TEST_F(CityGeneratorTest, BatchGenerationWritesTheLayersAndACompleteTree)
     for (const auto& run : engine->runs())
         composed += run.lod == 4 ? 1 : 0;
     EXPECT_EQ(3u, composed);
+}
+
+TEST_F(CityGeneratorTest, EveryFinishedGenerationIsMarkedCompleteAndNoUnfinishedOne)
+{
+    model.setExtent(CityExtent);
+    AddBuildings(model);
+    const std::wstring cache = CityGenerator::TileCacheFolder(*model.context());
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+
+    // A generation that has not run its pass (the thread held): no mark.
+    updater.pauseUpdateThread(false);
+    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), false));
+    EXPECT_TRUE(fs::is_directory(W2A_SLOW(cache)));
+    EXPECT_FALSE(TileCacheStamp::IsComplete(model.db(), cache));
+    // Let go, it finishes and marks the cache with the layer table.
+    updater.resumeUpdateThread();
+    ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+    EXPECT_TRUE(TileCacheStamp::IsComplete(model.db(), cache));
+    std::ifstream in(fs::path(W2A_SLOW(cache)) / TileCacheStamp::FileName);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.rfind("Ground\t", 0), 0u) << first;
+
+    // An edit takes the mark away before it clears a tile; until the
+    // regeneration has finished nobody takes the cache for complete.
+    const Vec<2, double> corner(CityMin.x + 40, CityMin.y + 40);
+    model.add(L"Buildings", {corner});
+    std::map<short, BBox<2, double>> changed{
+        {model.classID(L"Buildings"), BBox<2, double>(corner, corner + Vec<2, double>(2, 2))}};
+    updater.pauseUpdateThread(false);
+    CityGenerator::RefreshCity(CityGenerator::RefreshTiles, nullptr, &changed);
+    EXPECT_FALSE(TileCacheStamp::IsComplete(model.db(), cache));
+    updater.resumeUpdateThread();
+    ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+    EXPECT_TRUE(TileCacheStamp::IsComplete(model.db(), cache));
+
+    // A mark of other layers is no mark.
+    ASSERT_TRUE(TileCacheStamp::Write(cache, "Other\tlayers\n"));
+    EXPECT_FALSE(TileCacheStamp::IsComplete(model.db(), cache));
 }
 
 TEST_F(CityGeneratorTest, RefreshingOneChangedBoxRegeneratesOnlyTheTilesMeetingIt)

@@ -15,6 +15,7 @@
 #include "Log.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QScriptClassPropertyIterator>
 #include <QScriptContext>
 #include <QScriptEngine>
@@ -29,6 +30,47 @@
 namespace vlmr {
 namespace js {
 namespace {
+
+// A date-time column's text with a time of day: "YYYY-MM-DDThh:mm[:ss[.fff]]"
+// (a blank may stand for the "T"), optionally with "Z" or an offset from
+// UTC. The model writes UTC ("...Z", DateTime::ToISO8601); a text without
+// a zone is read as UTC too. An invalid QDateTime for any other text.
+QDateTime DateTimeOfDay(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,9}))?)?(Z|[+-]\\d{2}:?\\d{2})?$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return QDateTime();
+    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const int milliseconds = m.captured(7).isEmpty() ? 0 : (m.captured(7) + QStringLiteral("00")).left(3).toInt();
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), milliseconds);
+    if (!day.isValid() || !time.isValid())
+        return QDateTime();
+    QDateTime value(day, time, Qt::UTC);
+    const QString zone = m.captured(8);
+    if (zone.size() > 1) {
+        // "+hh:mm" or "+hhmm": the UTC instant is the local time less it.
+        const QString digits = QString(zone).remove(QLatin1Char(':'));
+        const int offset = (digits.mid(1, 2).toInt() * 60 + digits.mid(3, 2).toInt()) * 60;
+        value = value.addSecs(zone.startsWith(QLatin1Char('-')) ? offset : -offset);
+    }
+    return value;
+}
+
+// The text a script Date is written as: the date alone for a Date at local
+// midnight (a date), else the UTC date and time ("...Z", milliseconds when
+// there are any), so that a copied time of day stays.
+std::wstring DateTimeText(const QDateTime& value)
+{
+    if (value.time() == QTime(0, 0))
+        return value.date().toString(Qt::ISODate).toStdWString();
+    const QDateTime utc = value.toUTC();
+    const QString format = utc.time().msec() != 0 ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")
+                                                   : QStringLiteral("yyyy-MM-ddTHH:mm:ssZ");
+    return utc.toString(format).toStdWString();
+}
+
 
 bool IsVisible(vexa::ColumnDef::DataType type)
 {
@@ -319,11 +361,17 @@ QScriptValue VexaRow::ReadValue(QScriptEngine* engine, const vexa::Row& row, int
     case vexa::ColumnDef::String:
         return QScriptValue(TextOf(v));
     case vexa::ColumnDef::DateTime: {
+        // A time of day reads as a Date at that moment; a date alone as
+        // that day (at midnight).
+        const QString text = TextOf(v);
+        const QDateTime moment = DateTimeOfDay(text);
+        if (moment.isValid())
+            return engine->newDate(moment);
         VexaDateTime dt;
-        const std::wstring text = TextOf(v).toStdWString();
-        if (!zyl::DateTime::Validate(text, true) && !zyl::DateTime::Validate(text, false))
+        const std::wstring date = text.trimmed().toStdWString();
+        if (!zyl::DateTime::Validate(date, true))
             return QScriptValue(QScriptValue::NullValue);
-        zyl::DateTime::ParseISO8601(text.c_str(), dt);
+        zyl::DateTime::ParseISO8601(date.c_str(), dt);
         return engine->toScriptValue(dt);
     }
     case vexa::ColumnDef::Geometry: {
@@ -381,7 +429,7 @@ void VexaRow::WriteValue(QScriptEngine* engine, vexa::Row& row, int column, cons
     case vexa::ColumnDef::DateTime: {
         std::wstring text;
         if (value.isDate()) {
-            text = value.toDateTime().date().toString(Qt::ISODate).toStdWString();
+            text = DateTimeText(value.toDateTime());
         } else {
             const VexaDateTime dt = engine->fromScriptValue<VexaDateTime>(value);
             text = zyl::DateTime::ToISO8601(dt, true);

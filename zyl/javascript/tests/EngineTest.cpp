@@ -63,18 +63,29 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"print_concatenates", {}, "print('a', 1, true); log('b', null)", "a1true|bnull", "", "undefined"},
         ScriptCase{"print_without_arguments", {}, "print()", "", "", "undefined"},
         ScriptCase{"result_of_last_statement", {}, "var x = 6; x * 7", "", "", "42"},
-        ScriptCase{"thrown_value_on_line_3", {}, "var a = 1;\nvar b = 2;\nthrow 'x';", "", "line: 3 : x\n", "x"},
-        ScriptCase{"syntax_error", {}, "var = ;", "", "line: 1 : SyntaxError: Parse error", "SyntaxError: Parse error"},
+        ScriptCase{"thrown_value_on_line_3", {}, "var a = 1;\nvar b = 2;\nthrow 'x';", "", "<script>:3: x", "x"},
+        ScriptCase{"syntax_error", {}, "var = ;", "", "<script>:1: SyntaxError: Parse error", "SyntaxError: Parse error"},
         ScriptCase{"include_without_argument", {}, "include()", "",
-                   "line: 1 : Error: wrong number of arguments for the \"include(filename)\" function",
+                   "<script>:1: Error: wrong number of arguments for the \"include(filename)\" function",
                    "Error: wrong number of arguments for the \"include(filename)\" function"},
         ScriptCase{"include_with_two_arguments", {}, "include('a.js', 'b.js')", "",
-                   "line: 1 : Error: wrong number of arguments for the \"include(filename)\" function",
+                   "<script>:1: Error: wrong number of arguments for the \"include(filename)\" function",
                    "Error: wrong number of arguments for the \"include(filename)\" function"},
         ScriptCase{"include_missing_relative", {}, "include('missing.js')", "",
-                   "line: 1 : Error: could not include the JS file: \n", "Error: could not include the JS file: "},
+                   "<script>:1: Error: could not include the JS file: %F/missing.js (no such file)\n",
+                   "Error: could not include the JS file: %F/missing.js (no such file)"},
+        ScriptCase{"include_of_a_folder", {{"lib/x.js", "var x = 1;"}}, "include('lib')", "",
+                   "<script>:1: Error: could not include the JS file: %F/lib (it is a folder)\n",
+                   "Error: could not include the JS file: %F/lib (it is a folder)"},
+        ScriptCase{"syntax_error_in_included_file_names_its_file_and_line",
+                   {{"broken.js", "var ok = 1;\n\nvar total = (1 + ;\n"}}, "include('broken.js')", "",
+                   "%F/broken.js:3: SyntaxError: Syntax error", "SyntaxError: Syntax error"},
+        ScriptCase{"included_file_cut_in_a_statement_names_its_last_line",
+                   {{"cut.js", "var ok = 1;\nfunction f() {\n  return 2;"}}, "include('cut.js')", "",
+                   "%F/cut.js:3: SyntaxError: the file ends in the middle of a statement",
+                   "SyntaxError: the file ends in the middle of a statement"},
         ScriptCase{"include_empty_file", {{"empty.js", ""}}, "include('empty.js')", "",
-                   "line: 1 : Error: could not read the content of the JS file: %F/empty.js; or the file was empty.",
+                   "<script>:1: Error: could not read the content of the JS file: %F/empty.js; or the file was empty.",
                    "Error: could not read the content of the JS file: %F/empty.js; or the file was empty."},
         ScriptCase{"include_nested_folders",
                    {{"lib/a.js", "print('a in ' + VLMR_CurrentFolder); include('sub/b.js'); "
@@ -84,11 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "%F|a in %F/lib|b in %F/lib/sub|back in %F/lib|%F", "", "3"},
         ScriptCase{"error_in_included_file_names_its_line",
                    {{"bad.js", "var ok = 1;\nundefinedFunction();\n"}}, "include('bad.js')", "",
-                   "line: 2 : ReferenceError: Can't find variable: undefinedFunction\n",
+                   "%F/bad.js:2: ReferenceError: Can't find variable: undefinedFunction\n",
                    "ReferenceError: Can't find variable: undefinedFunction"},
         ScriptCase{"script_catches_include_error", {},
                    "try { include('nothing.js'); } catch (e) { print(e.message); } 'after'",
-                   "could not include the JS file: ", "", "after"}),
+                   "could not include the JS file: %F/nothing.js (no such file)", "", "after"},
+        ScriptCase{"thrown_again_by_finally_keeps_the_stack_of_the_throw", {},
+                   "function work() {\n  throw new Error('half-way');\n}\ntry {\n  work();\n} finally {\n  print('cleanup');\n}",
+                   "cleanup", "<script>:2: Error: half-way\n    work() at ", "Error: half-way"}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, ErrorOfAnIncludedFileCarriesItsFileAndLine)
@@ -96,7 +110,7 @@ TEST_F(EngineTest, ErrorOfAnIncludedFileCarriesItsFileAndLine)
     writeFile(QStringLiteral("bad.js"), QStringLiteral("\nthrow new Error('deep');\n"));
     const QScriptValue result = engine->evaluateFile(folder() + QStringLiteral("/bad.js"));
     ASSERT_EQ(recorder.errors.size(), 1);
-    EXPECT_TRUE(recorder.errors[0].startsWith(QStringLiteral("line: 2 : Error: deep\n")));
+    EXPECT_TRUE(recorder.errors[0].startsWith(folder() + QStringLiteral("/bad.js:2: Error: deep\n")));
     EXPECT_TRUE(result.isError());
     EXPECT_EQ(result.property(QStringLiteral("fileName")).toString(), folder() + QStringLiteral("/bad.js"));
 }
@@ -217,7 +231,30 @@ TEST_F(EngineTest, NativeExceptionsBecomeScriptErrorsTheScriptCanCatch)
     // Uncaught, it ends the run as a script error, and the process lives on.
     run(QStringLiteral("thrower.FailStd()"));
     ASSERT_EQ(recorder.errors.size(), 1);
-    EXPECT_TRUE(recorder.errors[0].startsWith(QStringLiteral("line: 1 : Error: exception: boom\n")));
+    EXPECT_TRUE(recorder.errors[0].startsWith(QStringLiteral("<script>:1: Error: exception: boom\n")));
+}
+
+TEST_F(EngineTest, AHandlerOfASignalThatThrowsIsReportedWithItsFileAndLine)
+{
+    // A handler runs after the run that connected it has ended: what it
+    // throws is an error of its own, reported like a run's.
+    QTimer timer;
+    timer.setSingleShot(true);
+    engine->globalObject().setProperty(QStringLiteral("timer"), engine->newQObject(&timer));
+    const QString path = writeFile(QStringLiteral("handler.js"),
+                                   QStringLiteral("timer.timeout.connect(function() {\n"
+                                                  "    throw new Error('from the handler');\n"
+                                                  "});\n"));
+    engine->evaluateFile(path);
+    ASSERT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
+    timer.start(0);
+    QElapsedTimer waited;
+    waited.start();
+    while (recorder.errors.isEmpty() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(recorder.errors.size(), 1);
+    EXPECT_TRUE(recorder.errors[0].startsWith(path + QStringLiteral(":2: Error: from the handler")))
+        << recorder.errors[0].toStdString();
 }
 
 TEST_F(EngineTest, DebuggerStopsBeforeTheFirstStatementInAModalWindowAndCanBeSwitchedOff)
@@ -284,7 +321,7 @@ TEST_F(EngineTest, ASmallProgramRunsAScriptFileAndPrintsThroughPrintOutput)
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("before\n"));
-    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).startsWith(QStringLiteral("line: 2 : stop\n")));
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).startsWith(bad + QStringLiteral(":2: stop\n")));
 
     // The program has no application object: the engine is made all the
     // same, and "app" says what it lacks.

@@ -1,8 +1,10 @@
 // The script global "ui": a form loaded from a fixture form file, a missing
-// form, and the message boxes answered by a timer that presses a button (or
-// Escape) in the box the script opened.
+// form, and the message boxes answered, when the dialog runner announces
+// them, by a press of a button (or Escape) in the box the script opened.
 
 #include "JsTestSupport.h"
+
+#include "Utils/DialogRunner.h"
 
 #include "Ui.h"
 
@@ -13,7 +15,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -21,41 +22,27 @@
 namespace jstest {
 namespace {
 
-// A poll of 20 ms that found nothing for ten seconds gives up, so it cannot
-// answer a dialog of a later test.
-void StopAfterTenSeconds(QTimer* poll, int ticks)
-{
-    if (ticks < 500)
-        return;
-    poll->stop();
-    poll->deleteLater();
-}
-
 class UiScript : public EngineTest {
 protected:
     QString eval(const QString& script) { return run(script).toString(); }
 
-    // Once the next message box is open: its buttons' texts and title are
-    // recorded and it is answered by press.
+    // Once the next message box is open (announced by the program's dialog
+    // runner, the one place tests answer dialogs): its buttons' texts and
+    // title are recorded and it is answered by press.
     void answerNextBox(std::function<void(QMessageBox*)> press)
     {
-        QTimer* poll = new QTimer();
-        poll->setInterval(20);
-        auto ticks = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, [this, poll, press, ticks] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                StopAfterTenSeconds(poll, ++*ticks);
-                return;
-            }
-            poll->stop();
-            poll->deleteLater();
-            seenTitle = box->windowTitle();
-            seenText = box->text();
-            seenButtons = box->standardButtons();
-            press(box);
-        });
-        poll->start();
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened,
+                                       [this, press, connection](QObject* opened) {
+                                           auto* box = qobject_cast<QMessageBox*>(opened);
+                                           if (!box)
+                                               return;
+                                           QObject::disconnect(*connection);
+                                           seenTitle = box->windowTitle();
+                                           seenText = box->text();
+                                           seenButtons = box->standardButtons();
+                                           press(box);
+                                       });
     }
     static void Click(QMessageBox* box, QMessageBox::StandardButton b) { box->button(b)->click(); }
     static void Escape(QMessageBox* box)
@@ -131,24 +118,19 @@ struct DialogSeen {
 
 void CancelNextDialog(DialogSeen* seen)
 {
-    QTimer* poll = new QTimer();
-    poll->setInterval(20);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen, ticks] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            StopAfterTenSeconds(poll, ++*ticks);
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        seen->seen = true;
-        seen->caption = dialog->windowTitle();
-        seen->folder = dialog->directory().absolutePath();
-        seen->dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
-        dialog->reject();
-    });
-    poll->start();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened,
+                                   [seen, connection](QObject* opened) {
+                                       auto* dialog = qobject_cast<QFileDialog*>(opened);
+                                       if (!dialog)
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       seen->seen = true;
+                                       seen->caption = dialog->windowTitle();
+                                       seen->folder = dialog->directory().absolutePath();
+                                       seen->dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
+                                       dialog->reject();
+                                   });
 }
 
 TEST_F(UiScript, CancelledFileDialogsAnswerNothing)

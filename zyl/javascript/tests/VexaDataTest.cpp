@@ -351,7 +351,7 @@ TEST_F(RowConversions, EveryColumnTypeReadsAndWritesByTheTable)
         {Name, vexa::Value(int64_t(42)), "42", "7", "7"},
         {Name, vexa::Value(true), "true", "undefined", "undefined"},
         {Name, vexa::Value(), "null", "'\\u00e9t\\u00e9'", "\u00e9t\u00e9"},
-        {Opened, vexa::Value(L"2024-02-29"), "2024-02-29", "new Date(2023, 11, 31, 23, 59)", "2023-12-31"},
+        {Opened, vexa::Value(L"2024-02-29"), "2024-02-29", "new Date(2023, 11, 31)", "2023-12-31"},
         {Opened, vexa::Value(L"not a date"), "null", "'2020-01-02'", "2020-01-02"},
         {Geom, vexa::Value(), "null", "5", "<null>"},
     };
@@ -369,6 +369,41 @@ TEST_F(RowConversions, EveryColumnTypeReadsAndWritesByTheTable)
     // Undefined in the record reads as undefined.
     record->Get(Name).Invalidate();
     EXPECT_EQ(eval(QStringLiteral("typeof row.Name")), QStringLiteral("undefined"));
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(RowConversions, DateTimesWithATimeOfDayReadAsThatMomentAndCopyWhole)
+{
+    // The model writes UTC date-times ("...Z"); other writers leave the zone
+    // out (read as UTC) or give an offset.
+    const struct {
+        const wchar_t* stored;
+        const char* utc; // the moment read, as Date.UTC's arguments
+    } reads[] = {
+        {L"2021-03-04T05:06:07Z", "2021, 2, 4, 5, 6, 7, 0"},
+        {L"2021-03-04 05:06:07", "2021, 2, 4, 5, 6, 7, 0"},
+        {L"2021-03-04T05:06", "2021, 2, 4, 5, 6, 0, 0"},
+        {L"2021-03-04T05:06:07.250+02:00", "2021, 2, 4, 3, 6, 7, 250"},
+        {L"2021-03-04T23:30:00-0100", "2021, 2, 5, 0, 30, 0, 0"},
+    };
+    for (const auto& c : reads) {
+        record->Get(Opened) = vexa::Value(c.stored);
+        EXPECT_EQ(eval(QStringLiteral("row.Opened instanceof Date && row.Opened.getTime() == Date.UTC(%1)")
+                           .arg(QString::fromUtf8(c.utc))),
+                  QStringLiteral("true"))
+            << QString::fromWCharArray(c.stored).toStdString() << ": " << eval(QStringLiteral("String(row.Opened)")).toStdString();
+    }
+    // A script that copies a value writes the same moment back (in the
+    // model's form), not its date alone.
+    record->Get(Opened) = vexa::Value(L"2021-03-04 05:06:07");
+    run(QStringLiteral("var copied = row.Opened; row.Opened = copied;"));
+    EXPECT_EQ(StoredText(record->Get(Opened)), QStringLiteral("2021-03-04T05:06:07Z"));
+    run(QStringLiteral("row.Opened = new Date(Date.UTC(2022, 0, 2, 3, 4, 5, 600));"));
+    EXPECT_EQ(StoredText(record->Get(Opened)), QStringLiteral("2022-01-02T03:04:05.600Z"));
+    // A date stays a date.
+    record->Get(Opened) = vexa::Value(L"2024-02-29");
+    run(QStringLiteral("row.Opened = row.Opened;"));
+    EXPECT_EQ(StoredText(record->Get(Opened)), QStringLiteral("2024-02-29"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -126,7 +126,7 @@ TEST_F(WrapperTest, TypeErrorNamesTheCallAndEachCandidate)
     run(QStringLiteral("new Probe().Pick({})"));
     ASSERT_EQ(recorder.errors.size(), 1);
     EXPECT_TRUE(recorder.errors[0].startsWith(
-        QStringLiteral("line: 1 : Error: TypeError: wrong argument type in call to Pick; candidates are\nPick(Probe)\n")));
+        QStringLiteral("<script>:1: Error: TypeError: wrong argument type in call to Pick; candidates are\nPick(Probe)\n")));
 }
 
 TEST_F(WrapperTest, DefaultScriptConstructorIgnoresItsArguments)

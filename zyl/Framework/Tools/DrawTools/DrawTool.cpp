@@ -1,4 +1,5 @@
 #include "Tools/DrawTools/DrawTool.h"
+#include "Utils/DialogRunner.h"
 
 #include "Commands/FeatureEditCommand.h"
 #include "Model/ModelCity.h"
@@ -296,7 +297,7 @@ bool DrawTool::TargetClassKnown()
     ZYL_LOG_ERROR(m_lastError.toStdWString());
     const ZylApplication* app = ZylApplication::Instance();
     if (app && app->IsUseDialogsEnabled())
-        QMessageBox::warning(viewWidget(), tr("Warning"), m_lastError, QMessageBox::Ok);
+        zyl::DialogRunner::Warning(viewWidget(), tr("Warning"), m_lastError, QMessageBox::Ok);
     return false;
 }
 

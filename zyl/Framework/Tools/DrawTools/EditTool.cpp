@@ -1,4 +1,5 @@
 #include "Tools/DrawTools/EditTool.h"
+#include "Utils/DialogRunner.h"
 
 #include "Commands/FeatureEditCommand.h"
 #include "Model/ModelCity.h"
@@ -250,7 +251,7 @@ void EditTool::UpdateGizmos()
         m_overlayGizmos.append(box);
     } catch (const std::exception& e) {
         ZYL_LOG_WARN(L"The editing gizmos could not be made: " << ExceptionMessage(e));
-        QMessageBox::warning(nullptr, QObject::tr("Warning"), QObject::tr("Cannot initialize the editing mode"),
+        zyl::DialogRunner::Warning(nullptr, QObject::tr("Warning"), QObject::tr("Cannot initialize the editing mode"),
                              QMessageBox::Ok);
     }
 }

@@ -1,4 +1,5 @@
 #include "Widgets/DataExport/YBXExportDialog.h"
+#include "Utils/DialogRunner.h"
 
 #include "Widgets/DataExport/ui_YBXExportDialog.h"
 
@@ -72,11 +73,11 @@ QString ChooseTargetPath(QWidget* parent, const QString& start, bool file)
 {
     QString chosen;
     if (file)
-        chosen = QFileDialog::getSaveFileName(parent, YBXExportDialog::tr("Select target file for the YBX export"),
+        chosen = zyl::DialogRunner::SaveFileName(parent, YBXExportDialog::tr("Select target file for the YBX export"),
                                               start, YBXExportDialog::tr("YBX files (*.ybx);;DXF files (*.dxf)"),
                                               nullptr, QFileDialog::DontConfirmOverwrite);
     else
-        chosen = QFileDialog::getExistingDirectory(
+        chosen = zyl::DialogRunner::ExistingDirectory(
             parent, YBXExportDialog::tr("Select target directory for the YBX export"), start,
             QFileDialog::ShowDirsOnly);
     return QDir::toNativeSeparators(chosen);
@@ -232,7 +233,7 @@ bool YBXExportDialog::Run(YBXExportConfig& record, QWidget* parent, QString& rec
     if (record.targetFiles.empty())
         return false;
     YBXExportDialog dialog(record, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
         return false;
     recent = dialog.recentlySetPath();
     return true;
@@ -307,7 +308,7 @@ void YBXExportDialog::onTargetCRSChanged()
     if (!system || SameSystem(system, config.targetCS))
         return;
     if (!IsProjective(system)) {
-        QMessageBox::warning(this, tr("Invalid target SRS"),
+        zyl::DialogRunner::Warning(this, tr("Invalid target SRS"),
                              tr("Only projective coordinate systems are supported\nas target SRS for the YBX export."),
                              QMessageBox::Ok);
         ui->leTargetCRS->setCoordSys(config.targetCS);
@@ -592,7 +593,7 @@ bool YBXExportDialog::validateSettings(QString& message, bool interactive) const
                               "Type</th><th>Target File</th><th>Validation Result</th></tr>%1</table>")
                                .arg(rows.join(QStringLiteral("\n"))));
     message.clear();
-    return box.exec() == QMessageBox::Ignore;
+    return zyl::DialogRunner::Exec(box) == QMessageBox::Ignore;
 }
 
 void YBXExportDialog::accept()
@@ -607,7 +608,7 @@ void YBXExportDialog::accept()
     QString message;
     if (!validateSettings(message, true)) {
         if (!message.isEmpty())
-            QMessageBox::warning(this, tr("Invalid Export Settings"), message, QMessageBox::Ok);
+            zyl::DialogRunner::Warning(this, tr("Invalid Export Settings"), message, QMessageBox::Ok);
         return;
     }
     bool exists = false;
@@ -624,7 +625,7 @@ void YBXExportDialog::accept()
                         tr("Target %1 already exists.\nDo you want to replace the %1?").arg(lower),
                         QMessageBox::Cancel, this);
         QPushButton* replace = box.addButton(tr("Replace"), QMessageBox::AcceptRole);
-        box.exec();
+        zyl::DialogRunner::Exec(box);
         if (box.clickedButton() != replace)
             return;
         QCoreApplication::processEvents();

@@ -1,4 +1,6 @@
 #include "Widgets/DataExport/YbxExportExtent.h"
+#include "Utils/DialogRunner.h"
+#include "Log.h"
 
 #include "Tools/ToolManager.h"
 #include "Widgets/DataExport/ExtentRectTool.h"
@@ -72,6 +74,13 @@ int YbxExportExtent::exec() const
     ZylView* view = app ? app->ActiveDocumentView() : nullptr;
     ToolManager* tools = view ? view->GetToolManager() : nullptr;
     if (!window || !tools) {
+        d->result = 0;
+        return d->result;
+    }
+    // The region is picked in the view by hand: without a user nobody
+    // would, and the picking counts as cancelled.
+    if (!DialogRunner::UserAnswers()) {
+        ZYL_LOG_INFO(L"Picking the export region in the view not answered (no user): cancelled");
         d->result = 0;
         return d->result;
     }

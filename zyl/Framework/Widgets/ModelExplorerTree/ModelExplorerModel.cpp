@@ -1,4 +1,5 @@
 #include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
+#include "Utils/DialogRunner.h"
 
 #include "Model/ModelCity.h"
 #include "Utils/ColorConversion.h"
@@ -434,12 +435,12 @@ bool ModelExplorerModel::renameSubset(const QModelIndex& index, const QVariant& 
 {
     QString name = value.toString();
     if (name.isEmpty()) {
-        QMessageBox::warning(QApplication::activeWindow(), tr("Rename Subset"), tr("Subset name can't be empty."),
+        zyl::DialogRunner::Warning(QApplication::activeWindow(), tr("Rename Subset"), tr("Subset name can't be empty."),
                              QMessageBox::Ok);
         return false;
     }
     if (name != index.data(Qt::DisplayRole).toString() && !MakeUniqueChildName(index.parent(), this, name)) {
-        const int answer = QMessageBox::information(
+        const int answer = zyl::DialogRunner::Information(
             QApplication::activeWindow(), tr("Rename Subset"),
             tr("Do you want to rename \"%1\" to \"%2\"?<br>                      There is already a subset with the "
                "same name.")
@@ -998,7 +999,7 @@ void ModelExplorerModel::removeSubset(const QList<QModelIndex>& subsets)
         QPushButton* subsetsOnly = box.addButton(tr("Subset(s) Only"), QMessageBox::NoRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(subsetsOnly);
-        box.exec();
+        zyl::DialogRunner::Exec(box);
         QAbstractButton* clicked = box.clickedButton();
         if (clicked == all) {
             ZylDocument* document = ActiveDocument();

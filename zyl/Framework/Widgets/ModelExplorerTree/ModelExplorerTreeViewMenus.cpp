@@ -2,6 +2,7 @@
 // behind their entries.
 
 #include "Widgets/ModelExplorerTree/ModelExplorerTreeView.h"
+#include "Utils/DialogRunner.h"
 
 #include "Model/ModelCity.h"
 #include "Utils/ZYLExpressionEditor.h"
@@ -352,7 +353,7 @@ void ModelExplorerTreeView::onSetHighlightingColor()
     QColorDialog dialog(this);
     dialog.setOption(QColorDialog::ShowAlphaChannel, true);
     dialog.setCurrentColor(color);
-    if (dialog.exec() != QDialog::Accepted || !m_model)
+    if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted || !m_model)
         return;
     m_model->setHighlightingColor(nodes, dialog.currentColor());
 }
@@ -445,7 +446,7 @@ void ModelExplorerTreeView::onRemoveSubset()
     QList<QPersistentModelIndex> persistent;
     for (const QModelIndex& node : nodes)
         persistent.append(node);
-    const int answer = QMessageBox::question(this, tr("Delete Subsets"),
+    const int answer = zyl::DialogRunner::Question(this, tr("Delete Subsets"),
                                              tr("Are you sure you want to delete the selected subset(s)?"),
                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (answer == QMessageBox::No || !m_model)
@@ -467,7 +468,7 @@ void ModelExplorerTreeView::onSetToolTip()
         return;
     ToolTipEditor editor(nodes.first().data(ClassNameRole).toString(), this);
     editor.setText(nodes.first().data(ToolTipDefinitionRole).toString());
-    if (editor.exec() == QDialog::Accepted && m_model)
+    if (zyl::DialogRunner::Exec(editor) == QDialog::Accepted && m_model)
         m_model->setToolTip(nodes, editor.text());
 }
 
@@ -481,14 +482,14 @@ void ModelExplorerTreeView::onSetLink()
         return;
     LinkEditor editor(nodes.first().data(ClassNameRole).toString(), this);
     editor.setText(nodes.first().data(LinkRole).toString());
-    if (editor.exec() == QDialog::Accepted && m_model)
+    if (zyl::DialogRunner::Exec(editor) == QDialog::Accepted && m_model)
         m_model->setLink(nodes, editor.text());
 }
 
 void ModelExplorerTreeView::onShowGSVManager()
 {
     GSVManager dialog(this);
-    dialog.exec();
+    zyl::DialogRunner::Exec(dialog);
 }
 
 } // namespace zyl

@@ -1,4 +1,5 @@
 #include "Widgets/Theming/NewThemeDlg.h"
+#include "Utils/DialogRunner.h"
 
 #include "Model/ModelCity.h"
 #include "Utils/Async.h"
@@ -419,7 +420,7 @@ void NewThemeDlg::onColorTableTypeChanged(int position)
 
 void NewThemeDlg::refuseUserColors(const QString& what)
 {
-    QMessageBox::warning(this, ApplicationName(), what, QMessageBox::Ok);
+    zyl::DialogRunner::Warning(this, ApplicationName(), what, QMessageBox::Ok);
 }
 
 void NewThemeDlg::onSetStartColor(QColor color)
@@ -428,7 +429,7 @@ void NewThemeDlg::onSetStartColor(QColor color)
         QColorDialog dialog(m_startColor, this);
         dialog.setWindowTitle(tr("Select start color"));
         dialog.setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
-        if (dialog.exec() != QDialog::Accepted)
+        if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
             return;
         color = dialog.selectedColor();
     }
@@ -450,7 +451,7 @@ void NewThemeDlg::onSetEndColor(QColor color)
         QColorDialog dialog(m_endColor, this);
         dialog.setWindowTitle(tr("Select end color"));
         dialog.setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
-        if (dialog.exec() != QDialog::Accepted)
+        if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
             return;
         color = dialog.selectedColor();
     }
@@ -522,7 +523,7 @@ void NewThemeDlg::onSetUserColor()
     }
     UserColorTableDlg dialog(theme, this);
     dialog.setModal(true);
-    if (dialog.exec() != QDialog::Accepted)
+    if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
         return;
     m_palette = theme->getColorTable();
     if (!m_palette.empty()) {
@@ -607,7 +608,7 @@ bool NewThemeDlg::initFromConfig(const ThemingConfig& config)
         if (!selectComboItemByData(m_ui->featureClassCombo, QVariant::fromValue(type)))
             return false;
         m_ui->featureClassCombo->setEnabled(false);
-        QMessageBox::warning(this, QStringLiteral("Edit Themes"),
+        zyl::DialogRunner::Warning(this, QStringLiteral("Edit Themes"),
                              QStringLiteral("The underlying subset doesn't exists anymore,\nbut it can still be used."),
                              QMessageBox::Ok);
     }
@@ -668,7 +669,7 @@ void NewThemeDlg::accept()
 {
     const QString name = m_ui->themeNameEdit->text();
     if (name.isEmpty()) {
-        QMessageBox::warning(this, tr("Theme properties"), tr("Theme name can't be empty."), QMessageBox::Ok);
+        zyl::DialogRunner::Warning(this, tr("Theme properties"), tr("Theme name can't be empty."), QMessageBox::Ok);
         return;
     }
     if (m_oldName.empty() || m_oldName != name.toStdWString()) {
@@ -676,7 +677,7 @@ void NewThemeDlg::accept()
         const std::shared_ptr<Themings> themings = ActiveThemings();
         if (themings && !themings->ensureUniqueName(proposed)) {
             const QString variant = QString::fromStdWString(proposed);
-            const int answer = QMessageBox::information(
+            const int answer = zyl::DialogRunner::Information(
                 this, tr("Theme properties"),
                 tr("Do you want to rename \"%1\" to \"%2\"?<br>                      There is already a theme with "
                    "the same name.")

@@ -1,4 +1,5 @@
 #include "Widgets/Theming/ThemingModel.h"
+#include "Utils/DialogRunner.h"
 
 #include "Model/DamagedModelFile.h"
 #include "Model/ModelCity.h"
@@ -153,7 +154,14 @@ void ThemingModel::setModel(const std::shared_ptr<ModelCity>& model)
     const QString path = ThemingModelSerializerDeserializer::filePath(*model);
     const ReadResult result = ReadOnThePool(model->Db(), path.toStdWString(), 0, tr("Loading themes..."));
     themings->addThemes(result.themes);
+    // A theme saved as switched on is computed and shown again.
+    bool shown = false;
+    for (const auto& theme : result.themes)
+        if (theme && theme->enabled())
+            shown = ComputeTheme(theme, tr("Updating theme")) || shown;
     appendThemeRows(result.themes);
+    if (shown)
+        RefreshHighlighting(-1);
     if (result.outcome == ReadResult::Outcome::Missing || result.whole())
         return;
     // The file is kept for the user; what was read becomes the model's file
@@ -235,7 +243,7 @@ bool ThemingModel::importThemes(const QString& fileName)
     // All or nothing: a file that did not read whole imports nothing.
     const QString problem = result.outcome == ReadResult::Outcome::Missing ? tr("it does not exist") : Problem(result);
     ZylApplication* app = ZylApplication::Instance();
-    QMessageBox::warning(app ? app->MainWindow() : nullptr, tr("Import Theme"),
+    zyl::DialogRunner::Warning(app ? app->MainWindow() : nullptr, tr("Import Theme"),
                          tr("File '%1'<br>is not a valid theme document.<br>No themes imported.").arg(fileName) +
                              QStringLiteral("<br>(%1)").arg(problem.toHtmlEscaped()),
                          QMessageBox::Ok);
@@ -383,7 +391,7 @@ bool ThemingModel::setData(const QModelIndex& index, const QVariant& value, int 
         value.toString() != index.data(Qt::DisplayRole).toString()) {
         const QString name = value.toString();
         if (StringUtils::Trim(name.toStdWString()).empty()) {
-            QMessageBox::warning(QApplication::activeWindow(), tr("Rename Theme"), tr("Theme name can't be empty."),
+            zyl::DialogRunner::Warning(QApplication::activeWindow(), tr("Rename Theme"), tr("Theme name can't be empty."),
                                  QMessageBox::Ok);
             return false;
         }
@@ -392,7 +400,7 @@ bool ThemingModel::setData(const QModelIndex& index, const QVariant& value, int 
         if (!themings || themings->ensureUniqueName(unique))
             return QStandardItemModel::setData(index, value, role);
         const QString variant = QString::fromStdWString(unique);
-        const int answer = QMessageBox::information(
+        const int answer = zyl::DialogRunner::Information(
             QApplication::activeWindow(), tr("Rename Theme"),
             tr("Do you want to rename \"%1\" to \"%2\"?<br>                      There is already a theme with the "
                "same name.")
@@ -424,7 +432,8 @@ bool ThemingModel::ComputeTheme(const std::shared_ptr<ThemingItem>& theme, const
     QFuture<bool> future = QtConcurrent::run([theme] {
         try {
             return theme->refresh();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            ZYL_LOG_WARN(L"The theme \"" << theme->name() << L"\" failed: " << A2W_SLOW(e.what()));
             return false;
         }
     });

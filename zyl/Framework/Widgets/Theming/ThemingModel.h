@@ -53,6 +53,8 @@ public:
     void exportThemes(const QModelIndexList& rows, const QString& fileName);
     // False when nothing was imported (the collection and rows as before).
     bool importThemes(const QString& fileName);
+    // The collection the model shows and saves (the active view's themes).
+    std::shared_ptr<Themings> themings() const { return m_themings.lock(); }
     void addTheme(const std::shared_ptr<ThemingItem>& theme);
     void removeTheme(uint id);
     void removeThemeByName(const QString& name);

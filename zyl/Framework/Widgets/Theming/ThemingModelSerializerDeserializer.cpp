@@ -203,7 +203,8 @@ bool ReadEntry(const xercesc::DOMElement* theme, ThemingConfig& config, int& typ
     config.colorPaletteType = paletteType;
     config.colorPalette = std::move(colors);
     config.distType = static_cast<ThemingDistributionType>(type);
-    config.enabled = false;
+    // A theme saved as switched on comes back on.
+    config.enabled = active == L"true" || active == L"1";
     return true;
 }
 

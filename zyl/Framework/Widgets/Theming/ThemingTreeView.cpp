@@ -1,4 +1,5 @@
 #include "Widgets/Theming/ThemingTreeView.h"
+#include "Utils/DialogRunner.h"
 
 #include "Utils/ColorConversion.h"
 #include "Widgets/Theming/ThemingDelegate.h"
@@ -117,7 +118,7 @@ void ThemingTreeView::onDoubleClicked(const QModelIndex& index)
     const QColor current = QColor::fromRgba(index.data(ThemingModel::BucketFirstColorRole).toUInt());
     QColorDialog dialog(current, this);
     dialog.setOption(QColorDialog::ShowAlphaChannel);
-    if (dialog.exec() != QDialog::Accepted)
+    if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
         return;
     source->setData(proxy->mapToSource(index),
         QVariant::fromValue<uint>(ColorConversion::QColor2ARGB(dialog.selectedColor())),

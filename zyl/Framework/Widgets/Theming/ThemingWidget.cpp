@@ -1,4 +1,5 @@
 #include "Widgets/Theming/ThemingWidget.h"
+#include "Utils/DialogRunner.h"
 
 #include "Model/ModelCity.h"
 #include "Utils/FileExtensionRegistry.h"
@@ -282,7 +283,7 @@ void ThemingWidget::addNewTheme()
     if (!m_model)
         return;
     NewThemeDlg dialog(m_explorer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
         return;
     const std::shared_ptr<ThemingItem> theme = dialog.createTheme();
     if (!theme)
@@ -313,7 +314,7 @@ void ThemingWidget::editTheme()
     item->getConfig(before);
     if (item->bucketNumInvalid()) {
         if (before.numBuckets != 0) {
-            const int answer = QMessageBox::warning(
+            const int answer = zyl::DialogRunner::Warning(
                 this, tr("Edit Theme"),
                 tr("This theme was defined with a larger range than currently exists.<br>                         "
                    "                      Editing the theme will reduce the range to match existing data.<br>     "
@@ -327,7 +328,7 @@ void ThemingWidget::editTheme()
                                "Would you like to remove this theme?"),
                             QMessageBox::Ok | QMessageBox::Cancel, this);
             box.button(QMessageBox::Ok)->setText(tr("Remove"));
-            if (box.exec() == QMessageBox::Ok)
+            if (zyl::DialogRunner::Exec(box) == QMessageBox::Ok)
                 deleteTheme();
             return;
         }
@@ -338,7 +339,7 @@ void ThemingWidget::editTheme()
         ZYL_LOG_DEBUG(L"could not init theme editor from given theme cfg (name: " << before.themeName << L")");
         return;
     }
-    if (dialog.exec() != QDialog::Accepted)
+    if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
         return;
     ThemingConfig after;
     dialog.getConfig(after);
@@ -407,7 +408,7 @@ void ThemingWidget::deleteTheme()
     for (const QModelIndex& index : themes)
         ids.append(static_cast<uint>(index.data(ThemingModel::ThemeIdRole).toLongLong()));
     const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, tr("Delete Themes"), tr("Are you sure you want to delete the selected theme(s)?"),
+        zyl::DialogRunner::Question(this, tr("Delete Themes"), tr("Are you sure you want to delete the selected theme(s)?"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (answer != QMessageBox::Yes || !m_model)
         return;
@@ -490,7 +491,7 @@ void ThemingWidget::exportThemes()
     const QString xml = FileExtensionRegistry::QtNameFilter(FileExtensionRegistry::Xml);
     const QString all = FileExtensionRegistry::QtNameFilter(FileExtensionRegistry::All);
     QString selected = xml;
-    QString file = QFileDialog::getSaveFileName(this, tr("Export selected themes"), start,
+    QString file = zyl::DialogRunner::SaveFileName(this, tr("Export selected themes"), start,
                                                 xml + QStringLiteral(";;") + all, &selected);
     if (file.isEmpty() || !m_model)
         return;
@@ -507,7 +508,7 @@ void ThemingWidget::importThemes()
     if (!m_model)
         return;
     ZylApplication* app = ZylApplication::Instance();
-    const QString file = QFileDialog::getOpenFileName(
+    const QString file = zyl::DialogRunner::OpenFileName(
         this, tr("Import Themes"), app ? app->GetUserDataPath() : QString(), tr("Xml Files (*.xml);;All Files (*.*)"));
     if (!file.isEmpty() && m_model)
         m_model->importThemes(file);

@@ -1,7 +1,6 @@
 #include "Widgets/Video/VideoDialogRunner.h"
 
-#include "Log.h"
-#include "ZylApplication.h"
+#include "Utils/DialogRunner.h"
 
 #include <QDialog>
 
@@ -31,12 +30,8 @@ int VideoDialogRunner::Exec(QDialog& dialog)
 {
     if (const Runner& runner = Installed())
         return runner(dialog);
-    ZylApplication* app = ZylApplication::Instance();
-    if (app && !app->IsUseDialogsEnabled()) {
-        ZYL_LOG_INFO(L"Dialog not shown (dialogs are off): " << dialog.windowTitle().toStdWString());
-        return QDialog::Rejected;
-    }
-    return dialog.exec();
+    // The framework's own runner: announced, and answered without a user.
+    return DialogRunner::Exec(dialog);
 }
 
 } // namespace zyl

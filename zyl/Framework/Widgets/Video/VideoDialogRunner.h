@@ -12,8 +12,8 @@ namespace zyl {
 // encoder's settings, the file chooser, the replace question and the
 // outcome boxes): through the program's dialog runner once the program has
 // installed it (its main window's, which scripts and tests can answer),
-// else as they are, unless the application's dialogs are off: then a
-// dialog is not shown and counts as cancelled.
+// else through the framework's DialogRunner (announced; without a user a
+// dialog gets its default answer).
 //
 // GUI thread only.
 class PVFRAMEWORK_EXPORT VideoDialogRunner {

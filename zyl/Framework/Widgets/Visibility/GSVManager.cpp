@@ -1,4 +1,5 @@
 #include "Widgets/Visibility/GSVManager.h"
+#include "Utils/DialogRunner.h"
 
 #include "Widgets/Visibility/GSVModel.h"
 #include "Widgets/Visibility/GSVTreeView.h"
@@ -140,7 +141,7 @@ QSize GSVManager::sizeHint() const
 void GSVManager::accept()
 {
     if (m_model && m_model->isDirty() && !m_model->commit(true)) {
-        QMessageBox::warning(this, tr("Internal Error"),
+        zyl::DialogRunner::Warning(this, tr("Internal Error"),
                              tr("There occured an error while applying the made changes.\n(See the current log for "
                                 "details)."),
                              QMessageBox::Ok, QMessageBox::NoButton);

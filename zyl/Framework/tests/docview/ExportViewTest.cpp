@@ -18,6 +18,7 @@
 #include "Tools/ToolManager.h"
 #include "Utils/CRSHelper.h"
 #include "Widgets/DataExport/ExtentRectTool.h"
+#include "Utils/DialogRunner.h"
 #include "Widgets/DataExport/YbxExportExtent.h"
 #include "Widgets/Video/VideoExportController.h"
 #include "YBXExportConfig.h"
@@ -502,10 +503,35 @@ std::map<QWidget*, bool> EnabledStates()
     return states;
 }
 
+// Reads the region picker's refusals as the user does: each box that says
+// why a region is refused ("Define a Region") is closed with its OK.
+struct RefusalsRead {
+    RefusalsRead()
+    {
+        connection = QObject::connect(zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened,
+                                      [this](QObject* opened) {
+                                          auto* box = qobject_cast<QMessageBox*>(opened);
+                                          if (!box || box->windowTitle() != QStringLiteral("Define a Region"))
+                                              return;
+                                          ++count;
+                                          box->button(QMessageBox::Ok)->click();
+                                      });
+    }
+    ~RefusalsRead() { QObject::disconnect(connection); }
+    RefusalsRead(const RefusalsRead&) = delete;
+    RefusalsRead& operator=(const RefusalsRead&) = delete;
+
+    int count = 0;
+    QMetaObject::Connection connection;
+};
+
 } // namespace
 
 TEST_F(VideoExportView, TheRegionPickerGivesTheDraggedRectangleAndEscapeNothing)
 {
+    // The test drags the region as the user: the picker waits for it.
+    const zyl::DialogRunner::Answerer user;
+    const RefusalsRead refusals;
     view->ResetViewPoint();
     ASSERT_TRUE(fwait([&] { return view->framesPainted() >= 20; }, 30000));
     // A button beside the view's widgets, which the exclusive view disables.
@@ -576,6 +602,7 @@ TEST_F(VideoExportView, TheRegionPickerGivesTheDraggedRectangleAndEscapeNothing)
         EXPECT_TRUE(log.contains("No region is defined yet")) << "no message";
         EXPECT_EQ(EnabledStates(), before);
     }
+    EXPECT_EQ(refusals.count, 1) << "the refusal is told in a box";
 }
 
 // A rectangle dragged and finished with a double click, as a user does it:
@@ -584,6 +611,9 @@ TEST_F(VideoExportView, TheRegionPickerGivesTheDraggedRectangleAndEscapeNothing)
 // is its hint.
 TEST_F(VideoExportView, ADoubleClickFinishesTheRectangleAndATinyOneIsRefused)
 {
+    // The test drags the region as the user, and reads the refusals.
+    const zyl::DialogRunner::Answerer user;
+    const RefusalsRead refusals;
     view->ResetViewPoint();
     ASSERT_TRUE(fwait([&] { return view->framesPainted() >= 20; }, 30000));
     const QPoint from(view->width() / 4, view->height() * 3 / 4);
@@ -620,11 +650,13 @@ TEST_F(VideoExportView, ADoubleClickFinishesTheRectangleAndATinyOneIsRefused)
         // picks while finer tiles arrive; a rectangle the clicks replaced
         // would be off by the whole drag, hundreds of metres.
         const zyl::BBox<2, double> box = picker.extent();
-        constexpr double kSettle = 0.5;
-        EXPECT_NEAR(box.min.x, std::min(a.database.x, b.database.x), kSettle);
-        EXPECT_NEAR(box.max.x, std::max(a.database.x, b.database.x), kSettle);
-        EXPECT_NEAR(box.min.y, std::min(a.database.y, b.database.y), kSettle);
-        EXPECT_NEAR(box.max.y, std::max(a.database.y, b.database.y), kSettle);
+        // The corners are picked from the depth of a later frame than a
+        // and b: at 500 km from the origin a single-precision step is 3 cm.
+        constexpr double picked = 0.05;
+        EXPECT_NEAR(box.min.x, std::min(a.database.x, b.database.x), picked);
+        EXPECT_NEAR(box.max.x, std::max(a.database.x, b.database.x), picked);
+        EXPECT_NEAR(box.min.y, std::min(a.database.y, b.database.y), picked);
+        EXPECT_NEAR(box.max.y, std::max(a.database.y, b.database.y), picked);
         EXPECT_TRUE(view->toolTip().isEmpty()) << "the hint outlives the picking";
     }
     {
@@ -659,6 +691,7 @@ TEST_F(VideoExportView, ADoubleClickFinishesTheRectangleAndATinyOneIsRefused)
         EXPECT_TRUE(pending);
         EXPECT_TRUE(log.contains("is too small: each side must be at least 1 m"));
     }
+    EXPECT_EQ(refusals.count, 2) << "each refusal is told in a box";
 }
 
 // Record on the strip with an empty story tells why nothing happens.
@@ -759,6 +792,8 @@ TEST_F(VideoExportView, ARefusedCloseOfTheMainWindowLeavesThePickingAsItWas)
     beside.show();
     RefuseClose refuse;
     window->installEventFilter(&refuse);
+    // The test presses Escape as the user: the picker waits for it.
+    const zyl::DialogRunner::Answerer user;
     zyl::YbxExportExtent picker;
     bool stillPicking = false;
     QTimer::singleShot(50, [&] { EXPECT_FALSE(window->close()); });

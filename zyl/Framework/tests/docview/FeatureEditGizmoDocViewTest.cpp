@@ -7,6 +7,7 @@
 // inserts and Shift-click removes a vertex; a refused insert or removal
 // writes nothing.
 
+#include "Utils/DialogRunner.h"
 #include "DocViewTestApp.h"
 
 #include "Commands/CommandManager.h"
@@ -256,6 +257,8 @@ protected:
     // A click with modifiers; modal message boxes are answered and counted.
     int click(const QPointF& at, Qt::KeyboardModifiers modifiers)
     {
+        // The closer below plays the user: a box waits for it.
+        const zyl::DialogRunner::Answerer user;
         int boxes = 0;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {

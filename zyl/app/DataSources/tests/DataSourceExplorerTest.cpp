@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DataSourceTestSupport.h"
+#include "Utils/DialogRunner.h"
 
 #include "CityDatabase.h"
 #include "DataImportConfig.h"
@@ -954,6 +955,8 @@ TEST_F(DataSourceExplorerTest, TheAddingAndChoosingPartsDraw)
     ASSERT_NE(app, nullptr);
     const bool dialogs = app->IsUseDialogsEnabled();
     app->SetUseDialogsEnabled(true);
+    // The test answers the list in its own time.
+    const zyl::DialogRunner::Answerer user;
     bool pictured = false;
     QTimer::singleShot(300, [&] {
         QWidget* list = QApplication::activeModalWidget();

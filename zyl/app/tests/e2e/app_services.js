@@ -30,10 +30,10 @@ config.Extent = template.Extent;
 check("no active document at first", app.ActiveDocument() == null);
 var doc = app.NewDocument(config, out + "/scripted");
 check("the document is made", doc != null);
-// The framework makes the model file, named after the model, in the folder
-// the path names.
-check("the model file is in the folder", doc != null && doc.Uri == out + "/scripted.sqlite/Scripted.sqlite" &&
-      file.FileExists(doc.Uri));
+// A folder path gets the model inside it, named after the model (and no
+// folder named like a model file).
+check("the model file is in the folder", doc != null && doc.Uri == out + "/scripted/Scripted.sqlite" &&
+      file.FileExists(doc.Uri) && !file.FolderExists(out + "/scripted.sqlite"));
 check("one document", app.DocumentCount() == 1);
 check("found by name, not by path", app.IndexOfDocument(doc.Name) == 0 && app.IndexOfDocument(doc.Uri) == -1);
 check("it is the active one", app.ActiveDocument() != null && app.ActiveDocument().Uri == doc.Uri);
@@ -110,6 +110,13 @@ reel.RecordUncompressedSequence(0, out + "/v.avi", 10, 64, 48);
 check("the video is written", file.FileExists(out + "/v.avi") && file.FileSize(out + "/v.avi") > 0);
 // Two half-second shots at 10 frames a second: frames 0 to 9, at 0 to 0.9 s.
 file.WriteFile(out + "/frames.txt", "10\n");
+// A recording that fails is an error naming the file.
+check("a video into a missing folder is refused, naming it",
+      caught(function() { reel.RecordUncompressedSequence(0, out + "/no such/w.avi", 10, 64, 48); }) ==
+      "Error: Failed to record the video " + out + "/no such/w.avi: the folder " + out + "/no such does not exist");
+check("a video that cannot be made is refused, naming it",
+      caught(function() { reel.RecordUncompressedSequence(0, out + "/w.avi", 5000, 64, 48); })
+          .indexOf("Error: Failed to record the video " + out + "/w.avi (64 x 48 at 5000 frames per second)") == 0);
 
 // Closing: a kept script document then says its document is gone.
 check("every document closes", app.CloseAllDocuments());

@@ -1,8 +1,8 @@
 // e2e-then: E2ECITY
-// e2e-check: test "$(sqlite3 OUT/edits.sqlite/Edits.sqlite 'SELECT count(*) FROM Buildings')" = "$(cat OUT/left.txt)"
-// e2e-check: test "$(sqlite3 OUT/edits.sqlite/Edits.sqlite "SELECT count(*) FROM Buildings WHERE FeatId = $(cat OUT/deleted.txt)")" = 0
-// e2e-check: test "$(sqlite3 OUT/edits.sqlite/Edits.sqlite "SELECT count(*) FROM pragma_table_info('Trees') WHERE name IN ('ModelScaleX', 'ModelScaleY', 'ModelScaleZ', 'ModelRotateZ')")" = 4
-// e2e-check: test "$(sqlite3 OUT/edits.sqlite/Edits.sqlite 'SELECT Sketch FROM City')" = 2D
+// e2e-check: test "$(sqlite3 OUT/edits/Edits.sqlite 'SELECT count(*) FROM Buildings')" = "$(cat OUT/left.txt)"
+// e2e-check: test "$(sqlite3 OUT/edits/Edits.sqlite "SELECT count(*) FROM Buildings WHERE FeatId = $(cat OUT/deleted.txt)")" = 0
+// e2e-check: test "$(sqlite3 OUT/edits/Edits.sqlite "SELECT count(*) FROM pragma_table_info('Trees') WHERE name IN ('ModelScaleX', 'ModelScaleY', 'ModelScaleZ', 'ModelRotateZ')")" = 4
+// e2e-check: test "$(sqlite3 OUT/edits/Edits.sqlite 'SELECT Sketch FROM City')" = 2D
 // A user deletes a building of a new model with Edit > Delete, takes it
 // back with Edit > Undo and deletes it again with Edit > Redo: the menu
 // names what each undoes and redoes, and the model file holds what the

@@ -1,10 +1,12 @@
 // e2e-then: -script E2EDIR/groups/second_group.js OUT
 // e2e-expect-error: first group stops here
 // e2e-never-printed: SECOND GROUP RAN
+// e2e-status: 4
+// e2e-stderr: failing_group.js:19: Error: first group stops here
 // A command-line group that ends in an uncaught exception stops the groups
-// after it (the second group's marker is never printed) and its text goes
-// to standard error; the start-up goes on and the run ends by the exit
-// asked for before the exception.
+// after it (the second group's marker is never printed) and its file, line
+// and text go to standard error; the run ends with the status of a failed
+// script, although the script asked for an exit before the exception.
 var passed = 0, failed = 0;
 function check(what, ok) {
     if (ok) { passed++; } else { failed++; print("FAILED: " + what); }

@@ -31,6 +31,10 @@ function clickButton(box, text) {
 // Each modal dialog announces itself once its loop runs; the script then
 // plays the user's part.
 win.DialogOpened.connect(function(dialog) {
+    // A question inside a dialog (replace the model?) is left to the
+    // runner: nobody answers it, and it gets its default answer.
+    if (String(dialog).indexOf("QMessageBox") == 0)
+        return;
     seen.push(dialog.objectName);
     try {
         playUser(dialog);

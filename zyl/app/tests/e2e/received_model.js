@@ -10,8 +10,8 @@
 // e2e-check: cd OUT/hostile/city.files && test -L Reelcast.xml.damaged && test -p Thematics.xml.damaged
 // e2e-check: cd OUT/hostile/city.files && for f in Reelcast.xml ModelExplorer.xml Thumbnail.png; do test -f $f && test ! -L $f || exit 1; done
 // e2e-check: test "$(head -c 4 OUT/hostile/city.files/Thumbnail.png | tail -c 3)" = PNG
-// e2e-check: log=$(find OUT/../data -name plenvia.log) && test "$(grep -c 'INFO  Damaged Model File: ' "$log")" = 2
-// e2e-check: log=$(find OUT/../data -name plenvia.log) && told=$(awk '/^[0-9]{4}-/ { m = /INFO  Damaged Model File: / } m' "$log") && test "$(grep -c 'The file "Thematics.xml" of this model' <<<"$told")" = 2 && test "$(grep -c 'The file "ModelExplorer.xml" of this model' <<<"$told")" = 1 && test "$(grep -c 'The file "Reelcast.xml" of this model' <<<"$told")" = 2
+// e2e-check: log=$(find OUT/../data -name plenvia.log) && test "$(grep -c 'INFO  Dialog not answered (no user): "Damaged Model File" ' "$log")" = 2
+// e2e-check: log=$(find OUT/../data -name plenvia.log) && told=$(awk '/^[0-9]{4}-/ { m = /INFO  Dialog not answered \(no user\): "Damaged Model File" / } m' "$log") && test "$(grep -c 'The file "Thematics.xml" of this model' <<<"$told")" = 2 && test "$(grep -c 'The file "ModelExplorer.xml" of this model' <<<"$told")" = 1 && test "$(grep -c 'The file "Reelcast.xml" of this model' <<<"$told")" = 2
 // e2e-check: log=$(find OUT/../data -name plenvia.log) && grep -q 'CityModelSchema.pvschema: it is a FIFO, not a regular file' "$log"
 // e2e-check: log=$(find OUT/../data -name plenvia.log) && test "$(grep -c 'City model database: no schema information' "$log")" = 1
 // e2e-check: log=$(find OUT/../data -name plenvia.log) && told=$(awk '/^[0-9]{4}-/ { m = /INFO  Damaged Model File: / } m' "$log") && test "$(grep -c 'The file "CityModelSchema.pvschema" of this model' <<<"$told")" = 1

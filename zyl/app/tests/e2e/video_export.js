@@ -20,17 +20,8 @@ check("the model opens", application.openModel(args[1]));
 var e = app.ActiveModel.Extent;
 var cx = (e.Min.X + e.Max.X) / 2, cy = (e.Min.Y + e.Max.Y) / 2;
 
-function shot(name, x, y, z) {
-    function p(tag, px, py, pz) { return '<' + tag + ' x="' + px + '" y="' + py + '" z="' + pz + '"/>'; }
-    return '<shot name="' + name + '" type="9" duration="0.5" targetcamerapos="0" inoutdistance="0" lookatcoi="0"' +
-        ' waitingtime="0" speedControl="0" speed="0" viewtransition="0"><camera>' +
-        p("eye", x, y, z) + p("center", cx, cy, 0) + p("up", 0, 0, 1) +
-        '</camera><leftright angle="0" distance="0"/><updown angle="0" distance="0"/>' +
-        '<transition type="2" duration="0"/></shot>';
-}
-file.WriteFile(out + "/tour.xml", '<?xml version="1.0"?>\n<reelcast><storyboard><story name="E2E">' +
-    '<sequence name="Tour" type="0">' + shot("A", cx, cy - 400, 300) + shot("B", cx + 300, cy - 300, 200) +
-    '</sequence></story></storyboard></reelcast>\n');
+include("lib/storyboard.js");
+writeStoryboardSequence(out + "/tour.xml", "Tour", [cx, cy], [[cx, cy - 400, 300], [cx + 300, cy - 300, 200]]);
 var reel = app.Reelcast;
 check("the storyboard loads", reel.LoadSequence(out + "/tour.xml", true));
 

@@ -1,4 +1,5 @@
 #include "Tools/DrawTools/Gizmos/FeatureEditGizmo.h"
+#include "Utils/DialogRunner.h"
 
 #include "Commands/FeatureEditCommand.h"
 
@@ -523,7 +524,7 @@ bool FeatureEditGizmo::OnMouseButtonDown(const MouseEvent& event)
             Rebuild();
         } else {
             m_refused = true;
-            QMessageBox::warning(nullptr, QCoreApplication::translate("FeatureEditGizmo", "Warning"),
+            zyl::DialogRunner::Warning(nullptr, QCoreApplication::translate("FeatureEditGizmo", "Warning"),
                                  insert ? QCoreApplication::translate("FeatureEditGizmo", "Cannot add vertex to the given geometry")
                                         : QCoreApplication::translate("FeatureEditGizmo", "Cannot remove vertex from the given geometry"),
                                  QMessageBox::Ok);

@@ -5,6 +5,7 @@
 // their log lines, the unique-name question of accept, and the theme and
 // configuration the dialog gives back.
 
+#include "Utils/DialogRunner.h"
 #include "ThemingTestSupport.h"
 
 #include "LogCapture.h"
@@ -385,28 +386,27 @@ TEST_F(NewThemeDlgTest, AcceptRefusesAnEmptyNameAndOffersAUniqueOne)
     EXPECT_EQ(edit.result(), QDialog::Accepted);
 }
 
-// Answers the colour table dialog once it shows, whatever modal windows
-// (the progress window of the computation) come before it.
+// Answers the colour table dialog once the dialog runner announces it,
+// whatever modal windows (the progress window of the computation) come
+// before it.
 class ColourTableAnswer {
 public:
     explicit ColourTableAnswer(std::function<void(zyl::UserColorTableDlg&)> answer)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<zyl::UserColorTableDlg*>(widget);
-                if (dialog && dialog->isVisible() && !m_answered) {
-                    m_answered = true;
-                    answer(*dialog);
-                    return;
-                }
-            }
-        });
-        m_timer.start(10);
+        m_connection = QObject::connect(zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened,
+                                        [this, answer](QObject* opened) {
+                                            auto* dialog = qobject_cast<zyl::UserColorTableDlg*>(opened);
+                                            if (!dialog || m_answered)
+                                                return;
+                                            m_answered = true;
+                                            answer(*dialog);
+                                        });
     }
+    ~ColourTableAnswer() { QObject::disconnect(m_connection); }
     bool answered() const { return m_answered; }
 
 private:
-    QTimer m_timer;
+    QMetaObject::Connection m_connection;
     bool m_answered = false;
 };
 

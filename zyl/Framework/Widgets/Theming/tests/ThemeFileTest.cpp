@@ -111,6 +111,10 @@ TEST_F(ThemeFileTest, WrittenThemesReadBackWithPrioritiesByPosition)
     ThemePtr c = make(L"Streets", L"Transportation", L"Name", 2, zyl::ColorUtil::HSV_CW, 2,
                       zyl::ThemingDistributionType::Individual);
     ASSERT_TRUE(a && b && c);
+    // One theme is switched on, the others off: each is saved, and comes
+    // back, so.
+    a->setEnabled(false);
+    c->setEnabled(false);
     for (const ThemePtr& t : {a, b, c})
         themings->addTheme(t);
     // A subset theme keeps its subset.
@@ -137,7 +141,8 @@ TEST_F(ThemeFileTest, WrittenThemesReadBackWithPrioritiesByPosition)
     EXPECT_TRUE(text.contains(QStringLiteral("<StartColor>4278195230</StartColor>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("idpath=\"/3/1\""))) << text.toStdString();
 
-    // Loading: priorities are the written positions, every theme disabled.
+    // Loading: priorities are the written positions, each theme switched on
+    // or off as it was saved.
     auto loaded = std::make_shared<zyl::Themings>();
     Gather sink;
     int skipped = -1;
@@ -158,7 +163,8 @@ TEST_F(ThemeFileTest, WrittenThemesReadBackWithPrioritiesByPosition)
         EXPECT_EQ(after.colorPaletteType, before.colorPaletteType);
         EXPECT_EQ(after.transparencyPercent, before.transparencyPercent);
         EXPECT_EQ(after.priority, i + 1);
-        EXPECT_FALSE(after.enabled);
+        EXPECT_EQ(after.enabled, order.items[i]->enabled());
+        EXPECT_EQ(text.count(QStringLiteral("active=\"true\"")), 1) << text.toStdString();
         ASSERT_EQ(after.colorPalette.size(), before.colorPalette.size());
         // A user palette comes back whole; a progression from its ends.
         EXPECT_EQ(after.colorPalette.front(), before.colorPalette.front());

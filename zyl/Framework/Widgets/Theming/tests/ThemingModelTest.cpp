@@ -399,9 +399,15 @@ TEST_F(ThemingModelTest, SavedThemesAreLoadedWhenTheModelIsOpenedAgain)
         const QModelIndex index = themes->index(row, 0);
         EXPECT_EQ(index.data().toString(), QString::fromUtf8(names[row]));
         EXPECT_EQ(index.data(ThemingModel::ThemePriorityRole).toUInt(), static_cast<uint>(row + 1));
-        // Loaded themes start switched off and are not computed.
-        EXPECT_EQ(index.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
-        EXPECT_EQ(themes->rowCount(index), 0);
+        // A theme saved as switched on comes back on and computed (its
+        // buckets listed); one saved as off stays off and is not computed.
+        if (row == 0) {
+            EXPECT_EQ(index.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+            EXPECT_GT(themes->rowCount(index), 0);
+        } else {
+            EXPECT_EQ(index.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+            EXPECT_EQ(themes->rowCount(index), 0);
+        }
     }
 }
 

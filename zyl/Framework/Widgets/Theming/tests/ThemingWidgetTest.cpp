@@ -525,8 +525,9 @@ TEST_F(ThemingWidgetTest, ResetThemingsSavesAndReadsTheThemesBack)
     EXPECT_EQ(cache->valueCount(db, a->classID(), column), 0u);
     EXPECT_EQ(rowNames(), (QStringList{"A", "B"}));
     EXPECT_EQ(comboTexts(viewCombo()), (QStringList{"View All", "Buildings"}));
-    // Read back from the file: switched off.
-    EXPECT_EQ(proxy()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    // Read back from the file as they were: A on, B off.
+    EXPECT_EQ(proxy()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(proxy()->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
 }
 
 // The panel and the dialog as the user sees them; with

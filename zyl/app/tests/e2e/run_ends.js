@@ -1,0 +1,19 @@
+// e2e-timeout: 60
+// e2e-never-printed: STILL RUNNING AFTER THE LAST GROUP
+// e2e-check: PROGRAM --help > OUT/help.txt && grep -q "^Exit statuses:" OUT/help.txt && grep -qE "^  4 +a script failed" OUT/help.txt && grep -q "app.StayOpen()" OUT/help.txt
+// e2e-check: PROGRAM --no-such-option 2> OUT/usage.txt; test $? -eq 64 && grep -q "^usage: plenvia" OUT/usage.txt
+// A user's job runs a script that does its work and returns without calling
+// app.Exit(): the run ends by itself with status 0 once the last group has
+// run, and the application's idle ticks never reach the script's handler.
+// "plenvia --help" prints the usage with the exit statuses on standard
+// output and ends with 0; a wrong option ends with the usage and status 64.
+var passed = 0, failed = 0;
+function check(what, ok) {
+    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
+}
+check("args holds the output folder", args.length == 1);
+check("app offers StayOpen and Exit with a status", typeof app.StayOpen == "function" && typeof app.Exit == "function");
+application.Idle.connect(function() { print("STILL RUNNING AFTER THE LAST GROUP"); });
+print(passed + " passed, " + failed + " failed");
+if (failed == 0)
+    print("E2E PASS");

@@ -1,0 +1,38 @@
+// e2e-timeout: 60
+// A job waits with app.Sleep: the wait lasts as long as asked, events are
+// handled meanwhile (the application's idle ticks reach the script), and
+// the process sleeps instead of spinning: the kernel's count of its
+// processor time grows by far less than the wait.
+var passed = 0, failed = 0;
+function check(what, ok) {
+    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
+}
+// Processor seconds of the process so far (user and system time of
+// /proc/self/stat, in ticks of 1/100 s).
+function cpuSeconds() {
+    var stat = file.ReadFile("/proc/self/stat");
+    var fields = stat.substring(stat.lastIndexOf(")") + 2).split(" ");
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    return (Number(fields[11]) + Number(fields[12])) / 100;
+}
+var ticks = 0;
+application.Idle.connect(function() { ticks++; });
+app.Sleep(0.5); // the start's own work settles first
+var before = cpuSeconds();
+var started = new Date().getTime();
+app.Sleep(3);
+var waited = (new Date().getTime() - started) / 1000;
+var used = cpuSeconds() - before;
+print("Sleep(3) waited " + waited + " s and used " + used + " s of processor time; " + ticks + " idle ticks");
+check("the wait lasts as asked", waited >= 2.95 && waited < 4);
+check("events are handled meanwhile", ticks >= 8);
+check("the wait does not spin", used < 0.6);
+check("a wait of nothing returns at once", (function() {
+    var t = new Date().getTime();
+    app.Sleep(0);
+    app.Sleep(-1);
+    return new Date().getTime() - t < 100;
+})());
+print(passed + " passed, " + failed + " failed");
+if (failed == 0)
+    print("E2E PASS");

@@ -1,0 +1,24 @@
+// e2e-timeout: 60
+// e2e-then: -script print("LAST GROUP RAN")
+// A script asks the run to stay open after the last group: the run goes on,
+// the handlers it connected keep working (the application's idle ticks
+// reach it well after the last group), and it ends when the script calls
+// app.Exit() from there. Dialogs wait for the user again once the groups
+// are done.
+var passed = 0, failed = 0;
+function check(what, ok) {
+    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
+}
+check("dialogs are off while the groups run", application.useDialogsEnabled === false);
+app.StayOpen();
+var ticks = 0;
+application.Idle.connect(function() {
+    ++ticks;
+    if (ticks < 4)
+        return;
+    check("dialogs wait for the user after the groups", application.useDialogsEnabled === true);
+    print(passed + " passed, " + failed + " failed");
+    if (failed == 0)
+        print("E2E PASS");
+    app.Exit();
+});
