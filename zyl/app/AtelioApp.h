@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PanelRegistry.h"
 #include "ZylApplication.h"
 
 #include <QMessageBox>
@@ -57,6 +58,9 @@ public:
     static AtelioApp* Instance();
 
     bool Initialize() override;
+    // The dock panels of the main windows; Initialize registers the
+    // program's (ProgramPanels.h). Tests replace entries here.
+    PanelRegistry& Panels() { return m_panels; }
     QString GetName() const override;
     QString GetVersion() const override;
     int GetVersionYear() const override;
@@ -157,6 +161,7 @@ private:
     QScriptEngineDebugger* m_debugger = nullptr;
     ViewOptions m_viewOptions;
     QString m_viewError;
+    PanelRegistry m_panels;
 };
 
 } // namespace plenvia
