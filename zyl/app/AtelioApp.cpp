@@ -17,21 +17,17 @@
 #include "JsToolTip.h"
 #include "Log.h"
 #include "ProgramDialogs.h"
+#include "ProgramPanels.h"
 #include "QvlmrDarkStyle.h"
-#include "Proposals/ProposalDialog.h"
 #include "ServicePlugin.h"
 #include "StringConvert.h"
 #include "Stylization/StyleModel.h"
-#include "Utils/SmartCityUIWrapper.h"
 #include "StyleRulesWidget.h"
 #include "Tools/DrawTools/Gizmos/FeatureEditGizmo.h"
-#include "Widgets/CityObjectPropertyWidget.h"
 #include "Widgets/SaveAsCityDialog.h"
 #include "Widgets/ScreenShotDialog.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
-#include "Widgets/ModelExplorerTree/ModelExplorerTreeWidget.h"
 #include "Widgets/Theming/ThemingModel.h"
-#include "Widgets/Theming/ThemingWidget.h"
 #include "Widgets/Visibility/GSVModel.h"
 #include "ZylDocument.h"
 #include "ZylView.h"
@@ -56,58 +52,6 @@
 #endif
 
 namespace plenvia {
-
-namespace {
-
-// The model explorer's dock: the model explorer panel over the active
-// document's explorer; it follows the active document.
-QWidget* MakeModelExplorerPanel(AtelioMainWindow&, QWidget* dock)
-{
-    auto* panel = new zyl::ModelExplorerTreeWidget(dock);
-    const auto bind = [panel](zyl::ZylDocument* document) {
-        // The document keeps its explorer; the panel only shows it.
-        const auto explorer =
-            document ? std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->GetModelExplorerModel()) : nullptr;
-        panel->setModel(explorer.get());
-    };
-    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-    QObject::connect(app, &zyl::ZylApplication::DocumentActivated, panel, bind);
-    bind(app->ActiveDocument());
-    return panel;
-}
-
-// The proposals dock: the panel follows the active document itself; the
-// window hears of the proposal that became current and of the style
-// catalogues a version change touched.
-QWidget* MakeProposalsPanel(AtelioMainWindow& window, QWidget* dock)
-{
-    auto* panel = new zyl::ProposalDialog(dock);
-    QObject::connect(panel, &zyl::ProposalDialog::ProposalChanged, &window, &AtelioMainWindow::UpdateProposal);
-    QObject::connect(panel, &zyl::ProposalDialog::StyleCatalogsChanged, &window,
-                     &AtelioMainWindow::UpdateStylePreviews);
-    return panel;
-}
-
-// The themes dock: the theming panel over the active document's model
-// explorer and themes, bound again on every activation.
-QWidget* MakeThemesPanel(AtelioMainWindow&, QWidget* dock)
-{
-    auto* panel = new zyl::ThemingWidget(dock);
-    const auto bind = [panel](zyl::ZylDocument* document) {
-        if (!document)
-            return;
-        const auto explorer = std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->GetModelExplorerModel());
-        const auto themes = std::dynamic_pointer_cast<zyl::ThemingModel>(document->GetThemingModel());
-        panel->setModelExplorerModel(explorer.get());
-        panel->setThemingModel(themes.get());
-    };
-    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-    QObject::connect(app, &zyl::ZylApplication::DocumentActivated, panel, bind);
-    bind(app->ActiveDocument());
-    return panel;
-}
-
-} // namespace
 
 AtelioApp::AtelioApp(int& argc, char** argv) : zyl::ZylApplication(argc, argv)
 {
@@ -157,43 +101,13 @@ bool AtelioApp::Initialize()
     zyl::ScreenShotDialog::InstallAsThumbnailCreator();
     // The edit tool edits the vertices of a single selected feature.
     zyl::FeatureEditGizmo::Install();
-    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::ModelExplorer))
-        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::ModelExplorer, MakeModelExplorerPanel);
-    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::Proposals))
-        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::Proposals, MakeProposalsPanel);
-    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::Themes))
-        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::Themes, MakeThemesPanel);
-    // The properties of the selection and the style palette (the content
-    // browser over the active document's styles) follow the active
-    // document themselves.
-    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::Properties))
-        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::Properties,
-                                          [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
-                                              return new zyl::CityObjectPropertyWidget(dock);
-                                          });
-    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::StylePalette))
-        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::StylePalette,
-                                          [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
-                                              return new zyl::ContentBrowser(dock);
-                                          });
-    // The style rules of the active document, from the city-styles library.
-    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::StyleRules))
-        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::StyleRules,
-                                          [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
-                                              zyl::SmartCityUIWrapper* styles = zyl::SmartCityUIWrapper::Instance();
-                                              return styles ? styles->createStyleRulesWidget(dock) : nullptr;
-                                          });
+    RegisterProgramPanels(m_panels);
     if (!SmartCityUI::StyleRulesWidget::dialogRunner)
         SmartCityUI::StyleRulesWidget::dialogRunner = [](QDialog& dialog) {
             return AtelioMainWindow::ExecProgramDialog(dialog);
         };
-    // The data sources dock follows the active document itself; files
-    // dropped on the window are selected in it, then configured.
-    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::DataSources))
-        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::DataSources,
-                                          [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
-                                              return new zyl::DataSourceExplorer(dock);
-                                          });
+    // Files dropped on the window are selected in the data sources panel,
+    // then configured.
     InstallDataSourceHooks();
     if (!ImportDnDHandler::reviewHook)
         ImportDnDHandler::reviewHook = [](AtelioMainWindow&, QWidget* panel, const std::set<int64_t>& ids) {

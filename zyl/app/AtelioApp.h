@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PanelRegistry.h"
 #include "ZylApplication.h"
 
 #include <QList>
@@ -64,6 +65,9 @@ public:
     static AtelioApp* Instance();
 
     bool Initialize() override;
+    // The dock panels of the main windows; Initialize registers the
+    // program's (ProgramPanels.h). Tests replace entries here.
+    PanelRegistry& Panels() { return m_panels; }
     QString GetName() const override;
     QString GetVersion() const override;
     int GetVersionYear() const override;
@@ -190,6 +194,7 @@ private:
     QList<QPair<vlmr::js::Engine*, QScriptEngineDebugger*>> m_keptEngines;
     ViewOptions m_viewOptions;
     QString m_viewError;
+    PanelRegistry m_panels;
 };
 
 } // namespace plenvia

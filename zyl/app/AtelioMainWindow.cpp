@@ -19,7 +19,7 @@
 #include "LocaleSettings.h"
 #include "Log.h"
 #include "ModelScene.h"
-#include "ScriptingWidget.h"
+#include "PanelRegistry.h"
 #include "SmartCityUIWrapperImpl.h"
 #include "ToolbarHorizontalExpander.h"
 #include "ViewWindow.h"
@@ -44,7 +44,6 @@
 #include "Utils/SmartCityUIWrapper.h"
 #include "Widgets/LogModel.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
-#include "Widgets/LogView.h"
 #include "Widgets/QuickSearchWidget.h"
 #include "Widgets/Theming/ThemingWidget.h"
 #include "Widgets/VexaTableView.h"
@@ -119,14 +118,6 @@ std::function<std::shared_ptr<zyl::ADragDropEventHandler>(AtelioMainWindow&)> At
 
 namespace {
 
-std::map<AtelioMainWindow::Panel, AtelioMainWindow::PanelFactory>& PanelFactories()
-{
-    static std::map<AtelioMainWindow::Panel, AtelioMainWindow::PanelFactory> factories;
-    return factories;
-}
-
-constexpr Qt::DockWidgetAreas kSides = Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea;
-
 bool SavePng(const zyl::IImage& image, const std::string& file)
 {
     const int w = int(image.width()), h = int(image.height());
@@ -175,17 +166,6 @@ void ApplyThemeIcons(Ui_AtelioMainWindow& ui)
         {ui.action_View_Full_Screen, "view-fullscreen"},
         {ui.action_Help, "help-contents"},
         {ui.action_About, "help-about"},
-        {ui.action_Window_Data_Sources, "server-database"},
-        {ui.action_Window_Inspector, "document-properties"},
-        {ui.action_Window_Model_Explorer, "view-list-tree"},
-        {ui.action_Window_Proposal, "vcs-branch"},
-        {ui.action_Window_Theming, "color-fill"},
-        {ui.action_Window_Style_Palettes, "preferences-desktop-color"},
-        {ui.action_Window_Style_Rules, "view-list-details"},
-        {ui.action_Window_VisualEffects, "preferences-desktop-effects"},
-        {ui.action_Window_Data_Table, "view-list-details"},
-        {ui.action_Window_Scripting, "utilities-terminal"},
-        {ui.action_Window_Log, "text-x-log"},
     };
     for (const auto& [action, name] : actions)
         if (action)
@@ -193,19 +173,6 @@ void ApplyThemeIcons(Ui_AtelioMainWindow& ui)
 }
 
 } // namespace
-
-void AtelioMainWindow::SetPanelFactory(Panel panel, PanelFactory factory)
-{
-    if (factory)
-        PanelFactories()[panel] = std::move(factory);
-    else
-        PanelFactories().erase(panel);
-}
-
-bool AtelioMainWindow::HasPanelFactory(Panel panel)
-{
-    return PanelFactories().count(panel) > 0;
-}
 
 AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow>())
 {
@@ -216,6 +183,7 @@ AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow
     if (zyl::DialogRunner* runner = zyl::DialogRunner::Instance())
         connect(runner, &zyl::DialogRunner::DialogOpened, this, &AtelioMainWindow::DialogOpened);
     ApplyThemeIcons(*m_ui);
+    CreatePanelActions();
 
     // The style palette and rules panels ask the framework for the
     // city-styles wrapper.
@@ -315,12 +283,59 @@ QAction* AtelioMainWindow::FullScreenAction() const
 
 DockWidget* AtelioMainWindow::Dock(const QString& objectName) const
 {
-    for (DockWidget* dock : {m_dataSourcesDock, m_dataTableDock, m_logDock, m_modelExplorerDock, m_themesDock,
-                             m_propertiesDock, m_proposalsDock, m_styleRulesDock, m_scriptingDock,
-                             m_stylePaletteDock, m_visualEffectsDock})
-        if (dock && dock->objectName() == objectName)
+    for (const auto& [id, dock] : m_docks)
+        if (dock->objectName() == objectName)
             return dock;
     return nullptr;
+}
+
+PanelRegistry& AtelioMainWindow::Panels() const
+{
+    static PanelRegistry none;
+    AtelioApp* app = AtelioApp::Instance();
+    return app ? app->Panels() : none;
+}
+
+DockWidget* AtelioMainWindow::PanelDock(const QString& id) const
+{
+    const auto found = m_docks.find(id);
+    return found == m_docks.end() ? nullptr : found->second;
+}
+
+QAction* AtelioMainWindow::PanelAction(const QString& id) const
+{
+    for (const auto& [panel, action] : m_panelActions)
+        if (panel == id)
+            return action;
+    return nullptr;
+}
+
+QString AtelioMainWindow::PanelOfAction(QAction* action) const
+{
+    for (const auto& [panel, entry] : m_panelActions)
+        if (entry == action)
+            return panel;
+    return QString();
+}
+
+void AtelioMainWindow::CreatePanelActions()
+{
+    for (const PanelDescriptor& panel : Panels().Panels()) {
+        auto* action = new QAction(this);
+        action->setObjectName(panel.actionName);
+        action->setCheckable(true);
+        action->setText(panel.actionText);
+        if (!panel.iconText.isEmpty())
+            action->setIconText(panel.iconText);
+        if (!panel.toolTip.isEmpty())
+            action->setToolTip(panel.toolTip);
+        if (!panel.shortcut.isEmpty())
+            action->setShortcut(QKeySequence(panel.shortcut));
+        const QIcon picture = panel.icon.isEmpty() ? QIcon() : QIcon(panel.icon);
+        action->setIcon(panel.themeIcon.isEmpty() ? picture : QIcon::fromTheme(panel.themeIcon, picture));
+        m_ui->menu_Window->addAction(action);
+        m_panelActions.emplace_back(panel.id, action);
+    }
 }
 
 bool AtelioMainWindow::ReadVisibleSetting(const QString& key, bool defaultValue) const
@@ -347,11 +362,10 @@ void AtelioMainWindow::CreateMainToolbar()
     m_mainToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     addToolBar(Qt::TopToolBarArea, m_mainToolbar);
     m_mainToolbar->setWindowTitle(tr("Main Toolbar"));
-    for (QAction* action : {m_ui->action_Window_Data_Sources, m_ui->action_Window_Inspector,
-                            m_ui->action_Window_Model_Explorer, m_ui->action_Window_Proposal,
-                            m_ui->action_Window_Theming, m_ui->action_Window_Style_Palettes,
-                            m_ui->action_Window_Style_Rules, m_ui->action_Window_VisualEffects})
-        m_mainToolbar->addAction(action);
+    for (const auto& [id, action] : m_panelActions)
+        if (const PanelDescriptor* panel = Panels().Find(id))
+            if (panel->onToolbar)
+                m_mainToolbar->addAction(action);
     m_mainToolbar->addWidget(new ToolbarHorizontalExpander(m_mainToolbar));
     m_quickSearch = new zyl::QuickSearchWidget(m_mainToolbar);
     m_quickSearch->addSearchType(QStringLiteral("Feature"));
@@ -379,137 +393,86 @@ bool AtelioMainWindow::DockShown(const DockWidget* dock) const
     return dock && dock->isVisible();
 }
 
-DockWidget* AtelioMainWindow::ShowDock(DockWidget*& dock, bool show, const QString& objectName, const QString& title,
-                                       Qt::DockWidgetAreas areas, Qt::DockWidgetArea area, bool tabify,
-                                       const std::function<QWidget*(DockWidget*)>& make)
+DockWidget* AtelioMainWindow::MakePanelDock(const PanelDescriptor& panel)
 {
-    if (show && !dock) {
-        auto* made = new DockWidget(title, objectName, areas, area, tabify, this);
-        made->hide();
-        QWidget* content = make(made);
-        if (!content) {
-            delete made;
-            return nullptr;
-        }
-        made->setWidget(content);
-        dock = made;
-    }
-    if (dock)
-        dock->setDockVisible(show);
-    return dock;
-}
-
-DockWidget* AtelioMainWindow::ShowPanelDock(DockWidget*& dock, bool show, Panel panel, const QString& objectName,
-                                            const QString& title, Qt::DockWidgetArea area, bool tabify)
-{
-    const auto found = PanelFactories().find(panel);
-    if (!dock && found == PanelFactories().end())
+    if (DockWidget* dock = PanelDock(panel.id))
+        return dock;
+    if (!panel.factory)
         return nullptr;
-    const PanelFactory factory = dock ? PanelFactory() : found->second;
-    return ShowDock(dock, show, objectName, title, kSides, area, tabify,
-                    [this, &factory](DockWidget* made) { return factory(*this, made); });
+    auto* made = new DockWidget(panel.title, panel.objectName, panel.areas, panel.area, panel.tabbed, this);
+    made->hide();
+    QWidget* content = panel.factory(*this, made);
+    if (!content) {
+        delete made;
+        return nullptr;
+    }
+    made->setWidget(content);
+    m_docks[panel.id] = made;
+    return made;
 }
 
-void AtelioMainWindow::ShowStylizationDock(bool show)
+DockWidget* AtelioMainWindow::ShowPanelDock(const PanelDescriptor& panel, bool show)
 {
-    ShowPanelDock(m_stylePaletteDock, show, Panel::StylePalette, QStringLiteral("StyleExplorerDock"),
-                  tr("Style Palette"), Qt::RightDockWidgetArea, true);
-}
-
-void AtelioMainWindow::ShowRuleExplorerDock(bool show)
-{
-    ShowPanelDock(m_styleRulesDock, show, Panel::StyleRules, QStringLiteral("RuleExplorerDock"), tr("Style Rules"),
-                  Qt::RightDockWidgetArea, true);
-}
-
-void AtelioMainWindow::ShowDataSourceExplorerDock(bool show)
-{
-    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-    if (!app || !app->ActiveDocument())
-        return;
-    ShowPanelDock(m_dataSourcesDock, show, Panel::DataSources, QStringLiteral("DataSourceExplorerDock"),
-                  tr("Data Sources"), Qt::LeftDockWidgetArea, true);
-}
-
-void AtelioMainWindow::ShowModelExplorerDock(bool show)
-{
-    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-    if (!app || !app->ActiveDocument())
-        return;
-    ShowPanelDock(m_modelExplorerDock, show, Panel::ModelExplorer, QStringLiteral("ModelExplorerDock"),
-                  tr("Model Explorer"), Qt::LeftDockWidgetArea, true);
-}
-
-void AtelioMainWindow::ShowThemingDock(bool show)
-{
-    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-    if (!app || !app->ActiveDocument())
-        return;
-    ShowPanelDock(m_themesDock, show, Panel::Themes, QStringLiteral("ThemesDock"), tr("Themes"),
-                  Qt::LeftDockWidgetArea, true);
-}
-
-void AtelioMainWindow::ShowPropertiesDock(bool show)
-{
-    ShowPanelDock(m_propertiesDock, show, Panel::Properties, QStringLiteral("PropertiesDock"), tr("Properties"),
-                  Qt::LeftDockWidgetArea, false);
-}
-
-void AtelioMainWindow::ShowProposalDock(bool show)
-{
-    ShowPanelDock(m_proposalsDock, show, Panel::Proposals, QStringLiteral("ProposalDock"), tr("Proposals"),
-                  Qt::LeftDockWidgetArea, false);
-}
-
-void AtelioMainWindow::ShowVisualEffectsDock(bool show)
-{
-    const bool existed = m_visualEffectsDock != nullptr;
-    DockWidget* dock = ShowPanelDock(m_visualEffectsDock, show, Panel::VisualEffects,
-                                     QStringLiteral("VisualEffectsDock"), tr("Visual Effects"),
-                                     Qt::RightDockWidgetArea, true);
-    if (!dock || !show || !existed)
-        return;
+    DockWidget* dock = PanelDock(panel.id);
+    const bool existed = dock != nullptr;
+    if (show && !dock)
+        dock = MakePanelDock(panel);
+    if (!dock)
+        return nullptr;
+    dock->setDockVisible(show);
+    if (!show || !existed || !panel.freshOnShow || !panel.factory)
+        return dock;
     // A fresh panel on every show; the one it replaces is deleted, not left
     // behind as a hidden child of the window.
-    const auto found = PanelFactories().find(Panel::VisualEffects);
-    if (found == PanelFactories().end())
-        return;
-    if (QWidget* fresh = found->second(*this, dock)) {
+    if (QWidget* fresh = panel.factory(*this, dock)) {
         QWidget* previous = dock->widget();
         dock->setWidget(fresh);
         delete previous;
     }
+    return dock;
+}
+
+DockWidget* AtelioMainWindow::ShowPanel(const QString& id, bool show)
+{
+    const PanelDescriptor* panel = Panels().Find(id);
+    if (!panel)
+        return nullptr;
+    if (panel->needsActiveDocument) {
+        zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+        if (!app || !app->ActiveDocument())
+            return PanelDock(id);
+    }
+    if (panel->show) {
+        // The descriptor is copied: the show may replace registry entries.
+        const auto custom = panel->show;
+        custom(*this, show);
+        return PanelDock(id);
+    }
+    return ShowPanelDock(*panel, show);
+}
+
+void AtelioMainWindow::ShowDataSourceExplorerDock(bool show)
+{
+    ShowPanel(QStringLiteral("DataSources"), show);
 }
 
 void AtelioMainWindow::ShowLogViewDock(bool show)
 {
-    const bool existed = m_logDock != nullptr;
-    ShowDock(m_logDock, show, QStringLiteral("LogViewDock"), tr("Log View"), Qt::AllDockWidgetAreas,
-             Qt::BottomDockWidgetArea, true, [this](DockWidget*) { return new zyl::LogView(m_logModel, this); });
-    if (m_logDock && !existed)
-        m_logDock->setDockVisible(true);
-}
-
-void AtelioMainWindow::ShowScriptingDock(bool show)
-{
-    ShowDock(m_scriptingDock, show, QStringLiteral("ScriptingDock"), tr("Scripting"), Qt::AllDockWidgetAreas,
-             Qt::BottomDockWidgetArea, true, [](DockWidget* dock) { return new zyl::ScriptingWidget(dock); });
+    ShowPanel(QStringLiteral("Log"), show);
 }
 
 void AtelioMainWindow::ShowDataTableDock(bool show)
 {
-    const bool becomesVisible = show && !(m_dataTableDock && IsDataTableVisible());
-    if (show && !m_dataTableDock) {
-        m_dataTableDock = new DockWidget(tr("Data Table"), QStringLiteral("DataTableDock"),
-                                         Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea, Qt::BottomDockWidgetArea,
-                                         true, this);
-        m_dataTableDock->hide();
-        m_dataTable = new zyl::VexaTableView(this);
-        m_dataTable->setObjectName(QStringLiteral("DataTableView"));
-        m_dataTableDock->setWidget(m_dataTable);
+    const QString id = QStringLiteral("DataTable");
+    DockWidget* dock = PanelDock(id);
+    const bool becomesVisible = show && !(dock && IsDataTableVisible());
+    const PanelDescriptor* panel = Panels().Find(id);
+    if (show && !dock && panel && (dock = MakePanelDock(*panel))) {
+        m_dataTable = qobject_cast<zyl::VexaTableView*>(dock->widget());
         if (!GetDataTableModel())
             SetDataTableModel(std::make_shared<zyl::VexaTableModel>(nullptr));
-        m_dataTable->setModel(GetDataTableModel().get());
+        if (m_dataTable)
+            m_dataTable->setModel(GetDataTableModel().get());
     }
     if (m_dataTable && becomesVisible && ActiveDocumentView()) {
         // The table shows the model explorer's one active item (a feature
@@ -518,7 +481,8 @@ void AtelioMainWindow::ShowDataTableDock(bool show)
         const auto explorer =
             document ? std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->GetModelExplorerModel()) : nullptr;
         const QList<QModelIndex> active =
-            explorer && DockShown(m_modelExplorerDock) ? explorer->activeItems() : QList<QModelIndex>();
+            explorer && DockShown(PanelDock(QStringLiteral("ModelExplorer"))) ? explorer->activeItems()
+                                                                               : QList<QModelIndex>();
         if (active.size() == 1) {
             const zyl::ModelExplorerModel::TableContent content = explorer->dataTableContent(active.first());
             UpdateDataTable(content.className, content.filter, content.displayName);
@@ -527,8 +491,8 @@ void AtelioMainWindow::ShowDataTableDock(bool show)
             UpdateDataTableTitle();
         }
     }
-    if (m_dataTableDock)
-        m_dataTableDock->setDockVisible(show);
+    if (dock)
+        dock->setDockVisible(show);
 }
 
 void AtelioMainWindow::SetDataTableVisible(bool visible)
@@ -538,21 +502,23 @@ void AtelioMainWindow::SetDataTableVisible(bool visible)
 
 bool AtelioMainWindow::IsDataTableVisible() const
 {
-    return DockShown(m_dataTableDock);
+    return DockShown(PanelDock(QStringLiteral("DataTable")));
 }
 
 void AtelioMainWindow::UpdateDataTableTitle()
 {
-    if (!m_dataTableDock)
+    DockWidget* dock = PanelDock(QStringLiteral("DataTable"));
+    if (!dock)
         return;
-    QString title = tr("Data Table");
+    const PanelDescriptor* panel = Panels().Find(QStringLiteral("DataTable"));
+    QString title = panel ? panel->title : tr("Data Table");
     const std::shared_ptr<zyl::VexaTableModel> model = GetDataTableModel();
     if (model && !model->displayName().isEmpty()) {
         title += QStringLiteral(": %1").arg(model->displayName());
         const int rows = model->rowCount();
         title += rows > 0 ? QStringLiteral(" (%1)").arg(rows) : tr(" (empty)");
     }
-    m_dataTableDock->setWindowTitle(title);
+    dock->setWindowTitle(title);
     if (m_dataTable && model && m_dataTable->model() != model.get())
         m_dataTable->setModel(model.get());
 }
@@ -575,7 +541,8 @@ void AtelioMainWindow::ShowHelpDock(bool)
 
 QWidget* AtelioMainWindow::GetDataSourceExplorer()
 {
-    return m_dataSourcesDock ? m_dataSourcesDock->widget() : nullptr;
+    DockWidget* dock = PanelDock(QStringLiteral("DataSources"));
+    return dock ? dock->widget() : nullptr;
 }
 
 int AtelioMainWindow::dropFiles(const QStringList& paths)
@@ -835,11 +802,11 @@ void AtelioMainWindow::DocumentWillBeRemoved(zyl::ZylDocument* document)
             dragDropEventHandlers().remove(m_importHandler);
         // The document's panels go out of sight; the log view and the
         // scripting window stay as they are.
-        for (DockWidget* dock : {m_modelExplorerDock, m_themesDock, m_dataSourcesDock, m_stylePaletteDock,
-                                 m_styleRulesDock, m_propertiesDock, m_proposalsDock, m_dataTableDock,
-                                 m_visualEffectsDock})
-            if (dock)
+        for (const auto& [id, dock] : m_docks) {
+            const PanelDescriptor* panel = Panels().Find(id);
+            if (panel && panel->needsDocument)
                 dock->setDockVisible(false);
+        }
         ShowZeroDocView();
     }
     if (document)
@@ -882,8 +849,8 @@ void AtelioMainWindow::UpdateProposal(QString)
     const std::shared_ptr<zyl::IGSVModel> baseLayers = document->GetGSVModel();
     if (city && baseLayers)
         baseLayers->initModel(city);
-    if (m_themesDock)
-        if (auto* themes = qobject_cast<zyl::ThemingWidget*>(m_themesDock->widget()))
+    if (DockWidget* dock = PanelDock(QStringLiteral("Themes")))
+        if (auto* themes = qobject_cast<zyl::ThemingWidget*>(dock->widget()))
             themes->resetThemings();
 }
 

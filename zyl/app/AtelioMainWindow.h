@@ -44,6 +44,8 @@ class ZylView;
 namespace plenvia {
 
 class DockWidget;
+class PanelRegistry;
+struct PanelDescriptor;
 class ViewWindow;
 
 // Why the main window could not show what it was asked to, with the
@@ -72,21 +74,13 @@ private:
 // model commands and the menus rebuilt while they open are in
 // AtelioMainWindowModel.cpp.
 //
-// Panels that other parts of the program supply reach their docks through
-// SetPanelFactory; a dock whose panel has no factory is not made and its
-// Window entry stays disabled. GUI thread only.
+// The dock panels and their Window entries come from the application's
+// panel registry (PanelRegistry.h): the entries are made with the window,
+// a dock on its panel's first show; a panel without a factory has no dock
+// and its Window entry stays disabled. GUI thread only.
 class AtelioMainWindow : public zyl::ZylMainWindow {
     Q_OBJECT
 public:
-    // The panels whose content other parts of the program supply.
-    enum class Panel { DataSources, Properties, Proposals, StylePalette, StyleRules, VisualEffects, ModelExplorer,
-                       Themes };
-    // Makes a panel's content for its dock (parent: the dock or the window,
-    // as the panel wants); null when it cannot be made now.
-    using PanelFactory = std::function<QWidget*(AtelioMainWindow& window, QWidget* dock)>;
-    static void SetPanelFactory(Panel panel, PanelFactory factory);
-    static bool HasPanelFactory(Panel panel);
-
     // The dialogs of the model commands that other parts of the program
     // supply (new model, model properties, sky cube map, preferences, the
     // attribute filter's expression editor); an unset hook leaves its
@@ -142,6 +136,17 @@ public:
     QAction* FullScreenAction() const;
     // The dock of that object name, null while it was never shown.
     DockWidget* Dock(const QString& objectName) const;
+    // The panels this window shows: the application's registry (an empty
+    // one without the program's application).
+    PanelRegistry& Panels() const;
+    // Shows or hides the dock of the registered panel (made on its first
+    // show, as its descriptor says); the dock, null while there is none.
+    DockWidget* ShowPanel(const QString& id, bool show);
+    // The dock of the panel, null while it was never shown.
+    DockWidget* PanelDock(const QString& id) const;
+    // The panel's Window entry, null for a panel registered after the
+    // window was made.
+    QAction* PanelAction(const QString& id) const;
     zyl::LogModel* GetLogModel() const { return m_logModel; }
 
     bool ReadVisibleSetting(const QString& key, bool defaultValue) const;
@@ -224,18 +229,13 @@ public slots:
     virtual bool ShowFileOpen();
     virtual void ShowCubeMapEditor();
     virtual void ShowAppPreferences();
-    virtual void ShowStylizationDock(bool show);
-    virtual void ShowRuleExplorerDock(bool show);
-    virtual void ShowDataSourceExplorerDock(bool show);
-    virtual void ShowModelExplorerDock(bool show);
-    virtual void ShowThemingDock(bool show);
-    virtual void ShowPropertiesDock(bool show);
-    virtual void ShowProposalDock(bool show);
+    // The data sources and log docks (ShowPanel of "DataSources" and
+    // "Log").
+    void ShowDataSourceExplorerDock(bool show);
+    void ShowLogViewDock(bool show);
+    // The data table's show: its model and content, then its dock.
     virtual void ShowDataTableDock(bool show);
-    virtual void ShowLogViewDock(bool show);
-    virtual void ShowScriptingDock(bool show);
     virtual void ShowHelpDock(bool show);
-    virtual void ShowVisualEffectsDock(bool show);
     void UpdateCityMRUListMenuItems();
     void UpdateLODMenu();
     virtual void ShowVexaExpressionEditor();
@@ -272,18 +272,18 @@ private:
     void SetSky(const QString& file, bool userSky);
     void SetGeneratorLod(int lod);
     int GeneratorLod() const;
-    // The common pattern of the dock slots; the dock is made on the first
-    // show with the content from make, and shown or hidden.
-    DockWidget* ShowDock(DockWidget*& dock, bool show, const QString& objectName, const QString& title,
-                         Qt::DockWidgetAreas areas, Qt::DockWidgetArea area, bool tabify,
-                         const std::function<QWidget*(DockWidget*)>& make);
-    DockWidget* ShowPanelDock(DockWidget*& dock, bool show, Panel panel, const QString& objectName,
-                              const QString& title, Qt::DockWidgetArea area, bool tabify);
+    // The Window entries (and toolbar buttons) of the registered panels.
+    void CreatePanelActions();
+    // The panel's dock, made hidden with its content when there is none;
+    // null when the panel has no factory or its factory made nothing.
+    DockWidget* MakePanelDock(const PanelDescriptor& panel);
+    // The standard show: made on the first show, then shown or hidden.
+    DockWidget* ShowPanelDock(const PanelDescriptor& panel, bool show);
     bool DockShown(const DockWidget* dock) const;
     // Counts the active view's frames and ends the run after the last one.
     void WatchFrames(int frames, const std::string& screenshot, bool timing);
-    // The Window action's dock, null for another action.
-    DockWidget* const* DockOfAction(QAction* action) const;
+    // The panel of a Window entry, empty for another action.
+    QString PanelOfAction(QAction* action) const;
 
     // The tools of one document view: navigation with click selection (the
     // view's default tool), window selection and look-at.
@@ -304,17 +304,9 @@ private:
     ViewWindow* m_demoView = nullptr;
     zyl::VexaTableView* m_dataTable = nullptr;
     zyl::LogModel* m_logModel = nullptr;
-    DockWidget* m_dataSourcesDock = nullptr;
-    DockWidget* m_dataTableDock = nullptr;
-    DockWidget* m_logDock = nullptr;
-    DockWidget* m_modelExplorerDock = nullptr;
-    DockWidget* m_themesDock = nullptr;
-    DockWidget* m_propertiesDock = nullptr;
-    DockWidget* m_proposalsDock = nullptr;
-    DockWidget* m_styleRulesDock = nullptr;
-    DockWidget* m_scriptingDock = nullptr;
-    DockWidget* m_stylePaletteDock = nullptr;
-    DockWidget* m_visualEffectsDock = nullptr;
+    // The docks made so far and the Window entries, by panel id.
+    std::map<QString, DockWidget*> m_docks;
+    std::vector<std::pair<QString, QAction*>> m_panelActions;
     zyl::QuickSearchWidget* m_quickSearch = nullptr;
     QAction* m_quickSearchAction = nullptr;
     QAction* m_recent[5] = {};

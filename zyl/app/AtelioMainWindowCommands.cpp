@@ -10,6 +10,7 @@
 #include "StatusBar.h"
 #include "CityDatabase.h"
 #include "DockWidget.h"
+#include "PanelRegistry.h"
 #include "DocumentItemModels.h"
 #include "Enumerators.h"
 #include "Helmring.h"
@@ -161,11 +162,9 @@ void AtelioMainWindow::RegisterCommandActions()
     connect(ui.menu_View_Navora, &QMenu::aboutToShow, this, &AtelioMainWindow::UpdateNavoraMenu);
     connect(ui.menu_View_Sky_Settings, &QMenu::aboutToShow, this, &AtelioMainWindow::UpdateSkyMenu);
 
-    for (QAction* action : {ui.action_Window_Data_Sources, ui.action_Window_Data_Table, ui.action_Window_Inspector,
-                            ui.action_Window_Model_Explorer, ui.action_Window_Theming, ui.action_Window_Proposal,
-                            ui.action_Window_Scripting, ui.action_Window_Style_Palettes,
-                            ui.action_Window_Style_Rules, ui.action_Window_Log, ui.action_Window_VisualEffects,
-                            m_selectPoint, m_selectWindow, m_selectRectangle, m_selectPolygon, m_selectCircle})
+    for (const auto& [id, action] : m_panelActions)
+        Register(action);
+    for (QAction* action : {m_selectPoint, m_selectWindow, m_selectRectangle, m_selectPolygon, m_selectCircle})
         Register(action);
 
     for (QAction*& recent : m_recent) {
@@ -223,40 +222,10 @@ void AtelioMainWindow::RegisterCommandActions()
           ui.action_View_Tooltips, ui.action_View_Gyrant, ui.action_View_Reelcast, ui.action_View_Helmring,
           ui.action_View_ShowToolStrip, ui.action_View_ShowDrawStrip, ui.action_View_ShowToolbar,
           ui.action_View_ShowStatusbar, ui.action_View_Full_Screen, ui.action_View_Generate,
-          ui.action_View_Resume_Generation, ui.action_Window_Data_Sources, ui.action_Window_Inspector,
-          ui.action_Window_Model_Explorer, ui.action_Window_Proposal, ui.action_Window_Theming,
-          ui.action_Window_Style_Palettes, ui.action_Window_Style_Rules, ui.action_Window_VisualEffects,
-          ui.action_Window_Data_Table, ui.action_Window_Scripting, ui.action_Window_Log, m_frameRate,
-          ui.action_Help, ui.action_About, ui.action_ProductPage})
+          ui.action_View_Resume_Generation, m_frameRate, ui.action_Help, ui.action_About, ui.action_ProductPage})
         addAction(action);
-}
-
-DockWidget* const* AtelioMainWindow::DockOfAction(QAction* action) const
-{
-    const Ui_AtelioMainWindow& ui = *m_ui;
-    if (action == ui.action_Window_Style_Palettes)
-        return &m_stylePaletteDock;
-    if (action == ui.action_Window_Style_Rules)
-        return &m_styleRulesDock;
-    if (action == ui.action_Window_Log)
-        return &m_logDock;
-    if (action == ui.action_Window_Data_Sources)
-        return &m_dataSourcesDock;
-    if (action == ui.action_Window_Model_Explorer)
-        return &m_modelExplorerDock;
-    if (action == ui.action_Window_Theming)
-        return &m_themesDock;
-    if (action == ui.action_Window_Inspector)
-        return &m_propertiesDock;
-    if (action == ui.action_Window_Proposal)
-        return &m_proposalsDock;
-    if (action == ui.action_Window_VisualEffects)
-        return &m_visualEffectsDock;
-    if (action == ui.action_Window_Scripting)
-        return &m_scriptingDock;
-    if (action == ui.action_Window_Data_Table)
-        return &m_dataTableDock;
-    return nullptr;
+    for (const auto& [id, action] : m_panelActions)
+        addAction(action);
 }
 
 bool AtelioMainWindow::UpdateCommandAction(QAction* action)
@@ -266,17 +235,19 @@ bool AtelioMainWindow::UpdateCommandAction(QAction* action)
     Ui_AtelioMainWindow& ui = *m_ui;
     zyl::ZylView* view = ActiveDocumentView();
     const bool haveView = view != nullptr;
-    if (m_viewActions.isEmpty())
+    if (m_viewActions.isEmpty()) {
         m_viewActions = {ui.action_City_Close, ui.action_City_Camera_Snapshot, ui.action_City_ExportToYbx,
                          ui.action_City_Save_As, ui.action_City_Update_Project_Thumbnail,
                          ui.action_Edit_Zoom_to_Selected_on_off, ui.action_View_CreateSkyCubemap,
                          ui.action_View_Reelcast, ui.action_View_ShowToolStrip, ui.action_View_ShowDrawStrip,
                          ui.action_View_Helmring, ui.action_View_Gyrant, ui.action_View_Links,
                          ui.action_View_Tooltips, ui.action_View_Generate, ui.action_View_Resume_Generation,
-                         ui.action_Window_Data_Sources, ui.action_Window_Data_Table, ui.action_Window_Inspector,
-                         ui.action_Window_Model_Explorer, ui.action_Window_Theming, ui.action_Window_Proposal,
-                         ui.action_Window_Style_Palettes, ui.action_Window_Style_Rules,
-                         ui.action_Window_VisualEffects, m_editFeatures};
+                         m_editFeatures};
+        for (const auto& [id, entry] : m_panelActions)
+            if (const PanelDescriptor* panel = Panels().Find(id))
+                if (panel->needsDocument)
+                    m_viewActions.insert(entry);
+    }
     // The document answers Undo and Redo before the window is asked; the
     // window only has them when no model is open.
     if (action == m_undo || action == m_redo) {
@@ -297,22 +268,13 @@ bool AtelioMainWindow::UpdateCommandAction(QAction* action)
     ui.menu_View_LOD->setEnabled(haveView);
     ui.menu_View_Navora->setEnabled(haveView);
 
-    // A panel that no part of the program supplies yet has no dock to show.
-    static const std::pair<QAction* Ui_AtelioMainWindow::*, Panel> kSuppliedPanels[] = {
-        {&Ui_AtelioMainWindow::action_Window_Data_Sources, Panel::DataSources},
-        {&Ui_AtelioMainWindow::action_Window_Inspector, Panel::Properties},
-        {&Ui_AtelioMainWindow::action_Window_Proposal, Panel::Proposals},
-        {&Ui_AtelioMainWindow::action_Window_Style_Palettes, Panel::StylePalette},
-        {&Ui_AtelioMainWindow::action_Window_Style_Rules, Panel::StyleRules},
-        {&Ui_AtelioMainWindow::action_Window_VisualEffects, Panel::VisualEffects},
-        {&Ui_AtelioMainWindow::action_Window_Model_Explorer, Panel::ModelExplorer},
-        {&Ui_AtelioMainWindow::action_Window_Theming, Panel::Themes}};
-
-    if (DockWidget* const* dock = DockOfAction(action)) {
-        action->setChecked(DockShown(*dock));
-        for (const auto& supplied : kSuppliedPanels)
-            if (ui.*supplied.first == action && !HasPanelFactory(supplied.second))
-                action->setEnabled(false);
+    // A panel that no part of the program supplies has no dock to show.
+    const QString panelId = PanelOfAction(action);
+    if (!panelId.isEmpty()) {
+        action->setChecked(DockShown(PanelDock(panelId)));
+        const PanelDescriptor* panel = Panels().Find(panelId);
+        if (!panel || !panel->factory)
+            action->setEnabled(false);
         return true;
     }
     if (action == ui.action_View_Gyrant) {
@@ -439,30 +401,8 @@ bool AtelioMainWindow::ExecuteCommandAction(QAction* action)
         }
     } else if (action == ui.action_Edit_AttributeFilter) {
         ShowVexaExpressionEditor();
-    } else if (DockWidget* const* dock = DockOfAction(action)) {
-        (void)dock;
-        if (action == ui.action_Window_Style_Palettes)
-            ShowStylizationDock(checked);
-        else if (action == ui.action_Window_Style_Rules)
-            ShowRuleExplorerDock(checked);
-        else if (action == ui.action_Window_Log)
-            ShowLogViewDock(checked);
-        else if (action == ui.action_Window_Data_Sources)
-            ShowDataSourceExplorerDock(checked);
-        else if (action == ui.action_Window_Model_Explorer)
-            ShowModelExplorerDock(checked);
-        else if (action == ui.action_Window_Theming)
-            ShowThemingDock(checked);
-        else if (action == ui.action_Window_Inspector)
-            ShowPropertiesDock(checked);
-        else if (action == ui.action_Window_Proposal)
-            ShowProposalDock(checked);
-        else if (action == ui.action_Window_VisualEffects)
-            ShowVisualEffectsDock(checked);
-        else if (action == ui.action_Window_Scripting)
-            ShowScriptingDock(checked);
-        else
-            ShowDataTableDock(checked);
+    } else if (!PanelOfAction(action).isEmpty()) {
+        ShowPanel(PanelOfAction(action), checked);
     } else if (action == ui.action_View_Gyrant) {
         if (view)
             view->setGyrantVisible(checked);

@@ -6,7 +6,6 @@
 #include "CubeMapCreator.h"
 #include "GeneralAppPrefsPage.h"
 #include "NewCityDialog.h"
-#include "VisualEffectsWidget.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "ZylView.h"
@@ -99,11 +98,6 @@ void InstallProgramDialogs()
         AtelioMainWindow::newModelDialog = RunNewModelDialog;
     if (!AtelioMainWindow::modelPropertiesDialog)
         AtelioMainWindow::modelPropertiesDialog = RunModelPropertiesDialog;
-    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::VisualEffects))
-        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::VisualEffects,
-                                          [](AtelioMainWindow& window, QWidget*) -> QWidget* {
-                                              return new zyl::VisualEffectsWidget(&window);
-                                          });
     if (!AtelioMainWindow::cubeMapDialog)
         AtelioMainWindow::cubeMapDialog = RunCubeMapDialog;
     if (!AtelioMainWindow::preferencesDialog)

@@ -3,7 +3,8 @@
 // The main window's form: its actions with their texts, shortcuts, icons and
 // first states, the central widget with its layout, the menu bar and the
 // twelve menus. It holds no toolbars and no docks (the window makes those);
-// the five menus that are filled while the program runs are empty here.
+// the five menus that are filled while the program runs are empty here, and
+// so is the Window menu (the window fills it from its panel registry).
 // Every text is translated in the context "AtelioMainWindow", shortcuts
 // included. The form owns nothing: every object is a child of the window.
 
@@ -25,25 +26,17 @@ public:
     QAction* action_City_New;
     QAction* action_Edit_Delete;
     QAction* action_City_Close;
-    QAction* action_Window_Inspector;
-    QAction* action_Window_Proposal;
     QAction* action_Edit_Select_All;
     QAction* action_Edit_Select_All_Visible;
     QAction* action_Edit_Unselect_All;
     QAction* action_View_Resume_Generation;
     QAction* action_View_Generate;
-    QAction* action_Window_Scripting;
-    QAction* action_Window_Style_Palettes;
     QAction* action_Help;
     QAction* action_City_Save_As;
-    QAction* action_Window_Style_Rules;
-    QAction* action_Window_Data_Sources;
-    QAction* action_Window_Model_Explorer;
     QAction* action_City_Properties;
     QAction* action_Application_Preferences;
     QAction* action_Edit_AttributeFilter;
     QAction* action_View_Full_Screen;
-    QAction* action_Window_Data_Table;
     QAction* action_View_Gyrant;
     QAction* action_View_Reelcast;
     QAction* action_View_Helmring;
@@ -52,17 +45,14 @@ public:
     QAction* action_View_ShowStatusbar;
     QAction* action_View_CreateSkyCubemap;
     QAction* action_UFP_Dialog;
-    QAction* action_Window_Log;
     QAction* action_Edit_Invert_Selection;
     QAction* action_View_ShowToolStrip;
     QAction* action_View_ShowDrawStrip;
     QAction* action_Edit_Zoom_to_Selected_Now;
     QAction* action_ProductPage;
     QAction* action_View_Tooltips;
-    QAction* action_Window_VisualEffects;
     QAction* action_City_Camera_Snapshot;
     QAction* action_City_Update_Project_Thumbnail;
-    QAction* action_Window_Theming;
     QAction* action_View_Links;
     QAction* action_City_ExportToYbx;
     QWidget* centralwidget;
@@ -132,22 +122,6 @@ public:
             icon.addFile(QStringLiteral(":/Icons/FileMenu/file_close_16.png"), QSize(), QIcon::Normal, QIcon::Off);
             action_City_Close->setIcon(icon);
         }
-        action_Window_Inspector = new QAction(w);
-        action_Window_Inspector->setObjectName(QStringLiteral("action_Window_Inspector"));
-        action_Window_Inspector->setCheckable(true);
-        {
-            QIcon icon;
-            icon.addFile(QStringLiteral(":/Icons/MainMenu/inspector_32.png"), QSize(), QIcon::Normal, QIcon::Off);
-            action_Window_Inspector->setIcon(icon);
-        }
-        action_Window_Proposal = new QAction(w);
-        action_Window_Proposal->setObjectName(QStringLiteral("action_Window_Proposal"));
-        action_Window_Proposal->setCheckable(true);
-        {
-            QIcon icon;
-            icon.addFile(QStringLiteral(":/Icons/MainMenu/proposals_32.png"), QSize(), QIcon::Normal, QIcon::Off);
-            action_Window_Proposal->setIcon(icon);
-        }
         action_Edit_Select_All = new QAction(w);
         action_Edit_Select_All->setObjectName(QStringLiteral("action_Edit_Select_All"));
         action_Edit_Select_All->setShortcutContext(Qt::WidgetShortcut);
@@ -166,22 +140,6 @@ public:
             icon.addFile(QStringLiteral(":/Icons/ViewMenu/regenerateModel_16.png"), QSize(), QIcon::Normal, QIcon::Off);
             action_View_Generate->setIcon(icon);
         }
-        action_Window_Scripting = new QAction(w);
-        action_Window_Scripting->setObjectName(QStringLiteral("action_Window_Scripting"));
-        action_Window_Scripting->setCheckable(true);
-        {
-            QIcon icon;
-            icon.addFile(QStringLiteral("://resources/scripting.png"), QSize(), QIcon::Normal, QIcon::Off);
-            action_Window_Scripting->setIcon(icon);
-        }
-        action_Window_Style_Palettes = new QAction(w);
-        action_Window_Style_Palettes->setObjectName(QStringLiteral("action_Window_Style_Palettes"));
-        action_Window_Style_Palettes->setCheckable(true);
-        {
-            QIcon icon;
-            icon.addFile(QStringLiteral(":/Icons/MainMenu/style_palette_32.png"), QSize(), QIcon::Normal, QIcon::Off);
-            action_Window_Style_Palettes->setIcon(icon);
-        }
         action_Help = new QAction(w);
         action_Help->setObjectName(QStringLiteral("action_Help"));
         action_Help->setCheckable(true);
@@ -192,30 +150,6 @@ public:
         }
         action_City_Save_As = new QAction(w);
         action_City_Save_As->setObjectName(QStringLiteral("action_City_Save_As"));
-        action_Window_Style_Rules = new QAction(w);
-        action_Window_Style_Rules->setObjectName(QStringLiteral("action_Window_Style_Rules"));
-        action_Window_Style_Rules->setCheckable(true);
-        {
-            QIcon icon;
-            icon.addFile(QStringLiteral(":/Icons/MainMenu/style_rules_32.png"), QSize(), QIcon::Normal, QIcon::Off);
-            action_Window_Style_Rules->setIcon(icon);
-        }
-        action_Window_Data_Sources = new QAction(w);
-        action_Window_Data_Sources->setObjectName(QStringLiteral("action_Window_Data_Sources"));
-        action_Window_Data_Sources->setCheckable(true);
-        {
-            QIcon icon;
-            icon.addFile(QStringLiteral(":/Icons/MainMenu/data_sources_32.png"), QSize(), QIcon::Normal, QIcon::Off);
-            action_Window_Data_Sources->setIcon(icon);
-        }
-        action_Window_Model_Explorer = new QAction(w);
-        action_Window_Model_Explorer->setObjectName(QStringLiteral("action_Window_Model_Explorer"));
-        action_Window_Model_Explorer->setCheckable(true);
-        {
-            QIcon icon;
-            icon.addFile(QStringLiteral(":/Icons/MainMenu/model_explorer_32.png"), QSize(), QIcon::Normal, QIcon::Off);
-            action_Window_Model_Explorer->setIcon(icon);
-        }
         action_City_Properties = new QAction(w);
         action_City_Properties->setObjectName(QStringLiteral("action_City_Properties"));
         action_Application_Preferences = new QAction(w);
@@ -226,14 +160,6 @@ public:
         action_View_Full_Screen = new QAction(w);
         action_View_Full_Screen->setObjectName(QStringLiteral("action_View_Full_Screen"));
         action_View_Full_Screen->setCheckable(true);
-        action_Window_Data_Table = new QAction(w);
-        action_Window_Data_Table->setObjectName(QStringLiteral("action_Window_Data_Table"));
-        action_Window_Data_Table->setCheckable(true);
-        {
-            QIcon icon;
-            icon.addFile(QStringLiteral(":/resources/editclear.png"), QSize(), QIcon::Normal, QIcon::Off);
-            action_Window_Data_Table->setIcon(icon);
-        }
         action_View_Gyrant = new QAction(w);
         action_View_Gyrant->setObjectName(QStringLiteral("action_View_Gyrant"));
         action_View_Gyrant->setCheckable(true);
@@ -258,14 +184,6 @@ public:
         action_View_CreateSkyCubemap->setObjectName(QStringLiteral("action_View_CreateSkyCubemap"));
         action_UFP_Dialog = new QAction(w);
         action_UFP_Dialog->setObjectName(QStringLiteral("action_UFP_Dialog"));
-        action_Window_Log = new QAction(w);
-        action_Window_Log->setObjectName(QStringLiteral("action_Window_Log"));
-        action_Window_Log->setCheckable(true);
-        {
-            QIcon icon;
-            icon.addFile(QStringLiteral(":/resources/log_16.png"), QSize(), QIcon::Normal, QIcon::Off);
-            action_Window_Log->setIcon(icon);
-        }
         action_Edit_Invert_Selection = new QAction(w);
         action_Edit_Invert_Selection->setObjectName(QStringLiteral("action_Edit_Invert_Selection"));
         action_Edit_Invert_Selection->setEnabled(false);
@@ -286,14 +204,6 @@ public:
         action_View_Tooltips = new QAction(w);
         action_View_Tooltips->setObjectName(QStringLiteral("action_View_Tooltips"));
         action_View_Tooltips->setCheckable(true);
-        action_Window_VisualEffects = new QAction(w);
-        action_Window_VisualEffects->setObjectName(QStringLiteral("action_Window_VisualEffects"));
-        action_Window_VisualEffects->setCheckable(true);
-        {
-            QIcon icon;
-            icon.addFile(QStringLiteral(":/Icons/MainMenu/visual_effects_32.png"), QSize(), QIcon::Normal, QIcon::Off);
-            action_Window_VisualEffects->setIcon(icon);
-        }
         action_City_Camera_Snapshot = new QAction(w);
         action_City_Camera_Snapshot->setObjectName(QStringLiteral("action_City_Camera_Snapshot"));
         {
@@ -303,14 +213,6 @@ public:
         }
         action_City_Update_Project_Thumbnail = new QAction(w);
         action_City_Update_Project_Thumbnail->setObjectName(QStringLiteral("action_City_Update_Project_Thumbnail"));
-        action_Window_Theming = new QAction(w);
-        action_Window_Theming->setObjectName(QStringLiteral("action_Window_Theming"));
-        action_Window_Theming->setCheckable(true);
-        {
-            QIcon icon;
-            icon.addFile(QStringLiteral(":/Icons/MainMenu/theme_32.png"), QSize(), QIcon::Normal, QIcon::Off);
-            action_Window_Theming->setIcon(icon);
-        }
         action_View_Links = new QAction(w);
         action_View_Links->setObjectName(QStringLiteral("action_View_Links"));
         action_View_Links->setCheckable(true);
@@ -418,17 +320,6 @@ public:
         menu_View_Sky_Settings->addAction(menu_View_Sky_User->menuAction());
         menu_View_Sky_Settings->addSeparator();
         menu_View_Sky_Settings->addAction(action_View_CreateSkyCubemap);
-        menu_Window->addAction(action_Window_Data_Sources);
-        menu_Window->addAction(action_Window_Inspector);
-        menu_Window->addAction(action_Window_Model_Explorer);
-        menu_Window->addAction(action_Window_Proposal);
-        menu_Window->addAction(action_Window_Theming);
-        menu_Window->addAction(action_Window_Style_Palettes);
-        menu_Window->addAction(action_Window_Style_Rules);
-        menu_Window->addAction(action_Window_VisualEffects);
-        menu_Window->addAction(action_Window_Data_Table);
-        menu_Window->addAction(action_Window_Scripting);
-        menu_Window->addAction(action_Window_Log);
 
         retranslateUi(w);
         QMetaObject::connectSlotsByName(w);
@@ -457,14 +348,6 @@ public:
         action_Edit_Delete->setShortcut(QKeySequence(tr("Del")));
         action_City_Close->setText(tr("&Close"));
         action_City_Close->setStatusTip(tr("Close the current model"));
-        action_Window_Inspector->setText(tr("&Properties"));
-        action_Window_Inspector->setIconText(tr("Properties"));
-        action_Window_Inspector->setToolTip(tr("View the Property Inspector"));
-        action_Window_Inspector->setShortcut(QKeySequence(tr("Alt+2")));
-        action_Window_Proposal->setText(tr("P&roposals"));
-        action_Window_Proposal->setIconText(tr("Proposals"));
-        action_Window_Proposal->setToolTip(tr("View Proposals"));
-        action_Window_Proposal->setShortcut(QKeySequence(tr("Alt+4")));
         action_Edit_Select_All->setText(tr("Select &All"));
         action_Edit_Select_All->setShortcut(QKeySequence(tr("Ctrl+A")));
         action_Edit_Select_All_Visible->setText(tr("Select All Visible"));
@@ -475,28 +358,11 @@ public:
         action_View_Generate->setText(tr("&Regenerate"));
         action_View_Generate->setToolTip(tr("Regenerates the entire model in a faster batch processing mode."));
         action_View_Generate->setShortcut(QKeySequence(tr("F5")));
-        action_Window_Scripting->setText(tr("S&cripting Window"));
-        action_Window_Scripting->setIconText(tr("Scripting"));
-        action_Window_Scripting->setToolTip(tr("View the Scripting Window"));
-        action_Window_Scripting->setShortcut(QKeySequence(tr("Ctrl+2")));
-        action_Window_Style_Palettes->setText(tr("&Style Palette"));
-        action_Window_Style_Palettes->setIconText(tr("Style Palette"));
-        action_Window_Style_Palettes->setToolTip(tr("View the Style Palette"));
-        action_Window_Style_Palettes->setShortcut(QKeySequence(tr("Alt+6")));
         action_Help->setText(tr("&Help Wiki"));
         action_Help->setStatusTip(tr("Displays Help page"));
         action_Help->setShortcut(QKeySequence(tr("F1")));
         action_City_Save_As->setText(tr("Save &As..."));
         action_City_Save_As->setToolTip(tr("Duplicate current model"));
-        action_Window_Style_Rules->setText(tr("Style &Rules"));
-        action_Window_Style_Rules->setToolTip(tr("View Style Rules"));
-        action_Window_Style_Rules->setShortcut(QKeySequence(tr("Alt+7")));
-        action_Window_Data_Sources->setText(tr("&Data Sources"));
-        action_Window_Data_Sources->setToolTip(tr("View Data Sources"));
-        action_Window_Data_Sources->setShortcut(QKeySequence(tr("Alt+1")));
-        action_Window_Model_Explorer->setText(tr("&Model Explorer"));
-        action_Window_Model_Explorer->setToolTip(tr("View the Model Explorer"));
-        action_Window_Model_Explorer->setShortcut(QKeySequence(tr("Alt+3")));
         action_City_Properties->setText(tr("Model Properties..."));
         action_City_Properties->setIconText(tr("Model Properties"));
         action_City_Properties->setToolTip(tr("View and edit model properties"));
@@ -508,9 +374,6 @@ public:
         action_View_Full_Screen->setText(tr("Full Screen"));
         action_View_Full_Screen->setToolTip(tr("Toggle the application window between Full Screen and Normal"));
         action_View_Full_Screen->setShortcut(QKeySequence(tr("F11")));
-        action_Window_Data_Table->setText(tr("D&ata Table"));
-        action_Window_Data_Table->setToolTip(tr("View source data in a table"));
-        action_Window_Data_Table->setShortcut(QKeySequence(tr("Ctrl+1")));
         action_View_Gyrant->setText(tr("Gyrant"));
         action_View_Gyrant->setToolTip(tr("Toggle the Gyrant visibility"));
         action_View_Gyrant->setStatusTip(tr("Toggle the Gyrant visibility"));
@@ -530,8 +393,6 @@ public:
         action_View_CreateSkyCubemap->setText(tr("Create Sky Cubemap..."));
         action_UFP_Dialog->setText(tr("UFP..."));
         action_UFP_Dialog->setToolTip(tr("Opens the \"Usage Feedback Plan\" opt-in dialog"));
-        action_Window_Log->setText(tr("&Log"));
-        action_Window_Log->setShortcut(QKeySequence(tr("Ctrl+3")));
         action_Edit_Invert_Selection->setText(tr("Invert Selection"));
         action_Edit_Invert_Selection->setShortcut(QKeySequence(tr("Alt+I")));
         action_View_ShowToolStrip->setText(tr("Tool Strip"));
@@ -544,17 +405,11 @@ public:
         action_View_Tooltips->setText(tr("Tooltips"));
         action_View_Tooltips->setToolTip(tr("Enable/Disable Tooltips"));
         action_View_Tooltips->setShortcut(QKeySequence(tr("Ctrl+T")));
-        action_Window_VisualEffects->setText(tr("&Visual Effects"));
-        action_Window_VisualEffects->setToolTip(tr("View Visual Effects"));
-        action_Window_VisualEffects->setShortcut(QKeySequence(tr("Alt+8")));
         action_City_Camera_Snapshot->setText(tr("Camera Snapshot..."));
         action_City_Camera_Snapshot->setToolTip(tr("Save a snapshot of the curent view"));
         action_City_Camera_Snapshot->setShortcut(QKeySequence(tr("Ctrl+Shift+L")));
         action_City_Update_Project_Thumbnail->setText(tr("Update Model Thumbnail"));
         action_City_Update_Project_Thumbnail->setToolTip(tr("Save a snapshot of the curent view as new model thumbnail"));
-        action_Window_Theming->setText(tr("&Themes"));
-        action_Window_Theming->setToolTip(tr("View Themes"));
-        action_Window_Theming->setShortcut(QKeySequence(tr("Alt+5")));
         action_View_Links->setText(tr("Links"));
         action_View_Links->setToolTip(tr("Enable/Disable Links"));
         action_View_Links->setShortcut(QKeySequence(tr("Ctrl+L")));

@@ -32,6 +32,7 @@
 #include "AtelioMainWindow.h"
 #include "Commands/CommandActionMediator.h"
 #include "DockWidget.h"
+#include "PanelRegistry.h"
 #include "Engine.h"
 #include "ScratchFolder.h"
 #include "ScriptingWidget.h"
@@ -129,8 +130,8 @@ protected:
     Ui_AtelioMainWindow& ui() { return window->Form(); }
     static void clearPanelFactories()
     {
-        for (auto panel : {AtelioMainWindow::Panel::Properties, AtelioMainWindow::Panel::DataSources})
-            AtelioMainWindow::SetPanelFactory(panel, {});
+        for (const char* panel : {"Properties", "DataSources"})
+            app()->Panels().SetFactory(QLatin1String(panel), {});
     }
     std::unique_ptr<AtelioMainWindow> window;
 };
@@ -363,10 +364,11 @@ TEST_F(MainWindowTest, AnActionNoTargetAnswersFallsBackToItsNamedCommandLast)
 TEST_F(MainWindowTest, WithoutADocumentViewDependentEntriesAreDisabled)
 {
     zyl::CommandActionMediator::Instance()->UpdateAllCommandActions(true);
-    for (QAction* action : {ui().action_City_Close, ui().action_Window_Data_Sources, ui().action_Window_Model_Explorer,
-                            ui().action_Window_Data_Table, ui().action_View_Generate})
+    for (QAction* action : {ui().action_City_Close, window->PanelAction("DataSources"),
+                            window->PanelAction("ModelExplorer"), window->PanelAction("DataTable"),
+                            ui().action_View_Generate})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-    for (QAction* action : {ui().action_Window_Log, ui().action_Window_Scripting, ui().action_View_Full_Screen,
+    for (QAction* action : {window->PanelAction("Log"), window->PanelAction("Scripting"), ui().action_View_Full_Screen,
                             ui().action_View_ShowToolbar, ui().action_City_Open})
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     for (QMenu* menu : {ui().menu_View_Sky_Settings, ui().menu_View_LOD, ui().menu_View_Navora})
@@ -464,17 +466,17 @@ TEST_F(MainWindowTest, DocksAreMadeOnTheirFirstShowAndFollowTheirActions)
     EXPECT_EQ(window->findChildren<QDockWidget*>().size(), 0) << "no dock before it is asked for";
     EXPECT_EQ(window->ViewStack()->currentWidget(), window->StartPage());
     window->show();
-    ui().action_Window_Scripting->setChecked(true);
-    ui().action_Window_Scripting->trigger();  // unchecks: the trigger toggles
+    window->PanelAction("Scripting")->setChecked(true);
+    window->PanelAction("Scripting")->trigger();  // unchecks: the trigger toggles
     EXPECT_EQ(window->Dock("ScriptingDock"), nullptr) << "hiding a dock never made makes none";
-    ui().action_Window_Scripting->trigger();
+    window->PanelAction("Scripting")->trigger();
     DockWidget* scripting = window->Dock("ScriptingDock");
     ASSERT_NE(scripting, nullptr);
     EXPECT_TRUE(scripting->isVisible());
     EXPECT_NE(qobject_cast<zyl::ScriptingWidget*>(scripting->widget()), nullptr);
     EXPECT_EQ(window->dockWidgetArea(scripting), Qt::BottomDockWidgetArea);
-    zyl::CommandActionMediator::Instance()->UpdateCommandAction(ui().action_Window_Scripting);
-    EXPECT_TRUE(ui().action_Window_Scripting->isChecked());
+    zyl::CommandActionMediator::Instance()->UpdateCommandAction(window->PanelAction("Scripting"));
+    EXPECT_TRUE(window->PanelAction("Scripting")->isChecked());
 
     window->ShowLogViewDock(true);
     DockWidget* log = window->Dock("LogViewDock");
@@ -484,25 +486,96 @@ TEST_F(MainWindowTest, DocksAreMadeOnTheirFirstShowAndFollowTheirActions)
     EXPECT_TRUE(window->tabifiedDockWidgets(log).contains(scripting));
 
     // A panel that nobody supplies has no dock and its entry stays off.
-    window->ShowPropertiesDock(true);
+    window->ShowPanel("Properties", true);
     EXPECT_EQ(window->Dock("PropertiesDock"), nullptr);
-    zyl::CommandActionMediator::Instance()->UpdateCommandAction(ui().action_Window_Inspector);
-    EXPECT_FALSE(ui().action_Window_Inspector->isEnabled());
-    AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::Properties,
-                                      [](AtelioMainWindow& w, QWidget*) { return new QLabel("properties", &w); });
-    window->ShowPropertiesDock(true);
+    zyl::CommandActionMediator::Instance()->UpdateCommandAction(window->PanelAction("Properties"));
+    EXPECT_FALSE(window->PanelAction("Properties")->isEnabled());
+    app()->Panels().SetFactory("Properties",
+                               [](AtelioMainWindow& w, QWidget*) { return new QLabel("properties", &w); });
+    window->ShowPanel("Properties", true);
     ASSERT_NE(window->Dock("PropertiesDock"), nullptr);
     EXPECT_TRUE(window->Dock("PropertiesDock")->isVisible());
     EXPECT_EQ(window->dockWidgetArea(window->Dock("PropertiesDock")), Qt::LeftDockWidgetArea);
 }
 
+// A panel is one registration: its Window entry (after the program's),
+// its toolbar button and its dock come from its descriptor.
+TEST_F(MainWindowTest, ARegisteredPanelGetsItsWindowEntryToolbarButtonAndDock)
+{
+    plenvia::PanelDescriptor notes;
+    notes.id = QStringLiteral("Notes");
+    notes.title = QStringLiteral("Notes");
+    notes.objectName = QStringLiteral("NotesDock");
+    notes.area = Qt::RightDockWidgetArea;
+    notes.tabbed = false;
+    notes.actionName = QStringLiteral("action_Window_Notes");
+    notes.actionText = QStringLiteral("&Notes");
+    notes.toolTip = QStringLiteral("View the notes");
+    notes.shortcut = QStringLiteral("Alt+9");
+    notes.onToolbar = true;
+    int made = 0;
+    notes.factory = [&made](AtelioMainWindow& w, QWidget*) {
+        ++made;
+        return new QLabel(QStringLiteral("notes"), &w);
+    };
+    app()->Panels().Register(notes);
+    struct Unregister {
+        ~Unregister() { app()->Panels().Remove(QStringLiteral("Notes")); }
+    } unregister;
+    // The window builds its entries from the registry when it is made.
+    window = std::make_unique<AtelioMainWindow>();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    app()->windowTarget = window.get();
+
+    auto* entry = window->findChild<QAction*>(QStringLiteral("action_Window_Notes"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(window->PanelAction(QStringLiteral("Notes")), entry);
+    ASSERT_FALSE(ui().menu_Window->actions().isEmpty());
+    EXPECT_EQ(ui().menu_Window->actions().last(), entry) << "after the program's entries";
+    EXPECT_EQ(ui().menu_Window->actions().size(), 12);
+    EXPECT_EQ(entry->text(), QStringLiteral("&Notes"));
+    EXPECT_EQ(entry->toolTip(), QStringLiteral("View the notes"));
+    EXPECT_EQ(entry->shortcut(), QKeySequence(QStringLiteral("Alt+9")));
+    EXPECT_TRUE(entry->isCheckable());
+    EXPECT_TRUE(window->MainToolbar()->actions().contains(entry));
+    EXPECT_TRUE(zyl::CommandActionMediator::Instance()->IsRegistered(entry));
+
+    window->show();
+    EXPECT_EQ(window->Dock(QStringLiteral("NotesDock")), nullptr) << "no dock before its first show";
+    zyl::CommandActionMediator::Instance()->UpdateCommandAction(entry);
+    EXPECT_TRUE(entry->isEnabled()) << "a panel without a document needs no view";
+    EXPECT_FALSE(entry->isChecked());
+
+    entry->trigger();
+    DockWidget* dock = window->Dock(QStringLiteral("NotesDock"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(window->PanelDock(QStringLiteral("Notes")), dock);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Notes"));
+    EXPECT_EQ(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    auto* label = qobject_cast<QLabel*>(dock->widget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("notes"));
+    zyl::CommandActionMediator::Instance()->UpdateCommandAction(entry);
+    EXPECT_TRUE(entry->isChecked());
+
+    entry->trigger();
+    EXPECT_FALSE(dock->isVisible());
+    zyl::CommandActionMediator::Instance()->UpdateCommandAction(entry);
+    EXPECT_FALSE(entry->isChecked());
+    entry->trigger();
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(window->Dock(QStringLiteral("NotesDock")), dock) << "shown again, not made again";
+    EXPECT_EQ(made, 1);
+}
+
 TEST_F(MainWindowTest, ClosingTheLastDocumentHidesItsPanelsButNotLogAndScripting)
 {
-    AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::Properties,
-                                      [](AtelioMainWindow& w, QWidget*) { return new QLabel("properties", &w); });
+    app()->Panels().SetFactory("Properties",
+                               [](AtelioMainWindow& w, QWidget*) { return new QLabel("properties", &w); });
     window->show();
-    window->ShowPropertiesDock(true);
-    window->ShowScriptingDock(true);
+    window->ShowPanel("Properties", true);
+    window->ShowPanel("Scripting", true);
     window->ShowLogViewDock(true);
     window->ShowDataTableDock(true);
     ASSERT_TRUE(window->Dock("PropertiesDock")->isVisible());
@@ -528,22 +601,22 @@ TEST_F(MainWindowTest, ClosingTheLastDocumentHidesItsPanelsButNotLogAndScripting
 TEST_F(MainWindowTest, EveryShowOfTheVisualEffectsDockMakesAFreshPanelAndDeletesTheOldOne)
 {
     int made = 0;
-    AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::VisualEffects, [&made](AtelioMainWindow& w, QWidget*) {
+    app()->Panels().SetFactory("VisualEffects", [&made](AtelioMainWindow& w, QWidget*) {
         return new QLabel(QStringLiteral("effects %1").arg(++made), &w);
     });
     window->show();
-    window->ShowVisualEffectsDock(true);
+    window->ShowPanel("VisualEffects", true);
     DockWidget* dock = window->Dock("VisualEffectsDock");
     ASSERT_NE(dock, nullptr);
     QPointer<QWidget> first = dock->widget();
     ASSERT_FALSE(first.isNull());
-    window->ShowVisualEffectsDock(false);
+    window->ShowPanel("VisualEffects", false);
     EXPECT_EQ(dock->widget(), first.data()) << "hiding keeps the panel";
-    window->ShowVisualEffectsDock(true);
+    window->ShowPanel("VisualEffects", true);
     EXPECT_EQ(made, 2);
     EXPECT_NE(dock->widget(), first.data());
     EXPECT_TRUE(first.isNull()) << "the replaced panel is deleted, not left behind";
-    AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::VisualEffects, {});
+    app()->Panels().SetFactory("VisualEffects", {});
 }
 
 TEST_F(MainWindowTest, TheDataTableTitleNamesTheTableAndItsRows)
@@ -561,10 +634,10 @@ TEST_F(MainWindowTest, TheDataTableTitleNamesTheTableAndItsRows)
 
 TEST_F(MainWindowTest, AFloatingDocksGeometryComesBackInTheNextWindow)
 {
-    AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::Properties,
-                                      [](AtelioMainWindow& w, QWidget*) { return new QLabel("properties", &w); });
+    app()->Panels().SetFactory("Properties",
+                               [](AtelioMainWindow& w, QWidget*) { return new QLabel("properties", &w); });
     window->show();
-    window->ShowPropertiesDock(true);
+    window->ShowPanel("Properties", true);
     DockWidget* dock = window->Dock("PropertiesDock");
     ASSERT_NE(dock, nullptr);
     dock->setFloating(true);
@@ -580,7 +653,7 @@ TEST_F(MainWindowTest, AFloatingDocksGeometryComesBackInTheNextWindow)
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     app()->windowTarget = window.get();
     window->show();
-    window->ShowPropertiesDock(true);
+    window->ShowPanel("Properties", true);
     DockWidget* again = window->Dock("PropertiesDock");
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->isFloating());
@@ -591,7 +664,7 @@ TEST_F(MainWindowTest, AFloatingDocksGeometryComesBackInTheNextWindow)
 TEST_F(MainWindowTest, AFloatingDockMovedNearAScreensTopSnapsToIt)
 {
     window->show();
-    window->ShowScriptingDock(true);
+    window->ShowPanel("Scripting", true);
     DockWidget* dock = window->Dock("ScriptingDock");
     ASSERT_NE(dock, nullptr);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

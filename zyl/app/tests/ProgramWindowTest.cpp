@@ -464,8 +464,8 @@ TEST_F(ProgramWindowTest, TheDataTableShowsTheModelExplorersActiveItemWhenItCome
 {
     ASSERT_TRUE(openFromFileMenu(Shared().town));
     zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
-    ui().action_Window_Model_Explorer->setChecked(true);
-    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_Window_Model_Explorer));
+    Window()->PanelAction("ModelExplorer")->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->PanelAction("ModelExplorer")));
     plenvia::DockWidget* explorerDock = Window()->Dock("ModelExplorerDock");
     ASSERT_NE(explorerDock, nullptr);
     auto* tree = qobject_cast<zyl::ModelExplorerTreeWidget*>(explorerDock->widget());
@@ -479,8 +479,8 @@ TEST_F(ProgramWindowTest, TheDataTableShowsTheModelExplorersActiveItemWhenItCome
     ASSERT_EQ(found.size(), 1);
     view->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
-    ui().action_Window_Data_Table->setChecked(true);
-    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_Window_Data_Table));
+    Window()->PanelAction("DataTable")->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->PanelAction("DataTable")));
     ASSERT_TRUE(Window()->IsDataTableVisible());
     const std::shared_ptr<zyl::VexaTableModel> table = Window()->GetDataTableModel();
     ASSERT_NE(table, nullptr);
@@ -490,24 +490,24 @@ TEST_F(ProgramWindowTest, TheDataTableShowsTheModelExplorersActiveItemWhenItCome
     EXPECT_EQ(Window()->Dock("DataTableDock")->windowTitle(), QStringLiteral("Data Table: Buildings (%1)").arg(buildings));
 
     // Shown again after it was hidden: still the active item.
-    ui().action_Window_Data_Table->setChecked(false);
-    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+    Window()->PanelAction("DataTable")->setChecked(false);
+    mediator->ExecuteCommandAction(Window()->PanelAction("DataTable"));
     table->resetModel();
-    ui().action_Window_Data_Table->setChecked(true);
-    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+    Window()->PanelAction("DataTable")->setChecked(true);
+    mediator->ExecuteCommandAction(Window()->PanelAction("DataTable"));
     EXPECT_EQ(Window()->GetDataTableModel()->rowCount(), buildings);
 
     // Without the model explorer in sight the table starts empty.
-    ui().action_Window_Data_Table->setChecked(false);
-    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
-    ui().action_Window_Model_Explorer->setChecked(false);
-    mediator->ExecuteCommandAction(ui().action_Window_Model_Explorer);
-    ui().action_Window_Data_Table->setChecked(true);
-    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+    Window()->PanelAction("DataTable")->setChecked(false);
+    mediator->ExecuteCommandAction(Window()->PanelAction("DataTable"));
+    Window()->PanelAction("ModelExplorer")->setChecked(false);
+    mediator->ExecuteCommandAction(Window()->PanelAction("ModelExplorer"));
+    Window()->PanelAction("DataTable")->setChecked(true);
+    mediator->ExecuteCommandAction(Window()->PanelAction("DataTable"));
     EXPECT_EQ(Window()->GetDataTableModel()->rowCount(), 0);
     EXPECT_EQ(Window()->Dock("DataTableDock")->windowTitle(), QStringLiteral("Data Table"));
-    ui().action_Window_Data_Table->setChecked(false);
-    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+    Window()->PanelAction("DataTable")->setChecked(false);
+    mediator->ExecuteCommandAction(Window()->PanelAction("DataTable"));
 }
 
 // --- The quick search.
@@ -596,7 +596,8 @@ TEST_F(ProgramWindowTest, TheDarkStyleReachesEveryWindowAndNoFormSetsAFontOfItsO
 {
     ASSERT_TRUE(openFromFileMenu(Shared().town));
     zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
-    for (QAction* action : {ui().action_Window_Scripting, ui().action_Window_Log, ui().action_Window_Model_Explorer}) {
+    for (QAction* action :
+         {Window()->PanelAction("Scripting"), Window()->PanelAction("Log"), Window()->PanelAction("ModelExplorer")}) {
         action->setChecked(true);
         mediator->ExecuteCommandAction(action);
     }
@@ -681,7 +682,8 @@ TEST_F(ProgramWindowTest, TheDarkStyleReachesEveryWindowAndNoFormSetsAFontOfItsO
         Ui::VEXA2BookmarksDialog().setupUi(&d);
         check("bookmarks", &d);
     }
-    for (QAction* action : {ui().action_Window_Scripting, ui().action_Window_Log, ui().action_Window_Model_Explorer}) {
+    for (QAction* action :
+         {Window()->PanelAction("Scripting"), Window()->PanelAction("Log"), Window()->PanelAction("ModelExplorer")}) {
         action->setChecked(false);
         mediator->ExecuteCommandAction(action);
     }
@@ -794,10 +796,14 @@ TEST_F(ProgramWindowTest, TheActionsPanelsAndLogShowTheIconThemesPicturesAndTheB
         {ui().action_City_Open, "document-open"},         {ui().action_City_New, "document-new"},
         {ui().action_City_Close, "document-close"},       {ui().action_City_Save_As, "document-save-as"},
         {ui().action_Edit_Delete, "edit-delete"},         {ui().action_Help, "help-contents"},
-        {ui().action_Application_Preferences, "configure"}, {ui().action_Window_Data_Sources, "server-database"},
-        {ui().action_Window_Model_Explorer, "view-list-tree"}, {ui().action_Window_Proposal, "vcs-branch"},
-        {ui().action_Window_Theming, "color-fill"},       {ui().action_Window_Style_Rules, "view-list-details"},
-        {ui().action_Window_Scripting, "utilities-terminal"}, {ui().action_View_Generate, "view-refresh"},
+        {ui().action_Application_Preferences, "configure"},
+        {Window()->PanelAction("DataSources"), "server-database"},
+        {Window()->PanelAction("ModelExplorer"), "view-list-tree"},
+        {Window()->PanelAction("Proposals"), "vcs-branch"},
+        {Window()->PanelAction("Themes"), "color-fill"},
+        {Window()->PanelAction("StyleRules"), "view-list-details"},
+        {Window()->PanelAction("Scripting"), "utilities-terminal"},
+        {ui().action_View_Generate, "view-refresh"},
     };
     for (const auto& row : rows) {
         const QImage shown = row.action->icon().pixmap(22, 22).toImage();
@@ -964,8 +970,8 @@ TEST_F(ProgramWindowTest, TheStylePalettesManageMenuOffersOnlyWhatWorksAndSaysWh
 {
     ASSERT_TRUE(openFromFileMenu(Shared().town));
     zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
-    ui().action_Window_Style_Palettes->setChecked(true);
-    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_Window_Style_Palettes));
+    Window()->PanelAction("StylePalette")->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->PanelAction("StylePalette")));
     plenvia::DockWidget* dock = Window()->Dock("StyleExplorerDock");
     ASSERT_NE(dock, nullptr);
     auto* manage = dock->findChild<QToolButton*>("toolButtonManage");
@@ -986,8 +992,8 @@ TEST_F(ProgramWindowTest, TheStylePalettesManageMenuOffersOnlyWhatWorksAndSaysWh
         }
     }
     EXPECT_EQ(off.size(), 4) << off.join(", ").toStdString();
-    ui().action_Window_Style_Palettes->setChecked(false);
-    mediator->ExecuteCommandAction(ui().action_Window_Style_Palettes);
+    Window()->PanelAction("StylePalette")->setChecked(false);
+    mediator->ExecuteCommandAction(Window()->PanelAction("StylePalette"));
 }
 
 // --- File > Send To and the application link.
@@ -1066,7 +1072,7 @@ TEST_F(ProgramWindowTest, TheStyleRulesPanelListsEditsMovesRemovesAndAppliesTheM
 {
     ASSERT_TRUE(openFromFileMenu(Shared().town));
     zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
-    QAction* action = ui().action_Window_Style_Rules;
+    QAction* action = Window()->PanelAction("StyleRules");
     mediator->UpdateCommandAction(action);
     ASSERT_TRUE(action->isEnabled()) << "Window > Style Rules with a model open";
     action->setChecked(true);
