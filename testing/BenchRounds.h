@@ -74,6 +74,15 @@ public:
     }
     const std::vector<double>& ours() const { return m_ours; }
     const std::vector<double>& anchor() const { return m_anchorSeconds; }
+    // The seconds noted under name, round by round (none: empty).
+    std::vector<double> notes(const std::string& name) const
+    {
+        for (const auto& n : m_notes) {
+            if (n.first == name)
+                return n.second;
+        }
+        return {};
+    }
 
     // Counters over every round (not the last one), and one line on standard
     // output that reads without the counters' table.
