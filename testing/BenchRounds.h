@@ -9,7 +9,8 @@
 //
 // The ratio is ours / anchor when lower is better (a time budget: "at most
 // 1.5 times the anchor"), or anchor / ours when the goal is a speed ("at
-// least 0.9 of raw"): Goal::AtMost and Goal::AtLeast say which.
+// least 0.9 of raw"): Goal::AtMost and Goal::AtLeast say which. A target of
+// 0 or less is no goal: the ratio is reported alone.
 
 #include <benchmark/benchmark.h>
 
@@ -67,8 +68,11 @@ public:
 
     double ratioMedian() const { return Ratio(Median(m_ours), Median(m_anchorSeconds)); }
     double ratioMin() const { return Ratio(Min(m_ours), Min(m_anchorSeconds)); }
+    bool hasGoal() const { return m_target > 0; }
     bool met() const
     {
+        if (!hasGoal())
+            return true;
         const double r = ratioMedian();
         return m_goal == Goal::AtMost ? r <= m_target : r >= m_target;
     }
@@ -95,16 +99,21 @@ public:
         state.counters["anchor_med_s"] = Median(m_anchorSeconds);
         state.counters["ratio_med"] = ratioMedian();
         state.counters["ratio_min"] = ratioMin();
-        state.counters["goal_met"] = met() ? 1 : 0;
+        if (hasGoal())
+            state.counters["goal_met"] = met() ? 1 : 0;
         for (const auto& n : m_notes) {
             state.counters[n.first + "_min_s"] = Min(n.second);
             state.counters[n.first + "_med_s"] = Median(n.second);
         }
         std::printf("RATIO %s vs %s: ours min %.3f s med %.3f s | anchor min %.3f s med %.3f s | %s min %.3f med "
-                    "%.3f (goal %s %.2f: %s)",
+                    "%.3f",
                     m_what.c_str(), m_anchor.c_str(), Min(m_ours), Median(m_ours), Min(m_anchorSeconds),
                     Median(m_anchorSeconds), m_goal == Goal::AtMost ? "ours/anchor" : "anchor/ours", ratioMin(),
-                    ratioMedian(), m_goal == Goal::AtMost ? "<=" : ">=", m_target, met() ? "met" : "NOT met");
+                    ratioMedian());
+        if (hasGoal())
+            std::printf(" (goal %s %.2f: %s)", m_goal == Goal::AtMost ? "<=" : ">=", m_target, met() ? "met" : "NOT met");
+        else
+            std::printf(" (no goal)");
         for (const auto& n : m_notes)
             std::printf(" | %s min %.3f med %.3f s", n.first.c_str(), Min(n.second), Median(n.second));
         std::printf("\n");
