@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -116,6 +117,22 @@ inline bool CopyDatabase(const std::string& from, const std::string& to)
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         std::filesystem::remove(to + suffix, ec);
     return Checkpointed(from) && std::filesystem::copy_file(from, to, ec) && !ec;
+}
+
+// What a round of a write benchmark must leave: both files without a log,
+// holding the same digest, rows rows in all, each with its index entry.
+// Null when it holds; otherwise what failed (the digests go to standard
+// error).
+inline const char* RoundFault(const std::string& ours, const std::string& raw, int64_t rows,
+                              const std::function<TableDigest(const std::string&)>& digest)
+{
+    if (!Checkpointed(ours) || !Checkpointed(raw))
+        return "a side left its log unchecked";
+    const TableDigest a = digest(ours), b = digest(raw);
+    if (a == b && a.rows == rows && a.indexed == rows && a.entries == rows)
+        return nullptr;
+    std::fprintf(stderr, "ours: %s\nraw:  %s\n", a.text().c_str(), b.text().c_str());
+    return "the two sides wrote different rows";
 }
 
 } // namespace plenviatest

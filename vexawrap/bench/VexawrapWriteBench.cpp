@@ -411,14 +411,8 @@ void BM_VexawrapVsRawSqlite(benchmark::State& state)
             state.SkipWithError("model not made");
             return;
         }
-        if (!plenviatest::Checkpointed(file) || !plenviatest::Checkpointed(raw)) {
-            state.SkipWithError("a side left its log unchecked");
-            return;
-        }
-        plenviatest::TableDigest const a = Digest(file), b = Digest(raw);
-        if (!(a == b) || a.rows != existing + count || a.indexed != a.rows || a.entries != a.rows) {
-            std::fprintf(stderr, "vexawrap: %s\nraw:      %s\n", a.text().c_str(), b.text().c_str());
-            state.SkipWithError("the two sides wrote different rows");
+        if (char const* fault = plenviatest::RoundFault(file, raw, existing + count, Digest)) {
+            state.SkipWithError(fault);
             return;
         }
     }

@@ -263,15 +263,9 @@ void BM_InsertCityObjectsVsRawSqlite(benchmark::State& state)
             return;
         }
         state.SetIterationTime(rounds.ours().back());
-        const std::string ours = folder.file("bench.sqlite"), raw = folder.file("raw.sqlite");
-        if (!plenviatest::Checkpointed(ours) || !plenviatest::Checkpointed(raw)) {
-            state.SkipWithError("a side left its log unchecked");
-            return;
-        }
-        const plenviatest::TableDigest a = Digest(ours), b = Digest(raw);
-        if (!(a == b) || a.rows != existing + rows || a.indexed != a.rows || a.entries != a.rows) {
-            std::fprintf(stderr, "ours: %s\nraw:  %s\n", a.text().c_str(), b.text().c_str());
-            state.SkipWithError("the two sides wrote different rows");
+        if (const char* fault = plenviatest::RoundFault(folder.file("bench.sqlite"), folder.file("raw.sqlite"),
+                                                        existing + rows, Digest)) {
+            state.SkipWithError(fault);
             return;
         }
     }

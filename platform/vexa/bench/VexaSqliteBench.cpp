@@ -388,14 +388,8 @@ void BM_LayerVsRawInsert(benchmark::State& state)
             state.SkipWithError("a side failed");
             break;
         }
-        if (!plenviatest::Checkpointed(ours) || !plenviatest::Checkpointed(raw)) {
-            state.SkipWithError("a side left its log unchecked");
-            break;
-        }
-        plenviatest::TableDigest const a = Digest(ours), b = Digest(raw);
-        if (!(a == b) || a.rows != existing + count || a.indexed != a.rows || a.entries != a.rows) {
-            std::fprintf(stderr, "provider: %s\nraw:      %s\n", a.text().c_str(), b.text().c_str());
-            state.SkipWithError("the two sides wrote different rows");
+        if (char const* fault = plenviatest::RoundFault(ours, raw, existing + count, Digest)) {
+            state.SkipWithError(fault);
             break;
         }
     }
