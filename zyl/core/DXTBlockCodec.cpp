@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -142,7 +143,11 @@ void EncodeOneColour(float r, float g, float b, const unsigned char* rgba, unsig
         const int er[4] = {r0, r1, (2 * r0 + r1) / 3, (r0 + 2 * r1) / 3};
         const int eg[4] = {g0, g1, (2 * g0 + g1) / 3, (g0 + 2 * g1) / 3};
         const int eb[4] = {b0, b1, (2 * b0 + b1) / 3, (b0 + 2 * b1) / 3};
-        for (int i = 0; i < 16; ++i) {
+        // A block of one colour takes one index throughout.
+        bool same = true;
+        for (int i = 1; i < 16 && same; ++i)
+            same = rgba[4 * i] == rgba[0] && rgba[4 * i + 1] == rgba[1] && rgba[4 * i + 2] == rgba[2];
+        for (int i = 0; i < (same ? 1 : 16); ++i) {
             const unsigned char* p = rgba + 4 * i;
             int best = 1 << 30;
             uint32_t index = 0;
@@ -156,6 +161,8 @@ void EncodeOneColour(float r, float g, float b, const unsigned char* rgba, unsig
             }
             indices |= index << (2 * i);
         }
+        if (same)
+            indices *= 0x55555555u;
     }
     Put16(out, c0);
     Put16(out + 2, c1);
@@ -345,6 +352,21 @@ void ThirdsAlong(const Lanes& l, const Endpoint& e0, const Endpoint& e1, int* th
 // Colours too close for two end points show their mean (EncodeOneColour).
 void EncodeFourColour(const unsigned char* rgba, unsigned char* out)
 {
+    // One colour throughout (alpha aside): no axis to look for.
+    static const unsigned char kColourBytes[4] = {0xFF, 0xFF, 0xFF, 0};
+    uint32_t first, colourMask;
+    std::memcpy(&first, rgba, 4);
+    std::memcpy(&colourMask, kColourBytes, 4);
+    bool uniform = true;
+    for (int i = 1; i < 16 && uniform; ++i) {
+        uint32_t p;
+        std::memcpy(&p, rgba + 4 * i, 4);
+        uniform = ((p ^ first) & colourMask) == 0;
+    }
+    if (uniform) {
+        EncodeOneColour(float(rgba[0]), float(rgba[1]), float(rgba[2]), rgba, out);
+        return;
+    }
     Lanes l;
     for (int q = 0; q < 4; ++q)
         Channels(rgba + 16 * q, l.r[q], l.g[q], l.b[q]);

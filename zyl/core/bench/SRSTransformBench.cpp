@@ -2,13 +2,15 @@
 // at once) against PROJ called directly on the same points (its array
 // form, proj_trans_generic, and point by point, proj_trans), LL84 ->
 // UTM84-32N, at 10,000, 100,000 and 1,000,000 points in one run. The sides
-// run in alternated rounds (PLENVIA_BENCH_ROUNDS, default 7), timed by this
-// thread's processor time; reported: min and median of each, and the speed
+// run in alternated rounds (PLENVIA_BENCH_ROUNDS, default 7) of about a
+// million points each (the smaller sets carried several times), timed by
+// this thread's processor time; reported: min and median of each, and the speed
 // of our point-by-point form over PROJ's array form (goal at least 0.95).
 // Every result is checked: each side must carry every point, to finite
 // coordinates, and all must agree within a micrometre; the benchmark aborts
 // otherwise (a transform that stopped at its first bad point would look
 // fast).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,44 +84,59 @@ void BM_Transform(benchmark::State& state)
     std::vector<Point> array(count), single(count), theirs(count), theirSingle(count);
     plenviatest::BenchRounds rounds("SRSTransform point by point " + std::to_string(count), "PROJ array",
                                     plenviatest::BenchRounds::Goal::AtLeast, 0.95);
+    // Each side carries the points this many times a round (a round of
+    // about a million points whatever the size), from a fresh copy each
+    // time; the copies are not timed.
+    const int passes = int(std::max<size_t>(1, 1000000 / count));
     auto bySinglePoints = [&] {
-        single = source;
-        const double t0 = threadSeconds();
-        size_t carried = 0;
-        for (Point& p : single) carried += t->Transform(p) ? 1 : 0;
-        const double seconds = threadSeconds() - t0;
-        if (carried != count) fail("SRSTransform refused points", (long long)(count - carried));
+        double seconds = 0;
+        for (int k = 0; k < passes; ++k) {
+            single = source;
+            const double t0 = threadSeconds();
+            size_t carried = 0;
+            for (Point& p : single) carried += t->Transform(p) ? 1 : 0;
+            seconds += threadSeconds() - t0;
+            if (carried != count) fail("SRSTransform refused points", (long long)(count - carried));
+        }
         return seconds;
     };
     auto projArray = [&] {
-        theirs = source;
-        const double t0 = threadSeconds();
-        const size_t n = proj_trans_generic(norm, PJ_FWD, &theirs[0].x, sizeof(Point), count, &theirs[0].y,
-                                            sizeof(Point), count, nullptr, 0, 0, nullptr, 0, 0);
-        const double seconds = threadSeconds() - t0;
-        if (n != count || proj_errno(norm) != 0) fail("PROJ carried fewer points", (long long)n);
+        double seconds = 0;
+        for (int k = 0; k < passes; ++k) {
+            theirs = source;
+            const double t0 = threadSeconds();
+            const size_t n = proj_trans_generic(norm, PJ_FWD, &theirs[0].x, sizeof(Point), count, &theirs[0].y,
+                                                sizeof(Point), count, nullptr, 0, 0, nullptr, 0, 0);
+            seconds += threadSeconds() - t0;
+            if (n != count || proj_errno(norm) != 0) fail("PROJ carried fewer points", (long long)n);
+        }
         return seconds;
     };
     for (auto _ : state) {
         rounds.round(bySinglePoints, projArray);
         // The other two forms in the same round, in turn.
         for (int k = 0; k < 2; ++k) {
-            if ((k == 0) == (rounds.ours().size() % 2 == 0)) {
-                array = source;
-                const double t0 = threadSeconds();
-                const bool ok = t->Transform(zyl::IDataArray<Point>(array.data(), array.size()));
-                rounds.note("ours_array", threadSeconds() - t0);
-                if (!ok) fail("SRSTransform refused the array", 0);
-            } else {
-                theirSingle = source;
-                const double t0 = threadSeconds();
-                for (Point& p : theirSingle) {
-                    PJ_COORD c = proj_trans(norm, PJ_FWD, proj_coord(p.x, p.y, 0, 0));
-                    p.x = c.xy.x;
-                    p.y = c.xy.y;
+            double seconds = 0;
+            const bool oursFirst = (k == 0) == (rounds.ours().size() % 2 == 0);
+            for (int pass = 0; pass < passes; ++pass) {
+                if (oursFirst) {
+                    array = source;
+                    const double t0 = threadSeconds();
+                    const bool ok = t->Transform(zyl::IDataArray<Point>(array.data(), array.size()));
+                    seconds += threadSeconds() - t0;
+                    if (!ok) fail("SRSTransform refused the array", 0);
+                } else {
+                    theirSingle = source;
+                    const double t0 = threadSeconds();
+                    for (Point& p : theirSingle) {
+                        PJ_COORD c = proj_trans(norm, PJ_FWD, proj_coord(p.x, p.y, 0, 0));
+                        p.x = c.xy.x;
+                        p.y = c.xy.y;
+                    }
+                    seconds += threadSeconds() - t0;
                 }
-                rounds.note("proj_by_point", threadSeconds() - t0);
             }
+            rounds.note(oursFirst ? "ours_array" : "proj_by_point", seconds);
         }
         Check(single, theirs, "SRSTransform point by point and PROJ disagree at point");
         Check(array, theirs, "SRSTransform's array form and PROJ disagree at point");
