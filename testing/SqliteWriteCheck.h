@@ -19,22 +19,21 @@
 namespace plenviatest {
 
 // A table as stored: its rows, its R*Tree's entries, the rows that have an
-// entry, a hash of the named columns of every row in id order, and the sum
-// of the index's boxes.
+// entry, a hash of the named columns of every row in id order, and a hash
+// of the index's entries (id and box) in id order.
 struct TableDigest {
     int64_t rows = -1, entries = -1, indexed = -1;
-    uint64_t hash = 0;
-    double boxSum = 0;
+    uint64_t hash = 0, boxes = 0;
     bool operator==(const TableDigest& o) const
     {
-        return rows == o.rows && entries == o.entries && indexed == o.indexed && hash == o.hash &&
-               boxSum == o.boxSum;
+        return rows == o.rows && entries == o.entries && indexed == o.indexed && hash == o.hash && boxes == o.boxes;
     }
     std::string text() const
     {
         char b[160];
-        std::snprintf(b, sizeof b, "%lld rows, %lld index entries, %lld indexed, hash %016llx, boxes %.6f",
-                      (long long)rows, (long long)entries, (long long)indexed, (unsigned long long)hash, boxSum);
+        std::snprintf(b, sizeof b, "%lld rows, %lld index entries, %lld indexed, hash %016llx, boxes %016llx",
+                      (long long)rows, (long long)entries, (long long)indexed, (unsigned long long)hash,
+                      (unsigned long long)boxes);
         return b;
     }
 };
@@ -78,24 +77,24 @@ inline TableDigest Digest(const std::string& path, const std::string& table, con
     d.entries = detail::ScalarInt(db, "SELECT count(*) FROM " + r);
     d.indexed = detail::ScalarInt(db, "SELECT count(*) FROM " + t + " JOIN " + r + " ON " + r + ".id = " + t + "." +
                                           idColumn);
-    d.hash = 14695981039346656037ull;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, ("SELECT " + columns + " FROM " + t + " ORDER BY " + idColumn).c_str(), -1, &s,
-                           nullptr) == SQLITE_OK) {
-        while (sqlite3_step(s) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                const int type = sqlite3_column_type(s, c);
-                detail::Mix(d.hash, &type, sizeof type);
-                const void* bytes = sqlite3_column_blob(s, c);
-                detail::Mix(d.hash, bytes, size_t(sqlite3_column_bytes(s, c)));
-            }
-    }
-    sqlite3_finalize(s);
-    if (sqlite3_prepare_v2(db, ("SELECT sum(minX) + sum(maxX) + sum(minY) + sum(maxY) FROM " + r).c_str(), -1, &s,
-                           nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-        d.boxSum = sqlite3_column_double(s, 0);
-    sqlite3_finalize(s);
+    // Every value of the rows, then of the index's entries, in id order.
+    auto hashOf = [db](const std::string& sql) {
+        uint64_t h = 14695981039346656037ull;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                    const int type = sqlite3_column_type(s, c);
+                    detail::Mix(h, &type, sizeof type);
+                    const void* bytes = sqlite3_column_blob(s, c);
+                    detail::Mix(h, bytes, size_t(sqlite3_column_bytes(s, c)));
+                }
+        }
+        sqlite3_finalize(s);
+        return h;
+    };
+    d.hash = hashOf("SELECT " + columns + " FROM " + t + " ORDER BY " + idColumn);
+    d.boxes = hashOf("SELECT id, minX, maxX, minY, maxY FROM " + r + " ORDER BY id");
     sqlite3_close(db);
     return d;
 }
