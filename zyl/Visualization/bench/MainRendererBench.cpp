@@ -5,7 +5,7 @@
 // none of the graphics layer). Each frame ends with a read-back of the
 // 512 x 512 target, on both sides, so that the driver has finished. The two
 // sides run in alternated rounds (PLENVIA_BENCH_ROUNDS, default 7) of
-// enough frames for about 2 million triangles; reported: min and median of
+// enough frames for about 8 million triangles; reported: min and median of
 // both sides' time per frame and ours / plain (goal for the plain frame: at most 1.2), and that
 // both frames show the grid alike. For the optional passes
 // (post-processing, highlight mask, 4x multisampling, both, a sky dome),
@@ -283,7 +283,7 @@ void Alternate(benchmark::State& state, Bench& b, const std::function<void()>& o
     ours();
     PlainFrame(b);
     const int triangles = int(b.mesh->PrimitiveCount());
-    const int frames = std::max(1, 2000000 / triangles);
+    const int frames = std::max(1, 8000000 / triangles);
     auto run = [frames](const std::function<void()>& frame) {
         const auto t0 = std::chrono::steady_clock::now();
         for (int k = 0; k < frames; ++k)
