@@ -12,8 +12,11 @@
 // into a ready buffer. Reported: min and median of both sides' round times
 // and the speed zlib time / ours (goals: writing at least 2, reading at
 // least 1.6), both rates, both compressed sizes and our page faults per
-// tile. Both sides' results are checked before timing and every round; a
-// mismatch aborts the run.
+// tile. The reading benchmark also times libdeflate's decompression alone
+// into a ready buffer in the same rounds (libdeflate_alone and its speed
+// over zlib: what the reader's own work comes on top of). Both sides'
+// results are checked before timing and every round; a mismatch aborts the
+// run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "BenchRounds.h"
@@ -369,8 +373,28 @@ void BM_SffReadVsZlib(benchmark::State& state)
         if (std::memcmp(out.data(), f.plain.data(), out.size()) != 0) fail("zlib did not give the plain records");
         return seconds;
     };
-    for (auto _ : state) rounds.round(ours, theirs);
+    // libdeflate's decompression alone, into a ready buffer: what the
+    // reader's own work (records, callbacks) comes on top of.
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    auto decompressorOnly = [&] {
+        const double t0 = Clock::now();
+        for (int k = 0; k < tiles; ++k) {
+            size_t produced = 0;
+            if (libdeflate_zlib_decompress(d, f.packed.data() + 4, f.packed.size() - 4, out.data(), out.size(),
+                                           &produced) != LIBDEFLATE_SUCCESS ||
+                produced != out.size())
+                fail("libdeflate did not give the plain records");
+        }
+        return Clock::now() - t0;
+    };
+    for (auto _ : state) {
+        rounds.round(ours, theirs);
+        rounds.note("libdeflate_alone", decompressorOnly());
+    }
+    libdeflate_free_decompressor(d);
     report(state, f, rounds, tiles, faults);
+    state.counters["libdeflate_alone_ratio"] = plenviatest::BenchRounds::Median(rounds.anchor()) /
+                                               plenviatest::BenchRounds::Median(rounds.notes("libdeflate_alone"));
 }
 BENCHMARK(BM_SffReadVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(Rounds())->UseRealTime();
 
