@@ -34,7 +34,7 @@ inline void Put16(unsigned char* out, unsigned v)
     out[1] = static_cast<unsigned char>(v >> 8);
 }
 
-inline void Put32(unsigned char* out, uint32_t v)
+inline void PutLittleEndian32(unsigned char* out, uint32_t v)
 {
     out[0] = static_cast<unsigned char>(v);
     out[1] = static_cast<unsigned char>(v >> 8);
@@ -166,7 +166,7 @@ void EncodeOneColour(float r, float g, float b, const unsigned char* rgba, unsig
     }
     Put16(out, c0);
     Put16(out + 2, c1);
-    Put32(out + 4, indices);
+    PutLittleEndian32(out + 4, indices);
 }
 
 // An endpoint: its 5:6:5 code and the colour the decoder widens it to.
@@ -433,7 +433,7 @@ void EncodeFourColour(const unsigned char* rgba, unsigned char* out)
     }
     Put16(out, e0.code);
     Put16(out + 2, e1.code);
-    Put32(out + 4, indices);
+    PutLittleEndian32(out + 4, indices);
 }
 
 // Three-colour block (colour0 <= colour1) of a block with transparent
@@ -475,7 +475,7 @@ void EncodeThreeColour(const Pixels& p, const bool* opaque, unsigned char* out)
     }
     Put16(out, e0.code);
     Put16(out + 2, e1.code);
-    Put32(out + 4, indices);
+    PutLittleEndian32(out + 4, indices);
 }
 
 } // namespace
@@ -495,7 +495,7 @@ void DXTBlockCodec::EncodeColourBlock(const unsigned char* rgba, bool alphaTest,
         const unsigned c = Pack565(Quantise(rgba[0], rgba[1], rgba[2]));
         Put16(out, c);
         Put16(out + 2, c);
-        Put32(out + 4, 0xFFFFFFFFu);
+        PutLittleEndian32(out + 4, 0xFFFFFFFFu);
         return;
     }
     Pixels p;

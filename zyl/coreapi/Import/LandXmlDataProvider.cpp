@@ -27,7 +27,7 @@ struct Kind {
 };
 
 // In the order the configurations are offered.
-const Kind Kinds[] = {
+const Kind kLandXmlKinds[] = {
     {LandXmlDataImportConfig::Surface, L"Surfaces", &LandXMLParser::getTerrainSurfaceNames},
     {LandXmlDataImportConfig::Corridor, L"Corridors", &LandXMLParser::getRoadwayNames},
     {LandXmlDataImportConfig::Parcel, L"Parcels", &LandXMLParser::getParcelNames},
@@ -77,7 +77,7 @@ void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shar
                                           << (modelCS->GetCode().empty() ? std::wstring(L"(without code)") : assumed)
                                           << L".");
     }
-    for (const Kind& kind : Kinds) {
+    for (const Kind& kind : kLandXmlKinds) {
         auto config = std::make_shared<LandXmlDataImportConfig>(model);
         config->m_sourceType = kind.type;
         config->m_connectionString = file;
