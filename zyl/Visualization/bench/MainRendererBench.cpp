@@ -12,6 +12,12 @@
 // at 1,000,000 triangles, also their extra time over the plain frame; the
 // unlit effect drawn without the renderer separates the effect's cost from
 // the renderer's own.
+//
+// Mesa's software rasterizer spreads a frame over threads of its own; on a
+// machine shared with other work their scheduling shows in both sides'
+// times more than either side's work does. For steady figures run it on
+// one core with the rasterizer on the drawing thread:
+//   LP_NUM_THREADS=0 taskset -c 11 scripts/xvfb.sh build/bin/pvvisualization_bench --benchmark_filter=MainRenderer
 
 #include <benchmark/benchmark.h>
 
