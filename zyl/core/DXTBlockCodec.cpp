@@ -189,6 +189,28 @@ struct Pixels {
     float fr[16], fg[16], fb[16];
 };
 
+// The main axis of colours of covariance c (rr, gg, bb, rg, rb, gb), not
+// normalised: power iteration from the row of the largest variance.
+void MainAxis(const float c[6], float v[3])
+{
+    if (c[0] >= c[1] && c[0] >= c[2])
+        v[0] = c[0], v[1] = c[3], v[2] = c[4];
+    else if (c[1] >= c[2])
+        v[0] = c[3], v[1] = c[1], v[2] = c[5];
+    else
+        v[0] = c[4], v[1] = c[5], v[2] = c[2];
+    for (int k = 0; k < 4; ++k) {
+        const float x = c[0] * v[0] + c[3] * v[1] + c[4] * v[2];
+        const float y = c[3] * v[0] + c[1] * v[1] + c[5] * v[2];
+        const float z = c[4] * v[0] + c[5] * v[1] + c[2] * v[2];
+        const float m = std::max(std::fabs(x), std::max(std::fabs(y), std::fabs(z)));
+        if (!(m > 0))
+            break;
+        const float inv = 1.0f / m;
+        v[0] = x * inv, v[1] = y * inv, v[2] = z * inv;
+    }
+}
+
 // The line through the block's colours (their mean and main axis) and the
 // span of the colours along it: the ends of the segment that holds them.
 // False when all colours are the same.
@@ -211,24 +233,8 @@ bool PrincipalSegment(const Pixels& p, const bool* use, float lo[3], float hi[3]
     if (c[0] + c[1] + c[2] <= 0)
         return false;
     const float mr = float(sr) / float(n), mg = float(sg) / float(n), mb = float(sb) / float(n);
-    // Power iteration from the row of the largest variance.
     float v[3];
-    if (c[0] >= c[1] && c[0] >= c[2])
-        v[0] = c[0], v[1] = c[3], v[2] = c[4];
-    else if (c[1] >= c[2])
-        v[0] = c[3], v[1] = c[1], v[2] = c[5];
-    else
-        v[0] = c[4], v[1] = c[5], v[2] = c[2];
-    for (int k = 0; k < 4; ++k) {
-        const float x = c[0] * v[0] + c[3] * v[1] + c[4] * v[2];
-        const float y = c[3] * v[0] + c[1] * v[1] + c[5] * v[2];
-        const float z = c[4] * v[0] + c[5] * v[1] + c[2] * v[2];
-        const float m = std::max(std::fabs(x), std::max(std::fabs(y), std::fabs(z)));
-        if (!(m > 0))
-            break;
-        const float inv = 1.0f / m;
-        v[0] = x * inv, v[1] = y * inv, v[2] = z * inv;
-    }
+    MainAxis(c, v);
     const float len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
     if (!(len2 > 0))
         return false;
@@ -384,24 +390,8 @@ void EncodeFourColour(const unsigned char* rgba, unsigned char* out)
         EncodeOneColour(mr, mg, mb, rgba, out);
         return;
     }
-    // Power iteration from the row of the largest variance.
     float v[3];
-    if (c[0] >= c[1] && c[0] >= c[2])
-        v[0] = c[0], v[1] = c[3], v[2] = c[4];
-    else if (c[1] >= c[2])
-        v[0] = c[3], v[1] = c[1], v[2] = c[5];
-    else
-        v[0] = c[4], v[1] = c[5], v[2] = c[2];
-    for (int k = 0; k < 4; ++k) {
-        const float x = c[0] * v[0] + c[3] * v[1] + c[4] * v[2];
-        const float y = c[3] * v[0] + c[1] * v[1] + c[5] * v[2];
-        const float z = c[4] * v[0] + c[5] * v[1] + c[2] * v[2];
-        const float m = std::max(std::fabs(x), std::max(std::fabs(y), std::fabs(z)));
-        if (!(m > 0))
-            break;
-        const float inv = 1.0f / m;
-        v[0] = x * inv, v[1] = y * inv, v[2] = z * inv;
-    }
+    MainAxis(c, v);
     const float len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
     F4 lo(1e30f), hi(-1e30f);
     for (int q = 0; q < 4; ++q) {
