@@ -58,6 +58,7 @@
 #include "AtelioApp.h"
 #include "AtelioMainWindow.h"
 #include "AtelioView.h"
+#include "DataSources/DataSourceAdder.h"
 #include "QvlmrDarkStyle.h"
 #include "StyleRule.h"
 #include "StyleRuleIO.h"
@@ -943,10 +944,18 @@ TEST_F(ProgramWindowTest, ThePreferencesSwitchTheLinkOnAndAPeersUpdateLoadsOrSay
         EXPECT_EQ(log.count("no model is open"), 1);
         EXPECT_TRUE(Window()->statusBar()->currentMessage().contains("no model is open"));
     }
-    // With a model the file it names is connected to it.
+    // With a model the file it names is connected to it, as a dropped file
+    // is: the user chooses among its layers (here: takes them all).
     ASSERT_TRUE(openFromFileMenu(Shared().townCopy));
     const int before = ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt();
+    const auto choice = zyl::DataSourceAdder::selectDataSources;
+    zyl::DataSourceAdder::selectDataSources = [](QWidget*, const zyl::DataSourceAdder::SourceMap& sources,
+                                                 zyl::DataSourceAdder::ConfigList& chosen) {
+        chosen = zyl::DataSourceAdder::allConfigs(sources);
+        return true;
+    };
     EXPECT_TRUE(AtelioApp::LoadPeerUpdate(data.toStdWString().c_str()));
+    zyl::DataSourceAdder::selectDataSources = choice;
     EXPECT_GT(ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt(), before);
     EXPECT_TRUE(Window()->statusBar()->currentMessage().contains("connected to the model"));
 }

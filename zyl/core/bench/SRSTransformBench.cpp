@@ -28,7 +28,7 @@ namespace {
 
 using Point = zyl::Vec<2, double>;
 
-[[noreturn]] void fail(const char* what, long long value)
+[[noreturn]] void failTransform(const char* what, long long value)
 {
     std::fprintf(stderr, "SRSTransformBench: %s (%lld)\n", what, value);
     std::abort();
@@ -64,9 +64,9 @@ void Check(const std::vector<Point>& ours, const std::vector<Point>& theirs, con
     for (size_t i = 0; i < ours.size(); ++i) {
         for (const Point* p : {&ours[i], &theirs[i]})
             if (!std::isfinite(p->x) || !std::isfinite(p->y) || std::fabs(p->x) > 1e7 || std::fabs(p->y) > 1e7)
-                fail("a point was not carried", (long long)i);
+                failTransform("a point was not carried", (long long)i);
         if (std::fabs(ours[i].x - theirs[i].x) > 1e-6 || std::fabs(ours[i].y - theirs[i].y) > 1e-6)
-            fail(what, (long long)i);
+            failTransform(what, (long long)i);
     }
 }
 
@@ -74,11 +74,11 @@ void BM_Transform(benchmark::State& state)
 {
     const size_t count = size_t(state.range(0));
     const auto t = zyl::SRSTransform::Create(L"LL84", L"UTM84-32N");
-    if (!t) fail("no transform (dictionary missing?)", 0);
+    if (!t) failTransform("no transform (dictionary missing?)", 0);
     PJ_CONTEXT* ctx = proj_context_create();
     PJ* op = proj_create_crs_to_crs(ctx, "EPSG:4326", "EPSG:32632", nullptr);
     PJ* norm = op ? proj_normalize_for_visualization(ctx, op) : nullptr;
-    if (!norm) fail("PROJ has no operation", 0);
+    if (!norm) failTransform("PROJ has no operation", 0);
 
     const std::vector<Point> source = lonLatPoints(count);
     std::vector<Point> array(count), single(count), theirs(count), theirSingle(count);
@@ -96,7 +96,7 @@ void BM_Transform(benchmark::State& state)
             size_t carried = 0;
             for (Point& p : single) carried += t->Transform(p) ? 1 : 0;
             seconds += threadSeconds() - t0;
-            if (carried != count) fail("SRSTransform refused points", (long long)(count - carried));
+            if (carried != count) failTransform("SRSTransform refused points", (long long)(count - carried));
         }
         return seconds;
     };
@@ -108,7 +108,7 @@ void BM_Transform(benchmark::State& state)
             const size_t n = proj_trans_generic(norm, PJ_FWD, &theirs[0].x, sizeof(Point), count, &theirs[0].y,
                                                 sizeof(Point), count, nullptr, 0, 0, nullptr, 0, 0);
             seconds += threadSeconds() - t0;
-            if (n != count || proj_errno(norm) != 0) fail("PROJ carried fewer points", (long long)n);
+            if (n != count || proj_errno(norm) != 0) failTransform("PROJ carried fewer points", (long long)n);
         }
         return seconds;
     };
@@ -124,7 +124,7 @@ void BM_Transform(benchmark::State& state)
                     const double t0 = threadSeconds();
                     const bool ok = t->Transform(zyl::IDataArray<Point>(array.data(), array.size()));
                     seconds += threadSeconds() - t0;
-                    if (!ok) fail("SRSTransform refused the array", 0);
+                    if (!ok) failTransform("SRSTransform refused the array", 0);
                 } else {
                     theirSingle = source;
                     const double t0 = threadSeconds();

@@ -45,7 +45,7 @@ namespace {
 
 // This thread's CPU time (user and system): the machine's other load does
 // not enter either side's figure.
-struct Clock {
+struct ThreadCpuClock {
     using time_point = double;
     static double now()
     {
@@ -320,22 +320,22 @@ void BM_SffWriteVsZlib(benchmark::State& state)
     long faults = 0;
     auto ours = [&] {
         const long f0 = pageFaults();
-        const double t0 = Clock::now();
+        const double t0 = ThreadCpuClock::now();
         for (int k = 0; k < tiles; ++k) {
             sink.bytes.clear();
             sff_writer w(&sink, true);
             writeTile(w, f.meshes);
         }
-        const double seconds = Clock::now() - t0;
+        const double seconds = ThreadCpuClock::now() - t0;
         faults += pageFaults() - f0;
         if (sink.bytes != f.packed) fail("the writer's output changed between runs");
         return seconds;
     };
     auto theirs = [&] {
-        const double t0 = Clock::now();
+        const double t0 = ThreadCpuClock::now();
         size_t n = 0;
         for (int k = 0; k < tiles; ++k) n = zlibDeflate(f.plain, z);
-        const double seconds = Clock::now() - t0;
+        const double seconds = ThreadCpuClock::now() - t0;
         if (n != f.zlibSize) fail("zlib's output changed between runs");
         return seconds;
     };
@@ -354,7 +354,7 @@ void BM_SffReadVsZlib(benchmark::State& state)
     long faults = 0;
     auto ours = [&] {
         const long f0 = pageFaults();
-        const double t0 = Clock::now();
+        const double t0 = ThreadCpuClock::now();
         for (int k = 0; k < tiles; ++k) {
             Sink sink;
             sff_buff_is in(f.packed.data(), f.packed.size());
@@ -362,14 +362,14 @@ void BM_SffReadVsZlib(benchmark::State& state)
             reader.read(sink);
             if (!(sink.s == f.summary)) fail("the reader did not deliver the tile");
         }
-        const double seconds = Clock::now() - t0;
+        const double seconds = ThreadCpuClock::now() - t0;
         faults += pageFaults() - f0;
         return seconds;
     };
     auto theirs = [&] {
-        const double t0 = Clock::now();
+        const double t0 = ThreadCpuClock::now();
         for (int k = 0; k < tiles; ++k) zlibInflate(f.packed.data() + 4, f.packed.size() - 4, out);
-        const double seconds = Clock::now() - t0;
+        const double seconds = ThreadCpuClock::now() - t0;
         if (std::memcmp(out.data(), f.plain.data(), out.size()) != 0) fail("zlib did not give the plain records");
         return seconds;
     };
@@ -377,7 +377,7 @@ void BM_SffReadVsZlib(benchmark::State& state)
     // reader's own work (records, callbacks) comes on top of.
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     auto decompressorOnly = [&] {
-        const double t0 = Clock::now();
+        const double t0 = ThreadCpuClock::now();
         for (int k = 0; k < tiles; ++k) {
             size_t produced = 0;
             if (libdeflate_zlib_decompress(d, f.packed.data() + 4, f.packed.size() - 4, out.data(), out.size(),
@@ -385,7 +385,7 @@ void BM_SffReadVsZlib(benchmark::State& state)
                 produced != out.size())
                 fail("libdeflate did not give the plain records");
         }
-        return Clock::now() - t0;
+        return ThreadCpuClock::now() - t0;
     };
     for (auto _ : state) {
         rounds.round(ours, theirs);
