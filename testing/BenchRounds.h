@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +56,15 @@ public:
     // An extra series measured in the same rounds (a re-import, a part of a
     // path); reported with its min and median.
     void note(const std::string& name, double seconds) { m_notes[IndexOf(name)].second.push_back(seconds); }
+
+    // The rounds to run: PLENVIA_BENCH_ROUNDS, or fallback when it is unset
+    // or not a positive number.
+    static int Count(int fallback)
+    {
+        const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
+        const int n = text ? std::atoi(text) : 0;
+        return n > 0 ? n : fallback;
+    }
 
     static double Min(std::vector<double> v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
     static double Median(std::vector<double> v)

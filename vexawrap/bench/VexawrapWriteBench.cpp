@@ -452,13 +452,6 @@ void BM_VexawrapAutocommit(benchmark::State& state)
 
 } // namespace
 
-int Rounds()
-{
-    char const* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    int const n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 5;
-}
-
 // The ogr2ogr anchor first: the counters of the vexawrap runs divide by it.
 BENCHMARK(BM_Ogr2OgrSqlite)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VexawrapTransaction)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -467,4 +460,4 @@ BENCHMARK(BM_VexawrapVsRawSqlite)
     ->ArgNames({"rows", "existing"})
     ->ArgsProduct({{25000, 100000, 400000}, {0, kExisting}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(Rounds());
+    ->Iterations(plenviatest::BenchRounds::Count(5));

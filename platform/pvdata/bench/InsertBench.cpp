@@ -234,13 +234,6 @@ double Raw(const plenviatest::ScratchFolder& folder, const std::string& base, in
     return ok ? seconds : -1;
 }
 
-int Rounds()
-{
-    const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 5;
-}
-
 // Arguments: the rows inserted, the rows already in the class.
 void BM_InsertCityObjectsVsRawSqlite(benchmark::State& state)
 {
@@ -278,6 +271,6 @@ void BM_InsertCityObjectsVsRawSqlite(benchmark::State& state)
 BENCHMARK(BM_InsertCityObjectsVsRawSqlite)
     ->ArgNames({"rows", "existing"})
     ->ArgsProduct({{25000, 100000, 400000}, {0, kExisting}})
-    ->Iterations(Rounds())
+    ->Iterations(plenviatest::BenchRounds::Count(5))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -398,13 +398,6 @@ void BM_LayerVsRawInsert(benchmark::State& state)
         rounds.report(state);
 }
 
-int Rounds()
-{
-    char const* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    int const n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 5;
-}
-
 // A database of the 100,000 features shared by the query benchmarks.
 VexaIConnection* QueryModel()
 {
@@ -481,6 +474,6 @@ BENCHMARK(BM_LayerVsRawInsert)
     ->ArgNames({"rows", "existing"})
     ->ArgsProduct({{25000, 100000, 400000}, {0, kExisting}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(Rounds());
+    ->Iterations(plenviatest::BenchRounds::Count(5));
 BENCHMARK(BM_BoxQueryRTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxQueryFullScan)->Unit(benchmark::kMillisecond);

@@ -187,13 +187,6 @@ void Pick(Scene& s, std::set<zyl::IDBufferSelection::IDColor>& out)
                                 s.view.get(), nullptr, s.world.get(), out);
 }
 
-int Rounds()
-{
-    const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 7;
-}
-
 // Cells of a grid of n cells over kView pixels whose quad ([c, c + 0.9))
 // holds the centre of a pixel, by exact arithmetic (the centres
 // (i + 0.5) n / kView are exact in binary). A rasterizer snaps vertices to
@@ -325,5 +318,5 @@ void BM_CachedRePick512(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FirstPick512)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(Rounds());
-BENCHMARK(BM_CachedRePick512)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(Rounds());
+BENCHMARK(BM_FirstPick512)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_CachedRePick512)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));

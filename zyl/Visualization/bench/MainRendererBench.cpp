@@ -78,20 +78,13 @@ constexpr int kRenderView = 512;
 
 // Columns and rows of the grid of a frame of the given triangles (two a
 // cell).
-void GridOf(int triangles, int& columns, int& rows)
+void TriangleGridOf(int triangles, int& columns, int& rows)
 {
     switch (triangles) {
     case 10000: columns = 50, rows = 100; return;
     case 100000: columns = 200, rows = 250; return;
     default: columns = 500, rows = 1000; return;
     }
-}
-
-int Rounds()
-{
-    const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 7;
 }
 
 // Highlighting counts as active; nothing in the scene is highlighted, so
@@ -195,7 +188,7 @@ Bench& TheBench(int triangles)
     if (b)
         return *b;
     int kColumns = 0, kRows = 0;
-    GridOf(triangles, kColumns, kRows);
+    TriangleGridOf(triangles, kColumns, kRows);
     b = [kColumns, kRows] {
         auto* s = new Bench;
         s->device = Sys::CreateVirtualDevice(ACreationParameters());
@@ -379,10 +372,10 @@ void BM_MainRendererSkyDome(benchmark::State& s) { RunMain(s, "sky", false, fals
 
 } // namespace
 
-BENCHMARK(BM_SolidEffectDirect)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(Rounds());
-BENCHMARK(BM_MainRendererPlain)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(Rounds());
-BENCHMARK(BM_MainRendererPostProcessing)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(Rounds());
-BENCHMARK(BM_MainRendererHighlightMask)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(Rounds());
-BENCHMARK(BM_MainRendererMSAA4)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(Rounds());
-BENCHMARK(BM_MainRendererMSAA4PostProcessing)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(Rounds());
-BENCHMARK(BM_MainRendererSkyDome)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(Rounds());
+BENCHMARK(BM_SolidEffectDirect)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererPlain)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererPostProcessing)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererHighlightMask)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererMSAA4)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererMSAA4PostProcessing)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererSkyDome)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));

@@ -151,13 +151,6 @@ void Check(const zyl::IImagePtr& ours, const std::vector<unsigned char>& theirs,
     squishErrors.add(b);
 }
 
-int Rounds()
-{
-    const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 7;
-}
-
 // The PNG files of the texture folder, decoded to RGBA (DXT1 ones opaque:
 // DXT1 is for opaque or cut-out textures).
 const std::vector<std::pair<std::string, IImageConstPtr>>& Textures(IImage::Format format)
@@ -299,10 +292,10 @@ void AllCores(benchmark::State& state, IImage::Format format)
 } // namespace
 
 #if PLENVIA_HAVE_SQUISH
-BENCHMARK_CAPTURE(Compare, DXT1, IImage::DXT1)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(Rounds())->UseRealTime();
-BENCHMARK_CAPTURE(Compare, DXT5, IImage::DXT5)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(Rounds())->UseRealTime();
-BENCHMARK_CAPTURE(CompareTextures, DXT1, IImage::DXT1)->Unit(benchmark::kMillisecond)->Iterations(Rounds())->UseRealTime();
-BENCHMARK_CAPTURE(CompareTextures, DXT5, IImage::DXT5)->Unit(benchmark::kMillisecond)->Iterations(Rounds())->UseRealTime();
-BENCHMARK_CAPTURE(AllCores, DXT1, IImage::DXT1)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(Rounds())->UseRealTime();
-BENCHMARK_CAPTURE(AllCores, DXT5, IImage::DXT5)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(Rounds())->UseRealTime();
+BENCHMARK_CAPTURE(Compare, DXT1, IImage::DXT1)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
+BENCHMARK_CAPTURE(Compare, DXT5, IImage::DXT5)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
+BENCHMARK_CAPTURE(CompareTextures, DXT1, IImage::DXT1)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
+BENCHMARK_CAPTURE(CompareTextures, DXT5, IImage::DXT5)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
+BENCHMARK_CAPTURE(AllCores, DXT1, IImage::DXT1)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
+BENCHMARK_CAPTURE(AllCores, DXT5, IImage::DXT5)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
 #endif

@@ -52,13 +52,6 @@ double threadSeconds()
     return t.tv_sec + 1e-9 * t.tv_nsec;
 }
 
-int Rounds()
-{
-    const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 7;
-}
-
 void Check(const std::vector<Point>& ours, const std::vector<Point>& theirs, const char* what)
 {
     for (size_t i = 0; i < ours.size(); ++i) {
@@ -161,5 +154,5 @@ BENCHMARK(BM_Transform)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(Rounds())
+    ->Iterations(plenviatest::BenchRounds::Count(7))
     ->UseRealTime();

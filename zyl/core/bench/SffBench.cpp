@@ -280,13 +280,6 @@ long pageFaults()
     return r.ru_minflt;
 }
 
-int Rounds()
-{
-    const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 7;
-}
-
 // Tiles per round and side: about 20 MB of records.
 int TilesPerRound(const Fixture& f)
 {
@@ -342,7 +335,7 @@ void BM_SffWriteVsZlib(benchmark::State& state)
     for (auto _ : state) rounds.round(ours, theirs);
     report(state, f, rounds, tiles, faults);
 }
-BENCHMARK(BM_SffWriteVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(Rounds())->UseRealTime();
+BENCHMARK(BM_SffWriteVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
 
 void BM_SffReadVsZlib(benchmark::State& state)
 {
@@ -396,6 +389,6 @@ void BM_SffReadVsZlib(benchmark::State& state)
     state.counters["libdeflate_alone_ratio"] = plenviatest::BenchRounds::Median(rounds.anchor()) /
                                                plenviatest::BenchRounds::Median(rounds.notes("libdeflate_alone"));
 }
-BENCHMARK(BM_SffReadVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(Rounds())->UseRealTime();
+BENCHMARK(BM_SffReadVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
 
 } // namespace

@@ -56,13 +56,6 @@ public:
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-int Rounds()
-{
-    const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 5;
-}
-
 bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 // A footprint: a ring of 5 to 16 corners round the centre of its 20 m cell,
@@ -281,7 +274,7 @@ BENCHMARK(BM_VectorImportVsOgr2Ogr)
     ->Arg(25000)
     ->Arg(100000)
     ->Arg(400000)
-    ->Iterations(Rounds())
+    ->Iterations(plenviatest::BenchRounds::Count(5))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
