@@ -9,12 +9,14 @@
 //
 // The ratio is ours / anchor when lower is better (a time budget: "at most
 // 1.5 times the anchor"), or anchor / ours when the goal is a speed ("at
-// least 0.9 of raw"): Goal::AtMost and Goal::AtLeast say which.
+// least 0.9 of raw"): Goal::AtMost and Goal::AtLeast say which. A target of
+// 0 or less is no goal: the ratio is reported alone.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +57,15 @@ public:
     // path); reported with its min and median.
     void note(const std::string& name, double seconds) { m_notes[IndexOf(name)].second.push_back(seconds); }
 
+    // The rounds to run: PLENVIA_BENCH_ROUNDS, or fallback when it is unset
+    // or not a positive number.
+    static int Count(int fallback)
+    {
+        const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
+        const int n = text ? std::atoi(text) : 0;
+        return n > 0 ? n : fallback;
+    }
+
     static double Min(std::vector<double> v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
     static double Median(std::vector<double> v)
     {
@@ -67,13 +78,25 @@ public:
 
     double ratioMedian() const { return Ratio(Median(m_ours), Median(m_anchorSeconds)); }
     double ratioMin() const { return Ratio(Min(m_ours), Min(m_anchorSeconds)); }
+    bool hasGoal() const { return m_target > 0; }
     bool met() const
     {
+        if (!hasGoal())
+            return true;
         const double r = ratioMedian();
         return m_goal == Goal::AtMost ? r <= m_target : r >= m_target;
     }
     const std::vector<double>& ours() const { return m_ours; }
     const std::vector<double>& anchor() const { return m_anchorSeconds; }
+    // The seconds noted under name, round by round (none: empty).
+    std::vector<double> notes(const std::string& name) const
+    {
+        for (const auto& n : m_notes) {
+            if (n.first == name)
+                return n.second;
+        }
+        return {};
+    }
 
     // Counters over every round (not the last one), and one line on standard
     // output that reads without the counters' table.
@@ -86,16 +109,21 @@ public:
         state.counters["anchor_med_s"] = Median(m_anchorSeconds);
         state.counters["ratio_med"] = ratioMedian();
         state.counters["ratio_min"] = ratioMin();
-        state.counters["goal_met"] = met() ? 1 : 0;
+        if (hasGoal())
+            state.counters["goal_met"] = met() ? 1 : 0;
         for (const auto& n : m_notes) {
             state.counters[n.first + "_min_s"] = Min(n.second);
             state.counters[n.first + "_med_s"] = Median(n.second);
         }
         std::printf("RATIO %s vs %s: ours min %.3f s med %.3f s | anchor min %.3f s med %.3f s | %s min %.3f med "
-                    "%.3f (goal %s %.2f: %s)",
+                    "%.3f",
                     m_what.c_str(), m_anchor.c_str(), Min(m_ours), Median(m_ours), Min(m_anchorSeconds),
                     Median(m_anchorSeconds), m_goal == Goal::AtMost ? "ours/anchor" : "anchor/ours", ratioMin(),
-                    ratioMedian(), m_goal == Goal::AtMost ? "<=" : ">=", m_target, met() ? "met" : "NOT met");
+                    ratioMedian());
+        if (hasGoal())
+            std::printf(" (goal %s %.2f: %s)", m_goal == Goal::AtMost ? "<=" : ">=", m_target, met() ? "met" : "NOT met");
+        else
+            std::printf(" (no goal)");
         for (const auto& n : m_notes)
             std::printf(" | %s min %.3f med %.3f s", n.first.c_str(), Min(n.second), Median(n.second));
         std::printf("\n");

@@ -8,6 +8,7 @@
 #include "EffectInstance.h"
 #include "GLFunctions.h"
 #include "GraphicScheme.h"
+#include "ObjModel.h"
 #include "TextureInstance.h"
 
 namespace Grafo::Devices {
@@ -83,7 +84,7 @@ std::wstring WideFromLatin1(const std::string& s)
 
 } // namespace
 
-std::string ProgramEffect::Prelude(bool vertexShader)
+std::string ProgramEffect::Prelude(bool vertexShader, bool clipPlanes)
 {
     std::string p =
         "uniform mat4 grafoWorld;\n"
@@ -111,13 +112,16 @@ std::string ProgramEffect::Prelude(bool vertexShader)
         "uniform vec3 grafoLightDiffuse[8];\n"
         "uniform vec3 grafoLightAmbient[8];\n"
         "uniform vec3 grafoLightSpecular[8];\n";
-    if (vertexShader)
+    if (vertexShader && clipPlanes)
         p += "out float gl_ClipDistance[8];\n"
              "// Distances of a world position to the draw context's clip planes.\n"
              "void grafoClipWorld(vec4 worldPosition) {\n"
              "  for (int i = 0; i < 8; ++i)\n"
              "    gl_ClipDistance[i] = i < grafoClipPlaneCount ? dot(worldPosition, grafoClipPlanes[i]) : 1.0;\n"
              "}\n";
+    else if (vertexShader)
+        p += "// Drawn without clip planes.\n"
+             "void grafoClipWorld(vec4 worldPosition) {}\n";
     else
         p += "// The draw context's alpha test (Direct3D comparisons; 8 always).\n"
              "bool grafoAlphaPasses(float a) {\n"
@@ -170,18 +174,22 @@ Objects::AutoPtr<ProgramEffect> ProgramEffect::Build(AVirtualDevice* device, con
             return nullptr;
         }
     }
+    e->m_macros = macros;
     for (const EffectFile::Pass& fp : technique.passes) {
         auto source = [&](bool vertex) {
             const EffectFile::Stage& s = vertex ? fp.vertex : fp.fragment;
-            std::string text = Prelude(vertex) + includeText;
+            std::string text = includeText;
             if (!file.common.text.empty())
                 text += "#line " + std::to_string(file.common.line) + "\n" + file.common.text;
             text += "#line " + std::to_string(s.line) + "\n" + s.text;
             return text;
         };
         Pass pass;
+        pass.vertexText = source(true);
+        pass.fragmentText = source(false);
         std::string log;
-        pass.program = GLProgram::Create(source(true), source(false), log, macros);
+        pass.program = GLProgram::Create(Prelude(true, false) + pass.vertexText, Prelude(false, false) + pass.fragmentText,
+                                         log, macros);
         if (!pass.program) {
             error = "technique " + technique.name + ", pass " + std::to_string(fp.index) + ": " + log;
             return nullptr;
@@ -216,13 +224,8 @@ Objects::AutoPtr<ProgramEffect> ProgramEffect::Build(AVirtualDevice* device, con
     // get no location in earlier ones.
     ContextLock lock;
     const auto& gl = GL();
-    for (Pass& pass : e->m_passes) {
-        pass.uniforms.resize(size_t(count));
-        gl.UseProgram(pass.program->GLName());
-        for (int i = 0; i < count; ++i)
-            if (pass.uniforms[size_t(i)].location >= 0 && e->TextureUnit(i) >= 0)
-                gl.Uniform1i(pass.uniforms[size_t(i)].location, e->TextureUnit(i));
-    }
+    for (Pass& pass : e->m_passes)
+        e->BindSamplerUnits(pass);
     gl.UseProgram(0);
     // The vertex inputs of the first pass.
     uint32_t code = 0;
@@ -299,6 +302,41 @@ bool ProgramEffect::Reflect(Pass& pass, std::string& error)
         pass.uniforms[size_t(index)].glType = type;
     }
     return true;
+}
+
+void ProgramEffect::BindSamplerUnits(Pass& pass)
+{
+    const auto& gl = GL();
+    const int count = Parameters()->Count();
+    pass.uniforms.resize(size_t(count));
+    gl.UseProgram(pass.program->GLName());
+    for (int i = 0; i < count; ++i)
+        if (pass.uniforms[size_t(i)].location >= 0 && TextureUnit(i) >= 0)
+            gl.Uniform1i(pass.uniforms[size_t(i)].location, TextureUnit(i));
+}
+
+ProgramEffect::Pass* ProgramEffect::Clipped(Pass& pass)
+{
+    if (pass.clippedTried)
+        return pass.clipped.get();
+    pass.clippedTried = true;
+    auto clipped = std::make_unique<Pass>();
+    std::string log;
+    clipped->program = GLProgram::Create(Prelude(true, true) + pass.vertexText, Prelude(false, true) + pass.fragmentText,
+                                         log, m_macros);
+    if (!clipped->program || !Reflect(*clipped, log)) {
+        Objects::ObjModel::Error(L"Effect does not compile", L"the clipping program of a pass", WideFromLatin1(log));
+        return nullptr;
+    }
+    // A shader that never calls grafoClipWorld draws the same either way.
+    if (clipped->autos[A_CLIPPLANES] < 0)
+        return nullptr;
+    GLint current = 0;
+    GL().GetIntegerv(GL_CURRENT_PROGRAM, &current);
+    BindSamplerUnits(*clipped);
+    GL().UseProgram(GLuint(current));
+    pass.clipped = std::move(clipped);
+    return pass.clipped.get();
 }
 
 ProgramEffect::~ProgramEffect() = default;
@@ -463,7 +501,11 @@ bool ProgramEffect::ActivatePass(ADrawContext& context, unsigned index)
         return false;
     ContextLock lock;
     const auto& gl = GL();
-    Pass& pass = m_passes[index];
+    Pass* chosen = &m_passes[index];
+    if (!context.ClippingPlanes().empty())
+        if (Pass* clipped = Clipped(*chosen))
+            chosen = clipped;
+    Pass& pass = *chosen;
     // Making a program current again makes the driver validate its state
     // anew at the next draw; most draws of a frame use the same program.
     GLint current = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,9 @@ public:
                                                  const std::map<std::string, std::string>& macros,
                                                  const std::string& includeText, std::string& error);
     // The declarations and helpers every stage of an effect starts with.
-    static std::string Prelude(bool vertexShader);
+    // Without clipPlanes, grafoClipWorld does nothing: a vertex then carries
+    // no clip distances, which costs a software rasterizer much.
+    static std::string Prelude(bool vertexShader, bool clipPlanes = true);
 
     Objects::AutoPtr<VertexFormat> RequiredVertexFormat(const EffectInstance* instance) override;
     void Update(ADrawContext& context, const EffectInstance& instance) override;
@@ -63,15 +66,25 @@ private:
         int location = -1;
         unsigned glType = 0;
     };
+    // A pass's program is built without clip distances; the first draw
+    // under clip planes builds its clipping program (clipped), unless the
+    // pass's shader does not clip.
     struct Pass {
         Objects::AutoPtr<GLProgram> program;
         std::vector<Uniform> uniforms; // by parameter index
         int autos[A_COUNT];
         uint64_t valuesSerial = 0, valuesVersion = 0;
         uint64_t viewStamp = 0, schemeStamp = ~uint64_t(0);
+        std::string vertexText, fragmentText; // the stages after their preludes
+        std::unique_ptr<Pass> clipped;
+        bool clippedTried = false;
     };
 
     bool Reflect(Pass& pass, std::string& error);
+    // The pass's clipping program, built on first use; null when the
+    // shader does not clip (or the program does not build: logged).
+    Pass* Clipped(Pass& pass);
+    void BindSamplerUnits(Pass& pass);
     void UploadValues(Pass& pass, const EffectInstance& instance);
     void BindTextures(const EffectInstance& instance);
     void UploadContext(Pass& pass, ADrawContext& context);
@@ -83,6 +96,7 @@ private:
     // holds it meanwhile).
     const EffectInstance* m_instance = nullptr;
     int m_clipDistances = 0; // clip distances enabled by the last pass
+    std::map<std::string, std::string> m_macros;
 };
 
 } // namespace Grafo::Devices

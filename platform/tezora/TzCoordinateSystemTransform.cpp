@@ -50,7 +50,8 @@ TzCoordinateSystemTransform::TzCoordinateSystemTransform(double localScale)
 
 TzCoordinateSystemTransform::TzCoordinateSystemTransform(std::string source, std::string target,
                                                          std::unique_ptr<Slot> first)
-    : m_serial(nextSerial++), m_local(false), m_source(std::move(source)), m_target(std::move(target))
+    : m_serial(nextSerial++), m_local(false), m_source(std::move(source)), m_target(std::move(target)),
+      m_firstSlot(first.get()), m_firstThread(first->thread)
 {
     m_slots.push_back(std::move(first));
 }
@@ -109,6 +110,14 @@ TzCoordinateSystemTransform::Slot& TzCoordinateSystemTransform::slotOfThisThread
     return *found;
 }
 
+TzCoordinateSystemTransform::Slot& TzCoordinateSystemTransform::slot() const
+{
+    // A thread id is reused only after its thread has ended, so a new
+    // thread that gets the first one's id never shares the slot with it.
+    if (m_firstSlot && std::this_thread::get_id() == m_firstThread) return *m_firstSlot;
+    return slotOfThisThread();
+}
+
 void TzCoordinateSystemTransform::Transform(double& x, double& y) const
 {
     if (m_local) {
@@ -116,9 +125,14 @@ void TzCoordinateSystemTransform::Transform(double& x, double& y) const
         y *= m_localScale;
         return;
     }
-    Slot& slot = slotOfThisThread();
-    PJ_COORD c = proj_coord(x, y, 0, 0);
-    proj_errno_reset(slot.op);
+    Slot& slot = this->slot();
+    // A failure shows in the result; its reason is the context's error,
+    // read right after it.
+    PJ_COORD c;
+    c.v[0] = x;
+    c.v[1] = y;
+    c.v[2] = 0;
+    c.v[3] = 0;
     c = proj_trans(slot.op, PJ_FWD, c);
     if (failed(c.xy.x, c.xy.y))
         throw TzCoordinateSystemException("The point could not be transformed", TzProjContext::LastError(slot.ctx));
@@ -138,7 +152,7 @@ size_t TzCoordinateSystemTransform::Transform(double* x, double* y, size_t strid
         return count;
     }
     if (count == 0) return 0;
-    Slot& slot = slotOfThisThread();
+    Slot& slot = this->slot();
 
     // PROJ transforms a batch through; a failing pair comes back as HUGE_VAL
     // while the ones after it are transformed too. The originals of each

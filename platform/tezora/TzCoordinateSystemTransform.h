@@ -18,7 +18,9 @@ namespace tezora {
 // Threads: PROJ objects are not thread-safe, so each thread that transforms
 // gets its own PROJ context and operation, made on its first call and kept
 // until the transform is destroyed. Any number of threads may use one
-// transform at once without a lock of the caller.
+// transform at once without a lock of the caller. The thread that made the
+// transform finds its operation without a look-up: a point costs little
+// more than PROJ's own call.
 class TEZORA_EXPORT TzCoordinateSystemTransform {
 public:
     ~TzCoordinateSystemTransform();
@@ -48,6 +50,9 @@ private:
     static std::shared_ptr<TzCoordinateSystemTransform> Make(const std::string& source, const std::string& target);
 
     Slot& slotOfThisThread() const;
+    // The calling thread's operation: the first slot on the thread that
+    // made it, otherwise slotOfThisThread().
+    Slot& slot() const;
     static std::unique_ptr<Slot> makeSlot(const std::string& source, const std::string& target);
 
     const uint64_t m_serial;
@@ -55,6 +60,10 @@ private:
     const double m_localScale = 1.0;
     const std::string m_source;
     const std::string m_target;
+    // The slot made with the transform and its thread (empty for local
+    // transforms); read without a lock, never changed after construction.
+    Slot* const m_firstSlot = nullptr;
+    const std::thread::id m_firstThread;
     mutable std::mutex m_slotsLock;
     mutable std::vector<std::unique_ptr<Slot>> m_slots;
 };

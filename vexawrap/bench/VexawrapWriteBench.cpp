@@ -6,17 +6,22 @@
 // - a raw SQLite program inserting the same rows with the same settings (no
 //   connection mutex, WAL, synchronous=NORMAL, the same page cache,
 //   temporary storage in memory)
-//   into the table and R*Tree of a model made the same way (one
+//   into the table and R*Tree of a copy of the same model (one
 //   transaction, prepared statements) at 25,000, 100,000 and
-//   400,000 rows, the two sides alternated in rounds (PLENVIA_BENCH_ROUNDS,
-//   default 3): min and median of both and the speed raw / vexawrap (goal:
+//   400,000 rows, into an empty table and into one that holds 100,000
+//   rows already, the two sides alternated in rounds (PLENVIA_BENCH_ROUNDS,
+//   default 5): min and median of both and the speed raw / vexawrap (goal:
 //   at least 0.9); growth is vexawrap's median time per row against its
-//   time per row at 25,000.
+//   time per row at 25,000. Both clocks run until the writer's connection
+//   is closed, so both include copying the log into the database; each
+//   round checks that neither file keeps a log and that both hold the same
+//   rows and index entries.
 // Writes run inside Database::BeginTransaction; BM_VexawrapAutocommit shows
 // what a batch costs without one.
 
 #include "BenchRounds.h"
 #include "RawSqliteRTree.h"
+#include "SqliteWriteCheck.h"
 #include "ColumnDef.h"
 #include "DatabaseDef.h"
 #include "DatabaseVexa.h"
@@ -228,11 +233,14 @@ bool MakeModel(std::wstring const& file, vexa::DatabaseVexa& db)
     return db.SetSchema(def) && db[L"roads"];
 }
 
-void InsertAll(vexa::Table& table, std::vector<Feature> const& rows)
+// The rows first..first+count (all of them when count is negative).
+void InsertAll(vexa::Table& table, std::vector<Feature> const& rows, size_t first = 0, int count = -1)
 {
     vexa::Row row(&table.Def());
     table.BeginWrite();
-    for (auto const& f : rows) {
+    size_t const end = count < 0 ? rows.size() : first + size_t(count);
+    for (size_t i = first; i < end; ++i) {
+        auto const& f = rows[i];
         row[Name].Reset(f.name.c_str(), false);
         row[Dist].Reset(f.dist);
         row[N].Reset(f.n);
@@ -253,6 +261,9 @@ void Report(benchmark::State& state, int count, double seconds)
         state.counters["growth"] = (seconds / count) / (base->second / 25000);
 }
 
+// The rows already in the table before a round of the comparison.
+constexpr int kExisting = 100000;
+
 // One vexawrap run into a new model: seconds of the inserts inside
 // Database::BeginTransaction and the commit; negative when it failed.
 double VexawrapRun(std::vector<Feature> const& rows, std::wstring const& file)
@@ -272,20 +283,53 @@ double VexawrapRun(std::vector<Feature> const& rows, std::wstring const& file)
     return seconds;
 }
 
-// One raw run: seconds of the inserts and the commit. The file is a model
-// made by MakeModel, as vexawrap's side writes into (the same table, R*Tree
-// and metadata, and whatever triggers the provider puts on the table), made
-// and closed before the clock starts; the rows go into its table and its
-// R*Tree with prepared statements in one transaction.
-double RawRun(std::vector<Feature> const& rows, std::wstring const& file)
+// The model both sides of a round start from, closed: made by MakeModel,
+// with the first `existing` rows of the set in its table.
+bool BaseModel(std::wstring const& file, std::vector<Feature> const& rows, int existing)
 {
-    {
-        vexa::DatabaseVexa model;
-        if (!MakeModel(file, model))
-            return -1;
-        model.Disconnect();
+    vexa::DatabaseVexa db;
+    if (!MakeModel(file, db))
+        return false;
+    if (existing > 0) {
+        if (!db.BeginTransaction())
+            return false;
+        InsertAll(*db[L"roads"], rows, 0, existing);
+        if (!db.CommitTransaction())
+            return false;
     }
-    std::string const path = std::filesystem::path(file).string();
+    db.Disconnect();
+    return true;
+}
+
+// vexawrap's side of a round: the rows after the existing ones into a copy
+// of the base model; seconds until it is disconnected.
+double VexawrapCopyRun(std::vector<Feature> const& rows, int existing, std::string const& base, std::string const& file)
+{
+    if (!plenviatest::CopyDatabase(base, file))
+        return -1;
+    vexa::DatabaseVexa db;
+    std::wstring const wfile(file.begin(), file.end());
+    if (!db.Connect(wfile.c_str(), L"", L"", false, true) || !db[L"roads"])
+        return -1;
+    vexa::Table& table = *db[L"roads"];
+    double const start = Now();
+    if (!db.BeginTransaction())
+        return -1;
+    InsertAll(table, rows, size_t(existing), int(rows.size()) - existing);
+    if (!db.CommitTransaction())
+        return -1;
+    db.Disconnect();
+    return Now() - start;
+}
+
+// The raw side of a round: the same rows with prepared statements in one
+// transaction into another copy of the base model (the same table, R*Tree
+// and metadata, and whatever triggers the provider puts on the table);
+// seconds until the connection is closed.
+double RawRun(std::vector<Feature> const& rows, int existing, std::string const& base, std::string const& path)
+{
+    if (!plenviatest::CopyDatabase(base, path))
+        return -1;
     sqlite3* db = nullptr;
     // Opened as the provider opens a model: read and write, without the
     // connection's mutex.
@@ -304,7 +348,8 @@ double RawRun(std::vector<Feature> const& rows, std::wstring const& file)
     Check(db, sqlite3_prepare_v2(db, "INSERT INTO \"roads\" (\"Name\", \"Dist\", \"N\", \"Geometry\") VALUES (?, ?, ?, ?)",
                                  -1, &insert, nullptr));
     Check(db, sqlite3_prepare_v2(db, "INSERT INTO \"vexa_rtree_roads\" VALUES (?, ?, ?, ?, ?)", -1, &rtree, nullptr));
-    for (auto const& f : rows) {
+    for (size_t i = size_t(existing); i < rows.size(); ++i) {
+        auto const& f = rows[i];
         std::string const name(f.name.begin(), f.name.end());
         sqlite3_bind_text(insert, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
         sqlite3_bind_double(insert, 2, f.dist);
@@ -317,9 +362,14 @@ double RawRun(std::vector<Feature> const& rows, std::wstring const& file)
     sqlite3_finalize(insert);
     sqlite3_finalize(rtree);
     Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
-    double const seconds = Now() - start;
     sqlite3_close(db);
-    return seconds;
+    return Now() - start;
+}
+
+plenviatest::TableDigest Digest(std::string const& file)
+{
+    return plenviatest::Digest(file, "roads", "\"Id\"", "\"Id\", \"Name\", \"Dist\", \"N\", \"Geometry\"",
+                               "vexa_rtree_roads");
 }
 
 void BM_VexawrapTransaction(benchmark::State& state)
@@ -339,26 +389,42 @@ void BM_VexawrapTransaction(benchmark::State& state)
     Report(state, count, total / static_cast<double>(state.iterations()));
 }
 
-// vexawrap against raw SQLite, alternated in rounds.
+// vexawrap against raw SQLite, alternated in rounds. Arguments: the rows
+// inserted, the rows already in the table.
 void BM_VexawrapVsRawSqlite(benchmark::State& state)
 {
     int const count = static_cast<int>(state.range(0));
-    auto const& rows = Features(count);
-    std::wstring const file = (Folder() / "vexawrap.sqlite").wstring();
-    std::wstring const raw = (Folder() / "raw.sqlite").wstring();
-    plenviatest::BenchRounds rounds("vexawrap writes " + std::to_string(count), "raw SQLite + R*Tree",
-                                    plenviatest::BenchRounds::Goal::AtLeast, 0.9);
+    int const existing = static_cast<int>(state.range(1));
+    auto const& rows = Features(existing + count);
+    std::string const base = (Folder() / "base.sqlite").string();
+    std::string const file = (Folder() / "vexawrap.sqlite").string();
+    std::string const raw = (Folder() / "raw.sqlite").string();
+    if (!BaseModel(std::wstring(base.begin(), base.end()), rows, existing)) {
+        state.SkipWithError("model not made");
+        return;
+    }
+    plenviatest::BenchRounds rounds("vexawrap writes " + std::to_string(count) + " into " + std::to_string(existing),
+                                    "raw SQLite + R*Tree", plenviatest::BenchRounds::Goal::AtLeast, 0.9);
     for (auto _ : state) {
-        if (!rounds.round([&] { return VexawrapRun(rows, file); }, [&] { return RawRun(rows, raw); })) {
+        if (!rounds.round([&] { return VexawrapCopyRun(rows, existing, base, file); },
+                          [&] { return RawRun(rows, existing, base, raw); })) {
             state.SkipWithError("model not made");
+            return;
+        }
+        if (char const* fault = plenviatest::RoundFault(file, raw, existing + count, Digest)) {
+            state.SkipWithError(fault);
             return;
         }
     }
     rounds.report(state);
-    VexawrapSeconds()[count] = plenviatest::BenchRounds::Median(rounds.ours());
-    auto const base = VexawrapSeconds().find(25000);
-    if (base != VexawrapSeconds().end() && count != 25000)
-        state.counters["growth"] = (VexawrapSeconds()[count] / count) / (base->second / 25000);
+    if (existing == 0) {
+        VexawrapSeconds()[count] = plenviatest::BenchRounds::Median(rounds.ours());
+        auto const base25k = VexawrapSeconds().find(25000);
+        if (base25k != VexawrapSeconds().end() && count != 25000)
+            state.counters["growth"] = (VexawrapSeconds()[count] / count) / (base25k->second / 25000);
+    }
+    for (std::string const& f : {base, file, raw})
+        RemoveDatabase(f);
 }
 
 void BM_VexawrapAutocommit(benchmark::State& state)
@@ -386,20 +452,12 @@ void BM_VexawrapAutocommit(benchmark::State& state)
 
 } // namespace
 
-int Rounds()
-{
-    char const* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    int const n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 3;
-}
-
 // The ogr2ogr anchor first: the counters of the vexawrap runs divide by it.
 BENCHMARK(BM_Ogr2OgrSqlite)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VexawrapTransaction)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VexawrapAutocommit)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VexawrapVsRawSqlite)
-    ->Arg(25000)
-    ->Arg(100000)
-    ->Arg(400000)
+    ->ArgNames({"rows", "existing"})
+    ->ArgsProduct({{25000, 100000, 400000}, {0, kExisting}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(Rounds());
+    ->Iterations(plenviatest::BenchRounds::Count(5));

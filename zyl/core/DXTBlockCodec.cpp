@@ -1,6 +1,10 @@
 #include "DXTBlockCodec.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,11 +17,6 @@ namespace {
 struct Rgb {
     int r, g, b;
 };
-
-inline int Distance(const Rgb& a, const Rgb& b)
-{
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
 
 inline Rgb Quantise(int r, int g, int b)
 {
@@ -56,145 +55,448 @@ inline int Expand6(unsigned x)
     return int(x << 2 | x >> 4);
 }
 
-// Index of each pixel in a four-colour block: with d0..d3 the distances to
-// the palette entries, 2 x [(d2 < d1 and d2 < d0) or (d3 < d1 and d3 < d0)]
-// + [d3 < d2 and d3 < d0].
-uint32_t FourColourIndices(const Rgb* q, const Rgb& e0, const Rgb& e1, const Rgb& e2, const Rgb& e3)
+inline int Clamp255(float v)
 {
-#if defined(__SSE2__)
-    // Sixteen pixels as two vectors of eight 16-bit lanes per channel.
-    alignas(16) int16_t r[16], g[16], b[16];
+    // Rounded to nearest; the order of the tests keeps NaN at 0.
+    return v > 254.5f ? 255 : v >= 0.5f ? int(v + 0.5f) : 0;
+}
+
+// For every 8-bit value the 5-bit and 6-bit codes whose widened values lie
+// nearest to it (the lower code on a tie).
+struct NearestCodes {
+    unsigned char five[256], six[256];
+    NearestCodes()
+    {
+        for (int v = 0; v < 256; ++v) {
+            int best5 = 0, best6 = 0;
+            for (unsigned q = 0; q < 64; ++q) {
+                if (q < 32 && std::abs(Expand5(q) - v) < std::abs(Expand5(unsigned(best5)) - v))
+                    best5 = int(q);
+                if (std::abs(Expand6(q) - v) < std::abs(Expand6(unsigned(best6)) - v))
+                    best6 = int(q);
+            }
+            five[v] = static_cast<unsigned char>(best5);
+            six[v] = static_cast<unsigned char>(best6);
+        }
+    }
+};
+
+const NearestCodes& Codes()
+{
+    static const NearestCodes codes;
+    return codes;
+}
+
+// For every 8-bit value the 5-bit and 6-bit code pairs (a, b) whose blend
+// (2 A + B) / 3, widened and divided as the decoder does, lies nearest to
+// it: a block of one colour decodes closest to it as index 2 of a and b
+// (the pair with a = b where a code alone is as near).
+struct BlendCodes {
+    unsigned char five[256][2], six[256][2];
+    BlendCodes()
+    {
+        for (int v = 0; v < 256; ++v) {
+            Fill(v, 31, Expand5, five[v]);
+            Fill(v, 63, Expand6, six[v]);
+        }
+    }
+    static void Fill(int v, unsigned top, int (*expand)(unsigned), unsigned char* pair)
+    {
+        int best = 1 << 30;
+        for (unsigned a = 0; a <= top; ++a)
+            for (unsigned b = 0; b <= top; ++b) {
+                const int blend = a == b ? expand(a) : (2 * expand(a) + expand(b)) / 3;
+                const int d = std::abs(blend - v) * 4 + (a == b ? 0 : 1); // a = b on a tie
+                if (d < best) {
+                    best = d;
+                    pair[0] = static_cast<unsigned char>(a);
+                    pair[1] = static_cast<unsigned char>(b);
+                }
+            }
+    }
+};
+
+const BlendCodes& Blends()
+{
+    static const BlendCodes blends;
+    return blends;
+}
+
+// A four-colour block for colours too close to take two end points of
+// their own (all one colour, at most): the blend pair of each channel for
+// their mean (r, g, b), and each pixel of rgba the nearest entry of that
+// palette. One code throughout (colour0 = colour1) is index 0.
+void EncodeOneColour(float r, float g, float b, const unsigned char* rgba, unsigned char* out)
+{
+    const BlendCodes& t = Blends();
+    const unsigned char* pr = t.five[Clamp255(r)];
+    const unsigned char* pg = t.six[Clamp255(g)];
+    const unsigned char* pb = t.five[Clamp255(b)];
+    unsigned c0 = unsigned(pr[0]) << 11 | unsigned(pg[0]) << 5 | pb[0];
+    unsigned c1 = unsigned(pr[1]) << 11 | unsigned(pg[1]) << 5 | pb[1];
+    if (c0 < c1)
+        std::swap(c0, c1);
+    uint32_t indices = 0;
+    if (c0 != c1) {
+        const int r0 = Expand5(c0 >> 11), g0 = Expand6((c0 >> 5) & 63), b0 = Expand5(c0 & 31);
+        const int r1 = Expand5(c1 >> 11), g1 = Expand6((c1 >> 5) & 63), b1 = Expand5(c1 & 31);
+        const int er[4] = {r0, r1, (2 * r0 + r1) / 3, (r0 + 2 * r1) / 3};
+        const int eg[4] = {g0, g1, (2 * g0 + g1) / 3, (g0 + 2 * g1) / 3};
+        const int eb[4] = {b0, b1, (2 * b0 + b1) / 3, (b0 + 2 * b1) / 3};
+        // A block of one colour takes one index throughout.
+        bool same = true;
+        for (int i = 1; i < 16 && same; ++i)
+            same = rgba[4 * i] == rgba[0] && rgba[4 * i + 1] == rgba[1] && rgba[4 * i + 2] == rgba[2];
+        for (int i = 0; i < (same ? 1 : 16); ++i) {
+            const unsigned char* p = rgba + 4 * i;
+            int best = 1 << 30;
+            uint32_t index = 0;
+            for (uint32_t k = 0; k < 4; ++k) {
+                const int dr = p[0] - er[k], dg = p[1] - eg[k], db = p[2] - eb[k];
+                const int d = dr * dr + dg * dg + db * db;
+                if (d < best) {
+                    best = d;
+                    index = k;
+                }
+            }
+            indices |= index << (2 * i);
+        }
+        if (same)
+            indices *= 0x55555555u;
+    }
+    Put16(out, c0);
+    Put16(out + 2, c1);
+    PutLittleEndian32(out + 4, indices);
+}
+
+// An endpoint: its 5:6:5 code and the colour the decoder widens it to.
+struct Endpoint {
+    unsigned code;
+    int r, g, b;
+};
+
+inline Endpoint Nearest(float r, float g, float b)
+{
+    const NearestCodes& c = Codes();
+    const unsigned qr = c.five[Clamp255(r)], qg = c.six[Clamp255(g)], qb = c.five[Clamp255(b)];
+    return Endpoint{qr << 11 | qg << 5 | qb, Expand5(qr), Expand6(qg), Expand5(qb)};
+}
+
+// The sixteen colours of a block, channel by channel, as integers and as
+// floats.
+struct Pixels {
+    int r[16], g[16], b[16];
+    float fr[16], fg[16], fb[16];
+};
+
+// The main axis of colours of covariance c (rr, gg, bb, rg, rb, gb), not
+// normalised: power iteration from the row of the largest variance.
+void MainAxis(const float c[6], float v[3])
+{
+    if (c[0] >= c[1] && c[0] >= c[2])
+        v[0] = c[0], v[1] = c[3], v[2] = c[4];
+    else if (c[1] >= c[2])
+        v[0] = c[3], v[1] = c[1], v[2] = c[5];
+    else
+        v[0] = c[4], v[1] = c[5], v[2] = c[2];
+    for (int k = 0; k < 4; ++k) {
+        const float x = c[0] * v[0] + c[3] * v[1] + c[4] * v[2];
+        const float y = c[3] * v[0] + c[1] * v[1] + c[5] * v[2];
+        const float z = c[4] * v[0] + c[5] * v[1] + c[2] * v[2];
+        const float m = std::max(std::fabs(x), std::max(std::fabs(y), std::fabs(z)));
+        if (!(m > 0))
+            break;
+        const float inv = 1.0f / m;
+        v[0] = x * inv, v[1] = y * inv, v[2] = z * inv;
+    }
+}
+
+// The line through the block's colours (their mean and main axis) and the
+// span of the colours along it: the ends of the segment that holds them.
+// False when all colours are the same.
+bool PrincipalSegment(const Pixels& p, const bool* use, float lo[3], float hi[3])
+{
+    // Sums and products as integers (exact, in any order), masked by use.
+    int n = 0, sr = 0, sg = 0, sb = 0, rr = 0, gg = 0, bb = 0, rg = 0, rb = 0, gb = 0;
     for (int i = 0; i < 16; ++i) {
-        r[i] = static_cast<int16_t>(q[i].r);
-        g[i] = static_cast<int16_t>(q[i].g);
-        b[i] = static_cast<int16_t>(q[i].b);
+        const int m = use[i] ? 1 : 0, r = m * p.r[i], g = m * p.g[i], b = m * p.b[i];
+        n += m;
+        sr += r, sg += g, sb += b;
+        rr += r * r, gg += g * g, bb += b * b;
+        rg += r * g, rb += r * b, gb += g * b;
     }
+    if (n == 0)
+        return false;
+    // The covariance times n^2.
+    const float c[6] = {float(n * rr - sr * sr), float(n * gg - sg * sg), float(n * bb - sb * sb),
+                        float(n * rg - sr * sg), float(n * rb - sr * sb), float(n * gb - sg * sb)};
+    if (c[0] + c[1] + c[2] <= 0)
+        return false;
+    const float mr = float(sr) / float(n), mg = float(sg) / float(n), mb = float(sb) / float(n);
+    float v[3];
+    MainAxis(c, v);
+    const float len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    if (!(len2 > 0))
+        return false;
+    float tmin = 1e30f, tmax = -1e30f;
+    for (int i = 0; i < 16; ++i) {
+        const float t = p.fr[i] * v[0] + p.fg[i] * v[1] + p.fb[i] * v[2];
+        tmin = use[i] && t < tmin ? t : tmin;
+        tmax = use[i] && t > tmax ? t : tmax;
+    }
+    const float t0 = mr * v[0] + mg * v[1] + mb * v[2];
+    tmin = (tmin - t0) / len2;
+    tmax = (tmax - t0) / len2;
+    lo[0] = mr + v[0] * tmin, lo[1] = mg + v[1] * tmin, lo[2] = mb + v[2] * tmin;
+    hi[0] = mr + v[0] * tmax, hi[1] = mg + v[1] * tmax, hi[2] = mb + v[2] * tmax;
+    return true;
+}
+
+// Four float lanes: SSE2 where the compiler has it, plain floats
+// otherwise, with the same operations lane by lane (and the same order of
+// the horizontal sums), so both give the same blocks.
+#if defined(__SSE2__)
+struct F4 {
+    __m128 v;
+    F4(__m128 x) : v(x) {}
+    explicit F4(float x) : v(_mm_set1_ps(x)) {}
+    static F4 Load(const float* p) { return F4(_mm_load_ps(p)); }
+    void store(float* p) const { _mm_store_ps(p, v); }
+};
+inline F4 operator+(F4 a, F4 b) { return F4(_mm_add_ps(a.v, b.v)); }
+inline F4 operator-(F4 a, F4 b) { return F4(_mm_sub_ps(a.v, b.v)); }
+inline F4 operator*(F4 a, F4 b) { return F4(_mm_mul_ps(a.v, b.v)); }
+inline F4 Min(F4 a, F4 b) { return F4(_mm_min_ps(a.v, b.v)); }
+inline F4 Max(F4 a, F4 b) { return F4(_mm_max_ps(a.v, b.v)); }
+// Lanes of values >= 0 rounded to the nearest integer, half up.
+inline void RoundedTo(F4 a, int* out)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_cvttps_epi32(_mm_add_ps(a.v, _mm_set1_ps(0.5f))));
+}
+// Four RGBA pixels to their red, green and blue lanes.
+inline void Channels(const unsigned char* rgba, F4& r, F4& g, F4& b)
+{
     const __m128i zero = _mm_setzero_si128();
-    auto absDiff = [zero](__m128i x, int v) {
-        const __m128i d = _mm_sub_epi16(x, _mm_set1_epi16(static_cast<int16_t>(v)));
-        return _mm_max_epi16(d, _mm_sub_epi16(zero, d));
-    };
-    uint32_t hiMask = 0, loMask = 0;
-    __m128i hiHalves[2], loHalves[2];
-    for (int h = 0; h < 2; ++h) {
-        const __m128i vr = _mm_load_si128(reinterpret_cast<const __m128i*>(r + 8 * h));
-        const __m128i vg = _mm_load_si128(reinterpret_cast<const __m128i*>(g + 8 * h));
-        const __m128i vb = _mm_load_si128(reinterpret_cast<const __m128i*>(b + 8 * h));
-        auto distance = [&](const Rgb& e) {
-            return _mm_add_epi16(_mm_add_epi16(absDiff(vr, e.r), absDiff(vg, e.g)), absDiff(vb, e.b));
-        };
-        const __m128i d0 = distance(e0), d1 = distance(e1), d2 = distance(e2), d3 = distance(e3);
-        const __m128i d3d0 = _mm_cmplt_epi16(d3, d0);
-        hiHalves[h] = _mm_or_si128(_mm_and_si128(_mm_cmplt_epi16(d2, d1), _mm_cmplt_epi16(d2, d0)),
-                                   _mm_and_si128(_mm_cmplt_epi16(d3, d1), d3d0));
-        loHalves[h] = _mm_and_si128(_mm_cmplt_epi16(d3, d2), d3d0);
-    }
-    hiMask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hiHalves[0], hiHalves[1])));
-    loMask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(loHalves[0], loHalves[1])));
-    // Interleave: bit i of lo to bit 2i, bit i of hi to bit 2i + 1.
-    auto spread = [](uint32_t x) {
-        x = (x | (x << 8)) & 0x00FF00FFu;
-        x = (x | (x << 4)) & 0x0F0F0F0Fu;
-        x = (x | (x << 2)) & 0x33333333u;
-        x = (x | (x << 1)) & 0x55555555u;
-        return x;
-    };
-    return spread(loMask) | spread(hiMask) << 1;
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba));
+    const __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+    __m128 p0 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)), p1 = _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero));
+    __m128 p2 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)), p3 = _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero));
+    _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+    r = F4(p0), g = F4(p1), b = F4(p2);
+}
 #else
+struct F4 {
+    float v[4];
+    explicit F4(float x) : v{x, x, x, x} {}
+    F4() = default;
+    static F4 Load(const float* p) { F4 f; for (int i = 0; i < 4; ++i) f.v[i] = p[i]; return f; }
+    void store(float* p) const { for (int i = 0; i < 4; ++i) p[i] = v[i]; }
+};
+#define PV_F4_OP(op)                                                                                               \
+    inline F4 operator op(F4 a, F4 b)                                                                             \
+    {                                                                                                              \
+        F4 r;                                                                                                      \
+        for (int i = 0; i < 4; ++i)                                                                                \
+            r.v[i] = a.v[i] op b.v[i];                                                                             \
+        return r;                                                                                                  \
+    }
+PV_F4_OP(+)
+PV_F4_OP(-)
+PV_F4_OP(*)
+#undef PV_F4_OP
+inline F4 Min(F4 a, F4 b) { F4 r; for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i]; return r; }
+inline F4 Max(F4 a, F4 b) { F4 r; for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] > b.v[i] ? a.v[i] : b.v[i]; return r; }
+inline void RoundedTo(F4 a, int* out)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = int(a.v[i] + 0.5f);
+}
+inline void Channels(const unsigned char* rgba, F4& r, F4& g, F4& b)
+{
+    for (int i = 0; i < 4; ++i) {
+        r.v[i] = float(rgba[4 * i]);
+        g.v[i] = float(rgba[4 * i + 1]);
+        b.v[i] = float(rgba[4 * i + 2]);
+    }
+}
+#endif
+
+inline float Sum(F4 a)
+{
+    alignas(16) float t[4];
+    a.store(t);
+    return (t[0] + t[1]) + (t[2] + t[3]);
+}
+
+// The block's sixteen colours as four lanes of each channel.
+struct Lanes {
+    F4 r[4] = {F4(0.f), F4(0.f), F4(0.f), F4(0.f)};
+    F4 g[4] = {F4(0.f), F4(0.f), F4(0.f), F4(0.f)};
+    F4 b[4] = {F4(0.f), F4(0.f), F4(0.f), F4(0.f)};
+};
+
+// Where each pixel lies between e1 (0) and e0 (3) in thirds, rounded and
+// clamped to 0..3: the nearest entry of the palette, whose four colours
+// lie on that segment.
+void ThirdsAlong(const Lanes& l, const Endpoint& e0, const Endpoint& e1, int* thirds)
+{
+    const float dr = float(e0.r - e1.r), dg = float(e0.g - e1.g), db = float(e0.b - e1.b);
+    const float dd = dr * dr + dg * dg + db * db;
+    const F4 sr(dr * 3.0f / dd), sg(dg * 3.0f / dd), sb(db * 3.0f / dd);
+    const F4 br(float(e1.r)), bg(float(e1.g)), bb(float(e1.b));
+    const F4 zero(0.f), three(3.f);
+    for (int q = 0; q < 4; ++q) {
+        const F4 t = (l.r[q] - br) * sr + (l.g[q] - bg) * sg + (l.b[q] - bb) * sb;
+        RoundedTo(Min(Max(t, zero), three), thirds + 4 * q);
+    }
+}
+
+// Four-colour block (colour0 > colour1): the end points are the ends of
+// the colours' span along their main axis (the mean and the principal
+// component of their covariance, by power iteration), each rounded to the
+// nearest 5:6:5 code; each pixel takes the nearest entry of the palette.
+// Colours too close for two end points show their mean (EncodeOneColour).
+void EncodeFourColour(const unsigned char* rgba, unsigned char* out)
+{
+    // One colour throughout (alpha aside): no axis to look for.
+    static const unsigned char kColourBytes[4] = {0xFF, 0xFF, 0xFF, 0};
+    uint32_t first, colourMask;
+    std::memcpy(&first, rgba, 4);
+    std::memcpy(&colourMask, kColourBytes, 4);
+    bool uniform = true;
+    for (int i = 1; i < 16 && uniform; ++i) {
+        uint32_t p;
+        std::memcpy(&p, rgba + 4 * i, 4);
+        uniform = ((p ^ first) & colourMask) == 0;
+    }
+    if (uniform) {
+        EncodeOneColour(float(rgba[0]), float(rgba[1]), float(rgba[2]), rgba, out);
+        return;
+    }
+    Lanes l;
+    for (int q = 0; q < 4; ++q)
+        Channels(rgba + 16 * q, l.r[q], l.g[q], l.b[q]);
+    const float mr = Sum((l.r[0] + l.r[1]) + (l.r[2] + l.r[3])) * (1.0f / 16.0f);
+    const float mg = Sum((l.g[0] + l.g[1]) + (l.g[2] + l.g[3])) * (1.0f / 16.0f);
+    const float mb = Sum((l.b[0] + l.b[1]) + (l.b[2] + l.b[3])) * (1.0f / 16.0f);
+    F4 crr(0.f), cgg(0.f), cbb(0.f), crg(0.f), crb(0.f), cgb(0.f);
+    for (int q = 0; q < 4; ++q) {
+        const F4 dr = l.r[q] - F4(mr), dg = l.g[q] - F4(mg), db = l.b[q] - F4(mb);
+        crr = crr + dr * dr, cgg = cgg + dg * dg, cbb = cbb + db * db;
+        crg = crg + dr * dg, crb = crb + dr * db, cgb = cgb + dg * db;
+    }
+    const float c[6] = {Sum(crr), Sum(cgg), Sum(cbb), Sum(crg), Sum(crb), Sum(cgb)};
+    if (!(c[0] + c[1] + c[2] > 0)) {
+        EncodeOneColour(mr, mg, mb, rgba, out);
+        return;
+    }
+    float v[3];
+    MainAxis(c, v);
+    const float len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    F4 lo(1e30f), hi(-1e30f);
+    for (int q = 0; q < 4; ++q) {
+        const F4 t = (l.r[q] - F4(mr)) * F4(v[0]) + (l.g[q] - F4(mg)) * F4(v[1]) + (l.b[q] - F4(mb)) * F4(v[2]);
+        lo = Min(lo, t);
+        hi = Max(hi, t);
+    }
+    alignas(16) float los[4], his[4];
+    lo.store(los);
+    hi.store(his);
+    const float tmin = std::min(std::min(los[0], los[1]), std::min(los[2], los[3])) / len2;
+    const float tmax = std::max(std::max(his[0], his[1]), std::max(his[2], his[3])) / len2;
+    Endpoint e0 = Nearest(mr + v[0] * tmax, mg + v[1] * tmax, mb + v[2] * tmax);
+    Endpoint e1 = Nearest(mr + v[0] * tmin, mg + v[1] * tmin, mb + v[2] * tmin);
+    if (e0.code == e1.code) {
+        EncodeOneColour(mr, mg, mb, rgba, out);
+        return;
+    }
+    int thirds[16];
+    ThirdsAlong(l, e0, e1, thirds);
+    // Thirds towards e0 to the index: 3 -> 0 (e0), 0 -> 1 (e1), 2 -> 2,
+    // 1 -> 3.
+    uint32_t indices = 0;
+    for (int i = 0; i < 16; ++i)
+        indices |= ((0x2Du >> (2 * thirds[i])) & 3u) << (2 * i);
+    if (e0.code < e1.code) {
+        std::swap(e0, e1);
+        indices ^= 0x55555555u; // 0 <-> 1, 2 <-> 3
+    }
+    Put16(out, e0.code);
+    Put16(out + 2, e1.code);
+    PutLittleEndian32(out + 4, indices);
+}
+
+// Three-colour block (colour0 <= colour1) of a block with transparent
+// pixels: the ends of the principal segment of the opaque ones, each opaque
+// pixel the nearest of the two ends and their middle, transparent pixels
+// index 3.
+void EncodeThreeColour(const Pixels& p, const bool* opaque, unsigned char* out)
+{
+    float hi[3], lo[3];
+    Endpoint e0, e1;
+    if (PrincipalSegment(p, opaque, lo, hi)) {
+        e0 = Nearest(lo[0], lo[1], lo[2]);
+        e1 = Nearest(hi[0], hi[1], hi[2]);
+    } else {
+        int first = 0;
+        while (!opaque[first])
+            ++first;
+        e0 = e1 = Nearest(float(p.r[first]), float(p.g[first]), float(p.b[first]));
+    }
+    if (e0.code > e1.code)
+        std::swap(e0, e1);
+    const int mr = (e0.r + e1.r) / 2, mg = (e0.g + e1.g) / 2, mb = (e0.b + e1.b) / 2;
+    const int pr[3] = {e0.r, e1.r, mr}, pg[3] = {e0.g, e1.g, mg}, pb[3] = {e0.b, e1.b, mb};
     uint32_t indices = 0;
     for (int i = 0; i < 16; ++i) {
-        const int d0 = Distance(q[i], e0);
-        const int d1 = Distance(q[i], e1);
-        const int d2 = Distance(q[i], e2);
-        const int d3 = Distance(q[i], e3);
-        const uint32_t hi = ((d2 < d1 && d2 < d0) || (d3 < d1 && d3 < d0)) ? 1u : 0u;
-        const uint32_t lo = (d3 < d2 && d3 < d0) ? 1u : 0u;
-        indices |= (2 * hi + lo) << (2 * i);
+        uint32_t index = 3;
+        if (opaque[i]) {
+            int best = 1 << 30;
+            for (int k = 0; k < 3; ++k) {
+                const int dr = p.r[i] - pr[k], dg = p.g[i] - pg[k], db = p.b[i] - pb[k];
+                const int d = dr * dr + dg * dg + db * db;
+                if (d < best) {
+                    best = d;
+                    index = uint32_t(k);
+                }
+            }
+        }
+        indices |= index << (2 * i);
     }
-    return indices;
-#endif
+    Put16(out, e0.code);
+    Put16(out + 2, e1.code);
+    PutLittleEndian32(out + 4, indices);
 }
 
 } // namespace
 
 void DXTBlockCodec::EncodeColourBlock(const unsigned char* rgba, bool alphaTest, unsigned char* out)
 {
-    Rgb q[16];
+    int transparent = 0;
+    if (alphaTest)
+        for (int i = 0; i < 16; ++i)
+            transparent += rgba[4 * i + 3] < 128 ? 1 : 0;
+    if (transparent == 0) {
+        EncodeFourColour(rgba, out);
+        return;
+    }
+    if (transparent == 16) {
+        // Nothing shows: the colour of pixel 0, every pixel index 3.
+        const unsigned c = Pack565(Quantise(rgba[0], rgba[1], rgba[2]));
+        Put16(out, c);
+        Put16(out + 2, c);
+        PutLittleEndian32(out + 4, 0xFFFFFFFFu);
+        return;
+    }
+    Pixels p;
     bool opaque[16];
-    bool transparency = false;
     for (int i = 0; i < 16; ++i) {
-        const unsigned char* p = rgba + 4 * i;
-        q[i] = Quantise(p[0], p[1], p[2]);
-        opaque[i] = !alphaTest || p[3] >= 128;
-        transparency |= !opaque[i];
+        const unsigned char* px = rgba + 4 * i;
+        p.r[i] = px[0], p.g[i] = px[1], p.b[i] = px[2];
+        p.fr[i] = float(px[0]), p.fg[i] = float(px[1]), p.fb[i] = float(px[2]);
+        opaque[i] = px[3] >= 128;
     }
-
-    // Extremes by the sum of the components. A new minimum is not compared
-    // with the maximum; ties keep the earlier pixel.
-    int minIndex = -1;
-    int minKey = 1 << 30;
-    int maxIndex = 0;
-    int maxKey = 0;
-    for (int i = 0; i < 16; ++i) {
-        if (!opaque[i])
-            continue;
-        const int key = q[i].r + q[i].g + q[i].b;
-        if (key < minKey) {
-            minIndex = i;
-            minKey = key;
-        } else if (key > maxKey) {
-            maxIndex = i;
-            maxKey = key;
-        }
-    }
-    if (minIndex < 0)
-        minIndex = maxIndex = 0;
-
-    const Rgb& cp = q[minIndex];
-    const Rgb& cq = q[maxIndex];
-    const unsigned vp = Pack565(cp);
-    const unsigned vq = Pack565(cq);
-    const bool threeColour = transparency || vp == vq;
-
-    bool pFirst;
-    if (threeColour)
-        pFirst = vp <= vq;
-    else
-        pFirst = vp > vq;
-    const Rgb e0 = pFirst ? cp : cq;
-    const Rgb e1 = pFirst ? cq : cp;
-    const unsigned colour0 = pFirst ? vp : vq;
-    const unsigned colour1 = pFirst ? vq : vp;
-
-    uint32_t indices = 0;
-    if (threeColour) {
-        const Rgb e2 = Quantise((e0.r + e1.r) / 2, (e0.g + e1.g) / 2, (e0.b + e1.b) / 2);
-        for (int i = 0; i < 16; ++i) {
-            uint32_t index = 3;
-            if (opaque[i]) {
-                const int d0 = Distance(q[i], e0);
-                const int d1 = Distance(q[i], e1);
-                const int d2 = Distance(q[i], e2);
-                index = 0;
-                int best = d0;
-                if (best != 0 && d1 < best) {
-                    index = 1;
-                    best = d1;
-                }
-                if (best != 0 && d2 < best)
-                    index = 2;
-            }
-            indices |= index << (2 * i);
-        }
-    } else {
-        const Rgb e2 = Quantise((2 * e0.r + e1.r) / 3, (2 * e0.g + e1.g) / 3, (2 * e0.b + e1.b) / 3);
-        const Rgb e3 = Quantise((e0.r + 2 * e1.r) / 3, (e0.g + 2 * e1.g) / 3, (e0.b + 2 * e1.b) / 3);
-        indices = FourColourIndices(q, e0, e1, e2, e3);
-    }
-
-    Put16(out, colour0);
-    Put16(out + 2, colour1);
-    PutLittleEndian32(out + 4, indices);
+    EncodeThreeColour(p, opaque, out);
 }
 
 void DXTBlockCodec::EncodeAlphaBlock(const unsigned char* rgba, unsigned char* out)

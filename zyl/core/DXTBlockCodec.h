@@ -5,9 +5,14 @@
 namespace zyl {
 
 // The S3TC (DXT1/DXT5, also BC1/BC3) block encoder and decoder of the image
-// utilities. The encoder's choices (endpoints from the extreme keys,
-// quantisation, index selection) are fixed: the same pixels always give the
-// same blocks, and stored tiles depend on that. Integer arithmetic only.
+// utilities. Colour end points are the ends of the block's colours along
+// their main axis, rounded to the nearest 5:6:5 codes, and every pixel takes
+// the nearest palette entry; a block of one colour (or of colours too close
+// for two end points) shows it through the best blend of two codes; cut-out
+// blocks (DXT1 with transparent pixels) use the three-colour palette of
+// their opaque pixels. The choices are fixed: the same pixels always give
+// the same blocks on every machine (float lanes in one fixed order of
+// operations, without fused multiply-adds), and stored tiles depend on that.
 //
 // Pixels of a block are 16 x 4 bytes in red, green, blue, alpha order,
 // pixel i being row i / 4, column i % 4.

@@ -383,3 +383,32 @@ TEST_F(GrafoStage, AListThatAsksForItsOwnOrderIsWalkedThroughItsIterator)
                                                               own[2].get(),   own[1].get(),   own[0].get()};
     EXPECT_EQ(seen, expected);
 }
+
+TEST_F(GrafoStage, ClipPlanesCutOnlyTheNodesThatCarryThem)
+{
+    // Two boxes, the first cut by the plane x = 20 (its half with x < 20
+    // goes), the second, drawn after it, whole: the effect switches between
+    // its programs with and without clip distances within the frame, and
+    // back for the next frame.
+    const vec3<float> cut(20, 0, 0), whole(-20, 10, 0);
+    AutoPtr<GeometryNode> clipped = Node(BoxMesh(cut, 8), Solid(1, 0, 0));
+    clipped->ClippingPlanes({vec4<float>(1, 0, 0, -20)});
+    world->Add(clipped.get());
+    world->Add(Node(BoxMesh(whole, 8), Solid(0, 1, 0)).get());
+    int kx, ky, gx, gy, wx, wy;
+    const Frame f = Draw();
+    Pixel(vec3<float>(24, 0, 0), kx, ky);
+    Pixel(vec3<float>(16, 0, 0), gx, gy);
+    Pixel(vec3<float>(-16, 10, 0), wx, wy);
+    EXPECT_EQ(f.at(uint32_t(kx), uint32_t(ky))[0], 255);
+    EXPECT_EQ(f.at(uint32_t(gx), uint32_t(gy))[0], 10);
+    EXPECT_EQ(f.at(uint32_t(wx), uint32_t(wy))[1], 255);
+    SaveFrameIfFailed(f);
+
+    // Without the plane the whole box shows again.
+    clipped->ClippingPlanes({});
+    const Frame g = Draw();
+    EXPECT_EQ(g.at(uint32_t(gx), uint32_t(gy))[0], 255);
+    EXPECT_EQ(g.at(uint32_t(kx), uint32_t(ky))[0], 255);
+    SaveFrameIfFailed(g);
+}

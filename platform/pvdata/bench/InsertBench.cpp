@@ -1,11 +1,16 @@
 // Inserting city objects with polygon geometry through the record accessors
-// at 25,000, 100,000 and 400,000 rows, against the anchor: raw prepared
-// SQLite inserts of the same rows and their R*Tree entries in one
-// transaction, into a model database made the same way (so the same tables,
-// indexes and change-journal trigger), opened and set as the provider's
-// connection (no connection mutex, WAL, synchronous=NORMAL, a 256 MB page
-// cache, temporary storage in memory). The
-// sides alternate in rounds (PLENVIA_BENCH_ROUNDS, default 3); reported: min
+// at 25,000, 100,000 and 400,000 rows, into an empty class and into one
+// that already holds 100,000, against the anchor: raw prepared SQLite
+// inserts of the same rows and their R*Tree entries in one transaction,
+// into a copy of the same model database (so the same tables, indexes,
+// change-journal trigger and rows already there), opened and set as the
+// provider's connection (no connection mutex, WAL, synchronous=NORMAL, a
+// 256 MB page cache, temporary storage in memory). Both clocks run until
+// the writer's connection is closed, so both include copying the log into
+// the database (the provider does it on a thread of its own, SQLite inside
+// the commit that crosses its threshold); each round checks that both files
+// are left without a log and hold the same rows and index entries. The
+// sides alternate in rounds (PLENVIA_BENCH_ROUNDS, default 5); reported: min
 // and median of both and the speed raw time / accessor time (1.0: as fast as
 // raw SQLite; the goal is at least 0.9).
 
@@ -16,6 +21,7 @@
 #include "CityObject.h"
 #include "DbPool.h"
 #include "ScratchFolder.h"
+#include "SqliteWriteCheck.h"
 #include "StringConvert.h"
 #include "VexaByteArray.h"
 #include "VexaIGeometry.h"
@@ -83,64 +89,21 @@ std::shared_ptr<zyl::Database> NewModel(const std::string& path)
     return db;
 }
 
-double Accessors(const plenviatest::ScratchFolder& folder, int kRows)
+// The rows already in the class before a round.
+constexpr int kExisting = 100000;
+
+// The columns both sides write, and the R*Tree of the geometry.
+const char kColumns[] = "\"FeatId\", \"Geometry\", \"ExternalID\", \"DataSourceID\", \"ElevationOffset\"";
+
+plenviatest::TableDigest Digest(const std::string& path)
 {
-    const Rows& rows = TheRows(kRows);
-    auto db = NewModel(folder.file("bench.sqlite"));
-    if (!db)
-        return -1;
-    double seconds;
-    {
-        zyl::CityObject o(db, L"Buildings");
-        const auto start = std::chrono::steady_clock::now();
-        o.beginBulk();
-        for (int i = 0; i < kRows; ++i) {
-            o.clear();
-            o.setExternalID(rows.external[i]);
-            o.setDataSourceID(L"bench");
-            o.setElevationOffset(0.5);
-            o.setGeometry(rows.geometry[i].data(), static_cast<int>(rows.geometry[i].size()));
-            int64_t id;
-            if (!o.insert(&id))
-                return -1;
-        }
-        o.endBulk();
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    db.reset();
-    vexa::DbPool::CloseAllFreeConnections();
-    return seconds;
+    return plenviatest::Digest(path, "Buildings", "\"FeatId\"", kColumns, "vexa_rtree_Buildings");
 }
 
-double Raw(const plenviatest::ScratchFolder& folder, int kRows)
+// The rows first..first+count into the open database, with raw prepared
+// statements in one transaction; false when a statement failed.
+bool RawInsert(sqlite3* db, const Rows& rows, int first, int count)
 {
-    const Rows& rows = TheRows(kRows);
-    const std::string path = folder.file("raw.sqlite");
-    {
-        auto model = NewModel(path);
-        if (!model)
-            return -1;
-    }
-    vexa::DbPool::CloseAllFreeConnections();
-    sqlite3* db = nullptr;
-    // Opened as the provider opens a model (SqliteConnection::Open): read and
-    // write, without the connection's mutex.
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
-    }
-    // Exactly what the provider's connection sets on a model database
-    // (SqliteConnection::Open): journal_mode=WAL (the file has it from its
-    // creation), synchronous=NORMAL, cache_size=-262144 (256 MB) and
-    // temp_store=MEMORY. The model's change-journal triggers fire on these
-    // inserts as on the accessors' ones.
-    if (sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-262144; "
-                     "PRAGMA temp_store=MEMORY",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
-    }
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* rtree = nullptr;
     sqlite3_prepare_v2(db,
@@ -152,13 +115,11 @@ double Raw(const plenviatest::ScratchFolder& folder, int kRows)
         std::fprintf(stderr, "raw side: %s\n", sqlite3_errmsg(db));
         sqlite3_finalize(insert);
         sqlite3_finalize(rtree);
-        sqlite3_close(db);
-        return -1;
+        return false;
     }
-    const auto start = std::chrono::steady_clock::now();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     bool ok = true;
-    for (int i = 0; i < kRows && ok; ++i) {
+    for (int i = first; i < first + count && ok; ++i) {
         const std::string ext = zyl::W2A_SLOW(rows.external[i]);
         sqlite3_bind_blob(insert, 1, rows.wkb[i].data(), static_cast<int>(rows.wkb[i].size()), SQLITE_STATIC);
         sqlite3_bind_text(insert, 2, ext.c_str(), -1, SQLITE_TRANSIENT);
@@ -175,35 +136,131 @@ double Raw(const plenviatest::ScratchFolder& folder, int kRows)
         sqlite3_reset(rtree);
     }
     ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!ok)
         std::fprintf(stderr, "raw side: %s\n", sqlite3_errmsg(db));
     sqlite3_finalize(insert);
     sqlite3_finalize(rtree);
+    return ok;
+}
+
+// Opened as the provider opens a model (SqliteConnection::Open): read and
+// write, without the connection's mutex, and exactly what its connection
+// sets on a model database: journal_mode=WAL (the file has it from its
+// creation), synchronous=NORMAL, cache_size=-262144 (256 MB) and
+// temp_store=MEMORY. The model's change-journal triggers fire on these
+// inserts as on the accessors' ones. Null when it does not open.
+sqlite3* RawOpen(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-262144; "
+                     "PRAGMA temp_store=MEMORY",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// The model both sides start from: new, with `existing` rows (the first
+// rows of the set) in its class, closed. Empty when it cannot be made.
+std::string BaseModel(const plenviatest::ScratchFolder& folder, int existing, int count)
+{
+    const std::string path = folder.file("base.sqlite");
+    {
+        auto model = NewModel(path);
+        if (!model)
+            return {};
+    }
+    vexa::DbPool::CloseAllFreeConnections();
+    if (existing > 0) {
+        sqlite3* db = RawOpen(path);
+        const bool ok = db && RawInsert(db, TheRows(existing + count), 0, existing);
+        sqlite3_close(db);
+        if (!ok)
+            return {};
+    }
+    return path;
+}
+
+// The accessors' side: the rows after the existing ones into a copy of the
+// base model; seconds until the database is closed.
+double Accessors(const plenviatest::ScratchFolder& folder, const std::string& base, int existing, int kRows)
+{
+    const Rows& rows = TheRows(existing + kRows);
+    const std::string path = folder.file("bench.sqlite");
+    if (!plenviatest::CopyDatabase(base, path))
+        return -1;
+    auto db = std::make_shared<zyl::Database>();
+    if (!db->Open(zyl::A2W_SLOW(path), false, nullptr))
+        return -1;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        zyl::CityObject o(db, L"Buildings");
+        o.beginBulk();
+        for (int i = existing; i < existing + kRows; ++i) {
+            o.clear();
+            o.setExternalID(rows.external[i]);
+            o.setDataSourceID(L"bench");
+            o.setElevationOffset(0.5);
+            o.setGeometry(rows.geometry[i].data(), static_cast<int>(rows.geometry[i].size()));
+            int64_t id;
+            if (!o.insert(&id))
+                return -1;
+        }
+        o.endBulk();
+    }
+    db.reset();
+    vexa::DbPool::CloseAllFreeConnections();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The anchor: the same rows into another copy of the base model; seconds
+// until the connection is closed.
+double Raw(const plenviatest::ScratchFolder& folder, const std::string& base, int existing, int kRows)
+{
+    const Rows& rows = TheRows(existing + kRows);
+    const std::string path = folder.file("raw.sqlite");
+    if (!plenviatest::CopyDatabase(base, path))
+        return -1;
+    sqlite3* db = RawOpen(path);
+    if (!db)
+        return -1;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = RawInsert(db, rows, existing, kRows);
     sqlite3_close(db);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return ok ? seconds : -1;
 }
 
-int Rounds()
-{
-    const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 3;
-}
-
+// Arguments: the rows inserted, the rows already in the class.
 void BM_InsertCityObjectsVsRawSqlite(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
-    TheRows(rows);
-    plenviatest::BenchRounds rounds("pvdata record inserts " + std::to_string(rows), "raw SQLite",
-                                    plenviatest::BenchRounds::Goal::AtLeast, 0.9);
+    const int existing = static_cast<int>(state.range(1));
+    TheRows(existing + rows);
+    plenviatest::ScratchFolder folder("pvdata-bench");
+    const std::string base = BaseModel(folder, existing, rows);
+    if (base.empty()) {
+        state.SkipWithError("the base model was not made");
+        return;
+    }
+    plenviatest::BenchRounds rounds("pvdata record inserts " + std::to_string(rows) + " into " +
+                                        std::to_string(existing),
+                                    "raw SQLite", plenviatest::BenchRounds::Goal::AtLeast, 0.9);
     for (auto _ : state) {
-        plenviatest::ScratchFolder folder("pvdata-bench");
-        if (!rounds.round([&] { return Accessors(folder, rows); }, [&] { return Raw(folder, rows); })) {
+        if (!rounds.round([&] { return Accessors(folder, base, existing, rows); },
+                          [&] { return Raw(folder, base, existing, rows); })) {
             state.SkipWithError("a side failed");
             return;
         }
         state.SetIterationTime(rounds.ours().back());
+        if (const char* fault = plenviatest::RoundFault(folder.file("bench.sqlite"), folder.file("raw.sqlite"),
+                                                        existing + rows, Digest)) {
+            state.SkipWithError(fault);
+            return;
+        }
     }
     rounds.report(state);
     state.SetItemsProcessed(state.iterations() * rows);
@@ -212,9 +269,8 @@ void BM_InsertCityObjectsVsRawSqlite(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_InsertCityObjectsVsRawSqlite)
-    ->Arg(25000)
-    ->Arg(100000)
-    ->Arg(400000)
-    ->Iterations(Rounds())
+    ->ArgNames({"rows", "existing"})
+    ->ArgsProduct({{25000, 100000, 400000}, {0, kExisting}})
+    ->Iterations(plenviatest::BenchRounds::Count(5))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -158,6 +158,21 @@ TEST(TzCoordinateSystemTest, FailedPointIsLeftUnchangedAndReported)
     EXPECT_THROW(t->Transform(x, y), TzCoordinateSystemException);
     EXPECT_EQ(x, 9.0);
     EXPECT_EQ(y, 95.0);
+    // The failure leaves nothing behind for the next point, on this thread
+    // (the transform's own) and on another.
+    for (int thread = 0; thread < 2; ++thread) {
+        auto run = [&] {
+            double bx = 9.0, by = 95.0;
+            EXPECT_THROW(t->Transform(bx, by), TzCoordinateSystemException);
+            double gx = 9.0, gy = 48.0;
+            EXPECT_NO_THROW(t->Transform(gx, gy));
+            EXPECT_NEAR(gx, 500000.0, 1e-6);
+        };
+        if (thread == 0)
+            run();
+        else
+            std::thread(run).join();
+    }
 
     // A batch stops at the first failure: before it transformed, from it on unchanged.
     std::vector<double> xy;

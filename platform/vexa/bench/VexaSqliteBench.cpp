@@ -3,10 +3,15 @@
 // rows in one transaction with the provider's connection settings (WAL,
 // synchronous=NORMAL, a 256 MB page cache, temporary storage in memory):
 // 100,000 rows each on its own,
-// and 25,000, 100,000 and 400,000 rows with the two sides alternated in
-// rounds (PLENVIA_BENCH_ROUNDS, default 3; min, median and the speed raw /
-// provider, goal at least 0.9). And a box query through the R*Tree against
-// a full scan of the same predicate.
+// and 25,000, 100,000 and 400,000 rows into an empty class and into one
+// that holds 100,000 already, with the two sides alternated in rounds
+// (PLENVIA_BENCH_ROUNDS, default 5; min, median and the speed raw /
+// provider, goal at least 0.9). In the rounds both sides write into copies
+// of one model and both clocks run until the writer's connection is
+// closed, so both include copying the log into the database; each round
+// checks that neither file keeps a log and that both hold the same rows and
+// index entries. And a box query through the R*Tree against a full scan of
+// the same predicate.
 
 #include "VexaBLOBValue.h"
 #include "VexaByteArray.h"
@@ -43,10 +48,12 @@
 
 #include "BenchRounds.h"
 #include "RawSqliteRTree.h"
+#include "SqliteWriteCheck.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -164,8 +171,9 @@ VexaPtr<VexaIConnection> NewModel(std::string const& file)
     return c;
 }
 
-// The layer's insert path as a write batch uses it: one command, values reused.
-void LayerInsert(VexaIConnection* c, int count = kRows)
+// The layer's insert path as a write batch uses it: one command, values
+// reused; the rows first..first+count of the set of total rows.
+void LayerInsert(VexaIConnection* c, int count = kRows, int first = 0, int total = 0)
 {
     auto insert = VexaCreateCommand<VexaCommandType_Insert>(c);
     insert->SetFeatureClassName(L"Roads");
@@ -182,7 +190,9 @@ void LayerInsert(VexaIConnection* c, int count = kRows)
         values->Add(pv.get());
     }
     VexaPtr<VexaITransaction> tx(c->BeginTransaction());
-    for (Row const& r : Rows(count)) {
+    std::vector<Row> const& rows = Rows(total ? total : count);
+    for (int i = first; i < first + count; ++i) {
+        Row const& r = rows[size_t(i)];
         name->SetString(r.name.c_str());
         kind->SetString(r.kind.c_str());
         width->SetDouble(r.width);
@@ -268,16 +278,43 @@ void BM_RawInsertTableOnly(benchmark::State& state)
     RawInsert(state, false);
 }
 
-// The raw inserts of RawInsert (with the R*Tree) as one timed run; the
-// model is made before the clock starts.
-double RawRun(int count)
+// The rows already in the class before a round.
+constexpr int kExisting = 100000;
+
+// Opens a model file as the provider does (SqliteConnection::Open); null
+// when it does not open.
+sqlite3* RawOpen(std::string const& file)
 {
-    std::string const dir = TempDir();
-    std::string const file = dir + "/m.sqlite";
-    NewModel(file)->Close();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, kRawSettings, nullptr, nullptr, nullptr);
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, kRawSettings, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// The model both sides of a round start from, closed: new, with the first
+// `existing` rows of the set of existing + count in Roads.
+std::string BaseModel(std::string const& dir, int existing, int count)
+{
+    std::string const file = dir + "/base.sqlite";
+    VexaPtr<VexaIConnection> c = NewModel(file);
+    if (existing > 0)
+        LayerInsert(c.get(), existing, 0, existing + count);
+    c->Close();
+    return file;
+}
+
+// The raw inserts of RawInsert (with the R*Tree) into a copy of the base
+// model: seconds until the connection is closed.
+double RawRun(std::string const& base, std::string const& file, int existing, int count)
+{
+    if (!plenviatest::CopyDatabase(base, file))
+        return -1;
+    sqlite3* db = RawOpen(file);
+    if (!db)
+        return -1;
     auto const start = std::chrono::steady_clock::now();
     sqlite3_stmt* ins = nullptr;
     sqlite3_stmt* box = nullptr;
@@ -287,7 +324,10 @@ double RawRun(int count)
                        -1, &ins, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO \"vexa_rtree_Roads\" VALUES (?, ?, ?, ?, ?)", -1, &box, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (Row const& r : Rows(count)) {
+    std::vector<Row> const& rows = Rows(existing + count);
+    bool ok = ins && box;
+    for (int i = existing; ok && i < existing + count; ++i) {
+        Row const& r = rows[size_t(i)];
         std::string const name(r.name.begin(), r.name.end()), kind(r.kind.begin(), r.kind.end());
         sqlite3_bind_text(ins, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(ins, 2, kind.data(), int(kind.size()), SQLITE_TRANSIENT);
@@ -295,54 +335,67 @@ double RawRun(int count)
         sqlite3_bind_double(ins, 4, r.height);
         sqlite3_bind_int(ins, 5, r.lanes);
         sqlite3_bind_blob(ins, 6, r.wkb.data(), int(r.wkb.size()), SQLITE_TRANSIENT);
-        sqlite3_step(ins);
+        ok = sqlite3_step(ins) == SQLITE_DONE;
         sqlite3_reset(ins);
-        plenviabench::InsertRTreeBox(db, box, r.box);
+        ok = ok && plenviabench::InsertRTreeBox(db, box, r.box) == SQLITE_DONE;
     }
-    bool const ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
     sqlite3_finalize(ins);
     sqlite3_finalize(box);
-    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sqlite3_close_v2(db);
-    std::filesystem::remove_all(dir);
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return ok ? seconds : -1;
 }
 
-double LayerRun(int count)
+// The provider's inserts into a copy of the base model: seconds until the
+// connection is closed.
+double LayerRun(std::string const& base, std::string const& file, int existing, int count)
 {
-    std::string const dir = TempDir();
-    double seconds;
-    {
-        VexaPtr<VexaIConnection> c = NewModel(dir + "/m.sqlite");
-        auto const start = std::chrono::steady_clock::now();
-        LayerInsert(c.get(), count);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        c->Close();
-    }
-    std::filesystem::remove_all(dir);
-    return seconds;
+    if (!plenviatest::CopyDatabase(base, file))
+        return -1;
+    std::wstring const wfile(file.begin(), file.end());
+    VexaPtr<VexaIConnectionManager> m(VexaFeatureAccessManager::GetConnectionManager());
+    VexaPtr<VexaIConnection> c(m->CreateConnection(L"Tesmo.SQLite"));
+    c->SetConnectionString((L"File=\"" + wfile + L"\";UseVexaMetadata=TRUE").c_str());
+    c->Open();
+    auto const start = std::chrono::steady_clock::now();
+    LayerInsert(c.get(), count, existing, existing + count);
+    c->Close();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+plenviatest::TableDigest Digest(std::string const& file)
+{
+    return plenviatest::Digest(file, "Roads", "\"FeatId\"",
+                               "\"FeatId\", \"Name\", \"Kind\", \"Width\", \"Height\", \"Lanes\", \"Geometry\"",
+                               "vexa_rtree_Roads");
+}
+
+// Arguments: the rows inserted, the rows already in the class.
 void BM_LayerVsRawInsert(benchmark::State& state)
 {
     int const count = static_cast<int>(state.range(0));
-    Rows(count);
-    plenviatest::BenchRounds rounds("provider inserts " + std::to_string(count), "raw SQLite + R*Tree",
-                                    plenviatest::BenchRounds::Goal::AtLeast, 0.9);
+    int const existing = static_cast<int>(state.range(1));
+    Rows(existing + count);
+    std::string const dir = TempDir();
+    std::string const base = BaseModel(dir, existing, count);
+    std::string const ours = dir + "/provider.sqlite", raw = dir + "/raw.sqlite";
+    plenviatest::BenchRounds rounds("provider inserts " + std::to_string(count) + " into " + std::to_string(existing),
+                                    "raw SQLite + R*Tree", plenviatest::BenchRounds::Goal::AtLeast, 0.9);
     for (auto _ : state) {
-        if (!rounds.round([&] { return LayerRun(count); }, [&] { return RawRun(count); })) {
+        if (!rounds.round([&] { return LayerRun(base, ours, existing, count); },
+                          [&] { return RawRun(base, raw, existing, count); })) {
             state.SkipWithError("a side failed");
-            return;
+            break;
+        }
+        if (char const* fault = plenviatest::RoundFault(ours, raw, existing + count, Digest)) {
+            state.SkipWithError(fault);
+            break;
         }
     }
-    rounds.report(state);
-}
-
-int Rounds()
-{
-    char const* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    int const n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 3;
+    std::filesystem::remove_all(dir);
+    if (!state.error_occurred())
+        rounds.report(state);
 }
 
 // A database of the 100,000 features shared by the query benchmarks.
@@ -418,10 +471,9 @@ BENCHMARK(BM_LayerInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawInsertWithBoxIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawInsertTableOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LayerVsRawInsert)
-    ->Arg(25000)
-    ->Arg(100000)
-    ->Arg(400000)
+    ->ArgNames({"rows", "existing"})
+    ->ArgsProduct({{25000, 100000, 400000}, {0, kExisting}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(Rounds());
+    ->Iterations(plenviatest::BenchRounds::Count(5));
 BENCHMARK(BM_BoxQueryRTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxQueryFullScan)->Unit(benchmark::kMillisecond);

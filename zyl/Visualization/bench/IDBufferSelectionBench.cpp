@@ -4,18 +4,24 @@
 // same answer (PlainGLIDPick: a plain OpenGL program on a context of its
 // own that draws the same triangles with the same ID codes into two
 // targets, reads them back and sorts and de-duplicates the pairs). The two
-// sides alternate in every iteration. The first pick (ID buffer drawn and
-// read back) has the goal of at most 1.5 times the anchor; the cached
-// re-pick (same rectangle, camera and scene) at most 2 times a sort and
-// de-duplication of the pixels the anchor holds. Counters: each side's
-// milliseconds per pick, the ratio, whether the goal is met, the objects
-// each side found and, for the first pick, its split between drawing,
+// sides run in alternated rounds (PLENVIA_BENCH_ROUNDS, default 7). The
+// first pick (ID buffer drawn and read back) has the goal of at most 1.5
+// times the anchor; the cached re-pick (same rectangle, camera and scene)
+// at most 2 times a sort and de-duplication of the pixels the anchor
+// holds. Both sides must find the same set of (group, local) pairs, the
+// anchor's empty background pair aside, and that set must be the objects
+// whose quads hold a pixel centre (worked out here exactly); otherwise the
+// benchmark fails. Reported: min and median of both, the ratio, the
+// objects found and, for the first pick, its split between drawing,
 // reading back and finding the distinct pairs.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <map>
@@ -28,6 +34,7 @@
 #include "ARenderCamera.h"
 #include "ARenderList.h"
 #include "ATarget.h"
+#include "BenchRounds.h"
 #include "AVirtualDevice.h"
 #include "ACreationParameters.h"
 #include "FileHandler.h"
@@ -153,10 +160,14 @@ Scene& TheScene(int objects)
             AutoPtr<zyl::HighlightingAgent>(new zyl::HighlightingAgent(s->manager, zyl::HighlightingAgent::IDBuffer))
                 .get());
 
-        // The anchor maps the grid onto clip space as the camera does.
+        // The anchor maps the grid onto clip space as the camera does: the
+        // left-handed view from above shows +x to the left. (Mapped the
+        // other way round, the pixel centres that lie within the
+        // rasterizer's snapping of an edge fall on its other side, and the
+        // two sets differ by a few columns.)
         if (!s->anchor.start(kView, kView, s->error))
             return s;
-        const float scale[2] = {2.f / float(columns), 2.f / float(rows)}, offset[2] = {-1.f, -1.f};
+        const float scale[2] = {-2.f / float(columns), 2.f / float(rows)}, offset[2] = {1.f, -1.f};
         s->anchor.setScene(positions, codes, indices, 1, scale, offset);
         s->ok = true;
         return s;
@@ -176,43 +187,101 @@ void Pick(Scene& s, std::set<zyl::IDBufferSelection::IDColor>& out)
                                 s.view.get(), nullptr, s.world.get(), out);
 }
 
+// Cells of a grid of n cells over kView pixels whose quad ([c, c + 0.9))
+// holds the centre of a pixel, by exact arithmetic (the centres
+// (i + 0.5) n / kView are exact in binary). A rasterizer snaps vertices to
+// a fraction of a pixel (llvmpipe: 1/256), and some centres of the 1M grid
+// lie closer than that to an edge, so a drawing may differ from this by a
+// few columns; it is a check of scale, not of each pixel.
+int CellsHit(int n)
+{
+    int hit = 0, last = -1;
+    for (int i = 0; i < kView; ++i) {
+        const double x = (i + 0.5) * n / kView;
+        const int c = int(x);
+        if (x - c < 0.9 && c != last) {
+            ++hit;
+            last = c;
+        }
+    }
+    return hit;
+}
+
+// Both answers against each other: the same local codes, each side with
+// one group code (one tile; the anchor's is its own constant), the
+// anchor's empty background (0, 0) aside; and their number near the one
+// worked out from the grid.
+bool SameObjects(benchmark::State& state, int objects, const std::set<zyl::IDBufferSelection::IDColor>& ours,
+                 const std::vector<uint64_t>& anchor)
+{
+    std::vector<uint32_t> mine, theirs;
+    std::set<uint32_t> myGroups, theirGroups;
+    for (const auto& c : ours)
+        if (c.groupIDColor || c.localIDColor) {
+            mine.push_back(c.localIDColor);
+            myGroups.insert(c.groupIDColor);
+        }
+    for (const uint64_t key : anchor)
+        if (key) {
+            theirs.push_back(uint32_t(key));
+            theirGroups.insert(uint32_t(key >> 32));
+        }
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
+    int columns = 0, rows = 0;
+    GridOf(objects, columns, rows);
+    const double expected = double(CellsHit(columns)) * double(CellsHit(rows));
+    state.counters["objects_seen"] = double(mine.size());
+    state.counters["anchor_objects_seen"] = double(theirs.size());
+    state.counters["objects_worked_out"] = expected;
+    if (mine != theirs || myGroups.size() != 1 || theirGroups.size() != 1 ||
+        std::fabs(double(mine.size()) - expected) > 0.01 * expected) {
+        std::fprintf(stderr, "IDBufferSelectionBench: %d objects: ours found %zu, the anchor %zu, worked out %.0f\n",
+                     objects, mine.size(), theirs.size(), expected);
+        state.SkipWithError("the two sides found different objects");
+        return false;
+    }
+    return true;
+}
+
 void BM_FirstPick512(benchmark::State& state)
 {
-    Scene& s = TheScene(int(state.range(0)));
+    const int objects = int(state.range(0));
+    Scene& s = TheScene(objects);
     if (!s.ok) {
         state.SkipWithError(s.error.empty() ? "no OpenGL 3.3 core context" : s.error.c_str());
         return;
     }
     std::set<zyl::IDBufferSelection::IDColor> result;
     std::vector<uint64_t> theirs;
-    double render = 0, read = 0, pairs = 0, ours = 0, anchor = 0;
+    plenviatest::BenchRounds rounds("first pick, " + std::to_string(objects) + " objects", "plain GL pick",
+                                    plenviatest::BenchRounds::Goal::AtMost, kFirstPickGoal);
     for (auto _ : state) {
-        s.picker->invalidateIDBuffer();
-        auto t0 = std::chrono::steady_clock::now();
-        Pick(s, result);
-        ours += Seconds(t0);
-        render += s.picker->lastRenderSeconds();
-        read += s.picker->lastReadBackSeconds();
-        pairs += s.picker->lastPairSeconds();
-        t0 = std::chrono::steady_clock::now();
-        s.anchor.pick(theirs);
-        anchor += Seconds(t0);
+        rounds.round(
+            [&] {
+                s.picker->invalidateIDBuffer();
+                const auto t0 = std::chrono::steady_clock::now();
+                Pick(s, result);
+                const double seconds = Seconds(t0);
+                rounds.note("render", s.picker->lastRenderSeconds());
+                rounds.note("readback", s.picker->lastReadBackSeconds());
+                rounds.note("pairs", s.picker->lastPairSeconds());
+                return seconds;
+            },
+            [&] {
+                const auto t0 = std::chrono::steady_clock::now();
+                s.anchor.pick(theirs);
+                return Seconds(t0);
+            });
     }
-    const double n = double(state.iterations());
-    state.counters["objects_seen"] = double(result.size());
-    state.counters["anchor_objects_seen"] = double(theirs.size());
-    state.counters["render_ms"] = render / n * 1e3;
-    state.counters["readback_ms"] = read / n * 1e3;
-    state.counters["pairs_ms"] = pairs / n * 1e3;
-    state.counters["ours_ms"] = ours / n * 1e3;
-    state.counters["anchor_ms"] = anchor / n * 1e3;
-    state.counters["ratio"] = ours / anchor;
-    state.counters["goal_met"] = ours / anchor <= kFirstPickGoal ? 1 : 0;
+    if (SameObjects(state, objects, result, theirs))
+        rounds.report(state);
 }
 
 void BM_CachedRePick512(benchmark::State& state)
 {
-    Scene& s = TheScene(int(state.range(0)));
+    const int objects = int(state.range(0));
+    Scene& s = TheScene(objects);
     if (!s.ok) {
         state.SkipWithError(s.error.empty() ? "no OpenGL 3.3 core context" : s.error.c_str());
         return;
@@ -222,36 +291,32 @@ void BM_CachedRePick512(benchmark::State& state)
     Pick(s, result); // renders once
     s.anchor.pick(theirs);
     const uint64_t rendered = s.picker->renderCount();
-    double ours = 0, anchor = 0;
+    plenviatest::BenchRounds rounds("cached re-pick, " + std::to_string(objects) + " objects",
+                                    "sort and de-duplication of the anchor's pixels",
+                                    plenviatest::BenchRounds::Goal::AtMost, kRePickGoal);
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        Pick(s, result);
-        ours += Seconds(t0);
-        t0 = std::chrono::steady_clock::now();
-        s.anchor.dedupKept(theirs);
-        benchmark::DoNotOptimize(theirs.data());
-        anchor += Seconds(t0);
+        rounds.round(
+            [&] {
+                const auto t0 = std::chrono::steady_clock::now();
+                Pick(s, result);
+                return Seconds(t0);
+            },
+            [&] {
+                const auto t0 = std::chrono::steady_clock::now();
+                s.anchor.dedupKept(theirs);
+                benchmark::DoNotOptimize(theirs.data());
+                return Seconds(t0);
+            });
     }
-    if (s.picker->renderCount() != rendered)
+    if (s.picker->renderCount() != rendered) {
         state.SkipWithError("the cached re-pick rendered again");
-    const double n = double(state.iterations());
-    state.counters["objects_seen"] = double(result.size());
-    state.counters["anchor_objects_seen"] = double(theirs.size());
-    state.counters["ours_ms"] = ours / n * 1e3;
-    state.counters["anchor_ms"] = anchor / n * 1e3;
-    state.counters["ratio"] = ours / anchor;
-    state.counters["goal_met"] = ours / anchor <= kRePickGoal ? 1 : 0;
-}
-
-double Minimum(const std::vector<double>& values)
-{
-    return *std::min_element(values.begin(), values.end());
+        return;
+    }
+    if (SameObjects(state, objects, result, theirs))
+        rounds.report(state);
 }
 
 } // namespace
 
-// Five rounds of each: the median and the minimum of every counter.
-BENCHMARK(BM_FirstPick512)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ComputeStatistics("min", Minimum)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CachedRePick512)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ComputeStatistics("min", Minimum)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstPick512)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_CachedRePick512)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));

@@ -1,18 +1,29 @@
-// One frame of 1,000,000 triangles through MainRenderer (sky, scene pass
-// with the program's unlit effect, no multisampling, no post-processing)
-// against the same triangles drawn by a plain OpenGL program on a context
-// of its own (one program, one draw call, none of the graphics layer), the
-// two alternating in every iteration. Each frame ends with a read-back of
-// the 512 x 512 target, on both sides, so that the driver has finished.
-// Counters: both sides' milliseconds per frame and their ratio; for the
-// optional passes (post-processing, highlight mask, 4x multisampling, both,
-// a sky dome) also their extra time over the plain frame; the unlit effect
-// drawn without the renderer separates the effect's cost from the
-// renderer's own.
+// One frame of 10,000, 100,000 and 1,000,000 triangles through
+// MainRenderer (sky, scene pass with the program's unlit effect, no
+// multisampling, no post-processing) against the same triangles drawn by a
+// plain OpenGL program on a context of its own (one program, one draw call,
+// none of the graphics layer). Each frame ends with a read-back of the
+// 512 x 512 target, on both sides, so that the driver has finished. The two
+// sides run in alternated rounds (PLENVIA_BENCH_ROUNDS, default 7) of
+// enough frames for about 8 million triangles; reported: min and median of
+// both sides' time per frame and ours / plain (goal for the plain frame: at most 1.2), and that
+// both frames show the grid alike. For the optional passes
+// (post-processing, highlight mask, 4x multisampling, both, a sky dome),
+// at 1,000,000 triangles, also their extra time over the plain frame; the
+// unlit effect drawn without the renderer separates the effect's cost from
+// the renderer's own.
+//
+// Mesa's software rasterizer spreads a frame over threads of its own; on a
+// machine shared with other work their scheduling shows in both sides'
+// times more than either side's work does. For steady figures run it on
+// one core with the rasterizer on the drawing thread:
+//   LP_NUM_THREADS=0 taskset -c 11 scripts/xvfb.sh build/bin/pvvisualization_bench --benchmark_filter=MainRenderer
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <cmath>
 #include <filesystem>
@@ -21,10 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "BenchShaders.h"
 #include "ACreationParameters.h"
 #include "ADrawContext.h"
 #include "ADevMatrix.h"
+#include "BenchRounds.h"
+#include "BenchShaders.h"
 #include "ARenderCamera.h"
 #include "ARenderList.h"
 #include "ATarget.h"
@@ -63,7 +75,17 @@ using Grafo::Objects::SharedMatrix;
 namespace {
 
 constexpr int kRenderView = 512;
-constexpr int kColumns = 500, kRows = 1000; // 2 triangles a cell: 1,000,000
+
+// Columns and rows of the grid of a frame of the given triangles (two a
+// cell).
+void TriangleGridOf(int triangles, int& columns, int& rows)
+{
+    switch (triangles) {
+    case 10000: columns = 50, rows = 100; return;
+    case 100000: columns = 200, rows = 250; return;
+    default: columns = 500, rows = 1000; return;
+    }
+}
 
 // Highlighting counts as active; nothing in the scene is highlighted, so
 // the mask pass runs and draws nothing.
@@ -159,9 +181,15 @@ void PlainFrame(Bench& b)
 }
 
 // A grid of cells over the view in the plane z = 0, seen from above.
-Bench& TheBench()
+Bench& TheBench(int triangles)
 {
-    static Bench* b = [] {
+    static std::map<int, Bench*> benches;
+    Bench*& b = benches[triangles];
+    if (b)
+        return *b;
+    int kColumns = 0, kRows = 0;
+    TriangleGridOf(triangles, kColumns, kRows);
+    b = [kColumns, kRows] {
         auto* s = new Bench;
         s->device = Sys::CreateVirtualDevice(ACreationParameters());
         if (!s->device)
@@ -239,34 +267,38 @@ size_t GridPixels(const std::vector<uint8_t>& rgba)
     return n;
 }
 
-// Our frame and the anchor's in turn, once each untimed first (uploads,
-// compiled variants, kept targets); both sides' time per frame.
-void Alternate(benchmark::State& state, Bench& b, const std::function<void()>& ours, double& oursSeconds)
+// Our frames and the anchor's in alternated rounds, once each untimed first
+// (uploads, compiled variants, kept targets); both sides' time per frame.
+void Alternate(benchmark::State& state, Bench& b, const std::function<void()>& ours, double& oursSeconds,
+               const std::string& what, double goal)
 {
     ours();
     PlainFrame(b);
-    double mine = 0, anchor = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        ours();
-        mine += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        t0 = std::chrono::steady_clock::now();
-        PlainFrame(b);
-        anchor += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
+    const int triangles = int(b.mesh->PrimitiveCount());
+    const int frames = std::max(1, 8000000 / triangles);
+    auto run = [frames](const std::function<void()>& frame) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < frames; ++k)
+            frame();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames;
+    };
+    plenviatest::BenchRounds rounds(what + ", " + std::to_string(triangles) + " triangles", "plain GL frame",
+                                    plenviatest::BenchRounds::Goal::AtMost, goal);
+    for (auto _ : state)
+        rounds.round([&] { return run(ours); }, [&] { return run([&b] { PlainFrame(b); }); });
     // Both sides drew the same picture (a frame that draws nothing is no
     // measure of drawing).
     const size_t shown = GridPixels(b.pixels), anchorShown = GridPixels(b.plainPixels);
     state.counters["grid_pixels"] = double(shown);
     state.counters["anchor_grid_pixels"] = double(anchorShown);
-    if (anchorShown == 0 || std::abs(double(shown) - double(anchorShown)) > 0.02 * double(anchorShown))
+    if (anchorShown == 0 || std::abs(double(shown) - double(anchorShown)) > 0.02 * double(anchorShown)) {
         state.SkipWithError("the frame does not show the grid as the anchor's does");
-    const double n = double(std::max<int64_t>(1, state.iterations()));
-    oursSeconds = mine / n;
-    state.counters["frame_ms"] = mine / n * 1000;
-    state.counters["anchor_ms"] = anchor / n * 1000;
-    state.counters["ratio_to_anchor"] = mine / anchor;
-    state.counters["triangles"] = double(b.mesh->PrimitiveCount());
+        return;
+    }
+    rounds.report(state);
+    oursSeconds = plenviatest::BenchRounds::Median(rounds.ours());
+    state.counters["triangles"] = double(triangles);
+    state.counters["frames_per_round"] = double(frames);
 }
 
 // The same triangles drawn with the program's unlit effect (the effect the
@@ -274,7 +306,7 @@ void Alternate(benchmark::State& state, Bench& b, const std::function<void()>& o
 // shader cost from the renderer's own work.
 void BM_SolidEffectDirect(benchmark::State& state)
 {
-    Bench& b = TheBench();
+    Bench& b = TheBench(int(state.range(0)));
     if (!b.ok) {
         state.SkipWithError(b.error.empty() ? "no OpenGL 3.3 core context" : b.error.c_str());
         return;
@@ -294,13 +326,14 @@ void BM_SolidEffectDirect(benchmark::State& state)
         Finish(b);
     };
     double perFrame = 0;
-    Alternate(state, b, frame, perFrame);
+    Alternate(state, b, frame, perFrame, "unlit effect without the renderer", 0);
 }
 
 // A frame through the main renderer with the switches of the variant.
 void RunMain(benchmark::State& state, const std::string& name, bool post, bool highlight, int samples, bool sky)
 {
-    Bench& b = TheBench();
+    const int triangles = int(state.range(0));
+    Bench& b = TheBench(triangles);
     if (!b.ok) {
         state.SkipWithError(b.error.empty() ? "no OpenGL 3.3 core context" : b.error.c_str());
         return;
@@ -323,7 +356,8 @@ void RunMain(benchmark::State& state, const std::string& name, bool post, bool h
         Finish(b);
     };
     double perFrame = 0;
-    Alternate(state, b, frame, perFrame);
+    // The plain frame has the goal; the optional passes add their own work.
+    Alternate(state, b, frame, perFrame, "MainRenderer " + name, name == "plain" ? 1.2 : 0);
     b.seconds[name] = perFrame;
     if (name != "plain" && b.seconds.count("plain"))
         state.counters["extra_ms_over_plain"] = (perFrame - b.seconds["plain"]) * 1000;
@@ -338,10 +372,10 @@ void BM_MainRendererSkyDome(benchmark::State& s) { RunMain(s, "sky", false, fals
 
 } // namespace
 
-BENCHMARK(BM_SolidEffectDirect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MainRendererPlain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MainRendererPostProcessing)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_MainRendererHighlightMask)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_MainRendererMSAA4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_MainRendererMSAA4PostProcessing)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_MainRendererSkyDome)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SolidEffectDirect)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererPlain)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererPostProcessing)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererHighlightMask)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererMSAA4)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererMSAA4PostProcessing)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererSkyDome)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));

@@ -15,7 +15,7 @@
 // to round. The counters give each side's minimum and median round time,
 // the ratios to Embree (ours / Embree, goal <= 2; sah / Embree) and the hits
 // per round; a round whose hit count differs from the first round's, or SAH
-// hits that differ from ours, fail the benchmark. Without Embree only our
+// or Embree hits that differ from ours, fail the benchmark. Without Embree only our
 // two sides are timed. Before timing, a walk of each hierarchy's stored
 // nodes counts per ray the inner nodes whose two children it tests, the
 // triangles it tests and the blocks of four it tests them in
@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cstdio>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -498,6 +499,7 @@ void BM_BvhVsEmbree(benchmark::State& state)
     bool same = sah.hits == ours.hits && c.oursWork.hits == ours.hits && c.sahWork.hits == ours.hits;
 #ifdef PLENVIA_HAVE_EMBREE
     consistent = consistent && theirs.consistent;
+    same = same && theirs.hits == ours.hits;
     const double ratio = ours.medianMs() / theirs.medianMs();
     state.counters["embree_min_ms"] = theirs.minMs();
     state.counters["embree_med_ms"] = theirs.medianMs();
@@ -511,7 +513,14 @@ void BM_BvhVsEmbree(benchmark::State& state)
     state.SetLabel("Embree not built");
 #endif
     if (!consistent) state.SkipWithError("hit counts differ between rounds");
-    else if (!same) state.SkipWithError("hit counts differ between sides");
+    else if (!same) {
+        std::fprintf(stderr, "BvhBench: hits per round: ours %lld, sah %lld", (long long)ours.hits, (long long)sah.hits);
+#ifdef PLENVIA_HAVE_EMBREE
+        std::fprintf(stderr, ", embree %lld", (long long)theirs.hits);
+#endif
+        std::fprintf(stderr, "\n");
+        state.SkipWithError("hit counts differ between sides");
+    }
 }
 // Rounds per size: a steady median within seconds.
 const bool registered = [] {

@@ -2,18 +2,24 @@
 // same bytes, at three tile sizes (the argument: meshes of 65 x 65 vertices
 // with their hierarchies, about 0.33, 1.3 and 5.3 MB of records).
 //
-// Each benchmark times both sides alternately in one run, one thread each,
-// by the thread's CPU time (the machine's other load stays out of both
-// figures): the tile writer (records, whole-body compression, output)
-// against zlib's deflate of the finished record bytes, and the tile reader
-// (a reader per tile: decompression, records, callbacks) against zlib's
-// inflate of the same compressed file into a ready buffer. Rates are bytes
-// of the plain record stream per second; counters give both rates, their
-// ratio (ours over zlib's), both compressed sizes and our page faults per
-// tile. Both sides' results are checked before timing and every iteration;
-// a mismatch aborts the run.
+// Each benchmark times both sides in alternated rounds in one run
+// (PLENVIA_BENCH_ROUNDS, default 7; a round handles about 20 MB of records
+// on each side), one thread each, by the thread's CPU time (the machine's
+// other load stays out of both figures): the tile writer (records,
+// whole-body compression, output) against zlib's deflate of the finished
+// record bytes, and the tile reader (a reader per tile: decompression,
+// records, callbacks) against zlib's inflate of the same compressed file
+// into a ready buffer. Reported: min and median of both sides' round times
+// and the speed zlib time / ours (goals: writing at least 2, reading at
+// least 1.6), both rates, both compressed sizes and our page faults per
+// tile. The reading benchmark also times libdeflate's decompression alone
+// into a ready buffer in the same rounds (libdeflate_alone and its speed
+// over zlib: what the reader's own work comes on top of). Both sides'
+// results are checked before timing and every round; a mismatch aborts the
+// run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <sys/resource.h>
 #include <cmath>
@@ -23,8 +29,10 @@
 #include <memory>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
+#include "BenchRounds.h"
 #include "bvh/bvh.h"
 #include "bvh/simple_primitive_iterator.h"
 #include "sff/sff_buff_is.h"
@@ -265,11 +273,6 @@ const Fixture& fixture(int meshes)
     return *all[meshes];
 }
 
-double seconds(double a, double b)
-{
-    return b - a;
-}
-
 long pageFaults()
 {
     rusage r;
@@ -277,16 +280,21 @@ long pageFaults()
     return r.ru_minflt;
 }
 
-// faults: page faults of our side, per iteration (memory is recycled
-// between tiles, so there should be next to none).
-void report(benchmark::State& state, const Fixture& f, double ours, double zlib, long faults)
+// Tiles per round and side: about 20 MB of records.
+int TilesPerRound(const Fixture& f)
 {
-    state.counters["faults"] = double(faults) / double(state.iterations());
-    const double mb = double(f.plain.size()) * double(state.iterations()) / 1e6;
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.plain.size()));
-    state.counters["ours_MBps"] = mb / ours;
-    state.counters["zlib_MBps"] = mb / zlib;
-    state.counters["ratio"] = zlib / ours;
+    return std::max(1, int(20e6 / double(f.plain.size())));
+}
+
+// faults: page faults of our side, per tile.
+void report(benchmark::State& state, const Fixture& f, const plenviatest::BenchRounds& rounds, int tiles,
+            long faults)
+{
+    rounds.report(state);
+    state.counters["faults"] = double(faults) / double(tiles * rounds.ours().size());
+    const double mb = double(f.plain.size()) * tiles / 1e6;
+    state.counters["ours_MBps"] = mb / plenviatest::BenchRounds::Median(rounds.ours());
+    state.counters["zlib_MBps"] = mb / plenviatest::BenchRounds::Median(rounds.anchor());
     state.counters["plain_bytes"] = double(f.plain.size());
     state.counters["ours_bytes"] = double(f.packed.size() - 4);
     state.counters["zlib_bytes"] = double(f.zlibSize);
@@ -296,57 +304,91 @@ void report(benchmark::State& state, const Fixture& f, double ours, double zlib,
 void BM_SffWriteVsZlib(benchmark::State& state)
 {
     const Fixture& f = fixture(static_cast<int>(state.range(0)));
+    const int tiles = TilesPerRound(f);
     VectorSink sink;
     sink.bytes.reserve(f.packed.size() * 2);
     std::vector<unsigned char> z(compressBound(f.plain.size()));
-    double ours = 0, zlib = 0;
+    plenviatest::BenchRounds rounds("SFF writing, " + std::to_string(f.plain.size()) + " bytes a tile", "zlib deflate",
+                                    plenviatest::BenchRounds::Goal::AtLeast, 2.0);
     long faults = 0;
-    for (auto _ : state) {
-        sink.bytes.clear();
+    auto ours = [&] {
         const long f0 = pageFaults();
-        const auto t0 = ThreadCpuClock::now();
-        {
+        const double t0 = ThreadCpuClock::now();
+        for (int k = 0; k < tiles; ++k) {
+            sink.bytes.clear();
             sff_writer w(&sink, true);
             writeTile(w, f.meshes);
         }
-        const auto t1 = ThreadCpuClock::now();
+        const double seconds = ThreadCpuClock::now() - t0;
         faults += pageFaults() - f0;
-        const size_t n = zlibDeflate(f.plain, z);
-        const auto t2 = ThreadCpuClock::now();
         if (sink.bytes != f.packed) fail("the writer's output changed between runs");
+        return seconds;
+    };
+    auto theirs = [&] {
+        const double t0 = ThreadCpuClock::now();
+        size_t n = 0;
+        for (int k = 0; k < tiles; ++k) n = zlibDeflate(f.plain, z);
+        const double seconds = ThreadCpuClock::now() - t0;
         if (n != f.zlibSize) fail("zlib's output changed between runs");
-        ours += seconds(t0, t1);
-        zlib += seconds(t1, t2);
-    }
-    report(state, f, ours, zlib, faults);
+        return seconds;
+    };
+    for (auto _ : state) rounds.round(ours, theirs);
+    report(state, f, rounds, tiles, faults);
 }
-BENCHMARK(BM_SffWriteVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SffWriteVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
 
 void BM_SffReadVsZlib(benchmark::State& state)
 {
     const Fixture& f = fixture(static_cast<int>(state.range(0)));
+    const int tiles = TilesPerRound(f);
     std::vector<unsigned char> out(f.plain.size());
-    double ours = 0, zlib = 0;
+    plenviatest::BenchRounds rounds("SFF reading, " + std::to_string(f.plain.size()) + " bytes a tile", "zlib inflate",
+                                    plenviatest::BenchRounds::Goal::AtLeast, 1.6);
     long faults = 0;
-    for (auto _ : state) {
-        Sink sink;
+    auto ours = [&] {
         const long f0 = pageFaults();
-        const auto t0 = ThreadCpuClock::now();
-        {
+        const double t0 = ThreadCpuClock::now();
+        for (int k = 0; k < tiles; ++k) {
+            Sink sink;
             sff_buff_is in(f.packed.data(), f.packed.size());
             sff_reader reader(&in);
             reader.read(sink);
+            if (!(sink.s == f.summary)) fail("the reader did not deliver the tile");
         }
-        const auto t1 = ThreadCpuClock::now();
+        const double seconds = ThreadCpuClock::now() - t0;
         faults += pageFaults() - f0;
-        zlibInflate(f.packed.data() + 4, f.packed.size() - 4, out);
-        const auto t2 = ThreadCpuClock::now();
-        if (!(sink.s == f.summary)) fail("the reader did not deliver the tile");
-        ours += seconds(t0, t1);
-        zlib += seconds(t1, t2);
+        return seconds;
+    };
+    auto theirs = [&] {
+        const double t0 = ThreadCpuClock::now();
+        for (int k = 0; k < tiles; ++k) zlibInflate(f.packed.data() + 4, f.packed.size() - 4, out);
+        const double seconds = ThreadCpuClock::now() - t0;
+        if (std::memcmp(out.data(), f.plain.data(), out.size()) != 0) fail("zlib did not give the plain records");
+        return seconds;
+    };
+    // libdeflate's decompression alone, into a ready buffer: what the
+    // reader's own work (records, callbacks) comes on top of.
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    auto decompressorOnly = [&] {
+        const double t0 = ThreadCpuClock::now();
+        for (int k = 0; k < tiles; ++k) {
+            size_t produced = 0;
+            if (libdeflate_zlib_decompress(d, f.packed.data() + 4, f.packed.size() - 4, out.data(), out.size(),
+                                           &produced) != LIBDEFLATE_SUCCESS ||
+                produced != out.size())
+                fail("libdeflate did not give the plain records");
+        }
+        return ThreadCpuClock::now() - t0;
+    };
+    for (auto _ : state) {
+        rounds.round(ours, theirs);
+        rounds.note("libdeflate_alone", decompressorOnly());
     }
-    report(state, f, ours, zlib, faults);
+    libdeflate_free_decompressor(d);
+    report(state, f, rounds, tiles, faults);
+    state.counters["libdeflate_alone_ratio"] = plenviatest::BenchRounds::Median(rounds.anchor()) /
+                                               plenviatest::BenchRounds::Median(rounds.notes("libdeflate_alone"));
 }
-BENCHMARK(BM_SffReadVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SffReadVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
 
 } // namespace

@@ -135,13 +135,14 @@ const unsigned char* sff_reader::take(uint32_t n)
     return m_gather.data;
 }
 
-// Typed arrays are handed out aligned for their element type. An empty
+// Typed arrays are handed out aligned for their element type (alignment: a
+// power of two up to kAlign), in place where they already are. An empty
 // array gets a valid aligned pointer too: callbacks never see null, and no
 // copy of nothing to a block that was never allocated happens.
-const unsigned char* sff_reader::aligned(const unsigned char* p, uint32_t n)
+const unsigned char* sff_reader::aligned(const unsigned char* p, uint32_t n, uint32_t alignment)
 {
     if (n == 0) return kEmpty;
-    if ((reinterpret_cast<uintptr_t>(p) & 7) == 0) return p;
+    if ((reinterpret_cast<uintptr_t>(p) & (alignment - 1)) == 0) return p;
     m_align.reserve(n, 0);
     std::memcpy(m_align.data, p, n);
     return m_align.data;
@@ -155,11 +156,39 @@ uint32_t sff_reader::decode_packed(const unsigned char* p, uint32_t length)
     const unsigned char* end = p + length;
     uint32_t count = 0;
     while (p < end) {
+        // Eight bytes at once where they hold only one-byte values, or only
+        // two-byte ones (128..16383, the common case of mesh indices): the
+        // continuation bits of the word tell which.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            const uint64_t more = w & 0x8080808080808080ull;
+            if (more == 0) {
+                for (int i = 0; i < 8; ++i)
+                    out[count + i] = p[i];
+                count += 8;
+                p += 8;
+                continue;
+            }
+            if (more == 0x0080008000800080ull) {
+                // In memory order each pair is a high then a low 7-bit part.
+                const uint64_t bits = w & 0x7F7F7F7F7F7F7F7Full;
+                const uint64_t v = ((bits & 0x00FF00FF00FF00FFull) << 7) | ((bits >> 8) & 0x00FF00FF00FF00FFull);
+                out[count] = uint32_t(v & 0xFFFF);
+                out[count + 1] = uint32_t((v >> 16) & 0xFFFF);
+                out[count + 2] = uint32_t((v >> 32) & 0xFFFF);
+                out[count + 3] = uint32_t(v >> 48);
+                count += 4;
+                p += 8;
+                continue;
+            }
+        }
+#endif
         if (*p < 0x80) {
             out[count++] = *p++;
             continue;
         }
-        // Two-byte values (128..16383) are the common case of mesh indices.
         if (end - p >= 2 && p[1] < 0x80) {
             out[count++] = (uint32_t(p[0] & 0x7F) << 7) | p[1];
             p += 2;
@@ -250,7 +279,7 @@ void sff_reader::read(sff_read_callback& cb)
             break;
         }
         case sff_type_float4: {
-            const float* c = reinterpret_cast<const float*>(aligned(take(16), 16));
+            const float* c = reinterpret_cast<const float*>(aligned(take(16), 16, alignof(float)));
             switch (tag) {
             case sff_tag_diffuse_color: cb.diffuse_color(c); break;
             case sff_tag_ambient_color: cb.ambient_color(c); break;
@@ -261,10 +290,10 @@ void sff_reader::read(sff_read_callback& cb)
             break;
         }
         case sff_type_matrix:
-            cb.matrix(reinterpret_cast<const float*>(aligned(take(64), 64)));
+            cb.matrix(reinterpret_cast<const float*>(aligned(take(64), 64, alignof(float))));
             break;
         case sff_type_matrix_double:
-            cb.matrix_double(reinterpret_cast<const double*>(aligned(take(128), 128)));
+            cb.matrix_double(reinterpret_cast<const double*>(aligned(take(128), 128, alignof(double))));
             break;
         case sff_type_varint: {
             const uint64_t value = read_varint64();
@@ -280,7 +309,7 @@ void sff_reader::read(sff_read_callback& cb)
         case sff_type_float_pairs: {
             if (tag == sff_tag_texcoords) {
                 const uint32_t channel = read_varint32();
-                const float* uv = reinterpret_cast<const float*>(aligned(take(length), length));
+                const float* uv = reinterpret_cast<const float*>(aligned(take(length), length, alignof(float)));
                 cb.texcoords(uv, length / 8, channel);
             } else {
                 cb.record(type, tag, take(length), length);
@@ -290,7 +319,7 @@ void sff_reader::read(sff_read_callback& cb)
         case sff_type_float_triples: {
             const unsigned char* p = take(length);
             if (tag == sff_tag_positions || tag == sff_tag_normals) {
-                const float* xyz = reinterpret_cast<const float*>(aligned(p, length));
+                const float* xyz = reinterpret_cast<const float*>(aligned(p, length, alignof(float)));
                 if (tag == sff_tag_positions)
                     cb.positions(xyz, length / 12);
                 else
@@ -303,7 +332,7 @@ void sff_reader::read(sff_read_callback& cb)
         case sff_type_double_triples: {
             const unsigned char* p = take(length);
             if (tag == sff_tag_positions)
-                cb.positions_double(reinterpret_cast<const double*>(aligned(p, length)), length / 24);
+                cb.positions_double(reinterpret_cast<const double*>(aligned(p, length, alignof(double))), length / 24);
             else
                 cb.record(type, tag, p, length);
             break;
@@ -345,7 +374,7 @@ void sff_reader::read(sff_read_callback& cb)
             switch (tag) {
             case sff_tag_bytes21: cb.bytes21(p, length); break;
             case sff_tag_texture_image: cb.texture_image(p, length); break;
-            case sff_tag_bvh_nodes: cb.bvh_nodes(aligned(p, length), length); break;
+            case sff_tag_bvh_nodes: cb.bvh_nodes(aligned(p, length, alignof(float)), length); break;
             case sff_tag_colors: cb.colors(p, length / 4); break;
             default: cb.record(type, tag, p, length); break;
             }

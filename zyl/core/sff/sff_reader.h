@@ -55,7 +55,7 @@ private:
     uint32_t read_varint32();
     uint64_t read_varint64();
     const unsigned char* take(uint32_t n);
-    const unsigned char* aligned(const unsigned char* p, uint32_t n);
+    const unsigned char* aligned(const unsigned char* p, uint32_t n, uint32_t alignment);
     uint32_t decode_packed(const unsigned char* p, uint32_t length);
 
     block m_gather;

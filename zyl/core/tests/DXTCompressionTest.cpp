@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -70,13 +72,57 @@ std::array<Px, 16> WithAlphas(const std::array<int, 16>& alphas)
     return a;
 }
 
-TEST(DXTEncoder, UniformOpaqueBlockIsThreeColourWithIndexZero)
+// The decoder's widening of 5- and 6-bit codes.
+int Widen(unsigned code, unsigned bits)
 {
-    const IImagePtr out = ImageUtil::CompressImage(Block(Uniform({200, 100, 50, 255})), IImage::DXT1);
-    const ColourBlock c = ReadColour(out->lineData(0, 0));
-    EXPECT_EQ(c.c0, c.c1);
-    EXPECT_EQ(c.c0, Pack565(200, 100, 50));
-    EXPECT_EQ(c.indices, 0u);
+    return bits == 5 ? int(code << 3 | code >> 2) : int(code << 2 | code >> 4);
+}
+
+// The nearest value to v that a block of one colour can show in a channel
+// of the given bits: a code alone, or index 2 of two codes ((2 A + B) / 3).
+int NearestShown(int v, unsigned bits)
+{
+    int best = 1000;
+    for (unsigned a = 0; a < (1u << bits); ++a)
+        for (unsigned b = 0; b < (1u << bits); ++b) {
+            const int shown = (2 * Widen(a, bits) + Widen(b, bits)) / 3;
+            if (std::abs(shown - v) < std::abs(best - v))
+                best = shown;
+        }
+    return best;
+}
+
+// The 5:6:5 code whose widened colour is nearest to (r, g, b).
+unsigned Nearest565(int r, int g, int b)
+{
+    auto nearest = [](int v, unsigned bits) {
+        unsigned best = 0;
+        for (unsigned q = 1; q < (1u << bits); ++q)
+            if (std::abs(Widen(q, bits) - v) < std::abs(Widen(best, bits) - v))
+                best = q;
+        return best;
+    };
+    return nearest(r, 5) << 11 | nearest(g, 6) << 5 | nearest(b, 5);
+}
+
+TEST(DXTEncoder, UniformBlockShowsTheNearestColourThePaletteHas)
+{
+    for (const Px colour : {Px{200, 100, 50, 255}, Px{0, 0, 0, 255}, Px{255, 255, 255, 255}, Px{13, 201, 77, 255}}) {
+        for (IImage::Format target : {IImage::DXT1, IImage::DXT5}) {
+            const IImagePtr out = ImageUtil::CompressImage(Block(Uniform(colour)), target);
+            const ColourBlock c = ReadColour(out->lineData(0, 0) + (target == IImage::DXT5 ? 8 : 0));
+            // One index for all pixels, and a palette mode that shows it.
+            for (int i = 1; i < 16; ++i)
+                EXPECT_EQ(c.index(i), c.index(0));
+            EXPECT_TRUE(c.c0 > c.c1 || c.index(0) == 0) << std::hex << c.c0 << " " << c.c1;
+            const IImagePtr back = ImageUtil::DecompressImage(out, IImage::RGBA);
+            const unsigned char* d = back->lineData(0, 0);
+            EXPECT_EQ(d[0], NearestShown(colour[0], 5));
+            EXPECT_EQ(d[1], NearestShown(colour[1], 6));
+            EXPECT_EQ(d[2], NearestShown(colour[2], 5));
+            EXPECT_EQ(d[3], 255);
+        }
+    }
 }
 
 TEST(DXTEncoder, AllTransparentBlockTakesPixelZeroAndIndexThree)
@@ -112,26 +158,34 @@ TEST(DXTEncoder, TwoFarColoursGiveFourColourMode)
     px[7] = Px{250, 250, 250, 255};
     const ColourBlock c = ReadColour(ImageUtil::CompressImage(Block(px), IImage::DXT1)->lineData(0, 0));
     EXPECT_GT(c.c0, c.c1);
-    EXPECT_EQ(c.c0, Pack565(250, 250, 250));
-    EXPECT_EQ(c.c1, Pack565(30, 30, 30));
+    EXPECT_EQ(c.c0, Nearest565(250, 250, 250));
+    EXPECT_EQ(c.c1, Nearest565(30, 30, 30));
     EXPECT_EQ(c.index(7), 0u);
     EXPECT_EQ(c.index(0), 1u);
 }
 
-TEST(DXTEncoder, NewMinimumIsNotComparedWithTheMaximum)
+TEST(DXTEncoder, EndPointsAreTheEndsOfTheColoursAlongTheirLine)
 {
-    // Keys (sum of quantised components): pixel 0 300, pixel 1 100, the rest 200.
-    std::array<Px, 16> px = Uniform({64, 72, 64, 255});
-    px[0] = Px{96, 108, 96, 255};
-    px[1] = Px{32, 36, 32, 255};
-    px[2] = Px{72, 64, 64, 255}; // key 200 too, a different colour: the maximum is pixel 2
+    // Colours on one line through colour space, out of order: the end
+    // points are the two ends, and each pixel takes the entry nearest it.
+    std::array<Px, 16> px;
+    const int order[16] = {5, 0, 12, 3, 15, 9, 1, 7, 14, 2, 11, 6, 13, 4, 10, 8};
+    for (int i = 0; i < 16; ++i) {
+        const int t = order[i];
+        px[i] = Px{static_cast<unsigned char>(20 + 14 * t), static_cast<unsigned char>(200 - 9 * t),
+                   static_cast<unsigned char>(40 + 6 * t), 255};
+    }
     const ColourBlock c = ReadColour(ImageUtil::CompressImage(Block(px), IImage::DXT1)->lineData(0, 0));
-    const unsigned minimum = Pack565(32, 36, 32);
-    const unsigned maximum = Pack565(72, 64, 64);
-    EXPECT_EQ(std::max(c.c0, c.c1), std::max(minimum, maximum));
-    EXPECT_EQ(std::min(c.c0, c.c1), std::min(minimum, maximum));
-    EXPECT_NE(c.c0, Pack565(96, 108, 96));
-    EXPECT_NE(c.c1, Pack565(96, 108, 96));
+    const unsigned ends[2] = {Nearest565(20, 200, 40), Nearest565(20 + 14 * 15, 200 - 9 * 15, 40 + 6 * 15)};
+    EXPECT_EQ(c.c0, std::max(ends[0], ends[1]));
+    EXPECT_EQ(c.c1, std::min(ends[0], ends[1]));
+    // Along the line from colour1's end: index 1, 3, 2, 0 by thirds.
+    const bool lowFirst = c.c1 == ends[0];
+    for (int i = 0; i < 16; ++i) {
+        const int t = lowFirst ? order[i] : 15 - order[i];
+        const unsigned expected[4] = {1, 3, 2, 0};
+        EXPECT_EQ(c.index(i), expected[(t * 3 + 7) / 15]) << i;
+    }
 }
 
 TEST(DXTEncoder, AlphaBlockVectors)
@@ -241,7 +295,7 @@ TEST(DXTDecoder, EndpointsWidenAsGraphicsHardwareDoes)
     }
 }
 
-TEST(DXTCodec, UniformBlocksRoundTripToTheirQuantisedColours)
+TEST(DXTCodec, UniformBlocksRoundTripToTheNearestColourShown)
 {
     for (IImage::Format bgraOrRgba : {IImage::RGBA, IImage::BGRA})
         for (IImage::Format target : {IImage::DXT1, IImage::DXT5}) {
@@ -258,9 +312,9 @@ TEST(DXTCodec, UniformBlocksRoundTripToTheirQuantisedColours)
                     const unsigned char* s = imagetest::Pixel(*src, x, y);
                     const unsigned char* d = imagetest::Pixel(*back, x, y);
                     // Byte 1 is green in both orders; bytes 0 and 2 are 5-bit channels.
-                    EXPECT_EQ(d[0], Expand5(s[0] >> 3));
-                    EXPECT_EQ(d[1], Expand6(s[1] >> 2));
-                    EXPECT_EQ(d[2], Expand5(s[2] >> 3));
+                    EXPECT_EQ(d[0], NearestShown(s[0], 5));
+                    EXPECT_EQ(d[1], NearestShown(s[1], 6));
+                    EXPECT_EQ(d[2], NearestShown(s[2], 5));
                     EXPECT_EQ(d[3], target == IImage::DXT5 ? s[3] : 255);
                 }
         }

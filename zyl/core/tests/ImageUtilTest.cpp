@@ -200,8 +200,8 @@ TEST(ImageMipmaps, CompressedChainHasBlockLevelsAndAFlatLastLevel)
     EXPECT_EQ(dxt->mipLevels(), 7u);
     // The last (4x4) level is one block of one colour: all indices equal.
     const unsigned char* last = dxt->lineData(0, 6);
-    EXPECT_EQ(last[0] | last[1] << 8, last[2] | last[3] << 8);
-    EXPECT_EQ(last[4] | last[5] << 8 | last[6] << 16 | last[7] << 24, 0);
+    const uint32_t indices = last[4] | last[5] << 8 | last[6] << 16 | uint32_t(last[7]) << 24;
+    EXPECT_EQ(indices, (indices & 3) * 0x55555555u);
     // Level 1 is the encoding of the 2:1 reduction.
     const IImagePtr level1 = ImageUtil::CompressImage(ImageUtil::Resize(src, {128, 128}, false), IImage::DXT1);
     EXPECT_EQ(0, std::memcmp(dxt->lineData(0, 1), level1->lineData(0, 0), level1->sizeInBytes()));

@@ -273,6 +273,37 @@ TEST(SffReader, MeshTileRoundTripsAndCompressedEqualsPlain)
     EXPECT_EQ(a[18].substr(0, 13), "colors 40000 ");
 }
 
+// Packed arrays of values of one, two and more bytes, in runs of every
+// length and at every offset against eight-byte words, arrive as written.
+TEST(SffReader, PackedValuesOfMixedLengthsArriveAsWritten)
+{
+    const std::vector<std::vector<uint32_t>> patterns = {
+        {5}, {300}, {5, 300}, {300, 5}, {20000}, {300, 300, 20000}, {1u << 30, 300, 7}, {127, 128, 16383, 16384},
+    };
+    for (const auto& pattern : patterns) {
+        for (uint32_t lead = 0; lead < 9; ++lead) {
+            std::vector<uint32_t> values(lead, 1);
+            for (int run = 1; run <= 11; ++run)
+                for (int k = 0; k < run; ++k)
+                    values.insert(values.end(), pattern.begin(), pattern.end());
+            const Bytes file = written(false, [&](sff_writer& w) {
+                w.write_indices(values.data(), uint32_t(values.size()));
+                w.write_bvh_primitives(values.data(), uint32_t(values.size()));
+            });
+            struct Check : sff_read_callback {
+                std::vector<uint32_t> indexValues, primitiveValues;
+                void indices(const uint32_t* v, uint32_t c) override { indexValues.assign(v, v + c); }
+                void bvh_primitives(const uint32_t* v, uint32_t c) override { primitiveValues.assign(v, v + c); }
+            } check;
+            sff_buff_is in(file.data(), file.size());
+            sff_reader reader(&in);
+            reader.read(check);
+            EXPECT_EQ(check.indexValues, values) << pattern[0] << " lead " << lead;
+            EXPECT_EQ(check.primitiveValues, values) << pattern[0] << " lead " << lead;
+        }
+    }
+}
+
 // Records of every size around the 64 KiB refill: each must arrive whole.
 TEST(SffReader, RecordsAcrossThe64KiBBoundaryArriveWhole)
 {

@@ -1,17 +1,21 @@
 // The vector import of polygons (building footprints of 5 to 16 corners with
 // four attributes) from a GeoPackage into a new city model, version commit
 // included, against GDAL's ogr2ogr converting the same file into a SQLite
-// file, at 25,000, 100,000 and 400,000 polygons. The two sides run in
-// alternated rounds on the same file; the report gives min and median of
-// both, their ratio (import / ogr2ogr; goal: at most 1.5) and the min and
-// median of a re-import of the unchanged source (every feature updated in
-// place), which should cost about the read.
+// file, at 25,000, 100,000 and 400,000 polygons. Both sides run in this
+// process: ogr2ogr as its library form (GDALVectorTranslate with the
+// program's arguments, which is all the program does after parsing them),
+// so neither side pays for starting a process. The two sides run in
+// alternated rounds on the same file; after each, ogr2ogr's file is opened
+// and must hold every polygon with the source's extent. The report gives
+// min and median of both, their ratio (import / ogr2ogr; goal: at most 1.5)
+// and the min and median of a re-import of the unchanged source (every
+// feature updated in place), which should cost about the read.
 //
 // The source is in the model's coordinate system, so neither side
 // reprojects. It is written once per size by ogr2ogr from GeoJSON; with
 // PLENVIA_BENCH_SOURCES=FOLDER the GeoPackages are kept there (for timing
 // "plenvia-city import" of the same file by hand). PLENVIA_BENCH_ROUNDS sets
-// the rounds (default 3).
+// the rounds (default 5).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,6 +38,11 @@
 #include "StringConvert.h"
 #include "TestPaths.h"
 #include "VexaDataImportConfig.h"
+#include "VexaGdal.h"
+
+#include <gdal.h>
+#include <gdal_utils.h>
+#include <ogr_api.h>
 
 namespace {
 
@@ -46,13 +55,6 @@ public:
 };
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-int Rounds()
-{
-    const char* text = std::getenv("PLENVIA_BENCH_ROUNDS");
-    const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 3;
-}
 
 bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -109,6 +111,40 @@ std::string Source(const plenviatest::ScratchFolder& scratch, int polygons)
     return gpkg;
 }
 
+// The extent and feature count of the layer "houses" of a vector file;
+// count -1 when it does not open.
+struct LayerSummary {
+    int64_t count = -1;
+    OGREnvelope extent;
+};
+
+LayerSummary Summary(const std::string& file)
+{
+    LayerSummary s;
+    GDALDatasetH ds = GDALOpenEx(file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    OGRLayerH layer = ds ? GDALDatasetGetLayerByName(ds, "houses") : nullptr;
+    if (layer && OGR_L_GetExtent(layer, &s.extent, TRUE) == OGRERR_NONE)
+        s.count = OGR_L_GetFeatureCount(layer, TRUE);
+    GDALClose(ds);
+    return s;
+}
+
+// "ogr2ogr -f SQLite target source" in this process; false when it failed.
+bool Ogr2Ogr(const std::string& target, const std::string& source)
+{
+    char* arguments[] = {const_cast<char*>("-f"), const_cast<char*>("SQLite"), nullptr};
+    GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(arguments, nullptr);
+    GDALDatasetH input = GDALOpenEx(source.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    int usageError = 0;
+    GDALDatasetH output =
+        input && options ? GDALVectorTranslate(target.c_str(), nullptr, 1, &input, options, &usageError) : nullptr;
+    const bool ok = output && !usageError;
+    GDALClose(output); // writes and closes the file: part of the work
+    GDALClose(input);
+    GDALVectorTranslateOptionsFree(options);
+    return ok;
+}
+
 struct VexaSetup {
     plenviatest::ScratchFolder folder{"vexaimport-bench"};
     std::unique_ptr<VexaBenchApplication> app;
@@ -157,7 +193,13 @@ void BM_VectorImportVsOgr2Ogr(benchmark::State& state)
         state.SkipWithError("the source could not be written");
         return;
     }
-    plenviatest::BenchRounds rounds("vector import " + std::to_string(polygons), "ogr2ogr -f SQLite",
+    vexa::RegisterGdalDrivers();
+    const LayerSummary source = Summary(gpkg);
+    if (source.count != polygons) {
+        state.SkipWithError("the source does not hold its polygons");
+        return;
+    }
+    plenviatest::BenchRounds rounds("vector import " + std::to_string(polygons), "ogr2ogr -f SQLite (in process)",
                                     plenviatest::BenchRounds::Goal::AtMost, 1.5);
     int run = 0;
     std::string failure;
@@ -166,12 +208,21 @@ void BM_VectorImportVsOgr2Ogr(benchmark::State& state)
         auto ogr = [&]() -> double {
             const std::string sqlite = s.folder.file("ogr" + std::to_string(run) + ".sqlite");
             const auto t0 = Clock::now();
-            const bool converted = Shell("ogr2ogr -f SQLite '" + sqlite + "' '" + gpkg + "'");
+            const bool converted = Ogr2Ogr(sqlite, gpkg);
             const double seconds = Seconds(t0);
+            const LayerSummary written = converted ? Summary(sqlite) : LayerSummary();
             fs::remove(sqlite);
-            if (!converted)
+            if (!converted) {
                 failure = "ogr2ogr failed";
-            return converted ? seconds : -1;
+                return -1;
+            }
+            if (written.count != polygons || written.extent.MinX != source.extent.MinX ||
+                written.extent.MaxX != source.extent.MaxX || written.extent.MinY != source.extent.MinY ||
+                written.extent.MaxY != source.extent.MaxY) {
+                failure = "ogr2ogr's file does not hold the source's polygons";
+                return -1;
+            }
+            return seconds;
         };
         auto ours = [&]() -> double {
             zyl::api::NewCityModelConfig config;
@@ -223,7 +274,7 @@ BENCHMARK(BM_VectorImportVsOgr2Ogr)
     ->Arg(25000)
     ->Arg(100000)
     ->Arg(400000)
-    ->Iterations(Rounds())
+    ->Iterations(plenviatest::BenchRounds::Count(5))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Times "plenvia-city generate" on the demonstration data at scale 4 and at
-# scale 16 with 1, 2, 4 and 8 worker threads, checks that every file of the
-# tile cache has the same bytes whatever the number of threads, and says
-# whether 8 threads reach 4x at scale 4 and 6x at scale 16 (median against
-# median of 1 thread). Not run in CI.
+# scale 16 (or the scales given) with 1, 2, 4 and 8 worker threads
+# (PLENVIA_BENCH_THREADS, e.g. "1 8"), checks that every file of the tile
+# cache has the same bytes whatever the number of threads, and says whether
+# 8 threads reach 4x at scale 4, 6.3x at scale 16 and 6.5x at scale 64
+# (median against median of 1 thread). Not run in CI. Run it on 8 cores
+# of its own where the machine is shared (taskset -c 2-9 ...).
 #
 #   zyl/app/city/bench/generate-scaling.sh [BUILD_DIR] [ROUNDS] [SCALE...]
 #
-# BUILD_DIR defaults to build/ (PLENVIA_BUILD_DIR), ROUNDS to 3; the work
-# goes to BUILD_DIR/generate-bench/. Every run starts from a copy of the
+# BUILD_DIR defaults to build/ (PLENVIA_BUILD_DIR), ROUNDS to 5; the work
+# goes to BUILD_DIR/generate-bench/ and is removed at the end. Every run starts from a copy of the
 # freshly imported model. The thread counts alternate their order from one
 # round to the next (1 2 4 8, then 8 4 2 1, ...), so that a slow phase of the
 # machine does not fall on one count alone. The times are wall-clock seconds
@@ -22,11 +24,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../../.." && pwd)
 build=${1:-${PLENVIA_BUILD_DIR:-$root/build}}
-rounds=${2:-3}
+rounds=${2:-5}
 shift 2 || shift $# || true
 scales=("$@")
 [ ${#scales[@]} -eq 0 ] && scales=(4 16)
-threads=(1 2 4 8)
+read -r -a threads <<<"${PLENVIA_BENCH_THREADS:-1 2 4 8}"
 tool="$build/bin/plenvia-city"
 [ -x "$tool" ] || { echo "generate-scaling: no $tool (build the target plenvia-city)" >&2; exit 1; }
 bench="$build/generate-bench"
@@ -85,7 +87,10 @@ for scale in "${scales[@]}"; do
 
   for ((round = 1; round <= rounds; ++round)); do
     order=("${threads[@]}" separate)
-    if ((round % 2 == 0)); then order=(separate 8 4 2 1); fi
+    if ((round % 2 == 0)); then
+      order=(separate)
+      for ((k = ${#threads[@]} - 1; k >= 0; --k)); do order+=("${threads[$k]}"); done
+    fi
     for n in "${order[@]}"; do
       if [ "$n" = separate ]; then
         separate_batch "$work" "$scale" "$round"
@@ -136,7 +141,8 @@ echo "tile bytes identical across thread counts: $same"
 for scale in "${scales[@]}"; do
   case $scale in
     4) goal=4 ;;
-    16) goal=6 ;;
+    16) goal=6.3 ;;
+    64) goal=6.5 ;;
     *) continue ;;
   esac
   x=$(awk -v a="${median[$scale.1]}" -v b="${median[$scale.8]}" 'BEGIN { printf "%.2f", a / b }')
@@ -150,4 +156,5 @@ for scale in "${scales[@]}"; do
   fi
   echo "scale $scale: 8 separate 1-thread runs at once: ${ceiling}x (8 threads reach ${share}% of it)"
 done
+rm -rf "$bench"
 exit $verdict
