@@ -98,7 +98,7 @@ TEST_F(ScriptApiProgram, ListsEveryNameTheProgramAddsAndNoOther)
     g_suite = static_cast<zyl::ZYLUnitTestSuite*>(app->TestSuite());
     g_seen.clear();
     const QMetaObject::Connection install = QObject::connect(app, &AtelioApp::ScriptEngineInitialized, &InstallProbe);
-    EXPECT_TRUE(app->RunCommandLineScripts({probe + QStringLiteral(" one two")}));
+    EXPECT_TRUE(app->RunCommandLineScripts({{probe, QStringLiteral("one"), QStringLiteral("two")}}));
     QObject::disconnect(install);
     g_suite = nullptr;
     QSet<QString> program = g_seen;
