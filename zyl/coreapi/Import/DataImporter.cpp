@@ -18,6 +18,7 @@
 #include "File.h"
 #include "GeometryBuffer.h"
 #include "Log.h"
+#include "ModelExtent.h"
 #include "VexaConnectionString.h"
 #include "Mat.h"
 #include "MatrixTransform.h"
@@ -100,17 +101,28 @@ bool Finite(double v) { return std::isfinite(v); }
 // Grows the extent of the model's item over the area, inside the caller's
 // transaction (the calling thread's pooled connection). The extent only
 // grows: a user's larger extent stays, a model without an extent gets the
-// area. False when the item cannot be written; true when there is nothing
-// to do (an empty area, a model without its item).
-bool GrowModelExtent(const std::shared_ptr<Database>& model, const BBox<2, double>& area)
+// area. An extent that is no place (an earlier import of broken
+// coordinates) is computed anew from the features instead, which this run
+// may just have mended. False when the item cannot be written or the area
+// is no place a model can hold; true when there is nothing to do (an empty
+// area, a model without its item).
+bool GrowModelExtent(const std::shared_ptr<Database>& model, const BBox<2, double>& area, const std::wstring& name)
 {
-    if (!model || area.isEmpty() || !Finite(area.min[0]) || !Finite(area.min[1]) || !Finite(area.max[0]) ||
-        !Finite(area.max[1]))
+    if (!model || area.isEmpty())
         return true;
+    const double metres = ModelExtent::MetresPerUnit(model->GetCoordinateSystem().get());
+    if (!ModelExtent::Plausible(area, metres)) {
+        ZYL_LOG_ERROR(L"The features of " << name << L" lie at " << ModelExtent::Text(area)
+                                          << L", which is no place a model can hold (a coordinate that is not a "
+                                             L"finite number, or farther than a billion metres out).");
+        return false;
+    }
     City city(model);
     if (!city.read())
         return true;
     BBox<2, double> extent = city.getExtent();
+    if (!extent.isEmpty() && !ModelExtent::Plausible(extent, metres))
+        return ModelExtent::Recompute(model);
     const BBox<2, double> before = extent;
     extent.grow(area);
     if (extent == before)
@@ -423,7 +435,7 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     BBox<2, double> imported;
     if (result)
         imported = m_changed ? features.queryExtent(source.get()) : earlierExtent;
-    if (result && !GrowModelExtent(m_config->sharedDb(), imported)) {
+    if (result && !GrowModelExtent(m_config->sharedDb(), imported, m_config->m_name)) {
         ZYL_LOG_ERROR(L"The extent of the model could not be grown over the features of " << m_config->m_name << L".");
         result = false;
     }

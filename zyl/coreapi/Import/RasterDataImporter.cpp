@@ -13,6 +13,7 @@
 #include "GeometryBuffer.h"
 #include "ImageUtil.h"
 #include "Log.h"
+#include "ModelExtent.h"
 #include "MultiSourceRasterData.h"
 #include "Progress.h"
 #include "RS_BufferOutputStream.h"
@@ -27,6 +28,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <charconv>
 #include <limits>
 #include <vector>
 
@@ -55,6 +58,47 @@ int64_t RoundUp(int64_t value, int64_t granularity) { return (value + granularit
 
 // Maximum not below minimum on both axes; NaN is invalid.
 bool IsValid(const BBox<2, double>& box) { return box.min.x <= box.max.x && box.min.y <= box.max.y; }
+
+// The shortest text that reads back as the value ("1e+300", "nan").
+std::wstring Number(double value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::wstring(text, written.ptr);
+}
+
+// Why the corner cells of the region lie at no place a model can hold (a
+// geotransform of 1e300, a cell size that is not a number), naming the
+// first such cell and where it lies: in the raster's system (source metres
+// per unit given) and, through the run's transform, in the model's. Empty
+// when every corner is plausible.
+std::wstring CornerProblem(const RasterCellBox& region, const Mat3d& orientation, double sourceMetres,
+                           const std::function<void(GeometryBuffer&)>& toModel, double modelMetres)
+{
+    const int64_t xs[2] = {region.min.x, region.max.x}, ys[2] = {region.min.y, region.max.y};
+    for (int64_t row : ys) {
+        for (int64_t column : xs) {
+            const Vec<2, double> p = RasterUtils::Apply(orientation, double(column), double(row));
+            std::wstring where;
+            if (!ModelExtent::Plausible(p.x, sourceMetres) || !ModelExtent::Plausible(p.y, sourceMetres)) {
+                where = L"(" + Number(p.x) + L", " + Number(p.y) + L") in the raster's coordinate system";
+            } else {
+                GeometryBuffer point;
+                point.AddPoint(true, p);
+                toModel(point);
+                const Vec<3, double> m = point.GetPoint(0);
+                if (ModelExtent::Plausible(m.x, modelMetres) && ModelExtent::Plausible(m.y, modelMetres))
+                    continue;
+                where = L"(" + Number(m.x) + L", " + Number(m.y) + L") in the model";
+            }
+            return L"the corner of cell (" + std::to_wstring(column) + L", " + std::to_wstring(row) + L") lies at " +
+                   where +
+                   L", which is no place a model can hold (a coordinate that is not a finite number, or farther than a "
+                   L"billion metres out): its geotransform (origin and cell size) is broken";
+        }
+    }
+    return {};
+}
 
 } // namespace
 
@@ -186,6 +230,18 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
     const Vec<2, int64_t> size = raster->getSize();
     RasterCellBox region(Vec<2, int64_t>(std::min<int64_t>(0, size.x), std::min<int64_t>(0, size.y)),
                          Vec<2, int64_t>(std::max<int64_t>(0, size.x), std::max<int64_t>(0, size.y)));
+    // Broken placement refuses the whole raster before a tile is written:
+    // its footprints would stretch the model's extent past anything that
+    // can be tiled.
+    const std::wstring misplaced = CornerProblem(
+        region, raster->getCellOrientation(), ModelExtent::MetresPerUnit(sourceCS().get()),
+        [this](GeometryBuffer& g) { geoTransform(g); },
+        ModelExtent::MetresPerUnit(config.db() ? config.db()->GetCoordinateSystem().get() : nullptr));
+    if (!misplaced.empty()) {
+        ZYL_LOG_ERROR(L"Refused the raster " << config.m_connectionString << L": " << misplaced << L".");
+        return false;
+    }
+
     if (IsValid(clip))
         region = RasterUtils::CalculateCellRegion(clip, *raster, rules.margin, g, false, nullptr);
     if (region.min.x > region.max.x || region.min.y > region.max.y)
