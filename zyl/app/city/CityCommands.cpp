@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include <cpl_conv.h>
 #include <gdal.h>
@@ -275,39 +278,103 @@ constexpr double kFarAway = 100000.0;
 constexpr const char* kNewCacheSuffix = ".new";
 constexpr const char* kOldCacheSuffix = ".old";
 
-// While it lives, SIGINT and SIGTERM end the process with a message: the
-// cache in use has not been touched, and the unfinished one beside it is
-// removed by the next run.
+// While it lives, SIGINT and SIGTERM stop the generation: a thread of its
+// own stops the updater's run (the signal handler only wakes it), the run
+// then ends as a failed one does and its unfinished cache is removed, and
+// the command ends with a message and 128 + the signal. The cache in use is
+// never touched. A second signal, or a run that has not ended ten seconds
+// after the first, removes the unfinished cache and ends the process at once.
 class InterruptMessage {
 public:
-    InterruptMessage()
+    explicit InterruptMessage(fs::path unfinished) : m_unfinished(std::move(unfinished))
     {
+        s_signal = 0;
+        if (::pipe2(s_pipe, O_CLOEXEC) != 0)
+            s_pipe[0] = s_pipe[1] = -1;
         struct sigaction action {};
         action.sa_handler = &InterruptMessage::Handle;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &m_int);
         sigaction(SIGTERM, &action, &m_term);
+        if (s_pipe[0] >= 0)
+            m_watcher = std::thread([this] { Watch(); });
     }
     ~InterruptMessage()
     {
         sigaction(SIGINT, &m_int, nullptr);
         sigaction(SIGTERM, &m_term, nullptr);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ended = true;
+        }
+        m_endedChanged.notify_all();
+        if (m_watcher.joinable()) {
+            const char quit = 0;
+            const ssize_t written = ::write(s_pipe[1], &quit, 1);
+            (void)written;
+            m_watcher.join();
+        }
+        if (s_pipe[0] >= 0) {
+            ::close(s_pipe[0]);
+            ::close(s_pipe[1]);
+        }
+        s_pipe[0] = s_pipe[1] = -1;
     }
     InterruptMessage(const InterruptMessage&) = delete;
     InterruptMessage& operator=(const InterruptMessage&) = delete;
 
+    // The signal that stopped the run; 0 when none came.
+    static int Signal() { return s_signal; }
+    static const char* Message()
+    {
+        return "the generation was interrupted; the tile cache is as it was before, and the unfinished tiles were "
+               "removed (run \"plenvia-city generate\" again for new tiles)";
+    }
+
 private:
     static void Handle(int signal)
     {
-        static const char text[] = "\nplenvia-city: the generation was interrupted; the tile cache is as it was "
-                                   "before (run \"plenvia-city generate\" again for new tiles)\n";
         // Only async-signal-safe calls here.
-        const ssize_t written = ::write(2, text, sizeof text - 1);
+        if (s_signal != 0 || s_pipe[1] < 0) {
+            static const char text[] = "\nplenvia-city: the generation was interrupted again; it ends now (the "
+                                       "unfinished tiles are removed by the next run)\n";
+            const ssize_t written = ::write(2, text, sizeof text - 1);
+            (void)written;
+            ::_exit(128 + signal);
+        }
+        s_signal = signal;
+        const char wake = 1;
+        const ssize_t written = ::write(s_pipe[1], &wake, 1);
         (void)written;
-        ::_exit(128 + signal);
     }
+
+    void Watch()
+    {
+        char byte = 0;
+        while (::read(s_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        if (byte == 0)
+            return; // the run ended first
+        zyl::TileCacheUpdater::Instance().stopGeneration(L"the generation was interrupted");
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_endedChanged.wait_for(lock, std::chrono::seconds(10), [this] { return m_ended; }))
+            return;
+        std::error_code ec;
+        fs::remove_all(m_unfinished, ec);
+        ConsoleProgress::Say(std::string("plenvia-city: ") + Message());
+        std::fflush(nullptr);
+        ::_exit(128 + s_signal);
+    }
+
+    static inline int s_pipe[2] = {-1, -1};
+    static inline volatile sig_atomic_t s_signal = 0;
+    const fs::path m_unfinished;
     struct sigaction m_int {};
     struct sigaction m_term {};
+    std::mutex m_mutex;
+    std::condition_variable m_endedChanged;
+    bool m_ended = false;
+    std::thread m_watcher;
 };
 
 // Stamps the finished cache with the layer table it was made for and puts
@@ -588,8 +655,10 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     Print("Generating the tiles of " + modelPath + " ...");
     const auto start = std::chrono::steady_clock::now();
     bool ok = false;
+    int interrupted = 0;
+    std::wstring stopped;
     {
-        InterruptMessage interrupt;
+        InterruptMessage interrupt(fresh);
         ConsoleProgress progress;
         // Nothing reads the new folder before FinishCache puts it in place.
         zyl::AtomicFile::DeferredSync deferred;
@@ -598,7 +667,10 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
         // finds the cache complete comes after them.
         if (ok)
             ok = zyl::TileCacheUpdater::Instance().waitForCompletePass(std::chrono::hours(24));
+        stopped = zyl::TileCacheUpdater::Instance().writeFailure();
         zyl::TileCacheUpdater::ShutDown();
+        interrupted = InterruptMessage::Signal();
+        ok = ok && interrupted == 0;
         // Features left out for faults of their own: one line each, with
         // their number, for the whole run.
         SmartCity::LeftOutFeatures::Report();
@@ -607,7 +679,13 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     }
     if (!ok) {
         fs::remove_all(fresh, ec);
-        Error("the generation failed (see the messages above); the tile cache is as it was");
+        if (interrupted != 0) {
+            Error(InterruptMessage::Message());
+            return 128 + interrupted;
+        }
+        Error(stopped.empty() ? "the generation failed (see the messages above); the tile cache is as it was"
+                              : "the generation stopped: " + N(stopped) +
+                                    "; the tile cache is as it was, and the unfinished tiles were removed");
         return Failed;
     }
     if (NewestVersion(*model) != versionBefore)

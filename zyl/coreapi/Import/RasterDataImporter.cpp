@@ -20,6 +20,7 @@
 #include "RasterUtils.h"
 #include "SRSCoordSys.h"
 #include "SRSTransform.h"
+#include "StringConvert.h"
 #include "StringUtils.h"
 #include "TerrainBase.h"
 #include "TerrainSurface.h"
@@ -29,6 +30,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <charconv>
 #include <limits>
 #include <vector>
@@ -116,7 +118,7 @@ BBox<3, double> RasterDataImporter::srcExtent() const
 }
 
 bool RasterDataImporter::SaveTextureTile(const IImageConstPtr& image, int imageClassification,
-                                         const std::wstring& path)
+                                         const std::wstring& path, std::wstring* error)
 {
     const bool opaque = ImageUtil::ComputeAlphaHint(image) == ImageUtil::AlphaOpaque;
     const IImage::Format format = static_cast<unsigned>(imageClassification) <= LastPhotographicClassification
@@ -125,12 +127,16 @@ bool RasterDataImporter::SaveTextureTile(const IImageConstPtr& image, int imageC
     const IImagePtr levels = ImageUtil::CreateMipmaps(image, format, !opaque);
     if (!levels) {
         ZYL_LOG_ERROR(L"Cannot make the mip levels of the texture tile " << path << L".");
+        if (error)
+            *error = L"its mip levels cannot be made";
         return false;
     }
     try {
         DDSFileUtil::SaveTexture(levels, path);
     } catch (const wexception& e) {
         ZYL_LOG_ERROR(L"Cannot save the texture tile " << path << L": " << e.message());
+        if (error)
+            *error = e.message();
         return false;
     }
     return true;
@@ -280,9 +286,19 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
     const IDataArray<const float> noDataList(noData.data(), noData.size());
     std::atomic<bool> cancelled{false};
     std::atomic<int64_t> started{0};
+    // The first tile that could not be written stops the others: a model
+    // with some of its tiles (a full disk) would be reported as imported.
+    std::atomic<bool> failed{false};
+    std::mutex failureLock;
+    std::wstring failure;
+    const auto fail = [&](const std::wstring& what) {
+        std::lock_guard<std::mutex> guard(failureLock);
+        if (!failed.exchange(true))
+            failure = what;
+    };
 
     auto tileStep = [&](size_t index) {
-        if (cancelled.load())
+        if (cancelled.load() || failed.load())
             return;
         if (!progress.updateValue(started.fetch_add(1))) {
             cancelled.store(true);
@@ -298,10 +314,10 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
         const std::wstring name =
             std::to_wstring(cells.min.x) + L"_" + std::to_wstring(cells.min.y) + rules.extension;
         const std::wstring absolute = absoluteFolder + name;
-        if (texture) {
-            if (!SaveTextureTile(image, config.m_imageClassification, absolute))
-                return;
-        } else if (!GDALRasterData::Save(absolute, image, tileOrientation, rasterCS, noDataValue)) {
+        std::wstring reason;
+        if (texture ? !SaveTextureTile(image, config.m_imageClassification, absolute, &reason)
+                    : !GDALRasterData::Save(absolute, image, tileOrientation, rasterCS, noDataValue, &reason)) {
+            fail(L"the tile " + absolute + L" could not be written" + (reason.empty() ? L"" : L": " + reason));
             return;
         }
         RasterTileRecord& record = records[index];
@@ -322,9 +338,15 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
             tileStep(size_t(i));
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"Raster tile " << i << L" failed: " << e.what());
+            fail(L"the tile " + std::to_wstring(i) + L" failed: " + A2W_SLOW(e.what()));
         } catch (...) {
             ZYL_LOG_ERROR(L"Raster tile " << i << L" failed.");
+            fail(L"the tile " + std::to_wstring(i) + L" failed");
         }
+    }
+    if (failed.load()) {
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: " << failure << L".");
+        return false;
     }
 
     TerrainBase object(config.sharedDb(), config.m_targetClassName);

@@ -1,7 +1,8 @@
 // A generation writes its tiles beside the cache in use and puts them in
 // its place only when it is complete: a generation stopped by SIGINT (with
-// a message) or SIGKILL leaves the old cache as it was and drawable, and a
-// model whose cache is missing or incomplete is not drawn.
+// a message, its unfinished tiles removed) or SIGKILL leaves the old cache
+// as it was and drawable, and a model whose cache is missing or incomplete
+// is not drawn.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -112,6 +113,8 @@ TEST_F(CityGenerateSwapTest, SigintStopsWithAMessageAndTheOldCacheStaysDrawable)
     EXPECT_FALSE(signalled);
     EXPECT_EQ(128 + SIGINT, status);
     EXPECT_NE(std::string::npos, err.find("the generation was interrupted")) << err;
+    EXPECT_NE(std::string::npos, err.find("the unfinished tiles were removed")) << err;
+    EXPECT_FALSE(fs::exists(fresh)) << "the unfinished cache is removed at once";
     EXPECT_EQ(before, Tiles(cache));
     const Outcome shot = Snapshot("after-int.png");
     EXPECT_EQ(0, shot.status) << shot.err;
