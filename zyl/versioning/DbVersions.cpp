@@ -142,6 +142,7 @@ DbVersions::DbVersions(vexa::Database* database, const wchar_t* baseFolder) : m_
     RemoveStaleLocks();
     RecoverInterruptedSwitch();
     InitSchema();
+    RecoverInterruptedCommit();
 }
 
 DbVersions::~DbVersions()
@@ -240,6 +241,59 @@ void DbVersions::RecoverInterruptedSwitch()
     if (!StylesFromTree())
         return; // keep the record for the next attempt
     fs::remove(recordPath, ec);
+}
+
+std::string DbVersions::CommitRecordPath() const
+{
+    return W2A_SLOW(JoinFolder(m_git->BaseDir(), L".git/pvgit-commit"));
+}
+
+bool DbVersions::AnnounceCommit(const wchar_t* message)
+{
+    const std::string text = W2A_SLOW(message ? message : L"");
+    AtomicFile file;
+    if (!file.open(CommitRecordPath()) || !file.write(text.data(), text.size()) || !file.commit()) {
+        ZYL_LOG_WARN(L"Cannot write " << A2W_SLOW(CommitRecordPath()) << L": " << A2W_SLOW(file.errorText())
+                                      << L"; a version cut short would not be made at the next open.");
+        return false;
+    }
+    return true;
+}
+
+void DbVersions::WithdrawCommit()
+{
+    std::error_code ec;
+    fs::remove(CommitRecordPath(), ec);
+}
+
+void DbVersions::RecoverInterruptedCommit()
+{
+    std::ifstream in(CommitRecordPath(), std::ios::binary);
+    if (!in)
+        return;
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    const std::wstring recorded = A2W_SLOW(text.str());
+    const std::wstring title = recorded.substr(0, recorded.find(L'\n'));
+    const std::wstring message =
+        recorded + L"\n\n(Made when the model was opened next: the program had ended while this version was made.)";
+    std::wstring before, after;
+    m_git->HeadCommit(before);
+    if (!CommitChanges(false, message.c_str())) {
+        // CommitChanges took the record away; it stays for the next try.
+        AnnounceCommit(recorded.c_str());
+        ZYL_LOG_ERROR(L"The version \"" << title
+                                        << L"\" was cut short (the program ended while it was made) and could not "
+                                           L"be made now; it is tried again at the next open.");
+        return;
+    }
+    // A process that ended after git made the version leaves nothing to do.
+    m_git->HeadCommit(after);
+    if (after != before)
+        ZYL_LOG_WARN(L"The version \"" << title
+                                       << L"\" was cut short: the program ended while it was made, after the changes "
+                                          L"were stored in the model. It is made now.");
 }
 
 bool DbVersions::ListVersions(std::vector<std::wstring>& names, std::wstring& current)
@@ -374,6 +428,16 @@ bool DbVersions::StylesFromTree()
 
 bool DbVersions::CommitChanges(bool all, const wchar_t* message)
 {
+    // The record names the version while it is made: a process killed
+    // before its end leaves it, and the next DbVersions makes the version
+    // (RecoverInterruptedCommit). Every end of this call takes it away.
+    std::error_code exists;
+    if (!fs::exists(CommitRecordPath(), exists))
+        AnnounceCommit(message);
+    struct Withdraw {
+        DbVersions& versions;
+        ~Withdraw() { versions.WithdrawCommit(); }
+    } withdraw{*this};
     Connection connection(m_database);
     vexa::Database* db = connection.get();
     if (!db)

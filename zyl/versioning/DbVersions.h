@@ -30,7 +30,9 @@ class GitInterface;
 // transaction writes into the database (SQLite's user_version); the stamp
 // tells which version the database holds, and the working tree is forced
 // to that version (stale lock files of git removed, untracked files below
-// exploded/ removed, tracked ones checked out).
+// exploded/ removed, tracked ones checked out). A commit cut short (changes
+// stored in the database, their version not made) is made by the next
+// DbVersions from its record ("pvgit-commit", see CommitChanges).
 //
 // Owns one pooled connection, given back when the object goes. Operations
 // take the calling thread's connection to the same database; they share one
@@ -38,9 +40,9 @@ class GitInterface;
 class PVGIT_EXPORT DbVersions {
 public:
     // Makes the repository when the folder holds none, writes the schema
-    // file when there is none, and repairs a switch cut short. Throws
-    // std::runtime_error "Database versioning initialization failed." when
-    // the repository cannot be made.
+    // file when there is none, and repairs a switch or a commit cut short.
+    // Throws std::runtime_error "Database versioning initialization
+    // failed." when the repository cannot be made.
     DbVersions(vexa::Database* database, const wchar_t* baseFolder);
     ~DbVersions();
     DbVersions(const DbVersions&) = delete;
@@ -70,12 +72,24 @@ public:
 
     // Writes the feature files of the journalled features (every feature
     // file with all, the journals then untouched), then "add -A" and commit
-    // with the message.
+    // with the message. While it runs, a record in the repository's git
+    // folder ("pvgit-commit") holds the message: a process killed during
+    // the commit leaves it, and the next DbVersions of the folder makes the
+    // version with a warning, so that changes stored in the database are
+    // never left without one.
     // True without a commit when nothing changed. False (ERROR) when a
     // journal cannot be read, a table's name cannot be a class folder (then
     // nothing is written), a file cannot be written (its journal is kept),
     // or git add or commit fails.
     bool CommitChanges(bool all, const wchar_t* message);
+
+    // A caller that stores changes in the database before it commits them
+    // (an import) announces the version first, so that a kill between the
+    // two is repaired by the next open; it withdraws the announcement when
+    // the database does not take the changes. False (WARN) when the record
+    // cannot be written.
+    bool AnnounceCommit(const wchar_t* message);
+    void WithdrawCommit();
 
     // Merges version name into the current one: 0 when the merge was
     // committed or there was nothing to commit, 1 on failure (then the
@@ -110,7 +124,9 @@ private:
     void InitSchema();
     void RemoveStaleLocks();
     void RecoverInterruptedSwitch();
+    void RecoverInterruptedCommit();
     std::string SwitchRecordPath() const;
+    std::string CommitRecordPath() const;
     bool ResolveConflictedPath(const std::wstring& path, vexa::Database* db, class DbMergeResolver& resolver);
 
     vexa::Database* m_database;

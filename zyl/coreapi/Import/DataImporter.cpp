@@ -445,8 +445,29 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         m_changed = true;
     if (result && bookkeeping)
         bookkeeping();
+    // The version's text: the title stays as it was; the body names the
+    // source (a file by its path, any other connection with its passwords
+    // masked) and what it changed.
+    const Database* model = m_config->db();
+    const std::shared_ptr<DbVersions> versions = model ? model->Versions() : nullptr;
+    std::wostringstream body;
+    {
+        const std::wstring& connection = m_config->m_connectionString;
+        const std::wstring from =
+            File::IsFile(connection) ? connection : VexaConnectionString::Mask(connection.c_str());
+        body << L"Commit imported data.\n\nSource: " << m_config->m_name << L" (" << from << L")\nInto: "
+             << m_config->m_targetClassName << L"\nFeatures: " << (m_inserted - insertedBefore) << L" inserted, "
+             << (m_updated - updatedBefore) << L" updated, " << (m_removed - removedBefore) << L" removed";
+    }
+    // Announced before the rows are committed: a process killed between
+    // them and the version leaves the record, and the next open of the
+    // model makes the version.
+    if (result && versions)
+        versions->AnnounceCommit(body.str().c_str());
     if (result && !transaction.commit()) {
         ZYL_LOG_ERROR(L"The import of " << m_config->m_name << L" could not be committed to the model.");
+        if (versions)
+            versions->WithdrawCommit();
         result = false;
     }
     m_earlier.clear();
@@ -465,22 +486,8 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         return false;
     }
     resources.keep();
-    if (const Database* model = m_config->db()) {
-        if (std::shared_ptr<DbVersions> versions = model->Versions()) {
-            // The title stays as it was; the body names the source (a file
-            // by its path, any other connection with its passwords masked)
-            // and what it changed.
-            const std::wstring& connection = m_config->m_connectionString;
-            const std::wstring from = File::IsFile(connection)
-                                          ? connection
-                                          : VexaConnectionString::Mask(connection.c_str());
-            std::wostringstream body;
-            body << L"Commit imported data.\n\nSource: " << m_config->m_name << L" (" << from << L")\nInto: "
-                 << m_config->m_targetClassName << L"\nFeatures: " << (m_inserted - insertedBefore) << L" inserted, "
-                 << (m_updated - updatedBefore) << L" updated, " << (m_removed - removedBefore) << L" removed";
-            versions->CommitChanges(false, body.str().c_str());
-        }
-    }
+    if (versions)
+        versions->CommitChanges(false, body.str().c_str());
     m_affectedArea.grow(imported);
     return true;
 }
