@@ -97,6 +97,7 @@ void ImportDnDHandler::onDropped()
         ZYL_LOG_ERROR(L"Dropped files are imported into an open model; none is open.");
         return;
     }
+    QStringList problems;
     for (const QString& path : m_pending) {
         const ProviderList providers = ProvidersOf(path);
         if (providers.empty()) {
@@ -119,8 +120,14 @@ void ImportDnDHandler::onDropped()
             }
             // The first provider that connects the file, or whose file it
             // is (it has said why it gives nothing), ends the search.
-            if (!configs.empty() || provider->claimsFile(file.c_str()))
+            if (!configs.empty())
                 break;
+            if (provider->claimsFile(file.c_str())) {
+                const std::wstring problem = provider->fileProblem(file.c_str());
+                if (!problem.empty())
+                    problems << tr("%1: %2").arg(QFileInfo(path).fileName(), QString::fromStdWString(problem));
+                break;
+            }
         }
     }
     if (window) {
@@ -128,9 +135,13 @@ void ImportDnDHandler::onDropped()
         window->raise();
     }
     if (m_lastIds.empty()) {
+        // What the readers said of the files they refused, or the log.
         zyl::AppMessageBox::Ask(
             QMessageBox::Critical, window, tr("Error"),
-            tr("Failed to connect to data source. Please refer to the log window for further details."), QMessageBox::Ok);
+            problems.isEmpty()
+                ? tr("Failed to connect to data source. Please refer to the log window for further details.")
+                : tr("Failed to connect to data source.") + QStringLiteral("\n\n") + problems.join(QStringLiteral("\n")),
+            QMessageBox::Ok);
         emit imported(0);
         return;
     }

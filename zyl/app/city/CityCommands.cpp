@@ -149,8 +149,10 @@ std::shared_ptr<DataImportConfig> StoredTwin(const CoreCityModel& model, const D
 }
 
 // The configurations of one source file, from the first provider that
-// makes any, in the order the core's registry chooses for the file.
-std::vector<std::shared_ptr<DataImportConfig>> Connect(CoreCityModel& model, const std::string& source)
+// makes any, in the order the core's registry chooses for the file; when
+// the provider whose file it is makes none, problem says why.
+std::vector<std::shared_ptr<DataImportConfig>> Connect(CoreCityModel& model, const std::string& source,
+                                                       std::string& problem)
 {
     ProviderList providers;
     zyl::api::CoreApplication::Instance()->getDataProviderRegistry().ProvidersFor(W(source).c_str(), providers);
@@ -161,8 +163,10 @@ std::vector<std::shared_ptr<DataImportConfig>> Connect(CoreCityModel& model, con
         if (!configs.items.empty())
             return configs.items;
         // The provider whose file it is has said why it gives nothing.
-        if (provider->claimsFile(path.c_str()))
+        if (provider->claimsFile(path.c_str())) {
+            problem = N(provider->fileProblem(path.c_str()));
             return {};
+        }
     }
     return {};
 }
@@ -522,9 +526,11 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
             ++failures;
             continue;
         }
-        std::vector<std::shared_ptr<DataImportConfig>> configs = Connect(*model, source);
+        std::string problem;
+        std::vector<std::shared_ptr<DataImportConfig>> configs = Connect(*model, source, problem);
         if (configs.empty()) {
-            Error("nothing to import from " + source + " (unknown kind of file, or no data in it)");
+            Error(problem.empty() ? "nothing to import from " + source + " (unknown kind of file, or no data in it)"
+                                  : "cannot import " + source + ": " + problem);
             ++failures;
             continue;
         }

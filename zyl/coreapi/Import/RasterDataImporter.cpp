@@ -168,17 +168,26 @@ bool RasterDataImporter::impl()
     // still be there. So the earlier tiles are moved aside, not deleted,
     // until the new ones are all written.
     const std::wstring folder = config.rasterFolder(true);
-    if (folder.empty())
+    if (folder.empty()) {
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: the model has no folder "
+                                                                     L"for its tiles.");
         return false;
+    }
     std::wstring folderPath = folder;
     while (!folderPath.empty() && (folderPath.back() == L'/' || folderPath.back() == L'\\'))
         folderPath.pop_back();
     const std::wstring earlier = folderPath + L".previous";
-    if (File::IsDir(earlier) && !File::DeleteFolder(earlier, true))
+    if (File::IsDir(earlier) && !File::DeleteFolder(earlier, true)) {
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: the folder " << earlier
+                                     << L" left by an earlier run cannot be removed.");
         return false;
+    }
     const bool hadEarlier = File::IsDir(folder);
-    if (hadEarlier && !File::Rename(folderPath, earlier))
+    if (hadEarlier && !File::Rename(folderPath, earlier)) {
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: its earlier tiles in "
+                                     << folderPath << L" cannot be set aside.");
         return false;
+    }
     const auto putBack = [&] {
         if (File::IsDir(folder))
             File::DeleteFolder(folder, true);
@@ -186,6 +195,8 @@ bool RasterDataImporter::impl()
             File::Rename(earlier, folderPath);
     };
     if (!File::CheckCreateDirectory(folder)) {
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: the folder " << folder
+                                     << L" for its tiles cannot be made.");
         putBack();
         return false;
     }
@@ -212,8 +223,11 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
     const int64_t g = rules.granularity;
 
     std::shared_ptr<IRasterData> raster = MultiSourceRasterData::OpenFromFiles(files);
-    if (!raster)
+    if (!raster) {
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString
+                                     << L" cannot be imported: its files cannot be opened as one raster.");
         return false;
+    }
     const double offsetX = config.m_offset[0];
     const double offsetY = config.m_offset[1];
     if (offsetX != 0.0 || offsetY != 0.0)
@@ -250,12 +264,18 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
 
     if (IsValid(clip))
         region = RasterUtils::CalculateCellRegion(clip, *raster, rules.margin, g, false, nullptr);
-    if (region.min.x > region.max.x || region.min.y > region.max.y)
-        return false;
     const int64_t width = region.max.x - region.min.x;
     const int64_t height = region.max.y - region.min.y;
-    if (width == 0 || height == 0)
+    if (region.min.x > region.max.x || region.min.y > region.max.y || width == 0 || height == 0) {
+        if (IsValid(clip))
+            ZYL_LOG_ERROR(L"The raster " << config.m_connectionString
+                                         << L" cannot be imported: it lies outside the model's extent "
+                                         << ModelExtent::Text(clip)
+                                         << L" (in the raster's coordinate system), and images are clipped to it.");
+        else
+            ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: it has no cells.");
         return false;
+    }
 
     const int64_t tileW = std::min(MaxTileSide, RoundUp(width, g));
     const int64_t tileH = std::min(MaxTileSide, RoundUp(height, g));
@@ -381,6 +401,9 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
         setCancelled();
         return false;
     }
+    if (stored == 0)
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString
+                                     << L" cannot be imported: no tile of it could be read (see the warnings above).");
     return stored > 0;
 }
 
