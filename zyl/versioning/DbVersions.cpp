@@ -128,11 +128,21 @@ private:
     vexa::Database* m_db;
 };
 
-DbVersions::DbVersions(vexa::Database* database, const wchar_t* baseFolder) : m_database(database), m_git(nullptr)
+DbVersions::DbVersions(vexa::Database* database, const wchar_t* baseFolder, bool readOnly)
+    : m_database(database), m_git(nullptr), m_readOnly(readOnly)
 {
     m_git = new GitInterface(baseFolder);
     m_workingTree = JoinFolder(m_git->BaseDir(), L"exploded/");
     std::error_code ec;
+    if (m_readOnly) {
+        // The versions are read as they are: nothing is made or repaired.
+        if (!m_git->IsRepositoryInitialized()) {
+            delete m_git;
+            m_git = nullptr;
+            throw std::runtime_error("Database versioning initialization failed.");
+        }
+        return;
+    }
     fs::create_directories(ToPath(m_workingTree), ec);
     if (!m_git->Init()) {
         delete m_git;
@@ -243,6 +253,13 @@ void DbVersions::RecoverInterruptedSwitch()
     fs::remove(recordPath, ec);
 }
 
+bool DbVersions::RefusedReadOnly() const
+{
+    if (m_readOnly)
+        ZYL_LOG_ERROR(L"The versions of a model opened read-only cannot change.");
+    return m_readOnly;
+}
+
 std::string DbVersions::CommitRecordPath() const
 {
     return W2A_SLOW(JoinFolder(m_git->BaseDir(), L".git/pvgit-commit"));
@@ -250,6 +267,8 @@ std::string DbVersions::CommitRecordPath() const
 
 bool DbVersions::AnnounceCommit(const wchar_t* message)
 {
+    if (RefusedReadOnly())
+        return false;
     const std::string text = W2A_SLOW(message ? message : L"");
     AtomicFile file;
     if (!file.open(CommitRecordPath()) || !file.write(text.data(), text.size()) || !file.commit()) {
@@ -310,6 +329,8 @@ bool DbVersions::CheckVersionName(const wchar_t* name)
 
 bool DbVersions::CreateVersion(const wchar_t* name)
 {
+    if (RefusedReadOnly())
+        return false;
     if (!CheckVersionName(name))
         return false;
     return m_git->CreateBranch(name) == 0;
@@ -317,6 +338,8 @@ bool DbVersions::CreateVersion(const wchar_t* name)
 
 bool DbVersions::DeleteVersion(const wchar_t* name)
 {
+    if (RefusedReadOnly())
+        return false;
     if (!name || StartsWithDash(name))
         return false;
     return m_git->DeleteBranch(name) == 0;
@@ -324,6 +347,8 @@ bool DbVersions::DeleteVersion(const wchar_t* name)
 
 bool DbVersions::SwitchVersion(const wchar_t* name, DiffStat* stat)
 {
+    if (RefusedReadOnly())
+        return false;
     if (!name || !*name || StartsWithDash(name))
         return false;
     // Style catalogues changed since the last commit make the tree unclean,
@@ -428,6 +453,8 @@ bool DbVersions::StylesFromTree()
 
 bool DbVersions::CommitChanges(bool all, const wchar_t* message)
 {
+    if (RefusedReadOnly())
+        return false;
     // The record names the version while it is made: a process killed
     // before its end leaves it, and the next DbVersions makes the version
     // (RecoverInterruptedCommit). Every end of this call takes it away.
@@ -538,6 +565,8 @@ bool DbVersions::ResolveConflictedPath(const std::wstring& path, vexa::Database*
 
 int DbVersions::MergeVersions(const wchar_t* name, DiffStat* stat, bool keepJournal)
 {
+    if (RefusedReadOnly())
+        return 1;
     const std::wstring version = name ? name : L"";
     if (!CommitChanges(false, (L"Commit before merging " + version).c_str()))
         return 1;
@@ -630,6 +659,8 @@ bool DbVersions::GetSpecificSchema(const wchar_t* version, vexa::DatabaseDef* sc
 
 bool DbVersions::ApplySchemaChange(bool* changed)
 {
+    if (RefusedReadOnly())
+        return false;
     std::vector<std::wstring> names;
     std::wstring current;
     if (changed)

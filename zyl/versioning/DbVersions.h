@@ -42,13 +42,17 @@ public:
     // Makes the repository when the folder holds none, writes the schema
     // file when there is none, and repairs a switch or a commit cut short.
     // Throws std::runtime_error "Database versioning initialization
-    // failed." when the repository cannot be made.
-    DbVersions(vexa::Database* database, const wchar_t* baseFolder);
+    // failed." when the repository cannot be made. With readOnly (a model
+    // opened read-only) nothing is made or repaired: the repository must
+    // be there, the versions are listed and read, and every operation that
+    // would change them fails with an ERROR.
+    DbVersions(vexa::Database* database, const wchar_t* baseFolder, bool readOnly = false);
     ~DbVersions();
     DbVersions(const DbVersions&) = delete;
     DbVersions& operator=(const DbVersions&) = delete;
 
     vexa::Database& Database() { return *m_database; }
+    bool ReadOnly() const { return m_readOnly; }
     const vexa::DatabaseDef& Schema() const;
     GitInterface* RawGit() { return m_git; }
     const std::wstring& WorkingTree() const { return m_workingTree; }
@@ -125,6 +129,8 @@ private:
     void RemoveStaleLocks();
     void RecoverInterruptedSwitch();
     void RecoverInterruptedCommit();
+    // True, with an ERROR, when the versions are read-only.
+    bool RefusedReadOnly() const;
     std::string SwitchRecordPath() const;
     std::string CommitRecordPath() const;
     bool ResolveConflictedPath(const std::wstring& path, vexa::Database* db, class DbMergeResolver& resolver);
@@ -132,6 +138,7 @@ private:
     vexa::Database* m_database;
     std::wstring m_workingTree;
     GitInterface* m_git;
+    bool m_readOnly = false;
 };
 
 } // namespace zyl

@@ -509,6 +509,10 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
     if (!model)
         return Failed;
     const zyl::Database& db = *model->Db();
+    if (db.ReadOnly()) {
+        Error(N(db.ReadOnlyReason()) + "; nothing can be imported into the model");
+        return Failed;
+    }
     if (!options.className.empty() && FindClass(db, options.className).empty()) {
         Error("the model has no feature class \"" + options.className + "\"");
         return Failed;
@@ -636,6 +640,10 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     std::shared_ptr<CoreCityModel> model = OpenModel(modelPath);
     if (!model)
         return Failed;
+    if (model->Db()->ReadOnly()) {
+        Error(N(model->Db()->ReadOnlyReason()) + "; the model's tiles cannot be made");
+        return Failed;
+    }
     if (!model->hasUserExtent()) {
         Error("the model has no extent yet: import data into it first");
         return Failed;

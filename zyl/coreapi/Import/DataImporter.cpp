@@ -387,6 +387,10 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     m_cancelled = false;
     if (!setup())
         return false;
+    if (const Database* model = m_config->db(); model && model->ReadOnly()) {
+        ZYL_LOG_ERROR(L"Nothing can be imported into a model opened read-only: " << model->ReadOnlyReason() << L".");
+        return false;
+    }
     UpdaterPause pause;
     std::lock_guard<std::recursive_mutex> guard(ImportLock());
     ModelTransaction transaction(m_config->db());

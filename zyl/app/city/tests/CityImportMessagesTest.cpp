@@ -183,7 +183,9 @@ TEST_F(CityImportMessagesTest, AModelThisUserMayNotUseIsRefusedWithPermissionDen
     const Case cases[] = {
         {"unreadable model", root ? perms::owner_read | perms::owner_write : perms::none, rx, false,
          {"import", m, source}, "the model file " + m + " cannot be read by this user"},
-        {"unwritable model", root ? rw : readOnly, rx, false, {"versions", m},
+        // A model this user may read but not write is opened read-only: the
+        // commands that read it work, the writing ones refuse it so.
+        {"unwritable model", root ? rw : readOnly, rx, false, {"import", m, source},
          "the model file " + m + " cannot be written by this user"},
         {"unwritable folder", rw, root ? rx : folderReadOnly, true, {"import", m, source},
          "the folder " + dir.string() + " of the model file " + m + " is not writable by this user"},
