@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "AtomicFile.h"
+#include "ChildProcess.h"
 #include "City.h"
 #include "CityDatabase.h"
 #include "CityGenerator.h"
@@ -229,6 +230,23 @@ std::wstring NewestVersion(const CoreCityModel& model)
     if (versions && versions->RawGit())
         versions->RawGit()->HeadCommit(id);
     return id;
+}
+
+// Whether the model's features differ between two of its versions: a
+// version that changed only the layer table (the one a generation writes,
+// which the next import's version takes along) changed nothing the tiles
+// are made of.
+bool FeaturesChanged(const CoreCityModel& model, const std::wstring& from, const std::wstring& to)
+{
+    if (from == to)
+        return false;
+    std::shared_ptr<zyl::DbVersions> versions = model.Db() ? model.Db()->Versions() : nullptr;
+    if (from.empty() || to.empty() || !versions || !versions->RawGit())
+        return true;
+    const std::wstring layers = L":(exclude)exploded/" + std::wstring(zyl::Layer::ClassName());
+    auto child = versions->RawGit()->CallGit({L"diff", L"--quiet", L"--no-ext-diff", from, to, L"--", L"exploded", layers});
+    // 0: the same; 1: different; anything else: not known, so changed.
+    return zyl::GitInterface::EndGitCommand(std::move(child)) != 0;
 }
 
 // The distance in metres between two boxes of the model's system (0 when
@@ -702,7 +720,7 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
                                     "; the tile cache is as it was, and the unfinished tiles were removed");
         return Failed;
     }
-    if (NewestVersion(*model) != versionBefore)
+    if (FeaturesChanged(*model, versionBefore, NewestVersion(*model)))
         Error("warning: the model changed while its tiles were made (an import?); the new tiles show it as it "
               "was when the generation began: run \"plenvia-city generate\" again for the change");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
