@@ -32,7 +32,7 @@ class GitInterface;
 // to that version (stale lock files of git removed, untracked files below
 // exploded/ removed, tracked ones checked out). A commit cut short (changes
 // stored in the database, their version not made) is made by the next
-// DbVersions from its record ("pvgit-commit", see CommitChanges).
+// DbVersions from its record ("pvgit-commit-<pid>-...", see CommitChanges).
 //
 // Owns one pooled connection, given back when the object goes. Operations
 // take the calling thread's connection to the same database; they share one
@@ -77,10 +77,10 @@ public:
     // Writes the feature files of the journalled features (every feature
     // file with all, the journals then untouched), then "add -A" and commit
     // with the message. While it runs, a record in the repository's git
-    // folder ("pvgit-commit") holds the message: a process killed during
-    // the commit leaves it, and the next DbVersions of the folder makes the
-    // version with a warning, so that changes stored in the database are
-    // never left without one.
+    // folder ("pvgit-commit-<pid>-XXXXXX", locked while its process lives) holds
+    // the message: a process killed during the commit leaves it, and the
+    // next DbVersions of the folder makes the version with a warning, so
+    // that changes stored in the database are never left without one.
     // True without a commit when nothing changed. False (ERROR) when a
     // journal cannot be read, a table's name cannot be a class folder (then
     // nothing is written), a file cannot be written (its journal is kept),
@@ -110,6 +110,27 @@ public:
     // was.
     bool ApplySchemaChange(bool* changed);
 
+    // Held while a caller changes the model and then makes its version
+    // (an import): the versions of the model are changed by no other
+    // program meanwhile (their operations wait for it), and two imports
+    // into one model from two programs run one after the other instead of
+    // meeting at the database's write lock, whose wait is short, and at
+    // git's index. The operations above take it too; nested holds of one
+    // DbVersions take it once. Without a lock file (a repository this
+    // process may not write) nothing is locked.
+    class PVGIT_EXPORT RepositoryLock {
+    public:
+        explicit RepositoryLock(DbVersions& versions);
+        ~RepositoryLock();
+        RepositoryLock(const RepositoryLock&) = delete;
+        RepositoryLock& operator=(const RepositoryLock&) = delete;
+
+    private:
+        DbVersions& m_versions;
+        int m_fd = -1;
+    };
+    using ChangeLock = RepositoryLock;
+
 private:
     class Connection;
     // The model's style catalogues ("styles/" beside "git/") into the
@@ -132,13 +153,21 @@ private:
     // True, with an ERROR, when the versions are read-only.
     bool RefusedReadOnly() const;
     std::string SwitchRecordPath() const;
-    std::string CommitRecordPath() const;
+    // The git folder, where the records of versions being made lie.
+    std::string CommitRecordFolder() const;
+    bool CommitChanges(bool all, const wchar_t* message, bool keepRecordOnFailure);
     bool ResolveConflictedPath(const std::wstring& path, vexa::Database* db, class DbMergeResolver& resolver);
 
     vexa::Database* m_database;
     std::wstring m_workingTree;
     GitInterface* m_git;
     bool m_readOnly = false;
+    // RepositoryLock's nesting.
+    int m_lockDepth = 0;
+    // The record of the version this object announced: its file, open and
+    // locked (-1 when none), and its path.
+    int m_record = -1;
+    std::string m_recordPath;
 };
 
 } // namespace zyl

@@ -14,6 +14,7 @@
 
 #include "CityDatabase.h"
 #include "CityObject.h"
+#include "DbVersions.h"
 #include "DataSource.h"
 #include "DateTime.h"
 #include "File.h"
@@ -28,6 +29,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -349,6 +351,13 @@ bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uin
 {
     if (!isComplete())
         return false;
+    // An import by another program into the model ends first: its write
+    // lock on the database would outlast the wait of this one's first
+    // write (the record of the configuration).
+    const std::shared_ptr<DbVersions> versions = db() ? db()->Versions() : nullptr;
+    std::optional<DbVersions::ChangeLock> changes;
+    if (versions)
+        changes.emplace(*versions);
     if (m_id < 1)
         save();
     std::shared_ptr<DataImporter> importer = createImporter();

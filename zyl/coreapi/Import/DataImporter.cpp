@@ -41,6 +41,7 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <optional>
 
 namespace zyl {
 namespace api {
@@ -393,6 +394,12 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     }
     UpdaterPause pause;
     std::lock_guard<std::recursive_mutex> guard(ImportLock());
+    // Another program's import into the model, or a change of its versions,
+    // ends first: this one then writes and makes its version alone.
+    const std::shared_ptr<DbVersions> versionsOfModel = m_config->db() ? m_config->db()->Versions() : nullptr;
+    std::optional<DbVersions::ChangeLock> changes;
+    if (versionsOfModel)
+        changes.emplace(*versionsOfModel);
     ModelTransaction transaction(m_config->db());
     if (!transaction.isOpen()) {
         ZYL_LOG_ERROR(L"The import of " << m_config->m_name

@@ -157,7 +157,13 @@ TEST(CrashRecovery, CommitKilledAtRandomMomentsIsMadeAtTheNextOpen)
 
     std::mt19937 random(20261230u);
     std::uniform_int_distribution<int> delayMs(0, 600);
-    const fs::path record = model.Exploded() / ".." / ".git" / "pvgit-commit";
+    // The records of versions being made.
+    const auto records = [&] {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(model.Exploded() / ".." / ".git"))
+            n += entry.path().filename().string().rfind("pvgit-commit-", 0) == 0;
+        return n;
+    };
     int recovered = 0;
     int64_t next = 1000;
     for (int round = 0; round < 12; ++round) {
@@ -190,11 +196,11 @@ TEST(CrashRecovery, CommitKilledAtRandomMomentsIsMadeAtTheNextOpen)
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
-        if (fs::exists(record))
+        if (records() > 0)
             ++recovered;
         {
             DbVersions versions(model.Open(), model.Base().c_str());
-            EXPECT_FALSE(fs::exists(record)) << "round " << round;
+            EXPECT_EQ(0, records()) << "round " << round;
             EXPECT_FALSE(DbJournal::IsDirty(&versions.Database())) << "round " << round;
             EXPECT_TRUE(versions.RawGit()->WorkingTreeClean()) << "round " << round;
             EXPECT_FALSE(fs::exists(model.Exploded() / ".." / ".git" / "index.lock"));

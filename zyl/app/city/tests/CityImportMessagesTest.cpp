@@ -356,4 +356,42 @@ TEST_F(CityImportMessagesTest, FailedModelAndRasterImportsSayTheirCause)
     }
 }
 
+// Two programs import into one model at once: both imports succeed, each
+// makes its own version, and nothing is logged as an error (no "database
+// is locked", no failed git step): the second waits for the first.
+TEST_F(CityImportMessagesTest, TwoImportsAtOnceBothSucceedEachWithItsVersion)
+{
+    std::string error;
+    ASSERT_TRUE(plenvia::city::DemoData::Write(folder.file("data"), 4, error)) << error;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const fs::path m = folder.fsPath() / ("both" + std::to_string(round) + ".sqlite");
+        ASSERT_EQ(0, City({"create", m.string(), "--crs", "EPSG:32632"}).status);
+        const std::string program = PLENVIA_CITY_PROGRAM;
+        const Outcome both = RunTool(
+            {"sh", "-c",
+             "'" + program + "' import '" + m.string() + "' '" + folder.file("data/city.gpkg") + "' >'" +
+                 folder.file("a.err") + "' 2>&1 & '" + program + "' import '" + m.string() + "' '" +
+                 folder.file("data/dem.tif") + "' '" + folder.file("data/imagery.tif") + "' >'" + folder.file("b.err") +
+                 "' 2>&1 & wait %1; a=$?; wait %2; b=$?; exit $((a + b))"});
+        const std::string a = citychain::ReadFile(folder.file("a.err")), b = citychain::ReadFile(folder.file("b.err"));
+        EXPECT_EQ(0, both.status) << a << b;
+        for (const std::string& err : {a, b}) {
+            EXPECT_EQ(std::string::npos, err.find("ERROR")) << err;
+            EXPECT_EQ(std::string::npos, err.find("locked")) << err;
+            EXPECT_EQ(std::string::npos, err.find("could not be stored")) << err;
+            EXPECT_EQ(std::string::npos, err.find("no new version")) << err;
+        }
+        const Outcome log =
+            RunTool({"git", "-C", (folder.fsPath() / ("both" + std::to_string(round) + ".files") / "git").string(), "log",
+                     "--format=%b"});
+        // Five sources: three layers and two rasters, a version each.
+        EXPECT_EQ(5u, Occurrences(log.out, "Source: ")) << log.out;
+        const Outcome status = RunTool({"git", "-C",
+                                        (folder.fsPath() / ("both" + std::to_string(round) + ".files") / "git").string(),
+                                        "status", "--porcelain"});
+        EXPECT_EQ("", status.out);
+    }
+}
+
 } // namespace
