@@ -1,5 +1,6 @@
 #include "ModelExtent.h"
 
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -61,12 +62,21 @@ bool ModelExtent::Plausible(const BBox<2, double>& box, double metresPerUnit)
     return true;
 }
 
+std::wstring ModelExtent::Number(double value)
+{
+    // Plain digits where they stay readable (coordinates), the exponent
+    // form beyond.
+    char text[400];
+    const auto written = std::isfinite(value) && std::fabs(value) < 1e15
+                             ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                             : std::to_chars(text, text + sizeof text, value);
+    return std::wstring(text, written.ptr);
+}
+
 std::wstring ModelExtent::Text(const BBox<2, double>& box)
 {
-    std::wostringstream text;
-    text.precision(12);
-    text << L"(" << box.min.x << L", " << box.min.y << L") - (" << box.max.x << L", " << box.max.y << L")";
-    return text.str();
+    return L"(" + Number(box.min.x) + L", " + Number(box.min.y) + L") - (" + Number(box.max.x) + L", " +
+           Number(box.max.y) + L")";
 }
 
 ModelExtent::Result ModelExtent::Compute(const std::shared_ptr<Database>& db)

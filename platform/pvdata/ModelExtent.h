@@ -52,8 +52,11 @@ public:
     // place (the extent then stays as it was).
     static bool Recompute(const std::shared_ptr<Database>& db);
 
-    // The box as text, "(minx, miny) - (maxx, maxy)".
+    // The box as text, "(minx, miny) - (maxx, maxy)", and a coordinate as
+    // the shortest text that reads back as it, in plain digits below 1e15
+    // ("5500000.25"), else with an exponent ("1e+300", "nan").
     static std::wstring Text(const BBox<2, double>& box);
+    static std::wstring Number(double value);
 };
 
 } // namespace zyl

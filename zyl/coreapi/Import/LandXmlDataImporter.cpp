@@ -34,7 +34,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <charconv>
 
 namespace zyl {
 namespace api {
@@ -52,13 +51,7 @@ constexpr std::chrono::seconds CurveTimeBudget(60);
 
 std::wstring Decimal(int value) { return std::to_wstring(value); }
 
-// The shortest text that reads back as the value ("1e+300", "nan").
-std::wstring Number(double value)
-{
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    return std::wstring(text, written.ptr);
-}
+std::wstring Number(double value) { return ModelExtent::Number(value); }
 
 // Throws when a point of the geometry (in the model's coordinates) is no
 // place a model can hold: a coordinate that is not finite, or one farther

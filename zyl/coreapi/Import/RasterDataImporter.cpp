@@ -31,7 +31,6 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
-#include <charconv>
 #include <limits>
 #include <vector>
 
@@ -61,13 +60,7 @@ int64_t RoundUp(int64_t value, int64_t granularity) { return (value + granularit
 // Maximum not below minimum on both axes; NaN is invalid.
 bool IsValid(const BBox<2, double>& box) { return box.min.x <= box.max.x && box.min.y <= box.max.y; }
 
-// The shortest text that reads back as the value ("1e+300", "nan").
-std::wstring Number(double value)
-{
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    return std::wstring(text, written.ptr);
-}
+std::wstring Number(double value) { return ModelExtent::Number(value); }
 
 // Why the corner cells of the region lie at no place a model can hold (a
 // geotransform of 1e300, a cell size that is not a number), naming the

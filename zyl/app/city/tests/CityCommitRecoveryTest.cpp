@@ -34,23 +34,6 @@ void WriteKillingGit(const fs::path& folder, const std::string& step)
     fs::permissions(git, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
-size_t Count(const fs::path& model, const wchar_t* cls)
-{
-    size_t n = 0;
-    {
-        auto db = std::make_shared<zyl::Database>();
-        if (!db->Open(zyl::A2W_SLOW(model.string()), false, nullptr))
-            return 0;
-        zyl::CityObject o(db, cls);
-        o.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
-        while (o.readNext())
-            ++n;
-        o.endQuery();
-    }
-    vexa::DbPool::CloseAllFreeConnections();
-    return n;
-}
-
 Outcome Git(const fs::path& model, std::vector<std::string> args)
 {
     args.insert(args.begin(), {"git", "-C", (model.parent_path() / "city.files" / "git").string()});
@@ -109,7 +92,7 @@ TEST_F(CityCommitRecoveryTest, AnImportKilledWhileItsVersionIsMadeGetsItsVersion
         ASSERT_TRUE(killed.signalled) << killed.err;
         ASSERT_TRUE(fs::exists(case_ / "bin" / "killed"));
         // The rows are in the model; their version is not.
-        EXPECT_EQ(4u, Count(m, L"Buildings"));
+        EXPECT_EQ(4u, FeatureCount(m, L"Buildings"));
         EXPECT_EQ(head, Git(m, {"rev-parse", "HEAD"}).out);
 
         const Outcome next = City({"versions", m.string()});

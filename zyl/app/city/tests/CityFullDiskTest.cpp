@@ -123,23 +123,6 @@ int64_t FilesBelow(const fs::path& folder, const std::string& extension)
     return n;
 }
 
-size_t Count(const fs::path& model, const wchar_t* cls)
-{
-    size_t n = 0;
-    {
-        auto db = std::make_shared<zyl::Database>();
-        if (!db->Open(zyl::A2W_SLOW(model.string()), false, nullptr))
-            return 0;
-        zyl::CityObject o(db, cls);
-        o.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
-        while (o.readNext())
-            ++n;
-        o.endQuery();
-    }
-    vexa::DbPool::CloseAllFreeConnections();
-    return n;
-}
-
 std::string Versions(const fs::path& model)
 {
     return RunTool({"git", "-C", (model.parent_path() / "city.files" / "git").string(), "log", "--format=%H"}).out;
@@ -188,7 +171,7 @@ TEST_F(CityFullDiskTest, ARasterImportOnAFullDiskFailsAndTheModelIsAsBefore)
     EXPECT_EQ(std::string::npos, o.err.find("Imported ")) << o.err;
     const fs::path after = kept / "city.sqlite";
     EXPECT_EQ(versions, Versions(after)) << "no version";
-    EXPECT_EQ(1u, Count(after, L"TerrainSurfaces"));
+    EXPECT_EQ(1u, FeatureCount(after, L"TerrainSurfaces"));
     EXPECT_EQ(tilesBefore, FilesBelow(kept / "city.files" / "Rasters", ".tif"));
 }
 

@@ -18,23 +18,6 @@ namespace {
 
 using namespace citychain;
 
-size_t Count(const fs::path& model, const wchar_t* cls)
-{
-    size_t n = 0;
-    {
-        auto db = std::make_shared<zyl::Database>();
-        if (!db->Open(zyl::A2W_SLOW(model.string()), false, nullptr))
-            return 0;
-        zyl::CityObject o(db, cls);
-        o.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
-        while (o.readNext())
-            ++n;
-        o.endQuery();
-    }
-    vexa::DbPool::CloseAllFreeConnections();
-    return n;
-}
-
 size_t Occurrences(const std::string& text, const std::string& what)
 {
     size_t n = 0;
@@ -81,7 +64,7 @@ TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCoun
         EXPECT_EQ(1u, Occurrences(o.err, "are points or lines")) << o.err;
         EXPECT_NE(std::string::npos, o.err.find("8 rows of")) << o.err;
         EXPECT_NE(std::string::npos, o.err.find("1 of them are closed lines")) << o.err;
-        EXPECT_EQ(1u, Count(model, zyl::A2W_SLOW(cls).c_str()));
+        EXPECT_EQ(1u, FeatureCount(model, zyl::A2W_SLOW(cls).c_str()));
         // The timing of the import is for debugging, not a message.
         EXPECT_EQ(std::string::npos, o.err.find("time used for data import")) << o.err;
     }

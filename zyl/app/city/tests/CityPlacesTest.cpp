@@ -151,8 +151,8 @@ TEST_F(CityPlacesTest, ALandXmlPointThatIsNoPlaceIsRefusedWithThePointNamed)
         {"-INF 500100 103", "the point with id 3 has the coordinates \"-inf 500100 103\": -inf is not a finite"},
         {"1e300 500100 103", "the point with id 3 has the coordinates \"1e+300 500100 103\": the value 1e+300 lies "
                              "farther out than any model reaches"},
-        {"5500100 -4e12 103", "the point with id 3 has the coordinates \"5500100 -4e+12 103\": the value -4e+12 lies "
-                              "farther out than any model reaches"},
+        {"5500100 -4e12 103", "the point with id 3 has the coordinates \"5500100 -4000000000000 103\": the value "
+                              "-4000000000000 lies farther out than any model reaches"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point);
@@ -183,7 +183,7 @@ TEST_F(CityPlacesTest, ARasterWhoseGeotransformIsNoPlaceIsRefusedWithTheCellName
         {"origin 1e308", {1e308, 1e306, 0, 1e308, 0, -1e306}, "the corner of cell (0, 0) lies at (1e+308, 1e+308)"},
         {"cells of 1e300", {500000, 1e300, 0, 5500000, 0, -1e300}, "the corner of cell (20, 0) lies at (2e+301, 5500000)"},
         {"cells of no number", {500000, nan, 0, 5500000, 0, -5}, "the corner of cell (0, 0) lies at (nan"},
-        {"far east", {4e9, 5, 0, 5500000, 0, -5}, "the corner of cell (0, 0) lies at (4e+09, 5500000)"},
+        {"far east", {4e9, 5, 0, 5500000, 0, -5}, "the corner of cell (0, 0) lies at (4000000000, 5500000)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
