@@ -21,9 +21,17 @@
 #   // e2e-expect-error: TEXT    the run must log a "JavaScript error" with
 #                                TEXT and have TEXT on standard error
 #   // e2e-never-printed: TEXT   the run must not log "JavaScript output: TEXT"
-#   // e2e-check: COMMAND        after the run, a shell command (OUT replaced)
-#                                that must succeed: checks of the files the
-#                                script wrote that a script cannot make
+#   // e2e-before: COMMAND       before the run, a shell command that must
+#                                succeed: fixtures made with outside tools
+#                                (ogr2ogr, gdal_translate, plenvia-city) and
+#                                files a script cannot make (FIFOs, links)
+#   // e2e-check: COMMAND        after the run, a shell command that must
+#                                succeed: checks of the files the script
+#                                wrote that a script cannot make
+#                                (in both, OUT, E2EDIR and CITYTOOL, the
+#                                plenvia-city beside the program, are
+#                                replaced; in e2e-before also E2ECITY, the
+#                                demonstration city of the run)
 #   // e2e-setting: KEY=VALUE    a user setting the program finds at its start
 #                                (in its user settings file; KEY may be
 #                                GROUP/NAME)
@@ -114,6 +122,27 @@ for script in "${scripts[@]}"; do
     environment+=("${variable//OUT/$out}")
   done < <(header "$script" env)
 
+  # Fixtures the script reads, made by outside tools before it starts.
+  before_failed=
+  while IFS= read -r before; do
+    [ -z "$before" ] && continue
+    before=${before//OUT/$out}
+    before=${before//E2EDIR/$e2edir}
+    before=${before//CITYTOOL/$(dirname "$program")/plenvia-city}
+    if [[ $before == *E2ECITY* ]]; then
+      city || exit 2
+      before=${before//E2ECITY/$citydir/city.sqlite}
+    fi
+    bash -c "$before" >>"$work/before" 2>&1 || { before_failed="$before"; break; }
+  done < <(header "$script" before)
+  if [ -n "$before_failed" ]; then
+    echo "FAIL $name: the fixture command failed: $before_failed"
+    cat "$work/before"
+    echo "(kept in $work)"
+    failed=$((failed + 1))
+    continue
+  fi
+
   start=$(date +%s)
   env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "${environment[@]}" \
     timeout "$limit" "$xvfb" \
@@ -146,7 +175,10 @@ for script in "${scripts[@]}"; do
     done < <(header "$script" never-printed)
     while IFS= read -r check; do
       [ -z "$check" ] && continue
-      bash -c "${check//OUT/$out}" >>"$work/checks" 2>&1 || problems+=("check failed: $check")
+      check=${check//OUT/$out}
+      check=${check//E2EDIR/$e2edir}
+      check=${check//CITYTOOL/$(dirname "$program")/plenvia-city}
+      bash -c "$check" >>"$work/checks" 2>&1 || problems+=("check failed: $check")
     done < <(header "$script" check)
   fi
 
@@ -158,6 +190,7 @@ for script in "${scripts[@]}"; do
     echo "FAIL $name (${seconds} s): $(IFS=';'; echo "${problems[*]}")"
     echo "--- standard output"; cat "$work/stdout"
     echo "--- standard error"; cat "$work/stderr"
+    if [ -f "$work/before" ]; then echo "--- preparation"; cat "$work/before"; fi
     if [ -f "$work/checks" ]; then echo "--- checks"; cat "$work/checks"; fi
     if [ -n "$log" ]; then echo "--- log"; tail -n 40 "$log"; fi
     echo "(kept in $work)"

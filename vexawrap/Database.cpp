@@ -31,6 +31,11 @@ bool Database::RollbackTransaction()
     return false;
 }
 
+bool Database::InTransaction() const
+{
+    return false;
+}
+
 DatabaseDef const& Database::Def() const
 {
     static DatabaseDef const empty;

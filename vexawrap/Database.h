@@ -49,6 +49,10 @@ public:
     virtual bool BeginTransaction();
     virtual bool CommitTransaction();
     virtual bool RollbackTransaction();
+    // Whether a transaction begun here is running: code that writes a unit
+    // of its own then writes inside the caller's transaction (the caller
+    // commits or rolls back the whole) instead of beginning one.
+    virtual bool InTransaction() const;
 
     // Without a loaded schema: an empty definition.
     DatabaseDef const& Def() const;

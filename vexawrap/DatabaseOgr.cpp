@@ -13,20 +13,19 @@
 #include "TextConvert.h"
 #include "VexaCatch.h"
 #include "VexaConnectionString.h"
+#include "VexaGdal.h"
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace vexa {
 
 namespace {
 
-std::once_flag g_registered;
 
 // A message that names a connection string (one given to the data access
 // layer first, with a provider's password in it) shows it masked. Texts
@@ -214,7 +213,7 @@ DatabaseOgr::DatabaseOgr()
     , m_writable(false)
     , m_forUpdate(false)
 {
-    std::call_once(g_registered, [] { GDALAllRegister(); });
+    vexa::RegisterGdalDrivers();
 }
 
 DatabaseOgr::~DatabaseOgr()

@@ -39,6 +39,7 @@ public:
     bool BeginTransaction() override;
     bool CommitTransaction() override;
     bool RollbackTransaction() override;
+    bool InTransaction() const override { return m_transaction; }
 
     GDALDataset* DataSource() const { return m_dataSource; }
 

@@ -45,6 +45,7 @@ public:
     bool BeginTransaction() override;
     bool CommitTransaction() override;
     bool RollbackTransaction() override;
+    bool InTransaction() const override { return m_transaction != nullptr; }
 
     // Creates a new, empty data store; a null provider is chosen by the
     // file's extension.

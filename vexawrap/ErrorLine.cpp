@@ -1,5 +1,6 @@
 #include "ErrorLine.h"
 
+#include "ErrorLineCollector.h"
 #include "TextConvert.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@ void WriteErrorLine(std::wstring const& text)
     // Narrow output only: a wide write would fix stderr's orientation for the
     // whole process.
     std::fputs(WideToUtf8String(text.c_str()).c_str(), stderr);
+    ErrorLineCollector::Deliver(text);
 }
 
 } // namespace vexa

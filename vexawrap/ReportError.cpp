@@ -1,5 +1,6 @@
 #include "ReportError.h"
 
+#include "ErrorLineCollector.h"
 #include "TextConvert.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@ void ReportError(wchar_t const* message)
     // whole process.
     std::string text = "vexawrap error: " + WideToUtf8String(message) + "\n";
     std::fputs(text.c_str(), stderr);
+    ErrorLineCollector::Deliver(message ? message : L"");
 }
 
 } // namespace vexa

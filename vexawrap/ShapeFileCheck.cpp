@@ -1,12 +1,12 @@
 #include "ShapeFileCheck.h"
 
 #include "TextConvert.h"
+#include "VexaGdal.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -65,8 +65,7 @@ std::wstring Wide(std::string const& s)
 // -1 when GDAL cannot open it. GDAL says nothing while it is asked.
 int GdalFieldCount(std::string const& shp)
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] { GDALAllRegister(); });
+    vexa::RegisterGdalDrivers();
     CPLPushErrorHandler(CPLQuietErrorHandler);
     int count = -1;
     char const* const drivers[] = {"ESRI Shapefile", nullptr};

@@ -102,7 +102,7 @@ void AppendInt32(std::vector<unsigned char>& out, int32_t v)
     out.insert(out.end(), b, b + 4);
 }
 
-bool IsBlob(Value const& v)
+bool IsBlobValue(Value const& v)
 {
     return (v.Type() & 7) == Value::TypeBlob;
 }
@@ -451,7 +451,7 @@ bool TableOgr::WriteFeature(OGRFeature& feature, Row const& row)
     Value const& geometry = m_def->HasGeom() ? row[m_def->IndexOfGeom()] : none;
     if (geometry.IsValid()) {
         OGRGeometry* g = nullptr;
-        if (IsBlob(geometry) && geometry.BlobLen() > 0) {
+        if (IsBlobValue(geometry) && geometry.BlobLen() > 0) {
             try {
                 g = VgfToGeometry(geometry.AsBlob(), geometry.BlobLen(), 0);
             } catch (VgfError const& e) {
@@ -508,7 +508,7 @@ bool TableOgr::WriteFeature(OGRFeature& feature, Row const& row)
                 feature.SetField(i, WideToUtf8String(text).c_str());
             break;
         case ColumnDef::BLOB:
-            if (IsBlob(v))
+            if (IsBlobValue(v))
                 feature.SetField(i, v.BlobLen(), v.AsBlob());
             break;
         default:

@@ -402,6 +402,23 @@ bool CameraOperations::StepShot(double dt)
     return true;
 }
 
+bool CameraOperations::SeekShot(double shotTime)
+{
+    if (!currentShot)
+        return false;
+    QueryCameraParameters(currentCamera);
+    const CameraParameters before = currentCamera;
+    currentShot->SetElapsedTime(shotTime);
+    currentShot->Update(0.0, currentCamera);
+    // Update writes the moment before it advances: the tick writes it again.
+    currentShot->SetElapsedTime(shotTime);
+    if (!AreCamerasEqual(currentCamera, before)) {
+        ApplyCameraParameters(currentCamera);
+        RequestApplicationUpdate();
+    }
+    return true;
+}
+
 bool CameraOperations::SetShotObserver(ShotObserver* observer)
 {
     if (!currentShot || !observer)

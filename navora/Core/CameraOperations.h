@@ -92,6 +92,11 @@ public:
     // Advances the running shot by dt outside the tick (a resumed storyboard
     // shot catching up); a shot that finishes here stays current.
     virtual bool StepShot(double dt);
+    // Places the running shot at shotTime from its start and applies the
+    // camera of that moment (a recorded frame at its exact time); the tick
+    // of the frame that follows shows that same moment. False without a
+    // running shot.
+    virtual bool SeekShot(double shotTime);
 
     virtual bool IsOperationActive(int kind);
     virtual bool IsShotRunning() { return currentShot != nullptr; }

@@ -15,15 +15,15 @@ namespace Navora {
 namespace {
 
 // Textures "HRheight", "HRheighthandleI", "HRheighthandleA".
-constexpr TextureID kSlider = 95;
+constexpr TextureID kHeightSlider = 95;
 constexpr TextureID kStartHandle = 96;
-constexpr TextureID kHandle = 97;
+constexpr TextureID kHeightHandle = 97;
 // Pixels of the slider's travel from fraction 0 to 1.
 constexpr double kTravel = 86.0;
 
 // A press position wrapped into the view: 0 and below count from the far
 // edge, the remainder taking the sign of the dividend.
-int WrapIntoView(int value, int size)
+int WrapPressIntoView(int value, int size)
 {
     if (size <= 0)
         return value;
@@ -80,9 +80,9 @@ void HeightRegionListener::Render()
     Renderer* renderer = RegionListenerSupport::RendererOf(menu);
     if (!pressed || !renderer || !RegionListenerSupport::BeginOverlay(menu))
         return;
-    const double cx = WrapIntoView(pressX, menu->GetWidth());
-    const double cy = WrapIntoView(pressY, menu->GetHeight());
-    ResourceIcon2D slider(kSlider);
+    const double cx = WrapPressIntoView(pressX, menu->GetWidth());
+    const double cy = WrapPressIntoView(pressY, menu->GetHeight());
+    ResourceIcon2D slider(kHeightSlider);
     slider.SetSize(128, 128);
     slider.SetCenter(Vector2(cx, cy));
     renderer->Render(&slider);
@@ -92,7 +92,7 @@ void HeightRegionListener::Render()
         start.SetSize(32, 32);
         start.SetCenter(Vector2(cx, cy + startOffset * kTravel));
         renderer->Render(&start);
-        ResourceIcon2D now(kHandle);
+        ResourceIcon2D now(kHeightHandle);
         now.SetSize(32, 32);
         now.SetCenter(Vector2(cx, cy + (HeightFraction() - 0.5) * kTravel));
         renderer->Render(&now);
@@ -103,9 +103,9 @@ void HeightRegionListener::Render()
 void HeightRegionListener::SetResourcesLoaded(bool load)
 {
     if (Renderer* renderer = RegionListenerSupport::RendererOf(menu)) {
-        renderer->ReferenceTexture(kSlider, load);
+        renderer->ReferenceTexture(kHeightSlider, load);
         renderer->ReferenceTexture(kStartHandle, load);
-        renderer->ReferenceTexture(kHandle, load);
+        renderer->ReferenceTexture(kHeightHandle, load);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "CameraOperations.h"
 #include "CameraParameters.h"
 #include "DynamicIcon2D.h"
+#include "HelmringStrings.h"
 #include "NavoraMath.h"
 #include "Renderer.h"
 
@@ -14,16 +15,14 @@ namespace Navora {
 
 namespace {
 
-constexpr float kGrey = 0.168f;
+constexpr float kBallGrey = 0.168f;
 // Diameter 2 % of the larger view extent with the mesh radius 0.4.
 constexpr double kScaleFactor = 0.025;
-// String "ID_STR_HR_LBL_BALL_PIVOT".
-constexpr int kPivotLabel = 42;
 
 void MakeGrey(ResourceIcon3D& icon, float opacity)
 {
     Renderer::MaterialParams& m = icon.GetMaterial();
-    m.red = m.green = m.blue = kGrey;
+    m.red = m.green = m.blue = kBallGrey;
     m.opacity = opacity;
     icon.visible = false;
 }
@@ -31,7 +30,7 @@ void MakeGrey(ResourceIcon3D& icon, float opacity)
 } // namespace
 
 PivotBall::PivotBall()
-    : sphere(ResourceIcon3D::MeshSphere), rings(ResourceIcon3D::MeshRings), labelStringId(kPivotLabel)
+    : sphere(ResourceIcon3D::MeshSphere), rings(ResourceIcon3D::MeshRings), labelStringId(StrBallPivot)
 {
     MakeGrey(sphere, 1.0f);
     MakeGrey(rings, 0.5f);

@@ -3,6 +3,7 @@
 #include "CameraOperations.h"
 #include "CameraParameters.h"
 #include "Helmring.h"
+#include "HelmringStrings.h"
 #include "PivotBall.h"
 #include "Renderer.h"
 #include "TrackMenu.h"
@@ -11,8 +12,6 @@ namespace Navora {
 
 namespace {
 
-// String "ID_STR_HR_LBL_BALL_PIVOT".
-constexpr int kPivotLabel = 42;
 
 CameraOperations* CameraOf(Helmring* wheel, TrackMenu* menu)
 {
@@ -32,7 +31,7 @@ void PivotPickRegionListener::OnMouseDown(int x, int y)
         menu->SetVisible(false);
     PivotBall* ball = wheel ? wheel->GetPivotBall() : nullptr;
     if (ball)
-        ball->SetTexture(kPivotLabel);
+        ball->SetTexture(StrBallPivot);
     if (CameraOperations* ops = CameraOf(wheel, menu)) {
         // The host's camera as it is now, which the release may restore.
         CameraParameters camera = ops->GetCurrentCamera();

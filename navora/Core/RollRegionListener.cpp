@@ -20,7 +20,7 @@ namespace {
 
 // Texture "HRrollTicks".
 constexpr TextureID kDial = 101;
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+constexpr double kRollDegrees = 3.14159265358979323846 / 180.0;
 // The needle runs between these distances from the dial's centre.
 constexpr double kNeedleInner = 39.5;
 constexpr double kNeedleOuter = 45.5;
@@ -90,8 +90,8 @@ void RollRegionListener::Render()
             halfW = camera.orthoWidth / 2.0;
             halfH = camera.orthoHeight / 2.0;
         } else {
-            halfW = depth * std::max(std::tan(camera.leftAngle * kDegrees), std::tan(camera.rightAngle * kDegrees));
-            halfH = depth * std::max(std::tan(camera.topAngle * kDegrees), std::tan(camera.bottomAngle * kDegrees));
+            halfW = depth * std::max(std::tan(camera.leftAngle * kRollDegrees), std::tan(camera.rightAngle * kRollDegrees));
+            halfH = depth * std::max(std::tan(camera.topAngle * kRollDegrees), std::tan(camera.bottomAngle * kRollDegrees));
         }
         const double width = menu->GetWidth();
         const double height = menu->GetHeight();

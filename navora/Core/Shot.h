@@ -34,6 +34,10 @@ public:
     // returns false when the shot is over.
     virtual bool Update(double dt, CameraParameters& camera) = 0;
     virtual double GetElapsedTime() const { return elapsedTime; }
+    // Moves the shot to a moment of its own time; the next Update writes the
+    // camera of that moment (every shot is a function of its elapsed time
+    // and the start state taken by Begin).
+    void SetElapsedTime(double seconds) { elapsedTime = seconds; }
     virtual double GetProgress() const { return progress; }
     virtual ShotClass GetClass() const { return ShotClass::Other; }
 

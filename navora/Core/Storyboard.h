@@ -182,6 +182,14 @@ public:
     bool ResumePlayback();
     bool StopPlayback();
     bool StartShot(StoryboardShot* shot);
+    // Places the playback at seconds from the start of the played story or
+    // sequence: the shot whose time holds that moment becomes the current
+    // one (cut to and started when it is not) and its move is set to the
+    // moment within it, so that the next frame shows the storyboard's
+    // camera at exactly that time (a recording, whose frames come at fixed
+    // steps). Live playback goes on from there by its ticks. False when
+    // nothing plays, in a preview, or past the playback's end.
+    bool SeekPlayback(double seconds);
     // The editor leaves its preview layout and is disabled while a story,
     // sequence or shot plays.
     void LeavePreviewForPlayback();
@@ -236,6 +244,16 @@ private:
     void ResetPauseState();
     // The shot that would follow the current one; the flag decides looping.
     StoryboardShot* NextShot(bool loopOn, bool advance);
+    // Where seconds from the start of the playback fall: the sequence (and
+    // its place in the played story), the shot and the time within it.
+    struct PlaybackPlace {
+        Sequence* sequence = nullptr;
+        std::size_t storyIndex = 0;
+        std::size_t shotIndex = 0;
+        StoryboardShot* shot = nullptr;
+        double shotTime = 0.0;
+    };
+    bool FindPlaybackPlace(double seconds, PlaybackPlace& place) const;
     bool SequenceFinishedAfterCurrent() const;
 
     CameraOperations* cameraOperations = nullptr;

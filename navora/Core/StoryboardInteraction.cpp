@@ -15,6 +15,7 @@
 #include "ShotEditor.h"
 #include "Story.h"
 #include "StoryboardObserver.h"
+#include "StoryboardLayout.h"
 #include "StoryboardShot.h"
 #include "WalkRecorder.h"
 
@@ -25,8 +26,6 @@ namespace Navora {
 
 namespace {
 
-constexpr int kBarButtonX[6] = {100, 121, 142, 167, 188, 215};
-constexpr int kBarY = 243;
 constexpr int kTabRowTop = 143;
 constexpr int kTextEmpty = 15;
 

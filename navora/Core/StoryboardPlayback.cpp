@@ -1,9 +1,11 @@
 // Playback, camera jumps, walk recording and the per-frame Draw of the
-// storyboard: shots advance only here, when the camera operations report
-// that the previous move has ended.
+// storyboard: live playback advances shots only here, when the camera
+// operations report that the previous move has ended; a recording places
+// the playback at each frame's time instead (SeekPlayback).
 #include "Storyboard.h"
 
 #include "CameraOperations.h"
+#include "CameraPath.h"
 #include "Sequence.h"
 #include "Shot.h"
 #include "ShotEditor.h"
@@ -12,6 +14,10 @@
 #include "StoryboardObserver.h"
 #include "StoryboardShot.h"
 #include "WalkRecorder.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Navora {
 
@@ -261,6 +267,92 @@ StoryboardShot* Storyboard::NextShot(bool loopOn, bool advance)
     if ((previewing && previewLoop) || (!previewing && loopOn))
         return currentShot;
     return nullptr;
+}
+
+bool Storyboard::FindPlaybackPlace(double seconds, PlaybackPlace& place) const
+{
+    // The sequences in the order the playback takes them: the story's from
+    // its first (a story always plays from there), else the one sequence.
+    std::vector<std::pair<Sequence*, std::size_t>> order;
+    if (playedStory) {
+        for (std::size_t i = 0; i < playedStory->GetSequenceCount(); ++i)
+            if (Sequence* s = playedStory->GetSequence(i); s && !s->IsEmpty())
+                order.emplace_back(s, i);
+    } else if (playedSequence) {
+        order.emplace_back(playedSequence, storyPosition);
+    } else if (currentShot) {
+        // One shot played on its own.
+        if (seconds >= currentShot->duration + currentShot->waitingTime)
+            return false;
+        place.shot = currentShot;
+        place.shotTime = std::min(seconds, currentShot->duration);
+        return true;
+    }
+    double left = seconds;
+    for (const auto& [sequence, storyIndex] : order) {
+        place.sequence = sequence;
+        place.storyIndex = storyIndex;
+        if (sequence->type == Sequence::CameraPathType) {
+            const CameraPath* path = sequence->path.get();
+            if (!path)
+                continue;
+            const double duration = path->GetDuration();
+            if (left >= duration) {
+                left -= duration;
+                continue;
+            }
+            // The key whose part of the path holds the moment; a last key
+            // without a wait plays no shot of its own.
+            std::size_t played = std::min(sequence->GetShotCount(), path->GetKeyCount());
+            const StoryboardShot* last = played > 0 ? sequence->GetShot(played - 1) : nullptr;
+            if (played >= 2 && last && last->waitingTime == 0.0)
+                --played;
+            std::size_t key = 0;
+            while (key + 1 < played && path->GetKeyStartTime(static_cast<int>(key + 1)) <= left)
+                ++key;
+            place.shotIndex = key;
+            place.shot = sequence->GetShot(key);
+            place.shotTime = left - path->GetKeyStartTime(static_cast<int>(key));
+            return place.shot != nullptr;
+        }
+        for (std::size_t i = 0; i < sequence->GetShotCount(); ++i) {
+            StoryboardShot* shot = sequence->GetShot(i);
+            if (!shot)
+                continue;
+            const double span = shot->duration + shot->waitingTime;
+            if (left < span) {
+                place.shotIndex = i;
+                place.shot = shot;
+                // A wait after the move holds its last camera.
+                place.shotTime = std::min(left, shot->duration);
+                return true;
+            }
+            left -= span;
+        }
+    }
+    return false;
+}
+
+bool Storyboard::SeekPlayback(double seconds)
+{
+    if (!cameraOperations || !playing || previewing || !(seconds >= 0.0))
+        return false;
+    PlaybackPlace place;
+    if (!FindPlaybackPlace(seconds, place))
+        return false;
+    if (place.shot != currentShot || !cameraOperations->IsShotRunning()) {
+        // The cut to the shot, as the playback makes it when a shot ends.
+        if (place.sequence) {
+            playedSequence = place.sequence;
+            storyPosition = place.storyIndex;
+            shotPosition = place.shotIndex;
+        }
+        currentShot = place.shot;
+        cameraOperations->ApplyCameraParameters(place.shot->camera);
+        if (!place.shot->Play(cameraOperations))
+            return false;
+    }
+    return cameraOperations->SeekShot(place.shotTime);
 }
 
 bool Storyboard::GoToShotCamera(StoryboardShot* shot)

@@ -10,6 +10,7 @@
 #include "ShotEditor.h"
 #include "Story.h"
 #include "StoryboardObserver.h"
+#include "StoryboardLayout.h"
 #include "StoryboardShot.h"
 
 #include <algorithm>
@@ -79,9 +80,6 @@ enum Picture : TextureID {
     SetBar = 154,
 };
 
-// Bar buttons: play, stop, loop, record, import, close.
-constexpr int kBarButtonX[6] = {100, 121, 142, 167, 188, 215};
-constexpr int kBarY = 243;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "ApplicationParameters.h"
 #include "CameraOperations.h"
+#include "NavoraMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,6 @@
 namespace Navora {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 double& ProximityFactor()
 {

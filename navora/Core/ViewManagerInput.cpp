@@ -8,6 +8,7 @@
 #include "DynamicIcon2D.h"
 #include "Gyrant.h"
 #include "Helmring.h"
+#include "HelmringStrings.h"
 #include "MouseWheelZoomTool.h"
 #include "NavigationBar.h"
 #include "OrbitTool.h"
@@ -27,7 +28,6 @@ namespace Navora {
 namespace {
 
 // Labels of the renderer's string table.
-constexpr int kPivotLabel = 42;
 constexpr int kOrbitCursorLabel = 51;
 constexpr int kPanCursorLabel = 52;
 constexpr int kZoomCursorLabel = 56;
@@ -99,7 +99,7 @@ bool ViewManager::OnMouseMove(int x, int y)
                     const CameraParameters& camera = cameraOperations->GetCurrentCamera();
                     pivotBall->SetPosition(camera.pivot);
                     pivotBall->UpdateScale(camera);
-                    pivotBall->SetTexture(kPivotLabel);
+                    pivotBall->SetTexture(StrBallPivot);
                     pivotBall->SetVisible(true);
                 }
             } else if (!gyrant->IsHighlighted()) {
@@ -489,7 +489,7 @@ bool ViewManager::BeginOrbit()
     if (orbitActive && renderer) {
         orbitTool->SetCursorLabel(renderer->AcquireLabel(kOrbitCursorLabel));
         if (pivotBall)
-            pivotBall->SetTexture(kPivotLabel);
+            pivotBall->SetTexture(StrBallPivot);
     }
     return orbitActive;
 }
@@ -548,7 +548,7 @@ bool ViewManager::BeginWheelZoom()
     if (renderer)
         wheelZoomTool->SetCursorLabel(renderer->AcquireLabel(kZoomCursorLabel));
     if (pivotBall)
-        pivotBall->SetTexture(kPivotLabel);
+        pivotBall->SetTexture(StrBallPivot);
     if (cameraOperations && !Interacting()) {
         SetInteracting(true);
         cameraOperations->RequestApplicationUpdate();

@@ -54,7 +54,7 @@ struct Document {
   std::string lastText;     // storage of the last text handed out
 };
 
-std::mutex g_mutex;
+std::mutex g_documentsMutex;
 std::map<CfxHandle, std::unique_ptr<Document>> g_documents;
 CfxHandle g_nextId = 1;
 
@@ -143,7 +143,7 @@ int handOut(Document* doc, const std::string& text, const char** out) {
 extern "C" {
 
 CfxHandle CfxXml_createDocument(void) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   return store(std::make_unique<Document>());
 }
 
@@ -151,22 +151,22 @@ CfxHandle CfxXml_parseDocument(const char* text) {
   if (!text) return 0;
   auto doc = parse(text);
   if (!doc) return 0;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   return store(std::move(doc));
 }
 
 int CfxXml_isDocumentIdValid(CfxHandle id) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   return find(id) ? 1 : 0;
 }
 
 int CfxXml_closeDocument(CfxHandle id) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   return g_documents.erase(id) == 1 ? 0 : 1;
 }
 
 int CfxXml_addElement(CfxHandle id, const char* name) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   Document* doc = find(id);
   if (!doc || !validName(name)) return 1;
   if (doc->cursor == &doc->top && !doc->top.children.empty()) return 1;
@@ -178,7 +178,7 @@ int CfxXml_addElement(CfxHandle id, const char* name) {
 }
 
 int CfxXml_openElement(CfxHandle id, const char* name, int index) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   Document* doc = find(id);
   if (!doc) return 1;
   Element* child = doc->cursor->child(name, index);
@@ -188,7 +188,7 @@ int CfxXml_openElement(CfxHandle id, const char* name, int index) {
 }
 
 int CfxXml_closeElement(CfxHandle id) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   Document* doc = find(id);
   if (!doc || !doc->cursor->parent) return 1;
   doc->cursor = doc->cursor->parent;
@@ -196,7 +196,7 @@ int CfxXml_closeElement(CfxHandle id) {
 }
 
 int CfxXml_getNbElements(CfxHandle id, const char* name) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   Document* doc = find(id);
   if (!doc) return -1;
   int n = 0;
@@ -206,7 +206,7 @@ int CfxXml_getNbElements(CfxHandle id, const char* name) {
 }
 
 int CfxXml_getElementName(CfxHandle id, const char** name, int index) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   Document* doc = find(id);
   if (!doc || !name) return 1;
   const Element* e = index == -1 ? doc->cursor : doc->cursor->child(nullptr, index);
@@ -215,14 +215,14 @@ int CfxXml_getElementName(CfxHandle id, const char** name, int index) {
 }
 
 int CfxXml_getText(CfxHandle id, const char** text) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   Document* doc = find(id);
   if (!doc || !text || doc->cursor == &doc->top) return 1;
   return handOut(doc, doc->cursor->text, text);
 }
 
 int CfxXml_setText(CfxHandle id, const char* text) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   Document* doc = find(id);
   if (!doc || doc->cursor == &doc->top) return 1;
   doc->cursor->text = text ? text : "";
@@ -230,7 +230,7 @@ int CfxXml_setText(CfxHandle id, const char* text) {
 }
 
 int CfxXml_getStringAttribute(CfxHandle id, const char* name, const char** value) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   Document* doc = find(id);
   if (!doc || !name || !value) return 1;
   const std::string* v = doc->cursor->attribute(name);
@@ -239,7 +239,7 @@ int CfxXml_getStringAttribute(CfxHandle id, const char* name, const char** value
 }
 
 int CfxXml_setStringAttribute(CfxHandle id, const char* name, const char* value) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   Document* doc = find(id);
   if (!doc || doc->cursor == &doc->top || !validName(name)) return 1;
   doc->cursor->setAttribute(name, value ? value : "");
@@ -247,7 +247,7 @@ int CfxXml_setStringAttribute(CfxHandle id, const char* name, const char* value)
 }
 
 int CfxXml_getDoubleAttribute(CfxHandle id, const char* name, double* value) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   Document* doc = find(id);
   if (!doc || !name || !value) return 1;
   const std::string* v = doc->cursor->attribute(name);
@@ -261,7 +261,7 @@ int CfxXml_getDoubleAttribute(CfxHandle id, const char* name, double* value) {
 }
 
 int CfxXml_setDoubleAttribute(CfxHandle id, const char* name, double value) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_documentsMutex);
   Document* doc = find(id);
   if (!doc || doc->cursor == &doc->top || !validName(name)) return 1;
   // Shortest text that reads back to the same number, in the "C" locale.
@@ -276,7 +276,7 @@ int CfxXml_copyDocumentToString(CfxHandle id, int indent, CfxXml_AllocateFn allo
   if (!allocate) return 1;
   QByteArray bytes;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_documentsMutex);
     Document* doc = find(id);
     if (!doc || doc->top.children.empty()) return 1;
     QXmlStreamWriter w(&bytes);

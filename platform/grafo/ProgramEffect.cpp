@@ -76,7 +76,7 @@ AParameter::EType ShaderType(AParameter::EType t)
     return t;
 }
 
-std::wstring Wide(const std::string& s)
+std::wstring WideFromLatin1(const std::string& s)
 {
     return std::wstring(s.begin(), s.end());
 }
@@ -146,10 +146,10 @@ Objects::AutoPtr<ProgramEffect> ProgramEffect::Build(AVirtualDevice* device, con
         const AParameter::EType type = TypeOfDeclaration(d.type);
         Objects::AutoPtr<AParameter> p;
         if (type == AParameter::TYPE_FLOAT && (d.hasMin || d.hasMax || d.hasStep))
-            p = AParameter::Float(Objects::Intern(Wide(d.name)), d.values.empty() ? 0.0f : d.values[0], d.minimum,
+            p = AParameter::Float(Objects::Intern(WideFromLatin1(d.name)), d.values.empty() ? 0.0f : d.values[0], d.minimum,
                                   d.maximum, d.step, true, false);
         else
-            p = new AParameter(Objects::Intern(Wide(d.name)), type);
+            p = new AParameter(Objects::Intern(WideFromLatin1(d.name)), type);
         ParameterValue v;
         if (type == AParameter::TYPE_MATRIX)
             std::memcpy(v.f, mat4<float>().Data(), sizeof(v.f));
@@ -162,7 +162,7 @@ Objects::AutoPtr<ProgramEffect> ProgramEffect::Build(AVirtualDevice* device, con
         else if (!(type == AParameter::TYPE_FLOAT && (d.hasMin || d.hasMax || d.hasStep)))
             p->SetValue(v);
         if (type == AParameter::TYPE_SAMPLER) {
-            p->SetSamplerOf(Wide(d.samplerOf));
+            p->SetSamplerOf(WideFromLatin1(d.samplerOf));
             samplers.emplace_back(d.name, d.samplerOf);
         }
         if (e->AddParameter(p) < 0) {
@@ -201,7 +201,7 @@ Objects::AutoPtr<ProgramEffect> ProgramEffect::Build(AVirtualDevice* device, con
     }
     e->m_samplerFor.assign(size_t(count), -1);
     for (const auto& s : samplers) {
-        const int texture = e->IndexOf(Wide(s.second).c_str());
+        const int texture = e->IndexOf(WideFromLatin1(s.second).c_str());
         // A variant may not use the texture at all; then the sampler has
         // nothing to sample.
         if (texture < 0)
@@ -210,7 +210,7 @@ Objects::AutoPtr<ProgramEffect> ProgramEffect::Build(AVirtualDevice* device, con
             error = "sampler " + s.first + " names " + s.second + ", which is no texture of the effect";
             return nullptr;
         }
-        e->m_samplerFor[size_t(texture)] = e->IndexOf(Wide(s.first).c_str());
+        e->m_samplerFor[size_t(texture)] = e->IndexOf(WideFromLatin1(s.first).c_str());
     }
     // Sampler uniforms read their units; parameters added by later passes
     // get no location in earlier ones.
@@ -272,7 +272,7 @@ bool ProgramEffect::Reflect(Pass& pass, std::string& error)
         const AParameter::EType reflected = TypeOfUniform(type);
         if (reflected == AParameter::TYPE_UNDEFINED)
             continue;
-        const Objects::Name* interned = Objects::Intern(Wide(name));
+        const Objects::Name* interned = Objects::Intern(WideFromLatin1(name));
         int index = IndexOf(interned);
         if (index >= 0) {
             AParameter* declared = Parameters()->Parameter(index);

@@ -18,7 +18,7 @@ using Devices::AParameter;
 
 namespace {
 
-struct Names {
+struct SelectionNames {
     const Objects::Name* selection = Objects::Intern(L"Selection Context");
     const Objects::Name* region = Objects::Intern(L"Selection Region");
     const Objects::Name* list = Objects::Intern(L"Intersection List");
@@ -27,9 +27,9 @@ struct Names {
     const Objects::Name* agentStrings = Objects::Intern(L"List of Agent Strings");
 };
 
-const Names& N()
+const SelectionNames& SelectionName()
 {
-    static const Names* names = new Names;
+    static const SelectionNames* names = new SelectionNames;
     return *names;
 }
 
@@ -105,7 +105,7 @@ SelectionStage::SelectionStage(Devices::AVirtualDevice* device)
       m_context(new Devices::ADrawContext(device ? device : Devices::AVirtualDevice::Current())),
       m_pipeline(new APipeline)
 {
-    const Names& n = N();
+    const SelectionNames& n = SelectionName();
     auto add = [this](const Objects::Name* name, AParameter::EType type) {
         m_arguments->Add(Objects::AutoPtr<AParameter>(new AParameter(name, type)));
     };
@@ -129,7 +129,7 @@ void SelectionStage::Attach(Objects::AObject*, Objects::AObject*, Objects::AObje
 
 bool SelectionStage::Run(double, void*)
 {
-    const Names& n = N();
+    const SelectionNames& n = SelectionName();
     auto* list = dynamic_cast<Devices::IIntersectionList*>(m_arguments->Find(n.list)->AsObject());
     if (!list) {
         Objects::ObjModel::Warning(L"A selection stage ran without an intersection list");

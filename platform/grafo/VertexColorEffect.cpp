@@ -8,7 +8,7 @@ namespace Grafo::Devices {
 
 namespace {
 
-const char* const kSource = R"(
+const char* const kVertexColorSource = R"(
 [parameters]
 float Opacity = 1
 [technique Main]
@@ -53,7 +53,7 @@ Objects::AutoPtr<IRenderEffect> VertexColorEffect::CompileVariant(unsigned key)
     if (!Device())
         return nullptr;
     const ShaderMacro clipping{"CLIPPING", ""};
-    return Device()->Caches().Effects().AcquireFromText(L":VertexColorEffect", kSource, nullptr,
+    return Device()->Caches().Effects().AcquireFromText(L":VertexColorEffect", kVertexColorSource, nullptr,
                                                         key ? &clipping : nullptr, key ? 1u : 0u);
 }
 

@@ -47,7 +47,13 @@ public:
     int getMaxTileSize() const { return static_cast<int>(getInt(_MaxTileSize())); }
     bool isMaxTileSizeNull() const { return isNull(_MaxTileSize()); }
     bool setMaxTileSize(int size) { return setValue(_MaxTileSize(), size); }
+    // The sketch display: Sketch2D shows the markups (the sketches of the
+    // drawing tools) in the view, Sketch3D (and no value) shows only the
+    // features made of them.
+    static const wchar_t* Sketch2D() { return L"2D"; }
+    static const wchar_t* Sketch3D() { return L"3D"; }
     std::wstring getSketch() const { return getStringValue(_Sketch()); }
+    bool getSketch2DMode() const { return !isNull(_Sketch()) && getSketch() == Sketch2D(); }
 };
 
 } // namespace zyl

@@ -54,19 +54,6 @@ std::wstring SqlText(const std::wstring& text)
     return out + L"'";
 }
 
-vexa::ColumnDef::DataType TypeOf(const std::wstring& word)
-{
-    using C = vexa::ColumnDef;
-    if (word == L"Int32") return C::Int32;
-    if (word == L"Int64") return C::Int64;
-    if (word == L"Double") return C::Double;
-    if (word == L"Boolean") return C::Boolean;
-    if (word == L"DateTime") return C::DateTime;
-    if (word == L"BLOB") return C::BLOB;
-    if (word == L"Geometry") return C::Geometry;
-    return C::String;
-}
-
 // The releasing of one pooled use at the end of a scope.
 struct PooledUse {
     vexa::Database* db;
@@ -203,6 +190,19 @@ std::wstring Database::DefaultTemplatePath()
     return FromPath(folder / ToPath(SchemaInfo::DefaultSchemaFileName));
 }
 
+vexa::ColumnDef::DataType Database::ColumnType(const std::wstring& word)
+{
+    using C = vexa::ColumnDef;
+    if (word == L"Int32") return C::Int32;
+    if (word == L"Int64") return C::Int64;
+    if (word == L"Double") return C::Double;
+    if (word == L"Boolean") return C::Boolean;
+    if (word == L"DateTime") return C::DateTime;
+    if (word == L"BLOB") return C::BLOB;
+    if (word == L"Geometry") return C::Geometry;
+    return C::String;
+}
+
 std::wstring Database::SchemaInfoPath() const { return m_filesPath + SchemaInfo::DefaultSchemaFileName; }
 
 bool Database::Create(const std::wstring& path, const std::shared_ptr<SRSCoordSys>& srs,
@@ -241,7 +241,7 @@ bool Database::Create(const std::wstring& path, const std::shared_ptr<SRSCoordSy
             std::vector<vexa::ColumnDef> columns(c.columns.size());
             int geom = -1;
             for (size_t i = 0; i < c.columns.size(); ++i) {
-                const vexa::ColumnDef::DataType type = TypeOf(c.columns[i].type);
+                const vexa::ColumnDef::DataType type = ColumnType(c.columns[i].type);
                 const bool isGeom = type == vexa::ColumnDef::Geometry;
                 if (isGeom && geom < 0)
                     geom = static_cast<int>(i);

@@ -2,6 +2,7 @@
 
 #include "pvdata_export.h"
 
+#include "ColumnDef.h"
 #include "DatabaseDef.h"
 #include "SchemaInfo.h"
 
@@ -78,6 +79,10 @@ public:
     // The default template: the folder of the running program joined with
     // SchemaInfo::DefaultSchemaFileName.
     static std::wstring DefaultTemplatePath();
+    // The column type of a schema template's type word ("Int32", "Int64",
+    // "Double", "Boolean", "String", "DateTime", "BLOB", "Geometry"); any
+    // other word is String.
+    static vexa::ColumnDef::DataType ColumnType(const std::wstring& templateType);
 
     bool IsOpen() const { return m_open; }
     const std::wstring& Path() const { return m_path; }

@@ -18,6 +18,12 @@ public:
     static const wchar_t* _ModelUri() { return L"ModelUri"; }
     static const wchar_t* _ModelVisible() { return L"ModelVisible"; }
     static const wchar_t* _ModelTranslateZ() { return L"ModelTranslateZ"; }
+    // The 3D model's scale along its axes (null or 0: 1) and its turn about
+    // the vertical in degrees, counter-clockwise seen from above.
+    static const wchar_t* _ModelScaleX() { return L"ModelScaleX"; }
+    static const wchar_t* _ModelScaleY() { return L"ModelScaleY"; }
+    static const wchar_t* _ModelScaleZ() { return L"ModelScaleZ"; }
+    static const wchar_t* _ModelRotateZ() { return L"ModelRotateZ"; }
 
     std::wstring getManualStyle() const { return getStringValue(_ManualStyle()); }
     bool isManualStyleNull() const { return isNull(_ManualStyle()); }
@@ -34,6 +40,8 @@ public:
     double getModelTranslateZ() const { return getDoubleValue(_ModelTranslateZ()); }
     bool isModelTranslateZNull() const { return isNull(_ModelTranslateZ()); }
     bool setModelTranslateZ(double value) { return setValue(_ModelTranslateZ(), value); }
+    double getModelRotateZ() const { return getDoubleValue(_ModelRotateZ()); }
+    bool isModelRotateZNull() const { return isNull(_ModelRotateZ()); }
 };
 
 } // namespace zyl

@@ -137,12 +137,26 @@ std::wstring Quote(const std::wstring& value, wchar_t separator)
 
 DataSource::DataSource(const std::shared_ptr<Database>& database) : DatabaseObject(database, ClassName()) {}
 
-void DataSource::extractConnectionCredentials(const std::wstring& connection, bool& hasUser, std::wstring& user,
-                                              bool& hasPassword, std::wstring& password)
+namespace {
+
+// Whether an item's value is itself a list of items with credentials (an
+// ODBC connection string given whole: ConnectionString="DRIVER=..;PWD=..").
+bool HoldsCredentials(const Item& item)
 {
-    hasUser = hasPassword = false;
-    user.clear();
-    password.clear();
+    if (!item.hasValue || item.value.find(L'=') == std::wstring::npos || IsUserKey(item.key) ||
+        IsPasswordKey(item.key))
+        return false;
+    wchar_t separator;
+    std::wstring prefix;
+    for (const Item& inner : Split(item.value, separator, prefix))
+        if (inner.hasValue && (IsUserKey(inner.key) || IsPasswordKey(inner.key)))
+            return true;
+    return false;
+}
+
+void Extract(const std::wstring& connection, bool& hasUser, std::wstring& user, bool& hasPassword,
+             std::wstring& password, bool nested)
+{
     wchar_t separator;
     std::wstring prefix;
     for (const Item& item : Split(connection, separator, prefix)) {
@@ -154,17 +168,21 @@ void DataSource::extractConnectionCredentials(const std::wstring& connection, bo
         } else if (IsPasswordKey(item.key)) {
             hasPassword = true;
             password = item.value;
+        } else if (nested && HoldsCredentials(item)) {
+            Extract(item.value, hasUser, user, hasPassword, password, false);
         }
     }
 }
 
-std::wstring DataSource::replaceConnectionCredentials(const std::wstring& connection, const wchar_t* user,
-                                                      const wchar_t* password)
+// The string with its credentials replaced, also inside an item that holds
+// a list of its own (nested: whether to look into such items; the outer
+// level only). sawPassword: whether a password item was met.
+std::wstring Replace(const std::wstring& connection, const wchar_t* user, const wchar_t* password, bool nested,
+                     bool& sawPassword)
 {
     wchar_t separator;
     std::wstring prefix;
     std::vector<Item> items = Split(connection, separator, prefix);
-    bool sawPassword = false;
     for (Item& item : items) {
         if (user && IsUserKey(item.key)) {
             item.value = user;
@@ -175,14 +193,18 @@ std::wstring DataSource::replaceConnectionCredentials(const std::wstring& connec
                 item.value = password;
                 item.hasValue = true;
             }
+        } else if (nested && HoldsCredentials(item)) {
+            item.value = Replace(item.value, user, password, false, sawPassword);
         }
     }
-    if (password && !sawPassword) {
+    // A string without any password item gets one at its own level.
+    if (nested && password && !sawPassword) {
         Item item;
         item.key = L"Password";
         item.value = password;
         item.hasValue = true;
         items.push_back(item);
+        sawPassword = true;
     }
     std::wstring out = prefix;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -195,14 +217,43 @@ std::wstring DataSource::replaceConnectionCredentials(const std::wstring& connec
     return out;
 }
 
-bool DataSource::setConnectionString(const std::wstring& connection)
+} // namespace
+
+void DataSource::extractConnectionCredentials(const std::wstring& connection, bool& hasUser, std::wstring& user,
+                                              bool& hasPassword, std::wstring& password)
+{
+    hasUser = hasPassword = false;
+    user.clear();
+    password.clear();
+    Extract(connection, hasUser, user, hasPassword, password, true);
+}
+
+std::wstring DataSource::replaceConnectionCredentials(const std::wstring& connection, const wchar_t* user,
+                                                      const wchar_t* password)
+{
+    bool sawPassword = false;
+    return Replace(connection, user, password, true, sawPassword);
+}
+
+std::wstring DataSource::withHiddenPassword(const std::wstring& text)
 {
     bool hasUser, hasPassword;
     std::wstring user, password;
-    extractConnectionCredentials(connection, hasUser, user, hasPassword, password);
-    if (!hasPassword)
-        return setValue(_ConnectionString(), connection);
-    return setValue(_ConnectionString(), replaceConnectionCredentials(connection, nullptr, CONNECTION_PASSWORD_SENTINEL));
+    extractConnectionCredentials(text, hasUser, user, hasPassword, password);
+    return hasPassword ? replaceConnectionCredentials(text, nullptr, CONNECTION_PASSWORD_SENTINEL) : text;
+}
+
+bool DataSource::hasHiddenPassword(const std::wstring& text)
+{
+    bool hasUser, hasPassword;
+    std::wstring user, password;
+    extractConnectionCredentials(text, hasUser, user, hasPassword, password);
+    return hasPassword && password == CONNECTION_PASSWORD_SENTINEL;
+}
+
+bool DataSource::setConnectionString(const std::wstring& connection)
+{
+    return setValue(_ConnectionString(), withHiddenPassword(connection));
 }
 
 bool DataSource::setTriple(const std::wstring& prefix, double x, double y, double z)

@@ -2,10 +2,30 @@
 
 #include "CityDatabase.h"
 #include "CityObject.h"
+#include "ClassType.h"
 
 namespace zyl {
 
 Layer::Layer(const std::shared_ptr<Database>& database) : DatabaseObject(database, ClassName()) {}
+
+int64_t Layer::GetMarkupLayerID(const std::shared_ptr<Database>& db)
+{
+    if (!db)
+        return -1;
+    Layer layer(db);
+    if (!layer.isValid())
+        return -1;
+    int64_t found = -1;
+    layer.querySequential(nullptr, DatabaseObject::_ID(), true);
+    while (found < 0 && layer.readNext())
+        for (int id : layer.getClassIDs())
+            if (db->GetClassType(db->GetDBClassName(id)) == ClassTypeMarkups) {
+                found = layer.getID();
+                break;
+            }
+    layer.endQuery();
+    return found;
+}
 
 std::vector<int> Layer::getClassIDs() const
 {

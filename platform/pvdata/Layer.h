@@ -33,6 +33,10 @@ public:
     bool setOrigin(double x, double y, double z);
     std::wstring getTile() const { return getStringValue(_Tile()); }
 
+    // The id of the first layer (by id) that holds a markup class (type
+    // 104); -1 when no layer does.
+    static int64_t GetMarkupLayerID(const std::shared_ptr<Database>& db);
+
     static VexaFilter* CreateFilterByClassNames(const wchar_t* names, VexaComparisonOperations op);
     // Layers whose name prefix is prefix (LIKE with the wildcards of prefix
     // escaped).

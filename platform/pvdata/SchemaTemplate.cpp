@@ -1,8 +1,8 @@
 #include "SchemaTemplate.h"
 
+#include "ModelFile.h"
 #include "StringConvert.h"
 
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -191,12 +191,14 @@ SchemaTemplate SchemaTemplate::Parse(const std::string& utf8Text)
 
 SchemaTemplate SchemaTemplate::Load(const std::wstring& path)
 {
-    std::ifstream file(W2A_SLOW(path.c_str()), std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read the schema template " + W2A_SLOW(path.c_str()));
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str());
+    // A model's copy comes with the model: only a regular file of a sane
+    // size is read (a FIFO of that name would never end the read).
+    constexpr int64_t kMaxBytes = int64_t(16) << 20;
+    std::string text;
+    std::string reason;
+    if (ModelFile::Read(W2A_SLOW(path.c_str()), text, kMaxBytes, &reason) != ModelFile::Status::Read)
+        throw std::runtime_error("cannot read the schema template " + W2A_SLOW(path.c_str()) + ": it " + reason);
+    return Parse(text);
 }
 
 const SchemaClassSpec* SchemaTemplate::Find(const std::wstring& className) const

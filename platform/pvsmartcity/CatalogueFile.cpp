@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "AtomicFile.h"
+#include "ModelFile.h"
 #include "StringUtils.h"
 #include "XmlAttributes.h"
 #include "XmlContentHandler.h"
@@ -127,18 +128,6 @@ private:
     int m_depth = 0;
 };
 
-bool Parse(const std::wstring& path, XML::XmlContentHandler& handler, std::wstring& error)
-{
-    try {
-        XML::XmlStreamParser parser;
-        parser.parseFile(U8(path), handler);
-        return true;
-    } catch (const std::exception& e) {
-        error = zyl::StringUtils::Utf8String2WString(e.what());
-        return false;
-    }
-}
-
 bool ParseBytes(const char* data, size_t size, XML::XmlContentHandler& handler, std::wstring& error)
 {
     try {
@@ -149,6 +138,19 @@ bool ParseBytes(const char* data, size_t size, XML::XmlContentHandler& handler, 
         error = zyl::StringUtils::Utf8String2WString(e.what());
         return false;
     }
+}
+
+// A catalogue file comes with the model: only a regular file is read (a
+// FIFO of that name would never end the read).
+bool Parse(const std::wstring& path, XML::XmlContentHandler& handler, std::wstring& error)
+{
+    std::string bytes;
+    std::string reason;
+    if (zyl::ModelFile::Read(U8(path), bytes, zyl::ModelFile::DefaultMaxBytes, &reason) != zyl::ModelFile::Status::Read) {
+        error = L"the file " + zyl::StringUtils::Utf8String2WString(reason);
+        return false;
+    }
+    return ParseBytes(bytes.data(), bytes.size(), handler, error);
 }
 
 void Escape(std::string& out, const std::wstring& text)

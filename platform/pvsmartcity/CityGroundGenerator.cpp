@@ -84,7 +84,7 @@ void CutConvex(const std::vector<Vec3>& polygon, double nx, double ny, double d,
         high.clear();
 }
 
-bool IsAreaType(int type)
+bool IsAreaGeometry(int type)
 {
     return type == tezora::GeometryType_Polygon || type == tezora::GeometryType_MultiPolygon ||
            type == tezora::GeometryType_CurvePolygon || type == tezora::GeometryType_MultiCurvePolygon;
@@ -655,7 +655,7 @@ void CityGroundGenerator::emitAreas(const ClassRef& cls)
         zyl::GeometryBuffer geometry;
         if (!m_walk.readGeometry(features, geometry))
             continue;
-        if (!IsAreaType(geometry.geom_type())) {
+        if (!IsAreaGeometry(geometry.geom_type())) {
             LeftOutFeatures::Warn(cls.name, id, L"is no area; it is left out.");
             continue;
         }
@@ -789,7 +789,7 @@ void CityGroundGenerator::emitLines(const ClassRef& cls)
         Shape shape;
         if (IsLineType(geometry.geom_type()))
             shape = lineRibbon(geometry, width, from, to, mesh);
-        else if (IsAreaType(geometry.geom_type()))
+        else if (IsAreaGeometry(geometry.geom_type()))
             shape = drapeArea(geometry, LineLift + from, false, 0.0, mesh);
         else {
             LeftOutFeatures::Warn(cls.name, id, L"is neither line nor area; it is left out.");

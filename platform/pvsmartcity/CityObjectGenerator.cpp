@@ -17,6 +17,7 @@
 #include "LeftOutFeatures.h"
 #include "Log.h"
 #include "Mat.h"
+#include "MarkupColumns.h"
 #include "MarkupGenerator.h"
 #include "MarkupMaterials.h"
 #include "MarkupStyle.h"
@@ -41,15 +42,6 @@ using Box2 = zyl::BBox<2, double>;
 const wchar_t* const HeightColumn = L"Height";
 const wchar_t* const ThicknessColumn = L"Thickness";
 const wchar_t* const OrientationColumn = L"Orientation";
-// Markup style columns, named as the drawing tools' style attributes.
-const wchar_t* const StrokeFileColumn = L"StrokeFile";
-const wchar_t* const FillFileColumn = L"FillFile";
-const wchar_t* const ScaleXColumn = L"ScaleX";
-const wchar_t* const ScaleYColumn = L"ScaleY";
-const wchar_t* const FillScaleColumn = L"FillScale";
-const wchar_t* const SmoothParamColumn = L"SmoothParam";
-const wchar_t* const HeightOffsetColumn = L"HeightOffset";
-const wchar_t* const ColorColumn = L"Color";
 
 constexpr double Pi = 3.14159265358979323846;
 
@@ -423,8 +415,25 @@ CityObjectGenerator::Shape CityObjectGenerator::placeModel(const ClassRef& cls, 
     if (!asset.empty())
         lift += ValueOr(record, zyl::CityFeature::_ModelTranslateZ(), 0.0);
     model = asset.empty() ? zyl::BuiltInStyles::InstanceModelID() : asset;
+    // The feature's own model scale (0 or none: 1) and turn about the
+    // vertical, counter-clockwise seen from above; row vectors: scale, turn,
+    // then move to the stand point.
+    auto factor = [&](const wchar_t* column) {
+        const double f = ValueOr(record, column, 1.0);
+        return f != 0 ? f : 1.0;
+    };
+    const double sx = scale * factor(zyl::CityFeature::_ModelScaleX());
+    const double sy = scale * factor(zyl::CityFeature::_ModelScaleY());
+    const double sz = scale * factor(zyl::CityFeature::_ModelScaleZ());
+    const double turn = ValueOr(record, zyl::CityFeature::_ModelRotateZ(), 0.0) * (3.141592653589793 / 180.0);
+    const double c = std::cos(turn), s = std::sin(turn);
     for (const Vec3& p : owned) {
-        zyl::Mat<4, double> placement(scale);
+        zyl::Mat<4, double> placement(1.0);
+        placement[0][0] = sx * c;
+        placement[0][1] = sx * s;
+        placement[1][0] = -sy * s;
+        placement[1][1] = sy * c;
+        placement[2][2] = sz;
         placement[3][3] = 1.0;
         placement[3][0] = p.x;
         placement[3][1] = p.y;

@@ -10,6 +10,7 @@
 #include "ITransform.h"
 #include "Log.h"
 #include "Markup.h"
+#include "MarkupColumns.h"
 #include "RS_BufferOutputStream.h"
 #include "StringUtils.h"
 #include "VexaFilter.h"
@@ -22,31 +23,24 @@ namespace SmartCity {
 
 namespace {
 
-// The style columns of a markup, named as the drawing tools' attributes
-// (the city generator reads them under these names).
-const wchar_t* const StrokeFileColumn = L"StrokeFile";
-const wchar_t* const FillFileColumn = L"FillFile";
-const wchar_t* const ScaleXColumn = L"ScaleX";
-const wchar_t* const ScaleYColumn = L"ScaleY";
-const wchar_t* const FillScaleColumn = L"FillScale";
-const wchar_t* const SmoothParamColumn = L"SmoothParam";
-const wchar_t* const HeightOffsetColumn = L"HeightOffset";
-const wchar_t* const ColorColumn = L"Color";
 const wchar_t* const MadeHere = L"-1";
 
 // One transaction of the calling thread's pooled connection, which every
 // record accessor of this thread writes through; rolled back unless
-// committed.
+// committed. Inside a transaction the caller began (an edit that writes the
+// sketch, its features and more as one unit) the writes join it: commit
+// then only reports success, and a failure is the caller's to roll back.
 class Transaction {
 public:
     explicit Transaction(const std::shared_ptr<zyl::Database>& database)
         : m_connection(database ? database->GetPooledConnection() : nullptr)
     {
-        m_open = m_connection && m_connection->BeginTransaction();
+        m_joined = m_connection && m_connection->InTransaction();
+        m_open = m_connection && (m_joined || m_connection->BeginTransaction());
     }
     ~Transaction()
     {
-        if (m_open)
+        if (m_open && !m_joined)
             m_connection->RollbackTransaction();
         if (m_connection)
             vexa::DbPool::ReleaseConnection(m_connection, false);
@@ -60,12 +54,13 @@ public:
         if (!m_open)
             return false;
         m_open = false;
-        return m_connection->CommitTransaction();
+        return m_joined || m_connection->CommitTransaction();
     }
 
 private:
     vexa::Database* m_connection = nullptr;
     bool m_open = false;
+    bool m_joined = false;
 };
 
 std::vector<unsigned char> Vgf(const zyl::GeometryBuffer& geometry)
@@ -193,6 +188,43 @@ bool MarkupFeaturizer::FeaturizeMarkup(int64_t markupId, std::vector<int64_t>& c
     }
 }
 
+bool MarkupFeaturizer::LinkedFeatures(int64_t markupId, std::vector<std::pair<int, int64_t>>& features)
+{
+    features.clear();
+    try {
+        if (!m_database)
+            return false;
+        zyl::Markup markup(m_database);
+        if (!markup.isValid() || !markup.queryAndRead(markupId))
+            return false;
+        const std::wstring externalId = markup.getExternalID();
+        if (externalId.empty())
+            return true;
+        for (int classId = 0;; ++classId) {
+            const std::wstring name = m_database->GetDBClassName(classId);
+            if (name.empty())
+                break;
+            if (!zyl::IsCityFeatureClassType(m_database->GetClassType(name)))
+                continue;
+            zyl::CityFeature records(m_database, name);
+            if (!records.isValid())
+                continue;
+            const VexaPtr<VexaFilter> filter(
+                zyl::CityObject::CreateFilterByExternalID(externalId.c_str(), VexaComparisonOperations_EqualTo));
+            records.querySequential(filter.get(), nullptr, true);
+            while (records.readNext())
+                if (records.getDataSourceID() == MadeHere)
+                    features.emplace_back(classId, records.getID());
+            records.endQuery();
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"The features of markup " << markupId << L" could not be listed: " << zyl::ExceptionMessage(e));
+        features.clear();
+        return false;
+    }
+}
+
 int MarkupFeaturizer::UpdateMarkupFeatures(int64_t markupId)
 {
     try {
@@ -201,41 +233,29 @@ int MarkupFeaturizer::UpdateMarkupFeatures(int64_t markupId)
         zyl::Markup markup(m_database);
         if (!markup.isValid() || !markup.queryAndRead(markupId))
             return -1;
-        const std::wstring externalId = markup.getExternalID();
         const std::vector<unsigned char> geometry = markup.getGeometry();
-        if (externalId.empty() || geometry.empty())
+        if (markup.getExternalID().empty() || geometry.empty())
             return 0;
+        // The ids first: the records are written after the queries end.
+        std::vector<std::pair<int, int64_t>> linked;
+        if (!LinkedFeatures(markupId, linked))
+            return -1;
 
         Transaction transaction(m_database);
         if (!transaction.open())
             return -1;
         int changed = 0;
-        for (int classId = 0;; ++classId) {
-            const std::wstring name = m_database->GetDBClassName(classId);
-            if (name.empty())
-                break;
-            if (!zyl::IsCityFeatureClassType(m_database->GetClassType(name)))
-                continue;
-            zyl::CityFeature features(m_database, name);
-            if (!features.isValid())
-                continue;
-            // The ids first: the records are written after the query ends.
-            std::vector<int64_t> ids;
-            const VexaPtr<VexaFilter> filter(
-                zyl::CityObject::CreateFilterByExternalID(externalId.c_str(), VexaComparisonOperations_EqualTo));
-            features.querySequential(filter.get(), nullptr, true);
-            while (features.readNext())
-                if (features.getDataSourceID() == MadeHere)
-                    ids.push_back(features.getID());
-            features.endQuery();
-            for (int64_t id : ids) {
-                if (!features.queryAndRead(id) || !WriteGeometry(features, geometry) || !features.update()) {
-                    ZYL_LOG_ERROR(L"Feature " << id << L" of " << name << L" could not take the geometry of markup "
-                                              << markupId << L"; no feature of it is changed.");
-                    return -1;
-                }
-                ++changed;
+        for (const auto& feature : linked) {
+            const std::wstring name = m_database->GetDBClassName(feature.first);
+            zyl::CityFeature record(m_database, name);
+            if (!record.isValid() || !record.queryAndRead(feature.second) || !WriteGeometry(record, geometry) ||
+                !record.update()) {
+                ZYL_LOG_ERROR(L"Feature " << feature.second << L" of " << name
+                                          << L" could not take the geometry of markup " << markupId
+                                          << L"; no feature of it is changed.");
+                return -1;
             }
+            ++changed;
         }
         if (!transaction.commit())
             return -1;

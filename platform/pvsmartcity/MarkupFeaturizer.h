@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zyl {
@@ -60,6 +61,9 @@ public:
     // transaction; the number of features changed, -1 on failure (then none
     // is changed).
     int UpdateMarkupFeatures(int64_t markupId);
+    // The features of the markup as (class id, feature id), in class order;
+    // false (none) without such a markup or when they cannot be read.
+    bool LinkedFeatures(int64_t markupId, std::vector<std::pair<int, int64_t>>& features);
 
     const std::wstring& ResourcePath() const { return m_resourcePath; }
 

@@ -30,10 +30,10 @@ using Face = Cdt::Face_handle;
 // are not finite: no coordinate system reaches them, and near the largest
 // doubles CGAL's crossing points of constraints (and the boxes it widens
 // around them by a few units in the last place) overflow to infinity.
-constexpr double MaxCoordinate = 1e15;
+constexpr double kLargestCoordinate = 1e15;
 
 // False for NaN too.
-bool Usable(const zyl::Vec<2, double>& p) { return std::abs(p.x) <= MaxCoordinate && std::abs(p.y) <= MaxCoordinate; }
+bool Usable(const zyl::Vec<2, double>& p) { return std::abs(p.x) <= kLargestCoordinate && std::abs(p.y) <= kLargestCoordinate; }
 
 // Floods the faces reachable from start without crossing a ring edge with
 // depth; the ring edges met on the way are queued for the next depth.

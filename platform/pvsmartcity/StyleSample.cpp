@@ -18,7 +18,7 @@ using Vec3f = zyl::Vec<3, float>;
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
+constexpr double kPi = 3.14159265358979323846;
 
 zyl::EffectDefinition Lit(const zyl::Color4B& colour, const std::wstring& effect = std::wstring())
 {
@@ -120,7 +120,7 @@ void Tube(zyl::TriangleMesh& mesh, double length, double w, double h, int sides)
     ObjectMeshBuilder b(mesh, true);
     sides = std::clamp(sides, 3, 64);
     for (int s = 0; s < sides; ++s) {
-        const double a0 = 2 * Pi * s / sides, a1 = 2 * Pi * (s + 1) / sides;
+        const double a0 = 2 * kPi * s / sides, a1 = 2 * kPi * (s + 1) / sides;
         const auto at = [&](double a, double x) { return Vec3(x, 0.5 * w * std::cos(a), 0.5 * h + 0.5 * h * std::sin(a)); };
         const double am = 0.5 * (a0 + a1);
         const Vec3f n(0.0f, float(std::cos(am)), float(std::sin(am)));
@@ -135,7 +135,7 @@ void Ball(zyl::TriangleMesh& mesh, const Vec2& centre, double radius)
     ObjectMeshBuilder b(mesh, true);
     const int rings = 10, segments = 16;
     const auto at = [&](int r, int s, Vec3f& n) {
-        const double phi = Pi * r / rings, theta = 2 * Pi * s / segments;
+        const double phi = kPi * r / rings, theta = 2 * kPi * s / segments;
         const Vec3 d(std::sin(phi) * std::cos(theta), std::sin(phi) * std::sin(theta), std::cos(phi));
         n = Vec3f(float(d.x), float(d.y), float(d.z));
         return b.vertex(Vec3(centre.x + radius * d.x, centre.y + radius * d.y, radius + radius * d.z), n);
@@ -159,7 +159,7 @@ void Cone(zyl::TriangleMesh& mesh, double height)
     const int n = 10;
     const double r = 0.3 * height;
     for (int i = 0; i < n; ++i) {
-        const double a0 = 2 * Pi * i / n, a1 = 2 * Pi * (i + 1) / n, am = 0.5 * (a0 + a1);
+        const double a0 = 2 * kPi * i / n, a1 = 2 * kPi * (i + 1) / n, am = 0.5 * (a0 + a1);
         const Vec3f normal(float(std::cos(am) * 0.96), float(std::sin(am) * 0.96), 0.29f);
         b.triangle(b.vertex(Vec3(r * std::cos(a0), r * std::sin(a0), 0), normal),
                    b.vertex(Vec3(r * std::cos(a1), r * std::sin(a1), 0), normal), b.vertex(Vec3(0, 0, height), normal));

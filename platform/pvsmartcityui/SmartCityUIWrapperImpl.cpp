@@ -1,5 +1,8 @@
 #include "SmartCityUIWrapperImpl.h"
 
+#include "StyleDropHandler.h"
+#include "StyleRulesWidget.h"
+
 #include "CityDatabase.h"
 #include "ClassType.h"
 #include "ZylApplication.h"
@@ -46,14 +49,30 @@ void SmartCityUIWrapperImpl::CatalogueTypes(int classType, std::vector<SmartCity
     case zyl::ClassTypeCoverages: types = {CoverageCatalogue, MaterialCatalogue}; break;
     case zyl::ClassTypeVegetation:
     case zyl::ClassTypeCityFurniture: types = {InstancedModelCatalogue}; break;
-    case zyl::ClassTypeRoads: types = {StreetCatalogue}; break;
-    case zyl::ClassTypeRailways: types = {RailwayCatalogue}; break;
+    // A road or a railway may stand for a model of the instanced-model
+    // catalogue (a bridge, a tunnel portal).
+    case zyl::ClassTypeRoads: types = {StreetCatalogue, InstancedModelCatalogue}; break;
+    case zyl::ClassTypeRailways: types = {RailwayCatalogue, InstancedModelCatalogue}; break;
     case zyl::ClassTypeBarriers: types = {BarrierCatalogue}; break;
     case zyl::ClassTypeBuildings: types = {FacadeCatalogue, FacadeThemeCatalogue}; break;
     case zyl::ClassTypePipelines: types = {PipelineCatalogue}; break;
     case zyl::ClassTypePipeConnectors: types = {PipeConnectorCatalogue}; break;
     default: break;
     }
+}
+
+std::vector<int> SmartCityUIWrapperImpl::catalogueTypes(int classType) const
+{
+    std::vector<SmartCity::APIStyles::CatalogueType> types;
+    CatalogueTypes(classType, types);
+    return std::vector<int>(types.begin(), types.end());
+}
+
+std::shared_ptr<zyl::ADragDropEventHandler> SmartCityUIWrapperImpl::StyleDropHandler()
+{
+    if (!m_dropHandler)
+        m_dropHandler = std::make_shared<SmartCityUI::StyleDropHandler>();
+    return m_dropHandler;
 }
 
 QString SmartCityUIWrapperImpl::chooseMaterial(const QString&)
@@ -220,6 +239,11 @@ bool SmartCityUIWrapperImpl::preprocessAppResources(const QString& folder)
     // Previews drawn before come from the files as they are now.
     m_previews.resetStyles();
     return ok;
+}
+
+QWidget* SmartCityUIWrapperImpl::createStyleRulesWidget(QWidget* parent)
+{
+    return new StyleRulesWidget(parent);
 }
 
 } // namespace SmartCityUI

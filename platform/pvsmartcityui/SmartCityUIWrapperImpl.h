@@ -2,6 +2,8 @@
 
 #include <QSize>
 
+#include <memory>
+
 #include <vector>
 
 #include "CatalogueType.h"
@@ -29,6 +31,8 @@ public:
     QString chooseMaterial(const QString& current) override;
     QString chooseStyle(const QString& className, const QString& current) override;
     QString chooseStyleByType(int classType, const QString& current) override;
+    // The Style Rules panel (StyleRulesWidget).
+    QWidget* createStyleRulesWidget(QWidget* parent) override;
 
     const QPixmap& stylePreview(const SmartCity::APIStyles::StyleBase* style, bool refresh) override;
     void invalidateStylePreview(const SmartCity::APIStyles::StyleBase* style, bool removing) override;
@@ -49,12 +53,16 @@ public:
     // code (zyl::ClassType) is drawn with, in the order to look a style up
     // in them; none for a class without styles.
     static void CatalogueTypes(int classType, std::vector<SmartCity::APIStyles::CatalogueType>& types);
+    std::vector<int> catalogueTypes(int classType) const override;
+    // The style drop of the views (StyleDropHandler), one for all of them.
+    std::shared_ptr<zyl::ADragDropEventHandler> StyleDropHandler() override;
 
     // The cache behind the previews (tests choose its device source).
     StylePreviewCache& previews() { return m_previews; }
 
 private:
     StylePreviewCache m_previews;
+    std::shared_ptr<zyl::ADragDropEventHandler> m_dropHandler;
 };
 
 } // namespace SmartCityUI

@@ -2,6 +2,7 @@
 
 #include "CityDatabase.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "StringConvert.h"
 #include "StyleRule.h"
 #include "VexaException.h"
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <unistd.h>
@@ -96,9 +96,14 @@ bool StyleRuleIO::ParseLine(const std::wstring& line, std::shared_ptr<StyleRule>
 bool StyleRuleIO::ReadStyleRuleFile(const std::wstring& path, std::vector<std::shared_ptr<StyleRule>>& rules,
                                     std::wstring* error)
 {
-    std::ifstream in(W2A_SLOW(path), std::ios::binary);
-    if (!in)
-        return Fail(error, L"cannot read " + path);
+    // The file comes with the model: only a regular file of a sane size is
+    // read (a FIFO of that name would never end the read).
+    constexpr int64_t kMaxBytes = int64_t(16) << 20;
+    std::string text;
+    std::string reason;
+    if (ModelFile::Read(W2A_SLOW(path), text, kMaxBytes, &reason) != ModelFile::Status::Read)
+        return Fail(error, L"cannot read " + path + L": it " + A2W_SLOW(reason));
+    std::istringstream in(text);
     std::vector<std::shared_ptr<StyleRule>> read;
     std::string line;
     int number = 0;
@@ -112,8 +117,6 @@ bool StyleRuleIO::ReadStyleRuleFile(const std::wstring& path, std::vector<std::s
         if (rule)
             read.push_back(rule);
     }
-    if (in.bad())
-        return Fail(error, L"cannot read " + path);
     rules.insert(rules.end(), read.begin(), read.end());
     return true;
 }

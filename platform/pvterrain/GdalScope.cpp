@@ -1,18 +1,17 @@
 #include "GdalScope.h"
 
 #include "StringConvert.h"
+#include "VexaGdal.h"
 
 #include <cpl_error.h>
 #include <gdal.h>
 
-#include <mutex>
 
 namespace zyl {
 
 GdalScope::GdalScope()
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] { GDALAllRegister(); });
+    vexa::RegisterGdalDrivers();
     CPLPushErrorHandler(CPLQuietErrorHandler);
     CPLErrorReset();
 }

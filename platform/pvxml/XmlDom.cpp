@@ -445,14 +445,14 @@ std::wstring ToString(bool value)
     return value ? L"true" : L"false";
 }
 
-bool SerializeDocument(const DOMDocument* document, const std::string& path, std::string* error)
+bool SerializeDocumentToMemory(const DOMDocument* document, std::string& bytes, std::string* error)
 {
+    bytes.clear();
     if (!document) {
         SetError(error, "no document");
         return false;
     }
     InitializeAndTerminationGuard guard;
-    std::string bytes;
     try {
         static const XMLCh ls[] = {u'L', u'S', 0};
         DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(ls);
@@ -482,7 +482,14 @@ bool SerializeDocument(const DOMDocument* document, const std::string& path, std
         SetError(error, "out of memory");
         return false;
     }
+    return true;
+}
 
+bool SerializeDocument(const DOMDocument* document, const std::string& path, std::string* error)
+{
+    std::string bytes;
+    if (!SerializeDocumentToMemory(document, bytes, error))
+        return false;
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {

@@ -89,5 +89,9 @@ PVXML_EXPORT std::wstring ToString(bool value);
 // then as it was.
 PVXML_EXPORT bool SerializeDocument(const xercesc::DOMDocument* document, const std::string& path,
                                     std::string* error = nullptr);
+// The same bytes into memory (bytes is replaced); false (error says why)
+// when the document could not be serialized.
+PVXML_EXPORT bool SerializeDocumentToMemory(const xercesc::DOMDocument* document, std::string& bytes,
+                                            std::string* error = nullptr);
 
 } // namespace XML

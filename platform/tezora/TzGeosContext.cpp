@@ -9,24 +9,24 @@ namespace tezora {
 
 namespace {
 
-struct ThreadContext {
+struct GeosThreadContext {
     GEOSContextHandle_t handle;
     std::string lastError;
-    ThreadContext()
+    GeosThreadContext()
     {
         handle = GEOS_init_r();
         GEOSContext_setErrorMessageHandler_r(handle, &OnError, this);
     }
-    ~ThreadContext() { GEOS_finish_r(handle); }
+    ~GeosThreadContext() { GEOS_finish_r(handle); }
     static void OnError(const char* message, void* self)
     {
-        static_cast<ThreadContext*>(self)->lastError = message ? message : "";
+        static_cast<GeosThreadContext*>(self)->lastError = message ? message : "";
     }
 };
 
-ThreadContext& Context()
+GeosThreadContext& Context()
 {
-    thread_local ThreadContext context;
+    thread_local GeosThreadContext context;
     return context;
 }
 
@@ -45,7 +45,7 @@ GEOSContextHandle_t TzGeosHandle()
 
 void TzGeosFail(const wchar_t* operation)
 {
-    ThreadContext& c = Context();
+    GeosThreadContext& c = Context();
     std::wstring details = Widen(c.lastError);
     c.lastError.clear();
     throw TzException::Create(std::wstring(operation) + L" failed" + (details.empty() ? L"" : L": " + details),

@@ -16,14 +16,14 @@ struct SpareOwner {
     }
 } g_spareOwner;
 
-struct ThreadContext {
+struct ProjThreadContext {
     PJ_CONTEXT* ctx = nullptr;
-    ThreadContext()
+    ProjThreadContext()
     {
         ctx = g_spare.exchange(nullptr);
         if (!ctx) ctx = TzProjContext::CreateDetached();
     }
-    ~ThreadContext() { proj_context_destroy(ctx); }
+    ~ProjThreadContext() { proj_context_destroy(ctx); }
 };
 
 } // namespace
@@ -48,7 +48,7 @@ PJ_CONTEXT* TzProjContext::CreateDetached()
 
 PJ_CONTEXT* TzProjContext::ForThisThread()
 {
-    thread_local ThreadContext context;
+    thread_local ProjThreadContext context;
     return context.ctx;
 }
 

@@ -5,7 +5,7 @@
 #include "VexaText.h"
 
 namespace {
-wchar_t const* const kNoOperand = L"A binary expression needs two operands.";
+wchar_t const* const kNoBinaryOperand = L"A binary expression needs two operands.";
 }
 
 VexaBinaryExpression* VexaBinaryExpression::Create(VexaExpression* left,
@@ -31,7 +31,7 @@ VexaExpression* VexaBinaryExpression::GetLeftExpression()
 
 void VexaBinaryExpression::SetLeftExpression(VexaExpression* expr)
 {
-    vexaref::Assign(m_left, expr, kNoOperand);
+    vexaref::Assign(m_left, expr, kNoBinaryOperand);
 }
 
 void VexaBinaryExpression::SetOperation(VexaBinaryOperations operation)
@@ -48,7 +48,7 @@ VexaExpression* VexaBinaryExpression::GetRightExpression()
 
 void VexaBinaryExpression::SetRightExpression(VexaExpression* expr)
 {
-    vexaref::Assign(m_right, expr, kNoOperand);
+    vexaref::Assign(m_right, expr, kNoBinaryOperand);
 }
 
 void VexaBinaryExpression::Process(VexaIExpressionProcessor* processor)

@@ -5,7 +5,7 @@
 #include "VexaText.h"
 
 namespace {
-wchar_t const* const kNoOperand = L"A logical operator needs two operands.";
+wchar_t const* const kNoLogicalOperand = L"A logical operator needs two operands.";
 }
 
 VexaBinaryLogicalOperator* VexaBinaryLogicalOperator::Create(VexaFilter* left,
@@ -31,7 +31,7 @@ VexaFilter* VexaBinaryLogicalOperator::GetLeftOperand()
 
 void VexaBinaryLogicalOperator::SetLeftOperand(VexaFilter* filter)
 {
-    vexaref::Assign(m_left, filter, kNoOperand);
+    vexaref::Assign(m_left, filter, kNoLogicalOperand);
 }
 
 void VexaBinaryLogicalOperator::SetOperation(VexaBinaryLogicalOperations operation)
@@ -48,7 +48,7 @@ VexaFilter* VexaBinaryLogicalOperator::GetRightOperand()
 
 void VexaBinaryLogicalOperator::SetRightOperand(VexaFilter* filter)
 {
-    vexaref::Assign(m_right, filter, kNoOperand);
+    vexaref::Assign(m_right, filter, kNoLogicalOperand);
 }
 
 void VexaBinaryLogicalOperator::Process(VexaIFilterProcessor* processor)

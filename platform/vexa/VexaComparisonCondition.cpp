@@ -6,7 +6,7 @@
 #include "VexaText.h"
 
 namespace {
-wchar_t const* const kNoOperand = L"A comparison needs two operands.";
+wchar_t const* const kNoComparisonOperand = L"A comparison needs two operands.";
 }
 
 VexaComparisonCondition* VexaComparisonCondition::Create(VexaExpression* left,
@@ -32,7 +32,7 @@ VexaExpression* VexaComparisonCondition::GetLeftExpression()
 
 void VexaComparisonCondition::SetLeftExpression(VexaExpression* expr)
 {
-    vexaref::Assign(m_left, expr, kNoOperand);
+    vexaref::Assign(m_left, expr, kNoComparisonOperand);
 }
 
 void VexaComparisonCondition::SetOperation(VexaComparisonOperations operation)
@@ -49,7 +49,7 @@ VexaExpression* VexaComparisonCondition::GetRightExpression()
 
 void VexaComparisonCondition::SetRightExpression(VexaExpression* expr)
 {
-    vexaref::Assign(m_right, expr, kNoOperand);
+    vexaref::Assign(m_right, expr, kNoComparisonOperand);
 }
 
 void VexaComparisonCondition::Process(VexaIFilterProcessor* processor)

@@ -87,8 +87,27 @@ std::wstring ToWide(const fs::path& path)
 
 } // namespace
 
-std::wstring MaterialLibrary::ResolveTexturePath(const std::string& texturePath, const std::wstring& modelFolder)
+namespace {
+
+// Whether a path lies in the folder or below it, the links of both followed
+// (a file that does not exist: by its path alone).
+bool LiesIn(const fs::path& path, const fs::path& realFolder)
 {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    if (ec || realFolder.empty())
+        return false;
+    const fs::path relative = real.lexically_relative(realFolder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+} // namespace
+
+std::wstring MaterialLibrary::ResolveTexturePath(const std::string& texturePath, const std::wstring& modelFolder,
+                                                 std::wstring* refused)
+{
+    if (refused)
+        refused->clear();
     std::string text = texturePath;
     if (text.rfind("file://", 0) == 0)
         text = text.substr(7);
@@ -96,15 +115,29 @@ std::wstring MaterialLibrary::ResolveTexturePath(const std::string& texturePath,
     const fs::path given(text);
     const fs::path folder = ToPath(modelFolder);
     std::error_code ec;
-    if (given.is_absolute() && fs::is_regular_file(given, ec))
-        return ToWide(given);
+    const fs::path realFolder = fs::canonical(folder, ec);
     const fs::path joined = given.is_absolute() ? given : folder / given;
-    if (fs::is_regular_file(joined, ec))
-        return ToWide(joined);
-    const fs::path bare = folder / given.filename();
-    if (!given.filename().empty() && fs::is_regular_file(bare, ec))
-        return ToWide(bare);
-    return ToWide(joined);
+    // The path as given (against the folder), else the bare file name in
+    // the folder: the first that exists and lies in the folder. A model
+    // names no file elsewhere, however it spells it: a step up, an absolute
+    // path, a link.
+    std::vector<fs::path> candidates = {joined};
+    if (!given.filename().empty())
+        candidates.push_back(folder / given.filename());
+    std::wstring outside;
+    for (const fs::path& candidate : candidates) {
+        if (!fs::is_regular_file(candidate, ec))
+            continue;
+        if (LiesIn(candidate, realFolder))
+            return ToWide(candidate);
+        if (outside.empty())
+            outside = ToWide(candidate);
+    }
+    if (outside.empty() && LiesIn(joined, realFolder))
+        return ToWide(joined); // none exists: the path it would have
+    if (refused)
+        *refused = outside.empty() ? ToWide(joined) : outside;
+    return std::wstring();
 }
 
 namespace {
@@ -140,7 +173,14 @@ bool LoadImageOf(const Scene& scene, const Material& material, const std::wstrin
     }
     if (material.texturePath.empty())
         return false;
-    source = MaterialLibrary::ResolveTexturePath(material.texturePath, modelFolder);
+    std::wstring refused;
+    source = MaterialLibrary::ResolveTexturePath(material.texturePath, modelFolder, &refused);
+    if (source.empty()) {
+        const std::wstring name = VexaUtf8::Decode(material.texturePath.data(), material.texturePath.size());
+        Grafo::Objects::ObjModel::Warning(L"The texture \"" + name + L"\" of a 3D model (" + refused +
+                                          L") lies outside the model's folder " + modelFolder + L"; it is not read.");
+        return false;
+    }
     const fs::path file = ToPath(source);
     bool ok = false;
     if (ExtensionOf(file) == "dds") {

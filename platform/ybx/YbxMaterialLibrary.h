@@ -40,8 +40,9 @@ struct PVYBX_EXPORT MaterialValues {
 // instance of the graphics layer's basic material, with its colours,
 // glossiness, opacity and base texture. Textures named by a path are read
 // (read-only) from the path as given, against the model's folder, or by
-// their bare file name in the model's folder; the texture remembers the
-// file it came from as its source name. Textures stored in the model file
+// their bare file name in the model's folder, and only from the model's
+// folder and below (ResolveTexturePath); the texture remembers the file it
+// came from as its source name. Textures stored in the model file
 // are decoded from it and have no source name.
 //
 // Keeps no state: one process-wide object (CMLibraryUtility::Library) that
@@ -75,11 +76,16 @@ public:
     static Grafo::Objects::AutoPtr<Grafo::Devices::ASimpleTexture>
     LoadTexture(const Scene& scene, const Material& material, const std::wstring& modelFolder);
 
-    // Where the file of a texture path lies: the path itself when it is
-    // absolute and exists, else the path against the model's folder, else
-    // its bare file name in the model's folder; the second form when none
-    // exists. Backslashes count as folder separators.
-    static std::wstring ResolveTexturePath(const std::string& texturePath, const std::wstring& modelFolder);
+    // Where the file of a texture path lies: the path (absolute, or against
+    // the model's folder), else its bare file name in the model's folder,
+    // whichever exists first and lies in the model's folder or below it
+    // with every link followed; the path when none exists. Empty when it
+    // lies elsewhere: a texture is one of the model's files, and a model
+    // names nothing outside its folder (a step up, an absolute path, a
+    // link); refused then names the file. Backslashes count as folder
+    // separators.
+    static std::wstring ResolveTexturePath(const std::string& texturePath, const std::wstring& modelFolder,
+                                           std::wstring* refused = nullptr);
 };
 
 } // namespace ybx

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 #include "ScratchFolder.h"
+#include "VexaGdal.h"
 
 namespace ogrtest {
 
@@ -32,7 +33,7 @@ using DatasetPtr = std::unique_ptr<GDALDataset, DatasetCloser>;
 
 inline DatasetPtr Create(std::string const& driver, std::string const& path)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriver* d = GetGDALDriverManager()->GetDriverByName(driver.c_str());
     if (!d)
         return nullptr;

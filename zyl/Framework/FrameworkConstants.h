@@ -30,6 +30,9 @@ inline constexpr char MaxTexturedBuildingsPerTile[] = "MaxTexturedBuildingsPerTi
 inline constexpr char FacadeTextureDataPerTile[] = "FacadeTextureDataPerTile";
 // User store: the folder chosen last in the YBX export dialog.
 inline constexpr char RecentlyUsedYbxExportDir[] = "RecentlyUsedYbxExportDir";
+// User store: the group of the answers whether a model's own scripts may
+// run (ModelTrust), one key per model file.
+inline constexpr char ModelTrustGroup[] = "ModelTrust";
 } // namespace SettingsKeys
 
 // Names of the recently-used lists that the application treats specially.

@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QPaintEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -494,11 +495,15 @@ void GrafoView::animate(double elapsed)
 
 bool GrafoView::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        if (d->navora) {
-            d->navora->toolTipEvent(static_cast<QHelpEvent*>(event));
-            return true;
-        }
+    if (event->type() == QEvent::ToolTip && d->navora) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        d->navora->toolTipEvent(help);
+        // Where the navigation widgets have nothing to say, the view's own
+        // tip shows (a tool's hint, such as the region pick's).
+        Navora::ViewManager* widgets = d->navora->viewManager();
+        if ((!widgets || widgets->GetToolTipText().empty()) && !toolTip().isEmpty())
+            QToolTip::showText(help->globalPos(), toolTip(), this);
+        return true;
     }
     return QWidget::event(event);
 }

@@ -52,7 +52,8 @@ public:
         std::wstring orderIndexExpression;
         // Added to the base height; empty: nothing added.
         std::wstring heightExpression = L"100";
-        std::wstring nameExpression = L"Unnamed Shot";
+        // A text constant: the same name for every shot, whatever the file holds.
+        std::wstring nameExpression = L"'Unnamed Shot'";
         std::wstring tiltExpression = L"45";
         std::wstring pauseExpression = L"0";
         std::wstring rotationExpression = L"0";

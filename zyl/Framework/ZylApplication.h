@@ -206,7 +206,12 @@ public:
     // view; none on failure (the debug reason printed, the document gone).
     ZylDocument* NewDocument(const api::NewCityModelConfig& config, const QString& dataURI,
                              const QString& credentials);
+    // Opening the file of an open document brings that document's view to
+    // the front and returns it.
     ZylDocument* OpenDocument(const QString& cityURI, const QString& credentials);
+    // The listed document whose model is that file (paths compared in their
+    // canonical form), or none.
+    ZylDocument* OpenDocumentOfFile(const QString& path) const;
     bool AllowDocumentClose(ZylDocument* document);
     // False when the user keeps the document.
     bool CloseDocument(ZylDocument* document);

@@ -5,6 +5,7 @@
 #include "ZylApplication.h"
 
 #include "FrameworkConstants.h"
+#include "Model/DamagedModelFile.h"
 #include "Model/ModelCity.h"
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
@@ -14,7 +15,9 @@
 #include "CityDatabase.h"
 #include "DbPool.h"
 #include "Layer.h"
+#include "Log.h"
 #include "NewCityModelConfig.h"
+#include "Utils/ModelTrust.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -65,7 +68,11 @@ std::shared_ptr<ModelCity> ZylApplication::NewCityModel(const api::NewCityModelC
 {
     const std::wstring uri = cityUri.toStdWString();
     const std::wstring extra = credentials.toStdWString();
-    return AsModelCity(newCityModel(config, uri.c_str(), extra.c_str()));
+    std::shared_ptr<ModelCity> model = AsModelCity(newCityModel(config, uri.c_str(), extra.c_str()));
+    // A model the user makes here is the user's own: its scripts run.
+    if (model)
+        ModelTrust::Remember(model->GetCityUri(), true);
+    return model;
 }
 
 void ZylApplication::GetOpenCityModels(IEnumerate<std::shared_ptr<ModelCity>>& outCityModels) const
@@ -167,43 +174,77 @@ ZylDocument* ZylApplication::NewDocument(const api::NewCityModelConfig& config, 
     return nullptr;
 }
 
+ZylDocument* ZylApplication::OpenDocumentOfFile(const QString& path) const
+{
+    const QFileInfo wanted(path);
+    const QString canonical = wanted.canonicalFilePath();
+    for (ZylDocument* document : m_documents) {
+        const QFileInfo open(document->Uri());
+        if (canonical.isEmpty() ? open.absoluteFilePath() == wanted.absoluteFilePath()
+                                : open.canonicalFilePath() == canonical)
+            return document;
+    }
+    return nullptr;
+}
+
 ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString& credentials)
 {
-    if (!isInitialized() || !ReadyToAddDocument())
+    if (!isInitialized())
+        return nullptr;
+    // The model of that file is open already: it comes to the front instead
+    // of being closed and opened again (or refused for its name).
+    if (ZylDocument* open = OpenDocumentOfFile(cityURI)) {
+        if (open->ViewCount() > 0)
+            SetActiveDocumentView(open->ViewAt(0));
+        UpdateMRUList(QLatin1String(MruListNames::Cities), QFileInfo(open->Uri()).absoluteFilePath(), MruCitiesCount);
+        return open;
+    }
+    // One model at a time: a file that cannot be opened does not close the
+    // open model (the reason is shown as opening would show it).
+    if (SingleDocumentOnly() && ActiveDocument() && !ZylDocument::CanOpen(cityURI)) {
+        qDebug("Error: Unable to open a model.");
+        UpdateMRUList(QLatin1String(MruListNames::Cities), QFileInfo(cityURI).absoluteFilePath(), MruCitiesCount, true);
+        return nullptr;
+    }
+    if (!ReadyToAddDocument())
         return nullptr;
     ZylDocument* document = DocumentFactory();
     if (!document) {
         qDebug("Error: Unable to create a document instance.");
         return nullptr;
     }
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-
     QString path = cityURI;
     ZylDocument* result = nullptr;
-    try {
-        if (document->Open(cityURI, credentials) && AddDocument(document)) {
-            emit DocumentOpen(document);
-            path = document->Uri();
-            result = document;
-            // A model whose database holds no layer was never generated.
-            const std::shared_ptr<ModelCity>& city = document->City();
-            Layer layer(city->Db());
-            if (layer.isValid() && layer.queryIsEmpty(nullptr))
-                city->Generate(nullptr, false, false);
+    {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        try {
+            if (document->Open(cityURI, credentials) && AddDocument(document)) {
+                emit DocumentOpen(document);
+                path = document->Uri();
+                result = document;
+                // A model whose database holds no layer was never generated.
+                const std::shared_ptr<ModelCity>& city = document->City();
+                Layer layer(city->Db());
+                if (layer.isValid() && layer.queryIsEmpty(nullptr))
+                    city->Generate(nullptr, false, false);
+            }
+        } catch (...) {
+            if (!result)
+                delete document;
+            throw;
         }
-    } catch (...) {
-        if (!result)
-            delete document;
-        throw;
     }
     if (!result) {
         qDebug("Error: Unable to open a model.");
         delete document;
     }
     UpdateMRUList(QLatin1String(MruListNames::Cities), QFileInfo(path).absoluteFilePath(), MruCitiesCount, !result);
+    // What the opening found damaged among the model's own files, in one
+    // message once the model is open.
+    DamagedModelFile::TellUser();
     return result;
 }
 
@@ -365,8 +406,10 @@ ToolTip* ZylApplication::ToolTipFactory(const QString& text, BalloonInfo::Contro
 
 int ZylApplication::AskUser(int icon, const QString& title, const QString& text, int buttons, int defaultButton)
 {
-    if (!CanShowDialogs())
+    if (!CanShowDialogs()) {
+        ZYL_LOG_INFO((title + QStringLiteral(": ") + text).toStdWString());
         return defaultButton;
+    }
     QMessageBox box(static_cast<QMessageBox::Icon>(icon), title, text,
                     static_cast<QMessageBox::StandardButtons>(buttons), MainWindow());
     box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));

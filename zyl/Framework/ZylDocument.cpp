@@ -1,6 +1,7 @@
 #include "ZylDocument.h"
 
 #include "Commands/CommandActionMediator.h"
+#include "Commands/FeatureEditCommand.h"
 #include "Model/CityDirectory.h"
 #include "Model/ModelCity.h"
 #include "Tools/MarkupSelector.h"
@@ -24,6 +25,7 @@
 #include "VexaFilter.h"
 #include "VexaFilterParser.h"
 #include "VexaPtr.h"
+#include "wexception.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +33,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -127,7 +128,7 @@ ZylDocument::~ZylDocument()
         app->m_documents.removeAll(this);
 }
 
-void ZylDocument::criticalMessage(const QString& title, const QString& text) const
+void ZylDocument::criticalMessage(const QString& title, const QString& text)
 {
     if (ZylApplication* app = ZylApplication::Instance())
         app->ShowCriticalMessage(title, text);
@@ -175,6 +176,29 @@ bool ZylDocument::New(const api::NewCityModelConfig& config, const QString& data
 
 bool ZylDocument::Open(const QString& cityURI, const QString& credentials)
 {
+    if (!CanOpen(cityURI))
+        return false;
+    // A model that cannot be written (a file system mounted read-only, a
+    // file or folder of another user) is opened read-only: the model
+    // database says why, and the user is told once. Its view, versions and
+    // export work; what would change it refuses.
+    ZylApplication* app = ZylApplication::Instance();
+    m_city = app ? app->OpenCityModel(cityURI, credentials) : nullptr;
+    if (!m_city)
+        return false;
+    if (const std::shared_ptr<Database>& db = m_city->Db(); db && db->ReadOnly() && app)
+        app->AskUser(QMessageBox::Warning, tr("Model Opened Read-Only"),
+                     tr("The model %1 is opened read-only: %2.\n\nIt can be viewed, its versions listed and it can be "
+                        "exported; nothing can be imported into it or changed.")
+                         .arg(cityURI, 0, QLatin1Char(' '))
+                         .arg(QString::fromStdWString(db->ReadOnlyReason()), 0, QLatin1Char(' ')),
+                     QMessageBox::Ok, QMessageBox::Ok);
+    BindModel();
+    return true;
+}
+
+bool ZylDocument::CanOpen(const QString& cityURI)
+{
     const QString title = tr("Error Opening Document");
     const QString& path = cityURI;
     if (IsUncPath(path)) {
@@ -194,22 +218,6 @@ bool ZylDocument::Open(const QString& cityURI, const QString& credentials)
                                    .arg(resources, 0, QLatin1Char(' ')));
         return false;
     }
-    // A model that cannot be written (a file system mounted read-only, a
-    // file or folder of another user) is opened read-only: the model
-    // database says why, and the user is told once. Its view, versions and
-    // export work; what would change it refuses.
-    ZylApplication* app = ZylApplication::Instance();
-    m_city = app ? app->OpenCityModel(path, credentials) : nullptr;
-    if (!m_city)
-        return false;
-    if (const std::shared_ptr<Database>& db = m_city->Db(); db && db->ReadOnly() && app)
-        app->AskUser(QMessageBox::Warning, tr("Model Opened Read-Only"),
-                     tr("The model %1 is opened read-only: %2.\n\nIt can be viewed, its versions listed and it can be "
-                        "exported; nothing can be imported into it or changed.")
-                         .arg(path, 0, QLatin1Char(' '))
-                         .arg(QString::fromStdWString(db->ReadOnlyReason()), 0, QLatin1Char(' ')),
-                     QMessageBox::Ok, QMessageBox::Ok);
-    BindModel();
     return true;
 }
 
@@ -219,6 +227,15 @@ void ZylDocument::BindModel()
     if (m_gsvModel)
         m_gsvModel->initModel(m_city);
     InitializeSelectionSet();
+    // The edit history holds rows as they were: once another version is
+    // switched to or a source is imported, undoing them would write over
+    // what came in.
+    const auto forgetEdits = [this] {
+        if (m_commandManager)
+            m_commandManager->Clear();
+    };
+    connect(m_city.get(), &ModelCity::BranchChanged, this, forgetEdits);
+    connect(m_city.get(), &ModelCity::DataSourceChanged, this, forgetEdits);
     OnDocumentModified();
 }
 
@@ -566,67 +583,38 @@ bool ZylDocument::DeleteSelection()
     ScopedWaitCursor wait;
 
     const std::shared_ptr<Database>& db = m_city->Db();
-    ModelCity::RegionMap regions;
     MarkupSelector(db).SelectMarkup(*m_selectionSet);
-    std::vector<short> classIDs;
-    CollectClasses collect(classIDs);
-    m_selectionSet->getUsedClassIDs(collect);
-
-    // Every class is deleted in one transaction of one connection: a
-    // failing class leaves every class as it was.
-    vexa::DbHandle connection(db->GetPooledConnection());
-    if (!connection) {
-        ZYL_LOG_ERROR(L"The selected features cannot be deleted: the model cannot be connected.");
+    QVector<std::pair<short, int64_t>> selected;
+    CollectPairs collect(selected);
+    m_selectionSet->queryClassFeatureIDs(collect, -1, -1);
+    if (selected.isEmpty())
         return false;
-    }
-    vexa::Database* database = connection;
-    if (!database->BeginTransaction()) {
-        ZYL_LOG_ERROR(L"The selected features cannot be deleted: no transaction can be started.");
-        return false;
-    }
-    std::vector<short> deletedClasses;
-    bool ok = true;
-    std::wstring message;
-    for (const short classID : classIDs) {
-        if (classID < 0 || classID >= database->Def().Count())
-            continue;
-        VexaPtr<VexaFilter> filter(m_selectionSet->getFilter(classID, true));
-        if (!filter)
-            continue;
-        vexa::Table& table = (*database)[classID];
-        const double inf = std::numeric_limits<double>::infinity();
-        double box[4] = {inf, inf, -inf, -inf};
-        int deleted = -1;
-        ok = VexaCatch(
-            [&] {
-                table.GetExtent(box, filter.get());
-                deleted = table.Delete(filter.get());
-            },
-            message);
-        if (!ok || deleted < 0) {
-            ok = false;
-            if (message.empty())
-                message = L"the class " + db->GetDBClassName(classID) + L" could not be deleted";
-            break;
+    bool withRegion = false;
+    // Every class is deleted in one transaction: a failing class leaves
+    // every class as it was.
+    const auto change = [&](FeatureEditCommand::Rows& rows) {
+        vexa::DbHandle connection(db->GetPooledConnection());
+        vexa::Database* database = connection;
+        if (!database)
+            throw wexception(L"the model cannot be connected");
+        for (const auto& feature : selected) {
+            if (feature.first < 0 || feature.first >= database->Def().Count())
+                continue;
+            rows.Touch(feature.first, feature.second);
+            vexa::Table& table = (*database)[feature.first];
+            withRegion = withRegion || table.Def().HasGeom();
+            if (!table.Delete(feature.second))
+                throw wexception(L"feature " + std::to_wstring(feature.second) + L" of " +
+                                 db->GetDBClassName(feature.first) + L" could not be deleted");
         }
-        if (box[2] >= box[0] && box[3] >= box[1])
-            regions[classID] = BBox<2, double>(Vec<2, double>(box[0], box[1]), Vec<2, double>(box[2], box[3]));
-        deletedClasses.push_back(classID);
-    }
-    if (!ok || !database->CommitTransaction()) {
-        database->RollbackTransaction();
-        ZYL_LOG_ERROR(L"The selected features were not deleted: " << message);
+        return true;
+    };
+    if (!FeatureEditCommand::Run(m_city, this, tr("Delete Features"), change)) {
+        ZYL_LOG_ERROR(L"The selected features were not deleted.");
         return false;
     }
-    for (const short classID : deletedClasses)
-        emit FeaturesChanged(classID);
-
     m_selectionSet->clear(-1);
-    if (regions.empty())
-        return false;
-    m_city->Generate(&regions, false, false);
-    emit Modified(this);
-    return true;
+    return withRegion;
 }
 
 bool ZylDocument::DoScriptSelection(const QString& expression, QStringList& messages)
@@ -634,9 +622,10 @@ bool ZylDocument::DoScriptSelection(const QString& expression, QStringList& mess
     Progress progress(L"Applying filter-based selection...", 0, Progress::InterruptCancel);
     if (!m_selectionSet || !m_city)
         return false;
-    m_selectionSet->clear(-1);
 
-    int applied = 0;
+    // The filter is read and matched to the selectable classes first: a
+    // filter that does not parse, or fits no class, keeps the selection.
+    std::vector<short> applicable;
     std::wstring error;
     const std::wstring text = expression.toStdWString();
     VexaPtr<VexaFilter> filter;
@@ -651,24 +640,22 @@ bool ZylDocument::DoScriptSelection(const QString& expression, QStringList& mess
             const std::set<short> ordered(selectable.begin(), selectable.end());
             const vexa::DatabaseDef& schema = m_city->Db()->Schema();
             CollectMessages sink(messages);
-            for (const short classID : ordered) {
-                if (classID < 0 || classID >= schema.Count())
-                    continue;
-                if (!parser.IsFilterApplicable(schema[classID], sink))
-                    continue;
-                m_selectionSet->combineFilter(api::FeatureSet::Add, filter.get(), classID);
-                ++applied;
-            }
+            for (const short classID : ordered)
+                if (classID >= 0 && classID < schema.Count() && parser.IsFilterApplicable(schema[classID], sink))
+                    applicable.push_back(classID);
         },
         error);
     if (!ok) {
         messages.append(tr("Invalid VEXA expression: %1").arg(QString::fromStdWString(error), 0, QLatin1Char(' ')));
         return false;
     }
-    if (applied == 0) {
+    if (applicable.empty()) {
         messages.append(tr("No selectable feature classes where filter can be applied to."));
         return false;
     }
+    m_selectionSet->clear(-1);
+    for (const short classID : applicable)
+        m_selectionSet->combineFilter(api::FeatureSet::Add, filter.get(), classID);
     return true;
 }
 
@@ -681,8 +668,13 @@ bool ZylDocument::UpdateCommandAction(QAction* action)
         return false;
     const QString name = mediator->CommandName(action);
     const CommandManagerPtr manager = GetCommandManager();
+    // The state goes with the text: an entry with nothing to do is
+    // disabled and says why.
     if (name == QLatin1String("Command.Edit.Undo")) {
-        if (manager && manager->CanUndo()) {
+        const bool can = manager && manager->CanUndo();
+        action->setEnabled(can);
+        action->setToolTip(can ? QString() : tr("Nothing to undo."));
+        if (can) {
             action->setText(tr("Undo %1").arg(manager->UndoDescription(), 0, QLatin1Char(' ')));
             return true;
         }
@@ -690,7 +682,10 @@ bool ZylDocument::UpdateCommandAction(QAction* action)
         return false;
     }
     if (name == QLatin1String("Command.Edit.Redo")) {
-        if (manager && manager->CanRedo()) {
+        const bool can = manager && manager->CanRedo();
+        action->setEnabled(can);
+        action->setToolTip(can ? QString() : tr("Nothing to redo."));
+        if (can) {
             action->setText(tr("Redo %1").arg(manager->RedoDescription(), 0, QLatin1Char(' ')));
             return true;
         }

@@ -83,6 +83,9 @@ public:
     // is the document's: a network path, a model file that is not readable
     // and writable, a resource folder that cannot be written.
     virtual bool Open(const QString& cityURI, const QString& credentials);
+    // The checks of Open on the file and its resource folder, with the same
+    // critical message, before any model is opened.
+    static bool CanOpen(const QString& cityURI);
     virtual const std::shared_ptr<ModelCity>& City() const;
     virtual QString Uri() const;
     virtual QString Name() const;
@@ -111,9 +114,10 @@ public:
     virtual void SetHighlightingColor(const QColor& color, HighlightingColorTypes type);
     virtual std::shared_ptr<SelectionSet> GetSelectionSet();
     // Asks, then deletes every selected feature (with the markups linked to
-    // them) in one transaction and regenerates the regions they covered.
-    // True when features with a region were deleted; false when the user
-    // said no, no region was found, or the delete failed (nothing deleted).
+    // them) as one edit (FeatureEditCommand: one transaction, the regions
+    // they covered regenerated once, undone by Edit > Undo). True when
+    // features of a class with geometry were deleted; false when the user
+    // said no, nothing was selected, or the delete failed (nothing deleted).
     virtual bool DeleteSelection();
     virtual std::shared_ptr<IStyleModel> GetStyleModel();
     virtual void ResetStyleModel();
@@ -185,7 +189,7 @@ protected:
 private:
     void removeAllViewsNow();
     void unbindView(ZylView* view);
-    void criticalMessage(const QString& title, const QString& text) const;
+    static void criticalMessage(const QString& title, const QString& text);
 
     bool m_autoClose = true;
     std::shared_ptr<ModelCity> m_city;

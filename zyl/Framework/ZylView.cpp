@@ -2,8 +2,10 @@
 
 #include "Tools/ADragDropEventHandler.h"
 #include "Tools/DragDropEventHandlers.h"
+#include "Utils/SmartCityUIWrapper.h"
 #include "ZylDocument.h"
 
+#include "Model/DamagedModelFile.h"
 #include "Model/ModelCity.h"
 #include "SpaceMouseDevice/SpaceMouseDevice.h"
 #include "Utils/CRSHelper.h"
@@ -66,6 +68,10 @@ ZylView::ZylView(QWidget* parent)
 {
     m_dragDrop->setParent(this);
     setAcceptDrops(true);
+    // Styles dropped from the style palette onto features come first.
+    if (SmartCityUIWrapper* styles = SmartCityUIWrapper::Instance())
+        if (const std::shared_ptr<ADragDropEventHandler> handler = styles->StyleDropHandler())
+            m_dragDrop->append(handler);
 }
 
 ZylView::~ZylView()
@@ -105,7 +111,10 @@ bool ZylView::writeReelcastState()
     ZylNavoraManager* manager = navoraManager();
     if (!manager || !m_document || !m_document->City() || !manager->isCoordinateSystemValid())
         return false;
-    return manager->writeReelcastState(m_document->City()->GetCityDataFolder() + QLatin1String("Reelcast.xml"), -1);
+    const QString file = m_document->City()->GetCityDataFolder() + QLatin1String("Reelcast.xml");
+    if (!DamagedModelFile::MayWrite(file))
+        return false;
+    return manager->writeReelcastState(file, -1);
 }
 
 bool ZylView::readReelcastState()
@@ -118,9 +127,14 @@ bool ZylView::readReelcastState()
     if (!manager->isCoordinateSystemValid())
         return false;
     const QString file = m_document->City()->GetCityDataFolder() + QLatin1String("Reelcast.xml");
-    if (!QFile::exists(file))
+    // Nothing, or a link to nothing: the next write makes the file.
+    if (!QFileInfo::exists(file))
         return false;
-    manager->readReelcastState(file, true);
+    QString error;
+    // A file that did not read whole leaves the storyboard empty; it is
+    // kept, not written over with the empty storyboard.
+    if (!manager->readReelcastState(file, true, &error))
+        DamagedModelFile::KeepAside(file, error, tr("The storyboard starts empty."));
     return true;
 }
 
@@ -331,13 +345,15 @@ ZylView::SkyReference ZylView::ResolveSkyTexture(const QString& reference, const
     } else {
         return SkyReference::Refused;
     }
-    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')))
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')))
         return SkyReference::Refused;
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
     const QString path = QDir::cleanPath(QDir(root).absoluteFilePath(name));
     // The texture must stay inside its folder once ".." parts are resolved.
     if (!path.startsWith(root + QLatin1Char('/')))
         return SkyReference::Refused;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return SkyReference::NoFolder;
     resolved = path;
     return QFileInfo(path).isFile() ? SkyReference::Resolved : SkyReference::Missing;
 }
@@ -368,6 +384,11 @@ void ZylView::LoadSky()
         ZYL_LOG_WARN(L"The sky texture reference leaves its folder and is not used: " << city.GetSkyTex().toStdWString());
         gc->ChangeSkyType(SkyType::None, std::wstring());
         return;
+    case SkyReference::NoFolder:
+        ZYL_LOG_WARN(L"The folder of the model's sky is not there; the view shows no sky: "
+                     << city.GetSkyTex().toStdWString());
+        gc->ChangeSkyType(SkyType::None, std::wstring());
+        return;
     }
 }
 
@@ -387,12 +408,13 @@ void ZylView::mouseMoveEvent(QMouseEvent* event)
     if (!m_crs)
         m_crs = std::make_shared<CRSHelper>(m_document->City(), GetGC());
     CRSHelper::Point hit;
-    if (m_crs->HitTest(event->pos().x(), event->pos().y(), hit, CRSHelper::UserTransform)) {
+    // Over the sky (or anything that is not the model) there is no point.
+    m_cursorKnown = m_crs->HitTest(event->pos().x(), event->pos().y(), hit, CRSHelper::UserTransform);
+    if (m_cursorKnown) {
         m_cursor = hit.user;
         ZylApplication* app = ZylApplication::Instance();
         if (app)
             m_cursor.z = UnitConverter::MetersToUnit(app->GetLengthUnit(), m_cursor.z);
-        m_cursorKnown = true;
     }
 }
 
@@ -443,6 +465,9 @@ void ZylView::SetSky(const QString& file, bool userSky)
     case SkyReference::Refused:
         ZYL_LOG_WARN(L"The sky texture name leaves its folder and is not used: " << file.toStdWString());
         skyOff();
+        return;
+    case SkyReference::NoFolder:
+        ZYL_LOG_WARN(L"The sky folder is not there; the sky is not changed: " << file.toStdWString());
         return;
     }
 }

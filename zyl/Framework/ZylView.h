@@ -159,13 +159,14 @@ public:
     // default sky folder, ":/User/NAME" in the model's skies folder. A
     // reference without one of the prefixes, or one that leaves its folder
     // once resolved (".." or an absolute name), is Refused; a resolved file
-    // that does not exist is Missing.
-    enum class SkyReference { Resolved, Missing, Refused };
+    // that does not exist is Missing; a reference into a folder that is not
+    // there (the program's default skies not installed) has NoFolder.
+    enum class SkyReference { Resolved, Missing, Refused, NoFolder };
     static SkyReference ResolveSkyTexture(const QString& reference, const QString& defaultFolder,
                                           const QString& userFolder, QString& resolved);
     // The model point (user coordinates, the height in the application's
-    // length unit) under the cursor at its last move over the model; false
-    // while the cursor has not been over the model or has left the view.
+    // length unit) under the cursor at its last move; false when that move
+    // was not over the model (the sky) or the cursor has left the view.
     virtual bool lastCursorCoordinate(Vec<3, double>& point) const;
     // Whether views of this process can have graphics (false on Qt's
     // "offscreen" platform, which has no OpenGL windows).
@@ -180,7 +181,8 @@ protected:
     virtual void LoadDocument();
     // Switches the graphics context to the model's sky (see
     // ResolveSkyTexture); a missing texture switches the sky off in the
-    // view and in the model, a refused one leaves the view without a sky.
+    // view and in the model, a refused one or one without its folder leaves
+    // the view without a sky and the model as it is.
     void LoadSky();
     virtual void UnloadDocument();
     void PostInitialize() override;

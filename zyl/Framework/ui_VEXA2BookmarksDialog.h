@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -77,21 +76,9 @@ public:
         verticalLayout_2 = new QVBoxLayout(dialog);
         verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
 
-        // The classic dialog font; where it is not installed Qt takes the
-        // default font in its place.
-        QFont classic;
-        classic.setFamily(QStringLiteral("MS Shell Dlg 2"));
-        classic.setPointSize(8);
-        classic.setBold(false);
-        classic.setItalic(false);
-        classic.setUnderline(false);
-        classic.setStrikeOut(false);
-        classic.setWeight(50);
-
         groupBox_5 = NewGroup(dialog, "groupBox_5");
         formLayout = NewForm(groupBox_5, "formLayout");
         label_4 = NewLabel(groupBox_5, "label_4");
-        label_4->setFont(classic);
         formLayout->setWidget(0, QFormLayout::LabelRole, label_4);
         horizontalLayout = new QHBoxLayout();
         horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
@@ -102,7 +89,6 @@ public:
         btnBrowse = new QToolButton(groupBox_5);
         btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
         btnBrowse->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        btnBrowse->setFont(classic);
         horizontalLayout->addWidget(btnBrowse);
         formLayout->setLayout(0, QFormLayout::FieldRole, horizontalLayout);
         labelCS = NewLabel(groupBox_5, "labelCS");

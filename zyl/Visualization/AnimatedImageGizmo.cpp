@@ -16,7 +16,7 @@ namespace GG = Grafo::Graphics;
 namespace {
 
 // Render-node flag of screen-space nodes.
-constexpr unsigned ScreenSpaceFlag = 0x200;
+constexpr unsigned kScreenSpaceFlag = 0x200;
 // Opacities cover this fraction of the remaining distance per second.
 constexpr double FadeRate = 3.3333333;
 
@@ -37,7 +37,7 @@ AnimatedImageGizmo::AnimatedImageGizmo(GrafoGraphicsContext* context, float x, f
     for (GG::GeometryNode* frame : m_frames)
         m_node->AddChild(frame);
     m_node->RecomputeWorldBox();
-    m_node->SetFlags(ScreenSpaceFlag, true);
+    m_node->SetFlags(kScreenSpaceFlag, true);
     m_node->WorldMatrix(new Grafo::Objects::SharedMatrix);
     SetPosition(Vec<3, float>(x, y, 0.f));
     SetSize(Vec<3, float>(width, height, 1.f));

@@ -18,7 +18,7 @@ namespace {
 
 // 1 / 0.15: opacities cover this fraction of the remaining distance per
 // second, a time constant of 0.15 s.
-constexpr float FadeRate = 6.6666665f;
+constexpr float ButtonFadeRate = 6.6666665f;
 
 ZYLSolidEffectInstance* SolidInstance(GG::GeometryNode* quad)
 {
@@ -107,7 +107,7 @@ bool ButtonGizmo::Update(float mouseX, float mouseY, double time)
     } else if (m_normalEffect) {
         const float target = Inside(ActiveRegion(), mouseX, mouseY) ? 1.f : m_minOpacity;
         const float current = std::max(NormalOpacity(), HoverOpacity());
-        float opacity = current + (target - current) * float(time - m_lastUpdate) * FadeRate;
+        float opacity = current + (target - current) * float(time - m_lastUpdate) * ButtonFadeRate;
         opacity = std::min(std::max(opacity, m_minOpacity), 1.f);
         if (m_plain)
             SetOpacity(m_normalEffect, opacity);

@@ -20,6 +20,11 @@ public:
     // 8 translucent plate); the label takes the image's size. Nothing
     // without the process-wide image creator.
     void SetText(const std::wstring& text, int fontHeight, int flags);
+
+    // The look of the values the interactive tools show beside the pointer
+    // (lengths, angles, coordinates): 13-pixel text on a translucent plate.
+    static constexpr int kToolTextHeight = 13;
+    static constexpr int kToolTextFlags = 8;
 };
 
 } // namespace zyl

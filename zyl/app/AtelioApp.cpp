@@ -3,6 +3,7 @@
 #include "AtelioView.h"
 
 #include "AboutDialog.h"
+#include "AppMessageBox.h"
 #include "AtelioMainWindow.h"
 #include "DataSources/DataSourceHooks.h"
 #include "DataSources/DataSourceExplorer.h"
@@ -10,13 +11,17 @@
 #include "Content/ContentBrowser.h"
 #include "Engine.h"
 #include "File.h"
+#include "Hoplink/HoplinkHandler.h"
 #include "JsToolTip.h"
 #include "Log.h"
 #include "ProgramDialogs.h"
+#include "QvlmrDarkStyle.h"
 #include "Proposals/ProposalDialog.h"
 #include "ServicePlugin.h"
 #include "StringConvert.h"
 #include "Stylization/StyleModel.h"
+#include "Utils/SmartCityUIWrapper.h"
+#include "StyleRulesWidget.h"
 #include "Tools/DrawTools/Gizmos/FeatureEditGizmo.h"
 #include "Widgets/CityObjectPropertyWidget.h"
 #include "Widgets/SaveAsCityDialog.h"
@@ -30,7 +35,10 @@
 #include "ZylView.h"
 #include "ZYLUnitTestSuite.h"
 
+#include <QDialog>
 #include <QFileInfo>
+#include <QStatusBar>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QScriptEngine>
 #include <QScriptEngineDebugger>
@@ -97,7 +105,17 @@ QWidget* MakeThemesPanel(AtelioMainWindow&, QWidget* dock)
 
 } // namespace
 
-AtelioApp::AtelioApp(int& argc, char** argv) : zyl::ZylApplication(argc, argv) {}
+AtelioApp::AtelioApp(int& argc, char** argv) : zyl::ZylApplication(argc, argv)
+{
+    // The dark style installed before this object brings its palette to
+    // every widget of the program.
+    QvlmrDarkStyle::ApplyPalette();
+    // The program's pictures come from the icon theme the build installs
+    // beside it, whatever theme the desktop has.
+    QIcon::setThemeSearchPaths(QStringList(applicationDirPath() + QStringLiteral("/icons")) +
+                               QIcon::themeSearchPaths());
+    QIcon::setThemeName(QStringLiteral("plenvia"));
+}
 
 AtelioApp::~AtelioApp()
 {
@@ -149,6 +167,17 @@ bool AtelioApp::Initialize()
                                           [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
                                               return new zyl::ContentBrowser(dock);
                                           });
+    // The style rules of the active document, from the city-styles library.
+    if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::StyleRules))
+        AtelioMainWindow::SetPanelFactory(AtelioMainWindow::Panel::StyleRules,
+                                          [](AtelioMainWindow&, QWidget* dock) -> QWidget* {
+                                              zyl::SmartCityUIWrapper* styles = zyl::SmartCityUIWrapper::Instance();
+                                              return styles ? styles->createStyleRulesWidget(dock) : nullptr;
+                                          });
+    if (!SmartCityUI::StyleRulesWidget::dialogRunner)
+        SmartCityUI::StyleRulesWidget::dialogRunner = [](QDialog& dialog) {
+            return AtelioMainWindow::ExecProgramDialog(dialog);
+        };
     // The data sources dock follows the active document itself; files
     // dropped on the window are selected in it, then configured.
     if (!AtelioMainWindow::HasPanelFactory(AtelioMainWindow::Panel::DataSources))
@@ -165,6 +194,9 @@ bool AtelioApp::Initialize()
             }
         };
     InstallProgramDialogs();
+    // Updates that peers send over the link are loaded into the open model.
+    if (zyl::HoplinkHandler* link = getHoplinkHandler())
+        link->addUpdateCallback(&AtelioApp::LoadPeerUpdate);
     InitScriptEngine();
     // The regression suite of "ShowTestingMenu" comes with the testing
     // menu; without it scripts see no "testsuite".
@@ -227,6 +259,13 @@ void AtelioApp::AppAbout()
         return;
     }
     dialog.exec();
+}
+
+int AtelioApp::AskUser(int icon, const QString& title, const QString& text, int buttons, int defaultButton)
+{
+    return zyl::AppMessageBox::Ask(static_cast<QMessageBox::Icon>(icon), MainWindow(), title, text,
+                                   static_cast<QMessageBox::StandardButtons>(buttons),
+                                   static_cast<QMessageBox::StandardButton>(defaultButton));
 }
 
 void AtelioApp::AppHelp()
@@ -371,6 +410,35 @@ bool AtelioApp::RunCommandLineScripts(const QStringList& groups)
     return true;
 }
 
+bool AtelioApp::LoadPeerUpdate(const wchar_t* path)
+{
+    const QString file = QString::fromWCharArray(path ? path : L"");
+    AtelioApp* app = Instance();
+    auto* window = app ? qobject_cast<AtelioMainWindow*>(app->MainWindow()) : nullptr;
+    const auto tell = [window](const QString& text, bool loaded) {
+        if (loaded)
+            ZYL_LOG_INFO(text.toStdWString());
+        else
+            ZYL_LOG_WARN(text.toStdWString());
+        if (window)
+            window->statusBar()->showMessage(text, 15000);
+    };
+    if (!window || !app->ActiveDocument()) {
+        tell(tr("The update from the linked application was not loaded: no model is open (%1)").arg(file), false);
+        return false;
+    }
+    const int connected = window->dropFiles({file});
+    if (connected <= 0) {
+        tell(tr("The update from the linked application was not loaded: the file cannot be connected to the "
+                "model (%1)")
+                 .arg(file),
+             false);
+        return false;
+    }
+    tell(tr("The update from the linked application was connected to the model: %1").arg(file), true);
+    return true;
+}
+
 void AtelioApp::Message(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text)
 {
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
@@ -418,6 +486,11 @@ bool AtelioApp::notify(QObject* receiver, QEvent* event)
 zyl::ZylView* AtelioApp::ViewFactory(QWidget* parent)
 {
     return new AtelioView(parent);
+}
+
+bool AtelioApp::SingleDocumentOnly() const
+{
+    return true;
 }
 
 zyl::ZylMainWindow* AtelioApp::MainWindowFactory()

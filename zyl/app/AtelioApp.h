@@ -67,6 +67,9 @@ public:
     QPixmap GetSplashImage() override;
     void AppAbout() override;
     void AppHelp() override;
+    // Through the program's one message path (AppMessageBox): a hook
+    // answers for a test, and a run that no one watches logs the text.
+    int AskUser(int icon, const QString& title, const QString& text, int buttons, int defaultButton) override;
     // Feature tooltips whose definitions may run scripts (JsToolTip).
     zyl::ToolTip* ToolTipFactory(const QString& text, zyl::BalloonInfo::ControlBar bar, QWidget* parent) override;
     bool UpdateCommandAction(QAction* action) override;
@@ -114,6 +117,12 @@ public:
     Q_INVOKABLE int documentCount() const;
     Q_INVOKABLE QObject* activeView() const;
 
+    // An update a peer application sent over the link: the file it names
+    // is connected to the open model as a dropped file is. When it cannot
+    // be (no model open, a file the import does not take), the reason goes
+    // to the log and to the main window's status bar. True when loaded.
+    static bool LoadPeerUpdate(const wchar_t* path);
+
     // A message box, or its title and text on standard error when dialogs
     // are off or the platform has no screen to show one on.
     static void Message(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text);
@@ -136,6 +145,9 @@ protected:
     zyl::ZylMainWindow* MainWindowFactory() override;
     // The program's document view (AtelioView).
     zyl::ZylView* ViewFactory(QWidget* parent) override;
+    // One model at a time: opening or creating another closes the open one
+    // first.
+    bool SingleDocumentOnly() const override;
 
 private:
     QObject* m_testSuite = nullptr;

@@ -42,6 +42,7 @@
 #include "Utils/SelectionSet.h"
 #include "Utils/SmartCityUIWrapper.h"
 #include "Widgets/LogModel.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
 #include "Widgets/LogView.h"
 #include "Widgets/QuickSearchWidget.h"
 #include "Widgets/Theming/ThemingWidget.h"
@@ -56,6 +57,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -148,6 +150,47 @@ void ExitWhenLoopRuns(QObject* context, int status)
     QTimer::singleShot(10, context, [context, status] { ExitWhenLoopRuns(context, status); });
 }
 
+// The pictures of the window's actions by what they do: the program's icon
+// theme first (installed beside it), the form's picture when the theme has
+// none.
+void ApplyThemeIcons(Ui_AtelioMainWindow& ui)
+{
+    const std::pair<QAction*, const char*> actions[] = {
+        {ui.action_City_Open, "document-open"},
+        {ui.action_City_New, "document-new"},
+        {ui.action_City_Close, "document-close"},
+        {ui.action_City_Save_As, "document-save-as"},
+        {ui.action_City_Properties, "document-properties"},
+        {ui.action_City_ExportToYbx, "document-export"},
+        {ui.action_City_Camera_Snapshot, "camera-photo"},
+        {ui.action_Exit, "application-exit"},
+        {ui.action_Application_Preferences, "configure"},
+        {ui.action_Edit_Delete, "edit-delete"},
+        {ui.action_Edit_Select_All, "edit-select-all"},
+        {ui.action_Edit_Invert_Selection, "edit-select-invert"},
+        {ui.action_Edit_AttributeFilter, "view-filter"},
+        {ui.action_Edit_Zoom_to_Selected_Now, "zoom-fit-selection"},
+        {ui.action_View_Generate, "view-refresh"},
+        {ui.action_View_Full_Screen, "view-fullscreen"},
+        {ui.action_Help, "help-contents"},
+        {ui.action_About, "help-about"},
+        {ui.action_Window_Data_Sources, "server-database"},
+        {ui.action_Window_Inspector, "document-properties"},
+        {ui.action_Window_Model_Explorer, "view-list-tree"},
+        {ui.action_Window_Proposal, "vcs-branch"},
+        {ui.action_Window_Theming, "color-fill"},
+        {ui.action_Window_Style_Palettes, "preferences-desktop-color"},
+        {ui.action_Window_Style_Rules, "view-list-details"},
+        {ui.action_Window_VisualEffects, "preferences-desktop-effects"},
+        {ui.action_Window_Data_Table, "view-list-details"},
+        {ui.action_Window_Scripting, "utilities-terminal"},
+        {ui.action_Window_Log, "text-x-log"},
+    };
+    for (const auto& [action, name] : actions)
+        if (action)
+            action->setIcon(QIcon::fromTheme(QLatin1String(name), action->icon()));
+}
+
 } // namespace
 
 void AtelioMainWindow::SetPanelFactory(Panel panel, PanelFactory factory)
@@ -167,6 +210,7 @@ AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow
 {
     m_importHandler = importHandlerFactory ? importHandlerFactory(*this) : std::make_shared<ImportDnDHandler>();
     m_ui->setupUi(this);
+    ApplyThemeIcons(*m_ui);
 
     // The style palette and rules panels ask the framework for the
     // city-styles wrapper.
@@ -463,9 +507,17 @@ void AtelioMainWindow::ShowDataTableDock(bool show)
         m_dataTable->setModel(GetDataTableModel().get());
     }
     if (m_dataTable && becomesVisible && ActiveDocumentView()) {
-        // The model explorer's single active item fills the table once that
-        // panel is built; until then the table starts empty.
-        if (const std::shared_ptr<zyl::VexaTableModel> model = GetDataTableModel()) {
+        // The table shows the model explorer's one active item (a feature
+        // type or a subset) while that panel is shown; otherwise nothing.
+        zyl::ZylDocument* document = ActiveDocumentView()->Document();
+        const auto explorer =
+            document ? std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->GetModelExplorerModel()) : nullptr;
+        const QList<QModelIndex> active =
+            explorer && DockShown(m_modelExplorerDock) ? explorer->activeItems() : QList<QModelIndex>();
+        if (active.size() == 1) {
+            const zyl::ModelExplorerModel::TableContent content = explorer->dataTableContent(active.first());
+            UpdateDataTable(content.className, content.filter, content.displayName);
+        } else if (const std::shared_ptr<zyl::VexaTableModel> model = GetDataTableModel()) {
             model->resetModel();
             UpdateDataTableTitle();
         }

@@ -321,6 +321,10 @@ private:
     QAction* m_selectPoint = nullptr;
     QAction* m_selectWindow = nullptr;
     QAction* m_editFeatures = nullptr;
+    // Edit > Undo and Redo: the active document's "Command.Edit.Undo" and
+    // "Command.Edit.Redo".
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
     QMenu* m_selectByRegion = nullptr;
     QAction* m_selectRectangle = nullptr;
     QAction* m_selectPolygon = nullptr;

@@ -121,6 +121,22 @@ void AtelioMainWindow::RegisterCommandActions()
     m_editFeatures = new QAction(tr("Edit &Features"), this);
     m_editFeatures->setObjectName(QStringLiteral("Tool.EditFeatures"));
     ui.menu_Edit->insertAction(ui.action_Edit_Delete, m_editFeatures);
+    // Edit > Undo, Edit > Redo at the top: the active document answers them
+    // (the text names what they undo and redo); kept up to date on idle, so
+    // that their shortcuts work only when there is something to do.
+    m_undo = new QAction(tr("&Undo"), this);
+    m_undo->setObjectName(QStringLiteral("Command.Edit.Undo"));
+    m_undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    m_redo = new QAction(tr("&Redo"), this);
+    m_redo->setObjectName(QStringLiteral("Command.Edit.Redo"));
+    m_redo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    const QList<QAction*> editEntries = ui.menu_Edit->actions();
+    ui.menu_Edit->insertActions(editEntries.isEmpty() ? nullptr : editEntries.first(), {m_undo, m_redo});
+    for (QAction* history : {m_undo, m_redo}) {
+        history->setEnabled(false);
+        zyl::CommandActionMediator::Instance()->RegisterAction(history, history->objectName(), true, kRouted);
+        addAction(history);
+    }
     OnSelectionChanged();
     OnSelectableClassIDsHaveChanged();
 
@@ -181,6 +197,15 @@ void AtelioMainWindow::RegisterCommandActions()
         Register(region);
     }
     ui.menu_File_SendTo->setEnabled(!peers.isEmpty());
+    // Why the menu is off: no link, or no peer on it.
+    zyl::ZylApplication* linkApp = zyl::ZylApplication::Instance();
+    ui.menu_File_SendTo->menuAction()->setToolTip(
+        peers.isEmpty() ? (linkApp && linkApp->getHoplinkHandler()
+                               ? tr("No peer application is running on the application link.")
+                               : tr("The application link is off: switch it on in Edit > Preferences (General), "
+                                    "then start Plenvia again."))
+                        : QString());
+    ui.menu_File->setToolTipsVisible(true);
 
     for (QMenu* menu : {ui.menu_File, ui.menu_Edit, ui.menu_View, ui.menu_Window, ui.menu_Help})
         connect(menu, &QMenu::aboutToShow, this, &AtelioMainWindow::UpdateCommandActionsInWidget);
@@ -251,6 +276,17 @@ bool AtelioMainWindow::UpdateCommandAction(QAction* action)
                          ui.action_Window_Model_Explorer, ui.action_Window_Theming, ui.action_Window_Proposal,
                          ui.action_Window_Style_Palettes, ui.action_Window_Style_Rules,
                          ui.action_Window_VisualEffects, m_editFeatures};
+    // The document answers Undo and Redo before the window is asked; the
+    // window only has them when no model is open.
+    if (action == m_undo || action == m_redo) {
+        zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+        if (!app || !app->ActiveDocument()) {
+            action->setText(action == m_undo ? tr("&Undo") : tr("&Redo"));
+            action->setEnabled(false);
+            action->setToolTip(tr("No model is open."));
+        }
+        return true;
+    }
     bool handled = false;
     if (m_viewActions.contains(action) || action == m_quickSearchAction) {
         action->setEnabled(haveView);
@@ -655,7 +691,8 @@ void AtelioMainWindow::UpdateQuickSearchCompletion()
 
 void AtelioMainWindow::FillQuickSearchCompletions(zyl::ZylDocument* document)
 {
-    const QString group = QStringLiteral("VEXA");
+    // The completions of the field's one search type.
+    const QString group = QStringLiteral("Feature");
     m_quickSearch->clearCompletions(group);
     const std::shared_ptr<zyl::ModelCity> city = document ? document->City() : nullptr;
     const std::shared_ptr<zyl::Database> db = city ? city->Db() : nullptr;

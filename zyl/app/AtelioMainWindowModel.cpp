@@ -283,19 +283,10 @@ void AtelioMainWindow::FillSkyMenu(bool userSkies, QMenu* menu)
 
 void AtelioMainWindow::SetSky(const QString& file, bool userSky)
 {
-    zyl::ZylView* view = ActiveDocumentView();
-    zyl::ZylDocument* document = view ? view->Document() : nullptr;
-    const std::shared_ptr<zyl::ModelCity> city = document ? document->City() : nullptr;
-    if (!city)
-        return;
-    // The model keeps its sky; the view takes it up when it loads the
-    // model's sky.
-    if (file.isEmpty()) {
-        city->setSkyType(zyl::api::CoreCityModel::None);
-        return;
-    }
-    city->SetSkyTex(QLatin1String(userSky ? kUserSkyPrefix : kDefaultSkyPrefix) + file);
-    city->setSkyType(zyl::api::CoreCityModel::Box);
+    // The view shows the sky at once and writes it to the model (a cube map
+    // as a box, another picture as a sphere); an empty name is no sky.
+    if (zyl::ZylView* view = ActiveDocumentView())
+        view->SetSky(file, userSky);
 }
 
 // --- Level of detail.

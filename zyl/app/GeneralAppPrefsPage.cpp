@@ -1,6 +1,8 @@
 #include "GeneralAppPrefsPage.h"
 
 #include "CityGenerator.h"
+#include "Hoplink/HubRegistrationFile.h"
+#include "Log.h"
 #include "UnitConverter.h"
 #include "ZylApplication.h"
 #include "ui_GeneralAppPrefsPage.h"
@@ -58,6 +60,7 @@ void GeneralAppPrefsPage::load()
         m_ui->comboBoxLOD->setCurrentIndex(lod);
     const double quality = store ? store->value(QLatin1String(kQualityKey), 1.0).toDouble() : 1.0;
     m_ui->lodSlider->setValue(SliderOfQuality(quality));
+    m_ui->checkBoxLink->setChecked(zyl::IsHubRegistrationActive());
 }
 
 bool GeneralAppPrefsPage::validate(QString& message)
@@ -85,6 +88,10 @@ bool GeneralAppPrefsPage::save()
         app->SetLengthUnit(m_ui->comboBoxUnits->currentLengthUnit());
     if (store)
         store->setValue(QLatin1String(kQualityKey), QualityOfSlider(m_ui->lodSlider->value()));
+    if (m_ui->checkBoxLink->isChecked() != zyl::IsHubRegistrationActive() &&
+        !zyl::SetHubRegistrationActive(m_ui->checkBoxLink->isChecked()))
+        ZYL_LOG_WARN(L"The application link could not be switched "
+                     << (m_ui->checkBoxLink->isChecked() ? L"on" : L"off") << L" (its registration file)");
     return true;
 }
 

@@ -4,25 +4,21 @@
 #include "AtelioApp.h"
 #include "AtelioMainWindow.h"
 
+#include "DataSources/DataSourceAdder.h"
+
 #include "CoreApplication.h"
-#include "CoreCityModel.h"
-#include "Enumerators.h"
-#include "Log.h"
-#include "StringConvert.h"
-#include "ZylApplication.h"
 #include "DataImportConfig.h"
-#include "DataProviderRegistry.h"
-#include "IDataProvider.h"
+#include "ImportService.h"
+#include "Log.h"
 #include "Model/ModelCity.h"
+#include "ZylApplication.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
 #include <memory>
-#include <vector>
 
 namespace plenvia {
 
@@ -30,19 +26,19 @@ ImportDnDHandler::ReviewHook ImportDnDHandler::reviewHook;
 
 namespace {
 
-using ProviderPtr = std::shared_ptr<zyl::api::IDataProvider>;
-using ProviderList = std::vector<ProviderPtr>;
-using ConfigPtr = std::shared_ptr<zyl::api::DataImportConfig>;
-
-ProviderList ProvidersOf(const QString& path)
+// The adder of the window's File menu, which the drop shares (a script hears
+// its "added" as for the menu's entries); one of its own without a menu.
+zyl::DataSourceAdder* AdderOf(AtelioMainWindow* window)
 {
-    ProviderList providers;
-    zyl::api::CoreApplication* core = zyl::api::CoreApplication::Instance();
-    if (!core)
-        return providers;
-    zyl::EnumerateIntoPushBackContainer<ProviderPtr, ProviderList> sink(providers);
-    core->getDataProviderRegistry().ProvidersFor(path.toStdWString().c_str(), sink);
-    return providers;
+    auto* adder = window ? window->findChild<zyl::DataSourceAdder*>(QStringLiteral("DataSourceAdder"),
+                                                                    Qt::FindDirectChildrenOnly)
+                         : nullptr;
+    if (!adder && window) {
+        adder = new zyl::DataSourceAdder(window);
+        adder->setObjectName(QStringLiteral("DataSourceAdder"));
+        adder->setDialogRunner([window](QDialog& dialog) { return window->ExecDialog(dialog); });
+    }
+    return adder;
 }
 
 } // namespace
@@ -56,7 +52,8 @@ ImportDnDHandler::~ImportDnDHandler() = default;
 
 bool ImportDnDHandler::HasProvider(const QString& path)
 {
-    return !ProvidersOf(path).empty();
+    zyl::api::CoreApplication* core = zyl::api::CoreApplication::Instance();
+    return core && !core->getImportService().providersFor(path.toStdWString()).empty();
 }
 
 bool ImportDnDHandler::dragEnterEvent(QWidget* widget, QDragEnterEvent* event)
@@ -97,51 +94,30 @@ void ImportDnDHandler::onDropped()
         ZYL_LOG_ERROR(L"Dropped files are imported into an open model; none is open.");
         return;
     }
-    QStringList problems;
-    for (const QString& path : m_pending) {
-        const ProviderList providers = ProvidersOf(path);
-        if (providers.empty()) {
+    for (const QString& path : m_pending)
+        if (!HasProvider(path))
             ZYL_LOG_ERROR(L"No data provider for the given uri ('" << path.toStdWString() << L"') found.");
-            continue;
-        }
-        const std::wstring file = QFileInfo(path).absoluteFilePath().toStdWString();
-        for (const ProviderPtr& provider : providers) {
-            std::vector<ConfigPtr> configs;
-            zyl::EnumerateIntoPushBackContainer<ConfigPtr, std::vector<ConfigPtr>> sink(configs);
-            try {
-                provider->fileConnect(model.get(), sink, file.c_str());
-                for (const ConfigPtr& config : configs) {
-                    config->save();
-                    if (config->id() > 0)
-                        m_lastIds.insert(config->id());
-                }
-            } catch (const std::exception& e) {
-                ZYL_LOG_ERROR(L"The file " << file << L" could not be connected: " << zyl::A2W_SLOW(e.what()));
-            }
-            // The first provider that connects the file, or whose file it
-            // is (it has said why it gives nothing), ends the search.
-            if (!configs.empty())
-                break;
-            if (provider->claimsFile(file.c_str())) {
-                const std::wstring problem = provider->fileProblem(file.c_str());
-                if (!problem.empty())
-                    problems << tr("%1: %2").arg(QFileInfo(path).fileName(), QString::fromStdWString(problem));
-                break;
-            }
-        }
+    // As Add File does: the import service connects each file through the
+    // providers it chooses for it, in the background behind the progress
+    // window; the user chooses when a file gave several configurations; the
+    // chosen ones are stored.
+    QStringList errors;
+    if (zyl::DataSourceAdder* adder = AdderOf(window)) {
+        adder->setModel(model);
+        for (const std::shared_ptr<zyl::api::DataImportConfig>& config : adder->addFiles(nullptr, m_pending, true))
+            if (config && config->id() > 0)
+                m_lastIds.insert(config->id());
+        errors = adder->lastErrors();
     }
     if (window) {
         window->activateWindow();
         window->raise();
     }
     if (m_lastIds.empty()) {
-        // What the readers said of the files they refused, or the log.
-        zyl::AppMessageBox::Ask(
+        zyl::AppMessageBox::AskWithDetails(
             QMessageBox::Critical, window, tr("Error"),
-            problems.isEmpty()
-                ? tr("Failed to connect to data source. Please refer to the log window for further details.")
-                : tr("Failed to connect to data source.") + QStringLiteral("\n\n") + problems.join(QStringLiteral("\n")),
-            QMessageBox::Ok);
+            tr("Failed to connect to data source. Please refer to the log window for further details."),
+            errors.join(QLatin1Char('\n')), QMessageBox::Ok);
         emit imported(0);
         return;
     }

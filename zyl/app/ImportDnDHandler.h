@@ -9,10 +9,6 @@
 #include <functional>
 #include <set>
 
-namespace zyl::api {
-class IDataProvider;
-}
-
 namespace plenvia {
 
 class AtelioMainWindow;
@@ -22,11 +18,11 @@ class AtelioMainWindow;
 // provider reads is connected to the active model as new data sources,
 // their configurations are stored in the model, and the data sources dock
 // comes up with them selected and their configuration dialog open. The
-// provider of a file is chosen as everywhere in the program (the core's
-// provider registry: its extension compared in lower case, GDAL's vector
-// formats through the OGR provider; the first provider that connects the
-// file wins). The main window keeps it in its drop chain while a model is
-// open.
+// files go the way of the dock's Add File (the window's DataSourceAdder):
+// the import service chooses the providers of each file as everywhere in
+// the program and connects it in the background behind the progress
+// window, and the user chooses when a file gave several configurations.
+// The main window keeps it in its drop chain while a model is open.
 //
 // The connecting runs after the drop event has returned to the event loop
 // (a queued signal). GUI thread only.

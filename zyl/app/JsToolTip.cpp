@@ -78,6 +78,12 @@ void JsToolTip::onLinkClicked(const QString& link)
         Warn(QStringLiteral("JavaScript: The specified script \"%1\" doesn't exist.").arg(key));
         return;
     }
+    // A model's scripts run once its user allowed them (asked once).
+    if (!modelScriptsAllowed()) {
+        Warn(QStringLiteral("JavaScript: The scripts of the model \"%1\" are not allowed; \"%2\" does not run.")
+                 .arg(model(), key));
+        return;
+    }
     runEntry(entry.value());
 }
 

@@ -19,8 +19,10 @@ namespace plenvia {
 // Scripts come only from the definition the user wrote in the model (the
 // class's tooltip); a definition that came with imported data (a feature's
 // own column, a data source) shows its text and links and runs nothing, and
-// an id that is no entry runs nothing either. Failures are WARN lines of the
-// log, never boxes. GUI thread only.
+// an id that is no entry runs nothing either. A model's scripts run only
+// once its user allowed them (ToolTip::modelScriptsAllowed: asked once per
+// model, unless the user made it). Failures are WARN lines of the log,
+// never boxes. GUI thread only.
 class JsToolTip : public zyl::ToolTip {
     Q_OBJECT
 public:

@@ -13,6 +13,7 @@
 #include "Model/ModelCity.h"
 #include "Utils/SettingUtil.h"
 #include "Widgets/SettingPage.h"
+#include "Widgets/Video/VideoDialogRunner.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -107,6 +108,9 @@ void InstallProgramDialogs()
         AtelioMainWindow::cubeMapDialog = RunCubeMapDialog;
     if (!AtelioMainWindow::preferencesDialog)
         AtelioMainWindow::preferencesDialog = RunPreferencesDialog;
+    // The video export's dialogs, encoder settings and boxes included.
+    if (!zyl::VideoDialogRunner::IsSet())
+        zyl::VideoDialogRunner::Set([](QDialog& dialog) { return AtelioMainWindow::ExecProgramDialog(dialog); });
 }
 
 } // namespace plenvia

@@ -1,5 +1,6 @@
 #include "QvlmrDarkStyle.h"
 
+#include <QApplication>
 #include <QCommonStyle>
 #include <QFontInfo>
 #include <QImage>
@@ -53,6 +54,18 @@ const char* const kCheckMark[9] = {"........X", ".......XX", "......XXX", ".....
 } // namespace
 
 QvlmrDarkStyle::QvlmrDarkStyle() : QProxyStyle(plastique()) {}
+
+void QvlmrDarkStyle::InstallForApplication()
+{
+    QApplication::setStyle(new QvlmrDarkStyle);
+    QApplication::setDesktopSettingsAware(false);
+}
+
+void QvlmrDarkStyle::ApplyPalette()
+{
+    if (const auto* dark = dynamic_cast<const QvlmrDarkStyle*>(QApplication::style()))
+        QApplication::setPalette(dark->standardPalette());
+}
 
 QColor QvlmrDarkStyle::blendColors(const QColor& first, const QColor& second, int f)
 {

@@ -19,6 +19,16 @@ public:
     // plug-in is not installed.
     QvlmrDarkStyle();
 
+    // Makes a new instance the style of the application to come and turns
+    // the desktop's settings off; called before the application object
+    // exists, which then takes the style's palette (ApplyPalette). Throws
+    // as the constructor does.
+    static void InstallForApplication();
+    // Gives the application this style's standard palette when this style
+    // is the application's; Qt otherwise prefers the platform theme's
+    // palette. Called once the application object exists.
+    static void ApplyPalette();
+
     // (first * f) / 100 + (second * (100 - f)) / 100 per channel, each
     // quotient truncated; the first colour's alpha.
     static QColor blendColors(const QColor& first, const QColor& second, int f);

@@ -88,7 +88,8 @@ void StatusBar::SetShown(bool show)
         AddChildNode(m_coordinate->GetRenderNode());
     else
         RemoveChildNode(m_coordinate->GetRenderNode());
-    PlaceFrameRate(m_frameRateShown);
+    // The frame rate goes and comes back with the bar.
+    PlaceFrameRate(show && m_frameRateShown);
     m_shown = show;
 }
 

@@ -234,12 +234,11 @@ int main(int argc, char** argv)
     // 1. The style, before the application object; its palette, not the
     // desktop's, becomes the application palette.
     try {
-        QApplication::setStyle(new QvlmrDarkStyle);
+        QvlmrDarkStyle::InstallForApplication();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "plenvia: %s\n", e.what());
         return kFailed;
     }
-    QApplication::setDesktopSettingsAware(false);
 
     // 3. The log folder (kept from earlier runs: only a missing one is made).
     // Before the application object: the framework's start may already

@@ -6,6 +6,7 @@
 
 #include "Widgets/LengthUnitComboBox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -31,6 +32,7 @@ public:
     QLabel* label_2;
     QSlider* lodSlider;
     QLabel* label_3;
+    QCheckBox* checkBoxLink;
 
     void setupUi(QWidget* page)
     {
@@ -76,6 +78,9 @@ public:
         horizontalLayout->addWidget(label_3);
         gridLayout->addLayout(horizontalLayout, 2, 1, 1, 2);
         verticalLayout->addLayout(gridLayout);
+        checkBoxLink = new QCheckBox(page);
+        checkBoxLink->setObjectName(QStringLiteral("checkBoxLink"));
+        verticalLayout->addWidget(checkBoxLink);
         verticalLayout->addItem(new QSpacerItem(20, 127, QSizePolicy::Minimum, QSizePolicy::Expanding));
         retranslateUi(page);
     }
@@ -90,6 +95,9 @@ public:
         label_2->setText(tr("Low"));
         lodSlider->setToolTip(tr("Reduce it to render faster. Increase it to see more detail."));
         label_3->setText(tr("High"));
+        checkBoxLink->setText(tr("Link with other applications (File > Send To; from the next start)"));
+        checkBoxLink->setToolTip(tr("Registers Plenvia with the application link, so that models can be sent to "
+                                    "peer applications and their updates received."));
     }
 };
 

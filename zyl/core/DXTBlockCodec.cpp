@@ -35,7 +35,7 @@ inline void Put16(unsigned char* out, unsigned v)
     out[1] = static_cast<unsigned char>(v >> 8);
 }
 
-inline void Put32(unsigned char* out, uint32_t v)
+inline void PutLittleEndian32(unsigned char* out, uint32_t v)
 {
     out[0] = static_cast<unsigned char>(v);
     out[1] = static_cast<unsigned char>(v >> 8);
@@ -194,7 +194,7 @@ void DXTBlockCodec::EncodeColourBlock(const unsigned char* rgba, bool alphaTest,
 
     Put16(out, colour0);
     Put16(out + 2, colour1);
-    Put32(out + 4, indices);
+    PutLittleEndian32(out + 4, indices);
 }
 
 void DXTBlockCodec::EncodeAlphaBlock(const unsigned char* rgba, unsigned char* out)

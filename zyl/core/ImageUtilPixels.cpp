@@ -10,7 +10,7 @@ namespace zyl {
 
 namespace {
 
-bool IsColour32(IImage::Format format)
+bool IsColour32Format(IImage::Format format)
 {
     return format == IImage::RGBA || format == IImage::BGRA;
 }
@@ -39,7 +39,7 @@ ImageUtil::AlphaHint ImageUtil::ComputeAlphaHint(const IImage& image)
 {
     if (image.format() == IImage::DXT1)
         return AlphaOpaque;
-    if (!IsColour32(image.format()))
+    if (!IsColour32Format(image.format()))
         return AlphaUnknown;
     if (image.height() == 0)
         return AlphaTransparent;
@@ -66,7 +66,7 @@ ImageUtil::AlphaHint ImageUtil::ComputeAlphaHint(const IImage& image)
 
 void ImageUtil::PreMultiplyAlpha(const IImagePtr& image)
 {
-    if (!image || !IsColour32(image->format()))
+    if (!image || !IsColour32Format(image->format()))
         return;
     ForEachLine(*image, [](unsigned char* p, uint64_t count) {
         for (uint64_t x = 0; x < count; ++x, p += 4) {
@@ -92,7 +92,7 @@ void ImageUtil::Clear(const IImagePtr& image, float value)
 
 void ImageUtil::Clear(const IImagePtr& image, uint32_t value)
 {
-    if (!image || !IsColour32(image->format())) {
+    if (!image || !IsColour32Format(image->format())) {
         ZYL_LOG_WARN(L"Clear image failed. Image is null or has inappropriate format");
         return;
     }
@@ -104,7 +104,7 @@ void ImageUtil::Clear(const IImagePtr& image, uint32_t value)
 
 void ImageUtil::ClearAlpha(const IImagePtr& image, unsigned char alpha)
 {
-    if (!image || image->width() == 0 || image->height() == 0 || !IsColour32(image->format())) {
+    if (!image || image->width() == 0 || image->height() == 0 || !IsColour32Format(image->format())) {
         ZYL_LOG_WARN(L"ClearAlpha failed: image is null or has inappropriate format");
         return;
     }
@@ -118,7 +118,7 @@ IImageConstPtr ImageUtil::SwizzleRBChannels(const IImageConstPtr& source)
 {
     if (!source)
         return source;
-    if (!IsColour32(source->format())) {
+    if (!IsColour32Format(source->format())) {
         ZYL_LOG_WARN(L"Channel swizzling is only supported for uncompressed images");
         return source;
     }
@@ -171,7 +171,7 @@ Vec<4, unsigned int> ImageUtil::AverageColor(const IImageConstPtr& image)
 IImagePtr ImageUtil::CreateHalo(const IImageConstPtr& source, int passCount, const Color4B& color,
                                 IImage::Format format)
 {
-    if (!source || !IsColour32(source->format()))
+    if (!source || !IsColour32Format(source->format()))
         return IImagePtr();
     const uint64_t width = source->width();
     const uint64_t height = source->height();

@@ -11,6 +11,7 @@
 #include <log4cplus/logger.h>
 
 #include "File.h"
+#include "LogCollector.h"
 #include "StringConvert.h"
 
 namespace zyl {
@@ -132,7 +133,7 @@ bool Log::isDebuggerPresent()
 
 bool Log::isEnabledFor(int level)
 {
-    return zylLogger().isEnabledFor(level);
+    return zylLogger().isEnabledFor(level) || LogCollector::Wants(level);
 }
 
 void Log::debuggerOutput(const std::wstring& text)
@@ -145,6 +146,13 @@ void Log::debuggerOutput(const std::wstring& text)
 
 void Log::forcedLog(int level, const std::wstring& message, const char* file, int line)
 {
+    // A message composed only for a collector of this thread does not reach
+    // a logger that is not enabled for its level.
+    const bool collected = LogCollector::Wants(level);
+    if (collected)
+        LogCollector::Deliver(level, message);
+    if (collected && !zylLogger().isEnabledFor(level))
+        return;
     // log4cplus is a narrow build here and would turn non-ASCII into '?'.
     zylLogger().forcedLog(level, W2A_SLOW(message), file, line, "");
 }

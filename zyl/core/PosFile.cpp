@@ -24,7 +24,7 @@ const char kHeader[] = "#VPV_ModelSettings_V1.0";
 constexpr std::streamoff kLargestFile = 65536;
 const char kLineEnd[] = "\r\n";
 
-fs::path toFs(const std::wstring& path)
+fs::path posPath(const std::wstring& path)
 {
     std::wstring g = path;
     for (wchar_t& c : g)
@@ -36,7 +36,7 @@ fs::path toFs(const std::wstring& path)
 // target, so readers see the old file or the whole new one, never a part.
 bool replaceFile(const std::wstring& path, const std::string& bytes)
 {
-    fs::path target = toFs(path);
+    fs::path target = posPath(path);
     if (target.empty()) return false;
     std::error_code ec;
     // A link keeps pointing at the settings: the file it names is replaced.
@@ -75,7 +75,7 @@ bool PosFile::save(const std::wstring& path) const
 bool PosFile::Load(const std::wstring& path, PosFile& settings)
 {
     settings.version = VersionNone;
-    std::ifstream in(toFs(path), std::ios::binary);
+    std::ifstream in(posPath(path), std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
     const std::streamoff length = in.tellg();

@@ -23,7 +23,7 @@ namespace {
 std::once_flag catalogueOnce;
 SRSUtils::Catalogue* catalogue = nullptr;
 
-std::wstring wide(const std::string& s)
+std::wstring wideFromUtf8(const std::string& s)
 {
     return StringUtils::Utf8String2WString(s);
 }
@@ -61,7 +61,7 @@ std::wstring SRSUtils::ConvertEpsgToTezoraCode(const std::wstring& text)
         const std::shared_ptr<tezora::TzCoordinateSystemFormatConverter> converter = catalog->GetCodeFormatConverter();
         if (!converter) return std::wstring();
         const std::wstring number = StringUtils::StartsWith(text, L"EPSG:", false) ? text.substr(5) : text;
-        return wide(converter->ConvertCode(tezora::TzCoordinateSystemFormatConverter::Epsg,
+        return wideFromUtf8(converter->ConvertCode(tezora::TzCoordinateSystemFormatConverter::Epsg,
                                            StringUtils::WString2Utf8String(number),
                                            tezora::TzCoordinateSystemFormatConverter::EngineCode));
     } catch (const tezora::TzCoordinateSystemException&) {
@@ -76,11 +76,11 @@ void SRSUtils::GetCategories(IEnumerate<const wchar_t*>& sink)
         const std::shared_ptr<tezora::TzCoordinateSystemCatalog> catalog = factory.GetCatalog();
         if (!catalog) throw tezora::TzCoordinateSystemException("No coordinate-system catalogue", "");
         for (const std::string& name : catalog->EnumerateCategories()) {
-            const std::wstring w = wide(name);
+            const std::wstring w = wideFromUtf8(name);
             if (!sink(w.c_str())) return;
         }
     } catch (const tezora::TzCoordinateSystemException& e) {
-        ZYL_LOG_WARN(L"Coordinate system error: " << wide(e.GetDetails()));
+        ZYL_LOG_WARN(L"Coordinate system error: " << wideFromUtf8(e.GetDetails()));
     }
 }
 
@@ -94,19 +94,19 @@ void SRSUtils::GetCoordinateSystems(const std::wstring& category, IEnumerate<Coo
             CoordSysInfo info;
             const std::string* code = item.FindProperty("Code");
             if (!code) continue;
-            info.code = wide(*code);
+            info.code = wideFromUtf8(*code);
             const std::string* projection = item.FindProperty("Projection");
             if (!projection) continue;
-            const std::wstring key = wide(*projection);
+            const std::wstring key = wideFromUtf8(*projection);
             if (key == ProjectionLonLat)
                 info.isGeographic = true;
             else if (key == ProjectionNonEarth || key == ProjectionNonEarthScaled)
                 info.isArbitrary = true;
-            if (const std::string* description = item.FindProperty("Description")) info.description = wide(*description);
+            if (const std::string* description = item.FindProperty("Description")) info.description = wideFromUtf8(*description);
             if (!sink(info)) return;
         }
     } catch (const tezora::TzCoordinateSystemException& e) {
-        ZYL_LOG_WARN(L"Coordinate system error: " << wide(e.GetDetails()));
+        ZYL_LOG_WARN(L"Coordinate system error: " << wideFromUtf8(e.GetDetails()));
     }
 }
 

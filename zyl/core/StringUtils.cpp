@@ -443,24 +443,30 @@ Mat<4, double> StringUtils::String2Mat4d(const std::wstring& s, wchar_t colSep, 
     return stringToMat<4>(s, colSep, rowSep);
 }
 
-bool StringUtils::IsNameUnique(const IDataArray<const wchar_t*>& names, std::wstring& name) {
-    std::wstring base = name;
-    int64_t n = 1;
+void StringUtils::SplitNumberedName(const std::wstring& name, std::wstring& base, int64_t& number) {
+    base = name;
+    number = 1;
     try {
         static const boost::wregex numbered(L"^(.*)\\s\\((\\d+)\\)$");
         boost::wsmatch m;
         if (boost::regex_search(name, m, numbered)) {
             base = m[1].str();
             // Too many digits for a 64-bit count reads as 0, like any number
-            // that does not read, so the numbering below cannot overflow.
-            n = String2Int(m[2].str(), 0);
+            // that does not read, so the numbering cannot overflow.
+            number = String2Int(m[2].str(), 0);
         }
     } catch (const std::exception&) {
         // The regular expression engine gave up (complexity limit): number
         // from the whole name.
         base = name;
-        n = 1;
+        number = 1;
     }
+}
+
+bool StringUtils::IsNameUnique(const IDataArray<const wchar_t*>& names, std::wstring& name) {
+    std::wstring base;
+    int64_t n = 1;
+    SplitNumberedName(name, base, n);
     auto taken = [&names](const std::wstring& candidate) {
         for (uint64_t i = 0; i < names.count; ++i) {
             const wchar_t* other = names.data[i];

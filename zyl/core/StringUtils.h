@@ -100,6 +100,9 @@ public:
     // Makes name unique among names by numbering it "base (n)"; true when it
     // already was unique.
     static bool IsNameUnique(const IDataArray<const wchar_t*>& names, std::wstring& name);
+    // The numbering IsNameUnique starts from: "Height (4)" is "Height" and
+    // 4; a name without a number is itself and 1.
+    static void SplitNumberedName(const std::wstring& name, std::wstring& base, int64_t& number);
 
     // Percent-encoding; the result is UTF-8. Characters outside ASCII are
     // encoded as UTF-8 and each byte escaped.

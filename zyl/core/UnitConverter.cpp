@@ -53,7 +53,7 @@ constexpr double kKmhToMs = 0.2777777777777778;
 constexpr double kMsToKmh = 3.6;
 constexpr double kPerHour = 0.0002777777777777778;
 
-std::string narrow(const std::wstring& s)
+std::string asciiUnitName(const std::wstring& s)
 {
     // Unit names are ASCII; anything else cannot match.
     std::string out;
@@ -69,7 +69,7 @@ std::string narrow(const std::wstring& s)
 // The table's name parser for the basic length units; -1 when unknown.
 int parseBasicLengthName(const std::wstring& name)
 {
-    const std::string n = narrow(name);
+    const std::string n = asciiUnitName(name);
     if (n.empty())
         return -1;
     for (int u = 0; u < kBasicLengthUnits; ++u)
@@ -127,7 +127,7 @@ Unit UnitConverter::EnglishToUnit(const std::wstring& name)
 
 Unit UnitConverter::EnglishAbbrToUnit(const std::wstring& abbr)
 {
-    const std::string a = narrow(abbr);
+    const std::string a = asciiUnitName(abbr);
     if (a.empty())
         return Meters;
     for (int u = 0; u < kNamedUnits; ++u)

@@ -111,6 +111,31 @@ Vec<N, T> vfloor(const Vec<N, T>& a) {
     return r;
 }
 
+// Dot product.
+template <int N, typename T>
+T vdot(const Vec<N, T>& a, const Vec<N, T>& b) {
+    T r = a[0] * b[0];
+    for (int i = 1; i < N; ++i) r += a[i] * b[i];
+    return r;
+}
+
+// Cross product of two 3-vectors (right-handed).
+template <typename T>
+Vec<3, T> vcross(const Vec<3, T>& a, const Vec<3, T>& b) {
+    return Vec<3, T>(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// Euclidean length.
+template <int N, typename T>
+T vlength(const Vec<N, T>& v) { return std::sqrt(vdot(v, v)); }
+
+// v scaled to length 1; v itself when its length is 0.
+template <int N, typename T>
+Vec<N, T> vnormalized(const Vec<N, T>& v) {
+    const T l = vlength(v);
+    return l > T(0) ? v / l : v;
+}
+
 using Vec2d = Vec<2, double>;
 using Vec3d = Vec<3, double>;
 using Vec2f = Vec<2, float>;

@@ -2,6 +2,7 @@
 
 #include "CoreCityModel.h"
 #include "DataProviderRegistry.h"
+#include "ImportService.h"
 #include "NewCityModelConfig.h"
 
 #include "File.h"
@@ -39,7 +40,8 @@ CoreApplication::CoreApplication()
     : m_userDataFolder(L"<undefined user data folder>"),
       m_resourceDataFolder(L"<undefined resource data folder>"),
       m_assetsDataFolder(L"<undefined assets data folder>"),
-      m_registry(std::make_unique<DataProviderRegistry>())
+      m_registry(std::make_unique<DataProviderRegistry>()),
+      m_importService(std::make_unique<ImportService>(*m_registry))
 {
     g_instance = this;
     try {
@@ -66,6 +68,8 @@ void CoreApplication::waitForStartupReads()
 }
 
 const DataProviderRegistry& CoreApplication::getDataProviderRegistry() const { return *m_registry; }
+
+const ImportService& CoreApplication::getImportService() const { return *m_importService; }
 
 bool CoreApplication::initialize()
 {

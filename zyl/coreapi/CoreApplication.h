@@ -15,6 +15,7 @@ namespace api {
 
 class CoreCityModel;
 class DataProviderRegistry;
+class ImportService;
 struct NewCityModelConfig;
 
 // The one process-wide object of the core API: the folders every city
@@ -41,6 +42,9 @@ public:
     static CoreApplication* Instance();
 
     const DataProviderRegistry& getDataProviderRegistry() const;
+    // The one import service of the process, over that registry: every
+    // front end connects and imports sources through it.
+    const ImportService& getImportService() const;
 
     // True the first time only.
     virtual bool initialize();
@@ -102,6 +106,7 @@ private:
     std::wstring m_assetsDataFolder;
     mutable std::map<std::wstring, std::weak_ptr<CoreCityModel>> m_openModels;
     std::unique_ptr<DataProviderRegistry> m_registry;
+    std::unique_ptr<ImportService> m_importService;
     mutable std::recursive_mutex m_lock;
     bool m_initialized = false;
     // Reads the coordinate system dictionary while the first model opens

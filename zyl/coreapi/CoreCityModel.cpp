@@ -3,6 +3,7 @@
 #include "CoreApplication.h"
 #include "DataImportConfig.h"
 #include "NewCityModelConfig.h"
+#include "SchemaUpgrade.h"
 
 #include "City.h"
 #include "CityDatabase.h"
@@ -334,6 +335,11 @@ bool CoreCityModel::open(const wchar_t* path, const wchar_t*)
     if (!path)
         return false;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    StoreText resource, assets;
+    if (CoreApplication* app = CoreApplication::Instance()) {
+        app->getResourceDataFolder(resource);
+        app->getAssetsDataFolder(assets);
+    }
     auto db = std::make_shared<Database>();
     if (!db->Open(path, true, nullptr))
         return false;
@@ -342,14 +348,22 @@ bool CoreCityModel::open(const wchar_t* path, const wchar_t*)
         if (!city.read())
             return false;
     }
+    // A model made by an older program gets the columns the program's
+    // template has since grown; it is opened again to see them.
+    const std::wstring templatePath = File::ConcatPaths(resource.value, SchemaInfo::DefaultSchemaFileName);
+    if (File::IsFile(templatePath)) {
+        bool upgraded = false;
+        SchemaUpgrade::Apply(*db, templatePath, &upgraded, nullptr);
+        if (upgraded) {
+            db.reset();
+            db = std::make_shared<Database>();
+            if (!db->Open(path, true, nullptr))
+                return false;
+        }
+    }
     m_cityUri = path;
     m_db = db;
     m_cityDataFolder = db->FilesPath();
-    StoreText resource, assets;
-    if (CoreApplication* app = CoreApplication::Instance()) {
-        app->getResourceDataFolder(resource);
-        app->getAssetsDataFolder(assets);
-    }
     m_resourceDataFolder = resource.value;
     m_assetsDataFolder = assets.value;
     m_stylesDataFolder = m_cityDataFolder + L"styles/";
@@ -486,6 +500,8 @@ bool CoreCityModel::createSteps(const NewCityModelConfig& config, const std::wst
         city.setExtent(config.m_extent);
         city.setSkyType(static_cast<int>(Box));
         city.setSkyTex(L":/Resources/DefaultSky.dds");
+        // What the drawing tools sketch shows in the view.
+        city.setValue(City::_Sketch(), City::Sketch2D());
         if (!city.write()) {
             ZYL_LOG_ERROR(L"Unable to create DB: " << path);
             return false;

@@ -50,23 +50,6 @@ std::vector<int16_t> ToClassIDs(const std::vector<int>& ids)
     return std::vector<int16_t>(ids.begin(), ids.end());
 }
 
-// The id of the first layer that holds a markup class; -1 when none does.
-int64_t MarkupLayerID(const std::shared_ptr<Database>& db)
-{
-    Layer layer(db);
-    layer.querySequential(nullptr, DatabaseObject::_ID(), true);
-    while (layer.readNext()) {
-        for (int id : layer.getClassIDs()) {
-            if (CityClasses::GetClassType(*db, id) == ClassTypeMarkups) {
-                const int64_t found = layer.getID();
-                layer.endQuery();
-                return found;
-            }
-        }
-    }
-    return -1;
-}
-
 // Removes the tile cache folder after checking that it is the folder of that
 // name directly inside the model's files folder: a wrong files folder must
 // never make this delete anything else.
@@ -231,7 +214,7 @@ bool CityGenerator::RegisterTileCache(const std::shared_ptr<GenerationContext>& 
             updater.resumeUpdateThread();
             return false;
         }
-        sketch2D = !city.getSketch().empty();
+        sketch2D = city.getSketch2DMode();
 
         const std::wstring cacheFolder = TileCacheFolder(*context);
         Layer layer(db);
@@ -266,7 +249,7 @@ bool CityGenerator::RegisterTileCache(const std::shared_ptr<GenerationContext>& 
     if (gc) {
         for (const auto& tileSet : tileSets)
             gc->LoadTileCache(tileSet, context->CityDataPath(), nullptr, nullptr);
-        gc->setLayerVisible(MarkupLayerID(db), sketch2D);
+        gc->setLayerVisible(Layer::GetMarkupLayerID(db), sketch2D);
     }
     updater.resumeUpdateThread();
     return true;

@@ -12,7 +12,7 @@ namespace zyl {
 
 namespace {
 
-std::wstring TileFile(const TileSetInfo& tileSet, const TileCoords& tile)
+std::wstring TilePath(const TileSetInfo& tileSet, const TileCoords& tile)
 {
     std::wstring path;
     TileCacheFileUtil::GetTileFile(path, tileSet.m_cacheFolder, tileSet.m_namePrefix, tile);
@@ -148,7 +148,7 @@ void UpdateTraversal::ClearRegions(TileSetInfo tileSet, const TileSetRegion* reg
         work.pop_back();
         if (region && !region->intersects(tile))
             continue;
-        const std::wstring path = TileFile(tileSet, tile);
+        const std::wstring path = TilePath(tileSet, tile);
         if (path.empty() || !File::Exists(path))
             continue;
         if (entering) {
@@ -163,7 +163,7 @@ void UpdateTraversal::ClearRegions(TileSetInfo tileSet, const TileSetRegion* reg
 
         bool childFile = false;
         for (int i = 0; i < 4 && !childFile; ++i) {
-            const std::wstring childPath = TileFile(tileSet, tile.getChild(i));
+            const std::wstring childPath = TilePath(tileSet, tile.getChild(i));
             childFile = !childPath.empty() && File::Exists(childPath);
         }
         // Waits for the loader and for tasks that still hold the tile; the

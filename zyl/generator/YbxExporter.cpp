@@ -33,10 +33,10 @@ namespace {
 
 constexpr int NoFeature = -1;
 
-bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+bool IsPathSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
 // Whether inner lies strictly below folder; both are real paths.
-bool IsInside(const fs::path& inner, const fs::path& folder)
+bool IsInsideFolder(const fs::path& inner, const fs::path& folder)
 {
     auto f = folder.begin();
     auto i = inner.begin();
@@ -129,7 +129,7 @@ std::wstring YbxExporter::ResolveReference(const std::vector<std::wstring>& fold
     why.clear();
     if (reference.empty())
         return std::wstring();
-    if (IsSeparator(reference.front()) || File::IsAbsolute(reference) ||
+    if (IsPathSeparator(reference.front()) || File::IsAbsolute(reference) ||
         (reference.size() > 1 && reference[1] == L':')) {
         why = L"an absolute path";
         return std::wstring();
@@ -143,7 +143,7 @@ std::wstring YbxExporter::ResolveReference(const std::vector<std::wstring>& fold
     size_t start = 0;
     while (start <= reference.size()) {
         size_t end = start;
-        while (end < reference.size() && !IsSeparator(reference[end]))
+        while (end < reference.size() && !IsPathSeparator(reference[end]))
             ++end;
         if (reference.compare(start, end - start, L"..") == 0) {
             why = L"a step out of its folder (\"..\")";
@@ -168,7 +168,7 @@ std::wstring YbxExporter::ResolveReference(const std::vector<std::wstring>& fold
         const fs::path real = fs::canonical(candidate, error);
         if (error)
             continue;
-        if (!IsInside(real, realFolder)) {
+        if (!IsInsideFolder(real, realFolder)) {
             why = L"a link out of its folder";
             return std::wstring();
         }

@@ -332,6 +332,11 @@ Reelcast* Application::GetReelcast()
     });
 }
 
+QString Application::GetLastError() const
+{
+    return LastError(engine());
+}
+
 QStringList Application::GetRemoteApps()
 {
     return GuardScriptCall(currentContext(), QStringList(), [this] {

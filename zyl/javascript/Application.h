@@ -56,6 +56,10 @@ class PVJAVASCRIPT_EXPORT Application : public ObjectWrapper<Application, QObjec
     Q_PROPERTY(vlmr::js::Themes* Themes READ GetThemes)
     Q_PROPERTY(vlmr::js::Reelcast* Reelcast READ GetReelcast)
     Q_PROPERTY(QStringList RemoteApps READ GetRemoteApps)
+    // Why the last import call that gave a false or empty result failed
+    // (FileConnect, FilesConnect, Import): the source and the cause; empty
+    // after one that worked.
+    Q_PROPERTY(QString LastError READ GetLastError)
 
 public:
     static const QString NoApplicationText;
@@ -85,6 +89,7 @@ public:
     virtual Reelcast* GetReelcast();
     // The peer applications of the application link; empty without a link.
     virtual QStringList GetRemoteApps();
+    virtual QString GetLastError() const;
 
     // Whether an Exit waits for the event loop to start (process-wide).
     static bool IsExitPending();

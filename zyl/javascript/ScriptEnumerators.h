@@ -42,22 +42,6 @@ private:
     C* m_container;
 };
 
-// Appends every wide text, as a QString, to a string list it does not own;
-// never stops.
-template <typename L>
-class EnumerateIntoQStringPushBackContainer : public zyl::IEnumerate<const wchar_t*> {
-public:
-    explicit EnumerateIntoQStringPushBackContainer(L& list) : m_list(&list) {}
-    bool operator()(const wchar_t* const& item) override
-    {
-        m_list->push_back(item ? QString::fromWCharArray(item) : QString());
-        return true;
-    }
-
-private:
-    L* m_list;
-};
-
 // The elements of a container it does not own, in order; restartable.
 template <typename T, typename C>
 class FeedFromContainer : public zyl::IRestartableEnumeration<T> {

@@ -2,6 +2,9 @@
 
 #include "VexaException.h"
 
+#include <QScriptEngine>
+#include <QVariant>
+
 namespace vlmr {
 namespace js {
 
@@ -22,6 +25,22 @@ QString ExceptionText(std::exception_ptr failure)
     } catch (...) {
         return QStringLiteral("unknown exception");
     }
+}
+
+namespace {
+// A dynamic property of the engine object: the engine's own, gone with it.
+const char* const kLastError = "plenviaLastError";
+} // namespace
+
+void SetLastError(QScriptEngine* engine, const QString& text)
+{
+    if (engine)
+        engine->setProperty(kLastError, text);
+}
+
+QString LastError(const QScriptEngine* engine)
+{
+    return engine ? engine->property(kLastError).toString() : QString();
 }
 
 } // namespace js

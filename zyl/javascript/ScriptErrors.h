@@ -9,6 +9,8 @@
 #include <exception>
 #include <utility>
 
+class QScriptEngine;
+
 namespace vlmr {
 namespace js {
 
@@ -16,6 +18,13 @@ namespace js {
 // message of a VexaException (which is released), "exception: " and what() of
 // a standard exception read as Latin-1, "unknown exception" for anything else.
 PVJAVASCRIPT_EXPORT QString ExceptionText(std::exception_ptr failure);
+
+// The last failure that an import call of a script reported as a false or
+// empty result (app.LastError): the import service's message, naming the
+// source and the cause. One per script engine; a call that can fail that way
+// empties it first, so it speaks of the last such call.
+PVJAVASCRIPT_EXPORT void SetLastError(QScriptEngine* engine, const QString& text);
+PVJAVASCRIPT_EXPORT QString LastError(const QScriptEngine* engine);
 
 // A C++ exception must never unwind through QtScript (the unwinder cannot
 // cross its frames and the process ends). Every slot and native function that

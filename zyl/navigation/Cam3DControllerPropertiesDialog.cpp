@@ -18,7 +18,7 @@ namespace Navora {
 namespace {
 
 // 2D navigation has no rotation to switch.
-constexpr int kMode2D = 3;
+constexpr int kControllerMode2D = 3;
 
 // A picture above a check box, both centred, as one column.
 QVBoxLayout* PictureColumn(const QString& picture, QWidget* box, QWidget* parent)
@@ -113,7 +113,7 @@ int Cam3DControllerPropertiesDialog::SliderOfSensitivity(double value)
 
 bool Cam3DControllerPropertiesDialog::Is2DMode() const
 {
-    return controller && controller->GetNavigationMode() == kMode2D;
+    return controller && controller->GetNavigationMode() == kControllerMode2D;
 }
 
 void Cam3DControllerPropertiesDialog::LoadFromController()

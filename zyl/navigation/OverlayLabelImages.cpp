@@ -70,7 +70,7 @@ Fitted Shorten(QString text, const std::function<QRect(const QString&)>& measure
     return Fitted{text, rect, true};
 }
 
-QPixmap Blank(int width, int height)
+QPixmap TransparentPixmap(int width, int height)
 {
     if (width < 1 || height < 1)
         return QPixmap();
@@ -125,7 +125,7 @@ QPixmap OverlayLabelImages::PaintTextLabelImage(const QString& text, float pixel
     const Fitted fitted = Shorten(
         text.trimmed(), [&](const QString& t) { return Measure(t, font, box, kCentred); },
         [&](const QRect& r) { return r.width() < width - 4; });
-    QPixmap pixmap = Blank(PowerOfTwo(width), PowerOfTwo(height));
+    QPixmap pixmap = TransparentPixmap(PowerOfTwo(width), PowerOfTwo(height));
     if (pixmap.isNull() || !fitted.fits)
         return pixmap;
     QPainter painter(&pixmap);
@@ -144,7 +144,7 @@ QPixmap OverlayLabelImages::PaintTooltipImage(const QString& text)
     QRect rect = Measure(text, font, QRect(0, 0, 120, 16), kWrapped);
     if (rect.isEmpty())
         return QPixmap();
-    QPixmap pixmap = Blank(PowerOfTwo(rect.width()), PowerOfTwo(rect.height() + 8));
+    QPixmap pixmap = TransparentPixmap(PowerOfTwo(rect.width()), PowerOfTwo(rect.height() + 8));
     if (pixmap.isNull())
         return pixmap;
     rect.moveCenter(CentreOf(pixmap));
@@ -171,7 +171,7 @@ QPixmap OverlayLabelImages::PaintHudImage(const QString& text, int pixelSize, in
         rect.setWidth(boxWidth - 2 * margin);
     if (rect.height() > boxHeight - margin)
         rect.setHeight(boxHeight - margin);
-    QPixmap pixmap = Blank(PowerOfTwo(boxWidth), PowerOfTwo(boxHeight));
+    QPixmap pixmap = TransparentPixmap(PowerOfTwo(boxWidth), PowerOfTwo(boxHeight));
     if (pixmap.isNull())
         return pixmap;
     QRect box(0, 0, boxWidth, boxHeight);
@@ -197,7 +197,7 @@ QPixmap OverlayLabelImages::PaintPivotLabelImage(const QString& text)
     QRect rect = Measure(text, font, QRect(0, 0, 64, 32), kCentred);
     if (rect.isEmpty())
         return QPixmap();
-    QPixmap pixmap = Blank(PowerOfTwo(rect.width()), std::max(32, PowerOfTwo(rect.height())));
+    QPixmap pixmap = TransparentPixmap(PowerOfTwo(rect.width()), std::max(32, PowerOfTwo(rect.height())));
     if (pixmap.isNull())
         return pixmap;
     rect.moveCenter(CentreOf(pixmap));
@@ -211,7 +211,7 @@ QPixmap OverlayLabelImages::PaintPivotLabelImage(const QString& text)
 
 QPixmap OverlayLabelImages::PaintMiniWheelLabelImage(const QString& text)
 {
-    QPixmap pixmap = Blank(128, 128);
+    QPixmap pixmap = TransparentPixmap(128, 128);
     if (pixmap.isNull())
         return pixmap;
     const QFont font = FontOf(10, QFont::Bold);
@@ -288,7 +288,7 @@ QPixmap OverlayLabelImages::PaintUCSMenuLabelImage(const QString& name, const QS
         cw = c;
         ch = l;
     }
-    QPixmap pixmap = Blank(PowerOfTwo(cw), PowerOfTwo(ch));
+    QPixmap pixmap = TransparentPixmap(PowerOfTwo(cw), PowerOfTwo(ch));
     if (pixmap.isNull())
         return pixmap;
     const QPointF centre(CentreOf(pixmap));

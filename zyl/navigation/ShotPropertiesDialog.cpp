@@ -33,15 +33,15 @@ constexpr int kCinematic = 0;
 constexpr int kRecordedWalk = 2;
 constexpr int kCut = 2;
 enum CinematicMotion : int {
-    ZoomIn = 0,
-    ZoomOut = 1,
-    TrackLeft = 2,
-    TrackRight = 3,
-    CraneUp = 4,
-    CraneDown = 5,
-    LookAround = 6,
-    Orbit = 7,
-    PanZoom = 8,
+    MotionZoomIn = 0,
+    MotionZoomOut = 1,
+    MotionTrackLeft = 2,
+    MotionTrackRight = 3,
+    MotionCraneUp = 4,
+    MotionCraneDown = 5,
+    MotionLookAround = 6,
+    MotionOrbit = 7,
+    MotionPanZoom = 8,
 };
 enum SpeedControl : int { KeepSpeed = 0, TimeToNext = 1, SetSpeed = 2 };
 
@@ -681,18 +681,18 @@ void ShotPropertiesDialog::UpdateMotionGrid(int motion)
     distanceLabel2->setVisible(true);
     const bool third = IsDistance3Enabled();
     switch (motion) {
-    case ZoomIn:
-    case ZoomOut:
-    case TrackLeft:
-    case TrackRight:
+    case MotionZoomIn:
+    case MotionZoomOut:
+    case MotionTrackLeft:
+    case MotionTrackRight:
         distanceLabel1->setText(tr("Distance:"));
         distance1->setVisible(true);
-        lockOnCenter->setVisible(motion == TrackLeft || motion == TrackRight);
+        lockOnCenter->setVisible(motion == MotionTrackLeft || motion == MotionTrackRight);
         break;
-    case CraneUp:
-    case CraneDown:
-        distanceLabel1->setText(motion == CraneUp ? tr("Distance Up:") : tr("Distance Down:"));
-        distanceLabel2->setText(motion == CraneUp ? tr("Distance Back:") : tr("Distance Forward:"));
+    case MotionCraneUp:
+    case MotionCraneDown:
+        distanceLabel1->setText(motion == MotionCraneUp ? tr("Distance Up:") : tr("Distance Down:"));
+        distanceLabel2->setText(motion == MotionCraneUp ? tr("Distance Back:") : tr("Distance Forward:"));
         distance1->setVisible(true);
         distance2->setVisible(true);
         distance3Check->setVisible(true);
@@ -705,13 +705,13 @@ void ShotPropertiesDialog::UpdateMotionGrid(int motion)
         UpdateUnitSuffixes();
         RefillComboBox(direction3, {QT_TR_NOOP("Left"), QT_TR_NOOP("Right")});
         break;
-    case LookAround:
-    case Orbit:
+    case MotionLookAround:
+    case MotionOrbit:
         for (QWidget* w : {static_cast<QWidget*>(leftRight), static_cast<QWidget*>(leftRightAngle),
                            static_cast<QWidget*>(upDown), static_cast<QWidget*>(upDownAngle)})
             w->setVisible(true);
         break;
-    case PanZoom:
+    case MotionPanZoom:
         for (QWidget* w : {static_cast<QWidget*>(distance1), static_cast<QWidget*>(direction1),
                            static_cast<QWidget*>(distance2), static_cast<QWidget*>(direction2),
                            static_cast<QWidget*>(direction3), static_cast<QWidget*>(distance3)})

@@ -133,7 +133,9 @@ public:
     // from the event loop, with the last request made before it runs.
     void flyTo(const Vec<3, float>& point, const Vec<3, float>& direction);
     void panZoomTo(float right, float forward, float up);
-    bool readReelcastState(const QString& path, bool clearFirst);
+    // Reads the storyboard file into the storyboard (cleared first when
+    // asked); false with the reader's reason in error (when given).
+    bool readReelcastState(const QString& path, bool clearFirst, QString* error = nullptr);
     // sequenceIndex -1 writes the whole storyboard.
     bool writeReelcastState(const QString& path, int sequenceIndex);
     // Installs the transform between the two systems (none unless both are

@@ -147,10 +147,13 @@ bool ZylNavoraManager::writeReelcastState(const QString& path, int sequenceIndex
     return ok;
 }
 
-bool ZylNavoraManager::readReelcastState(const QString& path, bool clearFirst)
+bool ZylNavoraManager::readReelcastState(const QString& path, bool clearFirst, QString* error)
 {
-    if (!started)
+    if (!started) {
+        if (error)
+            *error = QStringLiteral("the navigation is not started");
         return false;
+    }
     if (clearFirst && board)
         board->Clear();
     ZylReelcastXmlParser parser(storyboardTransform);
@@ -158,6 +161,8 @@ bool ZylNavoraManager::readReelcastState(const QString& path, bool clearFirst)
     if (!ok) {
         ZYL_LOG_INFO(L"ERROR : Unable to load Reelcast XML file : '" << path.toStdWString() << L"'\nMessage = "
                                                                         << parser.GetErrorString().toStdWString());
+        if (error)
+            *error = parser.GetErrorString();
     }
     return ok;
 }

@@ -3,17 +3,18 @@
 #include "CameraOperations.h"
 #include "CameraParameters.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "Sequence.h"
 #include "ShotSrsTransform.h"
 #include "Story.h"
 #include "Storyboard.h"
 #include "StoryboardShot.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <charconv>
@@ -225,34 +226,40 @@ bool ZylReelcastXmlParser::IsAcceptableSystemCode(const QString& text)
 
 bool ZylReelcastXmlParser::ReadFile(const QString& path, Navora::Storyboard* board)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        errorText = QStringLiteral("Can't open the Reelcast file '%1' : '%2'").arg(path, file.errorString());
+    // Only a regular file, and no more of it than a storyboard can hold: a
+    // FIFO of that name waited for a writer, a device filled the memory.
+    std::string bytes;
+    std::string reason;
+    if (ModelFile::Read(QFile::encodeName(path).toStdString(), bytes, kMaxFileBytes, &reason) !=
+        ModelFile::Status::Read) {
+        errorText = QStringLiteral("Can't open the Reelcast file '%1' : '%2'").arg(path, QString::fromStdString(reason));
         return false;
     }
-    const bool ok = Read(&file, board);
-    file.close();
-    return ok;
+    QByteArray data = QByteArray::fromStdString(bytes);
+    bytes = std::string();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return Read(&buffer, board);
 }
 
 bool ZylReelcastXmlParser::WriteFile(const QString& path, Navora::Storyboard* board, int sequenceIndex)
 {
-    // The old file stays until the new one is complete on disk.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        errorText = QStringLiteral("Can't open the file '%1' : '%2'").arg(path, file.errorString());
+    // The whole document first; the old file stays until the new one is
+    // complete on disk, and a link of that name is replaced, never followed.
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!Write(&buffer, board, sequenceIndex)) {
+        if (errorText.isEmpty())
+            errorText = QStringLiteral("Can't write Reelcast file '%1' : '%2'").arg(path, QStringLiteral("no storyboard"));
         return false;
     }
-    const bool written = Write(&file, board, sequenceIndex);
-    if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        if (errorText.isEmpty() || file.error() != QFileDevice::NoError)
-            errorText = QStringLiteral("Can't write Reelcast file '%1' : '%2'").arg(path, reason);
-        return false;
-    }
-    if (!file.commit()) {
-        errorText = QStringLiteral("Can't write Reelcast file '%1' : '%2'").arg(path, file.errorString());
+    std::string reason;
+    if (!ModelFile::Write(QFile::encodeName(path).toStdString(), data.constData(), size_t(data.size()), &reason)) {
+        const QString why = QString::fromStdString(reason);
+        errorText = why.startsWith(QLatin1String("cannot be created"))
+                        ? QStringLiteral("Can't open the file '%1' : '%2'").arg(path, why)
+                        : QStringLiteral("Can't write Reelcast file '%1' : '%2'").arg(path, why);
         return false;
     }
     return true;
@@ -356,7 +363,11 @@ bool ZylReelcastXmlParser::ReadStoryboard(const QDomElement& element, Navora::St
     story->name = Wide(storyName);
     if (!ReadStory(storyElement, story.get()))
         return false;
-    if (board->GetStory()) {
+    if (Navora::Story* current = board->GetStory()) {
+        // A storyboard cleared for the file takes the story's name with its
+        // sequences; one that holds a story keeps its name.
+        if (current->IsEmpty() && current->name.empty())
+            current->name = story->name;
         // All at once: the strip is refreshed once, not once a sequence.
         board->AddSequencesOf(*story);
     } else {

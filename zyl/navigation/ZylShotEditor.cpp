@@ -27,7 +27,7 @@ namespace {
 // The dialog's choices by box index.
 enum SequenceTypeChoice : int { SequenceOfShots = 0, CameraPathChoice = 1 };
 enum MotionTypeChoice : int { Cinematic = 0, StillChoice = 1, RecordedWalkChoice = 2 };
-enum SpeedControlChoice : int { KeepSpeed = 0, TimeToNext = 1, SetSpeed = 2 };
+enum SpeedControlChoice : int { KeepSpeedChoice = 0, TimeToNextChoice = 1, SetSpeedChoice = 2 };
 
 // The shot type of each cinematic motion of the dialog ("Zoom in", "Zoom
 // out", "Track left", "Track right", "Crane up", "Crane down", "Look
@@ -294,9 +294,9 @@ bool ZylShotEditor::ConfirmKeyFrameMove(Sequence* movedIn, StoryboardShot* moved
     if (before == moved || (moved == first && before == second))
         return true;
     StoryboardShot* comesFirst = nullptr;
-    if (before && before == first && moved->speedControl == KeepSpeed)
+    if (before && before == first && moved->speedControl == KeepSpeedChoice)
         comesFirst = moved;
-    else if (moved == first && second && second->speedControl == KeepSpeed)
+    else if (moved == first && second && second->speedControl == KeepSpeedChoice)
         comesFirst = second;
     if (!comesFirst)
         return true;
@@ -321,7 +321,7 @@ bool ZylShotEditor::ConfirmKeyFrameMove(Sequence* movedIn, StoryboardShot* moved
     Edit(movedIn, comesFirst, false, false);
     if (!EnsureDialog())
         return true;
-    dialog->SetSpeedControl(SetSpeed);
+    dialog->SetSpeedControl(SetSpeedChoice);
     dialog->UpdateControls();
     dialog->setVisible(true);
     return true;

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -36,6 +35,7 @@
 #include "JsonSchemaWriter.h"
 #include "LineReader.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "SchemaDiff.h"
 #include "StringConvert.h"
 #include "StyleFolderMirror.h"
@@ -253,15 +253,16 @@ void DbVersions::RemoveStaleLocks()
 void DbVersions::RecoverInterruptedSwitch()
 {
     const std::string recordPath = SwitchRecordPath();
-    std::ifstream in(recordPath, std::ios::binary);
-    if (!in)
+    // The record comes with the model's repository: only a regular file of
+    // a sane size is read.
+    std::string text;
+    std::string reason;
+    const ModelFile::Status status = ModelFile::Read(recordPath, text, int64_t(16) << 20, &reason);
+    if (status == ModelFile::Status::Missing)
         return;
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
     SwitchRecord record;
     std::error_code ec;
-    if (!record.Parse(text.str())) {
+    if (status != ModelFile::Status::Read || !record.Parse(text)) {
         ZYL_LOG_ERROR(L"Ignoring an unreadable record of an interrupted switch of versions.");
         fs::remove(recordPath, ec);
         return;
@@ -787,6 +788,36 @@ bool DbVersions::GetSpecificSchema(const wchar_t* version, vexa::DatabaseDef* sc
     return read && rc == 0;
 }
 
+bool DbVersions::WriteJournalled(vexa::Database* db, const SchemaDiff& written)
+{
+    bool ok = true;
+    const vexa::DatabaseDef& schema = db->Def();
+    for (int t = 0; t < schema.Count(); ++t) {
+        const vexa::TableDef& def = schema[t];
+        if (DbJournal::IsJournalTable(def.Name()))
+            continue;
+        const std::wstring name = def.Name();
+        const bool whole = written.newColumns.count(name) > 0 ||
+                           std::find(written.newTables.begin(), written.newTables.end(), name) != written.newTables.end();
+        std::unique_ptr<IJournalIterator> journal;
+        try {
+            journal.reset(DbJournal::CreateJournalIterator(db, def.Name()));
+        } catch (const VexaSqlError& e) {
+            ZYL_LOG_ERROR(L"The change journal of \"" << name << L"\" cannot be read: " << e.Message());
+            ok = false;
+            continue;
+        }
+        // A table written whole holds its journalled features already.
+        if (!whole && !SerializeTable(*db, def, m_workingTree, journal.get(), kFeaturesPerFile)) {
+            ZYL_LOG_ERROR(L"The feature files of \"" << name << L"\" could not be written.");
+            ok = false;
+            continue;
+        }
+        journal->Clear();
+    }
+    return ok;
+}
+
 bool DbVersions::ApplySchemaChange(bool* changed)
 {
     RepositoryLock lock(*this);
@@ -834,6 +865,11 @@ bool DbVersions::ApplySchemaChange(bool* changed)
             const vexa::TableDef* def = db->Def()[entry.first.c_str()];
             ok = def && SerializeTable(*db, *def, m_workingTree, nullptr, kFeaturesPerFile) && ok;
         }
+        // The visits of the other versions take the database's content away,
+        // and the switch back brings only what is committed: the changes not
+        // committed yet go into the current version's upgrade commit.
+        if (version == current)
+            ok = WriteJournalled(db, diff) && ok;
         // New table files are new to git: stage everything, so that the
         // upgrade commit holds them.
         if (!ok || m_git->AddAll() != 0 || m_git->Commit(L"Apply database schema modification.") != 0) {

@@ -9,6 +9,7 @@
 namespace zyl {
 
 class DiffStat;
+struct SchemaDiff;
 class GitInterface;
 
 // The versions of one model database, kept as branches of a git repository
@@ -105,9 +106,14 @@ public:
     // from the current one.
     bool GetSpecificSchema(const wchar_t* version, vexa::DatabaseDef* schema, bool force);
 
-    // Brings every version up to the database's current schema. True when
-    // every version that needed it was upgraded; changed tells whether any
-    // was.
+    // Brings every version up to the database's current schema: each
+    // version that lacks tables or columns gets the schema file and the
+    // widened tables' feature files in a commit of its own ("Apply database
+    // schema modification."), the current version first; the current
+    // version's commit also holds the changes not committed before (they
+    // would be lost when the other versions are visited), and the current
+    // version is checked out again at the end. True when every version that
+    // needed it was upgraded; changed tells whether any was.
     bool ApplySchemaChange(bool* changed);
 
     // Held while a caller changes the model and then makes its version
@@ -145,6 +151,11 @@ private:
     // schema of name's rows when it differs from the database's.
     MoveResult MoveTo(vexa::Database* db, const wchar_t* name, DiffStat* stat,
                       const vexa::DatabaseDef* versionSchema);
+
+    // Writes the feature files of the journalled features of every table
+    // that written does not name (those were written whole) and clears the
+    // journals; false (ERROR) when a journal or a file fails.
+    bool WriteJournalled(vexa::Database* db, const SchemaDiff& written);
 
     void InitSchema();
     void RemoveStaleLocks();

@@ -7,16 +7,24 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "ChildProcess.h"
 #include "GitOutputParser.h"
+#include "GitRunSettings.h"
 #include "LineReader.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "StringConvert.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -70,7 +78,7 @@ std::string ReadAll(FILE* stream)
     return text;
 }
 
-fs::path ToPath(const std::wstring& text)
+fs::path GitPath(const std::wstring& text)
 {
     return fs::u8path(W2A_SLOW(text));
 }
@@ -97,19 +105,51 @@ std::vector<std::string> GitEnvironment(const std::string& folder)
     return env;
 }
 
+// GitEnvironment, with the repository named: the working tree and its
+// ".git". A repository's own "core.worktree" would otherwise send checkouts,
+// resets and cleans to a folder anywhere; these variables outrank it.
+std::vector<std::string> TreeEnvironment(const std::string& folder)
+{
+    std::vector<std::string> env = GitEnvironment(folder);
+    std::error_code ec;
+    fs::path tree = fs::absolute(fs::u8path(folder), ec).lexically_normal();
+    if (!tree.has_filename())
+        tree = tree.parent_path();
+    if (!ec) {
+        env.push_back("GIT_DIR=" + (tree / ".git").u8string());
+        env.push_back("GIT_WORK_TREE=" + tree.u8string());
+    }
+    return env;
+}
+
 const std::vector<std::string> kUnsetGitEnvironment = {
     "LANGUAGE", "GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_OBJECT_DIRECTORY",
     "GIT_COMMON_DIR", "GIT_NAMESPACE", "GIT_PREFIX", "GIT_CEILING_DIRECTORIES"};
 
-// "--no-pager" keeps git from starting a pager; the settings make the output
-// the parsers read independent of the user's configuration.
-std::vector<std::string> GitArgv(const std::vector<std::wstring>& args)
+std::vector<std::string> Narrow(const std::vector<std::wstring>& args)
 {
-    std::vector<std::string> argv = {"git", "--no-pager", "-c", "core.quotePath=false", "-c", "color.ui=never"};
+    std::vector<std::string> narrow;
     for (const std::wstring& a : args)
-        argv.push_back(W2A_SLOW(a));
-    return argv;
+        narrow.push_back(W2A_SLOW(a));
+    return narrow;
 }
+
+// The program's environment as "NAME=value" entries.
+std::vector<std::string> OwnEnvironment()
+{
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e)
+        env.emplace_back(*e);
+    return env;
+}
+
+// A run outside any repository: the fixed settings alone.
+std::unique_ptr<ChildProcess> StartOutsideRepository(const std::vector<std::wstring>& args, const std::string& folder)
+{
+    return ChildProcess::Start(GitRunSettings::Argv(Narrow(args), {}), folder, GitEnvironment(std::string()),
+                               kUnsetGitEnvironment);
+}
+
 
 // Hands the output of a started git command to read, then ends the command;
 // git's exit code, as EndGitCommand gives it.
@@ -180,7 +220,96 @@ private:
     int m_rc = -1;
 };
 
-GitInterface::GitInterface(const wchar_t* baseDir) : m_baseDir(baseDir ? baseDir : L"")
+// What the last listing of a working tree's settings gave, with the state
+// of every file it was read from (GitRunSettings::FilesRead) and of the
+// current branch when it was made: while that state holds, the next run
+// takes the same overrides without listing again. The state is taken before
+// the listing, so a change while it runs makes the next run list anew.
+// Runs that threads start at once share it under its lock.
+class GitSettingsCache {
+public:
+    explicit GitSettingsCache(std::string folder) : m_folder(std::move(folder)) {}
+
+    // The overrides for the next run, from the cache or a new listing;
+    // nothing when the settings cannot be read.
+    std::optional<GitRunSettings::Overrides> Overrides(const std::vector<std::string>& env)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_known && State(m_files) == m_state)
+            return m_overrides;
+        m_known = false;
+        const std::string before = State(m_files);
+        auto listing = ChildProcess::Start(GitRunSettings::Argv(GitRunSettings::ListingArguments(), {}), m_folder,
+                                           env, kUnsetGitEnvironment);
+        if (!listing)
+            return std::nullopt;
+        const std::string text = ReadAll(listing->output);
+        if (const int rc = ChildProcess::Finish(std::move(listing)); rc != 0) {
+            ZYL_LOG_WARN(L"The git settings of " << A2W_SLOW(m_folder) << L" cannot be read (exit code " << rc
+                                                 << L"): " << A2W_SLOW(text));
+            return std::nullopt;
+        }
+        const char* home = std::getenv("HOME");
+        m_overrides = GitRunSettings::For(text, OwnEnvironment());
+        std::optional<std::vector<std::string>> files = GitRunSettings::FilesRead(text, home ? home : "");
+        // The state taken before the listing is only good for the files
+        // it named; named anew, they are looked at on the next run.
+        if (files && *files == m_files) {
+            m_state = before;
+            m_known = Cacheable();
+        } else if (files) {
+            m_files = std::move(*files);
+            m_state = std::string();
+        }
+        return m_overrides;
+    }
+
+private:
+    // A ".git" that is no folder of the tree keeps its files elsewhere.
+    bool Cacheable() const
+    {
+        struct stat st {};
+        return ::lstat((m_folder + "/.git").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
+    // The identity, size and times of each file, its link followed and not.
+    std::string State(const std::vector<std::string>& files) const
+    {
+        std::string state;
+        const auto add = [&](const std::string& path) {
+            const std::string full = !path.empty() && path[0] == '/' ? path : m_folder + "/" + path;
+            for (const bool follow : {false, true}) {
+                struct stat st {};
+                const int rc = follow ? ::stat(full.c_str(), &st) : ::lstat(full.c_str(), &st);
+                state += path;
+                if (rc != 0) {
+                    state += " -\n";
+                    continue;
+                }
+                for (const long long v : {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                                          static_cast<long long>(st.st_mode), static_cast<long long>(st.st_size),
+                                          static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
+                                          static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)})
+                    state += ' ' + std::to_string(v);
+                state += '\n';
+            }
+        };
+        for (const char* own : {".git/config", ".git/config.worktree", ".git/HEAD"})
+            add(own);
+        for (const std::string& file : files)
+            add(file);
+        return state;
+    }
+
+    const std::string m_folder;
+    std::mutex m_mutex;
+    bool m_known = false;
+    std::vector<std::string> m_files;
+    std::string m_state;
+    GitRunSettings::Overrides m_overrides;
+};
+
+GitInterface::GitInterface(const wchar_t* baseDir) : m_baseDir(baseDir ? baseDir : L""), m_settings(std::make_shared<GitSettingsCache>(W2A_SLOW(m_baseDir)))
 {
     ZYL_LOG_DEBUG(L"Git model base: " << m_baseDir);
 }
@@ -194,8 +323,7 @@ void GitInterface::Initialize(const wchar_t* gitFolder)
     } else {
         ZYL_LOG_WARN(L"no git base folder given");
     }
-    auto child =
-        ChildProcess::Start({"git", "--version"}, std::string(), GitEnvironment(std::string()), kUnsetGitEnvironment);
+    auto child = StartOutsideRepository({L"--version"}, std::string());
     PrintGitOutput(child.get(), L" --version");
     if (EndGitCommand(std::move(child)) != 0)
         throw std::runtime_error(
@@ -209,7 +337,7 @@ bool GitInterface::IsRepositoryInitialized() const
         file += L'/';
     file += L".gitignore";
     std::error_code ec;
-    return fs::exists(ToPath(file), ec);
+    return fs::exists(GitPath(file), ec);
 }
 
 bool GitInterface::Init()
@@ -217,19 +345,19 @@ bool GitInterface::Init()
     if (IsRepositoryInitialized())
         return true;
     std::error_code ec;
-    fs::create_directories(ToPath(m_baseDir), ec);
+    fs::create_directories(GitPath(m_baseDir), ec);
     // The first branch is "master" whatever the user's init.defaultBranch
     // says: Push() pushes "master".
     if (RunEchoed({L"init", L"--initial-branch=master"}, L"init") != 0)
         return false;
     {
-        std::ofstream ignore(ToPath(m_baseDir) / ".gitignore", std::ios::trunc);
-        if (ignore) {
-            for (const char* line : {"TileCache/", "Rasters/", "GeneratedTextures/", "RendererCache/",
-                                     "styles/previews/", "Reelcast.xml", "ModelExplorer.xml", "Scenarios.xml",
-                                     "Thematics.xml"})
-                ignore << line << '\n';
-        }
+        // A new file renamed over the name: a link of that name is replaced,
+        // never followed.
+        std::string ignore;
+        for (const char* line : {"TileCache/", "Rasters/", "GeneratedTextures/", "RendererCache/", "styles/previews/",
+                                 "Reelcast.xml", "ModelExplorer.xml", "Scenarios.xml", "Thematics.xml"})
+            ignore += std::string(line) + '\n';
+        ModelFile::Write((GitPath(m_baseDir) / ".gitignore").string(), ignore);
     }
     Config();
     return true;
@@ -247,23 +375,40 @@ std::unique_ptr<ChildProcess> GitInterface::CallGit(const std::vector<std::wstri
 {
     // Running in another folder could reach another repository: refuse.
     std::error_code ec;
-    if (!fs::is_directory(ToPath(m_baseDir), ec)) {
+    if (!fs::is_directory(GitPath(m_baseDir), ec)) {
         ZYL_LOG_WARN(L"Failed to change directory.");
         return nullptr;
     }
-    std::string folder = W2A_SLOW(m_baseDir);
-    return ChildProcess::Start(GitArgv(args), folder, GitEnvironment(folder), kUnsetGitEnvironment);
+    return StartInTree(args, false);
 }
 
 std::unique_ptr<ChildProcess> GitInterface::CallGitFed(const std::vector<std::wstring>& args) const
 {
     std::error_code ec;
-    if (!fs::is_directory(ToPath(m_baseDir), ec)) {
+    if (!fs::is_directory(GitPath(m_baseDir), ec)) {
         ZYL_LOG_WARN(L"Failed to change directory.");
         return nullptr;
     }
-    std::string folder = W2A_SLOW(m_baseDir);
-    return ChildProcess::StartFed(GitArgv(args), folder, GitEnvironment(folder), kUnsetGitEnvironment);
+    return StartInTree(args, true);
+}
+
+// Every git run in the working tree starts here: "--no-pager" keeps git
+// from starting a pager, and GitRunSettings keeps the repository's own hooks
+// and programs from running. When the repository's configuration cannot be
+// listed the run is refused: git itself would fail on it, or read what was
+// not looked at.
+std::unique_ptr<ChildProcess> GitInterface::StartInTree(const std::vector<std::wstring>& args, bool fed) const
+{
+    const std::string folder = W2A_SLOW(m_baseDir);
+    // A clone makes the repository in the empty folder itself.
+    std::vector<std::string> env = !args.empty() && args[0] == L"clone" ? GitEnvironment(folder) : TreeEnvironment(folder);
+    const std::optional<GitRunSettings::Overrides> overrides = m_settings->Overrides(TreeEnvironment(folder));
+    if (!overrides)
+        return nullptr;
+    env.insert(env.end(), overrides->environment.begin(), overrides->environment.end());
+    const std::vector<std::string> argv = GitRunSettings::Argv(Narrow(args), *overrides);
+    return fed ? ChildProcess::StartFed(argv, folder, env, kUnsetGitEnvironment)
+               : ChildProcess::Start(argv, folder, env, kUnsetGitEnvironment);
 }
 
 int GitInterface::CallGitCommand(const std::vector<std::wstring>& args) const
@@ -335,8 +480,7 @@ bool GitInterface::IsAcceptable(const wchar_t* value, NameKind kind) const
     if (kind == NameKind::RefName) {
         // The syntax check needs no repository: run it outside any, so that it
         // also works before the working tree exists.
-        auto child = ChildProcess::Start(GitArgv({L"check-ref-format", L"--branch", value}), "/",
-                                         GitEnvironment(std::string()), kUnsetGitEnvironment);
+        auto child = StartOutsideRepository({L"check-ref-format", L"--branch", value}, "/");
         if (child) {
             LineReader reader(child->output);
             GitOutputParser::Drain(reader);
@@ -358,7 +502,7 @@ int GitInterface::Clone(const wchar_t* source, const wchar_t* branch)
     if (!HasText(source) || !IsAcceptable(source, NameKind::Revision) || !IsAcceptable(branch, NameKind::RefName))
         return 1;
     std::error_code ec;
-    fs::create_directories(ToPath(m_baseDir), ec);
+    fs::create_directories(GitPath(m_baseDir), ec);
     std::vector<std::wstring> args = {L"clone"};
     if (HasText(branch)) {
         args.emplace_back(L"-b");
@@ -374,7 +518,7 @@ int GitInterface::CreateBareClone(const wchar_t* target)
     if (!HasText(target) || !IsAcceptable(target, NameKind::Revision))
         return 1;
     std::error_code ec;
-    std::wstring url = L"file://" + A2W_SLOW(fs::absolute(ToPath(m_baseDir), ec).lexically_normal().u8string());
+    std::wstring url = L"file://" + A2W_SLOW(fs::absolute(GitPath(m_baseDir), ec).lexically_normal().u8string());
     return RunEchoed({L"clone", L"--bare", L"--", url, target});
 }
 
@@ -409,7 +553,7 @@ int GitInterface::AddAll(const std::map<std::string, std::string>& stored)
     if (stored.empty())
         return AddAll();
     std::string entries, excluded;
-    const fs::path base = ToPath(m_baseDir);
+    const fs::path base = GitPath(m_baseDir);
     for (const auto& [path, blob] : stored) {
         std::error_code ec;
         const fs::file_status status = fs::symlink_status(base / fs::u8path(path), ec);
@@ -838,7 +982,7 @@ std::string ReadHeadFromFiles(const fs::path& gitDir)
 
 int GitInterface::HeadCommit(std::wstring& id)
 {
-    const std::string read = ReadHeadFromFiles(ToPath(m_baseDir) / ".git");
+    const std::string read = ReadHeadFromFiles(GitPath(m_baseDir) / ".git");
     if (read.empty())
         return RevParse(L"HEAD", id);
     id = A2W_SLOW(read);
@@ -998,23 +1142,19 @@ std::wstring GitInterface::CleanedCommitMessage(const std::wstring& message)
 bool GitInterface::CommitsOnlyTheIndex() const
 {
     // A merge, cherry-pick or revert in progress ends in git's own commit,
-    // which takes its other parent and message; so does a repository with a
-    // commit hook, a hooks folder of its own, signed commits or a cleanup
-    // setting.
+    // which takes its other parent and message; so does a repository with
+    // signed commits or a cleanup setting. (No hook runs in either: every
+    // run has them off.)
     std::error_code ec;
-    const fs::path git = ToPath(m_baseDir) / ".git";
+    const fs::path git = GitPath(m_baseDir) / ".git";
     if (!fs::is_directory(git, ec))
         return false;
     for (const char* state : {"MERGE_HEAD", "CHERRY_PICK_HEAD", "REVERT_HEAD"})
         if (fs::exists(git / state, ec) || ec)
             return false;
-    for (const char* hook : {"pre-commit", "prepare-commit-msg", "commit-msg", "post-commit"})
-        if (fs::exists(git / "hooks" / hook, ec) || ec)
-            return false;
     std::wstring setting;
-    const int rc =
-        FirstLineOf(CallGit({L"config", L"--get-regexp", L"^(core\\.hookspath|commit\\.gpgsign|commit\\.cleanup)$"}),
-                    setting);
+    const int rc = FirstLineOf(CallGit({L"config", L"--get-regexp", L"^(commit\\.gpgsign|commit\\.cleanup)$"}),
+                               setting);
     return rc == 1 && setting.empty(); // 1: none of them is set
 }
 

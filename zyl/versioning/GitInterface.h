@@ -12,6 +12,7 @@ namespace zyl {
 
 struct ChildProcess;
 class FedGit;
+class GitSettingsCache;
 class IDiffReadCallback;
 
 // Drives one git working tree (the folder of a model's exploded JSON copy)
@@ -180,8 +181,13 @@ private:
     // Whether git's commit of the staged changes would only store the
     // index's tree as the next commit of the branch.
     bool CommitsOnlyTheIndex() const;
+    // Starts a run in the working tree with what GitRunSettings gives
+    // against the repository's own configuration.
+    std::unique_ptr<ChildProcess> StartInTree(const std::vector<std::wstring>& args, bool fed) const;
 
     std::wstring m_baseDir;
+    // Shared by copies: the same working tree.
+    std::shared_ptr<GitSettingsCache> m_settings;
 };
 
 // Stores the blobs of files of the working tree while their writer goes on

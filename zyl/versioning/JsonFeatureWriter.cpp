@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "DateTimeText.h"
 #include "GeometryToJson.h"
@@ -69,7 +71,7 @@ namespace {
 bool HoldsText(const std::string& path, const std::string& text, std::string& scratch)
 {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != text.size())
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != text.size())
         return false;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
@@ -78,6 +80,27 @@ bool HoldsText(const std::string& path, const std::string& text, std::string& sc
     const size_t n = std::fread(&scratch[0], 1, scratch.size(), f);
     std::fclose(f);
     return n == text.size() && std::memcmp(scratch.data(), text.data(), n) == 0;
+}
+
+// The file of that name, emptied, for writing in place. Whatever else has
+// the name (a link, which a repository can hold, or a FIFO) is removed
+// first: the bytes never go where a link points.
+FILE* OpenInPlace(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file)
+        ::close(fd);
+    return file;
 }
 
 } // namespace
@@ -89,7 +112,7 @@ void JsonFeatureWriter::CloseFile()
     m_open = false;
     if (HoldsText(m_path, m_content, m_existing))
         return;
-    FILE* file = std::fopen(m_path.c_str(), "wb");
+    FILE* file = OpenInPlace(m_path);
     if (!file) {
         m_failed = true;
         return;

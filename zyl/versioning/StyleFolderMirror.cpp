@@ -16,7 +16,7 @@ namespace zyl {
 
 namespace {
 
-fs::path ToPath(const std::wstring& s)
+fs::path MirrorPath(const std::wstring& s)
 {
     return fs::path(StringUtils::WString2Utf8String(s));
 }
@@ -72,7 +72,7 @@ bool Read(const fs::path& file, std::string& bytes)
 
 std::wstring StyleFolderMirror::ModelFolder(const std::wstring& versionsBase)
 {
-    fs::path base = ToPath(versionsBase);
+    fs::path base = MirrorPath(versionsBase);
     if (!base.has_filename())
         base = base.parent_path();
     return Wide(base.parent_path() / "styles");
@@ -80,12 +80,12 @@ std::wstring StyleFolderMirror::ModelFolder(const std::wstring& versionsBase)
 
 std::wstring StyleFolderMirror::TreeFolder(const std::wstring& versionsBase)
 {
-    return Wide(ToPath(versionsBase) / "styles");
+    return Wide(MirrorPath(versionsBase) / "styles");
 }
 
 bool StyleFolderMirror::Mirror(const std::wstring& fromText, const std::wstring& toText)
 {
-    const fs::path from = ToPath(fromText), to = ToPath(toText);
+    const fs::path from = MirrorPath(fromText), to = MirrorPath(toText);
     std::map<fs::path, fs::path> source, target;
     if (!Catalogues(from, source) || !Catalogues(to, target))
         return false;

@@ -108,6 +108,12 @@ bool DeserializeTables(vexa::Database* db, const std::wstring& folder)
             std::string name = it->path().filename().u8string();
             if (name.empty() || name[0] == '.')
                 continue;
+            // Feature files are regular files: a link (which a repository can
+            // hold) or anything else is never read.
+            if (it->symlink_status(ec).type() != fs::file_type::regular) {
+                ZYL_LOG_WARN(L"Skipped " << A2W_SLOW(it->path().u8string()) << L": it is no regular file.");
+                continue;
+            }
             FileEntry entry{false, 0, name};
             entry.numbered = LeadingNumber(name, entry.number);
             entries.push_back(entry);
@@ -166,6 +172,12 @@ bool DeserializeDatabase(const std::wstring& path, const std::wstring& folder)
     vexa::DatabaseDef schema;
     {
         std::string schemaPath = W2A_SLOW(folder) + "/schema";
+        std::error_code ec;
+        if (fs::symlink_status(fs::u8path(schemaPath), ec).type() != fs::file_type::regular) {
+            ZYL_LOG_ERROR(L"The schema " << A2W_SLOW(schemaPath) << L" of the versions is no regular file.");
+            vexa::DbPool::ReleaseConnection(db, false);
+            return false;
+        }
         std::unique_ptr<FILE, FileCloser> file(std::fopen(schemaPath.c_str(), "rb"));
         if (!file || !DeserializeSchema(&schema, file.get())) {
             vexa::DbPool::ReleaseConnection(db, false);

@@ -254,3 +254,96 @@ TEST(StoryboardPlayback, ReplacingTheStoryEndsAPauseThatPointsIntoIt)
     EXPECT_FALSE(f.board->ResumePlayback());
     EXPECT_EQ("stopped", f.observer.log.back());
 }
+
+namespace {
+
+// The shot whose time holds t, of shots lasting the given seconds each.
+int ShotAt(const std::vector<double>& durations, double t)
+{
+    for (size_t i = 0; i < durations.size(); ++i) {
+        if (t < durations[i])
+            return int(i);
+        t -= durations[i];
+    }
+    return -1;
+}
+
+} // namespace
+
+// A recording's frames come at fixed steps: each one placed at its time
+// shows the shot that time falls in, at every rate, across every cut (the
+// ticks alone start a shot one frame late and lose what the last frame of
+// the shot before ran over).
+TEST(StoryboardPlayback, SeekingPlacesEachFrameInTheShotItsTimeFallsIn)
+{
+    const std::vector<double> durations = {1.03, 0.96, 1.07};
+    for (double fps : {10.0, 12.0, 25.0}) {
+        SCOPED_TRACE(fps);
+        StoryboardFixture f;
+        Sequence* s = StillShots(f, 3);
+        for (size_t i = 0; i < durations.size(); ++i) {
+            s->GetShot(i)->duration = durations[i];
+            s->GetShot(i)->transitionType = StoryboardShot::Cut;
+        }
+        ASSERT_TRUE(f.board->PlaySequence(s));
+        const double total = s->GetDuration();
+        int mismatches = 0;
+        for (int k = 0; k / fps < total; ++k) {
+            const double t = k / fps;
+            ASSERT_TRUE(f.board->SeekPlayback(t)) << "frame " << k;
+            // The frame: the tick of its time, the picture, then the strip.
+            f.host.Tick(k == 0 ? 0.0 : 1.0 / fps);
+            const double shown = f.host.view.eye.x / 10.0;
+            f.board->Draw(true);
+            const int expected = ShotAt(durations, t);
+            EXPECT_DOUBLE_EQ(shown, expected) << "frame " << k << " at " << t << " s";
+            mismatches += shown != expected;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_FALSE(f.board->SeekPlayback(total + 0.01)) << "past the end";
+    }
+}
+
+// A camera path placed at a time shows the path's camera of that time,
+// keys with waits and the last key included.
+TEST(StoryboardPlayback, SeekingAlongACameraPathFollowsThePath)
+{
+    StoryboardFixture f;
+    Sequence* s = f.AddSequence(L"Path", 4, Sequence::CameraPathType);
+    s->GetShot(1)->waitingTime = 0.5;
+    s->GetShot(3)->waitingTime = 1.0;
+    s->RebuildCameraPath();
+    ASSERT_TRUE(s->path);
+    ASSERT_TRUE(f.board->PlaySequence(s));
+    const double total = s->GetDuration();
+    ASSERT_GT(total, 2.0);
+    for (double t = 0.0; t < total; t += 0.07) {
+        ASSERT_TRUE(f.board->SeekPlayback(t)) << t;
+        f.host.Tick(0.07);
+        Vector3 eye, direction, up;
+        ASSERT_TRUE(s->path->Evaluate(t, eye, direction, up));
+        EXPECT_NEAR(f.host.view.eye.x, eye.x, 1e-9) << t;
+        EXPECT_NEAR(f.host.view.eye.y, eye.y, 1e-9) << t;
+        EXPECT_NEAR(f.host.view.eye.z, eye.z, 1e-9) << t;
+        f.board->Draw(true);
+    }
+}
+
+// Placing the playback of a whole story walks into its later sequences.
+TEST(StoryboardPlayback, SeekingAStoryReachesItsLaterSequences)
+{
+    StoryboardFixture f;
+    Sequence* a = StillShots(f, 1, 0.5);
+    Sequence* b = StillShots(f, 2, 0.5);
+    ASSERT_TRUE(f.board->PlayFirstStory());
+    ASSERT_TRUE(f.board->SeekPlayback(0.75));
+    EXPECT_EQ(f.board->GetCurrentShot(), b->GetShot(0));
+    EXPECT_EQ(f.board->GetPlayedSequence(), b);
+    ASSERT_TRUE(f.board->SeekPlayback(1.25));
+    EXPECT_EQ(f.board->GetCurrentShot(), b->GetShot(1));
+    ASSERT_TRUE(f.board->SeekPlayback(0.1));
+    EXPECT_EQ(f.board->GetCurrentShot(), a->GetShot(0));
+    EXPECT_FALSE(f.board->SeekPlayback(1.5));
+    f.board->StopPlayback();
+    EXPECT_FALSE(f.board->SeekPlayback(0.1)) << "nothing plays";
+}

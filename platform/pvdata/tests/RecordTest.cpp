@@ -250,6 +250,8 @@ TEST(PvdataRecords, CredentialsParseAndReplace)
         {L"PG:dbname=city user=carl password=pw host=h", true, L"carl", true, L"pw"},
         {L"File=/data/roads.shp", false, L"", false, L""},
         {L"/data/my roads.shp", false, L"", false, L""},
+        // An ODBC connection string given whole: its credentials inside.
+        {L"ConnectionString=\"DRIVER=SQLite3;Database=/d/a.db;UID=dora;PWD=odbc\"", true, L"dora", true, L"odbc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(W2A_SLOW(c.connection));
@@ -273,6 +275,30 @@ TEST(PvdataRecords, CredentialsParseAndReplace)
     EXPECT_EQ(L"Server=db;User=anna;Password=;Database=city",
               zyl::DataSource::replaceConnectionCredentials(L"Server=db;User=anna;Password=s3cret;Database=city",
                                                             nullptr, L""));
+}
+
+// What a record keeps of a connection or configuration string: the same
+// string with the password, wherever it stands, replaced by the sentinel.
+TEST(PvdataRecords, ARecordKeepsStringsWithTheirPasswordHidden)
+{
+    const std::wstring hidden = zyl::DataSource::CONNECTION_PASSWORD_SENTINEL;
+    const struct {
+        std::wstring text, kept;
+    } cases[] = {
+        {L"Server=db;User=anna;Password=s3cret", L"Server=db;User=anna;Password=" + hidden},
+        {L"PG:dbname=city user=carl password=pw", L"PG:dbname=city user=carl password=" + hidden},
+        {L"ConnectionString=\"DRIVER=SQLite3;PWD=odbc;Database=/d/a.db\"",
+         L"ConnectionString=\"DRIVER=SQLite3;PWD=" + hidden + L";Database=/d/a.db\""},
+        {L"<cfg/>", L"<cfg/>"},
+        {L"File=/data/roads.shp", L"File=/data/roads.shp"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(W2A_SLOW(c.text));
+        EXPECT_EQ(c.kept, zyl::DataSource::withHiddenPassword(c.text));
+        EXPECT_EQ(c.kept != c.text, zyl::DataSource::hasHiddenPassword(c.kept));
+        EXPECT_FALSE(zyl::DataSource::hasHiddenPassword(c.text));
+    }
 }
 
 TEST(PvdataRecords, DataSourcePasswordNeverStoredInClear)

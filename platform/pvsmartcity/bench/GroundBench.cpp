@@ -41,6 +41,7 @@
 #include "StringConvert.h"
 #include "TerrainSurface.h"
 #include "TriangleMesh.h"
+#include "VexaGdal.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void BM_GroundGeneration(benchmark::State& state)
         return !(a.max.x < b.min.x || a.min.x > b.max.x || a.max.y < b.min.y || a.min.y > b.max.y);
     };
 
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     for (auto _ : state) {
         SmartCity::SmartCityGenerator::Settings settings;
         settings.featureDb = db;

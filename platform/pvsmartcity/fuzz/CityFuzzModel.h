@@ -108,7 +108,14 @@ inline std::string FuzzTemplate(const std::string& text)
 {
     static const char* const kept[] = {"City", "DataSources", "Layers", "TerrainSurfaces", "WaterCovers",
                                        "Coverages", "Transportation", "Rails", "Buildings"};
-    std::string out, line, current;
+    // The optional columns of a class, each added where the class has none
+    // of its name.
+    static const std::pair<const char*, const char*> optional[] = {
+        {"Transportation", "Lanes Int32"},  {"Transportation", "LanesForward Int32"},
+        {"Transportation", "LanesBackward Int32"}, {"Rails", "Lanes Int32"},
+        {"WaterCovers", "WaterLevel Double"},
+    };
+    std::string out, line, current, body;
     bool skipping = false;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
@@ -117,20 +124,22 @@ inline std::string FuzzTemplate(const std::string& text)
         start = end;
         if (line.rfind("class ", 0) == 0) {
             skipping = true;
+            body.clear();
             current = line.substr(6, line.find(' ', 6) - 6);
             for (const char* name : kept)
                 if (current == name)
                     skipping = false;
         }
         const bool last = line.rfind("end", 0) == 0;
-        if (!skipping && last && current == "Transportation")
-            out += "  column Lanes Int32\n  column LanesForward Int32\n  column LanesBackward Int32\n";
-        if (!skipping && last && current == "Rails")
-            out += "  column Lanes Int32\n";
-        if (!skipping && last && current == "WaterCovers")
-            out += "  column WaterLevel Double\n";
+        if (!skipping && last)
+            for (const auto& [cls, column] : optional) {
+                const std::string name = std::string(column).substr(0, std::string(column).find(' '));
+                if (current == cls && body.find("column " + name + " ") == std::string::npos)
+                    out += std::string("  column ") + column + "\n";
+            }
         if (!skipping)
             out += line;
+        body += line;
         if (last) {
             skipping = false;
             current.clear();

@@ -489,6 +489,44 @@ TEST(CityObjectGenerator, AnInvisibleModelLeavesTheBuiltInModelInItsPlace)
     EXPECT_NEAR(Plane(22, 20) + 0.75, p.instances[1].placement[3][2], 1e-4);
 }
 
+TEST(CityObjectGenerator, AFeaturesModelScalesAndTurnPlaceItsModel)
+{
+    struct Case {
+        double scaleX, scaleY, scaleZ, degrees; // NaN: null
+        double row0[2], row1[2], height;
+    } cases[] = {
+        {NAN, NAN, NAN, NAN, {1, 0}, {0, 1}, 1},
+        {2, 3, 0.5, NAN, {2, 0}, {0, 3}, 0.5},
+        {0, 0, 0, 90, {0, 1}, {-1, 0}, 1}, // a scale of 0 counts as 1
+        {2, 2, 4, 180, {-2, 0}, {0, -2}, 4},
+    };
+    for (const Case& c : cases) {
+        ObjectModel model;
+        model.addAsset("bench.sff");
+        model.insert(L"CityFurniture", Point({20, 20}), [&](zyl::CityObject& o) {
+            o.setValue(zyl::CityFeature::_ModelUri(), L"bench.sff");
+            const std::pair<const wchar_t*, double> values[] = {{zyl::CityFeature::_ModelScaleX(), c.scaleX},
+                                                                {zyl::CityFeature::_ModelScaleY(), c.scaleY},
+                                                                {zyl::CityFeature::_ModelScaleZ(), c.scaleZ},
+                                                                {zyl::CityFeature::_ModelRotateZ(), c.degrees}};
+            for (const auto& value : values)
+                if (!std::isnan(value.second))
+                    ASSERT_TRUE(o.setValue(value.first, value.second));
+        });
+        const RecordingProcessor p = Generate(model, Region, {L"CityFurniture"}, 1, model.resources());
+        ASSERT_EQ(1u, p.instances.size());
+        const zyl::Mat<4, double>& m = p.instances[0].placement;
+        // Row vectors: the model's x axis goes to row 0, its y axis to row 1.
+        EXPECT_NEAR(c.row0[0], m[0][0], 1e-12) << c.degrees;
+        EXPECT_NEAR(c.row0[1], m[0][1], 1e-12) << c.degrees;
+        EXPECT_NEAR(c.row1[0], m[1][0], 1e-12) << c.degrees;
+        EXPECT_NEAR(c.row1[1], m[1][1], 1e-12) << c.degrees;
+        EXPECT_NEAR(c.height, m[2][2], 1e-12);
+        EXPECT_NEAR(20.0, m[3][0], 1e-12);
+        EXPECT_NEAR(20.0, m[3][1], 1e-12);
+    }
+}
+
 TEST(CityObjectGenerator, DegenerateGeometryIsLeftOutWithOneWarning)
 {
     struct Case {
@@ -630,7 +668,7 @@ TEST(CityObjectGenerator, ConcurrentRunsGiveWhatOneThreadGives)
 TEST(CityObjectGenerator, StyleAndSizeColumnsOfTheSchemaAreRead)
 {
     ObjectModel model(Plane, {{"Markups", "  column Color String\n  column HeightOffset Double\n"},
-                              {"Barriers", "  column Height Double\n  column Thickness Double\n"}});
+                              {"Barriers", "  column Thickness Double\n"}});
     model.insert(L"Markups", Polygon({{20, 20}, {30, 20}, {30, 30}}), [](zyl::CityObject& o) {
         o.setValue(L"Color", L"#FF0000");
         o.setValue(L"HeightOffset", 2.0);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "APIStyles.h"
 #include "BuiltInStyles.h"
 #include "CatalogueCollection.h"
@@ -19,6 +21,7 @@
 #include "CityEngine.h"
 #include "DefaultStyles.h"
 #include "EffectDefinition.h"
+#include "LimitedChild.h"
 #include "LogCapture.h"
 #include "ScratchFolder.h"
 #include "SmartCityTestModel.h"
@@ -332,6 +335,49 @@ TEST(CatalogueManager, DamagedRefusedAndEscapingCataloguesAreSkippedAndTheRestLo
         EXPECT_EQ(1, log.count(named)) << named;
     EXPECT_TRUE(log.contains("DOCTYPE") || log.contains("doctype") || log.contains("DTD")) << "the refusal's cause";
     EXPECT_TRUE(log.contains("\"wide\" of \"SizeX\""));
+}
+
+// A catalogue the collection names that is no regular file is refused at
+// once and the rest loads; each load runs in a child process with a time
+// and a memory limit (a FIFO named Street.xml hung the load for ever).
+TEST(CatalogueManager, ACatalogueThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"FIFO", "Street.xml could not be read: the file is a FIFO, not a regular file"},
+        {"link to a FIFO in the folder", "Street.xml could not be read: the file is a FIFO, not a regular file"},
+        {"link to /dev/zero", "Street.xml leads out of the catalogue folder through a link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StyleFolder folder;
+        const std::string street = N(folder.styles + L"Street.xml");
+        fs::remove(street);
+        const std::string kind = c.name;
+        if (kind == "FIFO") {
+            ASSERT_EQ(::mkfifo(street.c_str(), 0600), 0);
+        } else if (kind == "link to a FIFO in the folder") {
+            ASSERT_EQ(::mkfifo(N(folder.styles + L"pipe").c_str(), 0600), 0);
+            fs::create_symlink("pipe", street);
+        } else {
+            fs::create_symlink("/dev/zero", street);
+        }
+        const plenviatest::ChildEnd end = plenviatest::RunLimited(
+            [&] {
+                zyltest::LogCapture log;
+                if (folder.load())
+                    return 1;
+                if (CatalogueManager::GetInstance().getCatalogs<StreetStyle>()->size() != 0 ||
+                    CatalogueManager::GetInstance().getCatalogs<Material>()->size() != 1)
+                    return 2;
+                return log.count(c.reason) == 1 ? 0 : 3;
+            },
+            20.0, size_t(1) << 30);
+        EXPECT_TRUE(end.ok()) << end.describe();
+        EXPECT_LT(end.seconds, 10.0);
+    }
 }
 
 TEST(CatalogueManager, WithoutACollectionFileTheFolderIsLoadedAndAMissingFolderFails)

@@ -5,6 +5,7 @@
 #include "CityDatabase.h"
 #include "CityFeature.h"
 #include "DbPool.h"
+#include "LimitedChild.h"
 #include "ScratchFolder.h"
 #include "StringConvert.h"
 #include "StyleRule.h"
@@ -12,10 +13,12 @@
 #include "StyleRuleProcessor.h"
 #include "TestPaths.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,6 +105,38 @@ TEST(StyleRuleIOTest, ReadsFolderInFileOrderAndRefusesBadFiles)
     EXPECT_FALSE(StyleRuleIO::ReadStyleRules(zyl::A2W_SLOW(folder.path()), unchanged));
     EXPECT_EQ(unchanged.size(), rules.size());
     EXPECT_FALSE(StyleRuleIO::ReadStyleRules(zyl::A2W_SLOW(folder.file("missing")), unchanged));
+}
+
+// The model's rule file comes with the model: one that is no regular file
+// is refused at once with its reason (a FIFO hung the read for ever; the
+// read runs in a child process with a time and a memory limit).
+TEST(StyleRuleIOTest, ARuleFileThatIsNoRegularFileIsRefusedAtOnce)
+{
+    plenviatest::ScratchFolder folder("pvstylization-kinds");
+    ASSERT_EQ(::mkfifo(folder.file("fifo.pvrules").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder.file("zero.pvrules"));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"fifo.pvrules", "fifo.pvrules: it is a FIFO, not a regular file"},
+        {"zero.pvrules", "zero.pvrules: it is a character device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = zyl::A2W_SLOW(folder.file(c.name));
+        const plenviatest::ChildEnd end = plenviatest::RunLimited(
+            [&] {
+                Rules rules;
+                std::wstring error;
+                if (StyleRuleIO::ReadStyleRuleFile(path, rules, &error))
+                    return 1;
+                return error.find(zyl::A2W_SLOW(c.reason)) != std::wstring::npos && rules.empty() ? 0 : 2;
+            },
+            10.0, size_t(1) << 30);
+        EXPECT_TRUE(end.ok()) << end.describe();
+        EXPECT_LT(end.seconds, 5.0);
+    }
 }
 
 TEST(StyleRuleIOTest, TheResourceRulesRead)

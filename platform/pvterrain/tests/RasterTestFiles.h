@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "VexaGdal.h"
+
 namespace rastertest {
 
 struct RasterSpec {
@@ -35,7 +37,7 @@ struct RasterSpec {
 
 inline void WriteRaster(const std::string& path, const RasterSpec& spec)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriverH driver = GDALGetDriverByName("GTiff");
     char** options = nullptr;
     for (const std::string& o : spec.options)

@@ -1,6 +1,7 @@
 #include "ITinSurface.h"
 #include "OvixFile.h"
 #include "TinDemFixture.h"
+#include "VexaGdal.h"
 
 #include "GeometryBuffer.h"
 #include "ScratchFolder.h"
@@ -50,7 +51,7 @@ std::vector<Vec3> ThreeTriangles()
 std::vector<GeometryBuffer> ReadContours(const std::string& path)
 {
     std::vector<GeometryBuffer> lines;
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
     EXPECT_NE(nullptr, ds);
     if (!ds)

@@ -1,15 +1,9 @@
 #include "DataStoreListReader.h"
 
 #include "../VexaException.h"
+#include "NoRow.h"
 
 namespace vexadata {
-
-namespace {
-[[noreturn]] void NoRow()
-{
-    throw VexaException::Create(L"The reader stands on no row.");
-}
-}  // namespace
 
 DataStoreListReader* DataStoreListReader::Create(std::vector<std::pair<std::wstring, std::wstring>> rows)
 {
@@ -31,14 +25,14 @@ bool DataStoreListReader::ReadNext()
 wchar_t const* DataStoreListReader::GetName()
 {
     if (m_pos == 0 || m_pos > m_rows.size())
-        NoRow();
+        ThrowNoRow();
     return m_rows[m_pos - 1].first.c_str();
 }
 
 wchar_t const* DataStoreListReader::GetDescription()
 {
     if (m_pos == 0 || m_pos > m_rows.size())
-        NoRow();
+        ThrowNoRow();
     return m_rows[m_pos - 1].second.c_str();
 }
 

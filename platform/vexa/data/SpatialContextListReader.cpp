@@ -1,15 +1,9 @@
 #include "SpatialContextListReader.h"
 
 #include "../VexaException.h"
+#include "NoRow.h"
 
 namespace vexadata {
-
-namespace {
-[[noreturn]] void NoRow()
-{
-    throw VexaException::Create(L"The reader stands on no row.");
-}
-}  // namespace
 
 SpatialContextListReader* SpatialContextListReader::Create(std::vector<SpatialContextRow> rows)
 {
@@ -31,7 +25,7 @@ bool SpatialContextListReader::ReadNext()
 SpatialContextRow const& SpatialContextListReader::Current() const
 {
     if (m_pos == 0 || m_pos > m_rows.size())
-        NoRow();
+        ThrowNoRow();
     return m_rows[m_pos - 1];
 }
 

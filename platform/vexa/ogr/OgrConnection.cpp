@@ -3,6 +3,7 @@
 #include "../VexaCatch.h"
 #include "../VexaConnectionString.h"
 #include "../VexaException.h"
+#include "../VexaGdal.h"
 #include "../VexaICommandCapabilities.h"
 #include "../VexaText.h"
 #include "../data/Utf8.h"
@@ -11,17 +12,10 @@
 #include <cpl_error.h>
 #include <gdal.h>
 
-#include <mutex>
 
 namespace vexaogr {
 
 namespace {
-
-void RegisterOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
-}
 
 // Collects GDAL's messages on this thread instead of printing them.
 class QuietErrors {
@@ -52,8 +46,21 @@ std::string PgValue(std::wstring const& v)
     return out + "'";
 }
 
-// A value inside GDAL's comma-separated MySQL text, which has no
-// escapes: refused when it holds a separator.
+// A value of GDAL's comma-separated MySQL text between double quotes, a
+// quote or backslash inside escaped by a backslash: any password, user or
+// database name the server takes (",", "=", ";", blanks at either end).
+std::string QuotedValue(std::wstring const& v)
+{
+    std::string out = "\"";
+    for (char c : vexadata::ToUtf8(v)) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// A host or port of that text: refused when it holds a separator.
 std::string PlainValue(std::wstring const& v, wchar_t const* what, wchar_t const* forbidden)
 {
     if (v.find_first_of(forbidden) != std::wstring::npos)
@@ -134,14 +141,14 @@ void OgrConnection::Target(std::string& target, std::vector<std::string>& driver
         std::wstring const service = need(L"Service");
         std::wstring host, port;
         SplitService(service, host, port);
-        target = "MYSQL:" + PlainValue(get(L"DataStore").empty() ? L"mysql" : get(L"DataStore"), L"data store", L",=") +
-                 ",host=" + PlainValue(host, L"service", L",=");
+        target = "MYSQL:" + QuotedValue(get(L"DataStore").empty() ? L"mysql" : get(L"DataStore")) +
+                 ",host=" + PlainValue(host, L"service", L",=\"");
         if (!port.empty())
-            target += ",port=" + PlainValue(port, L"service", L",=");
+            target += ",port=" + PlainValue(port, L"service", L",=\"");
         if (!get(L"Username").empty())
-            target += ",user=" + PlainValue(get(L"Username"), L"user name", L",=");
+            target += ",user=" + QuotedValue(get(L"Username"));
         if (!get(L"Password").empty())
-            target += ",password=" + PlainValue(get(L"Password"), L"password", L",=");
+            target += ",password=" + QuotedValue(get(L"Password"));
         drivers = {"MySQL"};
     } else {
         throw VexaException::Create((L"The provider '" + m_provider + L"' is not served over GDAL.").c_str());
@@ -156,8 +163,13 @@ std::wstring OgrConnection::Sanitize(std::string const& message) const
         for (auto const& item : cs.Items()) {
             if (vexatext::Lower(item.first).find(L"password") == std::wstring::npos || item.second.empty())
                 continue;
-            for (size_t pos; (pos = out.find(item.second)) != std::wstring::npos;)
-                out.replace(pos, item.second.size(), L"*****");
+            // GDAL may echo the value as it was handed over: escaped between
+            // quotes (QuotedValue).
+            std::string const quoted = QuotedValue(item.second);
+            std::wstring const escaped = vexadata::FromUtf8(quoted.substr(1, quoted.size() - 2));
+            for (std::wstring const& form : {escaped, item.second})
+                for (size_t pos; (pos = out.find(form)) != std::wstring::npos;)
+                    out.replace(pos, form.size(), L"*****");
         }
     });
     return out;
@@ -165,7 +177,7 @@ std::wstring OgrConnection::Sanitize(std::string const& message) const
 
 GDALDatasetH OgrConnection::OpenDataset()
 {
-    RegisterOnce();
+    vexa::RegisterGdalDrivers();
     std::string target;
     std::vector<std::string> drivers;
     Target(target, drivers);

@@ -14,6 +14,7 @@
 #include "VexaFeatureClass.h"
 #include "VexaFeatureSchema.h"
 #include "VexaFeatureSchemaCollection.h"
+#include "VexaGdal.h"
 #include "VexaGeometricPropertyDefinition.h"
 #include "VexaICommandCapabilities.h"
 #include "VexaIDescribeSchema.h"
@@ -37,7 +38,7 @@ namespace {
 // A layer "parcels" (name, area, built, polygon in EPSG:4326) written by GDAL.
 void WriteParcels(std::string const& path, char const* driverName)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriverH driver = GDALGetDriverByName(driverName);
     ASSERT_TRUE(driver);
     GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
@@ -94,7 +95,7 @@ std::vector<std::wstring> Names(VexaIConnection* c, wchar_t const* cls, wchar_t 
 // A shape file "shapes" of named polygons (no coordinate system).
 void WriteShapes(std::string const& path, std::vector<std::pair<char const*, char const*>> const& shapes)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriverH driver = GDALGetDriverByName("ESRI Shapefile");
     ASSERT_TRUE(driver);
     GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
@@ -265,9 +266,18 @@ TEST(OgrProviders, AFailedServerLoginNeverShowsThePassword)
     EXPECT_NE(msg.find(L"*****"), std::wstring::npos) << Narrow(msg);
     EXPECT_EQ(std::wstring(c->GetProviderName()), L"Tesmo.PostGIS");
 
+    // A host cannot hold GDAL's separators; a password, a user and a
+    // database name can: they go between quotes.
     VexaPtr<VexaIConnection> mysql =
-        NewConnection(L"Tesmo.MySQL", L"Service=\"localhost\";DataStore=\"a,b\";Username=\"me\";Password=\"x\"");
+        NewConnection(L"Tesmo.MySQL", L"Service=\"local,host\";DataStore=\"a\";Username=\"me\";Password=\"x\"");
     EXPECT_NE(ThrownMessage([&] { mysql->Open(); }).find(L"cannot pass on"), std::wstring::npos);
+    VexaPtr<VexaIConnection> quoted = NewConnection(
+        L"Tesmo.MySQL", L"Service=\"127.0.0.1:1\";DataStore=\"a,b\";Username=\"m=e\";Password=\" s3cr,et\"\"x \"");
+    const std::wstring refused = ThrownMessage([&] { quoted->Open(); });
+    // Refused by the server (no server listens there), not by the text.
+    EXPECT_NE(refused.find(L"Cannot open the data source of Tesmo.MySQL"), std::wstring::npos) << Narrow(refused);
+    EXPECT_EQ(refused.find(L"cannot pass on"), std::wstring::npos) << Narrow(refused);
+    EXPECT_EQ(refused.find(L"s3cr"), std::wstring::npos) << Narrow(refused);
 }
 
 // Envelope intersection selects a feature whose envelope alone meets the

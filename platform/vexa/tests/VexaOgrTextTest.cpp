@@ -3,6 +3,7 @@
 
 #include "VexaException.h"
 #include "VexaFilter.h"
+#include "VexaGdal.h"
 #include "VexaPtr.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ struct MemoryLayer {
 
     MemoryLayer()
     {
-        GDALAllRegister();
+        vexa::RegisterGdalDrivers();
         GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("Memory");
         ds.reset(driver->Create("mem", 0, 0, 0, GDT_Unknown, nullptr));
         layer = ds->CreateLayer("T", nullptr, wkbPoint, nullptr);

@@ -16,6 +16,7 @@
 #include "VexaFeatureSchema.h"
 #include "VexaFeatureSchemaCollection.h"
 #include "VexaFilter.h"
+#include "VexaGdal.h"
 #include "VexaGeometricPropertyDefinition.h"
 #include "VexaGeometryValue.h"
 #include "VexaIApplySchema.h"
@@ -811,7 +812,7 @@ TEST_F(SqliteModel, GdalOpensTheModelDatabaseAndListsItsClassesWithGeometry)
 {
     AddRoads(kRoads);
     conn->Close();
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     std::string const path = Narrow(file);
     char const* const drivers[] = {"SQLite", nullptr};
     GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);

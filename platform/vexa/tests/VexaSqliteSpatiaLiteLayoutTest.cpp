@@ -6,6 +6,7 @@
 
 #include "ProviderTestUtil.h"
 #include "RunProgram.h"
+#include "VexaGdal.h"
 
 #include "VexaClassCollection.h"
 #include "VexaClassDefinition.h"
@@ -48,7 +49,7 @@ std::set<std::wstring> ProviderClasses(std::string const& file)
 
 std::set<std::wstring> GdalLayers(std::string const& file)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     std::set<std::wstring> names;
     GDALDatasetH ds = GDALOpenEx(file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
     EXPECT_TRUE(ds) << file;

@@ -1,5 +1,6 @@
 // The files a model reaches: content in memory reaches no other file, a
-// model read from its path only files in its folder and below, and an OBJ
+// model read from its path only files in its folder and below (its
+// textures too, with every link followed), and an OBJ
 // model's material libraries reach the importer in a plain form (a texture
 // statement before the first material crashed the importer's material
 // reader, and a model read from memory had its own bytes read as its
@@ -8,11 +9,19 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "ImageData.h"
+#include "IErrorHandler.h"
+#include "ObjModel.h"
 #include "ScratchFolder.h"
+#include "YbxMaterialLibrary.h"
 #include "YbxSceneReader.h"
 
 namespace {
@@ -155,6 +164,107 @@ TEST(YbxModelFiles, AFormatHintIsAFileExtension)
             << hint;
         EXPECT_NE(error.find(L"no file extension"), std::wstring::npos) << hint;
     }
+}
+
+// A 2 x 2 picture of one colour as an uncompressed TGA file (32 bits a
+// pixel, blue green red alpha).
+void WriteTga(const std::string& path, uint8_t b, uint8_t g, uint8_t r)
+{
+    std::string bytes(18, '\0');
+    bytes[2] = 2; // true colour, uncompressed
+    bytes[12] = 2;
+    bytes[14] = 2;
+    bytes[16] = 32;
+    bytes[17] = 8; // alpha bits
+    for (int i = 0; i < 4; ++i)
+        bytes += std::string{char(b), char(g), char(r), char(255)};
+    WriteText(path, bytes);
+}
+
+// The warnings of the graphics layer, kept while it lives.
+class Warnings : public Grafo::Objects::IErrorHandler {
+public:
+    static std::wstring* Install()
+    {
+        auto* handler = new Warnings;
+        Grafo::Objects::ObjModel::ErrorHandler(handler);
+        return &handler->text;
+    }
+    void HandleError(const wchar_t* kind, const wchar_t* message, const wchar_t*, const wchar_t*) override
+    {
+        text += std::wstring(kind ? kind : L"") + (message ? message : L"") + L"\n";
+    }
+    std::wstring text;
+};
+
+// A texture named by a model is read from the model's folder and below,
+// however the name is spelt and wherever the links on its way lead; one
+// named elsewhere leaves the material untextured, with a warning that
+// names it.
+TEST(YbxModelFiles, TexturesAreReadOnlyFromTheModelsFolderAndBelow)
+{
+    namespace fs = std::filesystem;
+    plenviatest::ScratchFolder dir("ybx");
+    const fs::path root = dir.fsPath();
+    fs::create_directories(root / "model" / "tex");
+    fs::create_directories(root / "secrets");
+    WriteTga(dir.file("secret.tga"), 0, 0, 255);         // red: outside
+    WriteTga(dir.file("secrets/inside.tga"), 0, 0, 255); // outside, named like one inside
+    WriteTga(dir.file("secrets/only.tga"), 0, 0, 255);
+    WriteTga(dir.file("model/inside.tga"), 0, 255, 0);   // green: the model's own
+    WriteTga(dir.file("model/tex/ok.tga"), 0, 255, 0);
+    ASSERT_EQ(0, ::symlink(dir.file("secret.tga").c_str(), dir.file("model/link.tga").c_str()));
+    ASSERT_EQ(0, ::symlink(dir.file("secrets").c_str(), dir.file("model/linked").c_str()));
+    ASSERT_EQ(0, ::symlink("tex/ok.tga", dir.file("model/inlink.tga").c_str()));
+    ASSERT_EQ(0, ::symlink(dir.file("model").c_str(), dir.file("alias").c_str()));
+    const struct {
+        const char* what;
+        std::string texture;
+        const char* folder; // the model's folder, below the scratch folder
+        bool read;          // the model's own green picture
+        const char* refused; // named in the warning; nullptr: no refusal
+    } cases[] = {
+        {"beside the model", "inside.tga", "model", true, nullptr},
+        {"in a folder below", "tex/ok.tga", "model", true, nullptr},
+        {"a step up and down again", "tex/../inside.tga", "model", true, nullptr},
+        {"absolute, inside", dir.file("model/tex/ok.tga"), "model", true, nullptr},
+        {"a link to a file inside", "inlink.tga", "model", true, nullptr},
+        {"the folder reached through a link", "tex/ok.tga", "alias", true, nullptr},
+        {"absolute elsewhere, its name beside the model", dir.file("secrets/inside.tga"), "model", true, nullptr},
+        {"a step up", "../secret.tga", "model", false, "secret.tga"},
+        {"steps up from a folder below", "tex/../../secret.tga", "model", false, "secret.tga"},
+        {"backslashes", "..\\secret.tga", "model", false, "secret.tga"},
+        {"absolute", dir.file("secret.tga"), "model", false, "secret.tga"},
+        {"a file address", "file://" + dir.file("secret.tga"), "model", false, "secret.tga"},
+        {"a link to a file outside", "link.tga", "model", false, "link.tga"},
+        {"through a link to a folder outside", "linked/only.tga", "model", false, "linked/only.tga"},
+        {"through a link outside, its name beside the model", "linked/inside.tga", "model", true, nullptr},
+        {"a step up that does not exist", "../none.tga", "model", false, "none.tga"},
+    };
+    std::wstring* warnings = Warnings::Install();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings->clear();
+        Material material;
+        material.texturePath = c.texture;
+        Grafo::Devices::ImageData image;
+        std::wstring source;
+        const bool read = ybx::MaterialLibrary::LoadImage(Scene(), material, dir.wfile(c.folder), image, source);
+        EXPECT_EQ(c.read, read) << std::string(warnings->begin(), warnings->end());
+        if (read) {
+            ASSERT_EQ(16u, image.bytes.size());
+            EXPECT_EQ(255, image.bytes[1]) << "green";
+            EXPECT_EQ(0, image.bytes[2]) << "not red";
+        }
+        if (c.refused) {
+            EXPECT_NE(std::wstring::npos, warnings->find(L"outside the model's folder")) << std::string(warnings->begin(), warnings->end());
+            const std::string name = c.refused;
+            EXPECT_NE(std::wstring::npos, warnings->find(std::wstring(name.begin(), name.end())));
+        } else {
+            EXPECT_EQ(std::wstring::npos, warnings->find(L"outside")) << std::string(warnings->begin(), warnings->end());
+        }
+    }
+    Grafo::Objects::ObjModel::ErrorHandler(nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Model/ModelCity.h"
 #include "Utils/Async.h"
 #include "Utils/CursorOverride.h"
+#include "Utils/ModelTrust.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
@@ -188,6 +189,9 @@ bool CitySaveAsCommand::OnRedo()
     }
     app->SetUserSaveAsPath(m_location);
     const QString copy = m_location + m_targetName + QLatin1String(CityDirectory::DatabaseExtension);
+    // The copy's scripts are as allowed as the original's.
+    if (ModelTrust::Remembered(source.filePath()) == ModelTrust::Answer::Allowed)
+        ModelTrust::Remember(copy, true);
     if (!app->OpenDocument(copy, m_userName)) {
         ZYL_LOG_WARN(L"CitySaveAsCommand : The copy of the model cannot be opened: " << copy.toStdWString());
         return false;

@@ -171,6 +171,16 @@ void ContentBrowser::setupUi()
     m_manageMenu->addSeparator();
     m_propertiesAction = addAction(m_manageMenu, tr("Properties..."), tr("Display the property editor of an item"),
                                    &ContentBrowser::editProperties);
+    const auto unavailable = [](QAction* action, const QString& why) {
+        action->setEnabled(false);
+        action->setToolTip(why);
+        action->setStatusTip(why);
+    };
+    unavailable(m_cutAction, tr("Cut is not available: copy the items, paste them and delete the originals."));
+    unavailable(m_importLibraryAction, tr("Importing a library from a file is not available yet."));
+    unavailable(m_exportLibraryAction, tr("Exporting a library to a file is not available yet."));
+    unavailable(m_propertiesAction, tr("The contents have no property editor yet."));
+    m_manageMenu->setToolTipsVisible(true);
     m_manageMenu->addSeparator();
     QMenu* testing = m_manageMenu->addMenu(tr("Testing"));
     addAction(testing, tr("Legacy (r/o) Content Manager"), tr("View legacy content manager"),
@@ -517,10 +527,8 @@ void ContentBrowser::showEditor(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
-    QMessageBox::information(this, QStringLiteral("Edit Content"),
-                             QStringLiteral("Placeholder for content editor.\nId = %1")
-                                 .arg(index.data(ContentModel::IdRole).toString()),
-                             QMessageBox::Ok);
+    // No editor of contents exists yet: opening a content shows nothing.
+    ZYL_LOG_DEBUG(L"No editor for the content " << index.data(ContentModel::IdRole).toString().toStdWString());
 }
 
 // --- selection -------------------------------------------------------------
@@ -577,14 +585,16 @@ void ContentBrowser::updateUi()
     const int total = libraries + contents;
     m_ui->toolButtonNew->setEnabled(writable && total <= 1);
     m_ui->toolButtonToParent->setEnabled(m_listView->rootIndex().isValid());
-    m_cutAction->setEnabled(writable && total > 0);
+    // Entries that cannot work yet stay disabled and say why (their
+    // tooltips, shown by the menu).
+    m_cutAction->setEnabled(false);
     m_copyAction->setEnabled(total > 0);
     m_pasteAction->setEnabled(writable && hasValidClipboardData());
     m_deleteAction->setEnabled(writable && total > 0);
     m_renameAction->setEnabled(writable && total == 1);
-    m_importLibraryAction->setEnabled(writable && total <= 1);
-    m_exportLibraryAction->setEnabled(total <= 1 && contents == 0);
-    m_propertiesAction->setEnabled(total == 1);
+    m_importLibraryAction->setEnabled(false);
+    m_exportLibraryAction->setEnabled(false);
+    m_propertiesAction->setEnabled(false);
 }
 
 void ContentBrowser::updateManageMenu()

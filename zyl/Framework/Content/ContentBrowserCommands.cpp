@@ -205,9 +205,8 @@ void ContentBrowser::newModel()
 
 void ContentBrowser::editCut()
 {
+    // Disabled in the menu: cutting is not available.
     ZYL_LOG_DEBUG(L"editCut");
-    QMessageBox::information(this, tr("Edit Cut"), tr("This operation is not supported at the moment."),
-                             QMessageBox::Close);
 }
 
 void ContentBrowser::editCopy()

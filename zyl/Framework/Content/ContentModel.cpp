@@ -60,7 +60,7 @@ QIcon NoPreviewIcon()
     return QIcon(pixmap);
 }
 
-std::wstring W(const QString& text)
+std::wstring WideText(const QString& text)
 {
     return text.toStdWString();
 }
@@ -73,7 +73,7 @@ QString Q(const std::wstring& text)
 QStringList Decoded(const QString& id)
 {
     std::vector<std::wstring> parts;
-    IContentManager::Decode(W(id), parts);
+    IContentManager::Decode(WideText(id), parts);
     QStringList out;
     for (const std::wstring& part : parts)
         out << Q(part);
@@ -84,7 +84,7 @@ QString Encoded(const QStringList& parts)
 {
     std::vector<std::wstring> wide;
     for (const QString& part : parts)
-        wide.push_back(W(part));
+        wide.push_back(WideText(part));
     std::wstring id;
     IContentManager::Encode(wide, id);
     return Q(id);
@@ -254,7 +254,7 @@ bool ContentModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (item->isLibrary()) {
         if (index.column() != NameColumn || text.isEmpty())
             return false;
-        return m_manager->renameLibrary(W(item->id()), W(text));
+        return m_manager->renameLibrary(WideText(item->id()), WideText(text));
     }
     switch (index.column()) {
     case NameColumn: return !text.isEmpty() && item->setName(text);
@@ -298,7 +298,7 @@ QModelIndex ContentModel::childIndex(const QString& id, const QModelIndex& paren
 
 QModelIndex ContentModel::index(const QString& id) const
 {
-    if (!m_manager || !IContentManager::IsValidID(W(id)))
+    if (!m_manager || !IContentManager::IsValidID(WideText(id)))
         return {};
     const QStringList parts = Decoded(id);
     QModelIndex current;
@@ -325,7 +325,7 @@ bool ContentModel::contentIdIndex(const QString& id, int& row) const
     row = -1;
     if (!m_manager)
         return false;
-    const std::wstring library = W(parentId(id));
+    const std::wstring library = WideText(parentId(id));
     IContentManager::IdSet libraries, contents;
     m_manager->enumerateLibraries(libraries, library);
     m_manager->enumerateContent(contents, library, false);
@@ -536,7 +536,7 @@ QMimeData* ContentModel::mimeData(const QModelIndexList& indexes) const
         ids << item->id();
         if (item->isLibrary() || !m_manager)
             continue;
-        const Content* content = m_manager->getContent(W(item->id()));
+        const Content* content = m_manager->getContent(WideText(item->id()));
         if (!content)
             continue;
         QString file;
@@ -608,7 +608,7 @@ bool ContentModel::copyItems(const QStringList& ids, const QModelIndex& target)
     for (const QString& id : ids) {
         if (id.isEmpty())
             continue;
-        const std::wstring wideId = W(id);
+        const std::wstring wideId = WideText(id);
         if (!IContentManager::IsValidID(wideId)) {
             ZYL_LOG_ERROR(L"ContentModel::copyItems : Invalid content Id specified = " << wideId);
             return false;
@@ -638,7 +638,7 @@ bool ContentModel::copyItems(const QStringList& ids, const QModelIndex& target)
                 children << Q(child);
             const QModelIndex created = createLibrary(newId);
             if (!created.isValid()) {
-                ZYL_LOG_ERROR(L"ContentModel::copyItems : Failed to create new Library with Id = " << W(newId));
+                ZYL_LOG_ERROR(L"ContentModel::copyItems : Failed to create new Library with Id = " << WideText(newId));
                 return false;
             }
             if (!copyItems(children, created)) {
@@ -658,10 +658,10 @@ bool ContentModel::copyItems(const QStringList& ids, const QModelIndex& target)
             ZYL_LOG_ERROR(L"ContentModel::copyItems : Failed to create unique id for Content Id = " << wideId);
             return false;
         }
-        copy->id = W(newId);
+        copy->id = WideText(newId);
         QString name = Q(copy->name);
         if (generateUniqueName(targetId, tr("Copy"), name))
-            copy->name = W(name);
+            copy->name = WideText(name);
         else
             ZYL_LOG_WARN(L"ContentModel::copyItems : Failed to create unique name for Content Id = " << wideId);
         if (!saveContent(*copy)) {
@@ -682,7 +682,7 @@ bool ContentModel::moveItems(const QStringList& ids, const QModelIndex& target)
     // rename it to a copy: refused before anything changes.
     for (const QString& id : ids)
         if (!id.isEmpty() && parentId(id) == targetId) {
-            ZYL_LOG_WARN(L"ContentModel::moveItems : The item is in the target library already.  Id = " << W(id));
+            ZYL_LOG_WARN(L"ContentModel::moveItems : The item is in the target library already.  Id = " << WideText(id));
             return false;
         }
     if (!copyItems(ids, target))
@@ -690,10 +690,10 @@ bool ContentModel::moveItems(const QStringList& ids, const QModelIndex& target)
     for (const QString& id : ids) {
         if (!remove(id)) {
             ZYL_LOG_ERROR(L"ContentModel::moveItems : Failed to remove original item that was copied.  Id = "
-                          << W(id));
+                          << WideText(id));
             return false;
         }
-        ZYL_LOG_INFO(L"ContentModel::moveItems : Moved content\nFrom: " << W(id) << L"\n  To: " << W(targetId));
+        ZYL_LOG_INFO(L"ContentModel::moveItems : Moved content\nFrom: " << WideText(id) << L"\n  To: " << WideText(targetId));
     }
     return true;
 }
@@ -729,7 +729,7 @@ bool ContentModel::generateUniqueId(UniqueIdFilter filter, const QString& parent
     QString candidate = name;
     for (int k = 0; k < 1000; ++k) {
         const QString encoded = Encoded(QStringList(parts) << candidate);
-        const std::wstring wide = W(encoded);
+        const std::wstring wide = WideText(encoded);
         const bool free = filter == LibraryIdFilter ? !m_manager->libraryExists(wide) : !m_manager->getContent(wide);
         // Neither kind may take the other's id: one id names one item.
         if (free && IContentManager::IsValidID(wide) && !m_manager->libraryExists(wide) && !m_manager->getContent(wide)) {
@@ -745,11 +745,11 @@ bool ContentModel::generateUniqueId(UniqueIdFilter filter, const QString& parent
 
 bool ContentModel::generateUniqueName(const QString& libraryId, const QString& qualifier, QString& name) const
 {
-    if (!m_manager || !IContentManager::IsValidID(W(libraryId)) || name.isEmpty())
+    if (!m_manager || !IContentManager::IsValidID(WideText(libraryId)) || name.isEmpty())
         return false;
     QStringList taken;
     IContentManager::IdSet contents;
-    m_manager->enumerateContent(contents, W(libraryId), false);
+    m_manager->enumerateContent(contents, WideText(libraryId), false);
     for (const std::wstring& content : contents) {
         const QModelIndex found = index(Q(content));
         if (found.isValid())
@@ -775,14 +775,14 @@ bool ContentModel::generateUniqueName(const QString& libraryId, const QString& q
 
 std::shared_ptr<Content> ContentModel::contentFactory(Content::ContentType type, const QString& id, const QString& name)
 {
-    return std::shared_ptr<Content>(Content::Create(type, W(id), W(name)).release());
+    return std::shared_ptr<Content>(Content::Create(type, WideText(id), WideText(name)).release());
 }
 
 QModelIndex ContentModel::createLibrary(const QString& id)
 {
-    if (!m_manager || id.isEmpty() || !IContentManager::IsValidID(W(id)))
+    if (!m_manager || id.isEmpty() || !IContentManager::IsValidID(WideText(id)))
         return {};
-    m_manager->createLibrary(W(id));
+    m_manager->createLibrary(WideText(id));
     return index(id);
 }
 
@@ -797,10 +797,10 @@ QModelIndex ContentModel::createContent(const Content& content)
 bool ContentModel::remove(const QString& id)
 {
     if (!index(id).isValid()) {
-        ZYL_LOG_ERROR(L"ContentModel::remove : Invalid Id = " << W(id));
+        ZYL_LOG_ERROR(L"ContentModel::remove : Invalid Id = " << WideText(id));
         return false;
     }
-    const std::wstring wide = W(id);
+    const std::wstring wide = WideText(id);
     return m_manager->libraryExists(wide) ? m_manager->removeLibrary(wide) : m_manager->removeContent(wide);
 }
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +140,43 @@ void writeHubRegistrationFile()
 
     // 8. A temporary file beside the target, renamed over it once complete.
     WriteWhole(QFile::encodeName(QString::fromStdWString(written)).toStdString(), text);
+}
+
+namespace {
+
+// The active file of this executable; empty without the folder.
+QString ActiveRegistrationFile()
+{
+    const std::wstring folder = HubRegistrationFolder();
+    const QString executable = QCoreApplication::applicationFilePath();
+    if (folder.empty() || executable.isEmpty())
+        return QString();
+    return QString::fromStdWString(folder + File::BaseName(executable.toStdWString()) + L".cfxcfg");
+}
+
+} // namespace
+
+bool IsHubRegistrationActive()
+{
+    const QString active = ActiveRegistrationFile();
+    return !active.isEmpty() && QFileInfo(active).isFile();
+}
+
+bool SetHubRegistrationActive(bool on)
+{
+    const QString active = ActiveRegistrationFile();
+    if (active.isEmpty())
+        return false;
+    if (!on)
+        return !QFileInfo::exists(active) || QFile::remove(active);
+    if (QFileInfo(active).isFile())
+        return true;
+    writeHubRegistrationFile();
+    QFile disabled(active + QStringLiteral(".do_not_use"));
+    if (!disabled.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = disabled.readAll();
+    return WriteWhole(QFile::encodeName(active).toStdString(), text.toStdString());
 }
 
 } // namespace zyl

@@ -22,4 +22,14 @@ PVFRAMEWORK_EXPORT void writeHubRegistrationFile();
 // empty when the data folder does not exist.
 PVFRAMEWORK_EXPORT std::wstring HubRegistrationFolder();
 
+// Whether the hub knows this application: its active "<base name>.cfxcfg"
+// exists. The link (File > Send To) starts with the application when it
+// does.
+PVFRAMEWORK_EXPORT bool IsHubRegistrationActive();
+// Switches the link on (the disabled description, written first where
+// missing, copied to the active name through a temporary file) or off (the
+// active file removed; the disabled one stays). Takes effect at the next
+// start. False when the files cannot be written or removed.
+PVFRAMEWORK_EXPORT bool SetHubRegistrationActive(bool active);
+
 } // namespace zyl

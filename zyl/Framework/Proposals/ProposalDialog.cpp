@@ -51,7 +51,7 @@ namespace zyl {
 
 namespace {
 
-const wchar_t* const kMaster = L"master";
+const wchar_t* const kMasterProposal = L"master";
 const QString kMasterName = QStringLiteral("master");
 
 // The fixed rows of a class item, in order.
@@ -128,28 +128,6 @@ public:
         return true;
     }
 };
-
-// The id of the layer that holds the markups; InvalidLayerID() when the
-// model has none.
-int64_t MarkupLayerID(const std::shared_ptr<Database>& db)
-{
-    Layer layer(db);
-    layer.querySequential(nullptr, nullptr, true);
-    int64_t id = InvalidLayerID();
-    while (layer.readNext()) {
-        const std::wstring names = L";" + layer.getClassNames() + L";";
-        if (names.find(std::wstring(L";") + Markup::ClassName() + L";") != std::wstring::npos) {
-            id = layer.getID();
-            break;
-        }
-    }
-    layer.endQuery();
-    return id;
-}
-
-// The sketch display stored in the model item: "2D" for the 2D display.
-const wchar_t* const kSketch2D = L"2D";
-const wchar_t* const kSketch3D = L"3D";
 
 // Whether the tool edits or draws sketches: the edit tool, or the draw
 // tool (named through its meta-object: the draw tool's class lives with the
@@ -249,7 +227,7 @@ void ProposalDialog::Refresh()
     if (m_database) {
         City city(m_database);
         if (city.read())
-            m_ui->displayModeButton->setChecked(city.getSketch() == kSketch2D);
+            m_ui->displayModeButton->setChecked(city.getSketch2DMode());
     }
     InitializeProposalComboBox();
     m_ui->proposalsComboBox->setEnabled(true);
@@ -351,7 +329,7 @@ void ProposalDialog::InitializeProposalComboBox()
         combo->addItem(QString::fromStdWString(name), QVariant());
     const int found = combo->findText(QString::fromStdWString(current), Qt::MatchExactly | Qt::MatchCaseSensitive);
     combo->setCurrentIndex(found >= 0 ? found : 0);
-    const bool master = current == kMaster;
+    const bool master = current == kMasterProposal;
     m_ui->removeProposalButton->setEnabled(!master && combo->count() > 1);
     m_ui->selectAllButton->setEnabled(!master);
     m_ui->addToTreeBox->setEnabled(!master);
@@ -471,7 +449,7 @@ void ProposalDialog::OnToggleDisplayMode()
     {
         City city(m_database);
         city.read();
-        city.setValue(City::_Sketch(), twoD ? kSketch2D : kSketch3D);
+        city.setValue(City::_Sketch(), twoD ? City::Sketch2D() : City::Sketch3D());
         city.write();
     }
     ModelCity::RegionMap regions;
@@ -495,7 +473,7 @@ void ProposalDialog::OnToggleDisplayMode()
     regions[static_cast<short>(m_database->GetClassID(Markup::ClassName()))] = total;
     m_document->City()->Generate(&regions, false, false);
 
-    const int64_t layer = MarkupLayerID(m_database);
+    const int64_t layer = Layer::GetMarkupLayerID(m_database);
     if (layer == InvalidLayerID())
         return;
     ZylView* view = m_document->ViewCount() > 0 ? m_document->ViewAt(0) : nullptr;
@@ -622,7 +600,7 @@ void ProposalDialog::OnRemoveProposal()
         DiffStat stat;
         const bool committed = versions->CommitChanges(false, (L"Commit before deleting proposal " + wname).c_str());
         // A branch is deleted only once the model is on "master".
-        const bool switched = committed && versions->SwitchVersion(kMaster, &stat);
+        const bool switched = committed && versions->SwitchVersion(kMasterProposal, &stat);
         const bool deleted = switched && versions->DeleteVersion(wname.c_str());
         UpdateDsExplorer(api::CoreCityModel::DataSourceAdded);
         RebuildTransform();

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include "Enumerators.h"
 #include "Stylization/StyleModel.h"
 
 namespace zyl {
@@ -21,7 +22,7 @@ QString StyleItemSupport::Tooltip(const SmartCity::APIStyles::StyleBase& style, 
                            QString::fromStdWString(style.id).toHtmlEscaped(),
                            QString::fromStdWString(style.catID).toHtmlEscaped());
     QStringList problems;
-    EnumerateIntoQStringPushBackContainer sink(problems);
+    EnumerateIntoQStringPushBackContainer<QStringList> sink(problems);
     if (style.validate(&sink, nullptr))
         return tip;
     tip += StyleModel::tr("<hr>The style configuration is currently <br>invalid/incomplete!");

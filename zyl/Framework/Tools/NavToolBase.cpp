@@ -9,9 +9,11 @@
 #include "ZylDocument.h"
 #include "ZylView.h"
 
+#include "City.h"
 #include "CityDatabase.h"
 #include "Enumerators.h"
 #include "GrafoGraphicsContext.h"
+#include "Layer.h"
 #include "Log.h"
 #include "ICamera.h"
 #include "Ray.h"
@@ -42,19 +44,6 @@ constexpr double TwoPi = 6.283185307179586;
 constexpr short GizmoClass = -42;
 constexpr int ClassTypeMarkup = 104;
 
-float Length(const V3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
-V3 Normalised(const V3& v)
-{
-    const float l = Length(v);
-    return l > 0 ? v / l : v;
-}
-
-V3 Cross(const V3& a, const V3& b)
-{
-    return V3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 float ClampPhi(float phi)
 {
     if (phi <= PhiMin)
@@ -70,11 +59,11 @@ V3 Rotate(const V3& p, const V3& axis, const V3& c, float degrees)
     if (degrees == 0)
         return p;
     const double a = double(degrees) * 0.017453292519943295;
-    const V3 k = Normalised(axis);
+    const V3 k = vnormalized(axis);
     const V3 v = p - c;
     const float cs = float(std::cos(a)), sn = float(std::sin(a));
     const float dot = k.x * v.x + k.y * v.y + k.z * v.z;
-    const V3 rotated = v * cs + Cross(k, v) * sn + k * (dot * (1 - cs));
+    const V3 rotated = v * cs + vcross(k, v) * sn + k * (dot * (1 - cs));
     return rotated + c;
 }
 
@@ -110,6 +99,21 @@ NavToolBase::~NavToolBase()
 {
     delete m_selector;
     m_selector = nullptr;
+}
+
+void NavToolBase::ShowSketchLayer(GrafoGraphicsContext* gc, const std::shared_ptr<Database>& db, bool sketching)
+{
+    if (!gc || !db)
+        return;
+    const int64_t layer = Layer::GetMarkupLayerID(db);
+    if (layer == InvalidLayerID())
+        return;
+    bool shown = sketching;
+    if (!shown) {
+        City city(db);
+        shown = city.read() && city.getSketch2DMode();
+    }
+    gc->setLayerVisible(layer, shown);
 }
 
 ZylView* NavToolBase::zylView() const { return dynamic_cast<ZylView*>(view()); }
@@ -251,7 +255,7 @@ void NavToolBase::InitializeViewParams()
     if (!m_gc || !m_gc->Camera())
         return;
     const ViewPoint<float> vp = *m_gc->Camera()->GetViewPoint();
-    const V3 d = Normalised(vp.target - vp.eye);
+    const V3 d = vnormalized(vp.target - vp.eye);
     const V3 e = d * -1.0f;
     V3 used;
     if (std::fabs(d.x) > 1e-6f || std::fabs(d.y) > 1e-6f) {
@@ -260,7 +264,7 @@ void NavToolBase::InitializeViewParams()
         m_cam.theta = std::acos(std::clamp(e.x / std::sqrt(e.x * e.x + e.y * e.y), -1.0f, 1.0f));
         used = e;
     } else {
-        const V3 u = Normalised(vp.up) * -1.0f;
+        const V3 u = vnormalized(vp.up) * -1.0f;
         m_cam.theta = std::acos(std::clamp(u.x, -1.0f, 1.0f));
         m_cam.phi = d.z >= 0 ? 3.1415915f : 0.000001f;
         used = u;
@@ -271,7 +275,7 @@ void NavToolBase::InitializeViewParams()
         m_cam.theta = 3.1415927f;
     m_cam.eye = vp.eye;
     m_cam.target = vp.target;
-    m_cam.distance = Length(vp.target - vp.eye);
+    m_cam.distance = vlength(vp.target - vp.eye);
     m_cam.orbitTheta = m_cam.orbitPhi = m_cam.zoom = 0;
     m_cam.pan = V3(0, 0, 0);
     m_cam.turn = m_cam.pitch = m_cam.elevation = 0;
@@ -315,19 +319,19 @@ void NavToolBase::Elevate(float a) { m_cam.elevation += a; }
 void NavToolBase::Pan(float dx, float dy)
 {
     const V3 d = m_cam.target - m_cam.eye;
-    const float length = Length(d);
+    const float length = vlength(d);
     V3 f, r;
     if (length > 0 && std::fabs(d.z) / length >= 0.999f) {
         f = V3(-std::cos(m_cam.theta), -std::sin(m_cam.theta), 0);
         r = V3(-std::sin(m_cam.theta), std::cos(m_cam.theta), 0);
     } else {
-        f = Normalised(V3(d.x, d.y, 0));
-        r = Normalised(V3(d.y, -d.x, 0));
+        f = vnormalized(V3(d.x, d.y, 0));
+        r = vnormalized(V3(d.y, -d.x, 0));
     }
     const float s = float(std::tan(3.141592653589793 / 8) * 2 * m_cam.distance) * 39.5f;
     m_cam.pan += (f * dy - r * dx) * s;
     m_cam.pan.z = 0;
-    const float speed = Length(m_cam.pan);
+    const float speed = vlength(m_cam.pan);
     if (speed > 200 * s && speed > 0)
         m_cam.pan *= (200 * s) / speed;
 }
@@ -358,7 +362,7 @@ void NavToolBase::UpdateTurnMovement(float dt)
     if (a == 0)
         return;
     m_cam.target = Rotate(m_cam.target, V3(0, 0, 1), m_cam.eye, a);
-    const V3 v = Normalised(m_cam.eye - m_cam.target);
+    const V3 v = vnormalized(m_cam.eye - m_cam.target);
     m_cam.theta = std::atan2(v.y, v.x);
 }
 
@@ -367,9 +371,9 @@ void NavToolBase::UpdatePitchMovement(float dt)
     const float a = dt * m_cam.pitch;
     if (a == 0)
         return;
-    const V3 axis = Normalised(Cross(Normalised(m_cam.target - m_cam.eye), V3(0, 0, 1)));
+    const V3 axis = vnormalized(vcross(vnormalized(m_cam.target - m_cam.eye), V3(0, 0, 1)));
     const V3 t = Rotate(m_cam.target, axis, m_cam.eye, -a);
-    const V3 v = Normalised(m_cam.eye - t);
+    const V3 v = vnormalized(m_cam.eye - t);
     // A step that tips the view over the vertical is dropped.
     if (std::cos(std::atan2(v.y, v.x)) * std::cos(m_cam.theta) < 0)
         return;
@@ -442,11 +446,11 @@ void NavToolBase::animate(double elapsed)
         if (HitTestTerrain(m_gc->DeviceWidth() * 0.5f, m_gc->DeviceHeight() * 0.5f, hit)) {
             V3 p;
             m_gc->TileToScene(p, hit);
-            const float toEye = Length(p - m_cam.eye);
-            if (m_cam.distance > 0 && Length(p - m_cam.target) / m_cam.distance > std::sin(0.0174533f) &&
+            const float toEye = vlength(p - m_cam.eye);
+            if (m_cam.distance > 0 && vlength(p - m_cam.target) / m_cam.distance > std::sin(0.0174533f) &&
                 toEye > 1 && m_cam.phi < 1.0471976f) {
                 m_cam.distance = toEye;
-                m_cam.target = m_cam.eye + Normalised(m_cam.target - m_cam.eye) * m_cam.distance;
+                m_cam.target = m_cam.eye + vnormalized(m_cam.target - m_cam.eye) * m_cam.distance;
             }
         }
     }

@@ -156,6 +156,11 @@ protected:
     void EdgePan();
     ZylView* zylView() const;
     QWidget* viewWidget() const;
+    // The sketch (markup) layer of the model in the view: shown while a
+    // drawing or editing tool is attached (sketching true), else as the
+    // model's sketch display says (City::getSketch2DMode). Nothing without
+    // a graphics context or a markup layer.
+    static void ShowSketchLayer(GrafoGraphicsContext* gc, const std::shared_ptr<Database>& db, bool sketching);
     // Picks the object under a pixel (parts resolved to their feature).
     ObjectInfo PickAt(const QPoint& pixel) const;
 

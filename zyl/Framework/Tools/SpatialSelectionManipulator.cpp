@@ -30,9 +30,6 @@ namespace zyl {
 
 namespace {
 
-constexpr int LabelFontSize = 13;
-constexpr int LabelFlags = 8; // translucent plate
-
 // The tile cache's height range; 0 for a bound that is not finite (no
 // tile cache yet).
 std::pair<float, float> HeightRange(GrafoGraphicsContext* gc)
@@ -329,7 +326,7 @@ void SpatialSelectionManipulator::UpdateCoordinateField(const Vec<2, double>& us
         m_label->Show();
     }
     m_labelShown = true;
-    m_label->SetText(text.toStdWString(), LabelFontSize, LabelFlags);
+    m_label->SetText(text.toStdWString(), LabelGizmo::kToolTextHeight, LabelGizmo::kToolTextFlags);
     const QPoint local = m_view->mapFromGlobal(globalPosition);
     const int lift = int(m_label->Height());
     const float maxX = float(m_view->contentsRect().width()) - m_label->Width();

@@ -1,5 +1,6 @@
 #include "Utils/FileExtensionRegistry.h"
 
+#include "Enumerators.h"
 #include "YbxMesh.h"
 
 #include <QFileInfo>
@@ -208,18 +209,12 @@ const QString& FER::ModelFilesFilter()
     static QString filter;
     if (filter.isEmpty()) {
         QStringList extensions;
-        EnumerateIntoQStringPushBackContainer collect(extensions);
+        EnumerateIntoQStringPushBackContainer<QStringList> collect(extensions);
         YbxMesh::GetExtensions(collect);
         extensions.replaceInStrings(QRegularExpression(QStringLiteral("^(.*)$")), QStringLiteral("*\\1"));
         filter = tr("3D Model Files (%1)").arg(extensions.join(QLatin1Char(' ')));
     }
     return filter;
-}
-
-bool EnumerateIntoQStringPushBackContainer::operator()(const wchar_t* const& item)
-{
-    m_list.append(item ? QString::fromWCharArray(item) : QString());
-    return true;
 }
 
 } // namespace zyl

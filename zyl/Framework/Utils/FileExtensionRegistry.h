@@ -126,15 +126,4 @@ public:
 Q_DECLARE_OPERATORS_FOR_FLAGS(FileExtensionRegistry::FileExts)
 Q_DECLARE_OPERATORS_FOR_FLAGS(FileExtensionRegistry::FileCats)
 
-// Collects wide C strings, as an enumerating producer hands them over, into
-// a string list; never asks to stop.
-class PVFRAMEWORK_EXPORT EnumerateIntoQStringPushBackContainer : public IEnumerate<const wchar_t*> {
-public:
-    explicit EnumerateIntoQStringPushBackContainer(QStringList& list) : m_list(list) {}
-    bool operator()(const wchar_t* const& item) override;
-
-private:
-    QStringList& m_list;
-};
-
 } // namespace zyl

@@ -1,5 +1,7 @@
 #include "SmartCityUIWrapper.h"
 
+#include "Tools/ADragDropEventHandler.h"
+
 namespace zyl {
 
 namespace {
@@ -23,6 +25,21 @@ bool SmartCityUIWrapper::preprocessAppResources(const QString&)
     return false;
 }
 
+std::shared_ptr<ADragDropEventHandler> SmartCityUIWrapper::StyleDropHandler()
+{
+    return nullptr;
+}
+
+std::vector<int> SmartCityUIWrapper::catalogueTypes(int) const
+{
+    return {};
+}
+
 SmartCityUIWrapper::~SmartCityUIWrapper() = default;
+
+QWidget* SmartCityUIWrapper::createStyleRulesWidget(QWidget*)
+{
+    return nullptr;
+}
 
 } // namespace zyl

@@ -6,11 +6,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
+class QWidget;
+
 namespace SmartCity::APIStyles {
 class StyleBase;
 }
 
 namespace zyl {
+
+class ADragDropEventHandler;
 
 // The application's handle of the city-styles user-interface library: the
 // library implements this interface and registers one instance at start-up
@@ -51,6 +58,17 @@ public:
     // the folder (the resource data folder, ending with a separator); true
     // when that succeeded. Nothing to do by default: false.
     virtual bool preprocessAppResources(const QString& folder);
+
+    // The content of the Style Rules panel (the active document's style
+    // rules), or null when the library has none. The caller owns it.
+    virtual QWidget* createStyleRulesWidget(QWidget* parent);
+    // The handler of styles dropped on a view (the first of each 3D view's
+    // drag-and-drop chain); none by default.
+    virtual std::shared_ptr<ADragDropEventHandler> StyleDropHandler();
+    // The style catalogue types (SmartCity::APIStyles::CatalogueType) whose
+    // styles a feature class of that type code is drawn with, in the order a
+    // style is looked up in them; none by default.
+    virtual std::vector<int> catalogueTypes(int classType) const;
 
     virtual ~SmartCityUIWrapper();
 

@@ -2,6 +2,7 @@
 
 #include "Tools/SpatialSelectionManipulator.h"
 #include "Tools/ToolManager.h"
+#include "Utils/CursorOverride.h"
 #include "ZylApplication.h"
 #include "ZylMainWindow.h"
 #include "ZylView.h"
@@ -34,12 +35,6 @@ const char* const ZYLExpressionEditor::ShowStartUpKey = "ExpressionUI/ShowStartU
 static ZYLExpressionEditor* s_running = nullptr;
 
 namespace {
-
-// The wait cursor for the lifetime of the scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The database's Vexa connection with a reference for the caller, or null.
 VexaPtr<VexaIConnection> ConnectionOf(const vexa::Database* db)

@@ -305,6 +305,10 @@ BalloonInfo::~BalloonInfo()
 {
     if (m_closeOnMouseMove && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
+    // The web view goes after this part of the balloon: a page still
+    // loading would report its end (onFirstLoad) to what is gone.
+    disconnect(m_form->wvInfo, nullptr, this, nullptr);
+    disconnect(m_page, nullptr, this, nullptr);
 }
 
 QWebView* BalloonInfo::webView() const { return m_form->wvInfo; }
@@ -405,9 +409,11 @@ void BalloonInfo::loadUrl(const QUrl& url)
     const bool remote = IsWebAddress(url);
     m_access->remoteAllowed = remote;
     m_access->dataFolder = CanonicalDataFolder();
-    m_page->settings()->setAttribute(QWebSettings::JavascriptEnabled, remote);
+    m_page->settings()->setAttribute(QWebSettings::JavascriptEnabled, remote && remoteScriptsAllowed(url));
     m_form->wvInfo->load(url);
 }
+
+bool BalloonInfo::remoteScriptsAllowed(const QUrl&) { return true; }
 
 void BalloonInfo::onFirstLoad()
 {

@@ -33,7 +33,7 @@ class WebPage;
 //
 // The web view is kept on a short leash, whatever the text says: no
 // plug-ins; JavaScript runs only in pages loaded from an http or https
-// address; local files are read only from inside the active model's data
+// address, and there only where remoteScriptsAllowed says so; local files are read only from inside the active model's data
 // folder; remote addresses are requested only when the text itself is an
 // http or https address (never from HTML given as text or read from the
 // data folder). GUI thread only.
@@ -90,6 +90,10 @@ protected:
     QWidget* rightControlBar() const;
     // Loads the address in the web view under the balloon's rules.
     void loadUrl(const QUrl& url);
+    // Whether a page loaded from an http or https address may run its
+    // scripts (asked as it loads); true here, a subclass that knows where
+    // the address came from decides.
+    virtual bool remoteScriptsAllowed(const QUrl& url);
 
 protected Q_SLOTS:
     void animatedClose();

@@ -17,7 +17,7 @@ namespace zyl {
 
 namespace {
 
-QString Translated(const char* text)
+QString TranslatedCategory(const char* text)
 {
     return QCoreApplication::translate("QAbstractItemModel", text);
 }
@@ -26,14 +26,14 @@ QString Translated(const char* text)
 // by category name in the catalogue's order. The catalogue never changes
 // once loaded, so the copy is made once per process; a search then compares
 // without converting thousands of wide strings per keystroke.
-struct Entry {
+struct CoordSysEntry {
     QString code;
     QString description;
     bool isArbitrary;
     bool isGeographic;
 };
 
-using EntriesByCategory = std::map<std::wstring, QVector<Entry>>;
+using EntriesByCategory = std::map<std::wstring, QVector<CoordSysEntry>>;
 
 const EntriesByCategory& Entries()
 {
@@ -50,7 +50,7 @@ const EntriesByCategory& Entries()
     return entries;
 }
 
-std::vector<std::wstring> CategoryNames()
+std::vector<std::wstring> CoordSysCategoryNames()
 {
     std::vector<std::wstring> names;
     EnumerateIntoStdWStringPushBackContainer<std::vector<std::wstring>> sink(names);
@@ -83,7 +83,7 @@ struct Search {
             epsgCode = QString::fromStdWString(SRSUtils::ConvertEpsgToTezoraCode(filter.trimmed().toStdWString()));
     }
 
-    bool matches(const Entry& entry) const
+    bool matches(const CoordSysEntry& entry) const
     {
         if (text.isEmpty() || entry.code.contains(text, cs) || entry.description.contains(text, cs))
             return true;
@@ -114,7 +114,7 @@ void CSPickerModel::fill(const QString& filter, Qt::CaseSensitivity cs, bool sho
     m_systems.clear();
     m_categories.clear();
 
-    const std::vector<std::wstring> names = CategoryNames();
+    const std::vector<std::wstring> names = CoordSysCategoryNames();
     const EntriesByCategory& entries = Entries();
 
     const Search search(filter, cs);
@@ -125,7 +125,7 @@ void CSPickerModel::fill(const QString& filter, Qt::CaseSensitivity cs, bool sho
         if (found == entries.end())
             continue;
         QList<System> systems;
-        for (const Entry& entry : found->second) {
+        for (const CoordSysEntry& entry : found->second) {
             if ((!showGeographic && entry.isGeographic) || (!showArbitrary && entry.isArbitrary))
                 continue;
             if (!search.matches(entry))
@@ -142,7 +142,7 @@ void CSPickerModel::fill(const QString& filter, Qt::CaseSensitivity cs, bool sho
         }
     }
     m_systems.prepend(all);
-    m_categories.prepend(Translated("All"));
+    m_categories.prepend(TranslatedCategory("All"));
     endResetModel();
 }
 
@@ -163,7 +163,7 @@ QModelIndex CSPickerModel::findCode(const QString& code, const QModelIndex& cate
 int CSPickerModel::totalCount(const QModelIndex& category) const
 {
     if (!category.isValid())
-        return int(CategoryNames().size()) + 1;
+        return int(CoordSysCategoryNames().size()) + 1;
     if (category.internalId() != CategoryId)
         return 0;
     if (category.row() == 0)
@@ -229,9 +229,9 @@ QVariant CSPickerModel::headerData(int section, Qt::Orientation orientation, int
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QVariant();
     if (section == 0)
-        return Translated("Code");
+        return TranslatedCategory("Code");
     if (section == 1)
-        return Translated("Description");
+        return TranslatedCategory("Description");
     return QVariant();
 }
 

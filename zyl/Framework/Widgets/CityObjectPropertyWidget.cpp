@@ -1,5 +1,6 @@
 #include "Widgets/CityObjectPropertyWidget.h"
 
+#include "Commands/FeatureEditCommand.h"
 #include "Model/ModelCity.h"
 #include "Utils/SelectionSet.h"
 #include "Utils/VexaConversion.h"
@@ -20,6 +21,7 @@
 #include "VexaFilterBuilders.h"
 #include "VexaFilter.h"
 #include "VexaPtr.h"
+#include "wexception.h"
 
 #include "QtBrowserItem.h"
 #include "QtGroupPropertyManager.h"
@@ -96,6 +98,9 @@ struct CityObjectPropertyWidget::Private {
     // held while they are shown.
     std::shared_ptr<Database> database;
     QMap<QString, QtProperty*> columnProperties;
+    // The panel's own edit runs: the model's change notice need not reload
+    // what the panel shows already.
+    bool committing = false;
 };
 
 CityObjectPropertyWidget::CityObjectPropertyWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -264,9 +269,7 @@ void CityObjectPropertyWidget::documentActivated(ZylDocument* document)
             executeCommitAndUpdate();
         disconnect(previous, &ZylDocument::SelectionWillChange, this, &CityObjectPropertyWidget::selectionWillChange);
         disconnect(previous, &ZylDocument::SelectionChanged, this, &CityObjectPropertyWidget::selectionChanged);
-        disconnect(previous, &ZylDocument::Modified, this, &CityObjectPropertyWidget::selectionChanged);
-        disconnect(this, &CityObjectPropertyWidget::FeaturesChanged, previous, &ZylDocument::FeaturesChanged);
-        disconnect(this, &CityObjectPropertyWidget::FeatureChanged, previous, &ZylDocument::FeatureChanged);
+        disconnect(previous, &ZylDocument::Modified, this, nullptr);
     }
     d->document = document;
     d->contentTimer.stop();
@@ -277,11 +280,12 @@ void CityObjectPropertyWidget::documentActivated(ZylDocument* document)
             Qt::DirectConnection);
     connect(document, &ZylDocument::SelectionChanged, this, &CityObjectPropertyWidget::selectionChanged,
             Qt::DirectConnection);
-    connect(document, &ZylDocument::Modified, this, &CityObjectPropertyWidget::selectionChanged);
-    connect(this, &CityObjectPropertyWidget::FeaturesChanged, document, &ZylDocument::FeaturesChanged,
-            Qt::DirectConnection);
-    connect(this, &CityObjectPropertyWidget::FeatureChanged, document, &ZylDocument::FeatureChanged,
-            Qt::DirectConnection);
+    // An undo or redo, or another panel's or tool's edit: the values shown
+    // are read again. (The edit announces itself to the document.)
+    connect(document, &ZylDocument::Modified, this, [this] {
+        if (!d->committing)
+            selectionChanged();
+    });
 }
 
 void CityObjectPropertyWidget::selectionWillChange()
@@ -428,49 +432,53 @@ void CityObjectPropertyWidget::executeCommitAndUpdate()
     if (modified.isEmpty() || !selection || !db)
         return;
     const std::vector<short> classes = EditedClasses(*selection, *db);
-    int64_t total = 0;
-    for (const short id : classes) {
-        CityObject object(db, db->GetDBClassName(id));
-        VexaPtr<VexaFilter> filter(selection->getFilter(id, true));
-        if (!object.isValid() || !filter)
-            continue;
-        object.beginBulk();
-        for (QtProperty* property : modified)
-            if (const vexa::ColumnDef* column = d->manager->column(property))
-                qt2vexaRowValue(object, *column, d->manager->value(property, false));
-        const int written = object.update(filter.get());
-        object.endBulk();
-        if (written <= 0) {
-            if (written < 0)
-                ZYL_LOG_WARN(L"Properties: the attributes of " << db->GetDBClassName(id) << L" could not be written.");
-            continue;
+    // What was written, per class: the count and (below ManyFeatures) the
+    // ids, announced after the edit.
+    std::map<short, std::pair<int, std::vector<int64_t>>> written;
+    const auto change = [&](FeatureEditCommand::Rows& rows) {
+        written.clear();
+        for (const short id : classes) {
+            CityObject object(db, db->GetDBClassName(id));
+            VexaPtr<VexaFilter> filter(selection->getFilter(id, true));
+            if (!object.isValid() || !filter)
+                continue;
+            std::vector<int64_t> ids;
+            if (const std::shared_ptr<api::FeatureSet> set = selection->getFeatureSet(id, false)) {
+                EnumerateIntoPushBackContainer<int64_t, std::vector<int64_t>> sink(ids);
+                set->queryFeatureIDs(sink, -1);
+            }
+            for (const int64_t featureId : ids)
+                rows.Touch(id, featureId);
+            for (QtProperty* property : modified)
+                if (const vexa::ColumnDef* column = d->manager->column(property))
+                    qt2vexaRowValue(object, *column, d->manager->value(property, false));
+            const int count = object.update(filter.get());
+            if (count < 0)
+                throw wexception(L"the attributes of " + db->GetDBClassName(id) + L" could not be written");
+            if (count > 0)
+                written[id] = std::make_pair(count, count >= ManyFeatures ? std::vector<int64_t>() : ids);
         }
-        total += written;
-        if (written >= ManyFeatures) {
-            emit FeaturesChanged(id);
-            continue;
-        }
-        std::vector<int64_t> ids;
-        if (const std::shared_ptr<api::FeatureSet> set = selection->getFeatureSet(id, false)) {
-            EnumerateIntoPushBackContainer<int64_t, std::vector<int64_t>> sink(ids);
-            set->queryFeatureIDs(sink, -1);
-        }
-        for (const int64_t featureId : ids)
-            emit FeatureChanged(id, featureId);
+        return true;
+    };
+    const QString description = modified.size() == 1 ? tr("Change %1").arg(modified.first()->propertyName())
+                                                     : tr("Change Properties");
+    d->committing = true;
+    const bool ok = FeatureEditCommand::Run(model, document, description, change);
+    d->committing = false;
+    if (!ok) {
+        ZYL_LOG_WARN(L"Properties: the attributes of the selection could not be written.");
+        return;
     }
     for (QtProperty* property : modified)
         d->manager->setInitialValue(property, d->manager->value(property, false));
-    ZylApplication* app = ZylApplication::Instance();
-    if (total <= 0 || !model || (app && !app->ActiveDocument()))
-        return;
-    ModelCity::RegionMap regions;
-    for (const short id : classes) {
-        const BBox<2, double> box = selection->queryExtent(id);
-        if (box.max.x >= box.min.x && box.max.y >= box.min.y)
-            regions[id] = box;
+    for (const auto& entry : written) {
+        if (entry.second.first >= ManyFeatures) {
+            emit FeaturesChanged(entry.first);
+            continue;
+        }
+        for (const int64_t featureId : entry.second.second)
+            emit FeatureChanged(entry.first, featureId);
     }
-    if (!regions.empty())
-        model->Generate(&regions, false, false);
 }
 
 void CityObjectPropertyWidget::commitAndUpdate()

@@ -1,6 +1,8 @@
 #include "Widgets/QuickSearchWidget.h"
 
 #include "Widgets/DropDownHints.h"
+#include "ZylApplication.h"
+#include "ZylView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -166,8 +168,12 @@ void QuickSearchWidget::search()
 {
     const QString text = this->text();
     emit search(text, activeSearchType());
-    // With a text, the focus would move on to the active document view; the
-    // document views do not exist yet, so it stays here for now.
+    // With a text, the user goes on in the view that shows the result.
+    if (text.isEmpty())
+        return;
+    if (ZylApplication* app = ZylApplication::Instance())
+        if (ZylView* view = app->ActiveDocumentView())
+            view->setFocus(Qt::OtherFocusReason);
 }
 
 void QuickSearchWidget::triggeredSearchType(QAction* pAction)

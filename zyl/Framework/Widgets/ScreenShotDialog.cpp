@@ -17,12 +17,15 @@
 #include "IImage.h"
 #include "ImageUtil.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "wexception.h"
 #include "GrafoImageUtil.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -35,7 +38,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QSpinBox>
@@ -413,18 +415,23 @@ void ScreenShotDialog::SaveScreenShotNoUI(GrafoView* view, int width, int height
             return;
         format = "JPG";
     }
-    // Written beside the target and renamed over it: a failed write leaves
-    // an earlier file as it was.
-    QSaveFile file(fileName);
-    bool saved = file.open(QIODevice::WriteOnly);
-    if (saved) {
-        QImageWriter writer(&file, format);
-        saved = writer.write(picture);
-        if (!saved)
-            ZYL_LOG_WARN(L"Snapshot: " << fileName.toStdWString() << L" cannot be written: "
-                                       << writer.errorString().toStdWString());
+    // Encoded whole, then written beside the target and renamed over it: a
+    // failed write leaves an earlier file as it was, and a link of that name
+    // (a model's thumbnail) is replaced, never followed.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    bool saved = writer.write(picture);
+    if (!saved)
+        ZYL_LOG_WARN(L"Snapshot: " << fileName.toStdWString() << L" cannot be written: "
+                                   << writer.errorString().toStdWString());
+    std::string reason;
+    if (saved && !ModelFile::Write(QFile::encodeName(fileName).toStdString(), encoded.constData(),
+                                   size_t(encoded.size()), &reason)) {
+        ZYL_LOG_WARN(L"Snapshot: " << fileName.toStdWString() << L" " << QString::fromStdString(reason).toStdWString());
+        saved = false;
     }
-    saved = saved && file.commit();
     if (!saved)
         ShowError(view, silent, tr("Image could not be saved"));
 }

@@ -16,6 +16,7 @@
 #include "TableDef.h"
 #include "Tools/NavToolBase.h"
 #include "UnitConverter.h"
+#include "Utils/ModelTrust.h"
 #include "Value.h"
 #include "VexaCatch.h"
 #include "VexaFilter.h"
@@ -69,6 +70,16 @@ QToolButton* BarButton(QWidget* parent, const QString& icon, const QString& tool
     button->setToolTip(toolTip);
     button->hide();
     return button;
+}
+
+// Whether a definition, without its `tooltip` element, is a web address:
+// what the balloon loads as a page (BalloonInfo::setText).
+bool IsWebAddressText(QString definition)
+{
+    const ToolTipMarkup::ElementSpan span = ToolTipMarkup::FindElement(definition);
+    if (span.found())
+        definition.remove(span.start, span.length);
+    return definition.startsWith(QLatin1String("http://")) || definition.startsWith(QLatin1String("https://"));
 }
 
 // The definition set for the class in the active document's model
@@ -176,7 +187,8 @@ void ToolTip::setWebPageUrl(const QUrl& url) { loadUrl(url); }
 void ToolTip::onLinkClicked(const QUrl&) {}
 void ToolTip::onLinkClicked(const QString&) {}
 
-ToolTip* ToolTip::Show(const QString& text, QWidget* widget, Appearance appearance, const QString& userElement)
+ToolTip* ToolTip::Show(const QString& text, QWidget* widget, Appearance appearance, const QString& userElement,
+                       Origin origin, const QString& model)
 {
     ZylApplication* app = ZylApplication::Instance();
     QWidget* parent = widget ? widget : (app ? static_cast<QWidget*>(app->MainWindow()) : nullptr);
@@ -186,6 +198,8 @@ ToolTip* ToolTip::Show(const QString& text, QWidget* widget, Appearance appearan
         return nullptr;
     balloon->setAttribute(Qt::WA_DeleteOnClose);
     balloon->m_userElement = userElement;
+    balloon->m_origin = origin;
+    balloon->m_model = model;
     balloon->setText(text);
     if (appearance == Hover) {
         balloon->setCloseOnMouseMoveEnabled(true);
@@ -231,10 +245,12 @@ void ToolTip::ShowOver(QWidget* view, const FeatureKey& feature, Appearance appe
             entry->second->close();
     }
     QString userElement;
-    const QString text = GetToolTip(feature, &userElement);
+    Origin origin = Origin::ImportedData;
+    const QString text = GetToolTip(feature, &userElement, &origin);
     if (text.isEmpty())
         return;
-    ToolTip* balloon = Show(text, view, appearance, userElement);
+    const std::shared_ptr<ModelCity>& city = ModelCity::GetActiveCity();
+    ToolTip* balloon = Show(text, view, appearance, userElement, origin, city ? city->GetCityUri() : QString());
     if (!balloon)
         return;
     balloon->setFeatureId(feature);
@@ -266,10 +282,12 @@ int ToolTip::PinnedCount()
     return static_cast<int>(table.balloons.size());
 }
 
-QString ToolTip::GetToolTip(const FeatureKey& feature, QString* userElement)
+QString ToolTip::GetToolTip(const FeatureKey& feature, QString* userElement, Origin* origin)
 {
     if (userElement)
         userElement->clear();
+    if (origin)
+        *origin = Origin::ImportedData;
     if (feature.first < 0)
         return QString();
     const std::shared_ptr<Database>& db = ModelCity::GetActiveCityDb();
@@ -345,6 +363,10 @@ QString ToolTip::GetToolTip(const FeatureKey& feature, QString* userElement)
         const ToolTipMarkup::ElementSpan span = ToolTipMarkup::FindElement(definition);
         if (userElement && span.found())
             *userElement = definition.mid(span.start, span.length);
+        // A web address is the model's when the definition writes it
+        // itself; one that a value fills in is imported data.
+        if (origin && IsWebAddressText(definition))
+            *origin = Origin::ModelClass;
     }
     if (definition.isEmpty())
         return QString();
@@ -370,8 +392,23 @@ void ToolTip::selectFeature()
 
 void ToolTip::refresh()
 {
-    const QString text = GetToolTip(m_feature, &m_userElement);
+    const QString text = GetToolTip(m_feature, &m_userElement, &m_origin);
     setText(text);
+}
+
+bool ToolTip::modelScriptsAllowed() const
+{
+    return m_model.isEmpty() || ModelTrust::Allows(m_model);
+}
+
+bool ToolTip::remoteScriptsAllowed(const QUrl&)
+{
+    switch (m_origin) {
+    case Origin::Given: return true;
+    case Origin::ModelClass: return modelScriptsAllowed();
+    case Origin::ImportedData: return false;
+    }
+    return false;
 }
 
 } // namespace zyl

@@ -32,15 +32,24 @@ public:
     enum Appearance { Modal = 0, Hover = 1, Pinned = 2 };
     Q_ENUM(Appearance)
     using FeatureKey = std::pair<short, int64_t>;
+    // Whose web address a shown definition is, which decides whether the
+    // page's scripts run: given to Show by the program itself (the editor's
+    // preview: the user's own text), written in the class definition of the
+    // model (the model's, run when ModelTrust allows the model), or from
+    // imported data (a feature's own definition, its data source's, or an
+    // address filled in from values: never).
+    enum class Origin { Given, ModelClass, ImportedData };
 
     ToolTip(const QString& text, BalloonInfo::ControlBar bar, QWidget* parent = nullptr);
     ~ToolTip() override;
 
     // Makes a balloon through the application's factory, shows the text
     // (placeholders as written) next to the cursor over widget (null: the
-    // main window) and returns it. userElement: see userElement().
+    // main window) and returns it. userElement: see userElement(); origin
+    // and model: see origin() and model().
     static ToolTip* Show(const QString& text, QWidget* widget, Appearance appearance,
-                         const QString& userElement = QString());
+                         const QString& userElement = QString(), Origin origin = Origin::Given,
+                         const QString& model = QString());
     // Shows the feature's tooltip over the active document view; nothing
     // when the feature has no definition. Pinning a feature again replaces
     // its earlier pinned balloon.
@@ -55,8 +64,9 @@ public:
     // receives the `tooltip` element of a definition the user wrote in the
     // model (the class's, from the model explorer) as written, before any
     // value was filled in; empty for a definition that came with imported
-    // data (the feature's own column, its data source).
-    static QString GetToolTip(const FeatureKey& feature, QString* userElement = nullptr);
+    // data (the feature's own column, its data source). origin receives
+    // whose web address the filled text is, should it be one.
+    static QString GetToolTip(const FeatureKey& feature, QString* userElement = nullptr, Origin* origin = nullptr);
 
     // The balloon pinned for the feature (null: none) and how many are
     // pinned.
@@ -77,6 +87,14 @@ public:
     // in the model, unfilled; empty otherwise. Only this element may carry
     // scripts: text from imported data or from feature values never runs.
     const QString& userElement() const { return m_userElement; }
+    Origin origin() const { return m_origin; }
+    // The model file whose definition the balloon shows; empty for text
+    // given to Show without one.
+    const QString& model() const { return m_model; }
+    // Whether the scripts of the shown definition may run: always for text
+    // given without a model, else as ModelTrust allows the model (which may
+    // ask the user once).
+    bool modelScriptsAllowed() const;
 
 public Q_SLOTS:
     void selectFeature();
@@ -88,6 +106,7 @@ protected:
     // Applies the settings of a parsed `tooltip` element.
     virtual void setText(const xercesc::DOMElement* element);
     void setWebPageUrl(const QUrl& url);
+    bool remoteScriptsAllowed(const QUrl& url) override;
 
 private:
     void applySettings(const ToolTipMarkup::Settings& settings);
@@ -97,6 +116,8 @@ private:
     FeatureKey m_feature{0, 0};
     ToolTipMarkup::Settings m_settings;
     QString m_userElement;
+    Origin m_origin = Origin::Given;
+    QString m_model;
 };
 
 } // namespace zyl

@@ -1,7 +1,10 @@
-// Writing 300 frames of 1280 x 720 through the exporter, uncompressed and as
-// FFV1, beside the ffmpeg program encoding the same raw frames (piped in as
-// rawvideo BGRA) to the same codec in the same run. Counters: frames per
-// second of each and the exporter's speed over ffmpeg's ("ratio").
+// The video export's speed beside ffmpeg's: the same 1280 x 720 frames
+// written through the exporter and piped into the ffmpeg program (as
+// rawvideo BGRA) for the same codec, uncompressed and as FFV1, side by side
+// in one run. Both files are then decoded by ffmpeg and must give the same
+// pictures frame for frame (FFV1 is lossless, so they must be equal to the
+// bit). Counters: frames per second of each and the exporter's speed over
+// ffmpeg's ("ratio", above 1 when the exporter is faster).
 #include "Widgets/Video/VideoExporter.h"
 
 #include "IImage.h"
@@ -17,12 +20,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720, kFrames = 300;
+constexpr int kWidth = 1280, kHeight = 720, kFrames = 150;
+constexpr double kRate = 25.0;
 
 // A moving gradient, so that a compressor has something to do.
 std::vector<zyl::IImagePtr> Frames()
@@ -55,11 +60,12 @@ double ExporterSeconds(const std::string& codecName, const std::vector<zyl::IIma
     if (!encoder)
         return -1;
     const auto begin = std::chrono::steady_clock::now();
-    if (!exporter.startOfflineRecording(kWidth, kHeight, encoder, std::wstring(file.begin(), file.end()), 25.0))
+    if (!exporter.startOfflineRecording(kWidth, kHeight, encoder, std::wstring(file.begin(), file.end()), kRate))
         return -1;
-    for (int i = 0; i < kFrames; ++i)
-        exporter.sendImage(*frames[size_t(i) % frames.size()]);
-    if (!exporter.stopRecording())
+    bool ok = true;
+    for (int i = 0; i < kFrames && ok; ++i)
+        ok = exporter.sendImage(*frames[size_t(i) % frames.size()]);
+    if (!exporter.stopRecording() || !ok)
         return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
@@ -71,8 +77,8 @@ double FfmpegSeconds(const std::string& codec, const std::vector<zyl::IImagePtr>
     if (::pipe(fds) != 0)
         return -1;
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    std::vector<std::string> args = {"ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size,
-                                     "-r", "25", "-i", "pipe:0", "-c:v", codec, "-y", file};
+    std::vector<std::string> args = {"ffmpeg", "-v",    "error", "-f",  "rawvideo", "-pix_fmt", "bgra", "-s", size,
+                                     "-r",     "25",    "-i",    "pipe:0", "-c:v", codec,       "-y",   file};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -112,6 +118,23 @@ double FfmpegSeconds(const std::string& codec, const std::vector<zyl::IImagePtr>
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// The checksum of every decoded picture of a file (ffmpeg's framemd5, as
+// RGB bytes), in order; empty when ffmpeg cannot read it.
+std::vector<std::string> PictureSums(const plenviatest::ScratchFolder& folder, const std::string& file)
+{
+    const std::string out = folder.file("sums.txt");
+    std::vector<std::string> sums;
+    if (plenviatest::RunProgram({"ffmpeg", "-v", "error", "-i", file, "-pix_fmt", "rgb24", "-f", "framemd5", "-y",
+                                 out}) != 0)
+        return sums;
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#')
+            sums.push_back(line.substr(line.find_last_of(',') + 1));
+    return sums;
+}
+
 void Run(benchmark::State& state, const std::string& codecName, const std::string& ffmpegCodec)
 {
     if (!plenviatest::HaveProgram("ffmpeg")) {
@@ -120,21 +143,29 @@ void Run(benchmark::State& state, const std::string& codecName, const std::strin
     }
     const auto frames = Frames();
     plenviatest::ScratchFolder folder("video-bench");
-    double ours = 0, theirs = 0;
+    const std::string ours = folder.file("ours.avi"), theirs = folder.file("ffmpeg.avi");
+    double oursSeconds = 0, theirSeconds = 0;
     for (auto _ : state) {
-        const double a = ExporterSeconds(codecName, frames, folder.file("ours.avi"));
-        const double b = FfmpegSeconds(ffmpegCodec, frames, folder.file("ffmpeg.avi"));
+        const double a = ExporterSeconds(codecName, frames, ours);
+        const double b = FfmpegSeconds(ffmpegCodec, frames, theirs);
         if (a <= 0 || b <= 0) {
             state.SkipWithError("a recording failed");
             return;
         }
-        ours += a;
-        theirs += b;
+        oursSeconds += a;
+        theirSeconds += b;
+    }
+    // The same pictures from both, frame for frame.
+    const std::vector<std::string> oursSums = PictureSums(folder, ours), theirSums = PictureSums(folder, theirs);
+    if (oursSums.size() != size_t(kFrames) || oursSums != theirSums) {
+        state.SkipWithError("the exporter's file and ffmpeg's do not decode to the same pictures");
+        return;
     }
     const double n = double(state.iterations());
-    state.counters["exporter_fps"] = kFrames * n / ours;
-    state.counters["ffmpeg_fps"] = kFrames * n / theirs;
-    state.counters["ratio"] = theirs / ours; // above 1: the exporter is faster
+    state.counters["exporter_fps"] = kFrames * n / oursSeconds;
+    state.counters["ffmpeg_fps"] = kFrames * n / theirSeconds;
+    state.counters["ratio"] = theirSeconds / oursSeconds;
+    state.counters["same_pictures"] = 1;
 }
 
 void BM_Uncompressed(benchmark::State& state)

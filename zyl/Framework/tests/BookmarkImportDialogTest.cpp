@@ -100,7 +100,7 @@ TEST_F(BookmarkDialogTest, FormHasItsNamesAndDefaultMappings)
     EXPECT_FALSE(ui.editSrcCS->isEnabled());
     EXPECT_FALSE(ui.gbBookmarkSettings->isEnabled());
     EXPECT_FALSE(ui.labelCS->isEnabled());
-    EXPECT_EQ(Text(ui.exprEditName), QStringLiteral("Unnamed Shot"));
+    EXPECT_EQ(Text(ui.exprEditName), QStringLiteral("'Unnamed Shot'"));
     EXPECT_EQ(Text(ui.exprEditOrderIndex), QString());
     EXPECT_EQ(Text(ui.exprEditHeight), QStringLiteral("100"));
     EXPECT_EQ(Text(ui.exprEditTilt), QStringLiteral("45"));

@@ -231,6 +231,23 @@ TEST_F(BookmarkFileTest, NaturalEarthCitiesLandInWebMercatorAsCs2csPutsThem)
     }
 }
 
+// The defaults of the import read any point file, also one whose class
+// has no attribute a name could come from: every shot is "Unnamed Shot".
+TEST_F(BookmarkFileTest, TheDefaultNameIsAnExpressionOfItsOwn)
+{
+    plenviatest::ScratchFolder scratch("bookmarkdefaults");
+    const QString folder = QString::fromStdString(scratch.path());
+    ASSERT_TRUE(WriteShapefile(folder, QStringLiteral("plain"),
+                               {QStringLiteral("\"POINT (10 20)\",1,a"), QStringLiteral("\"POINT (110 20)\",2,b")}))
+        << "ogr2ogr (gdal-bin) did not write the shapefile";
+    VEXA2Bookmarks::Config config;
+    config.fileName = (folder + QStringLiteral("/plain.shp")).toStdWString();
+    config.targetCS = zyl::SRSCoordSys::Create(L"EPSG:3857");
+    std::vector<Navora::BookmarkInfo> bookmarks;
+    ASSERT_NO_THROW(VEXA2Bookmarks::LoadFile(bookmarks, config));
+    EXPECT_EQ(Names(bookmarks), (std::vector<std::wstring>{L"Unnamed Shot", L"Unnamed Shot"}));
+}
+
 TEST_F(BookmarkFileTest, PolygonsGiveNoBookmarks)
 {
     const QString countries = NaturalEarth("naturalearth_lowres");

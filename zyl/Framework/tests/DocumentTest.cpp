@@ -129,9 +129,12 @@ TEST_F(DocumentListTest, OpenAnnouncesListsAndLeavesNoProbeFile)
     generated.layer = true;
     ASSERT_NE(open(makeModel("Generated", generated)), nullptr);
     EXPECT_EQ(generator.generateCalls, 1);
-    // The same model twice is one document.
-    EXPECT_EQ(open(path), nullptr);
+    // The same model twice is one document: opening it again brings the
+    // open one to the front and keeps it on the recent list.
+    EXPECT_EQ(open(path), document);
     EXPECT_EQ(application->DocumentCount(), 2);
+    EXPECT_EQ(application->ActiveDocument(), document);
+    EXPECT_EQ(mru().value(0), path);
 }
 
 TEST_F(DocumentListTest, FailedOpenTakesThePathOffTheRecentList)

@@ -1,5 +1,6 @@
 #include "Utils/FileExtensionRegistry.h"
 
+#include "Enumerators.h"
 #include "QtPrinters.h"
 #include "ScratchFolder.h"
 
@@ -133,7 +134,7 @@ TEST(FileExtensionRegistry, ModelFilesFilterListsTheLoadersExtensions)
 TEST(FileExtensionRegistry, EnumeratorCollectsWideTexts)
 {
     QStringList list;
-    zyl::EnumerateIntoQStringPushBackContainer collect(list);
+    zyl::EnumerateIntoQStringPushBackContainer<QStringList> collect(list);
     zyl::IEnumerate<const wchar_t*>& sink = collect;
     EXPECT_TRUE(sink(L".ybx"));
     EXPECT_TRUE(sink(L"caf\u00e9"));

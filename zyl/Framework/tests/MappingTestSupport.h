@@ -16,6 +16,7 @@
 #include "IEnumerate.h"
 #include "VexaDataImportConfig.h"
 #include "VexaFileDataProvider.h"
+#include "VexaGdal.h"
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -32,7 +33,7 @@ using ConfigPtr = std::shared_ptr<Config>;
 // An empty text when written, else what failed.
 inline std::string WriteTwoLayerPackage(const std::string& path)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     if (!driver)
         return "no GeoPackage driver";

@@ -185,9 +185,11 @@ TEST_F(SelectionTest, ScriptSelectionReportsBadExpressionsAndUnknownProperties)
     EXPECT_EQ(SelectedCount(selection, buildings), 10);
     EXPECT_EQ(SelectedCount(selection, classID(document, L"Markups")), 2);
 
+    // A filter that does not parse keeps the selection and says why.
     messages.clear();
     EXPECT_FALSE(document->DoScriptSelection("FeatId <= <= 3", messages));
-    EXPECT_TRUE(selection.queryIsEmpty(-1));
+    EXPECT_EQ(SelectedCount(selection, buildings), 10);
+    EXPECT_EQ(SelectedCount(selection, classID(document, L"Markups")), 2);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Invalid VEXA expression: ")) << messages[0].toStdString();
 
@@ -205,7 +207,7 @@ TEST_F(SelectionTest, ScriptSelectionReportsBadExpressionsAndUnknownProperties)
     ASSERT_GT(selectable, 0);
     messages.clear();
     EXPECT_FALSE(document->DoScriptSelection("NoSuchProperty = 1", messages));
-    EXPECT_TRUE(selection.queryIsEmpty(-1));
+    EXPECT_EQ(SelectedCount(selection, buildings), 10) << "a filter that fits no class keeps the selection";
     ASSERT_EQ(messages.size(), selectable + 1);
     EXPECT_TRUE(messages[0].contains("property not found: NoSuchProperty")) << messages[0].toStdString();
     EXPECT_EQ(messages.last(), QString("No selectable feature classes where filter can be applied to."));

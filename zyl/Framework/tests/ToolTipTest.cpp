@@ -11,6 +11,7 @@
 #include "DataSource.h"
 #include "DocumentItemModels.h"
 #include "Tools/NavToolBase.h"
+#include "Utils/ModelTrust.h"
 #include "Widgets/BalloonInfo.h"
 #include "Widgets/ToolTip.h"
 
@@ -23,7 +24,10 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QWebFrame>
+#include <QWebSettings>
 #include <QWebView>
+
+#include <filesystem>
 
 namespace {
 
@@ -118,6 +122,23 @@ TEST_F(ToolTipWidgetTest, OpacityAndRadiusSetters)
     EXPECT_FALSE(balloon.mask().isEmpty());
     balloon.setCornerRadius(0);
     EXPECT_TRUE(balloon.mask().isEmpty());
+}
+
+// A balloon destroyed while its page still loads: the page's end, which the
+// web engine reports as it goes, reaches no balloon that is gone (it
+// crashed the program). Run in a child process.
+TEST_F(ToolTipWidgetTest, ABalloonDestroyedWhileItsPageLoadsEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* balloon = new zyl::BalloonInfo(QString(), zyl::BalloonInfo::TopControlBar);
+            balloon->setText(QStringLiteral("http://127.0.0.1:9/page"));
+            delete balloon;
+            QCoreApplication::processEvents();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ToolTipWidgetTest, MouseLeavingStartsTheFadeAndComingBackCancelsIt)
@@ -274,6 +295,83 @@ TEST_F(FeatureToolTipTest, OnlyTheClassDefinitionGivesTheUsersElement)
     ToolTip::Show(ToolTip::FeatureKey{buildings, 1}, ToolTip::Pinned);
     ASSERT_NE(ToolTip::PinnedToolTip({buildings, 1}), nullptr);
     EXPECT_TRUE(ToolTip::PinnedToolTip({buildings, 1})->userElement().isEmpty());
+    ClassToolTipExplorer::definition = QStringLiteral("class %FeatId%");
+}
+
+
+bool PageScripts(ToolTip* balloon)
+{
+    return balloon && balloon->webView()->page()->settings()->testAttribute(QWebSettings::JavascriptEnabled);
+}
+
+// A model made here is the user's own; a copy of it as received from
+// someone is not: the web page its class tooltip names runs its scripts
+// only after the user's yes, asked once for that model and remembered; a
+// page that imported data names (a feature's own definition, an address
+// filled in from a value) never runs them, and nobody is asked.
+TEST_F(FeatureToolTipTest, PagesOfAReceivedModelRunScriptsAfterTheUsersYesOnly)
+{
+    ASSERT_NE(openModel(), nullptr);
+    const QString own = modelPath(QStringLiteral("Tips"));
+    EXPECT_EQ(zyl::ModelTrust::Remembered(own), zyl::ModelTrust::Answer::Allowed);
+    application->CloseAllDocuments();
+    vexa::DbPool::CloseAllFreeConnections();
+    const QString received = modelPath(QStringLiteral("Received"));
+    namespace fs = std::filesystem;
+    fs::copy(own.toStdString(), received.toStdString());
+    fs::copy((m_models + "/Tips.files").toStdString(), (m_models + "/Received.files").toStdString(),
+             fs::copy_options::recursive);
+    EXPECT_EQ(zyl::ModelTrust::Remembered(received), zyl::ModelTrust::Answer::None);
+    ASSERT_NE(open(received), nullptr);
+    {
+        zyl::Building building(zyl::ModelCity::GetActiveCity()->Db());
+        building.clear();
+        building.setValue(zyl::CityObject::_ToolTip(), L"http://127.0.0.1:9/own");
+        ASSERT_TRUE(building.insert(nullptr));
+        building.clear();
+        building.setRoofMaterial(L"http://127.0.0.1:9/filled");
+        ASSERT_TRUE(building.insert(nullptr));
+    }
+    const int ownPage = 5, filled = 6;
+    const auto show = [&](int64_t feature) {
+        ToolTip::Show(ToolTip::FeatureKey{buildings, feature}, ToolTip::Pinned);
+        ToolTip* balloon = ToolTip::PinnedToolTip({buildings, feature});
+        EXPECT_NE(balloon, nullptr);
+        EXPECT_TRUE(balloon && balloon->webViewMode());
+        return balloon;
+    };
+    application->questions.clear();
+
+    // Imported data: no scripts, no question.
+    EXPECT_FALSE(PageScripts(show(ownPage)));
+    ClassToolTipExplorer::definition = QStringLiteral("%RoofMaterial%");
+    EXPECT_FALSE(PageScripts(show(filled)));
+    EXPECT_TRUE(application->questions.isEmpty()) << application->questions.join("\n").toStdString();
+
+    // The model's own page: asked; nobody answered, so asked again.
+    ClassToolTipExplorer::definition = QStringLiteral("<tooltip><radius>2</radius></tooltip>http://127.0.0.1:9/class");
+    application->answer = -1;
+    EXPECT_FALSE(PageScripts(show(3)));
+    EXPECT_EQ(application->questions.size(), 1);
+    EXPECT_TRUE(application->questions.value(0).contains(QStringLiteral("Received.sqlite")))
+        << application->questions.value(0).toStdString();
+    EXPECT_FALSE(PageScripts(show(3)));
+    EXPECT_EQ(application->questions.size(), 2);
+    // Yes: the scripts run, and the answer stays with the model.
+    application->answer = QMessageBox::Yes;
+    EXPECT_TRUE(PageScripts(show(3)));
+    EXPECT_EQ(application->questions.size(), 3);
+    EXPECT_EQ(zyl::ModelTrust::Remembered(received), zyl::ModelTrust::Answer::Allowed);
+    application->answer = QMessageBox::No;
+    EXPECT_TRUE(PageScripts(show(3)));
+    EXPECT_EQ(application->questions.size(), 3);
+    // Imported data stays without scripts in an allowed model too.
+    EXPECT_FALSE(PageScripts(show(ownPage)));
+
+    // A refusal kept for a model is kept to, without asking.
+    zyl::ModelTrust::Remember(received, false);
+    EXPECT_FALSE(PageScripts(show(3)));
+    EXPECT_EQ(application->questions.size(), 3);
     ClassToolTipExplorer::definition = QStringLiteral("class %FeatId%");
 }
 

@@ -15,8 +15,6 @@
 
 #include <sqlite3.h>
 
-#include <QFile>
-#include <QTextStream>
 
 #include <cmath>
 
@@ -55,21 +53,8 @@ protected:
     void SetUp() override
     {
         doctest::DocumentTest::SetUp();
-        // The model's features carry the 3D model's scales and rotation.
-        const QString schema = folder() + QStringLiteral("/resources/CityModelSchema.pvschema");
-        QFile file(schema);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(file.readAll());
-        file.close();
-        const QString anchor = QStringLiteral("  column ModelTranslateZ Double");
-        ASSERT_TRUE(text.contains(anchor));
-        text.replace(anchor, QStringLiteral("  column ModelScaleX Double\n  column ModelScaleY Double\n"
-                                            "  column ModelScaleZ Double\n  column ModelRotateZ Double\n") +
-                                 anchor);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
-        file.close();
-
+        // A model of the shipped template: its features carry the 3D
+        // model's scales and rotation.
         model = application->OpenCityModel(makeModel(QStringLiteral("Transform")), QString());
         ASSERT_TRUE(model);
         db = model->Db();

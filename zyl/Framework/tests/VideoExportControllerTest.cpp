@@ -54,7 +54,9 @@ class VideoExportControllerTest : public fwtest::WidgetTest {};
 
 } // namespace
 
-TEST_F(VideoExportControllerTest, FramesOfADurationAreTheStepsNeededToReachIt)
+// The frames of a duration are those whose time lies before its end, so
+// that the video lasts as long as the storyboard (within one frame).
+TEST_F(VideoExportControllerTest, FramesOfADurationAreThoseThatStartBeforeItsEnd)
 {
     struct Case {
         double seconds;
@@ -62,8 +64,10 @@ TEST_F(VideoExportControllerTest, FramesOfADurationAreTheStepsNeededToReachIt)
         int frames;
     } cases[] = {
         {2.0, 25.0, 50},
-        // Thirty steps of 1/30 stay just below 1 s: one more frame.
-        {1.0, 30.0, 31},
+        // Thirty steps of 1/30 make 1 s: no frame beyond it.
+        {1.0, 30.0, 30},
+        {1.0, 30000.0 / 1001.0, 30},
+        {3.06, 12.0, 37},
         {0.0, 30.0, 0},
         {0.5, 10.0, 5},
         {0.05, 10.0, 1},

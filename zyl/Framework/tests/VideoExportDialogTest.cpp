@@ -6,7 +6,10 @@
 #include "ModalAnswers.h"
 #include "WidgetTestFixture.h"
 
+#include "VideoDialogPictures.h"
+#include "Widgets/Video/VideoDialogRunner.h"
 #include "Widgets/Video/VideoExportDialog.h"
+#include "Widgets/Video/WMVPropertiesDialog.h"
 #include "Widgets/Video/ui_VideoExportDialog.h"
 
 #include "ScratchFolder.h"
@@ -75,6 +78,48 @@ TEST_F(VideoExportDialogTest, FirstOpeningOfARun)
     EXPECT_FALSE(dialog.isSetResolution());
     EXPECT_FALSE(ui.spinBoxWidth->isEnabled());
     EXPECT_FALSE(ui.checkBoxAspectRatio->isEnabled());
+}
+
+// Over the exporter's own list: every encoder by the name users know it
+// by; Properties opens the settings of those that have any, through the
+// video dialogs' runner.
+TEST_F(VideoExportDialogTest, TheExportersEncodersAreListedWithTheirSettings)
+{
+    VideoExporter exporter;
+    const std::vector<VideoExporter::Encoder>& list = exporter.getAvailableEncoders();
+    VideoExportDialog dialog(list, nullptr);
+    Ui_VideoExportDialogClass& ui = *dialog.form();
+    ASSERT_EQ(size_t(ui.comboBoxEncoder->count()), list.size());
+    QStringList names;
+    for (int i = 0; i < ui.comboBoxEncoder->count(); ++i)
+        names << ui.comboBoxEncoder->itemText(i);
+    EXPECT_EQ(names.value(0), "uncompressed video");
+    EXPECT_EQ(names.value(1), "Windows Media Video");
+    for (const char* expected : {"FFV1 (lossless)", "Motion JPEG"})
+        EXPECT_TRUE(names.contains(expected)) << expected << " in " << names.join(", ").toStdString();
+    for (const QString& name : names)
+        EXPECT_FALSE(name.contains("video codec #")) << name.toStdString();
+    const struct {
+        const char* name;
+        bool settings;
+    } cases[] = {{"uncompressed video", false}, {"Windows Media Video", true}, {"FFV1 (lossless)", false},
+                 {"Motion JPEG", true}};
+    QStringList opened;
+    zyl::VideoDialogRunner::Set([&](QDialog& shown) {
+        opened << shown.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    for (const auto& c : cases) {
+        ui.comboBoxEncoder->setCurrentIndex(names.indexOf(c.name));
+        EXPECT_EQ(ui.pushButtonProperties->isEnabled(), c.settings) << c.name;
+        if (c.settings)
+            ui.pushButtonProperties->click();
+    }
+    zyl::VideoDialogRunner::Set(nullptr);
+    EXPECT_EQ(opened, (QStringList{"WMV Video Properties", "Motion JPEG Properties"}));
+    ui.comboBoxEncoder->setCurrentIndex(names.indexOf("Motion JPEG"));
+    dialog.setFileName(path("video.avi"));
+    fwtest::VideoDialogPicture(dialog, "video-export");
 }
 
 TEST_F(VideoExportDialogTest, AspectLockAndLimits)

@@ -2,8 +2,10 @@
 // codec, size, frame rate and frame count, the picture the right way up in
 // the right colours, the time stamps, and every error code a recording can
 // reach from the outside.
+#include "Widgets/Video/CompressorDetails.h"
 #include "Widgets/Video/FrameClock.h"
 #include "Widgets/Video/VideoExporter.h"
+#include "Widgets/Video/WMVDetails.h"
 
 #include "IImage.h"
 #include "LogCapture.h"
@@ -47,6 +49,7 @@ namespace {
 struct Probe {
     std::string codec, rate;
     int width = 0, height = 0, frames = -1;
+    double duration = -1.0, bitRate = -1.0; // seconds; bits per second of the header
 };
 
 Probe ProbeFile(const ScratchFolder& folder, const std::string& file)
@@ -54,7 +57,7 @@ Probe ProbeFile(const ScratchFolder& folder, const std::string& file)
     const std::string out = folder.file("probe.txt");
     std::filesystem::remove(out);
     const int rc = RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                               "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of",
+                               "stream=codec_name,width,height,r_frame_rate,nb_read_frames,duration,bit_rate", "-of",
                                "default=noprint_wrappers=1", "-o", out, file});
     Probe p;
     if (rc != 0)
@@ -76,6 +79,10 @@ Probe ProbeFile(const ScratchFolder& folder, const std::string& file)
             p.height = std::stoi(value);
         else if (key == "nb_read_frames")
             p.frames = std::stoi(value);
+        else if (key == "duration" && value != "N/A")
+            p.duration = std::stod(value);
+        else if (key == "bit_rate" && value != "N/A")
+            p.bitRate = std::stod(value);
     }
     return p;
 }
@@ -202,24 +209,62 @@ TEST(VideoFrameClock, FrameDurationIsTheTruncatedMillisecondsOfAValidRate)
         EXPECT_EQ(FrameClock::FrameDurationOf(fps), ms) << fps;
 }
 
+// A rate is kept as the fraction a user means: whole rates as they are,
+// the television rates as N x 1000 / 1001.
+TEST(VideoFrameClock, RatesAreExactFractions)
+{
+    struct Case {
+        double fps;
+        int num, den;
+    } cases[] = {
+        {25.0, 25, 1},       {12.0, 12, 1},       {30.0, 30, 1},         {10.0, 10, 1},
+        {29.97, 30000, 1001}, {23.976, 24000, 1001}, {23.98, 24000, 1001}, {59.94, 60000, 1001},
+        {12.5, 25, 2},       {0.1, 1, 10},        {14.99, 1499, 100},    {1000.0, 1000, 1},
+        {0.0, 0, 1},         {-25.0, 0, 1},       {1000.5, 0, 1},        {NAN, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const FrameClock::Rate rate = FrameClock::RateOf(c.fps);
+        EXPECT_EQ(rate.num, c.num) << c.fps;
+        EXPECT_EQ(rate.den, c.den) << c.fps;
+        EXPECT_EQ(rate.valid(), c.num > 0) << c.fps;
+    }
+}
+
+// A stamp is its step's exact time to the millisecond, and gives the step
+// back, for steps of every rate up to 1000 per second.
+TEST(VideoFrameClock, StampsGiveTheirFrameStepBack)
+{
+    for (double fps : {0.1, 7.0, 12.0, 23.976, 29.97, 30.0, 59.94, 144.0, 999.0, 1000.0}) {
+        const FrameClock::Rate rate = FrameClock::RateOf(fps);
+        for (int64_t index : {0, 1, 2, 3, 7, 1000, 89999, 1000000, 123456789}) {
+            const int64_t stamp = FrameClock::StampOf(rate, index);
+            EXPECT_NEAR(double(stamp), double(index) * 1000.0 / rate.framesPerSecond(), 0.5) << fps << " #" << index;
+            EXPECT_EQ(FrameClock::FrameIndexOf(rate, stamp), index) << fps << " #" << index;
+        }
+    }
+}
+
 TEST(VideoFrameClock, OfflineAndLiveStamps)
 {
     struct Case {
         const char* label;
-        int frameDuration;
+        double fps;
         bool live;
         std::vector<int64_t> now;      // wall clock of each frame (live)
         std::vector<int64_t> expected; // -1: dropped
     };
     const Case cases[] = {
-        {"25 fps", 40, false, {0, 0, 0, 0}, {0, 40, 80, 120}},
-        {"30 fps", 33, false, {0, 0, 0}, {0, 33, 66}},
-        {"offline ignores the clock", 40, false, {500, 10, 9000}, {0, 40, 80}},
-        {"live", 40, true, {0, 10, 45, 130}, {0, -1, 40, 120}},
-        {"live from a later start", 40, true, {1000, 1041, 1079, 1081}, {0, 40, -1, 80}},
+        {"25 fps", 25.0, false, {0, 0, 0, 0}, {0, 40, 80, 120}},
+        {"30 fps", 30.0, false, {0, 0, 0, 0}, {0, 33, 67, 100}},
+        {"12 fps", 12.0, false, {0, 0, 0, 0, 0}, {0, 83, 167, 250, 333}},
+        {"29.97 fps", 29.97, false, {0, 0, 0, 0}, {0, 33, 67, 100}},
+        {"offline ignores the clock", 25.0, false, {500, 10, 9000}, {0, 40, 80}},
+        {"live", 25.0, true, {0, 10, 45, 130}, {0, -1, 40, 120}},
+        {"live from a later start", 25.0, true, {1000, 1041, 1079, 1081}, {0, 40, -1, 80}},
+        {"live at 12 fps", 12.0, true, {0, 80, 90, 260, 400}, {0, -1, 83, 250, 333}},
     };
     for (const Case& c : cases) {
-        FrameClock clock(c.frameDuration, c.live);
+        FrameClock clock(FrameClock::RateOf(c.fps), c.live);
         for (size_t i = 0; i < c.now.size(); ++i) {
             int64_t stamp = -1;
             const bool kept = clock.stamp(c.now[i], stamp);
@@ -283,6 +328,50 @@ TEST(VideoExporter, FilesOfEachKindReadBackWithTheirCodecSizeRateAndFrames)
     }
 }
 
+// The file's frame rate is the one asked for, as an exact fraction, and its
+// duration is its frames' steps of that rate (not of a frame duration cut
+// to whole milliseconds: 12 frames per second once became 1000/83).
+TEST(VideoExporter, RecordingsKeepTheExactFrameRate)
+{
+    REQUIRE_FFPROBE();
+    struct Case {
+        double fps;
+        const char* rate;
+        double seconds; // per frame
+    } cases[] = {
+        {12.0, "12/1", 1.0 / 12.0},
+        {30.0, "30/1", 1.0 / 30.0},
+        {29.97, "30000/1001", 1001.0 / 30000.0},
+        {25.0, "25/1", 1.0 / 25.0},
+    };
+    ScratchFolder folder("video-rates");
+    VideoExporter exporter;
+    zyl::IImagePtr image = RedOverBlue(32, 24);
+    const int frames = 36;
+    for (const std::string codecName : {"", "ffv1", "wmv2"}) {
+        const VideoExporter::Encoder* encoder = FindEncoder(exporter, codecName);
+        ASSERT_NE(encoder, nullptr);
+        const bool asf = codecName == "wmv2";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (codecName.empty() ? "uncompressed" : codecName) << " at " << c.fps);
+            const std::string file =
+                folder.file("rate-" + codecName + "-" + std::to_string(c.fps) + (asf ? ".wmv" : ".avi"));
+            ASSERT_TRUE(Record(exporter, encoder, 32, 24, c.fps, frames, file, *image)) << exporter.getError();
+            const Probe p = ProbeFile(folder, file);
+            EXPECT_EQ(p.rate, c.rate);
+            EXPECT_EQ(p.frames, frames);
+            // ASF counts time in whole milliseconds.
+            EXPECT_NEAR(p.duration, frames * c.seconds, asf ? 1e-3 : 1e-4);
+            // Every frame on its own step: the packets' times count the
+            // steps (in milliseconds in ASF, in steps in AVI).
+            const std::vector<int64_t> times = PicturePacketTimes(folder, file);
+            ASSERT_EQ(times.size(), size_t(frames));
+            for (int i = 0; i < frames; ++i)
+                EXPECT_EQ(times[size_t(i)], asf ? std::llround(i * c.seconds * 1000.0) : i) << "frame " << i;
+        }
+    }
+}
+
 // Frames in memory may come blue first too.
 TEST(VideoExporter, BlueFirstImagesAreWrittenInTheirColours)
 {
@@ -339,6 +428,142 @@ TEST(VideoExporter, ALiveRecordingStampsByTheWallClock)
         EXPECT_TRUE(exporter.sendImage(*image)) << "a dropped frame is no error";
     ASSERT_TRUE(exporter.stopRecording()) << exporter.getError();
     EXPECT_EQ(PicturePacketTimes(folder, file), (std::vector<int64_t>{0, 1, 3})) << "0, 40 and 120 ms at 40 ms a step";
+}
+
+// --- Encoder settings in the files
+
+namespace {
+
+// Pictures with detail everywhere that moves from frame to frame (a
+// pattern of noise over gradients), so that an encoder's settings show in
+// the size of what it writes.
+std::vector<zyl::IImagePtr> DetailedFrames(int width, int height, int count)
+{
+    std::vector<zyl::IImagePtr> frames;
+    uint32_t seed = 12345;
+    for (int f = 0; f < count; ++f) {
+        zyl::IImagePtr image = zyl::ImageUtil::CreateImage(uint64_t(width), uint64_t(height), zyl::IImage::RGBA, 1);
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = image->lineData(uint64_t(y), 0);
+            for (int x = 0; x < width; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int noise = int(seed >> 28);
+                row[x * 4 + 0] = uint8_t((x * 2 + f * 5 + noise) & 255);
+                row[x * 4 + 1] = uint8_t((y * 3 + noise * 2) & 255);
+                row[x * 4 + 2] = uint8_t(((x ^ y) + f * 9) & 255);
+                row[x * 4 + 3] = 255;
+            }
+        }
+        frames.push_back(image);
+    }
+    return frames;
+}
+
+// Records the frames and answers the bits per second of the file's video
+// (its size over its duration).
+double RecordedBitRate(VideoExporter& exporter, const VideoExporter::Encoder* encoder,
+                       const std::vector<zyl::IImagePtr>& frames, double fps, const std::string& file)
+{
+    const int w = int(frames[0]->width()), h = int(frames[0]->height());
+    bool ok = exporter.startOfflineRecording(w, h, encoder, std::wstring(file.begin(), file.end()), fps);
+    for (size_t i = 0; ok && i < frames.size(); ++i)
+        ok = exporter.sendImage(*frames[i]);
+    if (!exporter.stopRecording() || !ok)
+        return -1;
+    return double(std::filesystem::file_size(file)) * 8.0 / (double(frames.size()) / fps);
+}
+
+// The mean absolute difference of the first decoded frame from a picture.
+double FirstFrameError(const ScratchFolder& folder, const std::string& file, const zyl::IImage& picture)
+{
+    const std::vector<uint8_t> rgb = FirstFrameRgb(folder, file);
+    const int w = int(picture.width()), h = int(picture.height());
+    if (rgb.size() != size_t(w) * size_t(h) * 3)
+        return 1e9;
+    double sum = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = picture.lineData(uint64_t(y), 0);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(int(rgb[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)]) - int(row[x * 4 + c]));
+    }
+    return sum / (double(w) * h * 3);
+}
+
+} // namespace
+
+// Whether a file's bit rate is the one asked for, as closely as the
+// encoders' rate control keeps it (ffmpeg's own runs of these encoders on
+// such pictures land within the same bounds).
+void ExpectBitRate(double measured, int kbits)
+{
+    EXPECT_GT(measured, kbits * 1000.0 * 0.6) << measured / 1000 << " kbit/s for " << kbits;
+    EXPECT_LT(measured, kbits * 1000.0 * 1.5) << measured / 1000 << " kbit/s for " << kbits;
+}
+
+// The bit rate set in "WMV Video Properties" is the one the file gets.
+TEST(VideoExporter, WindowsMediaIsWrittenAtItsBitRate)
+{
+    REQUIRE_FFPROBE();
+    zyl::WMVDetails::ForgetAcceptedSettings();
+    ScratchFolder folder("video-wmvrate");
+    const auto frames = DetailedFrames(320, 240, 50);
+    std::map<int, double> measured;
+    for (int kbits : {800, 3000}) {
+        VideoExporter exporter;
+        const VideoExporter::Encoder* wmv = FindEncoder(exporter, "wmv2");
+        ASSERT_NE(wmv, nullptr);
+        auto* details = dynamic_cast<zyl::WMVDetails*>(wmv->getDetails().get());
+        ASSERT_NE(details, nullptr);
+        details->setBitRate(kbits * 1000);
+        const std::string file = folder.file("rate" + std::to_string(kbits) + ".wmv");
+        measured[kbits] = RecordedBitRate(exporter, wmv, frames, 10.0, file);
+        ExpectBitRate(measured[kbits], kbits);
+        EXPECT_EQ(ProbeFile(folder, file).codec, "wmv2");
+    }
+    EXPECT_GT(measured[3000], 2.0 * measured[800]);
+}
+
+// A lossy compressor's quality and bit rate change what it writes: better
+// quality, larger files and closer pictures; a bit rate, files of that rate.
+TEST(VideoExporter, CompressorsAreWrittenAtTheirQualityOrBitRate)
+{
+    REQUIRE_FFPROBE();
+    zyl::CompressorDetails::ForgetAcceptedSettings();
+    ScratchFolder folder("video-quality");
+    const auto frames = DetailedFrames(320, 240, 50);
+    VideoExporter exporter;
+    for (const std::string name : {"mjpeg", "mpeg4"}) {
+        SCOPED_TRACE(name);
+        const VideoExporter::Encoder* encoder = FindEncoder(exporter, name);
+        ASSERT_NE(encoder, nullptr);
+        ASSERT_TRUE(encoder->hasPropertyPage());
+        auto* details = dynamic_cast<zyl::CompressorDetails*>(encoder->getDetails().get());
+        ASSERT_NE(details, nullptr);
+        zyl::CompressorDetails::Settings s;
+        std::map<int, double> size, error;
+        for (int quality : {10, 95}) {
+            s.mode = zyl::CompressorDetails::Mode::Quality;
+            s.quality = quality;
+            details->setSettings(s);
+            const std::string file = folder.file(name + "-q" + std::to_string(quality) + ".avi");
+            size[quality] = RecordedBitRate(exporter, encoder, frames, 10.0, file);
+            ASSERT_GT(size[quality], 0) << exporter.getError();
+            error[quality] = FirstFrameError(folder, file, *frames[0]);
+        }
+        EXPECT_GT(size[95], 2.0 * size[10]);
+        EXPECT_LT(error[95], 0.8 * error[10]) << error[95] << " against " << error[10];
+        std::map<int, double> rate;
+        for (int kbits : {800, 3000}) {
+            s.mode = zyl::CompressorDetails::Mode::BitRate;
+            s.bitRate = kbits * 1000;
+            details->setSettings(s);
+            const std::string file = folder.file(name + "-r" + std::to_string(kbits) + ".avi");
+            rate[kbits] = RecordedBitRate(exporter, encoder, frames, 10.0, file);
+            ExpectBitRate(rate[kbits], kbits);
+        }
+        EXPECT_GT(rate[3000], 2.0 * rate[800]);
+    }
 }
 
 // --- Errors
@@ -474,6 +699,36 @@ TEST(VideoExporter, ARecordingReplacesAnEarlierFileWhenItSucceeds)
     zyl::IImagePtr image = RedOverBlue(8, 8);
     ASSERT_TRUE(Record(exporter, &exporter.getAvailableEncoders()[0], 8, 8, 25.0, 4, file, *image));
     EXPECT_EQ(ProbeFile(folder, file).frames, 4);
+}
+
+// A cancelled recording ends its stream and throws its file away: the
+// earlier file stays as it was and nothing is left beside it.
+TEST(VideoExporter, ACancelledRecordingKeepsTheEarlierFile)
+{
+    ScratchFolder folder("video-cancel");
+    const std::string file = folder.file("kept.avi");
+    std::ofstream(file) << "an earlier video";
+    VideoExporter exporter;
+    EXPECT_FALSE(exporter.cancelRecording()) << "nothing to cancel";
+    ASSERT_TRUE(exporter.startOfflineRecording(16, 16, &exporter.getAvailableEncoders()[0],
+                                               std::wstring(file.begin(), file.end()), 25.0));
+    zyl::IImagePtr image = RedOverBlue(16, 16);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(exporter.sendImage(*image));
+    EXPECT_TRUE(exporter.cancelRecording());
+    EXPECT_EQ(exporter.getError(), VideoExporter::ErrorNone);
+    std::ifstream in(file);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "an earlier video");
+    const auto entries = std::distance(std::filesystem::directory_iterator(folder.path()),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 1) << "no temporary left behind";
+    // The exporter records again afterwards.
+    ASSERT_TRUE(exporter.startOfflineRecording(16, 16, &exporter.getAvailableEncoders()[0],
+                                               std::wstring(file.begin(), file.end()), 25.0));
+    EXPECT_TRUE(exporter.sendImage(*image));
+    EXPECT_TRUE(exporter.stopRecording());
 }
 
 // A stop whose wait for the end of the stream runs out (here at once)

@@ -19,7 +19,7 @@ using Grafo::Objects::AutoPtr;
 namespace GD = Grafo::Devices;
 
 // The macros of the key bits, in bit order.
-const char* const kMacros[4] = {"ZYL_NO_SECOND_TEXTURE", "ZYL_APPLY_GRAYSCALE", "ZYL_APPLY_SEPIA",
+const char* const kBlendMacros[4] = {"ZYL_NO_SECOND_TEXTURE", "ZYL_APPLY_GRAYSCALE", "ZYL_APPLY_SEPIA",
                                 "ZYL_APPLY_BRIGHTNESSCONTRAST"};
 
 } // namespace
@@ -32,7 +32,7 @@ BlendRenderer::BlendRenderer(const AutoPtr<GD::AVirtualDevice>& device, BlendMod
             GrafoUtil::MacroList macros;
             for (int bit = 0; bit < 4; ++bit)
                 if (key & (1 << bit))
-                    macros.emplace_back(kMacros[bit], std::string());
+                    macros.emplace_back(kBlendMacros[bit], std::string());
             AutoPtr<GD::IRenderEffect> effect = GrafoUtil::LoadFXEffect(
                 *m_device, L"PV_BlendTextures9.fx", L"PV_BlendTextures10.fx", std::wstring(), macros, true);
             (*m_effectMap)[key] = effect ? AutoPtr<GD::EffectInstance>(effect->NewInstance()) : nullptr;

@@ -27,7 +27,7 @@ using Grafo::Objects::Name;
 namespace GD = Grafo::Devices;
 namespace GG = Grafo::Graphics;
 
-const Name* AgentName()
+const Name* HighlightingAgentName()
 {
     static const Name* name = Intern(L"ZYL_HighlightingAgent");
     return name;
@@ -56,7 +56,7 @@ HighlightingMaskRenderer::HighlightingMaskRenderer(const AutoPtr<GD::AVirtualDev
 
 HighlightingMaskRenderer::~HighlightingMaskRenderer()
 {
-    Grafo::Objects::ObjModel::Factory().RemoveObject(AgentName());
+    Grafo::Objects::ObjModel::Factory().RemoveObject(HighlightingAgentName());
 }
 
 bool HighlightingMaskRenderer::highlightingActive() const { return m_manager && m_manager->highlightingActive(); }
@@ -68,7 +68,7 @@ void HighlightingMaskRenderer::render(const AutoPtr<GD::ATarget>& mask, const Au
     if (!m_device)
         return;
     Grafo::Objects::ObjModel::Factory().ReplaceObject(
-        AgentName(), AutoPtr<Grafo::Objects::AObject>(new HighlightingAgent(m_manager, HighlightingAgent::Highlighting)));
+        HighlightingAgentName(), AutoPtr<Grafo::Objects::AObject>(new HighlightingAgent(m_manager, HighlightingAgent::Highlighting)));
     Argument(*m_stage, L"Camera")->SetObject(camera.get());
     Argument(*m_stage, L"Target")->SetObject(mask.get());
     Argument(*m_stage, L"DepthStencil")->SetObject(depth.get());

@@ -18,7 +18,7 @@ namespace {
 using E = ZYLBasicMaterialEffect;
 using Grafo::vec3;
 
-std::atomic<int> s_count{0};
+std::atomic<int> s_instanceCount{0};
 
 bool InUnit(float v) { return v >= 0.0f && v <= 1.0f; }
 bool InUnit(const vec3<float>& c) { return InUnit(c.x) && InUnit(c.y) && InUnit(c.z); }
@@ -61,12 +61,12 @@ ZYLBasicMaterialEffectInstance::ZYLBasicMaterialEffectInstance(Grafo::Devices::I
                                                                unsigned serial)
     : EffectInstance(&effect, serial)
 {
-    ++s_count;
+    ++s_instanceCount;
 }
 
-ZYLBasicMaterialEffectInstance::~ZYLBasicMaterialEffectInstance() { --s_count; }
+ZYLBasicMaterialEffectInstance::~ZYLBasicMaterialEffectInstance() { --s_instanceCount; }
 
-int ZYLBasicMaterialEffectInstance::NetObjectCount() { return s_count.load(); }
+int ZYLBasicMaterialEffectInstance::NetObjectCount() { return s_instanceCount.load(); }
 
 vec3<float> ZYLBasicMaterialEffectInstance::EmissiveColor() const { return Values().AsFloat3(E::EmissiveColorID); }
 void ZYLBasicMaterialEffectInstance::EmissiveColor(const vec3<float>& c)

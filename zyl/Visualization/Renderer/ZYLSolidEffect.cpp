@@ -19,34 +19,34 @@ using Grafo::Objects::AutoPtr;
 using Grafo::Objects::Name;
 using namespace Grafo::Devices;
 
-std::atomic<int> s_count{0};
+std::atomic<int> s_solidCount{0};
 
-const char* const kMacros[ZYLSolidEffect::MacroCount] = {
+const char* const kSolidMacros[ZYLSolidEffect::MacroCount] = {
     "TEXTURE", "DRAW_ORDER_Z", "OUTPUT_DEPTH", "WEIGHTED_AVERAGE", "DEPTH_PEELING_INIT", "DEPTH_PEELING_PEEL",
     "ALPHA_TEST", "INSTANCED"};
 
-enum FileValue {
-    FvColor, FvOpacity, FvTexture, FvTextureSampler, FvTextureTransform, FvTextureFlag, FvTextureAlphaFlag,
-    FvTextureDecalFlag, FvCount
+enum SolidFileValue {
+    SolidFvColor, SolidFvOpacity, SolidFvTexture, SolidFvTextureSampler, SolidFvTextureTransform, SolidFvTextureFlag, SolidFvTextureAlphaFlag,
+    SolidFvTextureDecalFlag, SolidFvCount
 };
 
-struct Names {
+struct SolidNames {
     const Name* parameters[7];
-    const Name* fileValues[FvCount];
+    const Name* fileValues[SolidFvCount];
 };
 
-const Names& TheNames()
+const SolidNames& TheSolidNames()
 {
-    static const Names names = [] {
-        Names n{};
+    static const SolidNames names = [] {
+        SolidNames n{};
         const wchar_t* parameters[7] = {L"Color", L"Opacity", L"Texture", L"Texture Alpha Flag",
                                         L"Texture Blend Mode", L"UseDrawOrderZ", L"Instanced Flag"};
-        const wchar_t* values[FvCount] = {L"Color", L"Opacity", L"Texture", L"TextureSampler",
+        const wchar_t* values[SolidFvCount] = {L"Color", L"Opacity", L"Texture", L"TextureSampler",
                                           L"TextureTransform", L"TextureFlag", L"TextureAlphaFlag",
                                           L"TextureDecalFlag"};
         for (int i = 0; i < 7; ++i)
             n.parameters[i] = Grafo::Objects::Intern(parameters[i]);
-        for (int i = 0; i < FvCount; ++i)
+        for (int i = 0; i < SolidFvCount; ++i)
             n.fileValues[i] = Grafo::Objects::Intern(values[i]);
         return n;
     }();
@@ -55,7 +55,7 @@ const Names& TheNames()
 
 } // namespace
 
-const char* const* ZYLSolidEffect::MacroNames() { return kMacros; }
+const char* const* ZYLSolidEffect::MacroNames() { return kSolidMacros; }
 
 std::wstring ZYLSolidEffect::FileForApi(const Name* api)
 {
@@ -69,10 +69,10 @@ std::wstring ZYLSolidEffect::FileForApi(const Name* api)
 ZYLSolidEffect::ZYLSolidEffect(AVirtualDevice& device, bool outputDepth)
     : ARenderEffect(device), m_outputDepthBit(outputDepth ? OUTPUT_DEPTH : 0u)
 {
-    ++s_count;
-    const Names& n = TheNames();
+    ++s_solidCount;
+    const SolidNames& n = TheSolidNames();
     m_table = std::make_shared<SpecializedEffectTable>(&device, FileForApi(device.CreationParameters().Api()),
-                                                       kMacros, MacroCount, n.fileValues, unsigned(FvCount));
+                                                       kSolidMacros, MacroCount, n.fileValues, unsigned(SolidFvCount));
     AutoPtr<AParameter> colour(new AParameter(n.parameters[ColorID], AParameter::TYPE_COLOR));
     colour->SetFloat3(Grafo::vec3<float>(1, 1, 1));
     AddParameter(colour);
@@ -92,9 +92,9 @@ ZYLSolidEffect::ZYLSolidEffect(AVirtualDevice& device, bool outputDepth)
     InitializeTextureIndexMap();
 }
 
-ZYLSolidEffect::~ZYLSolidEffect() { --s_count; }
+ZYLSolidEffect::~ZYLSolidEffect() { --s_solidCount; }
 
-int ZYLSolidEffect::NetObjectCount() { return s_count.load(); }
+int ZYLSolidEffect::NetObjectCount() { return s_solidCount.load(); }
 
 EffectInstance* ZYLSolidEffect::NewInstance() { return new ZYLSolidEffectInstance(*this, NextInstanceSerial()); }
 
@@ -201,24 +201,24 @@ void ZYLSolidEffect::TranslateValues(const ZYLSolidEffectInstance& instance, Eff
     const std::vector<int>& idx = m_current->parameterIndices;
     auto write = [&](int parameter) { return all || v.IsDirty(parameter); };
     if (write(ColorID))
-        out.AsFloat3(idx[FvColor], v.AsFloat3(ColorID));
+        out.AsFloat3(idx[SolidFvColor], v.AsFloat3(ColorID));
     if (write(OpacityID))
-        out.AsFloat(idx[FvOpacity], v.AsFloat(OpacityID));
+        out.AsFloat(idx[SolidFvOpacity], v.AsFloat(OpacityID));
     if (!(instance.key() & TEXTURE))
         return;
     TextureInstance* texture = v.AsTexture(TextureID);
     if (write(TextureID) || (texture && texture->IsDirty())) {
-        out.AsTexture(idx[FvTexture], texture);
-        out.AsSampler(idx[FvTextureSampler], texture ? texture->SamplerState() : nullptr);
-        out.AsMatrix(idx[FvTextureTransform], texture ? texture->Transform() : Grafo::mat4<float>());
-        out.AsBool(idx[FvTextureFlag], texture != nullptr);
+        out.AsTexture(idx[SolidFvTexture], texture);
+        out.AsSampler(idx[SolidFvTextureSampler], texture ? texture->SamplerState() : nullptr);
+        out.AsMatrix(idx[SolidFvTextureTransform], texture ? texture->Transform() : Grafo::mat4<float>());
+        out.AsBool(idx[SolidFvTextureFlag], texture != nullptr);
     }
     if (texture)
         texture->ClearDirty();
     if (write(TextureAlphaFlagID))
-        out.AsBool(idx[FvTextureAlphaFlag], v.AsBool(TextureAlphaFlagID));
+        out.AsBool(idx[SolidFvTextureAlphaFlag], v.AsBool(TextureAlphaFlagID));
     if (write(TextureBlendModeID))
-        out.AsBool(idx[FvTextureDecalFlag], v.AsInt(TextureBlendModeID) == 1);
+        out.AsBool(idx[SolidFvTextureDecalFlag], v.AsInt(TextureBlendModeID) == 1);
 }
 
 const Name* ZYLSolidEffect::ClassName() const

@@ -11,20 +11,20 @@ namespace zyl {
 
 namespace {
 
-using E = ZYLSolidEffect;
+using SolidEffect = ZYLSolidEffect;
 using Grafo::vec3;
 
-std::atomic<int> s_count{0};
+std::atomic<int> s_solidInstanceCount{0};
 
-bool InUnit(float v) { return v >= 0.0f && v <= 1.0f; }
+bool InUnitRange(float v) { return v >= 0.0f && v <= 1.0f; }
 
 unsigned ModeBits(const Grafo::Devices::ADrawContext& context)
 {
     Grafo::Devices::GraphicScheme* scheme = context.ActiveGraphicScheme();
     switch (scheme ? scheme->TransparencyMode() : 0) {
-    case 1: return E::WEIGHTED_AVERAGE;
-    case 2: return E::DEPTH_PEELING_INIT;
-    case 3: return E::DEPTH_PEELING_PEEL;
+    case 1: return SolidEffect::WEIGHTED_AVERAGE;
+    case 2: return SolidEffect::DEPTH_PEELING_INIT;
+    case 3: return SolidEffect::DEPTH_PEELING_PEEL;
     default: return 0;
     }
 }
@@ -34,41 +34,41 @@ unsigned ModeBits(const Grafo::Devices::ADrawContext& context)
 ZYLSolidEffectInstance::ZYLSolidEffectInstance(Grafo::Devices::IRenderEffect& effect, unsigned serial)
     : EffectInstance(&effect, serial)
 {
-    ++s_count;
+    ++s_solidInstanceCount;
 }
 
-ZYLSolidEffectInstance::~ZYLSolidEffectInstance() { --s_count; }
+ZYLSolidEffectInstance::~ZYLSolidEffectInstance() { --s_solidInstanceCount; }
 
-int ZYLSolidEffectInstance::NetObjectCount() { return s_count.load(); }
+int ZYLSolidEffectInstance::NetObjectCount() { return s_solidInstanceCount.load(); }
 
-vec3<float> ZYLSolidEffectInstance::Color() const { return Values().AsFloat3(E::ColorID); }
+vec3<float> ZYLSolidEffectInstance::Color() const { return Values().AsFloat3(SolidEffect::ColorID); }
 void ZYLSolidEffectInstance::Color(const vec3<float>& c)
 {
-    if (InUnit(c.x) && InUnit(c.y) && InUnit(c.z))
-        Values().AsFloat3(E::ColorID, c);
+    if (InUnitRange(c.x) && InUnitRange(c.y) && InUnitRange(c.z))
+        Values().AsFloat3(SolidEffect::ColorID, c);
 }
-float ZYLSolidEffectInstance::Opacity() const { return Values().AsFloat(E::OpacityID); }
+float ZYLSolidEffectInstance::Opacity() const { return Values().AsFloat(SolidEffect::OpacityID); }
 void ZYLSolidEffectInstance::Opacity(float o)
 {
-    if (InUnit(o))
-        Values().AsFloat(E::OpacityID, o);
+    if (InUnitRange(o))
+        Values().AsFloat(SolidEffect::OpacityID, o);
 }
-Grafo::Devices::TextureInstance* ZYLSolidEffectInstance::Texture() const { return Values().AsTexture(E::TextureID); }
-void ZYLSolidEffectInstance::Texture(Grafo::Devices::TextureInstance* t) { Values().AsTexture(E::TextureID, t); }
-bool ZYLSolidEffectInstance::TextureAlphaFlag() const { return Values().AsBool(E::TextureAlphaFlagID); }
-void ZYLSolidEffectInstance::TextureAlphaFlag(bool on) { Values().AsBool(E::TextureAlphaFlagID, on); }
+Grafo::Devices::TextureInstance* ZYLSolidEffectInstance::Texture() const { return Values().AsTexture(SolidEffect::TextureID); }
+void ZYLSolidEffectInstance::Texture(Grafo::Devices::TextureInstance* t) { Values().AsTexture(SolidEffect::TextureID, t); }
+bool ZYLSolidEffectInstance::TextureAlphaFlag() const { return Values().AsBool(SolidEffect::TextureAlphaFlagID); }
+void ZYLSolidEffectInstance::TextureAlphaFlag(bool on) { Values().AsBool(SolidEffect::TextureAlphaFlagID, on); }
 zyl::TextureBlendMode ZYLSolidEffectInstance::TextureBlendMode() const
 {
-    return zyl::TextureBlendMode(Values().AsInt(E::TextureBlendModeID));
+    return zyl::TextureBlendMode(Values().AsInt(SolidEffect::TextureBlendModeID));
 }
 void ZYLSolidEffectInstance::TextureBlendMode(zyl::TextureBlendMode mode)
 {
-    Values().AsInt(E::TextureBlendModeID, int(mode));
+    Values().AsInt(SolidEffect::TextureBlendModeID, int(mode));
 }
-bool ZYLSolidEffectInstance::UseDrawOrderZ() const { return Values().AsBool(E::UseDrawOrderZID); }
-void ZYLSolidEffectInstance::UseDrawOrderZ(bool on) { Values().AsBool(E::UseDrawOrderZID, on); }
-bool ZYLSolidEffectInstance::InstancedFlag() const { return Values().AsBool(E::InstancedFlagID); }
-void ZYLSolidEffectInstance::InstancedFlag(bool on) { Values().AsBool(E::InstancedFlagID, on); }
+bool ZYLSolidEffectInstance::UseDrawOrderZ() const { return Values().AsBool(SolidEffect::UseDrawOrderZID); }
+void ZYLSolidEffectInstance::UseDrawOrderZ(bool on) { Values().AsBool(SolidEffect::UseDrawOrderZID, on); }
+bool ZYLSolidEffectInstance::InstancedFlag() const { return Values().AsBool(SolidEffect::InstancedFlagID); }
+void ZYLSolidEffectInstance::InstancedFlag(bool on) { Values().AsBool(SolidEffect::InstancedFlagID, on); }
 
 bool ZYLSolidEffectInstance::IsTransparent(const Grafo::Devices::ADrawContext&) const
 {
@@ -88,12 +88,12 @@ Grafo::Objects::AObject* ZYLSolidEffectInstance::Clone() const
     }
     const Grafo::Devices::ParameterValues& v = Values();
     // UseDrawOrderZ belongs to the one draw that asked for it: not copied.
-    if (v.IsSet(E::ColorID)) copy->Color(Color());
-    if (v.IsSet(E::OpacityID)) copy->Opacity(Opacity());
-    if (v.IsSet(E::TextureID)) copy->Texture(Texture());
-    if (v.IsSet(E::TextureAlphaFlagID)) copy->TextureAlphaFlag(TextureAlphaFlag());
-    if (v.IsSet(E::TextureBlendModeID)) copy->TextureBlendMode(TextureBlendMode());
-    if (v.IsSet(E::InstancedFlagID)) copy->InstancedFlag(InstancedFlag());
+    if (v.IsSet(SolidEffect::ColorID)) copy->Color(Color());
+    if (v.IsSet(SolidEffect::OpacityID)) copy->Opacity(Opacity());
+    if (v.IsSet(SolidEffect::TextureID)) copy->Texture(Texture());
+    if (v.IsSet(SolidEffect::TextureAlphaFlagID)) copy->TextureAlphaFlag(TextureAlphaFlag());
+    if (v.IsSet(SolidEffect::TextureBlendModeID)) copy->TextureBlendMode(TextureBlendMode());
+    if (v.IsSet(SolidEffect::InstancedFlagID)) copy->InstancedFlag(InstancedFlag());
     copy->SetTransparent(ExplicitTransparency());
     if (EffectData())
         copy->EffectData(EffectData()->Clone());
@@ -102,24 +102,24 @@ Grafo::Objects::AObject* ZYLSolidEffectInstance::Clone() const
 
 unsigned ZYLSolidEffectInstance::ComputeSpecializationKey(const Grafo::Devices::ADrawContext* context) const
 {
-    const unsigned modes = E::WEIGHTED_AVERAGE | E::DEPTH_PEELING_INIT | E::DEPTH_PEELING_PEEL;
+    const unsigned modes = SolidEffect::WEIGHTED_AVERAGE | SolidEffect::DEPTH_PEELING_INIT | SolidEffect::DEPTH_PEELING_PEEL;
     // The cached key holds while the values are clean and the context's
     // transparency mode and alpha-test state agree with it. The alpha-test
     // state is compared too: a variant without the test would keep the
     // pixels that the test must cut.
     if (!IsDirty() && (!context || (m_key & modes) == ModeBits(*context)) &&
-        (!context || bool(m_key & E::ALPHA_TEST) == context->AlphaTestEnabled()))
-        return m_key & ~E::OUTPUT_DEPTH;
-    unsigned key = Texture() ? E::TEXTURE : 0;
+        (!context || bool(m_key & SolidEffect::ALPHA_TEST) == context->AlphaTestEnabled()))
+        return m_key & ~SolidEffect::OUTPUT_DEPTH;
+    unsigned key = Texture() ? SolidEffect::TEXTURE : 0;
     if (context) {
         if (context->AlphaTestEnabled())
-            key = E::ALPHA_TEST | (Texture() ? E::TEXTURE : 0);
+            key = SolidEffect::ALPHA_TEST | (Texture() ? SolidEffect::TEXTURE : 0);
         key |= ModeBits(*context);
     }
     if (UseDrawOrderZ())
-        key |= E::DRAW_ORDER_Z;
+        key |= SolidEffect::DRAW_ORDER_Z;
     if (InstancedFlag())
-        key |= E::INSTANCED;
+        key |= SolidEffect::INSTANCED;
     return key;
 }
 

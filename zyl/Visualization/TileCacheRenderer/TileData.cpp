@@ -19,7 +19,7 @@ namespace zyl {
 
 namespace {
 
-bool Uncompressed32(IImage::Format format) { return format == IImage::RGBA || format == IImage::BGRA; }
+bool IsUncompressed32(IImage::Format format) { return format == IImage::RGBA || format == IImage::BGRA; }
 
 bool Opaque(const IImage& image) { return ImageUtil::ComputeAlphaHint(image) == ImageUtil::AlphaOpaque; }
 
@@ -76,7 +76,7 @@ std::shared_ptr<const IImage> TileData::LoadTexture(const std::wstring& path, bo
         }
         if (cached) {
             const IImage::Format wanted = bgraTextures ? IImage::BGRA : IImage::RGBA;
-            if (Uncompressed32(cached->format()) && cached->format() != wanted)
+            if (IsUncompressed32(cached->format()) && cached->format() != wanted)
                 cached = ImageUtil::SwizzleRBChannels(cached);
             return cached;
         }
@@ -84,7 +84,7 @@ std::shared_ptr<const IImage> TileData::LoadTexture(const std::wstring& path, bo
 
     IImageConstPtr image =
         GrafoImageUtil::LoadImageW(path, bgraTextures ? GrafoImageUtil::DX9 : GrafoImageUtil::DX10);
-    if (!image || image->mipLevels() != 1 || !Uncompressed32(image->format()))
+    if (!image || image->mipLevels() != 1 || !IsUncompressed32(image->format()))
         return image;
 
     const bool transparent = !Opaque(*image);

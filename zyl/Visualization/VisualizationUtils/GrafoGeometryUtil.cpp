@@ -30,7 +30,7 @@ namespace {
 
 // The graphics layer's buffer-building codes (usage, access, state) that
 // every builder here passes.
-constexpr int kUsage = 0, kAccess = 3, kState = 2;
+constexpr int kBufferUsage = 0, kBufferAccess = 3, kBufferState = 2;
 // Index buffers below this many entries use 16-bit indices.
 constexpr uint32_t kShortIndexLimit = 0x3FFF;
 
@@ -99,7 +99,7 @@ void GrafoGeometryUtil::AddBackFaces(GD::SimpleMesh& mesh)
         return;
     GD::IndexBufferBuilder builder(uint32_t(out.size()));
     builder.SetIndices(0, 0, uint32_t(out.size()), out.data());
-    mesh.SetIndexBuffer(builder.ToIndexBuffer(nullptr, 2 * n < kShortIndexLimit, kUsage, kAccess, kState));
+    mesh.SetIndexBuffer(builder.ToIndexBuffer(nullptr, 2 * n < kShortIndexLimit, kBufferUsage, kBufferAccess, kBufferState));
 }
 
 void GrafoGeometryUtil::InvertOrientation(GD::SimpleMesh& mesh)
@@ -144,7 +144,7 @@ AutoPtr<GD::SimpleMesh> GrafoGeometryUtil::CreateScreenQuadGeometry(const AutoPt
     builder.SetPositions(0, 6, positions);
     builder.SetTexCoord2D(0, 0, 6, uv);
     return AutoPtr<GD::SimpleMesh>(new GD::SimpleMesh(GD::PRIMITIVE_TRIANGLELIST,
-                                                      builder.ToVertexBuffer(device.get(), kUsage, kAccess, kState),
+                                                      builder.ToVertexBuffer(device.get(), kBufferUsage, kBufferAccess, kBufferState),
                                                       nullptr, Grafo::Objects::SBox3()));
 }
 
@@ -171,10 +171,10 @@ AutoPtr<Grafo::Graphics::GeometryNode> GrafoGeometryUtil::CreateBox(const Grafo:
         }
         GD::VertexBufferBuilder builder(8, vertexFormat);
         builder.SetPositions(0, 8, positions.data());
-        vertexBuffer = builder.ToVertexBuffer(device.get(), kUsage, kAccess, kState);
+        vertexBuffer = builder.ToVertexBuffer(device.get(), kBufferUsage, kBufferAccess, kBufferState);
         GD::IndexBufferBuilder indices(uint32_t(corners.size()));
         indices.SetIndices(0, 0, uint32_t(corners.size()), corners.data());
-        indexBuffer = indices.ToIndexBuffer(device.get(), false, kUsage, kAccess, kState);
+        indexBuffer = indices.ToIndexBuffer(device.get(), false, kBufferUsage, kBufferAccess, kBufferState);
     } else {
         const uint32_t count = uint32_t(corners.size());
         std::vector<float> positions, normals, uv;
@@ -200,7 +200,7 @@ AutoPtr<Grafo::Graphics::GeometryNode> GrafoGeometryUtil::CreateBox(const Grafo:
             builder.SetNormals(0, count, normals.data());
         if (raster)
             builder.SetTexCoord2D(0, 0, count, uv.data());
-        vertexBuffer = builder.ToVertexBuffer(device.get(), kUsage, kAccess, kState);
+        vertexBuffer = builder.ToVertexBuffer(device.get(), kBufferUsage, kBufferAccess, kBufferState);
     }
     // The mesh keeps the box, so that the node is culled and counted into
     // its group's box like every other node.

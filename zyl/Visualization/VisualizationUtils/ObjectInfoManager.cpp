@@ -512,16 +512,16 @@ int ObjectInfoManager::GetIDVertexFieldUsage() { return g_fieldUsage; }
 
 uint32_t ObjectInfoManager::AddVertexIDField(Grafo::Devices::VertexFormat& format)
 {
-    const uint32_t slots = format.Stride(0) / 4;
-    std::vector<bool> free(slots, true);
+    const uint32_t slotCount = format.Stride(0) / 4;
+    std::vector<bool> free(slotCount, true);
     for (const Grafo::Devices::VertexField& f : format.Fields()) {
         if (f.stream != 0)
             continue;
-        for (uint32_t s = f.offset / 4; s < (f.offset + f.size) / 4 && s < slots; ++s)
+        for (uint32_t s = f.offset / 4; s < (f.offset + f.size) / 4 && s < slotCount; ++s)
             free[s] = false;
     }
-    uint32_t slot = slots;
-    for (uint32_t s = slots; s-- > 0;)
+    uint32_t slot = slotCount;
+    for (uint32_t s = slotCount; s-- > 0;)
         if (free[s]) {
             slot = s;
             break;

@@ -34,7 +34,7 @@ Cache& TheCache()
 // The file's modification time in nanoseconds and its size: a file
 // replaced within the same second (whole-second stamps miss that) still
 // counts as changed. Empty for a file that cannot be examined.
-std::wstring Stamp(const std::wstring& path)
+std::wstring FileStamp(const std::wstring& path)
 {
     std::error_code ec;
     const std::filesystem::path file(W2A_SLOW(path));
@@ -56,7 +56,7 @@ std::shared_ptr<YbxMesh> YbxMeshCache::Get(const wchar_t* path, bool create)
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> lock(cache.mutex);
     const std::wstring key(path);
-    const std::wstring stamp = Stamp(key);
+    const std::wstring stamp = FileStamp(key);
     auto found = cache.entries.find(key);
     if (found != cache.entries.end() && found->second.stamp == stamp)
         return std::shared_ptr<YbxMesh>(new YbxMesh(found->second.model));

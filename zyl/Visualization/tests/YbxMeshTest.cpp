@@ -394,7 +394,8 @@ std::string Bytes(const std::string& path)
 }
 
 // A COLLADA model of four boxes whose textures lie in a subfolder and, for
-// one, in another folder named by its absolute path.
+// one, in a folder outside the model's, named by its absolute path: that
+// one is refused (a model's textures are its own files).
 void WriteTexturedCollada(const plenviatest::ScratchFolder& dir)
 {
     std::filesystem::create_directories(dir.file("model/textures"));
@@ -419,12 +420,11 @@ TEST(YbxMeshSff, ColladaModelIsWrittenWithItsTexturesConvertedAndFlat)
     YbxMesh mesh(dir.wfile("model/house.dae"));
     ASSERT_TRUE(mesh.createSffFile(dir.wfile("out/house.dae.sff"), true, false));
 
-    EXPECT_EQ(FilesBelow(dir.file("out")), (std::vector<std::string>{"bark.jpg", "far.png.jpg", "house.dae.sff",
-                                                                     "rgba.png.scaled.png", "roof.png.jpg"}));
+    EXPECT_EQ(FilesBelow(dir.file("out")),
+              (std::vector<std::string>{"bark.jpg", "house.dae.sff", "rgba.png.scaled.png", "roof.png.jpg"}));
     EXPECT_EQ(PictureSize(dir.file("out/roof.png.jpg")), QSize(512, 256));
     EXPECT_EQ(PictureSize(dir.file("out/rgba.png.scaled.png")), QSize(512, 256));
     EXPECT_TRUE(QImage(QString::fromStdString(dir.file("out/rgba.png.scaled.png"))).hasAlphaChannel());
-    EXPECT_EQ(PictureSize(dir.file("out/far.png.jpg")), QSize(64, 64));
     EXPECT_EQ(Bytes(dir.file("out/bark.jpg")), Bytes(dir.file("model/textures/bark.jpg")));
 
     zyl::SFF2TileData::Failure failure;
@@ -433,10 +433,10 @@ TEST(YbxMeshSff, ColladaModelIsWrittenWithItsTexturesConvertedAndFlat)
     EXPECT_EQ(VertexCount(*model), 4u * 36u);
     std::vector<std::wstring> names = TextureNames(*model);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"bark.jpg", L"far.png.jpg", L"rgba.png.scaled.png", L"roof.png.jpg"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"bark.jpg", L"rgba.png.scaled.png", L"roof.png.jpg"}));
 }
 
-TEST(YbxMeshSff, KeptTextureFoldersStayBelowTheTargetAndOutsidePathsGoFlat)
+TEST(YbxMeshSff, KeptTextureFoldersStayBelowTheTargetAndATextureOutsideIsNotCopied)
 {
     REQUIRE_LOADER();
     plenviatest::ScratchFolder dir("ybxmesh");
@@ -445,7 +445,7 @@ TEST(YbxMeshSff, KeptTextureFoldersStayBelowTheTargetAndOutsidePathsGoFlat)
     YbxMesh mesh(dir.wfile("model/house.dae"));
     ASSERT_TRUE(mesh.createSffFile(dir.wfile("out/house.sff"), true, true));
     EXPECT_EQ(FilesBelow(dir.file("out")),
-              (std::vector<std::string>{"far.png.jpg", "house.sff", "textures/bark.jpg", "textures/rgba.png.scaled.png",
+              (std::vector<std::string>{"house.sff", "textures/bark.jpg", "textures/rgba.png.scaled.png",
                                         "textures/roof.png.jpg"}));
 }
 

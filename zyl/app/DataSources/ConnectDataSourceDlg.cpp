@@ -8,9 +8,7 @@
 #include "ServerConnectionWidget.h"
 #include "WSConnectionWidget.h"
 
-#include "DataProviderRegistry.h"
 #include "GenericVexaDataProvider.h"
-#include "VexaFileDataProvider.h"
 #include "VexaServerDataProvider.h"
 
 #include <QCoreApplication>
@@ -28,7 +26,6 @@ const wchar_t* const kMySql = L"Tesmo.MySQL";
 const wchar_t* const kSqlServerSpatial = L"Tesmo.SQLServerSpatial";
 const wchar_t* const kWfs = L"Tesmo.WFS";
 const wchar_t* const kOdbc = L"Tesmo.ODBC";
-const wchar_t* const kOgr = L"Tesmo.OGR";
 
 QString FriendlyName(const api::IDataProvider& provider)
 {
@@ -78,10 +75,9 @@ ConnectDataSourceDlg::ConnectDataSourceDlg(api::CoreCityModel* model, QWidget* p
     // no other window offers; they follow the five server kinds.
     auto odbc = std::make_shared<api::VexaServerDataProvider>(kOdbc);
     add(Odbc, new ODBCConnectionWidget(model, odbc, this), FriendlyName(*odbc));
-    auto vectorFile = std::make_shared<api::VexaFileDataProvider>(kOgr, nullptr);
-    for (const std::wstring& extension : api::DataProviderRegistry::OgrFallbackExtensions())
-        vectorFile->addExtension(extension.c_str());
-    add(File, new FileConnectionWidget(model, vectorFile, this),
+    // Any file the program reads, through the providers the import service
+    // chooses for it.
+    add(File, new FileConnectionWidget(model, nullptr, this),
         QCoreApplication::translate("ConnectDataSourceDlg", "File"));
 
     m_currentType = -1;
@@ -109,6 +105,12 @@ QString ConnectDataSourceDlg::getDataSourceName() const
 {
     ConnectionWidget* widget = shownWidget();
     return widget && widget->isReadyForConnect() ? widget->getDataSourceName() : QString();
+}
+
+QStringList ConnectDataSourceDlg::connectErrors() const
+{
+    ConnectionWidget* widget = shownWidget();
+    return widget ? widget->connectErrors() : QStringList();
 }
 
 void ConnectDataSourceDlg::onSelectConnection(int index)

@@ -33,6 +33,8 @@ public:
     void connectDataSource(ConnectionWidget::ConfigSink& sink);
     // The shown widget's source name, when it is ready; else empty.
     QString getDataSourceName() const;
+    // Why the shown widget's connection gave nothing, when it knows.
+    QStringList connectErrors() const;
 
     // The widget of a type (child of the dialog), or null.
     ConnectionWidget* connectionWidget(int type) const { return m_widgets.value(type, nullptr); }

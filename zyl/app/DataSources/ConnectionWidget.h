@@ -79,6 +79,10 @@ public:
     virtual void connectDataSource(ConfigSink& sink) = 0;
     // The name under which the connected source is listed.
     virtual QString getDataSourceName() const = 0;
+    // Why the last connectDataSource gave nothing, when the widget knows
+    // (the import service's messages); empty by default: the providers log
+    // their own failures.
+    virtual QStringList connectErrors() const { return QStringList(); }
 
     const QString& connectionWidgetName() const { return m_name; }
     api::CoreCityModel* cityModel() const { return m_model; }

@@ -5,6 +5,7 @@
 # zyl/app/CMakeLists.txt into plenvia_objects.
 set(PLENVIA_DATASOURCE_CONNECTION_SOURCES
   DataSources/ConnectionWidget.cpp DataSources/ConnectionWidget.h
+  DataSources/ConnectionText.cpp DataSources/ConnectionText.h
   DataSources/FileConnectionWidget.cpp DataSources/FileConnectionWidget.h DataSources/ui_FileConnectionWidget.h
   DataSources/GenericConnectionWidget.cpp DataSources/GenericConnectionWidget.h
   DataSources/ui_GenericConnectionWidget.h

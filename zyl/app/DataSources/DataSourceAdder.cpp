@@ -12,7 +12,7 @@
 #include "Enumerators.h"
 #include "IDataProvider.h"
 #include "Log.h"
-#include "RasterDataProvider.h"
+#include "ImportService.h"
 #include "StringConvert.h"
 #include "Utils/Async.h"
 #include "ZylApplication.h"
@@ -104,14 +104,27 @@ QString DataSourceAdder::fileFilter(const api::IDataProvider& provider)
         .arg(friendly ? QString::fromWCharArray(friendly) : QString(), extensions.join(QLatin1Char(' ')));
 }
 
+QStringList DataSourceAdder::chooseFiles(const QString& caption, const QString& filter) const
+{
+    if (filesChooser)
+        return filesChooser(dialogParent(), caption, m_folder, filter);
+    QFileDialog dialog(dialogParent(), caption, m_folder, filter);
+    dialog.setObjectName(QStringLiteral("SelectFilesDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The program's own dialog: announced to scripts, which can answer it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    const int result =
+        m_runDialog ? m_runDialog(dialog) : plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
+    return result == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
 DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api::IDataProvider>& provider)
 {
     if (!provider)
         return {};
     const QString caption = QCoreApplication::translate("DataSourceExplorer", "Select Files");
-    const QString filter = fileFilter(*provider);
-    const QStringList files = filesChooser ? filesChooser(dialogParent(), caption, m_folder, filter)
-                                           : QFileDialog::getOpenFileNames(dialogParent(), caption, m_folder, filter);
+    const QStringList files = chooseFiles(caption, fileFilter(*provider));
     if (files.isEmpty()) {
         emit added(0);
         return {};
@@ -120,18 +133,21 @@ DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api:
 }
 
 DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api::IDataProvider>& provider,
-                                                      const QStringList& files)
+                                                      const QStringList& files, bool quiet)
 {
-    if (!provider || files.isEmpty() || !hasModel()) {
+    m_lastErrors.clear();
+    if (files.isEmpty() || !hasModel()) {
         emit added(0);
         return {};
     }
     SourceMap sources;
     bool needsSelection = false;
+    QStringList errors;
     RunAndWait(QCoreApplication::translate("DataSourceExplorer", "Connect to Data Sources..."),
-               [this, provider, files, &sources, &needsSelection] {
-                   connectFiles(provider, files, &sources, &needsSelection);
+               [this, provider, files, &sources, &needsSelection, &errors] {
+                   connectFiles(provider, files, &sources, &needsSelection, &errors);
                });
+    m_lastErrors = errors;
     ConfigList chosen;
     if (needsSelection) {
         if (!choose(sources, chosen))
@@ -140,7 +156,8 @@ DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api:
         chosen = allConfigs(sources);
     }
     if (chosen.isEmpty()) {
-        informNothingFound();
+        if (!quiet)
+            informNothingFound();
         emit added(0);
     } else {
         store(chosen);
@@ -165,11 +182,19 @@ DataSourceAdder::ConfigList DataSourceAdder::addDatabase()
     }
     ConfigList configs;
     QString name;
+    m_lastErrors.clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         EnumerateIntoPushBackContainer<ConfigPtr, ConfigList> sink(configs);
         dialog.connectDataSource(sink);
         name = dialog.getDataSourceName();
+        m_lastErrors = dialog.connectErrors();
+        // A database's classes are set up as every front end sets up a
+        // source (a file's were, by the File widget's connect).
+        if (api::CoreApplication* core = api::CoreApplication::Instance())
+            for (const ConfigPtr& config : configs)
+                if (config)
+                    core->getImportService().prepare(*config, api::ImportOptions());
     } catch (const std::exception& e) {
         ZYL_LOG_ERROR(L"Connecting the data source failed: " << A2W_SLOW(e.what()));
         configs.clear();
@@ -192,46 +217,29 @@ DataSourceAdder::ConfigList DataSourceAdder::addDatabase()
 }
 
 void DataSourceAdder::connectFiles(const std::shared_ptr<api::IDataProvider>& provider, const QStringList& files,
-                                   SourceMap* sources, bool* needsSelection) const
+                                   SourceMap* sources, bool* needsSelection, QStringList* errors) const
 {
-    if (!provider || !sources || !needsSelection)
+    if (!sources || !needsSelection || !m_model)
         return;
-    api::CoreCityModel* model = m_model.get();
-    if (dynamic_cast<api::RasterDataProvider*>(provider.get())) {
-        std::vector<std::wstring> paths;
-        for (const QString& file : files)
-            paths.push_back(file.toStdWString());
-        ConfigList configs;
-        EnumerateIntoPushBackContainer<ConfigPtr, ConfigList> sink(configs);
-        provider->filesConnect(model, sink, IDataArray<const std::wstring>(paths.data(), paths.size()));
-        for (const ConfigPtr& config : configs) {
-            QString key = QString::fromStdWString(config->m_name);
-            // Two rasters of one name are both kept.
-            for (int n = 2; sources->contains(key); ++n)
-                key = QStringLiteral("%1 (%2)").arg(QString::fromStdWString(config->m_name)).arg(n);
-            sources->insert(key, ConfigList{config});
-        }
-        *needsSelection = configs.size() > 1;
+    api::CoreApplication* core = api::CoreApplication::Instance();
+    if (!core)
         return;
-    }
-    QMap<QString, int> nameCounts;
+    std::vector<std::wstring> paths;
     for (const QString& file : files)
-        ++nameCounts[QFileInfo(file).fileName()];
-    for (const QString& file : files) {
+        paths.push_back(file.toStdWString());
+    const api::ImportService::Connected connected =
+        core->getImportService().connect(*m_model, paths, provider, api::ImportOptions());
+    for (const api::ImportService::Source& source : connected.sources) {
         ConfigList configs;
-        EnumerateIntoPushBackContainer<ConfigPtr, ConfigList> sink(configs);
-        const std::wstring path = file.toStdWString();
-        provider->fileConnect(model, sink, path.c_str());
-        if (configs.isEmpty())
-            continue;
-        const QFileInfo info(file);
-        // The file name lists the source; files of one name from different
-        // folders are told apart by their whole path.
-        const QString key =
-            nameCounts.value(info.fileName()) > 1 ? QDir::toNativeSeparators(info.absoluteFilePath()) : info.fileName();
-        sources->insert(key, configs);
-        if (configs.size() > 1)
-            *needsSelection = true;
+        for (const ConfigPtr& config : source.configs)
+            configs << config;
+        sources->insert(QDir::toNativeSeparators(QString::fromStdWString(source.name)), configs);
+    }
+    *needsSelection = connected.needsChoice;
+    for (const std::wstring& error : connected.errors) {
+        ZYL_LOG_ERROR(error);
+        if (errors)
+            *errors << QString::fromStdWString(error);
     }
 }
 
@@ -272,9 +280,10 @@ void DataSourceAdder::store(const ConfigList& configs)
 
 void DataSourceAdder::informNothingFound() const
 {
-    AppMessageBox::Ask(
+    AppMessageBox::AskWithDetails(
         QMessageBox::Information, dialogParent(), QCoreApplication::translate("DataSourceExplorer", "No Data Sources"),
-        QCoreApplication::translate("DataSourceExplorer", "No data sources found for import."), QMessageBox::Ok);
+        QCoreApplication::translate("DataSourceExplorer", "No data sources found for import."),
+        m_lastErrors.join(QLatin1Char('\n')), QMessageBox::Ok);
 }
 
 } // namespace zyl

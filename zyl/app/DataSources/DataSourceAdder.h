@@ -23,10 +23,12 @@ struct DataImportConfig;
 class ConnectDataSourceDlg;
 
 // Adds data sources to a city model: files through a file data provider
-// ("Add File") and databases through the connect dialog ("Connect
-// Database"). Connecting makes one import configuration per importable
-// feature class; the user may choose among them; the chosen ones are stored
-// in the model as data sources. Nothing is imported here.
+// ("Add File") or through the providers the import service chooses for each
+// file (files dropped on the main window), and databases through the
+// connect dialog ("Connect Database"). Connecting (the import service)
+// makes one import configuration per importable feature class, set up as
+// every front end sets it up; the user may choose among them; the chosen
+// ones are stored in the model as data sources. Nothing is imported here.
 //
 // Connecting files and storing run as tasks on Qt's global thread pool
 // while the GUI thread waits behind a progress window; the source map and
@@ -50,7 +52,8 @@ public:
     // every configuration is chosen, as the choice offers them all ticked.
     using SelectHook = std::function<bool(QWidget* parent, const SourceMap& sources, ConfigList& chosen)>;
     static SelectHook selectDataSources;
-    // Asks for files (parent, caption, folder, filter); unset: a file dialog.
+    // Asks for files (parent, caption, folder, filter); unset: a file dialog
+    // run as every dialog of the program is (scripts can answer it).
     using FilesChooser = std::function<QStringList(QWidget* parent, const QString&, const QString&, const QString&)>;
     static FilesChooser filesChooser;
     // Runs the connect dialog modally and returns its result; unset: exec().
@@ -81,26 +84,34 @@ public:
     // "Add File": asks for files, then addFiles with them. The stored
     // configurations come back. Without a model nothing is added.
     ConfigList addFiles(const std::shared_ptr<api::IDataProvider>& provider);
-    // Connects the files, lets the user choose when a file gave more than
-    // one configuration, stores the chosen ones; "No data sources found for
-    // import." when nothing is left. The folder becomes the first file's.
-    ConfigList addFiles(const std::shared_ptr<api::IDataProvider>& provider, const QStringList& files);
+    // Connects the files (through the provider, or with none through the
+    // providers of each file), lets the user choose when a file gave more
+    // than one configuration, stores the chosen ones; "No data sources found
+    // for import." (the files' problems in its details) when nothing is left,
+    // unless quiet. The folder becomes the first file's.
+    ConfigList addFiles(const std::shared_ptr<api::IDataProvider>& provider, const QStringList& files,
+                        bool quiet = false);
     // "Connect Database": the connect dialog, its connection, always the
     // choice, and the storing of the chosen configurations.
     ConfigList addDatabase();
 
-    // Background task: the files' configurations into the map, and whether
-    // some source gave more than one. Rasters are connected in one call,
-    // one entry per configuration under its name; other files one by one,
-    // under the file name, or the whole path when another chosen file has
-    // the same name (both are kept).
+    // Background task: the files' configurations (the import service's
+    // connect) into the map, and whether some source gave more than one.
+    // Files a provider connects together (rasters) in one call, one entry
+    // per configuration under its name; other files one by one, under the
+    // file name, or the whole path when another chosen file has the same
+    // name (both are kept). Why a file gave nothing goes to errors (may be
+    // null).
     void connectFiles(const std::shared_ptr<api::IDataProvider>& provider, const QStringList& files, SourceMap* sources,
-                      bool* needsSelection) const;
+                      bool* needsSelection, QStringList* errors = nullptr) const;
     // Background task: stores each configuration, in order.
     void addDataSources(const ConfigList& configs) const;
 
     // Every configuration of the map, in key order.
     static ConfigList allConfigs(const SourceMap& sources);
+    // Why files of the last add gave nothing (the import service's
+    // messages, one per file).
+    const QStringList& lastErrors() const { return m_lastErrors; }
 
 signals:
     // After an add operation: the number of data sources it stored (0 when
@@ -114,10 +125,12 @@ private:
     bool choose(const SourceMap& sources, ConfigList& chosen) const;
     void store(const ConfigList& configs);
     void informNothingFound() const;
+    QStringList chooseFiles(const QString& caption, const QString& filter) const;
 
     std::shared_ptr<api::CoreCityModel> m_model;
     QString m_folder;
     std::function<int(QDialog&)> m_runDialog;
+    QStringList m_lastErrors;
 };
 
 } // namespace zyl

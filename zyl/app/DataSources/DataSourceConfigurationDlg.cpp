@@ -63,7 +63,7 @@ void SortByOrder(QList<DsCfgWidget*>& pages)
 
 // The data sources the user picks from all of the model's; empty when
 // cancelled.
-DsCfgWidget::ConfigList PickDataSources(const DsCfgWidget::ConfigList& all, QWidget* parent)
+DsCfgWidget::ConfigList PickFromList(const DsCfgWidget::ConfigList& all, QWidget* parent)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("DataSourcePickDialog"));
@@ -310,8 +310,15 @@ int DataSourceConfigurationDlg::ConfigureDataSources(ZylDocument* document, QWid
                            Tr("The model has no data sources."), QMessageBox::Ok);
         return -1;
     }
-    const ConfigList chosen = pickHook ? pickHook(all, parent) : PickDataSources(all, parent);
-    return ConfigureDataSources(chosen, parent);
+    return ConfigureDataSources(PickDataSources(all, parent), parent);
+}
+
+DataSourceConfigurationDlg::ConfigList DataSourceConfigurationDlg::PickDataSources(const ConfigList& all,
+                                                                                   QWidget* parent)
+{
+    if (all.empty())
+        return {};
+    return pickHook ? pickHook(all, parent) : PickFromList(all, parent);
 }
 
 } // namespace zyl

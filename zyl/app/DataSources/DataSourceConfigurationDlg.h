@@ -78,6 +78,9 @@ public:
     // picks from a list (pickHook stands in for that list in tests).
     static int ConfigureDataSources(ZylDocument* document, QWidget* parent);
     static std::function<ConfigList(const ConfigList& all, QWidget* parent)> pickHook;
+    // The "Configure Data Sources" list: the data sources the user picks
+    // from all (pickHook when set); empty when cancelled.
+    static ConfigList PickDataSources(const ConfigList& all, QWidget* parent);
 
 protected:
     void addPage(DsCfgWidget* page);

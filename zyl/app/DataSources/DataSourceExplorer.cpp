@@ -2,9 +2,12 @@
 
 #include "ui_DataSourceExplorer.h"
 
+#include "ConnectionText.h"
+
 #include "CityDatabase.h"
 #include "CoreApplication.h"
 #include "DataImportConfig.h"
+#include "DataSourceConfigurationDlg.h"
 #include "DataProviderRegistry.h"
 #include "DbPool.h"
 #include "Enumerators.h"
@@ -24,6 +27,7 @@
 #include <QHideEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -39,14 +43,6 @@ QString Tr(const char* text)
 const char* const kFolderIcon = ":/Icons/Common/folder.ico";
 const char* const kSourceIcon = ":/Icons/Common/file_based_vexa_connected.ico";
 const char* const kAddFilesIcon = ":/Icons/Common/AddFiles_32.png";
-
-// Keys whose values are passwords: the data-access spelling and ODBC's.
-bool IsPasswordKey(const QString& key)
-{
-    const QString trimmed = key.trimmed();
-    return trimmed.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
-           trimmed.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0;
-}
 
 // Blocks an object's signals for a scope and restores the earlier state.
 class SignalBlock {
@@ -133,6 +129,9 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
         makeAction("EXPAND_ALL", Tr("Expand All"), QString(), QStringLiteral(":/Icons/Common/expand_all_32.png"));
     QAction* collapseAll = makeAction("COLLAPSE_ALL", Tr("Collapse All"), QString(),
                                       QStringLiteral(":/Icons/Common/collapse_all_32.png"));
+    QAction* configurePick = makeAction("CONFIGURE_DATA_SOURCES", Tr("Configure Data Sources..."),
+                                        Tr("Choose data sources of the model and configure them"),
+                                        QStringLiteral(":/Icons/Common/configureDataSource_32.png"));
 
     m_ui->btnConfigureDs->setDefaultAction(configure);
     m_ui->btnRefreshDs->setDefaultAction(refresh);
@@ -158,10 +157,12 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
     connect(reconnect, &QAction::triggered, this, &DataSourceExplorer::onReconnectAction);
     connect(expandAll, &QAction::triggered, tree, &QTreeWidget::expandAll);
     connect(collapseAll, &QAction::triggered, tree, &QTreeWidget::collapseAll);
+    connect(configurePick, &QAction::triggered, this, &DataSourceExplorer::onConfigurePickedDataSourcesAction);
 
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_dataSourceMenu = new QMenu(this);
     m_dataSourceMenu->addAction(configure);
+    m_dataSourceMenu->addAction(configurePick);
     m_dataSourceMenu->addAction(refresh);
     m_dataSourceMenu->addAction(remove);
     m_dataSourceMenu->addAction(rename);
@@ -173,10 +174,14 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
     m_dataSourceMenu->addAction(expandAll);
     m_dataSourceMenu->addAction(collapseAll);
     m_emptySpaceMenu = new QMenu(this);
+    m_emptySpaceMenu->addAction(configurePick);
+    m_emptySpaceMenu->addSeparator();
     m_emptySpaceMenu->addAction(expandAll);
     m_emptySpaceMenu->addAction(collapseAll);
 
+    // Named, as its entries are, so that scripts reach them.
     m_addFileMenu = new QMenu(this);
+    m_addFileMenu->setObjectName(QStringLiteral("AddFileMenu"));
     fillAddFileMenu();
     m_ui->btnAddFileDataSource->setMenu(m_addFileMenu);
 
@@ -184,7 +189,15 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
             &DataSourceExplorer::onGroupByIndexChanged);
     connect(m_ui->comboShowStatus, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &DataSourceExplorer::onShowStatusIndexChanged);
-    connect(m_ui->btnAddFileDataSource, &QToolButton::triggered, this, &DataSourceExplorer::onAddFileAction);
+    // The menu's own signal: an entry triggered from the button's popup, as
+    // its default action or by a script reaches the slot once.
+    connect(m_addFileMenu, &QMenu::triggered, this, &DataSourceExplorer::onAddFileAction);
+    // Before a provider was chosen a plain click offers the list; afterwards
+    // it repeats the last one (its action is the button's default).
+    connect(m_ui->btnAddFileDataSource, &QToolButton::clicked, this, [this] {
+        if (!m_ui->btnAddFileDataSource->defaultAction())
+            m_ui->btnAddFileDataSource->showMenu();
+    });
     connect(m_ui->btnAddDbDataSource, &QToolButton::clicked, this, &DataSourceExplorer::onAddDbDataSourceClicked);
     connect(tree, &QTreeWidget::itemSelectionChanged, this, &DataSourceExplorer::onTreeSelectionChanged);
     connect(tree, &QTreeWidget::itemDoubleClicked, this,
@@ -214,6 +227,7 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
             Qt::QueuedConnection);
     connect(m_placementTool, &Tool::actionCanceled, this, &DataSourceExplorer::onPlacingCanceled,
             Qt::QueuedConnection);
+    enableAdding();
 }
 
 DataSourceExplorer::~DataSourceExplorer()
@@ -264,6 +278,11 @@ void DataSourceExplorer::fillAddFileMenu()
             byName.insert(QString::fromWCharArray(provider->getFriendlyName()), provider);
     for (auto it = byName.constBegin(); it != byName.constEnd(); ++it) {
         auto* action = new QAction(QIcon(QLatin1String(kAddFilesIcon)), it.key(), m_addFileMenu);
+        // Shown by the button once the entry is its default.
+        action->setToolTip(Tr("Add file data source (%1)").arg(it.key()));
+        action->setObjectName(QStringLiteral("AddFile.") +
+                              QString::fromWCharArray(it.value()->getName())
+                                  .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")));
         m_addFileProviders.insert(action, it.value());
         m_addFileMenu->addAction(action);
     }
@@ -278,18 +297,7 @@ QTreeWidget* DataSourceExplorer::tree() const
 
 QString DataSourceExplorer::maskPassword(const QString& connection)
 {
-    QStringList parts = connection.split(QLatin1Char(';'), Qt::KeepEmptyParts);
-    for (QString& part : parts) {
-        const int equals = part.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            continue;
-        const QString key = part.left(equals);
-        if (!IsPasswordKey(key))
-            continue;
-        const int length = part.mid(equals + 1).trimmed().size();
-        part = key + QLatin1Char('=') + QString(qMax(1, length), QLatin1Char('*'));
-    }
-    return parts.join(QLatin1Char(';'));
+    return ConnectionText::MaskPasswords(connection);
 }
 
 DataSourceExplorer::ImportState DataSourceExplorer::importState(const api::DataImportConfig& config)
@@ -472,6 +480,7 @@ void DataSourceExplorer::onDocumentActivated(ZylDocument* document)
     }
     repopulateTree(true);
     onTreeSelectionChanged();
+    enableAdding();
     QApplication::restoreOverrideCursor();
 }
 
@@ -481,12 +490,7 @@ void DataSourceExplorer::onDataSourceChanged(qint64 id, int change)
     case api::CoreCityModel::DataSourceAdded: {
         if (findConfig(id) || !m_model)
             return;
-        ConfigPtr config;
-        try {
-            config = m_model->getDataImportConfig(id);
-        } catch (const std::exception& e) {
-            ZYL_LOG_ERROR(L"The data source " << id << L" could not be read: " << e.what());
-        }
+        const ConfigPtr config = readConfig(id);
         if (!config)
             return;
         addDataSourceItem(config);
@@ -498,14 +502,7 @@ void DataSourceExplorer::onDataSourceChanged(qint64 id, int change)
         QTreeWidgetItem* item = findItem(id);
         if (!item)
             return;
-        ConfigPtr config;
-        if (change == api::CoreCityModel::DataSourceChanged && m_model) {
-            try {
-                config = m_model->getDataImportConfig(id);
-            } catch (const std::exception& e) {
-                ZYL_LOG_ERROR(L"The data source " << id << L" could not be read: " << e.what());
-            }
-        }
+        const ConfigPtr config = change == api::CoreCityModel::DataSourceChanged ? readConfig(id) : nullptr;
         if (config) {
             m_itemMap[item] = config;
         } else {
@@ -522,6 +519,18 @@ void DataSourceExplorer::onDataSourceChanged(qint64 id, int change)
         ZYL_LOG_ERROR(L"DataSourceExplorer::onDataSourceChanged(): Invalid change type.");
         return;
     }
+}
+
+DataSourceExplorer::ConfigPtr DataSourceExplorer::readConfig(int64_t id) const
+{
+    if (!m_model)
+        return nullptr;
+    try {
+        return m_model->getDataImportConfig(id);
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"The data source " << id << L" could not be read: " << e.what());
+    }
+    return nullptr;
 }
 
 void DataSourceExplorer::addDataSourceItem(const ConfigPtr& config)
@@ -651,6 +660,20 @@ QTreeWidgetItem* DataSourceExplorer::groupItemFor(const api::DataImportConfig& c
 
 void DataSourceExplorer::selectDataSources(const std::set<int64_t>& ids)
 {
+    // Data sources stored on another thread just now (a background add)
+    // may not have been announced here yet: they are listed at once, and
+    // their announcement finds them listed.
+    bool listed = false;
+    for (int64_t id : ids) {
+        if (findConfig(id) || !m_model)
+            continue;
+        if (const ConfigPtr config = readConfig(id)) {
+            addDataSourceItem(config);
+            listed = true;
+        }
+    }
+    if (listed)
+        m_refreshTimer.start();
     if (m_refreshTimer.isActive()) {
         m_refreshTimer.stop();
         repopulateTree(false);
@@ -691,6 +714,7 @@ void DataSourceExplorer::onTreeSelectionChanged()
     enableAction("DELETE_FEATURES", allComplete);
     enableAction("SELECT_FEATURES", allComplete);
     enableAction("RECONNECT_ACTION", allFiles);
+    enableAction("CONFIGURE_DATA_SOURCES", !m_itemMap.isEmpty());
     updateDetails(items);
 }
 
@@ -774,8 +798,67 @@ void DataSourceExplorer::hideEvent(QHideEvent* event)
 
 void DataSourceExplorer::onAddFileAction(QAction* action)
 {
+    if (!action || !m_addFileProviders.contains(action))
+        return;
+    // Also when the file dialog is cancelled: a plain click repeats it.
+    if (m_ui->btnAddFileDataSource->defaultAction() != action)
+        m_ui->btnAddFileDataSource->setDefaultAction(action);
     if (hooks().addFile)
         hooks().addFile(*this, action, m_addFileProviders.value(action));
+}
+
+void DataSourceExplorer::enableAdding()
+{
+    const bool open = m_model != nullptr;
+    // A disabled entry says why; an enabled one what it does. The button
+    // follows its default entry once one was chosen.
+    const QString closed = Tr("Open a model to add data sources to it");
+    for (auto it = m_addFileProviders.constBegin(); it != m_addFileProviders.constEnd(); ++it) {
+        it.key()->setToolTip(open ? Tr("Add file data source (%1)").arg(it.key()->text()) : closed);
+        it.key()->setEnabled(open);
+    }
+    m_ui->btnAddFileDataSource->setEnabled(open);
+    if (!m_ui->btnAddFileDataSource->defaultAction())
+        m_ui->btnAddFileDataSource->setToolTip(open ? Tr("Add file data source") : closed);
+    m_ui->btnAddDbDataSource->setEnabled(open);
+    m_ui->btnAddDbDataSource->setToolTip(open ? Tr("Add database data source") : closed);
+}
+
+void DataSourceExplorer::onConfigurePickedDataSourcesAction()
+{
+    if (m_placing || !m_model)
+        return;
+    DataSourceConfigurationDlg::ConfigList all;
+    for (QTreeWidgetItem* item : sourceItemsInTreeOrder())
+        if (const ConfigPtr config = m_itemMap.value(item))
+            all.push_back(config);
+    if (all.empty())
+        return;
+    const DataSourceConfigurationDlg::ConfigList chosen = DataSourceConfigurationDlg::PickDataSources(all, this);
+    if (chosen.empty())
+        return;
+    std::set<int64_t> ids;
+    for (const ConfigPtr& config : chosen)
+        ids.insert(config->id());
+    // The dock's own configuring over the chosen ones: logins, placing,
+    // storing and refreshing as for its selection.
+    selectDataSources(ids);
+    onConfigureDataSourcesAction();
+}
+
+QList<QTreeWidgetItem*> DataSourceExplorer::sourceItemsInTreeOrder() const
+{
+    QList<QTreeWidgetItem*> items;
+    QTreeWidget* tree = m_ui->treeDataSources;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        if (m_itemMap.contains(top))
+            items << top;
+        for (int j = 0; j < top->childCount(); ++j)
+            if (m_itemMap.contains(top->child(j)))
+                items << top->child(j);
+    }
+    return items;
 }
 
 void DataSourceExplorer::onAddDbDataSourceClicked()

@@ -129,7 +129,8 @@ public:
     explicit DataSourceExplorer(QWidget* parent = nullptr);
     ~DataSourceExplorer() override;
 
-    // Runs a pending repopulation at once, then selects exactly the data
+    // Lists the data sources of the set that were stored but not announced
+    // yet, runs a pending repopulation at once, then selects exactly the data
     // source items whose ids are in the set (group items keep their state).
     void selectDataSources(const std::set<int64_t>& ids);
     // The data source items the selection means: a selected group stands
@@ -209,6 +210,9 @@ public slots:
     void repopulateTree();
     void onPlacingFinished(zyl::Tool* tool);
     void onPlacingCanceled();
+    // "Configure Data Sources...": the user picks among all of the model's
+    // data sources, which are then selected and configured as the selection.
+    void onConfigurePickedDataSourcesAction();
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -226,6 +230,14 @@ private:
     // over the selection behind the progress title.
     void confirmAndRun(Operation operation, const QString& title, const QString& question, const QString& progress);
     void enableAction(const char* name, bool enabled);
+    // A new configuration read from the model's record of the id; empty
+    // when there is none (a failure is logged).
+    ConfigPtr readConfig(int64_t id) const;
+    // "Add File" and "Connect Database" work only on an open model; a
+    // disabled one says so in its tooltip.
+    void enableAdding();
+    // Every data source item of the tree, group by group.
+    QList<QTreeWidgetItem*> sourceItemsInTreeOrder() const;
     // Starts the placing of the configurations; false (and nothing changed)
     // when there is no view to place in or its tool stack refuses the tool.
     bool startPlacing(const std::vector<ConfigPtr>& configs);

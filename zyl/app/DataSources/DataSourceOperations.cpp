@@ -8,8 +8,10 @@
 
 #include "AppMessageBox.h"
 #include "CityDatabase.h"
+#include "CoreApplication.h"
 #include "DataImportConfig.h"
 #include "DbPool.h"
+#include "ImportService.h"
 #include "Log.h"
 #include "Model/ModelCity.h"
 #include "Progress.h"
@@ -30,6 +32,16 @@ QString Tr(const char* text)
     return QCoreApplication::translate("DataSourceExplorer", text);
 }
 
+// The import run of the core's import service.
+api::ImportService::Outcome ImportRun(api::DataImportConfig& config)
+{
+    api::CoreApplication* core = api::CoreApplication::Instance();
+    if (core)
+        return core->getImportService().run(config);
+    api::ImportService::Outcome none;
+    none.error = L"no import without the application's core";
+    return none;
+}
 
 } // namespace
 
@@ -118,10 +130,23 @@ DataSourceExplorer::OperationResult DataSourceExplorer::runOperation(Operation o
         uint64_t inserted = 0, updated = 0, removed = 0;
         try {
             switch (operation) {
-            case Refresh:
-                if (!config->import(&extent, &inserted, &updated, &removed))
-                    result.failures += Tr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name));
+            case Refresh: {
+                // The run every front end makes; its reason under the name.
+                const api::ImportService::Outcome outcome = ImportRun(*config);
+                extent = outcome.affected;
+                inserted = outcome.inserted;
+                updated = outcome.updated;
+                removed = outcome.removed;
+                for (const std::wstring& warning : outcome.warnings)
+                    ZYL_LOG_WARN(warning);
+                if (!outcome.ok) {
+                    ZYL_LOG_ERROR(outcome.error);
+                    result.failures += Tr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name)) +
+                                       QStringLiteral("    ") + QString::fromStdWString(outcome.error) +
+                                       QLatin1Char('\n');
+                }
                 break;
+            }
             case DeleteFeatures:
                 config->removeFeatures(&extent, &removed);
                 break;
@@ -132,7 +157,8 @@ DataSourceExplorer::OperationResult DataSourceExplorer::runOperation(Operation o
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"The operation on the data source " << config->id() << L" failed: " << e.what());
             if (operation == Refresh)
-                result.failures += Tr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name));
+                result.failures += Tr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name)) +
+                                   QStringLiteral("    ") + QString::fromLocal8Bit(e.what()) + QLatin1Char('\n');
         }
         result.counts << Counts{inserted, updated, removed};
         if (inserted > 0 || updated > 0 || removed > 0) {

@@ -79,7 +79,7 @@ bool DsGeoLocWidget::update()
     for (const std::shared_ptr<api::DataImportConfig>& config : configs) {
         const std::shared_ptr<SRSCoordSys>& cs = config->srcCS();
         const int own = config->getGeoLocationCapabilities();
-        arbitrary = cs && cs->IsArbitrary();
+        arbitrary = arbitrary || (cs && cs->IsArbitrary());
         const bool usable = cs && (!cs->IsArbitrary() || (own & (PositionXY | PositionZ)));
         if (!usable) {
             sourceUsable = false;
@@ -88,14 +88,18 @@ bool DsGeoLocWidget::update()
     }
 
     // A source in a local system is placed by its position, which needs a
-    // georeferenced system and X and Y.
+    // georeferenced system and X and Y: every such source of the selection,
+    // not only the last one (a georeferenced one needs no position).
     bool positionSystemUsable = true;
     bool xSet = true;
     bool ySet = true;
     if (arbitrary) {
         for (const std::shared_ptr<api::DataImportConfig>& config : configs) {
+            const std::shared_ptr<SRSCoordSys>& src = config->srcCS();
+            if (src && !src->IsArbitrary())
+                continue;
             const std::shared_ptr<SRSCoordSys>& cs = config->posCS();
-            positionSystemUsable = cs && !cs->IsArbitrary();
+            positionSystemUsable = positionSystemUsable && cs && !cs->IsArbitrary();
             xSet = xSet && !std::isnan(config->m_position.at(0));
             ySet = ySet && !std::isnan(config->m_position.at(1));
         }

@@ -22,6 +22,10 @@
 
 #include <QCoreApplication>
 
+#include <set>
+#include <string>
+#include <vector>
+
 namespace zyl {
 
 namespace {
@@ -32,17 +36,13 @@ QString Tr(const char* text)
 }
 
 // Attribute names of classes that the city model library has no name
-// functions for; the mapping of such an attribute is kept in the
-// configuration like any other.
+// functions for; the page offers each only where the model's class has it.
 namespace Names {
 const wchar_t* WaterLevel() { return L"WaterLevel"; }
-const wchar_t* BufferWidth() { return L"BufferWidth"; }
-const wchar_t* BankWidth() { return L"BankWidth"; }
 const wchar_t* LanesForward() { return L"LanesForward"; }
 const wchar_t* LanesBackward() { return L"LanesBackward"; }
 const wchar_t* Lanes() { return L"Lanes"; }
 const wchar_t* BarrierHeight() { return L"Height"; }
-const wchar_t* RoofSlope() { return L"RoofSlope"; }
 } // namespace Names
 
 } // namespace
@@ -98,39 +98,71 @@ void DsVexaGeneral::refreshPage()
             common = 0;
         }
     }
-    if (common == m_classType)
+    // The columns every bound target class has: the page maps nothing the
+    // model cannot hold.
+    std::set<std::wstring> columns;
+    for (std::size_t i = 0; i < m_vexaConfigs.size(); ++i) {
+        std::set<std::wstring> own;
+        const int id = db ? db->GetClassID(m_vexaConfigs[i]->m_targetClassName) : -1;
+        if (id >= 0 && id < db->Schema().Count())
+            for (int c = 0; c < db->Schema()[id].ColumnCount(); ++c)
+                own.insert(db->Schema()[id][c].Name());
+        if (i == 0) {
+            columns = own;
+        } else {
+            std::set<std::wstring> both;
+            for (const std::wstring& name : own)
+                if (columns.count(name))
+                    both.insert(name);
+            columns.swap(both);
+        }
+    }
+    if (common == m_classType && columns == m_columns)
         return;
     m_classType = common;
+    m_columns = columns;
     m_ui->style->clear();
     m_ui->specific->clear();
     m_groups->clear();
     if (!m_manager)
         return;
-    if (showStyle) {
+    if (showStyle && offers(CityFeature::_RuleStyle())) {
         QtProperty* group = m_groups->addProperty(Tr("Style"));
         m_ui->style->addProperty(group);
         group->addSubProperty(m_manager->getProperty(CityFeature::_RuleStyle()));
-        if (common == 208)
+        if (common == 208 && offers(Building::_RoofMaterial()))
             group->addSubProperty(m_manager->getProperty(Building::_RoofMaterial()));
     }
     addSpecific(common);
 }
 
+bool DsVexaGeneral::offers(const wchar_t* attribute) const
+{
+    return m_columns.count(attribute) > 0;
+}
+
 void DsVexaGeneral::addSpecific(int classType)
 {
     QtGroupBoxPropertyBrowser* browser = m_ui->specific;
-    auto add = [&](const wchar_t* name) { browser->addProperty(m_manager->getProperty(name)); };
+    auto add = [&](const wchar_t* name) {
+        if (offers(name))
+            browser->addProperty(m_manager->getProperty(name));
+    };
     auto group = [&](const char* title, std::initializer_list<const wchar_t*> names) {
+        std::vector<const wchar_t*> held;
+        for (const wchar_t* name : names)
+            if (offers(name))
+                held.push_back(name);
+        if (held.empty())
+            return;
         QtProperty* heading = m_groups->addProperty(Tr(title));
         browser->addProperty(heading);
-        for (const wchar_t* name : names)
+        for (const wchar_t* name : held)
             heading->addSubProperty(m_manager->getProperty(name));
     };
     switch (classType) {
     case 201:
         add(Names::WaterLevel());
-        add(Names::BufferWidth());
-        add(Names::BankWidth());
         break;
     case 202:
         add(Coverage::_Category());
@@ -152,7 +184,6 @@ void DsVexaGeneral::addSpecific(int classType)
     case 208:
         add(Building::_RoofHeight());
         add(Building::_RoofHeightAbsolute());
-        add(Names::RoofSlope());
         break;
     case 209:
         add(Pipeline::_PipeType());

@@ -3,6 +3,8 @@
 #include "DataSources/DsVexaWidget.h"
 
 #include <memory>
+#include <set>
+#include <string>
 
 class QtGroupPropertyManager;
 class Ui_DsVexaGeneral;
@@ -13,9 +15,10 @@ namespace zyl {
 // mappings of the general attributes (name, external id, description), of
 // the lifespan (creation and termination date), of the style (for feature
 // classes above type 200) and of the attributes of the class type that all
-// selected target classes share. The general and lifespan browsers are
-// built once; the style and specific ones whenever the common class type
-// changes. Greyed while a stored import script replaces the mappings.
+// selected target classes share, each only where every target class of the
+// model has the attribute's column. The general and lifespan browsers are
+// built once; the style and specific ones whenever the common class type or
+// those columns change. Greyed while a stored import script replaces the mappings.
 // GUI thread only.
 class DsVexaGeneral : public DsVexaWidget {
     Q_OBJECT
@@ -34,6 +37,8 @@ public:
 
 private:
     void addSpecific(int classType);
+    // Whether every bound target class has the attribute's column.
+    bool offers(const wchar_t* attribute) const;
 
     std::shared_ptr<Ui_DsVexaGeneral> m_ui;
     QtGroupPropertyManager* m_groups = nullptr;
@@ -41,6 +46,7 @@ private:
     // browsers, also for the common type 0.
     static constexpr int NoClassType = -1;
     int m_classType = NoClassType;
+    std::set<std::wstring> m_columns;
 };
 
 } // namespace zyl

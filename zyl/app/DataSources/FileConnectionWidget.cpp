@@ -2,8 +2,15 @@
 
 #include "ui_FileConnectionWidget.h"
 
+#include "AtelioMainWindow.h"
+
+#include "CoreApplication.h"
+#include "DataImportConfig.h"
+#include "DataProviderRegistry.h"
 #include "Enumerators.h"
 #include "IDataProvider.h"
+#include "ImportService.h"
+#include "Log.h"
 #include "ZylApplication.h"
 
 #include <QCoreApplication>
@@ -11,6 +18,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <vector>
 
 namespace zyl {
 
@@ -42,10 +50,19 @@ bool FileConnectionWidget::isReadyForConnect() const
 
 void FileConnectionWidget::connectDataSource(ConfigSink& sink)
 {
-    if (!isReadyForConnect() || !m_provider)
+    m_errors.clear();
+    api::CoreApplication* core = api::CoreApplication::Instance();
+    if (!isReadyForConnect() || !cityModel() || !core)
         return;
-    const std::wstring path = getFilePath().toStdWString();
-    m_provider->fileConnect(cityModel(), sink, path.c_str());
+    const api::ImportService::Connected connected = core->getImportService().connect(
+        *cityModel(), {getFilePath().toStdWString()}, m_provider, api::ImportOptions());
+    for (const std::wstring& error : connected.errors) {
+        ZYL_LOG_ERROR(error);
+        m_errors << QString::fromStdWString(error);
+    }
+    for (const std::shared_ptr<api::DataImportConfig>& config : connected.configs())
+        if (!sink(config))
+            return;
 }
 
 QString FileConnectionWidget::getDataSourceName() const
@@ -65,16 +82,46 @@ QString FileConnectionWidget::fileFilter(const api::IDataProvider& provider)
         .arg(friendly ? QString::fromWCharArray(friendly) : QString(), extensions.join(QLatin1Char(' ')));
 }
 
+QString FileConnectionWidget::anyFileFilter()
+{
+    QStringList extensions;
+    if (api::CoreApplication* core = api::CoreApplication::Instance()) {
+        std::vector<std::shared_ptr<api::IDataProvider>> providers;
+        EnumerateIntoPushBackContainer<std::shared_ptr<api::IDataProvider>, decltype(providers)> sink(providers);
+        core->getDataProviderRegistry().Enumerate(api::IDataProvider::FileType, sink);
+        for (const std::shared_ptr<api::IDataProvider>& provider : providers) {
+            QStringList own;
+            EnumerateIntoQStringPushBackContainer<QStringList> collect(own);
+            provider->getExtensions(collect);
+            for (const QString& extension : own)
+                if (!extensions.contains(QLatin1Char('*') + extension))
+                    extensions << QLatin1Char('*') + extension;
+        }
+    }
+    extensions.sort();
+    return QCoreApplication::translate("FileConnectionWidget", "Data Files (%1);;All Files (*.*)")
+        .arg(extensions.join(QLatin1Char(' ')));
+}
+
 void FileConnectionWidget::onBrowseClicked()
 {
-    if (!m_provider)
-        return;
     ZylApplication* app = ZylApplication::Instance();
     const QString folder = app ? app->GetUserDataSourcePath() : QString();
-    const QString filter = fileFilter(*m_provider);
+    const QString filter = m_provider ? fileFilter(*m_provider) : anyFileFilter();
     const QString caption = QCoreApplication::translate("FileConnectionWidget", "Select File");
-    const QString chosen = fileChooser ? fileChooser(this, caption, folder, filter)
-                                       : QFileDialog::getOpenFileName(this, caption, folder, filter);
+    QString chosen;
+    if (fileChooser) {
+        chosen = fileChooser(this, caption, folder, filter);
+    } else {
+        // The program's own dialog: announced to scripts, which can answer it.
+        QFileDialog dialog(this, caption, folder, filter);
+        dialog.setObjectName(QStringLiteral("SelectFileDialog"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        if (plenvia::AtelioMainWindow::ExecProgramDialog(dialog) == QDialog::Accepted &&
+            !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().first();
+    }
     if (!chosen.isEmpty())
         m_ui->leFilePath->setText(chosen);
 }

@@ -13,10 +13,11 @@ namespace api {
 class IDataProvider;
 }
 
-// The connection widget for one source file of a file-type data provider:
-// the user types or browses a path, and the file is connected through the
-// provider given at construction, whose friendly name and extensions make
-// the file dialog's filter. GUI thread only.
+// The connection widget for one source file: the user types or browses a
+// path, and the import service connects the file through the provider given
+// at construction (whose friendly name and extensions make the file dialog's
+// filter), or, without one, through the providers it chooses for the file
+// (the filter then lists every file provider's extensions). GUI thread only.
 class FileConnectionWidget : public ConnectionWidget {
     Q_OBJECT
 public:
@@ -31,9 +32,14 @@ public:
     void connectDataSource(ConfigSink& sink) override;
     // The path's last component.
     QString getDataSourceName() const override;
+    // Why the file gave nothing at the last connect.
+    QStringList connectErrors() const override { return m_errors; }
 
     // "<friendly name> Files (*.a *.b);;All Files (*.*)" for the provider.
     static QString fileFilter(const api::IDataProvider& provider);
+    // "Data Files (...);;All Files (*.*)" with the extensions of every file
+    // provider of the registry, each once.
+    static QString anyFileFilter();
 
     // Chooses one existing file (parent, caption, folder, filter); a file
     // dialog unless replaced (tests). A null or empty result is a cancel.
@@ -49,6 +55,7 @@ private slots:
 private:
     std::shared_ptr<Ui_FileConnectionWidget> m_ui;
     std::shared_ptr<api::IDataProvider> m_provider;
+    QStringList m_errors;
 };
 
 } // namespace zyl

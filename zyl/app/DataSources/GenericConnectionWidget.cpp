@@ -1,5 +1,7 @@
 #include "GenericConnectionWidget.h"
 
+#include "ConnectionText.h"
+
 #include "ui_GenericConnectionWidget.h"
 
 #include "GenericVexaDataProvider.h"
@@ -118,18 +120,7 @@ QString GenericConnectionWidget::getDataSourceName() const
 
 QString GenericConnectionWidget::maskPasswords(const QString& connection)
 {
-    QStringList parts = connection.split(QLatin1Char(';'));
-    for (QString& part : parts) {
-        const int equals = part.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            continue;
-        const QString key = part.left(equals);
-        if (key.trimmed().compare(QLatin1String("Password"), Qt::CaseInsensitive) != 0)
-            continue;
-        const int length = part.mid(equals + 1).trimmed().size();
-        part = key + QLatin1Char('=') + QString(std::max(length, 1), QLatin1Char('*'));
-    }
-    return parts.join(QLatin1Char(';'));
+    return ConnectionText::MaskPasswords(connection);
 }
 
 void GenericConnectionWidget::onSelectProvider(int index)

@@ -1,5 +1,7 @@
 #include "ODBCConnectionWidget.h"
 
+#include "ConnectionText.h"
+
 #include "ui_ODBCConnectionWidget.h"
 
 #include "VexaConnectionString.h"
@@ -36,12 +38,14 @@ QString ODBCConnectionWidget::getConnectionString() const
     const QString source = m_ui->sourceLineEdit->text().trimmed();
     const QString user = m_ui->userNameComboBox->currentText().trimmed();
     const QString password = m_ui->passwordLineEdit->text();
+    // Each value quoted where the grammar needs it (a password with ";" or
+    // blanks at its ends; an ODBC connection string always, as it holds ";").
     if (m_ui->sourceTypeCombo->currentIndex() == DataSourceName)
         return QStringLiteral("DataSourceName=%1; UserId=%2; Password=%3; GenerateDefaultGeometryProperty=false;")
-            .arg(source, user, password);
+            .arg(ConnectionText::Value(source), ConnectionText::Value(user), ConnectionText::Value(password));
     const QString quoted = QString::fromStdWString(VexaConnectionString::Quote(source.toStdWString()));
     return QStringLiteral("ConnectionString=%1; UserId=%2; Password=%3; GenerateDefaultGeometryProperty=false;")
-        .arg(quoted, user, password);
+        .arg(quoted, ConnectionText::Value(user), ConnectionText::Value(password));
 }
 
 void ODBCConnectionWidget::connectDataSource(ConfigSink& sink)

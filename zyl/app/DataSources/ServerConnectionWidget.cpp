@@ -2,6 +2,8 @@
 
 #include "ui_ServerConnectionWidget.h"
 
+#include "ConnectionText.h"
+
 #include "AppMessageBox.h"
 
 #include "DatabaseVexa.h"
@@ -25,24 +27,6 @@
 #include <exception>
 
 namespace zyl {
-
-namespace {
-
-// A value as the connection-string grammar reads it back: plain when it
-// reads back unchanged, else quoted.
-QString ConnectionValue(const QString& value)
-{
-    const std::wstring text = value.toStdWString();
-    bool plain = false;
-    VexaCatch([&] {
-        const VexaConnectionString parsed((L"V=" + text).c_str());
-        const wchar_t* read = parsed.Get(L"V");
-        plain = read && text == read && parsed.Items().size() == 1;
-    });
-    return plain ? value : QString::fromStdWString(VexaConnectionString::Quote(text));
-}
-
-} // namespace
 
 ServerConnectionWidget::ServerConnectionWidget(const QString& name, api::CoreCityModel* model,
                                                const std::shared_ptr<api::VexaServerDataProvider>& provider,
@@ -92,14 +76,17 @@ void ServerConnectionWidget::connectDataSource(ConfigSink& sink)
 
 QString ServerConnectionWidget::getLoginString() const
 {
+    // Each value quoted where the grammar needs it: a password may hold ";"
+    // or blanks at its ends, as the server accepts.
     return QStringLiteral("Username=%1; Password=%2; Service=%3;")
-        .arg(userName(), m_ui->passwordLineEdit->text(), service());
+        .arg(ConnectionText::Value(userName()), ConnectionText::Value(m_ui->passwordLineEdit->text()),
+             ConnectionText::Value(service()));
 }
 
 QString ServerConnectionWidget::getConnectionString() const
 {
     return getLoginString() + QStringLiteral(" DataStore=") +
-           ConnectionValue(m_ui->dataStoreCombo->currentText().trimmed());
+           ConnectionText::Value(m_ui->dataStoreCombo->currentText().trimmed());
 }
 
 QString ServerConnectionWidget::loggableMessage(const QString& message, const QString& password)

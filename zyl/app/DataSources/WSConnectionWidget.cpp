@@ -1,5 +1,7 @@
 #include "WSConnectionWidget.h"
 
+#include "ConnectionText.h"
+
 #include "ui_WSConnectionWidget.h"
 
 #include "VexaServerDataProvider.h"
@@ -46,11 +48,12 @@ QString WSConnectionWidget::getConnectionString() const
 {
     const QString user = userName();
     const QString password = m_ui->passwordLineEdit->text();
-    QString connection = QStringLiteral("FeatureServer=%1;").arg(server());
+    // Each value quoted where the grammar needs it.
+    QString connection = QStringLiteral("FeatureServer=%1;").arg(ConnectionText::Value(server()));
     if (!user.isEmpty())
-        connection += QStringLiteral("Username=%1;").arg(user);
+        connection += QStringLiteral("Username=%1;").arg(ConnectionText::Value(user));
     if (!user.isEmpty() && !password.isEmpty())
-        connection += QStringLiteral("Password=%1;").arg(password);
+        connection += QStringLiteral("Password=%1;").arg(ConnectionText::Value(password));
     return connection;
 }
 

@@ -5,7 +5,6 @@
 // translated in the context "FileConnectionWidget".
 
 #include <QCoreApplication>
-#include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,8 +29,6 @@ public:
         if (widget->objectName().isEmpty())
             widget->setObjectName(QStringLiteral("FileConnectionWidget"));
         widget->resize(401, 400);
-        QFont font(QStringLiteral("MS Shell Dlg 2"), 8);
-        font.setBold(false);
         verticalLayout = new QVBoxLayout(widget);
         verticalLayout->setSpacing(6);
         verticalLayout->setContentsMargins(4, 0, 4, 0);
@@ -42,7 +39,6 @@ public:
         horizontalLayout->setContentsMargins(0, 0, 0, 0);
         label_2 = new QLabel(openFileFrame);
         label_2->setObjectName(QStringLiteral("label_2"));
-        label_2->setFont(font);
         label_2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         horizontalLayout->addWidget(label_2);
         leFilePath = new QLineEdit(openFileFrame);
@@ -50,7 +46,6 @@ public:
         horizontalLayout->addWidget(leFilePath);
         btnBrowse = new QPushButton(openFileFrame);
         btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
-        btnBrowse->setFont(font);
         btnBrowse->setFixedWidth(30);
         horizontalLayout->addWidget(btnBrowse);
         verticalLayout->addWidget(openFileFrame);

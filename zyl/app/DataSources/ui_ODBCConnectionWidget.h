@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -37,9 +36,6 @@ public:
         if (widget->objectName().isEmpty())
             widget->setObjectName(QStringLiteral("ODBCConnectionWidget"));
         widget->resize(404, 198);
-        QFont font(QStringLiteral("MS Shell Dlg 2"), 8);
-        font.setWeight(QFont::Normal);
-        widget->setFont(font);
         verticalLayout = new QVBoxLayout(widget);
         verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
         verticalLayout->setSpacing(4);

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,7 +75,6 @@ public:
         passwordLineEdit = new QLineEdit(frameService);
         passwordLineEdit->setObjectName(QStringLiteral("passwordLineEdit"));
         passwordLineEdit->setEchoMode(QLineEdit::Password);
-        passwordLineEdit->setFont(QFont(QStringLiteral("MS Shell Dlg 2"), 8));
         row2->addWidget(lblUserName);
         row2->addWidget(userNameComboBox);
         row2->addWidget(lblPassword);

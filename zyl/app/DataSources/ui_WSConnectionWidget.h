@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,7 +35,6 @@ public:
         if (widget->objectName().isEmpty())
             widget->setObjectName(QStringLiteral("WSConnectionWidget"));
         widget->resize(400, 353);
-        widget->setFont(QFont(QStringLiteral("MS Shell Dlg 2"), 8));
         verticalLayout = new QVBoxLayout(widget);
         verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
         verticalLayout->setSpacing(0);

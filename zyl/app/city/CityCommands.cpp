@@ -13,14 +13,9 @@
 #include <system_error>
 #include <thread>
 
-#include <cpl_conv.h>
-#include <gdal.h>
-#include <ogr_api.h>
-#include <ogr_srs_api.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +31,7 @@
 #include "CoreCityModel.h"
 #include "DataImportConfig.h"
 #include "DataProviderRegistry.h"
+#include "ImportService.h"
 #include "DbPool.h"
 #include "DbVersions.h"
 #include "DemoData.h"
@@ -53,8 +49,6 @@
 #include "StringConvert.h"
 #include "TableDef.h"
 #include "TileCacheUpdater.h"
-#include "VexaDataImportConfig.h"
-#include "YbxDataImportConfig.h"
 
 namespace plenvia::city {
 
@@ -63,7 +57,6 @@ namespace {
 namespace fs = std::filesystem;
 using zyl::api::CoreCityModel;
 using zyl::api::DataImportConfig;
-using zyl::api::IDataProvider;
 
 // The program's core application: the model a command works on is the
 // active one (3D model files are placed in its user system).
@@ -95,15 +88,6 @@ void Error(const std::string& text)
     ConsoleProgress::Say("plenvia-city: " + text);
 }
 
-struct TextSink : zyl::IEnumerate<const wchar_t*> {
-    std::wstring value;
-    bool operator()(const wchar_t* const& text) override
-    {
-        value = text ? text : L"";
-        return false;
-    }
-};
-
 struct ConfigList : zyl::IEnumerate<std::shared_ptr<DataImportConfig>> {
     std::vector<std::shared_ptr<DataImportConfig>> items;
     bool operator()(const std::shared_ptr<DataImportConfig>& c) override
@@ -114,21 +98,6 @@ struct ConfigList : zyl::IEnumerate<std::shared_ptr<DataImportConfig>> {
     }
 };
 
-struct ProviderList : zyl::IEnumerate<std::shared_ptr<IDataProvider>> {
-    std::vector<std::shared_ptr<IDataProvider>> items;
-    bool operator()(const std::shared_ptr<IDataProvider>& p) override
-    {
-        if (p)
-            items.push_back(p);
-        return true;
-    }
-};
-
-// The model's feature class of that name, any case; empty when there is none.
-std::wstring FindClass(const zyl::Database& db, const std::string& name)
-{
-    return zyl::api::VexaDataImportConfig::FindFeatureClass(db, W(name));
-}
 
 // The stored configuration that reads the same source into the same class,
 // so that importing a source again updates its features in place.
@@ -140,86 +109,21 @@ std::shared_ptr<DataImportConfig> StoredTwin(const CoreCityModel& model, const D
         if (std::wstring(c->providerGuid()) != fresh.providerGuid() ||
             c->m_connectionString != fresh.m_connectionString || c->m_targetClassName != fresh.m_targetClassName)
             continue;
-        const auto* a = dynamic_cast<const zyl::api::VexaDataImportConfig*>(c.get());
-        const auto* b = dynamic_cast<const zyl::api::VexaDataImportConfig*>(&fresh);
-        if (a && b && a->m_srcFeatureClassName != b->m_srcFeatureClassName)
+        if (c->sourceLayer() != fresh.sourceLayer())
             continue;
         return c;
     }
     return nullptr;
 }
 
-// The configurations of one source file, from the first provider that
-// makes any, in the order the core's registry chooses for the file; when
-// the provider whose file it is makes none, problem says why.
-std::vector<std::shared_ptr<DataImportConfig>> Connect(CoreCityModel& model, const std::string& source,
-                                                       std::string& problem)
+// The option that mends what a problem of the import service names.
+std::string OptionHint(const std::wstring& problem)
 {
-    ProviderList providers;
-    zyl::api::CoreApplication::Instance()->getDataProviderRegistry().ProvidersFor(W(source).c_str(), providers);
-    const std::wstring path = W(fs::absolute(source).lexically_normal().string());
-    for (const auto& provider : providers.items) {
-        ConfigList configs;
-        provider->fileConnect(&model, configs, path.c_str());
-        if (!configs.items.empty())
-            return configs.items;
-        // The provider whose file it is has said why it gives nothing.
-        if (provider->claimsFile(path.c_str())) {
-            problem = N(provider->fileProblem(path.c_str()));
-            return {};
-        }
-    }
-    return {};
-}
-
-// Why a source got no coordinate system, as GDAL reads the source: it has
-// none, the engine cannot make the one it has, or coordinates cannot be
-// carried from it into the model's.
-std::string CoordSysProblem(const std::string& source, const std::string& label, const DataImportConfig& config,
-                            const zyl::Database& db)
-{
-    GDALAllRegister();
-    std::string wkt, name;
-    bool opened = false;
-    if (GDALDatasetH ds = GDALOpenEx(source.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr,
-                                     nullptr, nullptr)) {
-        opened = true;
-        OGRSpatialReferenceH srs = nullptr;
-        if (GDALGetRasterCount(ds) > 0) {
-            srs = GDALGetSpatialRef(ds);
-        } else {
-            const auto* vector = dynamic_cast<const zyl::api::VexaDataImportConfig*>(&config);
-            std::string layerName = vector ? N(vector->m_srcFeatureClassName) : std::string();
-            const size_t colon = layerName.find(':');
-            if (colon != std::string::npos)
-                layerName.erase(0, colon + 1);
-            OGRLayerH layer = layerName.empty() ? nullptr : GDALDatasetGetLayerByName(ds, layerName.c_str());
-            if (!layer && GDALDatasetGetLayerCount(ds) == 1)
-                layer = GDALDatasetGetLayer(ds, 0);
-            srs = layer ? OGR_L_GetSpatialRef(layer) : nullptr;
-        }
-        if (srs) {
-            char* text = nullptr;
-            if (OSRExportToWkt(srs, &text) == OGRERR_NONE && text)
-                wkt = text;
-            CPLFree(text);
-            const char* n = OSRGetName(srs);
-            name = n ? n : "";
-        }
-        GDALClose(ds);
-    }
-    if (opened && wkt.empty())
-        return "the source " + label +
-               " has no coordinate system: give it one (a \".prj\" file beside a shapefile, or "
-               "\"gdal_edit.py -a_srs\" / \"ogr2ogr -a_srs\") and import it again";
-    std::wstring reason;
-    if (wkt.empty() || !zyl::SRSCoordSys::Create(W(wkt), &reason))
-        return "the coordinate system of the source " + label + " is unknown" +
-               (name.empty() ? std::string() : " (\"" + name + "\")") + (reason.empty() ? "" : ": " + N(reason));
-    const std::shared_ptr<zyl::SRSCoordSys> modelSystem = db.GetCoordinateSystem();
-    return "the coordinate system of the source " + label + " is unknown (\"" + name +
-           "\"): coordinates cannot be carried from it into the model's" +
-           (modelSystem ? " (" + N(modelSystem->GetCode()) + ")" : std::string());
+    if (problem.find(L"no feature class of the model fits") != std::wstring::npos)
+        return " with --class";
+    if (problem.find(L"has no \".pos\" file beside it") != std::wstring::npos)
+        return " with --at X,Y[,Z]";
+    return "";
 }
 
 // The id of the model's newest version (empty when it keeps none).
@@ -249,15 +153,6 @@ bool FeaturesChanged(const CoreCityModel& model, const std::wstring& from, const
     return zyl::GitInterface::EndGitCommand(std::move(child)) != 0;
 }
 
-// The distance in metres between two boxes of the model's system (0 when
-// they meet).
-double BoxDistance(const zyl::BBox<2, double>& a, const zyl::BBox<2, double>& b, double metresPerUnit)
-{
-    const double dx = std::max({0.0, a.min.x - b.max.x, b.min.x - a.max.x});
-    const double dy = std::max({0.0, a.min.y - b.max.y, b.min.y - a.max.y});
-    return std::hypot(dx, dy) * metresPerUnit;
-}
-
 int64_t FilesBelow(const fs::path& folder, const char* extension)
 {
     int64_t n = 0;
@@ -267,33 +162,6 @@ int64_t FilesBelow(const fs::path& folder, const char* extension)
             ++n;
     return n;
 }
-
-// Why this user cannot read the source file, naming its owner and mode;
-// empty when it can.
-std::string ReadProblem(const std::string& source)
-{
-    if (::faccessat(AT_FDCWD, source.c_str(), R_OK, AT_EACCESS) == 0)
-        return "";
-    const int error = errno;
-    std::string owner;
-    struct stat st {};
-    if (::stat(source.c_str(), &st) == 0) {
-        std::vector<char> buffer(16384);
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        owner = ::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found
-                    ? std::string(found->pw_name)
-                    : std::to_string(st.st_uid);
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        owner = " (it belongs to " + owner + ", mode " + mode + ")";
-    }
-    return std::string(error == EACCES || error == EPERM ? "permission denied" : std::strerror(error)) +
-           ": the source " + source + " cannot be read by this user" + owner;
-}
-
-// Data farther than this (metres) from the model's extent gets a warning.
-constexpr double kFarAway = 100000.0;
 
 // The folders beside the tile cache while a generation runs: the new
 // cache, and the old one for the moment of the swap.
@@ -526,66 +394,32 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
     std::shared_ptr<CoreCityModel> model = OpenModel(modelPath);
     if (!model)
         return Failed;
-    const zyl::Database& db = *model->Db();
-    if (db.ReadOnly()) {
-        Error(N(db.ReadOnlyReason()) + "; nothing can be imported into the model");
+    if (model->Db()->ReadOnly()) {
+        Error(N(model->Db()->ReadOnlyReason()) + "; nothing can be imported into the model");
         return Failed;
     }
-    if (!options.className.empty() && FindClass(db, options.className).empty()) {
-        Error("the model has no feature class \"" + options.className + "\"");
-        return Failed;
+    const zyl::api::ImportService& service = App()->getImportService();
+    zyl::api::ImportOptions with;
+    with.hasPosition = options.haveAt;
+    with.position = options.at;
+    if (!options.className.empty()) {
+        std::wstring problem;
+        with.targetClass = W(options.className);
+        if (zyl::api::ImportService::findTargetClass(*model->Db(), with.targetClass, &problem).empty()) {
+            Error(N(problem));
+            return Failed;
+        }
     }
     int failures = 0;
     for (const std::string& source : sources) {
-        std::error_code ec;
-        if (!fs::exists(source, ec)) {
-            Error("no such file: " + source);
+        const zyl::api::ImportService::Connected connected =
+            service.connect(*model, {W(fs::absolute(source).lexically_normal().string())}, nullptr, with);
+        for (const std::wstring& error : connected.errors) {
+            Error(N(error));
             ++failures;
-            continue;
         }
-        if (const std::string problem = ReadProblem(source); !problem.empty()) {
-            Error(problem);
-            ++failures;
-            continue;
-        }
-        std::string problem;
-        std::vector<std::shared_ptr<DataImportConfig>> configs = Connect(*model, source, problem);
-        if (configs.empty()) {
-            Error(problem.empty() ? "nothing to import from " + source + " (unknown kind of file, or no data in it)"
-                                  : "cannot import " + source + ": " + problem);
-            ++failures;
-            continue;
-        }
-        for (std::shared_ptr<DataImportConfig> config : configs) {
-            if (!options.className.empty())
-                config->m_targetClassName = FindClass(db, options.className);
-            if (auto* vector = dynamic_cast<zyl::api::VexaDataImportConfig*>(config.get()))
-                vector->mapByNames();
-            if (auto* ybx = dynamic_cast<zyl::api::YbxDataImportConfig*>(config.get())) {
-                // A placed model stands for a building unless told otherwise.
-                if (config->m_targetClassName.empty())
-                    config->m_targetClassName = FindClass(db, "Buildings");
-                const bool posFile = fs::exists(fs::path(source).replace_extension(".pos"), ec);
-                if (options.haveAt) {
-                    ybx->m_srcCoordSys = db.GetCoordinateSystem() ? db.GetCoordinateSystem()->GetWkt() : L"";
-                    ybx->m_offset = options.at;
-                } else if (!posFile) {
-                    Error("the 3D model " + source + " has no \".pos\" file beside it: give its place with --at X,Y[,Z]");
-                    ++failures;
-                    continue;
-                }
-            }
-            // A vector layer goes only where its name or --class sends it:
-            // the first candidate class would be the terrain surface, which
-            // reads lines as contours.
-            if (!dynamic_cast<zyl::api::VexaDataImportConfig*>(config.get()))
-                config->setupDefaults();
-            const std::string label = source + (configs.size() > 1 ? " (" + N(config->m_name) + ")" : "");
-            if (config->m_targetClassName.empty()) {
-                Error("no feature class of the model fits " + label + ": name one with --class");
-                ++failures;
-                continue;
-            }
+        for (const std::shared_ptr<DataImportConfig>& config : connected.configs()) {
+            const std::string label = N(zyl::api::ImportService::label(*config));
             if (std::shared_ptr<DataImportConfig> twin = StoredTwin(*model, *config)) {
                 // The stored source keeps its id and GUID, so its features
                 // are updated in place; the settings are this run's.
@@ -595,56 +429,29 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                 config->m_guid = guid;
                 config->m_dateOfImport = date;
             }
-            if (config->m_srcCoordSys.empty() && !dynamic_cast<zyl::api::YbxDataImportConfig*>(config.get())) {
-                Error(CoordSysProblem(source, label, *config, db));
-                ++failures;
-                continue;
-            }
-            if (!config->isComplete()) {
-                Error("the import of " + label + " is not complete (source or target missing)");
+            if (const std::wstring problem = service.problem(*config); !problem.empty()) {
+                Error(N(problem) + OptionHint(problem));
                 ++failures;
                 continue;
             }
             Print("Importing " + label + " into " + N(config->m_targetClassName) + " ...");
-            const std::wstring versionBefore = NewestVersion(*model);
-            const bool hadExtent = model->hasUserExtent();
-            const zyl::BBox<2, double> extentBefore = hadExtent ? model->getExtent(false) : zyl::BBox<2, double>();
-            zyl::BBox<2, double> affected;
-            uint64_t inserted = 0, updated = 0, removed = 0;
-            bool ok = false;
-            const auto start = std::chrono::steady_clock::now();
+            zyl::api::ImportService::Outcome outcome;
             {
                 ConsoleProgress progress;
-                ok = config->import(&affected, &inserted, &updated, &removed);
+                outcome = service.run(*config);
             }
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (!ok) {
-                Error("the import of " + label + " failed; the model is unchanged");
+            if (!outcome.ok) {
+                Error(N(outcome.error));
                 ++failures;
                 continue;
             }
-            // Data far from what the model held is most often in another
-            // system than its file says: the model's extent now spans both.
-            if (hadExtent && !affected.isEmpty()) {
-                const std::shared_ptr<zyl::SRSCoordSys> system = db.GetCoordinateSystem();
-                const double metres = BoxDistance(extentBefore, affected, system ? system->GetUnitScale() : 1.0);
-                if (metres > kFarAway) {
-                    char far[256];
-                    std::snprintf(far, sizeof far,
-                                  "warning: the data of %s lies %.0f km outside the model's extent; the extent now "
-                                  "reaches over it (is the source's coordinate system right?)",
-                                  label.c_str(), metres / 1000.0);
-                    Error(far);
-                }
-            }
+            for (const std::wstring& warning : outcome.warnings)
+                Error("warning: " + N(warning));
             char line[512];
             std::snprintf(line, sizeof line, "Imported %s into %s: %llu inserted, %llu updated, %llu removed (%.1f s)%s",
-                          label.c_str(), N(config->m_targetClassName).c_str(), (unsigned long long)inserted,
-                          (unsigned long long)updated, (unsigned long long)removed, seconds,
-                          NewestVersion(*model) == versionBefore && !versionBefore.empty()
-                              ? "; the model is unchanged, so no new version was made"
-                              : "");
+                          label.c_str(), N(config->m_targetClassName).c_str(), (unsigned long long)outcome.inserted,
+                          (unsigned long long)outcome.updated, (unsigned long long)outcome.removed, outcome.seconds,
+                          outcome.unchanged ? "; the model is unchanged, so no new version was made" : "");
             Print(line);
         }
     }

@@ -1,5 +1,7 @@
 #include "DemoData.h"
 
+#include "VexaGdal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -367,7 +369,7 @@ bool DemoData::Write(const std::string& folder, int scale, std::string& error)
         error = "cannot create the folder " + folder;
         return false;
     }
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     const Terrain terrain(Side(scale));
     const fs::path base(folder);
     // GeoPackage and GeoTIFF refuse or append to an existing file.

@@ -1,10 +1,12 @@
 // The program's feature tooltip without a model: where its scripts come
-// from, and what a "script:///" link runs or refuses.
+// from, and what a "script:///" link runs or refuses (also for a model
+// whose user has not allowed its scripts).
 #include <gtest/gtest.h>
 
 #include "AtelioApp.h"
 #include "JsToolTip.h"
 #include "LogCapture.h"
+#include "Utils/ModelTrust.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,4 +117,27 @@ TEST(JsToolTip, ScriptLinksRunTableEntriesOnlyAndOnlyForARealFeature)
     Printed printed;
     emit imported->scriptActivated(QStringLiteral("script:///whole"));
     EXPECT_TRUE(printed.lines.isEmpty());
+}
+
+// The scripts of a model's class tooltip run only once the model's user
+// allowed them: a model without that answer (a copy someone sent) runs
+// none, and says so, when nobody is there to answer the question.
+TEST(JsToolTip, ScriptsOfAModelTheUserHasNotAllowedDoNotRun)
+{
+    const QString model = QDir::temp().absoluteFilePath(QStringLiteral("plenvia-jstooltip-received.sqlite"));
+    ASSERT_EQ(zyl::ModelTrust::Remembered(model), zyl::ModelTrust::Answer::None);
+    zyl::ToolTip* balloon = zyl::ToolTip::Show(Definition, nullptr, zyl::ToolTip::Modal, Element(),
+                                               zyl::ToolTip::Origin::ModelClass, model);
+    std::unique_ptr<JsToolTip> tip(dynamic_cast<JsToolTip*>(balloon));
+    ASSERT_NE(tip, nullptr);
+    tip->setFeatureId({3, 7});
+    EXPECT_EQ(tip->scripts().keys(), (QStringList{"fn", "twice", "whole"})) << "read, not run";
+    zyltest::LogCapture log(zyl::LogLevel::Warn);
+    Printed printed;
+    emit tip->scriptActivated(QStringLiteral("script:///whole"));
+    EXPECT_TRUE(printed.lines.isEmpty());
+    EXPECT_EQ(log.count(QStringLiteral("JavaScript: The scripts of the model \"%1\" are not allowed; \"whole\" does not run.")
+                            .arg(model)
+                            .toStdString()),
+              1);
 }

@@ -30,6 +30,7 @@
 
 #include "AtelioApp.h"
 #include "AtelioMainWindow.h"
+#include "Commands/CommandActionMediator.h"
 #include "DockWidget.h"
 #include "Engine.h"
 #include "ScratchFolder.h"
@@ -197,6 +198,36 @@ TEST_F(MainWindowTest, FormActionsHaveTheirTextsShortcutsAndFirstStates)
     EXPECT_EQ(window->findChildren<QAction*>(QRegularExpression("^action_")).size(), 46);
 }
 
+// Edit > Undo and Edit > Redo are the active document's command actions;
+// with no model open they cannot do anything and say why.
+TEST_F(MainWindowTest, UndoAndRedoAreTheDocumentsAndWaitForAModel)
+{
+    QAction* undo = nullptr;
+    QAction* redo = nullptr;
+    for (QAction* action : ui().menu_Edit->actions()) {
+        if (action->objectName() == QLatin1String("Command.Edit.Undo"))
+            undo = action;
+        if (action->objectName() == QLatin1String("Command.Edit.Redo"))
+            redo = action;
+    }
+    ASSERT_TRUE(undo && redo);
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(redo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    for (QAction* action : {undo, redo}) {
+        EXPECT_TRUE(mediator->IsRegistered(action));
+        EXPECT_EQ(mediator->CommandName(action), action->objectName());
+        EXPECT_TRUE(mediator->IsAutoUpdateStateEnabled(action)) << "the idle refresh keeps the shortcut honest";
+        EXPECT_TRUE(window->actions().contains(action)) << "the shortcut works from the whole window";
+        action->setEnabled(true);
+        ASSERT_TRUE(mediator->UpdateCommandAction(action));
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_EQ(action->toolTip(), QStringLiteral("No model is open."));
+    }
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo"));
+    EXPECT_EQ(redo->text(), QStringLiteral("&Redo"));
+}
+
 TEST_F(MainWindowTest, FormMenusHoldTheirEntriesInOrder)
 {
     auto names = [](QMenu* menu) {
@@ -222,7 +253,8 @@ TEST_F(MainWindowTest, FormMenusHoldTheirEntriesInOrder)
         // The edit tool's entry and the region selections are the window's
         // own, added to the form's menu.
         {ui().menu_Edit,
-         {"-", "Tool.EditFeatures", "action_Edit_Delete", "-", "action_Edit_Select_All", "action_Edit_Select_All_Visible",
+         {"Command.Edit.Undo", "Command.Edit.Redo", "-", "Tool.EditFeatures", "action_Edit_Delete", "-",
+          "action_Edit_Select_All", "action_Edit_Select_All_Visible",
           "action_Edit_Unselect_All", "action_Edit_Invert_Selection", "menu_Edit_SelectByRegion",
           "action_Edit_AttributeFilter", "-",
           "action_Edit_Zoom_to_Selected_Now", "action_Edit_Zoom_to_Selected_on_off", "-",

@@ -36,6 +36,7 @@
 #include <memory>
 
 #include "AppMessageBox.h"
+#include "DataSources/DataSourceAdder.h"
 #include "AtelioApp.h"
 #include "AtelioMainToolbar.h"
 #include "AtelioMainWindow.h"
@@ -454,7 +455,10 @@ TEST_F(ProgramViewTest, TheStyleChooserListsTheClassesStylesAndAnswersTheOneChos
     const QString chosen = chooser->chooseStyle("Transportation", ids.first());
     timer.stop();
     app->SetUseDialogsEnabled(false);
-    EXPECT_EQ(listed, ids) << "the road styles of the model";
+    // The road styles of the model, then the models a road may stand for.
+    QStringList models;
+    styles->getStyleIDs(SmartCity::APIStyles::InstancedModelCatalogue, models);
+    EXPECT_EQ(listed, ids + models) << "the road styles of the model";
     EXPECT_EQ(current, ids.first()) << "the current style is selected at first";
     EXPECT_EQ(chosen, ids.at(1));
     // A class without styles asks nobody.
@@ -547,9 +551,24 @@ TEST_F(ProgramViewTest, DroppedFilesBecomeDataSourcesOfTheOpenModel)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().contains("Failed to connect to data source")) << boxes.first().toStdString();
 
-    // The demonstration data's GeoPackage: one data source per layer.
+    // The demonstration data's GeoPackage: its layers are offered for
+    // choosing, as Add File offers them (connected in the background);
+    // taken all, one data source per layer.
     boxes.clear();
+    QStringList offered;
+    bool onGuiThread = true;
+    const auto choice = zyl::DataSourceAdder::selectDataSources;
+    zyl::DataSourceAdder::selectDataSources = [&](QWidget*, const zyl::DataSourceAdder::SourceMap& sources,
+                                                  zyl::DataSourceAdder::ConfigList& chosen) {
+        onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+        offered = sources.keys();
+        chosen = zyl::DataSourceAdder::allConfigs(sources);
+        return true;
+    };
     const int stored = window->dropFiles({unknown.fileName(), Shared().gpkg});
+    zyl::DataSourceAdder::selectDataSources = choice;
+    EXPECT_EQ(offered, QStringList{QStringLiteral("city.gpkg")});
+    EXPECT_TRUE(onGuiThread) << "the choice is the user's, on the GUI thread";
     EXPECT_GE(stored, 3) << "buildings, roads and water";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
     EXPECT_EQ(CountDataSources(Shared().model), before + stored);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr unsigned kChunk = 65536;
+constexpr unsigned kInflateChunk = 65536;
 // A whole body may take this many times its compressed size, and always
 // 1 MiB, before it counts as too large to decompress at once. Tiles of
 // meshes and DXT textures take 1.5 to 5 times; a stream of one repeated
@@ -55,8 +55,8 @@ struct inflating_input_stream::state {
     const unsigned char* pending = nullptr;
     uint64_t pendingSize = 0;
     sff_byte_buffer body; // decompressed whole
-    unsigned char in[kChunk];
-    unsigned char window[kChunk];
+    unsigned char in[kInflateChunk];
+    unsigned char window[kInflateChunk];
     void end()
     {
         if (live) inflateEnd(&zs);
@@ -116,7 +116,7 @@ bool inflating_input_stream::gather()
     for (;;) {
         // One byte beyond the limit tells that the rest is too large.
         if (b.size() == b.capacity())
-            b.reserve(std::min(std::max<uint64_t>(2 * b.capacity(), 4 * uint64_t(kChunk)), s.wholeLimit + 1));
+            b.reserve(std::min(std::max<uint64_t>(2 * b.capacity(), 4 * uint64_t(kInflateChunk)), s.wholeLimit + 1));
         const uint64_t got = m_source->read(b.data() + b.size(), b.capacity() - b.size());
         b.set_size(b.size() + got);
         s.pending = b.data();
@@ -137,7 +137,7 @@ bool inflating_input_stream::inflate_whole(const unsigned char** body, uint64_t*
     const uint64_t cap = std::min(s.wholeLimit, std::max(kMinWhole, kMaxRatio * packed));
     // The body size is not stored: start from a generous guess and grow,
     // decompressing again, until it fits or reaches the cap.
-    uint64_t room = std::min(cap, std::max<uint64_t>(kChunk, 4 * packed));
+    uint64_t room = std::min(cap, std::max<uint64_t>(kInflateChunk, 4 * packed));
     static const unsigned char kNothing = 0;
     for (;;) {
         s.body.reserve(std::max<uint64_t>(room, 1));
@@ -220,20 +220,20 @@ uint64_t inflating_input_stream::read(void* destination, uint64_t maxLength)
                 s.pending += slice;
                 s.pendingSize -= slice;
             } else {
-                const uint64_t got = m_source->read(s.in, kChunk);
+                const uint64_t got = m_source->read(s.in, kInflateChunk);
                 if (got == 0) break;
                 s.zs.next_in = s.in;
                 s.zs.avail_in = static_cast<uInt>(got);
             }
         }
         const uint64_t wanted = maxLength - delivered;
-        if (wanted >= kChunk) {
+        if (wanted >= kInflateChunk) {
             // Large requests are inflated straight into the caller's memory,
             // saving the copy through the window.
             const uInt space = static_cast<uInt>(std::min<uint64_t>(wanted, 1u << 30));
             delivered += inflateInto(s.zs, s.live, s.ended, out + delivered, space);
         } else {
-            m_windowFill = static_cast<uint32_t>(inflateInto(s.zs, s.live, s.ended, s.window, kChunk));
+            m_windowFill = static_cast<uint32_t>(inflateInto(s.zs, s.live, s.ended, s.window, kInflateChunk));
             m_windowPos = 0;
         }
     }

@@ -14,11 +14,14 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <log4cplus/logger.h>
 
 #include "Log.h"
 #include "LogCapture.h"
+#include "LogCollector.h"
 #include "StringConvert.h"
 #include "wexception.h"
 #include "ScratchFolder.h"
@@ -115,6 +118,51 @@ TEST(LogStatement, BelowLoggerLevelLogsNothingAndComposesNothing)
     }
     ZYL_LOG_WARN(L"warn " << part());
     EXPECT_EQ(capture.events().size(), 1u);
+}
+
+// --- Collectors of one thread
+
+TEST(LogCollector, TakesItsLevelsWhateverTheLoggerIsSetTo)
+{
+    // The logger is off: the collector still gets its messages, the logger
+    // none of them.
+    LogCapture capture(zyl::LogLevel::Off);
+    zyl::LogCollector collector(zyl::LogLevel::Warn);
+    ZYL_LOG_INFO(L"info " << 1);
+    ZYL_LOG_WARN(L"warn " << 2);
+    ZYL_LOG_ERROR(L"error " << 3);
+    EXPECT_TRUE(capture.events().empty());
+    ASSERT_EQ(collector.lines().size(), 2u);
+    EXPECT_EQ(collector.lines()[0].level, zyl::LogLevel::Warn);
+    EXPECT_EQ(collector.lines()[0].message, L"warn 2");
+    EXPECT_EQ(collector.messages(zyl::LogLevel::Error), std::vector<std::wstring>{L"error 3"});
+}
+
+TEST(LogCollector, TheLoggerKeepsGettingWhatItIsEnabledFor)
+{
+    LogCapture capture(zyl::LogLevel::Info);
+    zyl::LogCollector collector(zyl::LogLevel::Error);
+    ZYL_LOG_INFO(L"info");
+    ZYL_LOG_ERROR(L"error");
+    EXPECT_EQ(capture.messages(), (std::vector<std::string>{"info", "error"}));
+    EXPECT_EQ(collector.messages(zyl::LogLevel::Trace), std::vector<std::wstring>{L"error"});
+}
+
+TEST(LogCollector, NestedCollectorsEachTakeTheirLevelsAndOtherThreadsAreNotCollected)
+{
+    LogCapture capture(zyl::LogLevel::Off);
+    zyl::LogCollector outer(zyl::LogLevel::Info);
+    {
+        zyl::LogCollector inner(zyl::LogLevel::Error);
+        ZYL_LOG_WARN(L"warn");
+        ZYL_LOG_ERROR(L"error");
+        std::thread other([] { ZYL_LOG_ERROR(L"elsewhere"); });
+        other.join();
+        EXPECT_EQ(inner.messages(zyl::LogLevel::Trace), std::vector<std::wstring>{L"error"});
+    }
+    ZYL_LOG_INFO(L"after");
+    EXPECT_EQ(outer.messages(zyl::LogLevel::Trace), (std::vector<std::wstring>{L"warn", L"error", L"after"}));
+    EXPECT_FALSE(zyl::LogCollector::Wants(zyl::LogLevel::Debug));
 }
 
 TEST(LogStatement, WideAndNarrowPartsArriveAsUtf8)

@@ -2,12 +2,9 @@
 
 #include "CoreCityModel.h"
 #include "DataImporter.h"
+#include "ImportKind.h"
+#include "ImportKinds.h"
 #include "SelectionSet.h"
-#include "LandXmlDataImportConfig.h"
-#include "RasterDataImportConfig.h"
-#include "VexaDataImportConfig.h"
-#include "YbxDataImportConfig.h"
-#include "ZylicDataImportConfig.h"
 #include "UFPLogger.h"
 #include "UFPState.h"
 #include "UFPWaypoint.h"
@@ -55,18 +52,6 @@ CredentialCache& Credentials()
     return *cache;
 }
 
-// Kinds beyond the built-in ones, in registration order.
-struct KindTable {
-    std::mutex lock;
-    std::vector<std::pair<std::wstring, DataImportConfig::Factory>> kinds;
-};
-
-KindTable& Kinds()
-{
-    static KindTable* table = new KindTable();
-    return *table;
-}
-
 bool HasPassword(const std::wstring& connection)
 {
     bool hasUser = false, hasPassword = false;
@@ -102,52 +87,34 @@ std::shared_ptr<DataImportConfig> DataImportConfig::Create(const CoreCityModel* 
 {
     if (!providerKey)
         return nullptr;
-    const std::wstring key = providerKey;
-    // The built-in kinds first, in this order, compared whole and with
-    // letter case; then the registered ones.
-    if (key == VexaDataImportConfig::PROVIDER_GUID())
-        return std::make_shared<VexaDataImportConfig>(model);
-    if (key == YbxDataImportConfig::PROVIDER_GUID())
-        return std::make_shared<YbxDataImportConfig>(model);
-    if (key == LandXmlDataImportConfig::PROVIDER_GUID())
-        return std::make_shared<LandXmlDataImportConfig>(model);
-    if (key == RasterDataImportConfig::PROVIDER_GUID())
-        return std::make_shared<RasterDataImportConfig>(model);
-    if (key == ZylicDataImportConfig::PROVIDER_GUID())
-        return std::make_shared<ZylicDataImportConfig>(model);
-    KindTable& table = Kinds();
-    Factory factory = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(table.lock);
-        for (const auto& kind : table.kinds) {
-            if (kind.first == key) {
-                factory = kind.second;
-                break;
-            }
-        }
-    }
-    return factory ? factory(model) : nullptr;
+    const std::shared_ptr<const ImportKind> kind = ImportKinds::Find(providerKey);
+    return kind ? kind->createConfig(model) : nullptr;
 }
+
+namespace {
+
+// A kind that only makes configurations (one registered with a factory).
+class FactoryKind : public ImportKind {
+public:
+    FactoryKind(const wchar_t* key, DataImportConfig::Factory factory) : m_key(key), m_factory(factory) {}
+    const wchar_t* key() const override { return m_key.c_str(); }
+    std::shared_ptr<DataImportConfig> createConfig(const CoreCityModel* model) const override
+    {
+        return m_factory(model);
+    }
+
+private:
+    std::wstring m_key;
+    DataImportConfig::Factory m_factory;
+};
+
+} // namespace
 
 bool DataImportConfig::RegisterKind(const wchar_t* providerKey, Factory factory)
 {
     if (!providerKey || !*providerKey || !factory)
         return false;
-    for (const wchar_t* builtIn :
-         {VexaDataImportConfig::PROVIDER_GUID(), YbxDataImportConfig::PROVIDER_GUID(),
-          LandXmlDataImportConfig::PROVIDER_GUID(), RasterDataImportConfig::PROVIDER_GUID(),
-          ZylicDataImportConfig::PROVIDER_GUID()}) {
-        if (std::wstring(builtIn) == providerKey)
-            return false;
-    }
-    KindTable& table = Kinds();
-    std::lock_guard<std::mutex> guard(table.lock);
-    for (const auto& kind : table.kinds) {
-        if (kind.first == providerKey)
-            return false;
-    }
-    table.kinds.emplace_back(providerKey, factory);
-    return true;
+    return ImportKinds::Register(std::make_shared<FactoryKind>(providerKey, factory));
 }
 
 const std::shared_ptr<Database>& DataImportConfig::sharedDb() const
@@ -211,6 +178,10 @@ void DataImportConfig::potentialTargetClasses(IEnumerate<const wchar_t*>& sink) 
 bool DataImportConfig::isComplete() const
 {
     if (m_connectionString.empty() || m_targetClassName.empty())
+        return false;
+    // Also once imported, when it offers only its own class: a class the
+    // model does not have takes nothing.
+    if (m_db && m_db->GetClassID(m_targetClassName) < 0)
         return false;
     const std::shared_ptr<SRSCoordSys>& src = srcCS();
     if (!src)
@@ -512,6 +483,24 @@ void DataImportConfig::retrieveCachedConnectionCredentials() const
     auto it = cache.entries.find(credentialCacheKey());
     if (it != cache.entries.end())
         m_connectionString = it->second;
+}
+
+void DataImportConfig::cacheSecretText(const std::wstring& name, const std::wstring& full) const
+{
+    CredentialCache& cache = Credentials();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    cache.entries[m_guid + L"|" + name + L"|" + DataSource::withHiddenPassword(full)] = full;
+}
+
+bool DataImportConfig::cachedSecretText(const std::wstring& name, const std::wstring& stored, std::wstring& full) const
+{
+    CredentialCache& cache = Credentials();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    auto it = cache.entries.find(m_guid + L"|" + name + L"|" + stored);
+    if (it == cache.entries.end())
+        return false;
+    full = it->second;
+    return true;
 }
 
 bool DataImportConfig::needsConnectionCredentials(std::wstring& user) const

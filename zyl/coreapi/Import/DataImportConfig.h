@@ -47,15 +47,14 @@ struct PVCOREAPI_EXPORT DataImportConfig {
     DataImportConfig(const DataImportConfig&) = default;
     DataImportConfig& operator=(const DataImportConfig&) = default;
 
-    // An empty configuration of the kind whose provider key equals the
-    // text exactly ("ZYL_VEXA_CFG", "ZYL_YBX_CFG", "ZYL_LANDXML_CFG",
-    // "ZYL_RASTER_CFG", "ZYL_ZYLIC_CFG" once each kind is built); empty
-    // for any other text. Kinds outside this library join through
-    // RegisterKind.
+    // An empty configuration of the kind of import (ImportKinds) whose key
+    // equals the text exactly ("ZYL_VEXA_CFG", "ZYL_YBX_CFG",
+    // "ZYL_LANDXML_CFG", "ZYL_RASTER_CFG", "ZYL_ZYLIC_CFG", then the
+    // registered ones); empty for any other text.
     static std::shared_ptr<DataImportConfig> Create(const CoreCityModel* model, const wchar_t* providerKey);
     using Factory = std::shared_ptr<DataImportConfig> (*)(const CoreCityModel* model);
-    // Adds a kind to the factory, after the built-in ones; false when the
-    // key is taken. For tests and plug-ins.
+    // Adds a kind of import that only makes configurations, after the
+    // others; false when the key is taken. For tests and plug-ins.
     static bool RegisterKind(const wchar_t* providerKey, Factory factory);
 
     const CoreCityModel* cityModel() const { return m_cityModel; }
@@ -99,6 +98,9 @@ struct PVCOREAPI_EXPORT DataImportConfig {
     virtual const wchar_t* getResourcePath() const;
     virtual const wchar_t* getAbsResourcePath() const;
     virtual const wchar_t* detectCoordSysWktInSource() const;
+    // The layer of a source file that holds several (a GeoPackage's table);
+    // empty when the file is the source as a whole.
+    virtual std::wstring sourceLayer() const { return std::wstring(); }
     virtual bool isFileBased() const = 0;
     virtual void getSourceFiles(IEnumerate<const wchar_t*>& sink) const = 0;
     virtual void setSourceFiles(IEnumeration<const wchar_t*>& files) = 0;
@@ -146,6 +148,14 @@ protected:
     void refreshResPath() const;
     void logUFP(const std::shared_ptr<DataImporter>& importer, const std::wstring& previousDateOfImport);
     virtual void retrieveCachedConnectionCredentials() const;
+    // The process-wide credential cache for other texts of a configuration
+    // that hold a password (a configuration string): kept under a key of
+    // the configuration (its GUID and the text as the record keeps it), so
+    // that the full text lives in this process only.
+    void cacheSecretText(const std::wstring& name, const std::wstring& full) const;
+    // The full text cached for the text as the record keeps it; false when
+    // this process has none.
+    bool cachedSecretText(const std::wstring& name, const std::wstring& stored, std::wstring& full) const;
     virtual void potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const = 0;
     virtual std::shared_ptr<DataImporter> createImporter() const = 0;
     virtual void encode(PropertyBag& bag) const = 0;

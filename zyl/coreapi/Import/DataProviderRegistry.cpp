@@ -1,15 +1,11 @@
 #include "DataProviderRegistry.h"
 
 #include "Enumerators.h"
-#include "File.h"
-#include "LandXmlDataProvider.h"
-#include "RasterDataProvider.h"
-#include "VexaFileDataProvider.h"
-#include "YbxDataProvider.h"
-#include "ZylicDataProvider.h"
+#include "ImportKind.h"
+#include "ImportKinds.h"
+#include "StringUtils.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,31 +29,9 @@ ProviderList Snapshot(const Registry<IDataProvider>& registry)
 
 DataProviderRegistry::DataProviderRegistry()
 {
-    // The built-in providers, in their fixed order. The vector file
-    // providers borrow these static names. SDF and DWG keep their places:
-    // their files are refused when connected, since no reader for them
-    // exists on this system.
-    struct VectorFiles {
-        const wchar_t* provider;
-        const wchar_t* friendlyName;
-        std::initializer_list<const wchar_t*> extensions;
-    };
-    static const VectorFiles vectorFiles[] = {
-        {L"Tesmo.SQLite", nullptr, {L".sdx", L".sqlite", L".db"}},
-        {L"Tesmo.SDF", nullptr, {L".sdf"}},
-        {L"Tesmo.SHP", nullptr, {L".shp"}},
-        {L"Velmora.DesignService", L"Draftora DWG", {L".dwg"}},
-    };
-    for (const VectorFiles& files : vectorFiles) {
-        auto provider = std::make_shared<VexaFileDataProvider>(files.provider, files.friendlyName);
-        for (const wchar_t* extension : files.extensions)
-            provider->addExtension(extension);
-        Register(provider);
-    }
-    Register(std::make_shared<YbxDataProvider>());
-    Register(std::make_shared<RasterDataProvider>());
-    Register(std::make_shared<LandXmlDataProvider>());
-    Register(std::make_shared<ZylicDataProvider>());
+    for (const std::shared_ptr<const ImportKind>& kind : ImportKinds::All())
+        for (const std::shared_ptr<IDataProvider>& provider : kind->createProviders())
+            Register(provider);
 }
 
 DataProviderRegistry::DataProviderRegistry(Empty) {}
@@ -77,8 +51,10 @@ void DataProviderRegistry::Enumerate(const wchar_t* extension,
 {
     if (!extension)
         return;
-    const std::wstring wanted = extension;
-    bool any = false;
+    // Extensions are listed in lower case; "MEUSE.SQLITE" is a ".sqlite"
+    // file as much as "meuse.sqlite" is.
+    const std::wstring wanted = StringUtils::ToLowerCase(extension);
+    ProviderList listing, fallbacks;
     for (const auto& provider : Snapshot(*this)) {
         if ((provider->getType() & IDataProvider::FileType) == 0)
             continue;
@@ -87,25 +63,11 @@ void DataProviderRegistry::Enumerate(const wchar_t* extension,
         provider->getExtensions(collect);
         if (extensions.count(wanted) == 0)
             continue;
-        any = true;
+        (provider->getPriority() <= IDataProvider::PriorityFallback ? fallbacks : listing).push_back(provider);
+    }
+    for (const auto& provider : listing.empty() ? fallbacks : listing)
         if (!sink(provider))
             return;
-    }
-    // The formats GDAL/OGR reads without a provider of their own: the same
-    // fallback that ProvidersFor gives for such a file.
-    if (!any)
-        if (std::shared_ptr<IDataProvider> ogr = OgrFallbackProvider(wanted))
-            sink(ogr);
-}
-
-std::shared_ptr<IDataProvider> DataProviderRegistry::OgrFallbackProvider(const std::wstring& extension)
-{
-    const std::vector<std::wstring>& fallback = OgrFallbackExtensions();
-    if (std::find(fallback.begin(), fallback.end(), extension) == fallback.end())
-        return nullptr;
-    auto ogr = std::make_shared<VexaFileDataProvider>(L"Tesmo.OGR", L"OGR");
-    ogr->addExtension(extension.c_str());
-    return ogr;
 }
 
 void DataProviderRegistry::ProvidersFor(const wchar_t* path,
@@ -121,19 +83,9 @@ void DataProviderRegistry::ProvidersFor(const wchar_t* path,
     }
     std::stable_sort(readers.begin(), readers.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    if (readers.empty())
-        if (std::shared_ptr<IDataProvider> ogr = OgrFallbackProvider(File::GetExtensionName(path, true)))
-            readers.emplace_back(IDataProvider::PriorityDefault, ogr);
     for (const auto& reader : readers)
         if (!sink(reader.second))
             return;
-}
-
-const std::vector<std::wstring>& DataProviderRegistry::OgrFallbackExtensions()
-{
-    static const std::vector<std::wstring> extensions = {L".gpkg", L".geojson", L".json", L".gml",
-                                                         L".kml",  L".fgb",     L".csv"};
-    return extensions;
 }
 
 } // namespace api

@@ -14,8 +14,9 @@ namespace zyl {
 namespace api {
 
 // The kinds of data source the program can import. The core application
-// creates one in its constructor, which registers the built-in providers,
-// and hands it out read-only; nothing changes it afterwards.
+// creates one in its constructor, which registers the providers of every
+// kind of import (ImportKinds), and hands it out read-only; nothing changes
+// it afterwards.
 //
 // Entries come in the order of the registry's set (by ownership identity),
 // not in registration order. Any thread may enumerate: the registry's lock
@@ -23,7 +24,7 @@ namespace api {
 // unlocked and may call back into the registry or a provider.
 class PVCOREAPI_EXPORT DataProviderRegistry : public Registry<IDataProvider> {
 public:
-    // Registers the built-in providers that this build has.
+    // Registers the providers of every kind of import, in the kinds' order.
     DataProviderRegistry();
     // An empty registry, for callers that assemble their own list.
     struct Empty {};
@@ -34,26 +35,17 @@ public:
 
     // The providers whose getType shares at least one bit with the mask.
     void Enumerate(int typeMask, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;
-    // The file providers that list the extension, compared whole and
-    // case-sensitively with its dot (".shp", not ".SHP" nor "shp"); when
-    // none does, the GDAL/OGR provider of OgrFallbackProvider for one of
-    // OgrFallbackExtensions.
+    // The file providers that list the extension, compared whole with its
+    // dot and in any case (".shp" and ".SHP", not "shp"). A provider of the
+    // fallback priority (the one for every vector format GDAL reads) is
+    // handed on only when no other provider lists it.
     void Enumerate(const wchar_t* extension, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;
 
     // The providers to try for one source file, in the order to try them:
     // every provider whose probe accepts the path, the highest probe first
-    // (equal probes in the registry's order). When none accepts it and its
-    // extension is one of OgrFallbackExtensions, a provider that reads it
-    // through the data access layer's OGR provider ("Tesmo.OGR"), made for
-    // this call. The windows, the scripts and plenvia-city all choose the
+    // (equal probes in the registry's order). The import service chooses the
     // provider of a file here.
     void ProvidersFor(const wchar_t* path, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const;
-    // Vector formats that GDAL reads and no built-in provider lists, in lower
-    // case with their dot: ".gpkg", ".geojson", ".json", ".gml", ".kml",
-    // ".fgb", ".csv".
-    static const std::vector<std::wstring>& OgrFallbackExtensions();
-    // A GDAL/OGR file provider for one of those extensions; null for others.
-    static std::shared_ptr<IDataProvider> OgrFallbackProvider(const std::wstring& extension);
 };
 
 } // namespace api

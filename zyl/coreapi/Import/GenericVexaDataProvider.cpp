@@ -7,6 +7,7 @@
 #include "CityObject.h"
 #include "Log.h"
 #include "SRSCoordSys.h"
+#include "StringConvert.h"
 
 #include "CoordSys.h"
 #include "Database.h"
@@ -76,12 +77,15 @@ std::wstring WithoutPasswords(std::wstring message, const wchar_t* connection)
     return message;
 }
 
-// A connection for messages: an existing file's path as it is (it names a
-// file, not a secret), anything else with its passwords masked.
+// A connection for messages: a file's path as it is (it names a file, not a
+// secret, also when the file is missing), anything else with its passwords
+// masked.
 std::wstring Masked(const wchar_t* connection)
 {
     std::error_code ec;
-    if (connection && *connection && std::filesystem::is_regular_file(std::filesystem::path(connection), ec))
+    if (connection && *connection &&
+        (std::wcschr(connection, L'=') == nullptr ||
+         std::filesystem::is_regular_file(std::filesystem::path(W2A_SLOW(connection)), ec)))
         return connection;
     return VexaConnectionString::Mask(connection);
 }

@@ -52,10 +52,16 @@ public:
     virtual std::wstring fileProblem(const wchar_t* path) const;
     // The file extensions, with their dot (".pvx"); none by default.
     virtual void getExtensions(IEnumerate<const wchar_t*>& extensions) const;
+    // Whether a list of files is connected in one filesConnect call, since
+    // they may combine into one source (rasters of one mosaic); false: one
+    // fileConnect per file, each file a source of its own.
+    virtual bool connectsFilesTogether() const { return false; }
 
     // The priorities of providers that can read one file: the highest
     // probe goes first; equal ones keep the registry's order.
-    enum Priority : int { CannotRead = 0, PriorityDefault = 100, PriorityPreferred = 200 };
+    // PriorityFallback: a provider that reads many formats, asked after
+    // those made for the file's format.
+    enum Priority : int { CannotRead = 0, PriorityFallback = 50, PriorityDefault = 100, PriorityPreferred = 200 };
     // How well the provider reads the file at path: CannotRead, or its
     // priority. By default a file provider reads the files whose extension
     // (compared in lower case, with its dot) it lists, at getPriority().

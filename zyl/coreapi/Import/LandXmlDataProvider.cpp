@@ -27,7 +27,7 @@ struct Kind {
 };
 
 // In the order the configurations are offered.
-const Kind Kinds[] = {
+const Kind kLandXmlKinds[] = {
     {LandXmlDataImportConfig::Surface, L"Surfaces", &LandXMLParser::getTerrainSurfaceNames},
     {LandXmlDataImportConfig::Corridor, L"Corridors", &LandXMLParser::getRoadwayNames},
     {LandXmlDataImportConfig::Parcel, L"Parcels", &LandXMLParser::getParcelNames},
@@ -55,7 +55,7 @@ std::wstring LandXmlDataProvider::fileProblem(const wchar_t* path) const
     LandXMLParser parser;
     if (!parser.loadLandXMLFile(path))
         return parser.lastError();
-    for (const Kind& kind : Kinds) {
+    for (const Kind& kind : kLandXmlKinds) {
         std::vector<std::wstring> names;
         (parser.*kind.names)(names, LX::Filter::All);
         if (!names.empty())
@@ -93,7 +93,7 @@ void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shar
                                           << (modelCS->GetCode().empty() ? std::wstring(L"(without code)") : assumed)
                                           << L".");
     }
-    for (const Kind& kind : Kinds) {
+    for (const Kind& kind : kLandXmlKinds) {
         auto config = std::make_shared<LandXmlDataImportConfig>(model);
         config->m_sourceType = kind.type;
         config->m_connectionString = file;

@@ -37,6 +37,8 @@ public:
     void fileConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
                      const wchar_t* path) override;
     void getExtensions(IEnumerate<const wchar_t*>& extensions) const override;
+    // Rasters of one mosaic combine into one configuration.
+    bool connectsFilesTogether() const override { return true; }
 
     // The 10 image extensions (unless gridOnly), then the 11 grid ones, each
     // with its dot; the whole list whatever the sink answers.

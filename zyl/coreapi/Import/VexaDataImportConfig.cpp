@@ -29,7 +29,17 @@ namespace api {
 namespace {
 
 const wchar_t* const kFilePrefix = L"File=";
+// The name of the configuration string in the credential cache.
+const wchar_t* const kConfigSecret = L"configuration";
 const wchar_t* const kDefaultFilePrefix = L"DefaultFileLocation=";
+const wchar_t* const kOgrProvider = L"Tesmo.OGR";
+
+// A file read through one of GDAL's formats: its connection string is the
+// path, no list of names and values.
+bool IsPlainOgrPath(const std::wstring& provider, const std::wstring& connection)
+{
+    return provider == kOgrProvider && !connection.empty() && connection.find(L'=') == std::wstring::npos;
+}
 
 // The path between the double quotes after the file prefix: [begin, end)
 // in the connection string; false when the string has no such path.
@@ -200,11 +210,22 @@ const wchar_t* VexaDataImportConfig::detectCoordSysWktInSource() const
 bool VexaDataImportConfig::isFileBased() const
 {
     return StringUtils::StartsWith(m_connectionString, kFilePrefix, true) ||
-           StringUtils::StartsWith(m_connectionString, kDefaultFilePrefix, true);
+           StringUtils::StartsWith(m_connectionString, kDefaultFilePrefix, true) ||
+           IsPlainOgrPath(m_srcProviderName, m_connectionString);
+}
+
+std::wstring VexaDataImportConfig::sourceLayer() const
+{
+    const size_t colon = m_srcFeatureClassName.rfind(L':');
+    return colon == std::wstring::npos ? m_srcFeatureClassName : m_srcFeatureClassName.substr(colon + 1);
 }
 
 void VexaDataImportConfig::getSourceFiles(IEnumerate<const wchar_t*>& sink) const
 {
+    if (IsPlainOgrPath(m_srcProviderName, m_connectionString)) {
+        sink(m_connectionString.c_str());
+        return;
+    }
     size_t begin = 0, end = 0;
     if (!PathSpan(m_connectionString, begin, end))
         return;
@@ -217,6 +238,10 @@ void VexaDataImportConfig::setSourceFiles(IEnumeration<const wchar_t*>& files)
     const wchar_t* first = nullptr;
     if (!files.next(first) || !first)
         return;
+    if (IsPlainOgrPath(m_srcProviderName, m_connectionString)) {
+        m_connectionString = first;
+        return;
+    }
     size_t begin = 0, end = 0;
     if (!PathSpan(m_connectionString, begin, end))
         return;
@@ -228,26 +253,50 @@ void VexaDataImportConfig::setSourceFiles(IEnumeration<const wchar_t*>& files)
     }
 }
 
+bool VexaDataImportConfig::needsConnectionCredentials(std::wstring& user) const
+{
+    if (DataImportConfig::needsConnectionCredentials(user))
+        return true;
+    if (!DataSource::hasHiddenPassword(m_srcConfigString))
+        return false;
+    bool hasUser = false, hasPassword = false;
+    std::wstring name, password;
+    DataSource::extractConnectionCredentials(m_srcConfigString, hasUser, name, hasPassword, password);
+    if (hasUser)
+        user = name;
+    return true;
+}
+
 bool VexaDataImportConfig::setConnectionCredentials(const std::wstring& user, const std::wstring& password)
 {
-    const std::wstring candidate =
-        DataSource::replaceConnectionCredentials(m_connectionString, user.c_str(), password.c_str());
+    // The configuration string takes the password where it is the one not
+    // known; the connection string takes the credentials unless only the
+    // configuration string lacks them.
+    const bool configNeeds = DataSource::hasHiddenPassword(m_srcConfigString);
+    const bool connectionNeeds = !configNeeds || DataSource::hasHiddenPassword(m_connectionString);
+    const std::wstring candidate = connectionNeeds ? DataSource::replaceConnectionCredentials(
+                                                         m_connectionString, user.c_str(), password.c_str())
+                                                   : m_connectionString;
+    const std::wstring configuration =
+        configNeeds ? DataSource::replaceConnectionCredentials(m_srcConfigString, user.c_str(), password.c_str())
+                    : m_srcConfigString;
     vexa::Database* db = nullptr;
     std::wstring message;
     const bool ok = VexaCatch(
         [&] {
             db = vexa::DbPool::GetConnection(candidate.c_str(), m_srcProviderName.c_str(),
-                                             m_srcConfigString.empty() ? nullptr : m_srcConfigString.c_str(), true);
+                                             configuration.empty() ? nullptr : configuration.c_str(), true);
         },
         message);
     if (!ok) {
-        ZYL_LOG_ERROR(L"Connection test failed: "
-                      << WithoutPassword(WithoutPassword(message, candidate), m_connectionString));
+        ZYL_LOG_ERROR(L"Connection test failed: " << WithoutPassword(
+                          WithoutPassword(WithoutPassword(message, candidate), m_connectionString), configuration));
         return false;
     }
     if (!db)
         return false;
     m_connectionString = candidate;
+    m_srcConfigString = configuration;
     vexa::DbPool::ReleaseConnection(db, false);
     return true;
 }
@@ -332,7 +381,12 @@ void VexaDataImportConfig::encode(PropertyBag& bag) const
     bag.SetValue(L"propertyMappings", mappings);
     bag.SetValue(L"propertyMappingJavaScript", m_script);
     bag.SetValue(L"sourceVexaProviderName", m_srcProviderName);
-    bag.SetValue(L"sourceVexaConfigString", m_srcConfigString);
+    // As the connection string: the record never holds the password, the
+    // full text stays in this process.
+    const std::wstring stored = DataSource::withHiddenPassword(m_srcConfigString);
+    if (stored != m_srcConfigString)
+        cacheSecretText(kConfigSecret, m_srcConfigString);
+    bag.SetValue(L"sourceVexaConfigString", stored);
     bag.SetValue(L"sourceVexaFeatureClassName", m_srcFeatureClassName);
     bag.SetValue(L"sourceVexaFilterExpression", m_srcFilterExpression);
     bag.SetValue(L"sourceGeometryZVexaExpression", m_srcGeometryZExpression);
@@ -354,6 +408,12 @@ bool VexaDataImportConfig::decode(const PropertyBag& bag)
         !bag.GetValue(L"sourceVexaConfigString", m_srcConfigString) ||
         !bag.GetValue(L"sourceVexaFeatureClassName", m_srcFeatureClassName))
         return false;
+    // A password the record does not hold comes from this process's cache
+    // when it has it; a clear one (stored before) is taken as it is and
+    // left out at the next save.
+    std::wstring full;
+    if (DataSource::hasHiddenPassword(m_srcConfigString) && cachedSecretText(kConfigSecret, m_srcConfigString, full))
+        m_srcConfigString = full;
     bag.GetValue(L"propertyMappingJavaScript", m_script);
     bag.GetValue(L"sourceVexaFilterExpression", m_srcFilterExpression);
     bag.GetValue(L"sourceGeometryZVexaExpression", m_srcGeometryZExpression);

@@ -26,7 +26,8 @@ namespace api {
 //
 // For file sources the connection string begins with "File=" or
 // "DefaultFileLocation=", then the path between double quotes, then further
-// parameters.
+// parameters; for files read through GDAL's own formats ("Tesmo.OGR") it is
+// the file's path alone.
 struct PVCOREAPI_EXPORT VexaDataImportConfig : DataImportConfig {
     enum ZHandling : int32_t { KeepZ = 0, IgnoreZ = 1, ReplaceZ = 2 };
 
@@ -58,11 +59,16 @@ struct PVCOREAPI_EXPORT VexaDataImportConfig : DataImportConfig {
     bool isComplete() const override;
     bool sourceAvailable() const override;
     const wchar_t* detectCoordSysWktInSource() const override;
+    // The source class without its schema.
+    std::wstring sourceLayer() const override;
     bool isFileBased() const override;
     void getSourceFiles(IEnumerate<const wchar_t*>& sink) const override;
     void setSourceFiles(IEnumeration<const wchar_t*>& files) override;
+    // Also when the configuration string's password is not known here.
+    bool needsConnectionCredentials(std::wstring& user) const override;
     // Tests the credentials on a real connection; the connection string
-    // takes them only when it opens.
+    // (and the configuration string, when its password is the one not
+    // known) takes them only when it opens.
     bool setConnectionCredentials(const std::wstring& user, const std::wstring& password) override;
     // With no target class set: the candidate class named like the source
     // class (without schema prefix, any letter case), else none, so that no

@@ -22,7 +22,8 @@ ThemingFactory& ThemingFactory::Instance()
 }
 
 std::shared_ptr<ThemingItem> ThemingFactory::Create(const std::shared_ptr<Database>& database,
-                                                    const ThemingConfig& config) const
+                                                    const ThemingConfig& config,
+                                                    ThemingItem::DistinctValueCounts* counts) const
 {
     std::shared_ptr<ThemingItem> theme;
     switch (config.distType) {
@@ -48,7 +49,7 @@ std::shared_ptr<ThemingItem> ThemingFactory::Create(const std::shared_ptr<Databa
         ZYL_LOG_ERROR(L"Unsupported theming");
         return nullptr;
     }
-    theme->configure(config);
+    theme->configure(config, counts);
     return theme;
 }
 

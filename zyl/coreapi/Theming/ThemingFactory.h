@@ -3,6 +3,7 @@
 #include "pvcoreapi_export.h"
 
 #include "ThemingConfig.h"
+#include "ThemingItem.h"
 
 #include <memory>
 
@@ -10,7 +11,6 @@ namespace zyl {
 
 class Database;
 class ThemingCache;
-class ThemingItem;
 
 // Makes themes by classification and owns the one value cache that all
 // themes share. One instance per process, made on first use.
@@ -25,7 +25,9 @@ public:
     std::shared_ptr<ThemingCache> GetCache() const { return m_cache; }
     // The theme of the configuration's distType, configured; empty (and
     // the error "Unsupported theming") for a type outside 0 to 5.
-    std::shared_ptr<ThemingItem> Create(const std::shared_ptr<Database>& database, const ThemingConfig& config) const;
+    // counts, when given, is shared by the themes made together.
+    std::shared_ptr<ThemingItem> Create(const std::shared_ptr<Database>& database, const ThemingConfig& config,
+                                        ThemingItem::DistinctValueCounts* counts = nullptr) const;
     std::shared_ptr<ThemingItem> Create(const std::shared_ptr<Database>& database,
                                         ThemingDistributionType type) const;
 

@@ -62,7 +62,18 @@ VexaFilter* ThemingItem::subsetFilter() const
     return none.Detach();
 }
 
-void ThemingItem::configure(const ThemingConfig& config)
+uint32_t ThemingItem::DistinctValueCounts::of(const ThemingItem& theme)
+{
+    const auto key = std::make_tuple(theme.m_classID, theme.m_propertyName, theme.m_subsetExpr);
+    const auto found = m_counts.find(key);
+    if (found != m_counts.end())
+        return found->second;
+    const uint32_t count = theme.getNumDistinctValuesFromDB();
+    m_counts.emplace(key, count);
+    return count;
+}
+
+void ThemingItem::configure(const ThemingConfig& config, DistinctValueCounts* counts)
 {
     bucketsReduced = false;
     m_name = config.themeName;
@@ -99,7 +110,7 @@ void ThemingItem::configure(const ThemingConfig& config)
         }
     }
     m_outdated = true;
-    validateBucketNumber();
+    validateBucketNumber(counts);
 }
 
 void ThemingItem::getConfig(ThemingConfig& config) const
@@ -136,11 +147,11 @@ uint32_t ThemingItem::getNumDistinctValuesFromDB() const
     return static_cast<uint32_t>(values.size());
 }
 
-void ThemingItem::validateBucketNumber()
+void ThemingItem::validateBucketNumber(DistinctValueCounts* counts)
 {
     if (!schemaResolved())
         return;
-    const uint32_t d = getNumDistinctValuesFromDB();
+    const uint32_t d = counts ? counts->of(*this) : getNumDistinctValuesFromDB();
     if (!bucketsReduced) {
         if (d < m_bucketCount) {
             requestedBuckets = m_bucketCount;

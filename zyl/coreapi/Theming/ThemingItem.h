@@ -13,9 +13,11 @@
 #include "Value.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class VexaFilter;
@@ -52,13 +54,25 @@ public:
     virtual Color4B getColor(const ObjectInfo& object) const;
     virtual bool validateCurrentConfig() const;
 
-    void configure(const ThemingConfig& config);
+    // The numbers of distinct values that configure() checks bucket counts
+    // against, looked up once per class, property and subset for themes made
+    // together (a theme file read): one query each, not one per theme. One
+    // thread at a time.
+    class PVCOREAPI_EXPORT DistinctValueCounts {
+    public:
+        uint32_t of(const ThemingItem& theme);
+
+    private:
+        std::map<std::tuple<short, std::wstring, std::wstring>, uint32_t> m_counts;
+    };
+
+    void configure(const ThemingConfig& config, DistinctValueCounts* counts = nullptr);
     void getConfig(ThemingConfig& config) const;
     // Recomputes the bucket table when outdated; false when there was
     // nothing to do or the classification failed (the theme stays outdated).
     bool refresh();
 
-    void validateBucketNumber();
+    void validateBucketNumber(DistinctValueCounts* counts = nullptr);
     // True when fewer buckets than requested are in use; requested gets the
     // number asked for.
     bool bucketNumInvalid(uint32_t& requested);

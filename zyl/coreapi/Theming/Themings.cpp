@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace zyl {
 
@@ -24,17 +27,76 @@ void Themings::sortClass(short classID)
     });
 }
 
+namespace {
+
+// The names of the themes, to number new ones as StringUtils::IsNameUnique
+// does, in constant time per name: each numbering search remembers how far
+// it found the numbers taken, and names are only ever added.
+class ThemeNames {
+public:
+    void insert(const std::wstring& name) { m_names.insert(name); }
+
+    // The name, or the first free "base (n)" after its own number.
+    std::wstring unique(const std::wstring& name)
+    {
+        if (m_names.insert(name).second)
+            return name;
+        std::wstring base;
+        int64_t n = 1;
+        StringUtils::SplitNumberedName(name, base, n);
+        std::wstring key = base;
+        key.push_back(L'\0');
+        key += std::to_wstring(n);
+        const auto searched = m_searched.find(key);
+        if (searched != m_searched.end())
+            n = searched->second;
+        std::wstring candidate;
+        do {
+            ++n;
+            candidate = base + L" (" + StringUtils::Int2String(n) + L")";
+        } while (m_names.count(candidate) != 0);
+        m_searched[key] = n;
+        m_names.insert(candidate);
+        return candidate;
+    }
+
+private:
+    std::unordered_set<std::wstring> m_names;
+    // base, '\0', starting number -> the last number found taken.
+    std::unordered_map<std::wstring, int64_t> m_searched;
+};
+
+} // namespace
+
 void Themings::addTheme(const ThemePtr& theme)
 {
-    if (!theme)
-        return;
-    if (theme->priority() == 0)
-        theme->setPriority(maxPriority() + 1);
-    std::wstring name = theme->name();
-    if (!ensureUniqueName(name))
-        theme->setName(name);
-    m_themes[theme->classID()].push_back(theme);
-    sortClass(theme->classID());
+    addThemes({theme});
+}
+
+void Themings::addThemes(const std::vector<ThemePtr>& themes)
+{
+    ThemeNames names;
+    for (const auto& entry : m_themes)
+        for (const ThemePtr& t : entry.second)
+            names.insert(t->name());
+    uint32_t highest = maxPriority();
+    std::set<short> classes;
+    for (const ThemePtr& theme : themes) {
+        if (!theme)
+            continue;
+        if (theme->priority() == 0)
+            theme->setPriority(highest + 1);
+        highest = std::max(highest, theme->priority());
+        const std::wstring name = names.unique(theme->name());
+        if (name != theme->name())
+            theme->setName(name);
+        m_themes[theme->classID()].push_back(theme);
+        classes.insert(theme->classID());
+    }
+    // One sort per class: the order is the one a sort after each addition
+    // gives, as the order is total.
+    for (const short classID : classes)
+        sortClass(classID);
 }
 
 void Themings::removeTheme(const ThemePtr& theme)

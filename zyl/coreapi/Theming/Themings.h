@@ -28,7 +28,12 @@ class PVCOREAPI_EXPORT Themings {
 public:
     using ThemePtr = std::shared_ptr<ThemingItem>;
 
+    // Adds the theme: a priority of 0 becomes one above the highest, and a
+    // name that another theme has is numbered ("Height (2)").
     void addTheme(const ThemePtr& theme);
+    // Adds the themes in order, each as addTheme would, in time linear in
+    // the themes held and added (a model's whole theme file at once).
+    void addThemes(const std::vector<ThemePtr>& themes);
     void removeTheme(const ThemePtr& theme);
     void removeThemeByID(int64_t id);
     void removeThemeByName(const std::wstring& name);

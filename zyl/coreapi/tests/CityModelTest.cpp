@@ -120,6 +120,9 @@ TEST_F(CityModelTest, NewModelHasFoldersDefaultsAndOneModelItem)
 
     zyl::City item(model->Db());
     EXPECT_EQ(1, item.queryCount(nullptr));
+    // The drawing tools' sketches show.
+    ASSERT_TRUE(item.read());
+    EXPECT_TRUE(item.getSketch2DMode());
 }
 
 TEST_F(CityModelTest, PropertiesRoundTripWithNotificationsInOrder)

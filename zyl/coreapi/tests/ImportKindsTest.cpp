@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 using namespace coreapitest;
 using zyl::api::DataImportConfig;
@@ -658,4 +659,121 @@ TEST_F(ImportKindsTest, VectorPasswordsLiveOnlyInThisProcess)
         EXPECT_EQ(std::string::npos, bytes.find("password=first")) << suffix;
         EXPECT_EQ(std::string::npos, bytes.find("password=second")) << suffix;
     }
+}
+
+namespace {
+
+// The model database's file and its write-ahead log, as bytes.
+std::string ModelBytes(const std::wstring& model)
+{
+    std::string bytes;
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream in(N(model) + suffix, std::ios::binary);
+        bytes.append((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return bytes;
+}
+
+// The configuration as another process reads it: the record alone (a
+// fresh GUID has no entry in this process's credential cache).
+std::shared_ptr<VexaDataImportConfig> AsAnotherProcess(zyl::api::CoreCityModel& model, int64_t id)
+{
+    {
+        zyl::DataSource r(model.Db());
+        EXPECT_TRUE(r.queryAndRead(id));
+        r.setGUID(zyl::StringUtils::CreateGUID());
+        EXPECT_TRUE(r.update());
+    }
+    return std::dynamic_pointer_cast<VexaDataImportConfig>(model.getDataImportConfig(id));
+}
+
+} // namespace
+
+// The configuration string of a vector source keeps no password in the
+// model, as its connection string does not (an ODBC one given whole
+// included): the record holds the sentinel, this process the full text;
+// another process is asked for the password and gives it to the string
+// that lacks it.
+TEST_F(ImportKindsTest, VectorConfigurationStringsKeepNoPasswordInTheModel)
+{
+    const std::wstring configuration = L"Service=city;User=ann;Password=cfg-s3cret";
+    const std::wstring odbc = L"ConnectionString=\"DRIVER=SQLite3;Database=/d/a.db;PWD=odbc-s3cret\"";
+    VexaDataImportConfig a(m_model.get());
+    a.m_srcProviderName = L"Tesmo.ODBC";
+    a.m_connectionString = odbc;
+    a.m_srcConfigString = configuration;
+    a.save();
+    // The model itself is a source that opens whatever the configuration.
+    VexaDataImportConfig b(m_model.get());
+    b.m_srcProviderName = L"Tesmo.SQLite";
+    b.m_connectionString = L"File=\"" + modelPath("city.sqlite") + L"\"";
+    b.m_srcConfigString = L"Service=city;User=bob;Password=own-s3cret";
+    b.save();
+
+    auto back = std::dynamic_pointer_cast<VexaDataImportConfig>(m_model->getDataImportConfig(a.id()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(configuration, back->m_srcConfigString);
+    EXPECT_EQ(odbc, back->m_connectionString);
+    std::wstring user;
+    EXPECT_FALSE(back->needsConnectionCredentials(user));
+
+    vexa::DbPool::CloseAllFreeConnections();
+    const std::string bytes = ModelBytes(modelPath("city.sqlite"));
+    for (const char* secret : {"cfg-s3cret", "odbc-s3cret", "own-s3cret"})
+        EXPECT_EQ(std::string::npos, bytes.find(secret)) << secret;
+
+    auto stranger = AsAnotherProcess(*m_model, b.id());
+    ASSERT_TRUE(stranger);
+    EXPECT_TRUE(zyl::DataSource::hasHiddenPassword(stranger->m_srcConfigString));
+    EXPECT_TRUE(stranger->needsConnectionCredentials(user));
+    EXPECT_EQ(L"bob", user);
+    ASSERT_TRUE(stranger->setConnectionCredentials(L"bob", L"typed-again"));
+    EXPECT_EQ(L"Service=city;User=bob;Password=typed-again", stranger->m_srcConfigString);
+    EXPECT_EQ(b.m_connectionString, stranger->m_connectionString) << "it had no password to take";
+    EXPECT_FALSE(stranger->needsConnectionCredentials(user));
+}
+
+// A model that stored a configuration string with its password in clear
+// (before it was kept out) reads as it did, and the clear text leaves the
+// model's file at the next save.
+TEST_F(ImportKindsTest, AClearPasswordStoredBeforeWorksAndLeavesAtTheNextSave)
+{
+    VexaDataImportConfig a(m_model.get());
+    a.m_srcProviderName = L"Tesmo.SQLite";
+    a.m_connectionString = L"File=\"" + modelPath("city.sqlite") + L"\"";
+    a.save();
+    const std::wstring clear = L"Service=city;User=ann;Password=old-cl34r-text";
+    {
+        zyl::DataSource r(m_model->Db());
+        ASSERT_TRUE(r.queryAndRead(a.id()));
+        zyl::PropertyBag bag;
+        zyl::PropertyBag::Decode(r.getConfig(), bag);
+        bag.SetValue(L"sourceVexaConfigString", clear);
+        r.setConfig(zyl::PropertyBag::Encode(bag));
+        ASSERT_TRUE(r.update());
+    }
+    // Closed (the log written into the file) and opened again, as a model
+    // of before is.
+    const std::wstring path = modelPath("city.sqlite");
+    const auto reopen = [&] {
+        m_model.reset();
+        vexa::DbPool::CloseAllFreeConnections();
+        const std::string bytes = ModelBytes(path);
+        m_model = m_app->openCityModel(path.c_str(), L"");
+        return bytes;
+    };
+    ASSERT_NE(std::string::npos, reopen().find("old-cl34r-text"));
+    ASSERT_TRUE(m_model);
+
+    auto old = std::dynamic_pointer_cast<VexaDataImportConfig>(m_model->getDataImportConfig(a.id()));
+    ASSERT_TRUE(old);
+    EXPECT_EQ(clear, old->m_srcConfigString);
+    std::wstring user;
+    EXPECT_FALSE(old->needsConnectionCredentials(user));
+    old->save();
+    old.reset();
+    EXPECT_EQ(std::string::npos, reopen().find("old-cl34r-text"));
+    auto again = std::dynamic_pointer_cast<VexaDataImportConfig>(m_model->getDataImportConfig(a.id()));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(clear, again->m_srcConfigString) << "this process keeps it";
 }

@@ -2,6 +2,7 @@
 
 #include "DataProviderRegistry.h"
 #include "Enumerators.h"
+#include "GdalSources.h"
 #include "IDataProvider.h"
 #include "RasterDataProvider.h"
 
@@ -16,11 +17,13 @@ namespace {
 
 class TestProvider : public IDataProvider {
 public:
-    TestProvider(const wchar_t* name, int type, std::vector<std::wstring> extensions)
-        : m_name(name), m_type(type), m_extensions(std::move(extensions))
+    TestProvider(const wchar_t* name, int type, std::vector<std::wstring> extensions,
+                 int priority = IDataProvider::PriorityDefault)
+        : m_name(name), m_type(type), m_extensions(std::move(extensions)), m_priority(priority)
     {
     }
     int getType() const override { return m_type; }
+    int getPriority() const override { return m_priority; }
     const wchar_t* getName() const override { return m_name.c_str(); }
     void getExtensions(zyl::IEnumerate<const wchar_t*>& sink) const override
     {
@@ -39,6 +42,7 @@ private:
     std::wstring m_name;
     int m_type;
     std::vector<std::wstring> m_extensions;
+    int m_priority;
 };
 
 class Names : public zyl::IEnumerate<std::shared_ptr<IDataProvider>> {
@@ -66,11 +70,14 @@ protected:
         raster = std::make_shared<TestProvider>(L"Raster", 1, std::vector<std::wstring>{L".tif", L".xml"});
         landxml = std::make_shared<TestProvider>(L"LandXML", 1, std::vector<std::wstring>{L".xml", L".landxml"});
         server = std::make_shared<TestProvider>(L"Server", 2, std::vector<std::wstring>{L".srv"});
-        for (auto p : {sqlite, shp, raster, landxml, server})
+        // A reader of many formats, asked after the others.
+        many = std::make_shared<TestProvider>(L"Many", 3, std::vector<std::wstring>{L".shp", L".xml", L".gpkg"},
+                                              IDataProvider::PriorityFallback);
+        for (auto p : {sqlite, shp, raster, landxml, server, many})
             EXPECT_TRUE(registry.Register(p));
     }
     DataProviderRegistry registry;
-    std::shared_ptr<TestProvider> sqlite, shp, raster, landxml, server;
+    std::shared_ptr<TestProvider> sqlite, shp, raster, landxml, server, many;
 };
 
 } // namespace
@@ -82,10 +89,10 @@ TEST_F(RegistryTest, EnumeratesByTypeMask)
         std::multiset<std::wstring> names;
     };
     const std::vector<Case> cases = {
-        {IDataProvider::FileType, {L"Tesmo.SQLite", L"Tesmo.SHP", L"Raster", L"LandXML"}},
-        {IDataProvider::ConnectionType, {L"Tesmo.SQLite", L"Tesmo.SHP", L"Server"}},
+        {IDataProvider::FileType, {L"Tesmo.SQLite", L"Tesmo.SHP", L"Raster", L"LandXML", L"Many"}},
+        {IDataProvider::ConnectionType, {L"Tesmo.SQLite", L"Tesmo.SHP", L"Server", L"Many"}},
         {IDataProvider::FileType | IDataProvider::ConnectionType,
-         {L"Tesmo.SQLite", L"Tesmo.SHP", L"Raster", L"LandXML", L"Server"}},
+         {L"Tesmo.SQLite", L"Tesmo.SHP", L"Raster", L"LandXML", L"Server", L"Many"}},
         {0, {}},
     };
     for (const Case& c : cases) {
@@ -95,7 +102,7 @@ TEST_F(RegistryTest, EnumeratesByTypeMask)
     }
 }
 
-TEST_F(RegistryTest, EnumeratesFileProvidersByExactExtension)
+TEST_F(RegistryTest, EnumeratesFileProvidersByTheirExtensionInAnyCase)
 {
     struct Case {
         const wchar_t* extension;
@@ -103,13 +110,15 @@ TEST_F(RegistryTest, EnumeratesFileProvidersByExactExtension)
     };
     const std::vector<Case> cases = {
         {L".sdx", {L"Tesmo.SQLite"}}, {L".sqlite", {L"Tesmo.SQLite"}}, {L".db", {L"Tesmo.SQLite"}},
-        {L".shp", {L"Tesmo.SHP"}},    {L".SHP", {}},                   {L"shp", {}},
+        {L".shp", {L"Tesmo.SHP"}},    {L".SHP", {L"Tesmo.SHP"}},       {L"shp", {}},
+        {L".SQLITE", {L"Tesmo.SQLite"}}, {L".XML", {L"Raster", L"LandXML"}},
         {L".xml", {L"Raster", L"LandXML"}},
         {L".srv", {}},  // a connection-only provider never matches an extension
         {L".unknown", {}},
-        // No provider of its own: GDAL/OGR's, as for a file of that kind.
-        {L".gpkg", {L"Tesmo.OGR"}},
-        {L".GPKG", {}},
+        // The reader of many formats only where no other provider lists the
+        // extension, in any case.
+        {L".gpkg", {L"Many"}},
+        {L".GPKG", {L"Many"}},
     };
     for (const Case& c : cases) {
         Names names;
@@ -141,7 +150,7 @@ TEST_F(RegistryTest, RegistrationIsByOwnership)
     EXPECT_FALSE(registry.Unregister(server));
     Names all;
     registry.Enumerate(3, all);
-    EXPECT_EQ(4, all.calls);
+    EXPECT_EQ(5, all.calls);
     EXPECT_FALSE(registry.IsEmpty());
     EXPECT_TRUE(DataProviderRegistry(DataProviderRegistry::Empty{}).IsEmpty());
 }
@@ -162,7 +171,7 @@ TEST_F(RegistryTest, SinkMayCallBackIntoTheRegistry)
         const DataProviderRegistry& m_r;
     } nested(registry);
     registry.Enumerate(3, nested);
-    EXPECT_EQ(5, nested.inner);
+    EXPECT_EQ(6, nested.inner);
 }
 
 TEST_F(RegistryTest, InterfaceDefaults)
@@ -192,7 +201,7 @@ std::wstring Text(const wchar_t* text) { return text ? text : L"(none)"; }
 
 } // namespace
 
-TEST(BuiltInProviders, TheEightProvidersWithTheirNamesGroupsTypesAndExtensions)
+TEST(BuiltInProviders, TheNineProvidersWithTheirNamesGroupsTypesAndExtensions)
 {
     const DataProviderRegistry registry;
     class All : public zyl::IEnumerate<std::shared_ptr<IDataProvider>> {
@@ -205,7 +214,7 @@ TEST(BuiltInProviders, TheEightProvidersWithTheirNamesGroupsTypesAndExtensions)
         std::vector<std::shared_ptr<IDataProvider>> providers;
     } all;
     registry.GetRegistered(all);
-    ASSERT_EQ(8u, all.providers.size());
+    ASSERT_EQ(9u, all.providers.size());
 
     std::vector<std::wstring> rasterExtensions;
     zyl::EnumerateIntoStdWStringPushBackContainer<std::vector<std::wstring>> raster(rasterExtensions);
@@ -227,6 +236,8 @@ TEST(BuiltInProviders, TheEightProvidersWithTheirNamesGroupsTypesAndExtensions)
         {L"Raster", L"Raster", nullptr, 1, rasterExtensions},
         {L"LandXML", L"LandXML", nullptr, 1, {L".xml", L".landxml"}},
         {L"Velmora PVX", L"Velmora PVX", nullptr, 1, {L".pvx"}},
+        // Every vector format the installed GDAL reads as files.
+        {L"Tesmo.OGR", L"Vector Files", L"Vector", 3, vexa::OgrVectorFileExtensions()},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(N(row.name));
@@ -239,6 +250,14 @@ TEST(BuiltInProviders, TheEightProvidersWithTheirNamesGroupsTypesAndExtensions)
         EXPECT_EQ(row.extensions, Extensions(**found));
     }
     EXPECT_FALSE(rasterExtensions.empty());
+    // GDAL's vector formats of files, not its rasters (a PDF or netCDF file
+    // holds vector layers too); the GeoPackage, which holds both, is one.
+    const std::vector<std::wstring>& gdal = vexa::OgrVectorFileExtensions();
+    for (const wchar_t* extension : {L".gpkg", L".geojson", L".fgb", L".gml", L".kml", L".csv", L".gpx", L".tab"})
+        EXPECT_NE(std::find(gdal.begin(), gdal.end(), extension), gdal.end()) << N(extension);
+    for (const wchar_t* extension : {L".pdf", L".nc", L".tif", L".jp2", L".shp.zip"})
+        EXPECT_EQ(std::find(gdal.begin(), gdal.end(), extension), gdal.end()) << N(extension);
+    EXPECT_TRUE(std::is_sorted(gdal.begin(), gdal.end()));
 }
 
 TEST(BuiltInProviders, EnumerationByMaskAndByExtension)
@@ -248,7 +267,8 @@ TEST(BuiltInProviders, EnumerationByMaskAndByExtension)
         int mask;
         std::multiset<std::wstring> names;
     };
-    const std::multiset<std::wstring> vector = {L"Tesmo.SQLite", L"Tesmo.SDF", L"Tesmo.SHP", L"Velmora.DesignService"};
+    const std::multiset<std::wstring> vector = {L"Tesmo.SQLite", L"Tesmo.SDF", L"Tesmo.SHP", L"Velmora.DesignService",
+                                                L"Tesmo.OGR"};
     std::multiset<std::wstring> files = vector;
     files.insert({L"3D Model", L"Raster", L"LandXML", L"Velmora PVX"});
     const std::vector<MaskCase> masks = {
@@ -273,7 +293,7 @@ TEST(BuiltInProviders, EnumerationByMaskAndByExtension)
         {L".db", {L"Tesmo.SQLite"}},
         {L".sdf", {L"Tesmo.SDF"}},
         {L".shp", {L"Tesmo.SHP"}},
-        {L".SHP", {}},
+        {L".SHP", {L"Tesmo.SHP"}},
         {L"shp", {}},
         {L".dwg", {L"Velmora.DesignService"}},
         {L".ybx", {L"3D Model"}},
@@ -281,6 +301,13 @@ TEST(BuiltInProviders, EnumerationByMaskAndByExtension)
         {L".xml", {L"Raster", L"LandXML"}},
         {L".landxml", {L"LandXML"}},
         {L".pvx", {L"Velmora PVX"}},
+        // GDAL's vector formats that no provider of their own lists.
+        {L".gpkg", {L"Tesmo.OGR"}},
+        {L".geojson", {L"Tesmo.OGR"}},
+        {L".fgb", {L"Tesmo.OGR"}},
+        {L".gml", {L"Tesmo.OGR"}},
+        {L".kml", {L"Tesmo.OGR"}},
+        {L".csv", {L"Tesmo.OGR"}},
         {L".unknown", {}},
         {L"", {}},
     };
@@ -322,28 +349,30 @@ TEST(BuiltInProviders, ProvidersForAFileAreChosenByProbeAndPriority)
         std::vector<std::wstring> names;
     };
     const std::vector<Case> cases = {
-        // LandXML is preferred over the raster provider for ".xml".
-        {L"/data/site.xml", {L"LandXML", L"Raster"}},
+        // LandXML is preferred over the raster provider for ".xml"; GDAL's
+        // readers (GML) come last.
+        {L"/data/site.xml", {L"LandXML", L"Raster", L"Tesmo.OGR"}},
         {L"/data/site.landxml", {L"LandXML"}},
         // Extensions compare in any letter case; the path may hold spaces and
         // letters beyond ASCII.
         {L"/data/Stra\u00dfe mit Leerzeichen/TERRAIN.TIF", {L"Raster"}},
-        {L"/data/roads.SHP", {L"Tesmo.SHP"}},
-        {L"/data/city.sqlite", {L"Tesmo.SQLite"}},
+        {L"/data/roads.SHP", {L"Tesmo.SHP", L"Tesmo.OGR"}},
+        {L"/data/city.sqlite", {L"Tesmo.SQLite", L"Tesmo.OGR"}},
         {L"/data/model.obj", {L"3D Model"}},
         {L"/data/exchange.pvx", {L"Velmora PVX"}},
-        // Formats no built-in provider lists go to the OGR fallback.
+        // Formats no other provider lists go to GDAL's readers alone.
         {L"/data/city.gpkg", {L"Tesmo.OGR"}},
         {L"/data/City.GeoJSON", {L"Tesmo.OGR"}},
-        {L"/data/notes.txt", {}},
+        {L"/data/tracks.fgb", {L"Tesmo.OGR"}},
         {L"/data/no-extension", {}},
+        {L"/data/file.unknown", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.names, Chosen(registry, c.path)) << N(c.path);
     EXPECT_TRUE(Chosen(registry, nullptr).empty());
-    // No registered provider lists them: the enumeration by extension gives
-    // the fallback alone.
-    for (const std::wstring& extension : DataProviderRegistry::OgrFallbackExtensions()) {
+    // No other registered provider lists them: the enumeration by extension
+    // gives GDAL's readers alone.
+    for (const std::wstring extension : {L".gpkg", L".geojson", L".json", L".gml", L".kml", L".fgb", L".csv"}) {
         Names listed;
         registry.Enumerate(extension.c_str(), listed);
         EXPECT_EQ(std::multiset<std::wstring>{L"Tesmo.OGR"}, listed.names)

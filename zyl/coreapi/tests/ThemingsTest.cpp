@@ -94,6 +94,44 @@ TEST_F(ThemingsTest, PrioritiesAndNames)
     EXPECT_EQ(all(themes, 1).size(), 1u);
 }
 
+// Many themes added at once (a theme file read) get the names and
+// priorities that adding them one by one gives: a taken name is numbered
+// from its own number on, past every number taken, and a priority of 0
+// goes above the highest so far.
+TEST_F(ThemingsTest, ThemesAddedAtOnceAreNamedAndOrderedAsOneByOne)
+{
+    const struct {
+        const wchar_t* name;
+        uint32_t priority;
+        const wchar_t* named;
+        uint32_t placed;
+    } cases[] = {
+        {L"Height", 0, L"Height", 1},       {L"Height", 0, L"Height (2)", 2},
+        {L"Height (2)", 0, L"Height (3)", 3}, {L"Height (5)", 0, L"Height (5)", 4},
+        {L"Height", 9, L"Height (4)", 9},   {L"Height (5)", 0, L"Height (6)", 10},
+        {L"Other", 11, L"Other", 11},       {L"Height", 0, L"Height (7)", 12},
+    };
+    std::vector<ThemePtr> added;
+    for (const auto& c : cases)
+        added.push_back(theme(c.name, Red, Green, c.priority));
+    Themings themes;
+    themes.addThemes(added);
+    for (size_t i = 0; i < added.size(); ++i) {
+        EXPECT_EQ(added[i]->name(), cases[i].named) << i;
+        EXPECT_EQ(added[i]->priority(), cases[i].placed) << i;
+    }
+    // By priority within the class.
+    const std::vector<ThemePtr> order = all(themes);
+    ASSERT_EQ(order.size(), added.size());
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1]->priority(), order[i]->priority());
+    // Into a collection that holds themes: numbered past its names.
+    auto late = theme(L"Height", Red, Green, 0);
+    themes.addThemes({late});
+    EXPECT_EQ(late->name(), L"Height (8)");
+    EXPECT_EQ(late->priority(), 13u);
+}
+
 TEST_F(ThemingsTest, PriorityOrderAndSwap)
 {
     Themings themes;

@@ -1,13 +1,16 @@
 #include "DataProvider.h"
 
 #include "Model.h"
+#include "Enumerators.h"
 #include "ScriptEnumerators.h"
 #include "ScriptErrors.h"
 #include "ValueConversions.h"
 
+#include "CoreApplication.h"
 #include "DataImportConfig.h"
-#include "IDataArray.h"
 #include "IDataProvider.h"
+#include "ImportService.h"
+#include "Log.h"
 
 #include <string>
 #include <vector>
@@ -15,9 +18,10 @@
 namespace vlmr {
 namespace js {
 
-// A provider's exception becomes a script error of the calling script
-// (GuardScriptCall): it must not unwind through the script engine, which
-// would end the process. The configurations delivered before it are kept.
+// The import service turns a provider's exception into the cause of a file
+// that gave nothing (app.LastError); anything else that leaves native code
+// becomes a script error (GuardScriptCall), never an unwinding through the
+// script engine, which would end the process.
 namespace {
 using CoreConfigs = std::vector<std::shared_ptr<zyl::api::DataImportConfig>>;
 
@@ -50,7 +54,7 @@ QString DataProvider::GetName() const
 QStringList DataProvider::GetExtensions() const
 {
     QStringList list;
-    EnumerateIntoQStringPushBackContainer<QStringList> sink(list);
+    zyl::EnumerateIntoQStringPushBackContainer<QStringList> sink(list);
     GuardScriptCall(currentContext(), [&] { m_provider->getExtensions(sink); });
     return list;
 }
@@ -61,15 +65,7 @@ QVector<DataImportConfig*> DataProvider::FilesConnect(Model* model, QStringList 
         ThrowTypeError(QStringLiteral("FilesConnect"), {QStringLiteral("(Model, Array)")});
         return {};
     }
-    std::vector<std::wstring> paths;
-    paths.reserve(static_cast<size_t>(filenames.size()));
-    for (const QString& name : filenames)
-        paths.push_back(name.toStdWString());
-    CoreConfigs configs;
-    EnumerateIntoPushBackContainer<std::shared_ptr<zyl::api::DataImportConfig>, CoreConfigs> sink(configs);
-    const zyl::IDataArray<const std::wstring> array(paths.empty() ? nullptr : paths.data(), paths.size());
-    GuardScriptCall(currentContext(), [&] { m_provider->filesConnect(model->GetCityModel(), sink, array); });
-    return Wrap(configs);
+    return Connect(*model, filenames);
 }
 
 QVector<DataImportConfig*> DataProvider::FileConnect(Model* model, QString filename)
@@ -78,11 +74,34 @@ QVector<DataImportConfig*> DataProvider::FileConnect(Model* model, QString filen
         ThrowTypeError(QStringLiteral("FileConnect"), {QStringLiteral("(Model, String)")});
         return {};
     }
-    const std::wstring path = filename.toStdWString();
-    CoreConfigs configs;
-    EnumerateIntoPushBackContainer<std::shared_ptr<zyl::api::DataImportConfig>, CoreConfigs> sink(configs);
-    GuardScriptCall(currentContext(), [&] { m_provider->fileConnect(model->GetCityModel(), sink, path.c_str()); });
-    return Wrap(configs);
+    return Connect(*model, {filename});
+}
+
+QVector<DataImportConfig*> DataProvider::Connect(Model& model, const QStringList& filenames)
+{
+    SetLastError(engine(), QString());
+    std::vector<std::wstring> paths;
+    paths.reserve(static_cast<size_t>(filenames.size()));
+    for (const QString& name : filenames)
+        paths.push_back(name.toStdWString());
+    // The files as every front end connects them; a file that gives nothing
+    // is told in app.LastError.
+    zyl::api::CoreApplication* core = zyl::api::CoreApplication::Instance();
+    if (!core) {
+        SetLastError(engine(), QStringLiteral("no import without the application's core"));
+        return {};
+    }
+    const zyl::api::ImportService::Connected connected =
+        GuardScriptCall(currentContext(), zyl::api::ImportService::Connected(), [&] {
+            return core->getImportService().connect(*model.GetCityModel(), paths, m_provider, {});
+        });
+    QStringList errors;
+    for (const std::wstring& error : connected.errors) {
+        ZYL_LOG_WARN(error);
+        errors << QString::fromStdWString(error);
+    }
+    SetLastError(engine(), errors.join(QLatin1Char('\n')));
+    return Wrap(connected.configs());
 }
 
 } // namespace js

@@ -46,11 +46,17 @@ public:
 
 public slots:
     // Both raise the type error for a null or non-Model model (the core
-    // would be handed no model); otherwise the provider's configurations.
+    // would be handed no model); otherwise the provider's configurations,
+    // set up as every front end sets them up (the import service), and in
+    // app.LastError why a file gave none.
     virtual QVector<vlmr::js::DataImportConfig*> FilesConnect(vlmr::js::Model* model, QStringList filenames);
     virtual QVector<vlmr::js::DataImportConfig*> FileConnect(vlmr::js::Model* model, QString filename);
 
 private:
+    // Through the import service (a file that gives nothing is told in
+    // app.LastError).
+    QVector<vlmr::js::DataImportConfig*> Connect(Model& model, const QStringList& filenames);
+
     std::shared_ptr<zyl::api::IDataProvider> m_provider;
 };
 

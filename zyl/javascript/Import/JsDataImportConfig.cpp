@@ -10,7 +10,11 @@
 #include "ScriptErrors.h"
 #include "ValueConversions.h"
 
+#include "CoreApplication.h"
 #include "DataImportConfig.h"
+#include "ImportKinds.h"
+#include "ImportService.h"
+#include "Log.h"
 #include "LandXmlDataImportConfig.h"
 #include "RasterDataImportConfig.h"
 #include "VexaDataImportConfig.h"
@@ -24,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 namespace vlmr {
 namespace js {
@@ -41,6 +46,49 @@ DataImportConfig::DataImportConfig(std::shared_ptr<zyl::api::DataImportConfig> c
 
 DataImportConfig::~DataImportConfig() = default;
 
+namespace {
+
+// A configuration of a kind of import that has no script class of its own:
+// the common settings and operations.
+class CommonImportConfig : public DataImportConfig {
+public:
+    explicit CommonImportConfig(std::shared_ptr<zyl::api::DataImportConfig> config)
+        : DataImportConfig(std::move(config))
+    {
+    }
+};
+
+template <class Script, class Core>
+DataImportConfig* WrapAs(const std::shared_ptr<zyl::api::DataImportConfig>& config)
+{
+    // The key names the core class; the cast is checked all the same, so a
+    // configuration that claims a key it does not have gives null.
+    auto core = std::dynamic_pointer_cast<Core>(config);
+    return core ? new Script(core) : nullptr;
+}
+
+// The kinds of import with a script class of their own, by key.
+struct ScriptKind {
+    const wchar_t* key;
+    DataImportConfig* (*wrap)(const std::shared_ptr<zyl::api::DataImportConfig>&);
+};
+
+const std::vector<ScriptKind>& ScriptKinds()
+{
+    static const std::vector<ScriptKind> kinds = {
+        {zyl::api::VexaDataImportConfig::PROVIDER_GUID(), &WrapAs<VexaImportConfig, zyl::api::VexaDataImportConfig>},
+        {zyl::api::YbxDataImportConfig::PROVIDER_GUID(), &WrapAs<YbxImportConfig, zyl::api::YbxDataImportConfig>},
+        {zyl::api::LandXmlDataImportConfig::PROVIDER_GUID(),
+         &WrapAs<LandXMLImportConfig, zyl::api::LandXmlDataImportConfig>},
+        {zyl::api::RasterDataImportConfig::PROVIDER_GUID(),
+         &WrapAs<RasterImportConfig, zyl::api::RasterDataImportConfig>},
+        {zyl::api::ZylicDataImportConfig::PROVIDER_GUID(), &WrapAs<ZylicImportConfig, zyl::api::ZylicDataImportConfig>},
+    };
+    return kinds;
+}
+
+} // namespace
+
 DataImportConfig* DataImportConfig::WrapImportConfig(const std::shared_ptr<zyl::api::DataImportConfig>& config)
 {
     if (!config)
@@ -48,25 +96,12 @@ DataImportConfig* DataImportConfig::WrapImportConfig(const std::shared_ptr<zyl::
     const wchar_t* key = config->providerGuid();
     if (!key)
         return nullptr;
-    // The key names the core class; the casts are checked all the same, so
-    // a configuration that claims a key it does not have gives null.
-    auto is = [key](const wchar_t* kind) { return std::wcscmp(key, kind) == 0; };
-    if (is(zyl::api::VexaDataImportConfig::PROVIDER_GUID())) {
-        if (auto vexa = std::dynamic_pointer_cast<zyl::api::VexaDataImportConfig>(config))
-            return new VexaImportConfig(vexa);
-    } else if (is(zyl::api::YbxDataImportConfig::PROVIDER_GUID())) {
-        if (auto ybx = std::dynamic_pointer_cast<zyl::api::YbxDataImportConfig>(config))
-            return new YbxImportConfig(ybx);
-    } else if (is(zyl::api::LandXmlDataImportConfig::PROVIDER_GUID())) {
-        if (auto landXml = std::dynamic_pointer_cast<zyl::api::LandXmlDataImportConfig>(config))
-            return new LandXMLImportConfig(landXml);
-    } else if (is(zyl::api::RasterDataImportConfig::PROVIDER_GUID())) {
-        if (auto raster = std::dynamic_pointer_cast<zyl::api::RasterDataImportConfig>(config))
-            return new RasterImportConfig(raster);
-    } else if (is(zyl::api::ZylicDataImportConfig::PROVIDER_GUID())) {
-        if (auto zylic = std::dynamic_pointer_cast<zyl::api::ZylicDataImportConfig>(config))
-            return new ZylicImportConfig(zylic);
-    }
+    for (const ScriptKind& kind : ScriptKinds())
+        if (std::wcscmp(key, kind.key) == 0)
+            return kind.wrap(config);
+    // Any other kind of import of this process has the common settings.
+    if (zyl::api::ImportKinds::Find(key))
+        return new CommonImportConfig(config);
     return nullptr;
 }
 
@@ -229,13 +264,36 @@ QScriptValue DataImportConfig::Counts(const zyl::BBox<2, double>& extent, quint6
 
 QScriptValue DataImportConfig::Import()
 {
-    zyl::BBox<2, double> extent = boxmath::Empty<2>();
-    uint64_t inserted = 0, updated = 0, removed = 0;
-    const bool imported = GuardScriptCall(currentContext(), false,
-                                          [&] { return m_core->import(&extent, &inserted, &updated, &removed); });
-    if (!imported)
+    SetLastError(engine(), QString());
+    // The run every front end makes (the import service): a failure names
+    // the source and the cause in app.LastError, warnings come with the
+    // counts.
+    zyl::api::CoreApplication* core = zyl::api::CoreApplication::Instance();
+    zyl::api::ImportService::Outcome outcome;
+    const bool ran = GuardScriptCall(currentContext(), false, [&] {
+        if (core)
+            outcome = core->getImportService().run(*m_core);
+        else
+            outcome.error = L"no import without the application's core";
+        return true;
+    });
+    if (!ran)
         return QScriptValue(QScriptValue::UndefinedValue);
-    return Counts(extent, inserted, updated, removed);
+    if (!outcome.ok) {
+        ZYL_LOG_WARN(outcome.error);
+        SetLastError(engine(), QString::fromStdWString(outcome.error));
+        return QScriptValue(QScriptValue::UndefinedValue);
+    }
+    QScriptValue result = Counts(outcome.affected, outcome.inserted, outcome.updated, outcome.removed);
+    if (QScriptEngine* e = engine()) {
+        QScriptValue warnings = e->newArray(static_cast<uint>(outcome.warnings.size()));
+        for (size_t i = 0; i < outcome.warnings.size(); ++i) {
+            ZYL_LOG_WARN(outcome.warnings[i]);
+            warnings.setProperty(static_cast<quint32>(i), QString::fromStdWString(outcome.warnings[i]));
+        }
+        result.setProperty(QStringLiteral("Warnings"), warnings);
+    }
+    return result;
 }
 
 BBox2d* DataImportConfig::QueryExtent()

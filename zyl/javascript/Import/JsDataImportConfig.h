@@ -59,8 +59,9 @@ public:
 
     const std::shared_ptr<zyl::api::DataImportConfig>& coreConfig() const { return m_core; }
 
-    // A new script object of the configuration's kind sharing config; null
-    // for an empty pointer or a kind without a script class.
+    // A new script object of the configuration's kind sharing config: the
+    // kind's script class, or this class for a kind of import (ImportKinds)
+    // that has none; null for an empty pointer or a key no kind has.
     static DataImportConfig* WrapImportConfig(const std::shared_ptr<zyl::api::DataImportConfig>& config);
     // "DataImportConfig*" and the list "QVector<DataImportConfig*>".
     static void AddClass(QScriptEngine* engine);
@@ -101,8 +102,11 @@ public slots:
     virtual void Save();
     virtual void Read(vlmr::js::Int64 id);
     virtual void SetupDefaults();
-    // Undefined when the import fails; else {AffectedExtent,
-    // InsertedFeatureCount, UpdatedFeatureCount, RemovedFeatureCount}.
+    // The import run of every front end (the import service). Undefined
+    // when it fails, with the source and the cause in app.LastError; else
+    // {AffectedExtent, InsertedFeatureCount, UpdatedFeatureCount,
+    // RemovedFeatureCount, Warnings (texts, such as data far from the
+    // model's extent)}.
     virtual QScriptValue Import();
     virtual vlmr::js::BBox2d* QueryExtent();
     virtual QScriptValue Remove();

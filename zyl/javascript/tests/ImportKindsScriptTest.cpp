@@ -21,9 +21,11 @@
 #include "IDataProvider.h"
 #include "IEnumerate.h"
 #include "LandXMLSamples.h"
+#include "ScratchFolder.h"
 #include "DataImportConfig.h"
 #include "RasterDataImportConfig.h"
 
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -40,7 +42,7 @@ struct OtherConfig : zyl::api::RasterDataImportConfig {
 };
 
 // A provider that hands out a vector, an unknown and a YBX configuration
-// per file, lists no extensions, and throws for the file "boom".
+// per file, lists no extensions, and throws for a file named "boom".
 struct FakeProvider : zyl::api::IDataProvider {
     int getType() const override { return FileType; }
     const wchar_t* getName() const override { return L"Fake"; }
@@ -49,7 +51,8 @@ struct FakeProvider : zyl::api::IDataProvider {
                      zyl::IEnumerate<std::shared_ptr<zyl::api::DataImportConfig>>& configs,
                      const wchar_t* path) override
     {
-        if (std::wstring(path) == L"boom")
+        const std::wstring file = path;
+        if (file.size() >= 4 && file.compare(file.size() - 4, 4, L"boom") == 0)
             throw std::runtime_error("the fake provider cannot read boom");
         configs(zyl::api::DataImportConfig::Create(model, L"ZYL_VEXA_CFG"));
         configs(std::make_shared<OtherConfig>(model));
@@ -59,17 +62,30 @@ struct FakeProvider : zyl::api::IDataProvider {
 
 TEST_F(ImportKindsScript, DataProviderWrapsEachConfigurationAndKeepsNullsInPlace)
 {
+    plenviatest::ScratchFolder folder("js-fake-provider");
+    for (const char* name : {"x", "y", "boom"})
+        std::ofstream(folder.file(name)) << "data";
     engine->globalObject().setProperty(QStringLiteral("fake"),
                                        engine->toScriptValue(new vlmr::js::DataProvider(std::make_shared<FakeProvider>())));
-    EXPECT_EQ(eval(QStringLiteral("var a = fake.FileConnect(model, 'x');"
+    engine->globalObject().setProperty(QStringLiteral("dir"), QString::fromStdString(folder.path()));
+    EXPECT_EQ(eval(QStringLiteral("var a = fake.FileConnect(model, dir + '/x');"
                                   "[fake.Name, fake.Extensions.length, a.length, a[0].ProviderGuid, a[1] === null,"
-                                  " a[2].ProviderGuid, fake.FilesConnect(model, ['x', 'y']).length].join()")),
-              QStringLiteral("Fake,0,3,ZYL_VEXA_CFG,true,ZYL_YBX_CFG,6"));
+                                  " a[2].ProviderGuid, fake.FilesConnect(model, [dir + '/x', dir + '/y']).length,"
+                                  " app.LastError].join()")),
+              QStringLiteral("Fake,0,3,ZYL_VEXA_CFG,true,ZYL_YBX_CFG,6,"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
-    // A provider's exception reaches the script as an error it can catch.
-    EXPECT_EQ(eval(QStringLiteral("var caught = 'none'; try { fake.FileConnect(model, 'boom'); }"
-                                  " catch (e) { caught = String(e); } caught")),
-              QStringLiteral("Error: exception: the fake provider cannot read boom"));
+    // A provider's exception reaches the script as a file that gave nothing,
+    // told in app.LastError with the file and the cause; so does a file
+    // that is not there.
+    EXPECT_EQ(eval(QStringLiteral("var b = fake.FileConnect(model, dir + '/boom');"
+                                  "[b.length, app.LastError.indexOf('nothing to import from ' + dir + '/boom') == 0,"
+                                  " app.LastError.indexOf('the fake provider cannot read boom') > 0].join()")),
+              QStringLiteral("0,true,true"));
+    EXPECT_EQ(eval(QStringLiteral("[fake.FileConnect(model, dir + '/gone').length, app.LastError].join()")),
+              QStringLiteral("0,no such file: ") + QString::fromStdString(folder.file("gone")));
+    // A call that works empties it again.
+    EXPECT_EQ(eval(QStringLiteral("fake.FileConnect(model, dir + '/x'); app.LastError")), QString());
+    EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
 }
 
 TEST_F(ImportKindsScript, WrapImportConfigMakesTheClassOfEachKey)

@@ -8,12 +8,16 @@
 #include <chrono>
 #include <limits>
 #include <map>
+#include <functional>
 #include <set>
+
+#include <sys/stat.h>
 
 #include "FeatureFiles.h"
 #include "IDiffFeatureCallback.h"
 #include "JsonFeatureReader.h"
 #include "JsonFeatureWriter.h"
+#include "LimitedChild.h"
 #include "IJournalIterator.h"
 #include "VexaSql.h"
 
@@ -181,6 +185,45 @@ TEST(FeatureFileWriter, AFileThatHoldsItsTextAlreadyIsNotWritten)
     // A feature gone from the first file: shorter text, written.
     EXPECT_EQ(WriteRows(folder.path(), {{1, 2.5}, {2, 3.5}, {3, 4.25}}), 1);
     EXPECT_EQ(ReadText(first), "[\n[1,2.5]\n]");
+}
+
+// A received model's repository can hold links where feature files go: the
+// writer replaced what a link named (a file anywhere the user may write).
+// Now the bytes go into a file of the name itself, whatever stood there: a
+// link to a file elsewhere (even one that holds the text already), a
+// dangling link, a FIFO (each write in a child process with a time limit).
+TEST(FeatureFileWriter, AFeatureFileIsWrittenAsItselfNeverWhereALinkPoints)
+{
+    plenviatest::ScratchFolder folder("pvgit-writer-links");
+    plenviatest::ScratchFolder outside("pvgit-writer-outside");
+    const std::string precious = outside.file("precious");
+    WriteRows(outside.path(), {{0, 1.5}, {1, 2.5}});
+    fs::rename(outside.file("0"), precious);
+    const std::string text = ReadText(precious);
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"link to a file elsewhere", [&](const fs::path& p) { fs::create_symlink(precious, p); }},
+        {"dangling link", [&](const fs::path& p) { fs::create_symlink(outside.file("made-outside"), p); }},
+        {"FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder.fsPath() / "0";
+        fs::remove(file);
+        c.make(file);
+        const plenviatest::ChildEnd end =
+            plenviatest::RunLimited([&] { return WriteRows(folder.path(), {{0, 1.5}, {1, 2.5}}) == 1 ? 0 : 1; }, 10.0);
+        EXPECT_TRUE(end.ok()) << end.describe();
+        // Read only a regular file: reading a FIFO would wait for ever.
+        const bool regular = fs::symlink_status(file).type() == fs::file_type::regular;
+        EXPECT_TRUE(regular);
+        if (regular)
+            EXPECT_EQ(ReadText(file), text);
+    }
+    EXPECT_EQ(ReadText(precious), text);
+    EXPECT_FALSE(fs::exists(outside.file("made-outside")));
 }
 
 TEST(FeatureFileWriter, AFileThatCannotBeWrittenFailsTheClose)

@@ -143,6 +143,25 @@ TEST_F(GitInterfaceTest, InitWritesIgnoreFileAndConfiguration)
     EXPECT_EQ("mine\n", ReadFile(m_base / ".gitignore"));
 }
 
+// A received model's versions folder without a repository but with a
+// dangling link named .gitignore: the ignore file made at the first Init
+// went where the link pointed. It is made as itself.
+TEST_F(GitInterfaceTest, InitWritesTheIgnoreFileAsItselfNeverWhereALinkPoints)
+{
+    const fs::path base = m_tmp.path() / "received";
+    fs::create_directories(base);
+    const fs::path elsewhere = m_tmp.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere / "made-outside", base / ".gitignore");
+    GitInterface git(W(base).c_str());
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(git.Init());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fs::symlink_status(base / ".gitignore").type(), fs::file_type::regular);
+    EXPECT_EQ(ReadFile(base / ".gitignore"), ReadFile(m_base / ".gitignore"));
+    EXPECT_FALSE(fs::exists(elsewhere / "made-outside"));
+}
+
 TEST_F(GitInterfaceTest, FolderWithTrailingSeparatorIsTheSameWorkingTree)
 {
     WriteFile(m_base / "a.txt", "a\n");
@@ -609,8 +628,9 @@ TEST_F(GitInterfaceTest, CommittingTheStagedChangesMakesGitsCommit)
 }
 
 // Where git's commit does more than store the index's tree, it is the
-// commit: a merge in progress gets its second parent, a hook runs.
-TEST_F(GitInterfaceTest, CommittingDuringAMergeOrWithAHookIsGitsOwnCommit)
+// commit: a merge in progress gets its second parent. A hook of the
+// repository runs in neither.
+TEST_F(GitInterfaceTest, CommittingDuringAMergeIsGitsOwnCommitAndNoHookRuns)
 {
     WriteFeatures("1");
     ASSERT_EQ(0, CommitAll(L"First version."));
@@ -635,9 +655,8 @@ TEST_F(GitInterfaceTest, CommittingDuringAMergeOrWithAHookIsGitsOwnCommit)
     WriteFeatures("3");
     ASSERT_EQ(0, m_git->AddAll());
     ASSERT_EQ(0, m_git->CommitStaged(L"Third version."));
-    EXPECT_TRUE(fs::exists(m_base / "hook-ran"));
-    // Nothing staged, with the hook: git's commit is not even asked.
-    fs::remove(m_base / "hook-ran");
+    EXPECT_EQ(GitOutput(*m_git, {L"log", L"-1", L"--format=%s"}), "Third version.\n");
+    EXPECT_FALSE(fs::exists(m_base / "hook-ran"));
     bool committed = true;
     EXPECT_EQ(0, m_git->CommitStaged(L"Nothing new.", &committed));
     EXPECT_FALSE(committed);

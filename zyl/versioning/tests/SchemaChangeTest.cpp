@@ -159,3 +159,36 @@ TEST(SchemaChange, AVersionWhoseDifferenceFailsIsLeftAloneAndReported)
     EXPECT_EQ(current, L"master");
     EXPECT_EQ(Dump(db), before);
 }
+
+TEST(SchemaChange, ChangesNotCommittedYetAreKeptInTheCurrentVersion)
+{
+    Model model(false);
+    auto versions = std::make_unique<DbVersions>(model.Open(), model.Base().c_str());
+    vexa::Database& db = versions->Database();
+    ASSERT_TRUE(InsertRoad(db, Road{1, L"base", 1.0, 1, true, {}, Square(0, 0, 1)}));
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    ASSERT_TRUE(versions->CreateVersion(L"other"));
+    ASSERT_TRUE(versions->SwitchVersion(L"other", nullptr));
+    ASSERT_TRUE(UpdateRoad(db, Road{1, L"in other", 2.0, 1, true, {}, Square(1, 1, 1)}));
+    ASSERT_TRUE(versions->CommitChanges(false, L"other change"));
+    ASSERT_TRUE(versions->SwitchVersion(L"master", nullptr));
+    // An edit that no version holds yet, in a table the upgrade does not
+    // widen.
+    ASSERT_TRUE(UpdateRoad(db, Road{1, L"edited", 3.0, 1, true, {}, Square(2, 2, 1)}));
+    ASSERT_TRUE(DbJournal::IsDirty(&db));
+
+    vexa::DatabaseDef grown;
+    ModelSchema(grown, true, false);
+    ASSERT_TRUE(db.SetSchema(grown));
+    DbJournal::InstallJournal(&db, PipesName());
+    const std::string before = Dump(db);
+
+    bool changed = false;
+    ASSERT_TRUE(versions->ApplySchemaChange(&changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(Dump(db), before) << "the visit of the other version lost the edit";
+    EXPECT_NE(Show(versions->RawGit(), L"master:exploded/Roads/0").find("\"edited\""), std::string::npos);
+    EXPECT_NE(Show(versions->RawGit(), L"other:exploded/Roads/0").find("\"in other\""), std::string::npos);
+    EXPECT_FALSE(DbJournal::IsDirty(&db)) << "the edit is committed with the upgrade";
+    EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+}

@@ -16,6 +16,7 @@
 #include "GitCommitRec.h"
 #include "GitInterface.h"
 #include "JsonSchemaWriter.h"
+#include "LimitedChild.h"
 #include "resurrect.h"
 
 using namespace pvgittest;
@@ -491,6 +492,47 @@ TEST(Rebuild, FilesLoadInNumberOrderAndBadInputIsRefused)
         std::fclose(f);
     }
     EXPECT_FALSE(DeserializeDatabase(A2W_SLOW(folder.file("v.sqlite")), A2W_SLOW(tree.u8string())));
+}
+
+// A repository can hold links where feature files go: the rebuild read
+// what they named (a file of rows elsewhere, an endless device). Only
+// regular files are read; the rebuild runs in a child process with a time
+// and a memory limit.
+TEST(Rebuild, EntriesThatAreNoRegularFileAreNotRead)
+{
+    plenviatest::ScratchFolder folder("pvgit-rebuild-links");
+    const fs::path tree = folder.fsPath() / "exploded";
+    fs::create_directories(tree / "T");
+    {
+        vexa::DatabaseDef def;
+        using vexa::ColumnDef;
+        ColumnDef columns[2];
+        columns[0].Initialize(L"Id", ColumnDef::Int64, 0, vexa::Value(), nullptr);
+        columns[1].Initialize(L"V", ColumnDef::String, 0, vexa::Value(), nullptr);
+        vexa::TableDef* tables = new vexa::TableDef[1];
+        tables[0].Initialize(L"Default", L"T", columns, 2, 0, -1, 0);
+        def.Initialize(L"Default", tables, 1);
+        ASSERT_TRUE(SerializeSchema(def, A2W_SLOW(tree.u8string())));
+    }
+    {
+        std::FILE* f = std::fopen((tree / "T" / "0").c_str(), "wb");
+        std::fputs("[\n[1,\"zero\"]\n]", f);
+        std::fclose(f);
+        f = std::fopen(folder.file("elsewhere").c_str(), "wb");
+        std::fputs("[\n[256,\"from elsewhere\"]\n]", f);
+        std::fclose(f);
+    }
+    fs::create_symlink(folder.file("elsewhere"), tree / "T" / "1");
+    fs::create_symlink("/dev/zero", tree / "T" / "2");
+    const std::wstring file = A2W_SLOW(folder.file("t.sqlite"));
+    const plenviatest::ChildEnd end = plenviatest::RunLimited(
+        [&] { return DeserializeDatabase(file, A2W_SLOW(tree.u8string())) ? 0 : 1; }, 30.0, size_t(1) << 30);
+    ASSERT_TRUE(end.ok()) << end.describe();
+    vexa::Database* db = vexa::DbPool::GetConnection(file.c_str(), nullptr, nullptr, true);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(Dump(*db), "table T\ni1|s'zero'|\n");
+    vexa::DbPool::ReleaseConnection(db, false);
+    vexa::DbPool::CloseAllFreeConnections();
 }
 
 namespace {

@@ -96,13 +96,14 @@ TEST_F(ContentBrowserTest, CommandsAreEnabledForTheSelection)
         std::vector<bool> enabled;
     };
     const Case cases[] = {
-        {"nothing", false, {}, {true, false, false, true, false, false, true, true, false}},
-        {"one library", false, {"Styles"}, {true, true, true, true, true, true, true, true, true}},
-        {"one content", false, {"Styles:Wall"}, {true, true, true, true, true, true, true, false, true}},
-        {"two items", false, {"Styles", "Materials:Red"}, {false, true, true, true, true, false, false, false, false}},
-        {"two libraries", false, {"Styles", "Empty"}, {false, true, true, true, true, false, false, false, false}},
-        {"read-only, nothing", true, {}, {false, false, false, false, false, false, false, true, false}},
-        {"read-only, one library", true, {"Barrier"}, {false, false, true, false, false, false, false, true, true}},
+        // Cut, Import, Export and Properties cannot work yet: always off.
+        {"nothing", false, {}, {true, false, false, true, false, false, false, false, false}},
+        {"one library", false, {"Styles"}, {true, false, true, true, true, true, false, false, false}},
+        {"one content", false, {"Styles:Wall"}, {true, false, true, true, true, true, false, false, false}},
+        {"two items", false, {"Styles", "Materials:Red"}, {false, false, true, true, true, false, false, false, false}},
+        {"two libraries", false, {"Styles", "Empty"}, {false, false, true, true, true, false, false, false, false}},
+        {"read-only, nothing", true, {}, {false, false, false, false, false, false, false, false, false}},
+        {"read-only, one library", true, {"Barrier"}, {false, false, true, false, false, false, false, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,12 +122,17 @@ TEST_F(ContentBrowserTest, CommandsAreEnabledForTheSelection)
                                            browser->m_propertiesAction->isEnabled()};
         EXPECT_EQ(enabled, c.enabled);
     }
-    // No model: only Export Library stays enabled.
+    // No model: nothing to do.
     browser->setContentModel(nullptr);
     EXPECT_FALSE(button("toolButtonNew")->isEnabled());
     EXPECT_FALSE(browser->m_copyAction->isEnabled());
-    EXPECT_TRUE(browser->m_exportLibraryAction->isEnabled());
+    EXPECT_FALSE(browser->m_exportLibraryAction->isEnabled());
     EXPECT_FALSE(browser->m_propertiesAction->isEnabled());
+    // The entries that cannot work say why.
+    for (QAction* off : {browser->m_cutAction, browser->m_importLibraryAction, browser->m_exportLibraryAction,
+                         browser->m_propertiesAction})
+        EXPECT_TRUE(off->toolTip().contains("not available") || off->toolTip().contains("no property editor"))
+            << off->text().toStdString() << ": " << off->toolTip().toStdString();
 }
 
 TEST_F(ContentBrowserTest, NewColourStoresTheChosenColourAsText)
@@ -358,16 +364,13 @@ TEST_F(ContentBrowserTest, ActivatingTheStarFlipsTheFavourite)
     EXPECT_TRUE(model->index(QStringLiteral("Styles:Wall")).data(ContentModel::FavoriteRole).toBool());
     browser->activatedItem(wall.sibling(wall.row(), ContentModel::FavoriteColumn));
     EXPECT_FALSE(model->index(QStringLiteral("Styles:Wall")).data(ContentModel::FavoriteRole).toBool());
-    // The name shows the editor's stand-in.
+    // The name has no editor yet: no stand-in box comes up.
     fwtest::ModalAnswers answers({[](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->windowTitle(), QStringLiteral("Edit Content"));
-        EXPECT_EQ(box->text(), QStringLiteral("Placeholder for content editor.\nId = Styles:Wall"));
-        box->accept();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
     }});
     browser->activatedItem(wall);
-    EXPECT_EQ(answers.given(), 1);
+    EXPECT_EQ(answers.given(), 0);
 }
 
 TEST_F(ContentBrowserTest, QuickSearchFiltersUntilTheModelChanges)

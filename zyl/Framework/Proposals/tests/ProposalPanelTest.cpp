@@ -113,23 +113,25 @@ TEST_F(ProposalTest, TheTreeFollowsASingleSelectedFeature)
 TEST_F(ProposalTest, TheSketchDisplayIsStoredInTheModelAndRegeneratesTheMarkups)
 {
     auto* mode = child<QToolButton>("displayModeButton");
-    ASSERT_FALSE(mode->isChecked());
+    // A new model shows the drawing tools' sketches: the 2D display.
+    ASSERT_TRUE(mode->isChecked());
     const int refreshes = generator.generateCalls + generator.refreshCalls;
     mode->click();
-    EXPECT_TRUE(mode->isChecked());
+    EXPECT_FALSE(mode->isChecked());
     EXPECT_GT(generator.generateCalls + generator.refreshCalls, refreshes);
     {
         zyl::City city(db);
         ASSERT_TRUE(city.read());
-        EXPECT_EQ(L"2D", city.getSketch());
+        EXPECT_EQ(L"3D", city.getSketch());
     }
     // The stored choice comes back with the panel.
     QMetaObject::invokeMethod(panel.get(), "Refresh", Qt::DirectConnection);
-    EXPECT_TRUE(mode->isChecked());
+    EXPECT_FALSE(mode->isChecked());
     mode->click();
+    EXPECT_TRUE(mode->isChecked());
     zyl::City city(db);
     ASSERT_TRUE(city.read());
-    EXPECT_EQ(L"3D", city.getSketch());
+    EXPECT_EQ(L"2D", city.getSketch());
 }
 
 TEST(NewProposalDialogTest, NamesAreGroupsOfAnOptionalSlashAndWordCharacters)

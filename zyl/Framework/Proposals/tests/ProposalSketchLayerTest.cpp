@@ -5,6 +5,8 @@
 
 #include "../../Widgets/ModelExplorerTree/tests/ModelExplorerTestSupport.h"
 
+#include "Tools/DrawTools/DrawTool.h"
+#include "Tools/DrawTools/DrawToolSettings.h"
 #include "Tools/DrawTools/EditTool.h"
 #include "Tools/ToolManager.h"
 
@@ -25,40 +27,44 @@ protected:
         auto* view = dynamic_cast<mxtest::ContextView*>(document->ViewAt(0));
         return view ? view->context.get() : nullptr;
     }
+    // A layer of the markups; its id.
+    int64_t addSketchLayer()
+    {
+        zyl::Layer layer(db);
+        layer.clear();
+        layer.setClassNames(L"Markups");
+        layer.setNamePrefix(L"_sketches");
+        int64_t id = 0;
+        EXPECT_TRUE(layer.insert(&id));
+        return id;
+    }
 };
 
 TEST_F(ProposalSketchTest, TwoDShowsTheMarkupLayerAndThreeDHidesIt)
 {
     ASSERT_NE(context(), nullptr);
-    zyl::Layer layer(db);
-    layer.clear();
-    layer.setClassNames(L"Markups");
-    layer.setNamePrefix(L"_sketches");
-    int64_t id = 0;
-    ASSERT_TRUE(layer.insert(&id));
+    const int64_t id = addSketchLayer();
 
     auto* mode = child<QToolButton>("displayModeButton");
+    // A new model starts in the 2D display. The view's own tool is no
+    // sketching tool: 3D hides the layer.
+    ASSERT_TRUE(mode->isChecked());
+    context()->clearCalls();
+    mode->click();
+    ASSERT_FALSE(mode->isChecked());
+    EXPECT_EQ((std::vector<std::pair<int64_t, bool>>{{id, false}}), context()->visible);
+
     context()->clearCalls();
     mode->click();
     ASSERT_TRUE(mode->isChecked());
     EXPECT_EQ((std::vector<std::pair<int64_t, bool>>{{id, true}}), context()->visible);
-
-    // The view's own tool is no sketching tool: 3D hides the layer.
-    context()->clearCalls();
-    mode->click();
-    EXPECT_EQ((std::vector<std::pair<int64_t, bool>>{{id, false}}), context()->visible);
 }
 
 TEST_F(ProposalSketchTest, ThreeDLeavesTheLayerAloneWhileTheEditToolIsCurrent)
 {
     ASSERT_NE(context(), nullptr);
-    zyl::Layer layer(db);
-    layer.clear();
-    layer.setClassNames(L"Markups");
-    layer.setNamePrefix(L"_sketches");
-    ASSERT_TRUE(layer.insert(nullptr));
+    addSketchLayer();
     auto* mode = child<QToolButton>("displayModeButton");
-    mode->click();
     ASSERT_TRUE(mode->isChecked());
 
     zyl::EditTool::SettingsMap settings;
@@ -74,6 +80,39 @@ TEST_F(ProposalSketchTest, ThreeDLeavesTheLayerAloneWhileTheEditToolIsCurrent)
     tools->PopTool();
 }
 
+// What the drawing and editing tools make shows while they are attached,
+// whatever the display; afterwards the layer is as the display says.
+TEST_F(ProposalSketchTest, DrawingAndEditingToolsShowTheSketchLayerWhileAttached)
+{
+    ASSERT_NE(context(), nullptr);
+    const int64_t id = addSketchLayer();
+    zyl::ToolManager* tools = document->ViewAt(0)->GetToolManager();
+    ASSERT_NE(tools, nullptr);
+
+    zyl::MarkupStyle style;
+    style.className = L"Buildings";
+    style.classType = zyl::ClassTypeBuildings;
+    zyl::DrawTool draw(std::make_shared<zyl::DrawToolSettings>(style, L"", VexaGeometryType_Polygon, 0, 0.0));
+    zyl::EditTool::SettingsMap settings;
+    zyl::EditTool edit(&settings);
+    for (const bool twoD : {false, true}) {
+        zyl::City city(db);
+        ASSERT_TRUE(city.read());
+        city.setValue(zyl::City::_Sketch(), twoD ? zyl::City::Sketch2D() : zyl::City::Sketch3D());
+        ASSERT_TRUE(city.write());
+        for (zyl::Tool* tool : {static_cast<zyl::Tool*>(&draw), static_cast<zyl::Tool*>(&edit)}) {
+            context()->clearCalls();
+            ASSERT_TRUE(tools->PushTool(tool, false));
+            EXPECT_EQ((std::vector<std::pair<int64_t, bool>>{{id, true}}), context()->visible)
+                << tool->metaObject()->className() << " 2D " << twoD;
+            context()->clearCalls();
+            tools->PopTool();
+            EXPECT_EQ((std::vector<std::pair<int64_t, bool>>{{id, twoD}}), context()->visible)
+                << tool->metaObject()->className() << " 2D " << twoD;
+        }
+    }
+}
+
 TEST_F(ProposalSketchTest, WithoutAMarkupLayerNoLayerChangesButTheModeIsStored)
 {
     ASSERT_NE(context(), nullptr);
@@ -82,7 +121,7 @@ TEST_F(ProposalSketchTest, WithoutAMarkupLayerNoLayerChangesButTheModeIsStored)
     EXPECT_TRUE(context()->visible.empty());
     zyl::City city(db);
     ASSERT_TRUE(city.read());
-    EXPECT_EQ(L"2D", city.getSketch());
+    EXPECT_EQ(L"3D", city.getSketch());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // documents are opened by the framework's application; the panel runs on
 // them as in the program, and its dialogs are answered by zero-delay timers.
 
+#include "VexaGdal.h"
 #include "ViewToolRun.h"
 #include "DocumentTestSupport.h"
 #include "ModalAnswers.h"
@@ -56,7 +57,7 @@ inline const char* const kRoads[] = {
 
 inline std::string WritePackage(const std::string& path)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     if (!driver)
         return "no GeoPackage driver";

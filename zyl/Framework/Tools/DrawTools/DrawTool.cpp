@@ -1,5 +1,6 @@
 #include "Tools/DrawTools/DrawTool.h"
 
+#include "Commands/FeatureEditCommand.h"
 #include "Model/ModelCity.h"
 #include "Tools/DrawTools/DrawToolSettings.h"
 #include "Tools/DrawTools/Gizmos/PolylineGizmo.h"
@@ -42,8 +43,6 @@ namespace {
 using V3 = Vec<3, float>;
 using V3d = Vec<3, double>;
 
-constexpr int LabelFontSize = 13;
-constexpr int LabelFlags = 8;
 
 bool ThreeDimensional(int classType)
 {
@@ -132,10 +131,6 @@ void DrawTool::CancelDraw()
 
 void DrawTool::setView(IView* newView)
 {
-    if (m_boundDocument) {
-        disconnect(this, SIGNAL(FeaturesCreated(int)), m_boundDocument, SIGNAL(FeaturesChanged(int)));
-        m_boundDocument = nullptr;
-    }
     if (!newView) {
         // The preview and labels hold the view's graphics context.
         CancelDraw();
@@ -157,6 +152,8 @@ void DrawTool::setView(IView* newView)
     if (!db)
         return;
     GrafoGraphicsContext* gc = Grafo();
+    // What is drawn shows while the tool is attached.
+    ShowSketchLayer(gc, db, true);
     m_generator = std::make_unique<PlaygroundGenerator>(db, gc, db->GetCoordinateSystem());
     {
         Layer layer(db);
@@ -175,13 +172,12 @@ void DrawTool::setView(IView* newView)
                                                                  gc && gc->ResourcePath() ? gc->ResourcePath() : L"");
     if (!QApplication::overrideCursor())
         QApplication::setOverrideCursor(Qt::CrossCursor);
-    m_boundDocument = document;
-    connect(this, SIGNAL(FeaturesCreated(int)), document, SIGNAL(FeaturesChanged(int)));
 }
 
 void DrawTool::detachView()
 {
     if (view()) {
+        ShowSketchLayer(Grafo(), Db(), false);
         RemoveGrafoPolygon();
         ClearLabel();
         InitGeom();
@@ -329,8 +325,7 @@ bool DrawTool::OnMouseButtonDoubleClick(QMouseEvent*)
         return true;
     }
     m_lastError.clear();
-    const int64_t markupId = SaveMarkup();
-    CreateFeature(markupId);
+    const int64_t markupId = SaveAndFeaturize();
     if (markupId != 0)
         if (const std::shared_ptr<Database> db = Db())
             UpdateSelection(ObjectInfo(short(db->GetClassID(Markup::ClassName())), markupId));
@@ -354,18 +349,36 @@ int64_t DrawTool::SaveMarkup()
     return m_featurizer->SaveMarkup(*m_geometry, *m_settings);
 }
 
-void DrawTool::CreateFeature(int64_t markupId)
+int64_t DrawTool::SaveAndFeaturize()
 {
     const std::shared_ptr<Database> db = Db();
-    if (!db || db->GetClassID(m_settings->className()) < 0)
-        return;
+    if (!db)
+        return 0;
+    const short markupClass = short(db->GetClassID(Markup::ClassName()));
+    const short targetClass = short(db->GetClassID(m_settings->className()));
+    int64_t markupId = 0;
+    // The sketch and the features made of it are one edit.
+    const auto change = [&](FeatureEditCommand::Rows& rows) {
+        markupId = SaveMarkup();
+        if (markupId == 0)
+            return false;
+        rows.Made(markupClass, markupId);
+        // No markup without its feature: a failed featurizing undoes both.
+        std::vector<int64_t> created;
+        if (targetClass < 0 || !m_featurizer->FeaturizeMarkup(markupId, created, m_style3d))
+            return false;
+        for (const int64_t id : created)
+            rows.Made(targetClass, id);
+        return true;
+    };
     RemoveGrafoPolygon();
-    m_geometry->RecomputeBBox();
-    BBox<2, double> box = m_geometry->GetBBox2d();
-    std::vector<int64_t> created;
-    if (m_featurizer)
-        m_featurizer->FeaturizeMarkup(markupId, created, m_style3d);
+    ZylView* view = View();
+    const QString description =
+        tr("Draw %1").arg(QString::fromStdWString(db->GetSchemaInfo().displayName(m_settings->className())));
+    const bool written = FeatureEditCommand::Run(m_model, view ? view->Document() : nullptr, description, change);
     InitGeom();
+    if (!written)
+        return 0;
     {
         UFPWaypoint waypoint(L"PVD.DrawToolUsed");
         auto state =
@@ -374,26 +387,9 @@ void DrawTool::CreateFeature(int64_t markupId)
         waypoint.addState(state);
         UFPLogger::WaypointReached(waypoint);
     }
-    if (m_tile2City)
-        m_tile2City->Transform(box);
-    const short classId = short(db->GetClassID(m_settings->className()));
-    emit FeaturesCreated(classId);
-    RegionMap regions;
-    regions[classId] = box;
-    regions[short(db->GetClassID(Markup::ClassName()))].grow(box);
-    RegenRegion(&regions);
-}
-
-void DrawTool::RegenRegion(const RegionMap* regions)
-{
-    if (!m_model)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_model->Generate(regions, false, false);
-    if (ZylView* view = View())
-        if (ZylDocument* document = view->Document())
-            document->OnDocumentModified();
-    QApplication::restoreOverrideCursor();
+    if (targetClass >= 0)
+        emit FeaturesCreated(targetClass);
+    return markupId;
 }
 
 void DrawTool::UpdateSelection(const ObjectInfo& object)
@@ -420,7 +416,7 @@ void DrawTool::PlaceLabel(LabelGizmo*& label, QString& stored, const QString& te
     V3 scene, screen;
     gc->TileToScene(scene, tilePoint);
     gc->SceneToScreen(scene, screen);
-    label->SetText(text.toStdWString(), LabelFontSize, LabelFlags);
+    label->SetText(text.toStdWString(), LabelGizmo::kToolTextHeight, LabelGizmo::kToolTextFlags);
     stored = text;
     label->SetPosition(V3(float(int(screen.x - label->Width() * 0.5f)), float(int(screen.y - label->Height() * 0.5f)), 0));
 }

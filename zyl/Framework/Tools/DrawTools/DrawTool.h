@@ -58,7 +58,6 @@ public:
     std::shared_ptr<Database> Db() const;
 
     void SnapGeom(tezora::LineBuffer* geometry, const DrawToolSettings* settings);
-    void RegenRegion(const RegionMap* regions);
     void UpdateLabel(GeometryBuffer* geometry);
 
     // Read by tests and the demo.
@@ -90,7 +89,10 @@ private:
     void ClearLabel();
     void RemoveGrafoPolygon();
     int64_t SaveMarkup();
-    void CreateFeature(int64_t markupId);
+    // Stores the sketch as a markup and makes its feature, as one edit of
+    // the document (undoable; the touched tiles regenerated once); the
+    // markup's id, 0 when nothing was written.
+    int64_t SaveAndFeaturize();
     void UpdateSelection(const ObjectInfo& object);
     bool TargetClassKnown();
     bool RepeatsLastClick(int x, int y) const;
@@ -118,7 +120,6 @@ private:
     bool m_lastClickValid = false;
     int m_lastClickX = 0, m_lastClickY = 0;
     Vec<3, float> m_lastClickEye, m_lastClickTarget;
-    QObject* m_boundDocument = nullptr;
     QString m_lastError;
 };
 

@@ -1,5 +1,6 @@
 #include "Tools/DrawTools/EditTool.h"
 
+#include "Commands/FeatureEditCommand.h"
 #include "Model/ModelCity.h"
 #include "Tools/DrawTools/DrawToolSettings.h"
 #include "Tools/DrawTools/Gizmos/BBoxGizmo.h"
@@ -15,8 +16,6 @@
 #include "CityDatabase.h"
 #include "CityFeature.h"
 #include "CityObject.h"
-#include "Database.h"
-#include "DbPool.h"
 #include "Enumerators.h"
 #include "GeometryBuffer.h"
 #include "GrafoGraphicsContext.h"
@@ -53,24 +52,10 @@ using V3d = Vec<3, double>;
 
 // The model attributes of features that a scaling changes; a model whose
 // classes lack a column keeps nothing of it.
-const wchar_t* const ModelScaleColumns[] = {L"ModelScaleX", L"ModelScaleY", L"ModelScaleZ"};
-const wchar_t* const ModelRotateZColumn = L"ModelRotateZ";
+const wchar_t* const ModelScaleColumns[] = {CityFeature::_ModelScaleX(), CityFeature::_ModelScaleY(),
+                                            CityFeature::_ModelScaleZ()};
 
 constexpr double DegreesPerRadian = 57.29577951308232;
-
-float Dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Length(const V3& v) { return std::sqrt(Dot(v, v)); }
-
-V3 CrossF(const V3& a, const V3& b)
-{
-    return V3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-V3 Normalised(const V3& v)
-{
-    const float l = Length(v);
-    return l > 0 ? v / l : v;
-}
 
 // Classes whose 2D geometry is draped onto the terrain before a move.
 bool DrapedOnMove(int type)
@@ -93,12 +78,6 @@ std::vector<unsigned char> Vgf(const GeometryBuffer& geometry)
     geometry.ToVgf(&out);
     return std::vector<unsigned char>(out.data(), out.data() + out.length());
 }
-
-// The override cursor for the length of a scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -150,17 +129,6 @@ void EditTool::SnapGeom(tezora::LineBuffer* geometry, int index, const DrawToolS
         geometry->set_point(index, point.x, point.y, point.z);
 }
 
-void EditTool::RegenRegion(const RegionMap* regions)
-{
-    if (!m_model)
-        return;
-    WaitCursor wait;
-    m_model->Generate(regions, false, false);
-    if (ZylView* view = View())
-        if (ZylDocument* document = view->Document())
-            document->OnDocumentModified();
-}
-
 void EditTool::BindModel(const std::shared_ptr<ModelCity>& model)
 {
     m_model = model;
@@ -192,7 +160,7 @@ void EditTool::BindModel(const std::shared_ptr<ModelCity>& model)
 void EditTool::setView(IView* newView)
 {
     if (m_boundDocument) {
-        disconnect(this, SIGNAL(FeatureChanged(int, qint64)), m_boundDocument, SIGNAL(FeatureChanged(int, qint64)));
+        disconnect(m_boundDocument, nullptr, this, nullptr);
         m_boundDocument = nullptr;
     }
     // The gizmos hold the view's graphics context: they go before it does.
@@ -215,13 +183,25 @@ void EditTool::setView(IView* newView)
     const std::shared_ptr<ModelCity> model = document ? document->City() : nullptr;
     if (!model || !model->Db())
         return;
+    // What is edited shows while the tool is attached.
+    ShowSketchLayer(Grafo(), model->Db(), true);
     BindModel(model);
     UpdateGizmos();
+    // The edits announce themselves to the document (FeatureEditCommand);
+    // the gizmos follow every change of the model, undo and redo included.
     m_boundDocument = document;
-    connect(this, SIGNAL(FeatureChanged(int, qint64)), document, SIGNAL(FeatureChanged(int, qint64)));
+    connect(document, &ZylDocument::Modified, this, [this] {
+        if (!m_ownEdit)
+            UpdateGizmos();
+    });
 }
 
-void EditTool::detachView() { Tool::detachView(); }
+void EditTool::detachView()
+{
+    if (view())
+        ShowSketchLayer(Grafo(), m_db, false);
+    Tool::detachView();
+}
 
 void EditTool::OnSelectionChanged()
 {
@@ -318,22 +298,13 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
         turn = std::make_unique<MatrixTransform>(m);
     }
 
-    RegionMap regions;
     std::set<short> classIds;
     int features = 0;
     short singleClass = -1;
     int64_t singleFeature = -1;
-
-    vexa::Database* connection = m_db->GetPooledConnection();
-    if (!connection || !connection->BeginTransaction()) {
-        if (connection)
-            vexa::DbPool::ReleaseConnection(connection, false);
-        ZYL_LOG_ERROR(L"The features cannot be transformed: no transaction can be started.");
-        return false;
-    }
-    bool ok = true;
-    std::wstring failure;
-    try {
+    const auto change = [&](FeatureEditCommand::Rows& rows) {
+        classIds.clear();
+        features = 0;
         for (const ObjectInfo& object : objects) {
             const short classId = object.classID();
             const std::wstring className = m_db->GetDBClassName(classId);
@@ -347,8 +318,9 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
             if (bytes.empty())
                 continue;
             double rotateZ = 0;
-            if (isFeature && record->hasColumn(ModelRotateZColumn) && !record->isNull(ModelRotateZColumn))
-                rotateZ = record->getDoubleValue(ModelRotateZColumn);
+            if (isFeature && record->hasColumn(CityFeature::_ModelRotateZ()) &&
+                !record->isNull(CityFeature::_ModelRotateZ()))
+                rotateZ = record->getDoubleValue(CityFeature::_ModelRotateZ());
             GeometryBuffer geometry(8, VexaDimensionality_Z, false);
             if (!geometry.LoadFromVgf(bytes.data(), bytes.size()))
                 continue;
@@ -358,7 +330,6 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
                 singleClass = classId;
                 singleFeature = object.featureID();
             }
-            const BBox<2, double> oldBox = geometry.GetBBox2d();
             if (m_city2Tile && !m_city2Tile->Transform(geometry))
                 throw wexception(L"the geometry of feature " + std::to_wstring(object.featureID()) + L" of " +
                                  className + L" cannot be moved into the view's system");
@@ -399,33 +370,21 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
                 throw wexception(L"the geometry of feature " + std::to_wstring(object.featureID()) + L" of " +
                                  className + L" cannot be moved back into the model's system");
             geometry.RecomputeBBox();
-            BBox<2, double> box = oldBox;
-            box.grow(geometry.GetBBox2d());
-            if (isFeature && record->hasColumn(ModelRotateZColumn))
-                record->setValue(ModelRotateZColumn, rotateZ + double(degrees));
+            if (isFeature && record->hasColumn(CityFeature::_ModelRotateZ()))
+                record->setValue(CityFeature::_ModelRotateZ(), rotateZ + double(degrees));
             const std::vector<unsigned char> written = Vgf(geometry);
+            rows.Touch(classId, object.featureID());
             if (!record->setGeometry(written.data(), int(written.size())) || !record->update())
                 throw wexception(L"feature " + std::to_wstring(object.featureID()) + L" of " + className +
                                  L" could not be written");
-            regions[classId].grow(box);
         }
-    } catch (const std::exception& e) {
-        ok = false;
-        failure = ExceptionMessage(e);
-    }
-    if (ok && !connection->CommitTransaction()) {
-        ok = false;
-        failure = L"the changes could not be committed";
-    }
-    if (!ok)
-        connection->RollbackTransaction();
-    vexa::DbPool::ReleaseConnection(connection, false);
-    if (!ok) {
-        ZYL_LOG_ERROR(L"The features were not transformed (every one is as it was): " << failure);
+        return true;
+    };
+    const QString description = scaling ? tr("Scale Features") : turn ? tr("Rotate Features") : tr("Move Features");
+    if (!RunEdit(description, change)) {
+        ZYL_LOG_ERROR(L"The features were not transformed (every one is as it was).");
         return false;
     }
-
-    RegenRegion(&regions);
     if (features == 1) {
         emit FeatureChanged(singleClass, singleFeature);
     } else if (features > 1) {
@@ -433,6 +392,16 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
             emit FeaturesChanged(classId);
     }
     return true;
+}
+
+bool EditTool::RunEdit(const QString& description, const std::function<bool(FeatureEditCommand::Rows&)>& change)
+{
+    ZylView* view = View();
+    const bool before = m_ownEdit;
+    m_ownEdit = true;
+    const bool written = FeatureEditCommand::Run(m_model, view ? view->Document() : nullptr, description, change);
+    m_ownEdit = before;
+    return written;
 }
 
 float EditTool::ComputeVertexElevation(const Vec<3, float>& vertex, int x, int y, Vec<3, float>* hit)
@@ -446,20 +415,20 @@ float EditTool::ComputeVertexElevation(const Vec<3, float>& vertex, int x, int y
     const V3 e = vp.eye, t = vp.target;
     V3 q;
     gc->ScreenToScenePoint(float(x), float(y), 1.0f, q);
-    const V3 d = Normalised(t - e);
+    const V3 d = vnormalized(t - e);
     const float horizontal = std::sqrt(d.x * d.x + d.y * d.y);
     if (horizontal <= 0)
         return 0;
     const V3 n(-d.x / horizontal, -d.y / horizontal, 0);
     const V3 toQ = q - e;
-    const float l = Length(toQ);
+    const float l = vlength(toQ);
     if (l <= 0)
         return 0;
     const V3 u = toQ / l;
-    const float s = Dot(n, u);
+    const float s = vdot(n, u);
     if (s == 0)
         return 0;
-    const float lambda = (Dot(n, e) - Dot(n, vertex)) * (-1.0f / s);
+    const float lambda = (vdot(n, e) - vdot(n, vertex)) * (-1.0f / s);
     const V3 point = e + u * lambda;
     if (hit)
         *hit = point;
@@ -473,7 +442,7 @@ float EditTool::ComputeGizmoScreenScale(tezora::LineBuffer& geometry)
         return 0;
     const ViewPoint<float>& vp = *gc->Camera()->GetViewPoint();
     const V3 e = vp.eye;
-    const V3 r = Normalised(CrossF(Normalised(vp.target - e), vp.up));
+    const V3 r = vnormalized(vcross(vnormalized(vp.target - e), vp.up));
     const float w = float(gc->DeviceWidth()), h = float(gc->DeviceHeight());
     int count = geometry.point_count();
     if (geometry.geom_type() == VexaGeometryType_Polygon && count > 0)
@@ -487,7 +456,7 @@ float EditTool::ComputeGizmoScreenScale(tezora::LineBuffer& geometry)
             TerrainElevation(p);
         V3 scene;
         gc->TileToScene(scene, p);
-        const float distance = Length(scene - e);
+        const float distance = vlength(scene - e);
         if (distance >= best)
             continue;
         V3 screen;

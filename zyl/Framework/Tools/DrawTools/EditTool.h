@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Commands/FeatureEditCommand.h"
 #include "Tools/NavToolBase.h"
 #include "pvframework_export.h"
 
@@ -71,9 +72,6 @@ public:
     // Snaps vertex index of the geometry with the definition's snapping;
     // without a definition the vertex stays.
     void SnapGeom(tezora::LineBuffer* geometry, int index, const DrawToolSettings* settings);
-    // Rebuilds the tiles of the regions (class id to box in database
-    // coordinates) and marks the document modified.
-    void RegenRegion(const RegionMap* regions);
     // Replaces the gizmos by new ones for the current selection.
     void UpdateGizmos();
 
@@ -88,6 +86,12 @@ public:
     // cannot be read or have no geometry are skipped.
     bool TransformFeatures(const std::vector<ObjectInfo>& objects, const Vec<3, float>& translation,
                            const Vec<3, float>& rotation, const Vec<3, float>& pivot, const Vec<3, float>& scale);
+
+    // Writes an edit of the gizmos or the tool as one edit of the view's
+    // document (FeatureEditCommand; without a document on its own). The
+    // gizmos stay as they are during it; the document's later changes
+    // (undo, redo, other edits) rebuild them.
+    bool RunEdit(const QString& description, const std::function<bool(FeatureEditCommand::Rows&)>& change);
 
     // The height where the ray through pixel (x, y) meets the vertical
     // plane through vertex that faces the camera horizontally (scene
@@ -142,6 +146,8 @@ private:
     std::shared_ptr<SmartCity::MarkupFeaturizer> m_featurizer;
     std::unique_ptr<PlaygroundGenerator> m_generator;
     QObject* m_boundDocument = nullptr;
+    // An edit of this tool runs (RunEdit).
+    bool m_ownEdit = false;
     // The feature edit gizmos among the overlay gizmos.
     QList<AGizmo*> m_featureGizmos;
     // Gizmos marked done, deleted at the next animation step whatever their

@@ -2,12 +2,15 @@
 
 #include "GrafoView.h"
 #include "Utils/CRSHelper.h"
+#include "ZylApplication.h"
 #include "ZylView.h"
 
 #include "GrafoGraphicsContext.h"
+#include "Log.h"
 #include "RectGizmo.h"
 
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -15,6 +18,11 @@
 #include <limits>
 
 namespace zyl {
+
+namespace {
+// A press and release within this many pixels (Manhattan) are a click.
+constexpr float ClickSlop = 3.0f;
+} // namespace
 
 ExtentRectTool::ExtentRectTool(QObject* parent) : NavToolBase(parent)
 {
@@ -68,7 +76,7 @@ void ExtentRectTool::destroyBand()
     m_band = nullptr;
 }
 
-bool ExtentRectTool::groundAt(int x, int y, Vec<2, double>& point) const
+bool ExtentRectTool::groundAt(int x, int y, Vec<2, double>& point, Vec<2, double>& tile) const
 {
     auto* zyl = dynamic_cast<ZylView*>(view());
     if (!zyl)
@@ -77,20 +85,54 @@ bool ExtentRectTool::groundAt(int x, int y, Vec<2, double>& point) const
     CRSHelper::Point hit;
     if (!crs.HitTest(x, y, hit, CRSHelper::DatabaseTransform))
         return false;
-    if (!std::isfinite(hit.database.x) || !std::isfinite(hit.database.y))
+    if (!std::isfinite(hit.database.x) || !std::isfinite(hit.database.y) || !std::isfinite(hit.tileCache.x) ||
+        !std::isfinite(hit.tileCache.y))
         return false;
     point = Vec<2, double>(hit.database.x, hit.database.y);
+    tile = Vec<2, double>(hit.tileCache.x, hit.tileCache.y);
     return true;
+}
+
+void ExtentRectTool::finish()
+{
+    const double width = std::fabs(m_secondTile.x - m_firstTile.x);
+    const double depth = std::fabs(m_secondTile.y - m_firstTile.y);
+    if (m_corners == 2 && width >= MinimumSide && depth >= MinimumSide) {
+        emit actionFinished(this);
+        return;
+    }
+    const QString text =
+        m_corners < 2
+            ? tr("No region is defined yet. Drag a rectangle over the area to export, then finish it with a "
+                 "double click or Return; Escape cancels.")
+            : tr("The region of %1 x %2 m is too small: each side must be at least %3 m. Drag a larger "
+                 "rectangle, or press Escape to cancel.")
+                  .arg(width, 0, 'f', 2)
+                  .arg(depth, 0, 'f', 2)
+                  .arg(MinimumSide, 0, 'f', 0);
+    ZYL_LOG_WARN(L"Region pick: " << text.toStdWString());
+    if (ZylApplication* app = ZylApplication::Instance())
+        app->AskUser(QMessageBox::Information, tr("Define a Region"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool ExtentRectTool::OnMouseButtonDown(QMouseEvent* event)
 {
     if (event->button() != beginDragButton() || event->modifiers() != Qt::NoModifier)
         return NavToolBase::OnMouseButtonDown(event);
-    Vec<2, double> ground;
-    if (!groundAt(event->x(), event->y(), ground))
+    Vec<2, double> ground, tile;
+    if (!groundAt(event->x(), event->y(), ground, tile))
         return true; // the sky: no corner
+    m_kept[0] = m_first;
+    m_kept[1] = m_second;
+    m_kept[2] = m_firstTile;
+    m_kept[3] = m_secondTile;
+    m_keptCorners = m_corners;
+    if (m_band) {
+        m_keptBand[0] = m_band->PositionStart();
+        m_keptBand[1] = m_band->PositionEnd();
+    }
     m_first = ground;
+    m_firstTile = tile;
     m_corners = 1;
     m_dragging = true;
     m_pressPixel = Vec<2, float>(float(event->x()), float(event->y()));
@@ -119,9 +161,23 @@ bool ExtentRectTool::OnMouseButtonUp(QMouseEvent* event)
     if (!m_dragging)
         return NavToolBase::OnMouseButtonUp(event);
     m_dragging = false;
-    Vec<2, double> ground;
-    if (groundAt(event->x(), event->y(), ground)) {
+    Vec<2, double> ground, tile;
+    const float moved = std::fabs(float(event->x()) - m_pressPixel.x) + std::fabs(float(event->y()) - m_pressPixel.y);
+    if (moved <= ClickSlop && m_keptCorners == 2) {
+        // A click, not a drag (the first click of a double click): the
+        // rectangle stays.
+        m_first = m_kept[0];
+        m_second = m_kept[1];
+        m_firstTile = m_kept[2];
+        m_secondTile = m_kept[3];
+        m_corners = 2;
+        if (m_band) {
+            m_band->SetPositionStart(m_keptBand[0]);
+            m_band->SetPositionEnd(m_keptBand[1]);
+        }
+    } else if (groundAt(event->x(), event->y(), ground, tile)) {
         m_second = ground;
+        m_secondTile = tile;
         m_corners = 2;
     } else {
         m_corners = 0;
@@ -137,7 +193,7 @@ bool ExtentRectTool::OnMouseButtonDoubleClick(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return NavToolBase::OnMouseButtonDoubleClick(event);
-    emit actionFinished(this);
+    finish();
     return true;
 }
 
@@ -149,7 +205,7 @@ bool ExtentRectTool::OnKeyDown(QKeyEvent* event)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        emit actionFinished(this);
+        finish();
         return true;
     default:
         return NavToolBase::OnKeyDown(event);

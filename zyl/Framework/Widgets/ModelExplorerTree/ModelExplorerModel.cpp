@@ -456,6 +456,19 @@ bool ModelExplorerModel::renameSubset(const QModelIndex& index, const QVariant& 
     return stored;
 }
 
+ModelExplorerModel::TableContent ModelExplorerModel::dataTableContent(const QModelIndex& node) const
+{
+    TableContent content;
+    const auto* item = dynamic_cast<const AModelExplorerItem*>(itemFromIndex(node));
+    const auto* subset = dynamic_cast<const SubTypeItem*>(item);
+    if (item && item->type() != CategoryItemType)
+        content.className = item->data(ClassNameRole).toString();
+    if (subset)
+        content.filter = subset->vexaExpressionPath();
+    content.displayName = node.data(Qt::DisplayRole).toString();
+    return content;
+}
+
 int64_t ModelExplorerModel::getLayerID(const QModelIndex& node) const
 {
     const int type = node.data(ItemTypeRole).toInt();

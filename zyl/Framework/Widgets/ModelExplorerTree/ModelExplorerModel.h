@@ -122,6 +122,13 @@ public:
 
     QList<QModelIndex> activeItems() const { return m_active; }
     void setActiveItems(const QList<QModelIndex>& items) { m_active = items; }
+    // What the data table shows for a node: the class of a feature type or
+    // subset, the subset's filter, and the node's text as the table's name.
+    // The class is empty for a category (the table then shows nothing).
+    struct TableContent {
+        QString className, filter, displayName;
+    };
+    TableContent dataTableContent(const QModelIndex& node) const;
 
     // The id of the tile layer that shows the node: the ground layer for a
     // layer category, the class's own layer for a feature type; -1 for a

@@ -1,5 +1,6 @@
 #include "Widgets/ModelExplorerTree/ModelExplorerSerializerDeserializer.h"
 
+#include "Model/DamagedModelFile.h"
 #include "Model/ModelCity.h"
 #include "Utils/SchemaUtil.h"
 #include "Widgets/ModelExplorerTree/CategoryItem.h"
@@ -11,13 +12,14 @@
 
 #include "CityDatabase.h"
 #include "Log.h"
+#include "ModelFile.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QHash>
 #include <QMultiMap>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -159,9 +161,9 @@ void BuildDefaultTree(QStandardItemModel& model, const Database& db)
 }
 
 // A "Feature" or a "SubType" into a row of its own. A nested "SubType" that
-// cannot be read is left out with its subsets; the rest of the element
-// stays.
-bool ReadElement(QList<QStandardItem*>& row, const QDomElement& element, const Database& db)
+// cannot be read is left out with its subsets (counted in dropped); the rest
+// of the element stays.
+bool ReadElement(QList<QStandardItem*>& row, const QDomElement& element, const Database& db, int& dropped)
 {
     const bool feature = element.tagName() == kFeature;
     if (!feature && element.tagName() != kSubType)
@@ -201,12 +203,14 @@ bool ReadElement(QList<QStandardItem*>& row, const QDomElement& element, const D
     for (const QString& tag : {kFeature, kSubType}) {
         for (QDomElement child = element.firstChildElement(tag); !child.isNull(); child = child.nextSiblingElement(tag)) {
             QList<QStandardItem*> childRow;
-            if (ReadElement(childRow, child, db)) {
+            if (ReadElement(childRow, child, db, dropped)) {
                 item->appendRow(childRow);
                 continue;
             }
-            if (tag == kSubType)
+            if (tag == kSubType) {
+                ++dropped;
                 continue;
+            }
             qDeleteAll(row);
             row.clear();
             return false;
@@ -218,46 +222,92 @@ bool ReadElement(QList<QStandardItem*>& row, const QDomElement& element, const D
 // Subsets nest, and the tree is read and written recursively: deeper
 // documents are refused rather than exhausting the stack.
 constexpr int kMaxDepth = 256;
+// Far above the settings of any schema's classes.
+constexpr int64_t kMaxFileBytes = int64_t(32) << 20;
 
 // Only the plain document type the writer puts first is accepted: no
-// internal subset, no external identifier, no entity or notation.
-bool ParseSafely(const QByteArray& bytes, QDomDocument& doc)
+// internal subset, no external identifier, no entity or notation. Empty
+// when the document was parsed, else why not.
+QString ParseSafely(const QByteArray& bytes, QDomDocument& doc)
 {
     QXmlStreamReader reader(bytes);
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement && ++depth > kMaxDepth)
-            return false;
+            return QStringLiteral("its elements nest deeper than %1 levels").arg(kMaxDepth);
         if (token == QXmlStreamReader::EndElement)
             --depth;
         if (token == QXmlStreamReader::DTD) {
             if (reader.dtdName() != kRoot || !reader.dtdPublicId().isEmpty() || !reader.dtdSystemId().isEmpty() ||
                 !reader.entityDeclarations().isEmpty() || !reader.notationDeclarations().isEmpty() ||
                 reader.text().contains(QLatin1Char('[')))
-                return false;
+                return QStringLiteral("its document type declares more than its name");
         } else if (token == QXmlStreamReader::EntityReference) {
-            return false;
+            return QStringLiteral("it refers to an entity");
         }
     }
     if (reader.hasError())
-        return false;
-    return doc.setContent(bytes, false);
+        return QStringLiteral("it is no well-formed XML (line %1, column %2: %3)")
+            .arg(reader.lineNumber())
+            .arg(reader.columnNumber())
+            .arg(reader.errorString());
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(bytes, false, &message, &line, &column))
+        return QStringLiteral("it is no well-formed XML (line %1, column %2: %3)").arg(line).arg(column).arg(message);
+    return QString();
 }
 
-bool ReadFile(QStandardItemModel& model, const Database& db, const QString& path)
+// What reading the file gave: whether all of it was applied, else why not,
+// and the classes whose settings were taken and those that could not be.
+struct FileRead {
+    bool whole = true;
+    // Not whole as a file of another root or version, which is no fault of
+    // reading (nothing of it is applied).
+    bool foreign = false;
+    QString problem;
+    int applied = 0;
+    QStringList skipped;
+};
+
+FileRead ReadFile(QStandardItemModel& model, const Database& db, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
+    FileRead read;
+    std::string content;
+    std::string reason;
+    const ModelFile::Status status =
+        ModelFile::Read(QFile::encodeName(path).toStdString(), content, kMaxFileBytes, &reason);
+    if (status == ModelFile::Status::Missing)
+        return read;
+    read.whole = false;
+    if (status != ModelFile::Status::Read) {
+        read.problem = QStringLiteral("it ") + QString::fromStdString(reason);
+        return read;
+    }
+    const QByteArray bytes = QByteArray::fromStdString(content);
+    content = std::string();
     QDomDocument doc;
-    if (!ParseSafely(file.readAll(), doc))
-        return false;
-    file.close();
+    read.problem = ParseSafely(bytes, doc);
+    if (!read.problem.isEmpty())
+        return read;
     const QDomElement root = doc.documentElement();
-    // Another root or version: nothing to apply.
-    if (root.tagName() != kRoot || root.attribute(QStringLiteral("version")) != kVersion)
-        return true;
+    // Another root or version is no file of this program's to apply, nor
+    // to write over.
+    if (root.tagName() != kRoot || root.attribute(QStringLiteral("version")) != kVersion) {
+        read.foreign = true;
+        read.problem = QStringLiteral("it is no model explorer file of version %1").arg(kVersion);
+        return read;
+    }
+    // The features of the file by class name, the first of each name.
+    QHash<QString, QDomElement> features;
+    for (QDomElement e = root.firstChildElement(kCategory); !e.isNull(); e = e.nextSiblingElement(kCategory))
+        for (QDomElement f = e.firstChildElement(kFeature); !f.isNull(); f = f.nextSiblingElement(kFeature)) {
+            const QString className = f.attribute(QStringLiteral("className"));
+            if (!features.contains(className))
+                features.insert(className, f);
+        }
     for (int r = 0; r < model.rowCount(); ++r) {
         QStandardItem* category = model.item(r, NameColumn);
         if (category->data(LayerControlledRole).toBool()) {
@@ -274,24 +324,28 @@ bool ReadFile(QStandardItemModel& model, const Database& db, const QString& path
         }
         for (int c = 0; c < category->rowCount(); ++c) {
             const QString className = category->child(c, NameColumn)->data(ClassNameRole).toString();
-            QDomElement found;
-            for (QDomElement e = root.firstChildElement(kCategory); found.isNull() && !e.isNull();
-                 e = e.nextSiblingElement(kCategory))
-                for (QDomElement f = e.firstChildElement(kFeature); !f.isNull(); f = f.nextSiblingElement(kFeature))
-                    if (f.attribute(QStringLiteral("className")) == className) {
-                        found = f;
-                        break;
-                    }
-            if (found.isNull())
+            const auto found = features.constFind(className);
+            if (found == features.constEnd())
                 continue;
             QList<QStandardItem*> row;
-            if (!ReadElement(row, found, db))
+            int dropped = 0;
+            if (!ReadElement(row, *found, db, dropped)) {
+                read.skipped.append(className);
                 continue;
+            }
+            if (dropped > 0)
+                read.skipped.append(className);
+            else
+                ++read.applied;
             category->removeRow(c);
             category->insertRow(c, row);
         }
     }
-    return true;
+    if (!read.skipped.isEmpty())
+        read.problem = QStringLiteral("the settings of %1 could not be read").arg(read.skipped.join(QStringLiteral(", ")));
+    else
+        read.whole = true;
+    return read;
 }
 
 // Gives every subset without a number the next free one among its
@@ -381,8 +435,19 @@ void ModelExplorerSerializerDeserializer::load(ModelExplorerModel& model, const 
     const Database& db = *city->Db();
     BuildDefaultTree(model, db);
     const QString path = filePath(*city);
-    if (QFile::exists(path) && !ReadFile(model, db, path))
-        ZYL_LOG_ERROR(L"Can't read modelexplorer information from existing configuration");
+    const FileRead read = ReadFile(model, db, path);
+    if (!read.whole) {
+        if (!read.foreign)
+            ZYL_LOG_ERROR(L"Can't read modelexplorer information from existing configuration");
+        // The file is kept for the user; the tree written below is a new one.
+        const QString outcome =
+            read.skipped.isEmpty()
+                ? QObject::tr("The model explorer starts with its default settings.")
+                : QObject::tr("The settings of %1 classes were read; %2 start with their default settings.")
+                      .arg(read.applied)
+                      .arg(read.skipped.join(QStringLiteral(", ")));
+        DamagedModelFile::KeepAside(path, read.problem, outcome);
+    }
     model.sort(NameColumn, Qt::AscendingOrder);
     save(model, city);
 }
@@ -404,14 +469,14 @@ bool ModelExplorerSerializerDeserializer::save(QStandardItemModel& model, const 
     QByteArray bytes = doc.toString(1).toUtf8();
     bytes.replace("\n", "\r\n");
     const QString path = filePath(*city);
-    QSaveFile file(path);
-    // Unbuffered, so that a failing write (a full disk) is seen by write()
-    // itself: the buffered device's flush at commit does not fail the
-    // commit, which would rename a cut file over the previous one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
+    if (!DamagedModelFile::MayWrite(path))
+        return false;
+    // A new file renamed over the old one: a link of that name is
+    // replaced, never followed.
+    std::string reason;
+    if (!ModelFile::Write(QFile::encodeName(path).toStdString(), bytes.constData(), size_t(bytes.size()), &reason)) {
         ZYL_LOG_WARN(L"The model explorer settings could not be written to " << path.toStdWString() << L": "
-                                                                               << file.errorString().toStdWString());
+                                                                               << QString::fromStdString(reason).toStdWString());
         return false;
     }
     return true;

@@ -33,11 +33,16 @@ class ModelExplorerModel;
 // typed. Highlighting and display names are not stored.
 //
 // The tree is always built from the schema first; the file only replaces
-// the settings of the classes the schema still has. A file that is not
-// well-formed, nested deeper than 256 elements, or whose document type
-// declares anything (entities, an external DTD) is refused as a whole and
-// logged at ERROR; one of another version is ignored. The file is written through a temporary file that
-// replaces the old one only when complete. GUI thread.
+// the settings of the classes the schema still has (those of classes it no
+// longer has are dropped at the next write). A file that did not read whole
+// is never written over: one that is no regular file, larger than 32 MiB,
+// not well-formed, nested deeper than 256 elements, whose document type
+// declares anything (entities, an external DTD), of another root or
+// version, or with settings of a class that cannot be read, is logged at
+// ERROR and set aside with a message to the user (DamagedModelFile), and
+// the tree keeps what could be applied. The file is written as a new file
+// renamed over the old one (ModelFile::Write), so a link of that name is
+// replaced, never followed. GUI thread.
 class PVFRAMEWORK_EXPORT ModelExplorerSerializerDeserializer {
 public:
     ModelExplorerSerializerDeserializer() = delete;

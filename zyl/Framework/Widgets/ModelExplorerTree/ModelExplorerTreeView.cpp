@@ -189,13 +189,10 @@ void ModelExplorerTreeView::showInDataTable(const QModelIndex& index) const
     ZylMainWindow* window = app ? app->MainWindow() : nullptr;
     if (!window)
         return;
-    const auto* item = dynamic_cast<const AModelExplorerItem*>(m_model->itemFromIndex(index));
-    const auto* subset = dynamic_cast<const SubTypeItem*>(item);
-    const QString text = index.data(Qt::DisplayRole).toString();
-    window->UpdateDataTable(item && item->type() != CategoryItemType ? item->data(ClassNameRole).toString() : QString(),
-                            subset ? subset->vexaExpressionPath() : QString(), text);
+    const ModelExplorerModel::TableContent content = m_model->dataTableContent(index);
+    window->UpdateDataTable(content.className, content.filter, content.displayName);
     if (const std::shared_ptr<VexaTableModel> table = window->GetDataTableModel())
-        table->setDisplayName(text);
+        table->setDisplayName(content.displayName);
     window->UpdateDataTableTitle();
 }
 

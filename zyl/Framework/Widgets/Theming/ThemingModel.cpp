@@ -1,5 +1,6 @@
 #include "Widgets/Theming/ThemingModel.h"
 
+#include "Model/DamagedModelFile.h"
 #include "Model/ModelCity.h"
 #include "Utils/Async.h"
 #include "Utils/ColorConversion.h"
@@ -15,9 +16,11 @@
 #include "ZylMainWindow.h"
 #include "ZylView.h"
 
+#include "CityDatabase.h"
 #include "ColorUtil.h"
 #include "HighlightingManager.h"
 #include "Log.h"
+#include "StringConvert.h"
 #include "StringUtils.h"
 #include "ThemingConfig.h"
 #include "ThemingFactory.h"
@@ -27,9 +30,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QtConcurrent/QtConcurrent>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 
 namespace zyl {
 
@@ -50,15 +56,54 @@ std::shared_ptr<Themings> ActiveThemings()
     return manager->getThemings();
 }
 
-class Gather : public IEnumerate<std::shared_ptr<ThemingItem>> {
-public:
-    std::vector<std::shared_ptr<ThemingItem>> items;
-    bool operator()(const std::shared_ptr<ThemingItem>& item) override
-    {
-        items.push_back(item);
-        return true;
-    }
-};
+using ReadResult = ThemingModelSerializerDeserializer::ReadResult;
+
+// How long a read may take before the GUI thread turns to its events.
+constexpr int kQuickReadMs = 50;
+
+// Reads a theme file on Qt's pool. A read done within a moment is taken at
+// once; a longer one (a file of thousands of themes) is waited for with the
+// GUI thread's events processed, user input held back, behind a progress
+// window titled title.
+ReadResult ReadOnThePool(const std::shared_ptr<Database>& database, const std::wstring& path, uint32_t firstPriority,
+                         const QString& title)
+{
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> done = finished->get_future();
+    QFuture<ReadResult> future = QtConcurrent::run([database, path, firstPriority, finished] {
+        ReadResult result;
+        // Nothing throws out of the worker.
+        try {
+            result = ThemingModelSerializerDeserializer::read(database, path, firstPriority);
+        } catch (const std::exception& e) {
+            result = ReadResult();
+            result.outcome = ReadResult::Outcome::Refused;
+            result.problem = L"it could not be read (" + A2W_SLOW(e.what()) + L")";
+        }
+        finished->set_value();
+        return result;
+    });
+    if (done.wait_for(std::chrono::milliseconds(kQuickReadMs)) != std::future_status::ready)
+        return Async::WatchFuture<ReadResult>(future, Async::ExcludeUserInputBit, true, title);
+    future.waitForFinished();
+    return future.result();
+}
+
+// Why a file did not read whole, for the user.
+QString Problem(const ReadResult& result)
+{
+    if (result.outcome == ReadResult::Outcome::Refused)
+        return QString::fromStdWString(result.problem);
+    QStringList reasons;
+    for (size_t i = 0; i < result.skipped.size() && i < 3; ++i)
+        reasons << QString::fromStdWString(result.skipped[i]);
+    if (result.skipped.size() > 3)
+        reasons << QStringLiteral("...");
+    return ThemingModel::tr("%1 of its %2 themes could not be read (%3)")
+        .arg(result.skipped.size())
+        .arg(result.entries)
+        .arg(reasons.join(QStringLiteral("; ")));
+}
 
 } // namespace
 
@@ -99,14 +144,25 @@ void ThemingModel::setModel(const std::shared_ptr<ModelCity>& model)
     }
     std::shared_ptr<Themings> themings = ActiveThemings();
     m_themings = themings;
+    // A model bound again shows its themes once.
+    removeRows(0, rowCount());
     if (themings)
         themings->clear();
     if (!themings)
         return;
-    Gather sink;
-    ThemingModelSerializerDeserializer::deserializeFromModelFolder(themings, model, sink);
-    for (const auto& theme : sink.items)
-        appendThemeRow(theme);
+    const QString path = ThemingModelSerializerDeserializer::filePath(*model);
+    const ReadResult result = ReadOnThePool(model->Db(), path.toStdWString(), 0, tr("Loading themes..."));
+    themings->addThemes(result.themes);
+    appendThemeRows(result.themes);
+    if (result.outcome == ReadResult::Outcome::Missing || result.whole())
+        return;
+    // The file is kept for the user; what was read becomes the model's file
+    // at once, so that every view of the model reads the same themes.
+    const QString outcome = result.themes.empty()
+                                ? tr("The model starts without themes.")
+                                : tr("The model has the %1 themes that were read.").arg(result.themes.size());
+    DamagedModelFile::KeepAside(path, Problem(result), outcome);
+    saveThemes();
 }
 
 void ThemingModel::appendThemeRow(const std::shared_ptr<ThemingItem>& theme)
@@ -114,6 +170,28 @@ void ThemingModel::appendThemeRow(const std::shared_ptr<ThemingItem>& theme)
     auto* second = new QStandardItem();
     second->setFlags(Qt::NoItemFlags);
     appendRow(QList<QStandardItem*>{new ThemingModelItem(theme), second});
+}
+
+void ThemingModel::appendThemeRows(const std::vector<std::shared_ptr<ThemingItem>>& themes)
+{
+    if (themes.empty())
+        return;
+    // Rows added to rows the user looks at come one by one, so that the
+    // views keep what they show of the others.
+    if (rowCount() > 0) {
+        for (const auto& theme : themes)
+            appendThemeRow(theme);
+        return;
+    }
+    // Into an empty model, one reset for the views instead of one insertion
+    // per row: a sorting proxy spends time in its rows on every insertion.
+    beginResetModel();
+    {
+        const QSignalBlocker blocker(this);
+        for (const auto& theme : themes)
+            appendThemeRow(theme);
+    }
+    endResetModel();
 }
 
 void ThemingModel::saveThemes()
@@ -147,17 +225,19 @@ bool ThemingModel::importThemes(const QString& fileName)
         ZYL_LOG_ERROR(L"Import themes failed.");
         return false;
     }
-    Gather sink;
-    if (ThemingModelSerializerDeserializer::deserialize(themings, model, fileName.toStdWString(), true, sink)) {
-        for (const auto& theme : sink.items)
-            appendThemeRow(theme);
+    const ReadResult result =
+        ReadOnThePool(model->Db(), fileName.toStdWString(), themings->maxPriority() + 1, tr("Importing themes..."));
+    if (result.whole()) {
+        themings->addThemes(result.themes);
+        appendThemeRows(result.themes);
         return true;
     }
-    for (const auto& theme : sink.items)
-        themings->removeTheme(theme);
+    // All or nothing: a file that did not read whole imports nothing.
+    const QString problem = result.outcome == ReadResult::Outcome::Missing ? tr("it does not exist") : Problem(result);
     ZylApplication* app = ZylApplication::Instance();
     QMessageBox::warning(app ? app->MainWindow() : nullptr, tr("Import Theme"),
-                         tr("File '%1'<br>is not a valid theme document.<br>No themes imported.").arg(fileName),
+                         tr("File '%1'<br>is not a valid theme document.<br>No themes imported.").arg(fileName) +
+                             QStringLiteral("<br>(%1)").arg(problem.toHtmlEscaped()),
                          QMessageBox::Ok);
     return false;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace zyl {
 
@@ -20,8 +21,10 @@ struct ThemingConfig;
 // The themes of the active document view as a two-level model: theme rows
 // and their bucket rows (colour cell, range cell). Every change goes to the
 // theme or the collection at once and recolours the class concerned.
-// Themes are computed on Qt's global pool while the GUI thread waits
-// behind a modal progress window. GUI thread only.
+// Theme files are read and themes computed on Qt's global pool while the
+// GUI thread waits, its events processed, behind a modal progress window. A
+// model's theme file that did not read whole is kept (DamagedModelFile) and
+// replaced by the themes that were read. GUI thread only.
 class PVFRAMEWORK_EXPORT ThemingModel : public QStandardItemModel, public IThemingModel {
     Q_OBJECT
 public:
@@ -81,6 +84,7 @@ public slots:
 
 private:
     void appendThemeRow(const std::shared_ptr<ThemingItem>& theme);
+    void appendThemeRows(const std::vector<std::shared_ptr<ThemingItem>>& themes);
 
     std::weak_ptr<ModelCity> m_model;
     std::weak_ptr<Themings> m_themings;

@@ -1,6 +1,11 @@
 #include "Widgets/Theming/ThemingModelSerializerDeserializer.h"
 
+#include "Model/DamagedModelFile.h"
 #include "Model/ModelCity.h"
+
+#include "ModelFile.h"
+#include "StringConvert.h"
+#include "VexaXmlNestingScanner.h"
 
 #include "CityDatabase.h"
 #include "ColorUtil.h"
@@ -15,7 +20,6 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include <QFile>
-#include <QFileInfo>
 
 
 namespace zyl {
@@ -25,6 +29,10 @@ const char* const ThemingModelSerializerDeserializer::FileName = "Thematics.xml"
 // at most the number of distinct values of a property), far below what
 // would let a file make the reader allocate gigabytes of colours.
 const uint32_t ThemingModelSerializerDeserializer::MaxNumberOfRules = 1000000;
+const int64_t ThemingModelSerializerDeserializer::MaxFileBytes = int64_t(32) << 20;
+const uint64_t ThemingModelSerializerDeserializer::MaxNodes = 2000000;
+const uint32_t ThemingModelSerializerDeserializer::MaxThemes = 100000;
+const uint64_t ThemingModelSerializerDeserializer::MaxTotalRules = 1000000;
 
 namespace {
 
@@ -93,9 +101,11 @@ std::string LocalPath(const std::wstring& path)
     return QFile::encodeName(QString::fromStdWString(path)).toStdString();
 }
 
-// Why an entry was not read; logged by the caller.
+// Why an entry was not read; logged by the caller. A fatal one refuses the
+// whole file.
 struct EntryError {
     std::wstring text;
+    bool fatal = false;
 };
 
 EntryError Missing(const wchar_t* item)
@@ -104,7 +114,8 @@ EntryError Missing(const wchar_t* item)
 }
 
 // Reads one "Theme" entry into config; an error when it cannot be read.
-bool ReadEntry(const xercesc::DOMElement* theme, ThemingConfig& config, int& type, EntryError& error)
+bool ReadEntry(const xercesc::DOMElement* theme, ThemingConfig& config, int& type, uint64_t& rulesSoFar,
+               EntryError& error)
 {
     std::wstring typeText, name, priority, active, palette, className, subsetName, subsetPath, subsetExpr, property,
         transparency, rules;
@@ -140,6 +151,15 @@ bool ReadEntry(const xercesc::DOMElement* theme, ThemingConfig& config, int& typ
     if (numRules > ThemingModelSerializerDeserializer::MaxNumberOfRules) {
         error.text = L"Invalid theme document, NumberOfRules " + std::to_wstring(numRules) + L" is above the limit of " +
                      std::to_wstring(ThemingModelSerializerDeserializer::MaxNumberOfRules);
+        return false;
+    }
+    // The rules of all entries together are bounded too: an entry's colours
+    // are made as it is read.
+    rulesSoFar += numRules;
+    if (rulesSoFar > ThemingModelSerializerDeserializer::MaxTotalRules) {
+        error.fatal = true;
+        error.text = L"asks for more than " + std::to_wstring(ThemingModelSerializerDeserializer::MaxTotalRules) +
+                     L" rules in all its themes";
         return false;
     }
     const auto paletteType = static_cast<ColorUtil::EColorPaletteType>(
@@ -268,8 +288,10 @@ bool ThemingModelSerializerDeserializer::serialize(std::shared_ptr<Themings> the
         }
     }
 
+    std::string bytes;
     std::string error;
-    if (!XML::SerializeDocument(document.get(), LocalPath(path), &error)) {
+    if (!XML::SerializeDocumentToMemory(document.get(), bytes, &error) ||
+        !ModelFile::Write(LocalPath(path), bytes, &error)) {
         ZYL_LOG_WARN(L"The themes could not be written to " << path << L": " << QString::fromStdString(error).toStdWString());
         return false;
     }
@@ -281,49 +303,84 @@ bool ThemingModelSerializerDeserializer::serializeToModelFolder(std::shared_ptr<
 {
     if (!themings || !city)
         return false;
-    return serialize(std::move(themings), {}, filePath(*city).toStdWString());
+    const QString path = filePath(*city);
+    if (!DamagedModelFile::MayWrite(path))
+        return false;
+    return serialize(std::move(themings), {}, path.toStdWString());
 }
 
-bool ThemingModelSerializerDeserializer::deserialize(std::shared_ptr<Themings> themings,
-                                                     std::shared_ptr<ModelCity> city, const std::wstring& path,
-                                                     bool importing, IEnumerate<ThemePtr>& sink, int* skipped)
+ThemingModelSerializerDeserializer::ReadResult
+ThemingModelSerializerDeserializer::read(const std::shared_ptr<Database>& database, const std::wstring& path,
+                                         uint32_t firstPriority)
 {
-    if (skipped)
-        *skipped = 0;
-    if (!themings || !city || !QFileInfo(QString::fromStdWString(path)).isFile())
-        return false;
-    const uint32_t highest = themings->maxPriority();
+    ReadResult result;
+    auto refuse = [&result](std::wstring problem) {
+        result.outcome = ReadResult::Outcome::Refused;
+        result.problem = std::move(problem);
+        result.themes.clear();
+        result.skipped.clear();
+        return std::move(result);
+    };
+
+    std::string bytes;
+    std::string reason;
+    const ModelFile::Status status = ModelFile::Read(LocalPath(path), bytes, MaxFileBytes, &reason);
+    if (status == ModelFile::Status::Missing)
+        return result;
+    if (status != ModelFile::Status::Read) {
+        ZYL_LOG_WARN(L"No valid XML document for theme import: " << path << L" " << A2W_SLOW(reason));
+        return refuse(L"it " + A2W_SLOW(reason));
+    }
+    // The document tree costs tens of times the bytes of small elements:
+    // counted before it is built.
+    VexaXmlNestingScanner scanner;
+    const bool shallow = scanner.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 256);
+    if (shallow && scanner.Elements() + scanner.Attributes() > MaxNodes) {
+        ZYL_LOG_WARN(L"Invalid theme document: more than " << MaxNodes << L" elements and attributes");
+        return refuse(L"it holds more than " + std::to_wstring(MaxNodes) + L" elements and attributes");
+    }
 
     std::string error;
-    std::shared_ptr<xercesc::DOMDocument> document =
-        XML::ParseDocument(LocalPath(path), std::string(), &error);
+    std::shared_ptr<xercesc::DOMDocument> document = XML::ParseDocumentFromMemory(bytes, &error);
+    bytes = std::string();
     if (!document) {
         ZYL_LOG_WARN(L"No valid XML document for theme import: " << QString::fromStdString(error).toStdWString());
-        return false;
+        return refuse(L"it is no well-formed XML document of themes (" + A2W_SLOW(error) + L")");
     }
     xercesc::DOMElement* root = document->getDocumentElement();
     if (XML::ElementName(root) != RootName) {
         ZYL_LOG_WARN(L"Invalid theme document");
-        return false;
+        return refuse(L"it is no theme document");
     }
     std::wstring version;
     XML::GetXMLAttributeValue(root, L"version", version);
     if (version != Version) {
         ZYL_LOG_WARN(L"Invalid theme document version (found version:" << version << L" required: " << Version
                                                                         << L")");
-        return false;
+        return refuse(L"it is a theme document of version \"" + version + L"\", not " + Version);
     }
 
     std::vector<xercesc::DOMElement*> entries;
     Descendants(root, L"Theme", entries);
-    const std::shared_ptr<Database>& database = city->Db();
-    int failures = 0;
-    uint32_t read = 0;
+    if (entries.size() > MaxThemes) {
+        ZYL_LOG_WARN(L"Invalid theme document: more than " << MaxThemes << L" themes");
+        return refuse(L"it holds more than " + std::to_wstring(MaxThemes) + L" themes");
+    }
+    result.outcome = ReadResult::Outcome::Read;
+    result.entries = static_cast<int>(entries.size());
+    result.themes.reserve(entries.size());
+    uint64_t rules = 0;
+    uint32_t priority = firstPriority;
+    ThemingItem::DistinctValueCounts counts;
     for (const xercesc::DOMElement* entry : entries) {
         ThemingConfig config;
         EntryError entryError;
         int type = 0;
-        bool ok = ReadEntry(entry, config, type, entryError);
+        bool ok = ReadEntry(entry, config, type, rules, entryError);
+        if (entryError.fatal) {
+            ZYL_LOG_WARN(L"Invalid theme document: the file " << entryError.text);
+            return refuse(L"it " + entryError.text);
+        }
         if (ok && (type < 0 || type > 5)) {
             entryError.text = L"Invalid theme document, Type " + std::to_wstring(type) + L" is no classification";
             ok = false;
@@ -332,9 +389,9 @@ bool ThemingModelSerializerDeserializer::deserialize(std::shared_ptr<Themings> t
             ok = false;
         ThemePtr theme;
         if (ok) {
-            if (importing)
-                config.priority = highest + (++read);
-            theme = ThemingFactory::Instance().Create(database, config);
+            if (firstPriority != 0)
+                config.priority = priority++;
+            theme = ThemingFactory::Instance().Create(database, config, &counts);
             if (!theme) {
                 entryError.text = L"Theme \"" + config.themeName + L"\" skipped: it could not be made";
                 ok = false;
@@ -342,15 +399,32 @@ bool ThemingModelSerializerDeserializer::deserialize(std::shared_ptr<Themings> t
         }
         if (!ok) {
             ZYL_LOG_WARN(entryError.text);
-            ++failures;
+            result.skipped.push_back(entryError.text);
             continue;
         }
-        themings->addTheme(theme);
-        sink(theme);
+        result.themes.push_back(std::move(theme));
     }
+    return result;
+}
+
+bool ThemingModelSerializerDeserializer::deserialize(std::shared_ptr<Themings> themings,
+                                                     std::shared_ptr<ModelCity> city, const std::wstring& path,
+                                                     bool importing, IEnumerate<ThemePtr>& sink, int* skipped)
+{
     if (skipped)
-        *skipped = failures;
-    return failures == 0;
+        *skipped = 0;
+    if (!themings || !city)
+        return false;
+    const uint32_t first = importing ? themings->maxPriority() + 1 : 0;
+    const ReadResult result = read(city->Db(), path, first);
+    if (result.outcome != ReadResult::Outcome::Read)
+        return false;
+    themings->addThemes(result.themes);
+    for (const ThemePtr& theme : result.themes)
+        sink(theme);
+    if (skipped)
+        *skipped = static_cast<int>(result.skipped.size());
+    return result.skipped.empty();
 }
 
 bool ThemingModelSerializerDeserializer::deserializeFromModelFolder(std::shared_ptr<Themings> themings,

@@ -142,6 +142,7 @@ void ThemingWidget::setThemingModel(ThemingModel* model)
         connect(model, &QAbstractItemModel::dataChanged, this, &ThemingWidget::onDataChanged);
         connect(model, &QAbstractItemModel::rowsInserted, this, &ThemingWidget::onRowsInserted);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &ThemingWidget::onRowsRemoved);
+        connect(model, &QAbstractItemModel::modelReset, this, &ThemingWidget::onModelReset);
         connect(model, &QStandardItemModel::itemChanged, this, &ThemingWidget::onThemingItemChanged);
         ZylApplication* app = ZylApplication::Instance();
         m_document = app ? app->ActiveDocument() : nullptr;
@@ -538,6 +539,20 @@ void ThemingWidget::onRowsInserted(const QModelIndex& parent, int first, int las
 
 void ThemingWidget::onRowsRemoved(const QModelIndex&, int, int)
 {
+    refreshButtonStates();
+    updateFeatureClassFilter();
+}
+
+// A model that was filled anew at once (its theme file read): every theme
+// row spans the columns, as one inserted alone does.
+void ThemingWidget::onModelReset()
+{
+    if (m_model)
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const QModelIndex index = m2p(m_model->index(row, 0));
+            if (index.isValid())
+                m_treeView->setFirstColumnSpanned(index.row(), QModelIndex(), true);
+        }
     refreshButtonStates();
     updateFeatureClassFilter();
 }

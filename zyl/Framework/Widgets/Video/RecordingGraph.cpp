@@ -29,7 +29,7 @@ constexpr int kMaxSide = 16384;
 // The progress of a stop on standard output, as narrow text: a C stream
 // takes one orientation for good, and wide output would silence every
 // narrow write after it (test and benchmark reports among them).
-void Progress(const char* text)
+void TraceProgress(const char* text)
 {
     std::fputs(text, stdout);
     std::fflush(stdout);
@@ -42,9 +42,10 @@ bool IsAccessDenied(int error)
 
 } // namespace
 
-RecordingGraph::RecordingGraph(const Exporter::Encoder* encoder, int width, int height, int frameDuration, bool live,
-                               const std::wstring& filename, const D3D10PushSource::Waits& waits)
-    : frameDuration(frameDuration), clock(frameDuration, live), filename(filename), waits(waits)
+RecordingGraph::RecordingGraph(const Exporter::Encoder* encoder, int width, int height, const FrameClock::Rate& rate,
+                               bool live, const std::wstring& filename, const D3D10PushSource::Waits& waits)
+    : rate(rate), frameDuration(FrameClock::FrameDurationOf(rate.framesPerSecond())), clock(rate, live),
+      filename(filename), waits(waits)
 {
     error = Exporter::ErrorSetup;
     // Refused before anything is made: a frame rate outside (0, 1000]
@@ -53,9 +54,10 @@ RecordingGraph::RecordingGraph(const Exporter::Encoder* encoder, int width, int 
         VIDEO_LOG_CONDITION(L"RecordingGraph(encoder)", L"encoder==NULL");
         return;
     }
-    if (frameDuration <= 0 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-        VIDEO_LOG_CONDITION(L"RecordingGraph(" << width << L" x " << height << L", " << frameDuration << L" ms)",
-                            L"frameDuration<=0 || width<=0 || height<=0 || side>" << kMaxSide);
+    if (!rate.valid() || frameDuration <= 0 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        VIDEO_LOG_CONDITION(L"RecordingGraph(" << width << L" x " << height << L", " << rate.num << L"/" << rate.den
+                                               << L" fps)",
+                            L"rate outside (0, 1000] || width<=0 || height<=0 || side>" << kMaxSide);
         return;
     }
     details = encoder->getDetails();
@@ -157,17 +159,17 @@ bool RecordingGraph::connectEncoder(const Exporter::Encoder* encoder, int& width
     Exporter::Encoder::EncoderDetails& d = *encoder->getDetails();
     const AVOutputFormat* container = output->oformat;
     if (d.getCodecName().empty())
-        return video::OpenEncoder(d, container, width, height, frameDuration, codec, 0) >= 0;
+        return video::OpenEncoder(d, container, width, height, rate, codec, 0) >= 0;
     if (!d.getNegotiateSize()) {
         const int alignment = d.getSizeAlignment() > 0 ? d.getSizeAlignment() : 1;
         width -= width % alignment;
         height -= height % alignment;
         return width > 0 && height > 0 &&
-               video::OpenEncoder(d, container, width, height, frameDuration, codec, 0) >= 0;
+               video::OpenEncoder(d, container, width, height, rate, codec, 0) >= 0;
     }
     for (int alignment = 1; alignment <= 64; alignment *= 2) {
         const int w = width - width % alignment, h = height - height % alignment;
-        if (w > 0 && h > 0 && video::OpenEncoder(d, container, w, h, frameDuration, codec, 0) >= 0) {
+        if (w > 0 && h > 0 && video::OpenEncoder(d, container, w, h, rate, codec, 0) >= 0) {
             width = w;
             height = h;
             return true;
@@ -223,11 +225,11 @@ void RecordingGraph::pushFrame(const D3D10PushSource::FrameSource& picture, int6
     error = ErrorCode(source->getError());
 }
 
-bool RecordingGraph::stop()
+bool RecordingGraph::stop(bool keep)
 {
     if (!ready)
         return false;
-    Progress("stopping... ");
+    TraceProgress("stopping... ");
     source->endOfStream();
     bool ended = false;
     const int polls = int(waits.streamEnd / kEndPoll);
@@ -240,7 +242,7 @@ bool RecordingGraph::stop()
         error = Exporter::ErrorStopTimeout;
     } else {
         error = ErrorCode(source->getError());
-        Progress("message received... ");
+        TraceProgress("message received... ");
     }
     ready = false;
     // The streaming thread is asked to end and joined, within a bound;
@@ -262,12 +264,12 @@ bool RecordingGraph::stop()
         }
     }
     closeOutput();
-    if (error == Exporter::ErrorNone && !file.commit()) {
+    if (keep && error == Exporter::ErrorNone && !file.commit()) {
         VIDEO_LOG_AV(L"file.commit()", AVERROR(file.error() ? file.error() : EIO));
         error = Exporter::ErrorStop;
     }
     file.discard();
-    Progress("done.\n");
+    TraceProgress("done.\n");
     return error == Exporter::ErrorNone;
 }
 
@@ -288,7 +290,9 @@ void RecordingGraph::closeOutput()
 bool RecordingGraph::deliverSample(const D3D10PushSource::Sample& sample)
 {
     AVFrame* f = frame.get();
-    const int64_t pts = sample.start / (int64_t(frameDuration) * 10000);
+    // The frame step of the exact rate the stamp (whole milliseconds) was
+    // rounded from.
+    const int64_t pts = FrameClock::FrameIndexOf(rate, sample.start / 10000);
     if (!scaler) {
         // Uncompressed: the bottom-up sample as it is (the encoder copies it).
         av_frame_unref(f);
@@ -315,6 +319,9 @@ bool RecordingGraph::deliverSample(const D3D10PushSource::Sample& sample)
         }
     }
     f->pts = pts;
+    // A fixed quantiser is asked for with every frame.
+    if (codec->flags & AV_CODEC_FLAG_QSCALE)
+        f->quality = codec->global_quality;
     const int result = avcodec_send_frame(codec.get(), f);
     if (!scaler)
         av_frame_unref(f);

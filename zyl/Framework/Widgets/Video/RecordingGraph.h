@@ -31,8 +31,10 @@ class RecordingGraph final : public D3D10PushSource::ISampleSink {
 public:
     using ErrorCode = VideoExporter::ErrorCode;
 
-    RecordingGraph(const VideoExporter::Encoder* encoder, int width, int height, int frameDuration, bool live,
-                   const std::wstring& filename, const D3D10PushSource::Waits& waits);
+    // rate: the exact frame rate; the push source works in whole
+    // milliseconds per frame (FrameClock::FrameDurationOf).
+    RecordingGraph(const VideoExporter::Encoder* encoder, int width, int height, const FrameClock::Rate& rate,
+                   bool live, const std::wstring& filename, const D3D10PushSource::Waits& waits);
     ~RecordingGraph();
     RecordingGraph(const RecordingGraph&) = delete;
     RecordingGraph& operator=(const RecordingGraph&) = delete;
@@ -43,7 +45,9 @@ public:
     bool run();
     // nowMs: the wall clock of live recordings.
     void pushFrame(const D3D10PushSource::FrameSource& frame, int64_t nowMs);
-    bool stop();
+    // Ends the stream and finishes the file; keep false throws the file
+    // away instead of putting it in place (an earlier one stays).
+    bool stop(bool keep = true);
 
     bool deliverSample(const D3D10PushSource::Sample& sample) override;
     bool endOfStream() override;
@@ -56,7 +60,8 @@ private:
     bool writePackets();
     void closeOutput();
 
-    const int frameDuration;
+    const FrameClock::Rate rate;
+    const int frameDuration; // ms, for the push source
     FrameClock clock;
     std::wstring filename;
     const D3D10PushSource::Waits waits;

@@ -11,7 +11,7 @@
 namespace zyl::video {
 
 // The test bench of the encoder list: the two containers and the size and
-// frame duration every candidate must open at (320 x 240 at 25 frames per
+// frame rate every candidate must open at (320 x 240 at 25 frames per
 // second). It exists only while an exporter is constructed.
 struct ProbeGraph {
     ProbeGraph();
@@ -19,12 +19,19 @@ struct ProbeGraph {
     const AVOutputFormat* asf = nullptr;
     int width = 320;
     int height = 240;
-    int frameDuration = 40;
+    FrameClock::Rate rate{25, 1};
     const AVOutputFormat* container(const std::string& name) const;
 };
 
+// A compressor tried for AVI files: libavcodec's encoder, the name users
+// know it by, and whether it keeps every pixel.
+struct Candidate {
+    const char* codecName;
+    const wchar_t* title;
+    bool lossless;
+};
 // The compressors tried, in the order they are offered.
-const std::vector<const char*>& CandidateEncoders();
+const std::vector<Candidate>& CandidateEncoders();
 
 // Appends the offered encoders: uncompressed video, Windows Media Video,
 // then each candidate that passes addIfUsable.
@@ -39,6 +46,6 @@ bool addIfUsable(const ProbeGraph& probe, const VideoExporter::Encoder& encoder,
 // AVERROR(EINVAL) when the details refuse the settings. threads: the
 // encoder's threads (0: as many as libavcodec sees fit; the probe uses 1).
 int OpenEncoder(VideoExporter::Encoder::EncoderDetails& details, const AVOutputFormat* container, int width,
-                int height, int frameDuration, CodecContextPtr& context, int threads = 1);
+                int height, const FrameClock::Rate& rate, CodecContextPtr& context, int threads = 1);
 
 } // namespace zyl::video

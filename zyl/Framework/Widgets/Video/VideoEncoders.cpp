@@ -1,11 +1,10 @@
 #include "VideoEncoderProbe.h"
 
-#include <QString>
-
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "Widgets/Video/CompressorDetails.h"
 #include "Widgets/Video/WMVDetails.h"
 
 namespace zyl {
@@ -55,14 +54,14 @@ const AVCodec* Details::getDSInstance()
     return instance;
 }
 
-bool Details::configure(AVCodecContext* context, int width, int height, int frameDuration)
+bool Details::configure(AVCodecContext* context, int width, int height, const FrameClock::Rate& rate)
 {
-    if (!context || width <= 0 || height <= 0 || frameDuration <= 0 || pixelFormat < 0)
+    if (!context || width <= 0 || height <= 0 || !rate.valid() || pixelFormat < 0)
         return false;
     context->width = width;
     context->height = height;
-    context->time_base = AVRational{frameDuration, 1000};
-    context->framerate = AVRational{1000, frameDuration};
+    context->time_base = AVRational{rate.den, rate.num};
+    context->framerate = AVRational{rate.num, rate.den};
     context->pix_fmt = AVPixelFormat(pixelFormat);
     context->sample_aspect_ratio = AVRational{1, 1};
     return true;
@@ -101,16 +100,25 @@ const AVOutputFormat* ProbeGraph::container(const std::string& name) const
     return name == "avi" ? avi : name == "asf" ? asf : nullptr;
 }
 
-const std::vector<const char*>& CandidateEncoders()
+const std::vector<Candidate>& CandidateEncoders()
 {
     // Lossless first, then the lossy ones that AVI players know.
-    static const std::vector<const char*> names = {"ffv1",  "huffyuv", "ffvhuff", "utvideo",  "magicyuv",
-                                                   "mjpeg", "mpeg4",   "msmpeg4", "msmpeg4v2"};
-    return names;
+    static const std::vector<Candidate> candidates = {
+        {"ffv1", L"FFV1 (lossless)", true},
+        {"huffyuv", L"Huffyuv (lossless)", true},
+        {"ffvhuff", L"Huffyuv, FFmpeg variant (lossless)", true},
+        {"utvideo", L"Ut Video (lossless)", true},
+        {"magicyuv", L"MagicYUV (lossless)", true},
+        {"mjpeg", L"Motion JPEG", false},
+        {"mpeg4", L"MPEG-4 Part 2 (Xvid and DivX compatible)", false},
+        {"msmpeg4", L"Microsoft MPEG-4 V3 (DivX 3 compatible)", false},
+        {"msmpeg4v2", L"Microsoft MPEG-4 V2", false},
+    };
+    return candidates;
 }
 
-int OpenEncoder(Details& details, const AVOutputFormat* container, int width, int height, int frameDuration,
-                CodecContextPtr& context, int threads)
+int OpenEncoder(Details& details, const AVOutputFormat* container, int width, int height,
+                const FrameClock::Rate& rate, CodecContextPtr& context, int threads)
 {
     QuietLibavLog();
     const AVCodec* codec = details.getCodecName().empty() ? avcodec_find_encoder(AV_CODEC_ID_RAWVIDEO)
@@ -124,8 +132,8 @@ int OpenEncoder(Details& details, const AVOutputFormat* container, int width, in
         VIDEO_LOG_CONDITION(L"context = avcodec_alloc_context3(codec)", L"context==NULL");
         return AVERROR(ENOMEM);
     }
-    if (!details.configure(context.get(), width, height, frameDuration)) {
-        VIDEO_LOG_CONDITION(L"details.configure(context, width, height, frameDuration)", L"false");
+    if (!details.configure(context.get(), width, height, rate)) {
+        VIDEO_LOG_CONDITION(L"details.configure(context, width, height, rate)", L"false");
         context.reset();
         return AVERROR(EINVAL);
     }
@@ -184,7 +192,7 @@ bool addIfUsable(const ProbeGraph& probe, const VideoExporter::Encoder& encoder,
         return false;
     }
     CodecContextPtr context;
-    if (OpenEncoder(details, container, probe.width, probe.height, probe.frameDuration, context) < 0)
+    if (OpenEncoder(details, container, probe.width, probe.height, probe.rate, context) < 0)
         return false;
     list.push_back(encoder);
     return true;
@@ -196,12 +204,13 @@ void collectEncoders(const ProbeGraph& probe, std::vector<VideoExporter::Encoder
     if (!probe.avi || !probe.asf)
         return;
     addIfUsable(probe, VideoExporter::Encoder(L"Windows Media Video", L"wmv", std::make_shared<WMVDetails>()), list);
-    for (const char* name : CandidateEncoders()) {
-        const AVCodec* codec = avcodec_find_encoder_by_name(name);
-        if (!codec)
+    for (const Candidate& c : CandidateEncoders()) {
+        if (!avcodec_find_encoder_by_name(c.codecName))
             continue; // not in this build of libavcodec; not logged
-        const std::wstring title = QString::fromUtf8(codec->long_name ? codec->long_name : codec->name).toStdWString();
-        addIfUsable(probe, VideoExporter::Encoder(title, L"avi", std::make_shared<Details>(name, "avi")), list);
+        addIfUsable(probe,
+                    VideoExporter::Encoder(c.title, L"avi",
+                                           std::make_shared<CompressorDetails>(c.codecName, c.title, c.lossless)),
+                    list);
     }
 }
 

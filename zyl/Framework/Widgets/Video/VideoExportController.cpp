@@ -2,6 +2,9 @@
 
 #include "GrafoView.h"
 #include "Utils/Async.h"
+#include "Utils/CursorOverride.h"
+#include "Widgets/Video/FrameClock.h"
+#include "Widgets/Video/VideoDialogRunner.h"
 #include "Widgets/Video/VideoExportDialog.h"
 
 #include "GrafoGraphicsContext.h"
@@ -17,7 +20,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -45,13 +47,19 @@ bool BoxesShown()
     return !app || app->IsUseDialogsEnabled();
 }
 
+void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    VideoDialogRunner::Exec(box);
+}
+
 void Warn(QWidget* parent, const QString& text)
 {
     if (!BoxesShown()) {
         ZYL_LOG_WARN(L"Video export: " << text.toStdWString());
         return;
     }
-    QMessageBox::warning(parent, Tr("Error"), text, QMessageBox::Ok);
+    ShowBox(QMessageBox::Warning, parent, Tr("Error"), text);
 }
 
 void Inform(QWidget* parent, const QString& text)
@@ -60,14 +68,8 @@ void Inform(QWidget* parent, const QString& text)
         ZYL_LOG_INFO(L"Video export: " << text.toStdWString());
         return;
     }
-    QMessageBox::information(parent, Tr("Information"), text, QMessageBox::Ok);
+    ShowBox(QMessageBox::Information, parent, Tr("Information"), text);
 }
-
-// The busy cursor for a scope.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The view's own animation (tools, toolbars) stays still during an export:
 // the camera follows the storyboard's playback alone.
@@ -78,6 +80,9 @@ struct AnimationPause {
 
 constexpr int MaxVideoSize = 4096;
 constexpr double MaxFrameRate = 1000.0;
+// Frame times within this of the duration count as reaching it (a sum or
+// product of frame steps in doubles lands a little off the exact time).
+constexpr double kTimeTolerance = 1e-9;
 
 } // namespace
 
@@ -107,22 +112,26 @@ bool VideoExportImpl::run()
         storyboard->PlayFirstStory();
     }
     Progress progress(L"Creating video...", 100, Progress::InterruptCancel);
-    if (!(duration > 0.0))
+    if (!(duration > 0.0) || !(frameStep > 0.0))
         return true;
-    // elapsed is a sum of frame steps, as the frames' times are: the last
-    // frame is the one whose step reaches the duration (1 s at 30 frames per
-    // second takes 31 frames, thirty steps of 1/30 staying just below 1).
-    double elapsed = 0.0;
+    // Frame k shows the storyboard at k x frameStep, and the frames are
+    // those whose time lies before the end: 1 s at 30 frames per second
+    // takes 30 frames, so that the video lasts as long as the storyboard.
+    const double end = duration - kTimeTolerance * std::max(1.0, duration);
     for (;;) {
+        // The playback's camera at exactly this frame's time, whatever the
+        // ticks of the frames before left behind.
+        if (storyboard)
+            storyboard->SeekPlayback(double(frames) * frameStep);
         if (graphicsContext)
             graphicsContext->renderNextVideoFrame();
         ++frames;
-        elapsed += frameStep;
+        const double elapsed = double(frames) * frameStep;
         if (exporter && exporter->getError() != VideoExporter::ErrorNone)
             return false;
-        if (!progress.updateValue(int64_t(elapsed / duration * 100.0)))
+        if (!progress.updateValue(int64_t(std::min(elapsed / duration, 1.0) * 100.0)))
             return false;
-        if (elapsed >= duration)
+        if (elapsed >= end)
             return true;
         if (betweenFrames && !betweenFrames())
             return false;
@@ -234,6 +243,10 @@ bool VideoExportController::PrepareExport(GrafoView* view, Navora::Sequence* seq
         if (story->IndexOfSequence(sequence) == Navora::Story::npos)
             return false;
     } else if (story->IsEmpty()) {
+        // The strip's Record button: nothing to record yet, and the user is
+        // told so.
+        Inform(view, Tr("The story has no shots to record yet. Add shots to the storyboard (the \"Create new "
+                        "Shot\" tile of a sequence), then record the story."));
         return false;
     }
     if (s_videoExporter)
@@ -262,7 +275,7 @@ void VideoExportController::ExportVideo(GrafoView* view, Navora::Sequence* seque
             initial < encoders.size() ? QString::fromStdWString(encoders[initial].getDefaultExtension()) : QString();
         const QString folder = DocumentsFolder();
         dialog.setFileName(ProposedFileName(folder, extension));
-        accepted = dialog.exec() == QDialog::Accepted;
+        accepted = VideoDialogRunner::Exec(dialog) == QDialog::Accepted;
         if (accepted && alive && alive->GetGC()) {
             encoderIndex = dialog.getSelectedEncoder();
             frameRate = dialog.getFrameRate();
@@ -340,7 +353,10 @@ bool VideoExportController::ExportVideoImpl(const VideoExporter::Encoder& encode
                 std::unique_ptr<QWidget> window;
                 if (Async::ProgressWindowCreator create = Async::GetProgressWindowCreator())
                     window.reset(create(Tr("Creating video...")));
-                VideoExportImpl job(storyboard, graphicsContext, 1.0 / frameRate, exporter, sequence);
+                // One step of the exact rate the file is written at.
+                const FrameClock::Rate rate = FrameClock::RateOf(frameRate);
+                VideoExportImpl job(storyboard, graphicsContext, double(rate.den) / double(rate.num), exporter,
+                                    sequence);
                 job.betweenFrames = [&alive] {
                     QCoreApplication::processEvents(QEventLoop::AllEvents);
                     return !alive.isNull();
@@ -356,12 +372,14 @@ bool VideoExportController::ExportVideoImpl(const VideoExporter::Encoder& encode
                 alive->update();
             }
         }
-        const bool written = exporter->stopRecording();
+        // Only a recording rendered to its end is put in place; a cancelled,
+        // refused or failed one is thrown away, and an earlier file of that
+        // name stays as it was.
+        if (result)
+            exporter->stopRecording();
+        else
+            exporter->cancelRecording();
         const VideoExporter::ErrorCode error = exporter->getError();
-        // A file put in place by a cancelled or refused export is removed; a
-        // failed recording put none in place (an earlier file stays).
-        if (written && !result)
-            QFile::remove(QString::fromStdWString(fileName));
         if (error != VideoExporter::ErrorNone) {
             Warn(alive, DecodeVideoExporterErrorCode(error));
             result = false;

@@ -21,9 +21,9 @@ class GrafoGraphicsContext;
 class GrafoView;
 
 // The frame loop of one video export: plays the sequence (or the whole
-// story) and renders one video frame per step of 1 / frame rate until the
-// summed steps reach the duration, reporting the progress "Creating
-// video..." (cancellable).
+// story) and renders frame k with the storyboard's camera placed at
+// k x frameStep, for every frame whose time lies before the end of the
+// duration, reporting the progress "Creating video..." (cancellable).
 //
 // The graphics context renders only on its GUI thread, so the loop runs
 // there; between two frames betweenFrames runs (the controller processes
@@ -58,7 +58,9 @@ private:
 // settings of a script (ExportVideoUncompressed), switches the view's
 // graphics context into video mode with the storyboard strip hidden,
 // renders the frames with the progress window shown and reports the outcome
-// in message boxes. A file left by a cancelled or failed export is removed.
+// in message boxes. The file is put in place only when the whole sequence
+// was written: a cancelled or failed export leaves an earlier file of that
+// name as it was. Its dialogs run through VideoDialogRunner.
 //
 // GUI thread only; every member is static.
 class PVFRAMEWORK_EXPORT VideoExportController {

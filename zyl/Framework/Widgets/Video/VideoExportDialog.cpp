@@ -1,5 +1,6 @@
 #include "Widgets/Video/VideoExportDialog.h"
 
+#include "Widgets/Video/VideoDialogRunner.h"
 #include "Widgets/Video/ui_VideoExportDialog.h"
 
 #include <QFileDialog>
@@ -167,8 +168,13 @@ void VideoExportDialog::chooseFileName()
     if (!encoder && !encoders->empty())
         encoder = &encoders->front();
     const QString extension = encoder ? QString::fromStdWString(encoder->getDefaultExtension()) : QString();
-    const QString name = QFileDialog::getSaveFileName(this, tr("Select video file"), ui->lineEditFileName->text(),
-                                                      tr("Video files (*.%1);;All files (*.*)").arg(extension));
+    QFileDialog chooser(this, tr("Select video file"), ui->lineEditFileName->text(),
+                        tr("Video files (*.%1);;All files (*.*)").arg(extension));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    if (VideoDialogRunner::Exec(chooser) != QDialog::Accepted)
+        return;
+    const QString name = chooser.selectedFiles().value(0);
     if (name.isEmpty())
         return;
     ui->lineEditFileName->setText(name);
@@ -191,11 +197,11 @@ void VideoExportDialog::checkAccept()
             ui->lineEditFileName->setText(name);
         }
         if (QFileInfo::exists(name)) {
-            const QMessageBox::StandardButton answer =
-                QMessageBox::question(this, tr("Confirm Save As"),
-                                      tr("%1 already exists.\nDo you want to replace it?").arg(name),
-                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-            if (answer != QMessageBox::Yes)
+            QMessageBox question(QMessageBox::Question, tr("Confirm Save As"),
+                                 tr("%1 already exists.\nDo you want to replace it?").arg(name),
+                                 QMessageBox::Yes | QMessageBox::No, this);
+            question.setDefaultButton(QMessageBox::No);
+            if (VideoDialogRunner::Exec(question) != QMessageBox::Yes)
                 return;
         }
     }

@@ -49,8 +49,8 @@ bool VideoExporter::startRecording(int width, int height, const Encoder* encoder
     if (recording)
         return false;
     // Held whatever the outcome, so that getError tells why a start failed.
-    recording = new RecordingGraph(encoder, width, height, FrameClock::FrameDurationOf(framesPerSecond), live,
-                                   filename, streamWaits);
+    recording = new RecordingGraph(encoder, width, height, FrameClock::RateOf(framesPerSecond), live, filename,
+                                   streamWaits);
     return recording->ready && recording->run();
 }
 
@@ -77,9 +77,19 @@ bool VideoExporter::pushFrame(const D3D10PushSource::FrameSource& frame)
 
 bool VideoExporter::stopRecording()
 {
+    return endRecording(true);
+}
+
+bool VideoExporter::cancelRecording()
+{
+    return endRecording(false);
+}
+
+bool VideoExporter::endRecording(bool keep)
+{
     if (!recording)
         return false;
-    const bool ok = recording->stop();
+    const bool ok = recording->stop(keep);
     lastRecordingError = recording->error;
     delete recording;
     recording = nullptr;

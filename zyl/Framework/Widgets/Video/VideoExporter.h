@@ -8,6 +8,7 @@
 
 #include "ICaptureFrame.h"
 #include "Widgets/Video/D3D10PushSource.h"
+#include "Widgets/Video/FrameClock.h"
 #include "pvframework_export.h"
 
 class QWidget;
@@ -77,11 +78,11 @@ public:
             // name (looked up again at the next call).
             const AVCodec* getDSInstance();
 
-            // Prepares a codec context for a recording of width x height
-            // with frameDuration milliseconds per frame: size, time base
-            // (frameDuration / 1000 s), pixel format. False when the details
-            // refuse it. Subclasses add their own settings.
-            virtual bool configure(AVCodecContext* context, int width, int height, int frameDuration);
+            // Prepares a codec context for a recording of width x height at
+            // the frame rate: size, time base (one frame step of the exact
+            // rate), pixel format. False when the details refuse it.
+            // Subclasses add their own settings.
+            virtual bool configure(AVCodecContext* context, int width, int height, const FrameClock::Rate& rate);
             virtual bool hasPropertyPage();
             // Shows the settings dialog modally over parent.
             virtual void doPropertyPage(QWidget* parent);
@@ -155,6 +156,10 @@ public:
     // place of any earlier one only when everything succeeded. False when
     // no recording is held (lastRecordingError unchanged) or on failure.
     bool stopRecording();
+    // Ends the recording as stopRecording does, but throws its file away:
+    // an earlier file of that name stays as it was (a cancelled export).
+    // False when no recording is held or the stream did not end cleanly.
+    bool cancelRecording();
 
     ErrorCode getError() const;
 
@@ -167,6 +172,7 @@ public:
 private:
     bool startRecording(int width, int height, const Encoder* encoder, const std::wstring& filename,
                         double framesPerSecond, bool live);
+    bool endRecording(bool keep);
     bool pushFrame(const D3D10PushSource::FrameSource& frame);
 
     std::vector<Encoder> encoders;

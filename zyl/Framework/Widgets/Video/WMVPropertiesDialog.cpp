@@ -98,7 +98,7 @@ void WMVPropertiesDialog::updateUI()
 void WMVPropertiesDialog::checkAccept()
 {
     const int index = ui->comboBoxEncoder->currentIndex();
-    if ((index != 0 && index != 1) || !currentSelectable())
+    if (!currentSelectable())
         return;
     s_SelectedEncoder = ui->comboBoxEncoder->itemData(index).toUInt();
     s_BitRate = ui->spinBoxBitRate->value();

@@ -1,8 +1,10 @@
 // Exports from a real document view of the demonstration city (made by
 // plenvia-city). Video: a sequence of two still shots exported by the script
 // path at 64 x 48 and 10 frames per second is read back by ffprobe with the
-// frame count its duration takes; a cancel during the export leaves no
-// file; the interactive export records with the dialog's settings. Each ends
+// frame count its duration takes; three shots of differently coloured
+// pillars, recorded at several rates and decoded by ffmpeg, show each frame
+// the shot its time falls in; a cancel during the export leaves an earlier
+// file as it was; the interactive export records with the dialog's settings. Each ends
 // with its message box, answered as a user would; the view is back in window
 // mode with the storyboard strip as it was. YBX: the region picker driven by
 // synthetic mouse and key events, a refused close of the main window during
@@ -40,6 +42,7 @@
 #include "TestPaths.h"
 #include "ZylNavoraManager.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -53,17 +56,23 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
 #include "ViewToolRun.h"
+#include "RenderPassTestSupport.h"
+#include "StandardObjectManager.h"
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 
 namespace {
 
 using viewtest::RunTool;
+using Pillar = passtest::AutoPtr<passtest::GeometryNode>;
 
 // What ffprobe reads of the first video stream (frames counted by decoding).
 std::map<std::string, std::string> Probe(const QString& folder, const QString& file)
@@ -71,8 +80,8 @@ std::map<std::string, std::string> Probe(const QString& folder, const QString& f
     const std::string out = (folder + "/probe.txt").toStdString();
     std::map<std::string, std::string> values;
     if (plenviatest::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                 "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of",
-                                 "default=noprint_wrappers=1", "-o", out, file.toStdString()}) != 0)
+                                 "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames,duration",
+                                 "-of", "default=noprint_wrappers=1", "-o", out, file.toStdString()}) != 0)
         return values;
     std::ifstream in(out);
     std::string line;
@@ -82,14 +91,46 @@ std::map<std::string, std::string> Probe(const QString& folder, const QString& f
     return values;
 }
 
-// The frames a duration takes: the steps of 1 / rate summed until they
-// reach it.
+// The frames a duration takes: those whose time k / rate lies before its
+// end.
 int FramesFor(double seconds, double rate)
 {
     int frames = 0;
-    for (double elapsed = 0.0; seconds > 0.0 && elapsed < seconds; elapsed += 1.0 / rate)
+    while (frames / rate < seconds - 1e-9)
         ++frames;
     return frames;
+}
+
+// The colour in the middle of each frame of a video, as ffmpeg decodes it:
+// the mean of the 4 x 4 pixels there.
+std::vector<std::array<double, 3>> CentreColours(const QString& folder, const QString& file)
+{
+    const std::string out = (folder + "/centres.rgb").toStdString();
+    std::vector<std::array<double, 3>> colours;
+    if (plenviatest::RunProgram({"ffmpeg", "-v", "error", "-i", file.toStdString(), "-vf",
+                                 "crop=4:4:(iw-4)/2:(ih-4)/2", "-f", "rawvideo", "-pix_fmt", "rgb24", "-y", out}) != 0)
+        return colours;
+    std::ifstream in(out, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t frame = 0; frame + 48 <= bytes.size(); frame += 48) {
+        std::array<double, 3> mean{0, 0, 0};
+        for (size_t p = 0; p < 16; ++p)
+            for (size_t c = 0; c < 3; ++c)
+                mean[c] += bytes[frame + p * 3 + c] / 16.0;
+        colours.push_back(mean);
+    }
+    return colours;
+}
+
+// Which of red (0), green (1) and blue (2) a colour is clearly; -1 when
+// none stands out.
+int Hue(const std::array<double, 3>& rgb)
+{
+    const int strongest = int(std::max_element(rgb.begin(), rgb.end()) - rgb.begin());
+    for (int c = 0; c < 3; ++c)
+        if (c != strongest && rgb[size_t(c)] > 0.5 * rgb[size_t(strongest)])
+            return -1;
+    return rgb[size_t(strongest)] > 40 ? strongest : -1;
 }
 
 // The answer to the export's modal windows: the progress window (modal
@@ -169,6 +210,8 @@ protected:
     {
         if (storyboard && sequence)
             storyboard->DeleteSequence(sequence);
+        if (view && view->GetGC())
+            removePillars();
     }
 
     bool fwait(const std::function<bool()>& condition, int ms)
@@ -200,6 +243,56 @@ protected:
         return made;
     }
 
+    // Three pillars in the middle of the city, red, green and blue, and a
+    // sequence of three still shots, each looking straight down on the top
+    // of one from close by, lasting the given seconds. The pillars' tops are
+    // at the height of the view's target, inside the city's box, so that
+    // they lie beyond the near plane.
+    Navora::Sequence* addPillarShots(const std::vector<double>& seconds)
+    {
+        Navora::CameraOperations* operations = view->navoraManager()->cameraOperations();
+        const Navora::CameraParameters start = operations->GetCurrentCamera();
+        const Navora::Vector3 centre = start.target;
+        const passtest::vec3<float> colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        auto* made = new Navora::Sequence();
+        made->name = L"Pillars";
+        for (size_t i = 0; i < seconds.size(); ++i) {
+            const double x = centre.x + (double(i) - 1.0) * 300.0, y = centre.y;
+            const float side = 40.0f;
+            Pillar pillar = passtest::SolidNode(
+                passtest::BoxOnGround(float(x) - side / 2, float(y) - side / 2, float(x) + side / 2,
+                                      float(y) + side / 2, 5000.0f, float(centre.z) - 5000.0f)
+                    .get(),
+                colours[i % 3]);
+            view->GetGC()->ObjectManager()->AddNode(pillar.get());
+            pillars.push_back(pillar);
+            Navora::CameraParameters camera = start;
+            camera.eye = Navora::Vector3(x, y, centre.z + 10.0);
+            camera.target = Navora::Vector3(x, y, centre.z - 1.0);
+            camera.pivot = camera.target;
+            camera.up = Navora::Vector3(0, 1, 0);
+            camera.projection = 0;
+            camera.autoProjection = false;
+            auto* shot = new Navora::StoryboardShot(camera);
+            shot->type = Navora::StoryboardShot::Still;
+            shot->duration = seconds[i];
+            shot->waitingTime = 0.0;
+            shot->transitionType = Navora::StoryboardShot::Cut;
+            shot->name = L"Pillar " + std::to_wstring(i + 1);
+            made->AddShot(shot);
+        }
+        storyboard->AddSequence(made);
+        sequence = made;
+        return made;
+    }
+    void removePillars()
+    {
+        for (const Pillar& pillar : pillars)
+            view->GetGC()->ObjectManager()->RemoveNode(pillar.get());
+        pillars.clear();
+    }
+
+    std::vector<Pillar> pillars;
     static QTemporaryDir* s_dir;
     static bool s_made;
     static bool s_started;
@@ -221,7 +314,14 @@ TEST_F(VideoExportView, ASequenceIsWrittenWithTheFramesItsDurationTakes)
     ASSERT_DOUBLE_EQ(two->GetDuration(), 1.6);
     const bool stripVisible = storyboard->IsVisible();
     const int windowWidth = view->GetGC()->DeviceWidth();
+    // The script path asks nothing about a file that is there: the
+    // recording replaces it once it is complete.
     const QString file = s_dir->path() + "/two shots.avi";
+    {
+        QFile earlier(file);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier video");
+    }
     DialogsOn dialogs;
     QString shown;
     const fwtest::ModalAnswer answer = OkTo(shown);
@@ -244,6 +344,44 @@ TEST_F(VideoExportView, ASequenceIsWrittenWithTheFramesItsDurationTakes)
     EXPECT_EQ(FramesFor(1.6, 10.0), 16);
 }
 
+// Frame k of a recording shows the storyboard's camera at k / rate: each
+// frame's colour, decoded by ffmpeg, is that of the pillar whose shot its
+// time falls in, at every rate, the first frames after each cut included;
+// the file's rate and duration are the storyboard's.
+TEST_F(VideoExportView, EachFrameShowsTheShotItsTimeFallsIn)
+{
+    const std::vector<double> seconds = {1.03, 0.96, 1.07};
+    Navora::Sequence* pillars = addPillarShots(seconds);
+    ASSERT_NEAR(pillars->GetDuration(), 3.06, 1e-12);
+    for (const auto& [rate, rateText] : {std::pair<double, std::string>{10.0, "10/1"}, {12.0, "12/1"}, {25.0, "25/1"}}) {
+        SCOPED_TRACE(testing::Message() << rate << " frames per second");
+        const QString file = s_dir->path() + QString("/pillars at %1.avi").arg(rate);
+        ASSERT_TRUE(zyl::VideoExportController::ExportVideoUncompressed(view, pillars, 64, 48, rate, file));
+        const std::map<std::string, std::string> stream = Probe(s_dir->path(), file);
+        const int frames = FramesFor(3.06, rate);
+        EXPECT_EQ(stream.count("r_frame_rate") ? stream.at("r_frame_rate") : "", rateText);
+        EXPECT_EQ(stream.count("nb_read_frames") ? stream.at("nb_read_frames") : "", std::to_string(frames));
+        EXPECT_NEAR(stream.count("duration") ? std::stod(stream.at("duration")) : 0.0, frames / rate, 1e-3);
+
+        const std::vector<std::array<double, 3>> centres = CentreColours(s_dir->path(), file);
+        ASSERT_EQ(int(centres.size()), frames);
+        std::string shown, expected;
+        for (int k = 0; k < frames; ++k) {
+            double t = k / rate;
+            size_t shot = 0;
+            while (shot + 1 < seconds.size() && t >= seconds[shot]) {
+                t -= seconds[shot];
+                ++shot;
+            }
+            expected += "RGB"[shot];
+            const int hue = Hue(centres[size_t(k)]);
+            shown += hue < 0 ? '?' : "RGB"[hue];
+        }
+        // One letter a frame: the pillar it shows (? for none).
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 // A run without dialogs (a script run of the program) never blocks on a
 // box: the outcome goes to the log.
 TEST_F(VideoExportView, WithoutDialogsTheOutcomeIsLoggedNotShown)
@@ -260,11 +398,21 @@ TEST_F(VideoExportView, WithoutDialogsTheOutcomeIsLoggedNotShown)
     EXPECT_TRUE(QFile::exists(file));
 }
 
-TEST_F(VideoExportView, ACancelDuringTheExportLeavesNoFile)
+// A cancel leaves no file of its own, and an earlier file of that name as
+// it was: the recording is put in place only once it is complete.
+TEST_F(VideoExportView, ACancelDuringTheExportKeepsTheEarlierFile)
 {
     // Long enough that the interruption comes while frames are drawn.
     Navora::Sequence* two = addTwoShots(30.0);
-    const QString file = s_dir->path() + "/cancelled.avi";
+    const QString folder = s_dir->path() + "/cancel";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/cancelled.avi";
+    const QByteArray earlier = "an earlier video";
+    {
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write(earlier);
+    }
     // The user's cancel: the export's progress report is interrupted once
     // a few frames are out.
     QTimer cancel;
@@ -286,7 +434,11 @@ TEST_F(VideoExportView, ACancelDuringTheExportLeavesNoFile)
     EXPECT_FALSE(zyl::VideoExportController::ExportVideoUncompressed(view, two, 64, 48, 10.0, file));
     cancel.stop();
     EXPECT_EQ(shown, QString("Information: Video recording cancelled."));
-    EXPECT_FALSE(QFile::exists(file));
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly)) << "the earlier file is still there";
+    EXPECT_EQ(after.readAll(), earlier);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"cancelled.avi"})
+        << "no temporary left behind";
     EXPECT_FALSE(zyl::VideoExportController::HasExporter());
     EXPECT_FALSE(storyboard->IsPlaying());
 }
@@ -405,13 +557,112 @@ TEST_F(VideoExportView, TheRegionPickerGivesTheDraggedRectangleAndEscapeNothing)
         EXPECT_EQ(EnabledStates(), before);
     }
     {
-        // Return before any rectangle: accepted with the empty box.
+        // Return before any rectangle is refused with a message; the
+        // picking goes on until Escape.
         zyl::YbxExportExtent picker;
-        QTimer::singleShot(50, [&] { Key(view, Qt::Key_Enter); });
-        EXPECT_EQ(picker.exec(), 1);
-        EXPECT_FALSE(picker.extent().max.x >= picker.extent().min.x);
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        bool pending = false;
+        QTimer::singleShot(50, [&] {
+            Key(view, Qt::Key_Enter);
+            pending = view->GetToolManager()->CurrentTool() == picker.tool();
+            Key(view, Qt::Key_Escape);
+        });
+        EXPECT_EQ(picker.exec(), 0);
+        EXPECT_TRUE(pending) << "the empty region ended the picking";
+        EXPECT_TRUE(log.contains("No region is defined yet")) << "no message";
         EXPECT_EQ(EnabledStates(), before);
     }
+}
+
+// A rectangle dragged and finished with a double click, as a user does it:
+// the clicks of the double click do not replace the rectangle; one below a
+// metre is refused with a message. While the tool waits, the view's tooltip
+// is its hint.
+TEST_F(VideoExportView, ADoubleClickFinishesTheRectangleAndATinyOneIsRefused)
+{
+    view->ResetViewPoint();
+    ASSERT_TRUE(fwait([&] { return view->framesPainted() >= 20; }, 30000));
+    const QPoint from(view->width() / 4, view->height() * 3 / 4);
+    const QPoint to(view->width() * 3 / 4, view->height() * 7 / 8);
+    const zyl::CRSHelper crs(view);
+    zyl::CRSHelper::Point a, b;
+    ASSERT_TRUE(crs.HitTest(from.x(), from.y(), a, zyl::CRSHelper::DatabaseTransform));
+    ASSERT_TRUE(crs.HitTest(to.x(), to.y(), b, zyl::CRSHelper::DatabaseTransform));
+    const auto doubleClick = [&](QPoint at) {
+        Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        Mouse(view, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    };
+    {
+        zyl::YbxExportExtent picker;
+        QString hint, shownTip;
+        QTimer::singleShot(50, [&] {
+            hint = view->toolTip();
+            // The pointer rests in the view where no navigation widget is.
+            const QPoint rest(view->width() / 2, view->height() / 2);
+            QHelpEvent help(QEvent::ToolTip, rest, view->mapToGlobal(rest));
+            QCoreApplication::sendEvent(view, &help);
+            shownTip = QToolTip::text();
+            Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+            Mouse(view, QEvent::MouseMove, to, Qt::LeftButton);
+            Mouse(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
+            doubleClick(to);
+        });
+        EXPECT_EQ(picker.exec(), 1);
+        EXPECT_EQ(hint, QStringLiteral("Please define a region."));
+        EXPECT_EQ(shownTip, QStringLiteral("Please define a region.")) << "the navigation widgets took the tooltip";
+        const zyl::BBox<2, double> box = picker.extent();
+        EXPECT_NEAR(box.min.x, std::min(a.database.x, b.database.x), 0.01);
+        EXPECT_NEAR(box.max.x, std::max(a.database.x, b.database.x), 0.01);
+        EXPECT_NEAR(box.min.y, std::min(a.database.y, b.database.y), 0.01);
+        EXPECT_NEAR(box.max.y, std::max(a.database.y, b.database.y), 0.01);
+        EXPECT_TRUE(view->toolTip().isEmpty()) << "the hint outlives the picking";
+    }
+    {
+        // A double click alone spans nothing: refused, and the picking goes
+        // on.
+        zyl::YbxExportExtent picker;
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        bool pending = false;
+        QTimer::singleShot(50, [&] {
+            doubleClick(from);
+            pending = view->GetToolManager()->CurrentTool() == picker.tool();
+            Key(view, Qt::Key_Escape);
+        });
+        EXPECT_EQ(picker.exec(), 0);
+        EXPECT_TRUE(pending) << "a region of 0 x 0 was accepted";
+        EXPECT_TRUE(log.contains("too small") || log.contains("No region is defined yet"));
+    }
+    {
+        // A drag of a pixel's width is below one metre here.
+        zyl::YbxExportExtent picker;
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        bool pending = false;
+        QTimer::singleShot(50, [&] {
+            Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+            Mouse(view, QEvent::MouseMove, from + QPoint(5, 0), Qt::LeftButton);
+            Mouse(view, QEvent::MouseButtonRelease, from + QPoint(5, 0), Qt::NoButton);
+            Key(view, Qt::Key_Return);
+            pending = view->GetToolManager()->CurrentTool() == picker.tool();
+            Key(view, Qt::Key_Escape);
+        });
+        EXPECT_EQ(picker.exec(), 0);
+        EXPECT_TRUE(pending);
+        EXPECT_TRUE(log.contains("is too small: each side must be at least 1 m"));
+    }
+}
+
+// Record on the strip with an empty story tells why nothing happens.
+TEST_F(VideoExportView, RecordingAnEmptyStoryTellsWhy)
+{
+    ASSERT_TRUE(storyboard->GetStory()->IsEmpty()) << "another test left shots behind";
+    QString shown;
+    fwtest::ModalAnswers answers({OkTo(shown)});
+    DialogsOn dialogs;
+    zyl::VideoExportController::ExportVideo(view, nullptr);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Information: The story has no shots to record yet.")))
+        << shown.toStdString();
 }
 
 // The document's export of a region into two files, as the dialog leaves the

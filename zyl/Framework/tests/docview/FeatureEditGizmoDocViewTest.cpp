@@ -9,6 +9,8 @@
 
 #include "DocViewTestApp.h"
 
+#include "Commands/CommandManager.h"
+
 #include "Model/ModelCity.h"
 #include "Tools/DrawTools/DrawTool.h"
 #include "Tools/DrawTools/DrawToolSettings.h"
@@ -351,6 +353,23 @@ TEST_F(FeatureEditDocView, DraggingAPlainBuildingCreatesItsMarkupAndWritesTheGeo
     ASSERT_TRUE(fwait([&] { return gizmo() != nullptr && gizmo()->MarkupID() > 0; }, 5000));
     EXPECT_EQ(gizmo()->MarkupID(), markup.getID());
     EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups + 1);
+
+    // The edit is one step of the document's history: undone, the markup is
+    // gone and the building is as it was, a plain feature again; redone, both
+    // are back.
+    const zyl::CommandManagerPtr history = document->GetCommandManager();
+    ASSERT_TRUE(history && history->CanUndo());
+    EXPECT_EQ(history->UndoDescription(), QStringLiteral("Edit Buildings"));
+    ASSERT_TRUE(history->Undo());
+    EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups);
+    EXPECT_EQ(Points(db, L"Buildings", 1), before);
+    ASSERT_TRUE(building.queryAndRead(1));
+    EXPECT_NE(building.getDataSourceID(), L"-1");
+    ASSERT_TRUE(fwait([&] { return gizmo() != nullptr && gizmo()->MarkupID() == 0; }, 5000))
+        << "the gizmo does not follow the undo";
+    ASSERT_TRUE(history->Redo());
+    EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups + 1);
+    EXPECT_EQ(Points(db, L"Buildings", 1), after);
 }
 
 TEST_F(FeatureEditDocView, ABuildingFromASketchIsEditedThroughItsMarkup)

@@ -2,13 +2,15 @@
 // process's one application (the web engine keeps fonts of the application
 // it first met): a page of the model's data folder loads, its script does
 // not run and a frame from outside that folder is not loaded; HTML given
-// as text runs no script; script:/// links become a signal.
+// as text runs no script; a remote page that imported data names runs no
+// script; script:/// links become a signal.
 
 #include "DocViewTestApp.h"
 
 #include "Model/ModelCity.h"
 #include "TestPaths.h"
 #include "Widgets/BalloonInfo.h"
+#include "Widgets/ToolTip.h"
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
 
@@ -16,9 +18,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
@@ -153,6 +158,59 @@ TEST_F(WebBalloon, WebBalloonKeepsToTheDataFolderAndRunsNoScript)
     EXPECT_TRUE(html.webViewMode());
     Until([] { return false; }, 300);
     EXPECT_EQ(html.webView()->title(), QStringLiteral("still"));
+}
+
+
+// A web server on this machine that answers every request with one page
+// whose script renames it.
+class PageServer {
+public:
+    PageServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                                  "<html><head><title>still</title></head><body>REMOTE"
+                                  "<script>document.title = 'ran';</script></body></html>");
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/page").arg(m_server.serverPort()); }
+
+private:
+    QTcpServer m_server;
+};
+
+TEST_F(WebBalloon, ARemotePageThatImportedDataNamesRunsNoScript)
+{
+    PageServer server;
+    const struct {
+        const char* what;
+        zyl::ToolTip::Origin origin;
+        const char* title;
+    } cases[] = {
+        {"imported data", zyl::ToolTip::Origin::ImportedData, "still"},
+        // The page does run scripts where they are allowed: the server and
+        // the script work.
+        {"given by the program", zyl::ToolTip::Origin::Given, "ran"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<zyl::ToolTip> balloon = zyl::ToolTip::Show(server.address(), nullptr, zyl::ToolTip::Pinned,
+                                                            QString(), c.origin, s_document->City()->GetCityUri());
+        ASSERT_FALSE(balloon.isNull());
+        ASSERT_TRUE(balloon->webViewMode());
+        ASSERT_TRUE(Until([&] { return balloon->webView()->page()->mainFrame()->toHtml().contains("REMOTE"); }, 20000));
+        Until([&] { return balloon->webView()->title() == QLatin1String(c.title); }, 1000);
+        EXPECT_EQ(balloon->webView()->title(), QString::fromLatin1(c.title));
+        delete balloon.data();
+    }
 }
 
 TEST_F(WebBalloon, ScriptLinksBecomeASignal)

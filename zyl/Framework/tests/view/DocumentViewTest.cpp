@@ -72,12 +72,12 @@ TEST(DocumentView, TheDemonstrationCityIsDrawnInTheDocumentsView)
     // The home view looks north over the city from the south: sky at the
     // top, the model below it. Count the colours the data puts there: the
     // terrain (pale, warm), the buildings' walls (near white) and roofs
-    // (red-brown), the sky (dark blue).
+    // (red-brown), the sky (the model's default sky, blue).
     int sky = 0, terrain = 0, walls = 0, roofs = 0;
     for (int y = 0; y < shot.height(); y += 2)
         for (int x = 0; x < shot.width(); x += 2) {
             const QColor c = shot.pixelColor(x, y);
-            if (c.blue() > c.red() + 20 && c.red() < 60)
+            if (c.blue() > c.red() + 20)
                 ++sky;
             else if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
                 ++walls;

@@ -48,8 +48,15 @@ TEST(SkyReference, ResolvesInsideItsFolderAndRefusesEscapes)
             << c.reference;
         EXPECT_EQ(resolved, c.path) << c.reference;
     }
+    // Without its folder (none given, or not there) a reference has no
+    // file to name, and it is not taken for an escape.
     QString resolved;
-    EXPECT_EQ(zyl::ZylView::ResolveSkyTexture(":/User/mine.jpg", defaults, QString(), resolved), Sky::Refused);
+    EXPECT_EQ(zyl::ZylView::ResolveSkyTexture(":/User/mine.jpg", defaults, QString(), resolved), Sky::NoFolder);
+    EXPECT_EQ(zyl::ZylView::ResolveSkyTexture(":/Resources/clear.png", dir.path() + "/none", user, resolved),
+              Sky::NoFolder);
+    EXPECT_TRUE(resolved.isEmpty());
+    EXPECT_EQ(zyl::ZylView::ResolveSkyTexture(":/Resources/../secret.png", dir.path() + "/none", user, resolved),
+              Sky::Refused);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ void MarkState(const TileData& data, TileData::UpdateState state)
     const_cast<TileData&>(data).setUpdateState(state);
 }
 
-bool Covers(const TileSetRegion* region, const TileCoords& tile) { return !region || region->intersects(tile); }
+bool RegionCovers(const TileSetRegion* region, const TileCoords& tile) { return !region || region->intersects(tile); }
 
 // Texture entries that count in the texture store: loaded and named.
 template <class F>
@@ -157,7 +157,7 @@ void MainCache::tilesModified(const int64_t& layerID, const TileSetRegion* regio
     LoaderPause pause(*this);
     for (auto it = m_tiles.lower_bound(TileID(TileCoords(INT32_MIN, INT32_MIN, INT32_MIN), layerID));
          it != m_tiles.end() && it->first.layer == layerID; ++it)
-        if (Covers(region, it->first.coords))
+        if (RegionCovers(region, it->first.coords))
             MarkState(*it->second, TileData::Outdated);
 }
 
@@ -179,7 +179,7 @@ void MainCache::forceClearRegion(const int64_t& layerID, const TileSetRegion* re
     LoaderPause pause(*this);
     std::vector<TileID> covered;
     for (const auto& entry : m_tiles)
-        if (entry.first.layer == layerID && Covers(region, entry.first.coords))
+        if (entry.first.layer == layerID && RegionCovers(region, entry.first.coords))
             covered.push_back(entry.first);
     for (const TileID& tile : covered) {
         removeTileResources(m_tiles[tile]);
@@ -190,7 +190,7 @@ void MainCache::forceClearRegion(const int64_t& layerID, const TileSetRegion* re
     EnumerateIntoPushBackContainer<TileID, std::vector<TileID>> sink(known);
     m_existence.enumerateKeys(sink);
     for (const TileID& tile : known)
-        if (tile.layer == layerID && Covers(region, tile.coords))
+        if (tile.layer == layerID && RegionCovers(region, tile.coords))
             m_existence.erase(tile);
 }
 

@@ -36,7 +36,7 @@ AutoPtr<GG::GroupNode> NewCullingGroup(GG::ARenderList* world)
     return group;
 }
 
-void PrintCoords(std::wostream& out, const TileCoords& c)
+void PrintTileCoords(std::wostream& out, const TileCoords& c)
 {
     out << L"(l=" << c.level << L", r=" << c.row << L", c=" << c.column << L")";
 }
@@ -321,9 +321,9 @@ void SceneManager::checkLODConsistency() const
             if (!m_tiles.count(ancestor))
                 continue;
             std::wcerr << L"warning: false LOD inconsistency. These tiles must not be simultaneously visible:\n 1. Tile: ";
-            PrintCoords(std::wcerr, ancestor.coords);
+            PrintTileCoords(std::wcerr, ancestor.coords);
             std::wcerr << L"\n 2. Tile: ";
-            PrintCoords(std::wcerr, c);
+            PrintTileCoords(std::wcerr, c);
             std::wcerr << L"\n\tFile: " << __FILE__ << L"\n\tLine: " << __LINE__ << L"\n";
         }
     }

@@ -126,4 +126,16 @@ inline QStringList StoredDataSourceNames(const QString& modelFile)
     return names;
 }
 
+// The connection strings stored in a model, in row order.
+inline QStringList StoredConnectionStrings(const QString& modelFile)
+{
+    vexa::DbPool::CloseAllFreeConnections();
+    QString output;
+    Run(QStringLiteral("sqlite3"),
+        {QStringLiteral("-readonly"), modelFile,
+         QStringLiteral("SELECT ConnectionString FROM DataSources ORDER BY rowid;")},
+        &output);
+    return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 } // namespace connecttest

@@ -9,6 +9,7 @@
 #include "DataSources/ConnectDataSourceDlg.h"
 #include "DataSources/ConnectionWidget.h"
 #include "DataSources/FileConnectionWidget.h"
+#include "DataSources/DataSourceExplorer.h"
 #include "DataSources/GenericConnectionWidget.h"
 #include "DataSources/ODBCConnectionWidget.h"
 #include "DataSources/OracleConnectionWidget.h"
@@ -81,8 +82,12 @@ TEST_F(ConnectionWidgets, WebFeatureServerStringsFollowTheFilledFields)
          QStringLiteral("FeatureServer=http://h/wfs;Username=ann;")},
         {QStringLiteral("http://h/wfs"), QString(), QStringLiteral("pw"),
          QStringLiteral("FeatureServer=http://h/wfs;")},
+        // A password is quoted where the grammar needs it, so that it reads
+        // back as typed (blanks at its ends, ";", a quote).
         {QStringLiteral("http://h/wfs"), QStringLiteral("ann"), QStringLiteral(" p w "),
-         QStringLiteral("FeatureServer=http://h/wfs;Username=ann;Password= p w ;")},
+         QStringLiteral("FeatureServer=http://h/wfs;Username=ann;Password=\" p w \";")},
+        {QStringLiteral("http://h/wfs"), QStringLiteral("ann"), QStringLiteral("a;b\"c"),
+         QStringLiteral("FeatureServer=http://h/wfs;Username=ann;Password=\"a;b\"\"c\";")},
     };
     for (const Case& c : cases) {
         zyl::WSConnectionWidget widget(QStringLiteral("WfsConnectionWidget"), nullptr, wfs, nullptr);
@@ -92,6 +97,10 @@ TEST_F(ConnectionWidgets, WebFeatureServerStringsFollowTheFilledFields)
         EXPECT_EQ(widget.getConnectionString(), c.expected) << c.expected.toStdString();
         EXPECT_EQ(widget.getDataSourceName(), c.server.trimmed());
         EXPECT_TRUE(widget.isReadyForConnect());
+        if (!c.user.trimmed().isEmpty() && !c.password.isEmpty()) {
+            const VexaConnectionString parsed(widget.getConnectionString().toStdWString().c_str());
+            EXPECT_EQ(QString::fromWCharArray(parsed.Get(L"Password")), c.password);
+        }
     }
     zyl::WSConnectionWidget blank(QStringLiteral("WfsConnectionWidget"), nullptr, wfs, nullptr);
     blank.form().serverCombo->setEditText(QStringLiteral("   "));
@@ -106,7 +115,9 @@ TEST_F(ConnectionWidgets, OdbcStringsHoldAllFourKeysInBothModes)
     };
     const std::vector<Case> cases = {
         {0, QStringLiteral(" places "), QStringLiteral(" bob "), QStringLiteral(" s3 "),
-         QStringLiteral("DataSourceName=places; UserId=bob; Password= s3 ; GenerateDefaultGeometryProperty=false;")},
+         QStringLiteral("DataSourceName=places; UserId=bob; Password=\" s3 \"; GenerateDefaultGeometryProperty=false;")},
+        {0, QStringLiteral("places"), QStringLiteral("bob"), QStringLiteral("s;3"),
+         QStringLiteral("DataSourceName=places; UserId=bob; Password=\"s;3\"; GenerateDefaultGeometryProperty=false;")},
         {1, QStringLiteral("Driver=X;Database=/d.db"), QStringLiteral("bob"), QStringLiteral("pw"),
          QStringLiteral("ConnectionString=\"Driver=X;Database=/d.db\"; UserId=bob; Password=pw; "
                         "GenerateDefaultGeometryProperty=false;")},
@@ -129,6 +140,7 @@ TEST_F(ConnectionWidgets, OdbcStringsHoldAllFourKeysInBothModes)
         const VexaConnectionString parsed(widget.getConnectionString().toStdWString().c_str());
         EXPECT_EQ(QString::fromWCharArray(parsed.Get(c.type == 0 ? L"DataSourceName" : L"ConnectionString")),
                   c.source.trimmed());
+        EXPECT_EQ(QString::fromWCharArray(parsed.Get(L"Password")), c.password);
     }
     zyl::ODBCConnectionWidget blanks(nullptr, odbc, nullptr);
     blanks.form().sourceLineEdit->setText(QStringLiteral("   "));
@@ -151,14 +163,16 @@ TEST_F(ConnectionWidgets, ServerStringsQuoteOnlyTheDataStoreNamesThatNeedIt)
         zyl::ServerConnectionWidget widget(QStringLiteral("MySqlConnectionWidget"), nullptr, mysql, nullptr);
         widget.form().serviceCombo->setEditText(QStringLiteral(" db.example:3306 "));
         widget.form().userNameComboBox->setEditText(QStringLiteral(" ann "));
-        widget.form().passwordLineEdit->setText(QStringLiteral(" pw "));
+        widget.form().passwordLineEdit->setText(QStringLiteral(" p;w "));
         widget.form().dataStoreCombo->addItem(c.store);
-        const QString login = QStringLiteral("Username=ann; Password= pw ; Service=db.example:3306;");
+        // The password as typed, blanks and ";" held by its quotes.
+        const QString login = QStringLiteral("Username=ann; Password=\" p;w \"; Service=db.example:3306;");
         EXPECT_EQ(widget.getLoginString(), login);
         EXPECT_EQ(widget.getConnectionString(), login + c.expectedTail);
         const VexaConnectionString parsed(widget.getConnectionString().toStdWString().c_str());
         EXPECT_EQ(QString::fromWCharArray(parsed.Get(L"DataStore")), c.store);
         EXPECT_EQ(QString::fromWCharArray(parsed.Get(L"Service")), QStringLiteral("db.example:3306"));
+        EXPECT_EQ(QString::fromWCharArray(parsed.Get(L"Password")), QStringLiteral(" p;w "));
     }
 }
 
@@ -196,9 +210,17 @@ TEST_F(ConnectionWidgets, GenericNamesMaskEveryPasswordValue)
         {QStringLiteral("PASSWORD = ab ;"), QStringLiteral("PASSWORD =**;")},
         {QStringLiteral("a=1;;b=2"), QStringLiteral("a=1;;b=2")},
         {QStringLiteral("MyPassword=abc"), QStringLiteral("MyPassword=abc")},
+        // A quoted password is masked whole: its ";" splits nothing.
+        {QStringLiteral("Username=u; Password=\"a;b c\"; Service=s;"),
+         QStringLiteral("Username=u; Password=*****; Service=s;")},
+        {QStringLiteral("Password=' x;y'';z';DataStore=d"), QStringLiteral("Password=*******;DataStore=d")},
+        {QStringLiteral("UserId=u; PWD=\"p\"\"w\""), QStringLiteral("UserId=u; PWD=***")},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(zyl::GenericConnectionWidget::maskPasswords(c.in), c.out) << c.in.toStdString();
+        // The dock shows connections the same way.
+        EXPECT_EQ(zyl::DataSourceExplorer::maskPassword(c.in), c.out) << c.in.toStdString();
+    }
 }
 
 // --- generic widget --------------------------------------------------------

@@ -16,8 +16,14 @@
 
 #include "DataImportConfig.h"
 #include "DataProviderRegistry.h"
+#include "OgrFileDataProvider.h"
 #include "RasterDataProvider.h"
+#include "VexaDataImportConfig.h"
 #include "VexaFileDataProvider.h"
+
+#include "CoreApplication.h"
+#include "Enumerators.h"
+#include "LandXMLSamples.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +89,18 @@ protected:
         auto provider = std::make_shared<zyl::api::VexaFileDataProvider>(L"Tesmo.SQLite", nullptr);
         provider->addExtension(L".sqlite");
         return provider;
+    }
+
+    // The dialog set to the generic connection of a shapefile.
+    static zyl::GenericConnectionWidget* GenericShapefile(zyl::ConnectDataSourceDlg& dialog, const QString& file)
+    {
+        dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Generic);
+        auto* generic =
+            static_cast<zyl::GenericConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::Generic));
+        generic->form().comboProvider->setCurrentIndex(
+            generic->form().comboProvider->findData(QStringLiteral("Tesmo.SHP")));
+        generic->form().leConnectionString->setText(file);
+        return generic;
     }
 
     static QStringList Names(const DataSourceAdder::ConfigList& configs)
@@ -200,8 +218,7 @@ TEST_F(DataSourceAdderTest, AGeoPackageWithoutGeometryGivesTheWarningAndNothing)
     ASSERT_TRUE(connecttest::Ogr2Ogr(folder, file, connecttest::PolygonCollection(QStringLiteral("p")),
                                      {QStringLiteral("-f"), QStringLiteral("GPKG"), QStringLiteral("-nlt"),
                                       QStringLiteral("NONE"), QStringLiteral("-nln"), QStringLiteral("table_only")}));
-    const auto provider = zyl::api::DataProviderRegistry::OgrFallbackProvider(L".gpkg");
-    ASSERT_TRUE(provider);
+    const auto provider = std::make_shared<zyl::api::OgrFileDataProvider>();
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
     zyltest::LogCapture log(zyl::LogLevel::Warn);
@@ -210,6 +227,55 @@ TEST_F(DataSourceAdderTest, AGeoPackageWithoutGeometryGivesTheWarningAndNothing)
     EXPECT_TRUE(offered.isEmpty());
     EXPECT_EQ(boxes, QStringList{"No Data Sources: No data sources found for import."});
     EXPECT_TRUE(connecttest::StoredDataSourceNames(modelFile).isEmpty());
+}
+
+// A file the dialog offers with an upper-case suffix is the same kind of
+// file as its lower-case twin: a SpatiaLite file through the provider the
+// user chose, a LandXML file through the provider the registry names for its
+// suffix.
+TEST_F(DataSourceAdderTest, UpperCaseSuffixesAreAddedLikeLowerCaseOnes)
+{
+    const QString meuse = folder + QStringLiteral("/MEUSE.SQLITE");
+    ASSERT_TRUE(connecttest::Ogr2Ogr(folder, meuse, connecttest::PolygonCollection(QStringLiteral("p"), 7.0),
+                                     {QStringLiteral("-f"), QStringLiteral("SQLite"), QStringLiteral("-dsco"),
+                                      QStringLiteral("SPATIALITE=YES"), QStringLiteral("-nln"),
+                                      QStringLiteral("parks")}));
+    const QString path = folder + QStringLiteral("/PATH.XML");
+    {
+        QFile xml(path);
+        ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+        xml.write(lxsamples::AllKinds().c_str());
+    }
+    struct Case {
+        QString file;
+        const wchar_t* suffix;
+        const wchar_t* provider;
+    } cases[] = {
+        {meuse, L".SQLITE", L"Tesmo.SQLite"},
+        {path, L".XML", L"LandXML"},
+    };
+    DataSourceAdder adder(nullptr);
+    adder.setModel(model);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        std::vector<std::shared_ptr<zyl::api::IDataProvider>> providers;
+        zyl::EnumerateIntoPushBackContainer<std::shared_ptr<zyl::api::IDataProvider>,
+                                            std::vector<std::shared_ptr<zyl::api::IDataProvider>>>
+            sink(providers);
+        zyl::api::CoreApplication::Instance()->getDataProviderRegistry().Enumerate(c.suffix, sink);
+        std::shared_ptr<zyl::api::IDataProvider> provider;
+        for (const auto& p : providers)
+            if (std::wstring(p->getName()) == c.provider)
+                provider = p;
+        ASSERT_TRUE(provider) << "no provider for the suffix";
+        boxes.clear();
+        const DataSourceAdder::ConfigList added = adder.addFiles(provider, {c.file});
+        EXPECT_FALSE(added.isEmpty());
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    }
+    const QStringList stored = connecttest::StoredDataSourceNames(modelFile);
+    EXPECT_TRUE(stored.contains(QStringLiteral("parks"))) << stored.join(',').toStdString();
+    EXPECT_GE(stored.size(), 2);
 }
 
 TEST_F(DataSourceAdderTest, WithoutAModelNothingIsConnectedOrAsked)
@@ -251,12 +317,7 @@ TEST_F(DataSourceAdderTest, ADatabaseSourceIsAlwaysOfferedForChoice)
     int runs = 0;
     DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
         ++runs;
-        dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Generic);
-        auto* generic =
-            static_cast<zyl::GenericConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::Generic));
-        generic->form().comboProvider->setCurrentIndex(
-            generic->form().comboProvider->findData(QStringLiteral("Tesmo.SHP")));
-        generic->form().leConnectionString->setText(file);
+        GenericShapefile(dialog, file);
         EXPECT_TRUE(dialog.form().pbOk->isEnabled());
         return dialog.form().pbOk->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
@@ -293,6 +354,40 @@ TEST_F(DataSourceAdderTest, ADatabaseSourceIsAlwaysOfferedForChoice)
     reset.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Oracle);
 }
 
+// A configuration string typed with a password in the connect dialog: the
+// model keeps it without the password (SQLite's own tool reads the stored
+// record, and the file holds the password nowhere); this process keeps the
+// whole string for the import.
+TEST_F(DataSourceAdderTest, APasswordInTheConfigurationStringIsNotStoredInTheModel)
+{
+    const QString file = shapefile(QStringLiteral("cfg"), QStringLiteral("locks"), 7.0);
+    const QString configuration = QStringLiteral("Service=harbour;User=ann;Password=typed-s3cret");
+    DataSourceAdder adder(nullptr);
+    adder.setModel(model);
+    DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
+        GenericShapefile(dialog, file)->form().leConfigurationString->setText(configuration);
+        return int(QDialog::Accepted);
+    };
+    const DataSourceAdder::ConfigList added = adder.addDatabase();
+    ASSERT_EQ(Names(added), QStringList{"locks"});
+    const auto vector = std::dynamic_pointer_cast<zyl::api::VexaDataImportConfig>(added.front());
+    ASSERT_TRUE(vector);
+    EXPECT_EQ(QString::fromStdWString(vector->m_srcConfigString), configuration);
+
+    vexa::DbPool::CloseAllFreeConnections();
+    QString stored;
+    connecttest::Run(QStringLiteral("sqlite3"),
+                     {QStringLiteral("-readonly"), modelFile, QStringLiteral("SELECT Config FROM DataSources;")},
+                     &stored);
+    EXPECT_TRUE(stored.contains(QStringLiteral("Service=harbour"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("typed-s3cret"))) << stored.toStdString();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile bytes(modelFile + suffix);
+        if (bytes.open(QIODevice::ReadOnly))
+            EXPECT_FALSE(bytes.readAll().contains("typed-s3cret")) << suffix.toStdString();
+    }
+}
+
 TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeConnectsOneVectorFile)
 {
     const QString file = folder + QStringLiteral("/two.gpkg");
@@ -321,6 +416,52 @@ TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeConnectsOneVectorFile)
     QStringList stored = connecttest::StoredDataSourceNames(modelFile);
     stored.sort();
     EXPECT_EQ(stored, (QStringList{"meadows", "ponds"}));
+    zyl::ConnectDataSourceDlg reset(nullptr, nullptr);
+    reset.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Oracle);
+}
+
+TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeTakesAnyFileAndSaysWhyOneGivesNothing)
+{
+    // Without a provider of its own the File type lists every file kind.
+    const QString filter = zyl::FileConnectionWidget::anyFileFilter();
+    for (const char* pattern : {"*.gpkg", "*.geojson", "*.shp", "*.tif", "*.xml", "*.obj", "*.pvx"})
+        EXPECT_TRUE(filter.contains(QLatin1String(pattern))) << pattern << " in " << filter.toStdString();
+    const QString raster = folder + QStringLiteral("/heights.tif");
+    ASSERT_EQ(connecttest::Run(QStringLiteral("gdal_create"),
+                               {"-of", "GTiff", "-outsize", "10", "10", "-bands", "1", "-ot", "Float32", "-burn",
+                                "120", "-a_srs", "EPSG:4326", "-a_ullr", "7.0", "47.1", "7.1", "47.0", raster}),
+              0);
+    const QString notes = folder + QStringLiteral("/notes.unknown");
+    QFile text(notes);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no data\n");
+    text.close();
+    DataSourceAdder adder(nullptr);
+    adder.setModel(model);
+    QString path;
+    DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
+        dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::File);
+        auto* widget =
+            static_cast<zyl::FileConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::File));
+        widget->form().leFilePath->setText(path);
+        return int(QDialog::Accepted);
+    };
+    path = raster;
+    const DataSourceAdder::ConfigList added = adder.addDatabase();
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(QString::fromWCharArray(added[0]->providerGuid()), QStringLiteral("ZYL_RASTER_CFG"));
+    EXPECT_EQ(QString::fromStdWString(added[0]->m_targetClassName), QStringLiteral("TerrainSurfaces"));
+    std::vector<zyl::AppMessageBox::Request> asked;
+    zyl::AppMessageBox::hook = [&](const zyl::AppMessageBox::Request& request) {
+        asked.push_back(request);
+        return QMessageBox::Ok;
+    };
+    path = notes;
+    EXPECT_TRUE(adder.addDatabase().isEmpty());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, QStringLiteral("No data sources found for import."));
+    EXPECT_TRUE(asked[0].details.startsWith(QStringLiteral("nothing to import from ") + notes))
+        << asked[0].details.toStdString();
     zyl::ConnectDataSourceDlg reset(nullptr, nullptr);
     reset.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Oracle);
 }

@@ -8,6 +8,7 @@
 #include "DataSourceTestSupport.h"
 
 #include "DataImportConfig.h"
+#include "VexaDataImportConfig.h"
 #include "DataSourceConfigurationDlg.h"
 #include "DataSourceExplorer.h"
 #include "DataSourceReconnectDlg.h"
@@ -486,17 +487,15 @@ TEST_F(DataSourceConfigureTest, NonAsciiPathsUpperCaseSuffixesAndUnmovedFilesSur
 
 TEST_F(DataSourceConfigureTest, ASelectionWithoutFilesGivesAnEmptyTableAndSharedFilesAreListedOnce)
 {
-    // The model's own sources (read from a GeoPackage by the import chain)
-    // are no file sources of the dock: nothing to reconnect, and OK saves
-    // nothing.
-    std::set<int64_t> ids;
-    for (const QString& row : dstest::Query(model, QStringLiteral("SELECT FeatId FROM DataSources")))
-        ids.insert(row.toLongLong());
-    ASSERT_GE(ids.size(), 2u);
-    explorer->selectDataSources(ids);
-    const DataSourceExplorer::ConfigList own = explorer->selectedConfigs();
-    ASSERT_EQ(size_t(own.size()), ids.size());
-    const DataSourceReconnectDlg::ConfigList ownList(own.begin(), own.end());
+    // A source on a database server is no file source of the dock: nothing
+    // to reconnect, and OK saves nothing.
+    const auto remote = std::make_shared<zyl::api::VexaDataImportConfig>(document->City().get());
+    remote->m_name = L"remote";
+    remote->m_connectionString = L"Username=ann; Password=x; Service=db.example:3306; DataStore=gis";
+    remote->m_srcProviderName = L"Tesmo.MySQL";
+    remote->m_srcFeatureClassName = L"gis:pts";
+    remote->save();
+    const DataSourceReconnectDlg::ConfigList ownList{remote};
     const QStringList before = dstest::Query(model, QStringLiteral("SELECT * FROM DataSources ORDER BY FeatId"));
     {
         DataSourceReconnectDlg dialog(ownList, explorer.get());
@@ -506,6 +505,21 @@ TEST_F(DataSourceConfigureTest, ASelectionWithoutFilesGivesAnEmptyTableAndShared
     }
     vexa::DbPool::CloseAllFreeConnections();
     EXPECT_EQ(dstest::Query(model, QStringLiteral("SELECT * FROM DataSources ORDER BY FeatId")), before);
+    // The model's own sources, two layers of one GeoPackage read through
+    // GDAL's formats: one row for the file they share.
+    std::set<int64_t> ids;
+    for (const QString& row :
+         dstest::Query(model, QStringLiteral("SELECT FeatId FROM DataSources WHERE ConnectionString LIKE '%.gpkg'")))
+        ids.insert(row.toLongLong());
+    ASSERT_GE(ids.size(), 2u);
+    explorer->selectDataSources(ids);
+    const DataSourceExplorer::ConfigList own = explorer->selectedConfigs();
+    const DataSourceReconnectDlg::ConfigList layers(own.begin(), own.end());
+    {
+        DataSourceReconnectDlg dialog(layers, explorer.get());
+        ASSERT_EQ(dialog.form().fileTree->model()->rowCount(), 1);
+        EXPECT_TRUE(dialog.form().fileTree->model()->index(0, 0).data().toString().endsWith(QLatin1String(".gpkg")));
+    }
     // Two sources of one file: one row, with the file's own path as new.
     const QString shapefile =
         dstest::WriteShapefile(folder + QStringLiteral("/one"), QStringLiteral("roads"), QStringLiteral("roads"));

@@ -10,7 +10,9 @@
 #include "CityDatabase.h"
 #include "DataImportConfig.h"
 #include "DataSource.h"
+#include "DataSourceConfigurationDlg.h"
 #include "DataSourceExplorer.h"
+#include "IDataProvider.h"
 #include "LogCapture.h"
 #include "LoginDialog.h"
 #include "Model/ModelCity.h"
@@ -18,6 +20,7 @@
 #include "SelectDataSourceDlg.h"
 #include "Utils/SelectionSet.h"
 #include "VexaDataImportConfig.h"
+#include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "ui_DataSourceExplorer.h"
 #include "ui_LoginDialog.h"
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QThread>
+#include <QTimer>
 
 #include <deque>
 #include <map>
@@ -324,22 +328,32 @@ TEST_F(DataSourceExplorerTest, DetailsShowTheCommonValuesOfTheSelectionAndMaskTh
 TEST_F(DataSourceExplorerTest, ActionsFollowTheSelection)
 {
     connectShapefiles();
-    makeExplorer();
     const char* names[] = {"CONFIGURE", "REMOVE", "RENAME", "REFRESH", "DELETE_FEATURES", "SELECT_FEATURES",
                            "RECONNECT_ACTION"};
-    // The layers of the geopackage are no file sources of their own; the
-    // shapefile sources are.
-    ASSERT_FALSE(explorer->configOf(item(QStringLiteral("buildings")))->isFileBased());
+    // A complete source on a database server: no file to reconnect.
+    const auto remote = std::make_shared<zyl::api::VexaDataImportConfig>(document->City().get());
+    remote->m_name = L"remote";
+    remote->m_connectionString = L"Username=ann; Password=x; Service=db.example:3306; DataStore=gis";
+    remote->m_srcProviderName = L"Tesmo.MySQL";
+    remote->m_srcFeatureClassName = L"gis:pts";
+    remote->m_srcCoordSys = L"UTM84-32N";
+    remote->m_targetClassName = L"Buildings";
+    remote->save();
+    makeExplorer();
+    // The layers of the GeoPackage (read through GDAL's own formats) and the
+    // shapefile sources are file sources; the server's is none.
+    ASSERT_TRUE(explorer->configOf(item(QStringLiteral("buildings")))->isFileBased());
     ASSERT_TRUE(explorer->configOf(item(QStringLiteral("houses")))->isFileBased());
+    ASSERT_FALSE(explorer->configOf(item(QStringLiteral("remote")))->isFileBased());
     const struct {
         QStringList selection;
         bool enabled[7];
     } rows[] = {
         {{}, {false, false, false, false, false, false, false}},
-        {{QStringLiteral("buildings")}, {true, true, true, true, true, true, false}},
+        {{QStringLiteral("buildings")}, {true, true, true, true, true, true, true}},
         {{QStringLiteral("houses")}, {true, true, true, true, true, true, true}},
-        {{QStringLiteral("buildings"), QStringLiteral("dem.tif")}, {true, true, false, true, true, true, false}},
-        {{QStringLiteral("houses"), QStringLiteral("buildings")}, {true, true, false, true, true, true, false}},
+        {{QStringLiteral("buildings"), QStringLiteral("dem.tif")}, {true, true, false, true, true, true, true}},
+        {{QStringLiteral("houses"), QStringLiteral("remote")}, {true, true, false, true, true, true, false}},
         {{QStringLiteral("houses"), QStringLiteral("loose")}, {true, true, false, false, false, false, true}},
     };
     for (const auto& row : rows) {
@@ -359,8 +373,9 @@ TEST_F(DataSourceExplorerTest, ActionsFollowTheSelection)
     group->setSelected(true);
     EXPECT_EQ(explorer->selectedDataSourceItems().size(), group->childCount());
     EXPECT_GE(group->childCount(), 2) << "the imported and the connected buildings";
-    EXPECT_EQ(explorer->dataSourceMenu()->actions().size(), 11);
-    EXPECT_EQ(explorer->emptySpaceMenu()->actions().size(), 2);
+    // Both menus also offer the choice of data sources to configure.
+    EXPECT_EQ(explorer->dataSourceMenu()->actions().size(), 12);
+    EXPECT_EQ(explorer->emptySpaceMenu()->actions().size(), 4);
 }
 
 TEST_F(DataSourceExplorerTest, MenusDoubleClickAndTheDetailsSwitch)
@@ -560,7 +575,9 @@ TEST_F(DataSourceExplorerTest, RefreshOfThreeWhoseSecondFailsWarnsOnceNamingItAn
     ASSERT_EQ(boxes.asked.size(), 1);
     EXPECT_EQ(boxes.asked[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes.asked[0].title, QStringLiteral("Data Source Failure"));
-    EXPECT_EQ(boxes.asked[0].details, QStringLiteral("Refresh failed for: lake\n"));
+    // The name, then why: the service's message naming the file.
+    EXPECT_EQ(boxes.asked[0].details, QStringLiteral("Refresh failed for: lake\n    no such file: ") + shp +
+                                          QStringLiteral("/water/water.shp\n"));
     EXPECT_EQ(dstest::Query(model, QStringLiteral("SELECT Name FROM DataSources WHERE DateOfImport IS NOT NULL AND "
                                                   "Name IN ('houses','lake','streets') ORDER BY Name")),
               (QStringList{QStringLiteral("houses"), QStringLiteral("streets")}));
@@ -815,6 +832,141 @@ TEST_F(DataSourceExplorerTest, TheDockDraws)
     }
     EXPECT_FALSE(explorer->addFileMenu()->actions().isEmpty()) << "the file providers";
     EXPECT_EQ(explorer->addFileMenu()->actions().size(), explorer->addFileProviders().size());
+}
+
+
+TEST_F(DataSourceExplorerTest, AddFileRepeatsTheLastEntryAndBothAddButtonsNeedAModel)
+{
+    explorer = std::make_unique<DataSourceExplorer>();
+    explorer->onDocumentActivated(nullptr);
+    Ui_DataSourceExplorer& ui = explorer->form();
+    const QString closed = QStringLiteral("Open a model to add data sources to it");
+    // Without a model neither can work: disabled, saying why.
+    EXPECT_FALSE(ui.btnAddFileDataSource->isEnabled());
+    EXPECT_FALSE(ui.btnAddDbDataSource->isEnabled());
+    EXPECT_EQ(ui.btnAddFileDataSource->toolTip(), closed);
+    EXPECT_EQ(ui.btnAddDbDataSource->toolTip(), closed);
+    explorer->onDocumentActivated(document);
+    EXPECT_TRUE(ui.btnAddFileDataSource->isEnabled());
+    EXPECT_TRUE(ui.btnAddDbDataSource->isEnabled());
+    EXPECT_EQ(ui.btnAddDbDataSource->toolTip(), QStringLiteral("Add database data source"));
+
+    QStringList chosen;
+    DataSourceExplorer::hooks().addFile = [&](DataSourceExplorer&, QAction*, const DataSourceExplorer::ProviderPtr& p) {
+        chosen << (p ? QString::fromWCharArray(p->getName()) : QStringLiteral("(none)"));
+    };
+    // Every vector format GDAL reads as files has its entry.
+    QAction* vector = explorer->addFileMenu()->findChild<QAction*>(QStringLiteral("AddFile.Tesmo_OGR"));
+    ASSERT_NE(vector, nullptr);
+    EXPECT_EQ(vector->text(), QStringLiteral("Vector Files"));
+    QAction* shp = explorer->addFileMenu()->findChild<QAction*>(QStringLiteral("AddFile.Tesmo_SHP"));
+    ASSERT_NE(shp, nullptr);
+    shp->trigger();
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("Tesmo.SHP")});
+    EXPECT_EQ(ui.btnAddFileDataSource->defaultAction(), shp);
+    // A plain click repeats it; another entry becomes the next default.
+    ui.btnAddFileDataSource->click();
+    EXPECT_EQ(chosen, (QStringList{QStringLiteral("Tesmo.SHP"), QStringLiteral("Tesmo.SHP")}));
+    vector->trigger();
+    ui.btnAddFileDataSource->click();
+    EXPECT_EQ(chosen.mid(2), (QStringList{QStringLiteral("Tesmo.OGR"), QStringLiteral("Tesmo.OGR")}));
+    EXPECT_EQ(ui.btnAddFileDataSource->toolTip(), QStringLiteral("Add file data source (Vector Files)"));
+    // The model goes: disabled again, the last entry kept for later.
+    explorer->onDocumentActivated(nullptr);
+    EXPECT_FALSE(ui.btnAddFileDataSource->isEnabled());
+    EXPECT_EQ(ui.btnAddFileDataSource->toolTip(), closed);
+    ui.btnAddFileDataSource->click();
+    EXPECT_EQ(chosen.size(), 4) << "a disabled button adds nothing";
+}
+
+TEST_F(DataSourceExplorerTest, ConfigureDataSourcesPicksAmongAllAndConfiguresThePickedOnes)
+{
+    connectShapefiles();
+    makeExplorer();
+    QAction* pick = action("CONFIGURE_DATA_SOURCES");
+    ASSERT_NE(pick, nullptr);
+    EXPECT_TRUE(explorer->dataSourceMenu()->actions().contains(pick));
+    EXPECT_TRUE(explorer->emptySpaceMenu()->actions().contains(pick));
+    EXPECT_TRUE(pick->isEnabled()) << "the model has data sources";
+    QStringList offered;
+    zyl::DataSourceConfigurationDlg::pickHook = [&](const zyl::DataSourceConfigurationDlg::ConfigList& all,
+                                                    QWidget*) {
+        zyl::DataSourceConfigurationDlg::ConfigList houses;
+        for (const auto& config : all) {
+            offered << QString::fromStdWString(config->m_name);
+            if (config->m_name == L"houses")
+                houses.push_back(config);
+        }
+        return houses;
+    };
+    QStringList configured;
+    DataSourceExplorer::hooks().configure = [&](DataSourceExplorer& dock) {
+        for (const auto& config : dock.selectedConfigs())
+            configured << QString::fromStdWString(config->m_name);
+    };
+    select({QStringLiteral("loose")});
+    pick->trigger();
+    zyl::DataSourceConfigurationDlg::pickHook = nullptr;
+    offered.sort();
+    QStringList all;
+    for (QTreeWidgetItem* source : sourceItems())
+        all << source->text(0);
+    all.sort();
+    EXPECT_EQ(offered, all) << "every data source of the model is offered";
+    EXPECT_EQ(configured, QStringList{QStringLiteral("houses")}) << "the picked one is configured, as the selection";
+}
+
+
+// The pictures of what the dock offers for adding and configuring: the dock
+// without a model, the Add File menu and the Configure Data Sources list.
+// Saved to PLENVIA_DIALOG_SHOTS when set.
+TEST_F(DataSourceExplorerTest, TheAddingAndChoosingPartsDraw)
+{
+    const QString shots = QString::fromLocal8Bit(qgetenv("PLENVIA_DIALOG_SHOTS"));
+    auto save = [&](const QPixmap& picture, const char* name) {
+        EXPECT_FALSE(picture.isNull()) << name;
+        if (!shots.isEmpty())
+            picture.save(shots + QLatin1Char('/') + QLatin1String(name));
+    };
+    explorer = std::make_unique<DataSourceExplorer>();
+    explorer->onDocumentActivated(nullptr);
+    explorer->resize(505, 420);
+    explorer->show();
+    QApplication::processEvents();
+    save(explorer->grab(), "data-sources-no-model.png");
+    EXPECT_FALSE(explorer->form().btnAddFileDataSource->isEnabled());
+
+    connectShapefiles();
+    makeExplorer();
+    explorer->show();
+    QMenu* menu = explorer->addFileMenu();
+    menu->popup(explorer->mapToGlobal(QPoint(20, 60)));
+    QApplication::processEvents();
+    save(menu->grab(), "add-file-menu.png");
+    QStringList entries;
+    for (QAction* entry : menu->actions())
+        entries << entry->text();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Vector Files"))) << entries.join(',').toStdString();
+    menu->hide();
+
+    // The real list of "Configure Data Sources...", pictured and cancelled.
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    ASSERT_NE(app, nullptr);
+    const bool dialogs = app->IsUseDialogsEnabled();
+    app->SetUseDialogsEnabled(true);
+    bool pictured = false;
+    QTimer::singleShot(300, [&] {
+        QWidget* list = QApplication::activeModalWidget();
+        if (!list)
+            return;
+        save(list->grab(), "configure-data-sources.png");
+        pictured = list->objectName() == QStringLiteral("DataSourcePickDialog");
+        list->close();
+    });
+    action("CONFIGURE_DATA_SOURCES")->trigger();
+    app->SetUseDialogsEnabled(dialogs);
+    EXPECT_TRUE(pictured);
+
 }
 
 } // namespace

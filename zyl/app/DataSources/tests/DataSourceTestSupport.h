@@ -33,11 +33,15 @@ struct DataImportConfig;
 
 namespace dstest {
 
-// The application of the test program: lists documents it did not open.
+// The application of the test program: lists documents it did not open,
+// several at a time (the dock follows whichever is activated).
 class TestApp : public plenvia::AtelioApp {
 public:
     TestApp(int& argc, char** argv) : AtelioApp(argc, argv) {}
     void addDocument(zyl::ZylDocument* document) { AddDocumentToList(document); }
+
+protected:
+    bool SingleDocumentOnly() const override { return false; }
 };
 
 TestApp* app();

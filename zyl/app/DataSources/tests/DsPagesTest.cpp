@@ -316,6 +316,43 @@ TEST_F(PagesTest, TheMissingPositionIsMarkedOnItsFields)
     EXPECT_FALSE(marked(ui.posX));
 }
 
+TEST_F(PagesTest, EverySelectedSourceInALocalSystemNeedsAPositionSystem)
+{
+    // Two models in a local system: the first without a system to be placed
+    // in, the second placed; and a georeferenced model, which needs none.
+    const ConfigList configs{ConnectOne(Fixture().objModel), ConnectOne(Fixture().objModel),
+                             ConnectOne(Fixture().objModel)};
+    for (const auto& config : configs)
+        ASSERT_TRUE(config);
+    for (int i = 0; i < 2; ++i) {
+        configs[i]->m_srcCoordSys = Wkt(L"XY-M");
+        configs[i]->m_position = zyl::Vec<3, double>(500100, 5000100, kNaN);
+    }
+    configs[0]->m_posCoordSys.clear();
+    configs[1]->m_posCoordSys = Wkt(L"EPSG:32632");
+    configs[2]->m_srcCoordSys = Wkt(L"EPSG:32632");
+    configs[2]->m_posCoordSys.clear();
+    struct Case {
+        ConfigList selection;
+        bool complete;
+    };
+    const std::vector<Case> cases = {
+        // The last one placed does not speak for the first.
+        {{configs[0], configs[1]}, false},
+        {{configs[1], configs[0]}, false},
+        {{configs[1]}, true},
+        // A georeferenced source beside a placed one asks for no system.
+        {{configs[1], configs[2]}, true},
+        {{configs[2], configs[1]}, true},
+        {{configs[2], configs[0]}, false},
+    };
+    for (const Case& c : cases) {
+        zyl::DsGeoLocWidget page;
+        ASSERT_TRUE(page.setConfigs(&c.selection));
+        EXPECT_EQ(page.isComplete(), c.complete);
+    }
+}
+
 // --- The tooltip page.
 
 TEST_F(PagesTest, TheTooltipPageAppliesOnlyToFeatureClassesAboveType200)

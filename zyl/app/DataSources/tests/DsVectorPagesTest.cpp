@@ -110,14 +110,16 @@ TEST_F(VectorPagesTest, TheCommonPageShowsTheGroupsAndPropertiesOfEachClassType)
         QStringList specific;
     };
     const Case cases[] = {
-        {201, {"Style: RuleStyle"}, {"WaterLevel", "BufferWidth", "BankWidth"}},
+        // Only what the model's class holds: the water level, which the
+        // generator reads, not widths it does not.
+        {201, {"Style: RuleStyle"}, {"WaterLevel"}},
         {202, {"Style: RuleStyle"}, {"Category"}},
         {203, {"Style: RuleStyle"}, {}},
         {204, {"Style: RuleStyle"}, {}},
         {205, {"Style: RuleStyle"}, {"LanesForward", "LanesBackward", elevationRoad}},
         {206, {"Style: RuleStyle"}, {"Lanes", elevationRoad}},
         {207, {"Style: RuleStyle"}, {"Height"}},
-        {208, {"Style: RuleStyle, RoofMaterial"}, {"RoofHeight", "RoofHeightAbsolute", "RoofSlope"}},
+        {208, {"Style: RuleStyle, RoofMaterial"}, {"RoofHeight", "RoofHeightAbsolute"}},
         {209,
          {"Style: RuleStyle"},
          {"PipeType", "Elevation: ElevationOffset, ElevationOffsetFrom, ElevationOffsetTo", "Size: SizeX, SizeY"}},
@@ -142,6 +144,24 @@ TEST_F(VectorPagesTest, TheCommonPageShowsTheGroupsAndPropertiesOfEachClassType)
         EXPECT_EQ(Describe(*page.form().lifespan, manager), (QStringList{"CreationDate", "TerminationDate"}));
         EXPECT_EQ(Describe(*page.form().style, manager), c.style);
         EXPECT_EQ(Describe(*page.form().specific, manager), c.specific);
+        const QString shots = QString::fromLocal8Bit(qgetenv("PLENVIA_DIALOG_SHOTS"));
+        if (!shots.isEmpty() && (c.type == 201 || c.type == 205)) {
+            page.resize(420, 360);
+            page.show();
+            QApplication::processEvents();
+            page.grab().save(shots + QStringLiteral("/common-page-%1.png").arg(c.type));
+            page.hide();
+        }
+        // Every attribute offered is a column of the class in the model
+        // made from the schema template the program ships.
+        const std::shared_ptr<zyl::Database> db = zyl::ModelCity::GetActiveCityDb();
+        ASSERT_TRUE(db);
+        const vexa::TableDef& table = db->Schema()[db->GetClassID(target)];
+        for (const QString& line : c.specific + c.style) {
+            const QString names = line.contains(QLatin1Char(':')) ? line.section(QLatin1Char(':'), 1) : line;
+            for (const QString& name : names.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                EXPECT_GE(table.IndexOf(name.trimmed().toStdWString().c_str()), 0) << name.toStdString();
+        }
     }
 }
 

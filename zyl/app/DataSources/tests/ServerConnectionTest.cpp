@@ -8,6 +8,7 @@
 #include "AppMessageBox.h"
 #include "DataSources/ConnectDataSourceDlg.h"
 #include "DataSources/DataSourceAdder.h"
+#include "DataSources/DataSourceExplorer.h"
 #include "DataSources/ServerConnectionWidget.h"
 #include "DataSources/ui_ConnectDataSourceDlg.h"
 #include "DataSources/ui_ServerConnectionWidget.h"
@@ -15,6 +16,7 @@
 #include "DataImportConfig.h"
 #include "Enumerators.h"
 #include "VexaConnectionString.h"
+#include "VexaDataImportConfig.h"
 #include "VexaServerDataProvider.h"
 
 #include <QFileInfo>
@@ -33,6 +35,10 @@ using ConfigVector = std::vector<ConfigPtr>;
 
 const QString kUser = QStringLiteral("plenvia");
 const QString kPassword = QStringLiteral("Srv-pw 42");
+// A password the server's own client takes that the connection-string
+// grammar must quote: blanks at both ends, ";", "=", a quote, a comma.
+const QString kOddUser = QStringLiteral("odd");
+const QString kOddPassword = QStringLiteral("  a;b c=d \"q\", e ");
 
 QString FindProgram(const QString& name)
 {
@@ -116,7 +122,9 @@ public:
                 "CREATE DATABASE `odd;Service`; CREATE TABLE `odd;Service`.lines (id INT PRIMARY KEY "
                 "AUTO_INCREMENT, g LINESTRING NOT NULL); INSERT INTO `odd;Service`.lines (g) VALUES "
                 "(ST_GeomFromText('LINESTRING(7 47, 7.1 47.1)'));")
-                .arg(kUser, kPassword));
+                .arg(kUser, kPassword)) &&
+               sql(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'; GRANT ALL ON *.* TO '%1'@'%';")
+                       .arg(kOddUser, kOddPassword));
     }
 
     void stop()
@@ -202,10 +210,11 @@ protected:
         vexa::DbPool::CloseAllFreeConnections();
     }
 
-    void fill(zyl::ServerConnectionWidget& widget, const QString& password, bool remember)
+    void fill(zyl::ServerConnectionWidget& widget, const QString& password, bool remember,
+              const QString& user = kUser)
     {
         widget.form().serviceCombo->setEditText(server->service());
-        widget.form().userNameComboBox->setEditText(kUser);
+        widget.form().userNameComboBox->setEditText(user);
         widget.form().passwordLineEdit->setText(password);
         widget.form().rememberCheckBox->setChecked(remember);
     }
@@ -272,6 +281,50 @@ TEST_F(ServerConnection, LoginListsTheDatabasesAndTheChosenOneConnects)
     EXPECT_FALSE(widget.isReadyForConnect());
     EXPECT_EQ(widget.form().dataStoreCombo->count(), 0);
     EXPECT_TRUE(widget.form().serviceCombo->isEnabled());
+}
+
+TEST_F(ServerConnection, APasswordWithSemicolonsQuotesAndBlanksLogsInConnectsAndIsMaskedWhole)
+{
+    zyl::ServerConnectionWidget widget(QStringLiteral("MySqlConnectionWidget"), model.get(), provider, nullptr);
+    widget.show();
+    fill(widget, kOddPassword, false, kOddUser);
+    widget.form().loginButton->click();
+    ASSERT_TRUE(widget.isLoggedIn()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(boxes.isEmpty());
+    widget.form().dataStoreCombo->setCurrentIndex(widget.form().dataStoreCombo->findText(QStringLiteral("gis")));
+    // The strings read back the password exactly as typed.
+    const VexaConnectionString login(widget.getLoginString().toStdWString().c_str());
+    EXPECT_EQ(QString::fromWCharArray(login.Get(L"Password")), kOddPassword);
+    ConfigVector configs;
+    zyl::EnumerateIntoPushBackContainer<ConfigPtr, ConfigVector> sink(configs);
+    widget.connectDataSource(sink);
+    ASSERT_EQ(configs.size(), 1u);
+    const QString connection = QString::fromStdWString(configs[0]->m_connectionString);
+    // Shown masked whole: nothing of the password outside the asterisks.
+    const QString masked = zyl::DataSourceExplorer::maskPassword(connection);
+    for (const QString& piece : {QStringLiteral("a;b"), QStringLiteral("c=d"), QStringLiteral("q\"")})
+        EXPECT_FALSE(masked.contains(piece)) << masked.toStdString();
+    EXPECT_TRUE(masked.contains(QStringLiteral("DataStore=gis"))) << masked.toStdString();
+
+    // Stored, the record holds no password; a login for the refresh with
+    // the same password connects, a wrong one does not.
+    configs[0]->m_targetClassName = L"Buildings";
+    configs[0]->save();
+    ASSERT_GT(configs[0]->id(), 0);
+    const QStringList stored = connecttest::StoredConnectionStrings(QString::fromStdString(folder->file("server.sqlite")));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_FALSE(stored[0].contains(QStringLiteral("a;b"))) << stored[0].toStdString();
+    // As in a new run of the program: the stored string, no cached password.
+    auto vector = std::dynamic_pointer_cast<zyl::api::VexaDataImportConfig>(configs[0]);
+    ASSERT_TRUE(vector);
+    auto again = std::make_shared<zyl::api::VexaDataImportConfig>(*vector);
+    again->m_guid = L"another-guid";
+    again->m_connectionString = stored[0].toStdWString();
+    std::wstring user;
+    ASSERT_TRUE(again->needsConnectionCredentials(user));
+    EXPECT_EQ(QString::fromStdWString(user), kOddUser);
+    EXPECT_FALSE(again->setConnectionCredentials(user, L"wrong"));
+    EXPECT_TRUE(again->setConnectionCredentials(user, kOddPassword.toStdWString()));
 }
 
 TEST_F(ServerConnection, AWrongPasswordGivesLoginFailedAndRecordsNothing)

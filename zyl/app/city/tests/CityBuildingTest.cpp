@@ -22,6 +22,7 @@
 #include "TileCacheFileUtil.h"
 #include "TileCacheUpdater.h"
 #include "TestPaths.h"
+#include "VexaGdal.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct Footprint {
 
 std::vector<Footprint> Footprints(const fs::path& gpkg)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     std::vector<Footprint> out;
     std::unique_ptr<GDALDataset> ds(GDALDataset::Open(gpkg.string().c_str(), GDAL_OF_VECTOR));
     if (!ds)

@@ -41,6 +41,7 @@
 #include "TileIDData.h"
 #include "VertexFormat.h"
 #include "TestPaths.h"
+#include "VexaGdal.h"
 
 extern char** environ;
 
@@ -249,7 +250,7 @@ class Dem {
 public:
     explicit Dem(const fs::path& file)
     {
-        GDALAllRegister();
+        vexa::RegisterGdalDrivers();
         std::unique_ptr<GDALDataset> ds(GDALDataset::Open(file.string().c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
         if (!ds)
             return;

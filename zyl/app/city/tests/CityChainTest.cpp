@@ -22,6 +22,7 @@
 #include "ScratchFolder.h"
 #include "TileCacheFileUtil.h"
 #include "TestPaths.h"
+#include "VexaGdal.h"
 
 namespace {
 
@@ -371,7 +372,7 @@ TEST(CityChainTest, EveryImportIsAVersionInGit)
 TEST(CityChainTest, TheModelOpensInOgrinfoWithEveryBuilding)
 {
     REQUIRE_CHAIN();
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     std::unique_ptr<GDALDataset> gpkg(GDALDataset::Open((chain.data / "city.gpkg").string().c_str(), GDAL_OF_VECTOR));
     ASSERT_TRUE(gpkg);
     const long long buildings = gpkg->GetLayerByName("buildings")->GetFeatureCount();

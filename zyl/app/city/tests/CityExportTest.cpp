@@ -16,6 +16,7 @@
 
 #include "CityChainSupport.h"
 #include "ScratchFolder.h"
+#include "VexaGdal.h"
 #include "YbxSceneReader.h"
 
 namespace {
@@ -33,7 +34,7 @@ struct Footprint {
 std::vector<Footprint> ReadFootprints(const fs::path& gpkg)
 {
     std::vector<Footprint> out;
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     std::unique_ptr<GDALDataset> ds(
         static_cast<GDALDataset*>(GDALOpenEx(gpkg.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
     if (!ds)

@@ -10,14 +10,19 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <sys/stat.h>
+
 #include "CameraPlacement.h"
 #include "CityChainSupport.h"
+#include "Sanitizers.h"
 #include "ScratchFolder.h"
+#include "VexaGdal.h"
 
 namespace {
 
 using citychain::City;
 using citychain::Outcome;
+namespace fs = std::filesystem;
 
 TEST(CityProgramTest, HelpNamesEveryCommandAndTheCameraSyntax)
 {
@@ -118,12 +123,56 @@ TEST(CityProgramTest, SnapshotOfAModelWithoutTilesSaysSo)
 }
 
 // Two runs write the same data; the layers hold what the README promises.
+// A received model whose schema description is no regular file: versions
+// and import hung for ever on a FIFO of its name. Each run has a time limit
+// (timeout) and, unless sanitized, a memory limit (prlimit); the model
+// opens without the description, and the message names it.
+TEST(CityProgramTest, ASchemaFileThatIsNoRegularFileIsRefusedAtOnce)
+{
+    plenviatest::ScratchFolder folder("city-schema-kinds");
+    ASSERT_EQ(0, City({"demo-data", folder.file("data")}).status);
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"FIFO", "CityModelSchema.pvschema: it is a FIFO, not a regular file"},
+        {"link to /dev/zero", "CityModelSchema.pvschema: it is a character device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string model = folder.file(std::string(c.name) == "FIFO" ? "fifo.sqlite" : "zero.sqlite");
+        ASSERT_EQ(0, City({"create", model, "--crs", "EPSG:32632"}).status);
+        const fs::path schema = fs::path(model).replace_extension(".files") / "CityModelSchema.pvschema";
+        fs::remove(schema);
+        if (std::string(c.name) == "FIFO")
+            ASSERT_EQ(0, ::mkfifo(schema.c_str(), 0600));
+        else
+            fs::create_symlink("/dev/zero", schema);
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"versions", model},
+              std::vector<std::string>{"import", model, folder.file("data/city.gpkg")}}) {
+            SCOPED_TRACE(command.front());
+            // A sanitized program reserves terabytes of address space: there
+            // only the time limit holds.
+            std::vector<std::string> args = {"timeout", "-s", "KILL", "60", PLENVIA_CITY_PROGRAM};
+            if (!plenvia_test::kSanitized)
+                args.insert(args.begin(), {"prlimit", "--as=4294967296"});
+            args.insert(args.end(), command.begin(), command.end());
+            const Outcome o = citychain::RunTool(args, {}, {"DISPLAY"});
+            EXPECT_EQ(0, o.status) << o.err;
+            EXPECT_NE(std::string::npos, o.err.find(c.message)) << o.err;
+        }
+        EXPECT_EQ(std::string(c.name) == "FIFO" ? fs::file_type::fifo : fs::file_type::symlink,
+                  fs::symlink_status(schema).type());
+    }
+}
+
 TEST(CityProgramTest, DemonstrationDataIsTheSameEveryTimeAndHoldsACity)
 {
     plenviatest::ScratchFolder folder("city-demo");
     ASSERT_EQ(0, City({"demo-data", folder.file("a")}).status);
     ASSERT_EQ(0, City({"demo-data", folder.file("b")}).status);
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     for (const char* raster : {"dem.tif", "imagery.tif"}) {
         std::unique_ptr<GDALDataset> a(GDALDataset::Open((folder.file("a/") + raster).c_str(), GDAL_OF_RASTER));
         std::unique_ptr<GDALDataset> b(GDALDataset::Open((folder.file("b/") + raster).c_str(), GDAL_OF_RASTER));

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "VexaGdal.h"
+
 namespace realdata {
 
 struct Rgb {
@@ -31,7 +33,7 @@ inline bool WriteGeoTiff(const std::string& path, const std::string& srs, double
                          int cols, int rows, int bands, const std::function<double(int, int)>& height,
                          const std::function<Rgb(int, int)>& colour)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     if (!driver)
         return false;
@@ -100,7 +102,7 @@ struct Polygon {
 inline bool WritePolygons(const std::string& path, const std::string& driverName, const std::string& layerName,
                           const std::string& srs, const std::vector<Polygon>& polygons)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driverName.c_str());
     if (!driver)
         return false;

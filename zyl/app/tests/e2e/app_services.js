@@ -108,8 +108,8 @@ check("an unknown sequence is refused", caught(function() { reel.PlaySequence("N
       "Error: Failed to find a specified sequence: Nope");
 reel.RecordUncompressedSequence(0, out + "/v.avi", 10, 64, 48);
 check("the video is written", file.FileExists(out + "/v.avi") && file.FileSize(out + "/v.avi") > 0);
-// Two half-second shots at 10 frames a second: frames 0 to 10.
-file.WriteFile(out + "/frames.txt", "11\n");
+// Two half-second shots at 10 frames a second: frames 0 to 9, at 0 to 0.9 s.
+file.WriteFile(out + "/frames.txt", "10\n");
 
 // Closing: a kept script document then says its document is gone.
 check("every document closes", app.CloseAllDocuments());

@@ -3,8 +3,9 @@
 // dropped then is refused. The user makes a new model from File > New
 // Model: the view comes up with its canvas toolbar and status bar, the start
 // page goes away, and the demonstration GeoPackage dropped from the file
-// manager becomes data sources of the model, offered for configuration in
-// the Data Sources dock; a file no provider reads is refused.
+// manager becomes data sources of the model (its layers offered for
+// choosing first), offered for configuration in the Data Sources dock; a
+// file no provider reads is refused.
 var passed = 0, failed = 0;
 function check(what, ok) {
     if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
@@ -21,12 +22,17 @@ check("the start page holds the page of the template", page != null && page.titl
 check("the demonstration data is there", file.FileExists(gpkg));
 check("no drop without a model", win.dropFiles([gpkg]) == -1);
 
-// The dropped sources are selected in the Data Sources dock and their
-// configuration dialog opens for review: the user looks and cancels.
-var reviews = 0;
+// A file of several layers offers them for choosing, as Add File does: the
+// user takes them all. The dropped sources are selected in the Data Sources
+// dock and their configuration dialog opens for review: the user looks and
+// cancels.
+var reviews = 0, choices = 0;
 win.DialogOpened.connect(function(dialog) {
     try {
-        if (dialog.objectName == "DataSourceConfigurationDlg") {
+        if (dialog.objectName == "SelectDataSourceDlg") {
+            ++choices;
+            dialog.accept();
+        } else if (dialog.objectName == "DataSourceConfigurationDlg") {
             ++reviews;
             dialog.cancelButton.click();
         } else {
@@ -53,6 +59,7 @@ check("the start page is no longer shown", !win.startPageShown());
 var stored = win.dropFiles([gpkg]);
 print("data sources from the dropped GeoPackage: " + stored);
 check("the GeoPackage's layers become data sources", stored >= 3);
+check("the GeoPackage's layers are offered for choosing once", choices == 1);
 check("the dropped sources are offered for configuration once", reviews == 1);
 file.WriteFile(folder + "/notes.xyz", "not data");
 check("a file no provider reads is refused", win.dropFiles([folder + "/notes.xyz"]) == -1);

@@ -4,8 +4,11 @@
 #include "Tools/DrawTools/Gizmos/RotationGrip.h"
 #include "Tools/DrawTools/Gizmos/ScalingGrip.h"
 #include "Tools/DrawTools/Gizmos/TriadGizmoMover.h"
+#include "Stylization/StyleModel.h"
 #include "Tools/MarkupSelector.h"
 #include "Utils/SelectionSet.h"
+#include "Utils/SmartCityUIWrapper.h"
+#include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "ZylView.h"
 
@@ -13,6 +16,7 @@
 #include "ARenderList.h"
 #include "ARenderNode.h"
 #include "CityDatabase.h"
+#include "CatalogueType.h"
 #include "CityFeature.h"
 #include "ClassType.h"
 #include "GeometryBuffer.h"
@@ -25,6 +29,7 @@
 
 #include <qnamespace.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -108,15 +113,37 @@ BBoxGizmo::~BBoxGizmo()
 
 bool BBoxGizmo::hit(const ObjectInfo&) const { return false; }
 
-bool BBoxGizmo::FeatureShowsModel(const std::shared_ptr<Database>& db, short classId, int64_t featureId, int)
+bool BBoxGizmo::FeatureShowsModel(const std::shared_ptr<Database>& db, short classId, int64_t featureId,
+                                  int classType)
 {
     if (!db)
         return false;
     CityFeature feature(db, db->GetDBClassName(classId));
     if (!feature.isValid() || !feature.queryAndRead(featureId))
         return false;
-    return !feature.isModelUriNull() && !feature.getModelUri().empty() && !feature.isModelVisibleNull() &&
-           feature.getModelVisible();
+    if (!feature.isModelUriNull() && !feature.getModelUri().empty() && !feature.isModelVisibleNull() &&
+        feature.getModelVisible())
+        return true;
+    // A style of the instanced-model catalogue places a model too.
+    std::wstring style;
+    if (feature.hasColumn(CityFeature::_ManualStyle()) && !feature.isManualStyleNull())
+        style = feature.getManualStyle();
+    if (style.empty() && feature.hasColumn(CityFeature::_RuleStyle()) && !feature.isRuleStyleNull())
+        style = feature.getRuleStyle();
+    SmartCityUIWrapper* wrapper = SmartCityUIWrapper::Instance();
+    if (style.empty() || !wrapper)
+        return false;
+    const std::vector<int> types = wrapper->catalogueTypes(classType);
+    if (std::find(types.begin(), types.end(), int(SmartCity::APIStyles::InstancedModelCatalogue)) == types.end())
+        return false;
+    ZylApplication* app = ZylApplication::Instance();
+    ZylDocument* document = app ? app->ActiveDocument() : nullptr;
+    const auto styles = document ? std::dynamic_pointer_cast<StyleModel>(document->GetStyleModel()) : nullptr;
+    if (!styles)
+        return false;
+    QStringList ids;
+    styles->getStyleIDs(SmartCity::APIStyles::InstancedModelCatalogue, ids);
+    return ids.contains(QString::fromStdWString(style));
 }
 
 void BBoxGizmo::SetNodeMatrix(GG::ARenderNode* node, const float m[16])

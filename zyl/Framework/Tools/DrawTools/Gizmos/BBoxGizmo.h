@@ -51,8 +51,11 @@ public:
     void CreateGeometryNodes(bool scalable, float angle);
     void PreviewRotation(double angle);
 
-    // Whether a feature shows a 3D model (its model reference is set and
-    // visible).
+    // Whether a feature shows a 3D model: its model reference is set and
+    // visible, or its current style (manual, else rule style) is a style of
+    // the instanced-model catalogue that its class type takes
+    // (SmartCityUIWrapper::catalogueTypes) in the active document's style
+    // model.
     static bool FeatureShowsModel(const std::shared_ptr<Database>& db, short classId, int64_t featureId, int classType);
 
     // For the tests and the demo.

@@ -1,5 +1,7 @@
 #include "Tools/DrawTools/Gizmos/FeatureEditGizmo.h"
 
+#include "Commands/FeatureEditCommand.h"
+
 #include "Tools/DrawTools/EditTool.h"
 #include "Tools/DrawTools/Gizmos/PolylineGizmo.h"
 #include "Tools/DrawTools/Gizmos/ValueLabel.h"
@@ -48,22 +50,9 @@ using V3 = Vec<3, float>;
 using V3d = Vec<3, double>;
 
 constexpr short GizmoClass = -42;
-constexpr int LabelFontSize = 13;
-constexpr int LabelFlags = 8;
 constexpr int AltOnly = 0x08000000;
 constexpr int ShiftOnly = 0x02000000;
 constexpr int ControlOnly = 0x04000000;
-
-V3 Normalised(const V3& v)
-{
-    const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return l > 0 ? V3(v.x / l, v.y / l, v.z / l) : v;
-}
-
-V3 Cross(const V3& a, const V3& b)
-{
-    return V3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 
 float DistanceSq(const V3& a, const V3& b)
 {
@@ -77,7 +66,6 @@ std::vector<unsigned char> Vgf(const GeometryBuffer& geometry)
     return std::vector<unsigned char>(out.data(), out.data() + out.length());
 }
 
-bool ValidRegion(const BBox<2, double>& box) { return box.max.x >= box.min.x && box.max.y >= box.min.y; }
 
 } // namespace
 
@@ -303,8 +291,8 @@ float FeatureEditGizmo::ComputeHandleScale()
     if (!gc || !gc->Camera() || m_handles.empty())
         return 0;
     const ViewPoint<float>& vp = *gc->Camera()->GetViewPoint();
-    const V3 dir = Normalised(vp.target - vp.eye);
-    const V3 right = Normalised(Cross(dir, vp.up));
+    const V3 dir = vnormalized(vp.target - vp.eye);
+    const V3 right = vnormalized(vcross(dir, vp.up));
     const float w = float(gc->DeviceWidth()), h = float(gc->DeviceHeight());
     bool found = false;
     float best = std::numeric_limits<float>::max();
@@ -403,7 +391,7 @@ void FeatureEditGizmo::PlaceLabel(int which, const QString& text, const Vec<3, d
     V3 scene, screen;
     gc->TileToScene(scene, tilePoint);
     gc->SceneToScreen(scene, screen);
-    m_labels[which]->SetText(text.toStdWString(), LabelFontSize, LabelFlags);
+    m_labels[which]->SetText(text.toStdWString(), LabelGizmo::kToolTextHeight, LabelGizmo::kToolTextFlags);
     m_labelTexts[which] = text;
     m_labels[which]->SetPosition(V3(float(int(screen.x - m_labels[which]->Width() / 2)),
                                     float(int(screen.y - m_labels[which]->Height() / 2)), 0));
@@ -491,7 +479,6 @@ void FeatureEditGizmo::DrapeGeometry(bool vertical)
         // The handles hold the geometry object: its content is replaced.
         *m_geometry = *draped;
     }
-    m_editRegion = m_geometry->GetBBox2d();
 }
 
 std::shared_ptr<VertexHandleGizmo> FeatureEditGizmo::FindHandle(const ObjectInfo& picked) const
@@ -530,13 +517,10 @@ bool FeatureEditGizmo::OnMouseButtonDown(const MouseEvent& event)
         const bool done = generator && (insert ? generator->AddPoint(terrain, *m_geometry, changed)
                                                : generator->RemovePoint(terrain, *m_geometry, changed));
         if (done) {
-            const BBox<2, double> before = m_geometry->GetBBox2d();
             changed.RecomputeBBox();
             *m_geometry = changed;
             m_savedGeometry = m_geometry;
             Rebuild();
-            m_editRegion = before;
-            m_editRegion.grow(m_geometry->GetBBox2d());
         } else {
             m_refused = true;
             QMessageBox::warning(nullptr, QCoreApplication::translate("FeatureEditGizmo", "Warning"),
@@ -599,68 +583,75 @@ void FeatureEditGizmo::Commit()
         return;
     }
     SmartCity::MarkupFeaturizer* featurizer = m_tool->Featurizer().get();
-    if (m_markupId == 0) {
-        CityObject feature(db, assetType);
-        if (!feature.isValid() || !feature.queryAndRead(m_featureId) || !featurizer)
-            return;
-        const int64_t markupId = featurizer->SaveMarkup(*m_geometry, m_settings);
-        if (markupId <= 0)
-            return;
-        Markup markup(db);
-        if (!markup.queryAndRead(markupId))
-            return;
-        const std::wstring externalId = markup.getExternalID();
-        CityObject linked(db, assetType);
-        if (!linked.queryAndRead(m_featureId) || !linked.setDataSourceID(L"-1") ||
-            !linked.setExternalID(externalId) || !linked.update()) {
-            ZYL_LOG_ERROR(L"The feature could not be linked to its new markup.");
-            markup.remove(markupId);
-            return;
+    // What the edit stands on once written; kept when it is.
+    int64_t markupId = m_markupId;
+    ObjectInfo edited = m_edited;
+    const auto change = [&](FeatureEditCommand::Rows& rows) {
+        if (markupId == 0) {
+            // A plain feature gets its markup first, and is linked to it.
+            CityObject feature(db, assetType);
+            if (!feature.isValid() || !feature.queryAndRead(m_featureId) || !featurizer)
+                return false;
+            rows.Touch(short(assetClass), m_featureId);
+            markupId = featurizer->SaveMarkup(*m_geometry, m_settings);
+            if (markupId <= 0)
+                return false;
+            rows.Made(m_markupClassId, markupId);
+            Markup markup(db);
+            if (!markup.queryAndRead(markupId))
+                return false;
+            if (!feature.setDataSourceID(L"-1") || !feature.setExternalID(markup.getExternalID()) ||
+                !feature.update()) {
+                ZYL_LOG_ERROR(L"The feature could not be linked to its new markup.");
+                return false;
+            }
+            edited = ObjectInfo(m_markupClassId, markupId);
         }
+        return SaveGeometry(rows, edited);
+    };
+    const QString description = QCoreApplication::translate("FeatureEditGizmo", "Edit %1")
+                                    .arg(QString::fromStdWString(db->GetSchemaInfo().displayName(assetType)));
+    if (!m_tool->RunEdit(description, change))
+        return;
+    if (m_markupId == 0) {
         m_markupId = markupId;
-        m_edited = ObjectInfo(m_markupClassId, markupId);
+        m_edited = edited;
         m_featureId = -1;
     }
-    if (!SaveGeometry())
-        return;
 
     UFPWaypoint waypoint(L"PVD.DrawToolUsed");
     auto state = std::make_shared<UFPState>(L"PVD.DrawToolUsed_State", L"PVD.AssetType", assetType);
     state->addAttribute(L"PVD.Operation", L"Edit");
     waypoint.addState(state);
     UFPLogger::WaypointReached(waypoint);
-
-    BBox<2, double> region = m_geometry->GetBBox2d();
-    if (ValidRegion(m_editRegion))
-        region.grow(m_editRegion);
-    if (m_tool->SrsTile2City())
-        m_tool->SrsTile2City()->Transform(region);
-    m_editRegion = BBox<2, double>();
-    EditTool::RegionMap regions;
-    regions[short(assetClass)] = region;
-    regions[m_markupClassId].grow(region);
-    m_tool->RegenRegion(&regions);
 }
 
-bool FeatureEditGizmo::SaveGeometry()
+bool FeatureEditGizmo::SaveGeometry(FeatureEditCommand::Rows& rows, const ObjectInfo& edited)
 {
     const std::shared_ptr<Database> db = m_tool->Db();
-    const std::wstring className = db->GetDBClassName(m_edited.classID());
+    const std::wstring className = db->GetDBClassName(edited.classID());
     CityObject object(db, className);
-    if (!object.isValid() || !object.queryAndRead(m_edited.featureID()))
+    if (!object.isValid() || !object.queryAndRead(edited.featureID()))
         return false;
     GeometryBuffer city(*m_geometry);
     if (m_tool->SrsTile2City() && !m_tool->SrsTile2City()->Transform(city))
         return false;
     city.RecomputeBBox();
     const std::vector<unsigned char> bytes = Vgf(city);
+    rows.Touch(edited.classID(), edited.featureID());
     if (!object.setGeometry(bytes.data(), int(bytes.size())) || !object.update()) {
         ZYL_LOG_ERROR(L"The edited geometry could not be written.");
         return false;
     }
-    if (m_edited.classID() == m_markupClassId && m_tool->Featurizer())
-        m_tool->Featurizer()->UpdateMarkupFeatures(m_edited.featureID());
-    return true;
+    SmartCity::MarkupFeaturizer* featurizer = m_tool->Featurizer().get();
+    if (edited.classID() != m_markupClassId || !featurizer)
+        return true;
+    std::vector<std::pair<int, int64_t>> linked;
+    if (!featurizer->LinkedFeatures(edited.featureID(), linked))
+        return false;
+    for (const auto& feature : linked)
+        rows.Touch(short(feature.first), feature.second);
+    return featurizer->UpdateMarkupFeatures(edited.featureID()) >= 0;
 }
 
 } // namespace zyl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Commands/FeatureEditCommand.h"
 #include "Tools/DrawTools/DrawToolSettings.h"
 #include "pvframework_export.h"
 
@@ -85,8 +86,11 @@ private:
     void UpdatePolyline();
     void RemovePolyline();
     void DrapeGeometry(bool vertical);
+    // Writes the finished edit as one edit of the document (undoable).
     void Commit();
-    bool SaveGeometry();
+    // The working geometry into the edited object (and the features of its
+    // markup); the rows are named to the edit before they are written.
+    bool SaveGeometry(FeatureEditCommand::Rows& rows, const ObjectInfo& edited);
     std::shared_ptr<VertexHandleGizmo> FindHandle(const ObjectInfo& picked) const;
     Vec<3, float> HandlePoint(const VertexHandleGizmo& handle) const;
     void PlaceLabel(int which, const QString& text, const Vec<3, double>& tilePoint);
@@ -107,7 +111,6 @@ private:
     short m_markupClassId = -1;
     LabelGizmo* m_labels[3] = {nullptr, nullptr, nullptr};
     QString m_labelTexts[3];
-    BBox<2, double> m_editRegion;
     // A refused insert or removal: the release that follows writes nothing.
     bool m_refused = false;
 };

@@ -11,11 +11,6 @@
 
 namespace zyl {
 
-namespace {
-constexpr int LabelFontSize = 13;
-constexpr int LabelFlags = 8;
-} // namespace
-
 ValueLabel::~ValueLabel() { Clear(); }
 
 void ValueLabel::Show(const QString& text, float x, float y)
@@ -28,7 +23,7 @@ void ValueLabel::Show(const QString& text, float x, float y)
         m_label = new LabelGizmo(nullptr, m_tool->Grafo());
         view->AddCanvasGizmo(m_label);
     }
-    m_label->SetText(text.toStdWString(), LabelFontSize, LabelFlags);
+    m_label->SetText(text.toStdWString(), LabelGizmo::kToolTextHeight, LabelGizmo::kToolTextFlags);
     m_label->SetPosition(Vec<3, float>(x + 10, y + 5, 0));
 }
 

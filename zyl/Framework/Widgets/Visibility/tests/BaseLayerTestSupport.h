@@ -8,6 +8,7 @@
 // documents are opened by the framework's application, whose city models
 // record the regions handed to Generate instead of generating.
 
+#include "VexaGdal.h"
 #include "ViewToolRun.h"
 #include "DocumentTestSupport.h"
 #include "ModalAnswers.h"
@@ -43,7 +44,7 @@ inline const Cover kCovers[] = {
 
 inline std::string WriteRaster(const std::string& path, int bands)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     if (!driver)
         return "no GeoTIFF driver";
@@ -71,7 +72,7 @@ inline std::string WriteRaster(const std::string& path, int bands)
 // One layer per entry: polygons (boxes) or lines (the box's diagonal).
 inline std::string WritePackage(const std::string& path, const std::vector<Cover>& layers, bool lines)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     if (!driver)
         return "no GeoPackage driver";

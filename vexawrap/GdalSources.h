@@ -1,0 +1,36 @@
+#pragma once
+
+#include "vexawrap_export.h"
+
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+// What the installed GDAL says of source files, for the import pipeline's
+// choice of a reader and its messages. Any thread.
+
+// The extensions, in lower case with their dot and sorted, of the files that
+// the installed GDAL opens as vector data through a driver of its own file
+// format (".gpkg", ".geojson", ".fgb", ".gml", ".kml", ".csv", ...). Drivers
+// that GDAL knows as raster formats first are left out (a PDF or a netCDF
+// file is no vector source here), the GeoPackage excepted, and so are
+// drivers that read through a server or another program rather than the
+// file (no virtual file access), and extensions with a dot inside
+// (".shp.zip"). Made once.
+VEXAWRAP_EXPORT const std::vector<std::wstring>& OgrVectorFileExtensions();
+
+// The coordinate system GDAL reads for a source file: a raster's, or that of
+// one vector layer (by name; the only layer when the name is empty or not
+// found and the file has one).
+struct SourceSpatialRef {
+    // False when GDAL cannot open the file at all.
+    bool opened = false;
+    // Empty when the source has none.
+    std::wstring wkt;
+    // The system's own name, when it has one.
+    std::wstring name;
+};
+VEXAWRAP_EXPORT SourceSpatialRef ReadSourceSpatialRef(const std::wstring& path, const std::wstring& layer);
+
+} // namespace vexa

@@ -1,0 +1,1070 @@
+// The program's main window as a user meets it, on an X server (Mesa):
+// models opened one at a time from File > Open and File > Recent, the sky
+// menus, the data table, the quick search, the style of the whole window,
+// the status bar over the view, the pictures of the actions and panels, the
+// about box and the start page, the style palette's library menu, the
+// send-to link and the style rules panel. The models are made by
+// plenvia-city from its demonstration data; SQLite reads back what the
+// window stored.
+
+#include "EventWait.h"
+#include "LogCapture.h"
+#include "OwnDisplay.h"
+#include "ScratchFolder.h"
+#include "SuiteShards.h"
+#include "ViewToolRun.h"
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QCheckBox>
+#include <QDialog>
+#include <QCursor>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTextEdit>
+#include <QUrl>
+#include <QImageReader>
+#include <QMovie>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QTextEdit>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolTip>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QStackedWidget>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <memory>
+
+#include "AtelioApp.h"
+#include "AtelioMainWindow.h"
+#include "AtelioView.h"
+#include "QvlmrDarkStyle.h"
+#include "StyleRule.h"
+#include "StyleRuleIO.h"
+#include "StyleRulesWidget.h"
+#include "GeneralAppPrefsPage.h"
+#include "Hoplink/HubRegistrationFile.h"
+#include "Content/ContentBrowser.h"
+#include "AboutDialog.h"
+#include "ZeroDocView.h"
+#include "StatusBar.h"
+#include "ScriptingWidget.h"
+#include "ui_FileConnectionWidget.h"
+#include "ui_ODBCConnectionWidget.h"
+#include "ui_ScriptingWidget.h"
+#include "ui_ServerConnectionWidget.h"
+#include "ui_VEXA2BookmarksDialog.h"
+#include "ui_WSConnectionWidget.h"
+#include "Widgets/JSEdit.h"
+#include "Widgets/LogModel.h"
+#include "Log.h"
+#include "ui_AtelioMainWindow.h"
+
+#include "DbPool.h"
+#include "GrafoGraphicsContext.h"
+#include "ICamera.h"
+#include "IImage.h"
+#include "ImageData.h"
+#include "RastixImageHandler.h"
+#include "ViewPoint.h"
+#include "ZylDocument.h"
+#include "ZylView.h"
+#include "Commands/CommandActionMediator.h"
+#include "Model/ModelCity.h"
+#include "Model/VexaTableModel.h"
+#include "CityDatabase.h"
+#include "FeatureSet.h"
+#include "Utils/SelectionSet.h"
+#include "Widgets/DropDownHints.h"
+#include "Widgets/QuickSearchWidget.h"
+#include "DockWidget.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerTreeView.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerTreeWidget.h"
+
+using plenvia::AtelioApp;
+using plenvia::AtelioMainWindow;
+using plenvia::AtelioView;
+
+namespace {
+
+bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    return plenviatest::ProcessEventsUntil(condition, timeoutMs);
+}
+
+// The models of the run, made once by plenvia-city: "Town" with the
+// demonstration data imported and its tiles generated, "Other" empty, and a
+// second model named "Town" in a folder of its own.
+struct Models {
+    std::unique_ptr<plenviatest::ScratchFolder> dir;
+    QString home, town, other, townCopy, error;
+};
+
+Models& Shared()
+{
+    static Models models;
+    return models;
+}
+
+bool MakeModels()
+{
+    Models& m = Shared();
+    if (!m.town.isEmpty() || !m.error.isEmpty())
+        return m.error.isEmpty();
+    m.dir = std::make_unique<plenviatest::ScratchFolder>("plenvia-window");
+    m.home = QString::fromStdString(m.dir->path());
+    const QString tool = viewtest::Program("plenvia-city");
+    m.town = m.home + "/Town.sqlite";
+    m.other = m.home + "/Other.sqlite";
+    m.townCopy = m.home + "/copy/Town.sqlite";
+    QDir().mkpath(m.home + "/copy");
+    const QString data = m.home + "/data";
+    const QList<QStringList> steps = {
+        {"demo-data", data},
+        {"create", m.town, "--crs", "EPSG:32632", "--name", "Town"},
+        {"import", m.town, data + "/dem.tif", data + "/imagery.tif", data + "/city.gpkg"},
+        {"generate", m.town, "--threads", "2"},
+        {"create", m.other, "--crs", "EPSG:32632", "--name", "Other"},
+        {"create", m.townCopy, "--crs", "EPSG:32632", "--name", "Town"},
+    };
+    for (const QStringList& step : steps) {
+        QString out;
+        if (viewtest::RunTool(tool, m.home, step, &out) != 0) {
+            m.error = step.join(' ') + ": " + out;
+            return false;
+        }
+    }
+    return true;
+}
+
+AtelioMainWindow* Window()
+{
+    return qobject_cast<AtelioMainWindow*>(AtelioApp::Instance()->MainWindow());
+}
+
+QString Canonical(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// The file of the active document's model, canonical; empty without one.
+QString ActiveModel()
+{
+    const zyl::ZylDocument* document = AtelioApp::Instance()->ActiveDocument();
+    return document ? Canonical(document->Uri()) : QString();
+}
+
+// One text of the model's database (the first row of the table).
+QString ReadText(const QString& model, const char* sql)
+{
+    vexa::DbPool::CloseAllFreeConnections();
+    sqlite3* db = nullptr;
+    QString text = QStringLiteral("<no answer>");
+    if (sqlite3_open_v2(model.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+// The active view's next frame as the user sees it.
+QImage ViewFrame()
+{
+    zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
+    zyl::GrafoGraphicsContext* gc = view ? view->GetGC() : nullptr;
+    if (!gc)
+        return QImage();
+    const int before = view->framesPainted();
+    view->update();
+    ProcessEventsUntil([&] { return view->framesPainted() > before; }, 10000);
+    const zyl::IImagePtr shot = gc->screenShot(nullptr);
+    if (!shot)
+        return QImage();
+    const int w = int(shot->width()), h = int(shot->height());
+    QImage out(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* p = shot->lineData(uint64_t(y), 0);
+        for (int x = 0; x < w; ++x, p += 4)
+            out.setPixelColor(x, y, shot->format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0])
+                                                                        : QColor(p[0], p[1], p[2]));
+    }
+    return out;
+}
+
+// A picture to look at: saved into the folder PLENVIA_WINDOW_SHOTS names,
+// when it names one.
+void KeepShot(const QString& name, const QImage& image)
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("PLENVIA_WINDOW_SHOTS"));
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        image.save(folder + "/" + name + ".png");
+}
+
+// The camera of the active view looks level over the model from 20 m
+// above its highest point: the upper half of the picture is sky.
+void LookLevel()
+{
+    zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
+    zyl::GrafoGraphicsContext* gc = view ? view->GetGC() : nullptr;
+    if (!gc || !gc->Camera())
+        return;
+    // The view places its camera once the model's tiles are in.
+    ProcessEventsUntil([&] {
+        view->update();
+        return gc->tilesComplete();
+    });
+    const zyl::BBox<3, float> box = gc->getTileCacheExtent();
+    const zyl::Vec<3, float> middle((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, box.max.z + 20);
+    gc->Camera()->SetViewPoint(zyl::ViewPoint<float>(middle, middle + zyl::Vec<3, float>(0, 500, 0),
+                                                     zyl::Vec<3, float>(0, 0, 1)));
+}
+
+// The colours of a default sky's cube map between its horizon and its
+// zenith (the +y face's middle and the middle of the +x face's top rows):
+// what the picture's upper part must lie between.
+struct SkyColours {
+    QColor horizon, zenith;
+    bool read = false;
+};
+
+SkyColours ReadSky(const QString& file)
+{
+    SkyColours colours;
+    Grafo::Devices::RastixImageHandler handler(false);
+    Grafo::Devices::ImageData image;
+    std::wstring error;
+    if (!handler.LoadImage(file.toStdWString(), image, error) || image.faces != 6 ||
+        image.format != Grafo::Devices::FORMAT_RGBA8)
+        return colours;
+    const auto texel = [&](uint32_t face, uint32_t x, uint32_t y) {
+        const uint8_t* p = image.bytes.data() + image.LevelOffset(face, 0) + (uint64_t(y) * image.width + x) * 4;
+        return QColor(p[0], p[1], p[2]);
+    };
+    colours.zenith = texel(2, image.width / 2, image.height / 2);
+    colours.horizon = texel(0, image.width / 2, image.height / 2 - 1);
+    colours.read = true;
+    return colours;
+}
+
+bool Between(int value, int a, int b, int slack)
+{
+    return value >= std::min(a, b) - slack && value <= std::max(a, b) + slack;
+}
+
+// The window with no model open, the user's settings and the file chooser
+// as the test sets them.
+class ProgramWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qgetenv("DISPLAY").isEmpty())
+            GTEST_SKIP() << "no X display for the 3D view";
+        ASSERT_TRUE(MakeModels()) << Shared().error.toStdString();
+        closeAll();
+        AtelioMainWindow::openModelFileChooser = [this](QWidget*, const QString&, const QString&, const QString&) {
+            return chosenFile;
+        };
+    }
+    void TearDown() override
+    {
+        AtelioMainWindow::openModelFileChooser = nullptr;
+        closeAll();
+    }
+    static void closeAll()
+    {
+        AtelioApp* app = AtelioApp::Instance();
+        while (app->DocumentCount() > 0)
+            if (!app->CloseDocument(app->DocumentAt(0)))
+                break;
+        QCoreApplication::processEvents();
+    }
+    Ui_AtelioMainWindow& ui() { return Window()->Form(); }
+    // File > Open with the file the user picks.
+    bool openFromFileMenu(const QString& path)
+    {
+        chosenFile = path;
+        return zyl::CommandActionMediator::Instance()->ExecuteCommandAction(ui().action_City_Open) &&
+               !ActiveModel().isEmpty();
+    }
+    // The entries of File > Recent as the menu shows them when it opens.
+    QStringList recentEntries()
+    {
+        Window()->UpdateCityMRUListMenuItems();
+        QStringList entries;
+        for (QAction* action : Window()->RecentModelActions())
+            if (action->isVisible())
+                entries << Canonical(action->data().toString());
+        return entries;
+    }
+    bool openFromRecentMenu(const QString& path)
+    {
+        recentEntries();
+        for (QAction* action : Window()->RecentModelActions())
+            if (action->isVisible() && Canonical(action->data().toString()) == Canonical(path))
+                return zyl::CommandActionMediator::Instance()->ExecuteCommandAction(action);
+        return false;
+    }
+    QString chosenFile;
+};
+
+} // namespace
+
+// --- One model at a time.
+
+TEST_F(ProgramWindowTest, OpeningAModelClosesTheOpenOneAndOpeningTheOpenOneBringsItBack)
+{
+    AtelioApp* app = AtelioApp::Instance();
+    const QString town = Canonical(Shared().town), other = Canonical(Shared().other),
+                  copy = Canonical(Shared().townCopy);
+    zyltest::LogCapture log(zyl::LogLevel::Warn);
+
+    ASSERT_TRUE(openFromFileMenu(town));
+    ASSERT_TRUE(openFromFileMenu(other));
+    EXPECT_EQ(app->DocumentCount(), 1) << "the open model is closed first";
+    EXPECT_EQ(ActiveModel(), other);
+    EXPECT_EQ(Window()->ViewStack()->currentWidget(), app->ActiveDocumentView()) << "its view is the page shown";
+
+    // Back to the first model, then File > Open on the model that is open.
+    ASSERT_TRUE(openFromFileMenu(town));
+    EXPECT_EQ(ActiveModel(), town);
+    zyl::ZylDocument* open = app->ActiveDocument();
+    EXPECT_TRUE(openFromFileMenu(town)) << "opening the open model is no failure";
+    EXPECT_EQ(app->ActiveDocument(), open) << "the open document stays; it is not opened again";
+    EXPECT_EQ(app->DocumentCount(), 1);
+    EXPECT_EQ(log.count("There was a problem opening the model"), 0);
+
+    // A second model of the same name opens in place of the first.
+    ASSERT_TRUE(openFromFileMenu(copy));
+    EXPECT_EQ(ActiveModel(), copy);
+    EXPECT_EQ(app->DocumentCount(), 1);
+
+    // The recent list keeps every model that opened, newest first, and its
+    // entries open them.
+    EXPECT_EQ(recentEntries().join('\n').toStdString(), QStringList({copy, town, other}).join('\n').toStdString());
+    ASSERT_TRUE(openFromRecentMenu(other));
+    EXPECT_EQ(ActiveModel(), other);
+    EXPECT_EQ(app->DocumentCount(), 1);
+    // A model file that is gone does not close the open model.
+    chosenFile = Shared().home + "/gone.sqlite";
+    zyl::CommandActionMediator::Instance()->ExecuteCommandAction(ui().action_City_Open);
+    EXPECT_EQ(ActiveModel(), other);
+    EXPECT_EQ(app->DocumentCount(), 1);
+    EXPECT_EQ(log.count("must exist and allow both read and write access"), 1) << "the reason is told";
+    ASSERT_TRUE(openFromRecentMenu(other)) << "the open model from the recent list";
+    EXPECT_EQ(ActiveModel(), other);
+    EXPECT_EQ(recentEntries().join('\n').toStdString(), QStringList({other, copy, town}).join('\n').toStdString());
+}
+
+
+// --- The sky.
+
+TEST_F(ProgramWindowTest, SkySettingsChangeTheViewAtOnceAndTheDefaultSkiesAreThere)
+{
+    const QString skies = AtelioApp::Instance()->GetResourceDataPath() + "/materials/Sky";
+    for (const char* name : {"DefaultSky.dds", "Overcast.dds", "Dusk.dds"})
+        EXPECT_TRUE(QFileInfo(skies + "/" + name).isFile()) << name << ": made by the build";
+    zyltest::LogCapture log(zyl::LogLevel::Warn);
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    EXPECT_EQ(log.count("sky"), 0) << "the new model's sky is there: nothing to warn about";
+    EXPECT_EQ(ReadText(Shared().town, "SELECT SkyTex FROM City"), QStringLiteral(":/Resources/DefaultSky.dds"));
+    LookLevel();
+
+    // The menu lists the default skies, the model's checked.
+    Window()->UpdateSkyMenu();
+    QMap<QString, QAction*> entries;
+    for (QAction* action : ui().menu_View_Sky_Default->actions())
+        if (!action->isSeparator())
+            entries[action->text()] = action;
+    ASSERT_EQ(entries.keys(), QStringList({"DefaultSky", "Dusk", "No Sky", "Overcast"}));
+    EXPECT_TRUE(entries["DefaultSky"]->isChecked());
+    EXPECT_FALSE(entries["Overcast"]->isChecked());
+
+    struct Row {
+        const char* entry;
+        const char* file;     // empty: no sky
+        const char* skyTex;
+        const char* skyType;
+    };
+    const Row rows[] = {
+        {"Overcast", "Overcast.dds", ":/Resources/Overcast.dds", "2"},
+        {"No Sky", "", "", "0"},
+        {"DefaultSky", "DefaultSky.dds", ":/Resources/DefaultSky.dds", "2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        Window()->UpdateSkyMenu();
+        QAction* entry = nullptr;
+        for (QAction* action : ui().menu_View_Sky_Default->actions())
+            if (action->text() == QLatin1String(row.entry))
+                entry = action;
+        ASSERT_NE(entry, nullptr);
+        entry->setChecked(true);
+        ASSERT_TRUE(zyl::CommandActionMediator::Instance()->ExecuteCommandAction(entry));
+        // The view shows it with the next frame, without opening the model again.
+        const QImage frame = ViewFrame();
+        ASSERT_FALSE(frame.isNull());
+        KeepShot(QStringLiteral("sky-") + row.entry, frame);
+        KeepShot(QStringLiteral("screen-sky-") + row.entry,
+                 QGuiApplication::primaryScreen()->grabWindow(Window()->winId()).toImage());
+        const QColor top = frame.pixelColor(frame.width() / 2, frame.height() / 10);
+        if (*row.file) {
+            const SkyColours sky = ReadSky(skies + "/" + row.file);
+            ASSERT_TRUE(sky.read);
+            EXPECT_TRUE(Between(top.red(), sky.horizon.red(), sky.zenith.red(), 12) &&
+                        Between(top.green(), sky.horizon.green(), sky.zenith.green(), 12) &&
+                        Between(top.blue(), sky.horizon.blue(), sky.zenith.blue(), 12) &&
+                        Between(top.blue() - top.red(), sky.horizon.blue() - sky.horizon.red(),
+                                sky.zenith.blue() - sky.zenith.red(), 8))
+                << "the top of the view " << top.name().toStdString() << " lies between the sky's horizon "
+                << sky.horizon.name().toStdString() << " and zenith " << sky.zenith.name().toStdString();
+        } else {
+            const zyl::Vec<4, float> clear = AtelioApp::Instance()->ActiveDocumentView()->GetGC()->clearColor();
+            EXPECT_NEAR(top.redF(), clear.x, 0.02) << "the view's background where no sky is drawn";
+            EXPECT_NEAR(top.greenF(), clear.y, 0.02);
+            EXPECT_NEAR(top.blueF(), clear.z, 0.02);
+        }
+        EXPECT_EQ(ReadText(Shared().town, "SELECT SkyTex FROM City"), QString::fromLatin1(row.skyTex));
+        EXPECT_EQ(ReadText(Shared().town, "SELECT SkyType FROM City"), QString::fromLatin1(row.skyType));
+    }
+}
+
+// --- The data table.
+
+TEST_F(ProgramWindowTest, TheDataTableShowsTheModelExplorersActiveItemWhenItComesUp)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    ui().action_Window_Model_Explorer->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_Window_Model_Explorer));
+    plenvia::DockWidget* explorerDock = Window()->Dock("ModelExplorerDock");
+    ASSERT_NE(explorerDock, nullptr);
+    auto* tree = qobject_cast<zyl::ModelExplorerTreeWidget*>(explorerDock->widget());
+    ASSERT_NE(tree, nullptr);
+    // The user clicks the buildings in the tree while the table is hidden.
+    zyl::ModelExplorerTreeView* view = tree->otherView();
+    ASSERT_NE(view, nullptr);
+    const QModelIndexList found =
+        view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Buildings"), 1,
+                             Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    view->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    ui().action_Window_Data_Table->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_Window_Data_Table));
+    ASSERT_TRUE(Window()->IsDataTableVisible());
+    const std::shared_ptr<zyl::VexaTableModel> table = Window()->GetDataTableModel();
+    ASSERT_NE(table, nullptr);
+    const int buildings = ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings").toInt();
+    ASSERT_GT(buildings, 0);
+    EXPECT_EQ(table->rowCount(), buildings) << "the table starts with the active item's features";
+    EXPECT_EQ(Window()->Dock("DataTableDock")->windowTitle(), QStringLiteral("Data Table: Buildings (%1)").arg(buildings));
+
+    // Shown again after it was hidden: still the active item.
+    ui().action_Window_Data_Table->setChecked(false);
+    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+    table->resetModel();
+    ui().action_Window_Data_Table->setChecked(true);
+    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+    EXPECT_EQ(Window()->GetDataTableModel()->rowCount(), buildings);
+
+    // Without the model explorer in sight the table starts empty.
+    ui().action_Window_Data_Table->setChecked(false);
+    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+    ui().action_Window_Model_Explorer->setChecked(false);
+    mediator->ExecuteCommandAction(ui().action_Window_Model_Explorer);
+    ui().action_Window_Data_Table->setChecked(true);
+    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+    EXPECT_EQ(Window()->GetDataTableModel()->rowCount(), 0);
+    EXPECT_EQ(Window()->Dock("DataTableDock")->windowTitle(), QStringLiteral("Data Table"));
+    ui().action_Window_Data_Table->setChecked(false);
+    mediator->ExecuteCommandAction(ui().action_Window_Data_Table);
+}
+
+// --- The quick search.
+
+namespace {
+
+// Keys typed into a widget as the user types them.
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void PressReturn(QWidget* widget)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The completions the field's completer offers for what is typed.
+QStringList Offered(QCompleter* completer)
+{
+    QStringList offered;
+    for (int i = 0; completer->setCurrentRow(i); ++i)
+        offered << completer->currentCompletion();
+    return offered;
+}
+
+int64_t SelectedBuildings()
+{
+    zyl::ZylDocument* document = AtelioApp::Instance()->ActiveDocument();
+    const short id = short(document->City()->Db()->GetClassID(L"Buildings"));
+    const auto set = std::const_pointer_cast<const zyl::SelectionSet>(document->GetSelectionSet())->getFeatureSet(id);
+    return set ? set->queryCount(-1) : 0;
+}
+
+} // namespace
+
+TEST_F(ProgramWindowTest, TheQuickSearchCompletesNamesAndReturnSelectsAndGoesOnInTheView)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::QuickSearchWidget* field = Window()->QuickSearch();
+    ASSERT_NE(field, nullptr);
+    Window()->activateWindow();
+    field->setFocus();
+    ProcessEventsUntil([&] { return field->hasFocus(); }, 3000);
+    QCompleter* completer = field->completer();
+    ASSERT_NE(completer, nullptr);
+
+    // The class names, then the attributes of the class after its dot.
+    Type(field, "Buil");
+    EXPECT_TRUE(Offered(completer).contains("Buildings")) << Offered(completer).join(' ').toStdString();
+    field->clear();
+    Type(field, "Buildings.Roof");
+    EXPECT_EQ(Offered(completer), QStringList({"Buildings.RoofHeight", "Buildings.RoofHeightAbsolute",
+                                               "Buildings.RoofMaterial"}))
+        << Offered(completer).join(' ').toStdString();
+
+    // Return with a filter selects and hands the keyboard to the view.
+    field->setText("RoofHeight > 20");
+    PressReturn(field);
+    const int64_t tall = ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings WHERE RoofHeight > 20").toLongLong();
+    ASSERT_GT(tall, 0);
+    EXPECT_EQ(SelectedBuildings(), tall);
+    zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return view->hasFocus(); }, 3000)) << "the focus goes on to the view";
+
+    // A filter that does not parse keeps the selection and says why.
+    field->setFocus();
+    field->setText("RoofHeight > > 20");
+    PressReturn(field);
+    EXPECT_EQ(SelectedBuildings(), tall);
+    EXPECT_TRUE(ProcessEventsUntil([] { return QToolTip::text().contains("Invalid VEXA expression"); }, 3000))
+        << QToolTip::text().toStdString();
+}
+
+// --- The dark style.
+
+TEST_F(ProgramWindowTest, TheDarkStyleReachesEveryWindowAndNoFormSetsAFontOfItsOwn)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    for (QAction* action : {ui().action_Window_Scripting, ui().action_Window_Log, ui().action_Window_Model_Explorer}) {
+        action->setChecked(true);
+        mediator->ExecuteCommandAction(action);
+    }
+    QCoreApplication::processEvents();
+    // The window, its menu bar, toolbar and panels are dark grey with light text.
+    plenvia::DockWidget* scripting = Window()->Dock("ScriptingDock");
+    ASSERT_NE(scripting, nullptr);
+    for (QWidget* widget : {static_cast<QWidget*>(Window()), static_cast<QWidget*>(ui().menubar),
+                            static_cast<QWidget*>(Window()->MainToolbar()), static_cast<QWidget*>(scripting),
+                            static_cast<QWidget*>(Window()->Dock("LogViewDock")),
+                            static_cast<QWidget*>(Window()->Dock("ModelExplorerDock"))}) {
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->palette().color(QPalette::Window), QColor(68, 68, 68)) << widget->objectName().toStdString();
+        EXPECT_EQ(widget->palette().color(QPalette::WindowText), QColor(230, 230, 230))
+            << widget->objectName().toStdString();
+    }
+    const QImage window = Window()->grab().toImage();
+    KeepShot("dark-window", window);
+    const QColor bar = window.pixelColor(window.width() - 20, ui().menubar->height() / 2);
+    EXPECT_LT(bar.lightness(), 110) << "the menu bar as drawn: " << bar.name().toStdString();
+
+    // A check box stands out from its panel: its box is darker than the
+    // panel and framed lighter.
+    auto* box = scripting->findChild<QCheckBox*>("checkBox_StartWithDebugger");
+    ASSERT_NE(box, nullptr);
+    const QImage picture = box->grab().toImage();
+    KeepShot("dark-checkbox", picture);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QColor inside = picture.pixelColor(indicator.center());
+    const QColor frame = picture.pixelColor(indicator.left(), indicator.center().y());
+    const int panel = QColor(68, 68, 68).lightness();
+    EXPECT_LT(inside.lightness(), panel - 15) << inside.name().toStdString();
+    EXPECT_GT(frame.lightness(), inside.lightness() + 20) << frame.name().toStdString();
+
+    // The script editor's current line keeps its text readable.
+    auto* editor = scripting->findChild<JSEdit*>("plainTextEditScriptSource");
+    ASSERT_NE(editor, nullptr);
+    editor->setPlainText("var a = 1;\nprint(a);");
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    const QList<QTextEdit::ExtraSelection> lines = editor->extraSelections();
+    ASSERT_FALSE(lines.isEmpty());
+    const QColor line = lines.first().format.background().color();
+    const QColor text = editor->palette().color(QPalette::Text);
+    EXPECT_GE(std::abs(text.lightness() - line.lightness()), 120)
+        << "text " << text.name().toStdString() << " on the current line " << line.name().toStdString();
+
+    // The forms of the connection widgets and of the bookmark import use
+    // the application's font, as every other window does.
+    const QFont font = QApplication::font();
+    std::vector<std::unique_ptr<QWidget>> forms;
+    const auto check = [&](const char* name, QWidget* form) {
+        for (QWidget* widget : form->findChildren<QWidget*>())
+            EXPECT_TRUE(widget->font().family() == font.family() && widget->font().pointSizeF() == font.pointSizeF())
+                << name << ": " << widget->objectName().toStdString() << " has "
+                << widget->font().toString().toStdString();
+    };
+    {
+        QWidget w;
+        Ui_FileConnectionWidget().setupUi(&w);
+        check("file", &w);
+    }
+    {
+        QWidget w;
+        Ui_ODBCConnectionWidget().setupUi(&w);
+        check("odbc", &w);
+    }
+    {
+        QWidget w;
+        Ui_ServerConnectionWidget().setupUi(&w);
+        check("server", &w);
+    }
+    {
+        QWidget w;
+        Ui_WSConnectionWidget().setupUi(&w);
+        check("web", &w);
+    }
+    {
+        QDialog d;
+        Ui::VEXA2BookmarksDialog().setupUi(&d);
+        check("bookmarks", &d);
+    }
+    for (QAction* action : {ui().action_Window_Scripting, ui().action_Window_Log, ui().action_Window_Model_Explorer}) {
+        action->setChecked(false);
+        mediator->ExecuteCommandAction(action);
+    }
+}
+
+// --- The status bar.
+
+namespace {
+
+// The pointer moves over the view to the point (the X server's pointer, as
+// the user moves it); true when the status bar then shows a coordinate
+// ("X: ...") as expected within its next frames (the canvas is updated by
+// the view's animation).
+bool CoordinateShownAt(AtelioView* view, QPoint point, bool expected)
+{
+    QCursor::setPos(view->mapToGlobal(point));
+    return ProcessEventsUntil(
+        [&] { return (view->GetStatusBar()->CoordinateText().rfind(L"X: ", 0) == 0) == expected; }, 5000);
+}
+
+} // namespace
+
+TEST_F(ProgramWindowTest, TheStatusBarForgetsTheCoordinateOverTheSkyAndTakesTheFrameRateAlong)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    auto* view = qobject_cast<AtelioView*>(AtelioApp::Instance()->ActiveDocumentView());
+    ASSERT_NE(view, nullptr);
+    plenvia::StatusBar* bar = view->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    LookLevel();
+    const QPoint ground(view->width() / 2, view->height() * 9 / 10), sky(view->width() / 2, view->height() / 10);
+    Window()->activateWindow();
+    EXPECT_TRUE(CoordinateShownAt(view, ground, true)) << "over the model: its point";
+    EXPECT_TRUE(CoordinateShownAt(view, sky, false)) << "over the sky: no point";
+    EXPECT_EQ(bar->CoordinateText(), L" ");
+    EXPECT_TRUE(CoordinateShownAt(view, ground, true));
+
+    // Ctrl+Alt+Shift+F puts the frame rate on the canvas; View > Status Bar
+    // takes it away and back with the coordinate.
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->FrameRateAction()));
+    ASSERT_TRUE(bar->IsFrameRateOnCanvas());
+    ui().action_View_ShowStatusbar->setChecked(false);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_View_ShowStatusbar));
+    EXPECT_FALSE(bar->IsShown());
+    EXPECT_FALSE(bar->IsFrameRateOnCanvas()) << "a hidden status bar hides its frame rate";
+    ui().action_View_ShowStatusbar->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_View_ShowStatusbar));
+    EXPECT_TRUE(bar->IsShown());
+    EXPECT_TRUE(bar->IsFrameRateOnCanvas());
+    mediator->ExecuteCommandAction(Window()->FrameRateAction());
+    EXPECT_FALSE(bar->IsFrameRateOnCanvas());
+}
+
+// --- The pictures.
+
+namespace {
+
+// A picture of the system's Breeze Dark theme drawn at the size, the
+// oracle of what the program's pictures must show.
+QImage BreezePicture(const char* name, int size)
+{
+    // The size folder nearest the size first, as the build takes them.
+    const QList<int> folders = size <= 16 ? QList<int>{16, 22, 32} : size <= 22 ? QList<int>{22, 32, 16}
+                                                                                : QList<int>{32, 22, 16};
+    for (int folder : folders)
+        for (const char* context : {"actions", "places", "status", "devices", "apps", "mimetypes", "preferences"}) {
+            const QString file = QStringLiteral("/usr/share/icons/breeze-dark/%1/%2/%3.svg")
+                                     .arg(QLatin1String(context)).arg(folder).arg(QLatin1String(name));
+            if (!QFileInfo::exists(file))
+                continue;
+            QSvgRenderer renderer(file);
+            if (!renderer.isValid())
+                continue;
+            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            renderer.render(&painter, QRectF(0, 0, size, size));
+            return image;
+        }
+    return QImage();
+}
+
+// The share of pixels of two pictures of one size that differ visibly.
+double Differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row), q = y.pixel(column, row);
+            if (std::abs(qAlpha(p) - qAlpha(q)) > 40 ||
+                (qAlpha(p) > 128 && std::abs(qGray(p) - qGray(q)) > 40))
+                ++differing;
+        }
+    return double(differing) / (x.width() * x.height());
+}
+
+} // namespace
+
+TEST_F(ProgramWindowTest, TheActionsPanelsAndLogShowTheIconThemesPicturesAndTheBusyAnimationMoves)
+{
+    EXPECT_EQ(QIcon::themeName(), QStringLiteral("plenvia"));
+    const struct {
+        QAction* action;
+        const char* picture;
+    } rows[] = {
+        {ui().action_City_Open, "document-open"},         {ui().action_City_New, "document-new"},
+        {ui().action_City_Close, "document-close"},       {ui().action_City_Save_As, "document-save-as"},
+        {ui().action_Edit_Delete, "edit-delete"},         {ui().action_Help, "help-contents"},
+        {ui().action_Application_Preferences, "configure"}, {ui().action_Window_Data_Sources, "server-database"},
+        {ui().action_Window_Model_Explorer, "view-list-tree"}, {ui().action_Window_Proposal, "vcs-branch"},
+        {ui().action_Window_Theming, "color-fill"},       {ui().action_Window_Style_Rules, "view-list-details"},
+        {ui().action_Window_Scripting, "utilities-terminal"}, {ui().action_View_Generate, "view-refresh"},
+    };
+    for (const auto& row : rows) {
+        const QImage shown = row.action->icon().pixmap(22, 22).toImage();
+        KeepShot(QStringLiteral("icon-") + row.picture, shown);
+        EXPECT_LT(Differing(shown, BreezePicture(row.picture, 22)), 0.05)
+            << row.action->objectName().toStdString() << " shows " << row.picture;
+    }
+    // The selection tools and the data sources dock take the same set from
+    // the program's resource tree.
+    for (const auto& [resource, picture] :
+         {std::pair<const char*, const char*>{":/resources/selection_rect_32.png", "select-rectangular"},
+          {":/Icons/Common/AddFiles_32.png", "document-import"},
+          {":/Icons/Common/db_connect_32.png", "network-connect"}}) {
+        EXPECT_LT(Differing(QImage(QString::fromLatin1(resource)).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                            BreezePicture(picture, 32)),
+                  0.05)
+            << resource;
+    }
+    // The log view marks each level with its picture.
+    for (const auto& [level, picture] : {std::pair<int, const char*>{zyl::LogLevel::Error, "dialog-error"},
+                                         {zyl::LogLevel::Warn, "dialog-warning"},
+                                         {zyl::LogLevel::Info, "dialog-information"}}) {
+        const QIcon icon = zyl::LogModel::LevelToIcon(level);
+        ASSERT_FALSE(icon.isNull()) << picture;
+        EXPECT_LT(Differing(icon.pixmap(16, 16).toImage(), BreezePicture(picture, 16)), 0.05) << picture;
+    }
+    // The progress window's busy picture is an animation.
+    QMovie busy(QStringLiteral(":/Icons/Common/progress_indicator_small.gif"));
+    ASSERT_TRUE(busy.isValid());
+    EXPECT_GT(busy.frameCount(), 4);
+    QImageReader frames(QStringLiteral(":/Icons/Common/progress_indicator_small.gif"));
+    const QImage first = frames.read();
+    QImage later;
+    for (int i = 0; i < 5; ++i)
+        later = frames.read();
+    ASSERT_FALSE(later.isNull());
+    EXPECT_GT(Differing(first, later), 0.05) << "its frames differ";
+}
+
+// --- Help > About and the sample project.
+
+TEST_F(ProgramWindowTest, TheAboutBoxHasItsTextAndTheStartPageOpensTheInstalledSampleProject)
+{
+    // What Help > About shows.
+    zyl::AboutDialog about(Window());
+    auto* text = about.findChild<QTextEdit*>(QStringLiteral("teEula"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toPlainText().contains("Plenvia builds, styles and presents 3D models of cities"))
+        << text->toPlainText().toStdString();
+    EXPECT_TRUE(text->toPlainText().contains("Breeze Dark")) << "the pictures' licence is named";
+    about.resize(525, 707);
+    KeepShot("about", about.grab().toImage());
+
+    // The start page links the sample project, which the build installed.
+    AtelioApp* app = AtelioApp::Instance();
+    const QString installed = app->GetResourceDataPath() + "/SampleProjects/RuzaZidu/RuzaZidu.sqlite";
+    ASSERT_TRUE(QFileInfo(installed).isFile()) << installed.toStdString();
+    EXPECT_GT(ReadText(installed, "SELECT COUNT(*) FROM Buildings").toInt(), 0) << "made from the demonstration data";
+    auto* page = qobject_cast<zyl::ZeroDocView*>(Window()->zeroDocView());
+    ASSERT_NE(page, nullptr);
+    QFile templateFile(QCoreApplication::applicationDirPath() + "/en-US/html/zerodoc.html");
+    ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(templateFile.readAll()).contains("href=\"zyl-sampleproject:\""));
+    plenviatest::ScratchFolder user("plenvia-window-sample");
+    const QString previousUser = app->GetUserDataPath();
+    app->SetUserDataPath(QString::fromStdString(user.path()) + "/Models");
+    QMetaObject::invokeMethod(page, "OnLinkClicked", Q_ARG(QUrl, QUrl("zyl-sampleproject:")));
+    ASSERT_EQ(app->DocumentCount(), 1) << "the sample opens";
+    EXPECT_EQ(ActiveModel(), Canonical(QString::fromStdString(user.path()) + "/Models/RuzaZidu.sqlite"))
+        << "a copy in the user's model folder, not the installed one";
+    closeAll();
+    app->SetUserDataPath(previousUser);
+}
+
+// --- The style palette's Manage menu.
+
+TEST_F(ProgramWindowTest, TheStylePalettesManageMenuOffersOnlyWhatWorksAndSaysWhyTheRestIsOff)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    ui().action_Window_Style_Palettes->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_Window_Style_Palettes));
+    plenvia::DockWidget* dock = Window()->Dock("StyleExplorerDock");
+    ASSERT_NE(dock, nullptr);
+    auto* manage = dock->findChild<QToolButton*>("toolButtonManage");
+    ASSERT_NE(manage, nullptr);
+    QMenu* menu = manage->menu();
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    EXPECT_TRUE(menu->toolTipsVisible());
+    QStringList off;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || action->menu())
+            continue;
+        const QString text = action->text().remove('&');
+        if (text == "Import Library..." || text == "Export Library..." || text == "Cut" || text == "Properties...") {
+            EXPECT_FALSE(action->isEnabled()) << text.toStdString() << " cannot work yet";
+            EXPECT_FALSE(action->toolTip().isEmpty() || action->toolTip() == action->text()) << text.toStdString();
+            off << text;
+        }
+    }
+    EXPECT_EQ(off.size(), 4) << off.join(", ").toStdString();
+    ui().action_Window_Style_Palettes->setChecked(false);
+    mediator->ExecuteCommandAction(ui().action_Window_Style_Palettes);
+}
+
+// --- File > Send To and the application link.
+
+TEST_F(ProgramWindowTest, ThePreferencesSwitchTheLinkOnAndAPeersUpdateLoadsOrSaysWhyNot)
+{
+    const QString folder = QString::fromStdWString(zyl::HubRegistrationFolder());
+    ASSERT_FALSE(folder.isEmpty());
+    const QString active = folder + QFileInfo(QCoreApplication::applicationFilePath()).baseName() + ".cfxcfg";
+    QFile::remove(active);
+    // Without the link File > Send To is off and says how to switch it on.
+    EXPECT_FALSE(ui().menu_File_SendTo->isEnabled());
+    EXPECT_TRUE(ui().menu_File_SendTo->menuAction()->toolTip().contains("Preferences"))
+        << ui().menu_File_SendTo->menuAction()->toolTip().toStdString();
+
+    // The general page of the preferences switches it on and off.
+    {
+        GeneralAppPrefsPage page(nullptr);
+        auto* box = page.findChild<QCheckBox*>("checkBoxLink");
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isChecked());
+        box->setChecked(true);
+        ASSERT_TRUE(page.save());
+    }
+    ASSERT_TRUE(QFileInfo(active).isFile()) << "the hub knows the application from the next start";
+    QFile written(active), disabled(active + ".do_not_use");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && disabled.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), disabled.readAll());
+    EXPECT_TRUE(zyl::IsHubRegistrationActive());
+    {
+        GeneralAppPrefsPage page(nullptr);
+        auto* box = page.findChild<QCheckBox*>("checkBoxLink");
+        EXPECT_TRUE(box->isChecked()) << "the page shows the link as it is";
+        box->setChecked(false);
+        ASSERT_TRUE(page.save());
+    }
+    EXPECT_FALSE(QFileInfo::exists(active));
+    EXPECT_TRUE(QFileInfo(active + ".do_not_use").isFile());
+
+    // A peer's update: without a model it is not loaded, and the log and
+    // the status bar say why.
+    const QString data = Shared().home + "/data/city.gpkg";
+    {
+        zyltest::LogCapture log(zyl::LogLevel::Warn);
+        EXPECT_FALSE(AtelioApp::LoadPeerUpdate(data.toStdWString().c_str()));
+        EXPECT_EQ(log.count("no model is open"), 1);
+        EXPECT_TRUE(Window()->statusBar()->currentMessage().contains("no model is open"));
+    }
+    // With a model the file it names is connected to it.
+    ASSERT_TRUE(openFromFileMenu(Shared().townCopy));
+    const int before = ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt();
+    EXPECT_TRUE(AtelioApp::LoadPeerUpdate(data.toStdWString().c_str()));
+    EXPECT_GT(ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt(), before);
+    EXPECT_TRUE(Window()->statusBar()->currentMessage().contains("connected to the model"));
+}
+
+// --- The Style Rules panel.
+
+TEST_F(ProgramWindowTest, TheStyleRulesPanelListsEditsMovesRemovesAndAppliesTheModelsRules)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    QAction* action = ui().action_Window_Style_Rules;
+    mediator->UpdateCommandAction(action);
+    ASSERT_TRUE(action->isEnabled()) << "Window > Style Rules with a model open";
+    action->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(action));
+    plenvia::DockWidget* dock = Window()->Dock("RuleExplorerDock");
+    ASSERT_NE(dock, nullptr);
+    auto* panel = qobject_cast<SmartCityUI::StyleRulesWidget*>(dock->widget());
+    ASSERT_NE(panel, nullptr) << "its content comes from the city-styles library";
+    KeepShot("style-rules-empty", dock->grab().toImage());
+
+    const std::shared_ptr<zyl::Database> db = AtelioApp::Instance()->ActiveDocument()->City()->Db();
+    const QString file = QString::fromStdWString(zyl::StyleRuleIO::ModelRuleFile(*db));
+    QFile::remove(file);
+    panel->Reload();
+    EXPECT_EQ(panel->List()->topLevelItemCount(), 0);
+
+    // Add: the rule dialog, answered as the user fills it in.
+    const auto fill = [](const char* target, const char* filter, const char* style, int rank) {
+        return [=](QDialog& dialog) {
+            dialog.findChild<QComboBox*>("comboBoxClass")->setCurrentText(target);
+            dialog.findChild<QLineEdit*>("lineEditFilter")->setText(filter);
+            dialog.findChild<QLineEdit*>("lineEditStyle")->setText(style);
+            dialog.findChild<QSpinBox*>("spinBoxRank")->setValue(rank);
+            return int(QDialog::Accepted);
+        };
+    };
+    auto* add = panel->findChild<QPushButton*>("buttonAdd");
+    ASSERT_NE(add, nullptr);
+    SmartCityUI::StyleRulesWidget::dialogRunner = fill("Buildings", "RoofHeight > 20", "Colors:Red", 5);
+    add->click();
+    SmartCityUI::StyleRulesWidget::dialogRunner = fill("Buildings", "", "Colors:Gray60", 1);
+    add->click();
+    SmartCityUI::StyleRulesWidget::dialogRunner = nullptr;
+    ASSERT_EQ(panel->List()->topLevelItemCount(), 2);
+    EXPECT_EQ(panel->List()->topLevelItem(0)->text(3), QStringLiteral("Colors:Gray60")) << "rank order";
+    EXPECT_EQ(panel->List()->topLevelItem(1)->text(2), QStringLiteral("RoofHeight > 20"));
+    std::vector<std::shared_ptr<zyl::StyleRule>> stored;
+    ASSERT_TRUE(zyl::StyleRuleIO::ReadStyleRuleFile(file.toStdWString(), stored));
+    EXPECT_EQ(stored.size(), 2u) << "written to the model's rule file at once";
+
+    // Apply: the buildings get the styles of their rules, the higher rank last.
+    EXPECT_GT(panel->ApplyRules(), 0);
+    const int tall = ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings WHERE RoofHeight > 20").toInt();
+    EXPECT_EQ(ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings WHERE RuleStyle = 'Colors:Red'").toInt(), tall);
+    EXPECT_EQ(ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings WHERE RuleStyle = 'Colors:Gray60'").toInt(),
+              ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings").toInt() - tall);
+
+    // Down and up, edit, remove.
+    ASSERT_TRUE(panel->MoveRule(0, 1));
+    EXPECT_EQ(panel->List()->topLevelItem(1)->text(3), QStringLiteral("Colors:Gray60"));
+    EXPECT_EQ(panel->List()->topLevelItem(1)->text(0), QStringLiteral("5")) << "it takes the rank it passes";
+    ASSERT_TRUE(panel->MoveRule(1, -1));
+    EXPECT_EQ(panel->List()->topLevelItem(0)->text(3), QStringLiteral("Colors:Gray60"));
+    panel->List()->setCurrentItem(panel->List()->topLevelItem(1));
+    SmartCityUI::StyleRulesWidget::dialogRunner = fill("Buildings", "RoofHeight > 30", "Colors:Red", 5);
+    panel->findChild<QPushButton*>("buttonEdit")->click();
+    SmartCityUI::StyleRulesWidget::dialogRunner = nullptr;
+    EXPECT_EQ(panel->List()->topLevelItem(1)->text(2), QStringLiteral("RoofHeight > 30"));
+    panel->List()->setCurrentItem(panel->List()->topLevelItem(0));
+    panel->findChild<QPushButton*>("buttonRemove")->click();
+    ASSERT_EQ(panel->List()->topLevelItemCount(), 1);
+    stored.clear();
+    ASSERT_TRUE(zyl::StyleRuleIO::ReadStyleRuleFile(file.toStdWString(), stored));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(stored.front()->filter()), QStringLiteral("RoofHeight > 30"));
+    KeepShot("style-rules", dock->grab().toImage());
+
+    // A rule file with a broken line shows the error with its line, and the
+    // panel does not write over it.
+    {
+        QFile broken(file);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("Buildings | 0 | Colors:Red | RoofHeight > 1\nthis is no rule\n");
+    }
+    panel->Reload();
+    EXPECT_TRUE(panel->ReadError().contains("2")) << panel->ReadError().toStdString();
+    EXPECT_TRUE(panel->findChild<QLabel*>("labelError")->isVisibleTo(panel));
+    EXPECT_FALSE(add->isEnabled());
+    QFile::remove(file);
+    action->setChecked(false);
+    mediator->ExecuteCommandAction(action);
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    plenvia_test::ShardBySuite();
+    plenviatest::ScratchFolder home("plenvia-window-home");
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    // A user's data folder exists (the link's registration lives there).
+    QDir().mkpath(QString::fromStdString(home.path() + "/data"));
+    if (qgetenv("DISPLAY").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    plenviatest::OwnDisplay display(argc, argv);
+    // The program's style, installed as its start-up installs it.
+    QvlmrDarkStyle::InstallForApplication();
+    AtelioApp application(argc, argv);
+    // Nobody answers questions here (the usage-data question at start-up).
+    application.SetUseDialogsEnabled(false);
+    if (!application.LoadSettings() || !application.Initialize() || !application.CreateMainWindow()) {
+        std::fprintf(stderr, "the application could not be set up\n");
+        return 1;
+    }
+    Window()->resize(1200, 860);
+    const int status = RUN_ALL_TESTS();
+    delete application.MainWindow();
+    return status;
+}

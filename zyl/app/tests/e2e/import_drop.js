@@ -1,0 +1,47 @@
+// e2e-before: E2EDIR/tools/import-table.sh OUT CITYTOOL
+// e2e-check: E2EDIR/tools/compare-models.sh OUT/cli.sqlite OUT/fe.sqlite
+// A user drops a table of files from the file manager on the main window
+// (a shapefile, a GeoPackage with two layers, GeoJSON, an elevation raster,
+// LandXML, an OBJ model with its ".pos" file, an exchange file): the files
+// are connected in the background, the two layers of the GeoPackage are
+// offered for choosing, the new data sources come up for configuration, and
+// "Close && Refresh" imports them. The model then holds, row by row, what
+// plenvia-city imports from the same files.
+var passed = 0, failed = 0;
+function check(what, ok) {
+    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
+}
+var folder = args[0];
+var src = folder + "/src/";
+var win = application.mainWindow();
+check("the model opens", application.openModel(folder + "/fe.sqlite"));
+var choices = 0, reviews = 0, offered = 0;
+win.DialogOpened.connect(function(dialog) {
+    try {
+        if (dialog.objectName == "SelectDataSourceDlg") {
+            ++choices;
+            dialog.accept();
+        } else if (dialog.objectName == "DataSourceConfigurationDlg") {
+            ++reviews;
+            check("the configured sources can be imported at once", dialog.btnOkRefresh.enabled);
+            dialog.btnOkRefresh.click();
+        }
+    } catch (e) {
+        check("the dialog is played through (" + e + ")", false);
+    }
+    if (dialog.visible)
+        dialog.done(0);
+});
+var files = ["roads.shp", "city.gpkg", "trees.geojson", "dem.tif", "ground.xml", "tower.obj", "pipes.pvx"];
+var paths = [];
+for (var i = 0; i < files.length; ++i)
+    paths.push(src + files[i]);
+var stored = win.dropFiles(paths);
+print("data sources from the dropped files: " + stored);
+check("every layer of every file became a data source", stored == 8);
+check("the GeoPackage's two layers were offered for choosing once", choices == 1);
+check("the new data sources came up for configuration once", reviews == 1);
+print(passed + " passed, " + failed + " failed");
+if (failed == 0)
+    print("E2E PASS");
+app.Exit();

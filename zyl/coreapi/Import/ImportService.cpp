@@ -1,0 +1,452 @@
+#include "ImportService.h"
+
+#include "CoreCityModel.h"
+#include "DataImportConfig.h"
+#include "DataProviderRegistry.h"
+#include "IDataProvider.h"
+#include "ImportKinds.h"
+#include "VexaDataImportConfig.h"
+
+#include "CityDatabase.h"
+#include "DbVersions.h"
+#include "Enumerators.h"
+#include "File.h"
+#include "GitInterface.h"
+#include "Log.h"
+#include "LogCollector.h"
+#include "SRSCoordSys.h"
+#include "StringConvert.h"
+
+#include "ErrorLineCollector.h"
+#include "GdalSources.h"
+#include "VexaConnectionString.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zyl {
+namespace api {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Data farther than this (metres) from the model's extent gets a warning.
+constexpr double kFarAway = 100000.0;
+// At most this many of the providers' messages make the cause of a failure:
+// the first says most, and the later ones differ with the providers asked.
+constexpr size_t kCauses = 1;
+
+// Paths go to the file system as UTF-8: a path made from wide text would be
+// converted in the "C" locale, which holds no letters beyond ASCII.
+fs::path Native(const std::wstring& path)
+{
+    return fs::path(W2A_SLOW(path));
+}
+
+std::wstring Absolute(const std::wstring& path)
+{
+    std::error_code ec;
+    const fs::path full = fs::absolute(Native(path), ec);
+    return ec ? path : A2W_SLOW(full.lexically_normal().string());
+}
+
+// The messages of the providers and the data access layer while a source
+// was read, as the cause of a failure: the data access layer's own lines
+// first (they say what the file is not), then ERROR lines, then warnings;
+// each once, at most kCauses, joined by "; ".
+class Causes {
+public:
+    Causes() : m_log(LogLevel::Warn) {}
+
+    std::wstring text() const
+    {
+        std::vector<std::wstring> picked;
+        auto take = [&](const std::vector<std::wstring>& lines) {
+            for (std::wstring line : lines) {
+                while (!line.empty() && (line.back() == L'.' || line.back() == L' ' || line.back() == L'\n'))
+                    line.pop_back();
+                if (line.empty() || std::find(picked.begin(), picked.end(), line) != picked.end())
+                    continue;
+                if (picked.size() < kCauses)
+                    picked.push_back(line);
+            }
+        };
+        take(m_wrapper.Lines());
+        take(m_log.messages(LogLevel::Error));
+        take(m_log.messages(LogLevel::Warn));
+        std::wstring joined;
+        for (const std::wstring& line : picked)
+            joined += (joined.empty() ? L"" : L"; ") + line;
+        return joined;
+    }
+
+private:
+    LogCollector m_log;
+    vexa::ErrorLineCollector m_wrapper;
+};
+
+std::wstring NothingToImport(const std::wstring& file, const std::wstring& cause)
+{
+    return L"nothing to import from " + file + L" (unknown kind of file, or no data in it)" +
+           (cause.empty() ? std::wstring() : L": " + cause);
+}
+
+using ConfigSink = EnumerateIntoPushBackContainer<std::shared_ptr<DataImportConfig>,
+                                                  std::vector<std::shared_ptr<DataImportConfig>>>;
+
+// Runs a provider's call; an exception out of it is one more cause.
+template <typename Call> void Guarded(const IDataProvider& provider, const std::wstring& what, Call call)
+{
+    try {
+        call();
+    } catch (const std::exception& e) {
+        ZYL_LOG_ERROR(L"The provider " << (provider.getName() ? provider.getName() : L"") << L" failed on " << what
+                                      << L": " << A2W_SLOW(e.what()));
+    } catch (...) {
+        ZYL_LOG_ERROR(L"The provider " << (provider.getName() ? provider.getName() : L"") << L" failed on "
+                                      << what);
+    }
+}
+
+// The newest version of the model (empty when it keeps none).
+std::wstring NewestVersion(const CoreCityModel& model)
+{
+    std::shared_ptr<DbVersions> versions = model.Db() ? model.Db()->Versions() : nullptr;
+    std::wstring id;
+    if (versions && versions->RawGit())
+        versions->RawGit()->HeadCommit(id);
+    return id;
+}
+
+// The distance in metres between two boxes of the model's system (0 when
+// they meet).
+double BoxDistance(const BBox<2, double>& a, const BBox<2, double>& b, double metresPerUnit)
+{
+    const double dx = std::max({0.0, a.min.x - b.max.x, b.min.x - a.max.x});
+    const double dy = std::max({0.0, a.min.y - b.max.y, b.min.y - a.max.y});
+    return std::hypot(dx, dy) * metresPerUnit;
+}
+
+// The source files of a file-based configuration, in its order.
+std::vector<std::wstring> SourceFiles(const DataImportConfig& config)
+{
+    struct Texts : IEnumerate<const wchar_t*> {
+        std::vector<std::wstring> paths;
+        bool operator()(const wchar_t* const& text) override
+        {
+            paths.emplace_back(text ? text : L"");
+            return true;
+        }
+    } texts;
+    if (config.isFileBased())
+        config.getSourceFiles(texts);
+    return texts.paths;
+}
+
+std::wstring FirstSourceFile(const DataImportConfig& config)
+{
+    const std::vector<std::wstring> files = SourceFiles(config);
+    return files.empty() ? std::wstring() : files.front();
+}
+
+// Why a source got no coordinate system the model can use, as GDAL reads
+// the source: it has none, the engine cannot make the one it has, or
+// coordinates cannot be carried from it into the model's.
+std::wstring CoordSysProblem(const DataImportConfig& config, const std::wstring& label)
+{
+    const std::wstring file = FirstSourceFile(config);
+    const vexa::SourceSpatialRef found =
+        file.empty() ? vexa::SourceSpatialRef() : vexa::ReadSourceSpatialRef(file, config.sourceLayer());
+    if (found.opened && found.wkt.empty())
+        return L"the source " + label +
+               L" has no coordinate system: give it one (a \".prj\" file beside a shapefile, or "
+               L"\"gdal_edit.py -a_srs\" / \"ogr2ogr -a_srs\") and import it again";
+    std::wstring reason;
+    if (found.wkt.empty() || !SRSCoordSys::Create(found.wkt, &reason))
+        return L"the coordinate system of the source " + label + L" is unknown" +
+               (found.name.empty() ? std::wstring() : L" (\"" + found.name + L"\")") +
+               (reason.empty() ? std::wstring() : L": " + reason);
+    const Database* db = config.db();
+    const std::shared_ptr<SRSCoordSys> modelSystem = db ? db->GetCoordinateSystem() : nullptr;
+    return L"the coordinate system of the source " + label + L" is unknown (\"" + found.name +
+           L"\"): coordinates cannot be carried from it into the model's" +
+           (modelSystem ? L" (" + modelSystem->GetCode() + L")" : std::wstring());
+}
+
+// Names unique among the sources of one result: a file's name, or its whole
+// path where two files of the result share the name.
+void NameByFile(std::vector<ImportService::Source>& sources, const std::vector<std::wstring>& files)
+{
+    std::map<std::wstring, int> counts;
+    for (const std::wstring& file : files)
+        ++counts[File::FileName(file)];
+    for (size_t i = 0; i < sources.size(); ++i)
+        sources[i].name = counts[File::FileName(files[i])] > 1 ? files[i] : File::FileName(files[i]);
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<DataImportConfig>> ImportService::Connected::configs() const
+{
+    std::vector<ConfigPtr> all;
+    for (const Source& source : sources)
+        all.insert(all.end(), source.configs.begin(), source.configs.end());
+    return all;
+}
+
+ImportService::ImportService(const DataProviderRegistry& registry) : m_registry(registry) {}
+
+std::vector<ImportService::ProviderPtr> ImportService::providersFor(const std::wstring& path) const
+{
+    std::vector<ProviderPtr> providers;
+    EnumerateIntoPushBackContainer<ProviderPtr, std::vector<ProviderPtr>> sink(providers);
+    m_registry.ProvidersFor(path.c_str(), sink);
+    return providers;
+}
+
+std::wstring ImportService::fileProblem(const std::wstring& path)
+{
+    std::error_code ec;
+    if (!fs::exists(Native(path), ec))
+        return L"no such file: " + path;
+    const std::string narrow = W2A_SLOW(path);
+    if (::faccessat(AT_FDCWD, narrow.c_str(), R_OK, AT_EACCESS) == 0)
+        return std::wstring();
+    const int error = errno;
+    std::wstring owner;
+    struct stat st {};
+    if (::stat(narrow.c_str(), &st) == 0) {
+        std::vector<char> buffer(16384);
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const std::string name = ::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found
+                                     ? std::string(found->pw_name)
+                                     : std::to_string(st.st_uid);
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        owner = L" (it belongs to " + A2W_SLOW(name) + L", mode " + A2W_SLOW(mode) + L")";
+    }
+    const std::wstring why =
+        error == EACCES || error == EPERM ? std::wstring(L"permission denied") : A2W_SLOW(std::strerror(error));
+    return why + L": the source " + path + L" cannot be read by this user" + owner;
+}
+
+std::wstring ImportService::findTargetClass(const Database& db, const std::wstring& name, std::wstring* error)
+{
+    const std::wstring found = VexaDataImportConfig::FindFeatureClass(db, name);
+    if (found.empty() && error)
+        *error = L"the model has no feature class \"" + name + L"\"";
+    return found;
+}
+
+void ImportService::prepare(DataImportConfig& config, const ImportOptions& options) const
+{
+    if (!options.targetClass.empty() && config.db())
+        config.m_targetClassName = findTargetClass(*config.db(), options.targetClass, nullptr);
+    if (const std::shared_ptr<const ImportKind> kind = ImportKinds::Of(config))
+        kind->prepare(config, options);
+}
+
+ImportService::Connected ImportService::connect(CoreCityModel& model, const std::vector<std::wstring>& files,
+                                                const ProviderPtr& provider, const ImportOptions& options) const
+{
+    Connected result;
+    std::vector<std::wstring> readable;
+    for (const std::wstring& given : files) {
+        const std::wstring file = Absolute(given);
+        const std::wstring problem = fileProblem(file);
+        if (problem.empty())
+            readable.push_back(file);
+        else
+            result.errors.push_back(problem);
+    }
+
+    // Each file with the providers to ask; the files of a provider that
+    // connects them together go to it in one call, in the place of the
+    // first of them.
+    std::vector<std::vector<ProviderPtr>> askFor;
+    for (const std::wstring& file : readable)
+        askFor.push_back(provider ? std::vector<ProviderPtr>{provider} : providersFor(file));
+    std::vector<Source> single;
+    std::vector<std::wstring> singleFiles;
+    std::set<size_t> grouped;
+    std::vector<Source> groups;
+    for (size_t i = 0; i < readable.size(); ++i) {
+        if (grouped.count(i))
+            continue;
+        const std::wstring& file = readable[i];
+        const std::vector<ProviderPtr>& providers = askFor[i];
+        if (!providers.empty() && providers.front()->connectsFilesTogether()) {
+            const ProviderPtr together = providers.front();
+            std::vector<std::wstring> members;
+            for (size_t j = i; j < readable.size(); ++j)
+                if (!askFor[j].empty() && askFor[j].front() == together) {
+                    members.push_back(readable[j]);
+                    grouped.insert(j);
+                }
+            std::vector<ConfigPtr> made;
+            ConfigSink sink(made);
+            Causes causes;
+            Guarded(*together, members.front(), [&] {
+                together->filesConnect(&model, sink, IDataArray<const std::wstring>(members.data(), members.size()));
+            });
+            // A file that no configuration reads gave nothing.
+            std::set<std::wstring> used;
+            for (const ConfigPtr& config : made)
+                for (const std::wstring& path : SourceFiles(*config))
+                    used.insert(path);
+            const std::wstring cause = causes.text();
+            for (const std::wstring& member : members)
+                if (!used.count(member))
+                    result.errors.push_back(NothingToImport(member, cause));
+            for (const ConfigPtr& config : made)
+                groups.push_back(Source{config->m_name, {config}});
+            continue;
+        }
+        std::vector<ConfigPtr> made;
+        Causes causes;
+        std::wstring refused;
+        for (const ProviderPtr& candidate : providers) {
+            ConfigSink sink(made);
+            Guarded(*candidate, file, [&] { candidate->fileConnect(&model, sink, file.c_str()); });
+            if (!made.empty())
+                break;
+            // The provider whose file it is says why it gives nothing.
+            if (candidate->claimsFile(file.c_str())) {
+                refused = candidate->fileProblem(file.c_str());
+                break;
+            }
+        }
+        if (made.empty()) {
+            result.errors.push_back(refused.empty() ? NothingToImport(file, causes.text())
+                                                    : L"cannot import " + file + L": " + refused);
+            continue;
+        }
+        single.push_back(Source{std::wstring(), made});
+        singleFiles.push_back(file);
+    }
+    NameByFile(single, singleFiles);
+    // Group names stay unique: a second mosaic of the same name is numbered.
+    std::set<std::wstring> taken;
+    for (const Source& source : single)
+        taken.insert(source.name);
+    for (Source& group : groups) {
+        std::wstring name = group.name;
+        for (int n = 2; taken.count(name); ++n)
+            name = group.name + L" (" + std::to_wstring(n) + L")";
+        group.name = name;
+        taken.insert(name);
+    }
+    result.sources = std::move(single);
+    result.sources.insert(result.sources.end(), groups.begin(), groups.end());
+    for (Source& source : result.sources) {
+        for (const ConfigPtr& config : source.configs)
+            prepare(*config, options);
+        result.needsChoice = result.needsChoice || source.configs.size() > 1;
+    }
+    // Files connected together that made several configurations are
+    // offered for the choice too.
+    result.needsChoice = result.needsChoice || groups.size() > 1;
+    return result;
+}
+
+std::wstring ImportService::label(const DataImportConfig& config)
+{
+    const std::wstring file = FirstSourceFile(config);
+    const std::wstring& name = config.m_name;
+    if (!file.empty()) {
+        const bool named = !name.empty() && name != File::FileName(file) && name != File::BaseName(file);
+        return named ? file + L" (" + name + L")" : file;
+    }
+    const std::wstring connection = VexaConnectionString::Mask(config.m_connectionString.c_str());
+    return name.empty() ? connection : name + L" (" + connection + L")";
+}
+
+std::wstring ImportService::problem(const DataImportConfig& config) const
+{
+    const std::wstring source = label(config);
+    for (const std::wstring& path : SourceFiles(config)) {
+        const std::wstring problem = fileProblem(path);
+        if (!problem.empty())
+            return problem;
+    }
+    if (config.m_targetClassName.empty())
+        return L"no feature class of the model fits " + source + L": name one";
+    const Database* db = config.db();
+    if (db && db->GetClassID(config.m_targetClassName) < 0)
+        return L"the model has no feature class \"" + config.m_targetClassName + L"\" for " + source;
+    const std::shared_ptr<const ImportKind> kind = ImportKinds::Of(config);
+    if ((!kind || kind->readsSourceSystem()) && !config.srcCS())
+        return CoordSysProblem(config, source);
+    if (kind) {
+        const std::wstring own = kind->problem(config, source);
+        if (!own.empty())
+            return own;
+    }
+    if (!config.isComplete())
+        return L"the import of " + source + L" is not complete (source or target missing)";
+    return std::wstring();
+}
+
+ImportService::Outcome ImportService::run(DataImportConfig& config) const
+{
+    Outcome outcome;
+    const std::wstring source = label(config);
+    outcome.error = problem(config);
+    if (!outcome.error.empty())
+        return outcome;
+    const CoreCityModel* model = config.cityModel();
+    const std::wstring versionBefore = model ? NewestVersion(*model) : std::wstring();
+    const bool hadExtent = model && model->hasUserExtent();
+    const BBox<2, double> extentBefore = hadExtent ? model->getExtent(false) : BBox<2, double>();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        Causes causes;
+        try {
+            outcome.ok = config.import(&outcome.affected, &outcome.inserted, &outcome.updated, &outcome.removed);
+        } catch (const std::exception& e) {
+            ZYL_LOG_ERROR(L"The import of " << source << L" failed: " << A2W_SLOW(e.what()));
+            outcome.ok = false;
+        }
+        if (!outcome.ok) {
+            const std::wstring cause = causes.text();
+            outcome.error = L"the import of " + source + L" failed" + (cause.empty() ? L"" : L" (" + cause + L")") +
+                            L"; the model is unchanged";
+        }
+    }
+    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!outcome.ok)
+        return outcome;
+    // Data far from what the model held is most often in another system
+    // than its file says: the model's extent now spans both.
+    if (hadExtent && !outcome.affected.isEmpty()) {
+        const std::shared_ptr<SRSCoordSys> system = config.db() ? config.db()->GetCoordinateSystem() : nullptr;
+        const double metres = BoxDistance(extentBefore, outcome.affected, system ? system->GetUnitScale() : 1.0);
+        if (metres > kFarAway) {
+            wchar_t far[64];
+            std::swprintf(far, sizeof far / sizeof far[0], L"%.0f", metres / 1000.0);
+            outcome.warnings.push_back(L"the data of " + source + L" lies " + far +
+                                       L" km outside the model's extent; the extent now reaches over it (is the "
+                                       L"source's coordinate system right?)");
+        }
+    }
+    outcome.unchanged = !versionBefore.empty() && model && NewestVersion(*model) == versionBefore;
+    return outcome;
+}
+
+} // namespace api
+} // namespace zyl

@@ -1,0 +1,351 @@
+// The import service over files written by GDAL's tools and by hand: the
+// configurations a table of files gets (kind, class, mapping), the same
+// whether the service chooses the provider or the caller gives the file's
+// own; why a file gives nothing; why a configuration cannot be imported;
+// the run with its warning of data far from the model; and a kind of import
+// registered with one line, reached by every part of the pipeline.
+
+#include "VexaImportFixture.h"
+
+#include "DataProviderRegistry.h"
+#include "IDataProvider.h"
+#include "ImportKind.h"
+#include "ImportKinds.h"
+#include "ImportService.h"
+#include "VexaDataImportConfig.h"
+#include "YbxDataImportConfig.h"
+
+#include "CityDatabase.h"
+#include "Enumerators.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+
+using namespace coreapitest;
+using namespace vexaimporttest;
+using zyl::api::DataImportConfig;
+using zyl::api::ImportOptions;
+using zyl::api::ImportService;
+
+namespace {
+
+class ImportServiceTest : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        if (!HasTool("ogr2ogr") || !HasTool("gdal_translate"))
+            GTEST_SKIP() << "GDAL's tools (gdal-bin) are needed to write the sources";
+        model = newModel("service.sqlite");
+        ASSERT_TRUE(model);
+        src = m_folder.fsPath() / "src";
+        fs::create_directories(src);
+    }
+    void TearDown() override
+    {
+        model.reset();
+        CoreFixture::TearDown();
+    }
+
+    std::string file(const std::string& name) const { return (src / name).string(); }
+
+    // A vector file of polygons with a name and a height, by ogr2ogr.
+    std::string vector(const std::string& name, const std::string& format, const std::string& layer, double x,
+                       double y, const std::string& srs = "EPSG:32632", std::vector<std::string> extra = {})
+    {
+        const std::string geojson = file(layer + ".in.geojson");
+        WriteGeoJson(geojson, {{SquareJson(x, y, 10), {{"name", Json(layer + " 1")}, {"height", Number(7.5)}}},
+                               {SquareJson(x + 20, y, 10), {{"name", Json(layer + " 2")}, {"height", Number(9)}}}});
+        EXPECT_TRUE(Ogr2Ogr(file(name), geojson, format, layer, srs, extra)) << name;
+        std::remove(geojson.c_str());
+        return file(name);
+    }
+
+    // The table of files: a shapefile, a GeoPackage with two layers,
+    // GeoJSON, an elevation raster, LandXML, an OBJ model placed by its
+    // ".pos" file, an exchange file.
+    std::map<std::string, std::string> table()
+    {
+        std::map<std::string, std::string> files;
+        files["shapefile"] = vector("roads.shp", "ESRI Shapefile", "roads", 500000, 5200000);
+        files["geopackage"] = vector("city.gpkg", "GPKG", "buildings", 500000, 5200100);
+        EXPECT_TRUE(Ogr2Ogr(file("city.gpkg"), vector("water.geojson", "GeoJSON", "water", 500200, 5200100), "GPKG",
+                            "water", "EPSG:32632", {"-update"}));
+        files["geojson"] = vector("trees.geojson", "GeoJSON", "trees", 500000, 5200200);
+        {
+            std::ofstream asc(file("dem.asc"));
+            asc << "ncols 4\nnrows 4\nxllcorner 500000\nyllcorner 5200000\ncellsize 25\n";
+            for (int r = 0; r < 4; ++r)
+                asc << "100 101 102 103\n";
+        }
+        EXPECT_EQ(0, vexaimporttest::Run({"gdal_translate", "-q", "-ot", "Float32", "-a_srs", "EPSG:32632", file("dem.asc"),
+                          file("dem.tif")}));
+        files["raster"] = file("dem.tif");
+        std::ofstream(file("ground.xml"))
+            << "<?xml version=\"1.0\"?>\n<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" "
+               "version=\"1.2\">\n<Units><Metric linearUnit=\"meter\" areaUnit=\"squareMeter\" "
+               "volumeUnit=\"cubicMeter\"/></Units>\n<CoordinateSystem epsgCode=\"32632\"/>\n<Surfaces><Surface "
+               "name=\"Ground\"><Definition surfType=\"TIN\"><Pnts><P id=\"1\">5200000 500000 100</P><P "
+               "id=\"2\">5200100 500000 101</P><P id=\"3\">5200100 500100 102</P></Pnts><Faces><F>1 2 "
+               "3</F></Faces></Definition></Surface></Surfaces>\n</LandXML>\n";
+        files["landxml"] = file("ground.xml");
+        std::ofstream(file("tower.obj")) << "v 0 0 0\nv 5 0 0\nv 5 5 0\nv 0 5 0\nv 0 0 9\nv 5 0 9\nv 5 5 9\nv 0 5 "
+                                            "9\nf 1 2 3 4\nf 5 8 7 6\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 4 8 5 1\n";
+        std::ofstream(file("tower.pos")) << "#VPV_ModelSettings_V1.0\nSRS = UTM84-32N\nOffset = 500300, 5200300, 0\n";
+        files["model"] = file("tower.obj");
+        const std::string pipes = file("pipes.geojson");
+        WriteGeoJson(pipes, {{"{\"type\":\"LineString\",\"coordinates\":[[500000,5200300],[500100,5200300]]}",
+                              {{"NAME", Json("Main")}, {"EXTERNAL_ID", Json("p1")}}}});
+        EXPECT_TRUE(Ogr2Ogr(file("pipes.pvx"), pipes, "SQLite", "PIPELINES", "EPSG:32632", {"-lco", "LAUNDER=NO"}));
+        EXPECT_EQ(0, vexaimporttest::Run({"sqlite3", file("pipes.pvx"),
+                          "CREATE TABLE PVX_VERSION (FeatId INTEGER PRIMARY KEY, VERSION TEXT); INSERT INTO "
+                          "PVX_VERSION VALUES (1, '1.1');"}));
+        files["exchange"] = file("pipes.pvx");
+        return files;
+    }
+
+    const ImportService& service() const { return m_app->getImportService(); }
+
+    // Key, name, target class and mapped attributes of each configuration.
+    static std::vector<std::string> Describe(const ImportService::Connected& connected)
+    {
+        std::vector<std::string> lines;
+        for (const auto& config : connected.configs()) {
+            std::string line = N(config->providerGuid()) + " " + N(config->m_name) + " -> " +
+                               N(config->m_targetClassName);
+            if (auto* vector = dynamic_cast<const zyl::api::VexaDataImportConfig*>(config.get()))
+                for (const auto& [target, source] : vector->m_propertyMappings)
+                    line += " " + N(target) + "=" + N(source.m_expression);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::shared_ptr<zyl::api::CoreCityModel> model;
+    fs::path src;
+};
+
+TEST_F(ImportServiceTest, ATableOfFilesGetsTheSameKindClassAndMappingByAnyProvider)
+{
+    struct Row {
+        const char* kind;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Row> rows = {
+        {"shapefile", {"ZYL_VEXA_CFG roads -> Transportation ExternalID=FID Name=name"}},
+        {"geopackage",
+         {"ZYL_VEXA_CFG buildings -> Buildings ExternalID=fid Name=name RoofHeight=height",
+          "ZYL_VEXA_CFG water -> WaterCovers ExternalID=fid Name=name"}},
+        {"geojson", {"ZYL_VEXA_CFG trees -> Trees ExternalID=OGR_FID Name=name"}},
+        {"raster", {"ZYL_RASTER_CFG dem.tif -> TerrainSurfaces"}},
+        {"landxml", {"ZYL_LANDXML_CFG ground - Surfaces -> TerrainSurfaces"}},
+        // A model stands for a building unless told otherwise.
+        {"model", {"ZYL_YBX_CFG tower -> Buildings"}},
+    };
+    const std::map<std::string, std::string> files = table();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const std::string& path = files.at(row.kind);
+        // The service's choice (a drop, plenvia-city) ...
+        const ImportService::Connected chosen = service().connect(*model, {W(path)}, nullptr, ImportOptions());
+        EXPECT_TRUE(chosen.errors.empty()) << (chosen.errors.empty() ? "" : N(chosen.errors.front()));
+        EXPECT_EQ(row.expected, Describe(chosen));
+        EXPECT_EQ(chosen.needsChoice, row.expected.size() > 1);
+        // ... and the file's own provider (Add File, a script's provider).
+        const std::vector<ImportService::ProviderPtr> providers = service().providersFor(W(path));
+        ASSERT_FALSE(providers.empty());
+        const ImportService::Connected given = service().connect(*model, {W(path)}, providers.front(), ImportOptions());
+        EXPECT_EQ(row.expected, Describe(given));
+        ASSERT_EQ(given.sources.size(), 1u);
+        EXPECT_EQ(N(given.sources[0].name), fs::path(path).filename().string());
+    }
+    // The exchange file: its table's class and the format's mappings.
+    const ImportService::Connected pvx =
+        service().connect(*model, {W(files.at("exchange"))}, nullptr, ImportOptions());
+    ASSERT_EQ(pvx.configs().size(), 1u) << (pvx.errors.empty() ? "" : N(pvx.errors.front()));
+    EXPECT_EQ(N(pvx.configs()[0]->m_targetClassName), "Pipelines");
+    // A class given by the caller goes first (plenvia-city --class).
+    ImportOptions options;
+    options.targetClass = L"barriers";
+    const ImportService::Connected told = service().connect(*model, {W(files.at("geojson"))}, nullptr, options);
+    ASSERT_EQ(told.configs().size(), 1u);
+    EXPECT_EQ(N(told.configs()[0]->m_targetClassName), "Barriers");
+}
+
+TEST_F(ImportServiceTest, AFileThatGivesNothingIsToldWithTheFileAndTheCause)
+{
+    std::ofstream(file("b.sqlite")) << "not a database";
+    std::ofstream(file("notes.unknown")) << "text";
+    const std::string bare = vector("bare.gpkg", "GPKG", "table_only", 500000, 5200000, "EPSG:32632",
+                                    {"-nlt", "NONE"});
+    struct Case {
+        std::string path;
+        std::vector<std::string> says;
+    };
+    const std::vector<Case> cases = {
+        {file("missing.gpkg"), {"no such file: " + file("missing.gpkg")}},
+        {file("missing.obj"), {"no such file: " + file("missing.obj")}},
+        {file("b.sqlite"), {"nothing to import from " + file("b.sqlite"), "not a database"}},
+        {file("notes.unknown"), {"nothing to import from " + file("notes.unknown")}},
+        {bare, {"nothing to import from " + bare, "No geometry found for feature class table_only"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ImportService::Connected connected = service().connect(*model, {W(c.path)}, nullptr, ImportOptions());
+        EXPECT_TRUE(connected.configs().empty());
+        ASSERT_EQ(connected.errors.size(), 1u);
+        for (const std::string& part : c.says)
+            EXPECT_NE(N(connected.errors[0]).find(part), std::string::npos) << N(connected.errors[0]);
+    }
+    // Files that work and files that do not, in one call: each told apart.
+    const std::string roads = vector("roads.shp", "ESRI Shapefile", "roads", 500000, 5200000);
+    const ImportService::Connected mixed =
+        service().connect(*model, {W(roads), W(file("missing.gpkg"))}, nullptr, ImportOptions());
+    EXPECT_EQ(mixed.configs().size(), 1u);
+    EXPECT_EQ(mixed.errors.size(), 1u);
+}
+
+TEST_F(ImportServiceTest, AConfigurationThatCannotBeImportedSaysWhyNamingItsSource)
+{
+    const std::string noprj = vector("noprj.shp", "ESRI Shapefile", "buildings", 500000, 5200000, "");
+    fs::remove(file("noprj.prj"));
+    std::ofstream(file("lost.obj")) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    std::ofstream(file("free.obj")) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const std::string trees = vector("trees.geojson", "GeoJSON", "trees", 500000, 5200000);
+    auto only = [&](const std::string& path, const ImportOptions& options = ImportOptions()) {
+        const ImportService::Connected connected = service().connect(*model, {W(path)}, nullptr, options);
+        EXPECT_EQ(connected.configs().size(), 1u) << path;
+        return connected.configs().empty() ? nullptr : connected.configs()[0];
+    };
+    ImportOptions buildings;
+    buildings.targetClass = L"Buildings";
+    const auto shp = only(noprj, buildings);
+    const auto lost = only(file("lost.obj"));
+    const auto free = only(file("free.obj"));
+    const auto unknownClass = only(trees);
+    ASSERT_TRUE(shp && lost && free && unknownClass);
+    fs::remove(file("lost.obj"));
+    unknownClass->m_targetClassName = L"Castles";
+    struct Case {
+        std::shared_ptr<DataImportConfig> config;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {shp, "the source " + noprj + " has no coordinate system"},
+        {lost, "no such file: " + file("lost.obj")},
+        {free, "the 3D model " + file("free.obj") + " has no \".pos\" file beside it"},
+        {unknownClass, "the model has no feature class \"Castles\" for " + trees},
+    };
+    for (const Case& c : cases) {
+        const std::string problem = N(service().problem(*c.config));
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+        const ImportService::Outcome outcome = service().run(*c.config);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(N(outcome.error), problem);
+        EXPECT_EQ(c.config->id(), 0) << "nothing is stored for a refused import";
+    }
+    // A class the model lacks never makes a configuration complete, also
+    // once imported (when it offers only its own class).
+    unknownClass->m_targetClassName = L"Trees";
+    ASSERT_TRUE(service().run(*unknownClass).ok);
+    ASSERT_TRUE(unknownClass->hasBeenImported());
+    unknownClass->m_targetClassName = L"Castles";
+    EXPECT_FALSE(unknownClass->isComplete());
+}
+
+TEST_F(ImportServiceTest, AnImportFarFromTheModelWorksWithAWarningAndAnUnchangedOneSaysSo)
+{
+    const std::string near = vector("near.gpkg", "GPKG", "buildings", 500000, 5200000);
+    const std::string far = vector("far.gpkg", "GPKG", "buildings", 500000, 1200000);
+    const auto first = service().connect(*model, {W(near)}, nullptr, ImportOptions()).configs();
+    ASSERT_EQ(first.size(), 1u);
+    const ImportService::Outcome made = service().run(*first[0]);
+    ASSERT_TRUE(made.ok) << N(made.error);
+    EXPECT_EQ(made.inserted, 2u);
+    EXPECT_TRUE(made.warnings.empty());
+    EXPECT_FALSE(made.unchanged);
+    const ImportService::Outcome again = service().run(*first[0]);
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.updated, 2u);
+    EXPECT_TRUE(again.unchanged);
+
+    const auto second = service().connect(*model, {W(far)}, nullptr, ImportOptions()).configs();
+    ASSERT_EQ(second.size(), 1u);
+    const ImportService::Outcome outcome = service().run(*second[0]);
+    ASSERT_TRUE(outcome.ok) << N(outcome.error);
+    ASSERT_EQ(outcome.warnings.size(), 1u);
+    // About 4000 km away.
+    const std::string warning = N(outcome.warnings[0]);
+    EXPECT_EQ(warning.find("the data of " + far + " (buildings) lies 40"), 0u) << warning;
+    EXPECT_NE(warning.find(" km outside the model's extent"), std::string::npos) << warning;
+}
+
+// A kind of import from outside the built-in ones: its provider reads
+// ".kind" files, each a source for the Trees class.
+struct PlanterConfig : TestImportConfig {
+    using TestImportConfig::TestImportConfig;
+    static const wchar_t* KEY() { return L"TEST_PLANTER_CFG"; }
+    const wchar_t* providerGuid() const override { return KEY(); }
+};
+
+struct PlanterProvider : zyl::api::IDataProvider {
+    int getType() const override { return FileType; }
+    const wchar_t* getName() const override { return L"Planter"; }
+    void getExtensions(zyl::IEnumerate<const wchar_t*>& sink) const override { sink(L".kind"); }
+    void fileConnect(zyl::api::CoreCityModel* model, zyl::IEnumerate<std::shared_ptr<DataImportConfig>>& sink,
+                     const wchar_t* path) override
+    {
+        auto config = std::make_shared<PlanterConfig>(model);
+        config->m_connectionString = path;
+        config->m_name = L"planted";
+        config->m_srcCoordSys = L"UTM84-32N";
+        config->m_rows = {{L"t1", L"POINT (500010 5200010)"}};
+        sink(config);
+    }
+};
+
+struct PlanterKind : zyl::api::ImportKind {
+    const wchar_t* key() const override { return PlanterConfig::KEY(); }
+    std::shared_ptr<DataImportConfig> createConfig(const zyl::api::CoreCityModel* model) const override
+    {
+        return std::make_shared<PlanterConfig>(model);
+    }
+    std::vector<std::shared_ptr<zyl::api::IDataProvider>> createProviders() const override
+    {
+        return {std::make_shared<PlanterProvider>()};
+    }
+    void prepare(DataImportConfig& config, const ImportOptions&) const override
+    {
+        if (config.m_targetClassName.empty())
+            config.m_targetClassName = L"WaterCovers";
+    }
+};
+
+TEST_F(ImportServiceTest, AKindRegisteredOnceIsReachedByEveryPartOfThePipeline)
+{
+    ASSERT_TRUE(zyl::api::ImportKinds::Register(std::make_shared<PlanterKind>()));
+    struct Unregister {
+        ~Unregister() { zyl::api::ImportKinds::Unregister(PlanterConfig::KEY()); }
+    } unregister;
+    EXPECT_FALSE(zyl::api::ImportKinds::Register(std::make_shared<PlanterKind>())) << "one kind per key";
+    // The provider registry a core application makes lists its provider; a
+    // stored record of its key makes its configuration.
+    const zyl::api::DataProviderRegistry registry;
+    const ImportService own(registry);
+    std::ofstream(file("garden.kind")) << "x";
+    const ImportService::Connected connected = own.connect(*model, {W(file("garden.kind"))}, nullptr, ImportOptions());
+    ASSERT_EQ(connected.configs().size(), 1u);
+    const auto config = connected.configs()[0];
+    EXPECT_EQ(N(config->m_targetClassName), "WaterCovers") << "set up by the kind";
+    const ImportService::Outcome outcome = own.run(*config);
+    ASSERT_TRUE(outcome.ok) << N(outcome.error);
+    EXPECT_EQ(outcome.inserted, 1u);
+    const auto stored = DataImportConfig::Create(model.get(), PlanterConfig::KEY());
+    ASSERT_TRUE(stored);
+    stored->read(config->id());
+    EXPECT_EQ(N(stored->m_name), "planted");
+}
+
+} // namespace
