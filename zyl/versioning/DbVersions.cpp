@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -143,14 +144,16 @@ private:
 // and one of their versions would fail).
 DbVersions::RepositoryLock::RepositoryLock(DbVersions& versions) : m_versions(versions)
 {
+    std::lock_guard<std::mutex> guard(m_versions.m_lockMutex);
     if (m_versions.m_lockDepth++ > 0 || !m_versions.m_git)
         return;
     const std::string path = W2A_SLOW(JoinFolder(m_versions.m_git->BaseDir(), L".git/pvgit.lock"));
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    m_versions.m_lockFd = fd;
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return;
     const auto start = std::chrono::steady_clock::now();
-    while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ZYL_LOG_INFO(L"Another program changed the model or its versions meanwhile; this one waited "
@@ -159,8 +162,11 @@ DbVersions::RepositoryLock::RepositoryLock(DbVersions& versions) : m_versions(ve
 
 DbVersions::RepositoryLock::~RepositoryLock()
 {
-    if (--m_versions.m_lockDepth == 0 && m_fd >= 0)
-        ::close(m_fd);
+    std::lock_guard<std::mutex> guard(m_versions.m_lockMutex);
+    if (--m_versions.m_lockDepth == 0 && m_versions.m_lockFd >= 0) {
+        ::close(m_versions.m_lockFd);
+        m_versions.m_lockFd = -1;
+    }
 }
 
 DbVersions::DbVersions(vexa::Database* database, const wchar_t* baseFolder, bool readOnly)

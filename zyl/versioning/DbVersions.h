@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,6 @@ public:
 
     private:
         DbVersions& m_versions;
-        int m_fd = -1;
     };
     using ChangeLock = RepositoryLock;
 
@@ -173,8 +173,11 @@ private:
     std::wstring m_workingTree;
     GitInterface* m_git;
     bool m_readOnly = false;
-    // RepositoryLock's nesting.
+    // RepositoryLock's nesting (of all threads that use this object), and
+    // the lock file's descriptor while it is held; under the mutex.
+    std::mutex m_lockMutex;
     int m_lockDepth = 0;
+    int m_lockFd = -1;
     // The record of the version this object announced: its file, open and
     // locked (-1 when none), and its path.
     int m_record = -1;
