@@ -140,9 +140,9 @@ Engine::MemoryUse Engine::Memory()
 
 int64_t Engine::MemoryUse::grownSince(const MemoryUse& start) const
 {
-    if (mapped == 0 || start.mapped == 0)
+    if (resident == 0 || start.resident == 0)
         return 0;
-    return std::max(mapped - start.mapped, resident - start.resident);
+    return resident - start.resident;
 }
 
 namespace {

@@ -53,19 +53,21 @@ public:
     // The interval at which a running script lets the application process
     // its events.
     static constexpr int ProcessEventsIntervalMs = 20;
-    // By how much a run may grow the process's memory (the larger growth of
-    // its mapped and of its resident bytes) before it is stopped (with the
-    // abort agent): the script engine ends the process when an allocation
-    // of its fails (a limit of the address space, or no memory left), so a
-    // script that grows without end is stopped with a script error well
-    // before.
+    // By how much a run may grow the process's resident memory before it is
+    // stopped (with the abort agent): the script engine ends the process
+    // when an allocation of its fails (a limit of the address space, or no
+    // memory left), so a script that grows without end is stopped with a
+    // script error well before. Mapped memory does not count: the program's
+    // own work a script starts (a view with its drawing threads) reserves
+    // address space it never uses.
     static constexpr int64_t MemoryLimitBytes = int64_t(1024) << 20;
     // The process's memory as the system counts it; zeros when it cannot be
     // read.
     struct MemoryUse {
         int64_t mapped = 0;
         int64_t resident = 0;
-        // By how much it grew since start (0 when either is not known).
+        // By how much the resident memory grew since start (0 when either
+        // is not known).
         int64_t grownSince(const MemoryUse& start) const;
     };
     static MemoryUse Memory();
