@@ -165,9 +165,8 @@ TEST_F(CityFullDiskTest, ARasterImportOnAFullDiskFailsAndTheModelIsAsBefore)
     EXPECT_FALSE(o.signalled);
     EXPECT_NE(std::string::npos, o.err.find("could not be written")) << o.err;
     EXPECT_NE(std::string::npos, o.err.find("No space left on device")) << o.err;
-    EXPECT_NE(std::string::npos, o.err.find("the import of " + folder.file("noise.tif") + " failed; the model is "
-                                            "unchanged"))
-        << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("the import of " + folder.file("noise.tif") + " failed (")) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("); the model is unchanged")) << o.err;
     EXPECT_EQ(std::string::npos, o.err.find("Imported ")) << o.err;
     const fs::path after = kept / "city.sqlite";
     EXPECT_EQ(versions, Versions(after)) << "no version";
