@@ -19,6 +19,7 @@
 #include "CityObject.h"
 #include "DbPool.h"
 #include "ScratchFolder.h"
+#include "VexaGdal.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ Outcome OnSmallDisk(const fs::path& disk, const std::string& size, const fs::pat
 // at 1 m.
 bool WriteNoisyGrid(const std::string& path, int side)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriverH driver = GDALGetDriverByName("GTiff");
     GDALDatasetH ds = driver ? GDALCreate(driver, path.c_str(), side, side, 1, GDT_Float32, nullptr) : nullptr;
     if (!ds)
@@ -79,7 +80,7 @@ bool WriteNoisyGrid(const std::string& path, int side)
 // block of 256 x 256 heights in the north-west corner, stored sparse.
 bool WriteSparseGrid(const std::string& path)
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriverH driver = GDALGetDriverByName("GTiff");
     char** options = nullptr;
     options = CSLSetNameValue(options, "SPARSE_OK", "TRUE");

@@ -18,6 +18,7 @@
 #include "CityRealDataSupport.h"
 #include "DbPool.h"
 #include "ScratchFolder.h"
+#include "VexaGdal.h"
 #include "TerrainSurface.h"
 
 namespace {
@@ -45,7 +46,7 @@ std::string Surface(const std::string& third)
 // A 20 x 20 grid of heights in UTM 32N with that geotransform.
 bool WriteGrid(const std::string& path, const double (&geotransform)[6])
 {
-    GDALAllRegister();
+    vexa::RegisterGdalDrivers();
     GDALDriverH driver = GDALGetDriverByName("GTiff");
     GDALDatasetH ds = driver ? GDALCreate(driver, path.c_str(), 20, 20, 1, GDT_Float32, nullptr) : nullptr;
     if (!ds)
