@@ -52,6 +52,19 @@ std::wstring Counted(size_t n, const wchar_t* one, const wchar_t* many)
     return std::to_wstring(n) + L" " + (n == 1 ? one : many);
 }
 
+// Calls visit(node, mesh) for each mesh of the scene's visible nodes (a
+// node's index that names no mesh is passed over).
+template <typename Visit> void ForEachVisibleMesh(const ybx::Scene& scene, Visit visit)
+{
+    for (const ybx::Node& node : scene.nodes) {
+        if (!node.visible)
+            continue;
+        for (int meshIndex : node.meshes)
+            if (meshIndex >= 0 && size_t(meshIndex) < scene.meshes.size())
+                visit(node, scene.meshes[size_t(meshIndex)]);
+    }
+}
+
 // Why a scene read without error gives no triangle: what its visible meshes
 // hold instead.
 std::wstring EmptyReason(const ybx::Scene& scene)
@@ -59,29 +72,22 @@ std::wstring EmptyReason(const ybx::Scene& scene)
     if (scene.meshes.empty())
         return L"it holds no mesh";
     size_t shown = 0, linesOrPoints = 0, polygons = 0, badCorners = 0;
-    for (const ybx::Node& node : scene.nodes) {
-        if (!node.visible)
-            continue;
-        for (int meshIndex : node.meshes) {
-            if (meshIndex < 0 || size_t(meshIndex) >= scene.meshes.size())
-                continue;
-            ++shown;
-            const ybx::Mesh& mesh = scene.meshes[size_t(meshIndex)];
-            size_t at = 0;
-            for (uint32_t size : mesh.faceSizes) {
-                bool inside = at + size <= mesh.corners.size();
-                for (uint32_t k = 0; inside && k < size; ++k)
-                    inside = mesh.corners[at + k] < mesh.VertexCount();
-                at += size;
-                if (!inside)
-                    ++badCorners;
-                else if (size < 3)
-                    ++linesOrPoints;
-                else if (size > 4)
-                    ++polygons;
-            }
+    ForEachVisibleMesh(scene, [&](const ybx::Node&, const ybx::Mesh& mesh) {
+        ++shown;
+        size_t at = 0;
+        for (uint32_t size : mesh.faceSizes) {
+            bool inside = at + size <= mesh.corners.size();
+            for (uint32_t k = 0; inside && k < size; ++k)
+                inside = mesh.corners[at + k] < mesh.VertexCount();
+            at += size;
+            if (!inside)
+                ++badCorners;
+            else if (size < 3)
+                ++linesOrPoints;
+            else if (size > 4)
+                ++polygons;
         }
-    }
+    });
     if (shown == 0)
         return L"its meshes are all in hidden nodes";
     std::wstring what;
@@ -106,26 +112,18 @@ void BuildModelScene(const ybx::Scene& scene, bool ybxFile, const std::wstring& 
     out.plain.values.SetDiffuse({0.7f, 0.7f, 0.7f});
     out.plain.values.SetAmbient({0.3f, 0.3f, 0.3f});
 
-    for (const ybx::Node& node : scene.nodes) {
-        if (!node.visible)
-            continue;
-        for (int meshIndex : node.meshes) {
-            if (meshIndex < 0 || size_t(meshIndex) >= scene.meshes.size())
-                continue;
-            const ybx::Mesh& mesh = scene.meshes[size_t(meshIndex)];
-            YbxModelPart part;
-            part.vertices = ybx::GrafoSceneBuilder::TriangleVertices(mesh);
-            if (part.vertices.empty())
-                continue;
-            for (size_t v = 0; v + 2 < part.vertices.size(); v += 8)
-                part.box.IncludePoint({part.vertices[v], part.vertices[v + 1], part.vertices[v + 2]});
-            part.world = ybx::GrafoSceneBuilder::FloatMatrix(node.world);
-            part.material =
-                mesh.material >= 0 && size_t(mesh.material) < scene.materials.size() ? mesh.material : -1;
-            out.box.IncludeBox(Grafo::Graphics::TransformBox(part.box, part.world));
-            out.parts.push_back(std::move(part));
-        }
-    }
+    ForEachVisibleMesh(scene, [&](const ybx::Node& node, const ybx::Mesh& mesh) {
+        YbxModelPart part;
+        part.vertices = ybx::GrafoSceneBuilder::TriangleVertices(mesh);
+        if (part.vertices.empty())
+            return;
+        for (size_t v = 0; v + 2 < part.vertices.size(); v += 8)
+            part.box.IncludePoint({part.vertices[v], part.vertices[v + 1], part.vertices[v + 2]});
+        part.world = ybx::GrafoSceneBuilder::FloatMatrix(node.world);
+        part.material = mesh.material >= 0 && size_t(mesh.material) < scene.materials.size() ? mesh.material : -1;
+        out.box.IncludeBox(Grafo::Graphics::TransformBox(part.box, part.world));
+        out.parts.push_back(std::move(part));
+    });
 
     if (out.parts.empty())
         out.emptyReason = EmptyReason(scene);

@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 
 #include <csignal>
+#include <functional>
 #include <random>
 
 #include <sys/types.h>
@@ -32,6 +33,31 @@ std::string IntegrityCheck(vexa::Database& db)
     const VexaPtr<VexaIConnection> c = VexaSql::ConnectionOf(&db);
     std::wstring result = VexaSql::QueryText(c.get(), L"PRAGMA integrity_check");
     return W2A_SLOW(result);
+}
+
+// Runs work in a child, in a process group of its own so that its git
+// children die with it, and kills the group after delayMs milliseconds.
+// Whether the kill ended it (work that returned or threw ends it earlier).
+bool KilledAfter(int delayMs, const std::function<void()>& work)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        setpgid(0, 0);
+        try {
+            work();
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    setpgid(child, child);
+    usleep(static_cast<useconds_t>(delayMs) * 1000);
+    kill(-child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
 }
 
 } // namespace
@@ -68,30 +94,16 @@ TEST(CrashRecovery, SwitchKilledAtRandomMomentsLeavesOneConsistentVersion)
     int atMaster = 0, atOther = 0, interrupted = 0;
     const fs::path record = model.Exploded() / ".." / ".git" / "pvgit-switch";
     for (int round = 0; round < 20; ++round) {
-        std::fflush(nullptr);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // A process group of its own, so that its git children die with it.
-            setpgid(0, 0);
-            try {
-                DbVersions versions(vexa::DbPool::GetConnection(model.File().c_str(), nullptr, nullptr, true),
-                                    model.Base().c_str());
-                for (;;) {
-                    std::wstring current;
-                    versions.RawGit()->GetCurrentBranch(current);
-                    versions.SwitchVersion(current == L"master" ? L"other" : L"master", nullptr);
-                }
-            } catch (...) {
+        const bool killed = KilledAfter(delayMs(random), [&] {
+            DbVersions versions(vexa::DbPool::GetConnection(model.File().c_str(), nullptr, nullptr, true),
+                                model.Base().c_str());
+            for (;;) {
+                std::wstring current;
+                versions.RawGit()->GetCurrentBranch(current);
+                versions.SwitchVersion(current == L"master" ? L"other" : L"master", nullptr);
             }
-            _exit(1);
-        }
-        setpgid(child, child);
-        usleep(static_cast<useconds_t>(delayMs(random)) * 1000);
-        kill(-child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+        });
+        ASSERT_TRUE(killed) << "round " << round;
 
         // The next open repairs what the kill left.
         if (fs::exists(record))
@@ -167,35 +179,22 @@ TEST(CrashRecovery, CommitKilledAtRandomMomentsIsMadeAtTheNextOpen)
     int recovered = 0;
     int64_t next = 1000;
     for (int round = 0; round < 12; ++round) {
-        std::fflush(nullptr);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setpgid(0, 0);
-            try {
-                DbVersions versions(vexa::DbPool::GetConnection(model.File().c_str(), nullptr, nullptr, true),
-                                    model.Base().c_str());
-                vexa::Database& db = versions.Database();
-                for (int64_t id = next + round * 100000;; id += 300) {
-                    // As an import does: announce, store the rows in one
-                    // transaction, then make the version.
-                    versions.AnnounceCommit(L"rows from the child");
-                    db.BeginTransaction();
-                    for (int64_t k = 0; k < 300; ++k)
-                        InsertRoad(db, R(id + k, L"child", 2.0));
-                    db.CommitTransaction();
-                    versions.CommitChanges(false, L"rows from the child");
-                }
-            } catch (...) {
+        const bool killed = KilledAfter(delayMs(random), [&] {
+            DbVersions versions(vexa::DbPool::GetConnection(model.File().c_str(), nullptr, nullptr, true),
+                                model.Base().c_str());
+            vexa::Database& db = versions.Database();
+            for (int64_t id = next + round * 100000;; id += 300) {
+                // As an import does: announce, store the rows in one
+                // transaction, then make the version.
+                versions.AnnounceCommit(L"rows from the child");
+                db.BeginTransaction();
+                for (int64_t k = 0; k < 300; ++k)
+                    InsertRoad(db, R(id + k, L"child", 2.0));
+                db.CommitTransaction();
+                versions.CommitChanges(false, L"rows from the child");
             }
-            _exit(1);
-        }
-        setpgid(child, child);
-        usleep(static_cast<useconds_t>(delayMs(random)) * 1000);
-        kill(-child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+        });
+        ASSERT_TRUE(killed) << "round " << round;
         if (records() > 0)
             ++recovered;
         {
