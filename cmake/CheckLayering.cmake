@@ -2,7 +2,8 @@
 # #include of a library's sources must name a header of that library or of a
 # library it may use: the ones it links, and what those link publicly.
 # A header name found in no library (Qt, the standard library, a generated
-# file) is outside this check.
+# file) is outside this check. And the top-level list of folders is in link
+# order: a library's folder comes after the folders of the libraries it links.
 cmake_minimum_required(VERSION 3.25)
 include(${LAYERING})
 
@@ -48,10 +49,23 @@ foreach(lib ${LIBS})
   endforeach()
 endforeach()
 
+foreach(lib ${LIBS})
+  set(linked ${LINK_LIBRARIES_${lib}} ${INTERFACE_LINK_LIBRARIES_${lib}})
+  list(REMOVE_DUPLICATES linked)
+  foreach(other ${linked})
+    # A library outside the list's folders (-1) has no place to check.
+    if(LAYER_${lib} GREATER_EQUAL 0 AND LAYER_${other} GREATER LAYER_${lib})
+      list(GET LAYER_FOLDERS ${LAYER_${lib}} folder)
+      list(GET LAYER_FOLDERS ${LAYER_${other}} later)
+      list(APPEND errors "${lib} links ${other}, but the top-level list builds ${later} after ${folder}")
+    endif()
+  endforeach()
+endforeach()
+
 if(errors)
   list(LENGTH errors count)
   string(REPLACE ";" "\n" text "${errors}")
-  message(FATAL_ERROR "${count} include(s) across the layering:\n${text}")
+  message(FATAL_ERROR "${count} include(s) or link(s) across the layering:\n${text}")
 endif()
 list(LENGTH LIBS count)
 message(STATUS "The includes of ${count} libraries follow their links")

@@ -4,8 +4,10 @@
 
 # plenvia_add_layering_test()
 # Call once, after every library is defined. Writes each shared library's
-# sources and links into layering.cmake in the build folder and registers the
-# CTest test "Layering", which runs cmake/CheckLayering.cmake over it.
+# sources, links and place in the top-level list of folders
+# (PLENVIA_LAYER_FOLDERS, lowest first) into layering.cmake in the build
+# folder and registers the CTest test "Layering", which runs
+# cmake/CheckLayering.cmake over it.
 function(plenvia_add_layering_test)
   if(NOT PLENVIA_BUILD_TESTS)
     return()
@@ -27,7 +29,7 @@ function(plenvia_add_layering_test)
     endforeach()
   endwhile()
 
-  set(content "set(LIBS \"${libs}\")\n")
+  set(content "set(LIBS \"${libs}\")\nset(LAYER_FOLDERS \"${PLENVIA_LAYER_FOLDERS}\")\n")
   foreach(lib ${libs})
     get_target_property(dir ${lib} SOURCE_DIR)
     get_target_property(sources ${lib} SOURCES)
@@ -53,6 +55,22 @@ function(plenvia_add_layering_test)
       string(APPEND content "set(${kind}_${lib} \"${ours}\")\n")
     endforeach()
     string(APPEND content "set(FILES_${lib} \"${files}\")\n")
+    # The library's folder in the top-level list: the longest entry that
+    # holds its sources.
+    set(layer -1)
+    set(longest 0)
+    list(LENGTH PLENVIA_LAYER_FOLDERS count)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+      list(GET PLENVIA_LAYER_FOLDERS ${index} folder)
+      string(LENGTH "${CMAKE_SOURCE_DIR}/${folder}" length)
+      string(FIND "${dir}/" "${CMAKE_SOURCE_DIR}/${folder}/" at)
+      if(at EQUAL 0 AND length GREATER longest)
+        set(layer ${index})
+        set(longest ${length})
+      endif()
+    endforeach()
+    string(APPEND content "set(LAYER_${lib} ${layer})\n")
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/layering.cmake "${content}")
   add_test(NAME Layering COMMAND ${CMAKE_COMMAND}

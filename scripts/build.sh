@@ -6,4 +6,5 @@ build=${PLENVIA_BUILD_DIR:-$root/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_BASEDIR=$root
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${PLENVIA_BUILD_TYPE:-RelWithDebInfo} ${PLENVIA_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -- -j"${PLENVIA_JOBS:-$(nproc)}"
+# As many jobs as the cores and the memory hold (scripts/jobs.sh).
+cmake --build "$build" -- -j"${PLENVIA_JOBS:-$("$root/scripts/jobs.sh")}"

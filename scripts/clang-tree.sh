@@ -7,17 +7,22 @@
 # compiled once for both. Prints the folder.
 #   scripts/clang-tree.sh
 # PLENVIA_FUZZ_DIR chooses the folder (default build-fuzz/ beside build/).
+# The tree is a unity build (cmake/PlenviaUnity.cmake): CI builds it once
+# from nothing, and batches of sources compile in well under the time of
+# their sources one by one. PLENVIA_UNITY=OFF compiles each source alone
+# (for a tree that is rebuilt after small changes).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${PLENVIA_FUZZ_DIR:-$root/build-fuzz}
 # lld links the sanitized programs and libraries in three quarters of GNU
 # ld's time.
 lld=-fuse-ld=lld
+unity=${PLENVIA_UNITY:-ON}
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPLENVIA_FUZZ=ON -DPLENVIA_BUILD_TESTS=ON -DPLENVIA_BUILD_BENCH=OFF -DPLENVIA_TEST_SHARDS=ON \
+    -DPLENVIA_FUZZ=ON -DPLENVIA_BUILD_TESTS=ON -DPLENVIA_BUILD_BENCH=OFF -DPLENVIA_TEST_SHARDS=ON -DPLENVIA_UNITY=$unity \
     -DCMAKE_EXE_LINKER_FLAGS=$lld -DCMAKE_SHARED_LINKER_FLAGS=$lld -DCMAKE_MODULE_LINKER_FLAGS=$lld >/dev/null
 else
-  cmake "$dir" -DPLENVIA_TEST_SHARDS=ON >/dev/null
+  cmake "$dir" -DPLENVIA_TEST_SHARDS=ON -DPLENVIA_UNITY=$unity >/dev/null
 fi
 echo "$dir"

@@ -26,7 +26,8 @@ seconds=${1:-30}
 shift || true
 parallel=${PLENVIA_FUZZ_PARALLEL:-1}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-jobs=${PLENVIA_JOBS:-$(nproc)}
+# As many jobs as the cores and the memory hold (scripts/jobs.sh).
+jobs=${PLENVIA_JOBS:-$("$root/scripts/jobs.sh")}
 dir=$("$root/scripts/clang-tree.sh")
 manifest=$dir/fuzz-targets.txt
 mapfile -t all < <(cut -d' ' -f1 "$manifest")

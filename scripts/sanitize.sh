@@ -13,7 +13,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 base=${PLENVIA_SANITIZE_DIR:-$root}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-jobs=${PLENVIA_JOBS:-$(nproc)}
+# As many jobs as the cores and the memory hold (scripts/jobs.sh).
+jobs=${PLENVIA_JOBS:-$("$root/scripts/jobs.sh")}
 start=$(date +%s)
 
 # The test programs and the suites of each that run here: the code that
@@ -68,12 +69,14 @@ mapfile -t programs < <(printf '%s\n' "${programs[@]}" | sort -u)
 # under them): the other tests do not run here.
 tsan=$base/build-tsan
 # -O1, as ThreadSanitizer's own documentation builds: a fifth less compile
-# time than -O2, and the races are the same. lld links.
+# time than -O2, and the races are the same. A unity build, as the clang
+# tree of scripts/clang-tree.sh (PLENVIA_UNITY=OFF compiles each source
+# alone). lld links.
 lld=-fuse-ld=lld
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS=$lld -DCMAKE_SHARED_LINKER_FLAGS=$lld -DCMAKE_MODULE_LINKER_FLAGS=$lld \
-  -DPLENVIA_SANITIZE=thread -DPLENVIA_BUILD_BENCH=OFF \
+  -DPLENVIA_SANITIZE=thread -DPLENVIA_BUILD_BENCH=OFF -DPLENVIA_UNITY=${PLENVIA_UNITY:-ON} \
   -DPLENVIA_TEST_SUITES="$(IFS=:; echo "${suites[*]}")" \
   -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=all" -DCMAKE_C_FLAGS="-fno-sanitize-recover=all" >/dev/null
 cmake --build "$tsan" --target "${programs[@]}" -- -j"$jobs"

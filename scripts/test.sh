@@ -12,7 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 start=$(date +%s)
 "$root/scripts/setup.sh"
-jobs=${PLENVIA_JOBS:-$(nproc)}
+# As many jobs as the cores and the memory hold (scripts/jobs.sh).
+jobs=${PLENVIA_JOBS:-$("$root/scripts/jobs.sh")}
 timeout=600
 if [ "${PLENVIA_TEST_TREE:-}" = sanitize ]; then
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}

@@ -69,7 +69,7 @@ def main():
     verbose = sys.argv[1] == "-v"
     if verbose:
         del sys.argv[1]
-    tree, wanted = sys.argv[1], set(sys.argv[2:])
+    tree, wanted = os.path.abspath(sys.argv[1]), set(sys.argv[2:])
     with open(os.path.join(tree, "compile_commands.json")) as f:
         entries = json.load(f)
     groups = collections.defaultdict(list)  # (target, options) -> sources
@@ -91,7 +91,8 @@ def main():
         unit = os.path.join(scratch, "%s-%d.cpp" % (target, abs(hash(options)) % 10**8))
         with open(unit, "w") as f:
             f.writelines('#include "%s"\n' % s for s in sorted(set(sources)))
-        run = subprocess.run(list(options) + ["-fsyntax-only", "-ferror-limit=0", unit],
+        every_error = "-ferror-limit=0" if "clang" in options[0] else "-fmax-errors=0"
+        run = subprocess.run(list(options) + ["-fsyntax-only", every_error, unit],
                              cwd=folders[(target, options)], capture_output=True, text=True)
         if verbose:
             return target, len(set(sources)), run.stderr.splitlines() if run.returncode else []

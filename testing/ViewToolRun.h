@@ -54,4 +54,10 @@ inline int RunTool(const QString& program, const QString& home, const QStringLis
 
 inline QString Program(const char* name) { return QString::fromStdString(plenvia_test::Program(name)); }
 
+// plenvia-city run with the given home folder and arguments; its exit status.
+inline int RunCity(const QString& home, const QStringList& arguments)
+{
+    return RunTool(Program("plenvia-city"), home, arguments);
+}
+
 } // namespace viewtest

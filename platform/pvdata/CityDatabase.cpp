@@ -23,7 +23,9 @@
 #include <cwctype>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <pwd.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <system_error>
@@ -35,6 +37,17 @@ namespace fs = std::filesystem;
 namespace zyl {
 
 namespace {
+
+// Whether this is the first time in the process that the text is to be
+// logged (each model is opened many times: by the document, the generator,
+// the recent list).
+bool FirstTime(const std::wstring& text)
+{
+    static std::mutex mutex;
+    static std::set<std::wstring> said;
+    std::lock_guard<std::mutex> lock(mutex);
+    return said.insert(text).second;
+}
 
 const wchar_t* const kClassRecord = L"vexa_pvdata_classes";
 
@@ -437,11 +450,17 @@ bool Database::Open(const std::wstring& path, bool versioned, std::wstring* erro
     m_path = path;
     m_filesPath = FromPath(file.parent_path() / (file.stem().string() + ".files")) + L"/";
 
+    m_schemaInfoProblem.clear();
     try {
         m_schemaInfo = SchemaInfo(SchemaTemplate::Load(SchemaInfoPath()));
     } catch (const std::exception& e) {
-        ZYL_LOG_WARN(L"City model database: no schema information (" << A2W_SLOW(e.what()) << L")");
+        const std::wstring reason = A2W_SLOW(e.what());
+        if (FirstTime(SchemaInfoPath() + L"\n" + reason))
+            ZYL_LOG_WARN(L"City model database: no schema information (" << reason << L")");
         m_schemaInfo = SchemaInfo();
+        std::error_code there;
+        if (fs::exists(fs::symlink_status(ToPath(SchemaInfoPath()), there)))
+            m_schemaInfoProblem = reason;
     }
 
     {

@@ -114,6 +114,12 @@ public:
     // when the model has no class of that type.
     std::wstring GetSomeClass(int classType) const;
     const SchemaInfo& GetSchemaInfo() const { return m_schemaInfo; }
+    // Why the model's schema information file (SchemaInfoPath) that is there
+    // was refused at Open (not readable, not a regular file, malformed);
+    // empty when it was read or when the model has none. The refusal is
+    // logged once per file and reason in a process, however often the model
+    // is opened.
+    const std::wstring& SchemaInfoProblem() const { return m_schemaInfoProblem; }
 
     // The calling thread's pooled connection to the model (one more use;
     // give it back with vexa::DbPool::ReleaseConnection(connection, false)).
@@ -139,6 +145,7 @@ private:
     vexa::DatabaseDef m_schema;
     int m_classCount = 0;
     SchemaInfo m_schemaInfo;
+    std::wstring m_schemaInfoProblem;
     std::shared_ptr<SRSCoordSys> m_srs;
     std::shared_ptr<DbVersions> m_versions;
 };

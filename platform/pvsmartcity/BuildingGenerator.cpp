@@ -6,10 +6,12 @@
 #include <limits>
 #include <stdexcept>
 
+#include "APIStyles.h"
 #include "Building.h"
 #include "CityDatabase.h"
 #include "EarClipper.h"
 #include "EffectDefinition.h"
+#include "FeatureStyles.h"
 #include "File.h"
 #include "GeometryBuffer.h"
 #include "GroundProbe.h"
@@ -123,6 +125,8 @@ struct BuildingGenerator::Footprint {
     // The placed model (relative) and its lift; empty: extruded.
     std::wstring model;
     double modelLift = 0.0;
+    // The facade it is drawn with; null: the default look.
+    std::shared_ptr<const APIStyles::FacadeStyle> facade;
 };
 
 BuildingGenerator::BuildingGenerator(IModelProcessor& processor, const SmartCityGenerator::Settings& settings,
@@ -134,6 +138,7 @@ BuildingGenerator::BuildingGenerator(IModelProcessor& processor, const SmartCity
     , m_date(dateText ? dateText : L"")
     , m_walk(settings, region, dateText)
     , m_classes(FeatureWalk::Classes(settings, classIDs, [](int type) { return type == zyl::ClassTypeBuildings; }))
+    , m_styles(std::make_unique<FeatureStyles>(settings))
 {
 }
 
@@ -146,18 +151,48 @@ bool BuildingGenerator::Owns(const zyl::BBox<2, double>& region, const zyl::BBox
     return region.min.x <= x && x < region.max.x && region.min.y <= y && y < region.max.y;
 }
 
-const zyl::EffectDefinition* BuildingGenerator::material(bool roof)
+const zyl::EffectDefinition* BuildingGenerator::material(bool roof, const APIStyles::FacadeStyle* facade)
 {
-    // One material of each kind per run: the processor merges the meshes
-    // that share a material pointer.
-    std::unique_ptr<zyl::EffectDefinition>& slot = roof ? m_roofMaterial : m_wallMaterial;
-    if (!slot) {
-        slot = std::make_unique<zyl::EffectDefinition>();
-        const zyl::Color4B diffuse = roof ? zyl::Color4B(156, 104, 88, 255) : zyl::Color4B(214, 208, 196, 255);
-        slot->diffuseColor = diffuse;
-        slot->ambientColor = zyl::Color4B(diffuse.r / 2, diffuse.g / 2, diffuse.b / 2, 255);
+    // One material of each kind and look per run: the processor merges the
+    // meshes that share a material pointer.
+    std::unique_ptr<zyl::EffectDefinition>& slot =
+        m_materials[{roof, facade ? facade->getRefID() : std::wstring()}];
+    if (slot)
+        return slot.get();
+    slot = std::make_unique<zyl::EffectDefinition>();
+    const APIStyles::FacadeStyle plain;
+    zyl::Color4B diffuse = roof ? plain.roofColor : plain.wallColor;
+    if (facade) {
+        diffuse = roof ? facade->roofColor : facade->wallColor;
+        const std::shared_ptr<const APIStyles::Material> named =
+            m_styles->find<APIStyles::Material>(roof ? facade->roofMaterial : facade->wallMaterial);
+        if (named) {
+            diffuse = named->color;
+            slot->effectName = named->effect;
+            if (m_styles->hasFile(named->texture)) {
+                zyl::EffectDefinition::Texture texture;
+                texture.fileName = named->texture;
+                slot->textures.push_back(texture);
+            }
+        }
     }
+    slot->diffuseColor = diffuse;
+    slot->ambientColor = zyl::Color4B(diffuse.r / 2, diffuse.g / 2, diffuse.b / 2, 255);
     return slot.get();
+}
+
+std::shared_ptr<const APIStyles::FacadeStyle> BuildingGenerator::facadeOf(const zyl::DatabaseObject& record) const
+{
+    const std::shared_ptr<const APIStyles::StyleBase> style = m_styles->of(record, zyl::ClassTypeBuildings);
+    if (const auto facade = std::dynamic_pointer_cast<const APIStyles::FacadeStyle>(style))
+        return facade;
+    // A theme spreads its facades over the buildings, each building keeping
+    // its own from run to run.
+    const auto theme = std::dynamic_pointer_cast<const APIStyles::FacadeTheme>(style);
+    if (!theme || theme->facades.empty())
+        return nullptr;
+    const uint64_t pick = uint64_t(record.getID()) % theme->facades.size();
+    return m_styles->find<APIStyles::FacadeStyle>(theme->facades[size_t(pick)]);
 }
 
 std::wstring BuildingGenerator::modelPath(int64_t id, const std::wstring& className, const std::wstring& uri) const
@@ -259,6 +294,7 @@ void BuildingGenerator::read(short classID, const std::wstring& className, std::
             hasOffset && !records.isNull(zyl::CityObject::_ElevationOffset()) ? records.getElevationOffset() : 0.0;
         if (!std::isfinite(f.elevationOffset))
             f.elevationOffset = 0.0;
+        f.facade = facadeOf(records);
         if (hasModel && !records.isModelUriNull() && !records.isModelVisibleNull() && records.getModelVisible()) {
             const std::wstring uri = records.getModelUri();
             if (!uri.empty()) {
@@ -382,11 +418,15 @@ void BuildingGenerator::heights(const Footprint& f, const GroundProbe& ground, d
 }
 
 void BuildingGenerator::extrude(const Footprint& f, double base, double roof, zyl::TriangleMesh& walls,
-                                zyl::TriangleMesh& top) const
+                                zyl::TriangleMesh& top, bool texturedWalls, bool texturedRoof) const
 {
     // Walls: one quad per edge with the edge's own outward normal; the
-    // solid lies left of every normalised ring, so outward is right.
+    // solid lies left of every normalised ring, so outward is right. A
+    // texture runs along each ring from its first point, its top at the
+    // roof.
+    const double rise = (roof - base) / TextureRepeat;
     for (const Ring& ring : f.rings) {
+        double along = 0.0;
         for (size_t i = 0; i < ring.size(); ++i) {
             const Vec2& a = ring[i];
             const Vec2& b = ring[(i + 1) % ring.size()];
@@ -403,6 +443,13 @@ void BuildingGenerator::extrude(const Footprint& f, double base, double roof, zy
             walls.positions.push_back(Vec3(a.x, a.y, roof));
             for (int k = 0; k < 4; ++k)
                 walls.normals.push_back(normal);
+            if (texturedWalls) {
+                const double u0 = along / TextureRepeat, u1 = (along + length) / TextureRepeat;
+                const zyl::Vec<2, double> uv[4] = {{u0, rise}, {u1, rise}, {u1, 0.0}, {u0, 0.0}};
+                for (const auto& t : uv)
+                    walls.texCoords[0].push_back(t);
+            }
+            along += length;
             const unsigned int quad[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
             for (unsigned int index : quad)
                 walls.indices.push_back(index);
@@ -426,6 +473,9 @@ void BuildingGenerator::extrude(const Footprint& f, double base, double roof, zy
     for (const Vec2& p : vertices) {
         top.positions.push_back(Vec3(p.x, p.y, roof));
         top.normals.push_back(zyl::Vec<3, float>(0.f, 0.f, 1.f));
+        if (texturedRoof)
+            top.texCoords[0].push_back(
+                zyl::Vec<2, double>((p.x - f.box.min.x) / TextureRepeat, (p.y - f.box.min.y) / TextureRepeat));
     }
     for (uint32_t index : triangles)
         top.indices.push_back(first + index);
@@ -484,16 +534,18 @@ void BuildingGenerator::emit()
                 m_processor.EndObject();
                 continue;
             }
+            const zyl::EffectDefinition* wallMaterial = material(false, f.facade.get());
+            const zyl::EffectDefinition* roofMaterial = material(true, f.facade.get());
             zyl::TriangleMesh walls;
             zyl::TriangleMesh top;
-            extrude(f, base, roof, walls, top);
+            extrude(f, base, roof, walls, top, !wallMaterial->textures.empty(), !roofMaterial->textures.empty());
             if (walls.indices.empty() && top.indices.empty())
                 continue;
             m_processor.BeginObject(f.id);
             if (!walls.indices.empty())
-                m_processor.AddMesh(lod, &walls, material(false));
+                m_processor.AddMesh(lod, &walls, wallMaterial);
             if (!top.indices.empty())
-                m_processor.AddMesh(lod, &top, material(true));
+                m_processor.AddMesh(lod, &top, roofMaterial);
             m_processor.EndObject();
         }
         m_processor.EndObject();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BBox.h"
@@ -13,6 +15,7 @@
 #include "pvsmartcity_export.h"
 
 namespace zyl {
+class DatabaseObject;
 class EffectDefinition;
 class GeometryBuffer;
 class TriangleMesh;
@@ -20,7 +23,12 @@ class TriangleMesh;
 
 namespace SmartCity {
 
+class FeatureStyles;
 class GroundProbe;
+
+namespace APIStyles {
+class FacadeStyle;
+} // namespace APIStyles
 
 // The buildings of one region, reported to a model processor in the
 // output's system (absolute): each footprint (polygons with holes, several
@@ -41,8 +49,14 @@ class GroundProbe;
 // clipping, or with PolygonTriangulator where it has holes or several
 // parts or ear clipping fails.
 //
+// A building whose style (FeatureStyles) is a facade, or a facade theme
+// (which gives each building one of its facades by the building's id),
+// gets the facade's wall and roof colours, or the materials the facade
+// names for them (colour, effect and texture; textures repeat every
+// TextureRepeat metres along the walls and across the roof).
+//
 // Identity: class object, feature object, meshes (walls and roof, two
-// materials shared by all buildings of the run) or the placement.
+// materials per look, shared by the buildings of the run) or the placement.
 //
 // Composed levels (3 and 4) are decimated: buildings smaller than a share
 // of the region are left out, the largest ones (by footprint area) come
@@ -71,6 +85,8 @@ public:
     static constexpr size_t ComposedCap[2] = {2000, 800};
     static constexpr double ComposedMinimumShare[2] = {1.0 / 100.0, 1.0 / 50.0};
     static constexpr int ComposedVertexBudget[2] = {10, 6};
+    // The size in metres that a facade's texture covers once.
+    static constexpr double TextureRepeat = 4.0;
 
     BuildingGenerator(IModelProcessor& processor, const SmartCityGenerator::Settings& settings,
                       const zyl::BBox<2, double>& region, const wchar_t* dateText, const std::vector<short>& classIDs);
@@ -100,11 +116,15 @@ private:
     // Composed levels: keeps the largest buildings and thins them.
     void decimate(std::vector<Footprint>& footprints) const;
     // Walls and roof of one building into the two meshes.
+    // textured: with texture coordinates for the walls and the roof.
     void extrude(const Footprint& footprint, double base, double roof, zyl::TriangleMesh& walls,
-                 zyl::TriangleMesh& top) const;
+                 zyl::TriangleMesh& top, bool texturedWalls, bool texturedRoof) const;
     // Heights of base and roof of a building.
     void heights(const Footprint& footprint, const GroundProbe& ground, double& base, double& roof) const;
-    const zyl::EffectDefinition* material(bool roof);
+    // The wall or roof material of a facade (none: the default look).
+    const zyl::EffectDefinition* material(bool roof, const APIStyles::FacadeStyle* facade);
+    // The facade a building is drawn with, or null.
+    std::shared_ptr<const APIStyles::FacadeStyle> facadeOf(const zyl::DatabaseObject& record) const;
 
     IModelProcessor& m_processor;
     const SmartCityGenerator::Settings& m_settings;
@@ -112,8 +132,9 @@ private:
     std::wstring m_date;
     FeatureWalk m_walk;
     std::vector<FeatureWalk::ClassRef> m_classes;
-    std::unique_ptr<zyl::EffectDefinition> m_wallMaterial;
-    std::unique_ptr<zyl::EffectDefinition> m_roofMaterial;
+    std::unique_ptr<FeatureStyles> m_styles;
+    // By roof or wall and facade reference id (empty: the default look).
+    std::map<std::pair<bool, std::wstring>, std::unique_ptr<zyl::EffectDefinition>> m_materials;
 };
 
 } // namespace SmartCity

@@ -130,77 +130,71 @@ std::wstring CatalogueManager::BaseFor(const SmartCityGenerator::Settings& setti
     return std::wstring();
 }
 
-bool CatalogueManager::load(const SmartCityGenerator::Settings& settings, bool force)
+std::unique_ptr<CatalogueCollection> CatalogueManager::ReadFolder(const std::wstring& base, bool& complete,
+                                                                  std::vector<std::wstring>* files)
 {
-    std::lock_guard<std::mutex> loadLock(m_loadMutex);
-    const std::wstring base = BaseFor(settings);
-    if (!force && loaded && getLoadedCityPath() == settings.cityPath() &&
-        getLoadedResourcePath() == settings.resourcePath())
-        return m_lastLoadComplete;
-
-    bool ok = true;
-    Staging staging;
+    complete = true;
+    auto staging = std::make_unique<Staging>();
+    if (files)
+        files->clear();
     std::vector<CatalogueFile::Entry> entries;
     if (base.empty() || !zyl::File::IsDir(base)) {
         ZYL_LOG_ERROR(L"The style catalogue folder " << base << L" does not exist; no style catalogues are loaded.");
-        ok = false;
-    } else {
-        const std::wstring collectionFile = base + CollectionFileName;
-        std::wstring error;
-        bool listed = false;
-        if (zyl::File::IsFile(collectionFile)) {
-            listed = CatalogueFile::ReadCollection(collectionFile, entries, error);
-            if (!listed) {
-                ZYL_LOG_ERROR(L"The style catalogue collection " << collectionFile << L" could not be read (" << error
-                                                                 << L"); the catalogue files of its folder are loaded.");
-                ok = false;
-                entries.clear();
-            }
-        }
+        complete = false;
+        return staging;
+    }
+    const std::wstring collectionFile = base + CollectionFileName;
+    std::wstring error;
+    bool listed = false;
+    if (zyl::File::IsFile(collectionFile)) {
+        listed = CatalogueFile::ReadCollection(collectionFile, entries, error);
         if (!listed) {
-            // Every catalogue file of the folder, by name.
-            std::vector<std::wstring> names;
-            std::error_code ec;
-            for (const auto& item : std::filesystem::directory_iterator(zyl::StringUtils::WString2Utf8String(base), ec)) {
-                const std::wstring name = zyl::StringUtils::Utf8String2WString(item.path().filename().string());
-                if (item.is_regular_file(ec) && !item.is_symlink(ec) && name != CollectionFileName && name.size() > 4 &&
-                    name.compare(name.size() - 4, 4, L".xml") == 0)
-                    names.push_back(name);
+            ZYL_LOG_ERROR(L"The style catalogue collection " << collectionFile << L" could not be read (" << error
+                                                             << L"); the catalogue files of its folder are loaded.");
+            complete = false;
+            entries.clear();
+        }
+    }
+    if (!listed) {
+        // Every catalogue file of the folder, by name.
+        std::vector<std::wstring> names;
+        std::error_code ec;
+        for (const auto& item : std::filesystem::directory_iterator(zyl::StringUtils::WString2Utf8String(base), ec)) {
+            const std::wstring name = zyl::StringUtils::Utf8String2WString(item.path().filename().string());
+            if (item.is_regular_file(ec) && !item.is_symlink(ec) && name != CollectionFileName && name.size() > 4 &&
+                name.compare(name.size() - 4, 4, L".xml") == 0)
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::wstring& name : names) {
+            CatalogueFile::RawCatalogue raw;
+            if (!CatalogueFile::ReadRaw(base + name, raw, error)) {
+                ZYL_LOG_ERROR(L"The style catalogue " << base + name << L" could not be read: " << error);
+                complete = false;
+                continue;
             }
-            std::sort(names.begin(), names.end());
-            for (const std::wstring& name : names) {
-                CatalogueFile::RawCatalogue raw;
-                if (!CatalogueFile::ReadRaw(base + name, raw, error)) {
-                    ZYL_LOG_ERROR(L"The style catalogue " << base + name << L" could not be read: " << error);
-                    ok = false;
-                    continue;
-                }
-                entries.push_back({raw.type, name});
-            }
+            entries.push_back({raw.type, name});
         }
     }
 
-    {
-        // The base folder of the paths checked below.
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        m_basePath = base;
-    }
     for (const CatalogueFile::Entry& entry : entries) {
-        if (!checkRelativePath(entry.path)) {
-            ok = false;
+        if (!CheckRelative(entry.path)) {
+            complete = false;
             continue;
         }
         if (!ResolvesInside(base, entry.path)) {
             ZYL_LOG_ERROR(L"The style catalogue " << base + entry.path
                                                   << L" leads out of the catalogue folder through a link; refused.");
-            ok = false;
+            complete = false;
             continue;
         }
-        if (staging.hasPath(entry.path)) {
+        if (staging->hasPath(entry.path)) {
             ZYL_LOG_ERROR(L"The style catalogue " << base + entry.path << L" is named twice; it is loaded once.");
-            ok = false;
+            complete = false;
             continue;
         }
+        if (files)
+            files->push_back(base + entry.path);
         bool known = false;
         ForEachType([&](auto tag) {
             using T = typename decltype(tag)::Type;
@@ -211,27 +205,45 @@ bool CatalogueManager::load(const SmartCityGenerator::Settings& settings, bool f
             std::unique_ptr<StyleCatalog<T>> catalogue = CatalogueFile::Read<T>(base + entry.path, error);
             if (!catalogue) {
                 ZYL_LOG_ERROR(L"The style catalogue " << base + entry.path << L" could not be read: " << error);
-                ok = false;
+                complete = false;
                 return;
             }
-            if (staging.findCatalog<T>(catalogue->id)) {
+            if (staging->findCatalog<T>(catalogue->id)) {
                 ZYL_LOG_ERROR(L"The style catalogue " << base + entry.path << L" has the id " << catalogue->id
                                                       << L" of another catalogue of its type; it is not loaded.");
-                ok = false;
+                complete = false;
                 return;
             }
-            staging.insert<T>(std::move(catalogue), entry.path);
+            staging->insert<T>(std::move(catalogue), entry.path);
         });
         if (!known) {
             ZYL_LOG_ERROR(L"The style catalogue " << base + entry.path << L" has the unknown type " << entry.type << L".");
-            ok = false;
+            complete = false;
         }
     }
+    return staging;
+}
+
+bool CatalogueManager::load(const SmartCityGenerator::Settings& settings, bool force)
+{
+    std::lock_guard<std::mutex> loadLock(m_loadMutex);
+    const std::wstring base = BaseFor(settings);
+    if (!force && loaded && getLoadedCityPath() == settings.cityPath() &&
+        getLoadedResourcePath() == settings.resourcePath())
+        return m_lastLoadComplete;
+
+    bool ok = true;
+    {
+        // The base folder of the paths checked while the catalogues load.
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_basePath = base;
+    }
+    std::unique_ptr<CatalogueCollection> staging = ReadFolder(base, ok, nullptr);
 
     {
         std::lock_guard<std::recursive_mutex> lock(mutex());
         notifyListeners();
-        swapContent(staging);
+        swapContent(*staging);
         {
             std::lock_guard<std::mutex> state(m_stateMutex);
             m_cityPath = settings.cityPath();
@@ -298,6 +310,11 @@ bool CatalogueManager::saveCatalogPathCollection() const
 }
 
 bool CatalogueManager::checkRelativePath(const std::wstring& path) const
+{
+    return CheckRelative(path);
+}
+
+bool CatalogueManager::CheckRelative(const std::wstring& path)
 {
     if (StaysInside(path))
         return true;

@@ -63,6 +63,16 @@ public:
     // it a second load of the same folders answers as the first did.
     bool load(const SmartCityGenerator::Settings& settings, bool force);
 
+    // The catalogue base folder of a run's settings: the city path's
+    // "styles/", else the resource folder's; empty without either.
+    static std::wstring BaseFor(const SmartCityGenerator::Settings& settings);
+    // Reads the catalogues of a base folder into a collection of their own,
+    // as load reads them (each catalogue that is refused or cannot be read
+    // is named in an ERROR line and complete is false). files, when given,
+    // gets the paths of the catalogue files that were read.
+    static std::unique_ptr<APIStyles::CatalogueCollection> ReadFolder(const std::wstring& base, bool& complete,
+                                                                      std::vector<std::wstring>* files);
+
     // An encoded style "<reference id><separator><rest>" split at the first
     // separator; without one the whole text is the reference id.
     static void DecodeStyle(const std::wstring& encoded, std::wstring& refId, std::wstring& rest, wchar_t separator);
@@ -206,13 +216,13 @@ public:
     // Whether a path relative to the base folder stays inside it (logs an
     // ERROR when not).
     bool checkRelativePath(const std::wstring& path) const;
+    static bool CheckRelative(const std::wstring& path);
 
 private:
     CatalogueManager();
     ~CatalogueManager() override;
     void notifyListeners();
     bool insideBase(const std::wstring& fullPath) const;
-    static std::wstring BaseFor(const SmartCityGenerator::Settings& settings);
 
     mutable std::mutex m_stateMutex; // paths and listeners
     std::wstring m_basePath;

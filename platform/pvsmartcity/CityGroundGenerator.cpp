@@ -6,18 +6,21 @@
 #include <set>
 #include <stdexcept>
 
+#include "APIStyles.h"
 #include "BuiltInStyles.h"
 #include "CityDatabase.h"
 #include "CityFeature.h"
 #include "CityObject.h"
 #include "Coverage.h"
 #include "EffectDefinition.h"
+#include "FeatureStyles.h"
 #include "FeatureWalk.h"
 #include "GeometryBuffer.h"
 #include "GroundHeightSampler.h"
 #include "IModelProcessor.h"
 #include "LeftOutFeatures.h"
 #include "Log.h"
+#include "ModelPlacement.h"
 #include "ObjectMeshes.h"
 #include "PolygonTriangulator.h"
 #include "SRSTransform.h"
@@ -191,6 +194,7 @@ CityGroundGenerator::CityGroundGenerator(IModelProcessor& processor, const Smart
     , m_walk(settings, region, dateText)
     , m_classes(FeatureWalk::Classes(settings, classIDs, IsGroundType))
     , m_step(LatticeStep(region, settings.lod))
+    , m_styles(std::make_unique<FeatureStyles>(settings))
 {
 }
 
@@ -324,7 +328,7 @@ void CityGroundGenerator::loadTextures(const ClassRef& cls)
 }
 
 const zyl::EffectDefinition* CityGroundGenerator::material(const std::wstring& key, const zyl::Color4B& diffuse,
-                                                           const std::wstring& effect)
+                                                           const std::wstring& effect, const std::wstring& texture)
 {
     std::unique_ptr<zyl::EffectDefinition>& slot = m_materials[key];
     if (!slot) {
@@ -332,8 +336,63 @@ const zyl::EffectDefinition* CityGroundGenerator::material(const std::wstring& k
         slot->effectName = effect;
         slot->diffuseColor = diffuse;
         slot->ambientColor = zyl::Color4B(diffuse.r / 2, diffuse.g / 2, diffuse.b / 2, 255);
+        if (!texture.empty()) {
+            zyl::EffectDefinition::Texture image;
+            image.fileName = texture;
+            slot->textures.push_back(image);
+        }
     }
     return slot.get();
+}
+
+const zyl::EffectDefinition* CityGroundGenerator::areaMaterial(const ClassRef& cls, const zyl::DatabaseObject& record)
+{
+    if (cls.type == zyl::ClassTypeWaterAreas) {
+        if (const auto style = m_styles->as<APIStyles::WaterAreaStyle>(record, cls.type))
+            return material(L"water:" + style->getRefID(), style->color, style->effect);
+        const APIStyles::WaterAreaStyle plain;
+        return material(L"water", plain.color, zyl::BuiltInStyles::WaterEffectID());
+    }
+    if (const auto style = m_styles->as<APIStyles::Material>(record, cls.type))
+        return material(L"coverage-material:" + style->getRefID(), style->color, style->effect,
+                        m_styles->hasFile(style->texture) ? style->texture : std::wstring());
+    const std::wstring category =
+        record.hasColumn(zyl::Coverage::_Category()) ? record.getStringValue(zyl::Coverage::_Category()) : std::wstring();
+    return material(L"coverage:" + category, CategoryColor(category), L"");
+}
+
+bool CityGroundGenerator::placeLineModel(const ClassRef& cls, const zyl::DatabaseObject& record,
+                                         const zyl::GeometryBuffer& g, double lift, bool& inRegion,
+                                         zyl::Mat<4, double>& placement, std::wstring& model)
+{
+    inRegion = false;
+    const auto style = m_styles->as<APIStyles::InstancedModelStyle>(record, cls.type);
+    double scale = 1.0;
+    if (!style || !ModelPlacement::FromStyle(*style, *m_styles, model, scale))
+        return false;
+    zyl::BBox<2, double> box;
+    Vec2 first, last;
+    int count = 0;
+    for (int i = 0; i < g.point_count(); ++i) {
+        const Vec2 p(g.x_coord(i), g.y_coord(i));
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        if (count++ == 0)
+            first = p;
+        last = p;
+        box.grow(p);
+    }
+    if (count == 0)
+        return true;
+    const Vec2 centre((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2);
+    if (!ObjectMeshes::Owns(m_region, centre))
+        return true;
+    inRegion = true;
+    // Along the line from its first point to its last.
+    const double turn = count > 1 && !(first == last) ? std::atan2(last.y - first.y, last.x - first.x) : 0.0;
+    placement = ModelPlacement::Matrix(record, scale, turn,
+                                       Vec3(centre.x, centre.y, terrainHeightAt(centre.x, centre.y) + lift));
+    return true;
 }
 
 const zyl::EffectDefinition* CityGroundGenerator::terrainMaterial(uint64_t textureSet)
@@ -673,14 +732,15 @@ void CityGroundGenerator::emitAreas(const ClassRef& cls)
             LeftOutFeatures::Warn(cls.name, id, L"has a degenerate area; it is left out.");
             continue;
         }
-        const zyl::EffectDefinition* effect = nullptr;
-        if (water) {
-            effect = material(L"water", zyl::Color4B(40, 90, 140, 255), zyl::BuiltInStyles::WaterEffectID());
-        } else {
-            const std::wstring category =
-                features.hasColumn(zyl::Coverage::_Category()) ? features.getStringValue(zyl::Coverage::_Category())
-                                                               : std::wstring();
-            effect = material(L"coverage:" + category, CategoryColor(category), L"");
+        const zyl::EffectDefinition* effect = areaMaterial(cls, features);
+        if (!effect->textures.empty()) {
+            // At absolute multiples of the repeat, so that the texture runs
+            // on across the region's borders.
+            const double u0 = std::floor(m_region.min.x / TextureRepeat);
+            const double v0 = std::floor(m_region.min.y / TextureRepeat);
+            for (uint64_t i = 0; i < mesh.positions.size(); ++i)
+                mesh.texCoords[0].push_back(Vec2(mesh.positions[i].x / TextureRepeat - u0,
+                                                 mesh.positions[i].y / TextureRepeat - v0));
         }
         if (!classOpen) {
             m_processor.BeginObject(cls.id);
@@ -756,8 +816,8 @@ void CityGroundGenerator::emitLines(const ClassRef& cls)
     const bool rail = cls.type == zyl::ClassTypeRailways;
     zyl::TransportationBase features(m_settings.featureDb, cls.name);
     m_walk.start(features);
-    const zyl::EffectDefinition* effect = rail ? material(L"railway", zyl::Color4B(122, 104, 88, 255), L"")
-                                               : material(L"road", zyl::Color4B(92, 92, 98, 255), L"");
+    const zyl::EffectDefinition* plainEffect = rail ? material(L"railway", APIStyles::RailwayStyle().color, L"")
+                                                    : material(L"road", APIStyles::StreetStyle().color, L"");
     bool classOpen = false;
     while (m_walk.next(features)) {
         const int64_t id = features.getID();
@@ -768,12 +828,32 @@ void CityGroundGenerator::emitLines(const ClassRef& cls)
             return features.hasColumn(column) && !features.isNull(column) ? std::max<int64_t>(0, features.getInt(column))
                                                                          : int64_t(0);
         };
+        // The style gives the width of a lane or track, and their number
+        // where the record names none.
+        int styleLanes = rail ? DefaultTracks : DefaultLanes;
+        double laneWidth = rail ? TrackWidth : LaneWidth;
+        const zyl::EffectDefinition* effect = plainEffect;
+        if (rail) {
+            if (const auto style = m_styles->as<APIStyles::RailwayStyle>(features, cls.type)) {
+                styleLanes = style->tracks;
+                laneWidth = style->trackWidth;
+                effect = material(L"railway:" + style->getRefID(), style->color, L"");
+            }
+        } else if (const auto style = m_styles->as<APIStyles::StreetStyle>(features, cls.type)) {
+            styleLanes = style->lanes;
+            laneWidth = style->laneWidth;
+            effect = material(L"road:" + style->getRefID(), style->color, L"");
+        }
+        if (!std::isfinite(laneWidth) || !(laneWidth > 0.0))
+            laneWidth = rail ? TrackWidth : LaneWidth;
+        if (styleLanes < 1)
+            styleLanes = rail ? DefaultTracks : DefaultLanes;
         int64_t lanes = count(LanesForwardColumn) + count(LanesBackwardColumn);
         if (lanes == 0)
             lanes = count(LanesColumn);
         if (lanes == 0)
-            lanes = rail ? DefaultTracks : DefaultLanes;
-        const double width = double(lanes) * (rail ? TrackWidth : LaneWidth);
+            lanes = styleLanes;
+        const double width = double(lanes) * laneWidth;
         const double base = features.isNull(zyl::CityObject::_ElevationOffset()) ? 0.0 : features.getElevationOffset();
         double from = base + (features.isElevationOffsetFromNull() ? 0.0 : features.getElevationOffsetFrom());
         double to = base + (features.isElevationOffsetToNull() ? 0.0 : features.getElevationOffsetTo());
@@ -783,6 +863,22 @@ void CityGroundGenerator::emitLines(const ClassRef& cls)
             ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name
                                      << L" has elevation offsets that are no usable numbers; it lies on the ground.");
             from = to = 0.0;
+        }
+
+        zyl::Mat<4, double> placement;
+        std::wstring model;
+        bool inRegion = false;
+        if (placeLineModel(cls, features, geometry, std::isfinite(base) ? base : 0.0, inRegion, placement, model)) {
+            if (!inRegion)
+                continue;
+            if (!classOpen) {
+                m_processor.BeginObject(cls.id);
+                classOpen = true;
+            }
+            m_processor.BeginObject(id);
+            m_processor.AddInstanceMesh(IModelProcessor::LODAny, placement, model.c_str());
+            m_processor.EndObject();
+            continue;
         }
 
         zyl::TriangleMesh mesh;

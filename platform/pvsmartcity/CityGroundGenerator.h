@@ -10,6 +10,7 @@
 #include "ClassType.h"
 #include "Color4B.h"
 #include "FeatureWalk.h"
+#include "Mat.h"
 #include "SmartCityGenerator.h"
 #include "Vec.h"
 #include "pvsmartcity_export.h"
@@ -23,6 +24,7 @@ class TriangleMesh;
 
 namespace SmartCity {
 
+class FeatureStyles;
 class GroundHeightSampler;
 
 // The ground of one region: terrain surfaces as a grid mesh with their
@@ -43,6 +45,15 @@ class GroundHeightSampler;
 // become ribbons of their lanes' width, draped alike. Every feature is reported as class object, feature
 // object (and part object for water) around its mesh. Features with empty,
 // unreadable or degenerate geometry are left out with a WARN.
+//
+// A feature's style (FeatureStyles) gives its look: water its colour and
+// effect; a coverage the colour, effect and texture of its material (the
+// texture repeating every TextureRepeat metres, at absolute multiples, so
+// neighbouring regions meet); a road or railway its colour and the width of
+// a lane or track, and the number of them where the record names none. A
+// road or railway styled with a model of the instanced-model catalogue
+// stands as that model, at its box's centre on the ground, turned along
+// it, in the region that holds the centre.
 //
 // Threads: a generator belongs to the thread of its run; several runs may
 // go on at once (each reads through its thread's pooled connection).
@@ -65,6 +76,8 @@ public:
     static constexpr int MaxRegionTextures = 64;
     // The part value of water (material hint 1 in bits 32 to 47).
     static constexpr int64_t WaterPart = int64_t(1) << 32;
+    // The size in metres that a coverage material's texture covers once.
+    static constexpr double TextureRepeat = 10.0;
 
     CityGroundGenerator(IModelProcessor& processor, const SmartCityGenerator::Settings& settings,
                         const zyl::BBox<2, double>& region, const wchar_t* dateText, const std::vector<short>& classIDs);
@@ -118,7 +131,14 @@ private:
     // The terrain's material for a set of textures (bits of m_textures).
     const zyl::EffectDefinition* terrainMaterial(uint64_t textureSet);
     const zyl::EffectDefinition* material(const std::wstring& key, const zyl::Color4B& diffuse,
-                                          const std::wstring& effect);
+                                          const std::wstring& effect, const std::wstring& texture = std::wstring());
+    // The look of an area feature (water or coverage) by its style.
+    const zyl::EffectDefinition* areaMaterial(const ClassRef& cls, const zyl::DatabaseObject& record);
+    // A road or railway that stands for a model: its placement, when the
+    // region holds it. False when its style is no model or its file cannot
+    // be used.
+    bool placeLineModel(const ClassRef& cls, const zyl::DatabaseObject& record, const zyl::GeometryBuffer& geometry,
+                        double lift, bool& inRegion, zyl::Mat<4, double>& placement, std::wstring& model);
 
     IModelProcessor& m_processor;
     const SmartCityGenerator::Settings& m_settings;
@@ -136,6 +156,7 @@ private:
     std::vector<double> m_heights;
     std::vector<TextureRef> m_textures;
     std::map<std::wstring, std::unique_ptr<zyl::EffectDefinition>> m_materials;
+    std::unique_ptr<FeatureStyles> m_styles;
 };
 
 } // namespace SmartCity

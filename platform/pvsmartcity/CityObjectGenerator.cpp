@@ -4,12 +4,14 @@
 #include <cmath>
 #include <filesystem>
 
+#include "APIStyles.h"
 #include "AssetName.h"
 #include "BuiltInStyles.h"
 #include "CityDatabase.h"
 #include "CityFeature.h"
 #include "CityGroundGenerator.h"
 #include "EffectDefinition.h"
+#include "FeatureStyles.h"
 #include "FeatureWalk.h"
 #include "GeometryBuffer.h"
 #include "GroundProbe.h"
@@ -21,6 +23,7 @@
 #include "MarkupGenerator.h"
 #include "MarkupMaterials.h"
 #include "MarkupStyle.h"
+#include "ModelPlacement.h"
 #include "ObjectMeshes.h"
 #include "PipeConnector.h"
 #include "Pipeline.h"
@@ -52,6 +55,12 @@ double ValueOr(const zyl::DatabaseObject& record, const wchar_t* column, double 
         return fallback;
     const double value = record.getDoubleValue(column);
     return std::isfinite(value) ? value : fallback;
+}
+
+// A style's size when it is a number above zero, else the fallback.
+double PositiveOr(double value, double fallback)
+{
+    return std::isfinite(value) && value > 0.0 ? value : fallback;
 }
 
 // A size column's value when it is set and positive.
@@ -208,6 +217,7 @@ CityObjectGenerator::CityObjectGenerator(IModelProcessor& processor, const Smart
     , m_classes(FeatureWalk::Classes(settings, classIDs, IsObjectType))
     , m_step(CityGroundGenerator::LatticeStep(region, settings.lod))
     , m_markupMaterials(std::make_unique<MarkupMaterials>())
+    , m_styles(std::make_unique<FeatureStyles>(settings))
 {
 }
 
@@ -229,11 +239,13 @@ zyl::Color4B CityObjectGenerator::PipeColor(const std::wstring& pipeType)
     return WordColor::Of(pipeType, known, 80);
 }
 
-const zyl::EffectDefinition* CityObjectGenerator::material(const std::wstring& key, const zyl::Color4B& diffuse)
+const zyl::EffectDefinition* CityObjectGenerator::material(const std::wstring& key, const zyl::Color4B& diffuse,
+                                                           const std::wstring& effect)
 {
     std::unique_ptr<zyl::EffectDefinition>& slot = m_materials[key];
     if (!slot) {
         slot = std::make_unique<zyl::EffectDefinition>();
+        slot->effectName = effect;
         slot->diffuseColor = diffuse;
         slot->ambientColor = zyl::Color4B(diffuse.r / 2, diffuse.g / 2, diffuse.b / 2, 255);
     }
@@ -318,20 +330,13 @@ CityObjectGenerator::Shape CityObjectGenerator::build(const ClassRef& cls, const
         return Made;
     }
     case zyl::ClassTypeBarriers:
-        shape = barrier(record, geometry, *mesh);
-        effect = material(L"barrier", zyl::Color4B(150, 140, 125, 255));
+        shape = barrier(record, geometry, *mesh, effect);
         break;
-    case zyl::ClassTypePipelines: {
-        shape = pipe(record, geometry, *mesh);
-        const std::wstring type = record.hasColumn(zyl::Pipeline::_PipeType()) && !record.isNull(zyl::Pipeline::_PipeType())
-                                      ? record.getStringValue(zyl::Pipeline::_PipeType())
-                                      : std::wstring();
-        effect = material(L"pipe:" + type, PipeColor(type));
+    case zyl::ClassTypePipelines:
+        shape = pipe(record, geometry, *mesh, effect);
         break;
-    }
     case zyl::ClassTypePipeConnectors:
-        shape = connector(record, geometry, *mesh);
-        effect = material(L"connector", zyl::Color4B(120, 120, 125, 255));
+        shape = connector(record, geometry, *mesh, effect);
         break;
     default:
         return Missed;
@@ -408,50 +413,43 @@ CityObjectGenerator::Shape CityObjectGenerator::placeModel(const ClassRef& cls, 
     }
     if (owned.empty())
         return Missed;
-    const std::wstring asset = assetOf(record);
-    // The built-in model is one unit tall; assets come in their own size.
-    const double scale = !asset.empty() ? 1.0 : cls.type == zyl::ClassTypeVegetation ? TreeHeight : FurnitureHeight;
     double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
-    if (!asset.empty())
-        lift += ValueOr(record, zyl::CityFeature::_ModelTranslateZ(), 0.0);
-    model = asset.empty() ? zyl::BuiltInStyles::InstanceModelID() : asset;
-    // The feature's own model scale (0 or none: 1) and turn about the
-    // vertical, counter-clockwise seen from above; row vectors: scale, turn,
-    // then move to the stand point.
-    auto factor = [&](const wchar_t* column) {
-        const double f = ValueOr(record, column, 1.0);
-        return f != 0 ? f : 1.0;
-    };
-    const double sx = scale * factor(zyl::CityFeature::_ModelScaleX());
-    const double sy = scale * factor(zyl::CityFeature::_ModelScaleY());
-    const double sz = scale * factor(zyl::CityFeature::_ModelScaleZ());
-    const double turn = ValueOr(record, zyl::CityFeature::_ModelRotateZ(), 0.0) * (3.141592653589793 / 180.0);
-    const double c = std::cos(turn), s = std::sin(turn);
-    for (const Vec3& p : owned) {
-        zyl::Mat<4, double> placement(1.0);
-        placement[0][0] = sx * c;
-        placement[0][1] = sx * s;
-        placement[1][0] = -sy * s;
-        placement[1][1] = sy * c;
-        placement[2][2] = sz;
-        placement[3][3] = 1.0;
-        placement[3][0] = p.x;
-        placement[3][1] = p.y;
-        placement[3][2] = m_ground->heightAt(p.x, p.y) + lift;
-        placements.push_back(placement);
+    // The style's model, else the record's own, else the built-in model
+    // (one unit tall) at the class's size; files come in their own size.
+    double scale = cls.type == zyl::ClassTypeVegetation ? TreeHeight : FurnitureHeight;
+    const auto style = m_styles->as<APIStyles::InstancedModelStyle>(record, cls.type);
+    if (!style || !ModelPlacement::FromStyle(*style, *m_styles, model, scale)) {
+        const std::wstring asset = assetOf(record);
+        if (!asset.empty()) {
+            scale = 1.0;
+            lift += ValueOr(record, zyl::CityFeature::_ModelTranslateZ(), 0.0);
+        }
+        model = asset.empty() ? zyl::BuiltInStyles::InstanceModelID() : asset;
     }
+    for (const Vec3& p : owned)
+        placements.push_back(ModelPlacement::Matrix(record, scale, 0.0,
+                                                    Vec3(p.x, p.y, m_ground->heightAt(p.x, p.y) + lift)));
     return Made;
 }
 
 CityObjectGenerator::Shape CityObjectGenerator::barrier(const zyl::CityFeature& record,
-                                                        const zyl::GeometryBuffer& geometry,
-                                                        zyl::TriangleMesh& mesh) const
+                                                        const zyl::GeometryBuffer& geometry, zyl::TriangleMesh& mesh,
+                                                        const zyl::EffectDefinition*& effect)
 {
     const std::vector<std::vector<Vec3>> lines = Lines(geometry);
     if (lines.empty())
         return Degenerate;
-    const double height = SizeOr(record, HeightColumn, BarrierHeight);
-    const double half = 0.5 * SizeOr(record, ThicknessColumn, BarrierThickness);
+    const auto style = m_styles->as<APIStyles::BarrierStyle>(record, zyl::ClassTypeBarriers);
+    const APIStyles::BarrierStyle look = style ? *style : APIStyles::BarrierStyle();
+    const double height = SizeOr(record, HeightColumn, PositiveOr(look.height, BarrierHeight));
+    const double half = 0.5 * SizeOr(record, ThicknessColumn, PositiveOr(look.thickness, BarrierThickness));
+    if (!style) {
+        effect = material(L"barrier", look.color);
+    } else if (const auto named = m_styles->find<APIStyles::Material>(look.material)) {
+        effect = material(L"barrier-material:" + named->getRefID(), named->color, named->effect);
+    } else {
+        effect = material(L"barrier:" + style->getRefID(), look.color);
+    }
     const double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
     ObjectMeshBuilder builder(mesh, true);
     for (const std::vector<Vec3>& line : lines) {
@@ -535,15 +533,25 @@ CityObjectGenerator::Shape CityObjectGenerator::barrier(const zyl::CityFeature& 
 }
 
 CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry,
-                                                     zyl::TriangleMesh& mesh) const
+                                                     zyl::TriangleMesh& mesh, const zyl::EffectDefinition*& effect)
 {
     const std::vector<std::vector<Vec3>> lines = Lines(geometry);
     if (lines.empty())
         return Degenerate;
+    const auto style = m_styles->as<APIStyles::PipelineStyle>(record, zyl::ClassTypePipelines);
+    if (style) {
+        effect = material(L"pipe-style:" + style->getRefID(), style->color);
+    } else {
+        const std::wstring type = record.hasColumn(zyl::Pipeline::_PipeType()) && !record.isNull(zyl::Pipeline::_PipeType())
+                                      ? record.getStringValue(zyl::Pipeline::_PipeType())
+                                      : std::wstring();
+        effect = material(L"pipe:" + type, PipeColor(type));
+    }
+    const int sideCount = style ? std::clamp(style->sides, MinimumSides, MaximumSides) : TubeSides;
     // Width and height of the cross section: an ellipse (a circle when
     // they agree).
-    const double rx = 0.5 * SizeOr(record, zyl::Pipeline::_SizeX(), PipeSize);
-    const double ry = 0.5 * SizeOr(record, zyl::Pipeline::_SizeY(), PipeSize);
+    const double rx = 0.5 * SizeOr(record, zyl::Pipeline::_SizeX(), style ? PositiveOr(style->sizeX, PipeSize) : PipeSize);
+    const double ry = 0.5 * SizeOr(record, zyl::Pipeline::_SizeY(), style ? PositiveOr(style->sizeY, PipeSize) : PipeSize);
     const double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
     const double from = ValueOr(record, zyl::Pipeline::_ElevationOffsetFrom(), 0.0);
     const double to = ValueOr(record, zyl::Pipeline::_ElevationOffsetTo(), 0.0);
@@ -581,7 +589,7 @@ CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& rec
             }
             auto section = [&](const Vec3& direction, const Vec3& side, int k, Vec3& offset, Vec3& normal) {
                 const Vec3 upward = Cross(side, direction);
-                const double a = 2.0 * Pi * k / TubeSides;
+                const double a = 2.0 * Pi * k / sideCount;
                 offset = side * (std::cos(a) * rx) + upward * (std::sin(a) * ry);
                 normal = Unit(side * (std::cos(a) / rx) + upward * (std::sin(a) / ry), side);
             };
@@ -619,7 +627,7 @@ CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& rec
                 }
                 const bool crease = mitred && cosine < CreaseCosine;
                 const Vec3 plainSide = turns ? Rotated(sides[before], in, t) : sides[before];
-                for (int k = 0; k < TubeSides; ++k) {
+                for (int k = 0; k < sideCount; ++k) {
                     Vec3 offset, normalIn, normalOut;
                     if (mitred) {
                         Vec3 offsetOut;
@@ -640,8 +648,8 @@ CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& rec
             for (size_t i = 0; i + 1 < n; ++i) {
                 const std::vector<unsigned>& a = ringsOut[i];
                 const std::vector<unsigned>& b = ringsIn[i + 1];
-                for (int k = 0; k < TubeSides; ++k) {
-                    const int k1 = (k + 1) % TubeSides;
+                for (int k = 0; k < sideCount; ++k) {
+                    const int k1 = (k + 1) % sideCount;
                     builder.triangle(a[k], b[k], b[k1]);
                     builder.triangle(a[k], b[k1], a[k1]);
                 }
@@ -656,8 +664,8 @@ CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& rec
                 std::vector<unsigned> around;
                 for (const Vec3& q : ringPoints[i])
                     around.push_back(builder.vertex(q, nrm));
-                for (int k = 0; k < TubeSides; ++k) {
-                    const int k1 = (k + 1) % TubeSides;
+                for (int k = 0; k < sideCount; ++k) {
+                    const int k1 = (k + 1) % sideCount;
                     if (start)
                         builder.triangle(c, around[k], around[k1]);
                     else
@@ -674,15 +682,18 @@ CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& rec
 }
 
 CityObjectGenerator::Shape CityObjectGenerator::connector(const zyl::CityFeature& record,
-                                                          const zyl::GeometryBuffer& geometry,
-                                                          zyl::TriangleMesh& mesh) const
+                                                          const zyl::GeometryBuffer& geometry, zyl::TriangleMesh& mesh,
+                                                          const zyl::EffectDefinition*& effect)
 {
     const std::vector<Vec3> points = StandPoints(geometry);
     if (points.empty())
         return Degenerate;
-    const double hx = 0.5 * SizeOr(record, zyl::PipeConnector::_SizeX(), ConnectorSize);
-    const double hy = 0.5 * SizeOr(record, zyl::PipeConnector::_SizeY(), ConnectorSize);
-    const double height = SizeOr(record, zyl::PipeConnector::_Height(), ConnectorHeight);
+    const auto style = m_styles->as<APIStyles::PipeConnectorStyle>(record, zyl::ClassTypePipeConnectors);
+    const APIStyles::PipeConnectorStyle look = style ? *style : APIStyles::PipeConnectorStyle();
+    effect = material(style ? L"connector:" + style->getRefID() : std::wstring(L"connector"), look.color);
+    const double hx = 0.5 * SizeOr(record, zyl::PipeConnector::_SizeX(), PositiveOr(look.sizeX, ConnectorSize));
+    const double hy = 0.5 * SizeOr(record, zyl::PipeConnector::_SizeY(), PositiveOr(look.sizeY, ConnectorSize));
+    const double height = SizeOr(record, zyl::PipeConnector::_Height(), PositiveOr(look.height, ConnectorHeight));
     const double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
     // Degrees, counter-clockwise from the x axis.
     const double angle = ValueOr(record, OrientationColumn, 0.0) * Pi / 180.0;

@@ -25,6 +25,7 @@ class TriangleMesh;
 
 namespace SmartCity {
 
+class FeatureStyles;
 class FeatureWalk;
 class GroundProbe;
 class MarkupGenerator;
@@ -58,8 +59,12 @@ struct MarkupStyle;
 //
 // Columns the model's schema has for a class are read (SizeX, SizeY,
 // Height, Orientation, ElevationOffset, ElevationOffsetFrom and To, the
-// model columns); where it has none, the defaults below hold. Features with
-// empty, unreadable or degenerate geometry are left out with a WARN.
+// model columns); where a record has no value, its style (FeatureStyles)
+// gives it: a model and its height (vegetation, furniture), height,
+// thickness and colour or material (barriers), cross section, sides and
+// colour (pipelines), size, height and colour (connectors). Without either
+// the defaults below hold. Features with empty, unreadable or degenerate
+// geometry are left out with a WARN.
 //
 // One generator serves one run and owns the materials it hands to the
 // processor, so it must live until the processor's model has ended.
@@ -76,6 +81,9 @@ public:
     // and the sides of the tube.
     static constexpr double PipeSize = 0.5;
     static constexpr int TubeSides = 8;
+    // The sides a pipeline style may give a tube.
+    static constexpr int MinimumSides = 3;
+    static constexpr int MaximumSides = 64;
     // A tube's turns sharper than about 30 degrees (the cosine between a
     // segment and the mean direction below this) are creased; gentler ones
     // are shaded smooth.
@@ -126,14 +134,17 @@ private:
     // vegetation or furniture record puts at its points in the region.
     Shape placeModel(const ClassRef& cls, const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry,
                      std::vector<zyl::Mat<4, double>>& placements, std::wstring& model);
-    Shape barrier(const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry, zyl::TriangleMesh& mesh) const;
-    Shape pipe(const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry, zyl::TriangleMesh& mesh) const;
-    Shape connector(const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry,
-                    zyl::TriangleMesh& mesh) const;
+    Shape barrier(const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry, zyl::TriangleMesh& mesh,
+                  const zyl::EffectDefinition*& effect);
+    Shape pipe(const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry, zyl::TriangleMesh& mesh,
+               const zyl::EffectDefinition*& effect);
+    Shape connector(const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry, zyl::TriangleMesh& mesh,
+                    const zyl::EffectDefinition*& effect);
     // The model a vegetation or furniture record places: a plain ".sff" name
     // of the assets folder, or empty for the built-in model.
     std::wstring assetOf(const zyl::CityFeature& record);
-    const zyl::EffectDefinition* material(const std::wstring& key, const zyl::Color4B& diffuse);
+    const zyl::EffectDefinition* material(const std::wstring& key, const zyl::Color4B& diffuse,
+                                          const std::wstring& effect = std::wstring());
 
     IModelProcessor& m_processor;
     const SmartCityGenerator::Settings& m_settings;
@@ -143,6 +154,7 @@ private:
     double m_step;
     std::unique_ptr<GroundProbe> m_ground;
     std::unique_ptr<MarkupMaterials> m_markupMaterials;
+    std::unique_ptr<FeatureStyles> m_styles;
     std::map<std::wstring, std::unique_ptr<zyl::EffectDefinition>> m_materials;
     // Whether each asset file asked for exists (looked up once per run).
     std::map<std::wstring, bool> m_assets;

@@ -4,7 +4,6 @@
 #include "StyleRulesWidget.h"
 
 #include "CityDatabase.h"
-#include "ClassType.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "Model/ModelCity.h"
@@ -13,6 +12,7 @@
 #include "CatalogueCollection.h"
 #include "CatalogueFile.h"
 #include "CatalogueManager.h"
+#include "FeatureStyles.h"
 #include "Log.h"
 #include "StylePreviewRenderer.h"
 
@@ -42,23 +42,8 @@ SmartCityUIWrapperImpl::~SmartCityUIWrapperImpl()
 
 void SmartCityUIWrapperImpl::CatalogueTypes(int classType, std::vector<SmartCity::APIStyles::CatalogueType>& types)
 {
-    using namespace SmartCity::APIStyles;
-    types.clear();
-    switch (classType) {
-    case zyl::ClassTypeWaterAreas: types = {WaterAreaCatalogue}; break;
-    case zyl::ClassTypeCoverages: types = {CoverageCatalogue, MaterialCatalogue}; break;
-    case zyl::ClassTypeVegetation:
-    case zyl::ClassTypeCityFurniture: types = {InstancedModelCatalogue}; break;
-    // A road or a railway may stand for a model of the instanced-model
-    // catalogue (a bridge, a tunnel portal).
-    case zyl::ClassTypeRoads: types = {StreetCatalogue, InstancedModelCatalogue}; break;
-    case zyl::ClassTypeRailways: types = {RailwayCatalogue, InstancedModelCatalogue}; break;
-    case zyl::ClassTypeBarriers: types = {BarrierCatalogue}; break;
-    case zyl::ClassTypeBuildings: types = {FacadeCatalogue, FacadeThemeCatalogue}; break;
-    case zyl::ClassTypePipelines: types = {PipelineCatalogue}; break;
-    case zyl::ClassTypePipeConnectors: types = {PipeConnectorCatalogue}; break;
-    default: break;
-    }
+    // The types the generator draws a class by.
+    types = SmartCity::FeatureStyles::CatalogueTypes(classType);
 }
 
 std::vector<int> SmartCityUIWrapperImpl::catalogueTypes(int classType) const

@@ -3,6 +3,7 @@
 // by id, range, filter, box and order, desired fields, updates, deletes,
 // counts, extents and emptiness.
 
+#include "ExprTestUtil.h"
 #include "VexaBackendTestUtil.h"
 
 #include "DbPool.h"
@@ -28,11 +29,6 @@ using vexa::Table;
 using vexa::Value;
 
 namespace {
-
-VexaPtr<VexaFilter> Filter(wchar_t const* text)
-{
-    return VexaPtr<VexaFilter>(VexaFilter::Parse(text));
-}
 
 class VexaModel : public ::testing::Test
 {
@@ -172,7 +168,7 @@ TEST_F(VexaModel, QueriesByRangeFilterBoxAndOrder)
     roads->QueryRange(2, 4);
     EXPECT_EQ(IdsOfOpenQuery(), (std::vector<int64_t>{2, 3}));
 
-    auto wide = Filter(L"Width > 5");
+    auto wide = exprtest::Filter(L"Width > 5");
     roads->Query(wide.get(), nullptr, true);
     EXPECT_EQ(Names(*roads), (std::vector<std::wstring>{L"b", L"bb"}));
 
@@ -191,7 +187,7 @@ TEST_F(VexaModel, QueriesByRangeFilterBoxAndOrder)
     EXPECT_EQ(IdsOfOpenQuery(), ids);
 
     // A filter the store refuses gives an empty query and a message.
-    auto bad = Filter(L"Nope = 1");
+    auto bad = exprtest::Filter(L"Nope = 1");
     testing::internal::CaptureStderr();
     roads->Query(bad.get(), nullptr, true);
     EXPECT_EQ(roads->Next(), nullptr);
@@ -251,9 +247,9 @@ TEST_F(VexaModel, UpdatesAndDeletesByIdAndFilter)
 
     Row lanes(&roads->Def());
     lanes[Lanes].Reset(int64_t(9));
-    auto wide = Filter(L"Width > 5");
+    auto wide = exprtest::Filter(L"Width > 5");
     EXPECT_EQ(roads->Update(lanes, wide.get()), 2);
-    EXPECT_EQ(roads->GetRowCount(Filter(L"Lanes = 9").get(), false), 2);
+    EXPECT_EQ(roads->GetRowCount(exprtest::Filter(L"Lanes = 9").get(), false), 2);
 
     EXPECT_TRUE(roads->Delete(ids[1]));
     EXPECT_FALSE(roads->Delete(ids[1]));
@@ -262,8 +258,8 @@ TEST_F(VexaModel, UpdatesAndDeletesByIdAndFilter)
 
     // A failed delete is reported as a failure, not as "nothing deleted".
     testing::internal::CaptureStderr();
-    EXPECT_EQ(roads->Delete(Filter(L"Nope = 1").get()), -1);
-    EXPECT_EQ(roads->Update(lanes, Filter(L"Nope = 1").get()), -1);
+    EXPECT_EQ(roads->Delete(exprtest::Filter(L"Nope = 1").get()), -1);
+    EXPECT_EQ(roads->Update(lanes, exprtest::Filter(L"Nope = 1").get()), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("vexawrap error: "), std::string::npos);
 
     EXPECT_EQ(roads->Delete(static_cast<VexaFilter*>(nullptr)), 3);
@@ -277,10 +273,10 @@ TEST_F(VexaModel, WriteBatchKeepsItsCommandsAndWritesEveryRow)
         InsertRoad(*roads, {L"r" + std::to_wstring(i), double(i), i % 3, Square(i, 0, 1)});
     Row change(&roads->Def());
     change[Lanes].Reset(int64_t(7));
-    EXPECT_EQ(roads->Update(change, Filter(L"Width < 10").get()), 10);
+    EXPECT_EQ(roads->Update(change, exprtest::Filter(L"Width < 10").get()), 10);
     roads->CommitWrite();
     EXPECT_EQ(roads->GetRowCount(nullptr, false), 200);
-    EXPECT_EQ(roads->GetRowCount(Filter(L"Lanes = 7").get(), false), 10);
+    EXPECT_EQ(roads->GetRowCount(exprtest::Filter(L"Lanes = 7").get(), false), 10);
 }
 
 TEST_F(VexaModel, CountsExtentsAndEmptiness)
@@ -288,7 +284,7 @@ TEST_F(VexaModel, CountsExtentsAndEmptiness)
     AddRoads();
     EXPECT_EQ(roads->GetRowCount(nullptr, false), 4);
     EXPECT_EQ(roads->GetRowCount(nullptr, true), 4);
-    EXPECT_EQ(roads->GetRowCount(Filter(L"Width > 5").get(), false), 2);
+    EXPECT_EQ(roads->GetRowCount(exprtest::Filter(L"Width > 5").get(), false), 2);
 
     double box[4];
     roads->GetExtent(box, nullptr);
@@ -296,10 +292,10 @@ TEST_F(VexaModel, CountsExtentsAndEmptiness)
     EXPECT_EQ(box[1], 0.0);
     EXPECT_EQ(box[2], 21.0);
     EXPECT_EQ(box[3], 12.0);
-    roads->GetExtent(box, Filter(L"Name = 'b'").get());
+    roads->GetExtent(box, exprtest::Filter(L"Name = 'b'").get());
     EXPECT_EQ(box[0], 10.0);
     EXPECT_EQ(box[2], 12.0);
-    roads->GetExtent(box, Filter(L"Name = 'none'").get());
+    roads->GetExtent(box, exprtest::Filter(L"Name = 'none'").get());
     EXPECT_EQ(box[0], DBL_MAX);
     EXPECT_EQ(box[2], -DBL_MAX);
     db[L"Notes"]->GetExtent(box, nullptr);
@@ -307,7 +303,7 @@ TEST_F(VexaModel, CountsExtentsAndEmptiness)
     EXPECT_EQ(box[3], -DBL_MAX);
 
     EXPECT_FALSE(roads->IsEmpty(nullptr));
-    EXPECT_TRUE(roads->IsEmpty(Filter(L"Width > 100").get()));
+    EXPECT_TRUE(roads->IsEmpty(exprtest::Filter(L"Width > 100").get()));
     EXPECT_TRUE(db[L"Notes"]->IsEmpty(nullptr));
 
     // IsEmpty leaves every field desired.
@@ -322,7 +318,7 @@ TEST_F(VexaModel, CountsExtentsAndEmptiness)
 
     // A query that fails is no proof of emptiness.
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(roads->IsEmpty(Filter(L"Nope = 1").get()));
+    EXPECT_FALSE(roads->IsEmpty(exprtest::Filter(L"Nope = 1").get()));
     testing::internal::GetCapturedStderr();
 }
 

@@ -20,7 +20,6 @@
 #include <vector>
 
 using namespace vexa;
-using namespace ogrtest;
 
 namespace {
 
@@ -31,9 +30,9 @@ class DbPoolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MakeParcels(dir.File("parcels.shp"));
-        MakeCity(dir.File("city.gpkg"));
-        MakePlaces(dir.File("places.geojson"));
+        ogrtest::MakeParcels(dir.File("parcels.shp"));
+        ogrtest::MakeCity(dir.File("city.gpkg"));
+        ogrtest::MakePlaces(dir.File("places.geojson"));
         parcels = dir.WFile("parcels.shp");
         city = dir.WFile("city.gpkg");
     }
@@ -46,7 +45,7 @@ protected:
         std::filesystem::rename(dir.File(name), dir.File(name + ".away"));
     }
 
-    TempDir dir;
+    ogrtest::TempDir dir;
     std::wstring parcels;
     std::wstring city;
 };
@@ -72,7 +71,7 @@ TEST_F(DbPoolTest, EachFormatOpensThroughThePoolWithExactValues)
     EXPECT_STREQ(shp->ProviderName(), L"Tesmo.SHP");
     Table& t = (*shp)[0];
     t.Query();
-    for (Parcel const& p : Parcels()) {
+    for (ogrtest::Parcel const& p : ogrtest::Parcels()) {
         Row const* row = t.Next();
         ASSERT_TRUE(row);
         EXPECT_EQ((*row)[L"big"].AsInt(), p.big);
@@ -86,7 +85,7 @@ TEST_F(DbPoolTest, EachFormatOpensThroughThePoolWithExactValues)
     DbHandle gpkg(DbPool::GetConnection(city.c_str()));
     ASSERT_TRUE(!!gpkg);
     EXPECT_STREQ(gpkg->ProviderName(), L"GPKG");
-    for (Road const& r : Roads()) {
+    for (ogrtest::Road const& r : ogrtest::Roads()) {
         Row const* row = (*gpkg)[L"roads"]->Query(r.fid);
         ASSERT_TRUE(row);
         EXPECT_EQ((*row)[L"big"].AsInt(), r.big);
@@ -96,7 +95,7 @@ TEST_F(DbPoolTest, EachFormatOpensThroughThePoolWithExactValues)
                          static_cast<int>(wkb.size()));
         ASSERT_EQ(OGRGeometryFactory::createFromWkb(wkb.data(), nullptr, &g, n), OGRERR_NONE);
         std::unique_ptr<OGRGeometry> got(g);
-        EXPECT_TRUE(got->Equals(Geometry(r.wkt).get())) << r.wkt;
+        EXPECT_TRUE(got->Equals(ogrtest::Geometry(r.wkt).get())) << r.wkt;
     }
     EXPECT_EQ(CountRows(gpkg, L"notes"), 2);
 

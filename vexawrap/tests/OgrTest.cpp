@@ -1,3 +1,4 @@
+#include "ExprTestUtil.h"
 #include "OgrTestUtil.h"
 
 #include "ColumnDef.h"
@@ -23,7 +24,6 @@
 #include <set>
 
 using namespace vexa;
-using namespace ogrtest;
 
 namespace {
 
@@ -63,11 +63,6 @@ std::wstring DateText(int y, int mo, int d, int h, int mi, int s)
     return buf;
 }
 
-VexaPtr<VexaFilter> Filter(wchar_t const* text)
-{
-    return VexaPtr<VexaFilter>(VexaFilter::Parse(text));
-}
-
 std::vector<int64_t> Ids(Table& t)
 {
     std::vector<int64_t> ids;
@@ -81,9 +76,9 @@ class OgrTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MakeParcels(dir.File("parcels.shp"));
-        MakeCity(dir.File("city.gpkg"));
-        MakePlaces(dir.File("places.geojson"));
+        ogrtest::MakeParcels(dir.File("parcels.shp"));
+        ogrtest::MakeCity(dir.File("city.gpkg"));
+        ogrtest::MakePlaces(dir.File("places.geojson"));
     }
 
     std::unique_ptr<DatabaseOgr> Open(char const* name, bool readOnly = false)
@@ -93,7 +88,7 @@ protected:
         return db;
     }
 
-    TempDir dir;
+    ogrtest::TempDir dir;
 };
 
 TEST_F(OgrTest, SchemaNamesIdAndGeometryColumnsAndMapsFieldTypes)
@@ -143,7 +138,7 @@ TEST_F(OgrTest, SchemaNamesIdAndGeometryColumnsAndMapsFieldTypes)
 TEST_F(OgrTest, CoordinateSystemCarriesTheLayersWkt)
 {
     auto gpkg = Open("city.gpkg");
-    DatasetPtr ds = OpenRead(dir.File("city.gpkg"));
+    ogrtest::DatasetPtr ds = ogrtest::OpenRead(dir.File("city.gpkg"));
     char* wkt = nullptr;
     ds->GetLayerByName("roads")->GetSpatialRef()->exportToWkt(&wkt);
     std::wstring expected = Utf8ToWideString(wkt);
@@ -177,8 +172,8 @@ TEST_F(OgrTest, ShapefileValuesComeBackExactlyWith64BitIntegers)
     auto shp = Open("parcels.shp");
     Table& t = shp->operator[](0);
     t.Query();
-    for (size_t i = 0; i < Parcels().size(); ++i) {
-        Parcel const& p = Parcels()[i];
+    for (size_t i = 0; i < ogrtest::Parcels().size(); ++i) {
+        ogrtest::Parcel const& p = ogrtest::Parcels()[i];
         Row const* row = t.Next();
         ASSERT_TRUE(row);
         EXPECT_EQ(row->SourceTable(), nullptr);
@@ -199,7 +194,7 @@ TEST_F(OgrTest, GeoPackageValuesAnd64BitFeatureIdsComeBackExactly)
 {
     auto gpkg = Open("city.gpkg");
     Table& t = *(*gpkg)[L"roads"];
-    for (Road const& r : Roads()) {
+    for (ogrtest::Road const& r : ogrtest::Roads()) {
         Row const* row = t.Query(r.fid);
         ASSERT_TRUE(row) << r.fid;
         EXPECT_EQ(row->ID(), r.fid);
@@ -212,7 +207,7 @@ TEST_F(OgrTest, GeoPackageValuesAnd64BitFeatureIdsComeBackExactly)
         ASSERT_EQ(photo.BlobLen(), 4);
         EXPECT_EQ(photo.AsBlob()[2], 0xfe);
         EXPECT_EQ(photo.AsBlob()[3], r.lanes);
-        EXPECT_EQ(RowWkb(*row), WkbOf(*Geometry(r.wkt)));
+        EXPECT_EQ(RowWkb(*row), WkbOf(*ogrtest::Geometry(r.wkt)));
     }
     EXPECT_EQ(t.Query(int64_t{5000000003}), nullptr);
 }
@@ -244,7 +239,7 @@ TEST_F(OgrTest, ThreeDimensionalLinesKeepTheirZ)
     ASSERT_TRUE(row);
     EXPECT_EQ(VgfInt(*row, 0), 2); // line string
     EXPECT_EQ(VgfInt(*row, 4), 1); // with z
-    EXPECT_EQ(RowWkb(*row), WkbOf(*Geometry("LINESTRING Z (0 0 1.5,10 0 2.75,10 5 -3)")));
+    EXPECT_EQ(RowWkb(*row), WkbOf(*ogrtest::Geometry("LINESTRING Z (0 0 1.5,10 0 2.75,10 5 -3)")));
 }
 
 TEST_F(OgrTest, CurvesAreLinearisedMeasuresKeptCollectionsKept)
@@ -326,7 +321,7 @@ TEST_F(OgrTest, ExtentIsMinXMinYMaxXMaxYAndEmptyForEmptyLayers)
     EXPECT_EQ(box[3], 75.0);
 
     // A filter goes through the rows (the base's way).
-    auto side = Filter(L"name = 'Side'");
+    auto side = exprtest::Filter(L"name = 'Side'");
     (*gpkg)[L"roads"]->GetExtent(box, side.get());
     EXPECT_EQ(box[0], 1.5);
     EXPECT_EQ(box[1], -4.0);
@@ -339,7 +334,7 @@ TEST_F(OgrTest, ExtentIsMinXMinYMaxXMaxYAndEmptyForEmptyLayers)
     EXPECT_EQ(box[2], -DBL_MAX);
     EXPECT_EQ(box[3], -DBL_MAX);
 
-    MakeEmptyShapes(dir.File("nothing.shp"));
+    ogrtest::MakeEmptyShapes(dir.File("nothing.shp"));
     auto shp = Open("nothing.shp");
     shp->operator[](0).GetExtent(box, nullptr);
     EXPECT_EQ(box[0], DBL_MAX);
@@ -357,7 +352,7 @@ TEST_F(OgrTest, FiltersSelectRowsAndCount)
                           Case{L"big > 4294967296 OR count IN (2)", {0, 1, 2}},
                           Case{L"NOT (name = 'Alpha')", {1, 2}},
                           Case{L"name = 'x'' OR ''1''=''1'", {}}}) {
-        auto f = Filter(c.filter);
+        auto f = exprtest::Filter(c.filter);
         t.Query(f.get(), nullptr, true);
         EXPECT_EQ(Ids(t), c.ids) << f->ToString();
         EXPECT_EQ(t.GetRowCount(f.get(), true), static_cast<int64_t>(c.ids.size()));
@@ -373,7 +368,7 @@ TEST_F(OgrTest, FiltersOgrCannotTakeSelectNothingInsteadOfEverything)
     for (wchar_t const* text : {L"upper(name) = 'MAIN'", L"lanes = :n",
                                 L"geom INTERSECTS GeomFromText('POINT (0 0)')",
                                 L"nosuchcolumn = 1"}) {
-        auto f = Filter(text);
+        auto f = exprtest::Filter(text);
         t.Query(f.get(), nullptr, true);
         EXPECT_EQ(t.Next(), nullptr) << text;
         EXPECT_EQ(t.GetRowCount(f.get(), true), -1) << text;
@@ -389,7 +384,7 @@ TEST_F(OgrTest, BoxStaysThroughAFilterQueryUntilQueryClearsBoth)
     double box[4] = {-1, -1, 11, 6};
     t.Query(box, nullptr);
     EXPECT_EQ(Ids(t), (std::vector<int64_t>{5000000001LL, 5000000002LL}));
-    auto f = Filter(L"lanes >= 1");
+    auto f = exprtest::Filter(L"lanes >= 1");
     t.Query(f.get(), nullptr, true);
     EXPECT_EQ(Ids(t), (std::vector<int64_t>{5000000001LL, 5000000002LL}));
     // Counting does not see the box, and leaves it in place.
@@ -424,7 +419,7 @@ TEST_F(OgrTest, InsertAssignsOrKeepsIdsAndWritesValuesAndNulls)
     Row row(&t.Def());
     row[0].Reset(int64_t{6000000000LL});
     Bytes vgf(256);
-    Bytes wkb = WkbOf(*Geometry("LINESTRING Z (1 2 3,4 5 6)"));
+    Bytes wkb = WkbOf(*ogrtest::Geometry("LINESTRING Z (1 2 3,4 5 6)"));
     vgf.resize(static_cast<size_t>(WkbToVgf(wkb.data(), static_cast<int>(wkb.size()), vgf.data(),
                                             static_cast<int>(vgf.size()))));
     row[L"geom"].Reset(vgf.data(), static_cast<int>(vgf.size()), false);
@@ -441,7 +436,7 @@ TEST_F(OgrTest, InsertAssignsOrKeepsIdsAndWritesValuesAndNulls)
     int64_t assigned = id;
 
     gpkg.reset();
-    DatasetPtr ds = OpenRead(dir.File("city.gpkg"));
+    ogrtest::DatasetPtr ds = ogrtest::OpenRead(dir.File("city.gpkg"));
     OGRLayer* layer = ds->GetLayerByName("roads");
     for (int64_t fid : {int64_t{6000000000LL}, assigned}) {
         OGRFeatureUniquePtr f(layer->GetFeature(fid));
@@ -468,7 +463,7 @@ TEST_F(OgrTest, Int64FieldsAreWrittenToShapefilesExactly)
     ASSERT_TRUE(t.Insert(row, &id, true));
     EXPECT_EQ(id, 3);
     shp.reset();
-    DatasetPtr ds = OpenRead(dir.File("parcels.shp"));
+    ogrtest::DatasetPtr ds = ogrtest::OpenRead(dir.File("parcels.shp"));
     OGRFeatureUniquePtr f(ds->GetLayer(0)->GetFeature(3));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->GetFieldAsInteger64("big"), -999999999999999LL);
@@ -484,11 +479,11 @@ TEST_F(OgrTest, UpdateByFilterWritesExactlyTheSelectedRowsAndCountsThem)
     change[L"lanes"].Reset(int64_t{9});
     change[L"name"].Reset(); // null; the other columns stay undefined: unchanged
 
-    auto wide = Filter(L"lanes >= 2");
+    auto wide = exprtest::Filter(L"lanes >= 2");
     EXPECT_EQ(t.Update(change, wide.get()), 2);
-    auto refused = Filter(L"upper(name) = 'SIDE'");
+    auto refused = exprtest::Filter(L"upper(name) = 'SIDE'");
     EXPECT_EQ(t.Update(change, refused.get()), -1);
-    auto none = Filter(L"lanes = 100");
+    auto none = exprtest::Filter(L"lanes = 100");
     EXPECT_EQ(t.Update(change, none.get()), 0);
 
     std::map<int64_t, Row> rows;
@@ -496,13 +491,13 @@ TEST_F(OgrTest, UpdateByFilterWritesExactlyTheSelectedRowsAndCountsThem)
     while (Row const* r = t.Next())
         rows.emplace(r->ID(), Row(*r));
     ASSERT_EQ(rows.size(), 3u);
-    for (Road const& r : Roads()) {
+    for (ogrtest::Road const& r : ogrtest::Roads()) {
         Row const& got = rows.at(r.fid);
         bool selected = r.lanes >= 2;
         EXPECT_EQ(got[L"lanes"].AsInt(), selected ? 9 : r.lanes) << r.fid;
         EXPECT_EQ(got[L"name"].IsNull(), selected) << r.fid;
         EXPECT_EQ(got[L"big"].AsInt(), r.big) << r.fid;
-        EXPECT_EQ(RowWkb(got), WkbOf(*Geometry(r.wkt))) << r.fid;
+        EXPECT_EQ(RowWkb(got), WkbOf(*ogrtest::Geometry(r.wkt))) << r.fid;
     }
 
     change[L"lanes"].Reset(int64_t{5});
@@ -516,7 +511,7 @@ TEST_F(OgrTest, DeleteByFilterAndById)
 {
     auto gpkg = Open("city.gpkg");
     Table& t = *(*gpkg)[L"roads"];
-    auto f = Filter(L"lanes < 2");
+    auto f = exprtest::Filter(L"lanes < 2");
     EXPECT_EQ(t.Delete(f.get()), 1);
     EXPECT_TRUE(t.Delete(int64_t{7}));
     EXPECT_FALSE(t.Delete(int64_t{7}));

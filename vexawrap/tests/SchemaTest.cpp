@@ -2,6 +2,7 @@
 #include "CoordSys.h"
 #include "CoordSysDef.h"
 #include "DatabaseDef.h"
+#include "ExprTestUtil.h"
 #include "TableDef.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,11 @@ using namespace vexa;
 
 namespace {
 
-ColumnDef Column(wchar_t const* name, ColumnDef::DataType type)
-{
-    ColumnDef c;
-    c.Initialize(name, type, 0, Value(), nullptr);
-    return c;
-}
-
-TableDef Table(wchar_t const* schema, wchar_t const* name, std::vector<std::wstring> const& cols)
+TableDef TableDefOf(wchar_t const* schema, wchar_t const* name, std::vector<std::wstring> const& cols)
 {
     std::vector<ColumnDef> defs;
     for (auto const& c : cols)
-        defs.push_back(Column(c.c_str(), ColumnDef::String));
+        defs.push_back(exprtest::Column(c.c_str(), ColumnDef::String));
     TableDef t;
     t.Initialize(schema, name, defs.data(), static_cast<int>(defs.size()), -1, -1, 0);
     return t;
@@ -109,7 +103,7 @@ TEST(SchemaTest, EmptyDefinitionsFindNothing)
 
 TEST(SchemaTest, TableLookups)
 {
-    TableDef t = Table(L"Default", L"Roads", {L"A", L"B", L"C", L"Q", L"a"});
+    TableDef t = TableDefOf(L"Default", L"Roads", {L"A", L"B", L"C", L"Q", L"a"});
     EXPECT_EQ(t.ColumnCount(), 5);
     EXPECT_EQ(t.IndexOf(L"C"), 2);
     EXPECT_EQ(t.IndexOf(L"A"), 0);
@@ -128,8 +122,8 @@ TEST(SchemaTest, TableLookups)
 
 TEST(SchemaTest, TableInitializeKeepsSchemaNameOnNullAndCopies)
 {
-    TableDef t = Table(L"Default", L"Roads", {L"Id", L"Geom"});
-    std::vector<ColumnDef> cols = {Column(L"Id", ColumnDef::Int64), Column(L"Geom", ColumnDef::Geometry)};
+    TableDef t = TableDefOf(L"Default", L"Roads", {L"Id", L"Geom"});
+    std::vector<ColumnDef> cols = {exprtest::Column(L"Id", ColumnDef::Int64), exprtest::Column(L"Geom", ColumnDef::Geometry)};
     std::vector<ColumnDef const*> ptrs = {&cols[0], &cols[1]};
     t.Initialize(nullptr, L"Streets", ptrs.data(), 2, 0, 1, 42);
     EXPECT_STREQ(t.SchemaName(), L"Default");
@@ -173,9 +167,9 @@ TEST(SchemaTest, CoordSysDefLookups)
 TEST(SchemaTest, DatabaseLookupsBySchemaQualifiedName)
 {
     TableDef* tables = new TableDef[3];
-    tables[0] = Table(L"S1", L"Roads", {L"A"});
-    tables[1] = Table(L"S2", L"Roads", {L"B"});
-    tables[2] = Table(L"S1", L"Parcels", {L"C"});
+    tables[0] = TableDefOf(L"S1", L"Roads", {L"A"});
+    tables[1] = TableDefOf(L"S2", L"Roads", {L"B"});
+    tables[2] = TableDefOf(L"S1", L"Parcels", {L"C"});
     DatabaseDef db;
     db.Initialize(L"Model", tables, 3);
     EXPECT_EQ(db.Count(), 3);
@@ -208,7 +202,7 @@ TEST(SchemaTest, ConstLookupsFromManyThreads)
     std::vector<std::wstring> names;
     for (int i = 0; i < 64; ++i)
         names.push_back(L"col" + std::to_wstring(i)); // all in one bucket
-    TableDef const t = Table(L"S", L"T", names);
+    TableDef const t = TableDefOf(L"S", L"T", names);
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
     for (int k = 0; k < 8; ++k) {

@@ -10,14 +10,13 @@
 #include <gtest/gtest.h>
 
 using namespace vexa;
-using namespace ogrtest;
 
 namespace {
 
 TEST(ScrollerTest, FailsCleanlyWhereTheBackendCannotDuplicateTables)
 {
-    TempDir dir;
-    MakeCity(dir.File("city.gpkg"));
+    ogrtest::TempDir dir;
+    ogrtest::MakeCity(dir.File("city.gpkg"));
     {
         DbHandle db(DbPool::GetConnection(dir.WFile("city.gpkg").c_str()));
         ASSERT_FALSE(!db);

@@ -4,6 +4,7 @@
 // file and a GeoPackage that GDAL wrote. What the contract says is in
 // Table.h; each test names the part it checks.
 
+#include "ExprTestUtil.h"
 #include "ThirdPartyFiles.h"
 
 #include "DatabaseOgr.h"
@@ -51,11 +52,6 @@ Backend const kBackends[] = {
 void PrintTo(Backend const& b, std::ostream* os)
 {
     *os << b.name;
-}
-
-VexaPtr<VexaFilter> Filter(wchar_t const* text)
-{
-    return VexaPtr<VexaFilter>(VexaFilter::Parse(text));
 }
 
 class TableContract : public ::testing::TestWithParam<Backend>
@@ -162,12 +158,12 @@ TEST_P(TableContract, QueryByIdGivesTheRecordOrNull)
 // query clears the failure.
 TEST_P(TableContract, FiltersAndFailedQueries)
 {
-    auto filter = Filter(L"n >= 5 AND n < 9");
+    auto filter = exprtest::Filter(L"n >= 5 AND n < 9");
     table->Query(filter.get(), nullptr, true);
     EXPECT_EQ(Ns(), Range(5, 9));
     EXPECT_FALSE(table->Failed());
 
-    auto bad = Filter(L"nosuchcolumn > 1");
+    auto bad = exprtest::Filter(L"nosuchcolumn > 1");
     EXPECT_NO_THROW(table->Query(bad.get(), nullptr, true));
     EXPECT_EQ(table->Next(), nullptr);
     EXPECT_TRUE(table->Failed());
@@ -195,9 +191,9 @@ TEST_P(TableContract, BoxQuerySelectsByEnvelope)
 TEST_P(TableContract, StatisticsAgree)
 {
     EXPECT_EQ(table->GetRowCount(nullptr, true), kRows);
-    auto filter = Filter(L"n < 4");
+    auto filter = exprtest::Filter(L"n < 4");
     EXPECT_EQ(table->GetRowCount(filter.get(), true), 4);
-    auto none = Filter(L"n > 1000");
+    auto none = exprtest::Filter(L"n > 1000");
     EXPECT_TRUE(table->IsEmpty(none.get()));
     EXPECT_FALSE(table->IsEmpty(nullptr));
     double box[4];
@@ -265,7 +261,7 @@ TEST_P(TableContract, WritesByIdRoundTrip)
     changed[table->Def().IndexOfID()].Reset(id);
     changed[name].Reset(L"changed", true);
     changed[n].Reset(int64_t(101));
-    auto byId = Filter((std::wstring(L"\"") + table->Def().ID().Name() + L"\" = " + std::to_wstring(id)).c_str());
+    auto byId = exprtest::Filter((std::wstring(L"\"") + table->Def().ID().Name() + L"\" = " + std::to_wstring(id)).c_str());
     EXPECT_EQ(table->Update(changed, byId.get()), 1);
     back = table->Query(id);
     ASSERT_TRUE(back);

@@ -138,7 +138,7 @@ public:
     void DestroyTable(Table* t) override { delete t; }
 };
 
-ColumnDef Column(wchar_t const* name, ColumnDef::DataType type)
+ColumnDef TableColumn(wchar_t const* name, ColumnDef::DataType type)
 {
     ColumnDef c;
     c.Initialize(name, type, type == ColumnDef::Geometry ? ColumnDef::GeomAll : 0, Value(), nullptr);
@@ -148,8 +148,8 @@ ColumnDef Column(wchar_t const* name, ColumnDef::DataType type)
 // Columns: Id (0), Geom (1), Name (2), X (3).
 TableDef MakeDef(bool withGeom = true)
 {
-    std::vector<ColumnDef> cols = {Column(L"Id", ColumnDef::Int64), Column(L"Geom", ColumnDef::Geometry),
-                                   Column(L"Name", ColumnDef::String), Column(L"X", ColumnDef::Double)};
+    std::vector<ColumnDef> cols = {TableColumn(L"Id", ColumnDef::Int64), TableColumn(L"Geom", ColumnDef::Geometry),
+                                   TableColumn(L"Name", ColumnDef::String), TableColumn(L"X", ColumnDef::Double)};
     TableDef def;
     def.Initialize(L"Default", L"Things", cols.data(), 4, 0, withGeom ? 1 : -1, 7);
     return def;
@@ -183,7 +183,7 @@ TEST(RowTest, RowFromDefinitionNeverFetches)
     EXPECT_EQ(row.ID(), 0); // undefined id reads as 0
     EXPECT_THROW(row[L"NoSuchColumn"], std::out_of_range);
 
-    std::vector<ColumnDef> cols = {Column(L"A", ColumnDef::Int32)};
+    std::vector<ColumnDef> cols = {TableColumn(L"A", ColumnDef::Int32)};
     TableDef noId;
     noId.Initialize(nullptr, L"T", cols.data(), 1, -1, -1, 0);
     Row r2(&noId);

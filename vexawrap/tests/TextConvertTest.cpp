@@ -12,7 +12,7 @@ using namespace vexa;
 
 namespace {
 
-std::vector<unsigned char> Bytes(std::string const& s)
+std::vector<unsigned char> BytesOf(std::string const& s)
 {
     return std::vector<unsigned char>(s.begin(), s.end());
 }
@@ -35,7 +35,7 @@ TEST(TextConvertTest, WideToUtf8EncodesWholeCodePoints)
     };
     for (auto const& c : cases) {
         std::string s = WideToUtf8String(c.text);
-        EXPECT_EQ(Bytes(s), c.utf8);
+        EXPECT_EQ(BytesOf(s), c.utf8);
         EXPECT_EQ(Utf8ToWideString(s.c_str()), std::wstring(c.text));
     }
     // Code points UTF-8 cannot carry become U+FFFD.

@@ -225,6 +225,11 @@ ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString&
                 emit DocumentOpen(document);
                 path = document->Uri();
                 result = document;
+                const std::shared_ptr<ModelCity>& opened = document->City();
+                if (opened && opened->Db() && !opened->Db()->SchemaInfoProblem().empty())
+                    DamagedModelFile::Tell(QString::fromStdWString(opened->Db()->SchemaInfoPath()),
+                                           QString::fromStdWString(opened->Db()->SchemaInfoProblem()),
+                                           tr("The classes of the model are shown by their table names."));
                 // A model whose database holds no layer was never generated.
                 const std::shared_ptr<ModelCity>& city = document->City();
                 Layer layer(city->Db());

@@ -662,6 +662,9 @@ void ZylView::LoadDocument()
 
 void ZylView::UnloadDocument()
 {
+    // The storyboard goes with the document: what the user made of it,
+    // the shot being edited included, is kept in the model.
+    writeReelcastState();
     GrafoGraphicsContext* gc = GetGC();
     if (m_document && m_document->City())
         disconnect(m_document->City().get(), nullptr, this, nullptr);

@@ -1,8 +1,10 @@
 #include "AppMessageBox.h"
 
+#include "AtelioMainWindow.h"
 #include "Log.h"
 #include "ZylApplication.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 
 namespace zyl {
@@ -22,6 +24,19 @@ bool CanAsk()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// Runs the box through the program's dialog runner, which announces it to a
+// script or test that answers the program's dialogs. A box closed without
+// a button (rejected by a script, or not shown) gets the default answer.
+QMessageBox::StandardButton Run(QMessageBox& box, QMessageBox::StandardButton defaultButton)
+{
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    plenvia::AtelioMainWindow::ExecProgramDialog(box);
+    QAbstractButton* clicked = box.clickedButton();
+    const QMessageBox::StandardButton answer = clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
+    return answer != QMessageBox::NoButton ? answer : defaultButton;
+}
+
 } // namespace
 
 QMessageBox::StandardButton AppMessageBox::Ask(QMessageBox::Icon icon, QWidget* parent, const QString& title,
@@ -30,14 +45,12 @@ QMessageBox::StandardButton AppMessageBox::Ask(QMessageBox::Icon icon, QWidget* 
 {
     if (hook)
         return hook(Request{icon, parent, title, text, buttons, defaultButton});
-    if (!CanAsk()) {
+    if (!CanAsk() && !plenvia::AtelioMainWindow::ProgramDialogsAnswered()) {
         ZYL_LOG_INFO((title + QStringLiteral(": ") + text).toStdWString());
         return defaultButton;
     }
     QMessageBox box(icon, title, text, buttons, parent);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return Run(box, defaultButton);
 }
 
 QMessageBox::StandardButton AppMessageBox::AskWithDetails(QMessageBox::Icon icon, QWidget* parent,
@@ -48,7 +61,7 @@ QMessageBox::StandardButton AppMessageBox::AskWithDetails(QMessageBox::Icon icon
 {
     if (hook)
         return hook(Request{icon, parent, title, text, buttons, defaultButton, details});
-    if (!CanAsk()) {
+    if (!CanAsk() && !plenvia::AtelioMainWindow::ProgramDialogsAnswered()) {
         ZYL_LOG_INFO((title + QStringLiteral(": ") + text + QLatin1Char('\n') + details).toStdWString());
         return defaultButton;
     }
@@ -56,9 +69,7 @@ QMessageBox::StandardButton AppMessageBox::AskWithDetails(QMessageBox::Icon icon
     box.setTextFormat(Qt::PlainText);
     if (!details.isEmpty())
         box.setDetailedText(details);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return Run(box, defaultButton);
 }
 
 void AppMessageBox::Inform(QWidget* parent, const QString& title, const QString& text)

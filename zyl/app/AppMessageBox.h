@@ -10,10 +10,12 @@ class QWidget;
 namespace zyl {
 
 // The message boxes of the program's dialogs, in one place: each call is a
-// modal box parented to the dialog. A test (or a script run) installs a
-// hook that answers in place of the user; without a hook, when dialogs are
-// disabled or no screen is looked at, the default button is the answer,
-// and the text goes to the log.
+// modal box parented to the dialog, run through the program's dialog runner
+// (AtelioMainWindow::ExecProgramDialog, which announces it with
+// DialogOpened, so that a script can answer it). A test installs a hook
+// that answers in place of the user; without a hook, when dialogs are
+// disabled or no screen is looked at and no script listens, the default
+// button is the answer, and the text goes to the log.
 //
 // GUI thread only.
 struct AppMessageBox {

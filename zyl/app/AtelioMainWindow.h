@@ -208,6 +208,9 @@ public:
     // it a dialog runs as it is, unless dialogs are off (then it is not
     // shown and counts as cancelled).
     static int ExecProgramDialog(QDialog& dialog);
+    // Whether the program's main window has a listener of DialogOpened (a
+    // script or a test that answers the program's dialogs).
+    static bool ProgramDialogsAnswered();
     // The window's protected settings writer, for the preferences dialog.
     void WriteWindowSettings() { WriteSettings(); }
 

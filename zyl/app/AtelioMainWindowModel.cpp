@@ -12,6 +12,7 @@
 #include "SchemaInfo.h"
 #include "StringConvert.h"
 #include "TileSetInfo.h"
+#include "Utils/CursorOverride.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "ZylView.h"
@@ -45,12 +46,7 @@ std::function<QString(QWidget*, const QString&, const QString&, const QString&)>
 
 namespace {
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-void Register(QAction* action)
+void RegisterModelAction(QAction* action)
 {
     zyl::CommandActionMediator::Instance()->RegisterAction(action, QString(), false,
                                                            zyl::CommandActionMediator::RouteTargetsFirst);
@@ -160,7 +156,7 @@ void AtelioMainWindow::UpdateCityMRUListMenuItems()
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
     if (!app)
         return;
-    WaitCursor wait;
+    zyl::WaitCursor wait;
     const QStringList list = app->GetMRUStringList(QStringLiteral("Mru.Cities")).mid(0, 5);
     for (int i = 0; i < list.size(); ++i) {
         m_recent[i]->setText(RecentEntryText(list[i]));
@@ -187,6 +183,13 @@ int AtelioMainWindow::ExecDialog(QDialog& dialog)
             emit DialogOpened(open.data());
     });
     return dialog.exec();
+}
+
+bool AtelioMainWindow::ProgramDialogsAnswered()
+{
+    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    auto* window = qobject_cast<AtelioMainWindow*>(app ? app->MainWindow() : nullptr);
+    return window && window->isSignalConnected(QMetaMethod::fromSignal(&AtelioMainWindow::DialogOpened));
 }
 
 int AtelioMainWindow::ExecProgramDialog(QDialog& dialog)
@@ -247,7 +250,7 @@ void AtelioMainWindow::FillDefaultSkyMenu()
     none->setProperty("View.Sky.DDSFile", QString());
     none->setProperty("View.Sky.IsUserSky", false);
     none->setObjectName(QStringLiteral("Action.View.SetSky"));
-    Register(none);
+    RegisterModelAction(none);
     menu->addSeparator();
     FillSkyMenu(false, menu);
 }
@@ -259,7 +262,7 @@ void AtelioMainWindow::FillSkyMenu(bool userSkies, QMenu* menu)
     const std::shared_ptr<zyl::ModelCity> city = document ? document->City() : nullptr;
     if (!city)
         return;
-    WaitCursor wait;
+    zyl::WaitCursor wait;
     const QDir folder(userSkies ? city->GetSkiesDataFolder() : city->SkyDirPathDefault());
     QString current = city->GetSkyTex();
     if (current.startsWith(QLatin1String(kDefaultSkyPrefix)))
@@ -277,7 +280,7 @@ void AtelioMainWindow::FillSkyMenu(bool userSkies, QMenu* menu)
         entry->setProperty("View.Sky.IsUserSky", userSkies);
         entry->setObjectName(QStringLiteral("Action.View.SetSky"));
         menu->addAction(entry);
-        Register(entry);
+        RegisterModelAction(entry);
     }
 }
 
@@ -317,7 +320,7 @@ void AtelioMainWindow::UpdateLODMenu()
             entry->setCheckable(true);
             entry->setChecked(lod == GeneratorLod());
             entry->setObjectName(QStringLiteral("Action.View.PreferredLOD"));
-            Register(entry);
+            RegisterModelAction(entry);
         } else {
             entry->setEnabled(false);
         }

@@ -43,7 +43,7 @@ constexpr float kButtonSize = 56.f;
 constexpr float kStyleButtonSize = 72.f;
 constexpr int kMruCount = 5;
 
-QString Tr(const char* text)
+QString DrawToolbarTr(const char* text)
 {
     return QCoreApplication::translate("zyl::DrawToolbar", text);
 }
@@ -280,7 +280,7 @@ void StylePickButton::OnClick(const MouseEvent&)
             m_list->Tool()->SetActiveStyle3d(chosen.c_str());
     } catch (const std::exception& e) {
         ZYL_LOG_ERROR(L"Draw Tool: " << A2W_SLOW(e.what()));
-        AppMessageBox::Ask(QMessageBox::Critical, nullptr, Tr("Draw Tool"), Tr("Unsupported feature type!"), QMessageBox::Close);
+        AppMessageBox::Ask(QMessageBox::Critical, nullptr, DrawToolbarTr("Draw Tool"), DrawToolbarTr("Unsupported feature type!"), QMessageBox::Close);
     }
     QApplication::restoreOverrideCursor();
 }
@@ -417,7 +417,7 @@ void DrawToolbar::CreateButtons()
     auto* edit = new EditExistingButtonGizmo(
         GC(), plenvia::CanvasButtons::LoadIcon(resources + QStringLiteral("/Visual_Assets/Icons/Common/edit_32.png")),
         m_editTool, m_view);
-    edit->SetTooltip(Tr("Edit Existing Features").toStdWString());
+    edit->SetTooltip(DrawToolbarTr("Edit Existing Features").toStdWString());
     AddButton(edit, false);
     for (const Definition& definition : DefinitionFiles()) {
         const auto found = m_definitions.find(definition.type);
@@ -428,7 +428,7 @@ void DrawToolbar::CreateButtons()
         connect(tool.get(), &Tool::actionCanceled, this, &DrawToolbar::OnDrawToolFinished);
         const QString icon = resources + QString::fromWCharArray(found->second->uiButton());
         auto* button = new SubToolButtonGizmo(GC(), plenvia::CanvasButtons::LoadIcon(icon), tool, m_view);
-        button->SetTooltip(Tr(definition.tooltip).toStdWString());
+        button->SetTooltip(DrawToolbarTr(definition.tooltip).toStdWString());
         AddButton(button, true);
     }
 }

@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "SRSCoordSys.h"
 #include "SchemaInfo.h"
+#include "Utils/CursorOverride.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "Model/CityDirectory.h"
@@ -22,11 +23,6 @@ namespace zyl {
 namespace {
 
 constexpr int kRecentModels = 5;
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The same file, also when one text is relative or names it through a link.
 bool SameFile(const QString& a, const QString& b)

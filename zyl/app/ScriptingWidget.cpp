@@ -2,6 +2,7 @@
 
 #include "AtelioApp.h"
 #include "Engine.h"
+#include "Utils/CursorOverride.h"
 #include "ui_ScriptingWidget.h"
 
 #include <QApplication>
@@ -24,10 +25,6 @@ plenvia::AtelioApp* App()
     return plenvia::AtelioApp::Instance();
 }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

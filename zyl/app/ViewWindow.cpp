@@ -27,7 +27,7 @@ namespace {
 // The fly-over's turn per frame, in radians: once round in 20 s at 60 Hz.
 constexpr double kFlyTurn = 2 * 3.14159265358979 / 1200;
 
-bool SavePng(const zyl::IImage& image, const std::string& file)
+bool SaveViewPng(const zyl::IImage& image, const std::string& file)
 {
     const int w = int(image.width()), h = int(image.height());
     QImage out(w, h, QImage::Format_RGBA8888);
@@ -187,7 +187,7 @@ void ViewWindow::renderFrame()
     int status = 0;
     if (!m_screenshotFile.empty()) {
         zyl::IImagePtr shot = m_context->screenShot(nullptr);
-        if (!shot || !SavePng(*shot, m_screenshotFile)) {
+        if (!shot || !SaveViewPng(*shot, m_screenshotFile)) {
             std::fprintf(stderr, "plenvia: cannot save the screenshot to %s\n", m_screenshotFile.c_str());
             status = 4;
         }

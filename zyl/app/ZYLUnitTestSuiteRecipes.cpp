@@ -51,7 +51,7 @@ struct CollectConfigs : IEnumerate<std::shared_ptr<api::DataImportConfig>> {
 };
 
 // Collects file names.
-struct CollectNames : IEnumerate<const wchar_t*> {
+struct CollectNameList : IEnumerate<const wchar_t*> {
     std::vector<std::wstring> names;
     bool operator()(const wchar_t* const& name) override
     {
@@ -198,7 +198,7 @@ bool ImportRasters(ModelCity* model, const std::vector<std::wstring>& paths, con
 
 std::vector<std::wstring> Matching(const std::wstring& folder, const wchar_t* pattern, int flags)
 {
-    CollectNames names;
+    CollectNameList names;
     if (File::Exists(folder))
         File::MatchingEntries(names, folder, pattern, flags);
     return names.names;

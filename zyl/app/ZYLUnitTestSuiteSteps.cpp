@@ -3,6 +3,7 @@
 // the developer checks of the Testing menu.
 #include "ZYLUnitTestSuite.h"
 
+#include "Utils/CursorOverride.h"
 #include "ZYLUnitTestSuiteShared.h"
 
 #include "AtelioApp.h"
@@ -63,14 +64,6 @@ void LogStepTime(const QString& label, const QElapsedTimer& clock)
     ZYL_LOG_INFO(EqualsLine.toStdWString());
     ZYL_LOG_INFO(EqualsLine.toStdWString());
 }
-
-// The busy cursor for the length of a step.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::BusyCursor)); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 const QString SalzburgBerlinDescription =
     QStringLiteral("A sample city model made by the regression suite of the program.");

@@ -44,9 +44,9 @@ const QString Application::NoDocumentText = QStringLiteral("Failed to access the
 namespace {
 
 // Stores the first text of a core getter.
-class StoreIntoQString : public zyl::IEnumerate<const wchar_t*> {
+class StoreFirstText : public zyl::IEnumerate<const wchar_t*> {
 public:
-    explicit StoreIntoQString(QString& target) : m_target(target) {}
+    explicit StoreFirstText(QString& target) : m_target(target) {}
     bool operator()(const wchar_t* const& item) override
     {
         m_target = item ? QString::fromWCharArray(item) : QString();
@@ -143,7 +143,7 @@ QString Application::GetUserDataFolder()
         QString folder;
         if (!requireApplication())
             return folder;
-        StoreIntoQString sink(folder);
+        StoreFirstText sink(folder);
         return zyl::ZylApplication::Instance()->getUserDataFolder(sink) ? folder : QString();
     });
 }
@@ -162,7 +162,7 @@ QString Application::GetResourceDataFolder()
         QString folder;
         if (!requireApplication())
             return folder;
-        StoreIntoQString sink(folder);
+        StoreFirstText sink(folder);
         return zyl::ZylApplication::Instance()->getResourceDataFolder(sink) ? folder : QString();
     });
 }
@@ -181,7 +181,7 @@ QString Application::GetAssetsDataFolder()
         QString folder;
         if (!requireApplication())
             return folder;
-        StoreIntoQString sink(folder);
+        StoreFirstText sink(folder);
         return zyl::ZylApplication::Instance()->getAssetsDataFolder(sink) ? folder : QString();
     });
 }

@@ -6,26 +6,26 @@ namespace vlmr {
 namespace js {
 
 namespace {
-constexpr int Dim = 2;
-using Box = zyl::BBox<Dim, double>;
-using Point = zyl::Vec<Dim, double>;
+constexpr int kDim2 = 2;
+using Box2 = zyl::BBox<kDim2, double>;
+using Point2 = zyl::Vec<kDim2, double>;
 } // namespace
 
-BBox2d::BBox2d() : m_value(boxmath::Empty<Dim>()) {}
+BBox2d::BBox2d() : m_value(boxmath::Empty<kDim2>()) {}
 
-BBox2d::BBox2d(const Box& value) : m_value(value) {}
+BBox2d::BBox2d(const Box2& value) : m_value(value) {}
 
 QScriptValue BBox2d::ScriptCtor(QScriptContext* context, QScriptEngine* engine)
 {
     const int count = context->argumentCount();
-    bool corners = count == 2 * Dim;
+    bool corners = count == 2 * kDim2;
     for (int i = 0; corners && i < count; ++i)
         corners = context->argument(i).isNumber();
-    Box box = boxmath::Empty<Dim>();
+    Box2 box = boxmath::Empty<kDim2>();
     if (corners) {
-        for (int i = 0; i < Dim; ++i) {
+        for (int i = 0; i < kDim2; ++i) {
             box.min[i] = context->argument(i).toNumber();
-            box.max[i] = context->argument(Dim + i).toNumber();
+            box.max[i] = context->argument(kDim2 + i).toNumber();
         }
     } else {
         for (int i = 0; i < count; ++i) {
@@ -45,16 +45,16 @@ Vec2d* BBox2d::GetMax() const { return new Vec2d(m_value.max); }
 
 Vec2d* BBox2d::GetDiagonal() const
 {
-    Point d;
-    for (int i = 0; i < Dim; ++i)
+    Point2 d;
+    for (int i = 0; i < kDim2; ++i)
         d[i] = m_value.max[i] - m_value.min[i];
     return new Vec2d(d);
 }
 
 Vec2d* BBox2d::GetCenter() const
 {
-    Point c;
-    for (int i = 0; i < Dim; ++i)
+    Point2 c;
+    for (int i = 0; i < kDim2; ++i)
         c[i] = (m_value.min[i] + m_value.max[i]) / 2;
     return new Vec2d(c);
 }
@@ -75,7 +75,7 @@ bool BBox2d::Intersects(BBox2d* other) { return other && boxmath::Intersects(m_v
 
 BBox2d* BBox2d::Intersection(BBox2d* other)
 {
-    return new BBox2d(other ? boxmath::Intersection(m_value, other->m_value) : boxmath::Empty<Dim>());
+    return new BBox2d(other ? boxmath::Intersection(m_value, other->m_value) : boxmath::Empty<kDim2>());
 }
 
 QString BBox2d::ToString()

@@ -6,26 +6,26 @@ namespace vlmr {
 namespace js {
 
 namespace {
-constexpr int Dim = 3;
-using Box = zyl::BBox<Dim, double>;
-using Point = zyl::Vec<Dim, double>;
+constexpr int kDim3 = 3;
+using Box3 = zyl::BBox<kDim3, double>;
+using Point3 = zyl::Vec<kDim3, double>;
 } // namespace
 
-BBox3d::BBox3d() : m_value(boxmath::Empty<Dim>()) {}
+BBox3d::BBox3d() : m_value(boxmath::Empty<kDim3>()) {}
 
-BBox3d::BBox3d(const Box& value) : m_value(value) {}
+BBox3d::BBox3d(const Box3& value) : m_value(value) {}
 
 QScriptValue BBox3d::ScriptCtor(QScriptContext* context, QScriptEngine* engine)
 {
     const int count = context->argumentCount();
-    bool corners = count == 2 * Dim;
+    bool corners = count == 2 * kDim3;
     for (int i = 0; corners && i < count; ++i)
         corners = context->argument(i).isNumber();
-    Box box = boxmath::Empty<Dim>();
+    Box3 box = boxmath::Empty<kDim3>();
     if (corners) {
-        for (int i = 0; i < Dim; ++i) {
+        for (int i = 0; i < kDim3; ++i) {
             box.min[i] = context->argument(i).toNumber();
-            box.max[i] = context->argument(Dim + i).toNumber();
+            box.max[i] = context->argument(kDim3 + i).toNumber();
         }
     } else {
         for (int i = 0; i < count; ++i) {
@@ -45,16 +45,16 @@ Vec3d* BBox3d::GetMax() const { return new Vec3d(m_value.max); }
 
 Vec3d* BBox3d::GetDiagonal() const
 {
-    Point d;
-    for (int i = 0; i < Dim; ++i)
+    Point3 d;
+    for (int i = 0; i < kDim3; ++i)
         d[i] = m_value.max[i] - m_value.min[i];
     return new Vec3d(d);
 }
 
 Vec3d* BBox3d::GetCenter() const
 {
-    Point c;
-    for (int i = 0; i < Dim; ++i)
+    Point3 c;
+    for (int i = 0; i < kDim3; ++i)
         c[i] = (m_value.min[i] + m_value.max[i]) / 2;
     return new Vec3d(c);
 }
@@ -75,7 +75,7 @@ bool BBox3d::Intersects(BBox3d* other) { return other && boxmath::Intersects(m_v
 
 BBox3d* BBox3d::Intersection(BBox3d* other)
 {
-    return new BBox3d(other ? boxmath::Intersection(m_value, other->m_value) : boxmath::Empty<Dim>());
+    return new BBox3d(other ? boxmath::Intersection(m_value, other->m_value) : boxmath::Empty<kDim3>());
 }
 
 QString BBox3d::ToString()

@@ -19,11 +19,11 @@ namespace js {
 
 namespace {
 
-using CoreOp = zyl::api::SelectionSet::OperationType;
+using SelectionOp = zyl::api::SelectionSet::OperationType;
 
-CoreOp ToCore(Enums::OperationType op) { return static_cast<CoreOp>(static_cast<int>(op)); }
+SelectionOp ToCoreSelection(Enums::OperationType op) { return static_cast<SelectionOp>(static_cast<int>(op)); }
 
-VexaSpatialOperations ToCore(Enums::VexaSpatialOperation op)
+VexaSpatialOperations ToCoreSelection(Enums::VexaSpatialOperation op)
 {
     return static_cast<VexaSpatialOperations>(static_cast<int>(op));
 }
@@ -113,7 +113,7 @@ void SelectionSet::CombineFeature(Enums::OperationType op, int classID, Int64 fe
         return;
     }
     GuardScriptCall(currentContext(),
-                    [&] { m_set->combineFeature(ToCore(op), ClassID(classID), featureID.value); });
+                    [&] { m_set->combineFeature(ToCoreSelection(op), ClassID(classID), featureID.value); });
 }
 
 void SelectionSet::CombineFeatures(Enums::OperationType op, int classID, QScriptValue featureIDs)
@@ -125,7 +125,7 @@ void SelectionSet::CombineFeatures(Enums::OperationType op, int classID, QScript
         return;
     }
     FeedFromContainer<int64_t, std::vector<int64_t>> feed(ids);
-    GuardScriptCall(currentContext(), [&] { m_set->combineFeatures(ToCore(op), ClassID(classID), feed); });
+    GuardScriptCall(currentContext(), [&] { m_set->combineFeatures(ToCoreSelection(op), ClassID(classID), feed); });
 }
 
 void SelectionSet::CombineFilter(Enums::OperationType op, QString filter, int classID)
@@ -137,7 +137,7 @@ void SelectionSet::CombineFilter(Enums::OperationType op, QString filter, int cl
     GuardScriptCall(currentContext(), [&] {
         const std::wstring text = filter.toStdWString();
         VexaPtr<VexaFilter> parsed(VexaFilter::Parse(text.c_str()));
-        m_set->combineFilter(ToCore(op), parsed.get(), ClassID(classID));
+        m_set->combineFilter(ToCoreSelection(op), parsed.get(), ClassID(classID));
     });
 }
 
@@ -150,7 +150,7 @@ void SelectionSet::CombineExtent(Enums::OperationType op, BBox2d* extent, Enums:
                        {QStringLiteral("(zyl.Enums.OperationType, BBox2d, zyl.Enums.VexaSpatialOperations)")});
         return;
     }
-    GuardScriptCall(currentContext(), [&] { m_set->combineExtent(ToCore(op), extent->value(), ToCore(spatialOp)); });
+    GuardScriptCall(currentContext(), [&] { m_set->combineExtent(ToCoreSelection(op), extent->value(), ToCoreSelection(spatialOp)); });
 }
 
 void SelectionSet::CombineSpatialFilter(Enums::OperationType op, QString wkt, Enums::VexaSpatialOperation spatialOp)
@@ -162,7 +162,7 @@ void SelectionSet::CombineSpatialFilter(Enums::OperationType op, QString wkt, En
         return;
     }
     GuardScriptCall(currentContext(),
-                    [&] { m_set->combineSpatialFilter(ToCore(op), *geometry, ToCore(spatialOp)); });
+                    [&] { m_set->combineSpatialFilter(ToCoreSelection(op), *geometry, ToCoreSelection(spatialOp)); });
 }
 
 void SelectionSet::CombineSet(Enums::OperationType op, SelectionSet* other)
@@ -171,7 +171,7 @@ void SelectionSet::CombineSet(Enums::OperationType op, SelectionSet* other)
         ThrowTypeError(QStringLiteral("CombineSet"), {QStringLiteral("(zyl.Enums.OperationType, SelectionSet)")});
         return;
     }
-    GuardScriptCall(currentContext(), [&] { m_set->combineSet(ToCore(op), other->GetSelectionSet()); });
+    GuardScriptCall(currentContext(), [&] { m_set->combineSet(ToCoreSelection(op), other->GetSelectionSet()); });
 }
 
 void SelectionSet::ToggleFeature(int classID, Int64 featureID)

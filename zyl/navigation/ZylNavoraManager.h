@@ -136,8 +136,13 @@ public:
     // Reads the storyboard file into the storyboard (cleared first when
     // asked); false with the reader's reason in error (when given).
     bool readReelcastState(const QString& path, bool clearFirst, QString* error = nullptr);
-    // sequenceIndex -1 writes the whole storyboard.
+    // sequenceIndex -1 writes the whole storyboard. The values of an open
+    // shot dialog go into its shot first, so that what the user sees there
+    // is what is written.
     bool writeReelcastState(const QString& path, int sequenceIndex);
+    // The values of the open shot dialog into the shot it edits; false when
+    // no dialog is open on a shot.
+    bool commitShotEdits();
     // Installs the transform between the two systems (none unless both are
     // given) and clears the storyboard.
     void resetStoryBoard(std::shared_ptr<SRSCoordSys> first, std::shared_ptr<SRSCoordSys> second,

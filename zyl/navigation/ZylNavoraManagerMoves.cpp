@@ -134,10 +134,18 @@ void ZylNavoraManager::panZoomTo(float right, float forward, float up)
     cameraOps->RunPanZoomShot(p);
 }
 
+bool ZylNavoraManager::commitShotEdits()
+{
+    if (!started || !shotEditor || !shotEditor->GetShot() || !shotEditor->IsOpen())
+        return false;
+    return shotEditor->Sync(true);
+}
+
 bool ZylNavoraManager::writeReelcastState(const QString& path, int sequenceIndex)
 {
     if (!started)
         return false;
+    commitShotEdits();
     ZylReelcastXmlParser parser(storyboardTransform);
     const bool ok = parser.WriteFile(path, board.get(), sequenceIndex);
     if (!ok) {

@@ -18,7 +18,7 @@ namespace {
 
 using Rgb = std::tuple<int, int, int>;
 
-Rgb Key(double r, double g, double b)
+Rgb KeyColour(double r, double g, double b)
 {
     auto byte = [](double v) { return static_cast<int>(std::lround(v * 255.0)); };
     return Rgb(byte(r), byte(g), byte(b));
@@ -33,30 +33,30 @@ struct MapCase {
 // on every wheel, and the welcome balloon's keys of each variant.
 std::vector<MapCase> Maps()
 {
-    const Rgb black = Key(0, 0, 0);
+    const Rgb black = KeyColour(0, 0, 0);
     return {
         {"EHRRegions",
-         {black, Key(0, 1, 1), Key(0, 0.5, 0), Key(1, 1, 0), Key(0, 0, 1), Key(1, 0, 0), Key(0, 1, 0)}},
+         {black, KeyColour(0, 1, 1), KeyColour(0, 0.5, 0), KeyColour(1, 1, 0), KeyColour(0, 0, 1), KeyColour(1, 0, 0), KeyColour(0, 1, 0)}},
         {"IHRRegions",
-         {black, Key(0, 1, 1), Key(0, 0.5, 0), Key(0, 0, 1), Key(0, 1, 0), Key(1, 0, 0), Key(1, 1, 0)}},
+         {black, KeyColour(0, 1, 1), KeyColour(0, 0.5, 0), KeyColour(0, 0, 1), KeyColour(0, 1, 0), KeyColour(1, 0, 0), KeyColour(1, 1, 0)}},
         {"FHRRegions",
-         {black, Key(0, 1, 1), Key(0.5, 0, 0.5), Key(1, 0, 0), Key(0, 0, 1), Key(1, 1, 0), Key(0, 1, 0),
-          Key(0, 0, 0.5), Key(0.5, 0, 0), Key(0, 0.5, 0), Key(0.5, 0.5, 0.5)}},
-        {"2DHRRegions", {black, Key(0, 1, 1), Key(0, 0.5, 0), Key(0, 0, 1), Key(1, 0, 0), Key(0, 1, 0)}},
-        {"MMHRRegions", {black, Key(1, 0, 1), Key(1, 0, 0), Key(0, 0, 1), Key(1, 1, 0), Key(0, 1, 0)}},
-        {"MM2HRRegions", {black, Key(0.5, 0, 0.5), Key(0.5, 0, 0), Key(0, 0, 0.5), Key(0, 0.5, 0), Key(1, 0, 0)}},
+         {black, KeyColour(0, 1, 1), KeyColour(0.5, 0, 0.5), KeyColour(1, 0, 0), KeyColour(0, 0, 1), KeyColour(1, 1, 0), KeyColour(0, 1, 0),
+          KeyColour(0, 0, 0.5), KeyColour(0.5, 0, 0), KeyColour(0, 0.5, 0), KeyColour(0.5, 0.5, 0.5)}},
+        {"2DHRRegions", {black, KeyColour(0, 1, 1), KeyColour(0, 0.5, 0), KeyColour(0, 0, 1), KeyColour(1, 0, 0), KeyColour(0, 1, 0)}},
+        {"MMHRRegions", {black, KeyColour(1, 0, 1), KeyColour(1, 0, 0), KeyColour(0, 0, 1), KeyColour(1, 1, 0), KeyColour(0, 1, 0)}},
+        {"MM2HRRegions", {black, KeyColour(0.5, 0, 0.5), KeyColour(0.5, 0, 0), KeyColour(0, 0, 0.5), KeyColour(0, 0.5, 0), KeyColour(1, 0, 0)}},
         {"MMEHRRegions",
-         {black, Key(0.5, 0, 0.5), Key(1, 0, 0), Key(0, 0, 1), Key(1, 1, 0), Key(0, 1, 0), Key(0.5, 0, 0),
-          Key(0, 0, 0.5), Key(0, 0.5, 0), Key(0.5, 0.5, 0)}},
+         {black, KeyColour(0.5, 0, 0.5), KeyColour(1, 0, 0), KeyColour(0, 0, 1), KeyColour(1, 1, 0), KeyColour(0, 1, 0), KeyColour(0.5, 0, 0),
+          KeyColour(0, 0, 0.5), KeyColour(0, 0.5, 0), KeyColour(0.5, 0.5, 0)}},
         // Keys 0, 1, 2, the link to the newcomer variant (4) and the four
         // experienced choices (5 to 8).
         {"familiarw3d_regions",
-         {Key(1, 0, 0), Key(0, 0, 0.5), Key(0, 1, 1), Key(0, 0.5, 0), Key(1, 1, 0), Key(0, 1, 0), Key(1, 0, 1),
-          Key(0, 0, 1)}},
+         {KeyColour(1, 0, 0), KeyColour(0, 0, 0.5), KeyColour(0, 1, 1), KeyColour(0, 0.5, 0), KeyColour(1, 1, 0), KeyColour(0, 1, 0), KeyColour(1, 0, 1),
+          KeyColour(0, 0, 1)}},
         // Keys 0, 1, 2, the link to the experienced variant (3) and the two
         // newcomer choices (9, 10).
         {"newto3d_regions",
-         {Key(1, 0, 0), Key(0, 0, 0.5), Key(0, 1, 1), Key(0.5, 0, 0), Key(0.5, 0.5, 0), Key(0.5, 0, 0.5)}},
+         {KeyColour(1, 0, 0), KeyColour(0, 0, 0.5), KeyColour(0, 1, 1), KeyColour(0.5, 0, 0), KeyColour(0.5, 0.5, 0), KeyColour(0.5, 0, 0.5)}},
     };
 }
 
@@ -156,7 +156,7 @@ TEST(ArtworkTest, HighlightPicturesLineUpWithTheirMaps)
         ASSERT_TRUE(ResourceImages::Load(TextureNames::Find(c.map), w, h, map));
         ASSERT_TRUE(ResourceImages::Load(TextureNames::Find(c.disabled), w, h, off));
         ASSERT_TRUE(ResourceImages::Load(TextureNames::Find(c.lit), w, h, on));
-        const Rgb key = Key(c.r, c.g, c.b);
+        const Rgb key = KeyColour(c.r, c.g, c.b);
         int inside = 0, insideChanged = 0, outsideChanged = 0;
         for (std::size_t i = 0; i < map.size(); i += 4) {
             const bool inRegion = map[i + 3] && Rgb(map[i + 2], map[i + 1], map[i]) == key;

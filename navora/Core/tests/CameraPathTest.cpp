@@ -1,6 +1,7 @@
 #include "CameraPath.h"
 
 #include "LogCapture.h"
+#include "VectorExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,7 @@ Key MakeKey(const Vector3& eye, int speedControl, double duration = 0.0, double 
     return k;
 }
 
-void ExpectNear(const Vector3& expected, const Vector3& actual, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
+using navoratest::ExpectNear;
 
 std::vector<std::string> Warnings(const zyltest::LogCapture& capture)
 {

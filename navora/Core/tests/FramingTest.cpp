@@ -1,4 +1,5 @@
 #include "FakeHost.h"
+#include "VectorExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@ using namespace Navora;
 
 namespace {
 
-void ExpectNear(const Vector3& expected, const Vector3& actual, double tol = 1e-9)
-{
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
+using navoratest::ExpectNear;
 
 // Camera at the origin looking along -z, y up, all four angles equal.
 CameraParameters LookingDownMinusZ(double angle)

@@ -26,7 +26,7 @@ const Vector3 kFullOrbit(0, 0, 1);
 const Vector3 kFullRewind(1, 0, 0);
 const Vector3 kFullZoom(1, 1, 0);
 const Vector3 kFullPan(0, 1, 0);
-const Vector3 kFullWalk(0.5, 0, 0);
+const Vector3 kRegionFullWalk(0.5, 0, 0);
 const Vector3 kFullUpDown(0, 0.5, 0);
 const Vector3 kTourForward(0, 1, 0);
 
@@ -378,7 +378,7 @@ TEST_F(HelmringRegionTest, UpDownDragChangesTheHeightWithItsSlider)
 
 TEST_F(HelmringRegionTest, ShiftOnTheWalkSpotRunsUpDownAndWarpsTheCursorBack)
 {
-    OpenOn(2, kFullWalk);
+    OpenOn(2, kRegionFullWalk);
     wheel.KeyDown(0);
     wheel.MouseDown(spotX, spotY);
     EXPECT_EQ(7, host.begins.at(0).kind);
@@ -394,7 +394,7 @@ TEST_F(HelmringRegionTest, ShiftOnTheWalkSpotRunsUpDownAndWarpsTheCursorBack)
 
 TEST_F(HelmringRegionTest, PlusKeyBoostsAWalkUntilItsRelease)
 {
-    OpenOn(2, kFullWalk);
+    OpenOn(2, kRegionFullWalk);
     wheel.MouseDown(spotX, spotY);
     ASSERT_EQ(3, host.begins.at(0).kind);
     wheel.KeyDown(11);

@@ -5,6 +5,7 @@
 #include "Quaternion.h"
 #include "RollOperation.h"
 #include "ShotTestHost.h"
+#include "VectorExpect.h"
 #include "ZoomOperation.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,7 @@ using namespace Navora;
 
 namespace {
 
-void ExpectNear(const Vector3& expected, const Vector3& actual, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
+using navoratest::ExpectNear;
 
 // The recording host with a square 1000-pixel view, looking along +y at the
 // origin from 10 units away, world up +z.

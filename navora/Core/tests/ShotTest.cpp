@@ -3,6 +3,7 @@
 #include "NavoraMath.h"
 #include "ShotMath.h"
 #include "ShotTestHost.h"
+#include "VectorExpect.h"
 #include "ZoomRectShot.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,7 @@ using namespace Navora;
 
 namespace {
 
-void ExpectNear(const Vector3& expected, const Vector3& actual, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
+using navoratest::ExpectNear;
 
 double Ease(double s)
 {
@@ -576,7 +572,7 @@ TEST(ShotTest, LookAtAlreadyThereEndsAtOnceAndLooksDownFromTheUp)
 
 namespace {
 
-CameraParameters Key(double x, int projection)
+CameraParameters ShotKey(double x, int projection)
 {
     CameraParameters c;
     c.eye = Vector3(x, 0, 0);
@@ -595,7 +591,7 @@ TEST(ShotTest, KeyframeExactlyAtKeyTimesWritesTheWholeCamera)
 {
     ShotTestHost host;
     KeyframeShotParameters p;
-    p.cameras = {Key(0, 1), Key(10, 0), Key(20, 1), Key(30, 0)};
+    p.cameras = {ShotKey(0, 1), ShotKey(10, 0), ShotKey(20, 1), ShotKey(30, 0)};
     p.times = {0.0, 0.5, 0.75, 1.0};
     p.duration = 4.0;
     ASSERT_TRUE(host.RunKeyframeShot(p));
@@ -623,7 +619,7 @@ TEST(ShotTest, KeyframeWithoutTimesSpreadsTheKeysEvenly)
 {
     ShotTestHost host;
     KeyframeShotParameters p;
-    p.cameras = {Key(0, 0), Key(10, 0), Key(20, 0)};
+    p.cameras = {ShotKey(0, 0), ShotKey(10, 0), ShotKey(20, 0)};
     p.duration = 2.0;
     ASSERT_TRUE(host.RunKeyframeShot(p));
     const double xs[] = {0.0, 5.0, 10.0, 15.0, 20.0};

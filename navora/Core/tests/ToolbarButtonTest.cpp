@@ -51,7 +51,7 @@ TEST(ToolbarButtonTest, SetIconSizesTheIconAndLeavesTheSlot)
 
 namespace {
 
-ToolbarButton MakeFlyout()
+ToolbarButton MakeDefaultFlyout()
 {
     ToolbarButton flyout;
     flyout.kind = ToolbarButton::KindFlyout;
@@ -75,7 +75,7 @@ ToolbarButton MakeFlyout()
 
 TEST(ToolbarButtonTest, CopiesOwnTheirSubButtons)
 {
-    const ToolbarButton flyout = MakeFlyout();
+    const ToolbarButton flyout = MakeDefaultFlyout();
 
     ToolbarButton copy(flyout);
     ASSERT_EQ(3u, copy.GetSubButtons().Size());

@@ -21,9 +21,9 @@ namespace {
 constexpr TextureID kMapTexture = 16;
 
 // Logs every notification it receives.
-class LoggingListener : public RegionListener {
+class LoggingRegionListener : public RegionListener {
 public:
-    LoggingListener(TrackMenu* menu, std::string name, std::vector<std::string>* log)
+    LoggingRegionListener(TrackMenu* menu, std::string name, std::vector<std::string>* log)
         : RegionListener(menu), name(std::move(name)), log(log)
     {
     }
@@ -120,9 +120,9 @@ protected:
     }
     void TearDown() override { menu.ClearRegions(); }
 
-    LoggingListener* Add(Vector3 color, const std::string& name, TextureID highlight, int tooltip = kStringNone)
+    LoggingRegionListener* Add(Vector3 color, const std::string& name, TextureID highlight, int tooltip = kStringNone)
     {
-        auto* listener = new LoggingListener(&menu, name, &log);
+        auto* listener = new LoggingRegionListener(&menu, name, &log);
         EXPECT_TRUE(menu.AddRegion(Region(color, listener, highlight, tooltip)));
         return listener;
     }
@@ -164,7 +164,7 @@ TEST_F(TrackMenuTest, ShownMenuIsPushedAlongByTheCursor)
 
 TEST_F(TrackMenuTest, HiddenMapTravelsWithTheCursorWrappedIntoTheView)
 {
-    LoggingListener* red = Add(kRed, "red", 20);
+    LoggingRegionListener* red = Add(kRed, "red", 20);
     red->hideOnPress = true;
     menu.SetVisible(true);
     menu.SetPosition(110, 45);
@@ -188,9 +188,9 @@ TEST_F(TrackMenuTest, HiddenMapTravelsWithTheCursorWrappedIntoTheView)
 
 TEST_F(TrackMenuTest, LastEnabledMatchWinsAndNoMatchKeepsTheHotRegion)
 {
-    LoggingListener* first = Add(kRed, "first", 20);
-    LoggingListener* second = Add(kRed, "second", 21);
-    LoggingListener* green = Add(kGreen, "green", 22);
+    LoggingRegionListener* first = Add(kRed, "first", 20);
+    LoggingRegionListener* second = Add(kRed, "second", 21);
+    LoggingRegionListener* green = Add(kGreen, "green", 22);
     menu.SetVisible(true);
     menu.MouseMove(170, 150);
     EXPECT_EQ(second, menu.GetHotRegion()->listener);
@@ -218,11 +218,11 @@ TEST_F(TrackMenuTest, SmoothEdgesKeepTheRegionUntilThreePixelsPastTheBoundary)
         RegionListenerState none;
         none.listener = new NullRegionListener(&menu);
         menu.SetDefaultRegion(none);
-        LoggingListener* red = new LoggingListener(&menu, "red", &log);
+        LoggingRegionListener* red = new LoggingRegionListener(&menu, "red", &log);
         RegionListenerState redRegion = Region(kRed, red, 20);
         redRegion.smoothEdges = c.smooth;
         menu.AddRegion(redRegion);
-        LoggingListener* green = Add(kGreen, "green", 21);
+        LoggingRegionListener* green = Add(kGreen, "green", 21);
         menu.SetVisible(true);
         menu.MouseMove(190, 150);
         ASSERT_EQ(red, menu.GetHotRegion()->listener);

@@ -16,7 +16,7 @@ using namespace Navora;
 
 namespace {
 
-void ExpectNear(const Vector3& expected, const Vector3& actual, double tol = 1e-12)
+void ExpectVeryNear(const Vector3& expected, const Vector3& actual, double tol = 1e-12)
 {
     EXPECT_NEAR(expected.x, actual.x, tol);
     EXPECT_NEAR(expected.y, actual.y, tol);
@@ -43,7 +43,7 @@ TEST(Vector3Test, NormalizeTurnsVectorsNotAboveTheZeroThresholdIntoZero)
     for (const Case& c : cases) {
         Vector3 v = c.in;
         v.Normalize();
-        ExpectNear(c.out, v, 1e-15);
+        ExpectVeryNear(c.out, v, 1e-15);
     }
 }
 
@@ -294,13 +294,13 @@ TEST(CameraParametersTest, MakeUprightLevelsARolledCamera)
     c.target = Vector3(1, 0, -1);
     c.up = Vector3(0, 0.3, 1);
     ASSERT_TRUE(c.MakeUpright(Vector3(0, 0, 3)));
-    ExpectNear(Vector3(0.5, 0, 0.5), c.up);
+    ExpectVeryNear(Vector3(0.5, 0, 0.5), c.up);
 
     // Upside down: the levelled up keeps pointing away from the world up.
     CameraParameters d = c;
     d.up = Vector3(0, 0.3, -1);
     ASSERT_TRUE(d.MakeUpright(Vector3(0, 0, 1)));
-    ExpectNear(Vector3(-0.5, 0, -0.5), d.up);
+    ExpectVeryNear(Vector3(-0.5, 0, -0.5), d.up);
 }
 
 TEST(CameraParametersTest, MakeUprightRefusesDegenerateCameras)
@@ -349,8 +349,8 @@ TEST(PickRayTest, ComputePickRayReachesTheFrustumEdges)
     for (const Case& k : cases) {
         Vector3 origin, direction;
         ASSERT_TRUE(ComputePickRay(k.x, k.y, 200, 100, c, origin, direction));
-        ExpectNear(Vector3(), origin);
-        ExpectNear(k.direction, direction, 1e-12);
+        ExpectVeryNear(Vector3(), origin);
+        ExpectVeryNear(k.direction, direction, 1e-12);
     }
 }
 
@@ -365,15 +365,15 @@ TEST(PickRayTest, ComputePickRayOffCentreAndOrthographic)
     c.topAngle = c.bottomAngle = 10;
     Vector3 origin, direction;
     ASSERT_TRUE(ComputePickRay(0, 0, 640, 480, c, origin, direction));
-    ExpectNear(Vector3(-2 * std::tan(20 * kDegToRad), -2 * std::tan(10 * kDegToRad), -2), direction);
+    ExpectVeryNear(Vector3(-2 * std::tan(20 * kDegToRad), -2 * std::tan(10 * kDegToRad), -2), direction);
     ASSERT_TRUE(ComputePickRay(640, 480, 640, 480, c, origin, direction));
-    ExpectNear(Vector3(2 * std::tan(40 * kDegToRad), 2 * std::tan(10 * kDegToRad), -2), direction);
+    ExpectVeryNear(Vector3(2 * std::tan(40 * kDegToRad), 2 * std::tan(10 * kDegToRad), -2), direction);
 
     // Orthographic: parallel rays from the offset eye.
     c.projection = 1;
     ASSERT_TRUE(ComputePickRay(640, 240, 640, 480, c, origin, direction));
-    ExpectNear(Vector3(1 + 2 * std::tan(40 * kDegToRad), 0, 0), origin);
-    ExpectNear(Vector3(0, 0, -2), direction);
+    ExpectVeryNear(Vector3(1 + 2 * std::tan(40 * kDegToRad), 0, 0), origin);
+    ExpectVeryNear(Vector3(0, 0, -2), direction);
 }
 
 TEST(PickRayTest, ComputePickRayRefusesAnEmptyViewport)
@@ -433,11 +433,11 @@ TEST(PickRayTest, IntersectQuadTriesBothTriangles)
 TEST(QuaternionTest, RotateTurnsByTheNegativeAngle)
 {
     const Quaternion q(Vector3(0, 0, 1), kPi / 2);
-    ExpectNear(Vector3(0, -1, 0), q.Rotate(Vector3(1, 0, 0)));
-    ExpectNear(Vector3(1, 0, 0), q.Rotate(Vector3(0, 1, 0)));
-    ExpectNear(Vector3(0, 0, 2), q.Rotate(Vector3(0, 0, 2)));
+    ExpectVeryNear(Vector3(0, -1, 0), q.Rotate(Vector3(1, 0, 0)));
+    ExpectVeryNear(Vector3(1, 0, 0), q.Rotate(Vector3(0, 1, 0)));
+    ExpectVeryNear(Vector3(0, 0, 2), q.Rotate(Vector3(0, 0, 2)));
     const Quaternion r(Vector3(1, 0, 0), kPi);
-    ExpectNear(Vector3(0, -1, 0), r.Rotate(Vector3(0, 1, 0)));
+    ExpectVeryNear(Vector3(0, -1, 0), r.Rotate(Vector3(0, 1, 0)));
 }
 
 TEST(QuaternionTest, HamiltonProductInverseAndNormalize)

@@ -66,9 +66,9 @@ public:
     Routing* routing;
 };
 
-class RecordingWheel : public Helmring {
+class RoutingWheel : public Helmring {
 public:
-    explicit RecordingWheel(Routing* r) : routing(r) {}
+    explicit RoutingWheel(Routing* r) : routing(r) {}
     bool MouseMove(int, int) override { return routing->Offer("wheel", "move"); }
     bool MouseDown(int, int, int) override { return routing->Offer("wheel", "down"); }
     bool MouseUp(int, int) override { return routing->Offer("wheel", "up"); }
@@ -185,7 +185,7 @@ struct Scene {
     RoutingHost host;
     WidgetTestRenderer renderer;
     RecordingBar bar{&routing};
-    RecordingWheel wheel{&routing};
+    RoutingWheel wheel{&routing};
     RecordingCube cube{&routing};
     RecordingStrip strip{&routing};
     RecordingToolbar toolbar{&routing};
@@ -199,7 +199,7 @@ protected:
     RoutingHost& host = scene.host;
     WidgetTestRenderer& renderer = scene.renderer;
     RecordingBar& bar = scene.bar;
-    RecordingWheel& wheel = scene.wheel;
+    RoutingWheel& wheel = scene.wheel;
     RecordingCube& cube = scene.cube;
     RecordingToolbar& toolbar = scene.toolbar;
     ViewManager& manager = scene.manager;

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::string self() {
-  char buffer[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-}
-
 std::map<std::string, CfxHandle> directory() {
   const int count = CfxHub_AppDir_getAllInfos(nullptr, 0);
   std::vector<CfxHandle> infos(static_cast<size_t>(count > 0 ? count : 0));
@@ -106,7 +100,7 @@ TEST(CfxHubDirectory, TheLocalApplicationIsFoundByExecutableThenByClientName) {
   EXPECT_STREQ(CfxHub_AppProcess_getLocalAppName(), "Orlith");
 
   // The registration of the running program wins over the client name.
-  folders.writeRegistration("Tests.cfxcfg", "ConfluxTests", self());
+  folders.writeRegistration("Tests.cfxcfg", "ConfluxTests", HubTestFolders::testProgram());
   EXPECT_STREQ(CfxHub_AppProcess_getLocalAppName(), "ConfluxTests");
   const CfxHandle info = CfxHub_AppProcess_getLocalAppInfo();
   EXPECT_STREQ(CfxHub_AppInfo_getName(info), "ConfluxTests");

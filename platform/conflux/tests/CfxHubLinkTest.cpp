@@ -25,12 +25,6 @@
 
 namespace {
 
-std::string self() {
-  char buffer[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-}
-
 // The hub of this test process: registered as "ConfluxTests" in a private
 // data folder, its sockets in a private runtime folder; callbacks recorded
 // with the thread they ran on and whether they ran inside dispatch().
@@ -40,7 +34,7 @@ public:
     m_runtime = m_folders.scratch().path() + "/run";
     ::mkdir(m_runtime.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
-    m_folders.writeRegistration("ConfluxTests.cfxcfg", "ConfluxTests", self());
+    m_folders.writeRegistration("ConfluxTests.cfxcfg", "ConfluxTests", HubTestFolders::testProgram());
     m_hub = CfxHub_Init_initialize("ConfluxTests");
     CfxHub_Dispatcher_setNotificationCallback(this, &HubFixture::notified);
   }

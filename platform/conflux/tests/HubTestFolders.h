@@ -7,6 +7,9 @@
 #include "ScratchFolder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +23,14 @@ public:
     std::filesystem::create_directories(registrations());
   }
   ~HubTestFolders() { unsetenv("XDG_DATA_HOME"); }
+
+  // The path of this test program, which the registrations of a test name
+  // as their executable.
+  static std::string testProgram() {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+  }
 
   std::string registrations() const { return m_scratch.path() + "/data/Velmora/Conflux/"; }
   const plenviatest::ScratchFolder& scratch() const { return m_scratch; }

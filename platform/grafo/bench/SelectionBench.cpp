@@ -35,7 +35,7 @@ constexpr int kColumns = 1000, kRows = 500; // 2 triangles a cell: 1,000,000
 constexpr int kPicks = 1000;
 constexpr float kWindow = 256;
 
-struct Scene {
+struct SelectionScene {
     std::vector<float> positions;
     std::vector<uint32_t> indices;
     AutoPtr<SimpleMesh> mesh;
@@ -44,9 +44,9 @@ struct Scene {
     std::vector<std::pair<int, int>> pixels;
 };
 
-Scene MakeScene()
+SelectionScene MakeScene()
 {
-    Scene s;
+    SelectionScene s;
     // A gently waved surface over [-50, 50] x [-25, 25].
     for (int r = 0; r <= kRows; ++r)
         for (int c = 0; c <= kColumns; ++c) {
@@ -78,7 +78,7 @@ Scene MakeScene()
 }
 
 // The nearest hit along the ray by walking every triangle.
-float BruteForce(const Scene& s, const vec3<float>& o, const vec3<float>& d)
+float BruteForce(const SelectionScene& s, const vec3<float>& o, const vec3<float>& d)
 {
     float best = std::numeric_limits<float>::max();
     const float* p = s.positions.data();
@@ -115,7 +115,7 @@ void BM_PickThousandPixels(benchmark::State& state)
         state.SkipWithError("no device");
         return;
     }
-    Scene s = MakeScene();
+    SelectionScene s = MakeScene();
     AutoPtr<Graphics::SelectionStage> stage(new Graphics::SelectionStage);
     stage->Initialize(true);
     AutoPtr<SelectionContext> selection(new SelectionContext(3, 2, 2));

@@ -58,7 +58,7 @@ AutoPtr<SimpleMesh> Box(const vec3<float>& centre, float half)
 }
 
 // Direct3D's viewport mapping of a scene point (x right, y down).
-void ToPixel(const vec3<float>& p, const ADevMatrix& viewProjection, float width, float height, float& x, float& y)
+void ToFractionalPixel(const vec3<float>& p, const ADevMatrix& viewProjection, float width, float height, float& x, float& y)
 {
     const vec3<float> n = ADevMatrix::TransformCoord(p, viewProjection);
     x = (n.x + 1) * width * 0.5f;
@@ -105,8 +105,8 @@ TEST(GrafoOrientation, BoxesAppearWhereDirect3DPutsThem)
     const Frame f = ReadFrame(colour.get());
 
     float rx, ry, gx, gy;
-    ToPixel(redCentre, context.ViewProjection(), float(size), float(size), rx, ry);
-    ToPixel(greenCentre, context.ViewProjection(), float(size), float(size), gx, gy);
+    ToFractionalPixel(redCentre, context.ViewProjection(), float(size), float(size), rx, ry);
+    ToFractionalPixel(greenCentre, context.ViewProjection(), float(size), float(size), gx, gy);
     // What Direct3D does with these matrices: its left-handed look-at down
     // -z turns world +x to the left of the screen; +y stays up.
     EXPECT_LT(rx, size / 2.0f - 10);

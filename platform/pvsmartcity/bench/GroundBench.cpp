@@ -51,7 +51,7 @@ using Box2 = zyl::BBox<2, double>;
 constexpr int DemTile = 1000;
 constexpr double Region = 125.0;
 
-class CountingProcessor : public SmartCity::IModelProcessor {
+class TriangleCounter : public SmartCity::IModelProcessor {
 public:
     uint64_t triangles = 0;
     void BeginModel() override {}
@@ -148,7 +148,7 @@ void BM_GroundGeneration(benchmark::State& state)
         settings.featureDb = db;
         settings.lod = 1;
         settings.sizeHint = Region;
-        CountingProcessor processor;
+        TriangleCounter processor;
         auto start = std::chrono::steady_clock::now();
         for (const Box2& r : regions)
             SmartCity::CityGroundEngine().generate(processor, settings, r, L"", {terrain});

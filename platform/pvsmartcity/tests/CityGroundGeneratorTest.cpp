@@ -47,11 +47,12 @@ using smartcitytest::RecordingProcessor;
 using smartcitytest::Vec2;
 using smartcitytest::Vec3;
 using smartcitytest::W2A_SLOW;
+using smartcitytest::Hills;
+using smartcitytest::Plane;
+using smartcitytest::Region;
 
 namespace {
 
-double Plane(double x, double y) { return 10.0 + 0.5 * x + 0.25 * y; }
-double Hills(double x, double y) { return 20.0 + 3.0 * std::sin(x / 7.0) * std::cos(y / 5.0); }
 
 std::wstring Polygon(const std::vector<std::vector<Vec2>>& rings)
 {
@@ -89,7 +90,6 @@ public:
     }
 };
 
-const Box2 Region(Vec2(16, 16), Vec2(48, 48));
 
 TEST(CityGroundGenerator, TerrainIsALatticeGridWithSkirtsAtTheGridsHeights)
 {

@@ -31,7 +31,6 @@ using namespace objecttest;
 
 namespace {
 
-const Box2 Region(Vec2(16, 16), Vec2(48, 48));
 
 RecordingProcessor Generate(const ObjectModel& model, const Box2& region, const std::vector<std::wstring>& classes,
                        int lod = 1, const std::wstring& resources = L"")

@@ -21,10 +21,10 @@
 using namespace buildingtest;
 using SmartCity::CityGroundGenerator;
 using SmartCity::PolygonTriangulator;
+using smartcitytest::Hills;
 
 namespace {
 
-double Hills(double x, double y) { return 20.0 + 3.0 * std::sin(x / 7.0) * std::cos(y / 5.0); }
 
 // A road of the model with the given line and elevation offsets.
 int64_t Road(BuildingModel& model, const std::wstring& wkt, double offset, double from, double to)

@@ -23,11 +23,11 @@
 
 namespace {
 
-using Box2 = zyl::BBox<2, double>;
-using Vec2 = zyl::Vec<2, double>;
+using smartcitytest::Box2;
+using smartcitytest::Region;
+using smartcitytest::Vec2;
 
 constexpr int Side = 64;
-const Box2 Region(Vec2(16, 16), Vec2(48, 48));
 
 // A flat grid of Side x Side cells of one metre at the given height.
 void WriteGrid(const std::string& path, float height)

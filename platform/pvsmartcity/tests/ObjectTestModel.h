@@ -20,13 +20,13 @@ using smartcitytest::Box2;
 using smartcitytest::RecordedInstance;
 using smartcitytest::RecordedMesh;
 using smartcitytest::RecordingProcessor;
+using smartcitytest::Region;
 using smartcitytest::Vec2;
 using smartcitytest::Vec3;
 using smartcitytest::Vec3f;
 using smartcitytest::W2A_SLOW;
 
-// A sloped plane: the ground of most tests.
-inline double Plane(double x, double y) { return 10.0 + 0.5 * x + 0.25 * y; }
+using smartcitytest::Plane;
 
 inline std::wstring Number(double v)
 {

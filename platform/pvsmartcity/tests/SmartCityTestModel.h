@@ -43,6 +43,12 @@ using Box2 = zyl::BBox<2, double>;
 using zyl::A2W_SLOW;
 using zyl::W2A_SLOW;
 
+// Grounds of the generator tests: a sloped plane and rolling hills; Region
+// is the part of the 64 m grid that most tests generate.
+inline double Plane(double x, double y) { return 10.0 + 0.5 * x + 0.25 * y; }
+inline double Hills(double x, double y) { return 20.0 + 3.0 * std::sin(x / 7.0) * std::cos(y / 5.0); }
+inline const Box2 Region(Vec2(16, 16), Vec2(48, 48));
+
 // One AddMesh call: the mesh copied, its material and the open object ids
 // (path [class, feature, ...]).
 struct RecordedMesh {

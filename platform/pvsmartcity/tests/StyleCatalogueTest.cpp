@@ -35,7 +35,7 @@ using namespace SmartCity::APIStyles;
 
 namespace {
 
-std::wstring W(const std::string& s)
+std::wstring WideText(const std::string& s)
 {
     return zyl::StringUtils::Utf8String2WString(s);
 }
@@ -50,7 +50,7 @@ class StyleFolder {
 public:
     StyleFolder() : m_scratch("pvsmartcity-styles")
     {
-        city = W(m_scratch.path()) + L"/city.files/";
+        city = WideText(m_scratch.path()) + L"/city.files/";
         styles = city + L"styles/";
         fs::create_directories(N(styles));
         std::wstring error;
@@ -62,7 +62,7 @@ public:
     {
         SmartCityGenerator::Settings s;
         s.setCityPath(city);
-        s.setResourcePath(W(m_scratch.path()) + L"/resources/");
+        s.setResourcePath(WideText(m_scratch.path()) + L"/resources/");
         return s;
     }
     bool load() const { return CatalogueManager::GetInstance().load(settings(), true); }
@@ -409,7 +409,7 @@ TEST(CatalogueManager, PathsThatLeaveTheCatalogueFolderAreRefused)
     EXPECT_FALSE(manager.addCatalog<StreetStyle>(L"Null.xml", nullptr));
     EXPECT_EQ(1u, manager.getCatalogs<StreetStyle>()->size());
     EXPECT_EQ(nullptr, manager.loadSingleCatalog<StreetStyle>(folder.styles + L"../../secret.xml"));
-    EXPECT_EQ(nullptr, manager.loadSingleCatalog<StreetStyle>(W(folder.outside("secret.xml"))));
+    EXPECT_EQ(nullptr, manager.loadSingleCatalog<StreetStyle>(WideText(folder.outside("secret.xml"))));
     fs::create_symlink(folder.outside("secret.xml"), N(folder.styles + L"Linked.xml"));
     EXPECT_EQ(nullptr, manager.loadSingleCatalog<StreetStyle>(folder.styles + L"Linked.xml"));
     EXPECT_TRUE(log.contains("outside the catalogue folder"));
@@ -579,7 +579,7 @@ TEST(DefaultStyles, TheBuildWroteThemIntoTheProgramsResources)
     CatalogueCollection::ForEachType([&](auto tag) {
         using T = typename decltype(tag)::Type;
         std::wstring error;
-        auto read = CatalogueFile::Read<T>(W(folder + "/") + DefaultStyles::FileName<T>(), error);
+        auto read = CatalogueFile::Read<T>(WideText(folder + "/") + DefaultStyles::FileName<T>(), error);
         ASSERT_NE(nullptr, read) << N(error);
         const auto made = DefaultStyles::Make<T>();
         EXPECT_EQ(made->id, read->id);
@@ -589,7 +589,7 @@ TEST(DefaultStyles, TheBuildWroteThemIntoTheProgramsResources)
     });
     std::vector<CatalogueFile::Entry> entries;
     std::wstring error;
-    ASSERT_TRUE(CatalogueFile::ReadCollection(W(folder + "/CatalogueCollection.xml"), entries, error));
+    ASSERT_TRUE(CatalogueFile::ReadCollection(WideText(folder + "/CatalogueCollection.xml"), entries, error));
     EXPECT_EQ(11u, entries.size());
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -80,6 +82,17 @@ inline double DoubleAt(uint8_t const* bytes, int offset)
     double d;
     std::memcpy(&d, bytes + offset, 8);
     return d;
+}
+
+// Runs the statements sql on the SQLite file at path; false when opening or
+// one of them fails.
+inline bool SqliteExec(std::string const& path, char const* sql)
+{
+    sqlite3* db = nullptr;
+    bool const ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
 }
 
 }  // namespace vexatest

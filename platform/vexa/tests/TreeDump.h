@@ -190,6 +190,7 @@ public:
         }
         return r;
     }
+    static std::string Narrow(std::wstring const& s) { return Narrow(s.c_str()); }
 
 private:
     template <class F>

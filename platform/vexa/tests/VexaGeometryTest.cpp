@@ -31,13 +31,13 @@ VexaPtr<VexaIGeometry> FromText(std::wstring const& text)
     return VexaPtr<VexaIGeometry>(Factory()->CreateGeometry(text.c_str()));
 }
 
-std::vector<uint8_t> Vgf(VexaIGeometry* g)
+std::vector<uint8_t> VgfBytes(VexaIGeometry* g)
 {
     VexaPtr<VexaByteArray> a(Factory()->GetVgf(g));
     return std::vector<uint8_t>(a->GetData(), a->GetData() + a->GetCount());
 }
 
-std::string Narrow(std::wstring const& s)
+std::string NarrowText(std::wstring const& s)
 {
     return std::string(s.begin(), s.end());
 }
@@ -93,25 +93,25 @@ TEST(VexaGeometry, TextFormsRoundTripForEveryType)
     };
     for (wchar_t const* text : texts) {
         VexaPtr<VexaIGeometry> g = FromText(text);
-        EXPECT_EQ(Narrow(g->GetText()), Narrow(text));
-        std::vector<uint8_t> const bytes = Vgf(g.get());
+        EXPECT_EQ(NarrowText(g->GetText()), NarrowText(text));
+        std::vector<uint8_t> const bytes = VgfBytes(g.get());
         VexaPtr<VexaIGeometry> back(Factory()->CreateGeometryFromVgf(bytes.data(), int(bytes.size())));
-        EXPECT_EQ(Vgf(back.get()), bytes) << Narrow(text);
-        EXPECT_EQ(Narrow(back->GetText()), Narrow(text));
+        EXPECT_EQ(VgfBytes(back.get()), bytes) << NarrowText(text);
+        EXPECT_EQ(NarrowText(back->GetText()), NarrowText(text));
     }
 }
 
 TEST(VexaGeometry, TextReaderAcceptsCommonSpellings)
 {
-    EXPECT_EQ(Narrow(FromText(L"point(1 2 3)")->GetText()), "POINT Z (1 2 3)");
-    EXPECT_EQ(Narrow(FromText(L"POINT XYZM (1 2 3 4)")->GetText()), "POINT ZM (1 2 3 4)");
-    EXPECT_EQ(Narrow(FromText(L"MULTIPOINT (1 2, 3 4)")->GetText()), "MULTIPOINT ((1 2), (3 4))");
+    EXPECT_EQ(NarrowText(FromText(L"point(1 2 3)")->GetText()), "POINT Z (1 2 3)");
+    EXPECT_EQ(NarrowText(FromText(L"POINT XYZM (1 2 3 4)")->GetText()), "POINT ZM (1 2 3 4)");
+    EXPECT_EQ(NarrowText(FromText(L"MULTIPOINT (1 2, 3 4)")->GetText()), "MULTIPOINT ((1 2), (3 4))");
     EXPECT_EQ(FromText(L"POLYGON Z ((0 0 1, 1 0 1, 1 1 1, 0 0 1))")->GetDimensionality(), 1);
 }
 
 TEST(VexaGeometry, VgfLayoutOfAPointAndAPolygon)
 {
-    std::vector<uint8_t> const point = Vgf(FromText(L"POINT (1 2)").get());
+    std::vector<uint8_t> const point = VgfBytes(FromText(L"POINT (1 2)").get());
     ASSERT_EQ(point.size(), 24u);
     int32_t type, dim;
     double x, y;
@@ -125,7 +125,7 @@ TEST(VexaGeometry, VgfLayoutOfAPointAndAPolygon)
     EXPECT_EQ(y, 2.0);
 
     // The box polygon callers write by hand: 96 bytes.
-    std::vector<uint8_t> const box = Vgf(FromText(L"POLYGON ((1 2, 3 2, 3 4, 1 4, 1 2))").get());
+    std::vector<uint8_t> const box = VgfBytes(FromText(L"POLYGON ((1 2, 3 2, 3 4, 1 4, 1 2))").get());
     ASSERT_EQ(box.size(), 96u);
     int32_t header[4];
     std::memcpy(header, box.data(), 16);
@@ -145,24 +145,24 @@ TEST(VexaGeometry, WkbOfEitherByteOrderGivesTheSameGeometry)
                                         "GEOMETRYCOLLECTION (POINT (1 2), LINESTRING (0 0, 1 1))"};
     for (char const* text : texts) {
         std::wstring const wide(text, text + std::strlen(text));
-        std::vector<uint8_t> const expected = Vgf(FromText(wide).get());
+        std::vector<uint8_t> const expected = VgfBytes(FromText(wide).get());
         for (int order : {GEOS_WKB_NDR, GEOS_WKB_XDR}) {
             std::vector<uint8_t> const wkb = geos.Wkb(text, order);
             VexaPtr<VexaIGeometry> g(Factory()->CreateGeometryFromWkb(wkb.data(), int(wkb.size())));
-            EXPECT_EQ(Vgf(g.get()), expected) << text;
+            EXPECT_EQ(VgfBytes(g.get()), expected) << text;
         }
         // And back: little-endian WKB that GEOS reads as the same geometry.
         VexaPtr<VexaByteArray> wkb(Factory()->GetWkb(FromText(wide).get()));
         EXPECT_EQ(wkb->GetData()[0], 1);
         VexaPtr<VexaIGeometry> again(Factory()->CreateGeometryFromWkb(wkb.get()));
-        EXPECT_EQ(Vgf(again.get()), expected) << text;
+        EXPECT_EQ(VgfBytes(again.get()), expected) << text;
     }
 }
 
 TEST(VexaGeometry, BadBytesAndTextsAreRefusedWithoutReadingPastTheEnd)
 {
     std::vector<uint8_t> const full =
-        Vgf(FromText(L"GEOMETRYCOLLECTION (MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0))), CURVESTRING (0 0 "
+        VgfBytes(FromText(L"GEOMETRYCOLLECTION (MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0))), CURVESTRING (0 0 "
                      L"(CIRCULARARCSEGMENT (1 1, 2 0), LINESTRINGSEGMENT (3 0))))")
                 .get());
     // Every proper prefix is refused; each copy is exactly as long as its prefix.
@@ -201,7 +201,7 @@ TEST(VexaGeometry, BadBytesAndTextsAreRefusedWithoutReadingPastTheEnd)
     for (wchar_t const* text : badTexts) {
         try {
             FromText(text);
-            ADD_FAILURE() << Narrow(text);
+            ADD_FAILURE() << NarrowText(text);
         } catch (VexaException* e) {
             EXPECT_NE(std::wstring(e->GetExceptionMessage()).find(L"position"), std::wstring::npos);
             e->Release();
@@ -238,7 +238,7 @@ TEST(VexaGeometry, EachKindOfBadVgfNamesWhatIsWrong)
     for (Case const& c : cases) {
         try {
             VexaPtr<VexaIGeometry>(Factory()->CreateGeometryFromVgf(c.bytes.data(), int(c.bytes.size())));
-            ADD_FAILURE() << Narrow(c.message);
+            ADD_FAILURE() << NarrowText(c.message);
         } catch (VexaException* e) {
             EXPECT_EQ(std::wstring(e->GetExceptionMessage()), c.message);
             e->Release();
@@ -385,10 +385,10 @@ std::string ReadBack(std::function<VexaIGeometry*()> const& read)
 {
     try {
         VexaPtr<VexaIGeometry> g(read());
-        std::vector<uint8_t> const vgf = Vgf(g.get());
+        std::vector<uint8_t> const vgf = VgfBytes(g.get());
         return std::string(vgf.begin(), vgf.end());
     } catch (VexaException* e) {
-        std::string const message = "error: " + Narrow(e->GetExceptionMessage());
+        std::string const message = "error: " + NarrowText(e->GetExceptionMessage());
         e->Release();
         return message;
     }
@@ -435,7 +435,7 @@ TEST(VexaGeometry, StoredWkbOfVgfReadsAsTheDecodedGeometryOrFailsAsTheDecoder)
     std::vector<std::vector<uint8_t>> valid;
     for (auto const& sample : samples) {
         std::string const text = sample.first;
-        valid.push_back(Vgf(FromText(std::wstring(text.begin(), text.end())).get()));
+        valid.push_back(VgfBytes(FromText(std::wstring(text.begin(), text.end())).get()));
         ExpectStoredFormOfDecoded(valid.back(), text);
         std::vector<unsigned char> const wkb = vexa::VgfToIsoWkb(valid.back().data(), valid.back().size());
         uint32_t code = 0;

@@ -59,7 +59,7 @@ using plenviatest::OdbcTestSource;
 namespace {
 
 template <class T>
-VexaPtr<T> Command(VexaIConnection* c, int type)
+VexaPtr<T> CheckedCommand(VexaIConnection* c, int type)
 {
     VexaPtr<VexaICommand> command(c->CreateCommand(type));
     T* typed = dynamic_cast<T*>(command.get());
@@ -110,7 +110,7 @@ protected:
 
     VexaPtr<VexaClassDefinition> Describe(VexaIConnection* c, wchar_t const* name)
     {
-        auto describe = Command<VexaIDescribeSchema>(c, VexaCommandType_DescribeSchema);
+        auto describe = CheckedCommand<VexaIDescribeSchema>(c, VexaCommandType_DescribeSchema);
         VexaPtr<VexaFeatureSchemaCollection> schemas(describe->Execute());
         EXPECT_EQ(schemas->GetCount(), 1);
         VexaPtr<VexaFeatureSchema> schema(schemas->GetItem(0));
@@ -120,7 +120,7 @@ protected:
 
     VexaPtr<VexaIFeatureReader> Select(VexaIConnection* c, wchar_t const* cls, wchar_t const* filter = nullptr)
     {
-        auto select = Command<VexaISelect>(c, VexaCommandType_Select);
+        auto select = CheckedCommand<VexaISelect>(c, VexaCommandType_Select);
         select->SetFeatureClassName(cls);
         if (filter)
             select->SetFilter(filter);
@@ -170,7 +170,7 @@ TEST_F(OdbcProvider, TablesBecomeClassesWithTheirColumnsTypesAndPrimaryKey)
     EXPECT_EQ(std::wstring(only->GetName()), L"only_ab");
 
     // One spatial context without coordinate system.
-    auto contexts = Command<VexaIGetSpatialContexts>(c.get(), VexaCommandType_GetSpatialContexts);
+    auto contexts = CheckedCommand<VexaIGetSpatialContexts>(c.get(), VexaCommandType_GetSpatialContexts);
     VexaPtr<VexaISpatialContextReader> reader(contexts->Execute());
     ASSERT_TRUE(reader->ReadNext());
     EXPECT_EQ(std::wstring(reader->GetName()), L"Default");
@@ -227,7 +227,7 @@ TEST_F(OdbcProvider, RowsReadBackWithEveryValueAndFiltersRunOnThem)
     EXPECT_EQ(std::wstring(w->GetString(L"v al")), L"five");
 
     // A property list restricts what the reader shows.
-    auto select = Command<VexaISelect>(c.get(), VexaCommandType_Select);
+    auto select = CheckedCommand<VexaISelect>(c.get(), VexaCommandType_Select);
     select->SetFeatureClassName(L"places");
     VexaPtr<VexaIdentifierCollection> names(select->GetPropertyNames());
     VexaPtr<VexaIdentifier> name(VexaIdentifier::Create(L"Name"));
@@ -243,7 +243,7 @@ TEST_F(OdbcProvider, RowsReadBackWithEveryValueAndFiltersRunOnThem)
 TEST_F(OdbcProvider, TheDataSourceNamesAreListedWithoutConnecting)
 {
     VexaPtr<VexaIConnection> c = NewConnection(L"Tesmo.ODBC", L"");
-    auto list = Command<VexaIListDataStores>(c.get(), VexaCommandType_ListDataStores);
+    auto list = CheckedCommand<VexaIListDataStores>(c.get(), VexaCommandType_ListDataStores);
     VexaPtr<VexaIDataStoreReader> r(list->Execute());
     std::map<std::wstring, std::wstring> names;
     while (r->ReadNext())
@@ -380,7 +380,7 @@ TEST_F(OdbcProvider, AConfigurationServesCoordinateColumnsAsPoints)
         // Only the configured classes are served.
         EXPECT_FALSE(Describe(c.get(), L"places"));
 
-        auto contexts = Command<VexaIGetSpatialContexts>(c.get(), VexaCommandType_GetSpatialContexts);
+        auto contexts = CheckedCommand<VexaIGetSpatialContexts>(c.get(), VexaCommandType_GetSpatialContexts);
         VexaPtr<VexaISpatialContextReader> sc(contexts->Execute());
         ASSERT_TRUE(sc->ReadNext());
         EXPECT_EQ(std::wstring(sc->GetCoordinateSystem()), L"EPSG:4326");
@@ -412,7 +412,7 @@ TEST_F(OdbcProvider, AConfigurationServesCoordinateColumnsAsPoints)
         EXPECT_EQ(points.count(3), 0u);
 
         // Aggregates over the rows read, the filter applied first.
-        auto aggregates = Command<VexaISelectAggregates>(c.get(), VexaCommandType_SelectAggregates);
+        auto aggregates = CheckedCommand<VexaISelectAggregates>(c.get(), VexaCommandType_SelectAggregates);
         aggregates->SetFeatureClassName(L"Sites");
         aggregates->SetFilter(L"ID < 3");
         VexaPtr<VexaIdentifierCollection> computed(aggregates->GetPropertyNames());
@@ -445,7 +445,7 @@ TEST_F(OdbcProvider, AConfigurationServesCoordinateColumnsAsPoints)
 TEST_F(OdbcProvider, TheSchemaMappingNamesEveryTableAndColumn)
 {
     auto c = Open();
-    auto describe = Command<VexaIDescribeSchemaMapping>(c.get(), VexaCommandType_DescribeSchemaMapping);
+    auto describe = CheckedCommand<VexaIDescribeSchemaMapping>(c.get(), VexaCommandType_DescribeSchemaMapping);
     describe->SetSchemaName(L"Default");
     VexaPtr<VexaPhysicalSchemaMappingCollection> mappings(describe->Execute());
     ASSERT_EQ(mappings->GetCount(), 1);

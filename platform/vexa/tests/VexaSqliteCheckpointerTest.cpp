@@ -55,7 +55,7 @@ void CommitRows(sqlite3* db, int from, int count)
     Exec(db, "COMMIT");
 }
 
-uintmax_t Size(std::string const& path)
+uintmax_t FileSize(std::string const& path)
 {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(path, ec);
@@ -87,19 +87,19 @@ TEST(SqliteCheckpointer, ALargeCommitIsCopiedIntoTheDatabaseBesideTheWriter)
     CommitRows(db, 0, 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(checkpointer.Runs(), 0);
-    const uintmax_t before = Size(path);
+    const uintmax_t before = FileSize(path);
 
     // A large one is copied: the database file grows by its pages while the
     // writer stays open and goes on writing.
     CommitRows(db, 10, 2000);
     EXPECT_TRUE(Eventually([&] { return checkpointer.Runs() >= 1; }));
-    EXPECT_GT(Size(path), before + 1000 * 1024);
+    EXPECT_GT(FileSize(path), before + 1000 * 1024);
     CommitRows(db, 2010, 5);
     EXPECT_EQ(Count(db), 2015);
 
     checkpointer.Stop();
     sqlite3_close_v2(db);
-    EXPECT_EQ(Size(path + "-wal"), 0u) << "the last close copies the rest and removes the log";
+    EXPECT_EQ(FileSize(path + "-wal"), 0u) << "the last close copies the rest and removes the log";
     sqlite3* again = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &again, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     EXPECT_EQ(Count(again), 2015);
@@ -120,7 +120,7 @@ TEST(SqliteCheckpointer, WithoutAConnectionOfItsOwnTheWriterCheckpoints)
     EXPECT_TRUE(Eventually([&] {
         // Only the writer itself can have copied pages once the thread gave up.
         CommitRows(db, next++, 1);
-        return Size(path) > 1000 * 1024;
+        return FileSize(path) > 1000 * 1024;
     }));
     EXPECT_EQ(checkpointer.Runs(), 0);
     checkpointer.Stop();

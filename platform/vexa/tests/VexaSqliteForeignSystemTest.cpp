@@ -85,15 +85,6 @@ SiteSystem Read(wchar_t const* provider, std::wstring const& connection)
     return out;
 }
 
-bool Sql(std::string const& path, char const* sql)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-              sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
 } // namespace
 
 TEST(SqliteForeignSystem, GeometryColumnsOfOtherWritersCarryTheirSridsSystem)
@@ -133,7 +124,7 @@ TEST(SqliteForeignSystem, GeometryColumnsOfOtherWritersCarryTheirSridsSystem)
         args.insert(args.end(), {file, source.string()});
         ASSERT_EQ(0, plenviatest::RunProgram(args));
         if (c.sql) {
-            ASSERT_TRUE(Sql(file, c.sql));
+            ASSERT_TRUE(SqliteExec(file, c.sql));
         }
 
         std::map<std::string, std::string> const before = Snapshot(folder);
@@ -162,7 +153,7 @@ TEST(SqliteForeignSystem, AColumnWithoutAKnownSystemHasNoContext)
     // and the file still reads.
     TempDir dir;
     std::string const file = (dir.Path() / "bare.sqlite").string();
-    ASSERT_TRUE(Sql(file, "CREATE TABLE geometry_columns (f_table_name VARCHAR, f_geometry_column VARCHAR, "
+    ASSERT_TRUE(SqliteExec(file, "CREATE TABLE geometry_columns (f_table_name VARCHAR, f_geometry_column VARCHAR, "
                           "geometry_type INTEGER, coord_dimension INTEGER, srid INTEGER, geometry_format VARCHAR);"
                           "CREATE TABLE spatial_ref_sys (srid INTEGER UNIQUE, auth_name TEXT, auth_srid TEXT, "
                           "srtext TEXT);"

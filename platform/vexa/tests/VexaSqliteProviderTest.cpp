@@ -1589,7 +1589,7 @@ MakeValue Text(wchar_t const* v) { return [v] { return Own(VexaStringValue::Crea
 MakeValue Null() { return [] { return Own(VexaStringValue::Create()); }; }
 MakeValue Bool(bool v) { return [v] { return Own(VexaBooleanValue::Create(v)); }; }
 MakeValue Date(VexaDateTime v) { return [v] { return Own(VexaDateTimeValue::Create(v)); }; }
-MakeValue Bytes(std::vector<uint8_t> v)
+MakeValue Blob(std::vector<uint8_t> v)
 {
     return [v] {
         VexaPtr<VexaByteArray> a(VexaByteArray::Create(v.data(), int(v.size())));
@@ -1647,9 +1647,9 @@ TEST_F(SqliteModel, CompareAndWriteSaysUnchangedExactlyWhenAPlainUpdateWouldStor
         {L"B", Bool(true), Bool(true)},
         {L"B", Bool(true), Bool(false)},
         {L"B", Bool(false), Null()},
-        {L"L", Bytes({1, 2}), Bytes({1, 2})},
-        {L"L", Bytes({1, 2}), Bytes({1, 2, 0})},
-        {L"L", Bytes({}), Null()},
+        {L"L", Blob({1, 2}), Blob({1, 2})},
+        {L"L", Blob({1, 2}), Blob({1, 2, 0})},
+        {L"L", Blob({}), Null()},
         {L"Geometry", Shape(Square(0, 0, 1)), Shape(Square(0, 0, 1))},
         {L"Geometry", Shape(Square(0, 0, 1)), Shape(Square(5, 5, 1))},
         {L"Geometry", Shape(Square(0, 0, 1)), Shape(L"POLYGON ((0 0, 1 0, 0 1, 0 0))")},
@@ -1672,7 +1672,7 @@ TEST_F(SqliteModel, CompareAndWriteSaysUnchangedExactlyWhenAPlainUpdateWouldStor
         values->Clear();
         std::vector<std::pair<wchar_t const*, MakeValue>> row = {
             {L"Src", Text(L"marked")}, {L"I", Int(1)}, {L"R", Real(1.5)}, {L"N", Dec(2)}, {L"T", Text(L"t")},
-            {L"D", Date({2020, 1, 1})}, {L"B", Bool(false)}, {L"L", Bytes({9})}, {L"Geometry", Shape(Square(3, 3, 1))}};
+            {L"D", Date({2020, 1, 1})}, {L"B", Bool(false)}, {L"L", Blob({9})}, {L"Geometry", Shape(Square(3, 3, 1))}};
         for (auto& [name, value] : row) {
             VexaPtr<VexaValueExpression> v = std::wstring(name) == c.column ? c.stored() : value();
             VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(name, v.get()));

@@ -63,15 +63,6 @@ std::set<std::wstring> GdalLayers(std::string const& file)
     return names;
 }
 
-bool Sql(std::string const& path, char const* sql)
-{
-    sqlite3* db = nullptr;
-    bool const ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
 // The metadata of an early SpatiaLite layout: "geometry_columns" with a
 // "type" column, "geometry_columns_auth" and the view "geom_cols_ref_sys",
 // none of the tables that later versions added.
@@ -119,7 +110,7 @@ TEST(SqliteSpatiaLiteLayout, TheClassesAreTheLayersGdalFinds)
             ASSERT_EQ(0, plenviatest::RunProgram({"ogr2ogr", "-f", "SQLite", "-dsco", "SPATIALITE=YES", "-a_srs",
                                                   "EPSG:32632", "-nln", "buildings", file, source.string()}));
         } else {
-            ASSERT_TRUE(Sql(file, kEarlyLayout));
+            ASSERT_TRUE(SqliteExec(file, kEarlyLayout));
         }
         std::set<std::wstring> const layers = GdalLayers(file);
         EXPECT_TRUE(layers.count(L"buildings"));

@@ -21,20 +21,15 @@
 
 namespace {
 
-std::string Narrow(std::wstring const& s)
-{
-    return TreeDump::Narrow(s.c_str());
-}
-
 // The printed text parses into the same tree; the message names the text.
 void ExpectRoundTrip(VexaExpression* e)
 {
     std::wstring const printed = e->ToString();
     try {
         VexaPtr<VexaExpression> back(VexaExpression::Parse(printed.c_str()));
-        EXPECT_EQ(TreeDump::Of(back.get()), TreeDump::Of(e)) << Narrow(printed);
+        EXPECT_EQ(TreeDump::Of(back.get()), TreeDump::Of(e)) << TreeDump::Narrow(printed);
     } catch (VexaException* x) {
-        ADD_FAILURE() << Narrow(printed) << ": " << Narrow(x->GetExceptionMessage());
+        ADD_FAILURE() << TreeDump::Narrow(printed) << ": " << TreeDump::Narrow(x->GetExceptionMessage());
         x->Release();
     }
 }
@@ -44,9 +39,9 @@ void ExpectRoundTrip(VexaFilter* f)
     std::wstring const printed = f->ToString();
     try {
         VexaPtr<VexaFilter> back(VexaFilter::Parse(printed.c_str()));
-        EXPECT_EQ(TreeDump::Of(back.get()), TreeDump::Of(f)) << Narrow(printed);
+        EXPECT_EQ(TreeDump::Of(back.get()), TreeDump::Of(f)) << TreeDump::Narrow(printed);
     } catch (VexaException* x) {
-        ADD_FAILURE() << Narrow(printed) << ": " << Narrow(x->GetExceptionMessage());
+        ADD_FAILURE() << TreeDump::Narrow(printed) << ": " << TreeDump::Narrow(x->GetExceptionMessage());
         x->Release();
     }
 }
@@ -110,7 +105,7 @@ TEST(VexaTextRoundTrip, QuotedNamesWithDotsAreWholeNames)
     EXPECT_NE(dump.find("[id <dist.m>]"), std::string::npos) << dump;
     EXPECT_NE(dump.find("[id <Roads> <a.b>]"), std::string::npos) << dump;
     ExpectRoundTrip(f.get());
-    EXPECT_EQ(Narrow(f->ToString()), "\"dist.m\" > 1 AND Roads.\"a.b\" = 2");
+    EXPECT_EQ(TreeDump::Narrow(f->ToString()), "\"dist.m\" > 1 AND Roads.\"a.b\" = 2");
 }
 
 // Seconds print in plain notation with the fewest decimals that read back:
@@ -121,7 +116,7 @@ TEST(VexaTextRoundTrip, TimeLiteralsKeepTheirSeconds)
                                     L"t = TIMESTAMP '2011-05-04 13:07:59.5'", L"t = TIMESTAMP '2011-05-04 13:07:00'",
                                     L"t = TIMESTAMP '2011-05-04 13:07:05.25'", L"t = TIME '23:59:30'"}) {
         VexaPtr<VexaFilter> f(VexaFilter::Parse(text.c_str()));
-        EXPECT_EQ(Narrow(f->ToString()), Narrow(text));
+        EXPECT_EQ(TreeDump::Narrow(f->ToString()), TreeDump::Narrow(text));
         ExpectRoundTrip(f.get());
     }
 }
@@ -141,11 +136,11 @@ TEST(VexaTextRoundTrip, NumbersIgnoreTheProcessLocale)
     std::vector<std::string> printedC, dumpC;
     for (auto const& t : texts) {
         VexaPtr<VexaFilter> f(VexaFilter::Parse(t.c_str()));
-        printedC.push_back(Narrow(f->ToString()));
+        printedC.push_back(TreeDump::Narrow(f->ToString()));
         dumpC.push_back(TreeDump::Of(f.get()));
     }
     VexaPtr<VexaExpression> single(VexaSingleValue::Create(0.1f));
-    std::string const singleC = Narrow(single->ToString());
+    std::string const singleC = TreeDump::Narrow(single->ToString());
 
     // Parsed and printed under the German locale; the trees are dumped
     // under "C" afterwards (the dump itself uses printf).
@@ -157,25 +152,25 @@ TEST(VexaTextRoundTrip, NumbersIgnoreTheProcessLocale)
         for (size_t i = 0; i < texts.size(); ++i) {
             try {
                 parsed[i] = VexaPtr<VexaFilter>(VexaFilter::Parse(texts[i].c_str()));
-                EXPECT_EQ(Narrow(parsed[i]->ToString()), printedC[i]);
+                EXPECT_EQ(TreeDump::Narrow(parsed[i]->ToString()), printedC[i]);
             } catch (VexaException* x) {
-                ADD_FAILURE() << Narrow(texts[i]) << ": " << Narrow(x->GetExceptionMessage());
+                ADD_FAILURE() << TreeDump::Narrow(texts[i]) << ": " << TreeDump::Narrow(x->GetExceptionMessage());
                 x->Release();
             }
         }
-        EXPECT_EQ(Narrow(VexaPtr<VexaExpression>(VexaDoubleValue::Create(3.5))->ToString()), "3.5");
-        EXPECT_EQ(Narrow(single->ToString()), singleC);
+        EXPECT_EQ(TreeDump::Narrow(VexaPtr<VexaExpression>(VexaDoubleValue::Create(3.5))->ToString()), "3.5");
+        EXPECT_EQ(TreeDump::Narrow(single->ToString()), singleC);
         // Geometry texts (WKT) read and write points with a dot too.
         VexaPtr<VexaVgfGeometryFactory> factory(VexaVgfGeometryFactory::GetInstance());
         try {
             VexaPtr<VexaIGeometry> g(factory->CreateGeometry(L"POINT (1.5 2.25)"));
-            EXPECT_EQ(Narrow(g->GetText()), "POINT (1.5 2.25)");
+            EXPECT_EQ(TreeDump::Narrow(g->GetText()), "POINT (1.5 2.25)");
         } catch (VexaException* x) {
-            ADD_FAILURE() << Narrow(x->GetExceptionMessage());
+            ADD_FAILURE() << TreeDump::Narrow(x->GetExceptionMessage());
             x->Release();
         }
     }
     for (size_t i = 0; i < texts.size(); ++i)
         if (parsed[i])
-            EXPECT_EQ(TreeDump::Of(parsed[i].get()), dumpC[i]) << Narrow(texts[i]);
+            EXPECT_EQ(TreeDump::Of(parsed[i].get()), dumpC[i]) << TreeDump::Narrow(texts[i]);
 }

@@ -12,11 +12,6 @@
 
 namespace {
 
-std::string Narrow(std::wstring const& s)
-{
-    return TreeDump::Narrow(s.c_str());
-}
-
 // Parses text, prints it, parses the print: both trees must be the same and
 // printing the second gives the same text again. Returns the printed text.
 std::wstring RoundTripFilter(std::wstring const& text)
@@ -24,8 +19,8 @@ std::wstring RoundTripFilter(std::wstring const& text)
     VexaPtr<VexaFilter> first(VexaFilter::Parse(text.c_str()));
     std::wstring const printed = first->ToString();
     VexaPtr<VexaFilter> second(VexaFilter::Parse(printed.c_str()));
-    EXPECT_EQ(TreeDump::Of(first.get()), TreeDump::Of(second.get())) << Narrow(text) << " -> " << Narrow(printed);
-    EXPECT_EQ(Narrow(printed), Narrow(second->ToString()));
+    EXPECT_EQ(TreeDump::Of(first.get()), TreeDump::Of(second.get())) << TreeDump::Narrow(text) << " -> " << TreeDump::Narrow(printed);
+    EXPECT_EQ(TreeDump::Narrow(printed), TreeDump::Narrow(second->ToString()));
     return printed;
 }
 
@@ -34,8 +29,8 @@ std::wstring RoundTripExpression(std::wstring const& text)
     VexaPtr<VexaExpression> first(VexaExpression::Parse(text.c_str()));
     std::wstring const printed = first->ToString();
     VexaPtr<VexaExpression> second(VexaExpression::Parse(printed.c_str()));
-    EXPECT_EQ(TreeDump::Of(first.get()), TreeDump::Of(second.get())) << Narrow(text) << " -> " << Narrow(printed);
-    EXPECT_EQ(Narrow(printed), Narrow(second->ToString()));
+    EXPECT_EQ(TreeDump::Of(first.get()), TreeDump::Of(second.get())) << TreeDump::Narrow(text) << " -> " << TreeDump::Narrow(printed);
+    EXPECT_EQ(TreeDump::Narrow(printed), TreeDump::Narrow(second->ToString()));
     return printed;
 }
 
@@ -45,7 +40,7 @@ std::wstring Guard(std::wstring (*roundTrip)(std::wstring const&), std::wstring 
     try {
         return roundTrip(text);
     } catch (VexaException* e) {
-        ADD_FAILURE() << Narrow(text) << ": " << Narrow(e->GetExceptionMessage());
+        ADD_FAILURE() << TreeDump::Narrow(text) << ": " << TreeDump::Narrow(e->GetExceptionMessage());
         e->Release();
         return L"";
     }
@@ -66,7 +61,7 @@ std::wstring ParseError(std::wstring const& text, bool filter)
     return L"";
 }
 
-struct Case {
+struct CanonicalCase {
     wchar_t const* text;
     wchar_t const* canonical;
 };
@@ -75,7 +70,7 @@ struct Case {
 
 TEST(VexaText, FiltersRoundTripToTheirCanonicalForm)
 {
-    static Case const cases[] = {
+    static CanonicalCase const cases[] = {
         {L"A=1", L"A = 1"},
         {L"A <> 1 and b != 2", L"A <> 1 AND b <> 2"},
         {L"A > 1 OR A >= 2 or A < 3 OR A <= 4", L"A > 1 OR A >= 2 OR A < 3 OR A <= 4"},
@@ -139,13 +134,13 @@ TEST(VexaText, FiltersRoundTripToTheirCanonicalForm)
         {L"'a' = 'a'", L"'a' = 'a'"},
         {L"NULL = A", L"NULL = A"},
     };
-    for (Case const& c : cases)
-        EXPECT_EQ(Narrow(Guard(RoundTripFilter, c.text)), Narrow(c.canonical)) << Narrow(c.text);
+    for (CanonicalCase const& c : cases)
+        EXPECT_EQ(TreeDump::Narrow(Guard(RoundTripFilter, c.text)), TreeDump::Narrow(c.canonical)) << TreeDump::Narrow(c.text);
 }
 
 TEST(VexaText, ExpressionsRoundTripToTheirCanonicalForm)
 {
-    static Case const cases[] = {
+    static CanonicalCase const cases[] = {
         {L"1", L"1"},
         {L"-1.5", L"-1.5"},
         {L"'a''b'", L"'a''b'"},
@@ -174,8 +169,8 @@ TEST(VexaText, ExpressionsRoundTripToTheirCanonicalForm)
         {L"CurrentDate()", L"CurrentDate()"},
         {L":p + 1", L":p + 1"},
     };
-    for (Case const& c : cases)
-        EXPECT_EQ(Narrow(Guard(RoundTripExpression, c.text)), Narrow(c.canonical)) << Narrow(c.text);
+    for (CanonicalCase const& c : cases)
+        EXPECT_EQ(TreeDump::Narrow(Guard(RoundTripExpression, c.text)), TreeDump::Narrow(c.canonical)) << TreeDump::Narrow(c.text);
 }
 
 TEST(VexaText, LiteralsKeepTheirKinds)
@@ -207,7 +202,7 @@ TEST(VexaText, ProgrammaticTreesPrintAsTheyParse)
     std::wstring const expected[] = {L"A = 200", L"A = -7", L"A = 0.1", L"A = 2.5", L"A = (1.0 / 0.0)", L"A = NULL"};
     for (size_t i = 0; i < 6; ++i) {
         VexaPtr<VexaFilter> f(VexaComparisonCondition::Create(a.get(), VexaComparisonOperations_EqualTo, values[i].get()));
-        EXPECT_EQ(Narrow(f->ToString()), Narrow(expected[i]));
+        EXPECT_EQ(TreeDump::Narrow(f->ToString()), TreeDump::Narrow(expected[i]));
         VexaPtr<VexaFilter>(VexaFilter::Parse(f->ToString().c_str()));
     }
 }
@@ -255,8 +250,8 @@ TEST(VexaText, BadTextsAreRefusedWithTheirPosition)
     };
     for (auto const& c : cases) {
         std::wstring const message = ParseError(c.text, c.filter);
-        EXPECT_NE(message.find(c.position), std::wstring::npos) << Narrow(c.text) << ": " << Narrow(message);
-        EXPECT_NE(message.find(L"parse error"), std::wstring::npos) << Narrow(message);
+        EXPECT_NE(message.find(c.position), std::wstring::npos) << TreeDump::Narrow(c.text) << ": " << TreeDump::Narrow(message);
+        EXPECT_NE(message.find(L"parse error"), std::wstring::npos) << TreeDump::Narrow(message);
     }
     EXPECT_NE(ParseError(std::wstring(), true).find(L"Filter"), std::wstring::npos);
     try {
@@ -278,7 +273,7 @@ TEST(VexaText, DeepOrLongTextsAreRefusedCleanly)
     std::wstring const within = std::wstring(900, L'-') + L"A";
     VexaPtr<VexaExpression> chainOfNegations(VexaExpression::Parse(within.c_str()));
     VexaPtr<VexaExpression> printedAgain(VexaExpression::Parse(chainOfNegations->ToString().c_str()));
-    EXPECT_EQ(Narrow(printedAgain->ToString()), Narrow(chainOfNegations->ToString()));
+    EXPECT_EQ(TreeDump::Narrow(printedAgain->ToString()), TreeDump::Narrow(chainOfNegations->ToString()));
 
     std::wstring nots;
     for (int i = 0; i < 20000; ++i)
@@ -296,7 +291,7 @@ TEST(VexaText, DeepOrLongTextsAreRefusedCleanly)
     for (int i = 1; i < 500; ++i)
         ors += L" OR A = " + std::to_wstring(i);
     VexaPtr<VexaFilter> accepted(VexaFilter::Parse(ors.c_str()));
-    EXPECT_EQ(Narrow(accepted->ToString()), Narrow(ors));
+    EXPECT_EQ(TreeDump::Narrow(accepted->ToString()), TreeDump::Narrow(ors));
 
     // A long IN list is flat and fine.
     std::wstring in = L"Id IN (0";

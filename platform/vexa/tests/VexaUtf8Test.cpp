@@ -12,14 +12,14 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using Octets = std::vector<unsigned char>;
 using Repair = VexaUtf8::Repair;
 
 constexpr wchar_t R = 0xFFFD;
 
-Bytes Of(std::string const& s)
+Octets Of(std::string const& s)
 {
-    return Bytes(s.begin(), s.end());
+    return Octets(s.begin(), s.end());
 }
 
 TEST(VexaUtf8, EncodesEveryLengthAndReplacesWhatUtf8CannotCarry)
@@ -27,7 +27,7 @@ TEST(VexaUtf8, EncodesEveryLengthAndReplacesWhatUtf8CannotCarry)
     struct Case {
         char const* name;
         std::wstring wide;
-        Bytes utf8;
+        Octets utf8;
     };
     Case const cases[] = {
         {"ASCII", L"A", {0x41}},
@@ -49,7 +49,7 @@ TEST(VexaUtf8, EncodesEveryLengthAndReplacesWhatUtf8CannotCarry)
             char out[4] = {};
             int const n = VexaUtf8::Encode(static_cast<char32_t>(static_cast<uint32_t>(c.wide[0])), out);
             EXPECT_EQ(n, VexaUtf8::EncodedLength(static_cast<char32_t>(static_cast<uint32_t>(c.wide[0]))));
-            EXPECT_EQ(Bytes(out, out + n), c.utf8) << c.name;
+            EXPECT_EQ(Octets(out, out + n), c.utf8) << c.name;
         }
     }
 }
@@ -58,7 +58,7 @@ TEST(VexaUtf8, BrokenSequencesDecodeByTheCallersRepair)
 {
     struct Case {
         char const* name;
-        Bytes in;
+        Octets in;
         std::wstring longestPrefix;
         std::wstring eachByte;
     };
@@ -87,7 +87,7 @@ TEST(VexaUtf8, DecodingNeverReadsPastTheGivenLength)
 {
     // Every prefix in a heap block of exactly its size (AddressSanitizer
     // sees an over-read), each repair, whole-text and bounded forms.
-    Bytes const full = {'a', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80, 0xE2, 0x82};
+    Octets const full = {'a', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80, 0xE2, 0x82};
     for (size_t n = 0; n <= full.size(); ++n) {
         std::unique_ptr<char[]> exact(new char[n > 0 ? n : 1]);
         std::copy(full.begin(), full.begin() + long(n), exact.get());

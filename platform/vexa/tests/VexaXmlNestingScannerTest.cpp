@@ -6,9 +6,9 @@
 
 namespace {
 
-const uint8_t* Bytes(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
+const uint8_t* TextData(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
 
-struct Case {
+struct NestingCase {
     const char* what;
     std::string text;
     uint32_t deepest;
@@ -16,7 +16,7 @@ struct Case {
     uint64_t attributes;
 };
 
-const Case kCases[] = {
+const NestingCase kCases[] = {
     {"nested and empty elements", "<a><b/><c><d></d></c></a>", 3, 4, 0},
     {"declaration and instruction", "<?xml version=\"1.1\"?><a><?pi <b><c> ?></a>", 1, 1, 0},
     {"comment", "<a><!-- <b><c><d> -> --></a>", 1, 1, 0},
@@ -29,17 +29,17 @@ const Case kCases[] = {
 
 TEST(VexaXmlNestingScanner, MeasuresNestingAndCountsElementsAndAttributes)
 {
-    for (const Case& c : kCases) {
+    for (const NestingCase& c : kCases) {
         SCOPED_TRACE(c.what);
         VexaXmlNestingScanner whole;
-        EXPECT_TRUE(whole.Feed(Bytes(c.text), c.text.size(), 100));
+        EXPECT_TRUE(whole.Feed(TextData(c.text), c.text.size(), 100));
         EXPECT_EQ(whole.DeepestLevel(), c.deepest);
         EXPECT_EQ(whole.Elements(), c.elements);
         EXPECT_EQ(whole.Attributes(), c.attributes);
         // Byte by byte, as a file read in pieces cut anywhere.
         VexaXmlNestingScanner pieces;
         for (size_t i = 0; i < c.text.size(); ++i)
-            EXPECT_TRUE(pieces.Feed(Bytes(c.text) + i, 1, 100));
+            EXPECT_TRUE(pieces.Feed(TextData(c.text) + i, 1, 100));
         EXPECT_EQ(pieces.DeepestLevel(), c.deepest);
         EXPECT_EQ(pieces.Elements(), c.elements);
     }
@@ -50,14 +50,14 @@ TEST(VexaXmlNestingScanner, MeasuresAttributeValuesAndAttributesPerElement)
     const std::string text = "<a x='12345' y=\"1\"><b p='1' q='2' r=''/><!-- <c s='1234567890'> --></a>";
     VexaXmlNestingScanner scanner;
     for (size_t i = 0; i < text.size(); ++i)
-        ASSERT_TRUE(scanner.Feed(Bytes(text) + i, 1, 10));
+        ASSERT_TRUE(scanner.Feed(TextData(text) + i, 1, 10));
     EXPECT_EQ(scanner.LongestAttributeValue(), 5u);
     EXPECT_EQ(scanner.MostAttributesOnAnElement(), 3u);
     EXPECT_EQ(scanner.Attributes(), 5u);
     // A value still open counts as far as it came.
     VexaXmlNestingScanner open;
     const std::string cut = "<a name=\"" + std::string(1000, 'n');
-    open.Feed(Bytes(cut), cut.size(), 10);
+    open.Feed(TextData(cut), cut.size(), 10);
     EXPECT_EQ(open.LongestAttributeValue(), 1000u);
 }
 
@@ -67,20 +67,20 @@ TEST(VexaXmlNestingScanner, StopsAtTheFirstLevelBeyondTheLimit)
     for (int i = 0; i < 50000; ++i)
         deep += "<n>";
     VexaXmlNestingScanner scanner;
-    EXPECT_FALSE(scanner.Feed(Bytes(deep), deep.size(), 1000));
+    EXPECT_FALSE(scanner.Feed(TextData(deep), deep.size(), 1000));
     EXPECT_EQ(scanner.DeepestLevel(), 1001u);
     VexaXmlNestingScanner atLimit;
     const std::string thousand = deep.substr(0, 3000);
-    EXPECT_TRUE(atLimit.Feed(Bytes(thousand), thousand.size(), 1000));
+    EXPECT_TRUE(atLimit.Feed(TextData(thousand), thousand.size(), 1000));
 }
 
 TEST(VexaXmlNestingScanner, TellsXmlByItsFirstByte)
 {
-    EXPECT_TRUE(VexaXmlNestingScanner::LooksLikeXml(Bytes("\xEF\xBB\xBF \n<a/>"), 8));
-    EXPECT_TRUE(VexaXmlNestingScanner::LooksLikeXml(Bytes("<?xml"), 5));
-    EXPECT_FALSE(VexaXmlNestingScanner::LooksLikeXml(Bytes("v 0 0 0"), 7));
-    EXPECT_FALSE(VexaXmlNestingScanner::LooksLikeXml(Bytes("glTF"), 4));
-    EXPECT_FALSE(VexaXmlNestingScanner::LooksLikeXml(Bytes(""), 0));
+    EXPECT_TRUE(VexaXmlNestingScanner::LooksLikeXml(TextData("\xEF\xBB\xBF \n<a/>"), 8));
+    EXPECT_TRUE(VexaXmlNestingScanner::LooksLikeXml(TextData("<?xml"), 5));
+    EXPECT_FALSE(VexaXmlNestingScanner::LooksLikeXml(TextData("v 0 0 0"), 7));
+    EXPECT_FALSE(VexaXmlNestingScanner::LooksLikeXml(TextData("glTF"), 4));
+    EXPECT_FALSE(VexaXmlNestingScanner::LooksLikeXml(TextData(""), 0));
 }
 
 } // namespace

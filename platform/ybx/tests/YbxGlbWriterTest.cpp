@@ -34,12 +34,6 @@ using ybx::SceneReader;
 using ybx::SceneWriter;
 using ybx::WrapMode;
 
-std::vector<uint8_t> ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 uint32_t LE32(const std::vector<uint8_t>& b, size_t at)
 {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
@@ -286,7 +280,7 @@ TEST(YbxGlbWriter, WritesScenesThatReadBackAttributeForAttribute)
         const std::string file = std::string(c.name) + ".ybx";
         std::wstring error;
         ASSERT_TRUE(SceneWriter::Write(c.scene, dir.wfile(file), SceneWriter::Format::Ybx, error)) << c.name;
-        const QJsonObject doc = CheckLayout(ReadAll(dir.file(file)), c.name);
+        const QJsonObject doc = CheckLayout(ybxtest::ReadAll(dir.file(file)), c.name);
         Scene back;
         ASSERT_TRUE(SceneReader::Read(dir.wfile(file), back, error)) << c.name;
         EXPECT_EQ(back.upAxis, 1) << c.name;
@@ -349,10 +343,10 @@ TEST(YbxGlbWriter, ReplacesAnEarlierFileAndLeavesNothingElseBehind)
     // Coordinates that are not numbers are refused, the earlier file kept.
     Scene bad = ybxtest::OneMeshScene(ybxtest::Quad(true, 0));
     bad.meshes[0].positions[4] = std::nanf("");
-    const std::vector<uint8_t> before = ReadAll(dir.file("city.ybx"));
+    const std::vector<uint8_t> before = ybxtest::ReadAll(dir.file("city.ybx"));
     EXPECT_FALSE(SceneWriter::Write(bad, dir.wfile("city.ybx"), SceneWriter::Format::Ybx, error));
     EXPECT_NE(error.find(L"not a finite number"), std::wstring::npos);
-    EXPECT_EQ(ReadAll(dir.file("city.ybx")), before);
+    EXPECT_EQ(ybxtest::ReadAll(dir.file("city.ybx")), before);
 }
 
 TEST(YbxGlbWriter, OtherToolsOpenTheFile)

@@ -23,18 +23,13 @@
 #include "ScratchFolder.h"
 #include "YbxMaterialLibrary.h"
 #include "YbxSceneReader.h"
+#include "YbxSceneTestSupport.h"
 
 namespace {
 
 using ybx::Material;
 using ybx::Scene;
 using ybx::SceneReader;
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 const std::string kTriangle = "v 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl red\nf 1 2 3\n";
 const std::string kRedLibrary = "newmtl red\nKd 1 0 0\nmap_Kd red.png\n";
@@ -63,7 +58,7 @@ bool ReadMemory(const std::string& text, Scene& scene, std::wstring& error)
 TEST(YbxModelFiles, ObjContentInMemoryReachesNoOtherFile)
 {
     plenviatest::ScratchFolder dir("ybx");
-    WriteText(dir.file("red.mtl"), kRedLibrary);
+    ybxtest::WriteText(dir.file("red.mtl"), kRedLibrary);
     const struct {
         const char* what;
         std::string obj;
@@ -104,8 +99,8 @@ TEST(YbxModelFiles, MaterialLibrariesAreReadInPlainFormWithoutStatementsBeforeTh
          "# library\r\nnewmtl\tred \r\n  Kd 1\t0  0\r\n# texture\r\nmap_Kd   red.png\r\n"},
     };
     for (const auto& c : cases) {
-        WriteText(dir.file("model.mtl"), c.library);
-        WriteText(dir.file("model.obj"), "mtllib model.mtl\n" + kTriangle);
+        ybxtest::WriteText(dir.file("model.mtl"), c.library);
+        ybxtest::WriteText(dir.file("model.obj"), "mtllib model.mtl\n" + kTriangle);
         Scene scene;
         std::wstring error;
         ASSERT_TRUE(SceneReader::Read(dir.wfile("model.obj"), scene, error))
@@ -126,8 +121,8 @@ TEST(YbxModelFiles, AModelReachesOnlyFilesInItsFolderAndBelow)
     plenviatest::ScratchFolder dir("ybx");
     ASSERT_EQ(mkdir(dir.file("model").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(dir.file("model/sub").c_str(), 0700), 0);
-    WriteText(dir.file("outside.mtl"), kRedLibrary);
-    WriteText(dir.file("model/sub/inside.mtl"), kRedLibrary);
+    ybxtest::WriteText(dir.file("outside.mtl"), kRedLibrary);
+    ybxtest::WriteText(dir.file("model/sub/inside.mtl"), kRedLibrary);
     const struct {
         const char* library;
         bool read;
@@ -138,7 +133,7 @@ TEST(YbxModelFiles, AModelReachesOnlyFilesInItsFolderAndBelow)
         {"sub/../../outside.mtl", false},
     };
     for (const auto& c : cases) {
-        WriteText(dir.file("model/model.obj"), std::string("mtllib ") + c.library + "\n" + kTriangle);
+        ybxtest::WriteText(dir.file("model/model.obj"), std::string("mtllib ") + c.library + "\n" + kTriangle);
         Scene scene;
         std::wstring error;
         ASSERT_TRUE(SceneReader::Read(dir.wfile("model/model.obj"), scene, error))
@@ -146,7 +141,7 @@ TEST(YbxModelFiles, AModelReachesOnlyFilesInItsFolderAndBelow)
         EXPECT_EQ(RedFromLibrary(scene), c.read) << c.library;
     }
     // An absolute name of a file outside.
-    WriteText(dir.file("model/model.obj"), "mtllib " + dir.file("outside.mtl") + "\n" + kTriangle);
+    ybxtest::WriteText(dir.file("model/model.obj"), "mtllib " + dir.file("outside.mtl") + "\n" + kTriangle);
     Scene scene;
     std::wstring error;
     ASSERT_TRUE(SceneReader::Read(dir.wfile("model/model.obj"), scene, error));
@@ -178,7 +173,7 @@ void WriteTga(const std::string& path, uint8_t b, uint8_t g, uint8_t r)
     bytes[17] = 8; // alpha bits
     for (int i = 0; i < 4; ++i)
         bytes += std::string{char(b), char(g), char(r), char(255)};
-    WriteText(path, bytes);
+    ybxtest::WriteText(path, bytes);
 }
 
 // The warnings of the graphics layer, kept while it lives.

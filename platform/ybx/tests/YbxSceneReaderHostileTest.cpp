@@ -24,12 +24,6 @@ std::string ReadText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
 std::string Repeat(const std::string& piece, int times)
 {
     std::string out;
@@ -70,7 +64,7 @@ TEST(YbxSceneReaderHostile, RefusesColladaNestedBeyondTheLimitAndReadsModerateNe
     const std::string box = ReadText(dir.file("box.dae"));
     ASSERT_NE(box.find("<visual_scene"), std::string::npos);
 
-    WriteText(dir.file("moderate.dae"), NestedCollada(box, 200));
+    ybxtest::WriteText(dir.file("moderate.dae"), NestedCollada(box, 200));
     Scene scene;
     ASSERT_TRUE(SceneReader::Read(dir.wfile("moderate.dae"), scene, error));
     EXPECT_GT(scene.nodes.size(), 200u);
@@ -78,7 +72,7 @@ TEST(YbxSceneReaderHostile, RefusesColladaNestedBeyondTheLimitAndReadsModerateNe
 
     // 20,000 levels took the process down inside the importer.
     const std::string deep = NestedCollada(box, 20000);
-    WriteText(dir.file("deep.dae"), deep);
+    ybxtest::WriteText(dir.file("deep.dae"), deep);
     error.clear();
     EXPECT_FALSE(SceneReader::Read(dir.wfile("deep.dae"), scene, error));
     EXPECT_NE(error.find(L"nest deeper than 1000 levels"), std::wstring::npos);
@@ -104,7 +98,7 @@ TEST(YbxSceneReaderHostile, NestingIsCountedOnElementsNotInCommentsSectionsOrIns
     const std::string tags = Repeat("<node>", 20000);
     text.insert(scene, "<!-- " + tags + " --><extra><technique profile=\"x\"><![CDATA[" + tags +
                            "]]></technique></extra><?pi " + tags + " ?>");
-    WriteText(dir.file("tricky.dae"), text);
+    ybxtest::WriteText(dir.file("tricky.dae"), text);
     Scene back;
     EXPECT_TRUE(SceneReader::Read(dir.wfile("tricky.dae"), back, error)) << std::string(error.begin(), error.end());
 }
@@ -113,7 +107,7 @@ TEST(YbxSceneReaderHostile, RefusesGltfNodeChainsBeyondTheLimit)
 {
     plenviatest::ScratchFolder dir("ybx");
     const std::string deep = NodeChainGltf(20000);
-    WriteText(dir.file("deep.gltf"), deep);
+    ybxtest::WriteText(dir.file("deep.gltf"), deep);
     Scene scene;
     std::wstring error;
     EXPECT_FALSE(SceneReader::Read(dir.wfile("deep.gltf"), scene, error));
@@ -140,7 +134,7 @@ TEST(YbxSceneReaderHostile, RefusesGltfNodeChainsBeyondTheLimit)
     EXPECT_NE(error.find(L"nest deeper"), std::wstring::npos);
 
     // A node that is its own ancestor.
-    WriteText(dir.file("cycle.gltf"), "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+    ybxtest::WriteText(dir.file("cycle.gltf"), "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
                                       "\"nodes\":[{\"children\":[1]},{\"children\":[0]}]}");
     error.clear();
     EXPECT_FALSE(SceneReader::Read(dir.wfile("cycle.gltf"), scene, error));
@@ -153,7 +147,7 @@ TEST(YbxSceneReaderHostile, RefusesVerticesThatAreNotFiniteNamingTheFileAndMesh)
     const char* values[] = {"nan", "inf", "-inf"};
     for (const char* value : values) {
         const std::string name = std::string("bad-") + (value[0] == '-' ? "minus" : value) + ".obj";
-        WriteText(dir.file(name), std::string("o wall\nv 0 0 0\nv 1 0 0\nv ") + value + " 1 0\nf 1 2 3\n");
+        ybxtest::WriteText(dir.file(name), std::string("o wall\nv 0 0 0\nv 1 0 0\nv ") + value + " 1 0\nf 1 2 3\n");
         Scene scene;
         std::wstring error;
         EXPECT_FALSE(SceneReader::Read(dir.wfile(name), scene, error)) << value;
@@ -161,7 +155,7 @@ TEST(YbxSceneReaderHostile, RefusesVerticesThatAreNotFiniteNamingTheFileAndMesh)
         EXPECT_NE(error.find(L"\"wall\""), std::wstring::npos) << value;
         EXPECT_NE(error.find(dir.wfile(name)), std::wstring::npos) << value;
     }
-    WriteText(dir.file("good.obj"), "o wall\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    ybxtest::WriteText(dir.file("good.obj"), "o wall\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     Scene scene;
     std::wstring error;
     EXPECT_TRUE(SceneReader::Read(dir.wfile("good.obj"), scene, error));
@@ -188,7 +182,7 @@ TEST(YbxSceneReaderHostile, RefusesMaterialLibrariesNamedLikeAURL)
         {"o http://\n" + model.substr(7), false},
     };
     for (const auto& c : cases) {
-        WriteText(dir.file("m.obj"), c.text);
+        ybxtest::WriteText(dir.file("m.obj"), c.text);
         Scene scene;
         std::wstring error;
         EXPECT_EQ(!c.refused, SceneReader::Read(dir.wfile("m.obj"), scene, error)) << c.text.substr(0, 24);
@@ -215,7 +209,7 @@ TEST(YbxSceneReaderHostile, CountsBeyondMemoryAreRefusedSayingSo)
 #endif
 #endif
     plenviatest::ScratchFolder dir("ybx");
-    WriteText(dir.file("huge.ply"), "ply\nformat ascii 1.0\nelement vertex 4000000000\nproperty float x\n"
+    ybxtest::WriteText(dir.file("huge.ply"), "ply\nformat ascii 1.0\nelement vertex 4000000000\nproperty float x\n"
                                     "property float y\nproperty float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n");
     Scene scene;
     std::wstring error;
@@ -248,7 +242,7 @@ TEST(YbxSceneReaderHostile, RefusesPlyHeadersWithoutTheirEnd)
         {"a first line longer than ply", "plyM" + header.substr(3) + "end_hea\x8a" + "der\n" + body, false},
     };
     for (const auto& c : cases) {
-        WriteText(dir.file("model.ply"), c.text);
+        ybxtest::WriteText(dir.file("model.ply"), c.text);
         Scene scene;
         std::wstring error;
         EXPECT_EQ(SceneReader::Read(dir.wfile("model.ply"), scene, error), c.read) << c.what;

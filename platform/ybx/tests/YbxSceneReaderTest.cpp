@@ -20,12 +20,6 @@ using ybx::Scene;
 using ybx::SceneReader;
 using ybx::SceneWriter;
 
-std::vector<uint8_t> ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -93,7 +87,7 @@ TEST(YbxSceneReader, DamagedYbxFilesGiveClearErrors)
     std::wstring error;
     ASSERT_TRUE(SceneWriter::Write(ybxtest::OneMeshScene(ybxtest::Quad(true, 0)), dir.wfile("good.ybx"),
                                    SceneWriter::Format::Ybx, error));
-    const std::vector<uint8_t> good = ReadAll(dir.file("good.ybx"));
+    const std::vector<uint8_t> good = ybxtest::ReadAll(dir.file("good.ybx"));
     ASSERT_GT(good.size(), 40u);
 
     std::vector<uint8_t> wrongMagic = good;
@@ -143,7 +137,7 @@ TEST(YbxSceneReader, DamagedColladaFileFailsWithTheReadersReason)
     std::wstring error;
     ASSERT_TRUE(SceneWriter::Write(ybxtest::OneMeshScene(ybxtest::Quad(true, 0)), dir.wfile("good.dae"),
                                    SceneWriter::Format::Collada, error));
-    std::vector<uint8_t> bytes = ReadAll(dir.file("good.dae"));
+    std::vector<uint8_t> bytes = ybxtest::ReadAll(dir.file("good.dae"));
     bytes.resize(bytes.size() / 3);
     WriteAll(dir.file("cut.dae"), bytes);
     Scene s;

@@ -3,6 +3,8 @@
 // Small scenes that the tests write with the layer's own writer.
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,20 @@ inline ybx::Scene OneMeshScene(ybx::Mesh mesh)
     node.meshes = {0};
     s.nodes.push_back(node);
     return s;
+}
+
+// The bytes of the file at path (none when it cannot be read).
+inline std::vector<uint8_t> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes text as the whole content of the file at path.
+inline void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
 }
 
 } // namespace ybxtest

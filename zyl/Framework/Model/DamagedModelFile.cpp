@@ -36,6 +36,27 @@ QString Tr(const char* text)
     return QCoreApplication::translate("zyl::DamagedModelFile", text);
 }
 
+// The first paragraph of a notice: which file, and why.
+QString Refused(const QString& path, const QString& problem, const QString& outcome)
+{
+    QString why = problem.trimmed();
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    QString text = Tr("The file \"%1\" of this model could not be read whole: %2.").arg(QFileInfo(path).fileName(), why);
+    if (!outcome.isEmpty())
+        text += QStringLiteral("\n") + outcome;
+    return text;
+}
+
+// Keeps a notice for the next telling, which the event loop soon runs.
+void Keep(const QString& text)
+{
+    if (Pending().isEmpty())
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QTimer::singleShot(0, app, &DamagedModelFile::TellUser);
+    Pending().append(text);
+}
+
 } // namespace
 
 QString DamagedModelFile::Title()
@@ -48,12 +69,7 @@ QString DamagedModelFile::KeepAside(const QString& path, const QString& problem,
     std::string reason;
     const std::string aside = ModelFile::SetAside(QFile::encodeName(path).toStdString(), &reason);
     const QString asidePath = QFile::decodeName(QByteArray::fromStdString(aside));
-    QString why = problem.trimmed();
-    while (why.endsWith(QLatin1Char('.')))
-        why.chop(1);
-    QString text = Tr("The file \"%1\" of this model could not be read whole: %2.").arg(QFileInfo(path).fileName(), why);
-    if (!outcome.isEmpty())
-        text += QStringLiteral("\n") + outcome;
+    QString text = Refused(path, problem, outcome);
     if (!asidePath.isEmpty()) {
         text += QStringLiteral("\n") + Tr("The file is kept as it was, as \"%1\" in \"%2\".")
                                            .arg(QFileInfo(asidePath).fileName(), QFileInfo(path).absolutePath());
@@ -65,11 +81,13 @@ QString DamagedModelFile::KeepAside(const QString& path, const QString& problem,
                     .arg(QString::fromStdString(reason));
     }
     ZYL_LOG_WARN(text.toStdWString());
-    if (Pending().isEmpty())
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QTimer::singleShot(0, app, &DamagedModelFile::TellUser);
-    Pending().append(text);
+    Keep(text);
     return asidePath;
+}
+
+void DamagedModelFile::Tell(const QString& path, const QString& problem, const QString& outcome)
+{
+    Keep(Refused(path, problem, outcome) + QStringLiteral("\n") + Tr("The file is left as it is and not used."));
 }
 
 void DamagedModelFile::TellUser()

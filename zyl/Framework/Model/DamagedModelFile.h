@@ -29,6 +29,10 @@ public:
     // ("The model has the 2 themes that were read."). Logged at WARN at once.
     // The path it was set aside as; empty when it could not be renamed.
     static QString KeepAside(const QString& path, const QString& problem, const QString& outcome);
+    // The same for a file that is refused but left where it is (it is only
+    // read, so nothing writes over it); not logged here, as its reader has
+    // logged the refusal.
+    static void Tell(const QString& path, const QString& problem, const QString& outcome);
 
     // Tells the user what KeepAside kept since the last telling, in one
     // message; nothing when there is nothing. The opening of a document

@@ -79,7 +79,7 @@ const int kSetupOrder[] = {
     ClassTypeBuildings, ClassTypeCoverages, ClassTypePipelines,     ClassTypePipeConnectors, ClassTypeBarriers,
 };
 
-QString Tr(const char* text)
+QString ProposalTr(const char* text)
 {
     return QCoreApplication::translate("ProposalDialog", text);
 }
@@ -496,10 +496,10 @@ void ProposalDialog::OnContextMenuRequested(const QPoint& pos)
         return;
     SuspendSelectionFollowing();
     QTreeWidgetItem* item = m_ui->treeWidget->itemAt(pos);
-    if (item && item->text(0) == Tr(kFixedRowTexts[FixedDetails]) && item->parent()) {
+    if (item && item->text(0) == ProposalTr(kFixedRowTexts[FixedDetails]) && item->parent()) {
         QMenu menu;
-        QAction* selectAll = menu.addAction(Tr("Select All"));
-        QAction* filter = menu.addAction(Tr("Filter Selection by Proposal"));
+        QAction* selectAll = menu.addAction(ProposalTr("Select All"));
+        QAction* filter = menu.addAction(ProposalTr("Filter Selection by Proposal"));
         if (IsMaster()) {
             selectAll->setEnabled(false);
             filter->setEnabled(false);
@@ -748,7 +748,7 @@ void ProposalDialog::SetupClassNames(int type)
         if (classItem->childCount() == 0) {
             for (int row = 0; row < FixedRowCount; ++row) {
                 auto* fixed = new QTreeWidgetItem(classItem);
-                fixed->setText(0, Tr(kFixedRowTexts[row]));
+                fixed->setText(0, ProposalTr(kFixedRowTexts[row]));
                 fixed->setHidden(RowHidden(type, row));
             }
         }
@@ -760,7 +760,7 @@ QTreeWidgetItem* ProposalDialog::GetClassTypeNode(int type) const
     for (int i = 0; i < Ui_ProposalDialog::TypeItemCount; ++i) {
         if (kTypesInFormOrder[i] != type)
             continue;
-        const QString text = Tr(Ui_ProposalDialog::TypeText(i));
+        const QString text = ProposalTr(Ui_ProposalDialog::TypeText(i));
         for (int j = 0; j < m_ui->treeWidget->topLevelItemCount(); ++j)
             if (m_ui->treeWidget->topLevelItem(j)->text(0) == text)
                 return m_ui->treeWidget->topLevelItem(j);
@@ -811,7 +811,7 @@ void FillDetails(const StatComputer::FeatureList& list, const std::function<QTre
             continue;
         if (records.size() >= kMaxDetailItems) {
             node->setDisabled(true);
-            node->setText(1, Tr("Too many items"));
+            node->setText(1, ProposalTr("Too many items"));
             continue;
         }
         node->setDisabled(false);
@@ -823,7 +823,7 @@ void FillDetails(const StatComputer::FeatureList& list, const std::function<QTre
             feature->setText(0, QString::number(record.id));
             for (const ValueRow& row : makeRows(record)) {
                 auto* value = new QTreeWidgetItem(feature);
-                value->setText(0, Tr(row.first));
+                value->setText(0, ProposalTr(row.first));
                 value->setText(1, row.second);
             }
             items.append(feature);
@@ -896,7 +896,7 @@ void ProposalDialog::UpdateSelection()
     QTreeWidgetItem* grandparent = parent ? parent->parent() : nullptr;
     if (!grandparent)
         return;
-    const QString details = Tr(kFixedRowTexts[FixedDetails]);
+    const QString details = ProposalTr(kFixedRowTexts[FixedDetails]);
     QString className;
     QString featureText;
     if (parent->text(0) == details) {

@@ -2,6 +2,7 @@
 
 #include "FeatureLinks.h"
 #include "Model/ModelCity.h"
+#include "ObjectInfoManager.h"
 #include "Tools/IView.h"
 #include "Tools/MarkupSelector.h"
 #include "Utils/ISelector.h"
@@ -41,7 +42,6 @@ using V3 = Vec<3, float>;
 constexpr float PhiMin = 0.001f;
 constexpr float PhiMax = 3.1405926f;
 constexpr double TwoPi = 6.283185307179586;
-constexpr short GizmoClass = -42;
 constexpr int ClassTypeMarkup = 104;
 
 float ClampPhi(float phi)
@@ -744,7 +744,7 @@ void NavToolBase::ClickSelection(QMouseEvent* event)
     if (!selection)
         return;
     const bool control = event->modifiers() & Qt::ControlModifier;
-    if (!control && !object.valid() && object.classID() != GizmoClass) {
+    if (!control && !object.valid() && object.classID() != ObjectInfoManager::GizmoClassID) {
         selection->clear(-1);
         return;
     }

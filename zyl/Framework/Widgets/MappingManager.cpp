@@ -15,7 +15,7 @@ namespace zyl {
 namespace {
 
 // The application's length unit; metres when there is no application.
-Unit ApplicationLengthUnit()
+Unit AppLengthUnit()
 {
     const ZylApplication* app = ZylApplication::Instance();
     return app ? app->GetLengthUnit() : Meters;
@@ -100,7 +100,7 @@ QtProperty* MappingManager::getProperty(const wchar_t* attributeName)
     QtProperty* property = addProperty(label);
     m_properties[name] = property;
     m_attributeNames[property] = name;
-    m_units[property] = length ? ApplicationLengthUnit() : Undefined;
+    m_units[property] = length ? AppLengthUnit() : Undefined;
     return property;
 }
 
@@ -126,7 +126,7 @@ bool MappingManager::valueOf(QString& value, const wchar_t* attributeName, Unit&
     if (!attributeName)
         return true;
     const std::wstring name = attributeName;
-    const Unit lengthUnit = ApplicationLengthUnit();
+    const Unit lengthUnit = AppLengthUnit();
     // Configurations agree when expression and unit agree; the display form
     // only decorates the first one's (an entry with an empty expression in
     // the length unit agrees with no entry at all).

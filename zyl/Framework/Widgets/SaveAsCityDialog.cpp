@@ -142,7 +142,7 @@ namespace {
 
 const char Context[] = "SaveAsCityDialogClass";
 
-QString Translated(const char* text)
+QString SaveAsTranslated(const char* text)
 {
     return QApplication::translate(Context, text);
 }
@@ -272,17 +272,17 @@ void SaveAsCityDialog::InstallAsSaveAsDialog()
 bool SaveAsCityDialog::ValidateParams(QString& message) const
 {
     if (!m_model) {
-        message = Translated("Please open or create a model first.");
+        message = SaveAsTranslated("Please open or create a model first.");
         return false;
     }
     QString reason;
     if (!ModelCity::ValidateCityName(Name(), reason)) {
-        message = Translated("Please enter a valid model name.") + QLatin1Char('\n') + reason;
+        message = SaveAsTranslated("Please enter a valid model name.") + QLatin1Char('\n') + reason;
         return false;
     }
     const QString location = Location();
     if (QFileInfo::exists(QDir(location).filePath(Name() + QLatin1String(CityDirectory::DatabaseExtension)))) {
-        message = Translated("A model with the specified name already exists. Please use a different name.");
+        message = SaveAsTranslated("A model with the specified name already exists. Please use a different name.");
         return false;
     }
     // A missing folder is made only once the user has confirmed; here it
@@ -292,17 +292,17 @@ bool SaveAsCityDialog::ValidateParams(QString& message) const
     if (!folder.exists()) {
         const QFileInfo ancestor(NearestExisting(location));
         if (!ancestor.isDir() || !ancestor.isWritable() || !ancestor.isExecutable()) {
-            message = Translated("Failed to create folder: %1").arg(location);
+            message = SaveAsTranslated("Failed to create folder: %1").arg(location);
             return false;
         }
         return true;
     }
     if (!folder.isDir()) {
-        message = Translated("Failed to create folder: %1").arg(location);
+        message = SaveAsTranslated("Failed to create folder: %1").arg(location);
         return false;
     }
     if (!folder.isWritable() || !folder.isExecutable()) {
-        message = Translated("The location can't be written to: %1").arg(location);
+        message = SaveAsTranslated("The location can't be written to: %1").arg(location);
         return false;
     }
     return true;
@@ -314,19 +314,19 @@ void SaveAsCityDialog::ValidateOnAccept()
         return;
     QString message;
     if (!ValidateParams(message)) {
-        QMessageBox::warning(this, Translated("Save As"), message, QMessageBox::Ok);
+        QMessageBox::warning(this, SaveAsTranslated("Save As"), message, QMessageBox::Ok);
         return;
     }
     const QString size = FormatByteSize(m_model->bytesOnDisk());
     const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, Translated("Save As"),
-        Translated("Saving this model requires %1 of disk space. Would you like to continue?").arg(size),
+        this, SaveAsTranslated("Save As"),
+        SaveAsTranslated("Saving this model requires %1 of disk space. Would you like to continue?").arg(size),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes)
         return;
     const QString location = Location();
     if (!CityDirectory(location).checkAndCreateCityDir()) {
-        QMessageBox::warning(this, Translated("Save As"), Translated("Failed to create folder: %1").arg(location),
+        QMessageBox::warning(this, SaveAsTranslated("Save As"), SaveAsTranslated("Failed to create folder: %1").arg(location),
                              QMessageBox::Ok);
         return;
     }
@@ -389,7 +389,7 @@ void SaveAsCityDialog::RefreshCityList()
 void SaveAsCityDialog::ShowURIPicker()
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, Translated("Select Location"), Location(), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+        this, SaveAsTranslated("Select Location"), Location(), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (folder.isEmpty())
         return;
     m_ui->lineEditLocation->setText(folder);

@@ -30,7 +30,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString EditorTr(const char* text)
 {
     return QCoreApplication::translate("zyl::VexaEditorFactory", text);
 }
@@ -132,7 +132,7 @@ QWidget* VexaEditorFactory::createEditor(VexaPropertyManager* manager, QtPropert
         case DT::Boolean: {
             auto* box = new QCheckBox(parent);
             box->setChecked(start.toBool());
-            box->setText(box->isChecked() ? Tr("true") : Tr("false"));
+            box->setText(box->isChecked() ? EditorTr("true") : EditorTr("false"));
             box->setFocusPolicy(Qt::StrongFocus);
             connect(box, &QCheckBox::stateChanged, this, &VexaEditorFactory::checkBoxStateChanged);
             editor = box;
@@ -233,7 +233,7 @@ void VexaEditorFactory::checkBoxStateChanged(int state)
         return;
     const bool checked = state == Qt::Checked;
     target.second->setValue(target.first, QVariant(checked), true);
-    box->setText(checked ? Tr("true") : Tr("false"));
+    box->setText(checked ? EditorTr("true") : EditorTr("false"));
     emit editingFinished();
 }
 
@@ -294,7 +294,7 @@ void VexaEditorFactory::onChooseClicked()
     case Chooser::ModelFile: {
         ZylApplication* app = ZylApplication::Instance();
         const QString file =
-            QFileDialog::getOpenFileName(edit, Tr("Select a 3D Model File"),
+            QFileDialog::getOpenFileName(edit, EditorTr("Select a 3D Model File"),
                                          app ? app->GetUserDataSourcePath() : QString(),
                                          FileExtensionRegistry::ModelFilesFilter());
         if (!file.isEmpty()) {

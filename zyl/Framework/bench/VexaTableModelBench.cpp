@@ -25,14 +25,14 @@ namespace {
 constexpr int Features = 100000;
 constexpr int Rows = 10000;
 
-struct Fixture {
+struct TableFixture {
     plenviatest::ScratchFolder folder{"table-model-bench"};
     std::string path = folder.file("bench.sqlite");
     std::shared_ptr<zyl::Database> db = std::make_shared<zyl::Database>();
     bool ready = false;
     double plainSeconds = 0; // of the last plain pass
 
-    Fixture()
+    TableFixture()
     {
         std::wstring error;
         const std::wstring file(path.begin(), path.end());
@@ -51,9 +51,9 @@ struct Fixture {
     }
 };
 
-Fixture& Data()
+TableFixture& TableData()
 {
-    static Fixture fixture;
+    static TableFixture fixture;
     return fixture;
 }
 
@@ -86,7 +86,7 @@ double PlainPass(const std::string& path)
 
 void BM_PlainSqliteRows(benchmark::State& state)
 {
-    Fixture& data = Data();
+    TableFixture& data = TableData();
     if (!data.ready) {
         state.SkipWithError("the model could not be made");
         return;
@@ -103,7 +103,7 @@ BENCHMARK(BM_PlainSqliteRows)->Unit(benchmark::kMillisecond);
 
 void BM_TableModelRows(benchmark::State& state)
 {
-    Fixture& data = Data();
+    TableFixture& data = TableData();
     if (!data.ready) {
         state.SkipWithError("the model could not be made");
         return;

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720, kFrames = 150;
+constexpr int kVideoWidth = 1280, kVideoHeight = 720, kVideoFrames = 150;
 constexpr double kRate = 25.0;
 
 // A moving gradient, so that a compressor has something to do.
@@ -34,10 +34,10 @@ std::vector<zyl::IImagePtr> Frames()
 {
     std::vector<zyl::IImagePtr> frames;
     for (int f = 0; f < 8; ++f) {
-        zyl::IImagePtr image = zyl::ImageUtil::CreateImage(kWidth, kHeight, zyl::IImage::BGRA, 1);
-        for (int y = 0; y < kHeight; ++y) {
+        zyl::IImagePtr image = zyl::ImageUtil::CreateImage(kVideoWidth, kVideoHeight, zyl::IImage::BGRA, 1);
+        for (int y = 0; y < kVideoHeight; ++y) {
             uint8_t* row = image->lineData(uint64_t(y), 0);
-            for (int x = 0; x < kWidth; ++x) {
+            for (int x = 0; x < kVideoWidth; ++x) {
                 row[x * 4 + 0] = uint8_t(x + f * 7);
                 row[x * 4 + 1] = uint8_t(y + f * 3);
                 row[x * 4 + 2] = uint8_t((x ^ y) + f);
@@ -60,10 +60,10 @@ double ExporterSeconds(const std::string& codecName, const std::vector<zyl::IIma
     if (!encoder)
         return -1;
     const auto begin = std::chrono::steady_clock::now();
-    if (!exporter.startOfflineRecording(kWidth, kHeight, encoder, std::wstring(file.begin(), file.end()), kRate))
+    if (!exporter.startOfflineRecording(kVideoWidth, kVideoHeight, encoder, std::wstring(file.begin(), file.end()), kRate))
         return -1;
     bool ok = true;
-    for (int i = 0; i < kFrames && ok; ++i)
+    for (int i = 0; i < kVideoFrames && ok; ++i)
         ok = exporter.sendImage(*frames[size_t(i) % frames.size()]);
     if (!exporter.stopRecording() || !ok)
         return -1;
@@ -76,7 +76,7 @@ double FfmpegSeconds(const std::string& codec, const std::vector<zyl::IImagePtr>
     int fds[2];
     if (::pipe(fds) != 0)
         return -1;
-    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    const std::string size = std::to_string(kVideoWidth) + "x" + std::to_string(kVideoHeight);
     std::vector<std::string> args = {"ffmpeg", "-v",    "error", "-f",  "rawvideo", "-pix_fmt", "bgra", "-s", size,
                                      "-r",     "25",    "-i",    "pipe:0", "-c:v", codec,       "-y",   file};
     std::vector<char*> argv;
@@ -96,9 +96,9 @@ double FfmpegSeconds(const std::string& codec, const std::vector<zyl::IImagePtr>
         ::close(fds[1]);
         return -1;
     }
-    const size_t bytes = size_t(kWidth) * kHeight * 4;
+    const size_t bytes = size_t(kVideoWidth) * kVideoHeight * 4;
     bool ok = true;
-    for (int i = 0; i < kFrames && ok; ++i) {
+    for (int i = 0; i < kVideoFrames && ok; ++i) {
         const uint8_t* data = frames[size_t(i) % frames.size()]->lineData(0, 0);
         size_t done = 0;
         while (done < bytes) {
@@ -157,13 +157,13 @@ void Run(benchmark::State& state, const std::string& codecName, const std::strin
     }
     // The same pictures from both, frame for frame.
     const std::vector<std::string> oursSums = PictureSums(folder, ours), theirSums = PictureSums(folder, theirs);
-    if (oursSums.size() != size_t(kFrames) || oursSums != theirSums) {
+    if (oursSums.size() != size_t(kVideoFrames) || oursSums != theirSums) {
         state.SkipWithError("the exporter's file and ffmpeg's do not decode to the same pictures");
         return;
     }
     const double n = double(state.iterations());
-    state.counters["exporter_fps"] = kFrames * n / oursSeconds;
-    state.counters["ffmpeg_fps"] = kFrames * n / theirSeconds;
+    state.counters["exporter_fps"] = kVideoFrames * n / oursSeconds;
+    state.counters["ffmpeg_fps"] = kVideoFrames * n / theirSeconds;
     state.counters["ratio"] = theirSeconds / oursSeconds;
     state.counters["same_pictures"] = 1;
 }

@@ -64,7 +64,7 @@ protected:
     zyl::ZylDocument* document = nullptr;
 };
 
-QMessageBox* Box(QWidget* modal)
+QMessageBox* MessageBoxOf(QWidget* modal)
 {
     auto* box = qobject_cast<QMessageBox*>(modal);
     EXPECT_NE(box, nullptr) << (modal ? modal->metaObject()->className() : "no window");
@@ -183,7 +183,7 @@ TEST_F(BookmarkDialogTest, OkListsWhatIsWrongAndAddsNothing)
     const auto press = [](VEXA2BookmarksDialog& dialog, std::vector<Navora::BookmarkInfo>& bookmarks) {
         Shown shown;
         fwtest::ModalAnswers answers({[&](QWidget* modal) {
-            if (QMessageBox* box = Box(modal)) {
+            if (QMessageBox* box = MessageBoxOf(modal)) {
                 shown.title = box->windowTitle();
                 shown.text = box->text();
                 shown.details = box->detailedText();
@@ -265,7 +265,7 @@ TEST_F(BookmarkDialogTest, ImportAsksAboveOneHundredPointsAndAddsOnePathSequence
                 dialog->form().buttonBox_2->button(QDialogButtonBox::Ok)->click();
             },
             [answer, &question](QWidget* modal) {
-                QMessageBox* box = Box(modal);
+                QMessageBox* box = MessageBoxOf(modal);
                 if (!box)
                     return;
                 question = box->windowTitle() + QStringLiteral(": ") + box->text();
@@ -308,7 +308,7 @@ TEST_F(BookmarkDialogTest, ImportOfPolygonsSaysThereAreNoPoints)
                                       dialog->form().buttonBox_2->button(QDialogButtonBox::Ok)->click();
                                   },
                                   [&](QWidget* modal) {
-                                      if (QMessageBox* box = Box(modal)) {
+                                      if (QMessageBox* box = MessageBoxOf(modal)) {
                                           shown.title = box->windowTitle();
                                           shown.text = box->text();
                                           box->accept();

@@ -60,7 +60,7 @@ using namespace bookmarktest;
 
 namespace {
 
-std::vector<std::wstring> Names(const std::vector<Navora::BookmarkInfo>& bookmarks)
+std::vector<std::wstring> BookmarkNames(const std::vector<Navora::BookmarkInfo>& bookmarks)
 {
     std::vector<std::wstring> names;
     for (const auto& b : bookmarks)
@@ -101,7 +101,7 @@ TEST_F(BookmarkFileTest, ThreePointsComeInOrderOfTheirOrderValues)
     std::vector<Navora::BookmarkInfo> bookmarks;
     VEXA2Bookmarks::LoadFile(bookmarks, config);
     ASSERT_EQ(bookmarks.size(), 3u);
-    EXPECT_EQ(Names(bookmarks), (std::vector<std::wstring>{L"second", L"third", L"first"}));
+    EXPECT_EQ(BookmarkNames(bookmarks), (std::vector<std::wstring>{L"second", L"third", L"first"}));
     // Positions less the origin; the point's z plus the height expression.
     const double expected[3][4] = {{100, 0, 105, 10}, {100, 100, 106, 20}, {0, 0, 104, 30}};
     for (int i = 0; i < 3; ++i) {
@@ -163,7 +163,7 @@ TEST_F(BookmarkFileTest, EqualOrderValuesKeepFileOrderAndSpeedsBecomeMetresPerSe
     config.heightExpression.clear();
     std::vector<Navora::BookmarkInfo> bookmarks;
     VEXA2Bookmarks::LoadFile(bookmarks, config);
-    EXPECT_EQ(Names(bookmarks), (std::vector<std::wstring>{L"b", L"d", L"a", L"c"}));
+    EXPECT_EQ(BookmarkNames(bookmarks), (std::vector<std::wstring>{L"b", L"d", L"a", L"c"}));
     for (const auto& b : bookmarks) {
         EXPECT_FALSE(b.hasDuration);
         EXPECT_DOUBLE_EQ(b.speedOrDuration, 10.0);
@@ -245,7 +245,7 @@ TEST_F(BookmarkFileTest, TheDefaultNameIsAnExpressionOfItsOwn)
     config.targetCS = zyl::SRSCoordSys::Create(L"EPSG:3857");
     std::vector<Navora::BookmarkInfo> bookmarks;
     ASSERT_NO_THROW(VEXA2Bookmarks::LoadFile(bookmarks, config));
-    EXPECT_EQ(Names(bookmarks), (std::vector<std::wstring>{L"Unnamed Shot", L"Unnamed Shot"}));
+    EXPECT_EQ(BookmarkNames(bookmarks), (std::vector<std::wstring>{L"Unnamed Shot", L"Unnamed Shot"}));
 }
 
 TEST_F(BookmarkFileTest, PolygonsGiveNoBookmarks)

@@ -21,11 +21,11 @@ using doctest::DocumentTest;
 
 namespace {
 
-using V3 = zyl::Vec<3, double>;
+using V3d = zyl::Vec<3, double>;
 
 // Runs cs2cs on the points (x y z a line); its output points, or none
 // when it failed. Geographic output is latitude first.
-std::vector<V3> Cs2cs(const QString& from, const QString& to, const std::vector<V3>& points)
+std::vector<V3d> Cs2cs(const QString& from, const QString& to, const std::vector<V3d>& points)
 {
     QProcess process;
     process.start(QStringLiteral("cs2cs"), {QStringLiteral("-f"), QStringLiteral("%.9f"), from, to});
@@ -34,7 +34,7 @@ std::vector<V3> Cs2cs(const QString& from, const QString& to, const std::vector<
     std::ostringstream input;
     input.imbue(std::locale::classic());
     input.precision(17);
-    for (const V3& p : points)
+    for (const V3d& p : points)
         input << p.x << ' ' << p.y << ' ' << p.z << '\n';
     process.write(QByteArray::fromStdString(input.str()));
     process.closeWriteChannel();
@@ -42,8 +42,8 @@ std::vector<V3> Cs2cs(const QString& from, const QString& to, const std::vector<
         return {};
     std::istringstream output(process.readAllStandardOutput().toStdString());
     output.imbue(std::locale::classic());
-    std::vector<V3> result;
-    V3 p;
+    std::vector<V3d> result;
+    V3d p;
     while (output >> p.x >> p.y >> p.z)
         result.push_back(p);
     return result;
@@ -86,7 +86,7 @@ protected:
 TEST_F(CRSHelperTest, ConversionsAgreeWithCs2csBetweenEpsgSystems)
 {
     const zyl::CRSHelper helper(model, nullptr);
-    EXPECT_EQ(helper.TileCacheOffset(), V3(690000.0, 5335000.0, 120.0));
+    EXPECT_EQ(helper.TileCacheOffset(), V3d(690000.0, 5335000.0, 120.0));
     ASSERT_TRUE(helper.TileCRS());
     ASSERT_TRUE(helper.DatabaseCRS());
     EXPECT_NE(helper.TileCRS(), helper.DatabaseCRS());
@@ -95,29 +95,29 @@ TEST_F(CRSHelperTest, ConversionsAgreeWithCs2csBetweenEpsgSystems)
     // world point plus the layer's origin.
     const std::vector<zyl::Vec<3, float>> world = {
         {0.0f, 0.0f, 0.0f}, {1250.5f, -730.25f, 35.0f}, {-4000.0f, 2500.0f, -20.0f}, {9000.0f, 9000.0f, 400.0f}};
-    std::vector<V3> tile;
+    std::vector<V3d> tile;
     for (const auto& w : world) {
-        V3 t;
+        V3d t;
         ASSERT_TRUE(helper.TransformWorld2TileCache(w, t));
-        EXPECT_EQ(t, V3(double(w.x) + 690000.0, double(w.y) + 5335000.0, double(w.z) + 120.0));
+        EXPECT_EQ(t, V3d(double(w.x) + 690000.0, double(w.y) + 5335000.0, double(w.z) + 120.0));
         tile.push_back(t);
     }
-    const std::vector<V3> mercator = Cs2cs(QStringLiteral("EPSG:32632"), QStringLiteral("EPSG:3857"), tile);
-    const std::vector<V3> geographic = Cs2cs(QStringLiteral("EPSG:32632"), QStringLiteral("EPSG:4326"), tile);
+    const std::vector<V3d> mercator = Cs2cs(QStringLiteral("EPSG:32632"), QStringLiteral("EPSG:3857"), tile);
+    const std::vector<V3d> geographic = Cs2cs(QStringLiteral("EPSG:32632"), QStringLiteral("EPSG:4326"), tile);
     ASSERT_EQ(mercator.size(), tile.size()) << "cs2cs (proj-bin) did not run";
     ASSERT_EQ(geographic.size(), tile.size());
     for (size_t i = 0; i < world.size(); ++i) {
         SCOPED_TRACE(i);
-        V3 db;
+        V3d db;
         ASSERT_TRUE(helper.TransformWorld2DB(world[i], db));
         EXPECT_NEAR(db.x, mercator[i].x, 1e-3);
         EXPECT_NEAR(db.y, mercator[i].y, 1e-3);
         EXPECT_NEAR(db.z, mercator[i].z, 1e-3);
-        V3 same;
+        V3d same;
         ASSERT_TRUE(helper.TransformTileCache2DB(tile[i], same));
         EXPECT_EQ(same, db);
 
-        V3 user;
+        V3d user;
         ASSERT_TRUE(helper.TransformWorld2User(world[i], user));
         // cs2cs writes latitude, longitude; the engine longitude, latitude.
         EXPECT_NEAR(user.x, geographic[i].y, 1e-8);
@@ -131,7 +131,7 @@ TEST_F(CRSHelperTest, ConversionsAgreeWithCs2csBetweenEpsgSystems)
         EXPECT_NEAR(back.y, world[i].y, 0.01);
         EXPECT_NEAR(back.z, world[i].z, 0.01);
         // in and out may be one object.
-        V3 inPlace = db;
+        V3d inPlace = db;
         ASSERT_TRUE(helper.TransformDB2TileCache(inPlace, inPlace));
         EXPECT_NEAR(inPlace.x, tile[i].x, 1e-4);
         EXPECT_NEAR(inPlace.y, tile[i].y, 1e-4);
@@ -144,7 +144,7 @@ TEST_F(CRSHelperTest, WithoutAUserSystemTheUserSeesTheDatabaseSystem)
     model->setUserCS(nullptr);
     const zyl::CRSHelper helper(model, nullptr);
     EXPECT_EQ(helper.UserCRS(), helper.DatabaseCRS());
-    V3 user, db;
+    V3d user, db;
     const zyl::Vec<3, float> world(10.0f, 20.0f, 30.0f);
     ASSERT_TRUE(helper.TransformWorld2User(world, user));
     ASSERT_TRUE(helper.TransformWorld2DB(world, db));

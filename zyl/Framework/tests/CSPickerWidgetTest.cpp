@@ -41,7 +41,7 @@ QStringList RecentCodes(const CSPickerWidget& picker)
     return codes;
 }
 
-const QString Recent = QString::fromLatin1(zyl::MruListNames::CoordinateSystems);
+const QString PickerRecent = QString::fromLatin1(zyl::MruListNames::CoordinateSystems);
 
 } // namespace
 
@@ -127,7 +127,7 @@ TEST_F(CSPickerWidgetTest, AcceptingPutsTheCodeInFrontOfTheRecentList)
     EXPECT_EQ(accepted.last().at(0).toString(), QStringLiteral("UTM84-32N"));
     const QStringList expected{QStringLiteral("UTM84-32N"), QStringLiteral("EPSG:31467"), QStringLiteral("UTM84-33N"),
                                QStringLiteral("XY-M")};
-    EXPECT_EQ(application->GetMRUStringList(Recent), expected);
+    EXPECT_EQ(application->GetMRUStringList(PickerRecent), expected);
     picker.show();
     EXPECT_EQ(RecentCodes(picker), expected);
     picker.hide();

@@ -15,13 +15,13 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using ToolbarLines = std::vector<std::string>;
 
 // A canvas element without a graphics context that writes down what it
 // is asked, takes the events it is told to, and may finish at an update.
 class RecordingElement : public zyl::CanvasGizmo {
 public:
-    RecordingElement(std::string name, Lines* journal, int* alive = nullptr)
+    RecordingElement(std::string name, ToolbarLines* journal, int* alive = nullptr)
         : zyl::CanvasGizmo(nullptr, nullptr), m_name(std::move(name)), m_journal(journal), m_alive(alive)
     {
         if (m_alive)
@@ -63,7 +63,7 @@ private:
     }
 
     std::string m_name;
-    Lines* m_journal;
+    ToolbarLines* m_journal;
     int* m_alive;
 };
 
@@ -86,13 +86,13 @@ struct Canvas {
 
 TEST(CanvasToolbars, MouseEventsStopAtTheFirstElementThatTakesThem)
 {
-    Lines journal;
+    ToolbarLines journal;
     Canvas canvas;
     RecordingElement a("a", &journal), b("b", &journal), c("c", &journal);
     canvas.toolbars.AddGizmo(&a);
     canvas.toolbars.AddGizmo(&b);
     canvas.toolbars.AddGizmo(&c);
-    EXPECT_EQ(journal, (Lines{"a:show", "b:show", "c:show"}));
+    EXPECT_EQ(journal, (ToolbarLines{"a:show", "b:show", "c:show"}));
     journal.clear();
     b.takesMouse = true;
     c.takesMouse = true;
@@ -103,7 +103,7 @@ TEST(CanvasToolbars, MouseEventsStopAtTheFirstElementThatTakesThem)
     EXPECT_TRUE(canvas.toolbars.OnMouseButtonDoubleClick(&dbl));
     QMouseEvent release = Mouse(QEvent::MouseButtonRelease, 12, 22);
     EXPECT_TRUE(canvas.toolbars.OnMouseButtonUp(&release));
-    EXPECT_EQ(journal, (Lines{"a:down 10,20", "b:down 10,20", "a:double 11,21", "b:double 11,21", "a:up 12,22",
+    EXPECT_EQ(journal, (ToolbarLines{"a:down 10,20", "b:down 10,20", "a:double 11,21", "b:double 11,21", "a:up 12,22",
                               "b:up 12,22"}));
 
     // Nobody takes a move, but its position is what the next step uses.
@@ -115,7 +115,7 @@ TEST(CanvasToolbars, MouseEventsStopAtTheFirstElementThatTakesThem)
     EXPECT_EQ(canvas.toolbars.LastCursorY(), 40.f);
     canvas.clock = 7.0;
     canvas.toolbars.Animate(0.02);
-    EXPECT_EQ(journal, (Lines{"a:move 30,40", "b:move 30,40", "c:move 30,40", "c:update 30,40@7", "b:update 30,40@7",
+    EXPECT_EQ(journal, (ToolbarLines{"a:move 30,40", "b:move 30,40", "c:move 30,40", "c:update 30,40@7", "b:update 30,40@7",
                               "a:update 30,40@7"}));
 
     // The wheel and key presses always go on.
@@ -129,7 +129,7 @@ TEST(CanvasToolbars, MouseEventsStopAtTheFirstElementThatTakesThem)
 
 TEST(CanvasToolbars, OnlyKeyReleasesReachTheElements)
 {
-    Lines journal;
+    ToolbarLines journal;
     Canvas canvas;
     RecordingElement a("a", &journal), b("b", &journal), c("c", &journal);
     b.takesKey = Qt::Key_H;
@@ -143,7 +143,7 @@ TEST(CanvasToolbars, OnlyKeyReleasesReachTheElements)
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_H, Qt::NoModifier);
     EXPECT_TRUE(canvas.toolbars.OnKeyUp(&release));
     const std::string h = std::to_string(int(Qt::Key_H));
-    EXPECT_EQ(journal, (Lines{"a:key" + h, "b:key" + h}));
+    EXPECT_EQ(journal, (ToolbarLines{"a:key" + h, "b:key" + h}));
     QKeyEvent other(QEvent::KeyRelease, Qt::Key_J, Qt::NoModifier);
     EXPECT_FALSE(canvas.toolbars.OnKeyUp(&other));
     for (auto* e : {&a, &b, &c})
@@ -152,7 +152,7 @@ TEST(CanvasToolbars, OnlyKeyReleasesReachTheElements)
 
 TEST(CanvasToolbars, FinishedElementsAreRemovedAndDeletedInTheSameStep)
 {
-    Lines journal;
+    ToolbarLines journal;
     int alive = 0;
     Canvas canvas;
     RecordingElement a("a", &journal);
@@ -165,7 +165,7 @@ TEST(CanvasToolbars, FinishedElementsAreRemovedAndDeletedInTheSameStep)
     journal.clear();
     canvas.toolbars.Animate(0.02);
     EXPECT_EQ(alive, 0);
-    EXPECT_EQ(journal, (Lines{"c:update 0,0@0", "b:update 0,0@0", "b:hide", "a:update 0,0@0"}));
+    EXPECT_EQ(journal, (ToolbarLines{"c:update 0,0@0", "b:update 0,0@0", "b:hide", "a:update 0,0@0"}));
     EXPECT_EQ(canvas.toolbars.Elements(), (QList<zyl::CanvasGizmo*>{&a, &c}));
     canvas.toolbars.RemoveGizmo(&a);
     canvas.toolbars.RemoveGizmo(&c);
@@ -173,7 +173,7 @@ TEST(CanvasToolbars, FinishedElementsAreRemovedAndDeletedInTheSameStep)
 
 TEST(CanvasToolbars, RemovingTakesTheLaterEntryAndOnlyHidesAnUnknownElement)
 {
-    Lines journal;
+    ToolbarLines journal;
     Canvas canvas;
     RecordingElement a("a", &journal), b("b", &journal), stranger("s", &journal);
     canvas.toolbars.AddGizmo(&a);
@@ -183,7 +183,7 @@ TEST(CanvasToolbars, RemovingTakesTheLaterEntryAndOnlyHidesAnUnknownElement)
     EXPECT_EQ(canvas.toolbars.Elements(), (QList<zyl::CanvasGizmo*>{&a, &b}));
     journal.clear();
     canvas.toolbars.RemoveGizmo(&stranger);
-    EXPECT_EQ(journal, (Lines{"s:hide"}));
+    EXPECT_EQ(journal, (ToolbarLines{"s:hide"}));
     EXPECT_EQ(canvas.toolbars.Elements(), (QList<zyl::CanvasGizmo*>{&a, &b}));
     canvas.toolbars.RemoveGizmo(nullptr);
     canvas.toolbars.RemoveGizmo(&a);
@@ -193,7 +193,7 @@ TEST(CanvasToolbars, RemovingTakesTheLaterEntryAndOnlyHidesAnUnknownElement)
 
 TEST(CanvasToolbars, TooltipLabelGoesAfterThreeSeconds)
 {
-    Lines journal;
+    ToolbarLines journal;
     Canvas canvas;
     // Without elements the clock is not read and the tooltip stays.
     canvas.toolbars.ShowTooltip(50, 60, L"Orbit");
@@ -234,7 +234,7 @@ TEST(CanvasToolbars, TooltipLabelGoesAfterThreeSeconds)
 // ends the dispatch.
 TEST(CanvasToolbars, ComeBeforeTheToolStackInTheViewsDispatch)
 {
-    Lines journal;
+    ToolbarLines journal;
     Canvas canvas;
     zyl::ToolManager stack(&canvas.view);
     fwtest::RecordingTool tool("t", &journal);
@@ -268,7 +268,7 @@ TEST(CanvasToolbars, ComeBeforeTheToolStackInTheViewsDispatch)
     EXPECT_EQ(keyUp(Qt::Key_Space), static_cast<zyl::IKeyEventHandler*>(&canvas.toolbars));
     EXPECT_EQ(keyUp(Qt::Key_A), static_cast<zyl::IKeyEventHandler*>(&stack));
     // The toolbars were asked first every time.
-    EXPECT_EQ(journal, (Lines{"b:down 5,6", "b:down 7,8", "b:key" + std::to_string(int(Qt::Key_Space)),
+    EXPECT_EQ(journal, (ToolbarLines{"b:down 5,6", "b:down 7,8", "b:key" + std::to_string(int(Qt::Key_Space)),
                               "b:key" + std::to_string(int(Qt::Key_A))}));
     canvas.toolbars.RemoveGizmo(&button);
     stack.PopAllTools();

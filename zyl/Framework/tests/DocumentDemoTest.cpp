@@ -17,7 +17,7 @@ struct ProgramRun {
 };
 
 // Runs a program of the build with a fresh user's home and without a screen.
-ProgramRun RunProgram(const QString& program, const QString& home, const QStringList& arguments, int timeoutMs = 120000)
+ProgramRun RunDemoProgram(const QString& program, const QString& home, const QStringList& arguments, int timeoutMs = 120000)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
@@ -38,7 +38,7 @@ ProgramRun RunProgram(const QString& program, const QString& home, const QString
     return run;
 }
 
-QStringList Lines(const QString& out, const QString& label)
+QStringList DemoLines(const QString& out, const QString& label)
 {
     QStringList found;
     for (const QString& line : out.split('\n'))
@@ -62,37 +62,37 @@ TEST(DocumentDemo, OpensSelectsAndCopiesTheDemonstrationCity)
     plenviatest::ScratchFolder scratch("document-demo");
     const QString home = QString::fromStdString(scratch.path());
     const QString city = QString::fromStdString(PLENVIA_CITY_PROGRAM);
-    ASSERT_EQ(RunProgram(city, home, {"demo-data", home + "/data"}).exitCode, 0);
-    ASSERT_EQ(RunProgram(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"})
+    ASSERT_EQ(RunDemoProgram(city, home, {"demo-data", home + "/data"}).exitCode, 0);
+    ASSERT_EQ(RunDemoProgram(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"})
                   .exitCode,
               0);
-    ASSERT_EQ(RunProgram(city, home,
+    ASSERT_EQ(RunDemoProgram(city, home,
                          {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"})
                   .exitCode,
               0);
 
-    const ProgramRun run = RunProgram(FrameworkDemo(), home,
+    const ProgramRun run = RunDemoProgram(FrameworkDemo(), home,
                                {"--open", home + "/city.sqlite", "--select", "RoofHeight > 0", "--save-as",
                                 home + "/copies", "Demo Copy", "--csv", home + "/buildings.csv"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(Lines(run.out, "Document:"), QStringList({"Demo City"}));
-    EXPECT_EQ(Lines(run.out, "Selection applied:"), QStringList({"true"}));
-    const QStringList selected = Lines(run.out, "Selected:");
+    EXPECT_EQ(DemoLines(run.out, "Document:"), QStringList({"Demo City"}));
+    EXPECT_EQ(DemoLines(run.out, "Selection applied:"), QStringList({"true"}));
+    const QStringList selected = DemoLines(run.out, "Selected:");
     ASSERT_EQ(selected.size(), 1);
     EXPECT_TRUE(selected[0].startsWith("Buildings: ")) << selected[0].toStdString();
     EXPECT_GT(selected[0].mid(11).toInt(), 0);
-    EXPECT_EQ(Lines(run.out, "Copy:"), QStringList({"Demo Copy"}));
-    EXPECT_EQ(Lines(run.out, "Copy description:"), QStringList({"A copy of Demo City"}));
-    EXPECT_EQ(Lines(run.out, "Documents:"), QStringList({"1", "2"}));
+    EXPECT_EQ(DemoLines(run.out, "Copy:"), QStringList({"Demo Copy"}));
+    EXPECT_EQ(DemoLines(run.out, "Copy description:"), QStringList({"A copy of Demo City"}));
+    EXPECT_EQ(DemoLines(run.out, "Documents:"), QStringList({"1", "2"}));
     EXPECT_TRUE(QFileInfo::exists(home + "/copies/Demo Copy.sqlite"));
     EXPECT_TRUE(QFileInfo(home + "/copies/Demo Copy.files").isDir());
     // The docked data table shows the buildings; --csv writes them, one
     // line per building after the header.
-    const QStringList table = Lines(run.out, "Data table:");
+    const QStringList table = DemoLines(run.out, "Data table:");
     ASSERT_EQ(table.size(), 1);
     const int rows = table[0].section(' ', 0, 0).toInt();
     EXPECT_GT(rows, 0) << table[0].toStdString();
-    EXPECT_EQ(Lines(run.out, "Data table title:"),
+    EXPECT_EQ(DemoLines(run.out, "Data table title:"),
               QStringList({QStringLiteral("Data Table - Buildings (%1)").arg(rows)}));
     QFile csv(home + "/buildings.csv");
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
@@ -103,7 +103,7 @@ TEST(DocumentDemo, RefusesMissingValuesAndMissingModels)
 {
     plenviatest::ScratchFolder scratch("document-demo");
     const QString home = QString::fromStdString(scratch.path());
-    EXPECT_EQ(RunProgram(FrameworkDemo(), home, {"--open"}).exitCode, 64);
-    EXPECT_EQ(RunProgram(FrameworkDemo(), home, {"--save-as", home, "Copy"}).exitCode, 64);
-    EXPECT_EQ(RunProgram(FrameworkDemo(), home, {"--open", home + "/missing.sqlite"}).exitCode, 1);
+    EXPECT_EQ(RunDemoProgram(FrameworkDemo(), home, {"--open"}).exitCode, 64);
+    EXPECT_EQ(RunDemoProgram(FrameworkDemo(), home, {"--save-as", home, "Copy"}).exitCode, 64);
+    EXPECT_EQ(RunDemoProgram(FrameworkDemo(), home, {"--open", home + "/missing.sqlite"}).exitCode, 1);
 }

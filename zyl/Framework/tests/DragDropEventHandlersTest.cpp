@@ -71,7 +71,7 @@ struct Drag {
     }
 };
 
-using Lines = std::vector<std::string>;
+using DropLines = std::vector<std::string>;
 
 } // namespace
 
@@ -86,7 +86,7 @@ TEST_F(DragDropChain, TheFirstAcceptingHandlerGetsTheRestOfTheDrag)
         bool acceptA, acceptB;
         bool disabled;
         bool accepted;
-        Lines journal;
+        DropLines journal;
     };
     const Case cases[] = {
         {"only the second accepts", false, true, false, true,
@@ -99,7 +99,7 @@ TEST_F(DragDropChain, TheFirstAcceptingHandlerGetsTheRestOfTheDrag)
     QWidget* widget = reinterpret_cast<QWidget*>(0x1000); // only passed on, never used
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Lines journal;
+        DropLines journal;
         zyl::DragDropEventHandlers chain(widget);
         auto a = std::make_shared<RecordingHandler>("a", c.acceptA, &journal);
         auto b = std::make_shared<RecordingHandler>("b", c.acceptB, &journal);
@@ -117,7 +117,7 @@ TEST_F(DragDropChain, TheFirstAcceptingHandlerGetsTheRestOfTheDrag)
 
 TEST_F(DragDropChain, ARemovedHandlerGetsNothingMoreOfTheDrag)
 {
-    Lines journal;
+    DropLines journal;
     zyl::DragDropEventHandlers chain;
     auto a = std::make_shared<RecordingHandler>("a", true, &journal);
     chain.append(a);
@@ -129,7 +129,7 @@ TEST_F(DragDropChain, ARemovedHandlerGetsNothingMoreOfTheDrag)
     chain.dragMoveEvent(&drag.move);
     chain.dropEvent(&drag.drop);
     chain.dragLeaveEvent(&drag.leave);
-    EXPECT_EQ(journal, (Lines{"a:enter"}));
+    EXPECT_EQ(journal, (DropLines{"a:enter"}));
 
     // Removed by index, and removed by the chain's own owner while the drag
     // runs: the handler is destroyed and the chain forgets it.
@@ -145,12 +145,12 @@ TEST_F(DragDropChain, ARemovedHandlerGetsNothingMoreOfTheDrag)
     EXPECT_TRUE(watch.expired());
     chain.dragMoveEvent(&drag.move);
     chain.dragLeaveEvent(&drag.leave);
-    EXPECT_EQ(journal, (Lines{"b:enter"}));
+    EXPECT_EQ(journal, (DropLines{"b:enter"}));
 }
 
 TEST_F(DragDropChain, AHandlerThatRemovesItselfDuringAMoveFinishesThatCallOnly)
 {
-    Lines journal;
+    DropLines journal;
     zyl::DragDropEventHandlers chain;
     std::weak_ptr<RecordingHandler> watch;
     {
@@ -168,12 +168,12 @@ TEST_F(DragDropChain, AHandlerThatRemovesItselfDuringAMoveFinishesThatCallOnly)
     Drag drag;
     EXPECT_TRUE(drag.Run(chain));
     EXPECT_TRUE(watch.expired());
-    EXPECT_EQ(journal, (Lines{"a:enter", "a:move"}));
+    EXPECT_EQ(journal, (DropLines{"a:enter", "a:move"}));
 }
 
 TEST_F(DragDropChain, AHandlerHeldTwiceStaysCurrentUntilItsLastEntryGoes)
 {
-    Lines journal;
+    DropLines journal;
     zyl::DragDropEventHandlers chain;
     auto a = std::make_shared<RecordingHandler>("a", true, &journal);
     auto b = std::make_shared<RecordingHandler>("b", false, &journal);
@@ -195,14 +195,14 @@ TEST_F(DragDropChain, AHandlerHeldTwiceStaysCurrentUntilItsLastEntryGoes)
     chain.remove(a);
     EXPECT_FALSE(chain.contains(a));
     chain.dragLeaveEvent(&drag.leave);
-    EXPECT_EQ(journal, (Lines{"b:enter", "a:enter", "a:move"}));
+    EXPECT_EQ(journal, (DropLines{"b:enter", "a:enter", "a:move"}));
     chain.clear();
     EXPECT_TRUE(chain.isEmpty());
 }
 
 TEST_F(DragDropChain, ADestroyedCurrentHandlerIsNotCalled)
 {
-    Lines journal;
+    DropLines journal;
     zyl::DragDropEventHandlers chain;
     // A handler that someone deletes outright while the chain still lists it
     // (a handler is a QObject; deleteLater and parents delete that way).
@@ -214,5 +214,5 @@ TEST_F(DragDropChain, ADestroyedCurrentHandlerIsNotCalled)
     EXPECT_EQ(chain.currentHandler(), nullptr);
     chain.dragMoveEvent(&drag.move);
     chain.dropEvent(&drag.drop);
-    EXPECT_EQ(journal, (Lines{"a:enter"}));
+    EXPECT_EQ(journal, (DropLines{"a:enter"}));
 }

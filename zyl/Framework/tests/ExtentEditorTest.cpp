@@ -225,7 +225,7 @@ TEST_F(CityExtentWidgetTest, RasterWithoutASystemAsksForOne)
 namespace {
 
 // The naturalearth shapefiles of python3-geopandas (Debian).
-QString NaturalEarth(const char* name)
+QString ExtentNaturalEarth(const char* name)
 {
     return QStringLiteral("/usr/lib/python3/dist-packages/geopandas/datasets/%1/%1.shp").arg(QLatin1String(name));
 }
@@ -370,7 +370,7 @@ TEST_F(CityExtentWidgetTest, TheSameSystemAgainChangesNothing)
 
 TEST_F(CityExtentWidgetTest, ExtentOfTheNaturalEarthCountriesShapefile)
 {
-    const QString countries = NaturalEarth("naturalearth_lowres");
+    const QString countries = ExtentNaturalEarth("naturalearth_lowres");
     ASSERT_TRUE(QFileInfo::exists(countries)) << "python3-geopandas is not installed";
     ExtentFromFile widget;
     widget.setCoordSys(zyl::SRSCoordSys::Create(L"LL84"));
@@ -396,7 +396,7 @@ TEST_F(CityExtentWidgetTest, ExtentOfTheNaturalEarthCountriesShapefile)
 
     // The cities (points) carried into web Mercator: the corners of their
     // box as cs2cs gives them (checked below for one corner).
-    const QString cities = NaturalEarth("naturalearth_cities");
+    const QString cities = ExtentNaturalEarth("naturalearth_cities");
     widget.setCoordSys(zyl::SRSCoordSys::Create(L"EPSG:3857"));
     ASSERT_TRUE(widget.updateExtentFromFile(cities));
     box = widget.extent();
@@ -454,7 +454,7 @@ TEST_F(CityExtentWidgetTest, LoadFromFileFillsTheFieldsOrSaysWhyNot)
         };
     };
     {
-        fwtest::ModalAnswers answers({pick(NaturalEarth("naturalearth_lowres"))});
+        fwtest::ModalAnswers answers({pick(ExtentNaturalEarth("naturalearth_lowres"))});
         QTest::mouseClick(widget.form().m_pbFileName, Qt::LeftButton);
         EXPECT_TRUE(answers.done());
     }

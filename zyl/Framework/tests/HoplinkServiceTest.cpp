@@ -39,7 +39,7 @@ std::string ReadAll(const std::string& file)
     return s.str();
 }
 
-std::vector<std::string> Lines(const std::string& file)
+std::vector<std::string> HoplinkLines(const std::string& file)
 {
     std::vector<std::string> out;
     std::ifstream in(file);
@@ -292,7 +292,7 @@ TEST_F(HoplinkServiceTest, NoServiceWhenTheHubDoesNotKnowThisApplication)
 {
     auto application = makeApp(true, true);
     EXPECT_EQ(application->getHoplinkHandler(), nullptr);
-    EXPECT_FALSE(Lines(folders.registrations() +
+    EXPECT_FALSE(HoplinkLines(folders.registrations() +
                        QFileInfo(QString::fromStdString(Self())).completeBaseName().toStdString() +
                        ".cfxcfg.do_not_use")
                      .empty())
@@ -362,8 +362,8 @@ TEST_F(HoplinkServiceTest, SendFileToKorvendSendsTheGenericMessageAndOthersGetNo
     EXPECT_TRUE(link->sendFile(L"Korvend", L"/m/sec\u00f6nd.ybx", false));
     // The hub's notifications reach the service through the application's
     // dispatch event.
-    ASSERT_TRUE(fwtest::ProcessEventsUntil([&] { return Lines(folders.peerLog("Korvend")).size() >= 4; }, 20000));
-    const std::vector<std::string> seen = Lines(folders.peerLog("Korvend"));
+    ASSERT_TRUE(fwtest::ProcessEventsUntil([&] { return HoplinkLines(folders.peerLog("Korvend")).size() >= 4; }, 20000));
+    const std::vector<std::string> seen = HoplinkLines(folders.peerLog("Korvend"));
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0], "event 0");
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -382,8 +382,8 @@ TEST_F(HoplinkServiceTest, AsTessorTheFileGoesInTheTessorMessage)
     zyl::HoplinkHandler* link = application->getHoplinkHandler();
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(link->sendFile(L"Korvend", L"/m/t.ybx", false));
-    ASSERT_TRUE(fwtest::ProcessEventsUntil([&] { return !Lines(folders.peerLog("Korvend")).empty(); }, 20000));
-    EXPECT_EQ(Lines(folders.peerLog("Korvend"))[0],
+    ASSERT_TRUE(fwtest::ProcessEventsUntil([&] { return !HoplinkLines(folders.peerLog("Korvend")).empty(); }, 20000));
+    EXPECT_EQ(HoplinkLines(folders.peerLog("Korvend"))[0],
               "message <?xml version=\"1.0\" encoding=\"UTF-8\"?><HoplinkTessorSendToDCC Version=\"1.0\" "
               "TargetScene=\"Current\" YbxFilePath=\"/m/t.ybx\" ObjectAction=\"Add\" "
               "AspectsToUpdate=\"MeshesAndTextures\" TessorScenePath=\"???\"/>");
@@ -416,7 +416,7 @@ TEST_F(HoplinkServiceTest, UpdateCommandsReachTheCallbacksAndTheLogEscaped)
     zyltest::LogCapture log(zyl::LogLevel::Info);
     EXPECT_TRUE(link->sendFile(L"Korvend", L"/m/out.ybx", true));
     ASSERT_TRUE(fwtest::ProcessEventsUntil(
-        [&] { return log.contains("could not decode command") && Lines(folders.peerLog("Korvend")).size() >= 7; },
+        [&] { return log.contains("could not decode command") && HoplinkLines(folders.peerLog("Korvend")).size() >= 7; },
         20000));
 
     EXPECT_TRUE(window->isVisible()) << "the peer's raise request shows the main window";
@@ -439,7 +439,7 @@ TEST_F(HoplinkServiceTest, UpdateCommandsReachTheCallbacksAndTheLogEscaped)
     }
 
     // The peer heard "Busy" and "Ready" around each of the three messages.
-    const std::vector<std::string> seen = Lines(folders.peerLog("Korvend"));
+    const std::vector<std::string> seen = HoplinkLines(folders.peerLog("Korvend"));
     int busy = 0, ready = 0;
     for (const std::string& line : seen) {
         busy += line.find("State=\"Busy\"") != std::string::npos;

@@ -41,7 +41,7 @@ ToolRun RunTool(const QString& program, const QString& home, const QStringList& 
     return run;
 }
 
-QStringList Lines(const QString& out, const QString& label)
+QStringList PanelLines(const QString& out, const QString& label)
 {
     QStringList found;
     for (const QString& line : out.split('\n'))
@@ -68,17 +68,17 @@ TEST(PropertyPanelDemo, AnEditInThePanelChangesTheSelectedBuildings)
                             {"--open", home + "/city.sqlite", "--select", "RoofHeight > 10", "--property",
                              "Name=Edited in the panel", "--property", "RoofHeight=33.5"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QStringList selected = Lines(run.out, "Selected in all:");
+    const QStringList selected = PanelLines(run.out, "Selected in all:");
     ASSERT_EQ(selected.size(), 1);
     const int count = selected.front().toInt();
     ASSERT_GT(count, 0);
-    EXPECT_EQ(Lines(run.out, "Properties:"), QStringList({QStringLiteral("Buildings (%1)").arg(count)}));
-    EXPECT_EQ(Lines(run.out, "Property shown:"), QStringList({"Edited in the panel", "33.5"}));
+    EXPECT_EQ(PanelLines(run.out, "Properties:"), QStringList({QStringLiteral("Buildings (%1)").arg(count)}));
+    EXPECT_EQ(PanelLines(run.out, "Property shown:"), QStringList({"Edited in the panel", "33.5"}));
     const QString all = QStringLiteral("%1 of %1 selected features").arg(count);
-    EXPECT_EQ(Lines(run.out, "Property in the database:"), QStringList({all, all}));
+    EXPECT_EQ(PanelLines(run.out, "Property in the database:"), QStringList({all, all}));
 
     // Opened again, the model holds the values.
     const ToolRun again = RunTool(demo, home, {"--open", home + "/city.sqlite", "--select", "RoofHeight = 33.5"});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
-    EXPECT_EQ(Lines(again.out, "Selected in all:"), QStringList({QString::number(count)}));
+    EXPECT_EQ(PanelLines(again.out, "Selected in all:"), QStringList({QString::number(count)}));
 }

@@ -26,7 +26,7 @@ namespace {
 
 using zyl::ScreenShotDialog;
 
-class TestDialog : public ScreenShotDialog {
+class ShotDialog : public ScreenShotDialog {
 public:
     using ScreenShotDialog::ScreenShotDialog;
     QSpinBox* width() const { return findChild<QSpinBox*>("spinBoxWidth"); }
@@ -86,7 +86,7 @@ TEST_F(SnapshotDialogTest, FormAndStartingChoice)
     ScreenShotDialog::s_SetResolution = false;
     ScreenShotDialog::s_Width = 1024;
     ScreenShotDialog::s_Heigth = 512;
-    TestDialog dialog;
+    ShotDialog dialog;
     EXPECT_EQ(dialog.objectName(), QString("ScreenShotDialogClass"));
     EXPECT_EQ(dialog.windowTitle(), QString("Camera Snapshot"));
     EXPECT_EQ(dialog.width()->maximum(), 4096);
@@ -108,7 +108,7 @@ TEST_F(SnapshotDialogTest, FormAndStartingChoice)
 
 TEST_F(SnapshotDialogTest, LinkedWidthAndHeight)
 {
-    TestDialog dialog;
+    ShotDialog dialog;
     ASSERT_TRUE(dialog.aspect()->isChecked());
     dialog.width()->setValue(1000);
     EXPECT_EQ(dialog.getHeight(), 750u);
@@ -143,7 +143,7 @@ TEST_F(SnapshotDialogTest, TypedNamesAndTheReplaceQuestion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        TestDialog dialog;
+        ShotDialog dialog;
         dialog.setFileName(folder + "/" + c.typed);
         QString question;
         fwtest::ModalAnswers answers({[&](QWidget*) { dialog.save()->click(); },
@@ -163,7 +163,7 @@ TEST_F(SnapshotDialogTest, TypedNamesAndTheReplaceQuestion)
     }
 
     // No keeps the dialog open.
-    TestDialog dialog;
+    ShotDialog dialog;
     dialog.setFileName(folder + "/exists.jpg");
     fwtest::ModalAnswers answers({[&](QWidget*) { dialog.save()->click(); },
                                   [&](QWidget* modal) { static_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click(); },
@@ -175,7 +175,7 @@ TEST_F(SnapshotDialogTest, TypedNamesAndTheReplaceQuestion)
 TEST_F(SnapshotDialogTest, APickedNameIsTakenAsItIs)
 {
     touch("picked");
-    TestDialog dialog;
+    ShotDialog dialog;
     fwtest::ModalAnswers answers({[&](QWidget*) { dialog.findChild<QToolButton*>("toolButtonFileName")->click(); },
                                   [&](QWidget* modal) {
                                       auto* picker = qobject_cast<QFileDialog*>(modal);
@@ -199,7 +199,7 @@ TEST_F(SnapshotDialogTest, APickedNameIsTakenAsItIs)
 TEST_F(SnapshotDialogTest, TheSizeChoiceIsKeptOnlyWhenAccepted)
 {
     {
-        TestDialog dialog;
+        ShotDialog dialog;
         dialog.setFileName(folder + "/a.png");
         dialog.width()->setValue(1000);
         dialog.findChild<QRadioButton*>("radioButtonWindowResolution")->setChecked(true);
@@ -209,7 +209,7 @@ TEST_F(SnapshotDialogTest, TheSizeChoiceIsKeptOnlyWhenAccepted)
     EXPECT_EQ(ScreenShotDialog::s_Width, 800u);
     EXPECT_TRUE(ScreenShotDialog::s_SetResolution);
     {
-        TestDialog dialog;
+        ShotDialog dialog;
         dialog.setFileName(folder + "/a.png");
         dialog.aspect()->setChecked(false);
         dialog.width()->setValue(1000);
@@ -222,7 +222,7 @@ TEST_F(SnapshotDialogTest, TheSizeChoiceIsKeptOnlyWhenAccepted)
     EXPECT_FALSE(ScreenShotDialog::s_KeepAspect);
     EXPECT_EQ(ScreenShotDialog::s_Width, 1000u);
     EXPECT_EQ(ScreenShotDialog::s_Heigth, 300u);
-    TestDialog next;
+    ShotDialog next;
     EXPECT_EQ(next.getWidth(), 1000u);
     EXPECT_FALSE(next.aspect()->isChecked());
 }

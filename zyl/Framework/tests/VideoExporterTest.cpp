@@ -120,15 +120,15 @@ std::vector<int64_t> PicturePacketTimes(const ScratchFolder& folder, const std::
     return times;
 }
 
-struct Rgb {
+struct VideoRgb {
     int r, g, b;
 };
-Rgb PixelAt(const std::vector<uint8_t>& rgb, int width, int x, int y)
+VideoRgb PixelAt(const std::vector<uint8_t>& rgb, int width, int x, int y)
 {
     const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
-bool Near(const Rgb& a, const Rgb& b, int tolerance)
+bool Near(const VideoRgb& a, const VideoRgb& b, int tolerance)
 {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
@@ -162,7 +162,7 @@ const VideoExporter::Encoder* FindEncoder(const VideoExporter& exporter, const s
 }
 
 // Short waits of the push source, so that failure cases end quickly.
-zyl::D3D10PushSource::Waits ShortWaits()
+zyl::D3D10PushSource::Waits VideoShortWaits()
 {
     zyl::D3D10PushSource::Waits w;
     w.startGate = milliseconds(200);
@@ -319,7 +319,7 @@ TEST(VideoExporter, FilesOfEachKindReadBackWithTheirCodecSizeRateAndFrames)
         ASSERT_EQ(rgb.size(), size_t(p.width) * size_t(p.height) * 3);
         const int w = p.width, h = p.height;
         for (int x : {1, w / 2, w - 2}) {
-            const Rgb top = PixelAt(rgb, w, x, 2), bottom = PixelAt(rgb, w, x, h - 3);
+            const VideoRgb top = PixelAt(rgb, w, x, 2), bottom = PixelAt(rgb, w, x, h - 3);
             EXPECT_TRUE(Near(top, {255, 0, 0}, c.tolerance)) << "top at " << x << ": " << top.r << "," << top.g << ","
                                                              << top.b;
             EXPECT_TRUE(Near(bottom, {0, 0, 255}, c.tolerance))
@@ -666,7 +666,7 @@ TEST(VideoExporter, AStalledRecordingReportsCode6AndKeepsTheEarlierFile)
     const std::string file = folder.file("kept.avi");
     std::ofstream(file) << "an earlier video";
     VideoExporter exporter;
-    exporter.setStreamWaits(ShortWaits());
+    exporter.setStreamWaits(VideoShortWaits());
     ASSERT_TRUE(exporter.startOfflineRecording(8, 8, &exporter.getAvailableEncoders()[0],
                                                std::wstring(file.begin(), file.end()), 25.0));
     zyl::IImagePtr image = RedOverBlue(8, 8);

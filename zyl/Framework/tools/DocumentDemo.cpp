@@ -103,7 +103,7 @@
 
 namespace {
 
-void Print(const char* label, const QString& value)
+void PrintField(const char* label, const QString& value)
 {
     std::printf("%-28s %s\n", label, value.toUtf8().constData());
 }
@@ -207,7 +207,7 @@ int PrintExplorer(zyl::ZylDocument& document, const QString& shot)
         std::fprintf(stderr, "The document has no model explorer.\n");
         return 1;
     }
-    Print("Model explorer file:", zyl::ModelExplorerSerializerDeserializer::filePath(*document.City()));
+    PrintField("Model explorer file:", zyl::ModelExplorerSerializerDeserializer::filePath(*document.City()));
     const auto on = [](const QModelIndex& i, int role) { return i.data(role).toBool() ? "on" : "off"; };
     for (int r = 0; r < explorer->rowCount(); ++r) {
         const QModelIndex category = explorer->index(r, 0);
@@ -240,7 +240,7 @@ int PrintExplorer(zyl::ZylDocument& document, const QString& shot)
         std::fprintf(stderr, "The model explorer could not be drawn into %s\n", shot.toUtf8().constData());
         return 1;
     }
-    Print("Model explorer picture:", shot);
+    PrintField("Model explorer picture:", shot);
     return 0;
 }
 
@@ -285,8 +285,8 @@ bool EditThroughPanel(zyl::CityObjectPropertyWidget& panel, zyl::ZylDocument& do
     if (auto* update = panel.findChild<QPushButton*>(QStringLiteral("update")))
         update->click();
     SettlePanel();
-    Print("Property edited:", edit);
-    Print("Property shown:", property->valueText());
+    PrintField("Property edited:", edit);
+    PrintField("Property shown:", property->valueText());
     const std::shared_ptr<zyl::Database>& db = document.City()->Db();
     const auto selection = document.GetSelectionSet();
     int64_t matching = 0, all = 0;
@@ -385,13 +385,13 @@ bool SaveAsThroughTheDialog(zyl::ZylApplication& app, const QString& folder, con
                 return;
             }
             state->filled = dialog;
-            Print("Save-as dialog proposes:", dialog->Location());
+            PrintField("Save-as dialog proposes:", dialog->Location());
             dialog->SetLocation(folder);
             dialog->SetName(name);
             dialog->SetDescription(description);
             dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            Print("Save-as dialog asks:", box->text());
+            PrintField("Save-as dialog asks:", box->text());
             QAbstractButton* yes = box->button(QMessageBox::Yes);
             (yes ? yes : box->button(QMessageBox::Ok))->click();
         }
@@ -1096,18 +1096,18 @@ int RunDocumentDemo(const DocumentDemoOptions& options)
         std::fprintf(stderr, "The model could not be opened: %s\n", options.model.toUtf8().constData());
         return 1;
     }
-    Print("Document:", document->Name());
-    Print("Description:", document->Description());
-    Print("Model file:", document->Uri());
+    PrintField("Document:", document->Name());
+    PrintField("Description:", document->Description());
+    PrintField("Model file:", document->Uri());
     std::printf("%-28s %d\n", "Documents:", app->DocumentCount());
 
     const QString expression = options.selection.isEmpty() ? QStringLiteral("FeatId > 0") : options.selection;
-    Print("Selection:", expression);
+    PrintField("Selection:", expression);
     QStringList messages;
     const bool selected = document->DoScriptSelection(expression, messages);
     for (const QString& message : messages)
-        Print("Selection message:", message);
-    Print("Selection applied:", selected ? QStringLiteral("true") : QStringLiteral("false"));
+        PrintField("Selection message:", message);
+    PrintField("Selection applied:", selected ? QStringLiteral("true") : QStringLiteral("false"));
     PrintSelection(*document);
 
     if (auto* window = dynamic_cast<DemoMainWindow*>(app->MainWindow())) {
@@ -1115,12 +1115,12 @@ int RunDocumentDemo(const DocumentDemoOptions& options)
         const std::shared_ptr<zyl::VexaTableModel> table = window->GetDataTableModel();
         const int rows = table ? table->rowCount() : 0;
         std::printf("%-28s %d rows, %d columns\n", "Data table:", rows, table ? table->columnCount() : 0);
-        Print("Data table title:", window->dockTitle());
+        PrintField("Data table title:", window->dockTitle());
         if (table && rows > 0)
-            Print("Data table first row:", table->index(0, 0).data().toString());
+            PrintField("Data table first row:", table->index(0, 0).data().toString());
         if (table && !options.csvFile.isEmpty()) {
             table->exportToCsv(options.csvFile);
-            Print("CSV:", options.csvFile);
+            PrintField("CSV:", options.csvFile);
         }
     }
 
@@ -1131,8 +1131,8 @@ int RunDocumentDemo(const DocumentDemoOptions& options)
         document->DoScriptSelection(expression, again);
         SettlePanel();
         zyl::ZylDocument* shown = window->properties()->document();
-        Print("Properties of:", shown ? shown->Name() : QStringLiteral("(no document)"));
-        Print("Properties:", window->properties()->caption());
+        PrintField("Properties of:", shown ? shown->Name() : QStringLiteral("(no document)"));
+        PrintField("Properties:", window->properties()->caption());
         for (const QString& edit : options.propertyEdits)
             if (!EditThroughPanel(*window->properties(), *document, edit))
                 return 1;
@@ -1156,16 +1156,16 @@ int RunDocumentDemo(const DocumentDemoOptions& options)
         arguments.insert(QLatin1String(zyl::CitySaveAsCommand::ArgDescription), description);
         saved = app->ExecuteCommand(QLatin1String(zyl::CitySaveAsCommand::CommandName), arguments);
     }
-    Print("Save as:", saved ? QStringLiteral("true") : QStringLiteral("false"));
+    PrintField("Save as:", saved ? QStringLiteral("true") : QStringLiteral("false"));
     zyl::ZylDocument* copy = app->ActiveDocument();
     if (!saved || !copy || copy == document) {
         std::fprintf(stderr, "The model could not be saved as %s in %s.\n", options.saveAsName.toUtf8().constData(),
                      options.saveAsFolder.toUtf8().constData());
         return 1;
     }
-    Print("Copy:", copy->Name());
-    Print("Copy description:", copy->Description());
-    Print("Copy file:", copy->Uri());
+    PrintField("Copy:", copy->Name());
+    PrintField("Copy description:", copy->Description());
+    PrintField("Copy file:", copy->Uri());
     std::printf("%-28s %d\n", "Documents:", app->DocumentCount());
     return 0;
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchShaders.h"
 #include "ADevMatrix.h"
 #include "ARenderCamera.h"
 #include "ARenderList.h"
@@ -54,14 +55,6 @@ namespace {
 
 constexpr int kView = 512;
 constexpr double kFirstPickGoal = 1.5, kRePickGoal = 2.0;
-
-std::wstring ShaderFolder()
-{
-    // The build copies the effect files into "shaders" beside the programs.
-    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string folder = program.substr(0, program.rfind('/')) + "/shaders";
-    return std::wstring(folder.begin(), folder.end());
-}
 
 struct Scene {
     AutoPtr<AVirtualDevice> device;
@@ -102,7 +95,7 @@ Scene& TheScene(int objects)
         s->device = Sys::CreateVirtualDevice(ACreationParameters());
         if (!s->device)
             return s;
-        Sys::FileHandler().AddShaderPath(ShaderFolder());
+        Sys::FileHandler().AddShaderPath(vizbench::ShaderFolder());
         s->shaders = std::make_shared<zyl::SelectionShaders>(*s->device);
         s->manager = std::make_shared<zyl::ObjectInfoManager>(s->device.get(), s->shaders);
 

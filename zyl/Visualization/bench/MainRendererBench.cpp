@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchShaders.h"
 #include "ACreationParameters.h"
 #include "ADrawContext.h"
 #include "ADevMatrix.h"
@@ -61,16 +62,8 @@ using Grafo::Objects::SharedMatrix;
 
 namespace {
 
-constexpr int kView = 512;
+constexpr int kRenderView = 512;
 constexpr int kColumns = 500, kRows = 1000; // 2 triangles a cell: 1,000,000
-
-std::wstring ShaderFolder()
-{
-    // The build copies the effect files into "shaders" beside the programs.
-    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string folder = program.substr(0, program.rfind('/')) + "/shaders";
-    return std::wstring(folder.begin(), folder.end());
-}
 
 // Highlighting counts as active; nothing in the scene is highlighted, so
 // the mask pass runs and draws nothing.
@@ -121,7 +114,7 @@ bool StartPlain(Bench& b, const std::vector<float>& positions, const std::vector
         return false;
     const PlainGLContext::Current current(b.plain);
     const PlainGLFunctions& gl = b.plain.gl();
-    b.plainFramebuffer = b.plain.framebuffer(kView, kView, 1, b.error);
+    b.plainFramebuffer = b.plain.framebuffer(kRenderView, kRenderView, 1, b.error);
     b.plainProgram = b.plainFramebuffer ? b.plain.program(kPlainVertex, kPlainFragment, b.error) : 0;
     if (!b.plainProgram)
         return false;
@@ -152,16 +145,16 @@ void PlainFrame(Bench& b)
     const float wvp[16] = {f, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (n - far), -1,
                            0, 0, -100 * (far + n) / (n - far) + 2 * far * n / (n - far), 100};
     const float background[4] = {0.04f, 0.04f, 0.2f, 1};
-    b.plain.beginFrame(b.plainFramebuffer, kView, kView, background, GL_LEQUAL);
+    b.plain.beginFrame(b.plainFramebuffer, kRenderView, kRenderView, background, GL_LEQUAL);
     gl.UseProgram(b.plainProgram);
     gl.UniformMatrix4fv(b.plainMatrix, 1, GL_FALSE, wvp);
     gl.Uniform4f(b.plainColor, 0.8f, 0.3f, 0.1f, 1);
     gl.BindVertexArray(b.plainVertexArray);
     gl.DrawElements(GL_TRIANGLES, b.plainIndexCount, GL_UNSIGNED_INT, nullptr);
-    b.plainPixels.resize(size_t(kView) * kView * 4);
+    b.plainPixels.resize(size_t(kRenderView) * kRenderView * 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
-    gl.ReadPixels(0, 0, kView, kView, GL_RGBA, GL_UNSIGNED_BYTE, b.plainPixels.data());
+    gl.ReadPixels(0, 0, kRenderView, kRenderView, GL_RGBA, GL_UNSIGNED_BYTE, b.plainPixels.data());
     benchmark::DoNotOptimize(b.plainPixels.data());
 }
 
@@ -173,7 +166,7 @@ Bench& TheBench()
         s->device = Sys::CreateVirtualDevice(ACreationParameters());
         if (!s->device)
             return s;
-        Sys::FileHandler().AddShaderPath(ShaderFolder());
+        Sys::FileHandler().AddShaderPath(vizbench::ShaderFolder());
         Sys::ImageHandler(new RastixImageHandler(false));
         std::vector<float> p;
         p.reserve(size_t(kColumns + 1) * (kRows + 1) * 3);
@@ -206,8 +199,8 @@ Bench& TheBench()
         ADevMatrix::ComputeViewMatrix(vec3<float>(0, 0, 100), vec3<float>(0, 0, -1), vec3<float>(0, 1, 0), view);
         const ADevMatrix projection = ADevMatrix::ComputeFOVProjection(60 * 0.017453292f, 1.0f, 1.0f, 1000.0f, false);
         s->camera = new ARenderCamera(new SharedMatrix(view), new SharedMatrix(projection));
-        s->target = s->device->CreateOffscreenTarget(kView, kView, FORMAT_RGBA8);
-        s->depth = s->device->CreateDepthStencilTarget(kView, kView);
+        s->target = s->device->CreateOffscreenTarget(kRenderView, kRenderView, FORMAT_RGBA8);
+        s->depth = s->device->CreateDepthStencilTarget(kRenderView, kRenderView);
         s->shaders = std::make_shared<zyl::SelectionShaders>(*s->device);
         s->manager = std::make_shared<zyl::ObjectInfoManager>(s->device.get(), s->shaders);
         s->manager->setHighlighting(std::make_shared<ActiveHighlighting>());

@@ -110,7 +110,7 @@ struct StreamTiles {
     }
 };
 
-StreamTiles& Fixture()
+StreamTiles& StreamFixture()
 {
     static StreamTiles tiles;
     return tiles;
@@ -191,7 +191,7 @@ Timing ThroughLoader(const StreamTiles& tiles)
 
 void BM_LoaderThreadVsPlainLoop(benchmark::State& state)
 {
-    StreamTiles& tiles = Fixture();
+    StreamTiles& tiles = StreamFixture();
     PlainLoop(tiles);
     Timing plain, loader;
     bool loaderFirst = false;

@@ -11,7 +11,7 @@ using zyl::DebugOverlayRenderer;
 
 namespace {
 
-constexpr uint32_t kSize = 100;
+constexpr uint32_t kOverlaySize = 100;
 
 class ZylDebugOverlay : public ::testing::Test {
 protected:
@@ -19,7 +19,7 @@ protected:
     {
         GRAFO_REQUIRE_DEVICE();
         UseProgramEffects();
-        destination = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
+        destination = Device()->CreateOffscreenTarget(kOverlaySize, kOverlaySize, FORMAT_RGBA8);
         red = Filled(vec4<float>(1, 0, 0, 1));
         green = Filled(vec4<float>(0, 1, 0, 1));
         Fill(destination.get(), vec4<float>(0, 0, 1, 1));
@@ -42,7 +42,7 @@ protected:
     // The pixel at the unit-square point (x right, y up).
     static const uint8_t* At(const Frame& f, float x, float y)
     {
-        return f.at(uint32_t(x * kSize), uint32_t((1 - y) * kSize));
+        return f.at(uint32_t(x * kOverlaySize), uint32_t((1 - y) * kOverlaySize));
     }
 
     static std::array<int, 3> Rgb(const uint8_t* p) { return {p[0], p[1], p[2]}; }
@@ -108,7 +108,7 @@ TEST_F(ZylDebugOverlay, InitOverlayReusesAndClearsTheOffscreenTarget)
     overlay.initOverlay(destination);
     AutoPtr<ATarget> first(overlay.overlayTarget());
     overlay.addSubImage(red, 0);
-    AutoPtr<ATarget> other = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
+    AutoPtr<ATarget> other = Device()->CreateOffscreenTarget(kOverlaySize, kOverlaySize, FORMAT_RGBA8);
     Fill(other.get(), vec4<float>(0, 0, 1, 1));
     overlay.initOverlay(other);
     EXPECT_EQ(overlay.overlayTarget(), first.get()) << "same size and format";
@@ -121,7 +121,7 @@ TEST_F(ZylDebugOverlay, InitOverlayReusesAndClearsTheOffscreenTarget)
     Fill(other.get(), vec4<float>(0, 0, 1, 1));
     overlay.renderOverlay();
     EXPECT_EQ(Rgb(At(ReadFrame(other.get()), 0.6f, 0.6f)), kGreen);
-    AutoPtr<ATarget> larger = Device()->CreateOffscreenTarget(kSize * 2, kSize, FORMAT_RGBA8);
+    AutoPtr<ATarget> larger = Device()->CreateOffscreenTarget(kOverlaySize * 2, kOverlaySize, FORMAT_RGBA8);
     overlay.initOverlay(larger);
     EXPECT_NE(overlay.overlayTarget(), first.get()) << "a new size makes a new target";
 }
@@ -131,7 +131,7 @@ TEST_F(ZylDebugOverlay, CallsOutOfOrderDrawNothing)
     DebugOverlayRenderer overlay(AutoPtr<AVirtualDevice>(Device()), 2);
     zyltest::LogCapture log;
     ContextLock lock;
-    AutoPtr<ATarget> bound = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
+    AutoPtr<ATarget> bound = Device()->CreateOffscreenTarget(kOverlaySize, kOverlaySize, FORMAT_RGBA8);
     Fill(bound.get(), vec4<float>(0, 0, 1, 1));
     overlay.addSubImage(red, 0);
     overlay.renderOverlay();

@@ -11,7 +11,7 @@ using zyl::DefaultSceneRenderer;
 
 namespace {
 
-const uint32_t kSize = 64;
+const uint32_t kSceneSize = 64;
 
 class ScenePass : public ::testing::Test {
 protected:
@@ -20,8 +20,8 @@ protected:
         FRAME_REQUIRE_DEVICE();
         renderer = std::make_unique<DefaultSceneRenderer>(AutoPtr<AVirtualDevice>(Device()));
         camera = CameraLookingDown();
-        colour = FilledTarget(kSize, kSize, vec4<float>(0, 0, 0, 1));
-        depth = Device()->CreateDepthStencilTarget(kSize, kSize);
+        colour = FilledTarget(kSceneSize, kSceneSize, vec4<float>(0, 0, 0, 1));
+        depth = Device()->CreateDepthStencilTarget(kSceneSize, kSceneSize);
         // An opaque red square on the ground and, above its right half (x
         // is mirrored on screen), a half-transparent blue one.
         red = Square(vec3<float>(0, 0, 0), 10, vec3<float>(1, 0, 0));
@@ -39,7 +39,7 @@ protected:
     }
     Rgb At(const Frame& f, const vec3<float>& p) const
     {
-        auto px = PixelOf(camera.get(), p, kSize);
+        auto px = PixelOf(camera.get(), p, kSceneSize);
         return RgbAt(f, px.first, px.second);
     }
 

@@ -13,7 +13,7 @@ using zyl::GizmoRenderer;
 
 namespace {
 
-const uint32_t kSize = 64;
+const uint32_t kGizmoSize = 64;
 
 class GizmoPass : public ::testing::Test {
 protected:
@@ -21,8 +21,8 @@ protected:
     {
         FRAME_REQUIRE_DEVICE();
         camera = CameraLookingDown();
-        colour = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
-        depth = Device()->CreateDepthStencilTarget(kSize, kSize);
+        colour = Device()->CreateOffscreenTarget(kGizmoSize, kGizmoSize, FORMAT_RGBA8);
+        depth = Device()->CreateDepthStencilTarget(kGizmoSize, kGizmoSize);
         // The scene: a red wall high above the ground on world +x (screen
         // left).
         scene = World({Square(vec3<float>(12, 0, 30), 10, vec3<float>(1, 0, 0))});
@@ -39,7 +39,7 @@ protected:
     }
     Rgb At(const Frame& f, const vec3<float>& p) const
     {
-        auto px = PixelOf(camera.get(), p, kSize);
+        auto px = PixelOf(camera.get(), p, kGizmoSize);
         return RgbAt(f, px.first, px.second);
     }
     AutoPtr<ARenderCamera> camera;

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring W(const fs::path& p) { return p.wstring(); }
+std::wstring WidePath(const fs::path& p) { return p.wstring(); }
 
 void InstallImageHandler()
 {
@@ -57,7 +57,7 @@ void WritePng(const fs::path& path, uint32_t w, uint32_t h, uint8_t r, uint8_t g
     for (uint32_t i = 0; i < w * h; ++i)
         d.bytes.insert(d.bytes.end(), {r, g, b, 255});
     std::wstring error;
-    ASSERT_TRUE(Sys::ImageHandler().SaveImage(d, W(path), error)) << std::string(error.begin(), error.end());
+    ASSERT_TRUE(Sys::ImageHandler().SaveImage(d, WidePath(path), error)) << std::string(error.begin(), error.end());
 }
 
 // Samples the texture at one level with point filtering into a 4 x 4 target.
@@ -112,22 +112,22 @@ TEST(GrafoImageUtil, ImageSizeFromDdsHeaderAndFromTheHandler)
     InstallImageHandler();
     plenviatest::ScratchFolder folder("pvvis");
     const fs::path dds = fs::path(folder.path()) / "wide.DDS";
-    zyl::DDSFileUtil::SaveTexture(Solid(16, 8, 1, 2, 3), W(dds));
+    zyl::DDSFileUtil::SaveTexture(Solid(16, 8, 1, 2, 3), WidePath(dds));
     ImageUtil::Size size;
-    EXPECT_TRUE(GrafoImageUtil::GetImageSize(size, W(dds)));
+    EXPECT_TRUE(GrafoImageUtil::GetImageSize(size, WidePath(dds)));
     EXPECT_EQ(size.width, 16u);
     EXPECT_EQ(size.height, 8u);
 
     const fs::path shortFile = fs::path(folder.path()) / "short.dds";
     std::ofstream(shortFile, std::ios::binary) << "DDS 0123456789";
-    EXPECT_FALSE(GrafoImageUtil::GetImageSize(size, W(shortFile)));
+    EXPECT_FALSE(GrafoImageUtil::GetImageSize(size, WidePath(shortFile)));
     EXPECT_EQ(size.width, 0u);
     EXPECT_FALSE(GrafoImageUtil::GetImageSize(size, L""));
-    EXPECT_FALSE(GrafoImageUtil::GetImageSize(size, W(fs::path(folder.path()) / "missing.png")));
+    EXPECT_FALSE(GrafoImageUtil::GetImageSize(size, WidePath(fs::path(folder.path()) / "missing.png")));
 
     const fs::path png = fs::path(folder.path()) / "a.png";
     WritePng(png, 5, 3, 10, 20, 30);
-    EXPECT_TRUE(GrafoImageUtil::GetImageSize(size, W(png)));
+    EXPECT_TRUE(GrafoImageUtil::GetImageSize(size, WidePath(png)));
     EXPECT_EQ(size.width, 5u);
     EXPECT_EQ(size.height, 3u);
 }
@@ -139,7 +139,7 @@ TEST(GrafoImageUtil, LoadModesGiveTheirChannelOrder)
     const fs::path png = fs::path(folder.path()) / "c.png";
     WritePng(png, 2, 2, 10, 20, 30);
     const fs::path dds = fs::path(folder.path()) / "c.dds";
-    zyl::DDSFileUtil::SaveTexture(Solid(4, 4, 10, 20, 30), W(dds));
+    zyl::DDSFileUtil::SaveTexture(Solid(4, 4, 10, 20, 30), WidePath(dds));
     struct Case {
         fs::path path;
         GrafoImageUtil::DirectXMode mode;
@@ -150,13 +150,13 @@ TEST(GrafoImageUtil, LoadModesGiveTheirChannelOrder)
                  {dds, GrafoImageUtil::DX9, IImage::BGRA, 30},
                  {dds, GrafoImageUtil::DX10, IImage::RGBA, 10}};
     for (const Case& c : cases) {
-        zyl::IImagePtr image = GrafoImageUtil::LoadImageW(W(c.path), c.mode);
+        zyl::IImagePtr image = GrafoImageUtil::LoadImageW(WidePath(c.path), c.mode);
         ASSERT_TRUE(image) << c.path;
         EXPECT_EQ(image->format(), c.format) << c.path << " mode " << c.mode;
         EXPECT_EQ(image->lineData(0, 0)[0], c.first) << c.path << " mode " << c.mode;
         EXPECT_EQ(image->lineData(0, 0)[1], 20);
     }
-    EXPECT_FALSE(GrafoImageUtil::LoadImageW(W(fs::path(folder.path()) / "none.png"), GrafoImageUtil::DX10));
+    EXPECT_FALSE(GrafoImageUtil::LoadImageW(WidePath(fs::path(folder.path()) / "none.png"), GrafoImageUtil::DX10));
 }
 
 TEST(GrafoImageUtil, Dxt1NineLevelUploadSamplesEveryWrittenLevel)
@@ -224,7 +224,7 @@ TEST(GrafoImageUtil, CubeMapStoredAsDdsUnderThePathGiven)
     for (int i = 0; i < 6; ++i) {
         const fs::path p = fs::path(folder.path()) / ("face" + std::to_string(i) + ".png");
         WritePng(p, 8, 8, uint8_t(40 * i), 0, 0);
-        faces.faces[i] = W(p);
+        faces.faces[i] = WidePath(p);
     }
     bool ok = false;
     AutoPtr<ASimpleTexture> cube = GrafoImageUtil::CreateCubeMap(faces, Device(), ok);
@@ -233,7 +233,7 @@ TEST(GrafoImageUtil, CubeMapStoredAsDdsUnderThePathGiven)
     EXPECT_TRUE(cube->IsCube());
 
     // Forward slashes are kept: the file lands exactly where it was asked.
-    const std::wstring path = W(fs::path(folder.path())) + L"/sub/../sky.dds";
+    const std::wstring path = WidePath(fs::path(folder.path())) + L"/sub/../sky.dds";
     fs::create_directory(fs::path(folder.path()) / "sub");
     ASSERT_TRUE(GrafoImageUtil::createAndStoreCubeMapAsDDS(faces, Device(), path, false));
     EXPECT_TRUE(fs::exists(fs::path(folder.path()) / "sky.dds"));
@@ -252,7 +252,7 @@ TEST(GrafoImageUtil, CubeMapStoredAsDdsUnderThePathGiven)
     // A fifth face of another size fails.
     const fs::path small = fs::path(folder.path()) / "small.png";
     WritePng(small, 4, 4, 0, 0, 0);
-    faces.faces[4] = W(small);
+    faces.faces[4] = WidePath(small);
     AutoPtr<ASimpleTexture> failed = GrafoImageUtil::CreateCubeMap(faces, Device(), ok);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(failed);

@@ -30,7 +30,7 @@ bool DeviceAvailable()
     return available;
 }
 
-std::vector<std::wstring> Messages(const zyltest::LogCapture& log)
+std::vector<std::wstring> WideMessages(const zyltest::LogCapture& log)
 {
     std::vector<std::wstring> out;
     for (const auto& e : log.events())
@@ -45,7 +45,13 @@ TEST(GrafoGraphicsShare, FailedCreationPublishesNothingThenRetryAndSecondCallIsN
 {
     if (!DeviceAvailable())
         GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
-    ASSERT_FALSE(GrafoGraphicsShare::Initialized()) << "no other test may initialise the share";
+    // The case needs a process whose share (and file handler paths) no
+    // earlier case set up. Which cases share a process in a shard run
+    // depends on the order the suites register in, which the build may
+    // change (a unity build does); CTest runs this case once more alone
+    // ("alone/", or one case per process without shards), where it holds.
+    if (GrafoGraphicsShare::Initialized())
+        GTEST_SKIP() << "an earlier case of this process made the share; the case runs alone as well";
 
     GrafoGraphicsShare::SetDeviceFactory(
         [](const Grafo::Devices::ACreationParameters&) { return Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice>(); });
@@ -108,7 +114,7 @@ TEST(GrafoGraphicsShare, FailedCreationPublishesNothingThenRetryAndSecondCallIsN
     sink->HandleError(L"Warning: ", L"fail to copy raster", nullptr, nullptr);
     EXPECT_TRUE(log.events().empty());
     sink->HandleError(L"Warning: ", L"texture too large", L"a.dds", nullptr);
-    const auto messages = Messages(log);
+    const auto messages = WideMessages(log);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], L"Warning: \ttexture too large\na.dds\n");
     EXPECT_EQ(log.events()[0].level, zyl::LogLevel::Warn);

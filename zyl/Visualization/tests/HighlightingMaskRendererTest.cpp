@@ -12,7 +12,7 @@ using zyl::HighlightingMaskRenderer;
 
 namespace {
 
-const uint32_t kSize = 64;
+const uint32_t kMaskSize = 64;
 
 } // namespace
 
@@ -42,20 +42,20 @@ TEST(HighlightingMaskRenderer, AHighlightedBoxShowsOnlyWhereItIsInFront)
     AutoPtr<ARenderList> world = World({box, wall});
 
     for (int samples : {1, 4}) {
-        AutoPtr<ATarget> scene = FilledTarget(kSize, kSize, vec4<float>(0, 0, 0, 1), samples);
-        AutoPtr<ATarget> depth = Device()->CreateDepthStencilTarget(kSize, kSize, samples);
+        AutoPtr<ATarget> scene = FilledTarget(kMaskSize, kMaskSize, vec4<float>(0, 0, 0, 1), samples);
+        AutoPtr<ATarget> depth = Device()->CreateDepthStencilTarget(kMaskSize, kMaskSize, samples);
         zyl::DefaultSceneRenderer sceneRenderer{AutoPtr<AVirtualDevice>(Device())};
         sceneRenderer.render(scene, depth, AutoPtr<IRenderCamera>(camera.get()), world.get(), AutoPtr<GraphicScheme>(),
                              false, false, samples > 1);
         // The mask target held something before: it is cleared.
-        AutoPtr<ATarget> mask = FilledTarget(kSize, kSize, vec4<float>(1, 1, 1, 1), samples);
+        AutoPtr<ATarget> mask = FilledTarget(kMaskSize, kMaskSize, vec4<float>(1, 1, 1, 1), samples);
         HighlightingMaskRenderer renderer(AutoPtr<AVirtualDevice>(Device()), setup.manager);
         renderer.render(mask, depth, AutoPtr<IRenderCamera>(camera.get()), AutoPtr<Grafo::Objects::IWorld>(world.get()),
                         false);
         EXPECT_TRUE(FactoryHas(L"ZYL_HighlightingAgent"));
         const Frame f = ReadFrame(mask.get());
         auto at = [&](const vec3<float>& p) {
-            auto px = PixelOf(camera.get(), p, kSize);
+            auto px = PixelOf(camera.get(), p, kMaskSize);
             return MaskValue(f, px.first, px.second);
         };
         EXPECT_EQ(at(vec3<float>(-8, 0, 0)), Argb(colour)) << samples << " samples: the visible half";

@@ -17,7 +17,7 @@ using zyl::InstancingAgent;
 
 namespace {
 
-const uint32_t kSize = 64;
+const uint32_t kInstancingSize = 64;
 
 AutoPtr<zyl::ZYLSolidEffectInstance> Solid(const vec3<float>& colour, bool instanced)
 {
@@ -100,7 +100,7 @@ TEST(InstancingAgent, AStageDrawsEveryInstanceWithTheInstancedEffect)
     AutoPtr<GeometryNode> flat = Square(vec3<float>(0, 20, 0), 4, vec3<float>(1, 1, 1));
     AutoPtr<ARenderList> world = World({row, flat});
     AutoPtr<ARenderCamera> camera = CameraLookingDown();
-    AutoPtr<ATarget> target = FilledTarget(kSize, kSize, vec4<float>(0, 0, 0, 1));
+    AutoPtr<ATarget> target = FilledTarget(kInstancingSize, kInstancingSize, vec4<float>(0, 0, 0, 1));
 
     AutoPtr<Grafo::Graphics::BaseStage> stage(new Grafo::Graphics::BaseStage(Device()));
     auto argument = [&](const wchar_t* name) { return stage->Arguments()->Find(Grafo::Objects::Intern(name)); };
@@ -119,7 +119,7 @@ TEST(InstancingAgent, AStageDrawsEveryInstanceWithTheInstancedEffect)
     Grafo::Objects::ObjModel::Factory().RemoveObject(Grafo::Objects::Intern(L"ZYL_TestInstancingAgent"));
     const Frame f = ReadFrame(target.get());
     auto at = [&](const vec3<float>& p) {
-        auto px = PixelOf(camera.get(), p, kSize);
+        auto px = PixelOf(camera.get(), p, kInstancingSize);
         return RgbAt(f, px.first, px.second);
     };
     for (float x : xs)

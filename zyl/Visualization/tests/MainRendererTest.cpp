@@ -16,7 +16,7 @@ using zyl::VisOptions;
 
 namespace {
 
-const uint32_t kSize = 64;
+const uint32_t kFrameSize = 64;
 const Rgb kBackground{10, 10, 51};
 
 class Frames : public ::testing::Test {
@@ -27,8 +27,8 @@ protected:
         renderer = std::make_unique<MainRenderer>(AutoPtr<AVirtualDevice>(Device()),
                                                   vec4<float>(0.04f, 0.04f, 0.2f, 1.0f));
         camera = CameraLookingDown();
-        final = FilledTarget(kSize, kSize, vec4<float>(1, 1, 1, 1));
-        finalDepth = Device()->CreateDepthStencilTarget(kSize, kSize);
+        final = FilledTarget(kFrameSize, kFrameSize, vec4<float>(1, 1, 1, 1));
+        finalDepth = Device()->CreateDepthStencilTarget(kFrameSize, kFrameSize);
         // A red square on the ground; a green overlay handle on world +y.
         redSquare = Square(vec3<float>(0, 0, 0), 10, vec3<float>(1, 0, 0));
         world = World({redSquare});
@@ -58,7 +58,7 @@ protected:
     }
     Rgb At(const Frame& f, const vec3<float>& p) const
     {
-        auto px = PixelOf(camera.get(), p, kSize);
+        auto px = PixelOf(camera.get(), p, kFrameSize);
         return RgbAt(f, px.first, px.second);
     }
     Rgb Scene(const Frame& f) const { return At(f, vec3<float>(0, 0, 0)); }
@@ -137,7 +137,7 @@ TEST_F(Frames, MultisamplingWithPostProcessingCompositesTheOverlayUnfiltered)
     ASSERT_EQ(renderer->currentOverlay3DTarget().get(), renderer->msaaColorTarget().get());
     const Frame cleared = ReadFrame(renderer->currentOverlay3DTarget().get());
     EXPECT_EQ(MaskValue(cleared, 5, 5), 0u) << "transparent black when the overlay starts";
-    EXPECT_EQ(MaskValue(cleared, kSize / 2, kSize / 2), 0u);
+    EXPECT_EQ(MaskValue(cleared, kFrameSize / 2, kFrameSize / 2), 0u);
     DrawOverlay();
     renderer->finishRendering();
     const Frame f = ReadFrame(final.get());
@@ -185,11 +185,11 @@ TEST_F(Frames, KeptTargetsAreReusedUntilTheSizeChanges)
     ASSERT_TRUE(offscreen);
     Frame3D();
     EXPECT_EQ(renderer->offscreenTarget().get(), offscreen);
-    final = FilledTarget(kSize / 2, kSize / 2, vec4<float>(1, 1, 1, 1));
-    finalDepth = Device()->CreateDepthStencilTarget(kSize / 2, kSize / 2);
+    final = FilledTarget(kFrameSize / 2, kFrameSize / 2, vec4<float>(1, 1, 1, 1));
+    finalDepth = Device()->CreateDepthStencilTarget(kFrameSize / 2, kFrameSize / 2);
     Frame3D();
     EXPECT_NE(renderer->offscreenTarget().get(), offscreen);
-    EXPECT_EQ(renderer->offscreenTarget()->Width(), kSize / 2);
+    EXPECT_EQ(renderer->offscreenTarget()->Width(), kFrameSize / 2);
 }
 
 TEST_F(Frames, RenderGivesTheSameImageAsBothHalves)
@@ -200,7 +200,7 @@ TEST_F(Frames, RenderGivesTheSameImageAsBothHalves)
     Begin();
     renderer->finishRendering();
     const Frame halves = ReadFrame(final.get());
-    final = FilledTarget(kSize, kSize, vec4<float>(0, 0, 0, 1));
+    final = FilledTarget(kFrameSize, kFrameSize, vec4<float>(0, 0, 0, 1));
     renderer->render(final, finalDepth, AutoPtr<IRenderCamera>(camera.get()), AutoPtr<GraphicScheme>(),
                      AutoPtr<Grafo::Objects::IWorld>(world.get()), false, false);
     EXPECT_EQ(ReadFrame(final.get()).rgba, halves.rgba);

@@ -38,7 +38,7 @@ struct Block {
 const Block kNorthEast{25, 25, 35, 35, 5, {1, 0, 0}, 0};
 const Block kSouthWest{2, 2, 10, 10, 2, {0, 1, 0}, 1};
 const SBox3 kFrame(vec3<float>(0, 0, -1), vec3<float>(40, 40, 5));
-constexpr float kBackground = -1;
+constexpr float kOrthoBackground = -1;
 
 // A block whose vertices carry an ID field with its local ID's code.
 AutoPtr<SimpleMesh> BlockWithID(const Block& b, uint32_t tableSide)
@@ -157,7 +157,7 @@ protected:
                     continue;
                 float v = 0;
                 std::memcpy(&v, s.depthImage->lineData(row, 0) + 4 * column, 4);
-                ASSERT_FLOAT_EQ(v, b ? b->height : kBackground) << "height at column " << column << ", row " << row;
+                ASSERT_FLOAT_EQ(v, b ? b->height : kOrthoBackground) << "height at column " << column << ", row " << row;
                 ++checked;
             }
         for (uint32_t row = 0; row < ih; ++row)
@@ -216,7 +216,7 @@ TEST_F(ZylOrthoSnapshot, ImagesShowTheBlocksNorthUpAndWestLeft)
 {
     SBox3 box = kFrame;
     const OrthoSnapshot::Snapshot s =
-        OrthoSnapshot::Create(scene, box, 64, 64, 32, 32, 16, 16, Device(), kBackground, picker.get());
+        OrthoSnapshot::Create(scene, box, 64, 64, 32, 32, 16, 16, Device(), kOrthoBackground, picker.get());
     ExpectImages(s, 64, 64, 32, 32, 16, 16);
     EXPECT_EQ(box, kFrame) << "a given box is kept";
 }
@@ -225,7 +225,7 @@ TEST_F(ZylOrthoSnapshot, NonSquareSizesScaleEachAxisOnItsOwn)
 {
     SBox3 box = kFrame;
     const OrthoSnapshot::Snapshot s =
-        OrthoSnapshot::Create(scene, box, 80, 40, 20, 50, 40, 24, Device(), kBackground, picker.get());
+        OrthoSnapshot::Create(scene, box, 80, 40, 20, 50, 40, 24, Device(), kOrthoBackground, picker.get());
     ExpectImages(s, 80, 40, 20, 50, 40, 24);
 }
 
@@ -322,7 +322,7 @@ TEST_F(ZylOrthoSnapshot, WorkerThreadSnapshotIsSerialisedWithFramesOfTheMainThre
     std::thread worker([&] {
         started = true;
         SBox3 box = kFrame;
-        fromWorker = OrthoSnapshot::Create(scene, box, 64, 64, 32, 32, 16, 16, Device(), kBackground, picker.get());
+        fromWorker = OrthoSnapshot::Create(scene, box, 64, 64, 32, 32, 16, 16, Device(), kOrthoBackground, picker.get());
     });
     while (!started)
         std::this_thread::yield();

@@ -20,13 +20,13 @@ using zyl::TileID;
 
 namespace {
 
-struct Rig {
+struct RequestRig {
     std::shared_ptr<tilecachetest::KeySetSource> source = std::make_shared<tilecachetest::KeySetSource>();
     std::shared_ptr<zyl::TileSourceManager> sources = std::make_shared<zyl::TileSourceManager>();
     std::shared_ptr<zyl::ThreadMessenger> messenger = std::make_shared<zyl::ThreadMessenger>();
     std::shared_ptr<zyl::MainCache> cache;
     std::unique_ptr<zyl::RequestManager> requests;
-    Rig()
+    RequestRig()
     {
         auto info = std::make_shared<zyl::TileSetInfo>();
         info->m_layerID = 4;
@@ -46,7 +46,7 @@ const TileID Parent(TileCoords(3, 2, 2), 4);
 
 TEST(RequestManager, UnknownTilesAreRequestedInOrderAndHandedOver)
 {
-    Rig rig;
+    RequestRig rig;
     rig.source->tiles = {TileCoords(0, 0, 0)};
     rig.known(TileID(TileCoords(0, 0, 0), 4));
     rig.requests->newFrame(7);
@@ -91,7 +91,7 @@ TEST(RequestManager, ChildrenAnswerByTheFirstChildThatDecides)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        Rig rig;
+        RequestRig rig;
         for (int i = 0; i < 4; ++i) {
             const TileID child = Parent.getChild(i);
             if (test.children[i] == 'e')
@@ -107,7 +107,7 @@ TEST(RequestManager, ChildrenAnswerByTheFirstChildThatDecides)
 
 TEST(RequestManager, OfflineUnknownTilesAreReadAtOnce)
 {
-    Rig rig;
+    RequestRig rig;
     rig.requests->setOfflineMode(true);
     const TileID present(TileCoords(2, 1, 1), 4), absent(TileCoords(2, 1, 2), 4);
     rig.source->tiles = {present.coords};
@@ -124,7 +124,7 @@ TEST(RequestManager, OfflineUnknownTilesAreReadAtOnce)
 
 TEST(RequestManager, ClearRegionDropsTheLayersTilesAndRootTilesComeFromTheSource)
 {
-    Rig rig;
+    RequestRig rig;
     const TileID tile(TileCoords(1, 1, 1), 4);
     rig.source->tiles = {tile.coords};
     rig.known(tile);

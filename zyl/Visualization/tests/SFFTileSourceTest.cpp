@@ -32,8 +32,6 @@ using zyl::TileData;
 
 namespace {
 
-std::string N(const std::wstring& s) { return zyl::StringUtils::WString2Utf8String(s); }
-
 struct CacheFolder {
     plenviatest::ScratchFolder dir{"sfftilesource"};
     std::string city = dir.path() + "/city";

@@ -15,7 +15,7 @@ using zyl::SSAORenderer;
 
 namespace {
 
-constexpr uint32_t kSize = 128;
+constexpr uint32_t kSsaoSize = 128;
 
 class ZylSSAO : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
 
     // The scene drawn into a new target (and depth-stencil), optionally
     // with ambient occlusion multiplied in.
-    Frame Draw(SSAORenderer* ssao, int samples = 1, int format = FORMAT_RGBA8, uint32_t size = kSize)
+    Frame Draw(SSAORenderer* ssao, int samples = 1, int format = FORMAT_RGBA8, uint32_t size = kSsaoSize)
     {
         AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(size, size, format, samples);
         AutoPtr<ATarget> depth = Device()->CreateDepthStencilTarget(size, size, samples);
@@ -46,7 +46,7 @@ protected:
         return ReadFrame(target.get());
     }
 
-    void Pixel(const vec3<float>& p, int& x, int& y, uint32_t size = kSize)
+    void Pixel(const vec3<float>& p, int& x, int& y, uint32_t size = kSsaoSize)
     {
         const ADevMatrix vp = ADevMatrix::Multiply(camera->ViewMatrix(), camera->ProjectionMatrix());
         ToPixel(p, vp, float(size), float(size), x, y);
@@ -95,7 +95,7 @@ TEST_F(ZylSSAO, InnerCornerDarkensAndOpenFacesKeepTheirColour)
     for (const Probe& p : probes) {
         int x = 0, y = 0;
         Pixel(p.point, x, y);
-        if (!(x >= 0 && y >= 0 && x < int(kSize) && y < int(kSize))) {
+        if (!(x >= 0 && y >= 0 && x < int(kSsaoSize) && y < int(kSsaoSize))) {
             ADD_FAILURE() << p.what << " is out of view at " << x << "," << y;
             continue;
         }
@@ -116,9 +116,9 @@ TEST_F(ZylSSAO, InnerCornerDarkensAndOpenFacesKeepTheirColour)
 TEST_F(ZylSSAO, SeparateSceneTextureIsMultipliedIntoTheTargetWithBlendingOff)
 {
     SSAORenderer ssao(Device(), 8);
-    AutoPtr<ATarget> sceneTarget = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
-    AutoPtr<ATarget> output = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
-    AutoPtr<ATarget> depth = Device()->CreateDepthStencilTarget(kSize, kSize);
+    AutoPtr<ATarget> sceneTarget = Device()->CreateOffscreenTarget(kSsaoSize, kSsaoSize, FORMAT_RGBA8);
+    AutoPtr<ATarget> output = Device()->CreateOffscreenTarget(kSsaoSize, kSsaoSize, FORMAT_RGBA8);
+    AutoPtr<ATarget> depth = Device()->CreateDepthStencilTarget(kSsaoSize, kSsaoSize);
     DrawScene(scene->World(), camera.get(), sceneTarget.get(), depth.get());
     const Frame plain = ReadFrame(sceneTarget.get());
     {
@@ -142,8 +142,8 @@ TEST_F(ZylSSAO, SeparateSceneTextureIsMultipliedIntoTheTargetWithBlendingOff)
 TEST_F(ZylSSAO, LeavesMultiplyingBlendAndNoDepthTest)
 {
     SSAORenderer ssao(Device(), 3);
-    AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
-    AutoPtr<ATarget> depth = Device()->CreateDepthStencilTarget(kSize, kSize);
+    AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(kSsaoSize, kSsaoSize, FORMAT_RGBA8);
+    AutoPtr<ATarget> depth = Device()->CreateDepthStencilTarget(kSsaoSize, kSsaoSize);
     ContextLock lock;
     // The device is shared by the whole test program: put its states back
     // afterwards, so that the states checked here do not reach later tests.
@@ -191,7 +191,7 @@ TEST_F(ZylSSAO, MultisampledFramesGetADepthStencilOfTheirOwn)
     const Frame multi = Draw(&ssao, samples);
     ASSERT_TRUE(ssao.ownDepthStencil());
     EXPECT_FALSE(ssao.ownDepthStencil()->IsMultisampled());
-    EXPECT_EQ(ssao.ownDepthStencil()->Width(), kSize);
+    EXPECT_EQ(ssao.ownDepthStencil()->Width(), kSsaoSize);
     int x = 0, y = 0;
     Pixel({5.6f, 5.6f, 0.05f}, x, y);
     const Frame plain = Draw(nullptr, samples);

@@ -27,7 +27,7 @@ std::string ReadAll(const std::string& path)
     return s.str();
 }
 
-std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 zyl::ViewInfo LookingFrom(float x, float y, float z)
 {
@@ -55,10 +55,10 @@ TEST(SceneDump, RoundTripGivesEqualTilesAndCamera)
     dump.tiles.push_back({TileCoords(3, -2, 5), 1});
     dump.tiles.push_back({TileCoords(0, 0, 0), 0});
     const std::string path = (std::filesystem::path(folder.path()) / "dump.txt").string();
-    ASSERT_TRUE(dump.save(W(path)));
+    ASSERT_TRUE(dump.save(Widen(path)));
 
     VisDebugTools::SceneDump back;
-    ASSERT_TRUE(back.load(W(path)));
+    ASSERT_TRUE(back.load(Widen(path)));
     ASSERT_EQ(back.tiles.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(back.tiles[i].coords, dump.tiles[i].coords);
@@ -77,12 +77,12 @@ TEST(SceneDump, CountZeroLoadsEmptyAndMissingFileLeavesDumpUnchanged)
     const std::string path = (std::filesystem::path(folder.path()) / "zero.txt").string();
     std::ofstream(path) << "0 0 0\n0 0 1\n0\n";
     VisDebugTools::SceneDump dump;
-    ASSERT_TRUE(dump.load(W(path)));
+    ASSERT_TRUE(dump.load(Widen(path)));
     EXPECT_TRUE(dump.tiles.empty());
     EXPECT_EQ(dump.direction[2], 1.f);
 
     dump.tiles.push_back({TileCoords(1, 1, 1), 2});
-    EXPECT_FALSE(dump.load(W((std::filesystem::path(folder.path()) / "missing.txt").string())));
+    EXPECT_FALSE(dump.load(Widen((std::filesystem::path(folder.path()) / "missing.txt").string())));
     EXPECT_EQ(dump.tiles.size(), 1u);
     EXPECT_EQ(dump.direction[2], 1.f);
 }
@@ -92,7 +92,7 @@ TEST(SceneDump, SaveIntoMissingFolderFailsAndLeavesNoFile)
     plenviatest::ScratchFolder folder("pvvis");
     VisDebugTools::SceneDump dump;
     const std::filesystem::path path = std::filesystem::path(folder.path()) / "no" / "dump.txt";
-    EXPECT_FALSE(dump.save(W(path.string())));
+    EXPECT_FALSE(dump.save(Widen(path.string())));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -104,13 +104,13 @@ TEST(SceneDump, DumpSceneStateLeavesOutTilesOfUnknownSets)
                                        TileID(TileCoords(0, 0, 0), 4)};
     std::wstringstream err;
     auto* old = std::wcerr.rdbuf(err.rdbuf());
-    VisDebugTools::DumpSceneState(W(folder.path()), rendered, LookingFrom(1, 2, 3), types);
+    VisDebugTools::DumpSceneState(Widen(folder.path()), rendered, LookingFrom(1, 2, 3), types);
     std::wcerr.rdbuf(old);
     const std::string path = (std::filesystem::path(folder.path()) / "sceneDump.txt").string();
-    EXPECT_EQ(err.str(), L"Scene dump saved to: " + W(path) + L"\n");
+    EXPECT_EQ(err.str(), L"Scene dump saved to: " + Widen(path) + L"\n");
     EXPECT_EQ(ReadAll(path), "1 2 3\n0 0 -1\n2\n2 2 1 1\n2 0 0 0\n");
 
     // No rendered tiles: three lines, the third 0.
-    VisDebugTools::DumpSceneState(W(folder.path()), {}, LookingFrom(0, 0, 5), types);
+    VisDebugTools::DumpSceneState(Widen(folder.path()), {}, LookingFrom(0, 0, 5), types);
     EXPECT_EQ(ReadAll(path), "0 0 5\n0 0 -1\n0\n");
 }

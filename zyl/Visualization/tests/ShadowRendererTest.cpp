@@ -20,7 +20,7 @@ using zyl::ShadowRenderer;
 
 namespace {
 
-constexpr uint32_t kSize = 128;
+constexpr uint32_t kShadowSize = 128;
 
 class ZylShadow : public ::testing::Test {
 protected:
@@ -34,15 +34,15 @@ protected:
         // order of the world.
         scene = Group({SolidNode(box.get(), {0.9f, 0.9f, 0.9f}), SolidNode(ground.get(), {0.8f, 0.8f, 0.8f})});
         camera = CameraLookingDown();
-        target = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
-        depth = Device()->CreateDepthStencilTarget(kSize, kSize);
+        target = Device()->CreateOffscreenTarget(kShadowSize, kShadowSize, FORMAT_RGBA8);
+        depth = Device()->CreateDepthStencilTarget(kShadowSize, kShadowSize);
     }
 
     int GreyAt(const Frame& f, const vec3<float>& p)
     {
         int x = 0, y = 0;
-        ToPixel(p, ADevMatrix::Multiply(camera->ViewMatrix(), camera->ProjectionMatrix()), float(kSize),
-                float(kSize), x, y);
+        ToPixel(p, ADevMatrix::Multiply(camera->ViewMatrix(), camera->ProjectionMatrix()), float(kShadowSize),
+                float(kShadowSize), x, y);
         return Grey(f, x, y);
     }
 

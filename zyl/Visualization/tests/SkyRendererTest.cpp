@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const uint32_t kSize = 32;
-const vec4<float> kBackground(0.04f, 0.04f, 0.2f, 1.0f);
+const uint32_t kSkySize = 32;
+const vec4<float> kSkyBackground(0.04f, 0.04f, 0.2f, 1.0f);
 
 // Writes an image whose rows [0, split) have colour top and the rest bottom.
 void WritePng(const fs::path& path, uint32_t side, const Rgb& top, const Rgb& bottom, uint32_t split)
@@ -56,8 +56,8 @@ protected:
     {
         FRAME_REQUIRE_DEVICE();
         Sys::ImageHandler(new Grafo::Devices::RastixImageHandler(false));
-        sky = std::make_unique<SkyRenderer>(AutoPtr<AVirtualDevice>(Device()), kBackground);
-        target = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
+        sky = std::make_unique<SkyRenderer>(AutoPtr<AVirtualDevice>(Device()), kSkyBackground);
+        target = Device()->CreateOffscreenTarget(kSkySize, kSkySize, FORMAT_RGBA8);
     }
     // The six faces +x, -x, +y, -y, +z, -z in colours of their own, stored
     // as a cube DDS.
@@ -78,7 +78,7 @@ protected:
         sky->render(target, AutoPtr<IRenderCamera>(Looking(eye, direction).get()));
         const Frame f = ReadFrame(target.get());
         SaveFrameIfFailed(f);
-        return RgbAt(f, kSize / 2, kSize / 2);
+        return RgbAt(f, kSkySize / 2, kSkySize / 2);
     }
 
     const Rgb faceColours[6] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};

@@ -26,6 +26,7 @@
 #include "ModelData.h"
 #include "ObjectInfoManager.h"
 #include "SFFTileSource.h"
+#include "TileTestSupport.h"
 #include "ScratchFolder.h"
 #include "StringUtils.h"
 #include "TerrainLODCreator.h"
@@ -58,8 +59,8 @@ struct Patch {
     bool water = false;
 };
 
-std::string N(const std::wstring& s) { return zyl::StringUtils::WString2Utf8String(s); }
-std::wstring W(const std::string& s) { return zyl::StringUtils::Utf8String2WString(s); }
+using tiletest::N;
+using tiletest::W;
 
 uint32_t Code(const IImage& image, uint64_t x, uint64_t y)
 {

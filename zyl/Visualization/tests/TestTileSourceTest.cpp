@@ -26,14 +26,14 @@ const vec3<float> kOrigin(100, 200, 5);
 const float kRoot = 64;
 
 // The four corners of the square and their texture coordinates, as stored.
-struct Square {
+struct SquareTile {
     std::vector<float> positions, uv;
     std::vector<uint32_t> indices;
 };
 
-Square ReadSquare(const zyl::ModelData& mesh)
+SquareTile ReadSquare(const zyl::ModelData& mesh)
 {
-    Square s;
+    SquareTile s;
     AVertexBuffer& vertices = *mesh.vertexBuffer;
     const VertexFormat& format = *vertices.Format();
     const auto* bytes = static_cast<const uint8_t*>(vertices.Lock(0, 0, LOCK_READONLY));
@@ -87,7 +87,7 @@ TEST(ZylTestTileSource, EveryTileIsOneTexturedSquareOverItsFootprint)
         EXPECT_EQ(mesh.box, expected);
         EXPECT_EQ(source.footprint(c.tile), expected);
         EXPECT_FALSE(mesh.vertexIDs && mesh.vertexIDs->size());
-        const Square s = ReadSquare(mesh);
+        const SquareTile s = ReadSquare(mesh);
         const float x1 = c.x0 + c.edge, y1 = c.y0 + c.edge;
         EXPECT_EQ(s.positions, std::vector<float>({c.x0, c.y0, 5, x1, c.y0, 5, c.x0, y1, 5, x1, y1, 5}));
         EXPECT_EQ(s.uv, std::vector<float>({0, 0, 1, 0, 0, 1, 1, 1}));

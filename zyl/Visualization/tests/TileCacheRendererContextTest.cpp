@@ -24,7 +24,7 @@ using zyl::ObjectInfo;
 
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kCacheSize = 64;
 
 // The feature that the shown tile under a scene point carries.
 ObjectInfo FeatureShownAt(TestContext& context, float x, float y)
@@ -83,7 +83,7 @@ TEST_F(TileContext, WithoutTileSetsTheContextHasItsRuntimeAndStillDraws)
 
 TEST_F(TileContext, StreamsFinerTilesNearTheEyeAndFindsTheGroundHeight)
 {
-    auto context = MakeTileContext(kSize, kSize);
+    auto context = MakeTileContext(kCacheSize, kCacheSize);
     const zyl::Vec<3, double> origin(1000, 2000, 0);
     const Terrain terrain = MakeTerrain(5, origin, 120.f, 4);
     Load(*context, terrain);
@@ -142,7 +142,7 @@ TEST_F(TileContext, StreamsFinerTilesNearTheEyeAndFindsTheGroundHeight)
 
 TEST_F(TileContext, TheFeatureDrawnAtAPixelIsPickedAndAGizmoWinsOverTiles)
 {
-    auto context = MakeTileContext(kSize, kSize);
+    auto context = MakeTileContext(kCacheSize, kCacheSize);
     Load(*context, MakeTerrain(5, zyl::Vec<3, double>(0, 0, 0), 0.f, 2));
     LookDown(*context, Vec<3, float>(128, 128, 200));
     ASSERT_TRUE(DrawUntilSettled(*context));
@@ -166,7 +166,7 @@ TEST_F(TileContext, TheFeatureDrawnAtAPixelIsPickedAndAGizmoWinsOverTiles)
     handle->Show();
     context->Render(false, true, nullptr);
     std::vector<zyl::TileSetSelection> picked;
-    context->getIDsInRegion(Vec<2, int>(0, 0), Vec<2, int>(kSize - 1, kSize - 1), picked, false);
+    context->getIDsInRegion(Vec<2, int>(0, 0), Vec<2, int>(kCacheSize - 1, kCacheSize - 1), picked, false);
     ASSERT_EQ(picked.size(), 1u) << "only the gizmo pass answers";
     ASSERT_EQ(picked.front().objects.size(), 1u);
     EXPECT_EQ(*picked.front().objects.begin(), handle->SelectionID());
@@ -174,7 +174,7 @@ TEST_F(TileContext, TheFeatureDrawnAtAPixelIsPickedAndAGizmoWinsOverTiles)
     delete handle;
     picked.clear();
     context->Render(false, true, nullptr);
-    context->getIDsInRegion(Vec<2, int>(kSize / 2, kSize / 2), Vec<2, int>(kSize / 2, kSize / 2), picked, false);
+    context->getIDsInRegion(Vec<2, int>(kCacheSize / 2, kCacheSize / 2), Vec<2, int>(kCacheSize / 2, kCacheSize / 2), picked, false);
     ASSERT_EQ(picked.size(), 1u);
     ASSERT_TRUE(picked.front().tileSet);
     EXPECT_EQ(picked.front().tileSet->m_layerID, 5);
@@ -182,7 +182,7 @@ TEST_F(TileContext, TheFeatureDrawnAtAPixelIsPickedAndAGizmoWinsOverTiles)
 
 TEST_F(TileContext, ATileSetLoadedTwiceUnderOneFolderAndPrefixReplacesTheFirst)
 {
-    auto context = MakeTileContext(kSize, kSize);
+    auto context = MakeTileContext(kCacheSize, kCacheSize);
     const Terrain first = MakeTerrain(5, zyl::Vec<3, double>(0, 0, 0), 0.f, 1);
     const Terrain second = MakeTerrain(8, zyl::Vec<3, double>(0, 0, 0), 0.f, 1);
     Load(*context, first);
@@ -200,7 +200,7 @@ TEST_F(TileContext, ATileSetLoadedTwiceUnderOneFolderAndPrefixReplacesTheFirst)
 
 TEST_F(TileContext, TilesModifiedGivesRenderingBackAsItFoundIt)
 {
-    auto context = MakeTileContext(kSize, kSize);
+    auto context = MakeTileContext(kCacheSize, kCacheSize);
     Load(*context, MakeTerrain(5, zyl::Vec<3, double>(0, 0, 0), 0.f, 1));
     for (bool enabled : {true, false}) {
         context->enableRendering(enabled);
@@ -212,7 +212,7 @@ TEST_F(TileContext, TilesModifiedGivesRenderingBackAsItFoundIt)
 
 TEST_F(TileContext, TheModificationBracketFreezesTheFrames)
 {
-    auto context = MakeTileContext(kSize, kSize);
+    auto context = MakeTileContext(kCacheSize, kCacheSize);
     Load(*context, MakeTerrain(5, zyl::Vec<3, double>(0, 0, 0), 0.f, 2));
     LookDown(*context, Vec<3, float>(128, 128, 300));
     context->Render(false, true, nullptr);
@@ -233,7 +233,7 @@ TEST_F(TileContext, TheModificationBracketFreezesTheFrames)
 
 TEST_F(TileContext, RaysWithoutANormalSeeOnlyTheGroundAndVerticalRaysHitEitherWay)
 {
-    auto context = MakeTileContext(kSize, kSize);
+    auto context = MakeTileContext(kCacheSize, kCacheSize);
     Load(*context, MakeTerrain(5, zyl::Vec<3, double>(0, 0, 0), 0.f, 1));
     // Buildings (type 1) 30 units above the ground over the same place.
     Load(*context, MakeTerrain(6, zyl::Vec<3, double>(0, 0, 0), 30.f, 1, L"/buildings", L"city", 0x1));
@@ -261,7 +261,7 @@ TEST_F(TileContext, RaysWithoutANormalSeeOnlyTheGroundAndVerticalRaysHitEitherWa
 
 TEST_F(TileContext, HighlightingReachesTheRuntimesObjectInfoManager)
 {
-    auto context = MakeTileContext(kSize, kSize);
+    auto context = MakeTileContext(kCacheSize, kCacheSize);
     const std::shared_ptr<zyl::ObjectInfoManager> manager = Runtime(*context).objectInfoManager();
     ASSERT_TRUE(manager);
     EXPECT_FALSE(manager->highlightingActive());
@@ -280,7 +280,7 @@ TEST_F(TileContext, HighlightingReachesTheRuntimesObjectInfoManager)
 
 TEST_F(TileContext, AnInstancedModelIsLoadedOnceAndAFileThatDoesNotLoadIsNotKept)
 {
-    auto context = MakeTileContext(kSize, kSize);
+    auto context = MakeTileContext(kCacheSize, kCacheSize);
     plenviatest::ScratchFolder dir("instancedmodel");
     // A model file: one flat square written as SFF.
     OracleSource source(256.0, 0.f);
@@ -300,7 +300,7 @@ TEST_F(TileContext, AnInstancedModelIsLoadedOnceAndAFileThatDoesNotLoadIsNotKept
 
 TEST_F(TileContext, ClearTakesTheTileSetsOutOfTheRuntimeAndKeepsTheirEntries)
 {
-    auto context = MakeTileContext(kSize, kSize);
+    auto context = MakeTileContext(kCacheSize, kCacheSize);
     Load(*context, MakeTerrain(5, zyl::Vec<3, double>(0, 0, 0), 0.f, 0));
     context->Clear();
     EXPECT_TRUE(Runtime(*context).tileSets().empty());

@@ -14,7 +14,7 @@ using zyl::ObjectInfo;
 
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kEditSize = 64;
 
 class TileEdit : public ::testing::Test {
 protected:
@@ -43,7 +43,7 @@ bool ShownTileAt(TestContext& context, float x, float y, TileID& tile, ObjectInf
     return false;
 }
 
-Rgb PixelOf(TestContext& context, const vec3<float>& p)
+Rgb ContextPixelOf(TestContext& context, const vec3<float>& p)
 {
     Vec<3, float> screen;
     context.SceneToScreen(Vec<3, float>(p.x, p.y, p.z), screen);
@@ -55,7 +55,7 @@ Rgb PixelOf(TestContext& context, const vec3<float>& p)
 
 TEST_F(TileEdit, BeginEditTakesAnObjectsPixelsOutOfItsTileAndReturnsThem)
 {
-    auto context = MakeTileContext(kSize, kSize);
+    auto context = MakeTileContext(kEditSize, kEditSize);
     Load(*context, MakeTerrain(5, zyl::Vec<3, double>(0, 0, 0), 0.f, 1));
     // Low enough for the root tile to split into its four children.
     LookDown(*context, Vec<3, float>(128, 128, 200));
@@ -67,7 +67,7 @@ TEST_F(TileEdit, BeginEditTakesAnObjectsPixelsOutOfItsTileAndReturnsThem)
     SBox3 footprint;
     ASSERT_TRUE(ShownTileAt(*context, inside.x, inside.y, tile, object, footprint));
     ASSERT_EQ(tile.coords.level, 1);
-    const Rgb tileColour = PixelOf(*context, inside), otherColour = PixelOf(*context, elsewhere);
+    const Rgb tileColour = ContextPixelOf(*context, inside), otherColour = ContextPixelOf(*context, elsewhere);
     ASSERT_FALSE(tileColour == kClearBytes) << tileColour;
 
     Grafo::Graphics::GroupNode* group = context->BeginEdit({object});
@@ -79,14 +79,14 @@ TEST_F(TileEdit, BeginEditTakesAnObjectsPixelsOutOfItsTileAndReturnsThem)
     EXPECT_EQ(lifted.Min().x, footprint.Min().x);
     EXPECT_EQ(lifted.Max().y, footprint.Max().y);
     context->Render(false, true, nullptr);
-    EXPECT_EQ(PixelOf(*context, inside), tileColour) << "the group draws the object in its place";
+    EXPECT_EQ(ContextPixelOf(*context, inside), tileColour) << "the group draws the object in its place";
 
     // A tool moves the group away: the tile no longer shows the object.
     group->WorldMatrix()->SetMatrix(ADevMatrix::Translation(5000, 0, 0));
-    EXPECT_EQ(PixelOf(*context, inside), kClearBytes);
-    EXPECT_EQ(PixelOf(*context, elsewhere), otherColour) << "other objects stay";
+    EXPECT_EQ(ContextPixelOf(*context, inside), kClearBytes);
+    EXPECT_EQ(ContextPixelOf(*context, elsewhere), otherColour) << "other objects stay";
 
     context->EndEdit();
     context->EndEdit(); // harmless
-    EXPECT_EQ(PixelOf(*context, inside), tileColour) << "back in its tile";
+    EXPECT_EQ(ContextPixelOf(*context, inside), tileColour) << "back in its tile";
 }

@@ -51,20 +51,20 @@ protected:
     std::set<TileID> active;
 };
 
-const TileCoords kRoot(0, 0, 0);
+const TileCoords kRootTile(0, 0, 0);
 
 } // namespace
 
 TEST_F(TileEditing, ActiveTilesGiveUpTheirShapesAndOtherTilesHideThem)
 {
     ASSERT_EQ(active.size(), 4u);
-    ASSERT_TRUE(rig->gpu->hasTile(TileID(kRoot, LodRig::kLayer)));
-    ASSERT_EQ(Visible(kRoot), 2u);
+    ASSERT_TRUE(rig->gpu->hasTile(TileID(kRootTile, LodRig::kLayer)));
+    ASSERT_EQ(Visible(kRootTile), 2u);
     TileEditManager edit(rig->objects);
     AutoPtr<ARenderList> lifted(new ARenderList);
     edit.beginEdit({kShared}, active, *rig->gpu, lifted.get());
     EXPECT_TRUE(edit.editing());
-    EXPECT_EQ(Visible(kRoot), 0u) << "an inactive tile hides the object";
+    EXPECT_EQ(Visible(kRootTile), 0u) << "an inactive tile hides the object";
     for (const TileID& tile : active)
         EXPECT_EQ(Visible(tile.coords), 0u);
     ASSERT_EQ(lifted->Count(), 4) << "one new node per mesh of each active tile";
@@ -87,7 +87,7 @@ TEST_F(TileEditing, ActiveTilesGiveUpTheirShapesAndOtherTilesHideThem)
 
     edit.endEdit(*rig->gpu);
     EXPECT_FALSE(edit.editing());
-    EXPECT_EQ(Visible(kRoot), 2u);
+    EXPECT_EQ(Visible(kRootTile), 2u);
     for (const TileID& tile : active)
         EXPECT_EQ(Visible(tile.coords), 2u) << "extracted shapes come back too";
 }
@@ -99,11 +99,11 @@ TEST_F(TileEditing, WithoutAnOutputListActiveTilesStayAndNoEditChangesNothing)
     edit.initShapeVisibility(child, *rig->gpu->getTile(child));
     EXPECT_EQ(Visible(child.coords), 2u) << "no edit under way";
     edit.beginEdit({kShared}, active, *rig->gpu, nullptr);
-    EXPECT_EQ(Visible(kRoot), 0u);
+    EXPECT_EQ(Visible(kRootTile), 0u);
     for (const TileID& tile : active)
         EXPECT_EQ(Visible(tile.coords), 2u);
     edit.endEdit(*rig->gpu);
-    EXPECT_EQ(Visible(kRoot), 2u);
+    EXPECT_EQ(Visible(kRootTile), 2u);
 }
 
 TEST_F(TileEditing, AnObjectNoTileShowsChangesNothing)
@@ -112,6 +112,6 @@ TEST_F(TileEditing, AnObjectNoTileShowsChangesNothing)
     AutoPtr<ARenderList> lifted(new ARenderList);
     edit.beginEdit({ObjectInfo(7, 99)}, active, *rig->gpu, lifted.get());
     EXPECT_EQ(lifted->Count(), 0);
-    EXPECT_EQ(Visible(kRoot), 2u);
+    EXPECT_EQ(Visible(kRootTile), 2u);
     edit.endEdit(*rig->gpu);
 }

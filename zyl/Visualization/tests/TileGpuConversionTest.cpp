@@ -128,13 +128,13 @@ TEST(ZylTile2GPU, InstanceRecordsHoldTheTransformRowsThenTheIDColour)
         for (int e = 0; e < 16; ++e)
             instances[i].matrix.Data()[e] = float(100 * i + e + 1);
     const std::vector<unsigned int> colours = {0xA1B2C3D4u, 0x01020304u};
-    AutoPtr<AVertexBuffer> buffer = Tile2GPU::InstanceData2InstanceBuffer(instances, colours, *Device(), Effects());
+    AutoPtr<AVertexBuffer> buffer = Tile2GPU::InstanceData2InstanceBuffer(instances, colours, *Device(), tilegpu::Effects());
     ASSERT_TRUE(buffer);
-    const uint32_t idOffset = Effects()->getInstanceBufferIDFieldOffset();
+    const uint32_t idOffset = tilegpu::Effects()->getInstanceBufferIDFieldOffset();
     ASSERT_EQ(idOffset, 16u);
     EXPECT_EQ(buffer->Stride(), 17u * 4);
     EXPECT_EQ(buffer->VertexCount(), 2u);
-    EXPECT_EQ(buffer->Format(), Effects()->getInstanceBufferFormat());
+    EXPECT_EQ(buffer->Format(), tilegpu::Effects()->getInstanceBufferFormat());
     const auto* words = static_cast<const uint32_t*>(buffer->Lock(0, 0, LOCK_READONLY));
     ASSERT_TRUE(words);
     for (size_t i = 0; i < instances.size(); ++i) {
@@ -151,13 +151,13 @@ TEST(ZylTile2GPU, InstanceRecordsHoldTheTransformRowsThenTheIDColour)
     // meshes read as the fourth.
     std::vector<zyl::Instance> moved(1);
     moved[0].matrix = ADevMatrix::Translation(7, 8, 9);
-    AutoPtr<AVertexBuffer> one = Tile2GPU::InstanceData2InstanceBuffer(moved, {}, *Device(), Effects());
+    AutoPtr<AVertexBuffer> one = Tile2GPU::InstanceData2InstanceBuffer(moved, {}, *Device(), tilegpu::Effects());
     AutoPtr<InstancedMesh> probe(new InstancedMesh(PRIMITIVE_TRIANGLELIST, MakeQuadRow({1}).vertices, nullptr, one, SBox3()));
     EXPECT_EQ(probe->InstanceMatrix(0), moved[0].matrix);
     const auto* record = static_cast<const uint32_t*>(one->Lock(0, 0, LOCK_READONLY));
     EXPECT_EQ(record[16], 0u) << "no colour given: no object";
     one->Unlock();
-    for (const VertexField& f : Effects()->getInstanceBufferFormat()->Fields())
+    for (const VertexField& f : tilegpu::Effects()->getInstanceBufferFormat()->Fields())
         EXPECT_EQ(f.instanceCount, 1) << "every field advances per instance";
 }
 
@@ -195,7 +195,7 @@ TEST(ZylTile2GPU, ATileSharesEffectsAndModelsWithinItself)
     missing.instances.resize(1);
     tile->instancedModels = {a, missing, b};
 
-    std::shared_ptr<zyl::TileRenderData> data = Tile2GPU::Tile2RenderData(tile, *Device(), Effects());
+    std::shared_ptr<zyl::TileRenderData> data = Tile2GPU::Tile2RenderData(tile, *Device(), tilegpu::Effects());
     ASSERT_EQ(data->meshNodes.size(), 3u);
     EXPECT_EQ(data->meshNodes[0]->EffectInst(), data->meshNodes[2]->EffectInst()) << "equal materials";
     EXPECT_NE(data->meshNodes[0]->EffectInst(), data->meshNodes[1]->EffectInst());
@@ -215,7 +215,7 @@ TEST(ZylTile2GPU, ATileSharesEffectsAndModelsWithinItself)
 
     auto plain = std::make_shared<zyl::TileData>();
     plain->meshes = {red};
-    EXPECT_TRUE(Tile2GPU::Tile2RenderData(plain, *Device(), Effects())->modelNodes.empty());
+    EXPECT_TRUE(Tile2GPU::Tile2RenderData(plain, *Device(), tilegpu::Effects())->modelNodes.empty());
 }
 
 TEST(ZylTile2GPU, SharedModelsUploadEveryMeshWithAnInstancedEffect)
@@ -224,7 +224,7 @@ TEST(ZylTile2GPU, SharedModelsUploadEveryMeshWithAnInstancedEffect)
     QuadRow row = MakeQuadRow({1});
     zyl::SharedModelData model;
     model.meshes = {Mesh(row, true), Mesh(row, false)};
-    std::shared_ptr<zyl::SharedModelRenderData> data = Tile2GPU::UploadSharedModel(model, *Device(), Effects());
+    std::shared_ptr<zyl::SharedModelRenderData> data = Tile2GPU::UploadSharedModel(model, *Device(), tilegpu::Effects());
     ASSERT_EQ(data->meshes.size(), 2u);
     ASSERT_EQ(data->effects.size(), 2u);
     EXPECT_FALSE(dynamic_cast<zyl::RangeSimpleMesh*>(data->meshes[0].get())) << "shared models carry no IDs";
@@ -247,7 +247,7 @@ TEST(ZylTile2GPU, AnInstancedModelDrawsWhereItsInstancesAre)
     entry.instances.resize(2);
     entry.instances[1].matrix = ADevMatrix::Translation(40, 0, 0); // x from 12 to 28
     tile->instancedModels = {entry};
-    std::shared_ptr<zyl::TileRenderData> data = Tile2GPU::Tile2RenderData(tile, *Device(), Effects());
+    std::shared_ptr<zyl::TileRenderData> data = Tile2GPU::Tile2RenderData(tile, *Device(), tilegpu::Effects());
     ASSERT_EQ(data->modelNodes.size(), 1u);
     const Frame f = DrawFrame([&](ADrawContext& context) {
         RenderItem::DrawWith(context, data->modelNodes[0]->EffectInst(), data->modelNodes[0]->RenderGeometry());

@@ -36,7 +36,7 @@ protected:
     {
         if (!Device())
             GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
-        effects = Effects().get();
+        effects = tilegpu::Effects().get();
     }
 
     // A texture of one colour (RGBA bytes).

@@ -29,7 +29,7 @@ using zyl::TileID;
 
 namespace {
 
-constexpr int64_t kLayer = 4, kWideLayer = 9, kSmallLayer = 11;
+constexpr int64_t kRequestLayer = 4, kWideLayer = 9, kSmallLayer = 11;
 
 // Three tile sets over in-memory sources (layer 4 with 256 m root tiles,
 // layer 9 with 4096 m ones, layer 11 with 5 m ones), a main-memory cache without a running loader,
@@ -46,7 +46,7 @@ struct GpuRig {
     {
         wide = Describe(kWideLayer, 4096.0);
         small = Describe(kSmallLayer, 5.0);
-        narrow = Describe(kLayer, 256.0);
+        narrow = Describe(kRequestLayer, 256.0);
         cache = std::make_shared<zyl::MainCache>(int64_t(1) << 30, sources, std::make_shared<zyl::ThreadMessenger>(),
                                                  nullptr);
         cache->stopThread();
@@ -93,67 +93,67 @@ protected:
     std::unique_ptr<GpuRig> rig;
 };
 
-const TileID A(TileCoords(1, 0, 1), kLayer), B(TileCoords(1, 1, 1), kLayer);
+const TileID kTileA(TileCoords(1, 0, 1), kRequestLayer), kTileB(TileCoords(1, 1, 1), kRequestLayer);
 
 } // namespace
 
 TEST_F(TileGpuRequests, MissingTilesAreRequestedAndUploadedOneAtATime)
 {
     rig->requests->newFrame(1);
-    EXPECT_FALSE(rig->requests->getTile(A));
-    EXPECT_FALSE(rig->requests->getTile(B));
-    EXPECT_EQ(*rig->requests->requestedTiles(), (std::vector<TileID>{A, B}));
+    EXPECT_FALSE(rig->requests->getTile(kTileA));
+    EXPECT_FALSE(rig->requests->getTile(kTileB));
+    EXPECT_EQ(*rig->requests->requestedTiles(), (std::vector<TileID>{kTileA, kTileB}));
     rig->requests->uploadNextTile();
     EXPECT_FALSE(rig->gpu->tileUploadInProgress()) << "nothing requested is loaded yet";
 
-    const auto loadedB = rig->load(B);
+    const auto loadedB = rig->load(kTileB);
     rig->requests->uploadNextTile();
-    EXPECT_EQ(rig->gpu->tileInProgress(), B) << "the first loaded request";
-    rig->load(A);
+    EXPECT_EQ(rig->gpu->tileInProgress(), kTileB) << "the first loaded request";
+    rig->load(kTileA);
     rig->requests->uploadNextTile();
-    EXPECT_EQ(rig->gpu->tileInProgress(), B) << "at most one upload at a time";
+    EXPECT_EQ(rig->gpu->tileInProgress(), kTileB) << "at most one upload at a time";
     EXPECT_TRUE(rig->requests->continueUpload());
     EXPECT_FALSE(rig->requests->continueUpload()) << "an empty tile is done in one slice";
 
     rig->requests->newFrame(2);
-    const auto shown = rig->requests->getTile(B);
+    const auto shown = rig->requests->getTile(kTileB);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->tileData, loadedB);
-    EXPECT_FALSE(rig->requests->getTile(A));
-    EXPECT_EQ(*rig->requests->requestedTiles(), (std::vector<TileID>{A})) << "a current upload is not requested";
+    EXPECT_FALSE(rig->requests->getTile(kTileA));
+    EXPECT_EQ(*rig->requests->requestedTiles(), (std::vector<TileID>{kTileA})) << "a current upload is not requested";
     rig->requests->uploadNextTile();
-    EXPECT_EQ(rig->gpu->tileInProgress(), A) << "requests already uploaded are passed over";
+    EXPECT_EQ(rig->gpu->tileInProgress(), kTileA) << "requests already uploaded are passed over";
     rig->finish();
-    EXPECT_TRUE(rig->gpu->hasTile(A));
+    EXPECT_TRUE(rig->gpu->hasTile(kTileA));
 }
 
 TEST_F(TileGpuRequests, AChangedVersionIsShownRequestedAndReplaced)
 {
-    const auto old = rig->load(A);
+    const auto old = rig->load(kTileA);
     rig->requests->newFrame(1);
-    rig->requests->getTile(A);
+    rig->requests->getTile(kTileA);
     rig->requests->uploadNextTile();
     rig->finish();
 
     // The generator wrote the tile again.
-    rig->cache->tileHasChanged(A, false, false, false);
+    rig->cache->tileHasChanged(kTileA, false, false, false);
     rig->requests->newFrame(2);
-    const auto shown = rig->requests->getTile(A);
+    const auto shown = rig->requests->getTile(kTileA);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->tileData, old) << "the older version is shown meanwhile";
     EXPECT_EQ(rig->requests->requestedTiles()->size(), 1u);
 
-    const auto fresh = rig->cache->forceGetTileData(A);
+    const auto fresh = rig->cache->forceGetTileData(kTileA);
     ASSERT_NE(fresh, old);
     rig->requests->uploadNextTile();
     EXPECT_TRUE(rig->gpu->tileUploadInProgress()) << "the records differ";
     rig->finish();
-    EXPECT_EQ(rig->gpu->getTile(A)->tileData, fresh);
+    EXPECT_EQ(rig->gpu->getTile(kTileA)->tileData, fresh);
 }
 
 TEST_F(TileGpuRequests, TheDeepestUploadedLevelOnlyGrows)
 {
-    const TileID deep(TileCoords(12, 0, 0), kLayer), shallow(TileCoords(5, 0, 0), kLayer);
+    const TileID deep(TileCoords(12, 0, 0), kRequestLayer), shallow(TileCoords(5, 0, 0), kRequestLayer);
     for (const TileID& tile : {deep, shallow}) {
         rig->load(tile);
         rig->requests->newFrame(1);
@@ -167,12 +167,12 @@ TEST_F(TileGpuRequests, TheDeepestUploadedLevelOnlyGrows)
 TEST_F(TileGpuRequests, ActiveAndTouchedTilesAreStampedWithTheFrame)
 {
     rig->requests->newFrame(17);
-    rig->requests->getTile(A);
-    rig->requests->setActiveTiles(std::make_shared<std::vector<TileID>>(std::vector<TileID>{B}));
+    rig->requests->getTile(kTileA);
+    rig->requests->setActiveTiles(std::make_shared<std::vector<TileID>>(std::vector<TileID>{kTileB}));
     uint64_t stamp = 0;
-    ASSERT_TRUE(rig->gpu->stampOf(A, stamp));
+    ASSERT_TRUE(rig->gpu->stampOf(kTileA, stamp));
     EXPECT_EQ(stamp, 17u);
-    ASSERT_TRUE(rig->gpu->stampOf(B, stamp));
+    ASSERT_TRUE(rig->gpu->stampOf(kTileB, stamp));
     EXPECT_EQ(stamp, 17u);
     EXPECT_EQ(rig->gpu->currentStamp(), 17u);
 }
@@ -180,35 +180,35 @@ TEST_F(TileGpuRequests, ActiveAndTouchedTilesAreStampedWithTheFrame)
 TEST_F(TileGpuRequests, OfflineATileIsReadAndUploadedInTheSameCall)
 {
     rig->requests->setOfflineMode(true);
-    rig->source->tiles.insert(A.coords);
+    rig->source->tiles.insert(kTileA.coords);
     rig->requests->newFrame(1);
-    const auto data = rig->requests->getTile(A);
+    const auto data = rig->requests->getTile(kTileA);
     ASSERT_TRUE(data);
-    EXPECT_TRUE(rig->gpu->hasTile(A));
+    EXPECT_TRUE(rig->gpu->hasTile(kTileA));
     EXPECT_FALSE(rig->gpu->tileUploadInProgress());
-    EXPECT_FALSE(rig->requests->getTile(B)) << "the source lacks it";
+    EXPECT_FALSE(rig->requests->getTile(kTileB)) << "the source lacks it";
     rig->requests->setOfflineMode(false);
 }
 
 TEST_F(TileGpuRequests, ReuploadAndClearRegionReachTheGpuCache)
 {
-    rig->load(A);
+    rig->load(kTileA);
     rig->requests->newFrame(1);
-    rig->requests->getTile(A);
+    rig->requests->getTile(kTileA);
     rig->requests->uploadNextTile();
     rig->finish();
-    const auto before = rig->gpu->getTile(A);
-    rig->requests->reuploadTile(A);
-    ASSERT_TRUE(rig->gpu->getTile(A));
-    EXPECT_NE(rig->gpu->getTile(A), before);
-    EXPECT_EQ(rig->gpu->getTile(A)->tileData, before->tileData) << "main memory's version again";
+    const auto before = rig->gpu->getTile(kTileA);
+    rig->requests->reuploadTile(kTileA);
+    ASSERT_TRUE(rig->gpu->getTile(kTileA));
+    EXPECT_NE(rig->gpu->getTile(kTileA), before);
+    EXPECT_EQ(rig->gpu->getTile(kTileA)->tileData, before->tileData) << "main memory's version again";
 
-    rig->requests->reuploadTile(B);
-    EXPECT_FALSE(rig->gpu->hasTile(B)) << "only tiles the GPU cache holds";
+    rig->requests->reuploadTile(kTileB);
+    EXPECT_FALSE(rig->gpu->hasTile(kTileB)) << "only tiles the GPU cache holds";
 
-    rig->requests->clearRegion(kLayer, nullptr);
-    EXPECT_FALSE(rig->gpu->hasTile(A));
-    EXPECT_FALSE(rig->cache->getTileData(A));
+    rig->requests->clearRegion(kRequestLayer, nullptr);
+    EXPECT_FALSE(rig->gpu->hasTile(kTileA));
+    EXPECT_FALSE(rig->cache->getTileData(kTileA));
 }
 
 TEST_F(TileGpuRequests, EachLayersBoxesComeFromItsOwnTileSet)
@@ -220,8 +220,8 @@ TEST_F(TileGpuRequests, EachLayersBoxesComeFromItsOwnTileSet)
     // Layer 4 was described last: the other layers' squares still use their
     // own root sizes.
     const Case cases[] = {
-        {TileID(TileCoords(0, 0, 0), kLayer), 256.f, 1000.f},
-        {TileID(TileCoords(2, 1, 3), kLayer), 64.f, 1000.f},
+        {TileID(TileCoords(0, 0, 0), kRequestLayer), 256.f, 1000.f},
+        {TileID(TileCoords(2, 1, 3), kRequestLayer), 64.f, 1000.f},
         {TileID(TileCoords(0, 0, 0), kWideLayer), 4096.f, 1000.f},
         {TileID(TileCoords(3, 2, 1), kWideLayer), 512.f, 1000.f},
         // Heights up to 100 root tile sizes when that is less than 1000.
@@ -239,7 +239,7 @@ TEST_F(TileGpuRequests, EachLayersBoxesComeFromItsOwnTileSet)
         EXPECT_FLOAT_EQ(box.max.z, c.top);
     }
     SBox3 none;
-    EXPECT_FALSE(rig->requests->getTileBox(TileID(zyl::TileCoords(), kLayer), none)) << "an invalid key";
+    EXPECT_FALSE(rig->requests->getTileBox(TileID(zyl::TileCoords(), kRequestLayer), none)) << "an invalid key";
 }
 
 TEST_F(TileGpuRequests, TheBoxOfAnUploadedTileIsItsBounds)
@@ -251,10 +251,10 @@ TEST_F(TileGpuRequests, TheBoxOfAnUploadedTileIsItsBounds)
     mesh.box = SBox3(vec3<float>(10, 20, 3), vec3<float>(11, 21, 40));
     mesh.material.effectName = zyl::BuiltInStyles::LitUntexturedID();
     tile->meshes.push_back(mesh);
-    rig->gpu->startAddTile(A, tile);
+    rig->gpu->startAddTile(kTileA, tile);
     while (!rig->gpu->continueAddTile()) {
     }
     SBox3 box;
-    ASSERT_TRUE(rig->requests->getTileBox(A, box));
+    ASSERT_TRUE(rig->requests->getTileBox(kTileA, box));
     EXPECT_EQ(box, mesh.box);
 }

@@ -11,9 +11,9 @@ using zyl::TileIDDataBuilder;
 
 namespace {
 
-constexpr uint32_t Undef = TileIDData::UndefLocalID;
+constexpr uint32_t UndefId = TileIDData::UndefLocalID;
 
-ObjectInfo Part(short cls, int64_t feature, short part, short hint = 0)
+ObjectInfo PartOf(short cls, int64_t feature, short part, short hint = 0)
 {
     ObjectInfo info(cls, feature);
     info.setBuildingPart(static_cast<ObjectInfo::BuildingPart>(part), 0);
@@ -53,7 +53,7 @@ TEST(TileIDData, LookupOutsideTheTableLeavesTheOutValue)
     EXPECT_EQ(out, ObjectInfo(1, 5));
     out = ObjectInfo(3, 9);
     EXPECT_FALSE(table.localID2ObjectInfo(1, out));
-    EXPECT_FALSE(table.localID2ObjectInfo(Undef, out));
+    EXPECT_FALSE(table.localID2ObjectInfo(UndefId, out));
     EXPECT_EQ(out, ObjectInfo(3, 9));
 }
 
@@ -61,7 +61,7 @@ TEST(TileIDDataBuilder, MeshesOfOneObjectShareAnIDAndTheParentRangeCoversItsChil
 {
     TileIDDataBuilder b;
     b.beginObject(2); // class
-    EXPECT_EQ(b.currentLocalID(), Undef) << "class alone is no valid identity";
+    EXPECT_EQ(b.currentLocalID(), UndefId) << "class alone is no valid identity";
     EXPECT_EQ(b.tileIDData()->localIDCount(), 0u);
     b.beginObject(100); // feature
     EXPECT_EQ(b.currentLocalID(), 0u);
@@ -80,11 +80,11 @@ TEST(TileIDDataBuilder, MeshesOfOneObjectShareAnIDAndTheParentRangeCoversItsChil
     const TileIDData& t = *b.tileIDData();
     ASSERT_EQ(t.localIDCount(), 3u);
     EXPECT_EQ(t.objectInfos[0], ObjectInfo(2, 100));
-    EXPECT_EQ(t.objectInfos[1], Part(2, 100, 7));
+    EXPECT_EQ(t.objectInfos[1], PartOf(2, 100, 7));
     EXPECT_EQ(t.objectInfos[2], ObjectInfo(2, 100));
-    EXPECT_EQ(Ranges(t, Part(2, 100, 7)), (std::vector<TileIDData::Range>{{1, 2}}));
+    EXPECT_EQ(Ranges(t, PartOf(2, 100, 7)), (std::vector<TileIDData::Range>{{1, 2}}));
     EXPECT_EQ(Ranges(t, ObjectInfo(2, 100)), (std::vector<TileIDData::Range>{{0, 3}}));
-    EXPECT_TRUE(Ranges(t, Part(2, 100, 8)).empty());
+    EXPECT_TRUE(Ranges(t, PartOf(2, 100, 8)).empty());
     // The class level (feature invalid) is closed with a range too: it is
     // keyed by the invalid identity and never looked up by features.
     EXPECT_EQ(Ranges(t, ObjectInfo(2, zyl::InvalidFeatureID())), (std::vector<TileIDData::Range>{{0, 3}}));
@@ -112,9 +112,9 @@ TEST(TileIDData, ReduceToLODIDs)
         std::vector<ObjectInfo> reduced;
         std::vector<uint32_t> mapping;
     } cases[] = {
-        {"same hint", {Part(1, 5, 1, 2), Part(1, 5, 2, 2)}, {Part(1, 5, 0, 2)}, {0, 0}},
-        {"other hint", {Part(1, 5, 1, 2), Part(1, 5, 2, 3)}, {Part(1, 5, 0, 2), Part(1, 5, 0, 3)}, {0, 1}},
-        {"invalid entry", {ObjectInfo(), Part(1, 6, 4)}, {ObjectInfo(1, 6)}, {Undef, 0}},
+        {"same hint", {PartOf(1, 5, 1, 2), PartOf(1, 5, 2, 2)}, {PartOf(1, 5, 0, 2)}, {0, 0}},
+        {"other hint", {PartOf(1, 5, 1, 2), PartOf(1, 5, 2, 3)}, {PartOf(1, 5, 0, 2), PartOf(1, 5, 0, 3)}, {0, 1}},
+        {"invalid entry", {ObjectInfo(), PartOf(1, 6, 4)}, {ObjectInfo(1, 6)}, {UndefId, 0}},
     };
     for (const auto& c : cases) {
         TileIDData source;
@@ -136,19 +136,19 @@ TEST(TileIDData, MergeShiftsRangesButKeepsUndefinedBounds)
     auto b = std::make_shared<TileIDData>();
     b->objectInfos = {ObjectInfo(2, 1), ObjectInfo(2, 2), ObjectInfo(2, 3)};
     b->objectRanges.emplace(ObjectInfo(2, 1), TileIDData::Range(0, 3));
-    b->objectRanges.emplace(ObjectInfo(2, 9), TileIDData::Range(Undef, 1));
+    b->objectRanges.emplace(ObjectInfo(2, 9), TileIDData::Range(UndefId, 1));
     auto merged = TileIDData::Merge({a, nullptr, b});
     ASSERT_EQ(merged->localIDCount(), 5u);
     EXPECT_EQ(merged->objectInfos[2], ObjectInfo(2, 1));
     EXPECT_EQ(Ranges(*merged, ObjectInfo(1, 1)), (std::vector<TileIDData::Range>{{0, 2}}));
     EXPECT_EQ(Ranges(*merged, ObjectInfo(2, 1)), (std::vector<TileIDData::Range>{{2, 5}}));
-    EXPECT_EQ(Ranges(*merged, ObjectInfo(2, 9)), (std::vector<TileIDData::Range>{{Undef, 3}}));
+    EXPECT_EQ(Ranges(*merged, ObjectInfo(2, 9)), (std::vector<TileIDData::Range>{{UndefId, 3}}));
 }
 
 TEST(TileIDData, RootFeaturesRegisterPerCallAndUnregisterOnePerCall)
 {
     TileIDData t;
-    t.objectInfos = {ObjectInfo(1, 5), Part(1, 5, 2), ObjectInfo(), ObjectInfo(2, 7)};
+    t.objectInfos = {ObjectInfo(1, 5), PartOf(1, 5, 2), ObjectInfo(), ObjectInfo(2, 7)};
     const TileID tile(TileCoords(3, 1, 1), 4), other(TileCoords(3, 1, 2), 4);
     TileIDData::RootFeatureIndex index;
     t.registerRootFeatures(index, other);

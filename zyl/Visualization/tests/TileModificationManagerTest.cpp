@@ -29,7 +29,7 @@ using zyl::TileModificationManager;
 
 namespace {
 
-constexpr int64_t kLayer = 7;
+constexpr int64_t kModifiedLayer = 7;
 
 // The renderer's collaborators: a view synchronisation, a registry with one
 // tile set (layer 7) over an in-memory source, a cache and the manager.
@@ -45,7 +45,7 @@ struct ModRig {
     explicit ModRig(bool withManager = false)
     {
         auto info = std::make_shared<zyl::TileSetInfo>();
-        info->m_layerID = kLayer;
+        info->m_layerID = kModifiedLayer;
         info->m_tile0Size = 256.0;
         tileSet = info;
         sources->registerTileSource(source, tileSet);
@@ -59,7 +59,7 @@ struct ModRig {
     std::shared_ptr<const TileData> cached(const TileCoords& tile)
     {
         cache->lock();
-        std::shared_ptr<const TileData> data = cache->getTileData(TileID(tile, kLayer));
+        std::shared_ptr<const TileData> data = cache->getTileData(TileID(tile, kModifiedLayer));
         cache->unlock();
         return data;
     }
@@ -115,7 +115,7 @@ TEST(TileModificationManager, AGeneratedTileMarksTheCachedTileChangedAndDropsIt)
     ModRig rig;
     const TileCoords tile(3, 2, 5);
     rig.source->tiles = {tile};
-    const std::shared_ptr<const TileData> old = rig.cache->forceGetTileData(TileID(tile, kLayer));
+    const std::shared_ptr<const TileData> old = rig.cache->forceGetTileData(TileID(tile, kModifiedLayer));
     ASSERT_TRUE(old);
 
     rig.generated(tile, /*leaf=*/true);
@@ -123,9 +123,9 @@ TEST(TileModificationManager, AGeneratedTileMarksTheCachedTileChangedAndDropsIt)
 
     EXPECT_EQ(old->getUpdateState(), TileData::Changed);
     EXPECT_FALSE(rig.cached(tile));
-    EXPECT_EQ(rig.cache->checkTileExists(TileID(tile, kLayer)), BasicStructs::Exists);
+    EXPECT_EQ(rig.cache->checkTileExists(TileID(tile, kModifiedLayer)), BasicStructs::Exists);
     for (int i = 0; i < 4; ++i) // a leaf has no children any more
-        EXPECT_EQ(rig.cache->checkTileExists(TileID(tile, kLayer).getChild(i)), BasicStructs::NotExists) << i;
+        EXPECT_EQ(rig.cache->checkTileExists(TileID(tile, kModifiedLayer).getChild(i)), BasicStructs::NotExists) << i;
 }
 
 TEST(TileModificationManager, ANullTileLeavesAnEmptyPlaceholder)
@@ -137,7 +137,7 @@ TEST(TileModificationManager, ANullTileLeavesAnEmptyPlaceholder)
     const std::shared_ptr<const TileData> placeholder = rig.cached(tile);
     ASSERT_TRUE(placeholder);
     EXPECT_TRUE(placeholder->isEmpty);
-    EXPECT_EQ(rig.cache->checkTileExists(TileID(tile.getChild(0), kLayer)), BasicStructs::Unknown);
+    EXPECT_EQ(rig.cache->checkTileExists(TileID(tile.getChild(0), kModifiedLayer)), BasicStructs::Unknown);
 }
 
 TEST(TileModificationManager, ChangesOfUnregisteredTileSetsAreDroppedAndTheQueueIsEmptied)
@@ -145,7 +145,7 @@ TEST(TileModificationManager, ChangesOfUnregisteredTileSetsAreDroppedAndTheQueue
     ModRig rig;
     const TileCoords tile(1, 1, 1);
     rig.source->tiles = {tile};
-    ASSERT_TRUE(rig.cache->forceGetTileData(TileID(tile, kLayer)));
+    ASSERT_TRUE(rig.cache->forceGetTileData(TileID(tile, kModifiedLayer)));
 
     // A copy of the registered description is another tile set.
     auto stranger = std::make_shared<const zyl::TileSetInfo>(*rig.tileSet);
@@ -168,13 +168,13 @@ TEST(TileModificationManager, TheNamedTilesAreReloadedAndUploadedAtOnce)
     const TileCoords named(2, 1, 3);
     const TileCoords other(2, 1, 4);
     rig.source->tiles = {named, other};
-    const std::shared_ptr<const TileData> oldNamed = rig.cache->forceGetTileData(TileID(named, kLayer));
-    const std::shared_ptr<const TileData> oldOther = rig.cache->forceGetTileData(TileID(other, kLayer));
+    const std::shared_ptr<const TileData> oldNamed = rig.cache->forceGetTileData(TileID(named, kModifiedLayer));
+    const std::shared_ptr<const TileData> oldOther = rig.cache->forceGetTileData(TileID(other, kModifiedLayer));
     ASSERT_TRUE(oldNamed && oldOther);
 
     RecordingGpu gpu;
-    gpu.tiles = {TileID(named, kLayer)};
-    gpu.startAddTile(TileID(TileCoords(5, 0, 0), kLayer), nullptr); // an upload is running
+    gpu.tiles = {TileID(named, kModifiedLayer)};
+    gpu.startAddTile(TileID(TileCoords(5, 0, 0), kModifiedLayer), nullptr); // an upload is running
     gpu.calls.clear();
 
     rig.generated(named);
@@ -187,7 +187,7 @@ TEST(TileModificationManager, TheNamedTilesAreReloadedAndUploadedAtOnce)
     EXPECT_EQ(gpu.calls, (std::vector<std::string>{"continue", "continue", "remove 7/2/1/3", "start 7/2/1/3",
                                                    "continue", "continue"}));
     EXPECT_FALSE(gpu.tileUploadInProgress());
-    EXPECT_TRUE(gpu.hasTile(TileID(named, kLayer)));
+    EXPECT_TRUE(gpu.hasTile(TileID(named, kModifiedLayer)));
     const std::shared_ptr<const TileData> reloaded = rig.cached(named);
     ASSERT_TRUE(reloaded);
     EXPECT_NE(reloaded, oldNamed);
@@ -205,7 +205,7 @@ TEST(TileModificationManager, ANamedTileThatIsNotCachedIsNotUploaded)
     const TileCoords named(2, 0, 0);
     rig.source->tiles = {named};
     RecordingGpu gpu;
-    gpu.tiles = {TileID(named, kLayer)};
+    gpu.tiles = {TileID(named, kModifiedLayer)};
 
     rig.generated(named);
     const std::set<TileCoords> refreshNow = {named};
@@ -226,7 +226,7 @@ TEST(TileModificationManagerThreads, TheLoaderDropsATileTheGeneratorWroteAgain)
     std::shared_ptr<const TileData> old;
     {
         zyl::MainCache::LoaderPause pause(*rig.cache);
-        old = rig.cache->forceGetTileData(TileID(tile, kLayer));
+        old = rig.cache->forceGetTileData(TileID(tile, kModifiedLayer));
     }
     ASSERT_TRUE(old);
     ASSERT_TRUE(rig.cache->isRunning());

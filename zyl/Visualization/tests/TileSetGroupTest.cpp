@@ -20,7 +20,7 @@ using zyl::TileSetGroup;
 
 namespace {
 
-constexpr int64_t kLayer = 5;
+constexpr int64_t kGroupLayer = 5;
 
 // A request manager over a cache whose loader is stopped, with one layer
 // whose source holds the given tiles. Offline, the existence of a tile is
@@ -35,7 +35,7 @@ struct GroupRig {
     {
         auto sources = std::make_shared<zyl::TileSourceManager>();
         auto info = std::make_shared<zyl::TileSetInfo>();
-        info->m_layerID = kLayer;
+        info->m_layerID = kGroupLayer;
         info->m_tile0Size = 256.0;
         sources->registerTileSource(source, info);
         cache = std::make_shared<zyl::MainCache>(int64_t(1) << 30, sources, std::make_shared<zyl::ThreadMessenger>(),
@@ -44,7 +44,7 @@ struct GroupRig {
         requests = std::make_shared<zyl::RequestManager>(cache, nullptr);
         requests->setOfflineMode(true);
     }
-    TileSetGroup group() const { return TileSetGroup(requests, kLayer, 256.0, Grafo::Objects::SBox3({0, 0, 0}, {256, 256, 10})); }
+    TileSetGroup group() const { return TileSetGroup(requests, kGroupLayer, 256.0, Grafo::Objects::SBox3({0, 0, 0}, {256, 256, 10})); }
 };
 
 } // namespace
@@ -61,15 +61,15 @@ TEST(TileSetGroup, FindBestMatchingTileTable)
         TileID out;
     } cases[] = {
         {"every tile on the path exists", {root, TileCoords(1, 0, 0), wanted}, wanted, TileSetGroup::FoundTile,
-         TileID(wanted, kLayer)},
+         TileID(wanted, kGroupLayer)},
         {"the root is a leaf: no child of it exists", {root}, wanted, TileSetGroup::FoundParent,
-         TileID(root, kLayer)},
+         TileID(root, kGroupLayer)},
         {"the level-1 tile is a leaf", {root, TileCoords(1, 0, 0)}, wanted, TileSetGroup::FoundParent,
-         TileID(TileCoords(1, 0, 0), kLayer)},
+         TileID(TileCoords(1, 0, 0), kGroupLayer)},
         {"a sibling of the missing tile exists: a hole", {root, TileCoords(1, 0, 1)}, wanted,
          TileSetGroup::NotFound, TileID()},
         {"no root", {TileCoords(1, 0, 0), wanted}, wanted, TileSetGroup::NotFound, TileID()},
-        {"the root itself", {root}, root, TileSetGroup::FoundTile, TileID(root, kLayer)},
+        {"the root itself", {root}, root, TileSetGroup::FoundTile, TileID(root, kGroupLayer)},
         {"an invalid wanted tile", {root}, TileCoords(), TileSetGroup::NotFound, TileID()},
     };
     for (const Case& c : cases) {
@@ -91,14 +91,14 @@ TEST(TileSetGroup, AnUndeterminedTileOnTheWayIsUndecidedAndRequested)
         TileID requested;                   // what the request manager is asked to find out
     } cases[] = {
         {"the level-1 tile is not known yet", {TileCoords(0, 0, 0), TileCoords(1, 0, 0)}, {TileCoords(0, 0, 0)},
-         TileID(TileCoords(1, 0, 0), kLayer)},
+         TileID(TileCoords(1, 0, 0), kGroupLayer)},
         {"a child of the covering tile is not known yet", {TileCoords(0, 0, 0)},
-         {TileCoords(0, 0, 0), TileCoords(1, 0, 0)}, TileID(TileCoords(1, 0, 1), kLayer)},
+         {TileCoords(0, 0, 0), TileCoords(1, 0, 0)}, TileID(TileCoords(1, 0, 1), kGroupLayer)},
     };
     for (const Case& c : cases) {
         GroupRig rig(c.tiles);
         for (const TileCoords& tile : c.knownFirst)
-            rig.requests->checkTileExists(TileID(tile, kLayer));
+            rig.requests->checkTileExists(TileID(tile, kGroupLayer));
         rig.requests->setOfflineMode(false);
         rig.requests->newFrame(1);
 

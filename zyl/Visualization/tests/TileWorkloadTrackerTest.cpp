@@ -31,7 +31,7 @@ ModelData Mesh(uint32_t vertices, uint32_t indices)
 }
 
 // An image of exactly the byte size (one RGBA level of bytes / 4 pixels).
-std::shared_ptr<const zyl::IImage> Image(uint64_t bytes)
+std::shared_ptr<const zyl::IImage> TrackedImage(uint64_t bytes)
 {
     return zyl::ImageUtil::CreateImage(bytes / 4, 1, zyl::IImage::RGBA, 1);
 }
@@ -49,8 +49,8 @@ TEST(TileWorkloadTracker, OneMeshWithTwoNamedTextures)
 {
     TileData tile;
     ModelData m = Mesh(1000, 300);
-    AddTexture(m, L"a.dds", Image(4096));
-    AddTexture(m, L"b.dds", Image(1024));
+    AddTexture(m, L"a.dds", TrackedImage(4096));
+    AddTexture(m, L"b.dds", TrackedImage(1024));
     tile.meshes.push_back(m);
     const auto info = TileWorkloadTracker::ComputeWorkload(tile);
     EXPECT_EQ(info->budget.triCount, 100);
@@ -78,7 +78,7 @@ TEST(TileWorkloadTracker, MeasuresTable)
 TEST(TileWorkloadTracker, SharedImagesAndModelsCountOnceInATile)
 {
     TileData tile;
-    const auto image = Image(400);
+    const auto image = TrackedImage(400);
     for (int i = 0; i < 2; ++i) {
         ModelData m = Mesh(30, 30);
         AddTexture(m, L"same.dds", image);
@@ -104,7 +104,7 @@ TEST(TileWorkloadTracker, UnnamedTexturesAreTheTilesOwnBytes)
 {
     TileData tile;
     ModelData m = Mesh(3, 3);
-    AddTexture(m, L"", Image(64));
+    AddTexture(m, L"", TrackedImage(64));
     tile.meshes.push_back(m);
     const auto info = TileWorkloadTracker::ComputeWorkload(tile);
     EXPECT_EQ(info->budget.gpuMemory, 3 * 12 + 3 * 4 + 64);
@@ -117,8 +117,8 @@ TEST(TileWorkloadTracker, TilesSharingATextureCountItOnce)
 {
     TileData one, two;
     ModelData a = Mesh(3, 3), b = Mesh(3, 3);
-    AddTexture(a, L"shared.dds", Image(1000));
-    AddTexture(b, L"shared.dds", Image(1000));
+    AddTexture(a, L"shared.dds", TrackedImage(1000));
+    AddTexture(b, L"shared.dds", TrackedImage(1000));
     one.meshes.push_back(a);
     two.meshes.push_back(b);
     const auto i1 = TileWorkloadTracker::ComputeWorkload(one), i2 = TileWorkloadTracker::ComputeWorkload(two);
@@ -141,7 +141,7 @@ TEST(TileWorkloadTracker, SharedModelSizeWithAndWithoutTextures)
 {
     zyl::SharedModelData model;
     ModelData m = Mesh(3, 3);
-    AddTexture(m, L"x.dds", Image(40));
+    AddTexture(m, L"x.dds", TrackedImage(40));
     model.meshes.push_back(m);
     EXPECT_EQ(TileWorkloadTracker::SizeInBytes(model, false), 48u);
     EXPECT_EQ(TileWorkloadTracker::SizeInBytes(model, true), 88u);
@@ -150,8 +150,8 @@ TEST(TileWorkloadTracker, SharedModelSizeWithAndWithoutTextures)
 TEST(TileWorkloadTracker, AddWorkloadOfAMeshAndOfAMaterial)
 {
     ModelData m = Mesh(1000, 300);
-    AddTexture(m, L"a.dds", Image(4096));
-    AddTexture(m, L"", Image(1024));
+    AddTexture(m, L"a.dds", TrackedImage(4096));
+    AddTexture(m, L"", TrackedImage(1024));
     struct Case {
         const char* name;
         bool withTextures;

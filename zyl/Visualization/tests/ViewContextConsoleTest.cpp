@@ -24,8 +24,8 @@ using zyl::GraphicsContext;
 
 namespace {
 
-constexpr int Width = 320;
-constexpr int Height = 240;
+constexpr int ConsoleWidth = 320;
+constexpr int ConsoleHeight = 240;
 
 constexpr int KeyC = 0x43;
 constexpr int KeyK = 0x4b;
@@ -88,7 +88,7 @@ protected:
     {
         FRAME_REQUIRE_DEVICE();
         ASSERT_TRUE(input.ok());
-        context = MakeContext(Width, Height);
+        context = MakeContext(ConsoleWidth, ConsoleHeight);
     }
     void TearDown() override { context.reset(); } // stops the reader before standard input is put back
 

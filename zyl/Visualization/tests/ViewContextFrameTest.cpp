@@ -23,10 +23,10 @@ using V4 = Vec<4, float>;
 
 namespace {
 
-const vec3<float> kRed(1, 0, 0);
+const vec3<float> kFrameRed(1, 0, 0);
 
 // Records the calls of the frames it watches.
-class Recorder : public zyl::IGraphicsContextRenderCallback {
+class FrameRecorder : public zyl::IGraphicsContextRenderCallback {
 public:
     void BeforeRenderWorld(double time, bool offscreen) override
     {
@@ -56,7 +56,7 @@ TEST(GrafoGraphicsContext, ACubeInOneFrameShowsInTheScreenshotOnTheClearColour)
     auto context = MakeContext(64, 48);
     ASSERT_EQ(context->DeviceWidth(), 64);
     ASSERT_EQ(context->DeviceHeight(), 48);
-    AutoPtr<GeometryNode> cube = AddCube(*context, kRed);
+    AutoPtr<GeometryNode> cube = AddCube(*context, kFrameRed);
     context->Render();
 
     zyl::IImagePtr shot = context->screenShot(nullptr);
@@ -146,7 +146,7 @@ TEST(GrafoGraphicsContext, ProjectionIsFittedToTheSceneBox)
 
     // The eye inside the box (the box reaches above the start eye): near 1,
     // far 1.05 times the diagonal.
-    AutoPtr<GeometryNode> tall = AddCube(*context, kRed, 0, 0, 1000);
+    AutoPtr<GeometryNode> tall = AddCube(*context, kFrameRed, 0, 0, 1000);
     context->ObjectManager()->SyncChanges();
     Grafo::Objects::ADevMatrix viewProjection;
     context->UpdateCameraProjection(render, &viewProjection);
@@ -159,7 +159,7 @@ TEST(GrafoGraphicsContext, ProjectionIsFittedToTheSceneBox)
     // A cube below the eye: near from the distance to its top, far to its
     // bottom corner beyond.
     context->ObjectManager()->RemoveNode(tall.get());
-    AutoPtr<GeometryNode> cube = AddCube(*context, kRed);
+    AutoPtr<GeometryNode> cube = AddCube(*context, kFrameRed);
     context->ObjectManager()->SyncChanges();
     context->UpdateCameraProjection(render, nullptr);
     const double d = 450, k = std::tan(45 * 0.017453292519943295);
@@ -171,7 +171,7 @@ TEST(GrafoGraphicsContext, RenderCallbacksOncePerFrameInOrderAndNotWhileRenderin
 {
     FRAME_REQUIRE_DEVICE();
     auto context = MakeContext(16, 16);
-    Recorder first, second;
+    FrameRecorder first, second;
     EXPECT_FALSE(context->AddRenderCallback(nullptr));
     EXPECT_TRUE(context->AddRenderCallback(&first));
     EXPECT_FALSE(context->AddRenderCallback(&first)) << "twice is refused";
@@ -253,7 +253,7 @@ TEST(GrafoGraphicsContext, ClearEmptiesTheWorldAtTheNextFrame)
 {
     FRAME_REQUIRE_DEVICE();
     auto context = MakeContext(32, 32);
-    AutoPtr<GeometryNode> cube = AddCube(*context, kRed);
+    AutoPtr<GeometryNode> cube = AddCube(*context, kFrameRed);
     context->Render();
     EXPECT_EQ(context->WorldRenderList()->Count(), 1);
     context->Clear();
@@ -267,7 +267,7 @@ TEST(GrafoGraphicsContext, SSAOQualityPutsTheAmbientOcclusionPassInTheFrame)
 {
     FRAME_REQUIRE_DEVICE();
     auto context = MakeContext(64, 64);
-    AutoPtr<GeometryNode> cube = AddCube(*context, kRed);
+    AutoPtr<GeometryNode> cube = AddCube(*context, kFrameRed);
     zyl::VisOptions options = context->getVisOptions();
     options.ssaoQuality = 8;
     context->setVisOptions(options);

@@ -27,8 +27,8 @@ using zyl::Vec;
 
 namespace {
 
-constexpr int Width = 320;
-constexpr int Height = 240;
+constexpr int GizmoWidth = 320;
+constexpr int GizmoHeight = 240;
 
 const char* const MissingNode = "Attempted to remove a gizmo node that wasn't there.";
 
@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         FRAME_REQUIRE_DEVICE();
-        context = MakeContext(Width, Height);
+        context = MakeContext(GizmoWidth, GizmoHeight);
     }
 
     std::vector<Grafo::Graphics::ARenderNode*> nodes(ARenderList& list) const
@@ -110,19 +110,19 @@ TEST_F(ContextGizmos, SelectableGizmoDrawsAndPickingWarnsWithoutTileCaches)
 
     context->Render();
     const Frame before = ReadFrame(context->impl().colorTarget.get());
-    ASSERT_EQ(before.width, uint32_t(Width));
-    EXPECT_FALSE(IsGreen(RgbAt(before, Width / 2, Height / 2))) << RgbAt(before, Width / 2, Height / 2);
+    ASSERT_EQ(before.width, uint32_t(GizmoWidth));
+    EXPECT_FALSE(IsGreen(RgbAt(before, GizmoWidth / 2, GizmoHeight / 2))) << RgbAt(before, GizmoWidth / 2, GizmoHeight / 2);
 
     handle->Show();
     context->Render();
     const Frame after = ReadFrame(context->impl().colorTarget.get());
     SaveFrameIfFailed(after, "gizmo");
-    EXPECT_TRUE(IsGreen(RgbAt(after, Width / 2, Height / 2))) << RgbAt(after, Width / 2, Height / 2);
+    EXPECT_TRUE(IsGreen(RgbAt(after, GizmoWidth / 2, GizmoHeight / 2))) << RgbAt(after, GizmoWidth / 2, GizmoHeight / 2);
     EXPECT_EQ(RgbAt(after, 2, 2), RgbAt(before, 2, 2)) << "the gizmo covers only the middle";
 
     // Picking there: the WARN line and no result.
     ObjectInfo picked;
-    EXPECT_FALSE(context->getIDAtPixel(Vec<2, int>(Width / 2, Height / 2), picked, false));
+    EXPECT_FALSE(context->getIDAtPixel(Vec<2, int>(GizmoWidth / 2, GizmoHeight / 2), picked, false));
     EXPECT_FALSE(picked.valid());
     EXPECT_EQ(log.count("IDBufferSelection is only possible with the TileCacheRenderer"), 1);
 
@@ -136,7 +136,7 @@ TEST_F(ContextGizmos, SelectableGizmoDrawsAndPickingWarnsWithoutTileCaches)
     highlighting.updateHighlighting(int64_t(2));
     highlighting.updateHighlighting(zyl::InvalidLayerID());
     context->Render();
-    EXPECT_TRUE(IsGreen(RgbAt(ReadFrame(context->impl().colorTarget.get()), Width / 2, Height / 2)));
+    EXPECT_TRUE(IsGreen(RgbAt(ReadFrame(context->impl().colorTarget.get()), GizmoWidth / 2, GizmoHeight / 2)));
 
     // Deleting a shown gizmo takes it out of the context.
     delete handle;
@@ -278,7 +278,7 @@ TEST_F(ContextGizmos, LabelsDrawInTheOverlayInPixelsFromTheTopLeft)
     EXPECT_EQ(RgbAt(frame, 48, 48), blue);
     EXPECT_FALSE(Near(RgbAt(frame, 30, 55), blue, 40)) << "below the label";
     EXPECT_FALSE(Near(RgbAt(frame, 55, 35), blue, 40)) << "right of the label";
-    EXPECT_FALSE(Near(RgbAt(frame, 30, Height - 35), blue, 40)) << "the label is not drawn from the bottom";
+    EXPECT_FALSE(Near(RgbAt(frame, 30, GizmoHeight - 35), blue, 40)) << "the label is not drawn from the bottom";
 
     label.Hide();
     context->Render();

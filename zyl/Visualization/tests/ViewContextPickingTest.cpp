@@ -17,15 +17,15 @@ using zyl::Vec;
 
 namespace {
 
-constexpr int Width = 320;
-constexpr int Height = 240;
+constexpr int PickingWidth = 320;
+constexpr int PickingHeight = 240;
 
 class ContextPicking : public ::testing::Test {
 protected:
     void SetUp() override
     {
         FRAME_REQUIRE_DEVICE();
-        context = MakeContext(Width, Height);
+        context = MakeContext(PickingWidth, PickingHeight);
         // A cube of side 100 from z = 0 to z = 100, centred under the camera.
         box = AddCube(*context, vec3<float>(1, 0.5f, 0));
         // The frame brings the world up to date and fits the projection.
@@ -78,9 +78,9 @@ TEST_F(ContextPicking, WorldSceneScreenRoundTripWithinAPixel)
         context->TileToScene(scene, world);
         context->SceneToScreen(scene, screen);
         ASSERT_GE(screen.x, 0.f);
-        ASSERT_LE(screen.x, float(Width));
+        ASSERT_LE(screen.x, float(PickingWidth));
         ASSERT_GE(screen.y, 0.f);
-        ASSERT_LE(screen.y, float(Height));
+        ASSERT_LE(screen.y, float(PickingHeight));
         ASSERT_GT(screen.z, 0.f);
         ASSERT_LT(screen.z, 1.f);
         context->ScreenToScenePoint(screen.x, screen.y, screen.z, back);
@@ -94,7 +94,7 @@ TEST_F(ContextPicking, WorldSceneScreenRoundTripWithinAPixel)
         EXPECT_NEAR(again.y, screen.y, 1.f) << "scene (" << s.x << ", " << s.y << ", " << s.z << ")";
         // And in the world, within the footprint of a pixel at that depth
         // (the camera looks straight down from z 550).
-        const double pixel = 2.0 * (550.0 - s.z) * std::tan(22.5 * 3.141592653589793 / 180.0) / Height;
+        const double pixel = 2.0 * (550.0 - s.z) * std::tan(22.5 * 3.141592653589793 / 180.0) / PickingHeight;
         EXPECT_NEAR(worldBack.x, world.x, pixel);
         EXPECT_NEAR(worldBack.y, world.y, pixel);
         EXPECT_NEAR(worldBack.z, world.z, pixel);
@@ -106,13 +106,13 @@ TEST_F(ContextPicking, ScreenPositionsOfTheViewAxisAndCorners)
     // The eye looks down the view axis at (500, 500): the centre pixel.
     Vec<3, float> screen;
     context->SceneToScreen(Vec<3, float>(500, 500, 100), screen);
-    EXPECT_NEAR(screen.x, Width / 2.f, 1e-3f);
-    EXPECT_NEAR(screen.y, Height / 2.f, 1e-3f);
+    EXPECT_NEAR(screen.x, PickingWidth / 2.f, 1e-3f);
+    EXPECT_NEAR(screen.y, PickingHeight / 2.f, 1e-3f);
 
     // Points that unproject from the corners project back onto them:
     // normalised (-1, 1) is the top-left pixel corner, (1, -1) the
     // bottom-right one.
-    const float corners[][2] = {{0, 0}, {float(Width), float(Height)}, {float(Width), 0}, {0, float(Height)}};
+    const float corners[][2] = {{0, 0}, {float(PickingWidth), float(PickingHeight)}, {float(PickingWidth), 0}, {0, float(PickingHeight)}};
     for (const auto& c : corners) {
         Vec<3, float> scene;
         context->ScreenToScenePoint(c[0], c[1], 0.5f, scene);
@@ -125,8 +125,8 @@ TEST_F(ContextPicking, ScreenPositionsOfTheViewAxisAndCorners)
 TEST_F(ContextPicking, CentreOfTheScreenLiesOnTheViewingAxis)
 {
     Vec<3, float> nearPoint, farPoint;
-    context->ScreenToScenePoint(Width / 2.f, Height / 2.f, 0.f, nearPoint);
-    context->ScreenToScenePoint(Width / 2.f, Height / 2.f, 1.f, farPoint);
+    context->ScreenToScenePoint(PickingWidth / 2.f, PickingHeight / 2.f, 0.f, nearPoint);
+    context->ScreenToScenePoint(PickingWidth / 2.f, PickingHeight / 2.f, 1.f, farPoint);
     for (const Vec<3, float>& p : {nearPoint, farPoint}) {
         EXPECT_NEAR(p.x, 500.f, 0.01f);
         EXPECT_NEAR(p.y, 500.f, 0.01f);
@@ -146,7 +146,7 @@ TEST_F(ContextPicking, ViewingRaysAreUnitVectors)
         EXPECT_NEAR(Length(direction), 1.f, 1e-5f);
     }
     Vec<3, float> down;
-    context->ScreenToSceneRay(Width / 2.f, Height / 2.f, down);
+    context->ScreenToSceneRay(PickingWidth / 2.f, PickingHeight / 2.f, down);
     EXPECT_NEAR(down.z, -1.f, 1e-5f);
 }
 
@@ -155,7 +155,7 @@ TEST_F(ContextPicking, ViewingRaysAreUnitVectors)
 TEST_F(ContextPicking, RayThroughTheCentreHitsTheTopOfTheCube)
 {
     std::vector<GrafoGraphicsContext::IntersectionInfo> nearest;
-    context->RayIntersection(Vec<2, int>(Width / 2, Height / 2), true, nearest);
+    context->RayIntersection(Vec<2, int>(PickingWidth / 2, PickingHeight / 2), true, nearest);
     ASSERT_EQ(nearest.size(), 1u);
     EXPECT_NEAR(nearest[0].position.z, 100.f, 0.01f);
     EXPECT_NEAR(nearest[0].position.x, 500.f, 2.f);
@@ -167,7 +167,7 @@ TEST_F(ContextPicking, RayThroughTheCentreHitsTheTopOfTheCube)
     // (off the centre, whose ray runs along the diagonal that two triangles
     // of a face share).
     std::vector<GrafoGraphicsContext::IntersectionInfo> all;
-    const Vec<2, int> offCentre(Width / 2 + 9, Height / 2 - 5);
+    const Vec<2, int> offCentre(PickingWidth / 2 + 9, PickingHeight / 2 - 5);
     context->RayIntersection(offCentre, false, all);
     ASSERT_EQ(all.size(), 2u);
     std::vector<float> heights = {all[0].position.z, all[1].position.z};
@@ -192,7 +192,7 @@ TEST_F(ContextPicking, TileRaysMissWithoutTileCaches)
     EXPECT_FALSE(context->RayIntersectBVH(hit, zyl::Ray<3, float>(Vec<3, float>(500, 500, 500), Vec<3, float>(0, 0, -1)),
                                           &normal));
     EXPECT_FALSE(context->RayIntersectBVH(hit, Vec<3, double>(500, 500, 500), Vec<3, double>(0, 0, -1)));
-    EXPECT_FALSE(context->RayIntersectBVH(hit, Vec<2, int>(Width / 2, Height / 2), &normal));
+    EXPECT_FALSE(context->RayIntersectBVH(hit, Vec<2, int>(PickingWidth / 2, PickingHeight / 2), &normal));
     Vec<3, double> point(500, 500, 3);
     context->FindElevation(point);
     EXPECT_EQ(point.z, 3.0);
@@ -202,17 +202,17 @@ TEST_F(ContextPicking, IdPickingWithoutTileCachesWarnsAndFindsNothing)
 {
     zyltest::LogCapture log;
     std::vector<zyl::TileSetSelection> picked;
-    context->getIDsInRegion(Vec<2, int>(0, 0), Vec<2, int>(Width - 1, Height - 1), picked, false);
+    context->getIDsInRegion(Vec<2, int>(0, 0), Vec<2, int>(PickingWidth - 1, PickingHeight - 1), picked, false);
     EXPECT_TRUE(picked.empty());
     EXPECT_EQ(log.count("IDBufferSelection is only possible with the TileCacheRenderer"), 1);
 
     zyl::ObjectInfo out(7, 7);
-    EXPECT_FALSE(context->getIDAtPixel(Vec<2, int>(Width / 2, Height / 2), out, false));
+    EXPECT_FALSE(context->getIDAtPixel(Vec<2, int>(PickingWidth / 2, PickingHeight / 2), out, false));
     EXPECT_EQ(out, zyl::ObjectInfo(7, 7));
     EXPECT_EQ(log.count("IDBufferSelection is only possible with the TileCacheRenderer"), 2);
 
     // Outside the client area nothing is even tried.
-    for (const Vec<2, int>& p : {Vec<2, int>(Width, 0), Vec<2, int>(0, -1), Vec<2, int>(-1, 5), Vec<2, int>(3, Height)})
+    for (const Vec<2, int>& p : {Vec<2, int>(PickingWidth, 0), Vec<2, int>(0, -1), Vec<2, int>(-1, 5), Vec<2, int>(3, PickingHeight)})
         EXPECT_FALSE(context->getIDAtPixel(p, out, false));
     EXPECT_EQ(log.count("IDBufferSelection is only possible with the TileCacheRenderer"), 2);
 }

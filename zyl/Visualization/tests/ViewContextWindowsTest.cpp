@@ -21,7 +21,7 @@ namespace {
 
 // The process's application object, made at the first window test; null
 // without an X display.
-QGuiApplication* Application()
+QGuiApplication* WindowApplication()
 {
     static QGuiApplication* app = [] () -> QGuiApplication* {
         if (!std::getenv("DISPLAY"))
@@ -88,7 +88,7 @@ void* Handle(QWindow& window)
 TEST(GrafoGraphicsContext, TwoWindowsDrawAndClosingTheFirstLeavesTheSecondDrawing)
 {
     FRAME_REQUIRE_DEVICE();
-    if (!Application())
+    if (!WindowApplication())
         GTEST_SKIP() << "no X display";
     auto first = ShowWindow(20, 80, 60);
     auto second = ShowWindow(140, 64, 64);

@@ -17,13 +17,13 @@ using Pixel2 = zyl::Vec<2, int>;
 
 namespace {
 
-constexpr int Width = 320;
-constexpr int Height = 240;
+constexpr int PickWidth = 320;
+constexpr int PickHeight = 240;
 // Under the start view's eye (500, 500, 550), inside its world box.
-const V3 TriadPlace(500, 500, 0);
-constexpr float TriadSize = 25;
+const V3 PickTriadPlace(500, 500, 0);
+constexpr float PickTriadSize = 25;
 
-TriadGizmo::TriadParts Parts(int p) { return TriadGizmo::TriadParts(p); }
+TriadGizmo::TriadParts PickParts(int p) { return TriadGizmo::TriadParts(p); }
 
 class TriadPicking : public ::testing::Test {
 protected:
@@ -34,11 +34,11 @@ protected:
         context = std::make_unique<TestContext>();
         context->Initialize(nullptr, zyl::File::ApplicationFolder().c_str(), 1.0, true);
         UseFrameEffects();
-        context->Resize(Width, Height);
+        context->Resize(PickWidth, PickHeight);
         if (!context->impl().tileCacheRenderer)
             GTEST_SKIP() << "no tile cache runtime in this view";
-        triad = std::make_unique<TriadGizmo>(context.get(), Parts(15), TriadPlace);
-        triad->SetSize(V3(TriadSize, TriadSize, TriadSize));
+        triad = std::make_unique<TriadGizmo>(context.get(), PickParts(15), PickTriadPlace);
+        triad->SetSize(V3(PickTriadSize, PickTriadSize, PickTriadSize));
         triad->Show();
     }
     void TearDown() override { triad.reset(); }
@@ -46,7 +46,7 @@ protected:
     Pixel2 Pixel(const V3& local)
     {
         V3 screen;
-        context->SceneToScreen(TriadPlace + TriadSize * local, screen);
+        context->SceneToScreen(PickTriadPlace + PickTriadSize * local, screen);
         return Pixel2(int(screen.x), int(screen.y));
     }
 
@@ -57,26 +57,26 @@ protected:
         ObjectInfo info;
         if (!context->getIDAtPixel(p, info, true))
             return -1;
-        return triad->hitPart(info, Parts(mask));
+        return triad->hitPart(info, PickParts(mask));
     }
 
     std::unique_ptr<TestContext> context;
     std::unique_ptr<TriadGizmo> triad;
 };
 
-const V3 O = TriadGizmo::HandleOrigin();
+const V3 kHandleOrigin = TriadGizmo::HandleOrigin();
 
 } // namespace
 
 TEST_F(TriadPicking, TheHolderFindsThePartUnderTheCursor)
 {
-    EXPECT_EQ(triad->part(Parts(8))->SelectionID().classID(), zyl::ObjectInfoManager::GizmoClassID)
+    EXPECT_EQ(triad->part(PickParts(8))->SelectionID().classID(), zyl::ObjectInfoManager::GizmoClassID)
         << "the runtime's manager hands out the ids";
     context->Render();
     struct Case {
         int part;
         V3 local;
-    } cases[] = {{8, O + V3(0, 0, 2.2f)}, {2, O + V3(2.f, 0, 0)}, {4, O + V3(0, 2.f, 0)}, {1, O + V3(0.9f, 0.9f, 0)}};
+    } cases[] = {{8, kHandleOrigin + V3(0, 0, 2.2f)}, {2, kHandleOrigin + V3(2.f, 0, 0)}, {4, kHandleOrigin + V3(0, 2.f, 0)}, {1, kHandleOrigin + V3(0.9f, 0.9f, 0)}};
     for (const Case& c : cases)
         EXPECT_EQ(PartAt(Pixel(c.local)), c.part) << c.part;
     const Pixel2 z = Pixel(cases[0].local);
@@ -87,7 +87,7 @@ TEST_F(TriadPicking, TheHolderFindsThePartUnderTheCursor)
 TEST_F(TriadPicking, ATriadBehindAWallIsStillPicked)
 {
     context->Render();
-    const Pixel2 z = Pixel(O + V3(0, 0, 2.2f));
+    const Pixel2 z = Pixel(kHandleOrigin + V3(0, 0, 2.2f));
     AutoPtr<GeometryNode> wall = Square(vec3<float>(500, 500, 200), 300, vec3<float>(0.5f, 0.5f, 0.5f));
     context->ObjectManager()->AddNode(wall.get());
     context->Render();

@@ -18,15 +18,15 @@ using Point = Vec<2, float>;
 
 namespace {
 
-constexpr int Width = 200;
-constexpr int Height = 150;
+constexpr int BandWidth = 200;
+constexpr int BandHeight = 150;
 
 class RubberBand : public ::testing::Test {
 protected:
     void SetUp() override
     {
         FRAME_REQUIRE_DEVICE();
-        context = MakeContext(Width, Height);
+        context = MakeContext(BandWidth, BandHeight);
     }
 
     // The flat-colour instances of the outline and the fill, in that order.
@@ -101,8 +101,8 @@ TEST_F(RubberBand, DrawnOverASceneItCoversExactlyItsRectangle)
     context->Render();
     const Frame band = ReadFrame(context->impl().colorTarget.get());
     int changedInside = 0, changedOutside = 0, inside = 0;
-    for (uint32_t y = 0; y < uint32_t(Height); ++y)
-        for (uint32_t x = 0; x < uint32_t(Width); ++x) {
+    for (uint32_t y = 0; y < uint32_t(BandHeight); ++y)
+        for (uint32_t x = 0; x < uint32_t(BandWidth); ++x) {
             const bool changed = !(RgbAt(band, x, y) == RgbAt(scene, x, y));
             // The outline lies on the border; one pixel either side of it
             // may go either way.

@@ -34,8 +34,8 @@ using Pixel2 = zyl::Vec<2, int>;
 
 namespace {
 
-constexpr int Width = 320;
-constexpr int Height = 240;
+constexpr int TriadWidth = 320;
+constexpr int TriadHeight = 240;
 // The triad floats between the ground and the eye of the start view (the
 // eye at 550 above the ground's middle).
 const V3 TriadPlace(500, 500, 100);
@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         FRAME_REQUIRE_DEVICE();
-        context = MakeContext(Width, Height);
+        context = MakeContext(TriadWidth, TriadHeight);
         shaders = std::make_shared<zyl::SelectionShaders>(*context->Device());
         // What the tile cache runtime gives the context.
         manager = std::make_shared<ObjectInfoManager>(context->Device(), shaders);

@@ -27,8 +27,8 @@ using zyl::Vec;
 
 namespace {
 
-constexpr int Width = 400;
-constexpr int Height = 300;
+constexpr int GroupWidth = 400;
+constexpr int GroupHeight = 300;
 
 // A button that counts its clicks; a push button when not a toggle.
 class CountingButton : public ButtonGizmo {
@@ -52,7 +52,7 @@ protected:
     {
         FRAME_REQUIRE_DEVICE();
         Creator();
-        context = MakeContext(Width, Height);
+        context = MakeContext(GroupWidth, GroupHeight);
     }
 
     // A group of n square items.
@@ -199,13 +199,13 @@ TEST_F(ButtonGroups, GroupsDockToTheBottomAndRightEdgesAndFollowTheView)
     auto group = Group(50, 50, true, true, 2, 24);
     Frames(*group, 0, 0);
     group->SetPositionAndDock(Vec<3, float>(50, 1000, 0));
-    EXPECT_EQ(group->Position().y, float(Height - 30));
+    EXPECT_EQ(group->Position().y, float(GroupHeight - 30));
     EXPECT_TRUE(group->Dock() & zyl::AGizmo2D::DockBottom);
     EXPECT_TRUE(group->IsHorizontal());
     // The view grows: the next update moves the group down with the edge.
-    context->Resize(Width, Height + 100);
+    context->Resize(GroupWidth, GroupHeight + 100);
     Frames(*group, 0, 0);
-    EXPECT_EQ(group->Position().y, float(Height + 100 - 30));
+    EXPECT_EQ(group->Position().y, float(GroupHeight + 100 - 30));
     // Moved up again: no longer docked.
     group->SetPositionAndDock(Vec<3, float>(50, 100, 0));
     EXPECT_FALSE(group->Dock() & zyl::AGizmo2D::DockBottom);
@@ -215,10 +215,10 @@ TEST_F(ButtonGroups, GroupsDockToTheBottomAndRightEdgesAndFollowTheView)
     EXPECT_FALSE(group->IsHorizontal());
     EXPECT_TRUE(group->Dock() & zyl::AGizmo2D::DockRight);
     EXPECT_EQ(group->Width(), 30.f);
-    EXPECT_EQ(group->Position().x, float(Width - 30));
-    context->Resize(Width + 50, Height + 100);
+    EXPECT_EQ(group->Position().x, float(GroupWidth - 30));
+    context->Resize(GroupWidth + 50, GroupHeight + 100);
     Frames(*group, 0, 0);
-    EXPECT_EQ(group->Position().x, float(Width + 50 - 30));
+    EXPECT_EQ(group->Position().x, float(GroupWidth + 50 - 30));
 }
 
 TEST_F(ButtonGroups, ClickingTheActiveItemFallsBackToTheDefaultItem)
@@ -357,7 +357,7 @@ TEST_F(ButtonGroups, AToolbarBrightensWhenTheMouseComesNear)
 
 namespace {
 
-const Rgba Red{255, 0, 0, 255}, Blue{0, 0, 255, 255}, Green{0, 255, 0, 255}, Yellow{255, 255, 0, 255};
+const Rgba RedPixel{255, 0, 0, 255}, BluePixel{0, 0, 255, 255}, GreenPixel{0, 255, 0, 255}, YellowPixel{255, 255, 0, 255};
 
 bool Is(const Rgb& c, const Rgba& want, int tolerance = 40)
 {
@@ -373,12 +373,12 @@ bool Is(const Rgb& c, const Rgba& want, int tolerance = 40)
 TEST_F(ButtonGroups, AFlyoutButtonShowsItsMiniIconAndItsFlyoutWhereTheLayoutSays)
 {
     auto group = std::make_unique<ButtonGroupGizmo>(nullptr, context.get(), 20, 20, true, false, -1);
-    group->AddButton(new CountingButton(context.get(), 48, Red, false, 1.0f), false);
-    auto* flyoutButton = new FlyoutButton(context.get(), 48, 48, SolidImage(8, 8, Blue), false, 1.0f);
+    group->AddButton(new CountingButton(context.get(), 48, RedPixel, false, 1.0f), false);
+    auto* flyoutButton = new FlyoutButton(context.get(), 48, 48, SolidImage(8, 8, BluePixel), false, 1.0f);
     group->AddButton(flyoutButton, false);
     auto* flyout = new ButtonGroupGizmo(nullptr, context.get(), 0, 0, true, false, -1);
-    flyout->AddButton(new CountingButton(context.get(), 48, Yellow, true, 1.0f), false);
-    flyout->AddButton(new CountingButton(context.get(), 48, Green, true, 1.0f), false);
+    flyout->AddButton(new CountingButton(context.get(), 48, YellowPixel, true, 1.0f), false);
+    flyout->AddButton(new CountingButton(context.get(), 48, GreenPixel, true, 1.0f), false);
     flyout->ActivateItem(flyout->Button(1));
     flyoutButton->SetFlyout(flyout);
     EXPECT_EQ(flyout->Parent(), flyoutButton);
@@ -396,11 +396,11 @@ TEST_F(ButtonGroups, AFlyoutButtonShowsItsMiniIconAndItsFlyoutWhereTheLayoutSays
     EXPECT_EQ(flyoutButton->Position(), (Vec<3, float>(54, 3, 0)));
     const Frame closed = Draw("flyout-closed");
     const Rgb mini = Mean(closed, int(bx + 34.4f), int(by + 34.4f));
-    EXPECT_TRUE(Is(mini, Green)) << "the mini icon: " << mini;
-    EXPECT_TRUE(Is(Mean(closed, int(bx + 16), int(by + 16)), Blue)) << Mean(closed, int(bx + 16), int(by + 16));
-    EXPECT_TRUE(Is(Mean(closed, 20 + 3 + 24, 20 + 3 + 24), Red));
-    EXPECT_FALSE(Is(Mean(closed, int(bx + 34.4f), int(by + 18)), Green)) << "above the mini icon";
-    EXPECT_FALSE(Is(Mean(closed, int(bx + 18), int(by + 34.4f)), Green)) << "left of the mini icon";
+    EXPECT_TRUE(Is(mini, GreenPixel)) << "the mini icon: " << mini;
+    EXPECT_TRUE(Is(Mean(closed, int(bx + 16), int(by + 16)), BluePixel)) << Mean(closed, int(bx + 16), int(by + 16));
+    EXPECT_TRUE(Is(Mean(closed, 20 + 3 + 24, 20 + 3 + 24), RedPixel));
+    EXPECT_FALSE(Is(Mean(closed, int(bx + 34.4f), int(by + 18)), GreenPixel)) << "above the mini icon";
+    EXPECT_FALSE(Is(Mean(closed, int(bx + 18), int(by + 34.4f)), GreenPixel)) << "left of the mini icon";
 
     // The first click makes the flyout button the active item; the second
     // opens its flyout below it: x = 54 + 48 / 2, y = 3 + 48 + 8.
@@ -416,8 +416,8 @@ TEST_F(ButtonGroups, AFlyoutButtonShowsItsMiniIconAndItsFlyoutWhereTheLayoutSays
     const float fx = 20 + 78, fy = 20 + 59;
     Frames(*group, fx + 3 + 24, fy + 3 + 24, 40);
     const Frame open = Draw("flyout-open");
-    EXPECT_TRUE(Is(Mean(open, int(fx + 3 + 24), int(fy + 3 + 24)), Yellow)) << Mean(open, int(fx + 27), int(fy + 27));
-    EXPECT_TRUE(Is(Mean(open, int(fx + 54 + 24), int(fy + 3 + 24)), Green)) << Mean(open, int(fx + 78), int(fy + 27));
+    EXPECT_TRUE(Is(Mean(open, int(fx + 3 + 24), int(fy + 3 + 24)), YellowPixel)) << Mean(open, int(fx + 27), int(fy + 27));
+    EXPECT_TRUE(Is(Mean(open, int(fx + 54 + 24), int(fy + 3 + 24)), GreenPixel)) << Mean(open, int(fx + 78), int(fy + 27));
     EXPECT_TRUE(Near(Mean(open, int(fx + 52), int(fy + 27), 0), Rgb{43, 43, 43}, 8)) << Mean(open, int(fx + 52), int(fy + 27), 0);
 
     // A click on the yellow item closes the flyout and shows its mini icon.
@@ -427,8 +427,8 @@ TEST_F(ButtonGroups, AFlyoutButtonShowsItsMiniIconAndItsFlyoutWhereTheLayoutSays
     EXPECT_EQ(flyout->ActiveIndex(), 0);
     Frames(*group, 21, 40, 40);
     const Frame after = Draw("flyout-after");
-    EXPECT_TRUE(Is(Mean(after, int(bx + 34.4f), int(by + 34.4f)), Yellow)) << Mean(after, int(bx + 34), int(by + 34));
-    EXPECT_FALSE(Is(Mean(after, int(fx + 27), int(fy + 27)), Yellow)) << "the flyout is gone";
+    EXPECT_TRUE(Is(Mean(after, int(bx + 34.4f), int(by + 34.4f)), YellowPixel)) << Mean(after, int(bx + 34), int(by + 34));
+    EXPECT_FALSE(Is(Mean(after, int(fx + 27), int(fy + 27)), YellowPixel)) << "the flyout is gone";
     group->Hide();
 }
 
@@ -437,11 +437,11 @@ TEST_F(ButtonGroups, AFlyoutButtonShowsItsMiniIconAndItsFlyoutWhereTheLayoutSays
 TEST_F(ButtonGroups, ActivatingAFlyoutButtonReappliesItsItemAndDeactivatingClosesIt)
 {
     auto group = std::make_unique<ButtonGroupGizmo>(nullptr, context.get(), 20, 20, true, false, -1);
-    group->AddButton(new CountingButton(context.get(), 48, Red), false);
-    auto* flyoutButton = new FlyoutButton(context.get(), 48, 48, SolidImage(8, 8, Blue), false, 0.6f);
+    group->AddButton(new CountingButton(context.get(), 48, RedPixel), false);
+    auto* flyoutButton = new FlyoutButton(context.get(), 48, 48, SolidImage(8, 8, BluePixel), false, 0.6f);
     group->AddButton(flyoutButton, false);
     auto* flyout = new ButtonGroupGizmo(nullptr, context.get(), 0, 0, false, false, -1);
-    auto* chosen = new CountingButton(context.get(), 48, Green);
+    auto* chosen = new CountingButton(context.get(), 48, GreenPixel);
     flyout->AddButton(chosen, true);
     flyoutButton->SetFlyout(flyout);
     Frames(*group, 0, 0);

@@ -27,8 +27,8 @@ using zyl::Vec;
 
 namespace {
 
-constexpr int Width = 320;
-constexpr int Height = 600;
+constexpr int CanvasWidth = 320;
+constexpr int CanvasHeight = 600;
 
 // A 2D gizmo that counts its geometry updates.
 class CountingGizmo : public zyl::AGizmo2D {
@@ -50,7 +50,7 @@ protected:
     {
         FRAME_REQUIRE_DEVICE();
         Creator();
-        context = MakeContext(Width, Height);
+        context = MakeContext(CanvasWidth, CanvasHeight);
     }
     std::unique_ptr<TestContext> context;
 };
@@ -89,13 +89,13 @@ TEST_F(CanvasGizmos, DockingFollowsTheBottomAndRightEdgesAndOnlyAChangeUpdates)
     EXPECT_EQ(gizmo.Position(), (Vec<3, float>(10, 560, 0)));
     // The same dock state again: no geometry update, so a grown view is not
     // followed until the next one.
-    context->Resize(Width, 700);
+    context->Resize(CanvasWidth, 700);
     gizmo.SetDock(zyl::AGizmo2D::DockBottom);
     EXPECT_EQ(gizmo.updates, 1);
     EXPECT_EQ(gizmo.Position().y, 560.f);
     // Both flags: the bottom-right corner.
     gizmo.SetDock(zyl::AGizmo2D::DockBottom | zyl::AGizmo2D::DockRight);
-    EXPECT_EQ(gizmo.Position(), (Vec<3, float>(Width - 50, 660, 0)));
+    EXPECT_EQ(gizmo.Position(), (Vec<3, float>(CanvasWidth - 50, 660, 0)));
     // Other bits change nothing.
     gizmo.SetDock(1 | 4);
     gizmo.SetPosition(7, 9);

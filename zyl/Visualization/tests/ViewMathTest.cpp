@@ -36,7 +36,7 @@ ViewInfo OrthoView()
     return v;
 }
 
-SBox3 Box(float x0, float y0, float z0, float x1, float y1, float z1) { return SBox3({x0, y0, z0}, {x1, y1, z1}); }
+SBox3 MakeBox(float x0, float y0, float z0, float x1, float y1, float z1) { return SBox3({x0, y0, z0}, {x1, y1, z1}); }
 
 } // namespace
 
@@ -45,7 +45,7 @@ TEST(ViewInfo, FreshInfoIsNotInitializedAndRefusesWithWarning)
     ViewInfo v;
     EXPECT_FALSE(v.initialized());
     WideErrCapture err;
-    EXPECT_FALSE(v.isVisible(Box(0, 0, 0, 1, 1, 1), true));
+    EXPECT_FALSE(v.isVisible(MakeBox(0, 0, 0, 1, 1, 1), true));
     EXPECT_EQ(err.text().rfind(L"warning: false view info must be initialized to perform frustum test\n\tFile: ", 0),
               0u);
 }
@@ -60,17 +60,17 @@ TEST(ViewInfo, VisibilityTable)
         bool skip;
         bool visible;
     } cases[] = {
-        {Box(-0.5f, -0.5f, 1, 0.5f, 0.5f, 2), false, true},  // inside
-        {Box(1, -0.5f, 1, 2, 0.5f, 2), false, true},         // touches the right plane from outside
-        {Box(-2, -0.5f, 1, -1, 0.5f, 2), true, true},        // touches the left plane
-        {Box(-0.5f, 1, 1, 0.5f, 2, 2), true, true},          // touches top or bottom
-        {Box(1.01f, -0.5f, 1, 2, 0.5f, 2), false, false},    // wholly right
-        {Box(-0.5f, -3, 1, 0.5f, -1.5f, 2), true, false},    // wholly below
-        {Box(-0.5f, -0.5f, -3, 0.5f, 0.5f, -1), false, false}, // behind the near plane
-        {Box(-0.5f, -0.5f, -3, 0.5f, 0.5f, -1), true, true},   // near plane not tested
-        {Box(-0.5f, -0.5f, 11, 0.5f, 0.5f, 12), false, false}, // beyond the far plane
-        {Box(-0.5f, -0.5f, 11, 0.5f, 0.5f, 12), true, true},   // far plane not tested
-        {Box(-5, -5, 1, 5, 5, 2), false, true},                // straddles everything
+        {MakeBox(-0.5f, -0.5f, 1, 0.5f, 0.5f, 2), false, true},  // inside
+        {MakeBox(1, -0.5f, 1, 2, 0.5f, 2), false, true},         // touches the right plane from outside
+        {MakeBox(-2, -0.5f, 1, -1, 0.5f, 2), true, true},        // touches the left plane
+        {MakeBox(-0.5f, 1, 1, 0.5f, 2, 2), true, true},          // touches top or bottom
+        {MakeBox(1.01f, -0.5f, 1, 2, 0.5f, 2), false, false},    // wholly right
+        {MakeBox(-0.5f, -3, 1, 0.5f, -1.5f, 2), true, false},    // wholly below
+        {MakeBox(-0.5f, -0.5f, -3, 0.5f, 0.5f, -1), false, false}, // behind the near plane
+        {MakeBox(-0.5f, -0.5f, -3, 0.5f, 0.5f, -1), true, true},   // near plane not tested
+        {MakeBox(-0.5f, -0.5f, 11, 0.5f, 0.5f, 12), false, false}, // beyond the far plane
+        {MakeBox(-0.5f, -0.5f, 11, 0.5f, 0.5f, 12), true, true},   // far plane not tested
+        {MakeBox(-5, -5, 1, 5, 5, 2), false, true},                // straddles everything
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
         EXPECT_EQ(v.isVisible(cases[i].box, cases[i].skip), cases[i].visible) << "case " << i;
@@ -84,8 +84,8 @@ TEST(ViewInfo, CopiesShareTheSnapshot)
         copy = v;
     }
     EXPECT_TRUE(copy.initialized());
-    EXPECT_FALSE(copy.isVisible(Box(3, 3, 1, 4, 4, 2), true));
-    EXPECT_TRUE(copy.isVisible(Box(0, 0, 1, 0.5f, 0.5f, 2), true));
+    EXPECT_FALSE(copy.isVisible(MakeBox(3, 3, 1, 4, 4, 2), true));
+    EXPECT_TRUE(copy.isVisible(MakeBox(0, 0, 1, 0.5f, 0.5f, 2), true));
 }
 
 TEST(TextureLODMath, WorldScalingTable)
@@ -144,7 +144,7 @@ TEST(MathUtils, AnglesAndBoxDistance)
 {
     EXPECT_DOUBLE_EQ(MathUtils::Deg2rad(180.0), MathUtils::Pi);
     EXPECT_DOUBLE_EQ(MathUtils::Rad2deg(MathUtils::Pi), 180.0);
-    const SBox3 unit = Box(0, 0, 0, 1, 1, 1);
+    const SBox3 unit = MakeBox(0, 0, 0, 1, 1, 1);
     EXPECT_EQ(MathUtils::Point2BoxDistance2({2, 0, 0}, unit), 1.0);
     EXPECT_EQ(MathUtils::Point2BoxDistance2({2, 3, -1}, unit), 6.0);
     EXPECT_EQ(MathUtils::Point2BoxDistance2({0.5f, 0.5f, 0.5f}, unit), 0.0);

@@ -25,7 +25,7 @@
 using namespace grafotest;
 using zyl::ZYLWaterEffect;
 using zyl::ZYLWaterEffectInstance;
-using W = zyl::ZYLWaterEffect;
+using WaterFx = zyl::ZYLWaterEffect;
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST_F(ZylWater, BothVariantsOfferTheSixValues)
     for (ZYLWaterEffect* effect : {water.get(), impostor.get()})
         for (int v = 0; v < 2; ++v) {
             ASSERT_TRUE(effect->variant(v)) << v;
-            for (int s = 0; s < W::SlotCount; ++s)
+            for (int s = 0; s < WaterFx::SlotCount; ++s)
                 EXPECT_GE(effect->variantIndices(v)[size_t(s)], 0) << "variant " << v << " slot " << s;
         }
     EXPECT_NE(water->variant(0), water->variant(1));
@@ -104,31 +104,31 @@ TEST_F(ZylWater, TimerAndWaveMapAreSharedByEveryInstanceAndBothVariants)
     EffectInstance* na = Draw(a.get(), false);
     EffectInstance* nb = Draw(b.get(), false);
     ASSERT_TRUE(na && nb);
-    const int timer0 = water->variantIndices(0)[W::Timer];
+    const int timer0 = water->variantIndices(0)[WaterFx::Timer];
     EXPECT_EQ(na->Values().AsFloat(timer0), 2.5f);
     EXPECT_EQ(nb->Values().AsFloat(timer0), 2.5f);
     // The alpha-test variant has the same time.
     EffectInstance* nat = Draw(a.get(), true);
     ASSERT_TRUE(nat);
-    EXPECT_EQ(nat->Values().AsFloat(water->variantIndices(1)[W::Timer]), 2.5f);
+    EXPECT_EQ(nat->Values().AsFloat(water->variantIndices(1)[WaterFx::Timer]), 2.5f);
     // A new time reaches an instance drawn before.
     water->setTimer(7.0f);
     nb = Draw(b.get(), false);
     EXPECT_EQ(nb->Values().AsFloat(timer0), 7.0f);
     // The wave map was found by name and is the same texture everywhere.
-    auto* waves = nb->Values().AsTexture(water->variantIndices(0)[W::NormalTexture]);
+    auto* waves = nb->Values().AsTexture(water->variantIndices(0)[WaterFx::NormalTexture]);
     ASSERT_TRUE(waves);
     ASSERT_TRUE(waves->TheTexture()) << "waves2.dds found through the image folders";
-    EXPECT_EQ(nat->Values().AsTexture(water->variantIndices(1)[W::NormalTexture]), waves);
+    EXPECT_EQ(nat->Values().AsTexture(water->variantIndices(1)[WaterFx::NormalTexture]), waves);
     // The environment texture likewise; null clears it.
     AutoPtr<ATarget> sky = Device()->CreateOffscreenTarget(4, 4, FORMAT_RGBA8);
     AutoPtr<Grafo::Devices::TextureInstance> env(new Grafo::Devices::TextureInstance(sky.get()));
     water->setEnvTexture(env.get());
     na = Draw(a.get(), false);
-    EXPECT_EQ(na->Values().AsTexture(water->variantIndices(0)[W::EnvTexture]), env.get());
+    EXPECT_EQ(na->Values().AsTexture(water->variantIndices(0)[WaterFx::EnvTexture]), env.get());
     water->setEnvTexture(nullptr);
     na = Draw(a.get(), false);
-    EXPECT_EQ(na->Values().AsTexture(water->variantIndices(0)[W::EnvTexture]), nullptr);
+    EXPECT_EQ(na->Values().AsTexture(water->variantIndices(0)[WaterFx::EnvTexture]), nullptr);
 }
 
 TEST_F(ZylWater, AlphaTestSwitchesTheVariantAndRebuildsNestedData)
@@ -148,8 +148,8 @@ TEST_F(ZylWater, ImpostorTexturesAreWrittenAtTheFirstDraw)
     AutoPtr<ZYLWaterEffectInstance> plain = NewInstance(impostor.get());
     EffectInstance* none = Draw(plain.get(), false);
     ASSERT_TRUE(none);
-    EXPECT_EQ(none->Values().AsTexture(impostor->variantIndices(0)[W::ImpostorTexture]), nullptr);
-    EXPECT_EQ(none->Values().AsSampler(impostor->variantIndices(0)[W::Sampler]), nullptr);
+    EXPECT_EQ(none->Values().AsTexture(impostor->variantIndices(0)[WaterFx::ImpostorTexture]), nullptr);
+    EXPECT_EQ(none->Values().AsSampler(impostor->variantIndices(0)[WaterFx::Sampler]), nullptr);
 
     AutoPtr<ZYLWaterEffectInstance> tile = NewInstance(impostor.get());
     AutoPtr<IBaseRaster> ground(Device()->CreateOffscreenTarget(8, 8, FORMAT_RGBA8).get());
@@ -165,9 +165,9 @@ TEST_F(ZylWater, ImpostorTexturesAreWrittenAtTheFirstDraw)
     EffectInstance* nested = Draw(tile.get(), false);
     ASSERT_TRUE(nested);
     const std::vector<int>& idx = impostor->variantIndices(0);
-    EXPECT_EQ(nested->Values().AsTexture(idx[W::ImpostorTexture]), tile->impostorTexture());
-    EXPECT_EQ(nested->Values().AsTexture(idx[W::WaterMask]), tile->waterMaskTexture());
-    EXPECT_EQ(nested->Values().AsSampler(idx[W::Sampler]), tile->impostorTexture()->SamplerState());
+    EXPECT_EQ(nested->Values().AsTexture(idx[WaterFx::ImpostorTexture]), tile->impostorTexture());
+    EXPECT_EQ(nested->Values().AsTexture(idx[WaterFx::WaterMask]), tile->waterMaskTexture());
+    EXPECT_EQ(nested->Values().AsSampler(idx[WaterFx::Sampler]), tile->impostorTexture()->SamplerState());
 }
 
 TEST(ZylWaveNormalMap, UnitNormalsThatTileSeamlessly)

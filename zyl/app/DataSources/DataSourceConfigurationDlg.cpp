@@ -14,6 +14,7 @@
 
 #include "AppMessageBox.h"
 
+#include "Utils/CursorOverride.h"
 #include "Widgets/MappingEditorFactory.h"
 #include "Widgets/MappingManager.h"
 
@@ -44,15 +45,6 @@ QString Tr(const char* text)
 {
     return QCoreApplication::translate("DataSourceConfigurationDlg", text);
 }
-
-// The wait cursor for one scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Sorted by order(), ties in the order of addition.
 void SortByOrder(QList<DsCfgWidget*>& pages)

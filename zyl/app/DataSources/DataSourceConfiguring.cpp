@@ -33,7 +33,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString ConfiguringTr(const char* text)
 {
     return QCoreApplication::translate("DataSourceExplorer", text);
 }
@@ -79,8 +79,8 @@ void DataSourceExplorer::onConfigureDataSourcesAction()
         // Nothing to place in: the configurations are still edited and
         // unsaved, so the dialog comes back for the user to keep or drop
         // them.
-        AppMessageBox::Ask(QMessageBox::Warning, this, Tr("Interactive Placing"),
-                           Tr("The data sources cannot be placed interactively: no 3D view of the model "
+        AppMessageBox::Ask(QMessageBox::Warning, this, ConfiguringTr("Interactive Placing"),
+                           ConfiguringTr("The data sources cannot be placed interactively: no 3D view of the model "
                               "takes the placement tool now."),
                            QMessageBox::Ok);
         onConfigureDataSourcesAction();

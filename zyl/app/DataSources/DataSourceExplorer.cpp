@@ -35,7 +35,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString ExplorerTr(const char* text)
 {
     return QCoreApplication::translate("DataSourceExplorer", text);
 }
@@ -88,13 +88,13 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
         m_userDataSourceFolder = app->GetUserDataSourcePath();
     m_ui->setupUi(this);
 
-    m_ui->comboGroupBy->addItem(Tr("Feature Type"), int(ByFeatureType));
-    m_ui->comboGroupBy->addItem(Tr("Source Type"), int(BySourceType));
-    m_ui->comboShowStatus->addItem(Tr("All"), int(ShowAll));
-    m_ui->comboShowStatus->addItem(Tr("Configured"), int(ShowConfigured));
-    m_ui->comboShowStatus->addItem(Tr("Not Configured"), int(ShowNotConfigured));
-    m_ui->comboShowStatus->addItem(Tr("Imported"), int(ShowImported));
-    m_ui->comboShowStatus->addItem(Tr("Not Imported"), int(ShowNotImported));
+    m_ui->comboGroupBy->addItem(ExplorerTr("Feature Type"), int(ByFeatureType));
+    m_ui->comboGroupBy->addItem(ExplorerTr("Source Type"), int(BySourceType));
+    m_ui->comboShowStatus->addItem(ExplorerTr("All"), int(ShowAll));
+    m_ui->comboShowStatus->addItem(ExplorerTr("Configured"), int(ShowConfigured));
+    m_ui->comboShowStatus->addItem(ExplorerTr("Not Configured"), int(ShowNotConfigured));
+    m_ui->comboShowStatus->addItem(ExplorerTr("Imported"), int(ShowImported));
+    m_ui->comboShowStatus->addItem(ExplorerTr("Not Imported"), int(ShowNotImported));
 
     QTreeWidget* tree = m_ui->treeDataSources;
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -108,29 +108,29 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
     for (int i = 0; i < 6; ++i)
         m_details[i] = new MultiStringValue(edits[i], this);
 
-    QAction* configure = makeAction("CONFIGURE", Tr("Configure..."), Tr("Configure data source"),
+    QAction* configure = makeAction("CONFIGURE", ExplorerTr("Configure..."), ExplorerTr("Configure data source"),
                                     QStringLiteral(":/Icons/Common/configureDataSource_32.png"));
-    QAction* refresh = makeAction("REFRESH", Tr("Refresh..."), Tr("Refresh data source"),
+    QAction* refresh = makeAction("REFRESH", ExplorerTr("Refresh..."), ExplorerTr("Refresh data source"),
                                   QStringLiteral(":/Icons/Common/refresh_32.png"));
-    QAction* rename = makeAction("RENAME", Tr("Rename"), Tr("Rename data source"),
+    QAction* rename = makeAction("RENAME", ExplorerTr("Rename"), ExplorerTr("Rename data source"),
                                  QStringLiteral(":/Icons/Common/rename_32.png"));
-    QAction* select = makeAction("SELECT_FEATURES", Tr("Select Features"), Tr("Select data source features"),
+    QAction* select = makeAction("SELECT_FEATURES", ExplorerTr("Select Features"), ExplorerTr("Select data source features"),
                                  QStringLiteral(":/Icons/Common/select_features_32.png"));
-    QAction* deleteFeatures = makeAction("DELETE_FEATURES", Tr("Delete Features"), Tr("Delete data source features"),
+    QAction* deleteFeatures = makeAction("DELETE_FEATURES", ExplorerTr("Delete Features"), ExplorerTr("Delete data source features"),
                                          QStringLiteral(":/Icons/Common/delete_features_32.png"));
-    QAction* remove = makeAction("REMOVE", Tr("Remove"), Tr("Remove data source"),
+    QAction* remove = makeAction("REMOVE", ExplorerTr("Remove"), ExplorerTr("Remove data source"),
                                  QStringLiteral(":/Icons/Common/delete_32.png"));
-    QAction* baseLayers = makeAction("BASE_LAYER_MANAGMENT", Tr("Base Layer Management..."),
-                                     Tr("Manage base layer visibility"),
+    QAction* baseLayers = makeAction("BASE_LAYER_MANAGMENT", ExplorerTr("Base Layer Management..."),
+                                     ExplorerTr("Manage base layer visibility"),
                                      QStringLiteral(":/Icons/Common/base_layers_config_32.png"));
-    QAction* reconnect = makeAction("RECONNECT_ACTION", Tr("Reconnect..."), Tr("Manage paths of file data sources"),
+    QAction* reconnect = makeAction("RECONNECT_ACTION", ExplorerTr("Reconnect..."), ExplorerTr("Manage paths of file data sources"),
                                     QStringLiteral(":/Icons/Import/ConnectFeatures_32x32.png"));
     QAction* expandAll =
-        makeAction("EXPAND_ALL", Tr("Expand All"), QString(), QStringLiteral(":/Icons/Common/expand_all_32.png"));
-    QAction* collapseAll = makeAction("COLLAPSE_ALL", Tr("Collapse All"), QString(),
+        makeAction("EXPAND_ALL", ExplorerTr("Expand All"), QString(), QStringLiteral(":/Icons/Common/expand_all_32.png"));
+    QAction* collapseAll = makeAction("COLLAPSE_ALL", ExplorerTr("Collapse All"), QString(),
                                       QStringLiteral(":/Icons/Common/collapse_all_32.png"));
-    QAction* configurePick = makeAction("CONFIGURE_DATA_SOURCES", Tr("Configure Data Sources..."),
-                                        Tr("Choose data sources of the model and configure them"),
+    QAction* configurePick = makeAction("CONFIGURE_DATA_SOURCES", ExplorerTr("Configure Data Sources..."),
+                                        ExplorerTr("Choose data sources of the model and configure them"),
                                         QStringLiteral(":/Icons/Common/configureDataSource_32.png"));
 
     m_ui->btnConfigureDs->setDefaultAction(configure);
@@ -279,7 +279,7 @@ void DataSourceExplorer::fillAddFileMenu()
     for (auto it = byName.constBegin(); it != byName.constEnd(); ++it) {
         auto* action = new QAction(QIcon(QLatin1String(kAddFilesIcon)), it.key(), m_addFileMenu);
         // Shown by the button once the entry is its default.
-        action->setToolTip(Tr("Add file data source (%1)").arg(it.key()));
+        action->setToolTip(ExplorerTr("Add file data source (%1)").arg(it.key()));
         action->setObjectName(QStringLiteral("AddFile.") +
                               QString::fromWCharArray(it.value()->getName())
                                   .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")));
@@ -313,13 +313,13 @@ QString DataSourceExplorer::statusText(ImportState state)
 {
     switch (state) {
     case Imported:
-        return Tr("Imported");
+        return ExplorerTr("Imported");
     case Configured:
-        return Tr("Configured");
+        return ExplorerTr("Configured");
     case NotConfigured:
         break;
     }
-    return Tr("Not Configured");
+    return ExplorerTr("Not Configured");
 }
 
 bool DataSourceExplorer::filterAdmits(int filter, ImportState state)
@@ -346,7 +346,7 @@ QString DataSourceExplorer::sourceTypeText(const api::DataImportConfig& config)
 QString DataSourceExplorer::featureTypeText(const api::DataImportConfig& config) const
 {
     if (config.m_targetClassName.empty())
-        return Tr("<No Feature Type>");
+        return ExplorerTr("<No Feature Type>");
     const Database* db = config.db();
     if (!db && m_model)
         db = m_model->Db().get();
@@ -375,7 +375,7 @@ QString DataSourceExplorer::coordSysText(const api::DataImportConfig& config)
 {
     const std::shared_ptr<SRSCoordSys>& system = config.srcCS();
     if (!system)
-        return Tr("N/A");
+        return ExplorerTr("N/A");
     return QString::fromStdWString(system->GetCode()) + QStringLiteral(" (") +
            QString::fromStdWString(system->GetDescription()) + QLatin1Char(')');
 }
@@ -575,8 +575,8 @@ void DataSourceExplorer::repopulateTree(bool renewHeaders)
     QTreeWidget* tree = m_ui->treeDataSources;
     ++m_repopulations;
     if (renewHeaders)
-        tree->setHeaderLabels({Tr("Name"), m_groupBy == BySourceType ? Tr("Feature Type") : Tr("Source Type"),
-                               Tr("Status"), Tr("Date Loaded")});
+        tree->setHeaderLabels({ExplorerTr("Name"), m_groupBy == BySourceType ? ExplorerTr("Feature Type") : ExplorerTr("Source Type"),
+                               ExplorerTr("Status"), ExplorerTr("Date Loaded")});
     // Sorting while items move would reorder under our hands.
     const bool sorting = tree->isSortingEnabled();
     tree->setSortingEnabled(false);
@@ -780,10 +780,10 @@ void DataSourceExplorer::onShowHideDetailsClicked()
 {
     if (m_detailsShown) {
         m_ui->groupDataSourceDetails->hide();
-        m_ui->btnShowHideDetails->setText(Tr("Show Details"));
+        m_ui->btnShowHideDetails->setText(ExplorerTr("Show Details"));
     } else {
         m_ui->groupDataSourceDetails->show();
-        m_ui->btnShowHideDetails->setText(Tr("Hide Details"));
+        m_ui->btnShowHideDetails->setText(ExplorerTr("Hide Details"));
     }
     m_detailsShown = !m_detailsShown;
 }
@@ -812,16 +812,16 @@ void DataSourceExplorer::enableAdding()
     const bool open = m_model != nullptr;
     // A disabled entry says why; an enabled one what it does. The button
     // follows its default entry once one was chosen.
-    const QString closed = Tr("Open a model to add data sources to it");
+    const QString closed = ExplorerTr("Open a model to add data sources to it");
     for (auto it = m_addFileProviders.constBegin(); it != m_addFileProviders.constEnd(); ++it) {
-        it.key()->setToolTip(open ? Tr("Add file data source (%1)").arg(it.key()->text()) : closed);
+        it.key()->setToolTip(open ? ExplorerTr("Add file data source (%1)").arg(it.key()->text()) : closed);
         it.key()->setEnabled(open);
     }
     m_ui->btnAddFileDataSource->setEnabled(open);
     if (!m_ui->btnAddFileDataSource->defaultAction())
-        m_ui->btnAddFileDataSource->setToolTip(open ? Tr("Add file data source") : closed);
+        m_ui->btnAddFileDataSource->setToolTip(open ? ExplorerTr("Add file data source") : closed);
     m_ui->btnAddDbDataSource->setEnabled(open);
-    m_ui->btnAddDbDataSource->setToolTip(open ? Tr("Add database data source") : closed);
+    m_ui->btnAddDbDataSource->setToolTip(open ? ExplorerTr("Add database data source") : closed);
 }
 
 void DataSourceExplorer::onConfigurePickedDataSourcesAction()

@@ -27,7 +27,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString OperationsTr(const char* text)
 {
     return QCoreApplication::translate("DataSourceExplorer", text);
 }
@@ -89,8 +89,8 @@ bool DataSourceExplorer::ensureCredentials()
                 break;
             }
             // The name as it is, never as markup.
-            AppMessageBox::AskWithDetails(QMessageBox::Critical, this, Tr("Connection Failed"),
-                                          Tr("Could not connect to %1 with given credentials.").arg(name), QString(),
+            AppMessageBox::AskWithDetails(QMessageBox::Critical, this, OperationsTr("Connection Failed"),
+                                          OperationsTr("Could not connect to %1 with given credentials.").arg(name), QString(),
                                           QMessageBox::Ok, QMessageBox::Ok);
         }
     }
@@ -141,7 +141,7 @@ DataSourceExplorer::OperationResult DataSourceExplorer::runOperation(Operation o
                     ZYL_LOG_WARN(warning);
                 if (!outcome.ok) {
                     ZYL_LOG_ERROR(outcome.error);
-                    result.failures += Tr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name)) +
+                    result.failures += OperationsTr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name)) +
                                        QStringLiteral("    ") + QString::fromStdWString(outcome.error) +
                                        QLatin1Char('\n');
                 }
@@ -157,7 +157,7 @@ DataSourceExplorer::OperationResult DataSourceExplorer::runOperation(Operation o
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"The operation on the data source " << config->id() << L" failed: " << e.what());
             if (operation == Refresh)
-                result.failures += Tr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name)) +
+                result.failures += OperationsTr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name)) +
                                    QStringLiteral("    ") + QString::fromLocal8Bit(e.what()) + QLatin1Char('\n');
         }
         result.counts << Counts{inserted, updated, removed};
@@ -214,11 +214,11 @@ void DataSourceExplorer::onRefreshDataSourcesAction()
 {
     if (!ensureCredentials())
         return;
-    const QString failures = runInBackground(Refresh, Tr("Refreshing..."));
+    const QString failures = runInBackground(Refresh, OperationsTr("Refreshing..."));
     if (!failures.isEmpty())
         AppMessageBox::AskWithDetails(
-            QMessageBox::Warning, this, Tr("Data Source Failure"),
-            Tr("Some of the data source operations failed. Please see details and log window for more information."),
+            QMessageBox::Warning, this, OperationsTr("Data Source Failure"),
+            OperationsTr("Some of the data source operations failed. Please see details and log window for more information."),
             failures, QMessageBox::Ok, QMessageBox::Ok);
     onTreeSelectionChanged();
     vexa::DbPool::CloseAllFreeConnections();
@@ -238,16 +238,16 @@ void DataSourceExplorer::confirmAndRun(Operation operation, const QString& title
 
 void DataSourceExplorer::onDeleteFeaturesAction()
 {
-    confirmAndRun(DeleteFeatures, Tr("Delete Features"),
-                  Tr("Are you sure you want to delete all features for the selected data source(s)?"),
-                  Tr("Deleting Features..."));
+    confirmAndRun(DeleteFeatures, OperationsTr("Delete Features"),
+                  OperationsTr("Are you sure you want to delete all features for the selected data source(s)?"),
+                  OperationsTr("Deleting Features..."));
 }
 
 void DataSourceExplorer::onRemoveDataSourcesAction()
 {
-    confirmAndRun(Remove, Tr("Remove Data Source"),
-                  Tr("Are you sure you want to remove the selected data source(s) and associated features?"),
-                  Tr("Removing..."));
+    confirmAndRun(Remove, OperationsTr("Remove Data Source"),
+                  OperationsTr("Are you sure you want to remove the selected data source(s) and associated features?"),
+                  OperationsTr("Removing..."));
 }
 
 void DataSourceExplorer::onRenameDataSourcesAction()

@@ -34,7 +34,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString ReconnectTr(const char* text)
 {
     return QCoreApplication::translate("DataSourceReconnectDlg", text);
 }
@@ -142,9 +142,9 @@ public:
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return QVariant();
         if (section == 0)
-            return Tr("Original");
+            return ReconnectTr("Original");
         if (section == 1)
-            return Tr("New");
+            return ReconnectTr("New");
         return QVariant();
     }
 
@@ -233,7 +233,7 @@ FileEdit::FileEdit(const QString& oldPath, QWidget* parent)
 
 QString FileEdit::FileFilter(const QString& oldPath)
 {
-    return Tr("Matching Original (*.%0);;All files (*.*)").arg(QFileInfo(oldPath).completeSuffix());
+    return ReconnectTr("Matching Original (*.%0);;All files (*.*)").arg(QFileInfo(oldPath).completeSuffix());
 }
 
 void FileEdit::onFileDialog()
@@ -307,7 +307,7 @@ void DataSourceReconnectDlg::accept()
         // The dialog stays open: OK again retries (the paths that were
         // rewritten already pass through unchanged).
         AppMessageBox::Ask(QMessageBox::Critical, this, windowTitle(),
-                           Tr("These data sources could not be saved:\n%1").arg(failed.join(QLatin1Char('\n'))),
+                           ReconnectTr("These data sources could not be saved:\n%1").arg(failed.join(QLatin1Char('\n'))),
                            QMessageBox::Ok);
         return;
     }

@@ -17,7 +17,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString GeoLocTr(const char* text)
 {
     return QCoreApplication::translate("DsGeoLocWidget", text);
 }
@@ -41,7 +41,7 @@ DsGeoLocWidget::DsGeoLocWidget(QWidget* parent)
     m_ui->setupUi(this);
     m_srcCS = new MultiWktValue(m_ui->edtSrcCS, this);
     m_posCS = new MultiWktValue(m_ui->edtPosCS, this);
-    m_anchor = new MultiEnumValue({Tr("Local Origin"), Tr("Center 2D"), Tr("Center 3D"), Tr("Lower Left Front")},
+    m_anchor = new MultiEnumValue({GeoLocTr("Local Origin"), GeoLocTr("Center 2D"), GeoLocTr("Center 3D"), GeoLocTr("Lower Left Front")},
                                   m_ui->boxAnchorType, this);
     m_position = new MultiVec3dValue(m_ui->posX, m_ui->posY, m_ui->posZ, this);
     m_offset = new MultiVec3dValue(m_ui->offX, m_ui->offY, m_ui->offZ, this);
@@ -60,7 +60,7 @@ DsGeoLocWidget::~DsGeoLocWidget() = default;
 
 QString DsGeoLocWidget::title() const
 {
-    return Tr("Geo Location");
+    return GeoLocTr("Geo Location");
 }
 
 bool DsGeoLocWidget::update()

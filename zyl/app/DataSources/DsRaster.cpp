@@ -17,7 +17,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString RasterTr(const char* text)
 {
     return QCoreApplication::translate("DsRaster", text);
 }
@@ -36,10 +36,10 @@ DsRaster::DsRaster(QWidget* parent)
     ui.setupUi(this);
     m_clip = new MultiBoolValue(ui.boxClip, this);
     m_noData = new MultiFloatValue(ui.edtNoData, this);
-    m_classification = new MultiEnumValue({Tr("Undefined"), Tr("Aerial"), Tr("Satellite"), Tr("Topographic Map"),
-                                           Tr("Smooth Colors"), Tr("Discrete Colors")},
+    m_classification = new MultiEnumValue({RasterTr("Undefined"), RasterTr("Aerial"), RasterTr("Satellite"), RasterTr("Topographic Map"),
+                                           RasterTr("Smooth Colors"), RasterTr("Discrete Colors")},
                                           ui.boxClass, this);
-    m_colorMode = new MultiEnumValue({Tr("Undefined"), Tr("Gray"), Tr("Gray + Alpha"), Tr("RGB"), Tr("RGB + Alpha")},
+    m_colorMode = new MultiEnumValue({RasterTr("Undefined"), RasterTr("Gray"), RasterTr("Gray + Alpha"), RasterTr("RGB"), RasterTr("RGB + Alpha")},
                                      ui.boxType, this);
     m_grayBand = new MultiEnumValue(ui.boxGray, this);
     m_redBand = new MultiEnumValue(ui.boxRed, this);
@@ -63,7 +63,7 @@ DsRaster::~DsRaster() = default;
 
 QString DsRaster::title() const
 {
-    return Tr("Raster");
+    return RasterTr("Raster");
 }
 
 QStringList DsRaster::MergeBandNames(const std::vector<std::vector<std::wstring>>& descriptions)
@@ -154,7 +154,7 @@ void DsRaster::onPickColor()
     if (!m_ui->edtColorMask->text().isEmpty() && !configs.empty())
         if (auto first = std::dynamic_pointer_cast<RasterConfig>(configs.front()))
             ColorConversion::Color4B2QColor(first->m_colorMask, initial);
-    const QString title = Tr("Pick Color");
+    const QString title = RasterTr("Pick Color");
     const QColor picked =
         colorPicker ? colorPicker(initial, this, title) : QColorDialog::getColor(initial, this, title);
     if (!picked.isValid())

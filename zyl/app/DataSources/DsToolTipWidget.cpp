@@ -17,7 +17,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString ToolTipTr(const char* text)
 {
     return QCoreApplication::translate("DsToolTipWidget", text);
 }
@@ -28,11 +28,11 @@ DsToolTipWidget::DsToolTipWidget(QWidget* parent)
     : DsCfgWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* linkLabel = new QLabel(Tr("Link"), this);
+    auto* linkLabel = new QLabel(ToolTipTr("Link"), this);
     linkLabel->setObjectName(QStringLiteral("linkLabel"));
     m_linkEdit = new LinkEdit(this);
     m_linkEdit->setObjectName(QStringLiteral("linkEdit"));
-    auto* toolTipLabel = new QLabel(Tr("Tooltip"), this);
+    auto* toolTipLabel = new QLabel(ToolTipTr("Tooltip"), this);
     toolTipLabel->setObjectName(QStringLiteral("toolTipLabel"));
     m_toolTipEdit = new ToolTipEdit(this);
     m_toolTipEdit->setObjectName(QStringLiteral("toolTipEdit"));
@@ -50,7 +50,7 @@ DsToolTipWidget::~DsToolTipWidget() = default;
 
 QString DsToolTipWidget::title() const
 {
-    return Tr("Tooltip");
+    return ToolTipTr("Tooltip");
 }
 
 bool DsToolTipWidget::update()

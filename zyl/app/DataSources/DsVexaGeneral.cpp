@@ -30,7 +30,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString GeneralTr(const char* text)
 {
     return QCoreApplication::translate("DsVexaGeneral", text);
 }
@@ -75,7 +75,7 @@ DsVexaGeneral::~DsVexaGeneral()
 
 QString DsVexaGeneral::title() const
 {
-    return Tr("Common");
+    return GeneralTr("Common");
 }
 
 bool DsVexaGeneral::accepts(const api::VexaDataImportConfig& config) const
@@ -127,7 +127,7 @@ void DsVexaGeneral::refreshPage()
     if (!m_manager)
         return;
     if (showStyle && offers(CityFeature::_RuleStyle())) {
-        QtProperty* group = m_groups->addProperty(Tr("Style"));
+        QtProperty* group = m_groups->addProperty(GeneralTr("Style"));
         m_ui->style->addProperty(group);
         group->addSubProperty(m_manager->getProperty(CityFeature::_RuleStyle()));
         if (common == 208 && offers(Building::_RoofMaterial()))
@@ -155,7 +155,7 @@ void DsVexaGeneral::addSpecific(int classType)
                 held.push_back(name);
         if (held.empty())
             return;
-        QtProperty* heading = m_groups->addProperty(Tr(title));
+        QtProperty* heading = m_groups->addProperty(GeneralTr(title));
         browser->addProperty(heading);
         for (const wchar_t* name : held)
             heading->addSubProperty(m_manager->getProperty(name));

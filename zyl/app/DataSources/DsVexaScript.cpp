@@ -23,7 +23,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString ScriptPageTr(const char* text)
 {
     return QCoreApplication::translate("DsVexaScript", text);
 }
@@ -69,7 +69,7 @@ DsVexaScript::~DsVexaScript()
 
 QString DsVexaScript::title() const
 {
-    return Tr("Script");
+    return ScriptPageTr("Script");
 }
 
 bool DsVexaScript::accepts(const api::VexaDataImportConfig& config) const

@@ -31,7 +31,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString TablePageTr(const char* text)
 {
     return QCoreApplication::translate("DsVexaTable", text);
 }
@@ -70,7 +70,7 @@ DsVexaTable::~DsVexaTable()
 
 QString DsVexaTable::title() const
 {
-    return Tr("Table");
+    return TablePageTr("Table");
 }
 
 bool DsVexaTable::accepts(const api::VexaDataImportConfig& config) const

@@ -19,7 +19,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString YbxPageTr(const char* text)
 {
     return QCoreApplication::translate("DsYbx", text);
 }
@@ -34,7 +34,7 @@ DsYbx::DsYbx(QWidget* parent)
     m_invertAxis = new MultiBoolValue(m_ui->boxInvertAxis, this);
     m_invertOrientation = new MultiBoolValue(m_ui->boxInvertOrientation, this);
     m_flipYZ = new MultiBoolValue(m_ui->boxFlipYZ, this);
-    m_blendMode = new MultiEnumValue({Tr("Original"), Tr("Modulate"), Tr("Decal")}, m_ui->boxBlendMode, this);
+    m_blendMode = new MultiEnumValue({YbxPageTr("Original"), YbxPageTr("Modulate"), YbxPageTr("Decal")}, m_ui->boxBlendMode, this);
     for (MultiValueBase* binding : std::initializer_list<MultiValueBase*>{m_invertAxis, m_invertOrientation, m_flipYZ, m_blendMode})
         connect(binding, &MultiValueBase::modified, this, &DsYbx::onModified);
 
@@ -56,7 +56,7 @@ DsYbx::~DsYbx()
 
 QString DsYbx::title() const
 {
-    return Tr("3D Model");
+    return YbxPageTr("3D Model");
 }
 
 bool DsYbx::update()

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kDemoPi = 3.14159265358979323846;
 constexpr double kDemCell = 2.0;
 constexpr double kImageCell = 1.0;
 constexpr double kStreetSpacing = 100.0;
@@ -354,7 +354,7 @@ double DemoData::Side(int scale)
 
 double DemoData::RiverY(double x, double side)
 {
-    return 0.35 * side + 0.05 * side * std::sin(2.0 * kPi * 1.5 * x / side);
+    return 0.35 * side + 0.05 * side * std::sin(2.0 * kDemoPi * 1.5 * x / side);
 }
 
 bool DemoData::Write(const std::string& folder, int scale, std::string& error)

@@ -56,7 +56,7 @@ public:
     QString reason;
 };
 
-QSettings& Store()
+QSettings& PreferenceStore()
 {
     return *zyl::ZylApplication::Instance()->UserSettings();
 }
@@ -65,8 +65,8 @@ class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Store().remove(QStringLiteral("View/LOD"));
-        Store().remove(QStringLiteral("LOD Quality"));
+        PreferenceStore().remove(QStringLiteral("View/LOD"));
+        PreferenceStore().remove(QStringLiteral("LOD Quality"));
         zyl::ZylApplication::Instance()->SetLengthUnit(zyl::Meters);
         AppMessageBox::hook = [this](const AppMessageBox::Request& request) {
             messages << request.title + ": " + request.text;
@@ -179,7 +179,7 @@ TEST_F(PreferencesTest, QualityOfAStoredValueGivesTheSliderPosition)
                  {0.0, 0}, {-4.0, 0}, {256.0, 0}, {0.001, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.quality);
-        Store().setValue(QStringLiteral("LOD Quality"), c.quality);
+        PreferenceStore().setValue(QStringLiteral("LOD Quality"), c.quality);
         GeneralAppPrefsPage page;
         EXPECT_EQ(page.Form().lodSlider->value(), c.slider);
     }
@@ -198,25 +198,25 @@ TEST_F(PreferencesTest, SliderPositionIsStoredAsAPowerOfTwo)
         QString message;
         ASSERT_TRUE(page.validate(message));
         page.save();
-        EXPECT_EQ(Store().value(QStringLiteral("LOD Quality")).toDouble(), c.quality);
+        EXPECT_EQ(PreferenceStore().value(QStringLiteral("LOD Quality")).toDouble(), c.quality);
     }
 }
 
 TEST_F(PreferencesTest, GeneralPageStoresLevelUnitAndFallsBackFromAnUnknownLevel)
 {
-    Store().setValue(QStringLiteral("View/LOD"), 7);
+    PreferenceStore().setValue(QStringLiteral("View/LOD"), 7);
     {
         GeneralAppPrefsPage page;
         EXPECT_EQ(page.Form().comboBoxLOD->currentIndex(), 0);
         page.save();
-        EXPECT_EQ(Store().value(QStringLiteral("View/LOD")).toInt(), 0);
+        EXPECT_EQ(PreferenceStore().value(QStringLiteral("View/LOD")).toInt(), 0);
         EXPECT_EQ(zyl::CityGenerator::GetGeneratorLOD(), 0);
     }
     GeneralAppPrefsPage page;
     page.Form().comboBoxLOD->setCurrentIndex(2);
     page.Form().comboBoxUnits->setCurrentLengthUnit(zyl::Feet);
     page.save();
-    EXPECT_EQ(Store().value(QStringLiteral("View/LOD")).toInt(), 2);
+    EXPECT_EQ(PreferenceStore().value(QStringLiteral("View/LOD")).toInt(), 2);
     EXPECT_EQ(zyl::CityGenerator::GetGeneratorLOD(), 2);
     EXPECT_EQ(zyl::ZylApplication::Instance()->GetLengthUnit(), zyl::Feet);
     page.Form().comboBoxLOD->setCurrentIndex(-1);
@@ -231,8 +231,8 @@ TEST_F(PreferencesTest, GeneralPageStoresLevelUnitAndFallsBackFromAnUnknownLevel
 
 TEST_F(PreferencesTest, RestoreDefaultsStoresNothingUntilOk)
 {
-    Store().setValue(QStringLiteral("View/LOD"), 2);
-    Store().setValue(QStringLiteral("LOD Quality"), 16.0);
+    PreferenceStore().setValue(QStringLiteral("View/LOD"), 2);
+    PreferenceStore().setValue(QStringLiteral("LOD Quality"), 16.0);
     zyl::ZylApplication::Instance()->SetLengthUnit(zyl::Feet);
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
@@ -246,14 +246,14 @@ TEST_F(PreferencesTest, RestoreDefaultsStoresNothingUntilOk)
         EXPECT_EQ(general->Form().lodSlider->value(), 0);
         if (!ok) {
             dialog.reject();
-            EXPECT_EQ(Store().value(QStringLiteral("View/LOD")).toInt(), 2);
-            EXPECT_EQ(Store().value(QStringLiteral("LOD Quality")).toDouble(), 16.0);
+            EXPECT_EQ(PreferenceStore().value(QStringLiteral("View/LOD")).toInt(), 2);
+            EXPECT_EQ(PreferenceStore().value(QStringLiteral("LOD Quality")).toDouble(), 16.0);
             EXPECT_EQ(zyl::ZylApplication::Instance()->GetLengthUnit(), zyl::Feet);
             continue;
         }
         QMetaObject::invokeMethod(&dialog, "validateAndClose", Qt::DirectConnection);
-        EXPECT_EQ(Store().value(QStringLiteral("View/LOD")).toInt(), 1);
-        EXPECT_EQ(Store().value(QStringLiteral("LOD Quality")).toDouble(), 1.0);
+        EXPECT_EQ(PreferenceStore().value(QStringLiteral("View/LOD")).toInt(), 1);
+        EXPECT_EQ(PreferenceStore().value(QStringLiteral("LOD Quality")).toDouble(), 1.0);
         EXPECT_EQ(zyl::ZylApplication::Instance()->GetLengthUnit(), zyl::Meters);
     }
 }
@@ -273,12 +273,12 @@ TEST_F(PreferencesTest, SettingPageEditsItsGroupsSettings)
     spin->setValue(9);
     page.save();
     EXPECT_EQ(threads->value().toLongLong(), 9);
-    EXPECT_EQ(Store().value(QStringLiteral("Generator/Threads")).toLongLong(), 9);
+    EXPECT_EQ(PreferenceStore().value(QStringLiteral("Generator/Threads")).toLongLong(), 9);
     page.reset();
     EXPECT_EQ(spin->value(), 4);
     page.load();
     EXPECT_EQ(spin->value(), 9);
-    Store().remove(QStringLiteral("Generator/Threads"));
+    PreferenceStore().remove(QStringLiteral("Generator/Threads"));
 }
 
 

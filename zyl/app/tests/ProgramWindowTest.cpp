@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -58,6 +59,7 @@
 #include "AtelioApp.h"
 #include "AtelioMainWindow.h"
 #include "AtelioView.h"
+#include "DataSources/DataSourceAdder.h"
 #include "QvlmrDarkStyle.h"
 #include "StyleRule.h"
 #include "StyleRuleIO.h"
@@ -94,6 +96,7 @@
 #include "Model/VexaTableModel.h"
 #include "CityDatabase.h"
 #include "FeatureSet.h"
+#include "Utils/ModelTrust.h"
 #include "Utils/SelectionSet.h"
 #include "Widgets/DropDownHints.h"
 #include "Widgets/QuickSearchWidget.h"
@@ -943,10 +946,18 @@ TEST_F(ProgramWindowTest, ThePreferencesSwitchTheLinkOnAndAPeersUpdateLoadsOrSay
         EXPECT_EQ(log.count("no model is open"), 1);
         EXPECT_TRUE(Window()->statusBar()->currentMessage().contains("no model is open"));
     }
-    // With a model the file it names is connected to it.
+    // With a model the file it names is connected to it, as a dropped file
+    // is: the user chooses among its layers (here: takes them all).
     ASSERT_TRUE(openFromFileMenu(Shared().townCopy));
     const int before = ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt();
+    const auto choice = zyl::DataSourceAdder::selectDataSources;
+    zyl::DataSourceAdder::selectDataSources = [](QWidget*, const zyl::DataSourceAdder::SourceMap& sources,
+                                                 zyl::DataSourceAdder::ConfigList& chosen) {
+        chosen = zyl::DataSourceAdder::allConfigs(sources);
+        return true;
+    };
     EXPECT_TRUE(AtelioApp::LoadPeerUpdate(data.toStdWString().c_str()));
+    zyl::DataSourceAdder::selectDataSources = choice;
     EXPECT_GT(ReadText(Shared().townCopy, "SELECT COUNT(*) FROM DataSources").toInt(), before);
     EXPECT_TRUE(Window()->statusBar()->currentMessage().contains("connected to the model"));
 }
@@ -1039,6 +1050,48 @@ TEST_F(ProgramWindowTest, TheStyleRulesPanelListsEditsMovesRemovesAndAppliesTheM
     QFile::remove(file);
     action->setChecked(false);
     mediator->ExecuteCommandAction(action);
+}
+
+// --- A received model.
+
+// A model the user did not make here (one plenvia-city made, as one that
+// someone sent) asks before its scripts run, through the program's one
+// dialog runner: in a run without a user (dialogs off) a script listening
+// to DialogOpened gets the question and answers it; without a listener
+// nobody is asked, and the answer is No.
+TEST_F(ProgramWindowTest, AReceivedModelsQuestionGoesThroughTheProgramsDialogRunner)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    const QString model = ActiveModel();
+    ASSERT_EQ(zyl::ModelTrust::Remembered(model), zyl::ModelTrust::Answer::None);
+    ASSERT_FALSE(AtelioApp::Instance()->IsUseDialogsEnabled());
+
+    EXPECT_FALSE(zyl::ModelTrust::Allows(model)) << "nobody to answer";
+    EXPECT_EQ(zyl::ModelTrust::Remembered(model), zyl::ModelTrust::Answer::None);
+
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    const QMetaObject::Connection listener =
+        QObject::connect(Window(), &AtelioMainWindow::DialogOpened, Window(), [&](QObject* opened) {
+            auto* box = qobject_cast<QMessageBox*>(opened);
+            asked << (box ? box->windowTitle() + ": " + box->text() : QStringLiteral("not a message box"));
+            if (box && box->button(answer))
+                box->button(answer)->click();
+            else if (auto* dialog = qobject_cast<QDialog*>(opened))
+                dialog->reject();
+        });
+    EXPECT_FALSE(zyl::ModelTrust::Allows(model));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Scripts of a Model: "))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("\"Town.sqlite\""))) << asked[0].toStdString();
+    answer = QMessageBox::Yes;
+    EXPECT_TRUE(zyl::ModelTrust::Allows(model));
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(zyl::ModelTrust::Remembered(model), zyl::ModelTrust::Answer::Allowed);
+    // Kept for the model: not asked again.
+    EXPECT_TRUE(zyl::ModelTrust::Allows(model));
+    EXPECT_EQ(asked.size(), 2);
+    QObject::disconnect(listener);
 }
 
 int main(int argc, char** argv)

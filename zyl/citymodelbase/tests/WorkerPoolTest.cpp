@@ -19,7 +19,7 @@ using namespace zyl;
 
 namespace {
 
-constexpr auto kBound = std::chrono::seconds(10);
+constexpr auto kPoolBound = std::chrono::seconds(10);
 
 // A task that reports its worker number when it starts and then waits for
 // its gate (bounded), optionally throwing when released.
@@ -31,7 +31,7 @@ public:
     void run(int32_t workerNumber) override
     {
         m_started.set_value(workerNumber);
-        if (m_gate.wait_for(kBound) != std::future_status::ready) m_gateTimedOut = true;
+        if (m_gate.wait_for(kPoolBound) != std::future_status::ready) m_gateTimedOut = true;
         switch (m_ending) {
         case ThrowW: throw wexception(L"task failed");
         case ThrowStd: throw std::runtime_error("task failed");
@@ -44,7 +44,7 @@ public:
     int32_t started()
     {
         if (!m_startedFuture.valid()) m_startedFuture = m_started.get_future();
-        if (m_startedFuture.wait_for(kBound) != std::future_status::ready) return -1;
+        if (m_startedFuture.wait_for(kPoolBound) != std::future_status::ready) return -1;
         if (m_number < 0) m_number = m_startedFuture.get();
         return m_number;
     }
@@ -69,7 +69,7 @@ private:
 // Joins every task of the pool within the bound; false on timeout.
 bool joinAll(WorkerPool& pool)
 {
-    const auto end = std::chrono::steady_clock::now() + kBound;
+    const auto end = std::chrono::steady_clock::now() + kPoolBound;
     while (pool.workerActive()) {
         if (std::chrono::steady_clock::now() > end) return false;
         pool.joinNextTask();
@@ -101,7 +101,7 @@ TEST(WorkerPool, LowestFreeWorkerFirstAndFullPoolRefusesWithoutWait)
     auto launched = std::async(std::launch::async, [&] { return pool.launchWorker(t2, true, nullptr); });
     EXPECT_EQ(launched.wait_for(std::chrono::milliseconds(150)), std::future_status::timeout);
     t1->release();
-    ASSERT_EQ(launched.wait_for(kBound), std::future_status::ready);
+    ASSERT_EQ(launched.wait_for(kPoolBound), std::future_status::ready);
     EXPECT_TRUE(launched.get());
     EXPECT_EQ(t2->started(), base + 1);
 
@@ -146,12 +146,12 @@ TEST(WorkerPool, WaitingPlacesTakeLaunchesWhileAllWorkersAreBusy)
     // each one it takes frees a place.
     running->release();
     EXPECT_EQ(first->started(), worker);
-    ASSERT_EQ(launched.wait_for(kBound), std::future_status::ready);
+    ASSERT_EQ(launched.wait_for(kPoolBound), std::future_status::ready);
     EXPECT_TRUE(launched.get());
     EXPECT_FALSE(second->startedYet());
     EXPECT_EQ(joinedParent.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     first->release();
-    ASSERT_EQ(joinedParent.wait_for(kBound), std::future_status::ready);
+    ASSERT_EQ(joinedParent.wait_for(kPoolBound), std::future_status::ready);
     EXPECT_EQ(second->started(), worker);
     second->release();
     EXPECT_EQ(third->started(), worker);
@@ -171,7 +171,7 @@ TEST(WorkerPool, JoinsReturnAtOnceWhenNothingRuns)
         pool.joinWorkerTasks(nullptr);
         pool.joinWorkerTasks(someParent);
     });
-    EXPECT_EQ(joined.wait_for(kBound), std::future_status::ready);
+    EXPECT_EQ(joined.wait_for(kPoolBound), std::future_status::ready);
     EXPECT_FALSE(pool.workerFinished());
 }
 
@@ -189,10 +189,10 @@ TEST(WorkerPool, JoinWorkerTasksWaitsForItsParentOnly)
     auto joinNone = std::async(std::launch::async, [&] { pool.joinWorkerTasks(nullptr); });
     auto joinParent = std::async(std::launch::async, [&] { pool.joinWorkerTasks(&parent); });
     without->release();
-    EXPECT_EQ(joinNone.wait_for(kBound), std::future_status::ready);
+    EXPECT_EQ(joinNone.wait_for(kPoolBound), std::future_status::ready);
     EXPECT_EQ(joinParent.wait_for(std::chrono::milliseconds(150)), std::future_status::timeout);
     withParent->release();
-    EXPECT_EQ(joinParent.wait_for(kBound), std::future_status::ready);
+    EXPECT_EQ(joinParent.wait_for(kPoolBound), std::future_status::ready);
     EXPECT_TRUE(joinAll(pool));
 }
 
@@ -208,7 +208,7 @@ TEST(WorkerPool, JoinNextTaskReturnsAfterOneOfSeveralFinishes)
     auto joined = std::async(std::launch::async, [&] { pool.joinNextTask(); });
     EXPECT_EQ(joined.wait_for(std::chrono::milliseconds(150)), std::future_status::timeout);
     b->release();
-    EXPECT_EQ(joined.wait_for(kBound), std::future_status::ready);
+    EXPECT_EQ(joined.wait_for(kPoolBound), std::future_status::ready);
     EXPECT_TRUE(pool.workerActive());
     a->release();
     EXPECT_TRUE(joinAll(pool));
@@ -301,7 +301,7 @@ TEST(WorkerPool, AffinityOfStartedWorkersIsResetToTheProcess)
             CPU_SET(cpu, &one);
             pthread_setaffinity_np(pthread_self(), sizeof one, &one);
             narrowed.set_value();
-            go.get_future().wait_for(kBound);
+            go.get_future().wait_for(kPoolBound);
             CPU_ZERO(&seen);
             pthread_getaffinity_np(pthread_self(), sizeof seen, &seen);
         }
@@ -311,7 +311,7 @@ TEST(WorkerPool, AffinityOfStartedWorkersIsResetToTheProcess)
     auto task = std::make_shared<Narrowing>();
     task->cpu = first;
     ASSERT_TRUE(pool.launchWorker(task, false, nullptr));
-    ASSERT_EQ(task->narrowed.get_future().wait_for(kBound), std::future_status::ready);
+    ASSERT_EQ(task->narrowed.get_future().wait_for(kPoolBound), std::future_status::ready);
     pool.checkWorkerThreadAffinity();
     task->go.set_value();
     EXPECT_TRUE(joinAll(pool));

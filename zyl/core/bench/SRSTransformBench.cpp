@@ -22,7 +22,7 @@ namespace {
 
 using Point = zyl::Vec<2, double>;
 
-[[noreturn]] void fail(const char* what, long long value)
+[[noreturn]] void failTransform(const char* what, long long value)
 {
     std::fprintf(stderr, "SRSTransformBench: %s (%lld)\n", what, value);
     std::abort();
@@ -50,11 +50,11 @@ void BM_Transform(benchmark::State& state)
 {
     const size_t count = size_t(state.range(0));
     const auto t = zyl::SRSTransform::Create(L"LL84", L"UTM84-32N");
-    if (!t) fail("no transform (dictionary missing?)", 0);
+    if (!t) failTransform("no transform (dictionary missing?)", 0);
     PJ_CONTEXT* ctx = proj_context_create();
     PJ* op = proj_create_crs_to_crs(ctx, "EPSG:4326", "EPSG:32632", nullptr);
     PJ* norm = op ? proj_normalize_for_visualization(ctx, op) : nullptr;
-    if (!norm) fail("PROJ has no operation", 0);
+    if (!norm) failTransform("PROJ has no operation", 0);
 
     const std::vector<Point> source = lonLatPoints(count);
     std::vector<Point> ours(count), single(count), theirs(count);
@@ -75,17 +75,17 @@ void BM_Transform(benchmark::State& state)
         oursSeconds += t1 - t0;
         singleSeconds += t2 - t1;
         theirSeconds += t3 - t2;
-        if (!ok) fail("SRSTransform refused the array", 0);
-        if (carried != count) fail("SRSTransform refused points", (long long)(count - carried));
-        if (n != count || proj_errno(norm) != 0) fail("PROJ carried fewer points", (long long)n);
+        if (!ok) failTransform("SRSTransform refused the array", 0);
+        if (carried != count) failTransform("SRSTransform refused points", (long long)(count - carried));
+        if (n != count || proj_errno(norm) != 0) failTransform("PROJ carried fewer points", (long long)n);
     }
     for (size_t i = 0; i < count; ++i) {
         for (const Point* p : {&ours[i], &single[i], &theirs[i]})
             if (!std::isfinite(p->x) || !std::isfinite(p->y) || std::fabs(p->x) > 1e7 || std::fabs(p->y) > 1e7)
-                fail("a point was not carried", (long long)i);
+                failTransform("a point was not carried", (long long)i);
         if (std::fabs(ours[i].x - theirs[i].x) > 1e-6 || std::fabs(ours[i].y - theirs[i].y) > 1e-6 ||
             std::fabs(single[i].x - theirs[i].x) > 1e-6 || std::fabs(single[i].y - theirs[i].y) > 1e-6)
-            fail("SRSTransform and PROJ disagree at point", (long long)i);
+            failTransform("SRSTransform and PROJ disagree at point", (long long)i);
     }
     const double iterations = double(state.iterations());
     state.counters["points"] = double(count);

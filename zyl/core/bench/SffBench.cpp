@@ -37,7 +37,7 @@ namespace {
 
 // This thread's CPU time (user and system): the machine's other load does
 // not enter either side's figure.
-struct Clock {
+struct ThreadCpuClock {
     using time_point = double;
     static double now()
     {
@@ -304,15 +304,15 @@ void BM_SffWriteVsZlib(benchmark::State& state)
     for (auto _ : state) {
         sink.bytes.clear();
         const long f0 = pageFaults();
-        const auto t0 = Clock::now();
+        const auto t0 = ThreadCpuClock::now();
         {
             sff_writer w(&sink, true);
             writeTile(w, f.meshes);
         }
-        const auto t1 = Clock::now();
+        const auto t1 = ThreadCpuClock::now();
         faults += pageFaults() - f0;
         const size_t n = zlibDeflate(f.plain, z);
-        const auto t2 = Clock::now();
+        const auto t2 = ThreadCpuClock::now();
         if (sink.bytes != f.packed) fail("the writer's output changed between runs");
         if (n != f.zlibSize) fail("zlib's output changed between runs");
         ours += seconds(t0, t1);
@@ -331,16 +331,16 @@ void BM_SffReadVsZlib(benchmark::State& state)
     for (auto _ : state) {
         Sink sink;
         const long f0 = pageFaults();
-        const auto t0 = Clock::now();
+        const auto t0 = ThreadCpuClock::now();
         {
             sff_buff_is in(f.packed.data(), f.packed.size());
             sff_reader reader(&in);
             reader.read(sink);
         }
-        const auto t1 = Clock::now();
+        const auto t1 = ThreadCpuClock::now();
         faults += pageFaults() - f0;
         zlibInflate(f.packed.data() + 4, f.packed.size() - 4, out);
-        const auto t2 = Clock::now();
+        const auto t2 = ThreadCpuClock::now();
         if (!(sink.s == f.summary)) fail("the reader did not deliver the tile");
         ours += seconds(t0, t1);
         zlib += seconds(t1, t2);

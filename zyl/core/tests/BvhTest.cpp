@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "BvhReference.h"
 #include "bvh/bvh.h"
 #include "bvh/bvh_primitive_intersector.h"
 #include "bvh/simple_primitive_iterator.h"
@@ -15,11 +16,7 @@
 
 namespace {
 
-struct Soup {
-    std::vector<float> v;   // x, y, z per vertex
-    std::vector<int32_t> t; // three vertex numbers per triangle
-    int32_t count() const { return static_cast<int32_t>(t.size() / 3); }
-};
+using bvhref::Soup;
 
 // Two-sided Moeller-Trumbore in double precision: the reference.
 bool rayTriangle(const Soup& s, int32_t i, const vexa::bvh_ray& r, double& t)

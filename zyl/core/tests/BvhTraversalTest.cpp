@@ -23,7 +23,7 @@ namespace {
 
 using bvhref::Soup;
 
-Soup randomSoup(int n, uint32_t seed, float extent, float size)
+Soup randomTraversalSoup(int n, uint32_t seed, float extent, float size)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> where(-extent, extent), delta(-size, size);
@@ -57,7 +57,7 @@ Soup grid(int n)
 // one leaf of more than four primitives.
 Soup withSharedCentre()
 {
-    Soup s = randomSoup(300, 31, 30.f, 2.f);
+    Soup s = randomTraversalSoup(300, 31, 30.f, 2.f);
     for (int i = 0; i < 50; ++i) {
         const float r = 0.5f + 0.1f * i;
         const int32_t base = static_cast<int32_t>(s.v.size() / 3);
@@ -229,11 +229,11 @@ struct Scene {
 std::vector<Scene> scenes()
 {
     std::vector<Scene> v;
-    v.push_back({"small triangles", randomSoup(3000, 1, 50.f, 2.f)});
-    v.push_back({"large overlapping triangles", randomSoup(1500, 2, 50.f, 25.f)});
+    v.push_back({"small triangles", randomTraversalSoup(3000, 1, 50.f, 2.f)});
+    v.push_back({"large overlapping triangles", randomTraversalSoup(1500, 2, 50.f, 25.f)});
     v.push_back({"grid", grid(40)});
     v.push_back({"shared centre leaf", withSharedCentre()});
-    v.push_back({"single leaf", randomSoup(3, 3, 5.f, 2.f)});
+    v.push_back({"single leaf", randomTraversalSoup(3, 3, 5.f, 2.f)});
     v.push_back({"nothing", Soup{}});
     return v;
 }
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, BvhTraversal, ::testing::Values(4, 8),
 
 TEST_P(BvhTraversal, TriangleIntersectorAnswersAsTheOneTriangleTest)
 {
-    const Soup s = randomSoup(500, 11, 10.f, 4.f);
+    const Soup s = randomTraversalSoup(500, 11, 10.f, 4.f);
     const auto h = build(s);
     const auto ordered = triangles(s, h.get());
     const auto plain = triangles(s, nullptr);
@@ -291,7 +291,7 @@ TEST_P(BvhTraversal, QueriesAnswerAsTheWalkOfTheStoredNodes)
 
 TEST_P(BvhTraversal, RestoredListWithRepeatsAndGapsStillAnswersAsTheWalk)
 {
-    const Soup s = randomSoup(800, 41, 20.f, 2.f);
+    const Soup s = randomTraversalSoup(800, 41, 20.f, 2.f);
     const auto built = build(s);
     std::vector<int32_t> list(built->primitives(), built->primitives() + built->primitive_count());
     // One triangle named by two leaves, another by none.
@@ -315,7 +315,7 @@ TEST_P(BvhTraversal, RestoredListWithRepeatsAndGapsStillAnswersAsTheWalk)
 // answers as the walk.
 TEST_P(BvhTraversal, RestoredLongAndRepeatedLeafRunsStillAnswerAsTheWalk)
 {
-    const Soup s = randomSoup(1000, 43, 20.f, 2.f);
+    const Soup s = randomTraversalSoup(1000, 43, 20.f, 2.f);
     const auto built = build(s);
     const std::vector<vexa::bvh_node> stored(built->nodes(), built->nodes() + built->node_count());
     auto isLeaf = [](const vexa::bvh_node& n) { return n.count > 0; };
@@ -368,7 +368,7 @@ public:
 
 TEST_P(BvhTraversal, DerivedTriangleIntersectorKeepsTheTriangleTest)
 {
-    const Soup s = randomSoup(900, 81, 25.f, 2.f);
+    const Soup s = randomTraversalSoup(900, 81, 25.f, 2.f);
     const auto h = build(s);
     const DerivedTriangles derived(s.v.data(), 12, s.t.data(), s.count(), h.get());
     const vexa::bvh_primitive_intersector& base = derived;
@@ -380,7 +380,7 @@ TEST_P(BvhTraversal, DerivedTriangleIntersectorKeepsTheTriangleTest)
 
 TEST_P(BvhTraversal, IntersectorOfAnotherOrRebuiltHierarchyStillAnswers)
 {
-    const Soup s = randomSoup(1200, 51, 30.f, 3.f);
+    const Soup s = randomTraversalSoup(1200, 51, 30.f, 3.f);
     auto h = build(s);
     const auto tri = triangles(s, h.get());
     const auto rays = testRays(s, 900, 52);
@@ -401,7 +401,7 @@ TEST_P(BvhTraversal, IntersectorOfAnotherOrRebuiltHierarchyStillAnswers)
 
 TEST_P(BvhTraversal, MirroredHierarchyAnswersForTheMirroredTriangles)
 {
-    const Soup s = randomSoup(1500, 61, 30.f, 3.f);
+    const Soup s = randomTraversalSoup(1500, 61, 30.f, 3.f);
     const auto h = build(s);
     Soup m = s;
     for (size_t i = 2; i < m.v.size(); i += 3) m.v[i] = -m.v[i];
@@ -516,7 +516,7 @@ TEST_P(BvhTraversal, RaysAtEdgesVerticesAndOddValuesAnswerAsTheWalk)
 {
     const std::vector<Scene> cases = {{"grid", grid(30)},
                                       {"degenerate", degenerateSoup()},
-                                      {"small triangles", randomSoup(2000, 93, 20.f, 1.5f)}};
+                                      {"small triangles", randomTraversalSoup(2000, 93, 20.f, 1.5f)}};
     for (const Scene& sc : cases) {
         const auto h = build(sc.soup);
         ASSERT_TRUE(h->valid()) << sc.name;
@@ -542,7 +542,7 @@ TEST_P(BvhTraversal, RaysAtEdgesVerticesAndOddValuesAnswerAsTheWalk)
 // walk.
 TEST_P(BvhTraversal, ExtremeMagnitudesAnswerAsTheWalk)
 {
-    Soup s = randomSoup(600, 101, 10.f, 2.f); // x below 2.4e38: finite boxes
+    Soup s = randomTraversalSoup(600, 101, 10.f, 2.f); // x below 2.4e38: finite boxes
     for (size_t i = 0; i < s.v.size(); ++i) s.v[i] *= i % 3 == 0 ? 2e37f : i % 3 == 1 ? 1e-30f : 1.f;
     const auto h = build(s);
     ASSERT_TRUE(h->valid());
@@ -563,7 +563,7 @@ TEST_P(BvhTraversal, ExtremeMagnitudesAnswerAsTheWalk)
 // what it answers is the same.
 TEST_P(BvhTraversal, LargeHierarchyAnswersAsTheWalk)
 {
-    const Soup s = randomSoup(40000, 105, 60.f, 1.5f);
+    const Soup s = randomTraversalSoup(40000, 105, 60.f, 1.5f);
     const auto h = build(s);
     ASSERT_GT(h->node_count(), 2 * 8192);
     const auto tri = triangles(s, h.get());
@@ -576,7 +576,7 @@ TEST_P(BvhTraversal, LargeHierarchyAnswersAsTheWalk)
 // what the walk of those nodes visits.
 TEST_P(BvhTraversal, RestoredBoxesThatDoNotHoldTheirChildrenAnswerAsTheWalk)
 {
-    const Soup s = randomSoup(1500, 97, 25.f, 2.f);
+    const Soup s = randomTraversalSoup(1500, 97, 25.f, 2.f);
     const auto built = build(s);
     std::vector<vexa::bvh_node> nodes(built->nodes(), built->nodes() + built->node_count());
     std::mt19937 rng(98);
@@ -764,7 +764,7 @@ TEST_P(BvhTraversal, EqualDistancesGoToTheLowerPrimitiveNumber)
 // the layout of the child pairs it replaces.
 TEST_P(BvhTraversal, QueryCopyIsNoLargerThanThePairs)
 {
-    const std::vector<Scene> cases = {{"small triangles", randomSoup(20000, 111, 60.f, 1.5f)},
+    const std::vector<Scene> cases = {{"small triangles", randomTraversalSoup(20000, 111, 60.f, 1.5f)},
                                       {"grid", grid(100)},
                                       {"shared centre leaf", withSharedCentre()}};
     for (const Scene& sc : cases) {

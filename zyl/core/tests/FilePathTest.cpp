@@ -36,10 +36,10 @@ std::string show(const std::wstring& s) { return zyl::W2A_SLOW(s); }
 // A fresh folder made by mkdtemp, removed at the end; the current folder is
 // put back as it was.
 // Also puts the working folder back, since some cases change it.
-class TempDir : public plenviatest::ScratchFolder {
+class CwdTempDir : public plenviatest::ScratchFolder {
 public:
-    TempDir() : ScratchFolder("pvfilepath"), m_oldCwd(std::filesystem::current_path()) {}
-    ~TempDir()
+    CwdTempDir() : ScratchFolder("pvfilepath"), m_oldCwd(std::filesystem::current_path()) {}
+    ~CwdTempDir()
     {
         std::error_code ec;
         std::filesystem::current_path(m_oldCwd, ec);
@@ -289,7 +289,7 @@ TEST(FilePathTest, HasInvalidPathChars)
 
 TEST(FilePathTest, AbsoluteFilePathCompletesAgainstTheCurrentFolder)
 {
-    TempDir dir;
+    CwdTempDir dir;
     std::filesystem::current_path(dir.path());
     const std::wstring cwd = zyl::A2W_SLOW(std::filesystem::current_path().generic_string());
 
@@ -306,7 +306,7 @@ TEST(FilePathTest, AbsoluteFilePathCompletesAgainstTheCurrentFolder)
 
 TEST(FilePathTest, AbsoluteDirIsTheParent)
 {
-    TempDir dir;
+    CwdTempDir dir;
     std::filesystem::current_path(dir.path());
     const std::wstring cwd = zyl::A2W_SLOW(std::filesystem::current_path().generic_string());
 
@@ -334,7 +334,7 @@ std::wstring stampAt(std::time_t t)
 
 TEST(FilePathTest, UniquePathStampsTheBase)
 {
-    TempDir dir;
+    CwdTempDir dir;
     const std::wstring base = dir.wpath() + L"/WriteTest_";
     const std::wstring unique = File::UniquePath(base);
     ASSERT_EQ(unique.compare(0, base.size() + 1, base + L"_"), 0) << show(unique);
@@ -345,7 +345,7 @@ TEST(FilePathTest, UniquePathStampsTheBase)
 
 TEST(FilePathTest, UniquePathWaitsWhileTheStampedNameIsTaken)
 {
-    TempDir dir;
+    CwdTempDir dir;
     const std::wstring base = dir.wpath() + L"/probe";
     const std::time_t now = std::time(nullptr);
     // Take the names of this second and the next one.
@@ -359,7 +359,7 @@ TEST(FilePathTest, UniquePathWaitsWhileTheStampedNameIsTaken)
 
 TEST(FilePathTest, TempFileNameCreatesTheFile)
 {
-    TempDir dir;
+    CwdTempDir dir;
     const std::wstring a = File::TempFileName(dir.wpath().c_str(), L"PV_", L"ybx");
     const std::wstring b = File::TempFileName(dir.wpath().c_str(), L"PV_", L"ybx");
     ASSERT_FALSE(a.empty());
@@ -405,7 +405,7 @@ TEST(FilePathTest, InitialPathKeepsTheFirstAnswer)
 {
     const std::wstring first = File::InitialPath();
     EXPECT_EQ(first, zyl::A2W_SLOW(std::filesystem::current_path().generic_string()));
-    TempDir dir;
+    CwdTempDir dir;
     std::filesystem::current_path(dir.path());
     EXPECT_EQ(File::InitialPath(), first);
 }

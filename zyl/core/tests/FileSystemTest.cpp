@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string show(const std::wstring& s) { return zyl::W2A_SLOW(s); }
+std::string showPath(const std::wstring& s) { return zyl::W2A_SLOW(s); }
 
 // Collects the messages that reach the ZYL logger while alive.
 using ErrorLog = zyltest::LogCapture;
@@ -69,7 +69,7 @@ protected:
     }
 
     std::wstring at(const std::wstring& relative) const { return root + L"/" + relative; }
-    std::string nat(const std::wstring& relative) const { return show(at(relative)); }
+    std::string nat(const std::wstring& relative) const { return showPath(at(relative)); }
 
     void write(const std::wstring& relative, const std::string& content)
     {
@@ -125,10 +125,10 @@ TEST_F(FileSystemTest, QueriesTellFilesFromFolders)
         {root + L"\\f.txt", true, false, true, 5},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(File::Exists(c.path), c.exists) << show(c.path);
-        EXPECT_EQ(File::IsDir(c.path), c.isDir) << show(c.path);
-        EXPECT_EQ(File::IsFile(c.path), c.isFile) << show(c.path);
-        EXPECT_EQ(File::Size(c.path), c.size) << show(c.path);
+        EXPECT_EQ(File::Exists(c.path), c.exists) << showPath(c.path);
+        EXPECT_EQ(File::IsDir(c.path), c.isDir) << showPath(c.path);
+        EXPECT_EQ(File::IsFile(c.path), c.isFile) << showPath(c.path);
+        EXPECT_EQ(File::Size(c.path), c.size) << showPath(c.path);
     }
 }
 
@@ -366,7 +366,7 @@ TEST_F(ListingTest, PatternsAndFlags)
         {L"d*", D | R, S{L"sub/deep"}},
         {L"*Y.TXT", F | R | I, S{L"sub/deep/y.txt"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(list(c.pattern, c.flags), c.expected) << show(c.pattern) << " " << c.flags;
+    for (const auto& c : cases) EXPECT_EQ(list(c.pattern, c.flags), c.expected) << showPath(c.pattern) << " " << c.flags;
 }
 
 TEST_F(ListingTest, AbsolutePathsAreFullPaths)

@@ -32,9 +32,9 @@ using zyltest::LogCapture;
 namespace {
 
 // A fresh folder from mkdtemp, removed with its contents at the end.
-class TempDir : public plenviatest::ScratchFolder {
+class LogTempDir : public plenviatest::ScratchFolder {
 public:
-    TempDir() : ScratchFolder("pvcore-log") {}
+    LogTempDir() : ScratchFolder("pvcore-log") {}
     fs::path path() const { return fsPath(); }
 };
 
@@ -225,7 +225,7 @@ namespace {
 // allowed here.
 std::string runChild(bool traced, const std::function<void()>& scenario, bool& skipped)
 {
-    TempDir dir;
+    LogTempDir dir;
     const fs::path errFile = dir.path() / "stderr.txt";
     skipped = false;
     fflush(stderr);
@@ -334,7 +334,7 @@ TEST_F(LogInitializeDeathTest, PropertiesFileConfiguresRootAppender)
 {
     EXPECT_EXIT(
         {
-            TempDir dir;
+            LogTempDir dir;
             // A folder with a non-ASCII name checks that the path reaches
             // log4cplus as UTF-8.
             const fs::path folder = dir.path() / "\xc3\xbcnic\xc3\xb6" "de";
@@ -356,7 +356,7 @@ TEST_F(LogInitializeDeathTest, SecondCallReturnsTrueWithoutReconfiguring)
 {
     EXPECT_EXIT(
         {
-            TempDir dir;
+            LogTempDir dir;
             const fs::path first = dir.path() / "first.log";
             const fs::path second = dir.path() / "second.log";
             writeFile(dir.path() / "a.properties", rootFileProperties(first));
@@ -378,7 +378,7 @@ TEST_F(LogInitializeDeathTest, NoRootAppenderFailsAndLaterCallRetries)
 {
     EXPECT_EXIT(
         {
-            TempDir dir;
+            LogTempDir dir;
             const fs::path named = dir.path() / "named.log";
             writeFile(dir.path() / "named.properties",
                       "log4cplus.logger.Other=INFO, N\n"

@@ -17,9 +17,9 @@ using zyltest::LogCapture;
 namespace {
 
 template <typename T>
-class Collect : public zyl::IEnumerate<std::shared_ptr<T>> {
+class CollectRegistered : public zyl::IEnumerate<std::shared_ptr<T>> {
 public:
-    explicit Collect(size_t stopAfter = SIZE_MAX)
+    explicit CollectRegistered(size_t stopAfter = SIZE_MAX)
         : m_stopAfter(stopAfter)
     {
     }
@@ -53,7 +53,7 @@ TEST(RegistryImpl, SamePointerRegistersOnce)
     std::shared_ptr<void> sameOwner = p; // shares ownership with p
     EXPECT_TRUE(registry.Register(p));
     EXPECT_FALSE(registry.Register(sameOwner));
-    Collect<void> all;
+    CollectRegistered<void> all;
     registry.GetRegistered(all);
     ASSERT_EQ(all.items.size(), 1u);
     EXPECT_EQ(all.items[0].get(), p.get());
@@ -67,7 +67,7 @@ TEST(RegistryImpl, SeparatelyOwnedPointersToOneObjectAreTwoEntries)
     std::shared_ptr<void> b(&object, [](void*) {});
     EXPECT_TRUE(registry.Register(a));
     EXPECT_TRUE(registry.Register(b));
-    Collect<void> all;
+    CollectRegistered<void> all;
     registry.GetRegistered(all);
     EXPECT_EQ(all.items.size(), 2u);
     EXPECT_TRUE(registry.Unregister(a));
@@ -102,7 +102,7 @@ TEST(RegistryImpl, KeepsEntriesAliveUntilUnregistered)
     registry.Register(p);
     p.reset();
     EXPECT_FALSE(watch.expired());
-    Collect<void> all;
+    CollectRegistered<void> all;
     registry.GetRegistered(all);
     ASSERT_EQ(all.items.size(), 1u);
     registry.Unregister(all.items[0]);
@@ -115,7 +115,7 @@ TEST(RegistryImpl, SinkStoppingAtFirstEntryIsCalledOnce)
     zyl::RegistryImpl registry;
     for (int i = 0; i < 3; ++i)
         registry.Register(std::make_shared<int>(i));
-    Collect<void> first(1);
+    CollectRegistered<void> first(1);
     registry.GetRegistered(first);
     EXPECT_EQ(first.items.size(), 1u);
 }
@@ -132,7 +132,7 @@ TEST(RegistryImpl, ConcurrentRegistrationsAllArrive)
     }
     for (auto& t : threads)
         t.join();
-    Collect<void> all;
+    CollectRegistered<void> all;
     registry.GetRegistered(all);
     EXPECT_EQ(all.items.size(), 1000u);
 }
@@ -150,7 +150,7 @@ TEST(Registry, TypedEntriesAndStop)
     EXPECT_FALSE(registry.Register(providers[1]));
     EXPECT_TRUE(registry.IsRegistered(providers[2]));
 
-    Collect<Provider> all;
+    CollectRegistered<Provider> all;
     registry.GetRegistered(all);
     ASSERT_EQ(all.items.size(), 3u);
     std::vector<int> ids;
@@ -159,7 +159,7 @@ TEST(Registry, TypedEntriesAndStop)
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
 
-    Collect<Provider> first(1);
+    CollectRegistered<Provider> first(1);
     registry.GetRegistered(first);
     EXPECT_EQ(first.items.size(), 1u);
 }

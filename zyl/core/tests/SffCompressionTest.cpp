@@ -22,6 +22,7 @@
 namespace {
 
 using sfftest::Bytes;
+using sfftest::cat;
 using sfftest::MemorySink;
 using sfftest::Recorder;
 
@@ -44,12 +45,6 @@ private:
     uint64_t m_step;
     size_t m_pos = 0;
 };
-
-Bytes cat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 Bytes tile(bool compress, uint32_t vertices)
 {

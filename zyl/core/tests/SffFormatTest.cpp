@@ -30,6 +30,7 @@ extern char** environ;
 namespace {
 
 using sfftest::Bytes;
+using sfftest::cat;
 using sfftest::MemorySink;
 using sfftest::Recorder;
 
@@ -38,12 +39,6 @@ Bytes B(std::initializer_list<int> v)
     Bytes b;
     for (int x : v) b.push_back(static_cast<unsigned char>(x));
     return b;
-}
-
-Bytes cat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 template <typename F>

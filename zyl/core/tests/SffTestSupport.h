@@ -17,6 +17,13 @@ namespace sfftest {
 
 using Bytes = std::vector<unsigned char>;
 
+// a followed by b.
+inline Bytes cat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 class MemorySink : public sff_output_stream {
 public:
     void write(const void* data, uint64_t length) override

@@ -39,7 +39,7 @@ std::wstring wide(const char* s)
     return std::wstring(s, s + std::strlen(s));
 }
 
-int countMessages(const zyltest::LogCapture& log, const std::string& message, int level = zyl::LogLevel::Warn)
+int countExact(const zyltest::LogCapture& log, const std::string& message, int level = zyl::LogLevel::Warn)
 {
     int n = 0;
     for (const auto& e : log.events())
@@ -119,7 +119,7 @@ TEST(UnitConverterTest, NonLengthUnitsPassThroughWithWarning)
     EXPECT_EQ(UnitConverter::UnitToMeters(zyl::KilometersPerHour, 5), 5);
     EXPECT_EQ(UnitConverter::MetersToUnit(zyl::KilometersPerHour, 5), 5);
     EXPECT_EQ(UnitConverter::UnitToMeters(static_cast<Unit>(13), 5), 5);
-    EXPECT_EQ(countMessages(log, "Unexptected length unit. Conversion failed."), 3);
+    EXPECT_EQ(countExact(log, "Unexptected length unit. Conversion failed."), 3);
 }
 
 TEST(UnitConverterTest, UndefinedPassesThroughSilently)
@@ -137,7 +137,7 @@ TEST(UnitConverterTest, NegativeUnitConvertsAsMillimetresWithWarning)
     zyltest::LogCapture log;
     EXPECT_DOUBLE_EQ(UnitConverter::UnitToMeters(static_cast<Unit>(-3), 1500), 1.5);
     EXPECT_DOUBLE_EQ(UnitConverter::MetersToUnit(static_cast<Unit>(-1), 1.5), 1500);
-    EXPECT_EQ(countMessages(log, "Failed to convert length unit"), 2);
+    EXPECT_EQ(countExact(log, "Failed to convert length unit"), 2);
 }
 
 TEST(UnitConverterTest, Speeds)
@@ -153,7 +153,7 @@ TEST(UnitConverterTest, NonSpeedUnitsPassThroughWithWarning)
     zyltest::LogCapture log;
     EXPECT_EQ(UnitConverter::UnitToMetersPerSecond(zyl::Meters, 1), 1);
     EXPECT_EQ(UnitConverter::MetersPerSecondToUnit(static_cast<Unit>(-1), 2), 2);
-    EXPECT_EQ(countMessages(log, "Unexpected speed unit. Conversion failed."), 2);
+    EXPECT_EQ(countExact(log, "Unexpected speed unit. Conversion failed."), 2);
 }
 
 TEST(UnitConverterTest, ValidUnitsByType)
@@ -166,7 +166,7 @@ TEST(UnitConverterTest, ValidUnitsByType)
     zyltest::LogCapture log;
     EXPECT_FALSE(UnitConverter::IsValidUnit(zyl::NoUnitType, zyl::Meters));
     EXPECT_FALSE(UnitConverter::IsValidUnit(static_cast<zyl::UnitType>(7), zyl::Meters));
-    EXPECT_EQ(countMessages(log, "Unexpected unit type"), 2);
+    EXPECT_EQ(countExact(log, "Unexpected unit type"), 2);
 }
 
 TEST(UnitConverterTest, PrecisionForMetres)

@@ -40,7 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class BenchApplication : public zyl::api::CoreApplication {
+class VexaBenchApplication : public zyl::api::CoreApplication {
 public:
     std::shared_ptr<zyl::api::CoreCityModel> getActiveCityModel() const override { return nullptr; }
 };
@@ -109,26 +109,26 @@ std::string Source(const plenviatest::ScratchFolder& scratch, int polygons)
     return gpkg;
 }
 
-struct Setup {
+struct VexaSetup {
     plenviatest::ScratchFolder folder{"vexaimport-bench"};
-    std::unique_ptr<BenchApplication> app;
+    std::unique_ptr<VexaBenchApplication> app;
     bool ok = false;
 
-    Setup()
+    VexaSetup()
     {
         const fs::path resources = folder.fsPath() / "resources";
         fs::create_directories(resources / "styles");
         fs::create_directories(resources / "assets");
         fs::copy_file(fs::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema",
                       resources / "CityModelSchema.pvschema");
-        app = std::make_unique<BenchApplication>();
+        app = std::make_unique<VexaBenchApplication>();
         ok = app->setResourceDataFolder(zyl::A2W_SLOW(resources.string()).c_str());
     }
 };
 
-Setup& TheSetup()
+VexaSetup& TheVexaSetup()
 {
-    static Setup setup;
+    static VexaSetup setup;
     return setup;
 }
 
@@ -151,7 +151,7 @@ std::shared_ptr<zyl::api::VexaDataImportConfig> ImportConfig(zyl::api::CoreCityM
 void BM_VectorImportVsOgr2Ogr(benchmark::State& state)
 {
     const int polygons = static_cast<int>(state.range(0));
-    Setup& s = TheSetup();
+    VexaSetup& s = TheVexaSetup();
     const std::string gpkg = s.ok ? Source(s.folder, polygons) : std::string();
     if (gpkg.empty()) {
         state.SkipWithError("the source could not be written");

@@ -11,7 +11,7 @@ using zyl::api::CoreCityModel;
 
 namespace {
 
-class StoreText : public zyl::IEnumerate<const wchar_t*> {
+class AppTextSink : public zyl::IEnumerate<const wchar_t*> {
 public:
     bool operator()(const wchar_t* const& text) override
     {
@@ -45,7 +45,7 @@ TEST(CoreApplicationFolders, StartTextsAndInstanceLifetime)
     {
         TestApplication app;
         EXPECT_EQ(&app, CoreApplication::Instance());
-        StoreText user, resource, assets;
+        AppTextSink user, resource, assets;
         EXPECT_TRUE(app.getUserDataFolder(user));
         EXPECT_TRUE(app.getResourceDataFolder(resource));
         EXPECT_TRUE(app.getAssetsDataFolder(assets));
@@ -72,7 +72,7 @@ TEST(CoreApplicationFolders, SettersAppendSlashAndKeepTextsOnFailure)
     const std::wstring res = W(folder.path());
     EXPECT_FALSE(app.setResourceDataFolder(res.c_str()));
     EXPECT_TRUE(log.contains("assets data folder does not exists: " + folder.path() + "/assets/"));
-    StoreText resource, assets;
+    AppTextSink resource, assets;
     app.getResourceDataFolder(resource);
     app.getAssetsDataFolder(assets);
     EXPECT_EQ(res + L"/", resource.value);
@@ -85,7 +85,7 @@ TEST(CoreApplicationFolders, SettersAppendSlashAndKeepTextsOnFailure)
     EXPECT_FALSE(app.setUserDataFolder(L""));
     EXPECT_TRUE(log.contains("no empty user data folder allowed"));
     EXPECT_FALSE(app.setUserDataFolder(nullptr));
-    StoreText user;
+    AppTextSink user;
     app.getUserDataFolder(user);
     EXPECT_EQ(res + L"/", user.value);
 
@@ -155,10 +155,10 @@ TEST_F(CoreApplicationModels, ReleasedModelClosesAndOpensAfresh)
     std::shared_ptr<CoreCityModel> again = m_app->openCityModel(path.c_str(), L"");
     ASSERT_TRUE(again);
     EXPECT_TRUE(m_app->isOpenCityModel(path.c_str()));
-    StoreText uri;
+    AppTextSink uri;
     again->getCityUri(uri);
     EXPECT_EQ(path, uri.value);
-    StoreText name;
+    AppTextSink name;
     EXPECT_TRUE(again->getName(name));
     EXPECT_EQ(L"Testville", name.value);
 }

@@ -32,7 +32,7 @@ using rastersource::SaveGrid;
 using zyl::Color4B;
 using zyl::api::RasterDataImportConfig;
 
-struct Feature {
+struct RasterFeature {
     std::wstring uri;
     int64_t triangles = 0;
     zyl::BBox<2, double> extent;
@@ -78,14 +78,14 @@ protected:
         return c;
     }
 
-    std::vector<Feature> features(const wchar_t* className,
+    std::vector<RasterFeature> features(const wchar_t* className,
                                   const std::shared_ptr<zyl::api::CoreCityModel>& model = nullptr)
     {
-        std::vector<Feature> out;
+        std::vector<RasterFeature> out;
         zyl::TerrainSurface cursor((model ? model : m_model)->Db(), className);
         cursor.querySequential(nullptr, nullptr, true);
         while (cursor.readNext()) {
-            Feature f;
+            RasterFeature f;
             f.uri = cursor.getUri();
             if (std::wstring(className) == zyl::TerrainSurface::ClassName())
                 f.triangles = cursor.getNumberOfTriangles();
@@ -154,9 +154,9 @@ TEST_F(RasterDataImporterTest, LargeElevationGridIsCutIntoSixTiles)
     EXPECT_EQ(2048.0 + 500000.0, tile->getCellOrientation()[2][0]);
     EXPECT_EQ(5600000.0 - 2048.0, tile->getCellOrientation()[2][1]);
 
-    const std::vector<Feature> stored = features(zyl::TerrainSurface::ClassName());
+    const std::vector<RasterFeature> stored = features(zyl::TerrainSurface::ClassName());
     ASSERT_EQ(6u, stored.size());
-    for (const Feature& f : stored) {
+    for (const RasterFeature& f : stored) {
         SCOPED_TRACE(N(f.uri));
         const std::string name = fs::path(N(f.uri)).filename().string();
         ASSERT_EQ(1u, sizes.count(name));
@@ -186,7 +186,7 @@ TEST_F(RasterDataImporterTest, TileSidesRoundUpToTheirGranularity)
     auto texture = config("ortho.tif", true);
     ASSERT_TRUE(texture->import(nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(std::vector<std::string>{"0_0.dds"}, tileNames(*texture));
-    const std::vector<Feature> stored = features(zyl::TerrainTexture::ClassName());
+    const std::vector<RasterFeature> stored = features(zyl::TerrainTexture::ClassName());
     ASSERT_EQ(1u, stored.size());
     // 1004 cells of 0.5 m: the tile reaches 3 cells beyond the source.
     EXPECT_NEAR(502.0, stored[0].extent.max.x - stored[0].extent.min.x, 1e-6);
@@ -254,7 +254,7 @@ TEST_F(RasterDataImporterTest, HeightsAreScaledAndBiasedButNoDataStays)
     // run's transform.
     EXPECT_EQ(500100.0, tile->getCellOrientation()[2][0]);
     EXPECT_EQ(5600050.0, tile->getCellOrientation()[2][1]);
-    const std::vector<Feature> stored = features(zyl::TerrainSurface::ClassName());
+    const std::vector<RasterFeature> stored = features(zyl::TerrainSurface::ClassName());
     ASSERT_EQ(1u, stored.size());
     EXPECT_NEAR(500100.0, stored[0].extent.min.x, 1e-6);
     EXPECT_NEAR(5600050.0, stored[0].extent.max.y, 1e-6);
@@ -333,9 +333,9 @@ TEST_F(RasterDataImporterTest, FailedReimportKeepsTheEarlierTilesOfTheRestoredFe
     EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
     EXPECT_TRUE(log.contains("invalid band number #0: 4 / 1"));
     EXPECT_EQ(names, tileNames(*c));
-    const std::vector<Feature> stored = features(zyl::TerrainSurface::ClassName());
+    const std::vector<RasterFeature> stored = features(zyl::TerrainSurface::ClassName());
     ASSERT_EQ(2u, stored.size());
-    for (const Feature& f : stored)
+    for (const RasterFeature& f : stored)
         EXPECT_TRUE(fs::exists(fs::path(N(c->rasterFolder(true))) / fs::path(N(f.uri)).filename())) << N(f.uri);
     EXPECT_FALSE(fs::exists(N(c->rasterFolder(true)).substr(0, N(c->rasterFolder(true)).size() - 1) + ".previous"));
 }

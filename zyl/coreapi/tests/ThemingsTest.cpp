@@ -71,14 +71,14 @@ protected:
     }
 };
 
-const Color4B Red(255, 0, 0, 255), Green(0, 255, 0, 255), Blue(0, 0, 255, 255), Grey(9, 9, 9, 255);
+const Color4B RedColour(255, 0, 0, 255), GreenColour(0, 255, 0, 255), BlueColour(0, 0, 255, 255), Grey(9, 9, 9, 255);
 
 } // namespace
 
 TEST_F(ThemingsTest, PrioritiesAndNames)
 {
     Themings themes;
-    auto a = theme(L"Height", Red, Green), b = theme(L"Height", Red, Green), c = theme(L"Height", Red, Green);
+    auto a = theme(L"Height", RedColour, GreenColour), b = theme(L"Height", RedColour, GreenColour), c = theme(L"Height", RedColour, GreenColour);
     themes.addTheme(a);
     themes.addTheme(b);
     themes.addTheme(c);
@@ -113,7 +113,7 @@ TEST_F(ThemingsTest, ThemesAddedAtOnceAreNamedAndOrderedAsOneByOne)
     };
     std::vector<ThemePtr> added;
     for (const auto& c : cases)
-        added.push_back(theme(c.name, Red, Green, c.priority));
+        added.push_back(theme(c.name, RedColour, GreenColour, c.priority));
     Themings themes;
     themes.addThemes(added);
     for (size_t i = 0; i < added.size(); ++i) {
@@ -126,7 +126,7 @@ TEST_F(ThemingsTest, ThemesAddedAtOnceAreNamedAndOrderedAsOneByOne)
     for (size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(order[i - 1]->priority(), order[i]->priority());
     // Into a collection that holds themes: numbered past its names.
-    auto late = theme(L"Height", Red, Green, 0);
+    auto late = theme(L"Height", RedColour, GreenColour, 0);
     themes.addThemes({late});
     EXPECT_EQ(late->name(), L"Height (8)");
     EXPECT_EQ(late->priority(), 13u);
@@ -135,7 +135,7 @@ TEST_F(ThemingsTest, ThemesAddedAtOnceAreNamedAndOrderedAsOneByOne)
 TEST_F(ThemingsTest, PriorityOrderAndSwap)
 {
     Themings themes;
-    auto p1 = theme(L"one", Red, Red, 1), p8 = theme(L"eight", Green, Green, 8), p5 = theme(L"five", Blue, Blue, 5);
+    auto p1 = theme(L"one", RedColour, RedColour, 1), p8 = theme(L"eight", GreenColour, GreenColour, 8), p5 = theme(L"five", BlueColour, BlueColour, 5);
     themes.addTheme(p1);
     themes.addTheme(p8);
     themes.addTheme(p5);
@@ -143,12 +143,12 @@ TEST_F(ThemingsTest, PriorityOrderAndSwap)
 
     std::map<ObjectInfo, Color4B> colors{{ObjectInfo(buildings, 3), Color4B()}};
     EXPECT_TRUE(themes.updateColors(colors));
-    EXPECT_EQ(colors.begin()->second, Red);
+    EXPECT_EQ(colors.begin()->second, RedColour);
     themes.swapPriorities(p1, p5);
     EXPECT_EQ(all(themes), (std::vector<ThemePtr>{p5, p1, p8}));
     colors.begin()->second = Color4B();
     themes.updateColors(colors);
-    EXPECT_EQ(colors.begin()->second, Blue);
+    EXPECT_EQ(colors.begin()->second, BlueColour);
 
     std::vector<ThemePtr> byIds;
     zyl::EnumerateIntoPushBackContainer<ThemePtr, std::vector<ThemePtr>> sink(byIds);
@@ -159,8 +159,8 @@ TEST_F(ThemingsTest, PriorityOrderAndSwap)
 TEST_F(ThemingsTest, SubsetThemeLetsTheNextThemeDecide)
 {
     Themings themes;
-    auto subset = theme(L"low", Red, Red, 1, L"RoofHeight < 5.5");
-    auto whole = theme(L"all", Green, Blue, 2);
+    auto subset = theme(L"low", RedColour, RedColour, 1, L"RoofHeight < 5.5");
+    auto whole = theme(L"all", GreenColour, BlueColour, 2);
     themes.addTheme(whole);
     themes.addTheme(subset);
     std::map<ObjectInfo, Color4B> colors{{ObjectInfo(buildings, 2), Color4B()},
@@ -168,16 +168,16 @@ TEST_F(ThemingsTest, SubsetThemeLetsTheNextThemeDecide)
                                          {ObjectInfo(buildings, 18), Color4B()},
                                          {ObjectInfo(static_cast<short>(buildings + 1), 2), Grey}};
     EXPECT_TRUE(themes.updateColors(colors));
-    EXPECT_EQ(colors[ObjectInfo(buildings, 2)], Red);
-    EXPECT_EQ(colors[ObjectInfo(buildings, 8)], Green);
-    EXPECT_EQ(colors[ObjectInfo(buildings, 18)], Blue);
+    EXPECT_EQ(colors[ObjectInfo(buildings, 2)], RedColour);
+    EXPECT_EQ(colors[ObjectInfo(buildings, 8)], GreenColour);
+    EXPECT_EQ(colors[ObjectInfo(buildings, 18)], BlueColour);
     EXPECT_EQ(colors[ObjectInfo(static_cast<short>(buildings + 1), 2)], Grey);
 }
 
 TEST_F(ThemingsTest, RemovalEnablingAndCopies)
 {
     Themings themes;
-    auto t = theme(L"Height", Red, Green);
+    auto t = theme(L"Height", RedColour, GreenColour);
     themes.addTheme(t);
     EXPECT_FALSE(themes.isEmpty());
     Themings copy(themes);
@@ -198,16 +198,16 @@ TEST_F(ThemingsTest, RemovalEnablingAndCopies)
 TEST_F(ThemingsTest, FeatureChangesReloadTheCachedValues)
 {
     Themings themes;
-    auto t = theme(L"Height", Red, Green);
+    auto t = theme(L"Height", RedColour, GreenColour);
     themes.addTheme(t);
     const ObjectInfo object(buildings, 3);
-    EXPECT_EQ(t->getColor(object), Red);
+    EXPECT_EQ(t->getColor(object), RedColour);
     model.setDouble(L"Buildings", 3, L"RoofHeight", 19);
     themes.onFeatureChanged(buildings, 3);
-    EXPECT_EQ(t->getColor(object), Green);
+    EXPECT_EQ(t->getColor(object), GreenColour);
     model.setDouble(L"Buildings", 3, L"RoofHeight", 2);
     model.setDouble(L"Buildings", 4, L"RoofHeight", 20);
     themes.onFeaturesChanged(-1);
-    EXPECT_EQ(t->getColor(object), Red);
-    EXPECT_EQ(t->getColor(ObjectInfo(buildings, 4)), Green);
+    EXPECT_EQ(t->getColor(object), RedColour);
+    EXPECT_EQ(t->getColor(ObjectInfo(buildings, 4)), GreenColour);
 }

@@ -26,9 +26,9 @@ using zyl::api::VexaServerDataProvider;
 
 namespace {
 
-class Collect : public zyl::IEnumerate<std::shared_ptr<DataImportConfig>> {
+class CollectVexaConfigs : public zyl::IEnumerate<std::shared_ptr<DataImportConfig>> {
 public:
-    explicit Collect(size_t stopAfter = 100) : m_stop(stopAfter) {}
+    explicit CollectVexaConfigs(size_t stopAfter = 100) : m_stop(stopAfter) {}
     bool operator()(const std::shared_ptr<DataImportConfig>& c) override
     {
         configs.push_back(std::dynamic_pointer_cast<VexaDataImportConfig>(c));
@@ -128,7 +128,7 @@ TEST_F(VexaDataProviderTest, SpatiaLiteFileGivesOneConfigurationPerLayerWithGeom
     };
     const std::string before = bytes(path);
     LogCapture log;
-    Collect sink;
+    CollectVexaConfigs sink;
     SqliteFiles()->fileConnect(m_model.get(), sink, W(path).c_str());
     EXPECT_TRUE(before == bytes(path)) << "connecting changed the file";
 
@@ -186,7 +186,7 @@ TEST_F(VexaDataProviderTest, ClassSystemIsTakenWhenCompatibleWithTheModels)
                         "AXIS[\"X\",EAST],AXIS[\"Y\",NORTH]]",
                         {"-update"}));
     LogCapture log;
-    Collect sink;
+    CollectVexaConfigs sink;
     GenericVexaDataProvider().connect(m_model.get(), sink, FileConnection(gpkg).c_str(), L"Tesmo.OGR", nullptr);
     ASSERT_EQ(2u, sink.configs.size());
     std::map<std::wstring, std::shared_ptr<VexaDataImportConfig>> byName;
@@ -221,7 +221,7 @@ TEST_F(VexaDataProviderTest, OnlyAClassWithAnIdentityGetsTheExternalIdMapping)
                                       nullptr, nullptr, nullptr));
     sqlite3_close(db);
 
-    Collect sink;
+    CollectVexaConfigs sink;
     SqliteFiles()->fileConnect(m_model.get(), sink, W(path).c_str());
     ASSERT_EQ(2u, sink.configs.size());
     for (const auto& c : sink.configs) {
@@ -236,7 +236,7 @@ TEST_F(VexaDataProviderTest, EveryConnectedFileIsRecordedAsUsageData)
     const std::string sqlite = writeSpatiaLite("site.sqlite");
     const std::string dwg = m_folder.file("plan.dwg");
     std::ofstream(dwg) << "AC1027";
-    Collect sink;
+    CollectVexaConfigs sink;
     SqliteFiles()->fileConnect(m_model.get(), sink, W(sqlite).c_str());
     VexaFileDataProvider(L"Velmora.DesignService", L"Draftora DWG").fileConnect(m_model.get(), sink, W(dwg).c_str());
     const std::vector<std::string> lines = usage.lines();
@@ -256,7 +256,7 @@ TEST_F(VexaDataProviderTest, ShapeFileGivesOneConfigurationThatFindsItsSource)
     ASSERT_TRUE(Ogr2Ogr(shp, geojson, "ESRI Shapefile", "blocks", "EPSG:32632"));
     VexaFileDataProvider provider(L"Tesmo.SHP", nullptr);
     provider.addExtension(L".shp");
-    Collect sink;
+    CollectVexaConfigs sink;
     provider.fileConnect(m_model.get(), sink, W(shp).c_str());
     ASSERT_EQ(1u, sink.configs.size());
     const auto& c = sink.configs[0];
@@ -271,7 +271,7 @@ TEST_F(VexaDataProviderTest, ShapeFileGivesOneConfigurationThatFindsItsSource)
 TEST_F(VexaDataProviderTest, SinkThatSaysStopGetsOneConfiguration)
 {
     const std::string path = writeSpatiaLite("site.sqlite");
-    Collect sink(1);
+    CollectVexaConfigs sink(1);
     SqliteFiles()->fileConnect(m_model.get(), sink, W(path).c_str());
     EXPECT_EQ(1u, sink.configs.size());
 }
@@ -280,7 +280,7 @@ TEST_F(VexaDataProviderTest, ConnectingLeavesTheFileAsItWas)
 {
     const std::string path = writeSpatiaLite("site.sqlite");
     const std::string before = FileBytes(path);
-    Collect sink;
+    CollectVexaConfigs sink;
     SqliteFiles()->fileConnect(m_model.get(), sink, W(path).c_str());
     for (const auto& c : sink.configs)
         c->sourceAvailable();
@@ -302,7 +302,7 @@ TEST_F(VexaDataProviderTest, FilesWithoutReaderAreRefusedWithAClearError)
         std::ofstream(path) << "AC1027 not really a drawing";
         VexaFileDataProvider provider(c.provider, c.friendlyName);
         LogCapture log;
-        Collect sink;
+        CollectVexaConfigs sink;
         provider.fileConnect(m_model.get(), sink, W(path).c_str());
         EXPECT_TRUE(sink.configs.empty());
         const std::vector<std::string> messages = log.messages();
@@ -331,7 +331,7 @@ TEST_F(VexaDataProviderTest, ServerConnectionErrorsNeverShowThePassword)
         SCOPED_TRACE(N(c.provider));
         VexaServerDataProvider provider(c.provider);
         LogCapture log;
-        Collect sink;
+        CollectVexaConfigs sink;
         testing::internal::CaptureStderr();
         provider.connect(m_model.get(), sink, c.connection.c_str(), nullptr);
         const std::string errors = testing::internal::GetCapturedStderr();
@@ -415,7 +415,7 @@ TEST_F(VexaDataProviderTest, AFileThatCannotBeOpenedIsNamedInTheError)
         std::ofstream(cut, std::ios::binary) << bytes.substr(0, 3000);
     }
     LogCapture log;
-    Collect sink;
+    CollectVexaConfigs sink;
     VexaFileDataProvider(L"Tesmo.OGR", nullptr).fileConnect(m_model.get(), sink, W(cut).c_str());
     EXPECT_TRUE(sink.configs.empty());
     EXPECT_TRUE(log.contains("cut.gpkg"));

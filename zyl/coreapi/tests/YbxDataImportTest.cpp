@@ -64,7 +64,7 @@ public:
     std::shared_ptr<zyl::api::CoreCityModel> active;
 };
 
-class Collect : public zyl::IEnumerate<std::shared_ptr<DataImportConfig>> {
+class CollectYbxConfigs : public zyl::IEnumerate<std::shared_ptr<DataImportConfig>> {
 public:
     bool operator()(const std::shared_ptr<DataImportConfig>& c) override
     {
@@ -142,7 +142,7 @@ protected:
     // own system (so the placement is the file's coordinates).
     std::shared_ptr<YbxDataImportConfig> boxConfig(const std::string& file, const std::wstring& targetClass)
     {
-        Collect sink;
+        CollectYbxConfigs sink;
         YbxDataProvider().fileConnect(m_model.get(), sink, W(file).c_str());
         EXPECT_EQ(1u, sink.configs.size());
         auto c = sink.configs.at(0);
@@ -188,7 +188,7 @@ TEST_F(YbxProviderTest, ModelWithoutSettingsFileIsALocalModelPositionedInTheUser
 {
     const std::string path = m_folder.file("tower.ybx");
     std::ofstream(path) << "not read by the provider";
-    Collect sink;
+    CollectYbxConfigs sink;
     YbxDataProvider().fileConnect(m_model.get(), sink, W(path).c_str());
     ASSERT_EQ(1u, sink.configs.size());
     const auto& c = sink.configs[0];
@@ -219,7 +219,7 @@ TEST_F(YbxProviderTest, SettingsFileBesideTheModelGivesItsSystemAndOffset)
     std::ofstream(plain) << "# a model\n";
     std::ofstream(m_folder.file("plain.pos")) << "SRS = LL84\r\nOffset = 1, 2, 3\r\n";
 
-    Collect sink;
+    CollectYbxConfigs sink;
     const std::vector<std::wstring> paths = {W(path), W(plain)};
     const zyl::IDataArray<std::wstring const> list(paths.data(), paths.size());
     YbxDataProvider().filesConnect(m_model.get(), sink, list);
@@ -238,7 +238,7 @@ TEST_F(YbxProviderTest, FilesConnectGivesOneConfigurationPerPathInOrder)
         paths.push_back(W(m_folder.file(name)));
         std::ofstream(m_folder.file(name)) << "x";
     }
-    Collect sink;
+    CollectYbxConfigs sink;
     const zyl::IDataArray<std::wstring const> list(paths.data(), paths.size());
     YbxDataProvider().filesConnect(m_model.get(), sink, list);
     ASSERT_EQ(3u, sink.configs.size());
@@ -350,7 +350,7 @@ TEST_F(YbxImportTest, LocalModelLandsAtItsPositionTurnedAboutItsAnchor)
     const Case cases[] = {{L"CityFurniture", 0.0}, {L"CityFurniture", 90.0}, {L"Buildings", 90.0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(N(k.targetClass) + " " + std::to_string(k.turn));
-        Collect sink;
+        CollectYbxConfigs sink;
         YbxDataProvider().fileConnect(m_model.get(), sink, W(path).c_str());
         auto c = sink.configs.at(0);
         ASSERT_EQ(L"XY-M", c->m_srcCoordSys);

@@ -409,14 +409,14 @@ namespace {
 
 // The user cancels the import's report while the first corridor is
 // written (its surface files are made by then).
-zyl::Progress* g_root = nullptr;
+zyl::Progress* g_importRoot = nullptr;
 
 class CancellingMapping : public zyl::api::NativePropertyMapping {
 public:
     bool map(const vexa::Row* source, vexa::Row* target) override
     {
-        if (g_root && zyl::Progress::LockProgressInfo()) {
-            for (zyl::Progress* child : g_root->children())
+        if (g_importRoot && zyl::Progress::LockProgressInfo()) {
+            for (zyl::Progress* child : g_importRoot->children())
                 child->interrupt();
             zyl::Progress::UnlockProgressInfo();
         }
@@ -438,9 +438,9 @@ TEST_F(ZylicImportTest, ACancelledImportLeavesNoSurfaceFilesAndNoFeature)
     bool imported = true;
     {
         zyl::Progress root(L"test", 0);
-        g_root = &root;
+        g_importRoot = &root;
         imported = c->import(nullptr, nullptr, nullptr, nullptr);
-        g_root = nullptr;
+        g_importRoot = nullptr;
     }
     zyl::api::PropertyMappingRegistry::RegisterMapper(nullptr);
     EXPECT_FALSE(imported);

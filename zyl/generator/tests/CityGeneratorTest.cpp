@@ -9,6 +9,7 @@
 #include "City.h"
 #include "CityGenerator.h"
 #include "CityTestSupport.h"
+#include "GeneratorTestSupport.h"
 #include "Layer.h"
 #include "LogCapture.h"
 #include "TileCacheFileUtil.h"
@@ -20,6 +21,7 @@ using namespace zyl;
 using citytest::CityModel;
 using citytest::EngineInstall;
 using citytest::OneBoxEngine;
+using generatortest::EmptyTileBytes;
 
 namespace {
 
@@ -93,8 +95,6 @@ protected:
     // Outlives TearDown, which stops generation from it.
     CityModel model;
 };
-
-constexpr uintmax_t EmptyTileBytes = 9;
 
 TEST_F(CityGeneratorTest, BatchGenerationWritesTheLayersAndACompleteTree)
 {

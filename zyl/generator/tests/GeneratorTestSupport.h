@@ -3,6 +3,7 @@
 // Shared helpers of the tile generation tests: a city generator engine that
 // emits known content and records it, images, tile sets and scratch paths.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,9 @@
 #include "TriangleMesh.h"
 
 namespace generatortest {
+
+// The size of the file of a tile without content.
+constexpr uintmax_t EmptyTileBytes = 9;
 
 inline zyl::IImagePtr SolidImage(uint32_t rgba, uint64_t side = 8)
 {

@@ -27,8 +27,8 @@ using generatortest::SolidImage;
 
 namespace {
 
-const Vec<3, double> Origin(1000, 2000, 5);
-const BBox<2, double> Region(Vec<2, double>(1000, 2000), Vec<2, double>(1125, 2125));
+const Vec<3, double> TileOrigin(1000, 2000, 5);
+const BBox<2, double> TileRegion(Vec<2, double>(1000, 2000), Vec<2, double>(1125, 2125));
 
 std::vector<std::string> FolderEntries(const std::string& folder)
 {
@@ -53,9 +53,9 @@ struct GeneratedTile {
     {
         KnownContentEngine engine;
         {
-            SffModelProcessor processor(base.c_str(), L"_3_4_5", Origin, Region);
+            SffModelProcessor processor(base.c_str(), L"_3_4_5", TileOrigin, TileRegion);
             SmartCity::SmartCityGenerator::Settings settings;
-            engine.generate(processor, settings, Region, L"", {8, 9});
+            engine.generate(processor, settings, TileRegion, L"", {8, 9});
             box = processor.getBBox();
         }
         emitted = engine.runs().at(0);
@@ -85,7 +85,7 @@ TEST(SffModelProcessor, TheTileReaderGetsBackTheObjectsMeshesAndPlacementsThatWe
     // One entry per model, every placement relative to the origin.
     std::map<std::wstring, std::vector<Vec<3, double>>> expected;
     for (const auto& placement : generated.emitted.placements)
-        expected[placement.first].push_back(placement.second - Origin);
+        expected[placement.first].push_back(placement.second - TileOrigin);
     ASSERT_EQ(expected.size(), generated.tile->instancedModels.size());
     for (const InstancedModelEntry& entry : generated.tile->instancedModels) {
         const auto& wanted = expected.at(entry.modelPath);
@@ -156,7 +156,7 @@ TEST(SffModelProcessor, TextureNamesNeverLeadOutOfTheTileFolder)
         {L"", L"texture_1_0_0.dds"},           {L"plain", L"plain_1_0_0.dds"},
         {L"/abs/olute", L"olute_1_0_0.dds"},
     };
-    SffModelProcessor processor(base.c_str(), L"_1_0_0", Origin, Region);
+    SffModelProcessor processor(base.c_str(), L"_1_0_0", TileOrigin, TileRegion);
     processor.BeginModel();
     for (const Case& c : cases) {
         EXPECT_EQ(std::wstring(c.stored), processor.AddTextureFile(c.given, SolidImage(0xFF00FF00u), 0))
@@ -181,7 +181,7 @@ TEST(SffModelProcessor, TextureKindsChooseTheStoredFormat)
         {L"opaque", 0xFF102030u, 0, IImage::DXT1},  {L"alpha", 0x80102030u, 2, IImage::DXT5},
         {L"raw", 0x80102030u, 3, IImage::RGBA},     {L"other", 0xFF102030u, -1, IImage::RGBA},
     };
-    SffModelProcessor processor(base.c_str(), L"_1_0_0", Origin, Region);
+    SffModelProcessor processor(base.c_str(), L"_1_0_0", TileOrigin, TileRegion);
     processor.BeginModel();
     for (const Case& c : cases) {
         const std::wstring name = processor.AddTextureFile(c.name, SolidImage(c.pixel), c.kind);
@@ -198,10 +198,10 @@ TEST(SffModelProcessor, ATileWithoutItsModelEndLeavesNoFileBehind)
     plenviatest::ScratchFolder folder("generator-sff");
     const std::wstring base = A2W_SLOW(folder.file("Ground_2_1_1"));
     {
-        SffModelProcessor processor(base.c_str(), L"_2_1_1", Origin, Region);
+        SffModelProcessor processor(base.c_str(), L"_2_1_1", TileOrigin, TileRegion);
         processor.BeginModel();
         processor.BeginObject(8);
-        processor.AddMesh(SmartCity::IModelProcessor::LODAny, Quad(Origin, 1, true, false, false).get(), nullptr);
+        processor.AddMesh(SmartCity::IModelProcessor::LODAny, Quad(TileOrigin, 1, true, false, false).get(), nullptr);
         processor.EndObject();
         EXPECT_FALSE(processor.isComplete());
     }
@@ -212,7 +212,7 @@ TEST(SffModelProcessor, AnEmptyModelIsAValidTileWithAnEmptyBox)
 {
     plenviatest::ScratchFolder folder("generator-sff");
     const std::wstring base = A2W_SLOW(folder.file("Ground_0_0_0"));
-    SffModelProcessor processor(base.c_str(), L"_0_0_0", Origin, Region);
+    SffModelProcessor processor(base.c_str(), L"_0_0_0", TileOrigin, TileRegion);
     EXPECT_EQ(0, processor.CurrentLevel());
     processor.BeginModel();
     processor.BeginObject(3);
@@ -235,19 +235,19 @@ TEST(SffModelProcessor, MeshesTheReaderWouldRefuseAreLeftOutOfMeshesAndHierarchi
     const std::wstring base = A2W_SLOW(folder.file("Ground_0_0_0"));
     EffectDefinition material;
     {
-        SffModelProcessor processor(base.c_str(), L"_0_0_0", Origin, Region);
+        SffModelProcessor processor(base.c_str(), L"_0_0_0", TileOrigin, TileRegion);
         processor.BeginModel();
         processor.BeginObject(8);
         processor.BeginObject(801);
-        auto good = Quad(Origin, 1, true, false, false);
+        auto good = Quad(TileOrigin, 1, true, false, false);
         processor.AddMesh(SmartCity::IModelProcessor::LODAny, good.get(), &material);
-        auto outOfRange = Quad(Origin, 1, true, false, false);
+        auto outOfRange = Quad(TileOrigin, 1, true, false, false);
         outOfRange->indices[5] = 17;
         processor.AddMesh(SmartCity::IModelProcessor::LODAny, outOfRange.get(), &material);
-        auto shortNormals = Quad(Origin, 1, true, false, false);
+        auto shortNormals = Quad(TileOrigin, 1, true, false, false);
         shortNormals->normals.resize(2);
         processor.AddMesh(SmartCity::IModelProcessor::LODAny, shortNormals.get(), &material);
-        auto notFinite = Quad(Origin, 1, true, false, false);
+        auto notFinite = Quad(TileOrigin, 1, true, false, false);
         notFinite->positions[1].x = std::nan("");
         processor.AddMesh(SmartCity::IModelProcessor::LODAny, notFinite.get(), &material);
         TriangleMesh noVertex;
@@ -255,7 +255,7 @@ TEST(SffModelProcessor, MeshesTheReaderWouldRefuseAreLeftOutOfMeshesAndHierarchi
         // Without indices: a triangle list.
         auto list = std::make_unique<TriangleMesh>();
         for (int i = 0; i < 3; ++i) {
-            list->positions.push_back(Origin + Vec<3, double>(i, i * i, 0));
+            list->positions.push_back(TileOrigin + Vec<3, double>(i, i * i, 0));
             list->normals.push_back(Vec<3, float>(0, 0, 1));
         }
         processor.AddMesh(SmartCity::IModelProcessor::LODAny, list.get(), &material);
@@ -283,14 +283,14 @@ TEST(SffModelProcessor, MaterialsThatDifferOnlyInWhatIsNotStoredShareOneHierarch
     EffectDefinition b;
     b.emissiveColor = Color4B(9, 9, 9, 9);
     {
-        SffModelProcessor processor(base.c_str(), L"_0_0_0", Origin, Region);
+        SffModelProcessor processor(base.c_str(), L"_0_0_0", TileOrigin, TileRegion);
         processor.BeginModel();
         processor.BeginObject(801);
-        processor.AddMesh(SmartCity::IModelProcessor::LODAny, Quad(Origin, 1, true, false, false).get(), &a);
+        processor.AddMesh(SmartCity::IModelProcessor::LODAny, Quad(TileOrigin, 1, true, false, false).get(), &a);
         processor.EndObject();
         processor.BeginObject(802);
         processor.AddMesh(SmartCity::IModelProcessor::LODAny,
-                          Quad(Origin + Vec<3, double>(5, 5, 5), 1, true, false, false).get(), &b);
+                          Quad(TileOrigin + Vec<3, double>(5, 5, 5), 1, true, false, false).get(), &b);
         processor.EndObject();
         processor.EndModel();
     }
@@ -315,13 +315,13 @@ TEST(SffModelProcessor, TheBytesDoNotDependOnWhereTheMaterialsLieInMemory)
     auto write = [&](const std::string& name, const EffectDefinition* wall, const EffectDefinition* roof) {
         const std::wstring base = A2W_SLOW(folder.file(name));
         {
-            SffModelProcessor processor(base.c_str(), L"_0_0_0", Origin, Region);
+            SffModelProcessor processor(base.c_str(), L"_0_0_0", TileOrigin, TileRegion);
             processor.BeginModel();
             processor.BeginObject(8);
             processor.BeginObject(11);
-            processor.AddMesh(SmartCity::IModelProcessor::LODAny, Quad(Origin, 1, true, false, false).get(), wall);
+            processor.AddMesh(SmartCity::IModelProcessor::LODAny, Quad(TileOrigin, 1, true, false, false).get(), wall);
             processor.AddMesh(SmartCity::IModelProcessor::LODAny,
-                              Quad(Origin + Vec<3, double>(0, 0, 3), 1, true, false, false).get(), roof);
+                              Quad(TileOrigin + Vec<3, double>(0, 0, 3), 1, true, false, false).get(), roof);
             processor.EndObject();
             processor.EndObject();
             processor.EndModel();
@@ -340,8 +340,8 @@ TEST(SffModelProcessor, AFileThatCannotBeCreatedIsReported)
 {
     plenviatest::ScratchFolder folder("generator-sff");
     const std::wstring base = A2W_SLOW(folder.file("missing/Ground_0_0_0"));
-    EXPECT_THROW(SffModelProcessor(base.c_str(), L"_0_0_0", Origin, Region), std::runtime_error);
-    EXPECT_THROW(SffModelProcessor(L"", L"_0_0_0", Origin, Region), std::runtime_error);
+    EXPECT_THROW(SffModelProcessor(base.c_str(), L"_0_0_0", TileOrigin, TileRegion), std::runtime_error);
+    EXPECT_THROW(SffModelProcessor(L"", L"_0_0_0", TileOrigin, TileRegion), std::runtime_error);
 }
 
 } // namespace

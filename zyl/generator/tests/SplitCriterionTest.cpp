@@ -38,9 +38,9 @@ std::wstring Square(double x, double y, double s)
 
 // A city model made from the project's schema template, with features added
 // as small squares.
-class CityModel {
+class SplitCityModel {
 public:
-    explicit CityModel(const std::shared_ptr<SRSCoordSys>& srs = nullptr) : m_folder("generator-split")
+    explicit SplitCityModel(const std::shared_ptr<SRSCoordSys>& srs = nullptr) : m_folder("generator-split")
     {
         m_db = std::make_shared<Database>();
         std::wstring error;
@@ -50,7 +50,7 @@ public:
             << W2A_SLOW(error);
         m_context = std::make_shared<GenerationContext>(m_db, L"", nullptr);
     }
-    ~CityModel()
+    ~SplitCityModel()
     {
         m_context.reset();
         m_db.reset();
@@ -114,7 +114,7 @@ private:
 // thread gets the answers that one thread alone gets, empty included.
 TEST(SplitCriterion, SeveralThreadsAtOnceGetTheAnswersOfOne)
 {
-    CityModel model;
+    SplitCityModel model;
     model.add(L"Trees", 301, 10, 10);  // tile (2, 0, 0) split
     model.add(L"Trees", 20, 600, 10);  // tile (2, 0, 2) one leaf
     SplitCriterion criterion = model.criterion({L"Trees"});
@@ -166,7 +166,7 @@ TEST(SplitCriterion, ObjectCountsSplitOnePastTheirLimit)
         {L"PipeConnectors", 126, true},
     };
     for (const Case& c : cases) {
-        CityModel model;
+        SplitCityModel model;
         model.add(c.className, c.count, 10, 10);
         // Objects outside the tile do not count.
         model.add(c.className, 5, 800, 800);
@@ -191,7 +191,7 @@ TEST(SplitCriterion, BuildingsCountByTheirCentreAndTheLevelOfDetail)
         {101, TileSetInfo::GeneratorLOD0, false},
     };
     for (const Case& c : cases) {
-        CityModel model;
+        SplitCityModel model;
         model.add(L"Buildings", c.inside, 10, 10);
         // Buildings that only touch the tile: their centres lie outside.
         model.add(L"Buildings", 50, 499, 10, 4);
@@ -203,7 +203,7 @@ TEST(SplitCriterion, BuildingsCountByTheirCentreAndTheLevelOfDetail)
 
 TEST(SplitCriterion, TilesAreNeverSplitFromLevelFortyOn)
 {
-    CityModel model;
+    SplitCityModel model;
     model.add(L"Trees", 301, 0.1, 0.1, 0.01, 0.001);
     // Root tiles of 2^41 units: a level-40 tile is 2 units wide.
     SplitCriterion criterion = model.criterion({L"Trees"}, std::ldexp(1.0, 41));
@@ -231,7 +231,7 @@ TEST(SplitCriterion, TheEmptyFlagSaysThatNoCountedKindFoundAnything)
         {{L"Trees", L"Barriers"}, {}, true},
     };
     for (const Case& c : cases) {
-        CityModel model;
+        SplitCityModel model;
         for (const auto& name : c.filled)
             model.add(name, 3, 10, 10);
         SplitCriterion criterion = model.criterion(c.classes);
@@ -243,7 +243,7 @@ TEST(SplitCriterion, TheEmptyFlagSaysThatNoCountedKindFoundAnything)
 
 TEST(SplitCriterion, TilesNarrowerThanTheMaximumTileSizeAreNotExamined)
 {
-    CityModel model;
+    SplitCityModel model;
     model.add(L"Trees", 301, 10, 10);
     {
         City city(model.db());
@@ -259,7 +259,7 @@ TEST(SplitCriterion, TilesNarrowerThanTheMaximumTileSizeAreNotExamined)
 
 TEST(SplitCriterion, GroundTileSetsCountObjectsOnlyFromAWidthOf500)
 {
-    CityModel model;
+    SplitCityModel model;
     model.add(L"Coverages", 41, 10, 10);
     SplitCriterion criterion = model.criterion({L"Coverages"});
     EXPECT_TRUE(criterion.containsGround());
@@ -291,7 +291,7 @@ TEST(SplitCriterion, OneHugeBuildingSplitsItsTileOnlyWhenAnotherBuildingFollows)
     // height whose estimate no integer holds.
     for (const double height : {100.0, 1.0e30}) {
         for (const bool another : {false, true}) {
-            CityModel model;
+            SplitCityModel model;
             model.insert(L"Buildings", Square(100, 100, 100), RoofHeight(height));
             if (another)
                 model.insert(L"Buildings", Square(300, 300, 5), RoofHeight(3.0));
@@ -304,7 +304,7 @@ TEST(SplitCriterion, OneHugeBuildingSplitsItsTileOnlyWhenAnotherBuildingFollows)
     // Small buildings add up: 60 of four 5-unit walls, 20 high, are
     // about 235000; 70 are over the budget.
     for (const int count : {60, 70}) {
-        CityModel model;
+        SplitCityModel model;
         for (int i = 0; i < count; ++i)
             model.insert(L"Buildings", Square(5 + 6 * (i % 40), 5 + 20 * (i / 40), 5), RoofHeight(20.0));
         SplitCriterion criterion = model.criterion({L"Buildings"});
@@ -328,7 +328,7 @@ TEST(SplitCriterion, FlatBuildingsWithoutModelCountOnlyOnTerrain)
         {"terrain elsewhere, visible model", true, true, true},
     };
     for (const Case& c : cases) {
-        CityModel model;
+        SplitCityModel model;
         if (c.terrainElsewhere)
             model.insert(L"TerrainSurfaces", Square(5000, 5000, 100), Triangles(10));
         for (int i = 0; i < 101; ++i) {
@@ -365,7 +365,7 @@ TEST(SplitCriterion, RoadsSplitAGroundTileByCountOrByLength)
         {"35 diagonals, over 20000 units", 35, true, true},
     };
     for (const Case& c : cases) {
-        CityModel model;
+        SplitCityModel model;
         for (int i = 0; i < c.roads; ++i) {
             const double y = 1 + 10 * i;
             model.insert(L"Transportation", c.diagonal ? Line(0.5, 0.5 + i, 499.5, 499.5 - i)
@@ -395,7 +395,7 @@ TEST(SplitCriterion, TerrainTrianglesAreEstimatedByTheCoveredShareOfEachSurface)
         {400008, 500, true},
     };
     for (const Case& c : cases) {
-        CityModel model;
+        SplitCityModel model;
         model.insert(L"TerrainSurfaces", Square(0, 0, c.side), Triangles(int64_t(c.triangles)));
         SplitCriterion criterion = model.criterion({L"TerrainSurfaces"});
         bool empty = false;
@@ -419,7 +419,7 @@ TEST(SplitCriterion, TerrainTexturesFinerThan2048CellsAcrossSplit)
     const auto srs = SRSCoordSys::Create(L"XY-M");
     ASSERT_TRUE(srs);
     for (const Case& c : cases) {
-        CityModel model;
+        SplitCityModel model;
         for (double side : c.cellSides) {
             model.insert(L"TerrainTextures", Square(0, 0, 250), [side](CityObject& o) {
                 ASSERT_TRUE(o.setValue(TerrainTexture::_CSCode(), L"XY-M"));
@@ -437,7 +437,7 @@ TEST(SplitCriterion, TerrainTexturesFinerThan2048CellsAcrossSplit)
 
 TEST(SplitCriterion, ATileRegionThatCannotBeTransformedIsReported)
 {
-    CityModel model(SRSCoordSys::Create(L"UTM84-32N"));
+    SplitCityModel model(SRSCoordSys::Create(L"UTM84-32N"));
     // Tiles of a longitude-latitude tile set far beyond the poles.
     SplitCriterion criterion = model.criterion({L"Trees"}, 1.0e7, SRSCoordSys::Create(L"LL84"));
     bool empty = false;

@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const Vec<2, double> CityMin(500000, 5500000);
+const Vec<2, double> UpdaterCityMin(500000, 5500000);
 
 // Interrupts the report of a running forced update; false when there is
 // none.
@@ -64,11 +64,11 @@ protected:
     // A city whose buildings split its lower left corner down to level 3.
     static void AddBuildings(CityModel& model)
     {
-        model.setExtent(BBox<2, double>(CityMin, CityMin + Vec<2, double>(1000, 1000)));
+        model.setExtent(BBox<2, double>(UpdaterCityMin, UpdaterCityMin + Vec<2, double>(1000, 1000)));
         std::vector<Vec<2, double>> corners;
         for (int i = 0; i < 13; ++i)
             for (int j = 0; j < 12; ++j)
-                corners.emplace_back(CityMin.x + 5 + 19 * i, CityMin.y + 5 + 19 * j);
+                corners.emplace_back(UpdaterCityMin.x + 5 + 19 * i, UpdaterCityMin.y + 5 + 19 * j);
         model.add(L"Buildings", corners);
     }
 

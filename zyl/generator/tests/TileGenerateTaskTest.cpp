@@ -20,6 +20,7 @@
 #include "bvh/bvh.h"
 
 using namespace zyl;
+using generatortest::EmptyTileBytes;
 using generatortest::EngineScope;
 using generatortest::KnownContentEngine;
 using generatortest::MakeTileSet;
@@ -92,8 +93,6 @@ struct TaskFixture {
         return names;
     }
 };
-
-constexpr uintmax_t EmptyTileBytes = 9;
 
 TEST(TileGenerateTask, ALeafIsGeneratedIntoItsLevelAndRowFolderAndReported)
 {

@@ -27,17 +27,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Vec<2, double> CityMin(500000, 5500000);
-const BBox<2, double> CityExtent(CityMin, CityMin + Vec<2, double>(1000, 1000));
+const Vec<2, double> TraversalCityMin(500000, 5500000);
+const BBox<2, double> TraversalExtent(TraversalCityMin, TraversalCityMin + Vec<2, double>(1000, 1000));
 
 std::shared_ptr<TileSetInfo> TileSet(const std::wstring& cacheFolder, std::vector<int16_t> classIDs,
-                                     const BBox<2, double>& region = CityExtent)
+                                     const BBox<2, double>& region = TraversalExtent)
 {
     auto tileSet = std::make_shared<TileSetInfo>();
     tileSet->m_type = TileSetInfo::TileSetType(LayerTypeBuildings);
     tileSet->m_classIDs = std::move(classIDs);
     tileSet->m_layerID = 1;
-    tileSet->m_origin = Vec<3, double>(CityMin.x, CityMin.y, 0);
+    tileSet->m_origin = Vec<3, double>(TraversalCityMin.x, TraversalCityMin.y, 0);
     tileSet->m_region = BBox<3, double>(Vec<3, double>(region.min.x, region.min.y, 0),
                                         Vec<3, double>(region.max.x, region.max.y, 0));
     tileSet->m_tile0Size = 1000;
@@ -62,11 +62,11 @@ struct Walk {
 
     explicit Walk(uint32_t workers = 0) : pool(workers > 0 ? std::make_shared<WorkerPool>(workers) : nullptr)
     {
-        model.setExtent(CityExtent);
+        model.setExtent(TraversalExtent);
         std::vector<Vec<2, double>> corners;
         for (int i = 0; i < 13; ++i)
             for (int j = 0; j < 12; ++j)
-                corners.emplace_back(CityMin.x + 5 + 19 * i, CityMin.y + 5 + 19 * j);
+                corners.emplace_back(TraversalCityMin.x + 5 + 19 * i, TraversalCityMin.y + 5 + 19 * j);
         model.add(L"Buildings", corners);
         tileSet = TileSet(cache, {model.classID(L"Buildings")});
         TileUpdater::TileSetData data;
@@ -136,13 +136,13 @@ TEST(UpdateTraversal, SubtreeCountsStopAtLevelFourAndKeepToTheIndexRange)
         TileCoords tile;
         int count;
     };
-    const BBox<2, double> quarter(CityMin, CityMin + Vec<2, double>(499, 499));
+    const BBox<2, double> quarter(TraversalCityMin, TraversalCityMin + Vec<2, double>(499, 499));
     const Case cases[] = {
-        {"whole city from the root", CityExtent, TileCoords(0, 0, 0), 1 + 4 + 16 + 64 + 256},
+        {"whole city from the root", TraversalExtent, TileCoords(0, 0, 0), 1 + 4 + 16 + 64 + 256},
         {"lower left quarter from the root", quarter, TileCoords(0, 0, 0), 1 + 1 + 4 + 16 + 64},
-        {"level 3 tile", CityExtent, TileCoords(3, 2, 5), 1 + 4},
-        {"level 4 tile", CityExtent, TileCoords(4, 7, 7), 1},
-        {"level 5 tile", CityExtent, TileCoords(5, 7, 7), 0},
+        {"level 3 tile", TraversalExtent, TileCoords(3, 2, 5), 1 + 4},
+        {"level 4 tile", TraversalExtent, TileCoords(4, 7, 7), 1},
+        {"level 5 tile", TraversalExtent, TileCoords(5, 7, 7), 0},
         {"tile outside the region", quarter, TileCoords(1, 1, 1), 0},
     };
     for (const Case& c : cases) {
@@ -169,8 +169,8 @@ TEST(UpdateTraversal, AWalkGeneratesLeavesInChildOrderThenComposesTheirParents)
     // Without a view the children are visited in index order 0, 1, 2, 3.
     for (int child = 0; child < 4; ++child) {
         const TileCoords tile = TileCoords(2, 0, 0).getChild(child);
-        EXPECT_NEAR(CityMin.x + 125.0 * tile.column, leaves[size_t(child)].region.min.x, 1e-6) << child;
-        EXPECT_NEAR(CityMin.y + 125.0 * tile.row, leaves[size_t(child)].region.min.y, 1e-6) << child;
+        EXPECT_NEAR(TraversalCityMin.x + 125.0 * tile.column, leaves[size_t(child)].region.min.x, 1e-6) << child;
+        EXPECT_NEAR(TraversalCityMin.y + 125.0 * tile.row, leaves[size_t(child)].region.min.y, 1e-6) << child;
         EXPECT_EQ(TileCacheFileUtil::SffHasContent, walk.state(tile));
     }
     // Parents come after their children: level 2, 1, then the root.
@@ -226,7 +226,7 @@ TEST(UpdateTraversal, ClearingARegionDeletesLeavesAndTurnsTheirParentsIntoNullTi
     for (const Case& c : cases) {
         Walk walk;
         walk.runToEnd();
-        const BBox<2, double> box(CityMin + Vec<2, double>(40, 40), CityMin + Vec<2, double>(42, 42));
+        const BBox<2, double> box(TraversalCityMin + Vec<2, double>(40, 40), TraversalCityMin + Vec<2, double>(42, 42));
         struct OneBox : IEnumeration<BBox<2, double>> {
             BBox<2, double> box;
             bool done = false;
@@ -239,7 +239,7 @@ TEST(UpdateTraversal, ClearingARegionDeletesLeavesAndTurnsTheirParentsIntoNullTi
             }
         } boxes;
         boxes.box = box;
-        const TileSetRegion region(Vec<2, double>(CityMin.x, CityMin.y), 1000.0, boxes);
+        const TileSetRegion region(Vec<2, double>(TraversalCityMin.x, TraversalCityMin.y), 1000.0, boxes);
         std::set<TileCoords> tracked;
         UpdateTraversal::ClearRegions(*walk.tileSet, c.wholeTileSet ? nullptr : &region, 8, tracked, nullptr);
         for (const auto& [tile, state] : c.expected)

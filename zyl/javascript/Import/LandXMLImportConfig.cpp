@@ -14,7 +14,7 @@ const QString LandXMLImportConfig::EmptyModelText =
     QStringLiteral("Failed to create new LandXMLImportConfig using an empty model");
 
 namespace {
-std::shared_ptr<zyl::api::LandXmlDataImportConfig> NewCoreConfig(Model* model)
+std::shared_ptr<zyl::api::LandXmlDataImportConfig> NewLandXmlCoreConfig(Model* model)
 {
     if (!model || !model->GetCityModel())
         throw std::runtime_error(LandXMLImportConfig::EmptyModelText.toStdString());
@@ -29,7 +29,7 @@ LandXMLImportConfig::LandXMLImportConfig(std::shared_ptr<zyl::api::LandXmlDataIm
 
 LandXMLImportConfig::LandXMLImportConfig(Model* model)
 {
-    m_core = NewCoreConfig(model);
+    m_core = NewLandXmlCoreConfig(model);
 }
 
 LandXMLImportConfig::~LandXMLImportConfig() = default;

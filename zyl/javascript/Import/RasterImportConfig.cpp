@@ -16,7 +16,7 @@ const QString RasterImportConfig::EmptyModelText =
     QStringLiteral("Failed to create new RasterImportConfig using an empty model");
 
 namespace {
-std::shared_ptr<zyl::api::RasterDataImportConfig> NewCoreConfig(Model* model)
+std::shared_ptr<zyl::api::RasterDataImportConfig> NewRasterCoreConfig(Model* model)
 {
     if (!model || !model->GetCityModel())
         throw std::runtime_error(RasterImportConfig::EmptyModelText.toStdString());
@@ -30,7 +30,7 @@ RasterImportConfig::RasterImportConfig(std::shared_ptr<zyl::api::RasterDataImpor
     m_core = m_config;
 }
 
-RasterImportConfig::RasterImportConfig(Model* model) : m_config(NewCoreConfig(model)) { m_core = m_config; }
+RasterImportConfig::RasterImportConfig(Model* model) : m_config(NewRasterCoreConfig(model)) { m_core = m_config; }
 
 QScriptValue RasterImportConfig::ScriptCtor(QScriptContext* context, QScriptEngine* engine)
 {

@@ -15,7 +15,7 @@ const QString VexaImportConfig::EmptyModelText =
     QStringLiteral("Failed to create new VexaImportConfig using an empty model");
 
 namespace {
-std::shared_ptr<zyl::api::VexaDataImportConfig> NewCoreConfig(Model* model)
+std::shared_ptr<zyl::api::VexaDataImportConfig> NewVexaCoreConfig(Model* model)
 {
     if (!model || !model->GetCityModel())
         throw std::runtime_error(VexaImportConfig::EmptyModelText.toStdString());
@@ -32,7 +32,7 @@ VexaImportConfig::VexaImportConfig(std::shared_ptr<zyl::api::VexaDataImportConfi
 
 VexaImportConfig::VexaImportConfig(Model* model)
 {
-    m_core = NewCoreConfig(model);
+    m_core = NewVexaCoreConfig(model);
 }
 
 VexaImportConfig::~VexaImportConfig() = default;

@@ -15,7 +15,7 @@ const QString YbxImportConfig::EmptyModelText =
     QStringLiteral("Failed to create new YbxImportConfig using an empty model");
 
 namespace {
-std::shared_ptr<zyl::api::YbxDataImportConfig> NewCoreConfig(Model* model)
+std::shared_ptr<zyl::api::YbxDataImportConfig> NewYbxCoreConfig(Model* model)
 {
     if (!model || !model->GetCityModel())
         throw std::runtime_error(YbxImportConfig::EmptyModelText.toStdString());
@@ -30,7 +30,7 @@ YbxImportConfig::YbxImportConfig(std::shared_ptr<zyl::api::YbxDataImportConfig> 
 
 YbxImportConfig::YbxImportConfig(Model* model)
 {
-    m_core = NewCoreConfig(model);
+    m_core = NewYbxCoreConfig(model);
 }
 
 YbxImportConfig::~YbxImportConfig() = default;

@@ -14,7 +14,7 @@ const QString ZylicImportConfig::EmptyModelText =
     QStringLiteral("Failed to create new ZylicImportConfig using an empty model");
 
 namespace {
-std::shared_ptr<zyl::api::ZylicDataImportConfig> NewCoreConfig(Model* model)
+std::shared_ptr<zyl::api::ZylicDataImportConfig> NewZylicCoreConfig(Model* model)
 {
     if (!model || !model->GetCityModel())
         throw std::runtime_error(ZylicImportConfig::EmptyModelText.toStdString());
@@ -29,7 +29,7 @@ ZylicImportConfig::ZylicImportConfig(std::shared_ptr<zyl::api::ZylicDataImportCo
 
 ZylicImportConfig::ZylicImportConfig(Model* model)
 {
-    m_core = NewCoreConfig(model);
+    m_core = NewZylicCoreConfig(model);
 }
 
 ZylicImportConfig::~ZylicImportConfig() = default;

@@ -17,6 +17,7 @@
 
 #include "CityDatabase.h"
 #include "CoreCityModel.h"
+#include "ExportTestSupport.h"
 #include "IModelProcessor.h"
 #include "Layer.h"
 #include "ModelExportConfig.h"
@@ -153,21 +154,8 @@ TEST_F(ModelScript, ExportModelRefusesInTheOrderOfItsChecks)
     }
 }
 
-// The model exporter and the city generator of the export test: they record
-// what the export asked for.
-struct NullExporter : SmartCity::IModelProcessor {
-    void BeginModel() override {}
-    void BeginObject(const int64_t&) override {}
-    void AddMesh(ObjectLOD, const zyl::TriangleMesh*, const zyl::EffectDefinition*) override {}
-    void AddInstanceMesh(ObjectLOD, const zyl::Mat<4, double>&, const wchar_t*) override {}
-    std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>&, int) override
-    {
-        return name ? name : L"";
-    }
-    void EndObject() override {}
-    void EndModel() override {}
-};
-
+// The city generator of the export test: it records what the export asked
+// for (the exporter is NullExporter of ExportTestSupport.h).
 struct RecordingGenerator : SmartCity::SmartCityGenerator::Engine {
     std::vector<std::vector<short>> classIDs;
     std::vector<zyl::BBox<2, double>> regions;

@@ -12,6 +12,7 @@
 #include "CityDatabase.h"
 #include "CoreCityModel.h"
 #include "DataImportConfig.h"
+#include "ExportTestSupport.h"
 #include "IModelProcessor.h"
 #include "ModelExportConfig.h"
 #include "SmartCityGenerator.h"
@@ -56,21 +57,8 @@ protected:
     std::shared_ptr<zyl::api::CoreCityModel> model;
 };
 
-struct NullExporter : SmartCity::IModelProcessor {
-    void BeginModel() override {}
-    void BeginObject(const int64_t&) override {}
-    void AddMesh(ObjectLOD, const zyl::TriangleMesh*, const zyl::EffectDefinition*) override {}
-    void AddInstanceMesh(ObjectLOD, const zyl::Mat<4, double>&, const wchar_t*) override {}
-    std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>&, int) override
-    {
-        return name ? name : L"";
-    }
-    void EndObject() override {}
-    void EndModel() override {}
-};
-
 // Records the classes, region and chosen features of each generation.
-struct RecordingGenerator : SmartCity::SmartCityGenerator::Engine {
+struct SelectionRecordingGenerator : SmartCity::SmartCityGenerator::Engine {
     std::vector<std::vector<short>> classIDs;
     std::vector<zyl::BBox<2, double>> regions;
     std::vector<SmartCity::SmartCityGenerator::Settings::FeatureSelection> selections;
@@ -89,7 +77,7 @@ struct RecordingGenerator : SmartCity::SmartCityGenerator::Engine {
 // Installs the recording generator and an exporter factory that records
 // what it is asked for; puts the previous ones back when it goes.
 struct RecordingExport {
-    std::shared_ptr<RecordingGenerator> generator = std::make_shared<RecordingGenerator>();
+    std::shared_ptr<SelectionRecordingGenerator> generator = std::make_shared<SelectionRecordingGenerator>();
     std::vector<zyl::ModelExportConfig> exports;
     std::shared_ptr<SmartCity::SmartCityGenerator::Engine> previousGenerator;
     decltype(zyl::ModelExportConfig::SetExporterFactory(nullptr)) previousFactory;

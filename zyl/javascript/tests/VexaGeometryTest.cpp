@@ -39,7 +39,7 @@ protected:
     QString errors() const { return recorder.errors.join(QLatin1Char('\n')); }
 };
 
-struct RoundTrip {
+struct GeometryRoundTrip {
     const char* in;
     const char* out;
     const char* facts; // Type, GeometryCount, Is3d
@@ -47,7 +47,7 @@ struct RoundTrip {
 
 TEST_F(GeometryTest, GeoJsonReadsAndWritesEveryKind)
 {
-    const RoundTrip cases[] = {
+    const GeometryRoundTrip cases[] = {
         {"{type:'Point',coordinates:[1,2]}", R"({"type":"Point","coordinates":[1,2]})", "1,1,false"},
         {"{type:'Point',coordinates:[1,2,3]}", R"({"type":"Point","coordinates":[1,2,3]})", "1,1,true"},
         {"{type:'LineString',coordinates:[[0,0],[1,1],[0,0]]}",
@@ -68,7 +68,7 @@ TEST_F(GeometryTest, GeoJsonReadsAndWritesEveryKind)
         {"{type:'LineString',coordinates:[[0,0,1],[1,1]]}",
          R"({"type":"LineString","coordinates":[[0,0,1],[1,1,null]]})", "2,1,true"},
     };
-    for (const RoundTrip& c : cases) {
+    for (const GeometryRoundTrip& c : cases) {
         const QString in = QString::fromUtf8(c.in);
         EXPECT_EQ(eval(QStringLiteral("JSON.stringify(new Geometry(%1).ToGeoJSON())").arg(in)),
                   QString::fromUtf8(c.out))

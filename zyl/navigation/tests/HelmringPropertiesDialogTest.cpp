@@ -30,17 +30,7 @@ using Navora::HelmringPropertiesDialog;
 
 namespace {
 
-class RecordingWheel : public Navora::Helmring {
-public:
-    void ShowWheel(unsigned index, int, int) override
-    {
-        shown.push_back(index);
-        active = index;
-    }
-    unsigned GetActiveWheelIndex() override { return active; }
-    unsigned active = Navora::HelmringNone;
-    std::vector<unsigned> shown;
-};
+using navhosttest::RecordingWheel;
 
 // Every field of the two records the dialog edits, for comparing.
 struct Edited {

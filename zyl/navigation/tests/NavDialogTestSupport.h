@@ -5,6 +5,7 @@
 // and answers it as a user would, so the nested event loop returns.
 
 #include "GuiTestApp.h"
+#include "Helmring.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,22 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace navhosttest {
+
+// A wheel that only records which of its wheels it was asked to show.
+class RecordingWheel : public Navora::Helmring {
+public:
+    void ShowWheel(unsigned index, int, int) override
+    {
+        shown.push_back(index);
+        active = index;
+    }
+    unsigned GetActiveWheelIndex() override { return active; }
+    unsigned active = Navora::HelmringNone;
+    std::vector<unsigned> shown;
+};
 
 // The first member of a fixture whose members are widgets: the application
 // exists before they are made.

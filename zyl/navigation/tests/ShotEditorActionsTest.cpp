@@ -31,7 +31,7 @@ std::vector<std::wstring> Names(const Sequence* s)
     return names;
 }
 
-Navora::CameraParameters CameraAt(double x)
+Navora::CameraParameters ShotCameraAt(double x)
 {
     Navora::CameraParameters c;
     c.eye = Navora::Vector3(x, -10, 2);
@@ -49,8 +49,8 @@ TEST_F(ShotEditorActionsTest, ARecordedWalkBecomesTheEditedShot)
     f.board->EditShot(shot);
 
     Navora::WalkRecorder recorder;
-    recorder.initialCamera = CameraAt(0);
-    recorder.cameras = {CameraAt(1), CameraAt(2), CameraAt(3)};
+    recorder.initialCamera = ShotCameraAt(0);
+    recorder.cameras = {ShotCameraAt(1), ShotCameraAt(2), ShotCameraAt(3)};
     recorder.timeSteps = {0.5, 0.5, 0.33};
     f.editor->TakeRecordedWalk(&recorder);
 
@@ -74,8 +74,8 @@ TEST_F(ShotEditorActionsTest, AWalkOnATenthKeepsItsDuration)
     Sequence* s = f.AddSequence(1);
     f.board->EditShot(s->GetShot(0));
     Navora::WalkRecorder recorder;
-    recorder.initialCamera = CameraAt(0);
-    recorder.cameras = {CameraAt(1), CameraAt(2), CameraAt(3)};
+    recorder.initialCamera = ShotCameraAt(0);
+    recorder.cameras = {ShotCameraAt(1), ShotCameraAt(2), ShotCameraAt(3)};
     recorder.timeSteps = {0.1, 0.1, 0.1};  // 0.30000000000000004
     f.editor->TakeRecordedWalk(&recorder);
     EXPECT_NEAR(s->GetShot(0)->duration, 0.3, 1e-12);
@@ -263,7 +263,7 @@ TEST_F(ShotEditorActionsTest, TheCameraResetButtonTakesTheCurrentView)
     Sequence* s = f.AddSequence(1);
     StoryboardShot* shot = s->GetShot(0);
     f.board->EditShot(shot);
-    f.host.view = CameraAt(42);
+    f.host.view = ShotCameraAt(42);
     f.host.view.autoProjection = true;
     f.Dialog()->SetShotName(QStringLiteral("Kept"));
     f.editor->CancelRecording();

@@ -8,8 +8,10 @@
 #include "ZylShotEditor.h"
 
 #include "NavoraManagerTestHost.h"
+#include "SRSCoordSys.h"
 #include "ScratchFolder.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QWidget>
 
@@ -98,6 +100,35 @@ TEST_F(ShotEditorManagerTest, TheDialogBelongsToTheViewAndTheSlotClosesIt)
     EXPECT_EQ(shot->name, L"Renamed");
     EXPECT_EQ(editor->GetShot(), nullptr);
     EXPECT_FALSE(editor->GetDialog()->isVisible());
+}
+
+// The storyboard written while a shot's dialog is open (the model saved or
+// closed with it open) holds what the dialog shows; the dialog stays open
+// on its shot.
+TEST_F(ShotEditorManagerTest, TheStoryboardWrittenHoldsTheOpenDialogsValues)
+{
+    ASSERT_TRUE(manager->startUp(&renderer, false, store.get()));
+    const auto utm32 = zyl::SRSCoordSys::Create(L"UTM84-32N");
+    ASSERT_TRUE(utm32);
+    manager->resetStoryBoard(utm32, utm32, zyl::Vec<3, double>(500000, 5000000, 100));
+    Navora::StoryboardShot* shot = EditOneShot();
+    Navora::ZylShotEditor* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->IsOpen());
+    editor->GetDialog()->SetShotName(QStringLiteral("Harbour at dusk"));
+    editor->GetDialog()->SetSequenceName(QStringLiteral("Evening"));
+
+    const QString file = QString::fromStdString(scratch.file("Reelcast.xml"));
+    ASSERT_TRUE(manager->writeReelcastState(file, -1));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("name=\"Harbour at dusk\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("name=\"Evening\"")) << text.toStdString();
+    EXPECT_FALSE(text.contains("name=\"Corner\"")) << text.toStdString();
+    EXPECT_EQ(editor->GetShot(), shot);
+    EXPECT_TRUE(editor->GetDialog()->isVisible());
+    EXPECT_EQ(shot->name, L"Harbour at dusk");
 }
 
 TEST_F(ShotEditorManagerTest, ShutDownTakesTheEditorAndItsDialog)

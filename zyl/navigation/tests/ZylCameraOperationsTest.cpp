@@ -25,7 +25,7 @@ using Navora::Vector3;
 
 namespace {
 
-bool IsFinite(const Vector3& v)
+bool AllFinite(const Vector3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -157,7 +157,7 @@ TEST_F(ZylCameraOperationsTest, AnEmptyModelNavigatesAroundADefaultBox)
         EXPECT_EQ(Vector3(100, 100, 100), App().targetBox.halfExtents) << c.name;
         EXPECT_EQ(100.0, App().sceneRadius) << c.name;
         const Navora::CameraParameters home = ops->GetHomeCamera();
-        EXPECT_TRUE(IsFinite(home.eye)) << c.name;
+        EXPECT_TRUE(AllFinite(home.eye)) << c.name;
         EXPECT_EQ(Vector3(0, 0, 0), home.target) << c.name;
         EXPECT_DOUBLE_EQ(HomeHeight(200.0f) + 100.0, home.eye.z) << c.name;
 
@@ -171,8 +171,8 @@ TEST_F(ZylCameraOperationsTest, AnEmptyModelNavigatesAroundADefaultBox)
         manager->viewManager()->FitScene();
         ops->Update(10.0);
         ops->Update(20.0);
-        EXPECT_TRUE(IsFinite(renderer.camera.eye)) << c.name;
-        EXPECT_TRUE(IsFinite(renderer.camera.target)) << c.name;
+        EXPECT_TRUE(AllFinite(renderer.camera.eye)) << c.name;
+        EXPECT_TRUE(AllFinite(renderer.camera.target)) << c.name;
         manager.reset();
     }
 }
@@ -215,7 +215,7 @@ TEST_F(ZylCameraOperationsTest, WithoutAHostRendererNothingReachesTheView)
     ops->ApplyCameraParameters(c);
     ops->RecalculateGlobalBounds();
     EXPECT_EQ(Vector3(100, 100, 100), App().sceneBox.halfExtents);
-    EXPECT_TRUE(IsFinite(ops->GetHomeCamera().eye));
+    EXPECT_TRUE(AllFinite(ops->GetHomeCamera().eye));
     EXPECT_EQ(0, renderer.repaints);
     EXPECT_EQ(0, renderer.applied);
 }

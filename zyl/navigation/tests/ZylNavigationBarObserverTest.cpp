@@ -33,17 +33,7 @@ using zyl::ZylNavigationBarObserver;
 namespace {
 
 // A wheel that only records which wheel it was asked to show.
-class RecordingWheel : public Navora::Helmring {
-public:
-    void ShowWheel(unsigned index, int, int) override
-    {
-        shown.push_back(index);
-        active = index;
-    }
-    unsigned GetActiveWheelIndex() override { return active; }
-    unsigned active = Navora::HelmringNone;
-    std::vector<unsigned> shown;
-};
+using navhosttest::RecordingWheel;
 
 class CountingHost : public FakeHost {
 public:

@@ -19,25 +19,25 @@ using Bytes = std::vector<unsigned char>;
 namespace {
 
 // Builds VGF bytes: 32-bit integers and doubles, little-endian.
-class Vgf {
+class VgfBuilder {
 public:
-    Vgf& I(int32_t v)
+    VgfBuilder& I(int32_t v)
     {
         Put(&v, 4);
         return *this;
     }
-    Vgf& D(double v)
+    VgfBuilder& D(double v)
     {
         Put(&v, 8);
         return *this;
     }
-    Vgf& P(std::initializer_list<double> ords)
+    VgfBuilder& P(std::initializer_list<double> ords)
     {
         for (double d : ords)
             D(d);
         return *this;
     }
-    Vgf& Append(const Bytes& more)
+    VgfBuilder& Append(const Bytes& more)
     {
         bytes.insert(bytes.end(), more.begin(), more.end());
         return *this;
@@ -75,14 +75,14 @@ Bytes FromJson(const std::string& members)
 
 Bytes Polygon2D(double x0, double y0, double size)
 {
-    return Vgf().I(3).I(0).I(1).I(5).P({x0, y0, x0 + size, y0, x0 + size, y0 + size, x0, y0 + size, x0, y0}).bytes;
+    return VgfBuilder().I(3).I(0).I(1).I(5).P({x0, y0, x0 + size, y0, x0 + size, y0 + size, x0, y0 + size, x0, y0}).bytes;
 }
 
 } // namespace
 
 TEST(GeometryToJson, PointTextAndBytes)
 {
-    Bytes point = Vgf().I(1).I(0).P({1000.5, 2000}).bytes;
+    Bytes point = VgfBuilder().I(1).I(0).P({1000.5, 2000}).bytes;
     ASSERT_EQ(24u, point.size());
     EXPECT_EQ("\"type\": \"Point\",\"coordinates\": [1000.5,2000]", ToJson(point));
     EXPECT_EQ(point, FromJson("\"type\": \"Point\",\"coordinates\": [1000.5,2000]"));
@@ -96,22 +96,22 @@ TEST(GeometryToJson, EveryKindSurvivesARoundTripByteForByte)
         const char* text; // expected text, or null to check the round trip only
     };
     const std::vector<Case> cases = {
-        {"3D point", Vgf().I(1).I(1).P({1, 2, 3}).bytes, "\"type\": \"Point\",\"coordinates\": [1,2,3]"},
-        {"3D line", Vgf().I(2).I(1).I(2).P({0, 0, 5, 1, 1, 5}).bytes,
+        {"3D point", VgfBuilder().I(1).I(1).P({1, 2, 3}).bytes, "\"type\": \"Point\",\"coordinates\": [1,2,3]"},
+        {"3D line", VgfBuilder().I(2).I(1).I(2).P({0, 0, 5, 1, 1, 5}).bytes,
          "\"type\": \"LineString\",\"coordinates\": [[0,0,5],[1,1,5]]"},
-        {"empty line", Vgf().I(2).I(0).I(0).bytes, "\"type\": \"LineString\",\"coordinates\": []"},
+        {"empty line", VgfBuilder().I(2).I(0).I(0).bytes, "\"type\": \"LineString\",\"coordinates\": []"},
         {"polygon with two rings",
-         Vgf().I(3).I(0).I(2).I(4).P({0, 0, 10, 0, 0, 10, 0, 0}).I(4).P({1, 1, 2, 1, 1, 2, 1, 1}).bytes,
+         VgfBuilder().I(3).I(0).I(2).I(4).P({0, 0, 10, 0, 0, 10, 0, 0}).I(4).P({1, 1, 2, 1, 1, 2, 1, 1}).bytes,
          "\"type\": \"Polygon\",\"coordinates\": [[[0,0],[10,0],[0,10],[0,0]],[[1,1],[2,1],[1,2],[1,1]]]"},
         {"multipoint of three",
-         Vgf().I(4).I(3).I(1).I(0).P({1, 1}).I(1).I(0).P({2, 2}).I(1).I(0).P({3, 3}).bytes,
+         VgfBuilder().I(4).I(3).I(1).I(0).P({1, 1}).I(1).I(0).P({2, 2}).I(1).I(0).P({3, 3}).bytes,
          "\"type\": \"MultiPoint\",\"coordinates\": [[1,1],[2,2],[3,3]]"},
-        {"multilinestring", Vgf().I(5).I(2).I(2).I(0).I(2).P({0, 0, 1, 1}).I(2).I(1).I(1).P({5, 5, 5}).bytes,
+        {"multilinestring", VgfBuilder().I(5).I(2).I(2).I(0).I(2).P({0, 0, 1, 1}).I(2).I(1).I(1).P({5, 5, 5}).bytes,
          "\"type\": \"MultiLineString\",\"coordinates\": [[[0,0],[1,1]],[[5,5,5]]]"},
-        {"multipolygon of two", Vgf().I(6).I(2).Append(Polygon2D(0, 0, 1)).Append(Polygon2D(5, 5, 2)).bytes, nullptr},
-        {"empty multipolygon", Vgf().I(6).I(0).bytes, "\"type\": \"MultiPolygon\",\"coordinates\": []"},
+        {"multipolygon of two", VgfBuilder().I(6).I(2).Append(Polygon2D(0, 0, 1)).Append(Polygon2D(5, 5, 2)).bytes, nullptr},
+        {"empty multipolygon", VgfBuilder().I(6).I(0).bytes, "\"type\": \"MultiPolygon\",\"coordinates\": []"},
         {"exact reals",
-         Vgf().I(2).I(1).I(2).P({0.1, 1.0 / 3.0, -1e-300, 123456789.123456789, 6378137.000000001, 5e9}).bytes,
+         VgfBuilder().I(2).I(1).I(2).P({0.1, 1.0 / 3.0, -1e-300, 123456789.123456789, 6378137.000000001, 5e9}).bytes,
          nullptr},
     };
     for (const Case& c : cases) {
@@ -125,21 +125,21 @@ TEST(GeometryToJson, EveryKindSurvivesARoundTripByteForByte)
 
 TEST(GeometryToJson, MeasuresAreNotWritten)
 {
-    Bytes xym = Vgf().I(2).I(2).I(2).P({0, 0, 7, 1, 1, 8}).bytes;
+    Bytes xym = VgfBuilder().I(2).I(2).I(2).P({0, 0, 7, 1, 1, 8}).bytes;
     EXPECT_EQ("\"type\": \"LineString\",\"coordinates\": [[0,0],[1,1]]", ToJson(xym));
-    Bytes xyzm = Vgf().I(1).I(3).P({1, 2, 3, 4}).bytes;
+    Bytes xyzm = VgfBuilder().I(1).I(3).P({1, 2, 3, 4}).bytes;
     EXPECT_EQ("\"type\": \"Point\",\"coordinates\": [1,2,3]", ToJson(xyzm));
-    EXPECT_EQ(Vgf().I(1).I(1).P({1, 2, 3}).bytes, FromJson(ToJson(xyzm)));
+    EXPECT_EQ(VgfBuilder().I(1).I(1).P({1, 2, 3}).bytes, FromJson(ToJson(xyzm)));
 }
 
 TEST(GeometryToJson, BytesWithoutAJsonFormWriteNothing)
 {
     const std::vector<Bytes> cases = {
-        Vgf().I(7).I(1).I(1).I(0).P({1, 1}).bytes,     // mixed collection
-        Vgf().I(10).I(0).P({0, 0}).I(0).bytes,         // curve
-        Vgf().I(2).I(0).I(3).P({0, 0, 1, 1}).bytes,    // count beyond the bytes
-        Vgf().I(4).I(1).I(2).I(0).I(1).P({0, 0}).bytes, // multipoint holding a line
-        Vgf().I(-1).bytes,
+        VgfBuilder().I(7).I(1).I(1).I(0).P({1, 1}).bytes,     // mixed collection
+        VgfBuilder().I(10).I(0).P({0, 0}).I(0).bytes,         // curve
+        VgfBuilder().I(2).I(0).I(3).P({0, 0, 1, 1}).bytes,    // count beyond the bytes
+        VgfBuilder().I(4).I(1).I(2).I(0).I(1).P({0, 0}).bytes, // multipoint holding a line
+        VgfBuilder().I(-1).bytes,
         Bytes{1, 0},
     };
     for (const Bytes& vgf : cases) {
@@ -152,12 +152,12 @@ TEST(GeometryToJson, BytesWithoutAJsonFormWriteNothing)
 TEST(JsonGeomReader, FirstPositionDecidesTheDimensionality)
 {
     Bytes line = FromJson("\"type\": \"LineString\",\"coordinates\": [[0,0,5],[1,1],[2,2,2,2]]");
-    EXPECT_EQ(Vgf().I(2).I(1).I(3).P({0, 0, 5, 1, 1, 0, 2, 2, 2}).bytes, line);
+    EXPECT_EQ(VgfBuilder().I(2).I(1).I(3).P({0, 0, 5, 1, 1, 0, 2, 2, 2}).bytes, line);
     Bytes flat = FromJson("\"type\": \"LineString\",\"coordinates\": [[0,0],[1,1,9]]");
-    EXPECT_EQ(Vgf().I(2).I(0).I(2).P({0, 0, 1, 1}).bytes, flat);
+    EXPECT_EQ(VgfBuilder().I(2).I(0).I(2).P({0, 0, 1, 1}).bytes, flat);
     // Members decide each for themselves.
     Bytes multi = FromJson("\"type\": \"MultiPoint\",\"coordinates\": [[1,1],[2,2,2]]");
-    EXPECT_EQ(Vgf().I(4).I(2).I(1).I(0).P({1, 1}).I(1).I(1).P({2, 2, 2}).bytes, multi);
+    EXPECT_EQ(VgfBuilder().I(4).I(2).I(1).I(0).P({1, 1}).I(1).I(1).P({2, 2, 2}).bytes, multi);
 }
 
 TEST(JsonGeomReader, ObjectsWithoutAKnownTypeFirstGiveNoGeometry)
@@ -175,7 +175,7 @@ TEST(JsonGeomReader, ObjectsWithoutAKnownTypeFirstGiveNoGeometry)
         EXPECT_EQ(0, reader.Length()) << members;
     }
     // Other keys and values are ignored.
-    EXPECT_EQ(Vgf().I(1).I(0).P({1, 2}).bytes,
+    EXPECT_EQ(VgfBuilder().I(1).I(0).P({1, 2}).bytes,
               FromJson("\"bbox\": [0,0,1,1],\"type\": \"Point\",\"x\": null,\"coordinates\": [1,2],\"f\": true"));
 }
 
@@ -185,7 +185,7 @@ TEST(JsonGeomReader, OneReaderServesManyObjects)
     EXPECT_EQ(Polygon2D(0, 0, 1), FromJson(reader, ToJson(Polygon2D(0, 0, 1))));
     FromJson(reader, "\"type\": \"Nothing\"");
     EXPECT_EQ(0, reader.Length());
-    Bytes point = Vgf().I(1).I(0).P({3, 4}).bytes;
+    Bytes point = VgfBuilder().I(1).I(0).P({3, 4}).bytes;
     EXPECT_EQ(point, FromJson(reader, ToJson(point)));
 }
 
@@ -197,14 +197,14 @@ TEST(GeometryExtent, BoxesOfTheSixKinds)
         double minX, minY, maxX, maxY;
     };
     const std::vector<Case> cases = {
-        {"point", Vgf().I(1).I(0).P({3, 4}).bytes, 3, 4, 3, 4},
-        {"3D line ignores z", Vgf().I(2).I(1).I(2).P({0, 0, 5, 4, 2, 9}).bytes, 0, 0, 4, 2},
+        {"point", VgfBuilder().I(1).I(0).P({3, 4}).bytes, 3, 4, 3, 4},
+        {"3D line ignores z", VgfBuilder().I(2).I(1).I(2).P({0, 0, 5, 4, 2, 9}).bytes, 0, 0, 4, 2},
         {"polygon with two rings",
-         Vgf().I(3).I(0).I(2).I(2).P({0, 0, 1, 1}).I(2).P({-5, 2, 0, 3}).bytes, -5, 0, 1, 3},
+         VgfBuilder().I(3).I(0).I(2).I(2).P({0, 0, 1, 1}).I(2).P({-5, 2, 0, 3}).bytes, -5, 0, 1, 3},
         {"multipolygon of XY and XYZ members",
-         Vgf().I(6).I(2).Append(Polygon2D(0, 0, 1)).I(3).I(1).I(1).I(2).P({10, -3, 100, 11, 20, 200}).bytes, 0, -3, 11,
+         VgfBuilder().I(6).I(2).Append(Polygon2D(0, 0, 1)).I(3).I(1).I(1).I(2).P({10, -3, 100, 11, 20, 200}).bytes, 0, -3, 11,
          20},
-        {"xyzm point", Vgf().I(1).I(3).P({1, 2, 3, 4}).bytes, 1, 2, 1, 2},
+        {"xyzm point", VgfBuilder().I(1).I(3).P({1, 2, 3, 4}).bytes, 1, 2, 1, 2},
     };
     for (const Case& c : cases) {
         DBounds box;
@@ -219,11 +219,11 @@ TEST(GeometryExtent, BoxesOfTheSixKinds)
 TEST(GeometryExtent, UnknownEmptyAndTruncatedGeometriesGiveTheEmptyBox)
 {
     const std::vector<Bytes> cases = {
-        Vgf().I(-1).I(0).I(1).P({5, 5}).bytes,
-        Vgf().I(2).I(0).I(0).bytes,
-        Vgf().I(5).I(1).I(2).I(0).I(0).bytes,
-        Vgf().I(2).I(0).I(1000000).P({1, 1}).bytes,
-        Vgf().I(1).bytes,
+        VgfBuilder().I(-1).I(0).I(1).P({5, 5}).bytes,
+        VgfBuilder().I(2).I(0).I(0).bytes,
+        VgfBuilder().I(5).I(1).I(2).I(0).I(0).bytes,
+        VgfBuilder().I(2).I(0).I(1000000).P({1, 1}).bytes,
+        VgfBuilder().I(1).bytes,
         Bytes{},
     };
     for (const Bytes& vgf : cases) {
@@ -249,7 +249,7 @@ TEST(GeometryToJson, NaNAndInfinitiesRoundTripAsStrings)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    Bytes line = Vgf().I(2).I(1).I(2).P({nan, 1, inf, -inf, 2, 0.5}).bytes;
+    Bytes line = VgfBuilder().I(2).I(1).I(2).P({nan, 1, inf, -inf, 2, 0.5}).bytes;
     const std::string json = ToJson(line);
     EXPECT_EQ("\"type\": \"LineString\",\"coordinates\": [[\"NaN\",1,\"Infinity\"],[\"-Infinity\",2,0.5]]", json);
     EXPECT_EQ(line, FromJson(json));

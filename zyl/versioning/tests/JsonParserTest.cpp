@@ -17,7 +17,7 @@ using namespace zyl;
 namespace {
 
 // Writes every event as one short text.
-class Recorder : public IJsonDeserializer {
+class JsonRecorder : public IJsonDeserializer {
 public:
     std::vector<std::string> events;
     void BeginObject() override { events.push_back("{"); }
@@ -39,7 +39,7 @@ public:
 
 std::vector<std::string> Events(const std::string& text)
 {
-    Recorder r;
+    JsonRecorder r;
     EXPECT_EQ(0, ParseJsonString(text.c_str(), &r)) << text;
     return r.events;
 }
@@ -174,7 +174,7 @@ TEST(JsonParser, MalformedTextIsRefusedAtItsPosition)
         {"[nul]", 4},       {"[\"\\u12G4\"]", 6},
     };
     for (const Case& c : cases) {
-        Recorder r;
+        JsonRecorder r;
         size_t at = 12345;
         testing::internal::CaptureStderr();
         int rc = ParseJsonString(c.text, &r, &at);
@@ -187,7 +187,7 @@ TEST(JsonParser, MalformedTextIsRefusedAtItsPosition)
 
 TEST(JsonParser, SyntaxErrorEchoesTextWithCaretUnderTheRefusedByte)
 {
-    Recorder r;
+    JsonRecorder r;
     testing::internal::CaptureStderr();
     EXPECT_EQ(1, ParseJsonString("x", &r));
     EXPECT_EQ("JSON_parser_char: syntax error, byte 0\nx\n^\n", testing::internal::GetCapturedStderr());
@@ -256,7 +256,7 @@ TEST(JsonParser, LongTokensAreHandedOverWhole)
 
 TEST(JsonParser, NestingLimitCountsTheOutermostLevel)
 {
-    Recorder r;
+    JsonRecorder r;
     EXPECT_EQ(0, ParseJsonString(Nested(200).c_str(), &r)); // no limit
     EXPECT_EQ(400u, r.events.size());
 
@@ -322,7 +322,7 @@ TEST(JsonParser, StreamParsesAcrossBlocksAndReportsTheGlobalIndex)
     FILE* f = std::tmpfile();
     std::fwrite(text.data(), 1, text.size(), f);
     std::rewind(f);
-    Recorder r;
+    JsonRecorder r;
     EXPECT_EQ(0, ParseJsonStream(f, &r));
     ASSERT_EQ(20003u, r.events.size());
     EXPECT_EQ("i:19999", r.events[20000]);
@@ -378,7 +378,7 @@ TEST(FormatDouble, RealsSurviveARoundTripInAnyLocale)
         EXPECT_EQ(nullptr, std::strchr(buf, ',')) << buf;
         std::string text = std::string("[") + buf + "]";
         double back = std::numeric_limits<double>::quiet_NaN();
-        struct One : Recorder {
+        struct One : JsonRecorder {
             double* out;
             void ProcessFloat(double x) override { *out = x; }
             void ProcessInteger(int64_t x) override { *out = static_cast<double>(x); }

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Road R(int64_t id, const wchar_t* name)
+Road MergeRoad(int64_t id, const wchar_t* name)
 {
     return Road{id, name, 1.0 + static_cast<double>(id), id, true, {}, Square(static_cast<double>(id), 0, 1)};
 }
@@ -28,7 +28,7 @@ protected:
         versions = std::make_unique<DbVersions>(db, model.Base().c_str());
         // Features 1 to 8 share one feature file, on neighbouring lines.
         for (int64_t id = 1; id <= 8; ++id)
-            ASSERT_TRUE(InsertRoad(Db(), R(id, L"base")));
+            ASSERT_TRUE(InsertRoad(Db(), MergeRoad(id, L"base")));
         ASSERT_TRUE(versions->CommitChanges(false, L"base"));
         ASSERT_TRUE(versions->CreateVersion(L"other"));
     }
@@ -76,21 +76,21 @@ protected:
 TEST_F(Merge, ConflictPolicyIsDecidedPerFeature)
 {
     // The current version (master).
-    ASSERT_TRUE(UpdateRoad(Db(), R(2, L"mine")));           // both change 2
-    ASSERT_TRUE(UpdateRoad(Db(), R(3, L"mine")));           // only we change 3
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(2, L"mine")));           // both change 2
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(3, L"mine")));           // only we change 3
     ASSERT_TRUE(Db()[RoadsName()]->Delete(int64_t(5)));     // we delete 5, they change it
-    ASSERT_TRUE(UpdateRoad(Db(), R(7, L"mine")));           // we change 7, they delete it
-    ASSERT_TRUE(InsertRoad(Db(), R(10, L"mine-new")));      // both add id 10
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(7, L"mine")));           // we change 7, they delete it
+    ASSERT_TRUE(InsertRoad(Db(), MergeRoad(10, L"mine-new")));      // both add id 10
     ASSERT_TRUE(versions->CommitChanges(false, L"mine"));
 
     ASSERT_TRUE(versions->SwitchVersion(L"other", nullptr));
-    ASSERT_TRUE(UpdateRoad(Db(), R(2, L"theirs")));
-    ASSERT_TRUE(UpdateRoad(Db(), R(4, L"theirs")));         // only they change 4, next to our 3
-    ASSERT_TRUE(UpdateRoad(Db(), R(5, L"theirs")));
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(2, L"theirs")));
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(4, L"theirs")));         // only they change 4, next to our 3
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(5, L"theirs")));
     ASSERT_TRUE(Db()[RoadsName()]->Delete(int64_t(6)));     // only they delete 6
     ASSERT_TRUE(Db()[RoadsName()]->Delete(int64_t(7)));
-    ASSERT_TRUE(InsertRoad(Db(), R(10, L"theirs-new")));
-    ASSERT_TRUE(InsertRoad(Db(), R(11, L"theirs-only")));
+    ASSERT_TRUE(InsertRoad(Db(), MergeRoad(10, L"theirs-new")));
+    ASSERT_TRUE(InsertRoad(Db(), MergeRoad(11, L"theirs-only")));
     ASSERT_TRUE(InsertPipe(Db(), 7, L"clean", 1.5, L"LINESTRING Z (0 0 1, 2 2 1)")); // a file without conflict
     ASSERT_TRUE(versions->CommitChanges(false, L"theirs"));
     ASSERT_TRUE(versions->SwitchVersion(L"master", nullptr));
@@ -139,11 +139,11 @@ TEST_F(Merge, ConflictPolicyIsDecidedPerFeature)
 TEST_F(Merge, CleanMergeBringsTheOtherVersionsChangesWithTheirIds)
 {
     ASSERT_TRUE(versions->SwitchVersion(L"other", nullptr));
-    ASSERT_TRUE(InsertRoad(Db(), R(700, L"far")));
-    ASSERT_TRUE(UpdateRoad(Db(), R(1, L"theirs")));
+    ASSERT_TRUE(InsertRoad(Db(), MergeRoad(700, L"far")));
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(1, L"theirs")));
     ASSERT_TRUE(versions->CommitChanges(false, L"theirs"));
     ASSERT_TRUE(versions->SwitchVersion(L"master", nullptr));
-    ASSERT_TRUE(UpdateRoad(Db(), R(8, L"mine")));
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(8, L"mine")));
     ASSERT_TRUE(versions->CommitChanges(false, L"mine"));
 
     DiffStat stat;
@@ -170,10 +170,10 @@ TEST_F(Merge, ANameGitCannotMergeChangesNothing)
 TEST_F(Merge, PendingChangesAreCommittedFirst)
 {
     ASSERT_TRUE(versions->SwitchVersion(L"other", nullptr));
-    ASSERT_TRUE(UpdateRoad(Db(), R(1, L"theirs")));
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(1, L"theirs")));
     ASSERT_TRUE(versions->CommitChanges(false, L"theirs"));
     ASSERT_TRUE(versions->SwitchVersion(L"master", nullptr));
-    ASSERT_TRUE(UpdateRoad(Db(), R(1, L"mine, not yet committed")));
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(1, L"mine, not yet committed")));
     ASSERT_EQ(versions->MergeVersions(L"other", nullptr, false), 0);
     EXPECT_EQ(NameOf(1), L"mine, not yet committed");
     EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());

@@ -23,14 +23,14 @@ using namespace zyl;
 
 namespace {
 
-class TempDir : public plenviatest::ScratchFolder {
+class SchemaTempDir : public plenviatest::ScratchFolder {
 public:
-    TempDir() : ScratchFolder("pvgit-schema") {}
+    SchemaTempDir() : ScratchFolder("pvgit-schema") {}
     fs::path path() const { return fsPath(); }
     std::wstring wide() const { return A2W_SLOW(ScratchFolder::path()); }
 };
 
-std::string ReadFile(const fs::path& file)
+std::string ReadSchemaText(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream s;
@@ -97,7 +97,7 @@ TEST(SchemaFile, WrittenSchemaReadsBackAsTheSameDefinition)
     vexa::DatabaseDef db;
     MakeDatabase(db, L"Model \"1\"", tables);
 
-    TempDir dir;
+    SchemaTempDir dir;
     ASSERT_TRUE(SerializeSchema(db, dir.wide()));
     vexa::DatabaseDef back;
     ASSERT_TRUE(ReadBack(dir.path() / "schema", back));
@@ -145,7 +145,7 @@ TEST(SchemaFile, TextHasTheFixedLayout)
     vexa::DatabaseDef db;
     MakeDatabase(db, L"m", {MakeTable(L"T", {{L"Id", CD::Int64}, {L"G", CD::Geometry}}, 0, 1, 0),
                             MakeTable(L"U", {{L"Id", CD::Int32}}, 0, -1, 9)});
-    TempDir dir;
+    SchemaTempDir dir;
     ASSERT_TRUE(SerializeSchema(db, dir.wide()));
     EXPECT_EQ("{ \n\"name\": \"m\",\n\"classes\": [\n"
               "\t{ \n\t\"name\": \"T\",\n\t\"description\": \"\" ,\n"
@@ -158,12 +158,12 @@ TEST(SchemaFile, TextHasTheFixedLayout)
               "\t\t{\"name\": \"Id\", \"type\": 6}"
               "\n\t]\n\t}"
               "\n]}",
-              ReadFile(dir.path() / "schema"));
+              ReadSchemaText(dir.path() / "schema"));
 
     vexa::DatabaseDef empty;
     MakeDatabase(empty, L"e", {});
     ASSERT_TRUE(SerializeSchema(empty, dir.wide()));
-    EXPECT_EQ("{ \n\"name\": \"e\",\n\"classes\": [\n\n]}", ReadFile(dir.path() / "schema"));
+    EXPECT_EQ("{ \n\"name\": \"e\",\n\"classes\": [\n\n]}", ReadSchemaText(dir.path() / "schema"));
     vexa::DatabaseDef back;
     ASSERT_TRUE(ReadBack(dir.path() / "schema", back));
     EXPECT_EQ(0, back.Count());
@@ -228,7 +228,7 @@ TEST(SchemaFile, UnexpectedObjectsAreReportedAndSkipped)
 
 TEST(SchemaFile, MissingFolderWritesNothing)
 {
-    TempDir dir;
+    SchemaTempDir dir;
     vexa::DatabaseDef db;
     MakeDatabase(db, L"m", {});
     EXPECT_FALSE(SerializeSchema(db, A2W_SLOW((dir.path() / "absent").u8string())));

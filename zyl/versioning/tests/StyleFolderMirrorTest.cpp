@@ -29,7 +29,7 @@ void Write(const fs::path& file, const std::string& text)
     std::ofstream(file) << text;
 }
 
-std::wstring W(const fs::path& p)
+std::wstring WidePath(const fs::path& p)
 {
     return zyl::StringUtils::Utf8String2WString(p.string());
 }
@@ -38,9 +38,9 @@ TEST(StyleFolderMirror, TheCatalogueFilesOfTheTargetBecomeThoseOfTheSource)
 {
     plenviatest::ScratchFolder folder("pvgit-styles");
     const fs::path model = folder.fsPath() / "m.files" / "styles", tree = folder.fsPath() / "m.files" / "git" / "styles";
-    EXPECT_EQ(W(model), zyl::StyleFolderMirror::ModelFolder(W(folder.fsPath() / "m.files" / "git")));
-    EXPECT_EQ(W(model), zyl::StyleFolderMirror::ModelFolder(W(folder.fsPath() / "m.files" / "git") + L"/"));
-    EXPECT_EQ(W(tree), zyl::StyleFolderMirror::TreeFolder(W(folder.fsPath() / "m.files" / "git")));
+    EXPECT_EQ(WidePath(model), zyl::StyleFolderMirror::ModelFolder(WidePath(folder.fsPath() / "m.files" / "git")));
+    EXPECT_EQ(WidePath(model), zyl::StyleFolderMirror::ModelFolder(WidePath(folder.fsPath() / "m.files" / "git") + L"/"));
+    EXPECT_EQ(WidePath(tree), zyl::StyleFolderMirror::TreeFolder(WidePath(folder.fsPath() / "m.files" / "git")));
 
     Write(model / "Street.xml", "new street");
     Write(model / "sub" / "Mine.XML", "mine");
@@ -49,7 +49,7 @@ TEST(StyleFolderMirror, TheCatalogueFilesOfTheTargetBecomeThoseOfTheSource)
     Write(tree / "Street.xml", "old street");
     Write(tree / "Gone.xml", "gone");
     Write(tree / "keep.txt", "keep");
-    ASSERT_TRUE(zyl::StyleFolderMirror::Mirror(W(model), W(tree)));
+    ASSERT_TRUE(zyl::StyleFolderMirror::Mirror(WidePath(model), WidePath(tree)));
     EXPECT_EQ("new street", Text(tree / "Street.xml"));
     EXPECT_EQ("mine", Text(tree / "sub" / "Mine.XML"));
     EXPECT_FALSE(fs::exists(tree / "Gone.xml"));
@@ -59,7 +59,7 @@ TEST(StyleFolderMirror, TheCatalogueFilesOfTheTargetBecomeThoseOfTheSource)
 
     // Unchanged files are not rewritten.
     const auto stamp = fs::last_write_time(tree / "Street.xml");
-    ASSERT_TRUE(zyl::StyleFolderMirror::Mirror(W(model), W(tree)));
+    ASSERT_TRUE(zyl::StyleFolderMirror::Mirror(WidePath(model), WidePath(tree)));
     EXPECT_EQ(stamp, fs::last_write_time(tree / "Street.xml"));
 
     // A folder of the target that links out of it is not written through.
@@ -67,13 +67,13 @@ TEST(StyleFolderMirror, TheCatalogueFilesOfTheTargetBecomeThoseOfTheSource)
     fs::create_directories(outside);
     fs::create_directory_symlink(outside, tree / "linked");
     Write(model / "linked" / "Evil.xml", "evil");
-    EXPECT_FALSE(zyl::StyleFolderMirror::Mirror(W(model), W(tree)));
+    EXPECT_FALSE(zyl::StyleFolderMirror::Mirror(WidePath(model), WidePath(tree)));
     EXPECT_FALSE(fs::exists(outside / "Evil.xml"));
     EXPECT_EQ("new street", Text(tree / "Street.xml"));
     fs::remove_all(model / "linked");
 
     // A missing source empties the target of catalogues.
-    ASSERT_TRUE(zyl::StyleFolderMirror::Mirror(W(folder.fsPath() / "none"), W(tree)));
+    ASSERT_TRUE(zyl::StyleFolderMirror::Mirror(WidePath(folder.fsPath() / "none"), WidePath(tree)));
     EXPECT_FALSE(fs::exists(tree / "Street.xml"));
     EXPECT_FALSE(fs::exists(tree / "sub" / "Mine.XML"));
     EXPECT_TRUE(fs::exists(tree / "keep.txt"));

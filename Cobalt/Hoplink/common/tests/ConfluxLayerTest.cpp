@@ -5,6 +5,7 @@
 #include "Hoplink/common/TraceScope.h"
 #include "Hoplink/common/XmlField.h"
 #include "Hoplink/common/XmlNode.h"
+#include "Hoplink/common/tests/HoplinkTestSupport.h"
 
 #include "ScratchFolder.h"
 
@@ -156,30 +157,7 @@ TEST(ConfluxLayer, DocumentsThatFailGiveEmptyResults) {
 
 namespace {
 
-// Trace output into a file with the level named by CFX_TRACE.
-class TraceFile {
-public:
-  explicit TraceFile(const char* levels) {
-    setenv("CFX_TRACE", levels, 1);
-    m_fd = ::open(m_folder.file("trace.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    CfxTrace_reconfigure(m_fd);
-  }
-  ~TraceFile() {
-    unsetenv("CFX_TRACE");
-    CfxTrace_reconfigure(-1);
-    ::close(m_fd);
-  }
-  std::string text() const {
-    std::ifstream in(m_folder.file("trace.txt"));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-private:
-  plenviatest::ScratchFolder m_folder{"conflux-layer"};
-  int m_fd = -1;
-};
+using hoplinktest::TraceFile;
 
 int g_composed = 0;
 int composed() { return ++g_composed; }

@@ -44,7 +44,7 @@ const QString PresetNone = QStringLiteral("Action.POA.NoOffset");
 
 constexpr int LayerIdRole = Qt::UserRole + 1;
 
-bool IsValidBox(const BBox<2, double>& box)
+bool IsValidExportBox(const BBox<2, double>& box)
 {
     return box.max.x >= box.min.x && box.max.y >= box.min.y;
 }
@@ -273,7 +273,7 @@ void YBXExportDialog::presetOffset(QAction* presetAction)
     }
     lastOffsetPreset = name;
     Vec<3, double> offset(0.0, 0.0, 0.0);
-    if (IsValidBox(box))
+    if (IsValidExportBox(box))
         offset = Vec<3, double>(box.min.x, box.min.y, 0.0);
     if (!IsZero(offset)) {
         if (std::shared_ptr<SRSTransform> transform = SRSTransform::Create(source, config.targetCS))
@@ -527,7 +527,7 @@ bool YBXExportDialog::validateTargetFile(const QString& path, QString& message) 
 
 bool YBXExportDialog::validateSettings(QString& message, bool interactive) const
 {
-    if (!IsValidBox(ui->gbExtent->extent())) {
+    if (!IsValidExportBox(ui->gbExtent->extent())) {
         message = tr("Invalid extent.");
         return false;
     }

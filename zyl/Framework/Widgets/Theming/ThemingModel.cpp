@@ -41,7 +41,7 @@ namespace zyl {
 
 namespace {
 
-std::shared_ptr<Themings> ActiveThemings()
+std::shared_ptr<Themings> ActiveDocumentThemings()
 {
     ZylApplication* app = ZylApplication::Instance();
     ZylView* view = app ? app->ActiveDocumentView() : nullptr;
@@ -142,7 +142,7 @@ void ThemingModel::setModel(const std::shared_ptr<ModelCity>& model)
         clear();
         return;
     }
-    std::shared_ptr<Themings> themings = ActiveThemings();
+    std::shared_ptr<Themings> themings = ActiveDocumentThemings();
     m_themings = themings;
     // A model bound again shows its themes once.
     removeRows(0, rowCount());

@@ -34,7 +34,7 @@ std::shared_ptr<VideoExporter> VideoExportController::s_videoExporter;
 
 namespace {
 
-QString Tr(const char* text)
+QString VideoTr(const char* text)
 {
     return QCoreApplication::translate("zyl::VideoExportController", text);
 }
@@ -59,7 +59,7 @@ void Warn(QWidget* parent, const QString& text)
         ZYL_LOG_WARN(L"Video export: " << text.toStdWString());
         return;
     }
-    ShowBox(QMessageBox::Warning, parent, Tr("Error"), text);
+    ShowBox(QMessageBox::Warning, parent, VideoTr("Error"), text);
 }
 
 void Inform(QWidget* parent, const QString& text)
@@ -68,7 +68,7 @@ void Inform(QWidget* parent, const QString& text)
         ZYL_LOG_INFO(L"Video export: " << text.toStdWString());
         return;
     }
-    ShowBox(QMessageBox::Information, parent, Tr("Information"), text);
+    ShowBox(QMessageBox::Information, parent, VideoTr("Information"), text);
 }
 
 // The view's own animation (tools, toolbars) stays still during an export:
@@ -245,7 +245,7 @@ bool VideoExportController::PrepareExport(GrafoView* view, Navora::Sequence* seq
     } else if (story->IsEmpty()) {
         // The strip's Record button: nothing to record yet, and the user is
         // told so.
-        Inform(view, Tr("The story has no shots to record yet. Add shots to the storyboard (the \"Create new "
+        Inform(view, VideoTr("The story has no shots to record yet. Add shots to the storyboard (the \"Create new "
                         "Shot\" tile of a sequence), then record the story."));
         return false;
     }
@@ -297,14 +297,14 @@ bool VideoExportController::ExportVideoUncompressed(GrafoView* view, Navora::Seq
 {
     if (!(frameRate > 0.0 && frameRate <= MaxFrameRate)) {
         ZYL_LOG_WARN(L"Video export refused: frame rate " << frameRate << L" outside (0, 1000].");
-        Warn(view, Tr("The frame rate %1 is not supported: it must be above 0 and at most %2 frames per second.")
+        Warn(view, VideoTr("The frame rate %1 is not supported: it must be above 0 and at most %2 frames per second.")
                        .arg(frameRate)
                        .arg(MaxFrameRate));
         return false;
     }
     if (width < 1 || height < 1 || width > MaxVideoSize || height > MaxVideoSize) {
         ZYL_LOG_WARN(L"Video export refused: size " << width << L" x " << height << L" outside 1 to 4096.");
-        Warn(view, Tr("The video size %1 x %2 is not supported: width and height must be 1 to %3 pixels.")
+        Warn(view, VideoTr("The video size %1 x %2 is not supported: width and height must be 1 to %3 pixels.")
                        .arg(width)
                        .arg(height)
                        .arg(MaxVideoSize));
@@ -337,7 +337,7 @@ bool VideoExportController::ExportVideoImpl(const VideoExporter::Encoder& encode
         bool videoMode = graphicsContext->startVideoExport(exporter, width, height, frameRate);
         bool reported = false;
         if (!videoMode) {
-            Warn(view, Tr("Video export failed. Possible reasons are too large video dimensions or insufficient "
+            Warn(view, VideoTr("Video export failed. Possible reasons are too large video dimensions or insufficient "
                           "graphics memory."));
             reported = true;
         } else {
@@ -352,7 +352,7 @@ bool VideoExportController::ExportVideoImpl(const VideoExporter::Encoder& encode
                 BusyCursor cursor;
                 std::unique_ptr<QWidget> window;
                 if (Async::ProgressWindowCreator create = Async::GetProgressWindowCreator())
-                    window.reset(create(Tr("Creating video...")));
+                    window.reset(create(VideoTr("Creating video...")));
                 // One step of the exact rate the file is written at.
                 const FrameClock::Rate rate = FrameClock::RateOf(frameRate);
                 VideoExportImpl job(storyboard, graphicsContext, double(rate.den) / double(rate.num), exporter,
@@ -384,9 +384,9 @@ bool VideoExportController::ExportVideoImpl(const VideoExporter::Encoder& encode
             Warn(alive, DecodeVideoExporterErrorCode(error));
             result = false;
         } else if (result) {
-            Inform(alive, Tr("Video recording finished."));
+            Inform(alive, VideoTr("Video recording finished."));
         } else if (!reported) {
-            Inform(alive, Tr("Video recording cancelled."));
+            Inform(alive, VideoTr("Video recording cancelled."));
         }
     }
     if (storyboard && alive)

@@ -21,7 +21,7 @@ namespace zyl {
 
 namespace {
 
-QSpacerItem* Spacer()
+QSpacerItem* NewSpacer()
 {
     return new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
@@ -37,13 +37,13 @@ GSVManager::GSVManager(QWidget* parent, Qt::WindowFlags f)
     m_treeView = new GSVTreeView(nullptr);
 
     auto* top = new QHBoxLayout();
-    top->addItem(Spacer());
+    top->addItem(NewSpacer());
     m_moveBar = new VerticalMoveBar(this);
     top->addWidget(m_moveBar);
-    top->addItem(Spacer());
+    top->addItem(NewSpacer());
 
     auto* bottom = new QHBoxLayout();
-    bottom->addItem(Spacer());
+    bottom->addItem(NewSpacer());
     m_applyButton = new QPushButton(tr("Apply"), this);
     m_cancelButton = new QPushButton(tr("Cancel"), this);
     bottom->addWidget(m_applyButton);

@@ -25,7 +25,7 @@ namespace {
 
 const char* const VisibleIconPath = ":/Icons/MX/visibility_16.png";
 const char* const HiddenIconPath = ":/Icons/MX/visibility_off_16.png";
-constexpr int ItemPadding = 4;
+constexpr int kGsvItemPadding = 4;
 
 // Paints the visibility cell of a data source as an eye, open or crossed,
 // over the standard painting of the cell.
@@ -68,7 +68,7 @@ GSVTreeView::GSVTreeView(QWidget* parent)
     setStyleSheet(QStringLiteral("QTreeView::indicator{            width: 16px;            height: 16px;        }  "
                                  "      QTreeView::item {            color: palette(Text);            padding: %1px;  "
                                  "      }")
-                      .arg(ItemPadding));
+                      .arg(kGsvItemPadding));
 }
 
 GSVTreeView::~GSVTreeView() = default;
@@ -107,7 +107,7 @@ void GSVTreeView::prepareView()
 
 void GSVTreeView::addRowHeights(const QModelIndex& index, int& height) const
 {
-    height += rowHeight(index) + ItemPadding;
+    height += rowHeight(index) + kGsvItemPadding;
     if (!isExpanded(index))
         return;
     for (int r = 0; r < model->rowCount(index); ++r)
@@ -118,20 +118,20 @@ QSize GSVTreeView::sizeHint() const
 {
     if (!model)
         return QSize(0, 0);
-    int w = ItemPadding;
+    int w = kGsvItemPadding;
     const QHeaderView* head = header();
     for (int c = 0; c < head->count(); ++c) {
         if (head->isSectionHidden(c))
             continue;
         const int hint = sizeHintForColumn(c);
         if (hint > 0)
-            w += hint + ItemPadding;
+            w += hint + kGsvItemPadding;
     }
     w = std::max(w, width());
     int h = 0;
     for (int r = 0; r < model->rowCount(); ++r)
         addRowHeights(model->index(r, GSVModel::NameColumn), h);
-    h = std::max(h + ItemPadding, height());
+    h = std::max(h + kGsvItemPadding, height());
     if (s_maxWidth == 0 || s_maxHeight == 0) {
         const QWindow* window = windowHandle() ? windowHandle() : (this->window() ? this->window()->windowHandle() : nullptr);
         const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();

@@ -11,6 +11,9 @@
 
 namespace docview {
 
+// The "crs" member of the GeoJSON files the tests write: UTM zone 32N.
+inline constexpr const char* Crs = R"("crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::32632"}},)";
+
 // The application of the document view tests: the framework's own
 // documents and views, the base main window; asks the user nothing.
 class TestApplication : public zyl::ZylApplication {

@@ -69,7 +69,7 @@ bool Write(const QString& path, const QByteArray& text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-const char* Crs = R"("crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::32632"}},)";
+using docview::Crs;
 
 QByteArray Collection(const char* features)
 {

@@ -57,7 +57,7 @@ bool Write(const QString& path, const char* text)
     return true;
 }
 
-const char* Crs = R"("crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::32632"}},)";
+using docview::Crs;
 
 } // namespace
 

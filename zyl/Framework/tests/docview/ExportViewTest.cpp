@@ -539,11 +539,15 @@ TEST_F(VideoExportView, TheRegionPickerGivesTheDraggedRectangleAndEscapeNothing)
         EXPECT_EQ(picker.exec(), 1);
         EXPECT_TRUE(onStack);
         EXPECT_TRUE(exclusiveSeen);
+        // The ground under a pixel may settle by centimetres between the two
+        // picks while finer tiles arrive; a rectangle the clicks replaced
+        // would be off by the whole drag, hundreds of metres.
         const zyl::BBox<2, double> box = picker.extent();
-        EXPECT_NEAR(box.min.x, std::min(a.database.x, b.database.x), 0.01);
-        EXPECT_NEAR(box.max.x, std::max(a.database.x, b.database.x), 0.01);
-        EXPECT_NEAR(box.min.y, std::min(a.database.y, b.database.y), 0.01);
-        EXPECT_NEAR(box.max.y, std::max(a.database.y, b.database.y), 0.01);
+        constexpr double kSettle = 0.5;
+        EXPECT_NEAR(box.min.x, std::min(a.database.x, b.database.x), kSettle);
+        EXPECT_NEAR(box.max.x, std::max(a.database.x, b.database.x), kSettle);
+        EXPECT_NEAR(box.min.y, std::min(a.database.y, b.database.y), kSettle);
+        EXPECT_NEAR(box.max.y, std::max(a.database.y, b.database.y), kSettle);
         EXPECT_GT(box.max.x - box.min.x, 1.0);
         EXPECT_NE(view->GetToolManager()->CurrentTool(), picker.tool());
         EXPECT_EQ(EnabledStates(), before);
@@ -612,11 +616,15 @@ TEST_F(VideoExportView, ADoubleClickFinishesTheRectangleAndATinyOneIsRefused)
         EXPECT_EQ(picker.exec(), 1);
         EXPECT_EQ(hint, QStringLiteral("Please define a region."));
         EXPECT_EQ(shownTip, QStringLiteral("Please define a region.")) << "the navigation widgets took the tooltip";
+        // The ground under a pixel may settle by centimetres between the two
+        // picks while finer tiles arrive; a rectangle the clicks replaced
+        // would be off by the whole drag, hundreds of metres.
         const zyl::BBox<2, double> box = picker.extent();
-        EXPECT_NEAR(box.min.x, std::min(a.database.x, b.database.x), 0.01);
-        EXPECT_NEAR(box.max.x, std::max(a.database.x, b.database.x), 0.01);
-        EXPECT_NEAR(box.min.y, std::min(a.database.y, b.database.y), 0.01);
-        EXPECT_NEAR(box.max.y, std::max(a.database.y, b.database.y), 0.01);
+        constexpr double kSettle = 0.5;
+        EXPECT_NEAR(box.min.x, std::min(a.database.x, b.database.x), kSettle);
+        EXPECT_NEAR(box.max.x, std::max(a.database.x, b.database.x), kSettle);
+        EXPECT_NEAR(box.min.y, std::min(a.database.y, b.database.y), kSettle);
+        EXPECT_NEAR(box.max.y, std::max(a.database.y, b.database.y), kSettle);
         EXPECT_TRUE(view->toolTip().isEmpty()) << "the hint outlives the picking";
     }
     {

@@ -56,10 +56,7 @@ namespace {
 using V3 = zyl::Vec<3, float>;
 using V3d = zyl::Vec<3, double>;
 
-int RunCity(const QString& home, const QStringList& arguments)
-{
-    return viewtest::RunTool(viewtest::Program("plenvia-city"), home, arguments);
-}
+using viewtest::RunCity;
 
 bool Write(const QString& path, const QString& text)
 {
@@ -88,7 +85,7 @@ std::vector<V3d> Points(const std::shared_ptr<zyl::Database>& db, const wchar_t*
     return points;
 }
 
-int64_t Count(const std::shared_ptr<zyl::Database>& db, const wchar_t* className)
+int64_t CountObjects(const std::shared_ptr<zyl::Database>& db, const wchar_t* className)
 {
     zyl::CityObject object(db, className);
     return object.isValid() ? object.queryCount(nullptr) : -1;
@@ -293,7 +290,7 @@ TEST_F(FeatureEditDocView, DraggingAPlainBuildingCreatesItsMarkupAndWritesTheGeo
 {
     const std::vector<V3d> before = Points(db, L"Buildings", 1);
     ASSERT_EQ(before.size(), 5u);
-    const int64_t markups = Count(db, zyl::Markup::ClassName());
+    const int64_t markups = CountObjects(db, zyl::Markup::ClassName());
     select(L"Buildings", 1);
     ASSERT_TRUE(fwait([&] { return gizmo() != nullptr; }, 5000));
     zyl::FeatureEditGizmo* g = gizmo();
@@ -309,11 +306,11 @@ TEST_F(FeatureEditDocView, DraggingAPlainBuildingCreatesItsMarkupAndWritesTheGeo
     mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::NoModifier);
     mouse(QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoModifier);
     frames(2);
-    EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups);
+    EXPECT_EQ(CountObjects(db, zyl::Markup::ClassName()), markups);
     EXPECT_EQ(Points(db, L"Buildings", 1), before);
 
     drag(from, from + QPointF(-40, 0));
-    EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups + 1);
+    EXPECT_EQ(CountObjects(db, zyl::Markup::ClassName()), markups + 1);
     zyl::CityFeature building(db, L"Buildings");
     ASSERT_TRUE(building.queryAndRead(1));
     EXPECT_EQ(building.getDataSourceID(), L"-1");
@@ -352,7 +349,7 @@ TEST_F(FeatureEditDocView, DraggingAPlainBuildingCreatesItsMarkupAndWritesTheGeo
     select(L"Buildings", 1);
     ASSERT_TRUE(fwait([&] { return gizmo() != nullptr && gizmo()->MarkupID() > 0; }, 5000));
     EXPECT_EQ(gizmo()->MarkupID(), markup.getID());
-    EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups + 1);
+    EXPECT_EQ(CountObjects(db, zyl::Markup::ClassName()), markups + 1);
 
     // The edit is one step of the document's history: undone, the markup is
     // gone and the building is as it was, a plain feature again; redone, both
@@ -361,14 +358,14 @@ TEST_F(FeatureEditDocView, DraggingAPlainBuildingCreatesItsMarkupAndWritesTheGeo
     ASSERT_TRUE(history && history->CanUndo());
     EXPECT_EQ(history->UndoDescription(), QStringLiteral("Edit Buildings"));
     ASSERT_TRUE(history->Undo());
-    EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups);
+    EXPECT_EQ(CountObjects(db, zyl::Markup::ClassName()), markups);
     EXPECT_EQ(Points(db, L"Buildings", 1), before);
     ASSERT_TRUE(building.queryAndRead(1));
     EXPECT_NE(building.getDataSourceID(), L"-1");
     ASSERT_TRUE(fwait([&] { return gizmo() != nullptr && gizmo()->MarkupID() == 0; }, 5000))
         << "the gizmo does not follow the undo";
     ASSERT_TRUE(history->Redo());
-    EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups + 1);
+    EXPECT_EQ(CountObjects(db, zyl::Markup::ClassName()), markups + 1);
     EXPECT_EQ(Points(db, L"Buildings", 1), after);
 }
 
@@ -394,7 +391,7 @@ TEST_F(FeatureEditDocView, ABuildingFromASketchIsEditedThroughItsMarkup)
     std::vector<int64_t> created;
     ASSERT_TRUE(tool.Featurizer()->FeaturizeMarkup(markupId, created, L""));
     ASSERT_EQ(created.size(), 1u);
-    const int64_t markups = Count(db, zyl::Markup::ClassName());
+    const int64_t markups = CountObjects(db, zyl::Markup::ClassName());
 
     select(L"Buildings", created[0]);
     ASSERT_TRUE(fwait([&] { return gizmo() != nullptr; }, 5000));
@@ -407,7 +404,7 @@ TEST_F(FeatureEditDocView, ABuildingFromASketchIsEditedThroughItsMarkup)
     const int index = corner->VertexIndex();
     const std::vector<V3d> before = Points(db, L"Buildings", created[0]);
     drag(handlePixel(*corner), handlePixel(*corner) + QPointF(30, -10));
-    EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups);
+    EXPECT_EQ(CountObjects(db, zyl::Markup::ClassName()), markups);
     const std::vector<V3d> after = Points(db, L"Buildings", created[0]);
     const std::vector<V3d> markupPoints = Points(db, zyl::Markup::ClassName(), markupId);
     ASSERT_EQ(after.size(), before.size());
@@ -422,13 +419,13 @@ TEST_F(FeatureEditDocView, AltInsertsAndShiftRemovesAVertexAndRefusalsWriteNothi
     select(L"Buildings", 1);
     ASSERT_TRUE(fwait([&] { return gizmo() != nullptr; }, 5000));
     frames(3);
-    const int64_t markups = Count(db, zyl::Markup::ClassName());
+    const int64_t markups = CountObjects(db, zyl::Markup::ClassName());
     // Alt on the middle of the south edge: a fifth corner, written through a
     // new markup.
     EXPECT_EQ(click(pixel(V3d(500410, 5500400, 0)), Qt::AltModifier), 0);
     std::vector<V3d> points = Points(db, L"Buildings", 1);
     ASSERT_EQ(points.size(), 6u);
-    EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups + 1);
+    EXPECT_EQ(CountObjects(db, zyl::Markup::ClassName()), markups + 1);
     bool inserted = false;
     for (const V3d& p : points)
         inserted = inserted || (std::fabs(p.y - 5500400) < 2 && std::fabs(p.x - 500410) < 3);
@@ -452,20 +449,20 @@ TEST_F(FeatureEditDocView, AltInsertsAndShiftRemovesAVertexAndRefusalsWriteNothi
     frames(3);
     EXPECT_EQ(click(pixel(V3d(500400, 5500420, 0)), Qt::ShiftModifier), 1);
     EXPECT_EQ(Points(db, L"Buildings", 1), triangle);
-    EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups + 1);
+    EXPECT_EQ(CountObjects(db, zyl::Markup::ClassName()), markups + 1);
 }
 
 TEST_F(FeatureEditDocView, ATreeRefusesAnInsertAndGetsNoMarkup)
 {
     const std::vector<V3d> before = Points(db, L"Trees", 1);
     ASSERT_EQ(before.size(), 1u);
-    const int64_t markups = Count(db, zyl::Markup::ClassName());
+    const int64_t markups = CountObjects(db, zyl::Markup::ClassName());
     select(L"Trees", 1);
     ASSERT_TRUE(fwait([&] { return gizmo() != nullptr; }, 5000));
     frames(3);
     EXPECT_EQ(click(pixel(V3d(500431, 5500440, 0)), Qt::AltModifier), 1);
     EXPECT_EQ(Points(db, L"Trees", 1), before);
-    EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups);
+    EXPECT_EQ(CountObjects(db, zyl::Markup::ClassName()), markups);
     zyl::CityFeature tree(db, L"Trees");
     ASSERT_TRUE(tree.queryAndRead(1));
     EXPECT_NE(tree.getDataSourceID(), L"-1");
@@ -541,8 +538,8 @@ TEST_F(DrawToolDocView, ClicksDrawAPolygonALineAndATree)
         int finished = 0;
         QObject::connect(&draw, &zyl::Tool::actionFinished, [&](zyl::Tool*) { ++finished; });
         ASSERT_TRUE(view->GetToolManager()->PushTool(&draw, true));
-        const int64_t markups = Count(db, zyl::Markup::ClassName());
-        const int64_t features = Count(db, c.className);
+        const int64_t markups = CountObjects(db, zyl::Markup::ClassName());
+        const int64_t features = CountObjects(db, c.className);
         std::vector<V3d> expected;
         for (size_t i = 0; i < c.at.size(); ++i) {
             const QPointF at = pixel(c.at[i]);
@@ -553,8 +550,8 @@ TEST_F(DrawToolDocView, ClicksDrawAPolygonALineAndATree)
             else
                 doubleClickAt(at);
         }
-        EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups + 1);
-        ASSERT_EQ(Count(db, c.className), features + 1);
+        EXPECT_EQ(CountObjects(db, zyl::Markup::ClassName()), markups + 1);
+        ASSERT_EQ(CountObjects(db, c.className), features + 1);
         // The new feature is the one of the highest id, and it is selected.
         zyl::CityObject feature(db, c.className);
         feature.querySequential(nullptr, zyl::DatabaseObject::_ID(), false);
@@ -597,8 +594,8 @@ TEST_F(DrawToolDocView, ClicksDrawAPolygonALineAndATree)
 
 TEST_F(DrawToolDocView, TooFewPointsADuplicateClickAndAnUnknownClassFinishNothing)
 {
-    const int64_t markups = Count(db, zyl::Markup::ClassName());
-    const int64_t buildings = Count(db, L"Buildings");
+    const int64_t markups = CountObjects(db, zyl::Markup::ClassName());
+    const int64_t buildings = CountObjects(db, L"Buildings");
     {
         zyl::DrawTool draw(definition(L"Buildings", 208, VexaGeometryType_Polygon));
         ASSERT_TRUE(view->GetToolManager()->PushTool(&draw, true));
@@ -621,8 +618,8 @@ TEST_F(DrawToolDocView, TooFewPointsADuplicateClickAndAnUnknownClassFinishNothin
         EXPECT_TRUE(draw.SegmentLabelText().startsWith("Segment: "));
         EXPECT_TRUE(draw.TotalLabelText().startsWith("Area: "));
         EXPECT_EQ(draw.CurrentGeometry()->point_count(), 2);
-        EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups);
-        EXPECT_EQ(Count(db, L"Buildings"), buildings);
+        EXPECT_EQ(CountObjects(db, zyl::Markup::ClassName()), markups);
+        EXPECT_EQ(CountObjects(db, L"Buildings"), buildings);
         EXPECT_TRUE(view->GetToolManager()->ContainsTool(&draw));
         view->GetToolManager()->PopAllTools();
     }
@@ -634,7 +631,7 @@ TEST_F(DrawToolDocView, TooFewPointsADuplicateClickAndAnUnknownClassFinishNothin
         clickAt(pixel(V3d(500395, 5500392, 0)));
         doubleClickAt(pixel(V3d(500440, 5500394, 0)));
         EXPECT_FALSE(draw.LastError().isEmpty());
-        EXPECT_EQ(Count(db, zyl::Markup::ClassName()), markups);
+        EXPECT_EQ(CountObjects(db, zyl::Markup::ClassName()), markups);
         EXPECT_EQ(draw.CurrentGeometry()->point_count(), 2);
         // Escape discards the sketch and cancels.
         int cancelled = 0;

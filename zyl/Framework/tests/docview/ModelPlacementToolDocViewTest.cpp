@@ -55,10 +55,7 @@ using V3d = zyl::Vec<3, double>;
 using zyl::api::DataImportConfig;
 using zyl::api::YbxDataImportConfig;
 
-int RunCity(const QString& home, const QStringList& arguments)
-{
-    return viewtest::RunTool(viewtest::Program("plenvia-city"), home, arguments);
-}
+using viewtest::RunCity;
 
 // A glTF box in the file's own axes (Y up): x from x0 to x0 + 20, 40
 // high, 20 deep, in a strong red.

@@ -20,7 +20,7 @@ using viewtest::Display;
 using viewtest::Program;
 using viewtest::RunTool;
 
-const char* Buildings = R"({"type": "FeatureCollection",
+const char* DrawnBuildings = R"({"type": "FeatureCollection",
  "crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::32632"}},
  "features": [
   {"type": "Feature", "properties": {"height": 20}, "geometry": {"type": "Polygon", "coordinates":
@@ -49,7 +49,7 @@ TEST(DrawTool, ClicksInFrameworkDemoDrawABuilding)
     const QString home = dir.path();
     QFile json(home + "/buildings.geojson");
     ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-    json.write(Buildings);
+    json.write(DrawnBuildings);
     json.close();
     const QString city = Program("plenvia-city");
     QString log;

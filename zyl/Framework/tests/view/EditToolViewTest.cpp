@@ -27,7 +27,7 @@ using viewtest::Program;
 using viewtest::RunTool;
 
 // Two 20 m buildings, 20 m high; the first is edited, the second stays.
-const char* Buildings = R"({"type": "FeatureCollection",
+const char* EditedBuildings = R"({"type": "FeatureCollection",
  "crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::32632"}},
  "features": [
   {"type": "Feature", "properties": {"height": 20}, "geometry": {"type": "Polygon", "coordinates":
@@ -65,7 +65,7 @@ TEST(EditTool, BoxGesturesMoveTurnAndScaleTheSelectedBuilding)
     const QString home = dir.path();
     QFile json(home + "/buildings.geojson");
     ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-    json.write(Buildings);
+    json.write(EditedBuildings);
     json.close();
     const QString city = Program("plenvia-city");
     QString log;

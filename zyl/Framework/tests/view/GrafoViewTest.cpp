@@ -5,6 +5,7 @@
 #include "ARenderCamera.h"
 
 #include "ViewContextTestSupport.h"
+#include "ViewTestDisplay.h"
 
 #include "File.h"
 #include "GrafoGraphicsContext.h"
@@ -36,17 +37,6 @@ public:
         zyl::GrafoView::animate(elapsed);
     }
 };
-
-bool HasDisplay()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-#define REQUIRE_DISPLAY()                                                           \
-    do {                                                                            \
-        if (!HasDisplay())                                                          \
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";             \
-    } while (0)
 
 std::unique_ptr<TestView> ShownView(int width = 320, int height = 240)
 {

@@ -17,6 +17,7 @@
 #include "ICamera.h"
 #include "RectGizmo.h"
 #include "TriadGizmo.h"
+#include "ViewTestDisplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,14 +36,6 @@
 namespace {
 
 using V3 = zyl::Vec<3, float>;
-
-bool HasDisplay() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-
-#define REQUIRE_DISPLAY()                                                                                   \
-    do {                                                                                                    \
-        if (!HasDisplay())                                                                                  \
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";                                     \
-    } while (0)
 
 std::unique_ptr<zyl::GrafoView> ShownView(bool tileCache, int width = 320, int height = 240)
 {

@@ -32,7 +32,7 @@ using viewtest::RunTool;
 // 500000), 2 (x from 500040, right behind 1 seen from the west) and 3 (x
 // from 500100), 20 m high; building 1 has a link, and 1 and 3 are made
 // siblings.
-const char* Buildings = R"({"type": "FeatureCollection",
+const char* SelectableBuildings = R"({"type": "FeatureCollection",
  "crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::32632"}},
  "features": [
   {"type": "Feature", "properties": {"height": 20, "Link": "https://example.org/building/%FeatId%?roof=%RoofHeight%"},
@@ -55,7 +55,7 @@ void MakeModel(const QString& home)
 {
     QFile json(home + "/buildings.geojson");
     ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-    json.write(Buildings);
+    json.write(SelectableBuildings);
     json.close();
     const QString city = Program("plenvia-city");
     QString log;

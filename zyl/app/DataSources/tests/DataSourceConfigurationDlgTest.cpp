@@ -42,8 +42,6 @@ using namespace dsconfigtest;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 QStringList TabTitles(const DataSourceConfigurationDlg& dialog)
 {
     QStringList titles;
@@ -61,11 +59,6 @@ bool TabHasIcon(const DataSourceConfigurationDlg& dialog, const QString& title)
             return !tabs->tabIcon(i).isNull();
     ADD_FAILURE() << "no tab " << title.toStdString();
     return false;
-}
-
-QString DisplayName(const std::wstring& className)
-{
-    return QString::fromStdWString(zyl::ModelCity::GetActiveCityDb()->GetSchemaInfo().displayName(className));
 }
 
 // Chooses a class by its display name in the common page's type box, as a

@@ -3,6 +3,7 @@
 
 #include "AppMessageBox.h"
 #include "AtelioApp.h"
+#include "CityDatabase.h"
 #include "DataSources/DataSourceConfigurationDlg.h"
 #include "DataSources/DsRaster.h"
 
@@ -15,6 +16,7 @@
 #include "Model/ModelCity.h"
 #include "SRSCoordSys.h"
 #include "VexaDataImportConfig.h"
+#include "SchemaInfo.h"
 #include "ScratchFolder.h"
 #include "TestPaths.h"
 #include "ViewToolRun.h"
@@ -196,6 +198,11 @@ ConfigPtr ConnectOne(const QString& path)
     else
         config->setupDefaults();
     return config;
+}
+
+QString DisplayName(const std::wstring& className)
+{
+    return QString::fromStdWString(zyl::ModelCity::GetActiveCityDb()->GetSchemaInfo().displayName(className));
 }
 
 QString ReadRecord(int64_t id, const QString& column)

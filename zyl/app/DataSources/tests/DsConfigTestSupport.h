@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,12 @@ QString ReadRecord(int64_t id, const QString& column);
 
 // The well-known text of a system given by its code ("EPSG:32632", "XY-M").
 std::wstring Wkt(const std::wstring& code);
+
+// The name the active model's schema shows for a class.
+QString DisplayName(const std::wstring& className);
+
+// A number left unset.
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Processes events until the condition holds or 20 s passed.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000);

@@ -47,14 +47,7 @@ using zyl::api::VexaDataImportConfig;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 class PagesTest : public DsConfigTest {};
-
-QString DisplayName(const std::wstring& className)
-{
-    return QString::fromStdWString(zyl::ModelCity::GetActiveCityDb()->GetSchemaInfo().displayName(className));
-}
 
 std::set<std::wstring> PotentialTargets(const zyl::api::DataImportConfig& config)
 {
@@ -83,7 +76,7 @@ std::shared_ptr<RasterDataImportConfig> Raster(const QString& path)
     return std::dynamic_pointer_cast<RasterDataImportConfig>(ConnectOne(path));
 }
 
-std::shared_ptr<VexaDataImportConfig> Vector(const QString& path)
+std::shared_ptr<VexaDataImportConfig> VectorSource(const QString& path)
 {
     return std::dynamic_pointer_cast<VexaDataImportConfig>(ConnectOne(path));
 }
@@ -422,7 +415,7 @@ TEST_F(PagesTest, DrapingFromTheDataEnablesTheZExpression)
         SCOPED_TRACE(c.selection);
         ConfigList configs;
         for (VexaDataImportConfig::ZHandling mode : c.modes) {
-            std::shared_ptr<VexaDataImportConfig> config = Vector(Fixture().roadsShp);
+            std::shared_ptr<VexaDataImportConfig> config = VectorSource(Fixture().roadsShp);
             ASSERT_TRUE(config);
             config->m_zHandling = mode;
             configs.push_back(config);
@@ -456,7 +449,7 @@ TEST_F(PagesTest, TheSourcePageWritesFilterZExpressionAndPolygonsIntoEverySource
 {
     zyl::MappingManager manager;
     zyl::MappingEditorFactory factory;
-    std::shared_ptr<VexaDataImportConfig> roads = Vector(Fixture().roadsShp), more = Vector(Fixture().roadsShp);
+    std::shared_ptr<VexaDataImportConfig> roads = VectorSource(Fixture().roadsShp), more = VectorSource(Fixture().roadsShp);
     ASSERT_TRUE(roads && more);
     roads->m_closedLinesToPolygons = true;
     more->m_closedLinesToPolygons = false;

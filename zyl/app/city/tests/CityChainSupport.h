@@ -47,6 +47,12 @@ extern char** environ;
 
 namespace citychain {
 
+// The grid of the raster tests: 64 x 64 cells of 10 m from (500000,
+// 5500640) down to (500640, 5500000), in UTM 32N.
+inline constexpr double kLeft = 500000, kTop = 5500640, kCell = 10;
+inline constexpr int kCells = 64;
+inline constexpr double kSide = kCell * kCells;
+
 namespace fs = std::filesystem;
 
 struct Outcome {

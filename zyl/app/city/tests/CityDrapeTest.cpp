@@ -12,10 +12,6 @@ namespace {
 
 using namespace citychain;
 
-constexpr double kLeft = 500000, kTop = 5500640, kCell = 10;
-constexpr int kCells = 64;
-constexpr double kSide = kCell * kCells;
-
 // Rough ground: waves and steps of several metres from cell to cell.
 double Rough(int c, int r)
 {

@@ -23,7 +23,7 @@ namespace {
 
 using namespace citychain;
 
-struct Footprint {
+struct ExportedFootprint {
     double minX, minY, maxX, maxY;
     double height;
     int points;
@@ -31,9 +31,9 @@ struct Footprint {
 
 // The buildings of the GeoPackage: their envelopes, heights and outer ring
 // sizes.
-std::vector<Footprint> ReadFootprints(const fs::path& gpkg)
+std::vector<ExportedFootprint> ReadFootprints(const fs::path& gpkg)
 {
-    std::vector<Footprint> out;
+    std::vector<ExportedFootprint> out;
     vexa::RegisterGdalDrivers();
     std::unique_ptr<GDALDataset> ds(
         static_cast<GDALDataset*>(GDALOpenEx(gpkg.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
@@ -157,7 +157,7 @@ protected:
 
 TEST_F(CityExportTest, TheBuildingsAreTheFootprintsOfTheGeoPackageMovedByTheOffset)
 {
-    const std::vector<Footprint> footprints = ReadFootprints(data / "city.gpkg");
+    const std::vector<ExportedFootprint> footprints = ReadFootprints(data / "city.gpkg");
     ASSERT_GT(footprints.size(), 50u);
     for (const bool materials : {true, false}) {
         SCOPED_TRACE(materials ? "with materials" : "without materials");
@@ -209,7 +209,7 @@ TEST_F(CityExportTest, TheBuildingsAreTheFootprintsOfTheGeoPackageMovedByTheOffs
         EXPECT_EQ(buildings.size(), footprints.size());
         EXPECT_FALSE(Boxes(scene, offset, "Terrain").empty());
         size_t matched = 0;
-        for (const Footprint& f : footprints) {
+        for (const ExportedFootprint& f : footprints) {
             const NodeBox* hit = nullptr;
             for (const NodeBox& b : buildings)
                 if (std::abs(b.minX - f.minX) < 0.05 && std::abs(b.maxX - f.maxX) < 0.05 &&

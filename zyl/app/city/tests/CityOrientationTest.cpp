@@ -16,11 +16,8 @@ namespace {
 using namespace citychain;
 using realdata::Rgb;
 
-// The raster: 64 x 64 cells of 10 m from (500000, 5500640) down to
-// (500640, 5500000), in UTM 32N.
-constexpr double kLeft = 500000, kTop = 5500640, kCell = 10;
-constexpr int kCells = 64;
-constexpr double kSide = kCell * kCells;
+// The raster covers the grid kLeft, kTop, kCell, kCells of CityChainSupport.h;
+// the height of its flat ground:
 constexpr double kGround = 100;
 
 // North-west red, north-east green, south-west magenta, south-east yellow
@@ -55,15 +52,15 @@ int QuarterOf(QRgb pixel)
     return best;
 }
 
-struct Footprint {
+struct PixelBox {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1; // inclusive
     bool valid() const { return right >= left && bottom >= top; }
 };
 
 // The box of the pixels that show the raster's colours.
-Footprint RasterFootprint(const QImage& image)
+PixelBox RasterFootprint(const QImage& image)
 {
-    Footprint f;
+    PixelBox f;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (QuarterOf(image.pixel(x, y)) >= 0) {
@@ -78,7 +75,7 @@ Footprint RasterFootprint(const QImage& image)
 // Pearson correlation of the three channels of the snapshot's footprint,
 // resampled to the reference's size, with the reference (mirrored east to
 // west when mirror).
-double Correlation(const QImage& shot, const Footprint& f, const QImage& reference, bool mirror)
+double Correlation(const QImage& shot, const PixelBox& f, const QImage& reference, bool mirror)
 {
     std::vector<double> a, b;
     for (int y = 0; y < reference.height(); ++y)
@@ -166,7 +163,7 @@ TEST_F(CityOrientationTest, StraightDownTheViewIsGdalsPictureAndNotItsMirror)
     const QImage reference = realdata::GdalPng(folder.file("imagery.tif"), folder.file("gdal.png"));
     ASSERT_FALSE(shot.isNull());
     ASSERT_FALSE(reference.isNull());
-    const Footprint f = RasterFootprint(shot);
+    const PixelBox f = RasterFootprint(shot);
     ASSERT_TRUE(f.valid());
     // Square on the ground, square in the picture, and wholly inside it.
     EXPECT_NEAR(f.right - f.left, f.bottom - f.top, 3);
@@ -190,7 +187,7 @@ TEST_F(CityOrientationTest, PickFindsTheBuildingAtThePixelTheGeotransformGives)
                                   TopCamera(), "--size", "320x320"});
     ASSERT_EQ(0, shotRun.status) << shotRun.err;
     const QImage shot(QString::fromStdString(folder.file("top.png")));
-    const Footprint f = RasterFootprint(shot);
+    const PixelBox f = RasterFootprint(shot);
     ASSERT_TRUE(f.valid());
     // The geotransform's column and row of the house's centre, scaled onto
     // the raster's place in the picture.

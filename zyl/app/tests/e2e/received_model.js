@@ -13,6 +13,8 @@
 // e2e-check: log=$(find OUT/../data -name plenvia.log) && test "$(grep -c 'INFO  Damaged Model File: ' "$log")" = 2
 // e2e-check: log=$(find OUT/../data -name plenvia.log) && told=$(awk '/^[0-9]{4}-/ { m = /INFO  Damaged Model File: / } m' "$log") && test "$(grep -c 'The file "Thematics.xml" of this model' <<<"$told")" = 2 && test "$(grep -c 'The file "ModelExplorer.xml" of this model' <<<"$told")" = 1 && test "$(grep -c 'The file "Reelcast.xml" of this model' <<<"$told")" = 2
 // e2e-check: log=$(find OUT/../data -name plenvia.log) && grep -q 'CityModelSchema.pvschema: it is a FIFO, not a regular file' "$log"
+// e2e-check: log=$(find OUT/../data -name plenvia.log) && test "$(grep -c 'City model database: no schema information' "$log")" = 1
+// e2e-check: log=$(find OUT/../data -name plenvia.log) && told=$(awk '/^[0-9]{4}-/ { m = /INFO  Damaged Model File: / } m' "$log") && test "$(grep -c 'The file "CityModelSchema.pvschema" of this model' <<<"$told")" = 1
 // A user receives a model from someone else and opens it. Its own files
 // damaged (themes and explorer settings cut short, a storyboard in a
 // coordinate system no one knows) are kept as they were, beside the files
@@ -21,7 +23,8 @@
 // whose storyboard is a link to a file of the user's, whose explorer
 // settings and thumbnail are dangling links out of it, and whose themes and
 // schema description are FIFOs opens at once, and writes nothing outside
-// itself: the links are replaced, the FIFOs refused.
+// itself: the links are replaced, the FIFOs refused, each said once (the
+// schema description is read by every opening of the model's database).
 var passed = 0, failed = 0;
 function check(what, ok) {
     if (ok) { passed++; } else { failed++; print("FAILED: " + what); }

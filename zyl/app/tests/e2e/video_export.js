@@ -1,4 +1,5 @@
-// e2e-then: E2ECITY
+// e2e-before: bash E2EDIR/tools/copy-city.sh OUT/../model E2ECITY
+// e2e-then: OUT/../model/city.sqlite
 // e2e-check: test "$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,r_frame_rate,nb_read_frames -of csv=p=0 OUT/tour.wmv)" = "wmv2,12/1,12"
 // e2e-check: test "$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,width,height,r_frame_rate,nb_read_frames -of csv=p=0 OUT/tour.avi)" = "mjpeg,160,120,30000/1001,30"
 // e2e-check: test "$(ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 OUT/tour.avi)" = "1.001000"

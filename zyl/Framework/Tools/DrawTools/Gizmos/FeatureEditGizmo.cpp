@@ -2,6 +2,7 @@
 
 #include "Commands/FeatureEditCommand.h"
 
+#include "ObjectInfoManager.h"
 #include "Tools/DrawTools/EditTool.h"
 #include "Tools/DrawTools/Gizmos/PolylineGizmo.h"
 #include "Tools/DrawTools/Gizmos/ValueLabel.h"
@@ -49,7 +50,6 @@ namespace {
 using V3 = Vec<3, float>;
 using V3d = Vec<3, double>;
 
-constexpr short GizmoClass = -42;
 constexpr int AltOnly = 0x08000000;
 constexpr int ShiftOnly = 0x02000000;
 constexpr int ControlOnly = 0x04000000;
@@ -59,7 +59,7 @@ float DistanceSq(const V3& a, const V3& b)
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z);
 }
 
-std::vector<unsigned char> Vgf(const GeometryBuffer& geometry)
+std::vector<unsigned char> VgfBytes(const GeometryBuffer& geometry)
 {
     tezora::RS_BufferOutputStream out(256);
     geometry.ToVgf(&out);
@@ -501,13 +501,13 @@ bool FeatureEditGizmo::OnMouseButtonDown(const MouseEvent& event)
         return false;
     ObjectInfo picked;
     if (!gc->getIDAtPixel(Vec<2, int>(int(event.x), int(event.y)), picked, false) ||
-        (!picked.valid() && picked.classID() != GizmoClass)) {
+        (!picked.valid() && picked.classID() != ObjectInfoManager::GizmoClassID)) {
         m_active.reset();
         return false;
     }
     m_modifiers = event.modifiers;
     m_refused = false;
-    if ((event.modifiers != 0 && event.modifiers != ControlOnly) || picked.classID() != GizmoClass) {
+    if ((event.modifiers != 0 && event.modifiers != ControlOnly) || picked.classID() != ObjectInfoManager::GizmoClassID) {
         const bool insert = event.modifiers == AltOnly;
         const bool remove = event.modifiers == ShiftOnly;
         if (!insert && !remove)
@@ -637,7 +637,7 @@ bool FeatureEditGizmo::SaveGeometry(FeatureEditCommand::Rows& rows, const Object
     if (m_tool->SrsTile2City() && !m_tool->SrsTile2City()->Transform(city))
         return false;
     city.RecomputeBBox();
-    const std::vector<unsigned char> bytes = Vgf(city);
+    const std::vector<unsigned char> bytes = VgfBytes(city);
     rows.Touch(edited.classID(), edited.featureID());
     if (!object.setGeometry(bytes.data(), int(bytes.size())) || !object.update()) {
         ZYL_LOG_ERROR(L"The edited geometry could not be written.");

@@ -14,8 +14,8 @@
 namespace zyl {
 
 namespace {
-const Vec<4, float> Colour(0.0f, 0.7f, 0.7f, 1.0f);
-constexpr int Segments = 10;
+const Vec<4, float> kGripColour(0.0f, 0.7f, 0.7f, 1.0f);
+constexpr int kGripSegments = 10;
 } // namespace
 
 ScalingGrip::ScalingGrip(EditTool* tool, const Vec<3, float>& position, const Vec<3, float>& base)
@@ -24,9 +24,9 @@ ScalingGrip::ScalingGrip(EditTool* tool, const Vec<3, float>& position, const Ve
     GrafoGraphicsContext* gc = GC();
     if (gc && gc->Device()) {
         m_shaft = GrafoGeometry::CreateCylinderNode(*gc->Device(), Vec<3, float>(0, 0, 0),
-                                                    Vec<3, float>(0, 0, 0.65f), 0.325f, Colour, Segments);
+                                                    Vec<3, float>(0, 0, 0.65f), 0.325f, kGripColour, kGripSegments);
         m_head = GrafoGeometry::CreateConeNode(gc, Vec<3, float>(0, 0, 0.65f), Vec<3, float>(0, 0, 1.3f), 0.4225f,
-                                               Colour, Segments);
+                                               kGripColour, kGripSegments);
         for (Grafo::Graphics::ARenderNode* node : {m_shaft.get(), m_head.get()})
             if (node)
                 GetGroupNode()->AddChild(node);

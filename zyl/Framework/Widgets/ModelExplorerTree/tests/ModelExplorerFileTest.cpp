@@ -70,19 +70,7 @@ bool XmlLintAccepts(const QString& path)
     return plenviatest::RunProgram({"xmllint", "--noout", path.toStdString()}) == 0;
 }
 
-zyl::SubTypeItem* AddSubset(QStandardItem* parent, const QString& name, const QString& expression, qulonglong id,
-                            const QColor& color)
-{
-    auto* subset = new zyl::SubTypeItem(name, expression, QString());
-    subset->setData(parent->data(zyl::ClassNameRole), zyl::ClassNameRole);
-    subset->setData(id, zyl::SubsetIdRole);
-    subset->setData(color, zyl::HighlightColorRole);
-    QList<QStandardItem*> row;
-    subset->createRow(row);
-    parent->appendRow(row);
-    return subset;
-}
-
+using mxtest::AddSubset;
 int ErrorLines(const zyltest::LogCapture& log, const char* text)
 {
     int n = 0;

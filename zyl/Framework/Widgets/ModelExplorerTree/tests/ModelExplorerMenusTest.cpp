@@ -64,7 +64,7 @@ void Screenshot(QWidget& widget, const QString& name)
         widget.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
 }
 
-zyl::SubTypeItem* AddSubset(QStandardItem* parent, const QString& name, const QString& expression, qulonglong id)
+zyl::SubTypeItem* AddMenuSubset(QStandardItem* parent, const QString& name, const QString& expression, qulonglong id)
 {
     auto* subset = new zyl::SubTypeItem(name, expression, QString());
     subset->setData(parent->data(zyl::ClassNameRole), zyl::ClassNameRole);
@@ -95,7 +95,7 @@ protected:
         cityFeatures = buildings.parent();
         baseLayers = roads.parent();
         ASSERT_EQ(baseLayers.data().toString(), zyl::ModelExplorerSerializerDeserializer::BaseModelLayers());
-        tall = AddSubset(explorer->itemFromIndex(buildings), "Tall", "RoofHeight > 12", 1);
+        tall = AddMenuSubset(explorer->itemFromIndex(buildings), "Tall", "RoofHeight > 12", 1);
         base = makeView(0);
         other = makeView(1);
     }

@@ -35,19 +35,7 @@ namespace {
 using mxtest::ExplorerTest;
 using zyl::ModelExplorerModel;
 
-zyl::SubTypeItem* AddSubset(QStandardItem* parent, const QString& name, const QString& expression, qulonglong id,
-                            const QColor& color = QColor(0, 0, 255))
-{
-    auto* subset = new zyl::SubTypeItem(name, expression, QString());
-    subset->setData(parent->data(zyl::ClassNameRole), zyl::ClassNameRole);
-    subset->setData(id, zyl::SubsetIdRole);
-    subset->setData(color, zyl::HighlightColorRole);
-    QList<QStandardItem*> row;
-    subset->createRow(row);
-    parent->appendRow(row);
-    return subset;
-}
-
+using mxtest::AddSubset;
 // Answers the next message box: the answer gets the box (its text is
 // recorded) and presses a button. Polls with zero-delay timers until a box
 // shows, so it is armed before the call that opens it.

@@ -16,7 +16,9 @@
 #include "GenerationContext.h"
 #include "ViewContextTestSupport.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
+#include "Widgets/ModelExplorerTree/SubTypeItem.h"
 
+#include <QColor>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -27,6 +29,20 @@
 #include <vector>
 
 namespace mxtest {
+
+// A subset row under parent (a class row) with its id and highlight colour.
+inline zyl::SubTypeItem* AddSubset(QStandardItem* parent, const QString& name, const QString& expression,
+                                   qulonglong id, const QColor& color = QColor(0, 0, 255))
+{
+    auto* subset = new zyl::SubTypeItem(name, expression, QString());
+    subset->setData(parent->data(zyl::ClassNameRole), zyl::ClassNameRole);
+    subset->setData(id, zyl::SubsetIdRole);
+    subset->setData(color, zyl::HighlightColorRole);
+    QList<QStandardItem*> row;
+    subset->createRow(row);
+    parent->appendRow(row);
+    return subset;
+}
 
 // The layer calls of the active view, in order, and the real context's
 // state behind them.

@@ -51,7 +51,7 @@ public:
     QString title;
 };
 
-zyl::SubTypeItem* AddSubset(QStandardItem* parent, const QString& name, const QString& expression, qulonglong id,
+zyl::SubTypeItem* AddKeyedSubset(QStandardItem* parent, const QString& name, const QString& expression, qulonglong id,
                             const QString& key = QString())
 {
     auto* subset = new zyl::SubTypeItem(name, expression, QString());
@@ -124,7 +124,7 @@ protected:
 // other row; subsets show below the classes each view shows.
 TEST_F(TreeTest, TheTwoProxiesDivideTheRows)
 {
-    AddSubset(explorer->itemFromIndex(buildings), "Tall", "RoofHeight > 10", 1);
+    AddKeyedSubset(explorer->itemFromIndex(buildings), "Tall", "RoofHeight > 10", 1);
     int layerRows = 0;
     QStringList all;
     for (int r = 0; r < explorer->rowCount(); ++r) {
@@ -166,9 +166,9 @@ TEST_F(TreeTest, TheProposalFilterFollowsTheCurrentVersion)
     ASSERT_TRUE(versions->CreateVersion(L"Plan1"));
     ASSERT_TRUE(versions->SwitchVersion(L"Plan1", nullptr));
     QStandardItem* ft = explorer->itemFromIndex(buildings);
-    AddSubset(ft, "plain", "RoofHeight > 1", 1);
-    AddSubset(ft, "one", "RoofHeight > 2", 0, ModelExplorerModel::ProposalKey("Plan1", 1766050000));
-    AddSubset(ft, "ten", "RoofHeight > 3", 0, ModelExplorerModel::ProposalKey("Plan10", 1766050001));
+    AddKeyedSubset(ft, "plain", "RoofHeight > 1", 1);
+    AddKeyedSubset(ft, "one", "RoofHeight > 2", 0, ModelExplorerModel::ProposalKey("Plan1", 1766050000));
+    AddKeyedSubset(ft, "ten", "RoofHeight > 3", 0, ModelExplorerModel::ProposalKey("Plan10", 1766050001));
     const auto view = makeView(1);
     auto* proxy = view->proxyModel();
     EXPECT_EQ(proxy->proposalFilter(), "Plan1");
@@ -213,7 +213,7 @@ TEST_F(TreeTest, ARebindingDropsTheEarlierModel)
 // items follow every change.
 TEST_F(TreeTest, TheDataTableFollowsTheSelection)
 {
-    zyl::SubTypeItem* tall = AddSubset(explorer->itemFromIndex(buildings), "Tall", "RoofHeight > 12", 1);
+    zyl::SubTypeItem* tall = AddKeyedSubset(explorer->itemFromIndex(buildings), "Tall", "RoofHeight > 12", 1);
     int all = 0, high = 0;
     {
         const std::shared_ptr<zyl::Database>& db = document->City()->Db();
@@ -270,7 +270,7 @@ TEST_F(TreeTest, ANewSubsetIsNamedInPlace)
 {
     // A row inserted alone opens in an editor too: the sibling is there
     // before the view.
-    AddSubset(explorer->itemFromIndex(buildings), "B", "RoofHeight > 2", 1);
+    AddKeyedSubset(explorer->itemFromIndex(buildings), "B", "RoofHeight > 2", 1);
     const auto view = makeView(1);
     // Inside the main window, as the panel is: the editor keeps its focus
     // only in the active window.
@@ -309,8 +309,8 @@ TEST_F(TreeTest, ANewSubsetIsNamedInPlace)
 // subset below it through the expression editor (cancelled here).
 TEST_F(TreeTest, FilterButtonsStandBesideClassesAndSubsets)
 {
-    zyl::SubTypeItem* tall = AddSubset(explorer->itemFromIndex(buildings), "Tall", "RoofHeight > 12", 1);
-    AddSubset(tall, "Taller", "RoofHeight > 20", 1);
+    zyl::SubTypeItem* tall = AddKeyedSubset(explorer->itemFromIndex(buildings), "Tall", "RoofHeight > 12", 1);
+    AddKeyedSubset(tall, "Taller", "RoofHeight > 20", 1);
     const auto view = makeView(1);
     int buttons = 0;
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {

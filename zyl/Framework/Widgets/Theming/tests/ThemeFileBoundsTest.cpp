@@ -39,7 +39,7 @@ std::string Entry(const std::string& name, uint32_t rules = 5, const std::string
            "<StartColor>4294901760</StartColor><EndColor>4278190335</EndColor></Theme>";
 }
 
-std::string Document(const std::string& entries, const std::string& version = "1.0")
+std::string BoundsDocument(const std::string& entries, const std::string& version = "1.0")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Thematics version=\"" + version + "\">" + entries +
            "</Thematics>\n";
@@ -58,17 +58,17 @@ std::string ManyThemes(int n, const std::string& prefix)
     entries.reserve(size_t(n) * 330);
     for (int i = 0; i < n; ++i)
         entries += Entry(prefix.empty() ? std::string("T") : prefix + std::to_string(i));
-    return Document(entries);
+    return BoundsDocument(entries);
 }
 
-QByteArray Bytes(const QString& path)
+QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The messages about damaged files the user was given, once told.
-int DamageMessages(const QStringList& questions)
+int ThemeDamageMessages(const QStringList& questions)
 {
     zyl::DamagedModelFile::TellUser();
     return static_cast<int>(std::count_if(questions.begin(), questions.end(), [](const QString& q) {
@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text.data(), static_cast<qint64>(text.size()));
     }
-    int themesInFile() const { return Bytes(file()).count("<Theme "); }
+    int themesInFile() const { return FileBytes(file()).count("<Theme "); }
 };
 
 // A file that did not read whole became "<Thematics/>" on the next save
@@ -95,9 +95,9 @@ protected:
 // the themes that were read are the model's file.
 TEST_F(ThemeBoundsTest, AFileThatDidNotReadWholeIsKeptAndWhatWasReadStays)
 {
-    const std::string four = Document(Entry("One") + Entry("Two", 5, "NoSuchProperty") + Entry("Three") +
+    const std::string four = BoundsDocument(Entry("One") + Entry("Two", 5, "NoSuchProperty") + Entry("Three") +
                                       Without(Entry("Four"), "<Transparency>10</Transparency>"));
-    const std::string good = Document(Entry("One") + Entry("Two"));
+    const std::string good = BoundsDocument(Entry("One") + Entry("Two"));
     const struct Case {
         const char* name;
         std::string content;
@@ -105,11 +105,11 @@ TEST_F(ThemeBoundsTest, AFileThatDidNotReadWholeIsKeptAndWhatWasReadStays)
         const char* problem; // a part of the message
     } cases[] = {
         {"cut short", good.substr(0, good.size() * 2 / 3), 0, "it is no well-formed XML document of themes"},
-        {"not UTF-8", Document(Entry("Caf\xe9")), 0, "it is no well-formed XML document of themes"},
+        {"not UTF-8", BoundsDocument(Entry("Caf\xe9")), 0, "it is no well-formed XML document of themes"},
         {"document type", "<?xml version=\"1.0\"?><!DOCTYPE Thematics><Thematics version=\"1.0\">" + Entry("One") +
                               "</Thematics>",
          0, "it is no well-formed XML document of themes"},
-        {"other version", Document(Entry("One"), "2.0"), 0, "it is a theme document of version \"2.0\", not 1.0"},
+        {"other version", BoundsDocument(Entry("One"), "2.0"), 0, "it is a theme document of version \"2.0\", not 1.0"},
         {"two of four entries unreadable", four, 2, "2 of its 4 themes could not be read"},
     };
     for (const Case& c : cases) {
@@ -118,8 +118,8 @@ TEST_F(ThemeBoundsTest, AFileThatDidNotReadWholeIsKeptAndWhatWasReadStays)
         application->questions.clear();
         themes->setModel(document->City());
         EXPECT_EQ(themes->rowCount(), c.read);
-        EXPECT_EQ(Bytes(aside()).toStdString(), c.content);
-        ASSERT_EQ(DamageMessages(application->questions), 1) << application->questions.join("\n").toStdString();
+        EXPECT_EQ(FileBytes(aside()).toStdString(), c.content);
+        ASSERT_EQ(ThemeDamageMessages(application->questions), 1) << application->questions.join("\n").toStdString();
         const QString message = application->questions.first();
         EXPECT_TRUE(message.contains(QLatin1String(c.problem))) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("\"Thematics.xml.damaged\""))) << message.toStdString();
@@ -130,7 +130,7 @@ TEST_F(ThemeBoundsTest, AFileThatDidNotReadWholeIsKeptAndWhatWasReadStays)
         EXPECT_EQ(themesInFile(), c.read);
         // Told once: the next binding reads the new file whole.
         themes->setModel(document->City());
-        EXPECT_EQ(DamageMessages(application->questions), 1);
+        EXPECT_EQ(ThemeDamageMessages(application->questions), 1);
         EXPECT_EQ(themes->rowCount(), c.read);
         ASSERT_TRUE(QFile::remove(aside()));
     }
@@ -152,7 +152,7 @@ TEST_F(ThemeBoundsTest, HostileFilesAreRefusedQuicklyWithinAMemoryLimit)
     std::string manyEntries;
     for (int i = 0; i < 100001; ++i)
         manyEntries += "<Theme/>";
-    const std::string large = Document("<!--" + std::string(size_t(33) << 20, 'x') + "-->");
+    const std::string large = BoundsDocument("<!--" + std::string(size_t(33) << 20, 'x') + "-->");
     plenviatest::ScratchFolder folder("theme-bounds");
     ASSERT_EQ(::mkfifo(folder.file("fifo.xml").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", folder.file("zero.xml"));
@@ -163,11 +163,11 @@ TEST_F(ThemeBoundsTest, HostileFilesAreRefusedQuicklyWithinAMemoryLimit)
         std::string path;
         std::string warning; // a part of the WARN line
     } cases[] = {
-        {"1,300 entries of a million rules (440 KB)", Document(millionRules), folder.file("rules.xml"),
+        {"1,300 entries of a million rules (440 KB)", BoundsDocument(millionRules), folder.file("rules.xml"),
          "the file asks for more than 1000000 rules in all its themes"},
-        {"2 million tiny elements", Document(tinyElements), folder.file("tiny.xml"),
+        {"2 million tiny elements", BoundsDocument(tinyElements), folder.file("tiny.xml"),
          "more than 2000000 elements and attributes"},
-        {"100,001 entries", Document(manyEntries), folder.file("entries.xml"), "more than 100000 themes"},
+        {"100,001 entries", BoundsDocument(manyEntries), folder.file("entries.xml"), "more than 100000 themes"},
         {"33 MiB", large, folder.file("large.xml"), "large.xml is larger than 32 MiB"},
         {"FIFO", std::string(), folder.file("fifo.xml"), "fifo.xml is a FIFO, not a regular file"},
         {"link to /dev/zero", std::string(), folder.file("zero.xml"),
@@ -228,7 +228,7 @@ TEST_F(ThemeBoundsTest, OpeningTakesTimeLinearInTheThemes)
             names.insert(themes->index(row, 0).data().toString());
         EXPECT_EQ(names.size(), 4 * n);
         EXPECT_LT(best[1], 9.0 * best[0] + 0.3) << best[0] << " s for " << n << ", " << best[1] << " s for " << 4 * n;
-        EXPECT_EQ(DamageMessages(application->questions), 0);
+        EXPECT_EQ(ThemeDamageMessages(application->questions), 0);
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(ThemeBoundsTest, ALongReadLeavesTheGuiThreadItsEvents)
 // were appended again on every binding.
 TEST_F(ThemeBoundsTest, BindingAgainShowsEachThemeOnce)
 {
-    put(Document(Entry("One") + Entry("Two") + Entry("Three")));
+    put(BoundsDocument(Entry("One") + Entry("Two") + Entry("Three")));
     themes->setModel(document->City());
     themes->setModel(document->City());
     EXPECT_EQ(themes->rowCount(), 3);

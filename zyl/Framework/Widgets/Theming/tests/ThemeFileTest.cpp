@@ -91,12 +91,12 @@ const std::string GoodChildren = "<Type>2</Type><ClassName>Buildings</ClassName>
                                  "<Transparency>10</Transparency><NumberOfRules>4</NumberOfRules>"
                                  "<StartColor>4294901760</StartColor><EndColor>4278190335</EndColor>";
 
-std::string Document(const std::string& themes)
+std::string ThemeDocument(const std::string& themes)
 {
     return "<?xml version=\"1.0\"?>\n<Thematics version=\"1.0\">" + themes + "</Thematics>";
 }
 
-std::string Without(std::string text, const std::string& part)
+std::string WithoutPart(std::string text, const std::string& part)
 {
     const size_t at = text.find(part);
     return at == std::string::npos ? text : text.erase(at, part.size());
@@ -246,60 +246,60 @@ TEST_F(ThemeFileTest, EntriesThatCannotBeReadAreSkippedWithTheirMessage)
 {
     const std::string good = Theme(GoodAttributes, GoodChildren);
     const std::string user = Theme("name=\"U\" priority=\"1\" active=\"false\" paletteType=\"3\"",
-                                   Without(Without(GoodChildren, "<StartColor>4294901760</StartColor>"),
+                                   WithoutPart(WithoutPart(GoodChildren, "<StartColor>4294901760</StartColor>"),
                                            "<EndColor>4278190335</EndColor>") +
                                        "<ColorPalette><Color>1</Color><Color>2</Color><Color>3</Color>"
                                        "<Color>4</Color></ColorPalette>");
     const std::string subset = "<Subset name=\"S\" idpath=\"/1\" expression=\"RoofHeight &gt; 10\"/>";
     auto withSubset = [&](const std::string& s) { return Theme(GoodAttributes, s + GoodChildren); };
     const std::vector<EntryCase> cases = {
-        {"Type", Theme(GoodAttributes, Without(GoodChildren, "<Type>2</Type>")), "Type not set"},
-        {"name", Theme(Without(GoodAttributes, "name=\"T\" "), GoodChildren), "Theme.name not set"},
-        {"priority", Theme(Without(GoodAttributes, "priority=\"3\" "), GoodChildren), "Theme.priority not set"},
-        {"active", Theme(Without(GoodAttributes, "active=\"true\" "), GoodChildren), "Theme.active not set"},
-        {"paletteType", Theme(Without(GoodAttributes, " paletteType=\"1\""), GoodChildren),
+        {"Type", Theme(GoodAttributes, WithoutPart(GoodChildren, "<Type>2</Type>")), "Type not set"},
+        {"name", Theme(WithoutPart(GoodAttributes, "name=\"T\" "), GoodChildren), "Theme.name not set"},
+        {"priority", Theme(WithoutPart(GoodAttributes, "priority=\"3\" "), GoodChildren), "Theme.priority not set"},
+        {"active", Theme(WithoutPart(GoodAttributes, "active=\"true\" "), GoodChildren), "Theme.active not set"},
+        {"paletteType", Theme(WithoutPart(GoodAttributes, " paletteType=\"1\""), GoodChildren),
          "Theme.paletteType not set"},
-        {"ClassName", Theme(GoodAttributes, Without(GoodChildren, "<ClassName>Buildings</ClassName>")),
+        {"ClassName", Theme(GoodAttributes, WithoutPart(GoodChildren, "<ClassName>Buildings</ClassName>")),
          "ClassName not set"},
-        {"Subset.name", withSubset(Without(subset, "name=\"S\" ")), "Subset.name not set"},
-        {"Subset.idpath", withSubset(Without(subset, "idpath=\"/1\" ")), "Subset.idpath not set"},
-        {"Subset.expression", withSubset(Without(subset, " expression=\"RoofHeight &gt; 10\"")),
+        {"Subset.name", withSubset(WithoutPart(subset, "name=\"S\" ")), "Subset.name not set"},
+        {"Subset.idpath", withSubset(WithoutPart(subset, "idpath=\"/1\" ")), "Subset.idpath not set"},
+        {"Subset.expression", withSubset(WithoutPart(subset, " expression=\"RoofHeight &gt; 10\"")),
          "Subset.expression not set"},
-        {"PropertyName", Theme(GoodAttributes, Without(GoodChildren, "<PropertyName>RoofHeight</PropertyName>")),
+        {"PropertyName", Theme(GoodAttributes, WithoutPart(GoodChildren, "<PropertyName>RoofHeight</PropertyName>")),
          "PropertyName not set"},
-        {"Transparency", Theme(GoodAttributes, Without(GoodChildren, "<Transparency>10</Transparency>")),
+        {"Transparency", Theme(GoodAttributes, WithoutPart(GoodChildren, "<Transparency>10</Transparency>")),
          "Transparency not set"},
-        {"NumberOfRules", Theme(GoodAttributes, Without(GoodChildren, "<NumberOfRules>4</NumberOfRules>")),
+        {"NumberOfRules", Theme(GoodAttributes, WithoutPart(GoodChildren, "<NumberOfRules>4</NumberOfRules>")),
          "NumberOfRules not set"},
         {"ColorPalette", Theme("name=\"U\" priority=\"1\" active=\"false\" paletteType=\"3\"", GoodChildren),
          "ColorPalette not set"},
-        {"Color", Without(Without(Without(Without(user, "<Color>1</Color>"), "<Color>2</Color>"), "<Color>3</Color>"),
+        {"Color", WithoutPart(WithoutPart(WithoutPart(WithoutPart(user, "<Color>1</Color>"), "<Color>2</Color>"), "<Color>3</Color>"),
                           "<Color>4</Color>"),
          "Color not set"},
-        {"user palette size", Without(user, "<Color>4</Color>"),
+        {"user palette size", WithoutPart(user, "<Color>4</Color>"),
          "Invalid theme document size of user palette is different from number of buckets"},
-        {"StartColor", Theme(GoodAttributes, Without(GoodChildren, "<StartColor>4294901760</StartColor>")),
+        {"StartColor", Theme(GoodAttributes, WithoutPart(GoodChildren, "<StartColor>4294901760</StartColor>")),
          "StartColor not set"},
-        {"EndColor", Theme(GoodAttributes, Without(GoodChildren, "<EndColor>4278190335</EndColor>")),
+        {"EndColor", Theme(GoodAttributes, WithoutPart(GoodChildren, "<EndColor>4278190335</EndColor>")),
          "EndColor not set"},
         {"rules cap", Theme(GoodAttributes, "<NumberOfRules>4000000000</NumberOfRules>" +
-                                                Without(GoodChildren, "<NumberOfRules>4</NumberOfRules>")),
+                                                WithoutPart(GoodChildren, "<NumberOfRules>4</NumberOfRules>")),
          "NumberOfRules 4000000000 is above the limit of 1000000"},
         {"unknown class",
          Theme(GoodAttributes, "<ClassName>Castles</ClassName>" +
-                                   Without(GoodChildren, "<ClassName>Buildings</ClassName>")),
+                                   WithoutPart(GoodChildren, "<ClassName>Buildings</ClassName>")),
          "the model has no feature class Castles"},
         {"unknown property",
          Theme(GoodAttributes, "<PropertyName>Moat</PropertyName>" +
-                                   Without(GoodChildren, "<PropertyName>RoofHeight</PropertyName>")),
+                                   WithoutPart(GoodChildren, "<PropertyName>RoofHeight</PropertyName>")),
          "the feature class Buildings has no property Moat"},
-        {"unknown type", Theme(GoodAttributes, "<Type>9</Type>" + Without(GoodChildren, "<Type>2</Type>")),
+        {"unknown type", Theme(GoodAttributes, "<Type>9</Type>" + WithoutPart(GoodChildren, "<Type>2</Type>")),
          "Type 9 is no classification"},
     };
     // The user palette entry itself reads.
     {
         const std::wstring path = file("user.xml");
-        write(path, Document(user));
+        write(path, ThemeDocument(user));
         Gather sink;
         ASSERT_TRUE(ThemingModelSerializerDeserializer::deserialize(std::make_shared<zyl::Themings>(), city, path,
                                                                     false, sink));
@@ -311,7 +311,7 @@ TEST_F(ThemeFileTest, EntriesThatCannotBeReadAreSkippedWithTheirMessage)
         SCOPED_TRACE(c.what);
         const std::wstring path = file("entry.xml");
         // A good entry before and after the bad one: both are read.
-        write(path, Document(good + c.themes + Theme("name=\"After\" priority=\"3\" active=\"true\" paletteType=\"1\"", GoodChildren)));
+        write(path, ThemeDocument(good + c.themes + Theme("name=\"After\" priority=\"3\" active=\"true\" paletteType=\"1\"", GoodChildren)));
         auto themings = std::make_shared<zyl::Themings>();
         Gather sink;
         int skipped = 0;
@@ -330,7 +330,7 @@ TEST_F(ThemeFileTest, EntriesThatCannotBeReadAreSkippedWithTheirMessage)
 TEST_F(ThemeFileTest, TwoSubsetsReadAsAWholeClassTheme)
 {
     const std::wstring path = file("two.xml");
-    write(path, Document(Theme(GoodAttributes, "<Subset name=\"a\" idpath=\"/1\" expression=\"x\"/>"
+    write(path, ThemeDocument(Theme(GoodAttributes, "<Subset name=\"a\" idpath=\"/1\" expression=\"x\"/>"
                                                "<Subset name=\"b\" idpath=\"/2\" expression=\"y\"/>" +
                                                    GoodChildren)));
     Gather sink;

@@ -41,7 +41,7 @@ using zyl::Color4B;
 using zyl::ThemingModel;
 using ThemePtr = std::shared_ptr<zyl::ThemingItem>;
 
-class Gather : public zyl::IEnumerate<ThemePtr> {
+class GatherThemes : public zyl::IEnumerate<ThemePtr> {
 public:
     std::vector<ThemePtr> items;
     bool operator()(const ThemePtr& item) override
@@ -365,7 +365,7 @@ TEST_F(ThemingModelTest, SavedAndExportedThemesComeBackWithTheSameBucketsAndColo
     text.replace(QStringLiteral("<PropertyName>Name</PropertyName>"), QStringLiteral("<PropertyName>Moat</PropertyName>"));
     bad.write(text.toUtf8());
     bad.close();
-    Gather all;
+    GatherThemes all;
     const auto collection = view->getHighlightingManager()->getThemings();
     answerNextBox(QMessageBox::Ok);
     EXPECT_FALSE(themes->importThemes(bad.fileName()));
@@ -391,7 +391,7 @@ TEST_F(ThemingModelTest, SavedThemesAreLoadedWhenTheModelIsOpenedAgain)
     ASSERT_TRUE(themes);
     ASSERT_EQ(themes->rowCount(), 2);
     const auto collection = view->getHighlightingManager()->getThemings();
-    Gather all;
+    GatherThemes all;
     collection->getThemes(all);
     EXPECT_EQ(all.items.size(), 2u);
     const char* names[] = {"Heights", "Names"};
