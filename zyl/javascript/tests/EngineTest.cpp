@@ -3,6 +3,7 @@
 #include "ScriptErrors.h"
 #include "VexaException.h"
 
+#include "Sanitizers.h"
 #include "TestPaths.h"
 
 #include <QAction>
@@ -173,8 +174,12 @@ TEST_F(EngineTest, AScriptThatGrowsItsMemoryWithoutEndEndsWithAScriptError)
           QStringLiteral("var a = []; function grow() { a.push({n: a.length, t: 'item ' + a.length}); } while (true) grow();")}) {
         SCOPED_TRACE(script.toStdString());
         const auto child = [&] {
-            const rlimit memory{6000000000ul, 6000000000ul};
-            setrlimit(RLIMIT_AS, &memory);
+            // A sanitized program reserves terabytes of address space: no limit
+            // of it there (the script's own limit and the time limit hold).
+            if (!plenvia_test::kSanitized) {
+                const rlimit memory{6000000000ul, 6000000000ul};
+                setrlimit(RLIMIT_AS, &memory);
+            }
             alarm(120);
             engine->setMemoryLimit(int64_t(256) << 20);
             recorder.clear();

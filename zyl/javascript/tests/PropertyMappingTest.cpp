@@ -29,6 +29,7 @@
 #include "Table.h"
 
 #include "LogCapture.h"
+#include "Sanitizers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -432,8 +433,12 @@ TEST_F(PropertyMappingImport, ScriptsThatGrowMemoryOrRunLongEndWithAScriptErrorI
         // The child is the test program started again (see EngineTest's
         // memory test): a fork of this process could hang.
         const auto child = [&] {
-            const rlimit memory{6000000000ul, 6000000000ul};
-            setrlimit(RLIMIT_AS, &memory);
+            // A sanitized program reserves terabytes of address space: no limit
+            // of it there (the script's own limit and the time limit hold).
+            if (!plenvia_test::kSanitized) {
+                const rlimit memory{6000000000ul, 6000000000ul};
+                setrlimit(RLIMIT_AS, &memory);
+            }
             alarm(120);
             std::string said = "the source could not be read";
             zyltest::LogCapture log(zyl::LogLevel::Error);
