@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
+#include <algorithm>
 #include <map>
 
 namespace crashsender {
@@ -22,6 +24,9 @@ constexpr char RoundtripKey[] = "FRX/CustomerErrorReport/EnableRoundtrip";
 // Files of a report folder.
 constexpr char ReportFile[] = "report.txt";
 constexpr char RunDetailsFile[] = "run.ini";
+
+// How many report folders stay, the newest.
+constexpr int KeptReports = 10;
 
 constexpr QFileDevice::Permissions OwnerOnly =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
@@ -58,6 +63,40 @@ QString MakeFolder(const QString& root, int64_t pid, QString& error)
     }
     error = QStringLiteral("cannot create a report folder in %1").arg(root);
     return QString();
+}
+
+// Whether a name is one MakeFolder gives: "yyyyMMdd-HHmmss-<pid>" with an
+// optional "-<n>". Only such folders are ever pruned.
+bool IsReportFolderName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{8}-\\d{6}-\\d+(-\\d+)?$"));
+    return pattern.match(name).hasMatch();
+}
+
+// Removes the oldest report folders of root but the newest keep: a program
+// that crashes again and again would otherwise fill the disk with them.
+// Only report folders (by their names, real folders, no links) go; their
+// names sort by time.
+void Prune(const QString& root, int keep)
+{
+    QDir dir(root);
+    QStringList reports;
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (IsReportFolderName(entry.fileName()))
+            reports << entry.fileName();
+    }
+    std::sort(reports.begin(), reports.end(), [](const QString& a, const QString& b) {
+        // Time first, then the process and the number as numbers.
+        const QStringList x = a.split(QLatin1Char('-')), y = b.split(QLatin1Char('-'));
+        for (int i = 0; i < std::max(x.size(), y.size()); ++i) {
+            const qlonglong p = i < x.size() ? x[i].toLongLong() : 0, q = i < y.size() ? y[i].toLongLong() : 0;
+            if (p != q)
+                return p < q;
+        }
+        return false;
+    });
+    for (int i = 0; i + keep < reports.size(); ++i)
+        QDir(dir.absoluteFilePath(reports[i])).removeRecursively();
 }
 
 // The newest "*.log" file of the folder (files only, no symbolic links).
@@ -189,6 +228,7 @@ QString Store(const HandOver& handOver, QString& error)
         error = QStringLiteral("cannot write the run details in %1").arg(folder);
         return QString();
     }
+    Prune(handOver.reportsFolder, KeptReports);
     return folder;
 }
 

@@ -36,7 +36,8 @@ bool Parse(const QStringList& arguments, HandOver& out, QString& error);
 
 // Makes the report folder, moves the report into it, copies the newest log
 // file, updates the counters of the settings file and writes the run
-// details ("run.ini"). The folder's path, or empty with a message.
+// details ("run.ini"), then removes the oldest report folders but the
+// newest ten. The folder's path, or empty with a message.
 QString Store(const HandOver& handOver, QString& error);
 
 } // namespace crashsender

@@ -27,6 +27,7 @@
 #include <pwd.h>
 #include <set>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -104,7 +105,7 @@ Database::~Database()
     if (m_open) {
         // Ask for this thread's connection once more and give it back for
         // good, so the file is closed when no one else uses it.
-        if (vexa::Database* db = vexa::DbPool::GetConnection(m_path.c_str(), nullptr, nullptr, true))
+        if (vexa::Database* db = vexa::DbPool::GetConnection(m_path.c_str(), nullptr, nullptr, true, m_readOnly))
             vexa::DbPool::ReleaseConnection(db, true);
     }
 }
@@ -148,23 +149,38 @@ std::wstring FolderProblem(const fs::path& file)
            OwnerAndMode(folder) + L"); the database keeps its journal files beside the model file";
 }
 
-// Why this process cannot use the model file at path: SQLite reads and
-// writes the file and keeps its journal files in the file's folder, so it
-// needs all three. Empty when nothing stands in the way. (SQLite itself
-// opens such a file read-only and fails later with what sounds like a
-// damaged file, "not a model database" or "unable to open database file".)
-std::wstring AccessProblem(const fs::path& file)
+// Whether the file system that holds path is mounted read-only.
+bool OnReadOnlyFileSystem(const std::string& path)
+{
+    struct statvfs disk {};
+    return ::statvfs(path.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0;
+}
+
+// Why this process cannot read the model file at path; empty when it can.
+std::wstring ReadProblem(const fs::path& file)
 {
     const std::string path = file.string();
-    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
-        const int error = errno;
-        return A2W_SLOW(AccessReason(error) + ": the model file " + path + " cannot be read by this user (") +
-               OwnerAndMode(path) + L")";
-    }
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0)
+        return L"";
+    const int error = errno;
+    return A2W_SLOW(AccessReason(error) + ": the model file " + path + " cannot be read by this user (") +
+           OwnerAndMode(path) + L")";
+}
+
+// Why this process cannot write the model at path: SQLite writes the file
+// and keeps its journal files in the file's folder, so it needs both. The
+// true reason: a file system mounted read-only says so (it is nobody's
+// mode). Empty when nothing stands in the way. (SQLite itself opens such a
+// file read-only and fails later with what sounds like a damaged file.)
+std::wstring WriteProblem(const fs::path& file)
+{
+    const std::string path = file.string();
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
         const int error = errno;
+        if (error == EROFS || OnReadOnlyFileSystem(path))
+            return A2W_SLOW("the model file " + path + " lies on a file system that is mounted read-only");
         return A2W_SLOW(AccessReason(error) + ": the model file " + path + " cannot be written by this user (") +
-               OwnerAndMode(path) + L"); a model is opened for writing";
+               OwnerAndMode(path) + L")";
     }
     return FolderProblem(file);
 }
@@ -421,9 +437,16 @@ bool Database::Open(const std::wstring& path, bool versioned, std::wstring* erro
     const fs::path file = ToPath(path);
     if (path.empty() || !fs::is_regular_file(file, ec))
         return Fail(L"no model file: " + path, error);
-    const std::wstring problem = AccessProblem(file);
+    const std::wstring problem = ReadProblem(file);
     if (!problem.empty())
         return Fail(problem, error);
+    // A model this process cannot write is opened read-only: it can be
+    // viewed, listed and exported, and every writer refuses it with the
+    // reason.
+    m_readOnlyReason = WriteProblem(file);
+    m_readOnly = !m_readOnlyReason.empty();
+    if (m_readOnly)
+        ZYL_LOG_WARN(L"City model database: " << path << L" is opened read-only: " << m_readOnlyReason << L".");
     m_path = path;
     m_filesPath = FromPath(file.parent_path() / (file.stem().string() + ".files")) + L"/";
 
@@ -441,7 +464,7 @@ bool Database::Open(const std::wstring& path, bool versioned, std::wstring* erro
     }
 
     {
-        vexa::Database* db = vexa::DbPool::GetConnection(path.c_str(), nullptr, nullptr, true);
+        vexa::Database* db = vexa::DbPool::GetConnection(path.c_str(), nullptr, nullptr, true, m_readOnly);
         if (!db)
             return Fail(L"the model file cannot be connected: " + path, error);
         PooledUse use{db};
@@ -463,7 +486,7 @@ bool Database::Open(const std::wstring& path, bool versioned, std::wstring* erro
         try {
             if (!db)
                 throw std::runtime_error("no connection");
-            m_versions = std::make_shared<DbVersions>(db, (m_filesPath + L"git").c_str());
+            m_versions = std::make_shared<DbVersions>(db, (m_filesPath + L"git").c_str(), m_readOnly);
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"City model database: the versions of " << path << L" are not available ("
                                                                     << A2W_SLOW(e.what()) << L")");
@@ -503,12 +526,13 @@ vexa::Database* Database::GetPooledConnection() const
 {
     if (!m_open)
         return nullptr;
-    return vexa::DbPool::GetConnection(m_path.c_str(), nullptr, nullptr, true);
+    return vexa::DbPool::GetConnection(m_path.c_str(), nullptr, nullptr, true, m_readOnly);
 }
 
 void Database::OpenConnectionsAhead(int count) const
 {
-    if (m_open)
+    // Writable ones only: a read-only model's threads open their own.
+    if (m_open && !m_readOnly)
         vexa::DbPool::OpenAhead(m_path.c_str(), count);
 }
 

@@ -55,7 +55,19 @@ public:
     // (DbVersions over "<files folder>git") are made too; a failure there
     // is logged and leaves Versions() empty. True when the model is usable;
     // otherwise false, with the reason in error (may be null) and logged.
+    // A model this process may read but not write (a file system mounted
+    // read-only, a file or folder of another user) is opened read-only,
+    // with a WARN line: ReadOnly() is then true and every connection and
+    // the versions are read-only.
     bool Open(const std::wstring& path, bool versioned, std::wstring* error);
+
+    // Whether the model was opened read-only, and why, as the user should
+    // read it ("the model file ... lies on a file system that is mounted
+    // read-only", "permission denied: the model file ... cannot be written
+    // by this user (it belongs to root, mode 0644)"); writers refuse such
+    // a model with it.
+    bool ReadOnly() const { return m_readOnly; }
+    const std::wstring& ReadOnlyReason() const { return m_readOnlyReason; }
 
     // Creates a new model at path from a schema template (empty: the
     // default template beside the program, DefaultTemplatePath) in the
@@ -126,6 +138,8 @@ private:
     bool LoadClassRecord(vexa::Database* connection, std::wstring* error);
 
     bool m_open = false;
+    bool m_readOnly = false;
+    std::wstring m_readOnlyReason;
     std::wstring m_path;
     std::wstring m_filesPath;
     vexa::DatabaseDef m_schema;

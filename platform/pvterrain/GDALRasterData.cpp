@@ -23,6 +23,7 @@
 #include <new>
 #include <system_error>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace zyl {
@@ -542,26 +543,72 @@ IImagePtr GDALRasterData::readColours(void* dataset, const RasterCellBox& cells,
     return image;
 }
 
+namespace {
+
+// GDAL's message of a failed write names the TIFF step, not the disk: the
+// reason of the system's write, or a disk without space, as " (reason)".
+std::wstring DiskProblem(int writeError, const std::string& file)
+{
+    int reason = 0;
+    if (writeError == ENOSPC || writeError == EDQUOT || writeError == EFBIG || writeError == EIO ||
+        writeError == EROFS) {
+        reason = writeError;
+    } else {
+        const std::string folder = std::filesystem::path(file).parent_path().string();
+        struct statvfs disk {};
+        if (::statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 &&
+            uint64_t(disk.f_bavail) * uint64_t(disk.f_frsize) < 65536)
+            reason = ENOSPC;
+    }
+    return reason ? L" (" + A2W_SLOW(std::strerror(reason)) + L")" : std::wstring();
+}
+
+// Whether the GeoTIFF just written opens with its size and bands and gives
+// its last row.
+bool ReadsBack(const std::string& name, int width, int height, int bands)
+{
+    GDALDatasetH ds = OpenForReading(name, false);
+    if (!ds)
+        return false;
+    bool ok = GDALGetRasterXSize(ds) == width && GDALGetRasterYSize(ds) == height && GDALGetRasterCount(ds) == bands;
+    std::vector<float> row(size_t(width) * size_t(bands));
+    if (ok)
+        ok = GDALDatasetRasterIO(ds, GF_Read, 0, height - 1, width, 1, row.data(), width, 1, GDT_Float32, bands,
+                                 nullptr, 0, 0, 0) == CE_None;
+    GDALClose(ds);
+    return ok && CPLGetLastErrorType() < CE_Failure;
+}
+
+} // namespace
+
 bool GDALRasterData::Save(const std::wstring& path, const IImageConstPtr& image, const Mat3d& orientation,
-                          const std::shared_ptr<SRSCoordSys>& cs, double noData)
+                          const std::shared_ptr<SRSCoordSys>& cs, double noData, std::wstring* error)
 {
     if (!image || image->width() == 0 || image->height() == 0 || image->mipLevels() == 0) {
         ZYL_LOG_WARN(L"Cannot save an empty image as the grid " << path << L".");
+        if (error)
+            *error = L"the image is empty";
         return false;
     }
     const IImage::Format format = image->format();
     if (format != IImage::Float32 && format != IImage::RGBA && format != IImage::BGRA) {
         ZYL_LOG_WARN(L"Cannot save an image of format " << int(format) << L" as the grid " << path << L".");
+        if (error)
+            *error = L"the image's format cannot be a grid";
         return false;
     }
     if (image->width() > uint64_t(INT32_MAX) || image->height() > uint64_t(INT32_MAX)) {
         ZYL_LOG_WARN(L"The image is too large for the grid " << path << L".");
+        if (error)
+            *error = L"the image is too large";
         return false;
     }
     GdalScope errors;
     GDALDriverH driver = GDALGetDriverByName("GTiff");
     if (!driver) {
         ZYL_LOG_WARN(L"GDAL has no GeoTIFF writer; cannot save " << path << L".");
+        if (error)
+            *error = L"GDAL has no GeoTIFF writer";
         return false;
     }
     static std::atomic<unsigned> counter{0};
@@ -572,16 +619,29 @@ bool GDALRasterData::Save(const std::wstring& path, const IImageConstPtr& image,
     const int w = int(image->width());
     const int h = int(image->height());
 
+    // Tiled and compressed (the predictor for floats keeps smooth heights
+    // small), and sparse: a block that holds only the no-data value (or
+    // zero, without one) is not written at all, so a raster that is mostly
+    // empty stays small in the model.
     char** options = nullptr;
+    options = CSLSetNameValue(options, "TILED", "YES");
+    options = CSLSetNameValue(options, "BLOCKXSIZE", "256");
+    options = CSLSetNameValue(options, "BLOCKYSIZE", "256");
+    options = CSLSetNameValue(options, "COMPRESS", "DEFLATE");
+    options = CSLSetNameValue(options, "PREDICTOR", heights ? "3" : "2");
+    options = CSLSetNameValue(options, "SPARSE_OK", "TRUE");
     if (!heights) {
         options = CSLSetNameValue(options, "PHOTOMETRIC", "RGB");
         options = CSLSetNameValue(options, "ALPHA", "YES");
     }
+    errno = 0;
     GDALDatasetH ds = GDALCreate(driver, partial.c_str(), w, h, heights ? 1 : 4, heights ? GDT_Float32 : GDT_Byte,
                                  options);
     CSLDestroy(options);
     if (!ds) {
         ZYL_LOG_WARN(L"Cannot write the grid " << path << L": " << errors.message());
+        if (error)
+            *error = errors.message();
         return false;
     }
     double gt[6];
@@ -606,12 +666,21 @@ bool GDALRasterData::Save(const std::wstring& path, const IImageConstPtr& image,
     }
     GDALClose(ds);
     ok = ok && CPLGetLastErrorType() < CE_Failure;
+    const int writeError = errno;
+    // A write that the disk cut short is not always reported by the close:
+    // the file is read back (its size and its last row, the last thing
+    // written) before it takes the target's place.
+    if (ok)
+        ok = ReadsBack(partial, w, h, heights ? 1 : 4);
     std::error_code ec;
     if (ok)
         std::filesystem::rename(partial, target, ec);
     if (!ok || ec) {
-        ZYL_LOG_WARN(L"Cannot write the grid " << path << L": "
-                                               << (ec ? A2W_SLOW(ec.message()) : errors.message()));
+        const std::wstring reason =
+            ec ? A2W_SLOW(ec.message()) : errors.message() + DiskProblem(writeError, partial);
+        ZYL_LOG_WARN(L"Cannot write the grid " << path << L": " << reason);
+        if (error)
+            *error = reason;
         std::filesystem::remove(partial, ec);
         return false;
     }

@@ -40,11 +40,14 @@ public:
     // green, blue, alpha), placed by the cell-to-world matrix and, when cs
     // is given, in its coordinate system. Only level 0 is written. The file
     // is written beside the target and renamed over it, so a failed write
-    // leaves any old file intact. False with a WARN line on failure
-    // (compressed images included).
+    // leaves any old file intact. The file is tiled, compressed and sparse
+    // (blocks of no data are not stored) and read back before it takes the
+    // target's place. False with a WARN line on failure (compressed images
+    // included), and the reason in error when given (a full disk says "No
+    // space left on device").
     static bool Save(const std::wstring& path, const IImageConstPtr& image, const Mat3d& orientation,
                      const std::shared_ptr<SRSCoordSys>& cs,
-                     double noData = std::numeric_limits<double>::quiet_NaN());
+                     double noData = std::numeric_limits<double>::quiet_NaN(), std::wstring* error = nullptr);
 
     // The cell-to-world matrix of a GDAL geotransform (six values) and back.
     static Mat3d OrientationFromGeoTransform(const double geoTransform[6]);

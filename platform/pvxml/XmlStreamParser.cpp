@@ -50,6 +50,63 @@ struct Refusal {
     uint64_t column;
 };
 
+// Where the bytes first stop being UTF-8: the reader's own message for it
+// names the byte by the replacement character and a sequence length that
+// does not fit a byte which starts none. Watched on every document; used
+// only when the reader says it met bad UTF-8.
+class Utf8Watch {
+public:
+    void feed(const uint8_t* data, size_t size)
+    {
+        for (size_t i = 0; i < size && !m_bad; ++i) {
+            const uint8_t b = data[i];
+            if (m_needed > 0) {
+                if ((b & 0xC0) != 0x80) {
+                    fail(b, "does not continue the character begun before it");
+                    return;
+                }
+                --m_needed;
+            } else if (b >= 0x80) {
+                if (b >= 0xC2 && b <= 0xDF)
+                    m_needed = 1;
+                else if (b >= 0xE0 && b <= 0xEF)
+                    m_needed = 2;
+                else if (b >= 0xF0 && b <= 0xF4)
+                    m_needed = 3;
+                else {
+                    fail(b, "cannot start a character");
+                    return;
+                }
+            }
+            if (b == '\n') {
+                ++m_line;
+                m_column = 1;
+            } else if ((b & 0xC0) != 0x80) {
+                ++m_column;
+            }
+        }
+    }
+    // "the text is not UTF-8: byte 0xFF at line 2, column 74 cannot start a
+    // character"; empty when every byte so far was UTF-8.
+    const std::string& problem() const { return m_problem; }
+
+private:
+    void fail(uint8_t b, const char* what)
+    {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", unsigned(b));
+        m_problem = std::string("the text is not UTF-8: byte ") + hex + " at line " + std::to_string(m_line) +
+                    ", column " + std::to_string(m_column) + " " + what;
+        m_bad = true;
+    }
+
+    int m_needed = 0;
+    bool m_bad = false;
+    uint64_t m_line = 1;
+    uint64_t m_column = 1;
+    std::string m_problem;
+};
+
 // The bytes of a document as the reader pulls them: from a file opened by us
 // read-only (the reader never opens a path itself, nor turns the path into
 // its own encoding) or from memory, passed through the prolog check when
@@ -63,12 +120,13 @@ struct Refusal {
 class CheckedStream : public BinInputStream {
 public:
     CheckedStream(std::FILE* file, const char* data, size_t size, const XmlParserLimits& limits,
-                  std::optional<Refusal>& refusal)
+                  std::optional<Refusal>& refusal, Utf8Watch& utf8)
         : m_file(file)
         , m_data(data)
         , m_size(size)
         , m_limits(limits)
         , m_refusal(refusal)
+        , m_utf8(utf8)
     {
     }
     ~CheckedStream() override
@@ -94,6 +152,7 @@ public:
             std::memcpy(toFill, m_data + m_pos, n);
         }
         m_pos += n;
+        m_utf8.feed(toFill, n);
         if (m_limits.refuseDoctype && n > 0 && m_prolog.feed(toFill, n) == XmlPrologCheck::Result::Doctype) {
             m_refusal =
                 Refusal{"a document type declaration (DOCTYPE) is not accepted", m_prolog.line(), m_prolog.column()};
@@ -123,6 +182,7 @@ private:
     size_t m_size;
     const XmlParserLimits& m_limits;
     std::optional<Refusal>& m_refusal;
+    Utf8Watch& m_utf8;
     XmlPrologCheck m_prolog;
     VexaXmlNestingScanner m_markup;
     size_t m_pos = 0;
@@ -151,11 +211,13 @@ public:
         m_made = true;
         std::FILE* file = m_file;
         m_file = nullptr;
-        return new CheckedStream(file, m_data, m_size, m_limits, m_refusal);
+        return new CheckedStream(file, m_data, m_size, m_limits, m_refusal, m_utf8);
     }
 
     // What the stream refused, if it did.
     const std::optional<Refusal>& refusal() const { return m_refusal; }
+    // Where the bytes stopped being UTF-8, if they did.
+    const std::string& utf8Problem() const { return m_utf8.problem(); }
 
 private:
     mutable std::FILE* m_file;
@@ -164,6 +226,7 @@ private:
     const XmlParserLimits& m_limits;
     mutable bool m_made = false;
     mutable std::optional<Refusal> m_refusal;
+    mutable Utf8Watch m_utf8;
 };
 
 // Between the reader and the content handler: the limits the reader has no
@@ -289,7 +352,14 @@ bool Parse(const ByteSource& source, XmlContentHandler& handler, const XmlParser
         throw XmlParseError(r.reason, r.line, r.column);
     } catch (const SAXParseException& e) {
         refused();
-        throw XmlParseError(Text(e.getMessage()), e.getLineNumber(), e.getColumnNumber());
+        // The reader's words for bad UTF-8 name no byte ("invalid byte
+        // '\uFFFD' at position 1 of a 6-byte sequence"), and its position
+        // is where it decoded ahead to: the byte and its place instead.
+        const std::string message = Text(e.getMessage());
+        if (!source.utf8Problem().empty() && message.find("byte") != std::string::npos &&
+            message.find("sequence") != std::string::npos)
+            throw XmlParseError(source.utf8Problem());
+        throw XmlParseError(message, e.getLineNumber(), e.getColumnNumber());
     } catch (const OutOfMemoryException&) {
         throw XmlParseError("out of memory");
     } catch (const XMLException& e) {

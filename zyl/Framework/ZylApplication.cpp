@@ -1,6 +1,8 @@
 #include "ZylApplication.h"
 #include "Utils/DialogRunner.h"
 
+#include <QTemporaryDir>
+
 #include "Commands/Command.h"
 #include "Commands/CommandActionMediator.h"
 #include "Commands/CommandEvent.h"
@@ -101,6 +103,38 @@ QString ZylApplication::ApplicationFolder() const
     return QString::fromStdWString(File::ApplicationFolder());
 }
 
+namespace {
+
+// A settings file holds kilobytes (recently-used lists, window layouts).
+// One larger than this (a damaged or foreign file) would take seconds and
+// gigabytes to read at every start.
+constexpr qint64 MaxSettingsFileBytes = qint64(1) << 20;
+
+// Whether the settings file at path may be read. One that is too large is
+// set aside (renamed to "<file>.too-large", the user keeps it) with a
+// warning, so that the store starts empty: the defaults. A file that cannot
+// be set aside is left, and the store is pointed elsewhere by the caller.
+bool SettingsFileFits(const QString& path, bool& setAside)
+{
+    setAside = false;
+    const QFileInfo file(path);
+    if (!file.exists() || file.size() <= MaxSettingsFileBytes)
+        return true;
+    const QString aside = path + QStringLiteral(".too-large");
+    QFile::remove(aside);
+    setAside = QFile::rename(path, aside);
+    ZYL_LOG_WARN(L"The settings file " << path.toStdWString() << L" is " << file.size() / (1 << 20)
+                                       << L" MB, more than a settings file holds (" << MaxSettingsFileBytes / (1 << 20)
+                                       << L" MB): "
+                                       << (setAside ? L"it is set aside as " + aside.toStdWString() +
+                                                          L", and the program starts with the default settings."
+                                                    : std::wstring(L"it is not read, and the program starts with "
+                                                                   L"the default settings.")));
+    return false;
+}
+
+} // namespace
+
 bool ZylApplication::LoadSettings()
 {
     const QString identity = QDir(ApplicationFolder()).filePath(QLatin1String(IdentityFile::FileName));
@@ -111,13 +145,29 @@ bool ZylApplication::LoadSettings()
     }
 
     const QString machineDir = qEnvironmentVariable(MachineSettingsDirVariable);
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope,
-                       machineDir.isEmpty() ? ApplicationFolder() : machineDir);
+    const QString machineFolder = machineDir.isEmpty() ? ApplicationFolder() : machineDir;
+    // The user's folder as Qt takes it by default, named so that the files
+    // are known before a store reads them.
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, machineFolder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userFolder);
     delete m_machineSettings;
     delete m_userSettings;
-    m_machineSettings =
-        new QSettings(QSettings::IniFormat, QSettings::SystemScope, root.organization, root.application, this);
-    m_userSettings = new QSettings(QSettings::IniFormat, QSettings::UserScope, root.organization, root.application, this);
+    // A store reads its file when it is made: a file too large to read is
+    // set aside first, or, when it cannot be, the store takes an empty file
+    // of its own instead.
+    const auto makeStore = [&](QSettings::Scope scope, const QString& folder, const QString& standIn) {
+        const QString file = folder + QLatin1Char('/') + root.organization + QLatin1Char('/') + root.application +
+                             QStringLiteral(".ini");
+        bool setAside = false;
+        if (SettingsFileFits(file, setAside) || setAside)
+            return new QSettings(QSettings::IniFormat, scope, root.organization, root.application, this);
+        if (!m_emptySettings)
+            m_emptySettings = std::make_unique<QTemporaryDir>();
+        return new QSettings(m_emptySettings->filePath(standIn), QSettings::IniFormat, this);
+    };
+    m_machineSettings = makeStore(QSettings::SystemScope, machineFolder, QStringLiteral("machine.ini"));
+    m_userSettings = makeStore(QSettings::UserScope, userFolder, QStringLiteral("user.ini"));
     // Each store answers for itself: the user store does not read through
     // to the machine store's keys.
     m_machineSettings->setFallbacksEnabled(false);

@@ -25,6 +25,7 @@
 #include <memory>
 
 class QSettings;
+class QTemporaryDir;
 class QThread;
 class QTranslator;
 
@@ -332,6 +333,9 @@ private:
     QList<ZylDocument*> m_documents;
     int m_idleTimer = 0;
     QSettings* m_userSettings = nullptr;
+    // The folder of the empty stores that stand in for settings files too
+    // large to read (made when one is needed).
+    std::unique_ptr<QTemporaryDir> m_emptySettings;
     QSettings* m_machineSettings = nullptr;
     bool m_dialogsEnabled = true;
     int m_exitStatus = 0;

@@ -33,7 +33,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -187,10 +186,21 @@ bool ZylDocument::Open(const QString& cityURI, const QString& credentials)
 {
     if (!CanOpen(cityURI))
         return false;
+    // A model that cannot be written (a file system mounted read-only, a
+    // file or folder of another user) is opened read-only: the model
+    // database says why, and the user is told once. Its view, versions and
+    // export work; what would change it refuses.
     ZylApplication* app = ZylApplication::Instance();
     m_city = app ? app->OpenCityModel(cityURI, credentials) : nullptr;
     if (!m_city)
         return false;
+    if (const std::shared_ptr<Database>& db = m_city->Db(); db && db->ReadOnly() && app)
+        app->AskUser(QMessageBox::Warning, tr("Model Opened Read-Only"),
+                     tr("The model %1 is opened read-only: %2.\n\nIt can be viewed, its versions listed and it can be "
+                        "exported; nothing can be imported into it or changed.")
+                         .arg(cityURI, 0, QLatin1Char(' '))
+                         .arg(QString::fromStdWString(db->ReadOnlyReason()), 0, QLatin1Char(' ')),
+                     QMessageBox::Ok, QMessageBox::Ok);
     BindModel();
     return true;
 }
@@ -205,25 +215,16 @@ bool ZylDocument::CanOpen(const QString& cityURI)
         return false;
     }
     const QFileInfo file(path);
-    if (!file.exists() || !file.isReadable() || !file.isWritable()) {
+    if (!file.exists() || !file.isReadable()) {
         criticalMessage(title, tr("Model file %1 must exist and allow both read and write access.")
                                    .arg(path, 0, QLatin1Char(' ')));
         return false;
     }
     const QString resources = CityDirectory(file.absolutePath()).resourceFolder(file.completeBaseName());
-    {
-        // A probe file shows whether the resource folder can be written. Its
-        // name is made and the file created in one step (exclusively, with
-        // a random part): an entry that appeared meanwhile, a link among
-        // them, is never opened, and programs opening the same model at the
-        // same moment do not take each other's probe for a refusal.
-        QTemporaryFile probeFile(resources + QLatin1String("/WriteTest_XXXXXX"));
-        if (!QFileInfo(resources).isDir() || !probeFile.open()) {
-            criticalMessage(title, tr("Model files directory %1 must allow both read and write access.")
-                                       .arg(resources, 0, QLatin1Char(' ')));
-            return false;
-        }
-        probeFile.close();
+    if (!QFileInfo(resources).isDir() || !QFileInfo(resources).isReadable()) {
+        criticalMessage(title, tr("Model files directory %1 must allow both read and write access.")
+                                   .arg(resources, 0, QLatin1Char(' ')));
+        return false;
     }
     return true;
 }

@@ -172,13 +172,18 @@ void DDSFileUtil::SaveTexture(const IImageConstPtr& image, const std::wstring& p
     BuildHeader(*image, header);
 
     AtomicFile file;
+    // The reason (a full disk says "No space left on device") with the file.
+    const auto failure = [&] {
+        return wexception(L"Failed to save DDS file: " + path + L" (" +
+                          StringUtils::Utf8String2WString(file.errorText()) + L")");
+    };
     if (!file.open(StringUtils::WString2Utf8String(path)))
-        throw wexception(L"Failed to save DDS file: " + path);
+        throw failure();
     bool ok = file.write(header, HeaderBytes);
     if (ok && image->sizeInBytes() > 0)
         ok = file.write(image->lineData(0, 0), image->sizeInBytes());
     if (!ok || !file.commit())
-        throw wexception(L"Failed to save DDS file: " + path);
+        throw failure();
 }
 
 void DDSFileUtil::SaveTextureToMemory(std::vector<unsigned char>& buffer, const IImageConstPtr& image)

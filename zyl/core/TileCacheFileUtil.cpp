@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 #include <fcntl.h>
@@ -155,7 +156,7 @@ TileCacheFileUtil::SffFileState TileCacheFileUtil::GetSffFileState(const wchar_t
     return got == 1 ? SffHasContent : SffNull;
 }
 
-bool TileCacheFileUtil::CreateEmptySff(const wchar_t* path)
+bool TileCacheFileUtil::CreateEmptySff(const wchar_t* path, std::wstring* error)
 {
     try {
         sff_atomic_file_os file(W2A_SLOW(path ? path : L"").c_str());
@@ -166,21 +167,28 @@ bool TileCacheFileUtil::CreateEmptySff(const wchar_t* path)
         }
         file.commit();
         return true;
-    } catch (const std::exception&) {
+    } catch (const sff_write_error& e) {
+        if (error)
+            *error = A2W_SLOW(e.reason());
+        return false;
+    } catch (const std::exception& e) {
+        if (error)
+            *error = A2W_SLOW(e.what());
         return false;
     }
 }
 
-bool TileCacheFileUtil::CreateNullSff(const wchar_t* path)
+bool TileCacheFileUtil::CreateNullSff(const wchar_t* path, std::wstring* error)
 {
     const std::string p = narrow(path);
     std::FILE* f = p.empty() ? nullptr : std::fopen(p.c_str(), "wb");
-    if (!f) {
-        const int error = p.empty() ? ENOENT : errno;
-        ZYL_LOG_ERROR(L"Failed to create NULL sff:" << (path ? path : L"") << error);
+    const int failure = !f ? (p.empty() ? ENOENT : errno) : (std::fclose(f) != 0 ? errno : 0);
+    if (failure != 0) {
+        ZYL_LOG_ERROR(L"Failed to create NULL sff:" << (path ? path : L"") << failure);
+        if (error)
+            *error = A2W_SLOW(std::strerror(failure));
         return false;
     }
-    std::fclose(f);
     return true;
 }
 

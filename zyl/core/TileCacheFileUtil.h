@@ -56,10 +56,12 @@ public:
     // Missing (or not a regular file), null (length 0) or with content.
     static SffFileState GetSffFileState(const wchar_t* path);
     // The 9-byte empty tile, written to a temporary file beside the target
-    // and renamed into place; false on failure, the target untouched.
-    static bool CreateEmptySff(const wchar_t* path);
-    // A zero-length file; false with an ERROR line on failure.
-    static bool CreateNullSff(const wchar_t* path);
+    // and renamed into place; false on failure, the target untouched, and
+    // the system's reason in error when given.
+    static bool CreateEmptySff(const wchar_t* path, std::wstring* error = nullptr);
+    // A zero-length file; false with an ERROR line on failure, and the
+    // system's reason in error when given.
+    static bool CreateNullSff(const wchar_t* path, std::wstring* error = nullptr);
 
     static bool CacheFileUsable(const std::wstring& sourceFile, const std::wstring& cachedFile);
     static CacheFolderUtil DefaultRendererCachePaths(const std::wstring& applicationFolder,

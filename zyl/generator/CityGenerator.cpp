@@ -14,6 +14,7 @@
 #include "GrafoGraphicsContext.h"
 #include "IEnumeration.h"
 #include "Layer.h"
+#include "ModelExtent.h"
 #include "LayerTiling.h"
 #include "Log.h"
 #include "SRSCoordSys.h"
@@ -284,7 +285,20 @@ bool CityGenerator::GenerateCity(const std::shared_ptr<GenerationContext>& conte
             updater.resumeUpdateThread();
             return false;
         }
-        const BBox<2, double> extent = city.getExtent();
+        BBox<2, double> extent = city.getExtent();
+        // An extent that is no place (left by an import of broken
+        // coordinates) cannot be tiled: it is computed anew from the
+        // features, leaving out those that hold such coordinates.
+        if (!IsEmptyBox(extent) &&
+            !ModelExtent::Plausible(extent, ModelExtent::MetresPerUnit(db->GetCoordinateSystem().get()))) {
+            if (!ModelExtent::Recompute(db) || !ReadCity(city)) {
+                ZYL_LOG_ERROR(L"The model's extent " << ModelExtent::Text(extent)
+                                                     << L" is no place a model can hold -- generation failed.\n");
+                updater.resumeUpdateThread();
+                return false;
+            }
+            extent = city.getExtent();
+        }
         emptyCity = IsEmptyBox(extent);
         if (!emptyCity && !PlanLayers(*context, city, extent, plan)) {
             updater.resumeUpdateThread();

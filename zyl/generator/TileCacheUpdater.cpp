@@ -204,6 +204,7 @@ void TileCacheUpdater::updateTraversal()
     m_traversal->start();
     bool firstCycle = true;
     bool complete = false;
+    bool stopped = false;
     uint64_t passActions = m_tileUpdater->actionCount();
     while (true) {
         // The wake count before the state is read: a change of state after
@@ -231,6 +232,14 @@ void TileCacheUpdater::updateTraversal()
         if (m_tileUpdater->tileSets().empty()) {
             waitSlice(IdleSlice, woken);
             return;
+        }
+        // A write into the cache failed (a full disk), or the run was
+        // stopped: nothing more is generated until the tile sets are
+        // registered again; the tasks that run stop at their next check.
+        if (m_tileGenerator && m_tileGenerator->writeFailed()) {
+            m_tileGenerator->setCancelFlag(true);
+            stopped = true;
+            break;
         }
         if (!m_workerPool->workerAvailable()) {
             // Every worker is busy: go on with this pass as soon as one is
@@ -304,8 +313,8 @@ void TileCacheUpdater::updateTraversal()
     m_threadEvent.notify_all();
     // The rest between passes, unless something woke the thread since this
     // pass began: a change of state, or a caller woken by this pass's end
-    // that asks for the next one.
-    waitSlice(PassEndSlice, passWake);
+    // that asks for the next one. A stopped run rests until it is woken.
+    waitSlice(stopped ? IdleSlice : PassEndSlice, passWake);
 }
 
 bool TileCacheUpdater::forceUpdate()
@@ -354,7 +363,25 @@ bool TileCacheUpdater::forceUpdate()
     while (m_forcedProgress.load() != nullptr)
         WaitForUpdateThread(m_mutex, m_threadEvent, ForcedPollSlice,
                             [&] { return m_forcedProgress.load() == nullptr; });
-    return !cancelled && !report.isInterrupted();
+    return !cancelled && !report.isInterrupted() && writeFailure().empty();
+}
+
+std::wstring TileCacheUpdater::writeFailure() const
+{
+    const std::shared_ptr<TileGenerator> generator = std::atomic_load(&m_tileGenerator);
+    return generator && generator->writeFailed() ? generator->writeFailure() : std::wstring();
+}
+
+void TileCacheUpdater::stopGeneration(const std::wstring& why)
+{
+    const std::shared_ptr<TileGenerator> generator = std::atomic_load(&m_tileGenerator);
+    if (!generator)
+        return;
+    generator->reportWriteFailure(why, false);
+    generator->setCancelFlag(true);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_wakeCount;
+    m_wakeUp.notify_all();
 }
 
 bool TileCacheUpdater::waitForCompletePass(milliseconds timeout)
@@ -367,7 +394,13 @@ bool TileCacheUpdater::waitForCompletePass(milliseconds timeout)
     ++m_wakeCount;
     m_wakeUp.notify_all();
     while (m_lastCompletePass.load() <= after) {
-        if (m_threadEvent.wait_until(lock, deadline) == std::cv_status::timeout)
+        // A run that stopped (a write failed) completes no pass.
+        if (const std::shared_ptr<TileGenerator> generator = std::atomic_load(&m_tileGenerator);
+            generator && generator->writeFailed())
+            return false;
+        if (m_threadEvent.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + IdleSlice)) ==
+                std::cv_status::timeout &&
+            std::chrono::steady_clock::now() >= deadline)
             return m_lastCompletePass.load() > after;
     }
     return true;
@@ -381,7 +414,7 @@ void TileCacheUpdater::registerTileSets(const std::vector<std::shared_ptr<const 
 {
     pauseUpdateThread(false);
     m_tileChanges.fetch_add(1);
-    m_tileGenerator = std::make_shared<TileGenerator>(context);
+    std::atomic_store(&m_tileGenerator, std::make_shared<TileGenerator>(context));
     m_context = context;
     // The mark of a complete cache: written by the first complete pass,
     // unless the cache is marked complete for these layers already.
@@ -430,7 +463,7 @@ void TileCacheUpdater::unregisterAllTileSets()
     m_workerPool->joinWorkerTasks(nullptr);
     m_context.reset();
     m_tileUpdater->setTileGenerator(nullptr);
-    m_tileGenerator.reset();
+    std::atomic_store(&m_tileGenerator, std::shared_ptr<TileGenerator>());
     resumeUpdateThread();
 }
 

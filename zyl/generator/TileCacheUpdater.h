@@ -91,6 +91,16 @@ public:
     // complete and every task joined, a pass that began after this call;
     // false when timeout passed first. For callers that need finished files.
     bool waitForCompletePass(std::chrono::milliseconds timeout);
+    // Why the run of the registered tile sets stopped: the first write of
+    // the cache that failed (a full disk), or the reason given to
+    // stopGeneration; empty while it runs. forceUpdate and
+    // waitForCompletePass then return false; registering tile sets again
+    // starts a new run.
+    std::wstring writeFailure() const;
+    // Stops the run from any thread (an interrupt): the running tasks stop
+    // at their next check and nothing more is generated, as after a failed
+    // write (nothing is logged).
+    void stopGeneration(const std::wstring& why);
     // Walk cycles of the tile tree the update thread has begun so far: a
     // thread that waits while nothing can change adds a few a second, one
     // that spins thousands.

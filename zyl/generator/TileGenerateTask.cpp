@@ -213,9 +213,11 @@ bool TileGenerateTask::generateEmptyTile(const Request& request)
     std::error_code error;
     if (std::filesystem::is_directory(W2A_SLOW(request.tileSet->m_cacheFolder), error))
         std::filesystem::create_directories(std::filesystem::path(W2A_SLOW(path)).parent_path(), error);
-    const bool written = TileCacheFileUtil::CreateEmptySff(path.c_str());
+    std::wstring reason;
+    const bool written = TileCacheFileUtil::CreateEmptySff(path.c_str(), &reason);
     if (!written)
-        ZYL_LOG_ERROR(L"Failed to write the empty tile " << path);
+        m_generator->reportWriteFailure(L"the empty tile " + path + L" cannot be written" +
+                                        (reason.empty() ? L"" : L" (" + reason + L")"));
     if (m_viewSync)
         m_viewSync->onTileGenerated(request.tileSet, m_tile, TriangleMesh::EmptyBox(), request.isLeaf, false);
     return written;

@@ -16,6 +16,7 @@
 #include "StringConvert.h"
 #include "TextureCache.h"
 #include "TileCacheFileUtil.h"
+#include "sff/sff_output_stream.h"
 #include "wexception.h"
 
 namespace zyl {
@@ -27,14 +28,21 @@ constexpr uint64_t TextureCacheBytes = 209715200;
 // The scale handed to the city generator for one tile.
 constexpr double TileSizeHint = 125.0;
 
-// Makes one folder level; the folder above must exist.
+// Makes one folder level; the folder above must exist. A folder that
+// cannot be made is a write failure of the cache.
 void MakeFolder(const std::wstring& folder)
 {
     const std::filesystem::path path(W2A_SLOW(folder));
     std::error_code error;
     if (std::filesystem::create_directory(path, error) || std::filesystem::is_directory(path, error))
         return;
-    throw wexception(L"Failed to create destination directory: " + folder);
+    throw sff_write_error(W2A_SLOW(L"Failed to create destination directory: " + folder).c_str(),
+                          error ? error.message() : std::string());
+}
+
+std::wstring WithReason(const std::wstring& what, const std::string& reason)
+{
+    return reason.empty() ? what : what + L" (" + A2W_SLOW(reason) + L")";
 }
 
 // A file name prefix must name a file inside the row folder.
@@ -77,6 +85,25 @@ TileGenerator& TileGenerator::operator=(const TileGenerator& other)
 }
 
 TileGenerator::~TileGenerator() = default;
+
+void TileGenerator::reportWriteFailure(const std::wstring& what, bool log) const
+{
+    {
+        std::lock_guard<std::mutex> guard(m_failureLock);
+        if (m_writeFailed.load())
+            return;
+        m_writeFailure = what;
+        m_writeFailed.store(true);
+    }
+    if (log)
+        ZYL_LOG_ERROR(L"The generation stops: " << what << L".");
+}
+
+std::wstring TileGenerator::writeFailure() const
+{
+    std::lock_guard<std::mutex> guard(m_failureLock);
+    return m_writeFailure;
+}
 
 std::wstring TileGenerator::CreateBaseFilename(const TileSetInfo* tileSet, const TileCoords& tile,
                                                const wchar_t* namePrefix) const
@@ -121,8 +148,12 @@ bool TileGenerator::GenerateOneTile(const TileSetInfo* tileSet, const TileCoords
         // not at all, has nothing to generate; its empty tile tells the
         // updater that it is done.
         if (!(clip.max.x - clip.min.x > 0) || !(clip.max.y - clip.min.y > 0)) {
-            if (!TileCacheFileUtil::CreateEmptySff((baseName + L".sff").c_str()))
-                ZYL_LOG_ERROR(L"Failed to write the empty tile " << baseName << L".sff");
+            std::wstring reason;
+            if (!TileCacheFileUtil::CreateEmptySff((baseName + L".sff").c_str(), &reason)) {
+                reportWriteFailure(L"the empty tile " + baseName + L".sff cannot be written" +
+                                   (reason.empty() ? L"" : L" (" + reason + L")"));
+                return false;
+            }
             return true;
         }
 
@@ -162,12 +193,20 @@ bool TileGenerator::GenerateOneTile(const TileSetInfo* tileSet, const TileCoords
             throw std::runtime_error("The city generator did not complete the tile's model.");
         box = processor.getBBox();
         return true;
+    } catch (const sff_write_error& e) {
+        // The disk, not the tile: nothing more can be written.
+        reportWriteFailure(baseName.empty()
+                               ? WithReason(A2W_SLOW(e.what()), e.reason())
+                               : WithReason(L"the tile " + baseName + L".sff cannot be written", e.reason()));
+        return false;
     } catch (const std::exception& e) {
         ZYL_LOG_ERROR(L"exception during generation of SmartCity tile: " << ExceptionMessage(e));
     }
     // A failed tile is not tried again and again: it gets an empty tile.
-    if (!baseName.empty() && !TileCacheFileUtil::CreateEmptySff((baseName + L".sff").c_str()))
-        ZYL_LOG_ERROR(L"Failed to write the empty tile " << baseName << L".sff");
+    std::wstring reason;
+    if (!baseName.empty() && !TileCacheFileUtil::CreateEmptySff((baseName + L".sff").c_str(), &reason))
+        reportWriteFailure(L"the empty tile " + baseName + L".sff cannot be written" +
+                           (reason.empty() ? L"" : L" (" + reason + L")"));
     return false;
 }
 

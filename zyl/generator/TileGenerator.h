@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "BBox.h"
@@ -25,7 +26,10 @@ class TextureCache;
 // its textures. One per registration of tile sets, shared by every
 // generation task; its operations keep no state, so worker threads call
 // them at once. The cancel flag is written by an edit transaction's thread
-// while workers and the city generator read it (an atomic flag).
+// while workers and the city generator read it (an atomic flag). The write
+// failure is reported by any worker or the update thread and read by the
+// update thread and the generation's caller (an atomic flag, its text under
+// a mutex).
 class PVGENERATOR_EXPORT TileGenerator {
 public:
     explicit TileGenerator(const std::shared_ptr<GenerationContext>& context);
@@ -48,6 +52,14 @@ public:
     void setCancelFlag(bool cancel) { m_cancelFlag.store(cancel); }
     bool getCancelFlag() const { return m_cancelFlag.load(); }
 
+    // The first write of the tile cache that failed (a full disk, a folder
+    // that cannot be made), or a stop asked for from outside: the
+    // generation cannot go on, and the update thread ends its run. Only the
+    // first report is kept, and logged as an ERROR when log is set.
+    void reportWriteFailure(const std::wstring& what, bool log = true) const;
+    bool writeFailed() const { return m_writeFailed.load(); }
+    std::wstring writeFailure() const;
+
     const std::shared_ptr<GenerationContext>& context() const { return m_context; }
 
 protected:
@@ -62,6 +74,9 @@ private:
     std::shared_ptr<AtlasReplacer> m_atlasReplacer;
     std::shared_ptr<TextureCache> m_textureCache;
     std::atomic<bool> m_cancelFlag{false};
+    mutable std::atomic<bool> m_writeFailed{false};
+    mutable std::mutex m_failureLock;
+    mutable std::wstring m_writeFailure;
 };
 
 } // namespace zyl

@@ -342,10 +342,12 @@ void TileUpdater::continueSubdivision(int index, bool writeNull)
     if (writeNull) {
         ++m_actionCount;
         const std::wstring path = getTileFile(index, m_step.tile);
-        if (!path.empty()) {
-            File::CheckCreateDirectory(File::AbsoluteDir(path));
-            TileCacheFileUtil::CreateNullSff(path.c_str());
-        }
+        std::wstring reason;
+        if (!path.empty() && (!File::CheckCreateDirectory(File::AbsoluteDir(path)) ||
+                              !TileCacheFileUtil::CreateNullSff(path.c_str(), &reason)) &&
+            m_tileGenerator)
+            m_tileGenerator->reportWriteFailure(L"the tile " + path + L" cannot be written" +
+                                            (reason.empty() ? L"" : L" (" + reason + L")"));
         if (m_viewSync)
             m_viewSync->onTileGenerated(m_tileSets[size_t(index)].tileSet, m_step.tile, NoContentBox(), false, true);
         m_step.split.push_back(index);
@@ -357,10 +359,12 @@ void TileUpdater::writeEmptyTile(int index)
 {
     ++m_actionCount;
     const std::wstring path = getTileFile(index, m_step.tile);
-    if (!path.empty()) {
-        File::CheckCreateDirectory(File::AbsoluteDir(path));
-        TileCacheFileUtil::CreateEmptySff(path.c_str());
-    }
+    std::wstring reason;
+    if (!path.empty() && (!File::CheckCreateDirectory(File::AbsoluteDir(path)) ||
+                          !TileCacheFileUtil::CreateEmptySff(path.c_str(), &reason)) &&
+        m_tileGenerator)
+        m_tileGenerator->reportWriteFailure(L"the empty tile " + path + L" cannot be written" +
+                                        (reason.empty() ? L"" : L" (" + reason + L")"));
     if (m_viewSync)
         m_viewSync->onTileGenerated(m_tileSets[size_t(index)].tileSet, m_step.tile, NoContentBox(), true, false);
 }

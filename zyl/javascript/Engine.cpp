@@ -14,6 +14,12 @@
 #include <QScriptEngineDebugger>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace vlmr {
 namespace js {
 
@@ -22,6 +28,8 @@ const QString Engine::CurrentFolderProperty = QStringLiteral("VLMR_CurrentFolder
 namespace {
 
 const QString AbortText = QStringLiteral("script evaluation aborted");
+
+} // namespace
 
 // Stops a run once an abort is requested: at every program or function entry
 // of the running script it asks QtScript to abort the evaluation. It also
@@ -64,6 +72,7 @@ public:
         (void)columnNumber;
         m_script = scriptId;
         m_line = lineNumber;
+        m_engine->watchMemory();
     }
 
     void exceptionThrow(qint64 scriptId, const QScriptValue& exception, bool hasHandler) override
@@ -94,6 +103,8 @@ private:
     qint64 m_script = -1;
     int m_line = 0;
 };
+
+namespace {
 
 // The name of a program without a file in error texts.
 const QString UnnamedProgram = QStringLiteral("<script>");
@@ -166,8 +177,92 @@ QScriptValue Engine::evaluateScript(const QString& script, const QString& folder
     return result;
 }
 
+Engine::MemoryUse Engine::Memory()
+{
+    MemoryUse use;
+    std::FILE* statm = std::fopen("/proc/self/statm", "re");
+    if (!statm)
+        return use;
+    long long size = 0, resident = 0;
+    if (std::fscanf(statm, "%lld %lld", &size, &resident) == 2) {
+        const int64_t page = int64_t(::sysconf(_SC_PAGESIZE));
+        use.mapped = int64_t(size) * page;
+        use.resident = int64_t(resident) * page;
+    }
+    std::fclose(statm);
+    return use;
+}
+
+int64_t Engine::MemoryUse::grownSince(const MemoryUse& start) const
+{
+    if (resident == 0 || start.resident == 0)
+        return 0;
+    return resident - start.resident;
+}
+
+namespace {
+
+// Room kept free below a limit of the address space and of the system's
+// memory: the engine's next allocation must still succeed.
+constexpr int64_t MemoryHeadroom = int64_t(256) << 20;
+
+// The system's available memory in bytes; -1 when it cannot be read.
+int64_t AvailableBytes()
+{
+    std::FILE* meminfo = std::fopen("/proc/meminfo", "re");
+    if (!meminfo)
+        return -1;
+    char line[256];
+    int64_t available = -1;
+    while (std::fgets(line, sizeof line, meminfo)) {
+        long long kilobytes = 0;
+        if (std::sscanf(line, "MemAvailable: %lld kB", &kilobytes) == 1) {
+            available = int64_t(kilobytes) << 10;
+            break;
+        }
+    }
+    std::fclose(meminfo);
+    return available;
+}
+
+} // namespace
+
+QString Engine::MemoryProblem(const MemoryUse& start, int64_t limitBytes)
+{
+    const MemoryUse now = Memory();
+    rlimit space {};
+    if (now.mapped > 0 && ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY &&
+        now.mapped > int64_t(space.rlim_cur) - MemoryHeadroom)
+        return QStringLiteral("when the process's address space was almost used up");
+    const int64_t available = AvailableBytes();
+    if (available >= 0 && available < MemoryHeadroom && now.grownSince(start) > 0)
+        return QStringLiteral("when the system's memory was almost used up");
+    if (now.grownSince(start) > limitBytes)
+        return QStringLiteral("when it had grown the memory by more than %1 MB").arg(limitBytes >> 20);
+    return QString();
+}
+
+void Engine::watchMemory()
+{
+    if (!m_evaluating || !m_memoryProblem.isEmpty())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_memoryCheckedAt < std::chrono::milliseconds(10))
+        return;
+    m_memoryCheckedAt = now;
+    m_memoryProblem = MemoryProblem(m_startMemory, m_memoryLimit);
+    if (!m_memoryProblem.isEmpty())
+        abortEvaluation();
+}
+
 QScriptValue Engine::evaluateProgram(const QScriptProgram& program, const QString& folder)
 {
+    // A run inside a run shares the outer one's memory and flags.
+    if (!m_evaluating) {
+        m_startMemory = Memory();
+        m_memoryCheckedAt = std::chrono::steady_clock::now();
+        m_memoryProblem.clear();
+    }
     m_evaluating = true;
     m_abortRequested = false;
     emit ScriptIsRunning(true);
@@ -211,7 +306,9 @@ QScriptValue Engine::evaluateProgram(const QScriptProgram& program, const QStrin
         ScriptErrorImpl(text);
     } else if (m_abortRequested && abortAgentInstalled()) {
         result = QScriptValue();
-        ScriptErrorImpl(QStringLiteral("exception: ") + AbortText);
+        ScriptErrorImpl(QStringLiteral("exception: ") +
+                        (m_memoryProblem.isEmpty() ? AbortText
+                                                   : QStringLiteral("the script was stopped ") + m_memoryProblem));
     }
 
     m_evaluating = false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+
 #include "pvjavascript_export.h"
 
 #include <QObject>
@@ -53,6 +56,33 @@ public:
     // The interval at which a running script lets the application process
     // its events.
     static constexpr int ProcessEventsIntervalMs = 20;
+    // By how much a run may grow the process's resident memory before it is
+    // stopped (with the abort agent): the script engine ends the process
+    // when an allocation of its fails (a limit of the address space, or no
+    // memory left), so a script that grows without end is stopped with a
+    // script error well before. Mapped memory does not count: the program's
+    // own work a script starts (a view with its drawing threads) reserves
+    // address space it never uses.
+    static constexpr int64_t MemoryLimitBytes = int64_t(1024) << 20;
+    // The process's memory as the system counts it; zeros when it cannot be
+    // read.
+    struct MemoryUse {
+        int64_t mapped = 0;
+        int64_t resident = 0;
+        // By how much the resident memory grew since start (0 when either
+        // is not known).
+        int64_t grownSince(const MemoryUse& start) const;
+    };
+    static MemoryUse Memory();
+    // Why a run that began at start must stop for its memory, as a clause
+    // ("when it had grown the memory by more than 512 MB", "when the
+    // process's address space was almost used up", "when the system's
+    // memory was almost used up"); empty when it may go on. The last two
+    // come first where a limit of the address space or the system leaves
+    // less room than limitBytes.
+    static QString MemoryProblem(const MemoryUse& start, int64_t limitBytes);
+    // Another limit than MemoryLimitBytes (tests use small ones).
+    void setMemoryLimit(int64_t bytes) { m_memoryLimit = bytes; }
     // The size of the debugger's window.
     static constexpr int DebuggerWidth = 1280;
     static constexpr int DebuggerHeight = 704;
@@ -115,6 +145,11 @@ private:
     bool abortAgentInstalled() const;
 
 
+    friend class ScriptAbortionAgent;
+    // Looks at the memory now and then (the abort agent, before each
+    // statement of a run): a run that grew it past the limit is aborted.
+    void watchMemory();
+
     QScriptEngineAgent* m_abortAgent = nullptr;
     QScriptEngineDebugger* m_debugger = nullptr;
     bool m_evaluating = false;
@@ -122,6 +157,12 @@ private:
     bool m_withDebugger = false;
     // The run in progress is a file's (evaluateFile).
     bool m_runsFile = false;
+    // The memory when the outermost run began, the time of the last look,
+    // and whether the run grew past the limit.
+    int64_t m_memoryLimit = MemoryLimitBytes;
+    MemoryUse m_startMemory;
+    std::chrono::steady_clock::time_point m_memoryCheckedAt;
+    QString m_memoryProblem;
 };
 
 } // namespace js

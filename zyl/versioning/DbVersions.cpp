@@ -1,7 +1,9 @@
 #include "DbVersions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -14,6 +16,10 @@
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include "AtomicFile.h"
@@ -132,24 +138,74 @@ private:
     vexa::Database* m_db;
 };
 
-DbVersions::DbVersions(vexa::Database* database, const wchar_t* baseFolder) : m_database(database), m_git(nullptr)
+// Serialises what changes one repository, between processes and between
+// the DbVersions of one process: an exclusive lock on the git folder's
+// "pvgit.lock", held while an operation runs git commands that write (two
+// imports into one model at once would otherwise meet at git's index lock,
+// and one of their versions would fail).
+DbVersions::RepositoryLock::RepositoryLock(DbVersions& versions) : m_versions(versions)
+{
+    std::lock_guard<std::mutex> guard(m_versions.m_lockMutex);
+    if (m_versions.m_lockDepth++ > 0 || !m_versions.m_git)
+        return;
+    const std::string path = W2A_SLOW(JoinFolder(m_versions.m_git->BaseDir(), L".git/pvgit.lock"));
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    m_versions.m_lockFd = fd;
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ZYL_LOG_INFO(L"Another program changed the model or its versions meanwhile; this one waited "
+                 << static_cast<int64_t>(waited * 1000.0) << L" ms for it.");
+}
+
+DbVersions::RepositoryLock::~RepositoryLock()
+{
+    std::lock_guard<std::mutex> guard(m_versions.m_lockMutex);
+    if (--m_versions.m_lockDepth == 0 && m_versions.m_lockFd >= 0) {
+        ::close(m_versions.m_lockFd);
+        m_versions.m_lockFd = -1;
+    }
+}
+
+DbVersions::DbVersions(vexa::Database* database, const wchar_t* baseFolder, bool readOnly)
+    : m_database(database), m_git(nullptr), m_readOnly(readOnly)
 {
     m_git = new GitInterface(baseFolder);
     m_workingTree = JoinFolder(m_git->BaseDir(), L"exploded/");
     std::error_code ec;
+    if (m_readOnly) {
+        // The versions are read as they are: nothing is made or repaired.
+        if (!m_git->IsRepositoryInitialized()) {
+            delete m_git;
+            m_git = nullptr;
+            throw std::runtime_error("Database versioning initialization failed.");
+        }
+        return;
+    }
     fs::create_directories(ToPath(m_workingTree), ec);
     if (!m_git->Init()) {
         delete m_git;
         m_git = nullptr;
         throw std::runtime_error("Database versioning initialization failed.");
     }
+    // A lock file git left is stale only when no other program is at work
+    // in the repository: the repairs wait for one that is.
+    RepositoryLock lock(*this);
     RemoveStaleLocks();
     RecoverInterruptedSwitch();
     InitSchema();
+    RecoverInterruptedCommit();
 }
 
 DbVersions::~DbVersions()
 {
+    // An announced version that was not made keeps its record for the
+    // next open, unlocked now.
+    if (m_record >= 0)
+        ::close(m_record);
     delete m_git;
     m_git = nullptr;
     if (m_database)
@@ -177,12 +233,21 @@ std::string DbVersions::SwitchRecordPath() const
 
 void DbVersions::RemoveStaleLocks()
 {
-    // One DbVersions serves a repository; a lock file found when it is made
-    // was left by a git that was killed with its caller. A git that is still
+    // One DbVersions serves a repository at a time (the repository lock is
+    // held here): a lock file found when it is made was left by a git that
+    // was killed with its caller (the index's, HEAD's, a branch's as
+    // update-ref leaves it, the packed refs'). A git that is still
     // finishing removes its own lock within moments, so wait a little first.
-    for (const wchar_t* name : {L".git/index.lock", L".git/HEAD.lock"}) {
-        fs::path lock = ToPath(JoinFolder(m_git->BaseDir(), name));
-        std::error_code ec;
+    const fs::path gitDir = ToPath(JoinFolder(m_git->BaseDir(), L".git"));
+    std::vector<fs::path> locks;
+    std::error_code ec;
+    for (const char* name : {"index.lock", "HEAD.lock", "packed-refs.lock", "config.lock", "ORIG_HEAD.lock"})
+        if (fs::exists(gitDir / name, ec))
+            locks.push_back(gitDir / name);
+    for (fs::recursive_directory_iterator it(gitDir / "refs", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".lock")
+            locks.push_back(it->path());
+    for (const fs::path& lock : locks) {
         for (int i = 0; i < 20 && fs::exists(lock, ec); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (fs::exists(lock, ec)) {
@@ -247,6 +312,131 @@ void DbVersions::RecoverInterruptedSwitch()
     fs::remove(recordPath, ec);
 }
 
+bool DbVersions::RefusedReadOnly() const
+{
+    if (m_readOnly)
+        ZYL_LOG_ERROR(L"The versions of a model opened read-only cannot change.");
+    return m_readOnly;
+}
+
+std::string DbVersions::CommitRecordFolder() const
+{
+    return W2A_SLOW(JoinFolder(m_git->BaseDir(), L".git"));
+}
+
+bool DbVersions::AnnounceCommit(const wchar_t* message)
+{
+    if (RefusedReadOnly())
+        return false;
+    if (m_record >= 0)
+        return true; // this object's version is announced already
+    // A record of its own ("pvgit-commit-XXXXXX"), locked while this
+    // process lives: another program's open finds it locked and leaves it.
+    std::string path = CommitRecordFolder() + "/pvgit-commit-" + std::to_string(::getpid()) + "-XXXXXX";
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    const std::string text = W2A_SLOW(message ? message : L"");
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0) {
+            ::unlink(path.c_str());
+            ::close(fd);
+        }
+        ZYL_LOG_WARN(L"Cannot write the record of a version in " << A2W_SLOW(CommitRecordFolder()) << L": "
+                                                                << A2W_SLOW(std::strerror(error))
+                                                                << L"; a version cut short would not be made at the "
+                                                                   L"next open.");
+        return false;
+    }
+    m_record = fd;
+    m_recordPath = path;
+    return true;
+}
+
+void DbVersions::WithdrawCommit()
+{
+    if (m_record < 0)
+        return;
+    ::unlink(m_recordPath.c_str());
+    ::close(m_record);
+    m_record = -1;
+    m_recordPath.clear();
+}
+
+namespace {
+
+// Whether the process named in a record's name ("pvgit-commit-<pid>-...")
+// no longer runs.
+bool RecordOwnerGone(const std::string& name)
+{
+    const std::string prefix = "pvgit-commit-";
+    const size_t end = name.find('-', prefix.size());
+    if (end == std::string::npos)
+        return false;
+    const std::string digits = name.substr(prefix.size(), end - prefix.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+        return false;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+void DbVersions::RecoverInterruptedCommit()
+{
+    std::error_code ec;
+    std::vector<fs::path> records;
+    for (fs::directory_iterator it(ToPath(A2W_SLOW(CommitRecordFolder())), ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->path().filename().string().rfind("pvgit-commit-", 0) == 0)
+            records.push_back(it->path());
+    std::sort(records.begin(), records.end());
+    for (const fs::path& record : records) {
+        const int fd = ::open(record.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Locked: the program that wrote it is still at work, unless it is
+        // gone and a child of it, killed with it before it ran its program,
+        // still holds the file for a moment.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && !RecordOwnerGone(record.filename().string())) {
+            ::close(fd);
+            continue;
+        }
+        std::string text;
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+            text.append(chunk, size_t(n));
+        // This object takes the record over: the commit below withdraws it
+        // when it succeeds.
+        WithdrawCommit();
+        m_record = fd;
+        m_recordPath = record.string();
+        const std::wstring recorded = A2W_SLOW(text);
+        const std::wstring title = recorded.substr(0, recorded.find(L'\n'));
+        const std::wstring message = recorded + L"\n\n(Made when the model was opened next: the program had ended "
+                                                L"while this version was made.)";
+        std::wstring before, after;
+        m_git->HeadCommit(before);
+        if (!CommitChanges(false, message.c_str(), true)) {
+            // The record stays for the next try.
+            ::close(m_record);
+            m_record = -1;
+            m_recordPath.clear();
+            ZYL_LOG_ERROR(L"The version \"" << title
+                                            << L"\" was cut short (the program ended while it was made) and could "
+                                               L"not be made now; it is tried again at the next open.");
+            continue;
+        }
+        // A process that ended after git made the version leaves nothing to
+        // do.
+        m_git->HeadCommit(after);
+        if (after != before)
+            ZYL_LOG_WARN(L"The version \"" << title
+                                           << L"\" was cut short: the program ended while it was made, after the "
+                                              L"changes were stored in the model. It is made now.");
+    }
+}
+
 bool DbVersions::ListVersions(std::vector<std::wstring>& names, std::wstring& current)
 {
     return m_git->ListBranches(names, current) == 0;
@@ -261,6 +451,9 @@ bool DbVersions::CheckVersionName(const wchar_t* name)
 
 bool DbVersions::CreateVersion(const wchar_t* name)
 {
+    RepositoryLock lock(*this);
+    if (RefusedReadOnly())
+        return false;
     if (!CheckVersionName(name))
         return false;
     return m_git->CreateBranch(name) == 0;
@@ -268,6 +461,9 @@ bool DbVersions::CreateVersion(const wchar_t* name)
 
 bool DbVersions::DeleteVersion(const wchar_t* name)
 {
+    RepositoryLock lock(*this);
+    if (RefusedReadOnly())
+        return false;
     if (!name || StartsWithDash(name))
         return false;
     return m_git->DeleteBranch(name) == 0;
@@ -275,6 +471,9 @@ bool DbVersions::DeleteVersion(const wchar_t* name)
 
 bool DbVersions::SwitchVersion(const wchar_t* name, DiffStat* stat)
 {
+    RepositoryLock lock(*this);
+    if (RefusedReadOnly())
+        return false;
     if (!name || !*name || StartsWithDash(name))
         return false;
     // Style catalogues changed since the last commit make the tree unclean,
@@ -379,6 +578,29 @@ bool DbVersions::StylesFromTree()
 
 bool DbVersions::CommitChanges(bool all, const wchar_t* message)
 {
+    return CommitChanges(all, message, false);
+}
+
+bool DbVersions::CommitChanges(bool all, const wchar_t* message, bool keepRecordOnFailure)
+{
+    RepositoryLock lock(*this);
+    if (RefusedReadOnly())
+        return false;
+    // The record names the version while it is made: a process killed
+    // before its end leaves it, and the next DbVersions makes the version
+    // (RecoverInterruptedCommit). The end of this call takes it away (a
+    // recovery that fails keeps it for the next open).
+    AnnounceCommit(message);
+    struct Withdraw {
+        DbVersions& versions;
+        bool keep;
+        bool done = false;
+        ~Withdraw()
+        {
+            if (done || !keep)
+                versions.WithdrawCommit();
+        }
+    } withdraw{*this, keepRecordOnFailure};
     Connection connection(m_database);
     vexa::Database* db = connection.get();
     if (!db)
@@ -436,6 +658,7 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message)
         ZYL_LOG_ERROR(L"Git commit failed.\n");
         return false;
     }
+    withdraw.done = true;
     return true;
 }
 
@@ -537,6 +760,9 @@ bool DbVersions::ResolveConflictedPath(const std::wstring& path, vexa::Database*
 
 int DbVersions::MergeVersions(const wchar_t* name, DiffStat* stat, bool keepJournal)
 {
+    RepositoryLock lock(*this);
+    if (RefusedReadOnly())
+        return 1;
     const std::wstring version = name ? name : L"";
     if (!CommitChanges(false, (L"Commit before merging " + version).c_str()))
         return 1;
@@ -659,6 +885,9 @@ bool DbVersions::WriteJournalled(vexa::Database* db, const SchemaDiff& written)
 
 bool DbVersions::ApplySchemaChange(bool* changed)
 {
+    RepositoryLock lock(*this);
+    if (RefusedReadOnly())
+        return false;
     std::vector<std::wstring> names;
     std::wstring current;
     if (changed)

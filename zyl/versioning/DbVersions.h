@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ class GitInterface;
 // transaction writes into the database (SQLite's user_version); the stamp
 // tells which version the database holds, and the working tree is forced
 // to that version (stale lock files of git removed, untracked files below
-// exploded/ removed, tracked ones checked out).
+// exploded/ removed, tracked ones checked out). A commit cut short (changes
+// stored in the database, their version not made) is made by the next
+// DbVersions from its record ("pvgit-commit-<pid>-...", see CommitChanges).
 //
 // Owns one pooled connection, given back when the object goes. Operations
 // take the calling thread's connection to the same database; they share one
@@ -39,15 +42,19 @@ class GitInterface;
 class PVGIT_EXPORT DbVersions {
 public:
     // Makes the repository when the folder holds none, writes the schema
-    // file when there is none, and repairs a switch cut short. Throws
-    // std::runtime_error "Database versioning initialization failed." when
-    // the repository cannot be made.
-    DbVersions(vexa::Database* database, const wchar_t* baseFolder);
+    // file when there is none, and repairs a switch or a commit cut short.
+    // Throws std::runtime_error "Database versioning initialization
+    // failed." when the repository cannot be made. With readOnly (a model
+    // opened read-only) nothing is made or repaired: the repository must
+    // be there, the versions are listed and read, and every operation that
+    // would change them fails with an ERROR.
+    DbVersions(vexa::Database* database, const wchar_t* baseFolder, bool readOnly = false);
     ~DbVersions();
     DbVersions(const DbVersions&) = delete;
     DbVersions& operator=(const DbVersions&) = delete;
 
     vexa::Database& Database() { return *m_database; }
+    bool ReadOnly() const { return m_readOnly; }
     const vexa::DatabaseDef& Schema() const;
     GitInterface* RawGit() { return m_git; }
     const std::wstring& WorkingTree() const { return m_workingTree; }
@@ -71,7 +78,11 @@ public:
 
     // Writes the feature files of the journalled features (every feature
     // file with all, the journals then untouched), then "add -A" and commit
-    // with the message.
+    // with the message. While it runs, a record in the repository's git
+    // folder ("pvgit-commit-<pid>-XXXXXX", locked while its process lives) holds
+    // the message: a process killed during the commit leaves it, and the
+    // next DbVersions of the folder makes the version with a warning, so
+    // that changes stored in the database are never left without one.
     // True without a commit when nothing changed. False (ERROR) when a
     // journal cannot be read, a table's name cannot be a class folder (then
     // nothing is written), a file cannot be written (its journal is kept),
@@ -88,6 +99,14 @@ public:
     // it may run on a thread of its own beside the other operations. False
     // (WARN) when a journal, a file or git fails.
     bool PendingTree(std::wstring& tree);
+
+    // A caller that stores changes in the database before it commits them
+    // (an import) announces the version first, so that a kill between the
+    // two is repaired by the next open; it withdraws the announcement when
+    // the database does not take the changes. False (WARN) when the record
+    // cannot be written.
+    bool AnnounceCommit(const wchar_t* message);
+    void WithdrawCommit();
 
     // Merges version name into the current one: 0 when the merge was
     // committed or there was nothing to commit, 1 on failure (then the
@@ -108,6 +127,26 @@ public:
     // version is checked out again at the end. True when every version that
     // needed it was upgraded; changed tells whether any was.
     bool ApplySchemaChange(bool* changed);
+
+    // Held while a caller changes the model and then makes its version
+    // (an import): the versions of the model are changed by no other
+    // program meanwhile (their operations wait for it), and two imports
+    // into one model from two programs run one after the other instead of
+    // meeting at the database's write lock, whose wait is short, and at
+    // git's index. The operations above take it too; nested holds of one
+    // DbVersions take it once. Without a lock file (a repository this
+    // process may not write) nothing is locked.
+    class PVGIT_EXPORT RepositoryLock {
+    public:
+        explicit RepositoryLock(DbVersions& versions);
+        ~RepositoryLock();
+        RepositoryLock(const RepositoryLock&) = delete;
+        RepositoryLock& operator=(const RepositoryLock&) = delete;
+
+    private:
+        DbVersions& m_versions;
+    };
+    using ChangeLock = RepositoryLock;
 
 private:
     class Connection;
@@ -132,12 +171,28 @@ private:
     void InitSchema();
     void RemoveStaleLocks();
     void RecoverInterruptedSwitch();
+    void RecoverInterruptedCommit();
+    // True, with an ERROR, when the versions are read-only.
+    bool RefusedReadOnly() const;
     std::string SwitchRecordPath() const;
+    // The git folder, where the records of versions being made lie.
+    std::string CommitRecordFolder() const;
+    bool CommitChanges(bool all, const wchar_t* message, bool keepRecordOnFailure);
     bool ResolveConflictedPath(const std::wstring& path, vexa::Database* db, class DbMergeResolver& resolver);
 
     vexa::Database* m_database;
     std::wstring m_workingTree;
     GitInterface* m_git;
+    bool m_readOnly = false;
+    // RepositoryLock's nesting (of all threads that use this object), and
+    // the lock file's descriptor while it is held; under the mutex.
+    std::mutex m_lockMutex;
+    int m_lockDepth = 0;
+    int m_lockFd = -1;
+    // The record of the version this object announced: its file, open and
+    // locked (-1 when none), and its path.
+    int m_record = -1;
+    std::string m_recordPath;
 };
 
 } // namespace zyl

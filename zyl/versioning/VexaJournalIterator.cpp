@@ -38,8 +38,13 @@ void VexaJournalIterator::Clear()
     const std::wstring journal = QuoteSqlIdentifier(m_journal);
     // A savepoint, so that the clearing also works inside a caller's
     // transaction (a switch empties journals in its own).
+    // Outside a transaction the savepoint begins a deferred one: its first
+    // statement must be a write, which waits (the busy timeout) while
+    // another process writes the model. A read first would hold a snapshot
+    // that such a write outdates, and the later delete would fail at once
+    // with "database is locked".
     try {
-        VexaSql::Exec(m_connection.get(), L"SAVEPOINT pvgit_clear");
+        VexaSql::Exec(m_connection.get(), L"SAVEPOINT pvgit_clear; UPDATE " + journal + L" SET id = id WHERE 0");
     } catch (const VexaSqlError& e) {
         m_clearFailed = true;
         ZYL_LOG_ERROR(e.Message());

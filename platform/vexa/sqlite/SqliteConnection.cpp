@@ -13,6 +13,8 @@
 #include "SqliteFunctions.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -128,6 +130,30 @@ VexaConnectionState SqliteConnection::Open()
         std::wstring const msg = vexadata::FromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
         throw VexaException::Create((L"Cannot open the SQLite file '" + std::wstring(file) + L"': " + msg).c_str());
+    }
+    // A file in WAL mode is read through its shared-memory file, which a
+    // read-only connection cannot make on a file system mounted read-only
+    // (or in a folder it may not write): such a file is read as immutable,
+    // which it is to this process.
+    if (readOnly && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        std::string uri = "file:";
+        for (unsigned char c : path) {
+            if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+                uri += char(c);
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", unsigned(c));
+                uri += hex;
+            }
+        }
+        uri += "?immutable=1";
+        if (sqlite3_open_v2(uri.c_str(), &db, flags | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+            std::wstring const msg = vexadata::FromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+            sqlite3_close_v2(db);
+            throw VexaException::Create((L"Cannot open the SQLite file '" + std::wstring(file) + L"': " + msg).c_str());
+        }
     }
     try {
         sqlite3_busy_timeout(db, 10000);

@@ -349,7 +349,11 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
         Layer layer(Db());
         neverGenerated = !layer.isValid() || layer.queryIsEmpty(nullptr);
 
-        if (neverGenerated || !regions || HasExtentChanged()) {
+        if (Db() && Db()->ReadOnly()) {
+            // Its tiles are what it has: nothing can be written.
+            ZYL_LOG_WARN(L"A model opened read-only is shown with the tiles it has, not generated: "
+                         << Db()->ReadOnlyReason());
+        } else if (neverGenerated || !regions || HasExtentChanged()) {
             auto context = std::make_shared<GenerationContext>(Db(), GetResourceDataFolder().toStdWString(), gc);
             const bool generated =
                 calls.generateCity ? calls.generateCity(context, start) : CityGenerator::GenerateCity(context, start);

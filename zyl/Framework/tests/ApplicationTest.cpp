@@ -176,6 +176,44 @@ TEST_F(AppTest, StoresLandInTheirFiles)
     EXPECT_EQ(ReadIni(userFile(), "General", "Probe"), QStringLiteral("<absent>"));
 }
 
+// A settings file far larger than settings are (100 MB took 26 s and a GB
+// to start with) is set aside with a warning, for the user, and the
+// program starts at once with the default settings; a store whose file is
+// in order reads it.
+TEST_F(AppTest, ASettingsFileTooLargeIsSetAsideAndTheProgramStartsWithDefaults)
+{
+    // Written as bytes: a QSettings of this process would keep what it read.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(userFile()).absolutePath()));
+    {
+        QFile file(userFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[General]\n") + QByteArray(zyl::SettingsKeys::UserResourcePath) + "=/kept/elsewhere\n");
+        const QByteArray line = QByteArray("Padding") + QByteArray(1000, 'x') + "=1\n";
+        for (int i = 0; i < 4000; ++i)
+            ASSERT_EQ(file.write(QByteArray::number(i) + line), qint64(line.size() + QByteArray::number(i).size()));
+    }
+    const qint64 size = QFileInfo(userFile()).size();
+    ASSERT_GT(size, 2 << 20);
+    zyltest::LogCapture log;
+    QElapsedTimer clock;
+    clock.start();
+    auto application = makeApp();
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_NE(application->UserSettings(), nullptr);
+    EXPECT_EQ(application->UserSettings()->value(zyl::SettingsKeys::UserResourcePath).toString(), QString());
+    EXPECT_TRUE(log.contains("The settings file " + userFile().toStdString() + " is 3 MB, more than a settings file "
+                             "holds (1 MB): it is set aside as " + userFile().toStdString() +
+                             ".too-large, and the program starts with the default settings."))
+        << ::testing::PrintToString(log.messages());
+    EXPECT_EQ(QFileInfo(userFile() + ".too-large").size(), size) << "the user keeps the file";
+    // The new settings are stored as usual, and read at the next start.
+    application->UserSettings()->setValue("Probe", "fresh");
+    application->UserSettings()->sync();
+    application.reset();
+    auto again = makeApp();
+    EXPECT_EQ(again->UserSettings()->value("Probe").toString(), QStringLiteral("fresh"));
+}
+
 TEST_F(AppTest, StoresWithoutGroupsUseGeneral)
 {
     setMachineValue(zyl::SettingsKeys::LangLong, "de-DE");

@@ -266,6 +266,58 @@ QString StoreReport(const QString& scratch, int signal)
 
 } // namespace
 
+// Reports of a program that crashes again and again do not fill the disk:
+// the sender keeps the newest ten report folders, and nothing else of the
+// reports folder is touched.
+TEST(CrashReport, OnlyTheNewestTenReportsAreKept)
+{
+    plenviatest::ScratchFolder scratch("crash-sender-prune");
+    const QString base = QString::fromStdString(scratch.path());
+    const QString reports = base + "/reports";
+    ASSERT_TRUE(QDir().mkpath(reports));
+    // Fifteen older reports, one of them numbered; and what is no report.
+    QStringList older;
+    for (int i = 0; i < 15; ++i)
+        older << QStringLiteral("2026010%1-1200%2-%3").arg(i / 10 + 1).arg(i % 10, 2, 10, QLatin1Char('0')).arg(100 + i);
+    older << QStringLiteral("20260102-120004-104-2");
+    for (const QString& name : older) {
+        ASSERT_TRUE(QDir().mkpath(reports + "/" + name));
+        QFile marker(reports + "/" + name + "/report.txt");
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    for (const char* other : {"notes", "20260101-120000"})
+        ASSERT_TRUE(QDir().mkpath(reports + "/" + other));
+    QFile loose(reports + "/readme.txt");
+    ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+    loose.close();
+
+    QFile report(base + "/pending.txt");
+    ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+    report.write("Crash report\n");
+    report.close();
+    QProcess sender;
+    sender.start(QString::fromStdString(plenvia_test::Program("plenvia-crashsender")),
+                 {"--report", base + "/pending.txt", "--reports-folder", reports, "--signal", "11", "--pid", "7"});
+    ASSERT_TRUE(sender.waitForFinished(30000));
+    ASSERT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
+    const QString made = QFileInfo(QString::fromLocal8Bit(sender.readAllStandardOutput()).trimmed()).fileName();
+
+    QStringList left = QDir(reports).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_TRUE(left.contains(made)) << made.toStdString();
+    EXPECT_TRUE(left.contains("notes"));
+    EXPECT_TRUE(left.contains("20260101-120000")) << "not a report folder's name";
+    EXPECT_TRUE(QFileInfo::exists(reports + "/readme.txt"));
+    left.removeAll("notes");
+    left.removeAll("20260101-120000");
+    ASSERT_EQ(left.size(), 10) << left.join(' ').toStdString();
+    // The newest nine of the older ones stay with the new one.
+    QStringList expected = {"20260101-120007-107", "20260101-120008-108", "20260101-120009-109",
+                            "20260102-120000-110", "20260102-120001-111", "20260102-120002-112",
+                            "20260102-120003-113", "20260102-120004-104-2", "20260102-120004-114", made};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
 using CrashReportDialogTest = fwtest::WidgetTest;
 
 // The dialog tells the signal and shows the report without its memory map;

@@ -151,21 +151,26 @@ TEST_F(DocumentListTest, FailedOpenTakesThePathOffTheRecentList)
     EXPECT_EQ(application->DocumentCount(), 0);
 }
 
-TEST_F(DocumentListTest, ReadOnlyModelFileOrResourceFolderIsRefused)
+// A model this user cannot write is opened read-only, with a warning that
+// says why; one it cannot read is refused.
+TEST_F(DocumentListTest, ReadOnlyModelFileOrResourceFolderOpensReadOnlyWithAWarning)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root may write every file";
     const QString path = makeModel("Locked");
     ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0444), 0);
+    zyl::ZylDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_FALSE(application->questions.isEmpty());
+    EXPECT_TRUE(application->questions.last().startsWith(
+        "Model Opened Read-Only: The model " + path + " is opened read-only: permission denied: the model file " +
+        path + " cannot be written by this user"))
+        << application->questions.last().toStdString();
+    EXPECT_TRUE(application->CloseDocument(document));
+    ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0000), 0);
     EXPECT_EQ(open(path), nullptr);
     EXPECT_EQ(lastMessage(), "Model file " + path + " must exist and allow both read and write access.");
     ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0644), 0);
-
-    const QString files = m_models + "/Locked.files";
-    ASSERT_EQ(chmod(files.toLocal8Bit().constData(), 0555), 0);
-    EXPECT_EQ(open(path), nullptr);
-    EXPECT_EQ(lastMessage(), "Model files directory " + files + " must allow both read and write access.");
-    chmod(files.toLocal8Bit().constData(), 0755);
 }
 
 TEST_F(DocumentListTest, SingleDocumentModeClosesTheActiveDocumentFirst)

@@ -47,6 +47,63 @@ BasicMaterialEffectInstance* TexturedMaterial(Grafo::Graphics::GeometryNode& nod
 // materials of one name made once), else the general importer; meshes
 // without a material get the plain material (diffuse 0.7, ambient 0.3), and
 // a textured material an ambient colour of 0.7, as loading gives them.
+std::wstring Counted(size_t n, const wchar_t* one, const wchar_t* many)
+{
+    return std::to_wstring(n) + L" " + (n == 1 ? one : many);
+}
+
+// Calls visit(node, mesh) for each mesh of the scene's visible nodes (a
+// node's index that names no mesh is passed over).
+template <typename Visit> void ForEachVisibleMesh(const ybx::Scene& scene, Visit visit)
+{
+    for (const ybx::Node& node : scene.nodes) {
+        if (!node.visible)
+            continue;
+        for (int meshIndex : node.meshes)
+            if (meshIndex >= 0 && size_t(meshIndex) < scene.meshes.size())
+                visit(node, scene.meshes[size_t(meshIndex)]);
+    }
+}
+
+// Why a scene read without error gives no triangle: what its visible meshes
+// hold instead.
+std::wstring EmptyReason(const ybx::Scene& scene)
+{
+    if (scene.meshes.empty())
+        return L"it holds no mesh";
+    size_t shown = 0, linesOrPoints = 0, polygons = 0, badCorners = 0;
+    ForEachVisibleMesh(scene, [&](const ybx::Node&, const ybx::Mesh& mesh) {
+        ++shown;
+        size_t at = 0;
+        for (uint32_t size : mesh.faceSizes) {
+            bool inside = at + size <= mesh.corners.size();
+            for (uint32_t k = 0; inside && k < size; ++k)
+                inside = mesh.corners[at + k] < mesh.VertexCount();
+            at += size;
+            if (!inside)
+                ++badCorners;
+            else if (size < 3)
+                ++linesOrPoints;
+            else if (size > 4)
+                ++polygons;
+        }
+    });
+    if (shown == 0)
+        return L"its meshes are all in hidden nodes";
+    std::wstring what;
+    if (linesOrPoints > 0)
+        what = Counted(linesOrPoints, L"line or point", L"lines or points");
+    if (polygons > 0)
+        what += (what.empty() ? L"" : L" and ") +
+                Counted(polygons, L"polygon of more than four corners", L"polygons of more than four corners") +
+                L", which the import does not split (split them into triangles or quads)";
+    if (badCorners > 0)
+        what += (what.empty() ? L"" : L" and ") +
+                Counted(badCorners, L"face whose corners are not among its vertices",
+                        L"faces whose corners are not among their vertices");
+    return L"it holds no triangle: " + (what.empty() ? std::wstring(L"its meshes hold no face") : L"its faces are " + what);
+}
+
 void BuildModelScene(const ybx::Scene& scene, bool ybxFile, const std::wstring& folder, YbxModelScene& out)
 {
     out.upAxis = scene.upAxis;
@@ -55,26 +112,21 @@ void BuildModelScene(const ybx::Scene& scene, bool ybxFile, const std::wstring& 
     out.plain.values.SetDiffuse({0.7f, 0.7f, 0.7f});
     out.plain.values.SetAmbient({0.3f, 0.3f, 0.3f});
 
-    for (const ybx::Node& node : scene.nodes) {
-        if (!node.visible)
-            continue;
-        for (int meshIndex : node.meshes) {
-            if (meshIndex < 0 || size_t(meshIndex) >= scene.meshes.size())
-                continue;
-            const ybx::Mesh& mesh = scene.meshes[size_t(meshIndex)];
-            YbxModelPart part;
-            part.vertices = ybx::GrafoSceneBuilder::TriangleVertices(mesh);
-            if (part.vertices.empty())
-                continue;
-            for (size_t v = 0; v + 2 < part.vertices.size(); v += 8)
-                part.box.IncludePoint({part.vertices[v], part.vertices[v + 1], part.vertices[v + 2]});
-            part.world = ybx::GrafoSceneBuilder::FloatMatrix(node.world);
-            part.material =
-                mesh.material >= 0 && size_t(mesh.material) < scene.materials.size() ? mesh.material : -1;
-            out.box.IncludeBox(Grafo::Graphics::TransformBox(part.box, part.world));
-            out.parts.push_back(std::move(part));
-        }
-    }
+    ForEachVisibleMesh(scene, [&](const ybx::Node& node, const ybx::Mesh& mesh) {
+        YbxModelPart part;
+        part.vertices = ybx::GrafoSceneBuilder::TriangleVertices(mesh);
+        if (part.vertices.empty())
+            return;
+        for (size_t v = 0; v + 2 < part.vertices.size(); v += 8)
+            part.box.IncludePoint({part.vertices[v], part.vertices[v + 1], part.vertices[v + 2]});
+        part.world = ybx::GrafoSceneBuilder::FloatMatrix(node.world);
+        part.material = mesh.material >= 0 && size_t(mesh.material) < scene.materials.size() ? mesh.material : -1;
+        out.box.IncludeBox(Grafo::Graphics::TransformBox(part.box, part.world));
+        out.parts.push_back(std::move(part));
+    });
+
+    if (out.parts.empty())
+        out.emptyReason = EmptyReason(scene);
 
     bool anyMaterial = false;
     for (const YbxModelPart& part : out.parts)
@@ -167,6 +219,7 @@ const YbxModelScene& YbxModelData::Scene()
     TrackingFolders([&] { read = ybx::SceneReader::Read(fileName, scene, error); });
     if (!read) {
         ZYL_LOG_ERROR(error);
+        m_scene.emptyReason = L"it cannot be read";
         return m_scene;
     }
     BuildModelScene(scene, File::GetExtensionName(fileName, true) == L".ybx", File::PathName(fileName), m_scene);

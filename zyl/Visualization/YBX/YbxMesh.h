@@ -101,9 +101,11 @@ public:
     // go flat into the target's folder. Written from the model read on the
     // CPU, with the content the graphics nodes would give (no display or
     // graphics device needed). False, touching no file, when the file yields
-    // no geometry. A target that cannot be created throws
-    // std::runtime_error (the SFF writer's errors are not caught).
-    bool createSffFile(const std::wstring& target, bool recentre, bool keepTextureFolders);
+    // no geometry, with the reason in error when given. A target that
+    // cannot be created throws std::runtime_error (the SFF writer's errors
+    // are not caught).
+    bool createSffFile(const std::wstring& target, bool recentre, bool keepTextureFolders,
+                       std::wstring* error = nullptr);
 
 protected:
     // Rebuilds the placement matrix of a loaded model.

@@ -65,6 +65,10 @@ struct YbxModelScene {
     YbxModelMaterial plain; // meshes without a material
     std::vector<YbxModelPart> parts;
     Grafo::Objects::SBox3 box; // the parts' boxes under their transforms
+    // Why there are no parts, as a clause about the file ("it cannot be
+    // read" (the reader's error is logged), "it holds no mesh", "it holds no
+    // triangle: its faces are 2 lines or points"); empty when there are.
+    std::wstring emptyReason;
 };
 
 // One model file as loaded once and shared by every handle made for it (by

@@ -442,12 +442,15 @@ std::wstring YbxSffTextures::SaveEmbedded(const void* key, const std::function<I
     return path;
 }
 
-bool YbxMesh::createSffFile(const std::wstring& target, bool recentre, bool keepTextureFolders)
+bool YbxMesh::createSffFile(const std::wstring& target, bool recentre, bool keepTextureFolders, std::wstring* error)
 {
     // From the model read on the CPU: no display or graphics device.
     const YbxModelScene& scene = m_priv->model->Scene();
-    if (scene.parts.empty())
+    if (scene.parts.empty()) {
+        if (error)
+            *error = scene.emptyReason.empty() ? std::wstring(L"it holds no triangle") : scene.emptyReason;
         return false;
+    }
     mat4<float> placement = YbxPlacementMatrix(*m_priv, scene.box, scene.upAxis, scene.upSign, scene.leftHanded);
     if (recentre) {
         const Grafo::Objects::SBox3 box = Grafo::Graphics::TransformBox(scene.box, placement);

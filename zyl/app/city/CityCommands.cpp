@@ -3,19 +3,25 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "AtomicFile.h"
+#include "ChildProcess.h"
 #include "City.h"
 #include "CityDatabase.h"
 #include "CityGenerator.h"
@@ -131,6 +137,23 @@ std::wstring NewestVersion(const CoreCityModel& model)
     return id;
 }
 
+// Whether the model's features differ between two of its versions: a
+// version that changed only the layer table (the one a generation writes,
+// which the next import's version takes along) changed nothing the tiles
+// are made of.
+bool FeaturesChanged(const CoreCityModel& model, const std::wstring& from, const std::wstring& to)
+{
+    if (from == to)
+        return false;
+    std::shared_ptr<zyl::DbVersions> versions = model.Db() ? model.Db()->Versions() : nullptr;
+    if (from.empty() || to.empty() || !versions || !versions->RawGit())
+        return true;
+    const std::wstring layers = L":(exclude)exploded/" + std::wstring(zyl::Layer::ClassName());
+    auto child = versions->RawGit()->CallGit({L"diff", L"--quiet", L"--no-ext-diff", from, to, L"--", L"exploded", layers});
+    // 0: the same; 1: different; anything else: not known, so changed.
+    return zyl::GitInterface::EndGitCommand(std::move(child)) != 0;
+}
+
 int64_t FilesBelow(const fs::path& folder, const char* extension)
 {
     int64_t n = 0;
@@ -146,39 +169,103 @@ int64_t FilesBelow(const fs::path& folder, const char* extension)
 constexpr const char* kNewCacheSuffix = ".new";
 constexpr const char* kOldCacheSuffix = ".old";
 
-// While it lives, SIGINT and SIGTERM end the process with a message: the
-// cache in use has not been touched, and the unfinished one beside it is
-// removed by the next run.
+// While it lives, SIGINT and SIGTERM stop the generation: a thread of its
+// own stops the updater's run (the signal handler only wakes it), the run
+// then ends as a failed one does and its unfinished cache is removed, and
+// the command ends with a message and 128 + the signal. The cache in use is
+// never touched. A second signal, or a run that has not ended ten seconds
+// after the first, removes the unfinished cache and ends the process at once.
 class InterruptMessage {
 public:
-    InterruptMessage()
+    explicit InterruptMessage(fs::path unfinished) : m_unfinished(std::move(unfinished))
     {
+        s_signal = 0;
+        if (::pipe2(s_pipe, O_CLOEXEC) != 0)
+            s_pipe[0] = s_pipe[1] = -1;
         struct sigaction action {};
         action.sa_handler = &InterruptMessage::Handle;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &m_int);
         sigaction(SIGTERM, &action, &m_term);
+        if (s_pipe[0] >= 0)
+            m_watcher = std::thread([this] { Watch(); });
     }
     ~InterruptMessage()
     {
         sigaction(SIGINT, &m_int, nullptr);
         sigaction(SIGTERM, &m_term, nullptr);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ended = true;
+        }
+        m_endedChanged.notify_all();
+        if (m_watcher.joinable()) {
+            const char quit = 0;
+            const ssize_t written = ::write(s_pipe[1], &quit, 1);
+            (void)written;
+            m_watcher.join();
+        }
+        if (s_pipe[0] >= 0) {
+            ::close(s_pipe[0]);
+            ::close(s_pipe[1]);
+        }
+        s_pipe[0] = s_pipe[1] = -1;
     }
     InterruptMessage(const InterruptMessage&) = delete;
     InterruptMessage& operator=(const InterruptMessage&) = delete;
 
+    // The signal that stopped the run; 0 when none came.
+    static int Signal() { return s_signal; }
+    static const char* Message()
+    {
+        return "the generation was interrupted; the tile cache is as it was before, and the unfinished tiles were "
+               "removed (run \"plenvia-city generate\" again for new tiles)";
+    }
+
 private:
     static void Handle(int signal)
     {
-        static const char text[] = "\nplenvia-city: the generation was interrupted; the tile cache is as it was "
-                                   "before (run \"plenvia-city generate\" again for new tiles)\n";
         // Only async-signal-safe calls here.
-        const ssize_t written = ::write(2, text, sizeof text - 1);
+        if (s_signal != 0 || s_pipe[1] < 0) {
+            static const char text[] = "\nplenvia-city: the generation was interrupted again; it ends now (the "
+                                       "unfinished tiles are removed by the next run)\n";
+            const ssize_t written = ::write(2, text, sizeof text - 1);
+            (void)written;
+            ::_exit(128 + signal);
+        }
+        s_signal = signal;
+        const char wake = 1;
+        const ssize_t written = ::write(s_pipe[1], &wake, 1);
         (void)written;
-        ::_exit(128 + signal);
     }
+
+    void Watch()
+    {
+        char byte = 0;
+        while (::read(s_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        if (byte == 0)
+            return; // the run ended first
+        zyl::TileCacheUpdater::Instance().stopGeneration(L"the generation was interrupted");
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_endedChanged.wait_for(lock, std::chrono::seconds(10), [this] { return m_ended; }))
+            return;
+        std::error_code ec;
+        fs::remove_all(m_unfinished, ec);
+        ConsoleProgress::Say(std::string("plenvia-city: ") + Message());
+        std::fflush(nullptr);
+        ::_exit(128 + s_signal);
+    }
+
+    static inline int s_pipe[2] = {-1, -1};
+    static inline volatile sig_atomic_t s_signal = 0;
+    const fs::path m_unfinished;
     struct sigaction m_int {};
     struct sigaction m_term {};
+    std::mutex m_mutex;
+    std::condition_variable m_endedChanged;
+    bool m_ended = false;
+    std::thread m_watcher;
 };
 
 // Puts the finished cache (marked complete by the generator's last pass)
@@ -301,6 +388,10 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
     std::shared_ptr<CoreCityModel> model = OpenModel(modelPath);
     if (!model)
         return Failed;
+    if (model->Db()->ReadOnly()) {
+        Error(N(model->Db()->ReadOnlyReason()) + "; nothing can be imported into the model");
+        return Failed;
+    }
     const zyl::api::ImportService& service = App()->getImportService();
     zyl::api::ImportOptions with;
     with.hasPosition = options.haveAt;
@@ -368,6 +459,10 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     std::shared_ptr<CoreCityModel> model = OpenModel(modelPath);
     if (!model)
         return Failed;
+    if (model->Db()->ReadOnly()) {
+        Error(N(model->Db()->ReadOnlyReason()) + "; the model's tiles cannot be made");
+        return Failed;
+    }
     if (!model->hasUserExtent()) {
         Error("the model has no extent yet: import data into it first");
         return Failed;
@@ -393,8 +488,10 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     Print("Generating the tiles of " + modelPath + " ...");
     const auto start = std::chrono::steady_clock::now();
     bool ok = false;
+    int interrupted = 0;
+    std::wstring stopped;
     {
-        InterruptMessage interrupt;
+        InterruptMessage interrupt(fresh);
         ConsoleProgress progress;
         // Nothing reads the new folder before FinishCache puts it in place.
         zyl::AtomicFile::DeferredSync deferred;
@@ -403,7 +500,10 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
         // finds the cache complete comes after them.
         if (ok)
             ok = zyl::TileCacheUpdater::Instance().waitForCompletePass(std::chrono::hours(24));
+        stopped = zyl::TileCacheUpdater::Instance().writeFailure();
         zyl::TileCacheUpdater::ShutDown();
+        interrupted = InterruptMessage::Signal();
+        ok = ok && interrupted == 0;
         // Features left out for faults of their own: one line each, with
         // their number, for the whole run.
         SmartCity::LeftOutFeatures::Report();
@@ -412,10 +512,16 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     }
     if (!ok) {
         fs::remove_all(fresh, ec);
-        Error("the generation failed (see the messages above); the tile cache is as it was");
+        if (interrupted != 0) {
+            Error(InterruptMessage::Message());
+            return 128 + interrupted;
+        }
+        Error(stopped.empty() ? "the generation failed (see the messages above); the tile cache is as it was"
+                              : "the generation stopped: " + N(stopped) +
+                                    "; the tile cache is as it was, and the unfinished tiles were removed");
         return Failed;
     }
-    if (NewestVersion(*model) != versionBefore)
+    if (FeaturesChanged(*model, versionBefore, NewestVersion(*model)))
         Error("warning: the model changed while its tiles were made (an import?); the new tiles show it as it "
               "was when the generation began: run \"plenvia-city generate\" again for the change");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

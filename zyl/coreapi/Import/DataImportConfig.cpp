@@ -11,6 +11,7 @@
 
 #include "CityDatabase.h"
 #include "CityObject.h"
+#include "DbVersions.h"
 #include "DataSource.h"
 #include "DateTime.h"
 #include "File.h"
@@ -25,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -320,6 +322,13 @@ bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uin
 {
     if (!isComplete())
         return false;
+    // An import by another program into the model ends first: its write
+    // lock on the database would outlast the wait of this one's first
+    // write (the record of the configuration).
+    const std::shared_ptr<DbVersions> versions = db() ? db()->Versions() : nullptr;
+    std::optional<DbVersions::ChangeLock> changes;
+    if (versions)
+        changes.emplace(*versions);
     // A configuration never stored has the GUID it was made with, which no
     // feature carries yet.
     const bool newSource = m_id < 1;

@@ -18,6 +18,7 @@
 #include "File.h"
 #include "GeometryBuffer.h"
 #include "Log.h"
+#include "ModelExtent.h"
 #include "VexaConnectionString.h"
 #include "Mat.h"
 #include "MatrixTransform.h"
@@ -43,6 +44,7 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <optional>
 
 namespace zyl {
 namespace api {
@@ -103,17 +105,28 @@ bool Finite(double v) { return std::isfinite(v); }
 // Grows the extent of the model's item over the area, inside the caller's
 // transaction (the calling thread's pooled connection). The extent only
 // grows: a user's larger extent stays, a model without an extent gets the
-// area. False when the item cannot be written; true when there is nothing
-// to do (an empty area, a model without its item).
-bool GrowModelExtent(const std::shared_ptr<Database>& model, const BBox<2, double>& area)
+// area. An extent that is no place (an earlier import of broken
+// coordinates) is computed anew from the features instead, which this run
+// may just have mended. False when the item cannot be written or the area
+// is no place a model can hold; true when there is nothing to do (an empty
+// area, a model without its item).
+bool GrowModelExtent(const std::shared_ptr<Database>& model, const BBox<2, double>& area, const std::wstring& name)
 {
-    if (!model || area.isEmpty() || !Finite(area.min[0]) || !Finite(area.min[1]) || !Finite(area.max[0]) ||
-        !Finite(area.max[1]))
+    if (!model || area.isEmpty())
         return true;
+    const double metres = ModelExtent::MetresPerUnit(model->GetCoordinateSystem().get());
+    if (!ModelExtent::Plausible(area, metres)) {
+        ZYL_LOG_ERROR(L"The features of " << name << L" lie at " << ModelExtent::Text(area)
+                                          << L", which is no place a model can hold (a coordinate that is not a "
+                                             L"finite number, or farther than a billion metres out).");
+        return false;
+    }
     City city(model);
     if (!city.read())
         return true;
     BBox<2, double> extent = city.getExtent();
+    if (!extent.isEmpty() && !ModelExtent::Plausible(extent, metres))
+        return ModelExtent::Recompute(model);
     const BBox<2, double> before = extent;
     extent.grow(area);
     if (extent == before)
@@ -378,8 +391,18 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     m_cancelled = false;
     if (!setup())
         return false;
+    if (const Database* model = m_config->db(); model && model->ReadOnly()) {
+        ZYL_LOG_ERROR(L"Nothing can be imported into a model opened read-only: " << model->ReadOnlyReason() << L".");
+        return false;
+    }
     UpdaterPause pause;
     std::lock_guard<std::recursive_mutex> guard(ImportLock());
+    // Another program's import into the model, or a change of its versions,
+    // ends first: this one then writes and makes its version alone.
+    const std::shared_ptr<DbVersions> versionsOfModel = m_config->db() ? m_config->db()->Versions() : nullptr;
+    std::optional<DbVersions::ChangeLock> changes;
+    if (versionsOfModel)
+        changes.emplace(*versionsOfModel);
     ModelTransaction transaction(m_config->db());
     if (!transaction.isOpen()) {
         ZYL_LOG_ERROR(L"The import of " << m_config->m_name
@@ -444,7 +467,7 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     } else if (result) {
         imported = earlierExtent;
     }
-    if (result && !GrowModelExtent(m_config->sharedDb(), imported)) {
+    if (result && !GrowModelExtent(m_config->sharedDb(), imported, m_config->m_name)) {
         ZYL_LOG_ERROR(L"The extent of the model could not be grown over the features of " << m_config->m_name << L".");
         result = false;
     }
@@ -454,8 +477,29 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         m_changed = true;
     if (result && bookkeeping)
         bookkeeping();
+    // The version's text: the title stays as it was; the body names the
+    // source (a file by its path, any other connection with its passwords
+    // masked) and what it changed.
+    const Database* model = m_config->db();
+    const std::shared_ptr<DbVersions> versions = model ? model->Versions() : nullptr;
+    std::wostringstream body;
+    {
+        const std::wstring& connection = m_config->m_connectionString;
+        const std::wstring from =
+            File::IsFile(connection) ? connection : VexaConnectionString::Mask(connection.c_str());
+        body << L"Commit imported data.\n\nSource: " << m_config->m_name << L" (" << from << L")\nInto: "
+             << m_config->m_targetClassName << L"\nFeatures: " << (m_inserted - insertedBefore) << L" inserted, "
+             << (m_updated - updatedBefore) << L" updated, " << (m_removed - removedBefore) << L" removed";
+    }
+    // Announced before the rows are committed: a process killed between
+    // them and the version leaves the record, and the next open of the
+    // model makes the version.
+    if (result && versions)
+        versions->AnnounceCommit(body.str().c_str());
     if (result && !transaction.commit()) {
         ZYL_LOG_ERROR(L"The import of " << m_config->m_name << L" could not be committed to the model.");
+        if (versions)
+            versions->WithdrawCommit();
         result = false;
     }
     m_earlier.clear();
@@ -474,22 +518,8 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         return false;
     }
     resources.keep();
-    if (const Database* model = m_config->db()) {
-        if (std::shared_ptr<DbVersions> versions = model->Versions()) {
-            // The title stays as it was; the body names the source (a file
-            // by its path, any other connection with its passwords masked)
-            // and what it changed.
-            const std::wstring& connection = m_config->m_connectionString;
-            const std::wstring from = File::IsFile(connection)
-                                          ? connection
-                                          : VexaConnectionString::Mask(connection.c_str());
-            std::wostringstream body;
-            body << L"Commit imported data.\n\nSource: " << m_config->m_name << L" (" << from << L")\nInto: "
-                 << m_config->m_targetClassName << L"\nFeatures: " << (m_inserted - insertedBefore) << L" inserted, "
-                 << (m_updated - updatedBefore) << L" updated, " << (m_removed - removedBefore) << L" removed";
-            versions->CommitChanges(false, body.str().c_str());
-        }
-    }
+    if (versions)
+        versions->CommitChanges(false, body.str().c_str());
     m_affectedArea.grow(imported);
     return true;
 }

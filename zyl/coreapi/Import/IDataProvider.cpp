@@ -30,6 +30,8 @@ void IDataProvider::fileConnect(CoreCityModel*, IEnumerate<std::shared_ptr<DataI
 
 bool IDataProvider::claimsFile(const wchar_t*) const { return false; }
 
+std::wstring IDataProvider::fileProblem(const wchar_t*) const { return std::wstring(); }
+
 void IDataProvider::getExtensions(IEnumerate<const wchar_t*>&) const {}
 
 int IDataProvider::probe(const wchar_t* path) const

@@ -45,6 +45,11 @@ public:
     // configuration for such a file, it has said why, and no other provider
     // is asked (whose reason would be wrong). False by default.
     virtual bool claimsFile(const wchar_t* path) const;
+    // Why the file, which this provider claims, gives no configuration (the
+    // reader's cause: "line 2, column 1: a document type declaration
+    // (DOCTYPE) is not accepted"), for callers that say it once more in
+    // their own words; empty when it gives some or is not this provider's.
+    virtual std::wstring fileProblem(const wchar_t* path) const;
     // The file extensions, with their dot (".pvx"); none by default.
     virtual void getExtensions(IEnumerate<const wchar_t*>& extensions) const;
     // Whether a list of files is connected in one filesConnect call, since

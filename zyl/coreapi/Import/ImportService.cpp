@@ -319,15 +319,21 @@ ImportService::Connected ImportService::connect(CoreCityModel& model, const std:
         }
         std::vector<ConfigPtr> made;
         Causes causes;
+        std::wstring refused;
         for (const ProviderPtr& candidate : providers) {
             ConfigSink sink(made);
             Guarded(*candidate, file, [&] { candidate->fileConnect(&model, sink, file.c_str()); });
-            // The provider whose file it is has said why it gives nothing.
-            if (!made.empty() || candidate->claimsFile(file.c_str()))
+            if (!made.empty())
                 break;
+            // The provider whose file it is says why it gives nothing.
+            if (candidate->claimsFile(file.c_str())) {
+                refused = candidate->fileProblem(file.c_str());
+                break;
+            }
         }
         if (made.empty()) {
-            result.errors.push_back(NothingToImport(file, causes.text()));
+            result.errors.push_back(refused.empty() ? NothingToImport(file, causes.text())
+                                                    : L"cannot import " + file + L": " + refused);
             continue;
         }
         single.push_back(Source{std::wstring(), made});

@@ -7,6 +7,7 @@
 #include "LandXmlDataImportConfig.h"
 #include "ResourceFileName.h"
 
+#include "CityDatabase.h"
 #include "CompositeTransform.h"
 #include "Coverage.h"
 #include "GeometryBuffer.h"
@@ -18,12 +19,14 @@
 #include "LandXML/LandXMLStructConverter.h"
 #include "LandXML/LandXMLSurfaceConverter.h"
 #include "Log.h"
+#include "ModelExtent.h"
 #include "PipeConnector.h"
 #include "PipeConnectorType.h"
 #include "Pipeline.h"
 #include "PipelineType.h"
 #include "Progress.h"
 #include "RS_BufferOutputStream.h"
+#include "SRSCoordSys.h"
 #include "StringUtils.h"
 #include "TerrainSurface.h"
 #include "TransportationBase.h"
@@ -47,6 +50,62 @@ constexpr uint64_t CurvePointBudget = 4000000;
 constexpr std::chrono::seconds CurveTimeBudget(60);
 
 std::wstring Decimal(int value) { return std::to_wstring(value); }
+
+std::wstring Number(double value) { return ModelExtent::Number(value); }
+
+// Throws when a point of the geometry (in the model's coordinates) is no
+// place a model can hold: a coordinate that is not finite, or one farther
+// out than any model reaches.
+void CheckPlace(const GeometryBuffer& geometry, double metresPerUnit)
+{
+    const bool z = geometry.Is3D();
+    for (int i = 0; i < geometry.point_count(); ++i) {
+        const Vec<3, double> p = geometry.GetPoint(i);
+        if (ModelExtent::Plausible(p.x, metresPerUnit) && ModelExtent::Plausible(p.y, metresPerUnit) &&
+            (!z || ModelExtent::Plausible(p.z, metresPerUnit)))
+            continue;
+        throw wexception(L"its point " + std::to_wstring(i + 1) + L" lies at (" + Number(p.x) + L", " +
+                         Number(p.y) + (z ? L", " + Number(p.z) : std::wstring()) +
+                         L") in the model, which is no place a model can hold (a coordinate that is not a "
+                         L"finite number, or farther than a billion metres out)");
+    }
+}
+
+// Throws when a point of the surface is no place: a coordinate that is not
+// finite, or farther out than any model reaches (in source units, metres
+// per unit given). The point is named by its id or name, as the file has it.
+void CheckPoints(const LX::Surface& surface, double metresPerUnit)
+{
+    if (!surface.definition || !surface.definition->pnts)
+        return;
+    const LX::Pnts& points = *surface.definition->pnts;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const int count = points.coordinateCount(i);
+        for (int k = 0; k < count; ++k) {
+            const double v = points.coordinate(i, k);
+            if (ModelExtent::Plausible(v, metresPerUnit))
+                continue;
+            std::wstring which;
+            if (points.hasId(i))
+                which = L"the point with id " + std::to_wstring(points.id(i));
+            else if (const std::wstring* name = points.name(i))
+                which = L"the point " + LX::ShownName(*name);
+            else
+                which = L"point " + std::to_wstring(i + 1);
+            std::wstring given;
+            for (int c = 0; c < count; ++c)
+                given += (c ? L" " : L"") + Number(points.coordinate(i, c));
+            throw wexception(which + L" has the coordinates \"" + given + L"\": " +
+                             (std::isfinite(v) ? L"the value " + Number(v) + L" lies farther out than any model reaches"
+                                               : Number(v) + L" is not a finite number"));
+        }
+    }
+}
+
+double ModelMetres(const DataImportConfig& config)
+{
+    return ModelExtent::MetresPerUnit(config.db() ? config.db()->GetCoordinateSystem().get() : nullptr);
+}
 
 // Gives the geometry to the object as VGF.
 void SetVgf(CityObject& object, const GeometryBuffer& geometry)
@@ -190,6 +249,7 @@ void LandXmlDataImporter::insertCenterLineIntoDB(const LX::Alignment* alignment,
 {
     TransportationBase& line = *m_corridor;
     geoTransform(*geometry);
+    CheckPlace(*geometry, ModelMetres(*m_configuration));
     SetVgf(line, *geometry);
     line.setExternalID(alignment->name);
     line.setDescription(alignment->desc);
@@ -213,6 +273,7 @@ void LandXmlDataImporter::import(const LX::Parcel* parcel)
     const std::shared_ptr<GeometryBuffer> boundary =
         LandXMLAlignmentConverter(ChordError, m_curveBudget.get()).convert(parcel->coordGeom.get());
     geoTransform(*boundary);
+    CheckPlace(*boundary, ModelMetres(*m_configuration));
     boundary->SetGeometryType(VexaGeometryType_Polygon);
     boundary->Close();
     Coverage& coverage = *m_parcel;
@@ -235,6 +296,7 @@ void LandXmlDataImporter::import(const LX::Surface* surface)
         ZYL_LOG_ERROR(L"Failed to create file: " << m_configuration->getAbsResourcePath() << fileName);
         return;
     }
+    CheckPoints(*surface, ModelExtent::MetresPerUnit(sourceCS().get()));
     std::wstring relative, absolute;
     internalResourceName(fileName, relative, absolute);
     getPointRefs();
@@ -249,9 +311,14 @@ void LandXmlDataImporter::import(const LX::Surface* surface)
     feature.setName(name);
     feature.setDescription(surface->desc);
     // The TIN is in model coordinates already: its plan box is the outline.
+    // A surface without a triangle has no box, and would stand for the
+    // whole plane.
+    if (tin->GetNumberOfTriangles() == 0)
+        throw wexception(L"the surface has no triangle (no face of three of its points)");
     const BBox<3, double> box = tin->GetExtent();
     const GeometryBuffer outline(
         BBox<2, double>(Vec<2, double>(box.min.x, box.min.y), Vec<2, double>(box.max.x, box.max.y)));
+    CheckPlace(outline, ModelMetres(*m_configuration));
     SetVgf(feature, outline);
     feature.setUri(relative);
     feature.setSurfaceType(Decimal(1));
@@ -339,6 +406,7 @@ void LandXmlDataImporter::insertIntoCityDB(const LX::Struct* structure, const st
     connector.setOrientation(orientation);
     connector.setConnectorType(Decimal(type));
     geoTransform(*geometry);
+    CheckPlace(*geometry, ModelMetres(*m_configuration));
     SetVgf(connector, *geometry);
     connector.setSizeX(UnitConverter::UnitToMeters(m_diameterUnits, sizeX));
     connector.setSizeY(UnitConverter::UnitToMeters(m_diameterUnits, sizeY));
@@ -429,6 +497,7 @@ void LandXmlDataImporter::insertIntoCityDB(const LX::Pipe* pipe, const std::wstr
         *start, *end, pipe->center.get(), startElevation ? *startElevation : start->z,
         endElevation ? *endElevation : end->z);
     geoTransform(*path);
+    CheckPlace(*path, ModelMetres(*m_configuration));
     SetVgf(line, *path);
     line.setManualStyle(m_configuration->m_style);
     commit(line);

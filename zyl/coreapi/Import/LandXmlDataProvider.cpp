@@ -48,6 +48,22 @@ bool LandXmlDataProvider::claimsFile(const wchar_t* path) const
     return path && LandXMLParser::ClaimsFile(path);
 }
 
+std::wstring LandXmlDataProvider::fileProblem(const wchar_t* path) const
+{
+    if (!claimsFile(path))
+        return std::wstring();
+    LandXMLParser parser;
+    if (!parser.loadLandXMLFile(path))
+        return parser.lastError();
+    for (const Kind& kind : kLandXmlKinds) {
+        std::vector<std::wstring> names;
+        (parser.*kind.names)(names, LX::Filter::All);
+        if (!names.empty())
+            return std::wstring();
+    }
+    return L"it holds no surface, corridor, parcel, pipe or structure";
+}
+
 void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
                                       const wchar_t* path)
 {

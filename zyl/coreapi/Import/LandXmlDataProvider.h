@@ -29,6 +29,7 @@ public:
     // A file that names a LandXML element in its first bytes, or ends in
     // ".landxml" (LandXMLParser::ClaimsFile).
     bool claimsFile(const wchar_t* path) const override;
+    std::wstring fileProblem(const wchar_t* path) const override;
 };
 
 } // namespace api

@@ -13,12 +13,14 @@
 #include "GeometryBuffer.h"
 #include "ImageUtil.h"
 #include "Log.h"
+#include "ModelExtent.h"
 #include "MultiSourceRasterData.h"
 #include "Progress.h"
 #include "RS_BufferOutputStream.h"
 #include "RasterUtils.h"
 #include "SRSCoordSys.h"
 #include "SRSTransform.h"
+#include "StringConvert.h"
 #include "StringUtils.h"
 #include "TerrainBase.h"
 #include "TerrainSurface.h"
@@ -27,6 +29,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <mutex>
 #include <limits>
 #include <vector>
 
@@ -56,6 +60,41 @@ int64_t RoundUp(int64_t value, int64_t granularity) { return (value + granularit
 // Maximum not below minimum on both axes; NaN is invalid.
 bool IsValid(const BBox<2, double>& box) { return box.min.x <= box.max.x && box.min.y <= box.max.y; }
 
+std::wstring Number(double value) { return ModelExtent::Number(value); }
+
+// Why the corner cells of the region lie at no place a model can hold (a
+// geotransform of 1e300, a cell size that is not a number), naming the
+// first such cell and where it lies: in the raster's system (source metres
+// per unit given) and, through the run's transform, in the model's. Empty
+// when every corner is plausible.
+std::wstring CornerProblem(const RasterCellBox& region, const Mat3d& orientation, double sourceMetres,
+                           const std::function<void(GeometryBuffer&)>& toModel, double modelMetres)
+{
+    const int64_t xs[2] = {region.min.x, region.max.x}, ys[2] = {region.min.y, region.max.y};
+    for (int64_t row : ys) {
+        for (int64_t column : xs) {
+            const Vec<2, double> p = RasterUtils::Apply(orientation, double(column), double(row));
+            std::wstring where;
+            if (!ModelExtent::Plausible(p.x, sourceMetres) || !ModelExtent::Plausible(p.y, sourceMetres)) {
+                where = L"(" + Number(p.x) + L", " + Number(p.y) + L") in the raster's coordinate system";
+            } else {
+                GeometryBuffer point;
+                point.AddPoint(true, p);
+                toModel(point);
+                const Vec<3, double> m = point.GetPoint(0);
+                if (ModelExtent::Plausible(m.x, modelMetres) && ModelExtent::Plausible(m.y, modelMetres))
+                    continue;
+                where = L"(" + Number(m.x) + L", " + Number(m.y) + L") in the model";
+            }
+            return L"the corner of cell (" + std::to_wstring(column) + L", " + std::to_wstring(row) + L") lies at " +
+                   where +
+                   L", which is no place a model can hold (a coordinate that is not a finite number, or farther than a "
+                   L"billion metres out): its geotransform (origin and cell size) is broken";
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 RasterDataImporter::RasterDataImporter(const RasterDataImportConfig* config)
@@ -72,7 +111,7 @@ BBox<3, double> RasterDataImporter::srcExtent() const
 }
 
 bool RasterDataImporter::SaveTextureTile(const IImageConstPtr& image, int imageClassification,
-                                         const std::wstring& path)
+                                         const std::wstring& path, std::wstring* error)
 {
     const bool opaque = ImageUtil::ComputeAlphaHint(image) == ImageUtil::AlphaOpaque;
     const IImage::Format format = static_cast<unsigned>(imageClassification) <= LastPhotographicClassification
@@ -81,12 +120,16 @@ bool RasterDataImporter::SaveTextureTile(const IImageConstPtr& image, int imageC
     const IImagePtr levels = ImageUtil::CreateMipmaps(image, format, !opaque);
     if (!levels) {
         ZYL_LOG_ERROR(L"Cannot make the mip levels of the texture tile " << path << L".");
+        if (error)
+            *error = L"its mip levels cannot be made";
         return false;
     }
     try {
         DDSFileUtil::SaveTexture(levels, path);
     } catch (const wexception& e) {
         ZYL_LOG_ERROR(L"Cannot save the texture tile " << path << L": " << e.message());
+        if (error)
+            *error = e.message();
         return false;
     }
     return true;
@@ -118,17 +161,26 @@ bool RasterDataImporter::impl()
     // still be there. So the earlier tiles are moved aside, not deleted,
     // until the new ones are all written.
     const std::wstring folder = config.rasterFolder(true);
-    if (folder.empty())
+    if (folder.empty()) {
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: the model has no folder "
+                                                                     L"for its tiles.");
         return false;
+    }
     std::wstring folderPath = folder;
     while (!folderPath.empty() && (folderPath.back() == L'/' || folderPath.back() == L'\\'))
         folderPath.pop_back();
     const std::wstring earlier = folderPath + L".previous";
-    if (File::IsDir(earlier) && !File::DeleteFolder(earlier, true))
+    if (File::IsDir(earlier) && !File::DeleteFolder(earlier, true)) {
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: the folder " << earlier
+                                     << L" left by an earlier run cannot be removed.");
         return false;
+    }
     const bool hadEarlier = File::IsDir(folder);
-    if (hadEarlier && !File::Rename(folderPath, earlier))
+    if (hadEarlier && !File::Rename(folderPath, earlier)) {
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: its earlier tiles in "
+                                     << folderPath << L" cannot be set aside.");
         return false;
+    }
     const auto putBack = [&] {
         if (File::IsDir(folder))
             File::DeleteFolder(folder, true);
@@ -136,6 +188,8 @@ bool RasterDataImporter::impl()
             File::Rename(earlier, folderPath);
     };
     if (!File::CheckCreateDirectory(folder)) {
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: the folder " << folder
+                                     << L" for its tiles cannot be made.");
         putBack();
         return false;
     }
@@ -162,8 +216,11 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
     const int64_t g = rules.granularity;
 
     std::shared_ptr<IRasterData> raster = MultiSourceRasterData::OpenFromFiles(files);
-    if (!raster)
+    if (!raster) {
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString
+                                     << L" cannot be imported: its files cannot be opened as one raster.");
         return false;
+    }
     const double offsetX = config.m_offset[0];
     const double offsetY = config.m_offset[1];
     if (offsetX != 0.0 || offsetY != 0.0)
@@ -186,14 +243,32 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
     const Vec<2, int64_t> size = raster->getSize();
     RasterCellBox region(Vec<2, int64_t>(std::min<int64_t>(0, size.x), std::min<int64_t>(0, size.y)),
                          Vec<2, int64_t>(std::max<int64_t>(0, size.x), std::max<int64_t>(0, size.y)));
+    // Broken placement refuses the whole raster before a tile is written:
+    // its footprints would stretch the model's extent past anything that
+    // can be tiled.
+    const std::wstring misplaced = CornerProblem(
+        region, raster->getCellOrientation(), ModelExtent::MetresPerUnit(sourceCS().get()),
+        [this](GeometryBuffer& g) { geoTransform(g); },
+        ModelExtent::MetresPerUnit(config.db() ? config.db()->GetCoordinateSystem().get() : nullptr));
+    if (!misplaced.empty()) {
+        ZYL_LOG_ERROR(L"Refused the raster " << config.m_connectionString << L": " << misplaced << L".");
+        return false;
+    }
+
     if (IsValid(clip))
         region = RasterUtils::CalculateCellRegion(clip, *raster, rules.margin, g, false, nullptr);
-    if (region.min.x > region.max.x || region.min.y > region.max.y)
-        return false;
     const int64_t width = region.max.x - region.min.x;
     const int64_t height = region.max.y - region.min.y;
-    if (width == 0 || height == 0)
+    if (region.min.x > region.max.x || region.min.y > region.max.y || width == 0 || height == 0) {
+        if (IsValid(clip))
+            ZYL_LOG_ERROR(L"The raster " << config.m_connectionString
+                                         << L" cannot be imported: it lies outside the model's extent "
+                                         << ModelExtent::Text(clip)
+                                         << L" (in the raster's coordinate system), and images are clipped to it.");
+        else
+            ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: it has no cells.");
         return false;
+    }
 
     const int64_t tileW = std::min(MaxTileSide, RoundUp(width, g));
     const int64_t tileH = std::min(MaxTileSide, RoundUp(height, g));
@@ -224,9 +299,19 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
     const IDataArray<const float> noDataList(noData.data(), noData.size());
     std::atomic<bool> cancelled{false};
     std::atomic<int64_t> started{0};
+    // The first tile that could not be written stops the others: a model
+    // with some of its tiles (a full disk) would be reported as imported.
+    std::atomic<bool> failed{false};
+    std::mutex failureLock;
+    std::wstring failure;
+    const auto fail = [&](const std::wstring& what) {
+        std::lock_guard<std::mutex> guard(failureLock);
+        if (!failed.exchange(true))
+            failure = what;
+    };
 
     auto tileStep = [&](size_t index) {
-        if (cancelled.load())
+        if (cancelled.load() || failed.load())
             return;
         if (!progress.updateValue(started.fetch_add(1))) {
             cancelled.store(true);
@@ -242,10 +327,10 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
         const std::wstring name =
             std::to_wstring(cells.min.x) + L"_" + std::to_wstring(cells.min.y) + rules.extension;
         const std::wstring absolute = absoluteFolder + name;
-        if (texture) {
-            if (!SaveTextureTile(image, config.m_imageClassification, absolute))
-                return;
-        } else if (!GDALRasterData::Save(absolute, image, tileOrientation, rasterCS, noDataValue)) {
+        std::wstring reason;
+        if (texture ? !SaveTextureTile(image, config.m_imageClassification, absolute, &reason)
+                    : !GDALRasterData::Save(absolute, image, tileOrientation, rasterCS, noDataValue, &reason)) {
+            fail(L"the tile " + absolute + L" could not be written" + (reason.empty() ? L"" : L": " + reason));
             return;
         }
         RasterTileRecord& record = records[index];
@@ -266,9 +351,15 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
             tileStep(size_t(i));
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"Raster tile " << i << L" failed: " << e.what());
+            fail(L"the tile " + std::to_wstring(i) + L" failed: " + A2W_SLOW(e.what()));
         } catch (...) {
             ZYL_LOG_ERROR(L"Raster tile " << i << L" failed.");
+            fail(L"the tile " + std::to_wstring(i) + L" failed");
         }
+    }
+    if (failed.load()) {
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: " << failure << L".");
+        return false;
     }
 
     TerrainBase object(config.sharedDb(), config.m_targetClassName);
@@ -303,6 +394,9 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
         setCancelled();
         return false;
     }
+    if (stored == 0)
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString
+                                     << L" cannot be imported: no tile of it could be read (see the warnings above).");
     return stored > 0;
 }
 

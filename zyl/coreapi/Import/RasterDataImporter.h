@@ -55,9 +55,11 @@ public:
     // Writes one texture tile as a DDS file with its mip chain: photographs
     // (classification up to Satellite) block-compressed, DXT1 when fully
     // opaque and DXT5 otherwise; maps uncompressed 32-bit colour. False
-    // with an ERROR line when the file cannot be written, so that the tile
-    // gets no feature pointing at a missing file.
-    static bool SaveTextureTile(const IImageConstPtr& image, int imageClassification, const std::wstring& path);
+    // with an ERROR line (and the reason in error, when given) when the file
+    // cannot be written, so that the tile gets no feature pointing at a
+    // missing file.
+    static bool SaveTextureTile(const IImageConstPtr& image, int imageClassification, const std::wstring& path,
+                                std::wstring* error = nullptr);
 
 protected:
     bool impl() override;

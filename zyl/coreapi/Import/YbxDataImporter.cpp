@@ -8,6 +8,7 @@
 #include "ClassType.h"
 #include "File.h"
 #include "GeometryBuffer.h"
+#include "Log.h"
 #include "RS_BufferOutputStream.h"
 #include "YbxMesh.h"
 #include "YbxMeshCache.h"
@@ -50,13 +51,18 @@ bool YbxDataImporter::impl()
 {
     const YbxDataImportConfig& config = *m_configuration;
     CityFeature feature(config.sharedDb(), config.m_targetClassName);
-    if (!feature.isValid())
+    if (!feature.isValid()) {
+        ZYL_LOG_ERROR(L"Cannot import the 3D model " << config.m_connectionString << L": the model has no class "
+                                                     << config.m_targetClassName << L".");
         return false;
+    }
     feature.clear();
 
     const std::shared_ptr<YbxMesh> mesh = YbxMeshCache::Get(config.m_connectionString.c_str(), true);
-    if (!mesh)
+    if (!mesh) {
+        ZYL_LOG_ERROR(L"Cannot import the 3D model " << config.m_connectionString << L": it cannot be read.");
         return false;
+    }
     mesh->setFlipYZ(config.m_flipYZ);
     mesh->setInvertAxisSign(config.m_invertAxisSign);
     mesh->setInvertWindingOrder(config.m_invertOrientation);
@@ -69,8 +75,11 @@ bool YbxDataImporter::impl()
     const std::wstring name = File::BaseName(config.m_connectionString) + L".sff";
     std::wstring relative, absolute;
     internalResourceName(name, relative, absolute);
-    if (!mesh->createSffFile(absolute, true, false))
+    std::wstring empty;
+    if (!mesh->createSffFile(absolute, true, false, &empty)) {
+        ZYL_LOG_ERROR(L"Cannot import the 3D model " << config.m_connectionString << L": " << empty << L".");
         return false;
+    }
 
     const bool threeD = is3D();
     GeometryBuffer geometry(8, threeD ? VexaDimensionality_Z : VexaDimensionality_XY, !threeD);

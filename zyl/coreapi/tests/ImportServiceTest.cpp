@@ -301,7 +301,9 @@ struct PlanterProvider : zyl::api::IDataProvider {
         config->m_connectionString = path;
         config->m_name = L"planted";
         config->m_srcCoordSys = L"UTM84-32N";
-        config->m_rows = {{L"t1", L"POINT (500010 5200010)"}};
+        // The test importer stores its rows as they stand, in the model's
+        // system: longitude and latitude.
+        config->m_rows = {{L"t1", L"POINT (9.0001 46.95)"}};
         sink(config);
     }
 };

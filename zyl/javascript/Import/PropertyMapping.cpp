@@ -14,60 +14,125 @@
 #include "Value.h"
 
 #include <QAbstractEventDispatcher>
+#include <QScriptEngineAgent>
 #include <QThread>
 #include <QTimer>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace vlmr {
 namespace js {
 
-// Stops a run of the mapping engine that has taken longer than its limit.
-// A running script lets its thread process events every few milliseconds
-// (Engine's process-events interval), loops without any call included, so a
-// timer of this thread that looks at the run's age now and then can abort
-// it. Threads without an event loop have no timers: there the limit does
-// not apply.
+// Stops a run of the mapping engine that has taken longer than its limit
+// or grown the process's resident memory by more than its limit. The engine
+// looks at an abort request only at its own checks, which it spaces by its
+// count of loop steps: a loop whose steps are slow (a large allocation and
+// the garbage collections it causes) would be seen seconds late, and its
+// memory may end the process first. So an agent of the engine looks at the
+// run's age before every statement (a clock read) and at its memory every
+// ten milliseconds, and aborts at once from there; a timer of the thread,
+// when it has an event loop, looks too.
+class MappingTimeLimit;
+
+// The engine's agent of a limit: told of every statement. The limit deletes
+// it before the engine goes.
+class MappingStatementWatch : public QScriptEngineAgent {
+public:
+    explicit MappingStatementWatch(QScriptEngine* engine) : QScriptEngineAgent(engine) {}
+    void positionChange(qint64, int, int) override;
+    MappingTimeLimit* limit = nullptr;
+};
+
 class MappingTimeLimit : public QObject {
 public:
-    explicit MappingTimeLimit(QScriptEngine* engine) : m_engine(engine)
+    MappingTimeLimit(QScriptEngine* engine, int64_t memoryLimitBytes)
+        : m_engine(engine), m_memoryLimit(memoryLimitBytes), m_watch(new MappingStatementWatch(engine))
     {
+        m_watch->limit = this;
+        engine->setAgent(m_watch);
         if (!QAbstractEventDispatcher::instance())
             return;
         m_timer.setInterval(CheckIntervalMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
         m_timer.start();
     }
+    ~MappingTimeLimit() override { detach(); }
+    // Takes the agent out of the engine; before the engine goes.
+    void detach()
+    {
+        // Deleting an agent removes it from its engine.
+        delete m_watch;
+        m_watch = nullptr;
+    }
+    // A statement of the script is about to run.
+    void statement()
+    {
+        if (m_running)
+            check();
+    }
 
     void start(int limitMs)
     {
         m_limit = std::chrono::milliseconds(limitMs);
         m_started = std::chrono::steady_clock::now();
+        m_memoryCheckedAt = m_started;
+        m_startMemory = Engine::Memory();
         m_running = true;
         m_expired = false;
+        m_tooLarge = false;
     }
     void stop() { m_running = false; }
-    bool expired() const { return m_expired; }
+    bool expired() const { return m_expired || m_tooLarge; }
+    // Why the run was stopped: "after running for 30 s", "when it had grown
+    // the memory by more than 512 MB".
+    std::wstring reason(int limitMs) const
+    {
+        if (m_tooLarge)
+            return m_memoryProblem.toStdWString();
+        return L"after running for " + std::to_wstring(limitMs / 1000) + L" s";
+    }
 
 private:
     static constexpr int CheckIntervalMs = 100;
+    static constexpr std::chrono::milliseconds MemoryCheckInterval{10};
 
     void check()
     {
-        if (!m_running || m_expired || std::chrono::steady_clock::now() - m_started < m_limit)
+        if (!m_running || m_expired || m_tooLarge)
             return;
-        m_expired = true;
-        m_engine->abortEvaluation();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_started >= m_limit) {
+            m_expired = true;
+        } else if (now - m_memoryCheckedAt >= MemoryCheckInterval) {
+            m_memoryCheckedAt = now;
+            m_memoryProblem = Engine::MemoryProblem(m_startMemory, m_memoryLimit);
+            m_tooLarge = !m_memoryProblem.isEmpty();
+        }
+        if (m_expired || m_tooLarge)
+            m_engine->abortEvaluation();
     }
 
     QScriptEngine* m_engine;
+    const int64_t m_memoryLimit;
+    MappingStatementWatch* m_watch;
     QTimer m_timer;
     std::chrono::steady_clock::time_point m_started;
+    std::chrono::steady_clock::time_point m_memoryCheckedAt;
     std::chrono::milliseconds m_limit{0};
+    Engine::MemoryUse m_startMemory;
+    QString m_memoryProblem;
     bool m_running = false;
     bool m_expired = false;
+    bool m_tooLarge = false;
 };
+
+void MappingStatementWatch::positionChange(qint64, int, int)
+{
+    if (limit)
+        limit->statement();
+}
 
 namespace {
 // The global that holds Process and the two rows for each row's run.
@@ -76,9 +141,10 @@ const QString CallHolder = QStringLiteral("__plenviaMappingCall");
 
 PropertyMapping::PropertyMapping() = default;
 
-PropertyMapping::PropertyMapping(int initTimeLimitMs, int processTimeLimitMs)
+PropertyMapping::PropertyMapping(int initTimeLimitMs, int processTimeLimitMs, int64_t memoryLimitBytes)
     : m_initTimeLimitMs(initTimeLimitMs)
     , m_processTimeLimitMs(processTimeLimitMs)
+    , m_memoryLimitBytes(memoryLimitBytes)
 {
 }
 
@@ -100,7 +166,9 @@ void PropertyMapping::release()
     m_process = QScriptValue();
     m_call = QScriptValue();
     // The timer belongs to the import's thread; from another one it goes
-    // through that thread's events.
+    // through that thread's events. Its agent goes with the engine.
+    if (m_timeLimit)
+        m_timeLimit->detach();
     if (m_timeLimit && m_timeLimit->thread() != QThread::currentThread())
         m_timeLimit.release()->deleteLater();
     m_timeLimit.reset();
@@ -125,8 +193,10 @@ bool PropertyMapping::init(const zyl::api::VexaDataImportConfig* config, const z
     m_target.reset();
     m_source.reset();
     m_process = QScriptValue();
+    if (m_timeLimit)
+        m_timeLimit->detach(); // its agent goes with the old engine
     m_engine = std::move(engine);
-    m_timeLimit = std::make_unique<MappingTimeLimit>(m_engine.get());
+    m_timeLimit = std::make_unique<MappingTimeLimit>(m_engine.get(), m_memoryLimitBytes);
 
     // A run fails on any error the engine reports: an error object, but
     // also a thrown value of another kind ("throw 1" at the top level).
@@ -142,7 +212,7 @@ bool PropertyMapping::init(const zyl::api::VexaDataImportConfig* config, const z
     QObject::disconnect(m_engine.get(), &Engine::ScriptError, nullptr, nullptr);
     if (m_timeLimit->expired()) {
         ZYL_LOG_ERROR(L"error duing initialization of import script:\n" << script);
-        ZYL_LOG_ERROR(L"The mapping script was stopped after running for " << m_initTimeLimitMs / 1000 << L" s.");
+        ZYL_LOG_ERROR(L"The mapping script was stopped " << m_timeLimit->reason(m_initTimeLimitMs) << L".");
         cleanup(source, target);
         return false;
     }
@@ -211,8 +281,8 @@ bool PropertyMapping::map(const vexa::Row* source, vexa::Row* target)
     m_timeLimit->stop();
     if (m_timeLimit->expired()) {
         m_engine->clearExceptions();
-        ZYL_LOG_ERROR(L"Failed to run mapping script: Process was stopped after running for "
-                      << m_processTimeLimitMs / 1000 << L" s.");
+        ZYL_LOG_ERROR(L"Failed to run mapping script: Process was stopped "
+                      << m_timeLimit->reason(m_processTimeLimitMs) << L".");
         m_failed = true;
         return false;
     }

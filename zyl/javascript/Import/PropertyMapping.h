@@ -27,6 +27,7 @@
 #include <QScriptProgram>
 #include <QScriptValue>
 
+#include <cstdint>
 #include <memory>
 
 namespace vlmr {
@@ -38,13 +39,17 @@ class VexaRow;
 
 class PVJAVASCRIPT_EXPORT PropertyMapping : public zyl::api::IPropertyMapping {
 public:
-    // How long the script's top level and each Process call may run.
+    // How long the script's top level and each Process call may run, and
+    // by how much a run may grow the process's memory (Engine::Memory):
+    // the script engine ends the process when an allocation of its fails,
+    // so a script that grows without end is stopped well before.
     static constexpr int InitTimeLimitMs = 30000;
     static constexpr int ProcessTimeLimitMs = 10000;
+    static constexpr int64_t MemoryLimitBytes = int64_t(512) << 20;
 
     PropertyMapping();
-    // Limits in milliseconds (tests use short ones).
-    PropertyMapping(int initTimeLimitMs, int processTimeLimitMs);
+    // Limits in milliseconds and bytes (tests use small ones).
+    PropertyMapping(int initTimeLimitMs, int processTimeLimitMs, int64_t memoryLimitBytes = MemoryLimitBytes);
     ~PropertyMapping() override;
     PropertyMapping(const PropertyMapping&) = delete;
     PropertyMapping& operator=(const PropertyMapping&) = delete;
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<MappingTimeLimit> m_timeLimit;
     int m_initTimeLimitMs = InitTimeLimitMs;
     int m_processTimeLimitMs = ProcessTimeLimitMs;
+    int64_t m_memoryLimitBytes = MemoryLimitBytes;
     QScriptValue m_process;
     QScriptValue m_call;
     QScriptProgram m_callProgram;

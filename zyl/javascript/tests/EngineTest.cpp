@@ -3,6 +3,7 @@
 #include "ScriptErrors.h"
 #include "VexaException.h"
 
+#include "Sanitizers.h"
 #include "TestPaths.h"
 
 #include <QAction>
@@ -16,6 +17,11 @@
 #include <QTimer>
 
 #include <stdexcept>
+
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace jstest {
 namespace {
@@ -166,6 +172,46 @@ TEST_F(EngineTest, TimerAbortsAnEndlessLoopWithinASecondThroughTryCatchAndTheEng
     EXPECT_EQ(run(QStringLiteral("1 + 1")).toInt32(), 2);
     EXPECT_TRUE(recorder.errors.isEmpty());
     EXPECT_FALSE(engine->shouldAbort());
+}
+
+// A script that grows its memory without end, in a child with a memory
+// limit (6 GB of address space) and a time limit: it ends with a script
+// error that says why, not with a crash; the engine then runs again. The
+// child is the test program started again ("threadsafe" death tests): a
+// fork of this process, whose libraries hold locks of other threads, could
+// hang in their fork handlers.
+TEST_F(EngineTest, AScriptThatGrowsItsMemoryWithoutEndEndsWithAScriptError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const QString& script :
+         {QStringLiteral("var a = []; while (true) a.push(new Array(1000000).join('x'));"),
+          QStringLiteral("var a = []; function grow() { a.push({n: a.length, t: 'item ' + a.length}); } while (true) grow();")}) {
+        SCOPED_TRACE(script.toStdString());
+        const auto child = [&] {
+            // A sanitized program reserves terabytes of address space: no limit
+            // of it there (the script's own limit and the time limit hold).
+            if (!plenvia_test::kSanitized) {
+                const rlimit memory{6000000000ul, 6000000000ul};
+                setrlimit(RLIMIT_AS, &memory);
+            }
+            alarm(120);
+            engine->setMemoryLimit(int64_t(256) << 20);
+            recorder.clear();
+            const QScriptValue result = run(script);
+            QString said = recorder.errors.join(QLatin1Char('|'));
+            recorder.clear();
+            if (result.isValid())
+                said += QStringLiteral("|a result");
+            if (run(QStringLiteral("1 + 1")).toInt32() != 2 || !recorder.errors.isEmpty())
+                said += QStringLiteral("|the engine does not run again");
+            std::fprintf(stderr, "\nSAID: %s\n", said.toUtf8().constData());
+            std::fflush(stderr);
+            _exit(0);
+        };
+        EXPECT_EXIT(child(),
+                    ::testing::ExitedWithCode(0),
+                    "SAID: exception: the script was stopped when it had grown the memory by more than 256 MB\n");
+    }
 }
 
 TEST_F(EngineTest, AbortWhenIdleChangesNothing)

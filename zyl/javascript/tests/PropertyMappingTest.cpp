@@ -29,15 +29,21 @@
 #include "Table.h"
 
 #include "LogCapture.h"
+#include "Sanitizers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace jstest {
 namespace {
@@ -386,6 +392,92 @@ TEST_F(PropertyMappingImport, EndlessScriptsAreStoppedAfterTheirTimeLimit)
     EXPECT_TRUE(mapping.map(row, target));
     EXPECT_FALSE(mapping.failed());
     table->EndQuery();
+}
+
+// A mapping script that runs too long or grows its memory without end, in
+// a child with a memory limit of its own (6 GB of address space: the
+// script engine reserves much of it up front) and a time limit: it ends
+// with a script error within a second of its limit, never with a crash (the
+// engine ends the process when an allocation fails) or a hang.
+TEST_F(PropertyMappingImport, ScriptsThatGrowMemoryOrRunLongEndWithAScriptErrorInTime)
+{
+    auto config = Connect(QStringLiteral("function Process(src, trg) { return true; }"));
+    ASSERT_TRUE(config);
+    const int64_t megabytes = 1 << 20;
+    const struct {
+        const char* what;
+        const wchar_t* script;
+        bool inProcess;
+        int timeLimitMs;
+        int64_t memoryLimit;
+        const char* log;
+    } cases[] = {
+        // Steps that are slow (a large allocation and the collections it
+        // causes) each: the engine's own checks come seconds late.
+        {"slow steps", L"var a = []; while (true) a.push(new Array(100000).join('xy'));\nfunction Process(src, trg) {}",
+         false, 2000, 4096 * megabytes, "The mapping script was stopped after running for 2 s."},
+        {"a loop in Process", L"function Process(src, trg) { var n = 0; while (true) n = (n + 1) % 7; }", true, 2000,
+         4096 * megabytes, "Process was stopped after running for 2 s."},
+        // Memory without end: stopped by its memory, long before its time.
+        {"strings kept", L"var a = []; while (true) a.push(new Array(1000000).join('x'));\nfunction Process(src, trg) {}",
+         false, 60000, 256 * megabytes, "The mapping script was stopped when it had grown the memory by more than 256 MB."},
+        {"arrays kept", L"var a = []; while (true) a.push(new Array(100000));\nfunction Process(src, trg) {}", false,
+         60000, 256 * megabytes, "The mapping script was stopped when it had grown the memory by more than 256 MB."},
+        {"objects kept in Process",
+         L"var keep = [];\nfunction Process(src, trg) { while (true) keep.push({a: [1, 2, 3], b: 'text' + keep.length}); }",
+         true, 60000, 256 * megabytes, "Process was stopped when it had grown the memory by more than 256 MB."},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The child is the test program started again (see EngineTest's
+        // memory test): a fork of this process could hang.
+        const auto child = [&] {
+            // A sanitized program reserves terabytes of address space: no limit
+            // of it there (the script's own limit and the time limit hold).
+            if (!plenvia_test::kSanitized) {
+                const rlimit memory{6000000000ul, 6000000000ul};
+                setrlimit(RLIMIT_AS, &memory);
+            }
+            alarm(120);
+            std::string said = "the source could not be read";
+            zyltest::LogCapture log(zyl::LogLevel::Error);
+            vexa::DbHandle db(config->srcDb());
+            const int index = db ? db->Def().IndexOf(config->m_srcFeatureClassName.c_str()) : -1;
+            if (index >= 0) {
+                vexa::Table* table = &(*db)[index];
+                vexa::Row* target = const_cast<vexa::Row*>(&table->At());
+                table->Query(nullptr, nullptr, true);
+                const vexa::Row* row = table->Next();
+                const auto begun = std::chrono::steady_clock::now();
+                bool initialized = false, mapped = false, failed = false;
+                {
+                    vlmr::js::PropertyMapping mapping(c.timeLimitMs, c.timeLimitMs, c.memoryLimit);
+                    config->m_script = c.script;
+                    initialized = mapping.init(config.get(), config->sharedDb()->GetSchemaInfo(), table, target);
+                    mapped = initialized && row && mapping.map(row, target);
+                    failed = mapping.failed();
+                }
+                // The mapping's run, its engine gone: what the import
+                // waits for.
+                const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+                table->EndQuery();
+                said = "ran " + std::to_string(ran) + " s; initialized " + std::to_string(initialized) +
+                       ", mapped " + std::to_string(mapped) + ", failed " + std::to_string(failed) + ";";
+                for (const std::string& m : log.messages())
+                    said += " " + m;
+                // A run stopped by its time ends within a second of it.
+                const bool inTime = c.timeLimitMs > 10000 || ran < c.timeLimitMs / 1000.0 + 1.0;
+                if (initialized == c.inProcess && !mapped && failed && log.contains(c.log) && inTime)
+                    said = "ok";
+            }
+            std::fprintf(stderr, "\nSAID: %s\n", said.c_str());
+            std::fflush(stderr);
+            _exit(0);
+        };
+        EXPECT_EXIT(child(),
+                    ::testing::ExitedWithCode(0), "SAID: ok\n");
+    }
 }
 
 struct ProcessCase {

@@ -8,7 +8,12 @@
 #include <chrono>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "ChildProcess.h"
 #include "DbVersions.h"
@@ -69,6 +74,91 @@ TEST_F(Versions, ConstructionMakesTheRepositoryAndTheSchemaFile)
     std::vector<std::wstring> names;
     std::wstring current;
     EXPECT_TRUE(versions->ListVersions(names, current));
+}
+
+namespace {
+
+// Whether another program could take the repository's lock now (an open
+// file description of its own asks for it without waiting).
+bool RepositoryLockIsFree(DbVersions& versions)
+{
+    const std::string path = W2A_SLOW(versions.RawGit()->BaseDir()) + "/.git/pvgit.lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+} // namespace
+
+// The repository's lock is held while any holder of it lives, in whatever
+// order they end (an import in the background and a change of the window's
+// thread meet this way), and free once the last has ended: a lock that
+// outlived its holders would make every other program, and the next holder
+// here, wait for ever. The cases run in a child with a time limit, where a
+// hang is the fault.
+TEST_F(Versions, TheRepositoryLockEndsWithItsLastHolderInAnyOrder)
+{
+    AddBaseContent();
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    ASSERT_TRUE(RepositoryLockIsFree(*versions));
+    struct Case {
+        const char* what;
+        bool firstEndsFirst;
+        bool secondOnAnotherThread;
+    };
+    const Case cases[] = {
+        {"nested", false, false},
+        {"the first ends first", true, false},
+        {"on two threads, nested", false, true},
+        {"on two threads, the first ends first", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const plenviatest::ChildEnd end = plenviatest::RunLimited([&] {
+            std::optional<DbVersions::ChangeLock> first, second;
+            first.emplace(*versions);
+            if (RepositoryLockIsFree(*versions))
+                return 2;
+            auto take = [&] { second.emplace(*versions); };
+            auto release = [&] { second.reset(); };
+            c.secondOnAnotherThread ? std::thread(take).join() : take();
+            if (c.firstEndsFirst) {
+                first.reset();
+                if (RepositoryLockIsFree(*versions))
+                    return 3;
+                c.secondOnAnotherThread ? std::thread(release).join() : release();
+            } else {
+                c.secondOnAnotherThread ? std::thread(release).join() : release();
+                if (RepositoryLockIsFree(*versions))
+                    return 3;
+                first.reset();
+            }
+            if (!RepositoryLockIsFree(*versions))
+                return 4;
+            // The next holder gets the lock at once.
+            DbVersions::ChangeLock again(*versions);
+            return RepositoryLockIsFree(*versions) ? 5 : 0;
+        });
+        // 2: not held by the first; 3: not held by the one left; 4: held
+        // after both ended; a timeout: the next holder waits for ever.
+        EXPECT_TRUE(end.ok()) << end.describe();
+    }
+    // Many holders on many threads at once: free when all have ended.
+    const plenviatest::ChildEnd end = plenviatest::RunLimited([&] {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([this] {
+                for (int i = 0; i < 2000; ++i)
+                    DbVersions::ChangeLock lock(*versions);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        return RepositoryLockIsFree(*versions) ? 0 : 4;
+    });
+    EXPECT_TRUE(end.ok()) << end.describe();
 }
 
 TEST_F(Versions, CreateSwitchAndSwitchBackRoundTripExactly)

@@ -30,6 +30,8 @@
 #include "AIndexBuffer.h"
 #include "AVertexBuffer.h"
 #include "CityDatabase.h"
+#include "CityObject.h"
+#include "DbPool.h"
 #include "DemoData.h"
 #include "Layer.h"
 #include "ModelData.h"
@@ -122,6 +124,24 @@ inline Outcome City(std::vector<std::string> args, const std::vector<std::string
 {
     args.insert(args.begin(), PLENVIA_CITY_PROGRAM);
     return RunTool(args, env, unset);
+}
+
+// The number of features of a class of a model, read with the library.
+inline size_t FeatureCount(const fs::path& model, const wchar_t* cls)
+{
+    size_t n = 0;
+    {
+        auto db = std::make_shared<zyl::Database>();
+        if (!db->Open(zyl::A2W_SLOW(model.string()), false, nullptr))
+            return 0;
+        zyl::CityObject o(db, cls);
+        o.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
+        while (o.readNext())
+            ++n;
+        o.endQuery();
+    }
+    vexa::DbPool::CloseAllFreeConnections();
+    return n;
 }
 
 inline bool HaveDisplay()

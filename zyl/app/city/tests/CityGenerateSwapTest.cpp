@@ -1,7 +1,8 @@
 // A generation writes its tiles beside the cache in use and puts them in
 // its place only when it is complete: a generation stopped by SIGINT (with
-// a message) or SIGKILL leaves the old cache as it was and drawable, and a
-// model whose cache is missing or incomplete is not drawn.
+// a message, its unfinished tiles removed) or SIGKILL leaves the old cache
+// as it was and drawable, and a model whose cache is missing or incomplete
+// is not drawn.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,7 +10,10 @@
 #include <chrono>
 #include <thread>
 
+#include "City.h"
 #include "CityChainSupport.h"
+#include "DbPool.h"
+#include "DbVersions.h"
 #include "CityRealDataSupport.h"
 #include "ScratchFolder.h"
 
@@ -112,6 +116,8 @@ TEST_F(CityGenerateSwapTest, SigintStopsWithAMessageAndTheOldCacheStaysDrawable)
     EXPECT_FALSE(signalled);
     EXPECT_EQ(128 + SIGINT, status);
     EXPECT_NE(std::string::npos, err.find("the generation was interrupted")) << err;
+    EXPECT_NE(std::string::npos, err.find("the unfinished tiles were removed")) << err;
+    EXPECT_FALSE(fs::exists(fresh)) << "the unfinished cache is removed at once";
     EXPECT_EQ(before, Tiles(cache));
     const Outcome shot = Snapshot("after-int.png");
     EXPECT_EQ(0, shot.status) << shot.err;
@@ -153,6 +159,36 @@ TEST_F(CityGenerateSwapTest, AnImportWhileTheTilesAreMadeIsToldByTheGeneration)
     const std::string err = ReadFile(run.err);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
     EXPECT_NE(std::string::npos, err.find("the model changed while its tiles were made")) << err;
+}
+
+// The generation rewrites the layer table (here: for an extent that grew),
+// and an import of an unchanged source meanwhile makes a version that holds
+// only that: the model's features did not change, and the generation says
+// nothing.
+TEST_F(CityGenerateSwapTest, AVersionOfOnlyTheLayersWhileTheTilesAreMadeIsNoChange)
+{
+    {
+        auto db = std::make_shared<zyl::Database>();
+        ASSERT_TRUE(db->Open(zyl::A2W_SLOW(model.string()), true, nullptr));
+        zyl::City city(db);
+        ASSERT_TRUE(city.read());
+        zyl::BBox<2, double> extent = city.getExtent();
+        extent.max.x += 50;
+        ASSERT_TRUE(city.setExtent(extent));
+        ASSERT_TRUE(city.write());
+        ASSERT_TRUE(db->Versions()->CommitChanges(false, L"A wider extent"));
+    }
+    vexa::DbPool::CloseAllFreeConnections();
+    Background run(model, folder.fsPath());
+    ASSERT_GT(run.pid, 0);
+    ASSERT_TRUE(run.writing(fresh)) << ReadFile(run.err);
+    const Outcome import = City({"import", model.string(), (Chain::Get().data / "city.gpkg").string()});
+    ASSERT_EQ(0, import.status) << import.err;
+    int status = 0;
+    waitpid(run.pid, &status, 0);
+    const std::string err = ReadFile(run.err);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    EXPECT_EQ(std::string::npos, err.find("the model changed while its tiles were made")) << err;
 }
 
 TEST_F(CityGenerateSwapTest, AMissingOrIncompleteCacheIsNotDrawnAndSaysSo)

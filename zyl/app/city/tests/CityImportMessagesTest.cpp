@@ -11,28 +11,12 @@
 #include "CityObject.h"
 #include "CityRealDataSupport.h"
 #include "DbPool.h"
+#include "DemoData.h"
 #include "ScratchFolder.h"
 
 namespace {
 
 using namespace citychain;
-
-size_t Count(const fs::path& model, const wchar_t* cls)
-{
-    size_t n = 0;
-    {
-        auto db = std::make_shared<zyl::Database>();
-        if (!db->Open(zyl::A2W_SLOW(model.string()), false, nullptr))
-            return 0;
-        zyl::CityObject o(db, cls);
-        o.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
-        while (o.readNext())
-            ++n;
-        o.endQuery();
-    }
-    vexa::DbPool::CloseAllFreeConnections();
-    return n;
-}
 
 size_t Occurrences(const std::string& text, const std::string& what)
 {
@@ -80,7 +64,7 @@ TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCoun
         EXPECT_EQ(1u, Occurrences(o.err, "are points or lines")) << o.err;
         EXPECT_NE(std::string::npos, o.err.find("8 rows of")) << o.err;
         EXPECT_NE(std::string::npos, o.err.find("1 of them are closed lines")) << o.err;
-        EXPECT_EQ(1u, Count(model, zyl::A2W_SLOW(cls).c_str()));
+        EXPECT_EQ(1u, FeatureCount(model, zyl::A2W_SLOW(cls).c_str()));
         // The timing of the import is for debugging, not a message.
         EXPECT_EQ(std::string::npos, o.err.find("time used for data import")) << o.err;
     }
@@ -182,7 +166,9 @@ TEST_F(CityImportMessagesTest, AModelThisUserMayNotUseIsRefusedWithPermissionDen
     const Case cases[] = {
         {"unreadable model", root ? perms::owner_read | perms::owner_write : perms::none, rx, false,
          {"import", m, source}, "the model file " + m + " cannot be read by this user"},
-        {"unwritable model", root ? rw : readOnly, rx, false, {"versions", m},
+        // A model this user may read but not write is opened read-only: the
+        // commands that read it work, the writing ones refuse it so.
+        {"unwritable model", root ? rw : readOnly, rx, false, {"import", m, source},
          "the model file " + m + " cannot be written by this user"},
         {"unwritable folder", rw, root ? rx : folderReadOnly, true, {"import", m, source},
          "the folder " + dir.string() + " of the model file " + m + " is not writable by this user"},
@@ -252,6 +238,143 @@ TEST_F(CityImportMessagesTest, ASourceThisUserMayNotReadIsRefusedWithPermissionD
         << shp.err;
     fs::permissions(folder.file("houses.gpkg"), fs::perms::owner_read | fs::perms::owner_write);
     fs::permissions(folder.file("houses.dbf"), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// plenvia-city in a child with a time and a memory limit: a file that
+// made the reader hang or grow without end ends as a failure, not as a
+// test that never ends.
+Outcome CityLimited(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"timeout", "-s", "KILL", "120", "prlimit", "--as=4000000000", PLENVIA_CITY_PROGRAM});
+    return RunTool(args);
+}
+
+// A LandXML file that cannot be read is refused with the reader's cause,
+// never as a file of an unknown kind.
+TEST_F(CityImportMessagesTest, EveryLandXmlRefusalSaysItsCause)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string root = "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">"
+                             "<Units><Metric linearUnit=\"meter\"/></Units>\n";
+    const std::string points = "<Pnts><P id=\"1\">5500000 500000 1</P><P id=\"2\">5500000 500100 1</P>"
+                               "<P id=\"3\">5500100 500100 1</P></Pnts>";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"doctype", head + "<!DOCTYPE LandXML [<!ENTITY a \"b\">]>\n" + root + "<Surfaces/></LandXML>\n",
+         "line 2, column 1: a document type declaration (DOCTYPE) is not accepted"},
+        {"deep", head + root + "<Surfaces>" + [] {
+             std::string nested;
+             for (int i = 0; i < 5000; ++i)
+                 nested += "<a>";
+             for (int i = 0; i < 5000; ++i)
+                 nested += "</a>";
+             return nested;
+         }() + "</Surfaces></LandXML>\n",
+         "elements are nested deeper than 256 levels"},
+        {"truncated", head + root + "<Surfaces><Surface name=\"S\"><Definition surfType=\"TIN\">" + points,
+         "input ended before all started tags were ended"},
+        {"bad utf-8", head + root + "<Surfaces><Surface name=\"S\xff\xfe\"><Definition surfType=\"TIN\">" + points +
+                          "<Faces><F>1 2 3</F></Faces></Definition></Surface></Surfaces></LandXML>\n",
+         "the text is not UTF-8: byte 0xFF at line 3, column 27 cannot start a character"},
+        {"face of no number", head + root + "<Surfaces><Surface name=\"S\"><Definition surfType=\"TIN\">" + points +
+                                  "<Faces><F>1 2 x</F></Faces></Definition></Surface></Surfaces></LandXML>\n",
+         "a point id of F is not a number: \"x\""},
+        {"face of two points", head + root + "<Surfaces><Surface name=\"S\"><Definition surfType=\"TIN\">" + points +
+                                   "<Faces><F>1 2</F></Faces></Definition></Surface></Surfaces></LandXML>\n",
+         "a face (F) has 2 points, not 3 or 4"},
+        {"nothing of its kinds", head + root + "<Project name=\"p\"/></LandXML>\n",
+         "it holds no surface, corridor, parcel, pipe or structure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = folder.file("refused.xml");
+        std::ofstream(file, std::ios::binary) << c.text;
+        const Outcome o = CityLimited({"import", model.string(), file});
+        EXPECT_EQ(1, o.status) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("plenvia-city: cannot import " + file + ": ")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find(c.cause)) << o.err;
+        EXPECT_EQ(std::string::npos, o.err.find("unknown kind of file")) << o.err;
+    }
+}
+
+// Imports that fail say why: a 3D model without a triangle, a raster that
+// lies outside the model's extent.
+TEST_F(CityImportMessagesTest, FailedModelAndRasterImportsSayTheirCause)
+{
+    realdata::Polygon house;
+    house.outer = {{500000, 5500000}, {500050, 5500000}, {500050, 5500050}, {500000, 5500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.gpkg"), "GPKG", "buildings", "EPSG:32632", {house}));
+    ASSERT_EQ(0, City({"import", model.string(), folder.file("houses.gpkg")}).status);
+    std::string error;
+    ASSERT_TRUE(plenvia::city::DemoData::Write(folder.file("data"), 1, error)) << error;
+    ASSERT_EQ(0, RunTool({"gdal_translate", "-q", "-a_ullr", "400000", "5600000", "401000", "5599000",
+                          folder.file("data/imagery.tif"), folder.file("far.tif")})
+                     .status);
+    std::ofstream(folder.file("testline.obj")) << "v 0 0 0\nv 10 0 0\nv 10 0 10\nl 1 2 3\n";
+    std::ofstream(folder.file("concave_polygon.obj")) << "v 0 0 0\nv 10 0 0\nv 10 0 -10\nv 5 0 -3\nv 0 0 -10\n"
+                                                         "f 1 2 3 4 5\n";
+    struct Case {
+        const char* file;
+        std::vector<std::string> options;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"testline.obj", {"--at", "500000,5500000"}, "it holds no triangle: its faces are 2 lines or points"},
+        {"concave_polygon.obj", {"--at", "500000,5500000"},
+         "it holds no triangle: its faces are 1 polygon of more than four corners, which the import does not split"},
+        {"far.tif", {}, "cannot be imported: it lies outside the model's extent (500000, 5500000) - (500050, 5500050)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> args = {"import", model.string(), folder.file(c.file)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome o = CityLimited(args);
+        EXPECT_EQ(1, o.status) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find(c.cause)) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("failed; the model is unchanged")) << o.err;
+    }
+}
+
+// Two programs import into one model at once: both imports succeed, each
+// makes its own version, and nothing is logged as an error (no "database
+// is locked", no failed git step): the second waits for the first.
+TEST_F(CityImportMessagesTest, TwoImportsAtOnceBothSucceedEachWithItsVersion)
+{
+    std::string error;
+    ASSERT_TRUE(plenvia::city::DemoData::Write(folder.file("data"), 4, error)) << error;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const fs::path m = folder.fsPath() / ("both" + std::to_string(round) + ".sqlite");
+        ASSERT_EQ(0, City({"create", m.string(), "--crs", "EPSG:32632"}).status);
+        const std::string program = PLENVIA_CITY_PROGRAM;
+        const Outcome both = RunTool(
+            {"sh", "-c",
+             "'" + program + "' import '" + m.string() + "' '" + folder.file("data/city.gpkg") + "' >'" +
+                 folder.file("a.err") + "' 2>&1 & '" + program + "' import '" + m.string() + "' '" +
+                 folder.file("data/dem.tif") + "' '" + folder.file("data/imagery.tif") + "' >'" + folder.file("b.err") +
+                 "' 2>&1 & wait %1; a=$?; wait %2; b=$?; exit $((a + b))"});
+        const std::string a = citychain::ReadFile(folder.file("a.err")), b = citychain::ReadFile(folder.file("b.err"));
+        EXPECT_EQ(0, both.status) << a << b;
+        for (const std::string& err : {a, b}) {
+            EXPECT_EQ(std::string::npos, err.find("ERROR")) << err;
+            EXPECT_EQ(std::string::npos, err.find("locked")) << err;
+            EXPECT_EQ(std::string::npos, err.find("could not be stored")) << err;
+            EXPECT_EQ(std::string::npos, err.find("no new version")) << err;
+        }
+        const Outcome log =
+            RunTool({"git", "-C", (folder.fsPath() / ("both" + std::to_string(round) + ".files") / "git").string(), "log",
+                     "--format=%b"});
+        // Five sources: three layers and two rasters, a version each.
+        EXPECT_EQ(5u, Occurrences(log.out, "Source: ")) << log.out;
+        const Outcome status = RunTool({"git", "-C",
+                                        (folder.fsPath() / ("both" + std::to_string(round) + ".files") / "git").string(),
+                                        "status", "--porcelain"});
+        EXPECT_EQ("", status.out);
+    }
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BBox.h"
+#include "pvdata_export.h"
+
+namespace zyl {
+
+class Database;
+class SRSCoordSys;
+
+// Where a model's coordinates can lie, and the model's extent as the union
+// of the places its features take.
+//
+// A place is plausible when every coordinate is a finite number within
+// MaxMetres of the origin (in metres, through the system's unit scale): a
+// billion metres reaches far beyond any place on the earth, while a NaN, an
+// infinity or a value like 1e300 (a broken geotransform, a file's "nan")
+// makes every box it joins unusable for the tiling and the views. Importers
+// refuse such coordinates; the extent leaves out features that hold them.
+class PVDATA_EXPORT ModelExtent {
+public:
+    static constexpr double MaxMetres = 1e9;
+
+    // Metres per unit of the system (1 without one).
+    static double MetresPerUnit(const SRSCoordSys* system);
+    static bool Plausible(double value, double metresPerUnit);
+    // A box that is empty (maximum below minimum, as an empty area is) is
+    // not plausible either.
+    static bool Plausible(const BBox<2, double>& box, double metresPerUnit);
+
+    // The extent of the features, computed by Compute.
+    struct Result {
+        BBox<2, double> extent; // empty when no feature has a plausible place
+        int64_t leftOut = 0;    // features whose place is not plausible
+        // One line per class with such features: the class, their count and
+        // the first few ids.
+        std::vector<std::wstring> notes;
+    };
+    // The union of the 2D boxes of every feature of the model's feature
+    // classes (terrain, markups, city features), leaving out features whose
+    // box is not plausible. Reads through the calling thread's connection.
+    static Result Compute(const std::shared_ptr<Database>& db);
+
+    // Replaces the model item's extent by Compute's, with a WARN line that
+    // names the extent before and after and what was left out. False when
+    // the item cannot be read or written, or no feature has a plausible
+    // place (the extent then stays as it was).
+    static bool Recompute(const std::shared_ptr<Database>& db);
+
+    // The box as text, "(minx, miny) - (maxx, maxy)", and a coordinate as
+    // the shortest text that reads back as it, in plain digits below 1e15
+    // ("5500000.25"), else with an exponent ("1e+300", "nan").
+    static std::wstring Text(const BBox<2, double>& box);
+    static std::wstring Number(double value);
+};
+
+} // namespace zyl
