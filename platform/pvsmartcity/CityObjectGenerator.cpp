@@ -48,15 +48,6 @@ const wchar_t* const OrientationColumn = L"Orientation";
 
 constexpr double Pi = 3.14159265358979323846;
 
-// A column's value when the record has it and it is set.
-double ValueOr(const zyl::DatabaseObject& record, const wchar_t* column, double fallback)
-{
-    if (!record.hasColumn(column) || record.isNull(column))
-        return fallback;
-    const double value = record.getDoubleValue(column);
-    return std::isfinite(value) ? value : fallback;
-}
-
 // A style's size when it is a number above zero, else the fallback.
 double PositiveOr(double value, double fallback)
 {
@@ -66,7 +57,7 @@ double PositiveOr(double value, double fallback)
 // A size column's value when it is set and positive.
 double SizeOr(const zyl::DatabaseObject& record, const wchar_t* column, double fallback)
 {
-    const double value = ValueOr(record, column, fallback);
+    const double value = ModelPlacement::ValueOr(record, column, fallback);
     return value > 0.0 ? value : fallback;
 }
 
@@ -319,7 +310,7 @@ CityObjectGenerator::Shape CityObjectGenerator::build(const ClassRef& cls, const
     case zyl::ClassTypeMarkups: {
         const MarkupStyle style = MarkupStyleOf(record);
         auto outline = std::make_unique<zyl::TriangleMesh>();
-        const double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
+        const double lift = ModelPlacement::ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
         const MarkupGenerator::Shape made = markups.build(style, geometry, lift, *mesh, *outline);
         if (made != MarkupGenerator::Made)
             return made == MarkupGenerator::Missed ? Missed : Degenerate;
@@ -354,11 +345,11 @@ MarkupStyle CityObjectGenerator::MarkupStyleOf(const zyl::CityFeature& record)
     };
     style.strokeFile = text(StrokeFileColumn);
     style.fillFile = text(FillFileColumn);
-    style.scaleX = ValueOr(record, ScaleXColumn, style.scaleX);
-    style.scaleY = ValueOr(record, ScaleYColumn, style.scaleY);
-    style.fillScale = ValueOr(record, FillScaleColumn, style.fillScale);
-    style.smoothParam = ValueOr(record, SmoothParamColumn, style.smoothParam);
-    style.heightOffset = ValueOr(record, HeightOffsetColumn, style.heightOffset);
+    style.scaleX = ModelPlacement::ValueOr(record, ScaleXColumn, style.scaleX);
+    style.scaleY = ModelPlacement::ValueOr(record, ScaleYColumn, style.scaleY);
+    style.fillScale = ModelPlacement::ValueOr(record, FillScaleColumn, style.fillScale);
+    style.smoothParam = ModelPlacement::ValueOr(record, SmoothParamColumn, style.smoothParam);
+    style.heightOffset = ModelPlacement::ValueOr(record, HeightOffsetColumn, style.heightOffset);
     zyl::Color4B color;
     if (zyl::StringUtils::String2Color(color, text(ColorColumn)))
         style.argb = uint32_t(color.a) << 24 | uint32_t(color.r) << 16 | uint32_t(color.g) << 8 | color.b;
@@ -413,7 +404,7 @@ CityObjectGenerator::Shape CityObjectGenerator::placeModel(const ClassRef& cls, 
     }
     if (owned.empty())
         return Missed;
-    double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
+    double lift = ModelPlacement::ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
     // The style's model, else the record's own, else the built-in model
     // (one unit tall) at the class's size; files come in their own size.
     double scale = cls.type == zyl::ClassTypeVegetation ? TreeHeight : FurnitureHeight;
@@ -422,7 +413,7 @@ CityObjectGenerator::Shape CityObjectGenerator::placeModel(const ClassRef& cls, 
         const std::wstring asset = assetOf(record);
         if (!asset.empty()) {
             scale = 1.0;
-            lift += ValueOr(record, zyl::CityFeature::_ModelTranslateZ(), 0.0);
+            lift += ModelPlacement::ValueOr(record, zyl::CityFeature::_ModelTranslateZ(), 0.0);
         }
         model = asset.empty() ? zyl::BuiltInStyles::InstanceModelID() : asset;
     }
@@ -450,7 +441,7 @@ CityObjectGenerator::Shape CityObjectGenerator::barrier(const zyl::CityFeature& 
     } else {
         effect = material(L"barrier:" + style->getRefID(), look.color);
     }
-    const double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
+    const double lift = ModelPlacement::ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
     ObjectMeshBuilder builder(mesh, true);
     for (const std::vector<Vec3>& line : lines) {
         for (ObjectMeshes::Piece& piece : ObjectMeshes::ClipLine(line, m_region)) {
@@ -552,9 +543,9 @@ CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& rec
     // they agree).
     const double rx = 0.5 * SizeOr(record, zyl::Pipeline::_SizeX(), style ? PositiveOr(style->sizeX, PipeSize) : PipeSize);
     const double ry = 0.5 * SizeOr(record, zyl::Pipeline::_SizeY(), style ? PositiveOr(style->sizeY, PipeSize) : PipeSize);
-    const double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
-    const double from = ValueOr(record, zyl::Pipeline::_ElevationOffsetFrom(), 0.0);
-    const double to = ValueOr(record, zyl::Pipeline::_ElevationOffsetTo(), 0.0);
+    const double lift = ModelPlacement::ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
+    const double from = ModelPlacement::ValueOr(record, zyl::Pipeline::_ElevationOffsetFrom(), 0.0);
+    const double to = ModelPlacement::ValueOr(record, zyl::Pipeline::_ElevationOffsetTo(), 0.0);
     // A 3D line gives the pipe's heights itself; a 2D one runs on the ground.
     const bool absolute = geometry.Is3D();
     ObjectMeshBuilder builder(mesh, true);
@@ -694,9 +685,9 @@ CityObjectGenerator::Shape CityObjectGenerator::connector(const zyl::CityFeature
     const double hx = 0.5 * SizeOr(record, zyl::PipeConnector::_SizeX(), PositiveOr(look.sizeX, ConnectorSize));
     const double hy = 0.5 * SizeOr(record, zyl::PipeConnector::_SizeY(), PositiveOr(look.sizeY, ConnectorSize));
     const double height = SizeOr(record, zyl::PipeConnector::_Height(), PositiveOr(look.height, ConnectorHeight));
-    const double lift = ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
+    const double lift = ModelPlacement::ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
     // Degrees, counter-clockwise from the x axis.
-    const double angle = ValueOr(record, OrientationColumn, 0.0) * Pi / 180.0;
+    const double angle = ModelPlacement::ValueOr(record, OrientationColumn, 0.0) * Pi / 180.0;
     const Vec3 ax(std::cos(angle), std::sin(angle), 0.0);
     const Vec3 ay(-std::sin(angle), std::cos(angle), 0.0);
     const bool absolute = geometry.Is3D() &&

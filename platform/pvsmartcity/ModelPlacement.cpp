@@ -11,9 +11,7 @@
 
 namespace SmartCity {
 
-namespace {
-
-double ValueOr(const zyl::DatabaseObject& record, const wchar_t* column, double fallback)
+double ModelPlacement::ValueOr(const zyl::DatabaseObject& record, const wchar_t* column, double fallback)
 {
     if (!record.hasColumn(column) || record.isNull(column))
         return fallback;
@@ -21,7 +19,6 @@ double ValueOr(const zyl::DatabaseObject& record, const wchar_t* column, double 
     return std::isfinite(value) ? value : fallback;
 }
 
-} // namespace
 
 bool ModelPlacement::FromStyle(const APIStyles::InstancedModelStyle& style, const FeatureStyles& styles,
                                std::wstring& model, double& scale)

@@ -36,6 +36,10 @@ public:
     static zyl::Mat<4, double> Matrix(const zyl::DatabaseObject& record, double scale, double turn,
                                       const zyl::Vec<3, double>& at);
 
+    // A column's value when the record has it and it holds a finite
+    // number, else the fallback.
+    static double ValueOr(const zyl::DatabaseObject& record, const wchar_t* column, double fallback);
+
 private:
     ModelPlacement() = delete;
 };

@@ -14,7 +14,7 @@
 // e2e-check: log=$(find OUT/../data -name plenvia.log) && told=$(awk '/^[0-9]{4}-/ { m = /INFO  Dialog not answered \(no user\): "Damaged Model File" / } m' "$log") && test "$(grep -c 'The file "Thematics.xml" of this model' <<<"$told")" = 2 && test "$(grep -c 'The file "ModelExplorer.xml" of this model' <<<"$told")" = 1 && test "$(grep -c 'The file "Reelcast.xml" of this model' <<<"$told")" = 2
 // e2e-check: log=$(find OUT/../data -name plenvia.log) && grep -q 'CityModelSchema.pvschema: it is a FIFO, not a regular file' "$log"
 // e2e-check: log=$(find OUT/../data -name plenvia.log) && test "$(grep -c 'City model database: no schema information' "$log")" = 1
-// e2e-check: log=$(find OUT/../data -name plenvia.log) && told=$(awk '/^[0-9]{4}-/ { m = /INFO  Damaged Model File: / } m' "$log") && test "$(grep -c 'The file "CityModelSchema.pvschema" of this model' <<<"$told")" = 1
+// e2e-check: log=$(find OUT/../data -name plenvia.log) && told=$(awk '/^[0-9]{4}-/ { m = /INFO  Dialog not answered \(no user\): "Damaged Model File" / } m' "$log") && test "$(grep -c 'The file "CityModelSchema.pvschema" of this model' <<<"$told")" = 1
 // A user receives a model from someone else and opens it. Its own files
 // damaged (themes and explorer settings cut short, a storyboard in a
 // coordinate system no one knows) are kept as they were, beside the files

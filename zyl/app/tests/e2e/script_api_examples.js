@@ -1,6 +1,6 @@
 // e2e-then: E2ECITY E2EDIR
 // e2e-check: test "$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 OUT/tour.avi)" = "160,120"
-// e2e-check: test "$(sqlite3 OUT/example.sqlite/Example.sqlite "SELECT COUNT(*) > 100 FROM Buildings")" = 1
+// e2e-check: test "$(sqlite3 OUT/example/Example.sqlite "SELECT COUNT(*) > 100 FROM Buildings")" = 1
 // The examples of the script API reference (zyl/javascript/API.md), as a
 // user would paste them: every ```js block of the page, in order, run as one
 // script with "out" an empty folder and "city" the demonstration city. The
