@@ -73,7 +73,7 @@ QWidget* MakeThemesPanel(AtelioMainWindow&, QWidget* dock)
 }
 
 // Dock titles in the window's context, Window entries in its form's.
-QString Tr(const char* text)
+QString PanelTr(const char* text)
 {
     return AtelioMainWindow::tr(text);
 }
@@ -89,7 +89,7 @@ PanelDescriptor DocumentPanel(const char* id, const char* title, const char* obj
 {
     PanelDescriptor panel;
     panel.id = QLatin1String(id);
-    panel.title = Tr(title);
+    panel.title = PanelTr(title);
     panel.objectName = QLatin1String(objectName);
     panel.area = area;
     panel.tabbed = tabbed;

@@ -21,7 +21,7 @@ using zyl::W2A_SLOW;
 
 namespace {
 
-std::wstring Square(double x, double y, double s)
+std::wstring RecordSquare(double x, double y, double s)
 {
     auto n = [](double v) { return std::to_wstring(static_cast<long long>(v)); };
     return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " +
@@ -35,7 +35,7 @@ int64_t InsertBuilding(zyl::CityObject& o, const std::wstring& source, const std
     EXPECT_TRUE(o.setExternalID(external));
     EXPECT_TRUE(o.setName(L"b " + external));
     EXPECT_TRUE(o.setElevationOffset(1.5));
-    EXPECT_TRUE(o.setGeometryText(Square(x, 10, 5).c_str()));
+    EXPECT_TRUE(o.setGeometryText(RecordSquare(x, 10, 5).c_str()));
     int64_t id = 0;
     EXPECT_TRUE(o.insert(&id));
     return id;

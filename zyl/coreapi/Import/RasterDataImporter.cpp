@@ -60,8 +60,6 @@ int64_t RoundUp(int64_t value, int64_t granularity) { return (value + granularit
 // Maximum not below minimum on both axes; NaN is invalid.
 bool IsValid(const BBox<2, double>& box) { return box.min.x <= box.max.x && box.min.y <= box.max.y; }
 
-std::wstring Number(double value) { return ModelExtent::Number(value); }
-
 // Why the corner cells of the region lie at no place a model can hold (a
 // geotransform of 1e300, a cell size that is not a number), naming the
 // first such cell and where it lies: in the raster's system (source metres
@@ -76,7 +74,7 @@ std::wstring CornerProblem(const RasterCellBox& region, const Mat3d& orientation
             const Vec<2, double> p = RasterUtils::Apply(orientation, double(column), double(row));
             std::wstring where;
             if (!ModelExtent::Plausible(p.x, sourceMetres) || !ModelExtent::Plausible(p.y, sourceMetres)) {
-                where = L"(" + Number(p.x) + L", " + Number(p.y) + L") in the raster's coordinate system";
+                where = L"(" + ModelExtent::Number(p.x) + L", " + ModelExtent::Number(p.y) + L") in the raster's coordinate system";
             } else {
                 GeometryBuffer point;
                 point.AddPoint(true, p);
@@ -84,7 +82,7 @@ std::wstring CornerProblem(const RasterCellBox& region, const Mat3d& orientation
                 const Vec<3, double> m = point.GetPoint(0);
                 if (ModelExtent::Plausible(m.x, modelMetres) && ModelExtent::Plausible(m.y, modelMetres))
                     continue;
-                where = L"(" + Number(m.x) + L", " + Number(m.y) + L") in the model";
+                where = L"(" + ModelExtent::Number(m.x) + L", " + ModelExtent::Number(m.y) + L") in the model";
             }
             return L"the corner of cell (" + std::to_wstring(column) + L", " + std::to_wstring(row) + L") lies at " +
                    where +

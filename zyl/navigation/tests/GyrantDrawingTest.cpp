@@ -82,7 +82,7 @@ protected:
     }
 };
 
-gd::AVirtualDevice* Device()
+gd::AVirtualDevice* GyrantDevice()
 {
     static AutoPtr<gd::AVirtualDevice>* device =
         new AutoPtr<gd::AVirtualDevice>(gd::Sys::CreateVirtualDevice(gd::ACreationParameters()));
@@ -130,7 +130,7 @@ protected:
     void SetUp() override
     {
         navhosttest::EnsureGuiApp();
-        device = Device();
+        device = GyrantDevice();
         if (!device)
             GTEST_SKIP() << "no graphics device";
         target = device->CreateOffscreenTarget(kView, kView, gd::FORMAT_RGBA8);

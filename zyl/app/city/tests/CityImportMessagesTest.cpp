@@ -18,7 +18,7 @@ namespace {
 
 using namespace citychain;
 
-size_t Occurrences(const std::string& text, const std::string& what)
+size_t MessageOccurrences(const std::string& text, const std::string& what)
 {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -61,7 +61,7 @@ TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCoun
                "\"features\":[" << features << "]}";
         const Outcome o = City({"import", model.string(), file, "--class", cls});
         ASSERT_EQ(0, o.status) << o.err;
-        EXPECT_EQ(1u, Occurrences(o.err, "are points or lines")) << o.err;
+        EXPECT_EQ(1u, MessageOccurrences(o.err, "are points or lines")) << o.err;
         EXPECT_NE(std::string::npos, o.err.find("8 rows of")) << o.err;
         EXPECT_NE(std::string::npos, o.err.find("1 of them are closed lines")) << o.err;
         EXPECT_EQ(1u, FeatureCount(model, zyl::A2W_SLOW(cls).c_str()));
@@ -116,7 +116,7 @@ TEST_F(CityImportMessagesTest, ASourceImportedAgainUnchangedMakesNoVersion)
     EXPECT_NE(std::string::npos, again.err.find("the model is unchanged, so no new version was made")) << again.err;
     const Outcome second = City({"versions", model.string()});
     EXPECT_EQ(first.out, second.out);
-    EXPECT_EQ(1u, Occurrences(second.out, "Commit imported data")) << second.out;
+    EXPECT_EQ(1u, MessageOccurrences(second.out, "Commit imported data")) << second.out;
 
     // A changed source makes its version.
     b.outer = {{500100, 5500000}, {500160, 5500000}, {500160, 5500050}, {500100, 5500050}};
@@ -125,7 +125,7 @@ TEST_F(CityImportMessagesTest, ASourceImportedAgainUnchangedMakesNoVersion)
     const Outcome changed = City({"import", model.string(), folder.file("houses.gpkg")});
     ASSERT_EQ(0, changed.status) << changed.err;
     EXPECT_EQ(std::string::npos, changed.err.find("no new version")) << changed.err;
-    EXPECT_EQ(2u, Occurrences(City({"versions", model.string()}).out, "Commit imported data"));
+    EXPECT_EQ(2u, MessageOccurrences(City({"versions", model.string()}).out, "Commit imported data"));
 }
 
 // A model that this user may not read or write, or whose folder it may not
@@ -369,7 +369,7 @@ TEST_F(CityImportMessagesTest, TwoImportsAtOnceBothSucceedEachWithItsVersion)
             RunTool({"git", "-C", (folder.fsPath() / ("both" + std::to_string(round) + ".files") / "git").string(), "log",
                      "--format=%b"});
         // Five sources: three layers and two rasters, a version each.
-        EXPECT_EQ(5u, Occurrences(log.out, "Source: ")) << log.out;
+        EXPECT_EQ(5u, MessageOccurrences(log.out, "Source: ")) << log.out;
         const Outcome status = RunTool({"git", "-C",
                                         (folder.fsPath() / ("both" + std::to_string(round) + ".files") / "git").string(),
                                         "status", "--porcelain"});
