@@ -250,7 +250,7 @@ void Engine::watchMemory()
     if (now - m_memoryCheckedAt < std::chrono::milliseconds(10))
         return;
     m_memoryCheckedAt = now;
-    m_memoryProblem = MemoryProblem(m_startMemory, m_memoryLimit);
+    m_memoryProblem = MemoryProblem(m_startMemory, m_runMemoryLimit);
     if (!m_memoryProblem.isEmpty())
         abortEvaluation();
 }
@@ -260,6 +260,11 @@ QScriptValue Engine::evaluateProgram(const QScriptProgram& program, const QStrin
     // A run inside a run shares the outer one's memory and flags.
     if (!m_evaluating) {
         m_startMemory = Memory();
+        m_runMemoryLimit = m_memoryLimit;
+        if (m_runMemoryLimit <= 0) {
+            const int64_t available = AvailableBytes();
+            m_runMemoryLimit = std::max(MemoryLimitBytes, available > 0 ? available / 2 : int64_t(0));
+        }
         m_memoryCheckedAt = std::chrono::steady_clock::now();
         m_memoryProblem.clear();
     }

@@ -62,7 +62,10 @@ public:
     // memory left), so a script that grows without end is stopped with a
     // script error well before. Mapped memory does not count: the program's
     // own work a script starts (a view with its drawing threads) reserves
-    // address space it never uses.
+    // address space it never uses. The growth counts the work the script
+    // starts too (an import, a generation of a large city), so the limit of
+    // a run is this or half the memory available when it began, whichever
+    // is more.
     static constexpr int64_t MemoryLimitBytes = int64_t(1024) << 20;
     // The process's memory as the system counts it; zeros when it cannot be
     // read.
@@ -81,7 +84,8 @@ public:
     // come first where a limit of the address space or the system leaves
     // less room than limitBytes.
     static QString MemoryProblem(const MemoryUse& start, int64_t limitBytes);
-    // Another limit than MemoryLimitBytes (tests use small ones).
+    // A fixed limit in place of the one by the machine (tests use small
+    // ones); 0 goes back to the limit by the machine.
     void setMemoryLimit(int64_t bytes) { m_memoryLimit = bytes; }
     // The size of the debugger's window.
     static constexpr int DebuggerWidth = 1280;
@@ -159,7 +163,8 @@ private:
     bool m_runsFile = false;
     // The memory when the outermost run began, the time of the last look,
     // and whether the run grew past the limit.
-    int64_t m_memoryLimit = MemoryLimitBytes;
+    int64_t m_memoryLimit = 0;
+    int64_t m_runMemoryLimit = MemoryLimitBytes;
     MemoryUse m_startMemory;
     std::chrono::steady_clock::time_point m_memoryCheckedAt;
     QString m_memoryProblem;

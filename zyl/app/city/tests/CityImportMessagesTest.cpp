@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "CityRealDataSupport.h"
 #include "DbPool.h"
 #include "DemoData.h"
+#include "Sanitizers.h"
 #include "ScratchFolder.h"
 
 namespace {
@@ -245,7 +247,18 @@ TEST_F(CityImportMessagesTest, ASourceThisUserMayNotReadIsRefusedWithPermissionD
 // test that never ends.
 Outcome CityLimited(std::vector<std::string> args)
 {
-    args.insert(args.begin(), {"timeout", "-s", "KILL", "120", "prlimit", "--as=4000000000", PLENVIA_CITY_PROGRAM});
+    std::vector<std::string> limited = {"timeout", "-s", "KILL", "120"};
+    if (plenvia_test::kSanitized) {
+        // A sanitized program reserves terabytes of address space for its
+        // shadow memory: its own limit of resident memory bounds it instead.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        limited.insert(limited.end(),
+                       {"env", std::string("ASAN_OPTIONS=") + (options ? options : "") + ":hard_rss_limit_mb=4000"});
+    } else {
+        limited.insert(limited.end(), {"prlimit", "--as=4000000000"});
+    }
+    limited.push_back(PLENVIA_CITY_PROGRAM);
+    args.insert(args.begin(), limited.begin(), limited.end());
     return RunTool(args);
 }
 
