@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints how many compile jobs or test processes this machine holds side by
-# side: one per core this process may run on (taskset and cgroups count), and
+# side: one per core this process may run on (as nproc counts them), and
 # no more than the memory available now holds at PER_JOB_MB each (default
 # 2048: a batch of a unity build under the sanitizers peaks near that), so
 # that a small machine does not swap. At least 1.
