@@ -1,6 +1,22 @@
 # Helpers that give every library and its tests the same shape.
 include(GenerateExportHeader)
 
+# plenvia_all_targets(<out>)
+# Every target the build defines, folder by folder from the top (for the
+# checks and settings that go over all of them once every target is known).
+function(plenvia_all_targets out)
+  set(all)
+  set(folders ${CMAKE_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND all ${targets})
+  endwhile()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
 # plenvia_add_library(<name> EXPORT_MACRO <MACRO> [LINKS ...] [PRIVATE_LINKS ...])
 # Builds every .cpp below the current folder, except tests/, bench/ and fuzz/, into
 # one shared library. The export header <name>_export.h defines <MACRO>.
