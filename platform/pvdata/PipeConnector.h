@@ -1,35 +1,27 @@
 #pragma once
 
-#include "CityFeature.h"
+#include "PipeSection.h"
 
 namespace zyl {
 
 // A pipe connector record (type code 210): connector type, size, height and
 // orientation.
 // Made without a class name it opens the class "PipeConnectors".
-class PVDATA_EXPORT PipeConnector : public CityFeature {
+class PVDATA_EXPORT PipeConnector : public PipeSection {
 public:
     explicit PipeConnector(const std::shared_ptr<Database>& database, const std::wstring& className = ClassName())
-        : CityFeature(database, className)
+        : PipeSection(database, className)
     {
     }
 
     static const wchar_t* ClassName() { return L"PipeConnectors"; }
     static const wchar_t* _ConnectorType() { return L"ConnectorType"; }
-    static const wchar_t* _SizeX() { return L"SizeX"; }
-    static const wchar_t* _SizeY() { return L"SizeY"; }
     static const wchar_t* _Height() { return L"Height"; }
     static const wchar_t* _Orientation() { return L"Orientation"; }
 
     std::wstring getConnectorType() const { return getStringValue(_ConnectorType()); }
     bool isConnectorTypeNull() const { return isNull(_ConnectorType()); }
     bool setConnectorType(const std::wstring& value) { return setValue(_ConnectorType(), value); }
-    double getSizeX() const { return getDoubleValue(_SizeX()); }
-    bool isSizeXNull() const { return isNull(_SizeX()); }
-    bool setSizeX(double value) { return setValue(_SizeX(), value); }
-    double getSizeY() const { return getDoubleValue(_SizeY()); }
-    bool isSizeYNull() const { return isNull(_SizeY()); }
-    bool setSizeY(double value) { return setValue(_SizeY(), value); }
     double getHeight() const { return getDoubleValue(_Height()); }
     bool isHeightNull() const { return isNull(_Height()); }
     bool setHeight(double value) { return setValue(_Height(), value); }
