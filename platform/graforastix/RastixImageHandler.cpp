@@ -4,7 +4,6 @@
 #include <cstring>
 #include <cwctype>
 #include <fstream>
-#include <iterator>
 
 #include <QImage>
 #include <QImageReader>
@@ -12,6 +11,7 @@
 
 #include "AtomicFile.h"
 #include "DDSFileUtil.h"
+#include "File.h"
 #include "IImage.h"
 #include "ImageUtil.h"
 #include "ObjModel.h"
@@ -64,11 +64,7 @@ QString ToQString(const std::wstring& s)
 
 bool ReadWholeFile(const std::wstring& path, std::vector<unsigned char>& bytes)
 {
-    std::ifstream in(zyl::StringUtils::WString2Utf8String(path), std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return zyl::File::ReadBytes(path, bytes);
 }
 
 // One face of a DDS file as an image of the core, checked by the core's DDS

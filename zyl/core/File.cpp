@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -606,6 +607,21 @@ int64_t File::Size(const std::wstring& path)
         ZYL_LOG_ERROR(e.what());
         return -1;
     }
+}
+
+bool File::ReadBytes(const std::wstring& path, std::vector<unsigned char>& bytes)
+{
+    bytes.clear();
+    std::ifstream in(toFs(path), std::ios::binary);
+    const int64_t size = Size(path);
+    if (!in || size < 0)
+        return false;
+    bytes.resize(static_cast<size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 std::wstring File::LastModifiedDateTime(const std::wstring& path)

@@ -117,6 +117,9 @@ public:
     static bool IsFile(const std::wstring& path);
     // Size in bytes of a regular file, else -1.
     static int64_t Size(const std::wstring& path);
+    // The whole content of a regular file in one read; false (and no bytes)
+    // when it cannot be opened or read whole.
+    static bool ReadBytes(const std::wstring& path, std::vector<unsigned char>& bytes);
     // Last-write time of a regular file in UTC as "%d-%d-%d_%d-%d-%d"
     // (year, month, day, hour, minute, second); empty for anything else.
     // Throws std::filesystem::filesystem_error when the time cannot be read.

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
@@ -260,8 +259,7 @@ int YbxExporter::textureIndex(const std::wstring& reference)
         } else {
             const std::wstring extension = File::GetExtensionName(path, true);
             if (extension == L".png" || extension == L".jpg" || extension == L".jpeg") {
-                std::ifstream in(fs::path(path), std::ios::binary);
-                texture.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                File::ReadBytes(path, texture.bytes);
                 texture.formatHint = extension == L".png" ? "png" : "jpg";
             } else {
                 try {

@@ -129,7 +129,19 @@ TEST_F(FileSystemTest, QueriesTellFilesFromFolders)
         EXPECT_EQ(File::IsDir(c.path), c.isDir) << showPath(c.path);
         EXPECT_EQ(File::IsFile(c.path), c.isFile) << showPath(c.path);
         EXPECT_EQ(File::Size(c.path), c.size) << showPath(c.path);
+        // A file is read whole; anything else gives no bytes.
+        std::vector<unsigned char> bytes{'x'};
+        EXPECT_EQ(File::ReadBytes(c.path, bytes), c.isFile) << showPath(c.path);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.isFile ? "hello" : "") << showPath(c.path);
     }
+    write(L"empty", "");
+    std::vector<unsigned char> bytes{'x'};
+    EXPECT_TRUE(File::ReadBytes(at(L"empty"), bytes));
+    EXPECT_TRUE(bytes.empty());
+    const std::string binary("\0\xff\r\n\x1a end", 8);
+    write(L"binary", binary);
+    EXPECT_TRUE(File::ReadBytes(at(L"binary"), bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), binary);
 }
 
 TEST_F(FileSystemTest, LastModifiedTimes)
