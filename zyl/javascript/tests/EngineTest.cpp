@@ -195,7 +195,7 @@ TEST_F(EngineTest, AScriptThatGrowsItsMemoryWithoutEndEndsWithAScriptError)
                 setrlimit(RLIMIT_AS, &memory);
             }
             alarm(120);
-            engine->setMemoryLimit(int64_t(256) << 20);
+            engine->setMemoryLimit(int64_t(64) << 20);
             recorder.clear();
             const QScriptValue result = run(script);
             QString said = recorder.errors.join(QLatin1Char('|'));
@@ -210,7 +210,7 @@ TEST_F(EngineTest, AScriptThatGrowsItsMemoryWithoutEndEndsWithAScriptError)
         };
         EXPECT_EXIT(child(),
                     ::testing::ExitedWithCode(0),
-                    "SAID: exception: the script was stopped when it had grown the memory by more than 256 MB\n");
+                    "SAID: exception: the script was stopped when it had grown the memory by more than 64 MB\n");
     }
 }
 

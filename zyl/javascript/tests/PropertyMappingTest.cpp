@@ -420,12 +420,12 @@ TEST_F(PropertyMappingImport, ScriptsThatGrowMemoryOrRunLongEndWithAScriptErrorI
          4096 * megabytes, "Process was stopped after running for 2 s."},
         // Memory without end: stopped by its memory, long before its time.
         {"strings kept", L"var a = []; while (true) a.push(new Array(1000000).join('x'));\nfunction Process(src, trg) {}",
-         false, 60000, 256 * megabytes, "The mapping script was stopped when it had grown the memory by more than 256 MB."},
+         false, 60000, 64 * megabytes, "The mapping script was stopped when it had grown the memory by more than 64 MB."},
         {"arrays kept", L"var a = []; while (true) a.push(new Array(100000));\nfunction Process(src, trg) {}", false,
-         60000, 256 * megabytes, "The mapping script was stopped when it had grown the memory by more than 256 MB."},
+         60000, 64 * megabytes, "The mapping script was stopped when it had grown the memory by more than 64 MB."},
         {"objects kept in Process",
          L"var keep = [];\nfunction Process(src, trg) { while (true) keep.push({a: [1, 2, 3], b: 'text' + keep.length}); }",
-         true, 60000, 256 * megabytes, "Process was stopped when it had grown the memory by more than 256 MB."},
+         true, 60000, 64 * megabytes, "Process was stopped when it had grown the memory by more than 64 MB."},
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const auto& c : cases) {

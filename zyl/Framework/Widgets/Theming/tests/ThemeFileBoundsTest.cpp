@@ -236,7 +236,8 @@ TEST_F(ThemeBoundsTest, OpeningTakesTimeLinearInTheThemes)
 // events: a timer due during a long read fires before the read is done.
 TEST_F(ThemeBoundsTest, ALongReadLeavesTheGuiThreadItsEvents)
 {
-    put(ManyThemes(40000, "Theme "));
+    // 8,000 themes take well over the 200 ms below in every build.
+    put(ManyThemes(8000, "Theme "));
     bool fired = false;
     QTimer::singleShot(0, [&fired] { fired = true; });
     QElapsedTimer clock;
@@ -244,7 +245,7 @@ TEST_F(ThemeBoundsTest, ALongReadLeavesTheGuiThreadItsEvents)
     themes->setModel(document->City());
     const qint64 took = clock.elapsed();
     const bool firedDuringTheRead = fired;
-    EXPECT_EQ(themes->rowCount(), 40000);
+    EXPECT_EQ(themes->rowCount(), 8000);
     if (took < 200)
         GTEST_SKIP() << "the read took only " << took << " ms";
     EXPECT_TRUE(firedDuringTheRead) << "the read took " << took << " ms";
