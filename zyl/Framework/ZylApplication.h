@@ -6,7 +6,7 @@
 #include "Commands/ICommandActionTarget.h"
 #include "Model/ModelCity.h"
 #include "Utils/RecentlyUsedLists.h"
-#include "Widgets/BalloonInfo.h"
+#include "Widgets/ToolTips/BalloonInfo.h"
 
 #include "CoreApplication.h"
 #include "UnitConverter.h"

@@ -11,7 +11,7 @@
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
 #include "ZylView.h"
-#include "Widgets/ToolTip.h"
+#include "Widgets/ToolTips/ToolTip.h"
 
 #include "CityDatabase.h"
 #include "DbPool.h"

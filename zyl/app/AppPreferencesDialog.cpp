@@ -2,7 +2,7 @@
 
 #include "AppMessageBox.h"
 #include "Log.h"
-#include "Widgets/IAppPreferencesPageHandler.h"
+#include "Widgets/Preferences/IAppPreferencesPageHandler.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

@@ -26,7 +26,7 @@
 #include "ZylDocument.h"
 #include "ZylNavoraManager.h"
 #include "ZylView.h"
-#include "Widgets/ScreenShotDialog.h"
+#include "Widgets/Dialogs/ScreenShotDialog.h"
 #include "Commands/CommandActionMediator.h"
 #include "Model/ModelCity.h"
 #include "Utils/Async.h"

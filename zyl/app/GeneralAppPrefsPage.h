@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Widgets/IAppPreferencesPageHandler.h"
+#include "Widgets/Preferences/IAppPreferencesPageHandler.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 #include "JsVexaRow.h"
 #include "Log.h"
 #include "Model/ModelCity.h"
-#include "Widgets/ToolTipMarkup.h"
+#include "Widgets/ToolTips/ToolTipMarkup.h"
 
 #include "Database.h"
 #include "DbHandle.h"

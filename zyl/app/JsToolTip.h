@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Widgets/ToolTip.h"
+#include "Widgets/ToolTips/ToolTip.h"
 
 #include <QMap>
 #include <QString>

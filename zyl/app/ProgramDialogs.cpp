@@ -11,7 +11,7 @@
 #include "ZylView.h"
 #include "Model/ModelCity.h"
 #include "Utils/SettingUtil.h"
-#include "Widgets/SettingPage.h"
+#include "Widgets/Preferences/SettingPage.h"
 #include "Widgets/Video/VideoDialogRunner.h"
 
 #include <QCoreApplication>

@@ -10,13 +10,13 @@
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "Utils/SmartCityUIWrapper.h"
-#include "Widgets/CityObjectPropertyWidget.h"
-#include "Widgets/LogView.h"
+#include "Widgets/DataTable/VexaTableView.h"
+#include "Widgets/Log/LogView.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerTreeWidget.h"
+#include "Widgets/Properties/CityObjectPropertyWidget.h"
 #include "Widgets/Theming/ThemingModel.h"
 #include "Widgets/Theming/ThemingWidget.h"
-#include "Widgets/VexaTableView.h"
 
 #include <QCoreApplication>
 

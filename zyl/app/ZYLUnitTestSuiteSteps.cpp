@@ -20,7 +20,7 @@
 #include "Model/ModelCity.h"
 #include "Utils/FileExtensionRegistry.h"
 #include "Utils/SmartCityUIWrapper.h"
-#include "Widgets/ScreenShotDialog.h"
+#include "Widgets/Dialogs/ScreenShotDialog.h"
 #include "City.h"
 #include "CityDatabase.h"
 #include "StyleRuleProcessor.h"

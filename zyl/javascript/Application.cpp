@@ -16,7 +16,7 @@
 #include "Stylization/StyleModel.h"
 #include "Utils/Async.h"
 #include "Utils/SelectionSet.h"
-#include "Widgets/ScreenShotDialog.h"
+#include "Widgets/Dialogs/ScreenShotDialog.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "ZylView.h"

@@ -2,7 +2,7 @@
 
 #include "Widgets/CSLineEdit.h"
 #include "Widgets/ExtendedLineEdit.h"
-#include "Widgets/ToolTipEdit.h"
+#include "Widgets/ToolTips/ToolTipEdit.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 // reaches the network).
 #include "WidgetTestFixture.h"
 
-#include "Widgets/ChartsWidget.h"
+#include "Widgets/Charts/ChartsWidget.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "UFPLogger.h"
 #include "UxlFacade.h"
 #include "Utils/FRXWrapper.h"
-#include "Widgets/CrashReportDialog.h"
+#include "Widgets/Dialogs/CrashReportDialog.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

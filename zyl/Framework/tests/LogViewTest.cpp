@@ -1,7 +1,7 @@
 #include "WidgetTestFixture.h"
 
-#include "Widgets/LogModel.h"
-#include "Widgets/LogView.h"
+#include "Widgets/Log/LogModel.h"
+#include "Widgets/Log/LogView.h"
 
 #include "Log.h"
 

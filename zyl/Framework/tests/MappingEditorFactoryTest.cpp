@@ -7,7 +7,7 @@
 #include "MappingTestSupport.h"
 
 #include "Widgets/ExpressionLineEdit.h"
-#include "Widgets/MappingEditorFactory.h"
+#include "Widgets/Mapping/MappingEditorFactory.h"
 
 #include "QtGroupBoxPropertyBrowser.h"
 #include "QtTreePropertyBrowser.h"

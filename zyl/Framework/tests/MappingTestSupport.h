@@ -10,7 +10,7 @@
 
 #include "DocumentTestSupport.h"
 
-#include "Widgets/MappingManager.h"
+#include "Widgets/Mapping/MappingManager.h"
 
 #include "DbHandle.h"
 #include "IEnumerate.h"

@@ -6,8 +6,8 @@
 #include "WidgetTestFixture.h"
 
 #include "Utils/SmartCityUIWrapper.h"
-#include "Widgets/MappingDelegate.h"
-#include "Widgets/MaterialMappingWidget.h"
+#include "Widgets/Mapping/MappingDelegate.h"
+#include "Widgets/Mapping/MaterialMappingWidget.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -13,7 +13,7 @@
 #include "Widgets/ExtendedLineEdit.h"
 #include "Widgets/MultiExpressionValue.h"
 #include "Widgets/MultiValueBase.h"
-#include "Widgets/ToolTipEdit.h"
+#include "Widgets/ToolTips/ToolTipEdit.h"
 
 #include <QAction>
 #include <QCheckBox>

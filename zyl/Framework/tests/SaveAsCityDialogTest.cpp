@@ -6,7 +6,7 @@
 #include "ModalAnswers.h"
 
 #include "Commands/CitySaveAsCommand.h"
-#include "Widgets/SaveAsCityDialog.h"
+#include "Widgets/Dialogs/SaveAsCityDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "WidgetTestFixture.h"
 
 #include "DocumentItemModels.h"
-#include "Widgets/ScreenShotDialog.h"
+#include "Widgets/Dialogs/ScreenShotDialog.h"
 
 #include "ScratchFolder.h"
 

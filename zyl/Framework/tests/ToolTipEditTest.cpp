@@ -6,11 +6,11 @@
 #include "DocumentTestSupport.h"
 #include "WidgetTestFixture.h"
 
-#include "Widgets/LinkEdit.h"
-#include "Widgets/LinkEditor.h"
-#include "Widgets/ToolTipEdit.h"
-#include "Widgets/ToolTipEditor.h"
-#include "Widgets/TooltipSyntaxHighlighter.h"
+#include "Widgets/ToolTips/LinkEdit.h"
+#include "Widgets/ToolTips/LinkEditor.h"
+#include "Widgets/ToolTips/ToolTipEdit.h"
+#include "Widgets/ToolTips/ToolTipEditor.h"
+#include "Widgets/ToolTips/TooltipSyntaxHighlighter.h"
 
 #include <QAbstractItemModel>
 #include <QCompleter>

@@ -2,7 +2,7 @@
 // (a value never becomes markup), the `tooltip` element's settings, its
 // style split into the two frames, and refused elements.
 
-#include "Widgets/ToolTipMarkup.h"
+#include "Widgets/ToolTips/ToolTipMarkup.h"
 
 #include <gtest/gtest.h>
 

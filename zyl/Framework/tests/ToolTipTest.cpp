@@ -12,8 +12,8 @@
 #include "DocumentItemModels.h"
 #include "Tools/NavToolBase.h"
 #include "Utils/ModelTrust.h"
-#include "Widgets/BalloonInfo.h"
-#include "Widgets/ToolTip.h"
+#include "Widgets/ToolTips/BalloonInfo.h"
+#include "Widgets/ToolTips/ToolTip.h"
 
 #include <QAction>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "Enumerators.h"
 #include "Model/VexaTableModel.h"
 #include "Utils/SelectionSet.h"
-#include "Widgets/VexaTableView.h"
+#include "Widgets/DataTable/VexaTableView.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -58,10 +58,10 @@
 #include "Widgets/ModelExplorerTree/ModelExplorerDelegate.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerSerializerDeserializer.h"
-#include "Widgets/VexaTableView.h"
-#include "Widgets/CityObjectPropertyWidget.h"
-#include "Widgets/VexaEditorFactory.h"
-#include "Widgets/VexaPropertyManager.h"
+#include "Widgets/DataTable/VexaTableView.h"
+#include "Widgets/Properties/CityObjectPropertyWidget.h"
+#include "Widgets/Properties/VexaEditorFactory.h"
+#include "Widgets/Properties/VexaPropertyManager.h"
 #include "Utils/VexaConversion.h"
 #include "CityObject.h"
 #include "Table.h"
@@ -71,9 +71,9 @@
 #include "QtBrowserItem.h"
 #include "QtTreePropertyBrowser.h"
 #include <QLineEdit>
-#include "Widgets/SaveAsCityDialog.h"
-#include "Widgets/ToolTip.h"
-#include "Widgets/ScreenShotDialog.h"
+#include "Widgets/Dialogs/SaveAsCityDialog.h"
+#include "Widgets/ToolTips/ToolTip.h"
+#include "Widgets/Dialogs/ScreenShotDialog.h"
 #include "FrameworkConstants.h"
 
 #include <QDir>

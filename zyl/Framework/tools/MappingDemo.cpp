@@ -1,8 +1,8 @@
 #include "MappingDemo.h"
 
 #include "Model/ModelCity.h"
-#include "Widgets/MappingEditorFactory.h"
-#include "Widgets/MappingManager.h"
+#include "Widgets/Mapping/MappingEditorFactory.h"
+#include "Widgets/Mapping/MappingManager.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 

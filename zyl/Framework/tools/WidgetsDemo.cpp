@@ -10,7 +10,7 @@
 #include "Widgets/ButtonSlider.h"
 #include "Widgets/CSLineEdit.h"
 #include "Widgets/CityExtentWidget.h"
-#include "Widgets/ChartsWidget.h"
+#include "Widgets/Charts/ChartsWidget.h"
 #include "Widgets/DoubleSliderWidget.h"
 #include "Widgets/DropDownHints.h"
 #include "Widgets/ExpressionLineEdit.h"

@@ -15,8 +15,8 @@
 #include "AppMessageBox.h"
 
 #include "Utils/CursorOverride.h"
-#include "Widgets/MappingEditorFactory.h"
-#include "Widgets/MappingManager.h"
+#include "Widgets/Mapping/MappingEditorFactory.h"
+#include "Widgets/Mapping/MappingManager.h"
 
 #include "DataImportConfig.h"
 #include "Enumerators.h"

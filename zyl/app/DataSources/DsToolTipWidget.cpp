@@ -1,8 +1,8 @@
 #include "DataSources/DsToolTipWidget.h"
 
-#include "Widgets/LinkEdit.h"
 #include "Widgets/MultiValueBase.h"
-#include "Widgets/ToolTipEdit.h"
+#include "Widgets/ToolTips/LinkEdit.h"
+#include "Widgets/ToolTips/ToolTipEdit.h"
 
 #include "CityDatabase.h"
 #include "ClassType.h"

@@ -2,8 +2,8 @@
 
 #include "DataSources/ui_DsVexaGeneral.h"
 
-#include "Widgets/MappingEditorFactory.h"
-#include "Widgets/MappingManager.h"
+#include "Widgets/Mapping/MappingEditorFactory.h"
+#include "Widgets/Mapping/MappingManager.h"
 
 #include "Building.h"
 #include "CityDatabase.h"

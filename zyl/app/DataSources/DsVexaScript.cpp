@@ -2,7 +2,7 @@
 
 #include "DataSources/ui_DsVexaScript.h"
 
-#include "Widgets/MappingManager.h"
+#include "Widgets/Mapping/MappingManager.h"
 #include "Widgets/MultiValueBase.h"
 
 #include "CityDatabase.h"

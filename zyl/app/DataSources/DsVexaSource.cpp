@@ -2,7 +2,7 @@
 
 #include "DataSources/ui_DsVexaSource.h"
 
-#include "Widgets/MappingManager.h"
+#include "Widgets/Mapping/MappingManager.h"
 #include "Widgets/MultiExpressionValue.h"
 #include "Widgets/MultiValueBase.h"
 

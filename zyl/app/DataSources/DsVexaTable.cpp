@@ -1,7 +1,7 @@
 #include "DataSources/DsVexaTable.h"
 
-#include "Widgets/MappingEditorFactory.h"
-#include "Widgets/MappingManager.h"
+#include "Widgets/Mapping/MappingEditorFactory.h"
+#include "Widgets/Mapping/MappingManager.h"
 
 #include "CityDatabase.h"
 #include "CityFeature.h"

@@ -1,6 +1,6 @@
 #include "DataSources/DsVexaWidget.h"
 
-#include "Widgets/MappingManager.h"
+#include "Widgets/Mapping/MappingManager.h"
 
 #include "VexaDataImportConfig.h"
 

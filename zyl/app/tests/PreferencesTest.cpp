@@ -25,7 +25,7 @@
 #include "Utils/NumericSetting.h"
 #include "Widgets/CSLineEdit.h"
 #include "Widgets/CityExtentWidget.h"
-#include "Widgets/SettingPage.h"
+#include "Widgets/Preferences/SettingPage.h"
 #include "ui_GeneralAppPrefsPage.h"
 
 #include <QSpinBox>

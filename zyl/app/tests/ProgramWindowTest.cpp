@@ -79,7 +79,7 @@
 #include "ui_VEXA2BookmarksDialog.h"
 #include "ui_WSConnectionWidget.h"
 #include "Widgets/JSEdit.h"
-#include "Widgets/LogModel.h"
+#include "Widgets/Log/LogModel.h"
 #include "Log.h"
 #include "ui_AtelioMainWindow.h"
 

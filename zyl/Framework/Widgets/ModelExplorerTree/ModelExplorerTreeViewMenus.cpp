@@ -6,11 +6,11 @@
 
 #include "Model/ModelCity.h"
 #include "Utils/ZYLExpressionEditor.h"
-#include "Widgets/LinkEditor.h"
 #include "Widgets/ModelExplorerTree/AModelExplorerItem.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
 #include "Widgets/ModelExplorerTree/SubTypeItem.h"
-#include "Widgets/ToolTipEditor.h"
+#include "Widgets/ToolTips/LinkEditor.h"
+#include "Widgets/ToolTips/ToolTipEditor.h"
 #include "Widgets/Visibility/GSVManager.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"

@@ -9,8 +9,8 @@
 
 #include "Model/ModelCity.h"
 #include "TestPaths.h"
-#include "Widgets/BalloonInfo.h"
-#include "Widgets/ToolTip.h"
+#include "Widgets/ToolTips/BalloonInfo.h"
+#include "Widgets/ToolTips/ToolTip.h"
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
 

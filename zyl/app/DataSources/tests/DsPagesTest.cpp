@@ -16,11 +16,11 @@
 #include "DataSources/ui_DsVexaSource.h"
 
 #include "Widgets/ExpressionLineEdit.h"
-#include "Widgets/LinkEdit.h"
-#include "Widgets/MappingEditorFactory.h"
-#include "Widgets/MappingManager.h"
+#include "Widgets/Mapping/MappingEditorFactory.h"
+#include "Widgets/Mapping/MappingManager.h"
 #include "Widgets/MultiValueBase.h"
-#include "Widgets/ToolTipEdit.h"
+#include "Widgets/ToolTips/LinkEdit.h"
+#include "Widgets/ToolTips/ToolTipEdit.h"
 
 #include "CityDatabase.h"
 #include "Color4B.h"

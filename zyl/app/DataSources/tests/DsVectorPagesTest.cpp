@@ -13,8 +13,8 @@
 #include "DataSources/ui_DsVexaScript.h"
 
 #include "Widgets/ExpressionLineEdit.h"
-#include "Widgets/MappingEditorFactory.h"
-#include "Widgets/MappingManager.h"
+#include "Widgets/Mapping/MappingEditorFactory.h"
+#include "Widgets/Mapping/MappingManager.h"
 #include "Widgets/MultiValueBase.h"
 
 #include "CityDatabase.h"
