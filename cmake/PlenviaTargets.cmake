@@ -124,7 +124,17 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # each source's compiler cache key.
   set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
 endif()
-option(PLENVIA_PCH "Precompile the outside headers the sources of each library and test program share" ON)
+# A unity build reads each header once per batch already: there a
+# precompiled header per target costs more than it saves (the clang tree of
+# the sanitizers 2 % more compile time with them, the ThreadSanitizer tree
+# 5 to 10 %), so it is off by default in a unity build.
+if(PLENVIA_UNITY)
+  set(plenvia_pch_default OFF)
+else()
+  set(plenvia_pch_default ON)
+endif()
+option(PLENVIA_PCH "Precompile the outside headers the sources of each library and test program share"
+       ${plenvia_pch_default})
 
 # plenvia_shared_precompiled_headers()
 # Called once at the end of the top-level CMakeLists, for the libraries of

@@ -20,8 +20,11 @@ if [ "${PLENVIA_TEST_TREE:-}" = sanitize ]; then
   build=$("$root/scripts/clang-tree.sh")
   cmake --build "$build" -- -j"$jobs"
   # Leaks are looked for by the fuzz run; a test that provokes a failed huge
-  # allocation gets a null pointer, as in the normal build.
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:allocator_may_return_null=1:suppressions=$root/scripts/asan-suppressions.txt
+  # allocation gets a null pointer, as in the normal build. A report names
+  # the ten innermost callers of the allocation and of the free (instead of
+  # thirty): every allocation records its callers, and the shorter record
+  # takes a twentieth less of the tests' time.
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:allocator_may_return_null=1:malloc_context_size=10:suppressions=$root/scripts/asan-suppressions.txt
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   timeout=1800
 else
