@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <malloc.h>
+
 #include "DataImportConfig.h"
 #include "ITileCacheUpdater.h"
 
@@ -518,6 +520,10 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         return false;
     }
     resources.keep();
+    // The rows' buffers are free again, but the allocator keeps their pages:
+    // they go back to the system before the version takes its own memory,
+    // so that a large import peaks once, not twice.
+    malloc_trim(0);
     if (versions)
         versions->CommitChanges(false, body.str().c_str());
     m_affectedArea.grow(imported);
