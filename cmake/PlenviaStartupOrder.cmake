@@ -50,14 +50,14 @@ set(PLENVIA_APP_RESOLVE_FIRST
   libdraco.so.7 libkmldom.so.1 libsqlite3.so.0 libQt5Widgets.so.5 libQt5Gui.so.5
   libnetcdf.so.19 libglib-2.0.so.0 liblapack.so.3 pvnavoraui libQt5Qml.so.5
   liblog4cplus-2.0.so.3 libhdf5_serial.so.103 libspatialite.so.7 pvjavascript
-  libQt5Quick.so.5 pvvisualization libsrt-gnutls.so.1.5 libgnutls.so.30 libicuuc.so.72
-  libgio-2.0.so.0 libnettle.so.8 grafo libdfalt.so.0 libmbedcrypto.so.7 vexa pvcoreapi
-  librttopo.so.1 libm.so.6 libnss3.so libgeos_c.so.1 libavutil.so.57 libcodec2.so.1.0
+  libQt5Quick.so.5 pvvisualization libgnutls.so.30 libicuuc.so.72
+  libgio-2.0.so.0 libnettle.so.8 grafo libdfalt.so.0 vexa pvcoreapi
+  librttopo.so.1 libm.so.6 libnss3.so libgeos_c.so.1
   libunistring.so.2 libgobject-2.0.so.0 libpango-1.0.so.0 libxml2.so.2
   libqhull_r.so.8.0 libcairo.so.2 libLerc.so.4 libassimp.so.5 libnssutil3.so
   libldap-2.5.so.0 libboost_serialization.so.1.74.0 libblas.so.3 pvsmartcity
   libpng16.so.16 libssl.so.3 libnspr4.so libharfbuzz.so.0 liblcms2.so.2 pvcore
-  libQt5WebKitWidgets.so.5 libhogweed.so.6 libzvbi.so.0 libX11.so.6 pvdata
+  libQt5WebKitWidgets.so.5 libhogweed.so.6 libX11.so.6 pvdata
   libQt5Sensors.so.5 libmount.so.1 libkmlengine.so.1 libfyba.so.0 libmariadb.so.3)
 
 function(plenvia_resolve_first target)
