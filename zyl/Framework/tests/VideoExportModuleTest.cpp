@@ -90,12 +90,7 @@ TEST_F(VideoExportModuleTest, AnExportWithoutTheModuleSaysWhyAndWritesNothing)
     const QString file = QString::fromStdString(scratch.file("tour.avi"));
     for (int round = 0; round < 2; ++round) {
         QString shown;
-        fwtest::ModalAnswers answers({[&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            shown = box->windowTitle() + ": " + box->text();
-            box->button(QMessageBox::Ok)->click();
-        }});
+        fwtest::ModalAnswers answers({fwtest::NoteAndOk(shown)});
         if (round == 0)
             EXPECT_FALSE(VideoExportModule::ExportVideoUncompressed(nullptr, nullptr, 64, 48, 10.0, file));
         else
