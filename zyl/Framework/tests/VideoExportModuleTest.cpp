@@ -59,7 +59,7 @@ TEST_F(VideoExportModuleTest, AModuleThatCannotServeIsRefusedWithTheReason)
         std::function<void(const std::string& folder)> make;
         const char* reason;
     } cases[] = {
-        {"no file", [](const std::string&) {}, "cannot be loaded"},
+        {"no file", [](const std::string&) {}, "cannot be loaded (cannot open shared object file"},
         {"not a library",
          [](const std::string& folder) { std::ofstream(folder + "/libpvvideo.so") << "not a library"; },
          "cannot be loaded"},
@@ -78,7 +78,8 @@ TEST_F(VideoExportModuleTest, AModuleThatCannotServeIsRefusedWithTheReason)
         c.make(folder);
         QString error;
         EXPECT_EQ(VideoExportModule::Load(QString::fromStdString(folder), &error), nullptr);
-        EXPECT_TRUE(error.contains(QString::fromStdString(folder + "/libpvvideo.so"))) << error.toStdString();
+        // The file named once, with the reason.
+        EXPECT_EQ(error.count(QString::fromStdString(folder + "/libpvvideo.so")), 1) << error.toStdString();
         EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
     }
 }

@@ -68,8 +68,13 @@ const VideoExportModule::Entry* VideoExportModule::Load(const QString& folder, Q
     // Every symbol now: a module of another build fails here, not in the
     // middle of an export.
     void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!module)
-        return fail(VideoTr("the library %1 cannot be loaded (%2).").arg(path, QString::fromLocal8Bit(dlerror())));
+    if (!module) {
+        // The loader's reason, without the path it begins with.
+        QString reason = QString::fromLocal8Bit(dlerror());
+        if (reason.startsWith(path + QLatin1String(": ")))
+            reason.remove(0, path.size() + 2);
+        return fail(VideoTr("the library %1 cannot be loaded (%2).").arg(path, reason));
+    }
     dlerror();
     using EntryFunction = const Entry* (*)();
     const auto entry = reinterpret_cast<EntryFunction>(dlsym(module, kEntryName));
