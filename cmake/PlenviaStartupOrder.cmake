@@ -45,20 +45,19 @@ set(PLENVIA_CITY_RESOLVE_FIRST
   libmariadb.so.3)
 
 set(PLENVIA_APP_RESOLVE_FIRST
-  libxerces-c-3.2.so libc.so.6 libgdal.so.32 libgeos.so.3.11.1 libstdc++.so.6
+  libxerces-c-3.2.so libgdal.so.32 libc.so.6 libgeos.so.3.11.1 libstdc++.so.6
   libcrypto.so.3 pvframework libQt5Core.so.5 libproj.so.25 libpoppler.so.126
   libdraco.so.7 libkmldom.so.1 libsqlite3.so.0 libQt5Widgets.so.5 libQt5Gui.so.5
-  libnetcdf.so.19 libglib-2.0.so.0 liblapack.so.3 pvnavoraui libQt5Qml.so.5
-  liblog4cplus-2.0.so.3 libhdf5_serial.so.103 libspatialite.so.7 pvjavascript
-  libQt5Quick.so.5 pvvisualization libsrt-gnutls.so.1.5 libgnutls.so.30 libicuuc.so.72
-  libgio-2.0.so.0 libnettle.so.8 grafo libdfalt.so.0 libmbedcrypto.so.7 vexa pvcoreapi
-  librttopo.so.1 libm.so.6 libnss3.so libgeos_c.so.1 libavutil.so.57 libcodec2.so.1.0
-  libunistring.so.2 libgobject-2.0.so.0 libpango-1.0.so.0 libxml2.so.2
-  libqhull_r.so.8.0 libcairo.so.2 libLerc.so.4 libassimp.so.5 libnssutil3.so
-  libldap-2.5.so.0 libboost_serialization.so.1.74.0 libblas.so.3 pvsmartcity
-  libpng16.so.16 libssl.so.3 libnspr4.so libharfbuzz.so.0 liblcms2.so.2 pvcore
-  libQt5WebKitWidgets.so.5 libhogweed.so.6 libzvbi.so.0 libX11.so.6 pvdata
-  libQt5Sensors.so.5 libmount.so.1 libkmlengine.so.1 libfyba.so.0 libmariadb.so.3)
+  libnetcdf.so.19 liblapack.so.3 pvnavoraui libQt5Qml.so.5 libhdf5_serial.so.103
+  liblog4cplus-2.0.so.3 libglib-2.0.so.0 libspatialite.so.7 pvjavascript
+  libQt5Quick.so.5 pvvisualization libgnutls.so.30 libicuuc.so.72 grafo libnettle.so.8
+  pvcoreapi libdfalt.so.0 vexa librttopo.so.1 libnss3.so libgeos_c.so.1
+  libunistring.so.2 libxml2.so.2 libqhull_r.so.8.0 libLerc.so.4 libassimp.so.5
+  libnssutil3.so libldap-2.5.so.0 libm.so.6 pvsmartcity
+  libboost_serialization.so.1.74.0 libblas.so.3 libnspr4.so libssl.so.3 pvcore
+  liblcms2.so.2 libQt5WebKitWidgets.so.5 libpng16.so.16 libhogweed.so.6 pvdata
+  libQt5Sensors.so.5 libmount.so.1 libX11.so.6 libharfbuzz.so.0 libkmlengine.so.1
+  libfyba.so.0 libgobject-2.0.so.0 libmariadb.so.3)
 
 function(plenvia_resolve_first target)
   set(files)

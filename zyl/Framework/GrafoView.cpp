@@ -6,7 +6,7 @@
 #include "Tools/Tool.h"
 #include "Tools/ToolManager.h"
 #include "Widgets/CanvasToolbars.h"
-#include "Widgets/Video/VideoExportController.h"
+#include "Widgets/Video/VideoExportModule.h"
 #include "ZylApplication.h"
 #include "ZylGrafoRenderer.h"
 #include "ZylMainWindow.h"
@@ -401,7 +401,7 @@ void GrafoView::videoExportSlot(Navora::Sequence* sequence)
     if (videoExportHook)
         videoExportHook(this, sequence);
     else
-        VideoExportController::ExportVideo(this, sequence);
+        VideoExportModule::ExportVideo(this, sequence);
 }
 
 void GrafoView::bookmarkImportSlot()

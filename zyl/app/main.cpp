@@ -18,7 +18,9 @@
 // a city model as a document in the main window's 3D view instead of the
 // demonstration scene (with --first-window: flies over its tiles in the
 // first window's view, the anchor of the window's benchmark), --timing
-// prints the time to the first frame and the frame time. With script groups on the command line, or with
+// prints the time from the process's start (before main: the libraries'
+// loading included) to the first frame, and the frame time. With script
+// groups on the command line, or with
 // --frames, no dialog waits for a user: a message box writes its title and
 // text to standard error instead.
 //
@@ -88,7 +90,7 @@ constexpr const char* kHelp =
     "  --frames N         close the window after N frames (checks)\n"
     "  --screenshot FILE  save the last of those frames as a PNG picture\n"
     "  --ssao Q           draw the demonstration scene with ambient occlusion of quality Q\n"
-    "  --timing           print the time to the first frame and the frame time\n"
+    "  --timing           print the time from the process's start to the first frame and the frame time\n"
     "  --first-window     fly over the model of --model in the first window's view\n"
     "  --help, -h         print this text and end\n"
     "\n"

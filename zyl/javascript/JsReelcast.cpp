@@ -7,7 +7,7 @@
 #include "Sequence.h"
 #include "Story.h"
 #include "Storyboard.h"
-#include "Widgets/Video/VideoExportController.h"
+#include "Widgets/Video/VideoExportModule.h"
 #include "ZylNavoraManager.h"
 
 #include <QFileInfo>
@@ -136,7 +136,7 @@ void Reelcast::recordUncompressed(Navora::Sequence* sequence, const QString& fil
                        .arg(file, target.absolutePath()));
         return;
     }
-    if (!zyl::VideoExportController::ExportVideoUncompressed(m_view, sequence, width, height, frameRate, file))
+    if (!zyl::VideoExportModule::ExportVideoUncompressed(m_view, sequence, width, height, frameRate, file))
         ThrowError(QStringLiteral("Failed to record the video %1 (%2 x %3 at %4 frames per second): the export failed; "
                                   "the log says why")
                        .arg(file, QString::number(width), QString::number(height), QString::number(frameRate)));

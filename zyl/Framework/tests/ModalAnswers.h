@@ -10,12 +10,16 @@
 
 #include "Utils/DialogRunner.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -24,6 +28,22 @@
 namespace fwtest {
 
 using ModalAnswer = std::function<void(QWidget*)>;
+
+// The answer to a message box: notes "<title>: <text>" in shown and clicks
+// its OK (the test fails when the modal widget is no message box).
+inline ModalAnswer NoteAndOk(QString& shown)
+{
+    return [&shown](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            ADD_FAILURE() << "a message box was expected";
+            modal->close();
+            return;
+        }
+        shown = box->windowTitle() + ": " + box->text();
+        box->button(QMessageBox::Ok)->click();
+    };
+}
 
 // Pending answers are dropped when the queue object is destroyed. A
 // dialog still waiting for an answer after 30 s is rejected, so that a test

@@ -189,12 +189,7 @@ TEST_F(VideoExportControllerTest, ScriptExportsRefuseRatesAndSizesNoVideoHas)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.frameRate);
         QString shown;
-        fwtest::ModalAnswers answers({[&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            shown = box->windowTitle() + ": " + box->text();
-            box->button(QMessageBox::Ok)->click();
-        }});
+        fwtest::ModalAnswers answers({fwtest::NoteAndOk(shown)});
         EXPECT_FALSE(VideoExportController::ExportVideoUncompressed(nullptr, nullptr, c.width, c.height, c.frameRate,
                                                                     file));
         EXPECT_TRUE(shown.startsWith("Error: ")) << shown.toStdString();

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The main window against the first window's view on the same model: the
-# time from the program's start to its first drawn frame and the frame time
-# while the camera turns, in alternating rounds (each run a process of its
-# own under Xvfb), with the median of each and their ratio (goal: within
-# 1.2 times the first window's). Not run in CI.
+# time from the process's start (the kernel's, so loading the libraries
+# before main counts) to its first drawn frame and the frame time while the
+# camera turns, in alternating rounds (each run a process of its own under
+# Xvfb), with the median of each and their ratio (goal: within 1.2 times the
+# first window's); the time before main is reported beside them. Not run in
+# CI.
 #
 #   zyl/app/bench/window-times.sh [MODEL] [ROUNDS]
 #
@@ -28,21 +30,23 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-run() { # run LABEL [ARGS...] -> "first frame" and "frame time" on stdout
+run() { # run LABEL [ARGS...] -> "first", "main" and "frame" lines on stdout
   shift
   HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
     "$root/scripts/xvfb.sh" "$program" --model "$model" --frames "$frames" --timing "$@" \
-    2>/dev/null | sed -n 's/^Timing: .* first frame after \([0-9]*\) ms$/first \1/p; s/^Timing: .* frame time \([0-9.]*\) ms.*$/frame \1/p'
+    2>/dev/null | sed -n 's/^Timing: .* first frame after \([0-9]*\) ms$/first \1/p; s/^Timing: .* main after \([0-9]*\) ms$/main \1/p; s/^Timing: .* frame time \([0-9.]*\) ms.*$/frame \1/p'
 }
 
-declare -a wFirst wFrame aFirst aFrame
+declare -a wFirst wFrame wMain aFirst aFrame aMain
 for ((i = 0; i < rounds; ++i)); do
   while read -r key value; do
     [ "$key" = first ] && aFirst+=("$value")
+    [ "$key" = main ] && aMain+=("$value")
     [ "$key" = frame ] && aFrame+=("$value")
   done < <(run anchor --first-window)
   while read -r key value; do
     [ "$key" = first ] && wFirst+=("$value")
+    [ "$key" = main ] && wMain+=("$value")
     [ "$key" = frame ] && wFrame+=("$value")
   done < <(run window)
 done
@@ -57,3 +61,5 @@ report() { # report WHAT UNIT OURS... -- ANCHOR...
 echo "model: $model, $rounds rounds, $frames frames per run"
 report "time to the first frame (ms)" "$(median "${wFirst[@]}")" "$(median "${aFirst[@]}")"
 report "frame time, camera turning (ms)" "$(median "${wFrame[@]}")" "$(median "${aFrame[@]}")"
+printf "%-34s main window %10.3f   first window %10.3f\n" "time before main (ms)" \
+  "$(median "${wMain[@]}")" "$(median "${aMain[@]}")"

@@ -161,6 +161,54 @@ TEST(Startup, ShowsTheDemonstrationSceneInAWindow)
     EXPECT_GE(sceneColours, 3) << "ground and boxes in several shades along a row";
 }
 
+// The number after "Timing: <label> <what> after " in a run's output; -1
+// when no such line was printed.
+long long TimingAfter(const std::string& output, const std::string& what)
+{
+    const std::string::size_type line = output.find("Timing: ");
+    for (std::string::size_type at = line; at != std::string::npos; at = output.find("Timing: ", at + 1)) {
+        const std::string::size_type end = output.find('\n', at);
+        const std::string text = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::string::size_type key = text.find(" " + what + " after ");
+        if (key != std::string::npos)
+            return std::atoll(text.c_str() + key + what.size() + 8);
+    }
+    return -1;
+}
+
+TEST(Startup, TimingCountsFromTheProcessStartNotFromMain)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "no X display";
+    // The shell's process becomes the program (exec keeps its start): the
+    // 0.6 s it sleeps first lie before the program's main and belong to the
+    // time to the first frame.
+    plenviatest::ScratchFolder dir("plenvia-timing");
+    const Outcome run = start(dir.path(), dir.file("output.txt"),
+                              {"-c", "sleep 0.6; exec \"$0\" --frames 3 --timing", PLENVIA_PROGRAM}, true, {},
+                              "/bin/sh");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const long long beforeMain = TimingAfter(run.output, "main");
+    const long long firstFrame = TimingAfter(run.output, "first frame");
+    // Half a clock tick (5 ms at 100 ticks a second) either way.
+    EXPECT_GE(beforeMain, 590) << run.output;
+    EXPECT_LT(beforeMain, 60000) << run.output;
+    EXPECT_GT(firstFrame, beforeMain) << run.output;
+}
+
+TEST(Startup, LeavesTheVideoLibrariesOutOfTheStart)
+{
+    // The dynamic loader lists what the program loads before main: the
+    // video export's library and its libav* come only with the first
+    // export.
+    plenviatest::ScratchFolder dir("plenvia-loaded");
+    const Outcome run = start(dir.path(), dir.file("output.txt"), {}, true, {"LD_TRACE_LOADED_OBJECTS=1"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_NE(run.output.find("libpvframework.so"), std::string::npos) << run.output;
+    for (const char* library : {"libpvvideo.so", "libavcodec.so", "libavformat.so", "libswscale.so", "libavutil.so"})
+        EXPECT_EQ(run.output.find(library), std::string::npos) << library << " is loaded at the start";
+}
+
 TEST(Startup, AmbientOcclusionLeavesOpenFacesAndGroundLit)
 {
     if (!HaveDisplay())

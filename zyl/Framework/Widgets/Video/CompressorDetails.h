@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Widgets/Video/VideoExporter.h"
-#include "pvframework_export.h"
+#include "pvvideo_export.h"
 
 namespace zyl {
 
@@ -12,7 +12,7 @@ namespace zyl {
 // (Motion JPEG, MPEG-4, ...) has a settings dialog (CompressorPropertiesDialog)
 // with a constant quality or a bit rate. What was accepted there holds for
 // every later recording of the program's run with the same compressor.
-class PVFRAMEWORK_EXPORT CompressorDetails : public VideoExporter::Encoder::EncoderDetails {
+class PVVIDEO_EXPORT CompressorDetails : public VideoExporter::Encoder::EncoderDetails {
 public:
     enum class Mode { Quality, BitRate };
     struct Settings {

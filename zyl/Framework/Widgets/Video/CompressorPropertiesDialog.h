@@ -5,7 +5,7 @@
 #include <QDialog>
 
 #include "Widgets/Video/CompressorDetails.h"
-#include "pvframework_export.h"
+#include "pvvideo_export.h"
 
 namespace Ui {
 class CompressorPropertiesDialogClass;
@@ -15,7 +15,7 @@ namespace zyl {
 
 // "<compressor> Properties": a constant quality or a bit rate for a lossy
 // compressor of the video export. GUI thread only.
-class PVFRAMEWORK_EXPORT CompressorPropertiesDialog : public QDialog {
+class PVVIDEO_EXPORT CompressorPropertiesDialog : public QDialog {
     Q_OBJECT
 public:
     CompressorPropertiesDialog(const QString& compressorName, QWidget* parent);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pvframework_export.h"
+#include "pvvideo_export.h"
 
 #include "Widgets/Video/VideoExporter.h"
 
@@ -30,7 +30,7 @@ class GrafoView;
 // the application's events in it, which keeps the progress window live and
 // lets the user cancel). The encoding runs on the exporter's own streaming
 // thread.
-class PVFRAMEWORK_EXPORT VideoExportImpl {
+class PVVIDEO_EXPORT VideoExportImpl {
 public:
     VideoExportImpl(Navora::Storyboard* storyboard, GrafoGraphicsContext* graphicsContext, double frameStep,
                     std::shared_ptr<VideoExporter> exporter, Navora::Sequence* sequence);
@@ -63,7 +63,7 @@ private:
 // name as it was. Its dialogs run through VideoDialogRunner.
 //
 // GUI thread only; every member is static.
-class PVFRAMEWORK_EXPORT VideoExportController {
+class PVVIDEO_EXPORT VideoExportController {
 public:
     VideoExportController() = delete;
 

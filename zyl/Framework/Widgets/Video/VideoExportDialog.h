@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pvframework_export.h"
+#include "pvvideo_export.h"
 
 #include "Widgets/Video/VideoExporter.h"
 
@@ -24,7 +24,7 @@ namespace zyl {
 //
 // The encoder list belongs to the caller and must outlive the dialog. GUI
 // thread only.
-class PVFRAMEWORK_EXPORT VideoExportDialog : public QDialog {
+class PVVIDEO_EXPORT VideoExportDialog : public QDialog {
     Q_OBJECT
 public:
     VideoExportDialog(const std::vector<VideoExporter::Encoder>& encoders, QWidget* parent);

@@ -9,7 +9,7 @@
 #include "ICaptureFrame.h"
 #include "Widgets/Video/D3D10PushSource.h"
 #include "Widgets/Video/FrameClock.h"
-#include "pvframework_export.h"
+#include "pvvideo_export.h"
 
 class QWidget;
 struct AVCodec;
@@ -38,7 +38,7 @@ class RecordingGraph;
 // one thread (the GUI thread); sendFrame, sendImage and getError on the
 // thread that renders the frames while no start or stop runs. The exporter
 // has no lock of its own.
-class PVFRAMEWORK_EXPORT VideoExporter : public ICaptureFrame {
+class PVVIDEO_EXPORT VideoExporter : public ICaptureFrame {
 public:
     enum ErrorCode : int32_t {
         ErrorNone = 0,
@@ -58,13 +58,13 @@ public:
     // One way of writing video: a display name, the default file extension
     // (without dot) and details shared by every copy, so that settings made
     // through one copy hold for all.
-    class PVFRAMEWORK_EXPORT Encoder {
+    class PVVIDEO_EXPORT Encoder {
     public:
         // What an encoder is made of: the libavcodec encoder (none for
         // uncompressed video, which the recording writes as rawvideo BGRA),
         // the container, the input pixel format chosen at the probe and how
         // the video size is fitted to it.
-        class PVFRAMEWORK_EXPORT EncoderDetails {
+        class PVVIDEO_EXPORT EncoderDetails {
         public:
             // codecName empty: uncompressed video. container: a libavformat
             // muxer name ("avi", "asf").

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Widgets/Video/VideoExporter.h"
-#include "pvframework_export.h"
+#include "pvvideo_export.h"
 
 namespace zyl {
 
@@ -17,7 +17,7 @@ namespace zyl {
 // The codec table names the Windows Media Video 9 codecs beside Windows
 // Media Video 8; libavcodec writes only the last (wmv2), so the dialog
 // lists the other two as not available on this system.
-class PVFRAMEWORK_EXPORT WMVDetails : public VideoExporter::Encoder::EncoderDetails {
+class PVVIDEO_EXPORT WMVDetails : public VideoExporter::Encoder::EncoderDetails {
 public:
     struct CodecEntry {
         const wchar_t* name;   // as the dialog shows it

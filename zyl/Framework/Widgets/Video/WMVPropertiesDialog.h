@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "pvframework_export.h"
+#include "pvvideo_export.h"
 
 class Ui_WMVPropertiesDialogClass;
 
@@ -14,7 +14,7 @@ namespace zyl {
 // "WMV Video Properties": the codec and the bit rate of Windows Media
 // video. What was accepted last stays for the rest of the program's run
 // and is preselected next time. GUI thread only.
-class PVFRAMEWORK_EXPORT WMVPropertiesDialog : public QDialog {
+class PVVIDEO_EXPORT WMVPropertiesDialog : public QDialog {
     Q_OBJECT
 public:
     explicit WMVPropertiesDialog(QWidget* parent);
