@@ -10,6 +10,8 @@
 // synthetic mouse and key events, a refused close of the main window during
 // the picking, and a region written as a ".ybx" file and a ".dxf" drawing.
 
+#include <cmath>
+
 #include "DocViewTestApp.h"
 
 #include "../ModalAnswers.h"
@@ -620,8 +622,25 @@ TEST_F(VideoExportView, ADoubleClickFinishesTheRectangleAndATinyOneIsRefused)
     const QPoint to(view->width() * 3 / 4, view->height() * 7 / 8);
     const zyl::CRSHelper crs(view);
     zyl::CRSHelper::Point a, b;
-    ASSERT_TRUE(crs.HitTest(from.x(), from.y(), a, zyl::CRSHelper::DatabaseTransform));
-    ASSERT_TRUE(crs.HitTest(to.x(), to.y(), b, zyl::CRSHelper::DatabaseTransform));
+    // The ground is under the corners once its tiles have arrived, and it
+    // moves by centimetres while finer ones arrive: a and b are taken once
+    // ten picks in a row hit it and agree.
+    int still = -1;
+    ASSERT_TRUE(fwait([&] {
+        zyl::CRSHelper::Point a2, b2;
+        if (!crs.HitTest(from.x(), from.y(), a2, zyl::CRSHelper::DatabaseTransform) ||
+            !crs.HitTest(to.x(), to.y(), b2, zyl::CRSHelper::DatabaseTransform)) {
+            still = -1;
+            return false;
+        }
+        const auto same = [](const zyl::CRSHelper::Point& p, const zyl::CRSHelper::Point& q) {
+            return std::abs(p.database.x - q.database.x) < 0.005 && std::abs(p.database.y - q.database.y) < 0.005;
+        };
+        still = still >= 0 && same(a, a2) && same(b, b2) ? still + 1 : 0;
+        a = a2;
+        b = b2;
+        return still >= 10;
+    }, 30000)) << "the ground under the corners does not settle";
     const auto doubleClick = [&](QPoint at) {
         Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton);
         Mouse(view, QEvent::MouseButtonRelease, at, Qt::NoButton);
