@@ -1,6 +1,6 @@
 #include "DataSources/DsVexaGeneral.h"
 
-#include "DataSources/ui_DsVexaGeneral.h"
+#include "ui_DsVexaGeneral.h"
 
 #include "Widgets/MappingEditorFactory.h"
 #include "Widgets/MappingManager.h"
