@@ -1,6 +1,6 @@
 #include "GenerationTimeWidget.h"
 
-#include "ui_CityPropertiesDialog.h"
+#include "ui_GenerationTimeWidget.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -28,6 +28,8 @@ GenerationTimeWidget::GenerationTimeWidget(QWidget* parent)
     : QGroupBox(parent), m_ui(std::make_shared<Ui::GenerationTimeWidget>())
 {
     m_ui->setupUi(this);
+    // The time is shown as the system writes dates, whatever the program's language.
+    m_ui->m_dteTime->setLocale(QLocale::system());
     connect(m_ui->m_cbUseTime, &QCheckBox::clicked, this, [this](bool on) { setState(on); });
     connect(m_ui->m_dteTime, &QDateTimeEdit::dateTimeChanged, this, &GenerationTimeWidget::dateTimeChanged);
 }

@@ -3,7 +3,7 @@
 #include "FrameworkConstants.h"
 #include "SRSCoordSys.h"
 #include "Widgets/CSPickerModel.h"
-#include "Widgets/ui_CSPickerWidget.h"
+#include "ui_CSPickerWidget.h"
 #include "ZylApplication.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -3,7 +3,7 @@
 
 #include "Widgets/CSPickerWidget.h"
 #include "Widgets/StandardDoubleValidator.h"
-#include "Widgets/ui_CityExtentWidget.h"
+#include "ui_CityExtentWidget.h"
 #include "Utils/FileExtensionRegistry.h"
 #include "ZylApplication.h"
 

@@ -4,7 +4,7 @@
 #include "Widgets/CityExtentWidget.h"
 #include "Widgets/StandardDoubleValidator.h"
 #include "Widgets/CSPickerWidget.h"
-#include "Widgets/ui_CityExtentWidget.h"
+#include "ui_CityExtentWidget.h"
 
 #include "ScratchFolder.h"
 

@@ -7,7 +7,7 @@
 #include "Widgets/Video/VideoExporter.h"
 #include "Widgets/Video/WMVDetails.h"
 #include "Widgets/Video/WMVPropertiesDialog.h"
-#include "Widgets/Video/ui_WMVPropertiesDialog.h"
+#include "ui_WMVPropertiesDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "Widgets/Video/VideoDialogRunner.h"
 #include "Widgets/Video/VideoExportDialog.h"
 #include "Widgets/Video/WMVPropertiesDialog.h"
-#include "Widgets/Video/ui_VideoExportDialog.h"
+#include "ui_VideoExportDialog.h"
 
 #include "ScratchFolder.h"
 

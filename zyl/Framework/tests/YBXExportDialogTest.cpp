@@ -7,7 +7,7 @@
 #include "ModalAnswers.h"
 
 #include "Widgets/DataExport/YBXExportDialog.h"
-#include "Widgets/DataExport/ui_YBXExportDialog.h"
+#include "ui_YBXExportDialog.h"
 #include "YBXExportConfig.h"
 
 #include "SRSCoordSys.h"

@@ -10,7 +10,7 @@
 #include "DataSources/DsVexaSource.h"
 #include "DataSources/DsVexaTable.h"
 #include "DataSources/DsYbx.h"
-#include "DataSources/ui_DataSourceConfigurationDlg.h"
+#include "ui_DataSourceConfigurationDlg.h"
 
 #include "AppMessageBox.h"
 

@@ -1,6 +1,6 @@
 #include "DataSources/DsCommonWidget.h"
 
-#include "DataSources/ui_DsCommonWidget.h"
+#include "ui_DsCommonWidget.h"
 
 #include "Widgets/MultiValueBase.h"
 

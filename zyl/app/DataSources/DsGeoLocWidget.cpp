@@ -1,6 +1,6 @@
 #include "DataSources/DsGeoLocWidget.h"
 
-#include "DataSources/ui_DsGeoLocWidget.h"
+#include "ui_DsGeoLocWidget.h"
 
 #include "Widgets/MultiValueBase.h"
 

@@ -1,7 +1,7 @@
 #include "DataSources/DsRaster.h"
 #include "Utils/DialogRunner.h"
 
-#include "DataSources/ui_DsRaster.h"
+#include "ui_DsRaster.h"
 
 #include "Widgets/MultiValueBase.h"
 

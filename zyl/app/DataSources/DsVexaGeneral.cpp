@@ -1,6 +1,6 @@
 #include "DataSources/DsVexaGeneral.h"
 
-#include "DataSources/ui_DsVexaGeneral.h"
+#include "ui_DsVexaGeneral.h"
 
 #include "Widgets/Mapping/MappingEditorFactory.h"
 #include "Widgets/Mapping/MappingManager.h"

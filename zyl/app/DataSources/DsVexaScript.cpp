@@ -1,6 +1,6 @@
 #include "DataSources/DsVexaScript.h"
 
-#include "DataSources/ui_DsVexaScript.h"
+#include "ui_DsVexaScript.h"
 
 #include "Widgets/Mapping/MappingManager.h"
 #include "Widgets/MultiValueBase.h"

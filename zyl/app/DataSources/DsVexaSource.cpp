@@ -1,6 +1,6 @@
 #include "DataSources/DsVexaSource.h"
 
-#include "DataSources/ui_DsVexaSource.h"
+#include "ui_DsVexaSource.h"
 
 #include "Widgets/Mapping/MappingManager.h"
 #include "Widgets/MultiExpressionValue.h"

@@ -1,6 +1,6 @@
 #include "DataSources/DsYbx.h"
 
-#include "DataSources/ui_DsYbx.h"
+#include "ui_DsYbx.h"
 
 #include "Widgets/MultiValueBase.h"
 

@@ -43,6 +43,7 @@
 #include "DbPool.h"
 #include "Model/ModelCity.h"
 #include "ui_CityPropertiesDialog.h"
+#include "ui_GenerationTimeWidget.h"
 #include "ui_NewCityDialog.h"
 
 using plenvia::AtelioApp;

@@ -1,7 +1,7 @@
 #include "Widgets/DataExport/YBXExportDialog.h"
 #include "Utils/DialogRunner.h"
 
-#include "Widgets/DataExport/ui_YBXExportDialog.h"
+#include "ui_YBXExportDialog.h"
 
 #include "Model/ModelCity.h"
 #include "YBXExportConfig.h"

@@ -1,7 +1,7 @@
 #include "Widgets/Video/VideoExportDialog.h"
 
 #include "Widgets/Video/VideoDialogRunner.h"
-#include "Widgets/Video/ui_VideoExportDialog.h"
+#include "ui_VideoExportDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

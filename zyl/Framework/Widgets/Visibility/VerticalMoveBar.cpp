@@ -1,6 +1,6 @@
 #include "Widgets/Visibility/VerticalMoveBar.h"
 
-#include "Widgets/Visibility/ui_VerticalMoveBar.h"
+#include "ui_VerticalMoveBar.h"
 
 namespace zyl {
 

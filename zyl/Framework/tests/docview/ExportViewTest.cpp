@@ -28,7 +28,7 @@
 #include "ModelExportConfig.h"
 #include "YbxSceneReader.h"
 #include "Widgets/Video/VideoExportDialog.h"
-#include "Widgets/Video/ui_VideoExportDialog.h"
+#include "ui_VideoExportDialog.h"
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
 #include "ZylView.h"

@@ -10,9 +10,9 @@
 #include "DataSources/DataSourceAdder.h"
 #include "DataSources/FileConnectionWidget.h"
 #include "DataSources/GenericConnectionWidget.h"
-#include "DataSources/ui_FileConnectionWidget.h"
-#include "DataSources/ui_ConnectDataSourceDlg.h"
-#include "DataSources/ui_GenericConnectionWidget.h"
+#include "ui_FileConnectionWidget.h"
+#include "ui_ConnectDataSourceDlg.h"
+#include "ui_GenericConnectionWidget.h"
 
 #include "DataImportConfig.h"
 #include "DataProviderRegistry.h"

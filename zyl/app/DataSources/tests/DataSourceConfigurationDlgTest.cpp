@@ -9,10 +9,10 @@
 #include "DataSources/DsCommonWidget.h"
 #include "DataSources/DsGeoLocWidget.h"
 #include "DataSources/DsYbx.h"
-#include "DataSources/ui_DataSourceConfigurationDlg.h"
-#include "DataSources/ui_DsCommonWidget.h"
+#include "ui_DataSourceConfigurationDlg.h"
+#include "ui_DsCommonWidget.h"
 #include "InstancedModelPreviewWidget.h"
-#include "DataSources/ui_DsGeoLocWidget.h"
+#include "ui_DsGeoLocWidget.h"
 
 #include "AtelioApp.h"
 #include "ZylMainWindow.h"

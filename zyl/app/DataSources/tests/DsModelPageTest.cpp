@@ -8,7 +8,7 @@
 #include "DsConfigTestSupport.h"
 
 #include "DataSources/DsYbx.h"
-#include "DataSources/ui_DsYbx.h"
+#include "ui_DsYbx.h"
 
 #include "APIStyles.h"
 #include "GrafoGraphicsContext.h"

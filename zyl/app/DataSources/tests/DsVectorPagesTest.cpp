@@ -9,8 +9,8 @@
 #include "DataSources/DsVexaScript.h"
 #include "DataSources/DsVexaSource.h"
 #include "DataSources/DsVexaTable.h"
-#include "DataSources/ui_DsVexaGeneral.h"
-#include "DataSources/ui_DsVexaScript.h"
+#include "ui_DsVexaGeneral.h"
+#include "ui_DsVexaScript.h"
 
 #include "Widgets/ExpressionLineEdit.h"
 #include "Widgets/Mapping/MappingEditorFactory.h"

@@ -10,8 +10,8 @@
 #include "DataSources/DataSourceAdder.h"
 #include "DataSources/DataSourceExplorer.h"
 #include "DataSources/ServerConnectionWidget.h"
-#include "DataSources/ui_ConnectDataSourceDlg.h"
-#include "DataSources/ui_ServerConnectionWidget.h"
+#include "ui_ConnectDataSourceDlg.h"
+#include "ui_ServerConnectionWidget.h"
 
 #include "DataImportConfig.h"
 #include "Enumerators.h"

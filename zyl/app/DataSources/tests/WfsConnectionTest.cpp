@@ -10,8 +10,8 @@
 #include "DataSources/ConnectDataSourceDlg.h"
 #include "DataSources/DataSourceAdder.h"
 #include "DataSources/WSConnectionWidget.h"
-#include "DataSources/ui_ConnectDataSourceDlg.h"
-#include "DataSources/ui_WSConnectionWidget.h"
+#include "ui_ConnectDataSourceDlg.h"
+#include "ui_WSConnectionWidget.h"
 
 #include "DataImportConfig.h"
 #include "Enumerators.h"
