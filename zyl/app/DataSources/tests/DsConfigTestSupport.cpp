@@ -254,8 +254,8 @@ void DsConfigTest::SetUp()
 
 void DsConfigTest::TearDown()
 {
-    zyl::DataSourceConfigurationDlg::execHook = nullptr;
-    zyl::DataSourceConfigurationDlg::pickHook = nullptr;
+    zyl::AppServices::Set<zyl::DataSourceConfigurationDlg::ExecHook>(nullptr);
+    zyl::AppServices::Set<zyl::DataSourceConfigurationDlg::PickHook>(nullptr);
     zyl::DsRaster::colorPicker = nullptr;
     zyl::AppMessageBox::hook = nullptr;
     vexa::DbPool::CloseAllFreeConnections();
