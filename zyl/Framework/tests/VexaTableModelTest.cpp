@@ -391,21 +391,19 @@ TEST_F(VexaTableModelTest, CsvExportOfTheViewAppendsTheExtensionWithTheCsvFilter
     zyl::VexaTableView view;
     view.setModel(table.get());
     QTemporaryDir dir;
-    auto saved = zyl::VexaTableView::saveFileAsker();
     bool useAll = false;
-    zyl::VexaTableView::saveFileAsker() = [&](QWidget*, const QString& caption, const QString&, const QString& filters,
-                                              QString* chosen) {
-        EXPECT_EQ(caption, QStringLiteral("Export to CSV"));
-        if (useAll)
-            *chosen = filters.split(QStringLiteral(";;")).value(1);
-        return dir.filePath(QStringLiteral("typed"));
-    };
+    const zyl::AppServices::Replacement<zyl::VexaTableView::SaveFileAsker> asker(
+        [&](QWidget*, const QString& caption, const QString&, const QString& filters, QString* chosen) {
+            EXPECT_EQ(caption, QStringLiteral("Export to CSV"));
+            if (useAll)
+                *chosen = filters.split(QStringLiteral(";;")).value(1);
+            return dir.filePath(QStringLiteral("typed"));
+        });
     view.contextMenu()->csvAction()->trigger();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("typed.csv"))));
     useAll = true;
     view.contextMenu()->csvAction()->trigger();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("typed"))));
-    zyl::VexaTableView::saveFileAsker() = saved;
 }
 
 } // namespace

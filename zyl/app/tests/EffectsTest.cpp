@@ -45,14 +45,14 @@ class EffectsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AppMessageBox::hook = [this](const AppMessageBox::Request& request) {
+        zyl::AppServices::Set<AppMessageBox::Hook>([this](const AppMessageBox::Request& request) {
             messages << request.title + ": " + request.text;
             return answers.isEmpty() ? request.defaultButton : answers.takeFirst();
-        };
+        });
     }
     void TearDown() override
     {
-        AppMessageBox::hook = nullptr;
+        zyl::AppServices::Set<AppMessageBox::Hook>(nullptr);
         zyl::AppServices::Set<VisualEffectsWidget::ActiveContext>(nullptr);
         zyl::AppServices::Set<VisualEffectsWidget::AvailableModes>(nullptr);
     }

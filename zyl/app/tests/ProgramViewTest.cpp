@@ -203,14 +203,14 @@ protected:
         view = qobject_cast<AtelioView*>(AtelioApp::Instance()->ActiveDocumentView());
         ASSERT_NE(view, nullptr) << "the program's view";
         ASSERT_TRUE(ProcessEventsUntil([this] { return view->MainToolbar() != nullptr; }));
-        zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>([this](const zyl::AppMessageBox::Request& request) {
             boxes << request.title + ": " + request.text;
             return request.defaultButton;
-        };
+        });
     }
     void TearDown() override
     {
-        zyl::AppMessageBox::hook = nullptr;
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr);
         AtelioApp* app = AtelioApp::Instance();
         while (app->DocumentCount() > 0)
             if (!app->CloseDocument(app->DocumentAt(0)))

@@ -40,10 +40,10 @@ protected:
         model = connecttest::MakeModel(folder, QStringLiteral("adding"));
         ASSERT_TRUE(model);
         modelFile = folder + QStringLiteral("/adding.sqlite");
-        zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>([this](const zyl::AppMessageBox::Request& request) {
             boxes << request.title + QStringLiteral(": ") + request.text;
             return QMessageBox::Ok;
-        };
+        });
         zyl::AppServices::Set<DataSourceAdder::SelectHook>(
             [this](QWidget*, const DataSourceAdder::SourceMap& sources, DataSourceAdder::ConfigList& chosen) {
                 offered.append(sources);
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        zyl::AppMessageBox::hook = nullptr;
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr);
         zyl::AppServices::Set<DataSourceAdder::SelectHook>(nullptr);
         zyl::AppServices::Set<DataSourceAdder::FilesChooser>(nullptr);
         zyl::AppServices::Set<DataSourceAdder::ConnectDialogRunner>(nullptr);
@@ -453,10 +453,10 @@ TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeTakesAnyFileAndSaysWhyOneGi
     EXPECT_EQ(QString::fromWCharArray(added[0]->providerGuid()), QStringLiteral("ZYL_RASTER_CFG"));
     EXPECT_EQ(QString::fromStdWString(added[0]->m_targetClassName), QStringLiteral("TerrainSurfaces"));
     std::vector<zyl::AppMessageBox::Request> asked;
-    zyl::AppMessageBox::hook = [&](const zyl::AppMessageBox::Request& request) {
+    zyl::AppServices::Set<zyl::AppMessageBox::Hook>([&](const zyl::AppMessageBox::Request& request) {
         asked.push_back(request);
         return QMessageBox::Ok;
-    };
+    });
     path = notes;
     EXPECT_TRUE(adder.addDatabase().isEmpty());
     ASSERT_EQ(asked.size(), 1u);

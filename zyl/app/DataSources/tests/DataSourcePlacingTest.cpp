@@ -149,10 +149,10 @@ protected:
         document = AtelioApp::Instance()->ActiveDocument();
         ASSERT_NE(document, nullptr);
         ASSERT_TRUE(ProcessEventsUntil([this] { return view->MainToolbar() != nullptr; }));
-        zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>([this](const zyl::AppMessageBox::Request& request) {
             boxes << request.title;
             return request.defaultButton;
-        };
+        });
         Window()->resize(900, 700);
         Window()->show();
         Window()->ShowDataSourceExplorerDock(true);
@@ -185,7 +185,7 @@ protected:
     void TearDown() override
     {
         zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>(nullptr);
-        zyl::AppMessageBox::hook = nullptr;
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr);
         if (Window())
             Window()->SetViewExclusive(false);
         AtelioApp* app = AtelioApp::Instance();

@@ -193,17 +193,17 @@ protected:
             GTEST_SKIP() << skipReason.toStdString();
         connecttest::Settings().remove(QStringLiteral("DataImportMru"));
         zyl::ConnectionWidget::forgetPassword(QStringLiteral("MySqlConnectionWidget"), server->service(), kUser);
-        zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>([this](const zyl::AppMessageBox::Request& request) {
             boxes << request.title + QStringLiteral(": ") + request.text;
             return QMessageBox::Ok;
-        };
+        });
         folder = std::make_unique<plenviatest::ScratchFolder>("plenvia-server");
         model = connecttest::MakeModel(QString::fromStdString(folder->path()), QStringLiteral("server"));
         ASSERT_TRUE(model);
     }
     void TearDown() override
     {
-        zyl::AppMessageBox::hook = nullptr;
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr);
         zyl::AppServices::Set<zyl::DataSourceAdder::SelectHook>(nullptr);
         zyl::AppServices::Set<zyl::DataSourceAdder::ConnectDialogRunner>(nullptr);
         model.reset();

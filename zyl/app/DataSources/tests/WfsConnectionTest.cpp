@@ -63,14 +63,14 @@ protected:
         }
         model = connecttest::MakeModel(dir, QStringLiteral("wfs"));
         ASSERT_TRUE(model);
-        zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>([this](const zyl::AppMessageBox::Request& request) {
             boxes << request.title + QStringLiteral(": ") + request.text;
             return QMessageBox::Ok;
-        };
+        });
     }
     void TearDown() override
     {
-        zyl::AppMessageBox::hook = nullptr;
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr);
         zyl::AppServices::Set<zyl::DataSourceAdder::SelectHook>(nullptr);
         zyl::AppServices::Set<zyl::DataSourceAdder::ConnectDialogRunner>(nullptr);
         model.reset();
