@@ -22,7 +22,7 @@ struct Greeting : zyl::AppService<QString(const QString& name)> {};
 struct Farewell : zyl::AppService<QString(const QString& name)> {};
 
 // What the services below were asked and when they went.
-QStringList g_journal;
+QStringList g_serviceLog;
 
 // A per-document service as a part of the program would declare it, and
 // two makings of it (the program's and a test's).
@@ -35,8 +35,8 @@ public:
 
 class ProgramNotes : public INotes {
 public:
-    explicit ProgramNotes(zyl::ZylDocument& document) : m_document(&document) { g_journal << "notes made"; }
-    ~ProgramNotes() override { g_journal << "notes gone"; }
+    explicit ProgramNotes(zyl::ZylDocument& document) : m_document(&document) { g_serviceLog << "notes made"; }
+    ~ProgramNotes() override { g_serviceLog << "notes gone"; }
     QString kind() const override { return QStringLiteral("program"); }
     zyl::ZylDocument* document() const override { return m_document; }
 
@@ -53,15 +53,15 @@ public:
 // A second service of the document, made by its default constructor.
 class Marks {
 public:
-    Marks() { g_journal << "marks made"; }
-    ~Marks() { g_journal << "marks gone"; }
+    Marks() { g_serviceLog << "marks made"; }
+    ~Marks() { g_serviceLog << "marks gone"; }
 };
 
 class ServicesTest : public fwtest::AppTest {
 protected:
     void SetUp() override
     {
-        g_journal.clear();
+        g_serviceLog.clear();
         application = makeApp();
         ASSERT_TRUE(application);
     }
@@ -154,21 +154,21 @@ TEST_F(ServicesTest, ADocumentsServicesAreDestroyedWithItNewestFirst)
     std::weak_ptr<Marks> marks = document->Service<Marks>();
     ASSERT_FALSE(notes.expired());
     ASSERT_FALSE(marks.expired());
-    EXPECT_EQ(g_journal, QStringList({"notes made", "marks made"}));
+    EXPECT_EQ(g_serviceLog, QStringList({"notes made", "marks made"}));
     document.reset();
     EXPECT_TRUE(notes.expired());
     EXPECT_TRUE(marks.expired());
-    EXPECT_EQ(g_journal, QStringList({"notes made", "marks made", "marks gone", "notes gone"}));
+    EXPECT_EQ(g_serviceLog, QStringList({"notes made", "marks made", "marks gone", "notes gone"}));
 
     // Closing ends them too, and a closed document makes no new one.
-    g_journal.clear();
+    g_serviceLog.clear();
     document = std::make_unique<zyl::ZylDocument>();
     notes = document->Service<INotes>();
     document->WillBeClosed();
     EXPECT_TRUE(notes.expired());
     EXPECT_FALSE(document->Service<INotes>());
     EXPECT_FALSE(document->Service<Marks>());
-    EXPECT_EQ(g_journal, QStringList({"notes made", "notes gone"}));
+    EXPECT_EQ(g_serviceLog, QStringList({"notes made", "notes gone"}));
 }
 
 TEST_F(ServicesTest, ATestsFactoryIsUsedInPlaceOfTheProgramsForItsScope)

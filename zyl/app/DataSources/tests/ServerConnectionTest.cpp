@@ -370,12 +370,7 @@ TEST_F(ServerConnection, TheConnectDialogAddsTheChosenDataStore)
     zyl::DataSourceAdder adder(nullptr);
     adder.setModel(model);
     QList<zyl::DataSourceAdder::SourceMap> offered;
-    zyl::AppServices::Set<zyl::DataSourceAdder::SelectHook>(
-        [&](QWidget*, const zyl::DataSourceAdder::SourceMap& sources, zyl::DataSourceAdder::ConfigList& chosen) {
-            offered << sources;
-            chosen = zyl::DataSourceAdder::allConfigs(sources);
-            return true;
-        });
+    connecttest::TakeEveryOffer(offered);
     zyl::AppServices::Set<zyl::DataSourceAdder::ConnectDialogRunner>([&](zyl::ConnectDataSourceDlg& dialog) {
         dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::MySql);
         auto* widget =

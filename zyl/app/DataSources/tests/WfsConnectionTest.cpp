@@ -160,12 +160,7 @@ TEST_F(WfsConnection, TheConnectDialogOffersTheFeatureTypeForChoice)
     zyl::DataSourceAdder adder(nullptr);
     adder.setModel(model);
     QList<zyl::DataSourceAdder::SourceMap> offered;
-    zyl::AppServices::Set<zyl::DataSourceAdder::SelectHook>(
-        [&](QWidget*, const zyl::DataSourceAdder::SourceMap& sources, zyl::DataSourceAdder::ConfigList& chosen) {
-            offered << sources;
-            chosen = zyl::DataSourceAdder::allConfigs(sources);
-            return true;
-        });
+    connecttest::TakeEveryOffer(offered);
     zyl::AppServices::Set<zyl::DataSourceAdder::ConnectDialogRunner>([&](zyl::ConnectDataSourceDlg& dialog) {
         dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Wfs);
         auto* widget = static_cast<zyl::WSConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::Wfs));
