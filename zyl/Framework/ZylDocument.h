@@ -166,13 +166,12 @@ public:
 
     // The region picker (true and the region when the user picked one) and
     // the export dialog (true when accepted; it writes the user's choices
-    // into the configuration and the folder chosen last into recentPath);
-    // set by the export subsystem. Without a picker no region is picked;
-    // without a dialog the configured export runs as it is.
-    using RegionPicker = std::function<bool(BBox<2, double>& region)>;
-    using ExportDialog = std::function<bool(YBXExportConfig& config, QWidget* parent, QString& recentPath)>;
-    static void SetRegionPicker(RegionPicker picker);
-    static void SetExportDialog(ExportDialog dialog);
+    // into the configuration and the folder chosen last into recentPath):
+    // entries of AppServices that the program sets to the export's own.
+    // Without a picker no region is picked; without a dialog the configured
+    // export runs as it is.
+    struct RegionPicker : AppService<bool(BBox<2, double>& region)> {};
+    struct ExportDialog : AppService<bool(YBXExportConfig& config, QWidget* parent, QString& recentPath)> {};
     // The private folder (mode 0700) of the files made for a peer; made on
     // first use, removed at shut-down.
     static QString PeerExportFolder();
