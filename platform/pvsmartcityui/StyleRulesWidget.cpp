@@ -35,8 +35,6 @@
 
 namespace SmartCityUI {
 
-std::function<int(QDialog&)> StyleRulesWidget::dialogRunner;
-
 namespace {
 
 QString Q(const std::wstring& text)
@@ -326,7 +324,8 @@ bool StyleRulesWidget::EditRule(zyl::StyleRule& rule)
                 style->setText(chosen);
         }
     });
-    const int result = dialogRunner ? dialogRunner(dialog) : zyl::DialogRunner::Exec(dialog);
+    const RuleDialogRunner::Function runner = zyl::AppServices::Get<RuleDialogRunner>();
+    const int result = runner ? runner(dialog) : zyl::DialogRunner::Exec(dialog);
     if (result != QDialog::Accepted || style->text().trimmed().isEmpty())
         return false;
     rule = zyl::StyleRule(target->currentText().toStdWString(), filter->text().trimmed().toStdWString(),

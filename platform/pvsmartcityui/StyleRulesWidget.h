@@ -2,9 +2,10 @@
 
 #include "pvsmartcityui_export.h"
 
+#include "AppServices.h"
+
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,9 +36,9 @@ public:
     explicit StyleRulesWidget(QWidget* parent);
     ~StyleRulesWidget() override;
 
-    // Runs the rule editor dialog (a test or the program answers it);
-    // unset: the dialog runs as it is.
-    static std::function<int(QDialog&)> dialogRunner;
+    // Runs the rule editor dialog in place of the program's dialog runner
+    // (a test answers it); an entry of AppServices.
+    struct RuleDialogRunner : zyl::AppService<int(QDialog& dialog)> {};
 
     // The rules as listed, in rank order.
     const std::vector<std::shared_ptr<zyl::StyleRule>>& Rules() const { return m_rules; }

@@ -5,20 +5,19 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 namespace zyl {
 
 class ModelCity;
-class ZylView;
 
 // The four item models a document keeps for its model (model explorer,
 // themes, base-layer visibility, style catalogue), as the document uses
-// them. The parts of the framework that build them implement these
-// interfaces and register one creator each with DocumentItemModels; a
-// document made while a creator is missing goes without that model, as it
-// does after WillBeClosed.
+// them: services of the document (ZylDocument::Service), each made by the
+// factory the program registers for its interface (DocumentServices). The
+// parts of the framework that build them implement these interfaces; a
+// document asked for one whose factory is missing goes without it, as it
+// does once closed.
 class PVFRAMEWORK_EXPORT IModelExplorerModel {
 public:
     virtual ~IModelExplorerModel();
@@ -58,19 +57,6 @@ public:
     virtual ~IStyleModel();
     virtual void init(const std::shared_ptr<ModelCity>& model, bool force) = 0;
     virtual void reset(bool clearCatalogues) = 0;
-};
-
-// The creators of the per-document item models and of the two dialogs that
-// the document framework reaches before their own parts exist. Set once at
-// start-up on the GUI thread (tests set and clear them).
-struct PVFRAMEWORK_EXPORT DocumentItemModels {
-    static std::function<std::shared_ptr<IModelExplorerModel>()> modelExplorer;
-    static std::function<std::shared_ptr<IThemingModel>()> theming;
-    static std::function<std::shared_ptr<IGSVModel>()> gsv;
-    static std::function<std::shared_ptr<IStyleModel>()> style;
-    // Writes the model's thumbnail from the view (forced or when there is
-    // none yet); without it no thumbnail is written.
-    static std::function<void(ZylView*, bool)> updateProjectThumbnail;
 };
 
 } // namespace zyl

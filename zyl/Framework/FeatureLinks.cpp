@@ -113,7 +113,8 @@ QString GetFeatureLink(const std::pair<short, int64_t>& feature)
     if (linkTemplate.empty()) {
         ZylApplication* app = ZylApplication::Instance();
         ZylDocument* document = app ? app->ActiveDocument() : nullptr;
-        const std::shared_ptr<IModelExplorerModel> explorer = document ? document->GetModelExplorerModel() : nullptr;
+        const std::shared_ptr<IModelExplorerModel> explorer =
+            document ? document->Service<IModelExplorerModel>() : nullptr;
         if (explorer)
             linkTemplate = explorer->classLink(QString::fromStdWString(className)).toStdWString();
     }

@@ -106,16 +106,11 @@ QColor ZylDocument::DefaultHighlightingColor(int type)
 ZylDocument::ZylDocument()
     : QObject(nullptr)
     , ICommandActionTarget()
+    , m_services(*this)
 {
     m_commandManager = CommandManager::Factory();
     for (int type = 0; type < 6; ++type)
         m_highlightingColors.insert(type, DefaultHighlightingColor(type));
-    if (DocumentItemModels::modelExplorer)
-        m_modelExplorerModel = DocumentItemModels::modelExplorer();
-    if (DocumentItemModels::theming)
-        m_themingModel = DocumentItemModels::theming();
-    if (DocumentItemModels::gsv)
-        m_gsvModel = DocumentItemModels::gsv();
 }
 
 ZylDocument::~ZylDocument()
@@ -232,8 +227,8 @@ bool ZylDocument::CanOpen(const QString& cityURI)
 void ZylDocument::BindModel()
 {
     SmartCity::CatalogueManager::GetInstance().clearCatalogs();
-    if (m_gsvModel)
-        m_gsvModel->initModel(m_city);
+    if (const std::shared_ptr<IGSVModel> baseLayers = Service<IGSVModel>())
+        baseLayers->initModel(m_city);
     InitializeSelectionSet();
     // The edit history holds rows as they were: once another version is
     // switched to or a source is imported, undoing them would write over
@@ -306,10 +301,11 @@ bool ZylDocument::AllowClose()
 void ZylDocument::WillBeClosed()
 {
     emit Modified(this);
-    ResetStyleModel();
-    m_modelExplorerModel.reset();
-    m_themingModel.reset();
-    m_gsvModel.reset();
+    // The style catalogues go with the model that loaded them, whoever
+    // still holds the style model.
+    if (const std::shared_ptr<IStyleModel> styles = FindService<IStyleModel>())
+        styles->reset(true);
+    m_services.Close();
 }
 
 void ZylDocument::CloseDocument()
@@ -338,10 +334,10 @@ bool ZylDocument::AddView(ZylView* view)
         connect(m_city.get(), SIGNAL(CityGenerateStarted()), view, SLOT(onCityGenerateStarted()));
     connect(this, SIGNAL(UserCsHasChanged()), view, SLOT(onUserCsHasChanged()));
     emit ViewAdded(view);
-    if (m_themingModel)
-        m_themingModel->setModel(m_city);
-    if (m_modelExplorerModel)
-        m_modelExplorerModel->setModel(m_city);
+    if (const std::shared_ptr<IThemingModel> themes = Service<IThemingModel>())
+        themes->setModel(m_city);
+    if (const std::shared_ptr<IModelExplorerModel> explorer = Service<IModelExplorerModel>())
+        explorer->setModel(m_city);
     if (m_selectionSet) {
         if (const std::shared_ptr<api::HighlightingManager> highlighting = view->getHighlightingManager()) {
             highlighting->setSelectionColor(HighlightingColor4B(SelectionColor));
@@ -354,10 +350,10 @@ bool ZylDocument::AddView(ZylView* view)
 
 void ZylDocument::Commit(ZylView* view)
 {
-    if (m_themingModel)
-        m_themingModel->saveThemes();
-    if (DocumentItemModels::updateProjectThumbnail)
-        DocumentItemModels::updateProjectThumbnail(view, false);
+    if (const std::shared_ptr<IThemingModel> themes = Service<IThemingModel>())
+        themes->saveThemes();
+    if (const ThumbnailWriter::Function writeThumbnail = AppServices::Get<ThumbnailWriter>())
+        writeThumbnail(view, false);
 }
 
 void ZylDocument::RemoveView(ZylView* view)
@@ -435,34 +431,10 @@ QObject* ZylDocument::ThisQObject()
 
 std::shared_ptr<IStyleModel> ZylDocument::GetStyleModel()
 {
-    if (!m_styleModel && DocumentItemModels::style)
-        m_styleModel = DocumentItemModels::style();
-    if (m_styleModel)
-        m_styleModel->init(m_city, false);
-    return m_styleModel;
-}
-
-void ZylDocument::ResetStyleModel()
-{
-    if (!m_styleModel)
-        return;
-    m_styleModel->reset(true);
-    m_styleModel.reset();
-}
-
-std::shared_ptr<IModelExplorerModel> ZylDocument::GetModelExplorerModel()
-{
-    return m_modelExplorerModel;
-}
-
-std::shared_ptr<IThemingModel> ZylDocument::GetThemingModel()
-{
-    return m_themingModel;
-}
-
-std::shared_ptr<IGSVModel> ZylDocument::GetGSVModel()
-{
-    return m_gsvModel;
+    const std::shared_ptr<IStyleModel> styles = Service<IStyleModel>();
+    if (styles)
+        styles->init(m_city, false);
+    return styles;
 }
 
 void ZylDocument::OnDocumentModified()
@@ -475,9 +447,9 @@ void ZylDocument::OnDocumentModified()
 void ZylDocument::InitializeSelectionSet()
 {
     m_selectionSet = std::make_shared<SelectionSet>(m_city->Db(), nullptr);
-    if (m_modelExplorerModel) {
+    if (const std::shared_ptr<IModelExplorerModel> explorer = Service<IModelExplorerModel>()) {
         QStringList unselectable;
-        m_modelExplorerModel->getUnselectableFeatures(unselectable);
+        explorer->getUnselectableFeatures(unselectable);
         const vexa::DatabaseDef& schema = m_city->Db()->Schema();
         for (const QString& name : unselectable) {
             const std::wstring wide = name.toStdWString();
@@ -544,8 +516,8 @@ void ZylDocument::OnSelectableClassIDsHaveChanged() {}
 void ZylDocument::OnFeaturesChanged(int classId)
 {
     ScopedWaitCursor wait;
-    if (m_themingModel)
-        m_themingModel->onFeaturesChanged(classId);
+    if (const std::shared_ptr<IThemingModel> themes = Service<IThemingModel>())
+        themes->onFeaturesChanged(classId);
     for (ZylView* view : m_views)
         if (const std::shared_ptr<api::HighlightingManager> highlighting = view->getHighlightingManager())
             highlighting->featuresChanged(static_cast<short>(classId));
@@ -554,8 +526,8 @@ void ZylDocument::OnFeaturesChanged(int classId)
 void ZylDocument::OnFeatureChanged(int classId, qint64 featureId)
 {
     ScopedWaitCursor wait;
-    if (m_themingModel)
-        m_themingModel->onFeatureChanged(classId, featureId);
+    if (const std::shared_ptr<IThemingModel> themes = Service<IThemingModel>())
+        themes->onFeatureChanged(classId, featureId);
     for (ZylView* view : m_views)
         if (const std::shared_ptr<api::HighlightingManager> highlighting = view->getHighlightingManager())
             highlighting->featureChanged(static_cast<short>(classId), featureId);

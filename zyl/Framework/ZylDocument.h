@@ -5,6 +5,7 @@
 #include "Commands/CommandManager.h"
 #include "Commands/ICommandActionTarget.h"
 #include "DocumentItemModels.h"
+#include "DocumentServices.h"
 
 #include "BBox.h"
 #include "Color4B.h"
@@ -40,7 +41,8 @@ struct NewCityModelConfig;
 
 // One open city model in the application: the model object, the views that
 // show it, the undo/redo manager, the selection with the highlighting
-// colours, and the per-document item models (DocumentItemModels).
+// colours, and the document's services (DocumentServices), among them the
+// item models of DocumentItemModels.h.
 //
 // The application makes a document through its factory, calls New or Open,
 // lists it and later asks AllowClose and calls CloseDocument. With autoClose
@@ -119,11 +121,23 @@ public:
     // features of a class with geometry were deleted; false when the user
     // said no, nothing was selected, or the delete failed (nothing deleted).
     virtual bool DeleteSelection();
+    // The document's T (DocumentServices): made on first use by the factory
+    // registered for T; null without one, or once the document closed.
+    template <class T>
+    std::shared_ptr<T> Service()
+    {
+        return m_services.Get<T>();
+    }
+    // The document's T when it was made; never makes one.
+    template <class T>
+    std::shared_ptr<T> FindService() const
+    {
+        return m_services.Find<T>();
+    }
+    // The style catalogue model (the service IStyleModel) brought up to date
+    // for the model: a tree dropped since it was last asked for (another
+    // document reloaded the catalogues) is built again.
     virtual std::shared_ptr<IStyleModel> GetStyleModel();
-    virtual void ResetStyleModel();
-    virtual std::shared_ptr<IModelExplorerModel> GetModelExplorerModel();
-    virtual std::shared_ptr<IThemingModel> GetThemingModel();
-    virtual std::shared_ptr<IGSVModel> GetGSVModel();
     // Replaces the selection by the features that match the filter text in
     // every selectable class it applies to. False, with the reasons in
     // messages, when the text is no filter or fits no class.
@@ -146,15 +160,18 @@ public:
     // Whether an export of this document runs (its closing is refused then).
     bool isExporting() const { return m_exports > 0; }
 
+    // Writes the model's thumbnail from the view (forced, or when it has
+    // none yet); an entry of AppServices. Unset: no thumbnail is written.
+    struct ThumbnailWriter : AppService<void(ZylView* view, bool force)> {};
+
     // The region picker (true and the region when the user picked one) and
     // the export dialog (true when accepted; it writes the user's choices
-    // into the configuration and the folder chosen last into recentPath);
-    // set by the export subsystem. Without a picker no region is picked;
-    // without a dialog the configured export runs as it is.
-    using RegionPicker = std::function<bool(BBox<2, double>& region)>;
-    using ExportDialog = std::function<bool(YBXExportConfig& config, QWidget* parent, QString& recentPath)>;
-    static void SetRegionPicker(RegionPicker picker);
-    static void SetExportDialog(ExportDialog dialog);
+    // into the configuration and the folder chosen last into recentPath):
+    // entries of AppServices that the program sets to the export's own.
+    // Without a picker no region is picked; without a dialog the configured
+    // export runs as it is.
+    struct RegionPicker : AppService<bool(BBox<2, double>& region)> {};
+    struct ExportDialog : AppService<bool(YBXExportConfig& config, QWidget* parent, QString& recentPath)> {};
     // The private folder (mode 0700) of the files made for a peer; made on
     // first use, removed at shut-down.
     static QString PeerExportFolder();
@@ -197,10 +214,9 @@ private:
     std::shared_ptr<SelectionSet> m_selectionSet;
     CommandManagerPtr m_commandManager;
     QList<ZylView*> m_views;
-    std::shared_ptr<IStyleModel> m_styleModel;
-    std::shared_ptr<IModelExplorerModel> m_modelExplorerModel;
-    std::shared_ptr<IThemingModel> m_themingModel;
-    std::shared_ptr<IGSVModel> m_gsvModel;
+    // After the model, the selection and the views: the services go before
+    // them, so that their destructors still find them.
+    DocumentServices m_services;
     QMap<int, QColor> m_highlightingColors;
     QVector<std::pair<short, int64_t>> m_featuresBeforeSelectionChange;
 };

@@ -44,18 +44,6 @@ namespace zyl {
 
 namespace {
 
-ZylDocument::RegionPicker& regionPicker()
-{
-    static ZylDocument::RegionPicker picker;
-    return picker;
-}
-
-ZylDocument::ExportDialog& exportDialog()
-{
-    static ZylDocument::ExportDialog dialog;
-    return dialog;
-}
-
 const QString RecentExportDirKey = QStringLiteral("RecentlyUsedYbxExportDir");
 
 // The source system is the model's user system; the target is the same when
@@ -76,10 +64,11 @@ void chooseCoordinateSystems(const ModelCity& model, YBXExportConfig& config)
 // when there is no model or picker, or the user picked nothing.
 bool pickRegion(const std::shared_ptr<ModelCity>& model, YBXExportConfig& config)
 {
-    if (!model || !regionPicker())
+    const ZylDocument::RegionPicker::Function pick = AppServices::Get<ZylDocument::RegionPicker>();
+    if (!model || !pick)
         return false;
     BBox<2, double> region;
-    if (!regionPicker()(region))
+    if (!pick(region))
         return false;
     config.extent = region;
     chooseCoordinateSystems(*model, config);
@@ -99,16 +88,6 @@ struct ExportGuard {
 };
 
 } // namespace
-
-void ZylDocument::SetRegionPicker(RegionPicker picker)
-{
-    regionPicker() = std::move(picker);
-}
-
-void ZylDocument::SetExportDialog(ExportDialog dialog)
-{
-    exportDialog() = std::move(dialog);
-}
 
 QString ZylDocument::PeerExportFolder()
 {
@@ -214,9 +193,10 @@ void ZylDocument::ExportToYBX(const YBXExportConfig& constConfig, const QString&
     config.targetFiles.emplace(file.toStdWString(), layerIds);
 
     // 4. The dialog, for a named file.
-    if (!file.isEmpty() && exportDialog()) {
+    const ExportDialog::Function runDialog = AppServices::Get<ExportDialog>();
+    if (!file.isEmpty() && runDialog) {
         QString recent;
-        if (!exportDialog()(config, mainWindow, recent))
+        if (!runDialog(config, mainWindow, recent))
             return;
         if (app && app->UserSettings())
             app->UserSettings()->setValue(RecentExportDirKey, recent);

@@ -616,7 +616,7 @@ void ZylView::onCityGenerateStarted()
     if (m_highlighting)
         m_highlighting->generationLayersChanged();
     if (m_document)
-        if (const std::shared_ptr<IModelExplorerModel> explorer = m_document->GetModelExplorerModel())
+        if (const std::shared_ptr<IModelExplorerModel> explorer = m_document->Service<IModelExplorerModel>())
             explorer->resyncVisualizationSettings();
     // The generation may have moved the model's frame (a new system or
     // origin of its layers): a new coordinate helper, and the storyboard

@@ -9,13 +9,11 @@
 
 namespace zyl {
 
-AppMessageBox::Hook AppMessageBox::hook;
-
 QMessageBox::StandardButton AppMessageBox::Ask(QMessageBox::Icon icon, QWidget* parent, const QString& title,
                                                const QString& text, QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton)
 {
-    if (hook)
+    if (const Hook::Function hook = AppServices::Get<Hook>())
         return hook(Request{icon, parent, title, text, buttons, defaultButton});
     return DialogRunner::Ask(icon, parent, title, text, buttons, defaultButton);
 }
@@ -26,7 +24,7 @@ QMessageBox::StandardButton AppMessageBox::AskWithDetails(QMessageBox::Icon icon
                                                           QMessageBox::StandardButtons buttons,
                                                           QMessageBox::StandardButton defaultButton)
 {
-    if (hook)
+    if (const Hook::Function hook = AppServices::Get<Hook>())
         return hook(Request{icon, parent, title, text, buttons, defaultButton, details});
     if (!DialogRunner::UserAnswers() && !details.isEmpty())
         ZYL_LOG_INFO((title + QStringLiteral(": ") + text + QLatin1Char('\n') + details).toStdWString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppServices.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -12,8 +14,8 @@ namespace zyl {
 // The message boxes of the program's dialogs, in one place: each call is a
 // modal box parented to the dialog, run by the program's dialog runner
 // (zyl::DialogRunner: announced, and without a user answered with the
-// default button, the text going to the log). A test installs a hook that
-// answers in place of the user.
+// default button, the text going to the log). A test sets the entry Hook
+// of AppServices, which answers in place of the user.
 //
 // GUI thread only.
 struct AppMessageBox {
@@ -27,8 +29,7 @@ struct AppMessageBox {
         // The box's detailed text (behind its "Show Details..." button).
         QString details = QString();
     };
-    using Hook = std::function<QMessageBox::StandardButton(const Request&)>;
-    static Hook hook;
+    struct Hook : AppService<QMessageBox::StandardButton(const Request& request)> {};
 
     static QMessageBox::StandardButton Ask(QMessageBox::Icon icon, QWidget* parent, const QString& title,
                                            const QString& text, QMessageBox::StandardButtons buttons,

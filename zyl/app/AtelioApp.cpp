@@ -6,9 +6,6 @@
 #include "AboutDialog.h"
 #include "AppMessageBox.h"
 #include "AtelioMainWindow.h"
-#include "DataSources/DataSourceHooks.h"
-#include "DataSources/DataSourceExplorer.h"
-#include "ImportDnDHandler.h"
 #include "Content/ContentBrowser.h"
 #include "Application.h"
 #include "Engine.h"
@@ -16,24 +13,15 @@
 #include "Hoplink/HoplinkHandler.h"
 #include "JsToolTip.h"
 #include "Log.h"
-#include "ProgramDialogs.h"
 #include "ProgramPanels.h"
+#include "ProgramServices.h"
 #include "QvlmrDarkStyle.h"
 #include "ServicePlugin.h"
 #include "StringConvert.h"
-#include "Stylization/StyleModel.h"
-#include "StyleRulesWidget.h"
-#include "Tools/DrawTools/Gizmos/FeatureEditGizmo.h"
-#include "Widgets/Dialogs/SaveAsCityDialog.h"
-#include "Widgets/Dialogs/ScreenShotDialog.h"
-#include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
-#include "Widgets/Theming/ThemingModel.h"
-#include "Widgets/Visibility/GSVModel.h"
 #include "ZylDocument.h"
 #include "ZylView.h"
 #include "ZYLUnitTestSuite.h"
 
-#include <QDialog>
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QIcon>
@@ -89,34 +77,10 @@ bool AtelioApp::Initialize()
 {
     if (!zyl::ZylApplication::Initialize())
         return false;
-    // Every document gets its style catalogue model, its model explorer
-    // ("ModelExplorer.xml") and its themes ("Thematics.xml").
-    zyl::StyleModel::RegisterDocumentCreator();
-    zyl::ModelExplorerModel::RegisterWithDocuments();
-    zyl::ThemingModel::RegisterWithDocuments();
-    zyl::GSVModel::RegisterWithDocuments();
-    // Save As asks through its dialog; model thumbnails are drawn by the
-    // snapshot dialog's renderer.
-    zyl::SaveAsCityDialog::InstallAsSaveAsDialog();
-    zyl::ScreenShotDialog::InstallAsThumbnailCreator();
-    // The edit tool edits the vertices of a single selected feature.
-    zyl::FeatureEditGizmo::Install();
+    // The dock panels, and the services of the documents and of the
+    // program's parts.
     RegisterProgramPanels(m_panels);
-    if (!SmartCityUI::StyleRulesWidget::dialogRunner)
-        SmartCityUI::StyleRulesWidget::dialogRunner = [](QDialog& dialog) {
-            return AtelioMainWindow::ExecProgramDialog(dialog);
-        };
-    // Files dropped on the window are selected in the data sources panel,
-    // then configured.
-    InstallDataSourceHooks();
-    if (!ImportDnDHandler::reviewHook)
-        ImportDnDHandler::reviewHook = [](AtelioMainWindow&, QWidget* panel, const std::set<int64_t>& ids) {
-            if (auto* explorer = qobject_cast<zyl::DataSourceExplorer*>(panel)) {
-                explorer->selectDataSources(ids);
-                explorer->onConfigureDataSourcesAction();
-            }
-        };
-    InstallProgramDialogs();
+    RegisterProgramServices();
     // Updates that peers send over the link are loaded into the open model.
     if (zyl::HoplinkHandler* link = getHoplinkHandler())
         link->addUpdateCallback(&AtelioApp::LoadPeerUpdate);

@@ -36,7 +36,6 @@
 #include "Tools/ToolManager.h"
 #include "Tools/ZylLookAtTool.h"
 #include "Utils/SettingUtil.h"
-#include "Utils/ZYLExpressionEditor.h"
 #include "DocumentItemModels.h"
 #include "Model/ModelCity.h"
 #include "Stylization/StyleModel.h"
@@ -49,8 +48,6 @@
 #include "Widgets/Theming/ThemingWidget.h"
 #include "wexception.h"
 #include "CityDatabase.h"
-#include "DbPool.h"
-#include "TableDef.h"
 #include "ui_AtelioMainWindow.h"
 
 #include <QApplication>
@@ -81,40 +78,6 @@
 #include <map>
 
 namespace plenvia {
-
-AtelioMainWindow::NewModelDialog AtelioMainWindow::newModelDialog;
-AtelioMainWindow::ModelPropertiesDialog AtelioMainWindow::modelPropertiesDialog;
-AtelioMainWindow::PlainDialog AtelioMainWindow::cubeMapDialog;
-AtelioMainWindow::PlainDialog AtelioMainWindow::preferencesDialog;
-// The attribute filter asks through the framework's expression editor: the
-// columns of the one table, or those the tables share, with a region that
-// the user may draw in the active view. A null text when cancelled.
-AtelioMainWindow::ExpressionDialog AtelioMainWindow::expressionDialog =
-    [](AtelioMainWindow&, zyl::ZylDocument& document, const QStringList& tables) -> QString {
-    const std::shared_ptr<zyl::ModelCity> model = document.City();
-    const std::shared_ptr<zyl::Database> db = model ? model->Db() : nullptr;
-    if (!db)
-        return QString();
-    std::vector<const vexa::TableDef*> defs;
-    for (const QString& table : tables)
-        if (const vexa::TableDef* def = db->Schema()[table.toStdWString().c_str()])
-            defs.push_back(def);
-    vexa::Database* connection = db->GetPooledConnection();
-    bool accepted = false;
-    std::wstring query;
-    {
-        zyl::ZYLExpressionEditor editor(connection, 2098167, 69681);
-        accepted = editor.ExecuteDialog(connection, defs, L"", L"");
-        query = editor.Query();
-    }
-    if (connection)
-        vexa::DbPool::ReleaseConnection(connection, false);
-    if (!accepted)
-        return QString();
-    // Accepted without text: no filter (an empty text, not a null one).
-    return query.empty() ? QStringLiteral("") : QString::fromStdWString(query);
-};
-std::function<std::shared_ptr<zyl::ADragDropEventHandler>(AtelioMainWindow&)> AtelioMainWindow::importHandlerFactory;
 
 namespace {
 
@@ -176,7 +139,7 @@ void ApplyThemeIcons(Ui_AtelioMainWindow& ui)
 
 AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow>())
 {
-    m_importHandler = importHandlerFactory ? importHandlerFactory(*this) : std::make_shared<ImportDnDHandler>();
+    m_importHandler = std::make_shared<ImportDnDHandler>();
     m_ui->setupUi(this);
     // Every modal dialog of the program is announced here too: scripts and
     // tests listen to the window.
@@ -479,7 +442,8 @@ void AtelioMainWindow::ShowDataTableDock(bool show)
         // type or a subset) while that panel is shown; otherwise nothing.
         zyl::ZylDocument* document = ActiveDocumentView()->Document();
         const auto explorer =
-            document ? std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->GetModelExplorerModel()) : nullptr;
+            document ? std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->Service<zyl::IModelExplorerModel>())
+                     : nullptr;
         const QList<QModelIndex> active =
             explorer && DockShown(PanelDock(QStringLiteral("ModelExplorer"))) ? explorer->activeItems()
                                                                                : QList<QModelIndex>();
@@ -846,7 +810,7 @@ void AtelioMainWindow::UpdateProposal(QString)
     if (const std::shared_ptr<zyl::SelectionSet> selection = document->GetSelectionSet())
         selection->clear(-1);
     const std::shared_ptr<zyl::ModelCity> city = document->City();
-    const std::shared_ptr<zyl::IGSVModel> baseLayers = document->GetGSVModel();
+    const std::shared_ptr<zyl::IGSVModel> baseLayers = document->Service<zyl::IGSVModel>();
     if (city && baseLayers)
         baseLayers->initModel(city);
     if (DockWidget* dock = PanelDock(QStringLiteral("Themes")))

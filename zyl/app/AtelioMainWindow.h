@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "ZylMainWindow.h"
 
 #include "BBox.h"
@@ -83,8 +84,9 @@ class AtelioMainWindow : public zyl::ZylMainWindow {
 public:
     // The dialogs of the model commands that other parts of the program
     // supply (new model, model properties, sky cube map, preferences, the
-    // attribute filter's expression editor); an unset hook leaves its
-    // command without effect.
+    // attribute filter's expression editor): entries of AppServices, which
+    // the program registers at start-up (ProgramDialogs.cpp). An unset
+    // entry leaves its command without effect.
     struct NewModelChoice {
         QString dataFolder;
         QString schemaTemplate;
@@ -96,27 +98,19 @@ public:
     };
     // Prefilled with the data folder and the schema template; true when the
     // user accepted.
-    using NewModelDialog = std::function<bool(AtelioMainWindow& window, NewModelChoice& choice)>;
+    struct NewModelDialog : zyl::AppService<bool(AtelioMainWindow& window, NewModelChoice& choice)> {};
     // True when the model needs its tiles generated again.
-    using ModelPropertiesDialog = std::function<bool(AtelioMainWindow& window, zyl::ZylDocument& document)>;
-    using PlainDialog = std::function<void(AtelioMainWindow& window)>;
+    struct ModelPropertiesDialog : zyl::AppService<bool(AtelioMainWindow& window, zyl::ZylDocument& document)> {};
+    struct CubeMapDialog : zyl::AppService<void(AtelioMainWindow& window)> {};
+    struct PreferencesDialog : zyl::AppService<void(AtelioMainWindow& window)> {};
     // The filter text the user made for the tables of the classes (empty:
     // no filter), or a null text when cancelled.
-    using ExpressionDialog = std::function<QString(AtelioMainWindow& window, zyl::ZylDocument& document,
-                                                   const QStringList& tables)>;
-    static NewModelDialog newModelDialog;
-    static ModelPropertiesDialog modelPropertiesDialog;
-    static PlainDialog cubeMapDialog;
-    static PlainDialog preferencesDialog;
-    static ExpressionDialog expressionDialog;
-    // Asks for a model file to open (parent, title, folder, filter); a file
-    // dialog unless replaced.
-    static std::function<QString(QWidget*, const QString&, const QString&, const QString&)> openModelFileChooser;
-    // The peer applications of the send-to menus; unset: those the
-    // application's link lists.
-    static std::function<QStringList()> sendToPeers;
-    // The drop handler that imports data files (none until it is supplied).
-    static std::function<std::shared_ptr<zyl::ADragDropEventHandler>(AtelioMainWindow& window)> importHandlerFactory;
+    struct ExpressionDialog
+        : zyl::AppService<QString(AtelioMainWindow& window, zyl::ZylDocument& document, const QStringList& tables)> {};
+    // Asks for a model file to open (parent, title, folder, filter); an
+    // entry of AppServices (a test's). Unset: the program's file dialog.
+    struct OpenModelFileChooser
+        : zyl::AppService<QString(QWidget*, const QString& title, const QString& folder, const QString& filter)> {};
 
     AtelioMainWindow();
     ~AtelioMainWindow() override;

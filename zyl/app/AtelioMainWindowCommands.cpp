@@ -11,7 +11,6 @@
 #include "CityDatabase.h"
 #include "DockWidget.h"
 #include "PanelRegistry.h"
-#include "DocumentItemModels.h"
 #include "Enumerators.h"
 #include "Helmring.h"
 #include "Hoplink/HoplinkHandler.h"
@@ -51,8 +50,6 @@
 #include <set>
 
 namespace plenvia {
-
-std::function<QStringList()> AtelioMainWindow::sendToPeers;
 
 namespace {
 
@@ -176,9 +173,7 @@ void AtelioMainWindow::RegisterCommandActions()
 
     // Send to: one sub-menu per peer application of the link.
     QStringList peers;
-    if (sendToPeers) {
-        peers = sendToPeers();
-    } else if (zyl::ZylApplication* app = zyl::ZylApplication::Instance()) {
+    if (zyl::ZylApplication* app = zyl::ZylApplication::Instance()) {
         if (zyl::HoplinkHandler* link = app->getHoplinkHandler()) {
             PeerNames names;
             link->listApplications(&names);
@@ -493,8 +488,9 @@ bool AtelioMainWindow::ExecuteCommandAction(QAction* action)
         if (app)
             app->AppAbout();
     } else if (action == ui.action_City_Update_Project_Thumbnail) {
-        if (view && zyl::DocumentItemModels::updateProjectThumbnail)
-            zyl::DocumentItemModels::updateProjectThumbnail(view, true);
+        const auto writeThumbnail = zyl::AppServices::Get<zyl::ZylDocument::ThumbnailWriter>();
+        if (view && writeThumbnail)
+            writeThumbnail(view, true);
     } else if (action == ui.action_City_Camera_Snapshot) {
         if (view)
             zyl::ScreenShotDialog::SaveScreenShot(view);

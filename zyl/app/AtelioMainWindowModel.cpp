@@ -42,9 +42,6 @@
 
 namespace plenvia {
 
-std::function<QString(QWidget*, const QString&, const QString&, const QString&)>
-    AtelioMainWindow::openModelFileChooser;
-
 namespace {
 
 void RegisterModelAction(QAction* action)
@@ -74,6 +71,7 @@ bool AtelioMainWindow::ShowFileNew()
     choice.dataFolder = app->GetUserDataPath();
     choice.schemaTemplate =
         QDir(app->GetResourceDataPath()).filePath(QString::fromWCharArray(zyl::SchemaInfo::DefaultSchemaFileName));
+    const NewModelDialog::Function newModelDialog = zyl::AppServices::Get<NewModelDialog>();
     if (!newModelDialog || !newModelDialog(*this, choice))
         return false;
     app->SetUserDataPath(choice.dataFolder);
@@ -109,8 +107,9 @@ bool AtelioMainWindow::ShowFileOpen()
         return false;
     }
     const QString filter = tr("Model Files (*.%1)").arg(QStringLiteral("sqlite"));
-    const QString path = openModelFileChooser
-                             ? openModelFileChooser(this, tr("Open Model"), app->GetUserDataPath(), filter)
+    const OpenModelFileChooser::Function chooser = zyl::AppServices::Get<OpenModelFileChooser>();
+    const QString path = chooser
+                             ? chooser(this, tr("Open Model"), app->GetUserDataPath(), filter)
                              : zyl::DialogRunner::OpenFileName(this, tr("Open Model"), app->GetUserDataPath(), filter);
     if (path.isEmpty())
         return false;
@@ -179,6 +178,7 @@ void AtelioMainWindow::ShowCityProperties()
 {
     zyl::ZylView* view = ActiveDocumentView();
     zyl::ZylDocument* document = view ? view->Document() : nullptr;
+    const ModelPropertiesDialog::Function modelPropertiesDialog = zyl::AppServices::Get<ModelPropertiesDialog>();
     if (!document || !modelPropertiesDialog)
         return;
     if (modelPropertiesDialog(*this, *document))
@@ -188,13 +188,14 @@ void AtelioMainWindow::ShowCityProperties()
 void AtelioMainWindow::ShowCubeMapEditor()
 {
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
+    const CubeMapDialog::Function cubeMapDialog = zyl::AppServices::Get<CubeMapDialog>();
     if (app && app->ActiveDocument() && cubeMapDialog)
         cubeMapDialog(*this);
 }
 
 void AtelioMainWindow::ShowAppPreferences()
 {
-    if (preferencesDialog)
+    if (const PreferencesDialog::Function preferencesDialog = zyl::AppServices::Get<PreferencesDialog>())
         preferencesDialog(*this);
 }
 
@@ -306,6 +307,7 @@ void AtelioMainWindow::ShowVexaExpressionEditor()
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
     zyl::ZylDocument* document = app ? app->ActiveDocument() : nullptr;
     const std::shared_ptr<zyl::Database>& db = zyl::ModelCity::GetActiveCityDb();
+    const ExpressionDialog::Function expressionDialog = zyl::AppServices::Get<ExpressionDialog>();
     if (!document || !db || !expressionDialog)
         return;
     const std::shared_ptr<zyl::SelectionSet> selection = document->GetSelectionSet();

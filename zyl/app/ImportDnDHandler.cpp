@@ -22,8 +22,6 @@
 
 namespace plenvia {
 
-ImportDnDHandler::ReviewHook ImportDnDHandler::reviewHook;
-
 namespace {
 
 // The adder of the window's File menu, which the drop shares (a script hears
@@ -125,8 +123,8 @@ void ImportDnDHandler::onDropped()
         ZYL_LOG_INFO(L"A dropped file became the data source " << id << L" of the model.");
     if (window) {
         window->ShowDataSourceExplorerDock(true);
-        if (reviewHook)
-            reviewHook(*window, window->GetDataSourceExplorer(), m_lastIds);
+        if (const ReviewHook::Function review = zyl::AppServices::Get<ReviewHook>())
+            review(*window, window->GetDataSourceExplorer(), m_lastIds);
     }
     emit imported(int(m_lastIds.size()));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "AppServices.h"
 #include "Tools/ADragDropEventHandler.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 #include <set>
 
 namespace plenvia {
@@ -41,11 +41,11 @@ public:
     static bool HasProvider(const QString& path);
 
     // The data sources dock's part once the new data sources are stored:
-    // select them and open their configuration. Supplied by the data
-    // sources panel; without it the new data sources are only listed in
-    // the log.
-    using ReviewHook = std::function<void(AtelioMainWindow& window, QWidget* explorer, const std::set<int64_t>& ids)>;
-    static ReviewHook reviewHook;
+    // select them and open their configuration. An entry of AppServices,
+    // supplied by the data sources panel; unset, the new data sources are
+    // only listed in the log.
+    struct ReviewHook
+        : zyl::AppService<void(AtelioMainWindow& window, QWidget* explorer, const std::set<int64_t>& ids)> {};
 
     // The ids of the data sources the last drop stored.
     const std::set<int64_t>& LastDataSources() const { return m_lastIds; }

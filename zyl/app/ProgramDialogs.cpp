@@ -11,11 +11,17 @@
 #include "ZylView.h"
 #include "Model/ModelCity.h"
 #include "Utils/SettingUtil.h"
+#include "Utils/ZYLExpressionEditor.h"
 #include "Widgets/Preferences/SettingPage.h"
-#include "Widgets/Video/VideoDialogRunner.h"
+
+#include "CityDatabase.h"
+#include "DbPool.h"
+#include "TableDef.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include <vector>
 
 namespace plenvia {
 
@@ -90,21 +96,44 @@ void RunCubeMapDialog(AtelioMainWindow& window)
         view->SetSky(dialog.cubeMapName() + QStringLiteral(".dds"), true);
 }
 
+// The attribute filter asks through the framework's expression editor: the
+// columns of the one table, or those the tables share, with a region that
+// the user may draw in the active view. A null text when cancelled.
+QString RunExpressionDialog(AtelioMainWindow&, zyl::ZylDocument& document, const QStringList& tables)
+{
+    const std::shared_ptr<zyl::ModelCity> model = document.City();
+    const std::shared_ptr<zyl::Database> db = model ? model->Db() : nullptr;
+    if (!db)
+        return QString();
+    std::vector<const vexa::TableDef*> defs;
+    for (const QString& table : tables)
+        if (const vexa::TableDef* def = db->Schema()[table.toStdWString().c_str()])
+            defs.push_back(def);
+    vexa::Database* connection = db->GetPooledConnection();
+    bool accepted = false;
+    std::wstring query;
+    {
+        zyl::ZYLExpressionEditor editor(connection, 2098167, 69681);
+        accepted = editor.ExecuteDialog(connection, defs, L"", L"");
+        query = editor.Query();
+    }
+    if (connection)
+        vexa::DbPool::ReleaseConnection(connection, false);
+    if (!accepted)
+        return QString();
+    // Accepted without text: no filter (an empty text, not a null one).
+    return query.empty() ? QStringLiteral("") : QString::fromStdWString(query);
+}
+
 } // namespace
 
-void InstallProgramDialogs()
+void RegisterProgramDialogs()
 {
-    if (!AtelioMainWindow::newModelDialog)
-        AtelioMainWindow::newModelDialog = RunNewModelDialog;
-    if (!AtelioMainWindow::modelPropertiesDialog)
-        AtelioMainWindow::modelPropertiesDialog = RunModelPropertiesDialog;
-    if (!AtelioMainWindow::cubeMapDialog)
-        AtelioMainWindow::cubeMapDialog = RunCubeMapDialog;
-    if (!AtelioMainWindow::preferencesDialog)
-        AtelioMainWindow::preferencesDialog = RunPreferencesDialog;
-    // The video export's dialogs, encoder settings and boxes included.
-    if (!zyl::VideoDialogRunner::IsSet())
-        zyl::VideoDialogRunner::Set([](QDialog& dialog) { return AtelioMainWindow::ExecProgramDialog(dialog); });
+    zyl::AppServices::Set<AtelioMainWindow::NewModelDialog>(RunNewModelDialog);
+    zyl::AppServices::Set<AtelioMainWindow::ModelPropertiesDialog>(RunModelPropertiesDialog);
+    zyl::AppServices::Set<AtelioMainWindow::CubeMapDialog>(RunCubeMapDialog);
+    zyl::AppServices::Set<AtelioMainWindow::PreferencesDialog>(RunPreferencesDialog);
+    zyl::AppServices::Set<AtelioMainWindow::ExpressionDialog>(RunExpressionDialog);
 }
 
 } // namespace plenvia

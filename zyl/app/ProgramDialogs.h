@@ -2,11 +2,10 @@
 
 namespace plenvia {
 
-// Gives the main window's model commands the program's dialogs: new model,
-// model properties (and, as they come, the other dialogs), and runs the
-// video export's dialogs through the main window. A hook that is already
-// set (a test's) is left as it is. Called once at start-up on the GUI
-// thread.
-void InstallProgramDialogs();
+// Registers the program's dialogs of the main window's model commands (new
+// model, model properties, sky cube map, preferences, the attribute filter's
+// expression editor) as entries of the application's services
+// (AppServices). Called once at start-up on the GUI thread.
+void RegisterProgramDialogs();
 
 } // namespace plenvia

@@ -32,7 +32,8 @@ QWidget* MakeModelExplorerPanel(AtelioMainWindow&, QWidget* dock)
     const auto bind = [panel](zyl::ZylDocument* document) {
         // The document keeps its explorer; the panel only shows it.
         const auto explorer =
-            document ? std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->GetModelExplorerModel()) : nullptr;
+            document ? std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->Service<zyl::IModelExplorerModel>())
+                     : nullptr;
         panel->setModel(explorer.get());
     };
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
@@ -61,8 +62,9 @@ QWidget* MakeThemesPanel(AtelioMainWindow&, QWidget* dock)
     const auto bind = [panel](zyl::ZylDocument* document) {
         if (!document)
             return;
-        const auto explorer = std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->GetModelExplorerModel());
-        const auto themes = std::dynamic_pointer_cast<zyl::ThemingModel>(document->GetThemingModel());
+        const auto explorer =
+            std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->Service<zyl::IModelExplorerModel>());
+        const auto themes = std::dynamic_pointer_cast<zyl::ThemingModel>(document->Service<zyl::IThemingModel>());
         panel->setModelExplorerModel(explorer.get());
         panel->setThemingModel(themes.get());
     };

@@ -13,9 +13,6 @@
 
 namespace zyl {
 
-std::function<GrafoGraphicsContext*()> VisualEffectsWidget::activeContext;
-std::function<std::vector<VisOptions::AntiAliasingMode>()> VisualEffectsWidget::availableModes;
-
 namespace {
 
 constexpr float kWideAngle = 140.f;
@@ -29,8 +26,8 @@ VisOptions StartOptions()
 
 std::vector<VisOptions::AntiAliasingMode> Modes()
 {
-    if (VisualEffectsWidget::availableModes)
-        return VisualEffectsWidget::availableModes();
+    if (const auto available = AppServices::Get<VisualEffectsWidget::AvailableModes>())
+        return available();
     std::vector<VisOptions::AntiAliasingMode> modes;
     if (GrafoGraphicsShare* share = GrafoGraphicsShare::Instance())
         share->GetAvailableAAModes(modes);
@@ -90,8 +87,8 @@ float VisualEffectsWidget::LevelOfSlider(int position)
 
 GrafoGraphicsContext* VisualEffectsWidget::Context()
 {
-    if (activeContext)
-        return activeContext();
+    if (const ActiveContext::Function active = AppServices::Get<ActiveContext>())
+        return active();
     ZylApplication* app = ZylApplication::Instance();
     ZylView* view = app ? app->ActiveDocumentView() : nullptr;
     return view ? view->GetGC() : nullptr;

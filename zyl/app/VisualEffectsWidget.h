@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "VisOptions.h"
 
 #include <QWidget>
@@ -27,10 +28,11 @@ class VisualEffectsWidget : public QWidget {
     Q_OBJECT
 public:
     // Where the panel finds the active view's graphics context (null: none)
-    // and the device's anti-aliasing modes; unset: the application's active
-    // document view and the shared graphics device.
-    static std::function<GrafoGraphicsContext*()> activeContext;
-    static std::function<std::vector<VisOptions::AntiAliasingMode>()> availableModes;
+    // and the device's anti-aliasing modes, entries of AppServices (tests);
+    // unset: the application's active document view and the shared
+    // graphics device.
+    struct ActiveContext : AppService<GrafoGraphicsContext*()> {};
+    struct AvailableModes : AppService<std::vector<VisOptions::AntiAliasingMode>()> {};
 
     explicit VisualEffectsWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~VisualEffectsWidget() override;

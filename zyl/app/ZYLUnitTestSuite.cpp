@@ -84,9 +84,6 @@ ZYLUnitTestSuite::StepRun::~StepRun()
         m_suite.m_runningStep.clear();
 }
 
-ZYLUnitTestSuite::FileChooser ZYLUnitTestSuite::fileChooser;
-ZYLUnitTestSuite::MessageSink ZYLUnitTestSuite::messageSink;
-
 ZYLUnitTestSuite::ZYLUnitTestSuite(QObject* parent, const int& netShareIndex, const int& dataSetIndex)
     : QObject(parent), m_dataSetIndex(dataSetIndex), m_netShareIndex(netShareIndex)
 {
@@ -415,8 +412,8 @@ void ZYLUnitTestSuite::CreateTestMenu(QMainWindow* window)
 void ZYLUnitTestSuite::Message(QMessageBox::Icon icon, QWidget* parent, const QString& title,
                                const QString& text) const
 {
-    if (messageSink)
-        messageSink(icon, parent, title, text);
+    if (const MessageSink::Function sink = AppServices::Get<MessageSink>())
+        sink(icon, parent, title, text);
     else
         plenvia::AtelioApp::Message(icon, parent, title, text);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppServices.h"
+
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
@@ -83,12 +85,13 @@ public:
     QAction* EnableStyleSheetAction() const { return m_enableStyleSheet; }
     QAction* RefreshStyleSheetAction() const { return m_refreshStyleSheet; }
 
-    // Where the file dialogs and message boxes go; tests put their own in.
-    // The chooser gets parent, title, folder and name filter.
-    using FileChooser = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
-    using MessageSink = std::function<void(QMessageBox::Icon, QWidget*, const QString&, const QString&)>;
-    static FileChooser fileChooser;
-    static MessageSink messageSink;
+    // Where the file dialogs and message boxes go, entries of AppServices
+    // that tests set. The chooser gets parent, title, folder and name
+    // filter.
+    struct FileChooser
+        : AppService<QString(QWidget*, const QString& title, const QString& folder, const QString& filter)> {};
+    struct MessageSink
+        : AppService<void(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text)> {};
 
     // Used by the steps.
     bool RunLandXMLTest(const QString& path);

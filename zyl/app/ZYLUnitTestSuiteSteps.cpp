@@ -149,8 +149,8 @@ QString Translate(const char* text)
 // The main window's (or the application's) file chooser.
 QString ChooseFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
-    if (ZYLUnitTestSuite::fileChooser)
-        return ZYLUnitTestSuite::fileChooser(parent, title, folder, filter);
+    if (const ZYLUnitTestSuite::FileChooser::Function choose = AppServices::Get<ZYLUnitTestSuite::FileChooser>())
+        return choose(parent, title, folder, filter);
     ZylApplication* app = ZylApplication::Instance();
     if (app && !app->IsUseDialogsEnabled())
         return QString();

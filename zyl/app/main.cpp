@@ -356,8 +356,8 @@ int main(int argc, char** argv)
         zyl::api::CoreAPI::Initialize();
         zyl::ModelExportConfig::InstallYbxExporter(); // 3D model export writes ".ybx"
         // Export to YBX picks its region in the view and asks in its dialog.
-        zyl::ZylDocument::SetRegionPicker(&zyl::YbxExportExtent::Pick);
-        zyl::ZylDocument::SetExportDialog(&zyl::YBXExportDialog::Run);
+        zyl::AppServices::Set<zyl::ZylDocument::RegionPicker>(&zyl::YbxExportExtent::Pick);
+        zyl::AppServices::Set<zyl::ZylDocument::ExportDialog>(&zyl::YBXExportDialog::Run);
         announce(splash, "Initialize JavaScript Engine ...");
         vlmr::js::Initialize();
         announce(splash, "Initialize GIT ...");

@@ -23,11 +23,6 @@
 #include "JsVexaRow.h"
 #include "DataProvider.h"
 #include "JsDataImportConfig.h"
-#include "LandXMLImportConfig.h"
-#include "RasterImportConfig.h"
-#include "VexaImportConfig.h"
-#include "YbxImportConfig.h"
-#include "ZylicImportConfig.h"
 #include "ThemeConfig.h"
 #include "ThemeType.h"
 #include "Themes.h"
@@ -96,11 +91,8 @@ void RegisterScriptApi(QScriptEngine* engine)
     ModelInfo::AddClass(engine, vlmr, QStringLiteral("ModelInfo"));
     Database::AddClass(engine, vlmr, QStringLiteral("Db"));
     NewModelConfig::AddClass(engine, vlmr, QStringLiteral("NewModelConfig"));
-    VexaImportConfig::AddClass(engine, vlmr, QStringLiteral("VexaImportConfig"));
-    ZylicImportConfig::AddClass(engine, vlmr, QStringLiteral("ZylicImportConfig"));
-    YbxImportConfig::AddClass(engine, vlmr, QStringLiteral("YbxImportConfig"));
-    LandXMLImportConfig::AddClass(engine, vlmr, QStringLiteral("LandXMLImportConfig"));
-    RasterImportConfig::AddClass(engine, vlmr, QStringLiteral("RasterImportConfig"));
+    // The import configurations of the kinds with a script class.
+    DataImportConfig::AddKindClasses(engine, vlmr);
 
     // 6. The themes: the collection's pointer type, then the constructors
     //    "Theme" and "ThemeConfig" on "vlmr"; the storyboard player.

@@ -21,7 +21,8 @@ zyl::ThemingModel* ShowingModel(const std::shared_ptr<zyl::Themings>& themes)
 {
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
     zyl::ZylDocument* document = app ? app->ActiveDocument() : nullptr;
-    const auto model = document ? std::dynamic_pointer_cast<zyl::ThemingModel>(document->GetThemingModel()) : nullptr;
+    const auto model =
+        document ? std::dynamic_pointer_cast<zyl::ThemingModel>(document->Service<zyl::IThemingModel>()) : nullptr;
     return model && model->themings() == themes ? model.get() : nullptr;
 }
 

@@ -35,7 +35,6 @@ namespace {
 const CommandRegistrar g_registrar(QLatin1String(CitySaveAsCommand::CommandName), &CitySaveAsCommand::CreateInstance);
 
 std::mutex g_hooksLock;
-CitySaveAsCommand::DialogCreator g_dialogCreator;
 CitySaveAsCommand::CopyObserver g_copyObserver;
 
 bool EndsWithSeparator(const QString& path)
@@ -55,12 +54,6 @@ constexpr char WalSuffix[] = "-wal";
 } // namespace
 
 ISaveAsCityDialog::~ISaveAsCityDialog() = default;
-
-void CitySaveAsCommand::SetDialogCreator(const DialogCreator& creator)
-{
-    std::lock_guard<std::mutex> lock(g_hooksLock);
-    g_dialogCreator = creator;
-}
 
 void CitySaveAsCommand::SetCopyObserver(const CopyObserver& observer)
 {
@@ -110,11 +103,7 @@ bool CitySaveAsCommand::Execute(CommandArguments* arguments)
         m_targetDescription.clear();
     }
     if (m_location.isEmpty() || m_targetName.isEmpty()) {
-        DialogCreator creator;
-        {
-            std::lock_guard<std::mutex> lock(g_hooksLock);
-            creator = g_dialogCreator;
-        }
+        const DialogCreator::Function creator = AppServices::Get<DialogCreator>();
         if (!app->IsUseDialogsEnabled() || !creator)
             return false;
         const std::unique_ptr<ISaveAsCityDialog> dialog =

@@ -2,6 +2,7 @@
 
 #include "pvframework_export.h"
 
+#include "AppServices.h"
 #include "Commands/Command.h"
 
 #include <QString>
@@ -18,7 +19,8 @@ class ModelCity;
 class Progress;
 
 // The save-as dialog of a model as the command uses it; the dialogs part of
-// the framework implements it and sets its creator.
+// the framework implements it, the program registers its creator
+// (CitySaveAsCommand::DialogCreator).
 class PVFRAMEWORK_EXPORT ISaveAsCityDialog {
 public:
     virtual ~ISaveAsCityDialog();
@@ -42,7 +44,7 @@ public:
 // Arguments (all optional): "File.SaveAs.DataURI" the target folder,
 // "File.SaveAs.Name" the model name, "File.SaveAs.Description",
 // "Credentials.Username". Without folder or name the save-as dialog asks;
-// without a dialog (none installed, or dialogs disabled) Execute fails.
+// without a dialog (none registered, or dialogs disabled) Execute fails.
 //
 // Threads: Execute and OnRedo run on the GUI thread; pending changes are
 // saved and the source is read there before the copy starts. The copy
@@ -59,8 +61,10 @@ public:
     static constexpr char ArgDescription[] = "File.SaveAs.Description";
     static constexpr char ArgUserName[] = "Credentials.Username";
 
-    using DialogCreator = std::function<std::unique_ptr<ISaveAsCityDialog>(const std::shared_ptr<ModelCity>&, QWidget*)>;
-    static void SetDialogCreator(const DialogCreator& creator);
+    // Makes the save-as dialog over the model (parent: the main window); an
+    // entry of AppServices, read on the GUI thread.
+    struct DialogCreator
+        : AppService<std::unique_ptr<ISaveAsCityDialog>(const std::shared_ptr<ModelCity>& model, QWidget* parent)> {};
     // Called on the copying thread before each entry of the resource folder
     // is copied, with the copy's progress report (tests).
     using CopyObserver = std::function<void(Progress&, const QString& entry)>;

@@ -80,17 +80,15 @@ VexaTableModel::~VexaTableModel()
     m_scroller.reset();
 }
 
-std::function<bool()>& VexaTableModel::deleteConfirmation()
+bool VexaTableModel::askDeleteConfirmation()
 {
-    static std::function<bool()> confirm = [] {
-        ZylApplication* app = ZylApplication::Instance();
-        QWidget* parent = app ? app->MainWindow() : nullptr;
-        return zyl::DialogRunner::Question(parent, tr("Delete Selected Features"),
-                                     tr("Do you want to delete all selected features?"),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-               == QMessageBox::Yes;
-    };
-    return confirm;
+    if (const DeleteConfirmation::Function confirm = AppServices::Get<DeleteConfirmation>())
+        return confirm();
+    ZylApplication* app = ZylApplication::Instance();
+    QWidget* parent = app ? app->MainWindow() : nullptr;
+    return zyl::DialogRunner::Question(parent, tr("Delete Selected Features"),
+                                       tr("Do you want to delete all selected features?"),
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void VexaTableModel::clearModel()
@@ -357,7 +355,7 @@ void VexaTableModel::createSubset(const QModelIndexList& indexes)
 {
     ZylApplication* app = ZylApplication::Instance();
     ZylDocument* document = app ? app->ActiveDocument() : nullptr;
-    const std::shared_ptr<IModelExplorerModel> explorer = document ? document->GetModelExplorerModel() : nullptr;
+    const std::shared_ptr<IModelExplorerModel> explorer = document ? document->Service<IModelExplorerModel>() : nullptr;
     if (!explorer)
         return;
     const std::vector<int64_t> ids = identityValues(indexes);
@@ -373,7 +371,7 @@ void VexaTableModel::deleteSelectedFeatures(const QModelIndexList& indexes)
     ZylDocument* document = app ? app->ActiveDocument() : nullptr;
     if (!document || !m_connection)
         return;
-    if (!deleteConfirmation() || !deleteConfirmation()())
+    if (!askDeleteConfirmation())
         return;
     const int id = classId();
     const std::vector<int64_t> ids = identityValues(indexes);

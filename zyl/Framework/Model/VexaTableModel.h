@@ -2,6 +2,7 @@
 
 #include "pvframework_export.h"
 
+#include "AppServices.h"
 #include "DbHandle.h"
 
 #include <QAbstractTableModel>
@@ -82,14 +83,15 @@ public:
     int cachedRowCount() const { return m_cache.size(); }
     int queryCount() const { return m_queries; }
 
-    // The question before a delete; the tests replace it. Answers whether
-    // the user agreed.
-    static std::function<bool()>& deleteConfirmation();
+    // The question before a delete, an entry of AppServices that tests set;
+    // answers whether the user agreed. Unset: the question box.
+    struct DeleteConfirmation : AppService<bool()> {};
 
 signals:
     void FeaturesChanged(int classId);
 
 private:
+    static bool askDeleteConfirmation();
     void clearModel();
     // Runs the id query; throws what the data access layer throws.
     void query();

@@ -367,16 +367,18 @@ void ProposalDialog::ShowCurrentVersion()
     const QString current = m_ui->proposalsComboBox->currentText();
     const bool master = current == kMasterName;
     m_ui->filterButton->setEnabled(!master && !SelectionEmpty());
-    if (auto explorer =
-            m_document ? std::dynamic_pointer_cast<ModelExplorerModel>(m_document->GetModelExplorerModel()) : nullptr)
+    if (auto explorer = m_document
+                            ? std::dynamic_pointer_cast<ModelExplorerModel>(m_document->Service<IModelExplorerModel>())
+                            : nullptr)
         explorer->proposalHasChanged(current);
 }
 
 void ProposalDialog::RemoveProposalItems(const QString& name)
 {
     // The model explorer drops its subsets of the proposal.
-    if (auto explorer =
-            m_document ? std::dynamic_pointer_cast<ModelExplorerModel>(m_document->GetModelExplorerModel()) : nullptr)
+    if (auto explorer = m_document
+                            ? std::dynamic_pointer_cast<ModelExplorerModel>(m_document->Service<IModelExplorerModel>())
+                            : nullptr)
         explorer->removeProposalItems(name);
 }
 
@@ -583,7 +585,8 @@ void ProposalDialog::OnAddProposal()
             RefreshCatalogs(&stat);
             ComputeStats();
             RefreshAffectedArea(&stat);
-            if (auto explorer = std::dynamic_pointer_cast<ModelExplorerModel>(m_document->GetModelExplorerModel()))
+            if (auto explorer =
+                    std::dynamic_pointer_cast<ModelExplorerModel>(m_document->Service<IModelExplorerModel>()))
                 explorer->proposalHasChanged(name);
             m_ui->selectAllButton->setEnabled(true);
             m_ui->addToTreeBox->setEnabled(true);
@@ -683,7 +686,7 @@ void ProposalDialog::OnChangeProposal(const QString& name)
         RefreshCatalogs(&stat);
         ComputeStats();
         RefreshAffectedArea(&stat);
-        if (auto explorer = std::dynamic_pointer_cast<ModelExplorerModel>(m_document->GetModelExplorerModel()))
+        if (auto explorer = std::dynamic_pointer_cast<ModelExplorerModel>(m_document->Service<IModelExplorerModel>()))
             explorer->proposalHasChanged(name);
         emit ProposalChanged(name);
     } catch (const std::exception& e) {
@@ -995,7 +998,7 @@ void ProposalDialog::RunSelection(bool selectAll, short classId)
         selector.ApplySelection(*selection, selectAll, classId);
         if (!m_ui->addToTreeBox->isChecked() || selection->queryIsEmpty(-1))
             return;
-        auto explorer = std::dynamic_pointer_cast<ModelExplorerModel>(m_document->GetModelExplorerModel());
+        auto explorer = std::dynamic_pointer_cast<ModelExplorerModel>(m_document->Service<IModelExplorerModel>());
         if (!explorer)
             return;
         ClassIds used;

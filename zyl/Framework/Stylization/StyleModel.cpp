@@ -34,11 +34,6 @@ StyleModel::~StyleModel()
     SmartCity::CatalogueManager::GetInstance().removeListener(this);
 }
 
-void StyleModel::RegisterDocumentCreator()
-{
-    DocumentItemModels::style = [] { return std::make_shared<StyleModel>(); };
-}
-
 bool StyleModel::isStale() const
 {
     return m_root && m_notices.load() != m_treeNotices;

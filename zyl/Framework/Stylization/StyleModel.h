@@ -39,10 +39,6 @@ public:
     StyleModel();
     ~StyleModel() override;
 
-    // Registers the creator of the documents' style models
-    // (DocumentItemModels::style); the program calls it at start-up.
-    static void RegisterDocumentCreator();
-
     // Rebuilds the tree for the city model when it is another one than
     // before, force asks or the manager has nothing loaded; loads the
     // catalogues first (on the pool, behind a progress window) when force

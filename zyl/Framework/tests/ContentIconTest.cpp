@@ -56,7 +56,7 @@ QRgb Centre(const QIcon& icon)
 TEST_F(ContentIconTest, AContentShowsThePreviewOfItsStyleInTheActiveDocument)
 {
     zyl::SmartCityUIWrapper::SetInstance(&wrapper);
-    zyl::StyleModel::RegisterDocumentCreator();
+    zyl::DocumentServices::Register<zyl::IStyleModel, zyl::StyleModel>();
     const QString path = makeModel(QStringLiteral("icons"));
     // The model's catalogues: the default ones.
     const QString styles = folder() + QStringLiteral("/models/icons.files/styles/");

@@ -398,29 +398,32 @@ struct FakeStyle : zyl::IStyleModel {
 
 } // namespace
 
-// The per-document item models made by their registered creators: bound
+// The per-document item models made by their registered factories: bound
 // when a view comes, told about feature changes, saved when a view goes,
 // released when the document closes; the explorer's unselectable classes
-// cannot be selected.
+// cannot be selected. Made while the document opens, they stay when their
+// factories go.
 TEST_F(DocumentListTest, ItemModelsFollowTheDocument)
 {
     Journal journal;
-    zyl::DocumentItemModels::modelExplorer = [&journal] {
+    zyl::DocumentServices::Register<zyl::IModelExplorerModel>([&journal](zyl::ZylDocument&) {
         auto explorer = std::make_shared<FakeExplorer>(journal);
         explorer->unselectable = QStringList({"Trees", "NoSuchClass"});
         return explorer;
-    };
-    zyl::DocumentItemModels::theming = [&journal] { return std::make_shared<FakeTheming>(journal); };
-    zyl::DocumentItemModels::gsv = [&journal] { return std::make_shared<FakeGsv>(journal); };
-    zyl::DocumentItemModels::style = [&journal] { return std::make_shared<FakeStyle>(journal); };
-    zyl::DocumentItemModels::updateProjectThumbnail = [&journal](zyl::ZylView*, bool force) {
-        journal.calls.append(force ? "thumbnail!" : "thumbnail");
-    };
+    });
+    zyl::DocumentServices::Register<zyl::IThemingModel>(
+        [&journal](zyl::ZylDocument&) { return std::make_shared<FakeTheming>(journal); });
+    zyl::DocumentServices::Register<zyl::IGSVModel>(
+        [&journal](zyl::ZylDocument&) { return std::make_shared<FakeGsv>(journal); });
+    zyl::DocumentServices::Register<zyl::IStyleModel>(
+        [&journal](zyl::ZylDocument&) { return std::make_shared<FakeStyle>(journal); });
+    zyl::AppServices::Set<zyl::ZylDocument::ThumbnailWriter>(
+        [&journal](zyl::ZylView*, bool force) { journal.calls.append(force ? "thumbnail!" : "thumbnail"); });
 
     QPointer<zyl::ZylDocument> document = open(makeModel("Models", {2}));
-    zyl::DocumentItemModels::modelExplorer = nullptr;
-    zyl::DocumentItemModels::theming = nullptr;
-    zyl::DocumentItemModels::gsv = nullptr;
+    zyl::DocumentServices::Register<zyl::IModelExplorerModel>(nullptr);
+    zyl::DocumentServices::Register<zyl::IThemingModel>(nullptr);
+    zyl::DocumentServices::Register<zyl::IGSVModel>(nullptr);
     ASSERT_TRUE(document);
     EXPECT_EQ(journal.calls, QStringList({"gsv:Models", "theming:Models", "explorer:Models"}));
     const short trees = static_cast<short>(document->City()->Db()->GetClassID(L"Trees"));
@@ -439,7 +442,7 @@ TEST_F(DocumentListTest, ItemModelsFollowTheDocument)
     journal.calls.clear();
     const auto modified = doctest::CountSignal(document.data(), &zyl::ZylDocument::Modified);
     document->ViewAt(0)->close();
-    zyl::DocumentItemModels::style = nullptr;
+    zyl::DocumentServices::Register<zyl::IStyleModel>(nullptr);
     EXPECT_FALSE(document);
     EXPECT_EQ(journal.calls, QStringList({"saveThemes", "thumbnail", "style:reset!"}));
     EXPECT_EQ(*modified, 1);

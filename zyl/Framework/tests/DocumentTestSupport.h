@@ -206,11 +206,6 @@ protected:
             application.reset();
         }
         GeneratorLog::uninstall();
-        zyl::DocumentItemModels::updateProjectThumbnail = nullptr;
-        zyl::DocumentItemModels::modelExplorer = nullptr;
-        zyl::DocumentItemModels::theming = nullptr;
-        zyl::DocumentItemModels::gsv = nullptr;
-        zyl::DocumentItemModels::style = nullptr;
         vexa::DbPool::CloseAllFreeConnections();
     }
 

@@ -93,7 +93,7 @@ protected:
 
 TEST_F(FeatureLinksTest, OwnThenDataSourceThenClassLink)
 {
-    zyl::DocumentItemModels::modelExplorer = [] { return std::make_shared<ClassLinkExplorer>(); };
+    zyl::DocumentServices::Register<zyl::IModelExplorerModel, ClassLinkExplorer>();
     zyl::ZylDocument* document = openLinked();
     ASSERT_NE(document, nullptr);
     const short buildings = short(document->City()->Db()->GetClassID(L"Buildings"));

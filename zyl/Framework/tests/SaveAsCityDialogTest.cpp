@@ -55,11 +55,6 @@ bool AsUnprivilegedUser(const std::function<bool()>& check)
 
 class SaveAsDialogTest : public DocumentTest {
 protected:
-    void TearDown() override
-    {
-        zyl::CitySaveAsCommand::SetDialogCreator(nullptr);
-        DocumentTest::TearDown();
-    }
     std::shared_ptr<zyl::ModelCity> openModel(const QString& name = "Source")
     {
         ModelContent content{3, {L"b1"}, {L"b1"}};
@@ -262,7 +257,7 @@ TEST_F(SaveAsDialogTest, TheFoldersModelsAreListed)
 TEST_F(SaveAsDialogTest, SaveAsThroughTheDialogCopiesTheModel)
 {
     ASSERT_TRUE(openModel("Source"));
-    zyl::SaveAsCityDialog::InstallAsSaveAsDialog();
+    zyl::AppServices::Set<zyl::CitySaveAsCommand::DialogCreator>(&zyl::SaveAsCityDialog::Create);
     application->SetUseDialogsEnabled(true);
     const QString target = m_models + "/copies";
     int listed = -1;

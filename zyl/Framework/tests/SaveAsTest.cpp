@@ -55,7 +55,6 @@ protected:
     void TearDown() override
     {
         zyl::CitySaveAsCommand::SetCopyObserver(nullptr);
-        zyl::CitySaveAsCommand::SetDialogCreator(nullptr);
         DocumentTest::TearDown();
     }
 
@@ -285,8 +284,10 @@ TEST_F(SaveAsTest, TheDialogAsksForWhatIsMissing)
     zyl::ZylDocument* source = openSource();
     ASSERT_NE(source, nullptr);
     DialogScript script;
-    zyl::CitySaveAsCommand::SetDialogCreator(
-        [&script](const std::shared_ptr<zyl::ModelCity>&, QWidget*) { return std::make_unique<ScriptedDialog>(script); });
+    const zyl::AppServices::Replacement<zyl::CitySaveAsCommand::DialogCreator> dialog(
+        [&script](const std::shared_ptr<zyl::ModelCity>&, QWidget*) {
+            return std::make_unique<ScriptedDialog>(script);
+        });
     application->SetUserSaveAsPath(m_models + "/last");
 
     // Cancelled: done, nothing written.
@@ -307,7 +308,6 @@ TEST_F(SaveAsTest, TheDialogAsksForWhatIsMissing)
     EXPECT_EQ(application->ActiveDocument()->Name(), QString("Chosen"));
     EXPECT_EQ(application->ActiveDocument()->Description(), QString("From the dialog"));
     EXPECT_TRUE(QFileInfo::exists(m_models + "/chosen/Chosen.sqlite"));
-    zyl::CitySaveAsCommand::SetDialogCreator(nullptr);
 }
 
 TEST_F(SaveAsTest, ADocumentThatMayNotCloseIsNotCopied)

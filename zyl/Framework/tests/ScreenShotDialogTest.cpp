@@ -5,7 +5,6 @@
 #include "ModalAnswers.h"
 #include "WidgetTestFixture.h"
 
-#include "DocumentItemModels.h"
 #include "Widgets/Dialogs/ScreenShotDialog.h"
 
 #include "ScratchFolder.h"
@@ -234,9 +233,4 @@ TEST_F(SnapshotDialogTest, WithoutAViewNothingHappens)
     ScreenShotDialog::UpdateProjectThumbnail(nullptr, true);
     EXPECT_FALSE(QFile::exists(folder + "/none.png"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-
-    zyl::DocumentItemModels::updateProjectThumbnail = nullptr;
-    ScreenShotDialog::InstallAsThumbnailCreator();
-    EXPECT_TRUE(bool(zyl::DocumentItemModels::updateProjectThumbnail));
-    zyl::DocumentItemModels::updateProjectThumbnail = nullptr;
 }

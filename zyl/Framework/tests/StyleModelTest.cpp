@@ -20,6 +20,7 @@
 #include "Stylization/StyleModel.h"
 #include "Stylization/StyleModelItems.h"
 #include "Utils/SmartCityUIWrapper.h"
+#include "ZylDocument.h"
 
 using namespace SmartCity::APIStyles;
 using SmartCity::CatalogueManager;
@@ -395,14 +396,13 @@ TEST_F(StyleModelTest, ReloadOnAnotherThreadMakesTheTreeStaleThenDropsIt)
 
 TEST_F(StyleModelTest, DocumentsGetAStyleModelOnceRegistered)
 {
-    zyl::StyleModel::RegisterDocumentCreator();
-    ASSERT_TRUE(zyl::DocumentItemModels::style);
-    const std::shared_ptr<zyl::IStyleModel> made = zyl::DocumentItemModels::style();
+    zyl::DocumentServices::Register<zyl::IStyleModel, zyl::StyleModel>();
+    zyl::ZylDocument document;
+    const std::shared_ptr<zyl::IStyleModel> made = document.Service<zyl::IStyleModel>();
     const auto model = std::dynamic_pointer_cast<zyl::StyleModel>(made);
     ASSERT_TRUE(model);
     made->init(city, false);
     EXPECT_TRUE(model->rootIndex().isValid());
-    zyl::DocumentItemModels::style = nullptr;
 }
 
 } // namespace

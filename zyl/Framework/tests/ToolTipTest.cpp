@@ -200,7 +200,7 @@ protected:
     // one, 3 with neither (the class's), 4 with a hostile name.
     zyl::ZylDocument* openModel()
     {
-        zyl::DocumentItemModels::modelExplorer = [] { return std::make_shared<ClassToolTipExplorer>(); };
+        zyl::DocumentServices::Register<zyl::IModelExplorerModel, ClassToolTipExplorer>();
         zyl::api::NewCityModelConfig config;
         config.m_name = L"Tips";
         const QString path = modelPath(QStringLiteral("Tips"));

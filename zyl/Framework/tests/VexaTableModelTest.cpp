@@ -34,7 +34,6 @@ class VexaTableModelTest : public DocumentTest {
 protected:
     void TearDown() override
     {
-        zyl::VexaTableModel::deleteConfirmation() = savedConfirmation;
         table.reset();
         DocumentTest::TearDown();
     }
@@ -101,7 +100,6 @@ protected:
     }
 
     std::shared_ptr<zyl::VexaTableModel> table;
-    std::function<bool()> savedConfirmation = zyl::VexaTableModel::deleteConfirmation();
 };
 
 TEST_F(VexaTableModelTest, CacheDropsRowsInReadOrder)
@@ -285,7 +283,7 @@ public:
 TEST_F(VexaTableModelTest, SubsetFilterListsTheIdentityCells)
 {
     auto explorer = std::make_shared<RecordingExplorer>();
-    zyl::DocumentItemModels::modelExplorer = [explorer] { return explorer; };
+    zyl::DocumentServices::Register<zyl::IModelExplorerModel>([explorer](zyl::ZylDocument&) { return explorer; });
     zyl::ZylDocument* document = openWith(QStringLiteral("Subset"), {{L"a"}, {L"b"}, {L"c"}});
     ASSERT_TRUE(init(document));
     const qlonglong id1 = table->index(1, column(L"FeatId")).data().toLongLong();
@@ -309,16 +307,16 @@ TEST_F(VexaTableModelTest, DeleteByIdentityRegeneratesAndUpdatesTheSelection)
     table->selectFeatures(idCells({0, 1, 2}));
     ASSERT_EQ(selected(document).size(), 3u);
     int asked = 0;
-    zyl::VexaTableModel::deleteConfirmation() = [&asked] {
+    zyl::AppServices::Set<zyl::VexaTableModel::DeleteConfirmation>([&asked] {
         ++asked;
         return false;
-    };
+    });
     table->deleteSelectedFeatures(idCells({1}));
     EXPECT_EQ(asked, 1);
     table->updateModel();
     EXPECT_EQ(table->rowCount(), 3);
 
-    zyl::VexaTableModel::deleteConfirmation() = [] { return true; };
+    zyl::AppServices::Set<zyl::VexaTableModel::DeleteConfirmation>([] { return true; });
     auto changes = doctest::CountSignal(table.get(), &zyl::VexaTableModel::FeaturesChanged);
     auto documentChanges = doctest::CountSignal(document, &zyl::ZylDocument::FeaturesChanged);
     const int before = generator.generateCalls + generator.refreshCalls;
@@ -341,7 +339,7 @@ TEST_F(VexaTableModelTest, DeleteWithoutGeometryAsksForNoRegeneration)
     ASSERT_TRUE(init(document));
     ASSERT_TRUE(init(document)); // a second initialisation adds no second forwarding
     table->selectFeatures(idCells({0, 1}));
-    zyl::VexaTableModel::deleteConfirmation() = [] { return true; };
+    zyl::AppServices::Set<zyl::VexaTableModel::DeleteConfirmation>([] { return true; });
     auto documentChanges = doctest::CountSignal(document, &zyl::ZylDocument::FeaturesChanged);
     const int before = generator.generateCalls + generator.refreshCalls;
     table->deleteSelectedFeatures(idCells({0}));
@@ -375,10 +373,10 @@ TEST_F(VexaTableModelTest, ViewSelectionAndEscapeDriveTheDocumentSelection)
     // Delete: the question is asked, the view's selection is empty even
     // when the user declines.
     int asked = 0;
-    zyl::VexaTableModel::deleteConfirmation() = [&asked] {
+    zyl::AppServices::Set<zyl::VexaTableModel::DeleteConfirmation>([&asked] {
         ++asked;
         return false;
-    };
+    });
     view.selectRow(1);
     actions[3]->trigger();
     EXPECT_EQ(asked, 1);
@@ -393,21 +391,19 @@ TEST_F(VexaTableModelTest, CsvExportOfTheViewAppendsTheExtensionWithTheCsvFilter
     zyl::VexaTableView view;
     view.setModel(table.get());
     QTemporaryDir dir;
-    auto saved = zyl::VexaTableView::saveFileAsker();
     bool useAll = false;
-    zyl::VexaTableView::saveFileAsker() = [&](QWidget*, const QString& caption, const QString&, const QString& filters,
-                                              QString* chosen) {
-        EXPECT_EQ(caption, QStringLiteral("Export to CSV"));
-        if (useAll)
-            *chosen = filters.split(QStringLiteral(";;")).value(1);
-        return dir.filePath(QStringLiteral("typed"));
-    };
+    const zyl::AppServices::Replacement<zyl::VexaTableView::SaveFileAsker> asker(
+        [&](QWidget*, const QString& caption, const QString&, const QString& filters, QString* chosen) {
+            EXPECT_EQ(caption, QStringLiteral("Export to CSV"));
+            if (useAll)
+                *chosen = filters.split(QStringLiteral(";;")).value(1);
+            return dir.filePath(QStringLiteral("typed"));
+        });
     view.contextMenu()->csvAction()->trigger();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("typed.csv"))));
     useAll = true;
     view.contextMenu()->csvAction()->trigger();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("typed"))));
-    zyl::VexaTableView::saveFileAsker() = saved;
 }
 
 } // namespace

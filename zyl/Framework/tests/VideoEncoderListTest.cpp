@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        VideoDialogRunner::Set(nullptr);
+        zyl::AppServices::Set<VideoDialogRunner::Runner>(nullptr);
         WMVDetails::ForgetAcceptedSettings();
         CompressorDetails::ForgetAcceptedSettings();
         app.reset();
@@ -216,7 +216,7 @@ TEST_F(WMVPropertiesDialogTest, TheAcceptedBitRateIsUsedAndKept)
     int shown = 0;
     int bitRate = 400;
     bool accept = true;
-    VideoDialogRunner::Set([&](QDialog& dialog) {
+    zyl::AppServices::Set<VideoDialogRunner::Runner>([&](QDialog& dialog) {
         ++shown;
         auto* wmv = qobject_cast<WMVPropertiesDialog*>(&dialog);
         EXPECT_NE(wmv, nullptr);
@@ -312,7 +312,7 @@ TEST_F(WMVPropertiesDialogTest, CompressorSettingsAreAskedAndKept)
         EXPECT_FALSE(quality->isEnabled());
         EXPECT_TRUE(rate->isEnabled());
     }
-    VideoDialogRunner::Set([](QDialog& dialog) {
+    zyl::AppServices::Set<VideoDialogRunner::Runner>([](QDialog& dialog) {
         auto* compressor = qobject_cast<CompressorPropertiesDialog*>(&dialog);
         EXPECT_NE(compressor, nullptr);
         if (!compressor)

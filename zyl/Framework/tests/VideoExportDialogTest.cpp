@@ -105,7 +105,7 @@ TEST_F(VideoExportDialogTest, TheExportersEncodersAreListedWithTheirSettings)
     } cases[] = {{"uncompressed video", false}, {"Windows Media Video", true}, {"FFV1 (lossless)", false},
                  {"Motion JPEG", true}};
     QStringList opened;
-    zyl::VideoDialogRunner::Set([&](QDialog& shown) {
+    zyl::AppServices::Set<zyl::VideoDialogRunner::Runner>([&](QDialog& shown) {
         opened << shown.windowTitle();
         return int(QDialog::Rejected);
     });
@@ -115,7 +115,7 @@ TEST_F(VideoExportDialogTest, TheExportersEncodersAreListedWithTheirSettings)
         if (c.settings)
             ui.pushButtonProperties->click();
     }
-    zyl::VideoDialogRunner::Set(nullptr);
+    zyl::AppServices::Set<zyl::VideoDialogRunner::Runner>(nullptr);
     EXPECT_EQ(opened, (QStringList{"WMV Video Properties", "Motion JPEG Properties"}));
     ui.comboBoxEncoder->setCurrentIndex(names.indexOf("Motion JPEG"));
     dialog.setFileName(path("video.avi"));

@@ -276,7 +276,7 @@ TEST_F(YBXExportDialogTest, AnInvalidExtentStopsStartExport)
 
 TEST_F(YBXExportDialogTest, TheDocumentsExportRunsTheDialogAndRemembersItsFolder)
 {
-    zyl::ZylDocument::SetExportDialog(&YBXExportDialog::Run);
+    zyl::AppServices::Set<zyl::ZylDocument::ExportDialog>(&YBXExportDialog::Run);
     // The export that follows the dialog writes nothing here (no exporter is
     // installed); its progress window is closed if it is seen.
     zyl::YBXExportConfig config = record;
@@ -290,7 +290,7 @@ TEST_F(YBXExportDialogTest, TheDocumentsExportRunsTheDialogAndRemembersItsFolder
                                   },
                                   [](QWidget* modal) { modal->close(); }, [](QWidget* modal) { modal->close(); }});
     document->ExportToYBX(config, file, QString());
-    zyl::ZylDocument::SetExportDialog(nullptr);
+    zyl::AppServices::Set<zyl::ZylDocument::ExportDialog>(nullptr);
     EXPECT_GE(answers.given(), 1);
     EXPECT_EQ(application->UserSettings()->value("RecentlyUsedYbxExportDir").toString(), out + "/chosen");
 }

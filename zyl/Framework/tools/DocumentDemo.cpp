@@ -203,7 +203,8 @@ private:
 // its switches; drawn in a tree view into a picture when one is named.
 int PrintExplorer(zyl::ZylDocument& document, const QString& shot)
 {
-    const auto explorer = std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document.GetModelExplorerModel());
+    const auto explorer =
+        std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document.Service<zyl::IModelExplorerModel>());
     if (!explorer) {
         std::fprintf(stderr, "The document has no model explorer.\n");
         return 1;
@@ -952,7 +953,7 @@ int ShowDocument(zyl::ZylDocument& document, const DocumentDemoOptions& options)
     QObject::connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+4")), window), &QShortcut::activated,
                      [tools, &editTool] { tools->ActivateTool(&editTool); });
     // The edit tool edits the vertices of one selected feature.
-    zyl::FeatureEditGizmo::Install();
+    zyl::AppServices::Set<zyl::EditTool::FeatureEditGizmoMaker>(&zyl::FeatureEditGizmo::Make);
     // Ctrl+5: the draw tool of --draw CLASS.
     std::unique_ptr<zyl::DrawTool> drawTool;
     if (!options.drawClass.isEmpty()) {

@@ -106,6 +106,7 @@
 #include "Commands/Command.h"
 #include "Commands/CommandEvent.h"
 #include "Commands/CommandManager.h"
+#include "Commands/CitySaveAsCommand.h"
 #include "Commands/CommandRegistrar.h"
 #include "FrameworkConstants.h"
 #include "Utils/Async.h"
@@ -114,6 +115,7 @@
 #include "Utils/FRXWrapper.h"
 #include "Widgets/Dialogs/CrashReportDialog.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
+#include "ZylDocument.h"
 #include "ZylMainWindow.h"
 #include "SpaceMouseDemo.h"
 #include "WidgetsDemo.h"
@@ -551,18 +553,18 @@ int main(int argc, char** argv)
         // As); an unattended run asks nothing.
         app.SetUseDialogsEnabled(documents.show && documents.frames <= 0);
         // Save As and the model thumbnail go through the framework's dialogs.
-        zyl::SaveAsCityDialog::InstallAsSaveAsDialog();
-        zyl::ScreenShotDialog::InstallAsThumbnailCreator();
+        zyl::AppServices::Set<zyl::CitySaveAsCommand::DialogCreator>(&zyl::SaveAsCityDialog::Create);
+        zyl::AppServices::Set<zyl::ZylDocument::ThumbnailWriter>(&zyl::ScreenShotDialog::UpdateProjectThumbnail);
         if (!app.CreateMainWindow()) {
             std::fprintf(stderr, "The main window could not be made.\n");
             return 1;
         }
         // Each document keeps its model explorer, as in the program.
         if (documents.explorer)
-            zyl::ModelExplorerModel::RegisterWithDocuments();
+            zyl::DocumentServices::Register<zyl::IModelExplorerModel, zyl::ModelExplorerModel>();
         status = RunDocumentDemo(documents);
         app.CloseAllDocuments();
-        zyl::DocumentItemModels::modelExplorer = nullptr;
+        zyl::DocumentServices::Register<zyl::IModelExplorerModel>(nullptr);
     }
     std::fflush(stdout);
 

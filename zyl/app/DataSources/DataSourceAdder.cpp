@@ -32,10 +32,6 @@
 
 namespace zyl {
 
-DataSourceAdder::SelectHook DataSourceAdder::selectDataSources;
-DataSourceAdder::FilesChooser DataSourceAdder::filesChooser;
-DataSourceAdder::ConnectDialogRunner DataSourceAdder::connectDialogRunner;
-
 namespace {
 
 // Runs a task on the global thread pool and waits for it with the progress
@@ -103,8 +99,8 @@ QString DataSourceAdder::fileFilter(const api::IDataProvider& provider)
 
 QStringList DataSourceAdder::chooseFiles(const QString& caption, const QString& filter) const
 {
-    if (filesChooser)
-        return filesChooser(dialogParent(), caption, m_folder, filter);
+    if (const FilesChooser::Function chooser = AppServices::Get<FilesChooser>())
+        return chooser(dialogParent(), caption, m_folder, filter);
     QFileDialog dialog(dialogParent(), caption, m_folder, filter);
     dialog.setObjectName(QStringLiteral("SelectFilesDialog"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -170,9 +166,10 @@ DataSourceAdder::ConfigList DataSourceAdder::addDatabase()
         return {};
     }
     ConnectDataSourceDlg dialog(m_model.get(), dialogParent());
-    const int result = connectDialogRunner ? connectDialogRunner(dialog)
-                       : m_runDialog       ? m_runDialog(dialog)
-                                           : plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
+    const ConnectDialogRunner::Function runner = AppServices::Get<ConnectDialogRunner>();
+    const int result = runner        ? runner(dialog)
+                       : m_runDialog ? m_runDialog(dialog)
+                                     : plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
     if (result != QDialog::Accepted) {
         emit added(0);
         return {};
@@ -258,11 +255,12 @@ DataSourceAdder::ConfigList DataSourceAdder::allConfigs(const SourceMap& sources
 bool DataSourceAdder::choose(const SourceMap& sources, ConfigList& chosen) const
 {
     chosen.clear();
-    if (!selectDataSources) {
+    const SelectHook::Function select = AppServices::Get<SelectHook>();
+    if (!select) {
         chosen = allConfigs(sources);
         return true;
     }
-    return selectDataSources(dialogParent(), sources, chosen);
+    return select(dialogParent(), sources, chosen);
 }
 
 void DataSourceAdder::store(const ConfigList& configs)

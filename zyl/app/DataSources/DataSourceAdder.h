@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppServices.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -47,18 +49,18 @@ public:
     // provider's order; ordered by key.
     using SourceMap = QMap<QString, ConfigList>;
 
-    // The choice among the sources' configurations (parent, sources):
-    // true when accepted, with the chosen configurations in chosen. Unset:
-    // every configuration is chosen, as the choice offers them all ticked.
-    using SelectHook = std::function<bool(QWidget* parent, const SourceMap& sources, ConfigList& chosen)>;
-    static SelectHook selectDataSources;
+    // Entries of AppServices. The choice among the sources' configurations
+    // (parent, sources): true when accepted, with the chosen configurations
+    // in chosen. Unset: every configuration is chosen, as the choice offers
+    // them all ticked. The program registers its dialog.
+    struct SelectHook : AppService<bool(QWidget* parent, const SourceMap& sources, ConfigList& chosen)> {};
     // Asks for files (parent, caption, folder, filter); unset: a file dialog
     // run as every dialog of the program is (scripts can answer it).
-    using FilesChooser = std::function<QStringList(QWidget* parent, const QString&, const QString&, const QString&)>;
-    static FilesChooser filesChooser;
-    // Runs the connect dialog modally and returns its result; unset: exec().
-    using ConnectDialogRunner = std::function<int(ConnectDataSourceDlg& dialog)>;
-    static ConnectDialogRunner connectDialogRunner;
+    struct FilesChooser
+        : AppService<QStringList(QWidget*, const QString& caption, const QString& folder, const QString& filter)> {};
+    // Runs the connect dialog modally and returns its result; unset: the
+    // adder's own dialog runner.
+    struct ConnectDialogRunner : AppService<int(ConnectDataSourceDlg& dialog)> {};
 
     // parent: the widget the dialogs and boxes belong to. The folder starts
     // as the user data source path of the application.

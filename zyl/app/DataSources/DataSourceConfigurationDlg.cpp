@@ -89,9 +89,6 @@ DsCfgWidget::ConfigList PickFromList(const DsCfgWidget::ConfigList& all, QWidget
 
 } // namespace
 
-std::function<int(DataSourceConfigurationDlg&)> DataSourceConfigurationDlg::execHook;
-std::function<DsCfgWidget::ConfigList(const DsCfgWidget::ConfigList&, QWidget*)> DataSourceConfigurationDlg::pickHook;
-
 DataSourceConfigurationDlg::DataSourceConfigurationDlg(QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_shared<Ui_DataSourceConfigurationDlg>())
@@ -244,7 +241,8 @@ int DataSourceConfigurationDlg::Run(const ConfigList& configs, QWidget* parent)
 {
     DataSourceConfigurationDlg dialog(parent);
     dialog.setConfigs(&configs);
-    return execHook ? execHook(dialog) : plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
+    const ExecHook::Function exec = AppServices::Get<ExecHook>();
+    return exec ? exec(dialog) : plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
 }
 
 void DataSourceConfigurationDlg::StoreOrReread(const std::shared_ptr<api::DataImportConfig>& config, bool store)
@@ -310,7 +308,8 @@ DataSourceConfigurationDlg::ConfigList DataSourceConfigurationDlg::PickDataSourc
 {
     if (all.empty())
         return {};
-    return pickHook ? pickHook(all, parent) : PickFromList(all, parent);
+    const PickHook::Function pick = AppServices::Get<PickHook>();
+    return pick ? pick(all, parent) : PickFromList(all, parent);
 }
 
 } // namespace zyl

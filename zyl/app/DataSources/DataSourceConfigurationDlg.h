@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "DataSources/DsCfgWidget.h"
 
 #include <QDialog>
@@ -60,10 +61,11 @@ public:
     QList<DsCfgWidget*> tabPages() const;
 
     // Runs a dialog over the configurations (parent as given) and returns
-    // its result, storing nothing. execHook, when set, stands in for exec()
-    // (tests): it gets the dialog after setConfigs.
+    // its result, storing nothing. ExecHook, an entry of AppServices, stands
+    // in for running it when set (tests): it gets the dialog after
+    // setConfigs.
     static int Run(const ConfigList& configs, QWidget* parent);
-    static std::function<int(DataSourceConfigurationDlg&)> execHook;
+    struct ExecHook : AppService<int(DataSourceConfigurationDlg& dialog)> {};
 
     // Configures the data sources as the Data Sources dock does: runs the
     // dialog, then stores every configuration for results 1 and 2 and
@@ -75,11 +77,12 @@ public:
     // is logged and nothing leaves.
     static void StoreOrReread(const std::shared_ptr<api::DataImportConfig>& config, bool store);
     // The same over data sources of the document's model that the user
-    // picks from a list (pickHook stands in for that list in tests).
+    // picks from a list (PickHook, an entry of AppServices, stands in for
+    // that list in tests).
     static int ConfigureDataSources(ZylDocument* document, QWidget* parent);
-    static std::function<ConfigList(const ConfigList& all, QWidget* parent)> pickHook;
+    struct PickHook : AppService<ConfigList(const ConfigList& all, QWidget* parent)> {};
     // The "Configure Data Sources" list: the data sources the user picks
-    // from all (pickHook when set); empty when cancelled.
+    // from all (PickHook when set); empty when cancelled.
     static ConfigList PickDataSources(const ConfigList& all, QWidget* parent);
 
 protected:

@@ -54,8 +54,8 @@ void ShowViewToolbars(ZylMainWindow* window, bool show)
 
 void DataSourceExplorer::onConfigureDataSourcesAction()
 {
-    if (hooks().configure) {
-        hooks().configure(*this);
+    if (const Hooks::Configure::Function configure = AppServices::Get<Hooks::Configure>()) {
+        configure(*this);
         return;
     }
     if (m_placing || !ensureCredentials())
@@ -184,8 +184,8 @@ void DataSourceExplorer::onPlacingCanceled()
 
 void DataSourceExplorer::onBaseLayerManagementAction()
 {
-    if (hooks().baseLayerManagement) {
-        hooks().baseLayerManagement(*this);
+    if (const Hooks::BaseLayerManagement::Function manage = AppServices::Get<Hooks::BaseLayerManagement>()) {
+        manage(*this);
         return;
     }
     m_ui->treeDataSources->setEnabled(false);
@@ -196,8 +196,8 @@ void DataSourceExplorer::onBaseLayerManagementAction()
 
 void DataSourceExplorer::onReconnectAction()
 {
-    if (hooks().reconnect) {
-        hooks().reconnect(*this);
+    if (const Hooks::Reconnect::Function reconnect = AppServices::Get<Hooks::Reconnect>()) {
+        reconnect(*this);
         return;
     }
     const ConfigList selected = selectedConfigs();

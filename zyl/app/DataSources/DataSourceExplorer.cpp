@@ -57,14 +57,6 @@ private:
 
 } // namespace
 
-DataSourceExplorer::Hooks& DataSourceExplorer::hooks()
-{
-    static Hooks theHooks;
-    return theHooks;
-}
-
-std::function<int(QDialog&)> DataSourceExplorer::execDialog;
-
 DataSourceExplorer::DataSourceTreeConfigItem::~DataSourceTreeConfigItem() = default;
 
 bool DataSourceExplorer::DataSourceTreeConfigItem::operator<(const QTreeWidgetItem& other) const
@@ -261,8 +253,8 @@ QAction* DataSourceExplorer::makeAction(const char* name, const QString& text, c
 
 void DataSourceExplorer::fillAddFileMenu()
 {
-    if (hooks().fillAddFileMenu) {
-        hooks().fillAddFileMenu(*this, *m_addFileMenu, m_addFileProviders);
+    if (const Hooks::FillAddFileMenu::Function fill = AppServices::Get<Hooks::FillAddFileMenu>()) {
+        fill(*this, *m_addFileMenu, m_addFileProviders);
         return;
     }
     api::CoreApplication* core = api::CoreApplication::Instance();
@@ -803,8 +795,8 @@ void DataSourceExplorer::onAddFileAction(QAction* action)
     // Also when the file dialog is cancelled: a plain click repeats it.
     if (m_ui->btnAddFileDataSource->defaultAction() != action)
         m_ui->btnAddFileDataSource->setDefaultAction(action);
-    if (hooks().addFile)
-        hooks().addFile(*this, action, m_addFileProviders.value(action));
+    if (const Hooks::AddFile::Function addFile = AppServices::Get<Hooks::AddFile>())
+        addFile(*this, action, m_addFileProviders.value(action));
 }
 
 void DataSourceExplorer::enableAdding()
@@ -863,8 +855,8 @@ QList<QTreeWidgetItem*> DataSourceExplorer::sourceItemsInTreeOrder() const
 
 void DataSourceExplorer::onAddDbDataSourceClicked()
 {
-    if (hooks().connectDatabase)
-        hooks().connectDatabase(*this);
+    if (const Hooks::ConnectDatabase::Function connectDatabase = AppServices::Get<Hooks::ConnectDatabase>())
+        connectDatabase(*this);
 }
 
 } // namespace zyl

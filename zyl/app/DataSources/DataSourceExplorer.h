@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "BBox.h"
 
 #include <QList>
@@ -100,29 +101,31 @@ public:
         QList<Counts> counts;
     };
 
-    // The operations that other parts of the program supply. Each gets the
-    // dock; the dock's selection (selectedConfigs) tells what to work on.
+    // The operations that other parts of the program supply, entries of
+    // AppServices (the program registers them, DataSourceHooks.cpp). Each
+    // gets the dock; the dock's selection (selectedConfigs) tells what to
+    // work on.
     struct Hooks {
         // Fills the "Add File" menu in place of the default (one entry per
         // file provider of the registry, by friendly name): add the actions
         // to the menu and enter each with its provider in the map.
-        std::function<void(DataSourceExplorer&, QMenu&, QMap<QAction*, ProviderPtr>&)> fillAddFileMenu;
+        struct FillAddFileMenu
+            : AppService<void(DataSourceExplorer&, QMenu& menu, QMap<QAction*, ProviderPtr>& providers)> {};
         // An entry of the "Add File" menu was chosen.
-        std::function<void(DataSourceExplorer&, QAction*, const ProviderPtr&)> addFile;
+        struct AddFile : AppService<void(DataSourceExplorer&, QAction* entry, const ProviderPtr& provider)> {};
         // "Connect Database" was clicked.
-        std::function<void(DataSourceExplorer&)> connectDatabase;
+        struct ConnectDatabase : AppService<void(DataSourceExplorer&)> {};
         // In place of the dock's own configuring ("Configure...", a double
         // click, a drop of files), base layers and reconnecting.
-        std::function<void(DataSourceExplorer&)> configure;
-        std::function<void(DataSourceExplorer&)> baseLayerManagement;
-        std::function<void(DataSourceExplorer&)> reconnect;
+        struct Configure : AppService<void(DataSourceExplorer&)> {};
+        struct BaseLayerManagement : AppService<void(DataSourceExplorer&)> {};
+        struct Reconnect : AppService<void(DataSourceExplorer&)> {};
     };
-    static Hooks& hooks();
 
-    // How the dock runs its modal dialogs (the login dialog); tests answer
-    // in place of the user. exec() when not set.
-    static std::function<int(QDialog&)> execDialog;
-    // Runs one of the dock's modal dialogs: execDialog when set, else through
+    // Runs the dock's modal dialogs (the login dialog) in place of the main
+    // window (a test answers); an entry of AppServices.
+    struct ExecDialog : AppService<int(QDialog& dialog)> {};
+    // Runs one of the dock's modal dialogs: ExecDialog when set, else through
     // the main window (not shown when dialogs are off).
     static int runDialog(QDialog& dialog);
 

@@ -3,6 +3,7 @@
 #include "AtelioMainWindow.h"
 #include "DataSourceAdder.h"
 #include "DataSourceExplorer.h"
+#include "ImportDnDHandler.h"
 #include "SelectDataSourceDlg.h"
 
 #include "DataImportConfig.h"
@@ -54,36 +55,41 @@ void GuardDataSourceAction(const wchar_t* what, const std::function<void()>& op)
     }
 }
 
-void InstallDataSourceHooks()
+void RegisterDataSourceServices()
 {
-    if (!zyl::DataSourceAdder::selectDataSources)
-        zyl::DataSourceAdder::selectDataSources = [](QWidget* parent, const zyl::DataSourceAdder::SourceMap& sources,
-                                                     zyl::DataSourceAdder::ConfigList& chosen) {
+    using Hooks = zyl::DataSourceExplorer::Hooks;
+    zyl::AppServices::Set<zyl::DataSourceAdder::SelectHook>(
+        [](QWidget* parent, const zyl::DataSourceAdder::SourceMap& sources, zyl::DataSourceAdder::ConfigList& chosen) {
             zyl::SelectDataSourceDlg dialog(sources, parent);
             if (AtelioMainWindow::ExecProgramDialog(dialog) != QDialog::Accepted)
                 return false;
             chosen = dialog.selectedConfigs();
             return true;
-        };
-    zyl::DataSourceExplorer::Hooks& hooks = zyl::DataSourceExplorer::hooks();
-    if (!hooks.addFile)
-        hooks.addFile = [](zyl::DataSourceExplorer& explorer, QAction*,
-                           const zyl::DataSourceExplorer::ProviderPtr& provider) {
+        });
+    zyl::AppServices::Set<Hooks::AddFile>(
+        [](zyl::DataSourceExplorer& explorer, QAction*, const zyl::DataSourceExplorer::ProviderPtr& provider) {
             GuardDataSourceAction(L"Adding data sources failed", [&] {
                 zyl::DataSourceAdder* adder = AdderOf(explorer);
                 if (provider && adder->model())
                     SelectAdded(explorer, adder->addFiles(provider));
             });
-        };
-    if (!hooks.connectDatabase)
-        hooks.connectDatabase = [](zyl::DataSourceExplorer& explorer) {
-            GuardDataSourceAction(L"Adding data sources failed", [&] {
-                zyl::DataSourceAdder* adder = AdderOf(explorer);
-                if (adder->model())
-                    SelectAdded(explorer, adder->addDatabase());
-            });
-        };
-    // Configuring, base layers and reconnecting are the dock's own.
+        });
+    zyl::AppServices::Set<Hooks::ConnectDatabase>([](zyl::DataSourceExplorer& explorer) {
+        GuardDataSourceAction(L"Adding data sources failed", [&] {
+            zyl::DataSourceAdder* adder = AdderOf(explorer);
+            if (adder->model())
+                SelectAdded(explorer, adder->addDatabase());
+        });
+    });
+    // Configuring, base layers and reconnecting are the dock's own. Files
+    // dropped on the window are selected in the dock, then configured.
+    zyl::AppServices::Set<ImportDnDHandler::ReviewHook>(
+        [](AtelioMainWindow&, QWidget* panel, const std::set<int64_t>& ids) {
+            if (auto* explorer = qobject_cast<zyl::DataSourceExplorer*>(panel)) {
+                explorer->selectDataSources(ids);
+                explorer->onConfigureDataSourcesAction();
+            }
+        });
 }
 
 } // namespace plenvia

@@ -8,13 +8,15 @@ namespace plenvia {
 // "<what>: <reason>", nothing leaves it.
 void GuardDataSourceAction(const wchar_t* what, const std::function<void()>& op);
 
-// Joins the Data Sources dock to the dialogs that work for it: "Add File"
+// Registers, as entries of the application's services (AppServices), what
+// joins the Data Sources dock to the dialogs that work for it: "Add File"
 // and "Connect Database" add through a DataSourceAdder (the choice among
 // several configurations in the "Choose Data Sources" dialog) and select
-// what was added. Configuring, base layers and reconnecting are the dock's
-// own and need no hook. Hooks a caller set before (tests) are kept. Every
-// dialog runs through the main window, so a script run without dialogs
-// never blocks on one.
-void InstallDataSourceHooks();
+// what was added; data sources made from files dropped on the window are
+// selected in the dock and configured. Configuring, base layers and
+// reconnecting are the dock's own and need no entry. Every dialog runs
+// through the main window, so a script run without dialogs never blocks on
+// one. Called once at start-up on the GUI thread.
+void RegisterDataSourceServices();
 
 } // namespace plenvia

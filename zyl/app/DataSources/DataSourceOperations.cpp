@@ -47,8 +47,8 @@ api::ImportService::Outcome ImportRun(api::DataImportConfig& config)
 
 int DataSourceExplorer::runDialog(QDialog& dialog)
 {
-    if (execDialog)
-        return execDialog(dialog);
+    if (const ExecDialog::Function exec = AppServices::Get<ExecDialog>())
+        return exec(dialog);
     return plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
 }
 

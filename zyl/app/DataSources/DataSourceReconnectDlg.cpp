@@ -213,8 +213,6 @@ private:
 
 // --- FileEdit
 
-std::function<QString(const QString&, const QString&, const QString&)> FileEdit::openFileHook;
-
 FileEdit::FileEdit(const QString& oldPath, QWidget* parent)
     : QWidget(parent), m_oldPath(oldPath), m_edit(new QLineEdit(this)), m_browse(new QPushButton(this))
 {
@@ -240,8 +238,8 @@ void FileEdit::onFileDialog()
 {
     const QString filter = FileFilter(m_oldPath);
     QString chosen;
-    if (openFileHook) {
-        chosen = openFileHook(m_oldPath, m_oldPath, filter);
+    if (const OpenFileHook::Function openFile = AppServices::Get<OpenFileHook>()) {
+        chosen = openFile(m_oldPath, m_oldPath, filter);
     } else {
         // Through the main window like every dialog of the program, so that
         // a run without dialogs never waits on it.

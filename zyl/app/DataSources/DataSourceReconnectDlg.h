@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppServices.h"
+
 #include <QDialog>
 #include <QString>
 #include <QWidget>
@@ -63,10 +65,10 @@ public:
 
     // "Matching Original (*.<complete suffix>);;All files (*.*)".
     static QString FileFilter(const QString& oldPath);
-    // Stands in for the platform's open-file dialog (tests): gets the
-    // caption, the start location and the filter, gives the chosen path or
-    // an empty text.
-    static std::function<QString(const QString& caption, const QString& start, const QString& filter)> openFileHook;
+    // Stands in for the platform's open-file dialog (tests), an entry of
+    // AppServices: gets the caption, the start location and the filter,
+    // gives the chosen path or an empty text.
+    struct OpenFileHook : AppService<QString(const QString& caption, const QString& start, const QString& filter)> {};
 
 protected Q_SLOTS:
     void onFileDialog();

@@ -27,8 +27,6 @@ using RasterConfig = api::RasterDataImportConfig;
 
 } // namespace
 
-DsRaster::ColorPicker DsRaster::colorPicker;
-
 DsRaster::DsRaster(QWidget* parent)
     : DsCfgWidget(parent)
     , m_ui(std::make_shared<Ui_DsRaster>())
@@ -156,8 +154,8 @@ void DsRaster::onPickColor()
         if (auto first = std::dynamic_pointer_cast<RasterConfig>(configs.front()))
             ColorConversion::Color4B2QColor(first->m_colorMask, initial);
     const QString title = RasterTr("Pick Color");
-    const QColor picked =
-        colorPicker ? colorPicker(initial, this, title) : zyl::DialogRunner::Color(initial, this, title);
+    const ColorPicker::Function pick = AppServices::Get<ColorPicker>();
+    const QColor picked = pick ? pick(initial, this, title) : zyl::DialogRunner::Color(initial, this, title);
     if (!picked.isValid())
         return;
     const Color4B mask = ColorConversion::QColor2Color4B(picked);

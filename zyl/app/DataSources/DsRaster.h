@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "DataSources/DsCfgWidget.h"
 
 #include <QColor>
@@ -35,9 +36,9 @@ class DsRaster : public DsCfgWidget {
     Q_OBJECT
 public:
     // Asks the user for a colour (initial colour, parent, title); an invalid
-    // colour means cancelled. Unset: QColorDialog::getColor. For tests.
-    using ColorPicker = std::function<QColor(const QColor& initial, QWidget* parent, const QString& title)>;
-    static ColorPicker colorPicker;
+    // colour means cancelled. An entry of AppServices for tests; unset: the
+    // program's colour dialog.
+    struct ColorPicker : AppService<QColor(const QColor& initial, QWidget* parent, const QString& title)> {};
 
     explicit DsRaster(QWidget* parent = nullptr);
     ~DsRaster() override;

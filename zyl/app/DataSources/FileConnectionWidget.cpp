@@ -22,8 +22,6 @@
 
 namespace zyl {
 
-FileConnectionWidget::FileChooser FileConnectionWidget::fileChooser;
-
 FileConnectionWidget::FileConnectionWidget(api::CoreCityModel* model,
                                            const std::shared_ptr<api::IDataProvider>& provider, QWidget* parent)
     : ConnectionWidget(QStringLiteral("FileConnectionWidget"), model, parent)
@@ -110,8 +108,8 @@ void FileConnectionWidget::onBrowseClicked()
     const QString filter = m_provider ? fileFilter(*m_provider) : anyFileFilter();
     const QString caption = QCoreApplication::translate("FileConnectionWidget", "Select File");
     QString chosen;
-    if (fileChooser) {
-        chosen = fileChooser(this, caption, folder, filter);
+    if (const FileChooser::Function choose = AppServices::Get<FileChooser>()) {
+        chosen = choose(this, caption, folder, filter);
     } else {
         // The program's own dialog: announced to scripts, which can answer it.
         QFileDialog dialog(this, caption, folder, filter);

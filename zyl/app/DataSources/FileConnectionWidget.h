@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "ConnectionWidget.h"
 
 #include <functional>
@@ -41,10 +42,11 @@ public:
     // provider of the registry, each once.
     static QString anyFileFilter();
 
-    // Chooses one existing file (parent, caption, folder, filter); a file
-    // dialog unless replaced (tests). A null or empty result is a cancel.
-    using FileChooser = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
-    static FileChooser fileChooser;
+    // Chooses one existing file (parent, caption, folder, filter); an entry
+    // of AppServices for tests, a file dialog while unset. A null or empty
+    // result is a cancel.
+    struct FileChooser
+        : AppService<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)> {};
 
     Ui_FileConnectionWidget& form() const { return *m_ui; }
 

@@ -45,16 +45,16 @@ class EffectsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AppMessageBox::hook = [this](const AppMessageBox::Request& request) {
+        zyl::AppServices::Set<AppMessageBox::Hook>([this](const AppMessageBox::Request& request) {
             messages << request.title + ": " + request.text;
             return answers.isEmpty() ? request.defaultButton : answers.takeFirst();
-        };
+        });
     }
     void TearDown() override
     {
-        AppMessageBox::hook = nullptr;
-        VisualEffectsWidget::activeContext = nullptr;
-        VisualEffectsWidget::availableModes = nullptr;
+        zyl::AppServices::Set<AppMessageBox::Hook>(nullptr);
+        zyl::AppServices::Set<VisualEffectsWidget::ActiveContext>(nullptr);
+        zyl::AppServices::Set<VisualEffectsWidget::AvailableModes>(nullptr);
     }
     QStringList messages;
     QList<QMessageBox::StandardButton> answers;
@@ -76,10 +76,11 @@ QString Face(const QString& folder, const QString& name, int width, int height, 
 
 TEST_F(EffectsTest, AntiAliasingEntriesAreOnePerSampleCount)
 {
-    VisualEffectsWidget::activeContext = [] { return static_cast<zyl::GrafoGraphicsContext*>(nullptr); };
-    VisualEffectsWidget::availableModes = [] {
+    zyl::AppServices::Set<VisualEffectsWidget::ActiveContext>(
+        [] { return static_cast<zyl::GrafoGraphicsContext*>(nullptr); });
+    zyl::AppServices::Set<VisualEffectsWidget::AvailableModes>([] {
         return std::vector<VisOptions::AntiAliasingMode>{{1, 0}, {2, 0}, {2, 4}, {4, 0}, {4, 8}, {1, 2}};
-    };
+    });
     VisualEffectsWidget panel;
     auto& ui = panel.Form();
     ASSERT_EQ(ui.comboAntiAliasing->count(), 3);
@@ -117,7 +118,7 @@ TEST_F(EffectsTest, EachControlChangesTheViewsRenderSettings)
     FRAME_REQUIRE_DEVICE();
     auto context = MakeContext(32, 32);
     zyl::GrafoGraphicsContext* gc = context.get();
-    VisualEffectsWidget::activeContext = [gc] { return gc; };
+    zyl::AppServices::Set<VisualEffectsWidget::ActiveContext>([gc] { return gc; });
     VisualEffectsWidget panel;
     auto& ui = panel.Form();
     ASSERT_GT(ui.comboAntiAliasing->count(), 0);
@@ -192,7 +193,7 @@ TEST_F(EffectsTest, NewPanelShowsTheViewsOptions)
     options.ssaoQuality = 16;
     context->setVisOptions(options);
     zyl::GrafoGraphicsContext* gc = context.get();
-    VisualEffectsWidget::activeContext = [gc] { return gc; };
+    zyl::AppServices::Set<VisualEffectsWidget::ActiveContext>([gc] { return gc; });
     VisualEffectsWidget panel;
     auto& ui = panel.Form();
     EXPECT_EQ(ui.sliderBrightness->value(), 51);
@@ -213,7 +214,7 @@ TEST_F(EffectsTest, BrightnessBrightensTheDrawnImage)
     auto context = MakeContext(64, 48);
     AutoPtr<GeometryNode> cube = AddCube(*context, vec3<float>(0.3f, 0.3f, 0.3f));
     zyl::GrafoGraphicsContext* gc = context.get();
-    VisualEffectsWidget::activeContext = [gc] { return gc; };
+    zyl::AppServices::Set<VisualEffectsWidget::ActiveContext>([gc] { return gc; });
     VisualEffectsWidget panel;
     const auto sum = [&] {
         context->Render();

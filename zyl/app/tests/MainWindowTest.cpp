@@ -30,6 +30,17 @@
 
 #include "AtelioApp.h"
 #include "AtelioMainWindow.h"
+#include "AppServices.h"
+#include "Commands/CitySaveAsCommand.h"
+#include "DataSources/DataSourceAdder.h"
+#include "DataSources/DataSourceExplorer.h"
+#include "DocumentServices.h"
+#include "ImportDnDHandler.h"
+#include "Tools/DrawTools/EditTool.h"
+#include "Utils/DialogRunner.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
+#include "Widgets/Theming/ThemingModel.h"
+#include "Widgets/Visibility/GSVModel.h"
 #include "Commands/CommandActionMediator.h"
 #include "DockWidget.h"
 #include "PanelRegistry.h"
@@ -567,6 +578,62 @@ TEST_F(MainWindowTest, ARegisteredPanelGetsItsWindowEntryToolbarButtonAndDock)
     EXPECT_TRUE(dock->isVisible());
     EXPECT_EQ(window->Dock(QStringLiteral("NotesDock")), dock) << "shown again, not made again";
     EXPECT_EQ(made, 1);
+}
+
+// The program's start-up fills the application's services: the documents'
+// item models, the thumbnail, the save-as dialog, the vertex gizmo, the
+// window's dialogs and the data sources dock's operations. A test's entry
+// replaces the program's while it lives; the program's comes back after.
+TEST_F(MainWindowTest, TheProgramsServicesAreRegisteredAndATestsEntryReplacesOne)
+{
+    using zyl::AppServices;
+    using zyl::DocumentServices;
+    EXPECT_TRUE(AppServices::Has<DocumentServices::Factory<zyl::IStyleModel>>());
+    EXPECT_TRUE(AppServices::Has<DocumentServices::Factory<zyl::IModelExplorerModel>>());
+    EXPECT_TRUE(AppServices::Has<DocumentServices::Factory<zyl::IThemingModel>>());
+    EXPECT_TRUE(AppServices::Has<DocumentServices::Factory<zyl::IGSVModel>>());
+    EXPECT_TRUE(AppServices::Has<zyl::ZylDocument::ThumbnailWriter>());
+    EXPECT_TRUE(AppServices::Has<zyl::CitySaveAsCommand::DialogCreator>());
+    EXPECT_TRUE(AppServices::Has<zyl::EditTool::FeatureEditGizmoMaker>());
+    EXPECT_TRUE(AppServices::Has<AtelioMainWindow::NewModelDialog>());
+    EXPECT_TRUE(AppServices::Has<AtelioMainWindow::ModelPropertiesDialog>());
+    EXPECT_TRUE(AppServices::Has<AtelioMainWindow::CubeMapDialog>());
+    EXPECT_TRUE(AppServices::Has<AtelioMainWindow::PreferencesDialog>());
+    EXPECT_TRUE(AppServices::Has<AtelioMainWindow::ExpressionDialog>());
+    EXPECT_TRUE(AppServices::Has<zyl::DataSourceAdder::SelectHook>());
+    EXPECT_TRUE(AppServices::Has<zyl::DataSourceExplorer::Hooks::AddFile>());
+    EXPECT_TRUE(AppServices::Has<zyl::DataSourceExplorer::Hooks::ConnectDatabase>());
+    EXPECT_TRUE(AppServices::Has<plenvia::ImportDnDHandler::ReviewHook>());
+
+    // A document of the program gets the program's models.
+    {
+        zyl::ZylDocument document;
+        EXPECT_TRUE(std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document.Service<zyl::IModelExplorerModel>()));
+        EXPECT_TRUE(std::dynamic_pointer_cast<zyl::ThemingModel>(document.Service<zyl::IThemingModel>()));
+        EXPECT_TRUE(std::dynamic_pointer_cast<zyl::GSVModel>(document.Service<zyl::IGSVModel>()));
+    }
+
+    // Edit > Preferences runs the test's entry while it lives, the
+    // program's dialog after (cancelled: nobody answers it).
+    QStringList opened;
+    const QMetaObject::Connection watch =
+        QObject::connect(zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened,
+                         [&opened](QObject* dialog) { opened << dialog->metaObject()->className(); });
+    int asked = 0;
+    {
+        const AppServices::Replacement<AtelioMainWindow::PreferencesDialog> preferences(
+            [&asked, this](AtelioMainWindow& shown) {
+                EXPECT_EQ(&shown, window.get());
+                ++asked;
+            });
+        window->ShowAppPreferences();
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+    window->ShowAppPreferences();
+    QObject::disconnect(watch);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(opened, QStringList({"zyl::AppPreferencesDialog"}));
 }
 
 TEST_F(MainWindowTest, ClosingTheLastDocumentHidesItsPanelsButNotLogAndScripting)

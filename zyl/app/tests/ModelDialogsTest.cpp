@@ -85,15 +85,15 @@ struct Boxes {
 
     void install()
     {
-        AppMessageBox::hook = [this](const AppMessageBox::Request& request) {
+        zyl::AppServices::Set<AppMessageBox::Hook>([this](const AppMessageBox::Request& request) {
             titles << request.title;
             texts << request.text;
             if (!answers.isEmpty())
                 return answers.takeFirst();
             return request.defaultButton;
-        };
+        });
     }
-    static void uninstall() { AppMessageBox::hook = nullptr; }
+    static void uninstall() { zyl::AppServices::Set<AppMessageBox::Hook>(nullptr); }
 };
 
 // One value of the model item (a column, or an expression over its

@@ -68,12 +68,12 @@ protected:
         PreferenceStore().remove(QStringLiteral("View/LOD"));
         PreferenceStore().remove(QStringLiteral("LOD Quality"));
         zyl::ZylApplication::Instance()->SetLengthUnit(zyl::Meters);
-        AppMessageBox::hook = [this](const AppMessageBox::Request& request) {
+        zyl::AppServices::Set<AppMessageBox::Hook>([this](const AppMessageBox::Request& request) {
             messages << request.title + ": " + request.text;
             return request.defaultButton;
-        };
+        });
     }
-    void TearDown() override { AppMessageBox::hook = nullptr; }
+    void TearDown() override { zyl::AppServices::Set<AppMessageBox::Hook>(nullptr); }
 
     // Three pages added so that the later ones lie lower in memory: an
     // order by address would differ from the order of adding.

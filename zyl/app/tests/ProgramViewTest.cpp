@@ -203,14 +203,14 @@ protected:
         view = qobject_cast<AtelioView*>(AtelioApp::Instance()->ActiveDocumentView());
         ASSERT_NE(view, nullptr) << "the program's view";
         ASSERT_TRUE(ProcessEventsUntil([this] { return view->MainToolbar() != nullptr; }));
-        zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>([this](const zyl::AppMessageBox::Request& request) {
             boxes << request.title + ": " + request.text;
             return request.defaultButton;
-        };
+        });
     }
     void TearDown() override
     {
-        zyl::AppMessageBox::hook = nullptr;
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr);
         AtelioApp* app = AtelioApp::Instance();
         while (app->DocumentCount() > 0)
             if (!app->CloseDocument(app->DocumentAt(0)))
@@ -557,16 +557,17 @@ TEST_F(ProgramViewTest, DroppedFilesBecomeDataSourcesOfTheOpenModel)
     boxes.clear();
     QStringList offered;
     bool onGuiThread = true;
-    const auto choice = zyl::DataSourceAdder::selectDataSources;
-    zyl::DataSourceAdder::selectDataSources = [&](QWidget*, const zyl::DataSourceAdder::SourceMap& sources,
-                                                  zyl::DataSourceAdder::ConfigList& chosen) {
-        onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
-        offered = sources.keys();
-        chosen = zyl::DataSourceAdder::allConfigs(sources);
-        return true;
-    };
-    const int stored = window->dropFiles({unknown.fileName(), Shared().gpkg});
-    zyl::DataSourceAdder::selectDataSources = choice;
+    int stored = 0;
+    {
+        const zyl::AppServices::Replacement<zyl::DataSourceAdder::SelectHook> choice(
+            [&](QWidget*, const zyl::DataSourceAdder::SourceMap& sources, zyl::DataSourceAdder::ConfigList& chosen) {
+                onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+                offered = sources.keys();
+                chosen = zyl::DataSourceAdder::allConfigs(sources);
+                return true;
+            });
+        stored = window->dropFiles({unknown.fileName(), Shared().gpkg});
+    }
     EXPECT_EQ(offered, QStringList{QStringLiteral("city.gpkg")});
     EXPECT_TRUE(onGuiThread) << "the choice is the user's, on the GUI thread";
     EXPECT_GE(stored, 3) << "buildings, roads and water";
@@ -612,11 +613,11 @@ TEST(StartPageLinks, OnlyTheProgramsLinksAndWebAddressesReachTheirHandlers)
     for (const char* scheme : {"http", "https", "file", "ftp"})
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
     QStringList chooserAsked;
-    AtelioMainWindow::openModelFileChooser = [&chooserAsked](QWidget*, const QString& title, const QString&,
-                                                             const QString&) {
-        chooserAsked << title;
-        return QString();
-    };
+    zyl::AppServices::Set<AtelioMainWindow::OpenModelFileChooser>(
+        [&chooserAsked](QWidget*, const QString& title, const QString&, const QString&) {
+            chooserAsked << title;
+            return QString();
+        });
     QStringList forwarded;
     QObject::connect(window, &AtelioMainWindow::ZeroDocViewLinkClicked,
                      [&forwarded](const QUrl& url) { forwarded << url.toString(); });
@@ -645,7 +646,7 @@ TEST(StartPageLinks, OnlyTheProgramsLinksAndWebAddressesReachTheirHandlers)
     EXPECT_TRUE(window->startPageShown());
     for (const char* scheme : {"http", "https", "file", "ftp"})
         QDesktopServices::unsetUrlHandler(scheme);
-    AtelioMainWindow::openModelFileChooser = nullptr;
+    zyl::AppServices::Set<AtelioMainWindow::OpenModelFileChooser>(nullptr);
 }
 
 TEST(StartPageLinks, TheSampleProjectIsCopiedOnceAndOpened)

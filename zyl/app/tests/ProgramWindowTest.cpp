@@ -291,13 +291,12 @@ protected:
             GTEST_SKIP() << "no X display for the 3D view";
         ASSERT_TRUE(MakeModels()) << Shared().error.toStdString();
         closeAll();
-        AtelioMainWindow::openModelFileChooser = [this](QWidget*, const QString&, const QString&, const QString&) {
-            return chosenFile;
-        };
+        zyl::AppServices::Set<AtelioMainWindow::OpenModelFileChooser>(
+            [this](QWidget*, const QString&, const QString&, const QString&) { return chosenFile; });
     }
     void TearDown() override
     {
-        AtelioMainWindow::openModelFileChooser = nullptr;
+        zyl::AppServices::Set<AtelioMainWindow::OpenModelFileChooser>(nullptr);
         closeAll();
     }
     static void closeAll()
@@ -1099,13 +1098,14 @@ TEST_F(ProgramWindowTest, TheStyleRulesPanelListsEditsMovesRemovesAndAppliesTheM
             return int(QDialog::Accepted);
         };
     };
+    using RuleDialog = SmartCityUI::StyleRulesWidget::RuleDialogRunner;
     auto* add = panel->findChild<QPushButton*>("buttonAdd");
     ASSERT_NE(add, nullptr);
-    SmartCityUI::StyleRulesWidget::dialogRunner = fill("Buildings", "RoofHeight > 20", "Colors:Red", 5);
+    zyl::AppServices::Set<RuleDialog>(fill("Buildings", "RoofHeight > 20", "Colors:Red", 5));
     add->click();
-    SmartCityUI::StyleRulesWidget::dialogRunner = fill("Buildings", "", "Colors:Gray60", 1);
+    zyl::AppServices::Set<RuleDialog>(fill("Buildings", "", "Colors:Gray60", 1));
     add->click();
-    SmartCityUI::StyleRulesWidget::dialogRunner = nullptr;
+    zyl::AppServices::Set<RuleDialog>(nullptr);
     ASSERT_EQ(panel->List()->topLevelItemCount(), 2);
     EXPECT_EQ(panel->List()->topLevelItem(0)->text(3), QStringLiteral("Colors:Gray60")) << "rank order";
     EXPECT_EQ(panel->List()->topLevelItem(1)->text(2), QStringLiteral("RoofHeight > 20"));
@@ -1127,9 +1127,9 @@ TEST_F(ProgramWindowTest, TheStyleRulesPanelListsEditsMovesRemovesAndAppliesTheM
     ASSERT_TRUE(panel->MoveRule(1, -1));
     EXPECT_EQ(panel->List()->topLevelItem(0)->text(3), QStringLiteral("Colors:Gray60"));
     panel->List()->setCurrentItem(panel->List()->topLevelItem(1));
-    SmartCityUI::StyleRulesWidget::dialogRunner = fill("Buildings", "RoofHeight > 30", "Colors:Red", 5);
+    zyl::AppServices::Set<RuleDialog>(fill("Buildings", "RoofHeight > 30", "Colors:Red", 5));
     panel->findChild<QPushButton*>("buttonEdit")->click();
-    SmartCityUI::StyleRulesWidget::dialogRunner = nullptr;
+    zyl::AppServices::Set<RuleDialog>(nullptr);
     EXPECT_EQ(panel->List()->topLevelItem(1)->text(2), QStringLiteral("RoofHeight > 30"));
     panel->List()->setCurrentItem(panel->List()->topLevelItem(0));
     panel->findChild<QPushButton*>("buttonRemove")->click();

@@ -76,19 +76,21 @@ struct Dialogs {
     QString answer;
     Dialogs()
     {
-        ZYLUnitTestSuite::messageSink = [this](QMessageBox::Icon, QWidget*, const QString& title, const QString& text) {
-            titles << title;
-            messages << text;
-        };
-        ZYLUnitTestSuite::fileChooser = [this](QWidget*, const QString& title, const QString&, const QString&) {
-            titles << title;
-            return answer;
-        };
+        zyl::AppServices::Set<ZYLUnitTestSuite::MessageSink>(
+            [this](QMessageBox::Icon, QWidget*, const QString& title, const QString& text) {
+                titles << title;
+                messages << text;
+            });
+        zyl::AppServices::Set<ZYLUnitTestSuite::FileChooser>(
+            [this](QWidget*, const QString& title, const QString&, const QString&) {
+                titles << title;
+                return answer;
+            });
     }
     ~Dialogs()
     {
-        ZYLUnitTestSuite::messageSink = nullptr;
-        ZYLUnitTestSuite::fileChooser = nullptr;
+        zyl::AppServices::Set<ZYLUnitTestSuite::MessageSink>(nullptr);
+        zyl::AppServices::Set<ZYLUnitTestSuite::FileChooser>(nullptr);
     }
 };
 

@@ -67,22 +67,32 @@ DataImportConfig* WrapAs(const std::shared_ptr<zyl::api::DataImportConfig>& conf
     return core ? new Script(core) : nullptr;
 }
 
-// The kinds of import with a script class of their own, by key.
+// A kind of import with a script class of its own: its key, how a core
+// configuration of the kind is wrapped, and the class's constructor on
+// "vlmr" under its name.
 struct ScriptKind {
     const wchar_t* key;
     DataImportConfig* (*wrap)(const std::shared_ptr<zyl::api::DataImportConfig>&);
+    const char* name;
+    void (*addClass)(QScriptEngine* engine, QScriptValue parent, const QString& name);
 };
 
+template <class Script, class Core>
+ScriptKind KindOf(const char* name)
+{
+    return {Core::PROVIDER_GUID(), &WrapAs<Script, Core>, name, &Script::AddClass};
+}
+
+// One line per kind with a script class, in the order their constructors
+// are added.
 const std::vector<ScriptKind>& ScriptKinds()
 {
     static const std::vector<ScriptKind> kinds = {
-        {zyl::api::VexaDataImportConfig::PROVIDER_GUID(), &WrapAs<VexaImportConfig, zyl::api::VexaDataImportConfig>},
-        {zyl::api::YbxDataImportConfig::PROVIDER_GUID(), &WrapAs<YbxImportConfig, zyl::api::YbxDataImportConfig>},
-        {zyl::api::LandXmlDataImportConfig::PROVIDER_GUID(),
-         &WrapAs<LandXMLImportConfig, zyl::api::LandXmlDataImportConfig>},
-        {zyl::api::RasterDataImportConfig::PROVIDER_GUID(),
-         &WrapAs<RasterImportConfig, zyl::api::RasterDataImportConfig>},
-        {zyl::api::ZylicDataImportConfig::PROVIDER_GUID(), &WrapAs<ZylicImportConfig, zyl::api::ZylicDataImportConfig>},
+        KindOf<VexaImportConfig, zyl::api::VexaDataImportConfig>("VexaImportConfig"),
+        KindOf<ZylicImportConfig, zyl::api::ZylicDataImportConfig>("ZylicImportConfig"),
+        KindOf<YbxImportConfig, zyl::api::YbxDataImportConfig>("YbxImportConfig"),
+        KindOf<LandXMLImportConfig, zyl::api::LandXmlDataImportConfig>("LandXMLImportConfig"),
+        KindOf<RasterImportConfig, zyl::api::RasterDataImportConfig>("RasterImportConfig"),
     };
     return kinds;
 }
@@ -103,6 +113,12 @@ DataImportConfig* DataImportConfig::WrapImportConfig(const std::shared_ptr<zyl::
     if (zyl::api::ImportKinds::Find(key))
         return new CommonImportConfig(config);
     return nullptr;
+}
+
+void DataImportConfig::AddKindClasses(QScriptEngine* engine, QScriptValue parent)
+{
+    for (const ScriptKind& kind : ScriptKinds())
+        kind.addClass(engine, parent, QString::fromLatin1(kind.name));
 }
 
 void DataImportConfig::AddClass(QScriptEngine* engine)

@@ -65,6 +65,11 @@ public:
     static DataImportConfig* WrapImportConfig(const std::shared_ptr<zyl::api::DataImportConfig>& config);
     // "DataImportConfig*" and the list "QVector<DataImportConfig*>".
     static void AddClass(QScriptEngine* engine);
+    // The constructors of the kinds of import that have a script class of
+    // their own, on parent ("vlmr.RasterImportConfig", ...). A kind's script
+    // class is its files and one line of the table in
+    // JsDataImportConfig.cpp.
+    static void AddKindClasses(QScriptEngine* engine, QScriptValue parent);
 
     virtual QString GetName() const;
     virtual void SetName(const QString& value);

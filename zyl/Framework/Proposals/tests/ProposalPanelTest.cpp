@@ -252,12 +252,12 @@ TEST_F(ProposalTest, ALengthUnitChangeShowsTheNumbersAgainAtOnce)
 
 class ProposalExplorerTest : public ProposalTest {
 protected:
-    void beforeOpen() override { zyl::ModelExplorerModel::RegisterWithDocuments(); }
+    void beforeOpen() override { zyl::DocumentServices::Register<zyl::IModelExplorerModel, zyl::ModelExplorerModel>(); }
 };
 
 TEST_F(ProposalExplorerTest, AddToModelExplorerAddsOneProposalSubsetPerSelectedClass)
 {
-    auto explorer = std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->GetModelExplorerModel());
+    auto explorer = std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->Service<zyl::IModelExplorerModel>());
     ASSERT_TRUE(explorer);
     addProposal(QStringLiteral("p1"));
     insertBuilding(L"POLYGON ((500900 5000900, 500910 5000900, 500910 5000910, 500900 5000900))", 9);

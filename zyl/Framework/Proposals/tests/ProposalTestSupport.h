@@ -189,7 +189,6 @@ protected:
             application.reset();
         }
         doctest::GeneratorLog::uninstall();
-        zyl::DocumentItemModels::modelExplorer = nullptr;
         SmartCity::CatalogueManager::GetInstance().clearCatalogs();
         vexa::DbPool::CloseAllFreeConnections();
     }

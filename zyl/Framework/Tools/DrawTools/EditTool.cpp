@@ -210,14 +210,6 @@ void EditTool::OnSelectionChanged()
     UpdateGizmos();
 }
 
-EditTool::FeatureEditGizmoMaker& FeatureEditGizmoMakerSlot()
-{
-    static EditTool::FeatureEditGizmoMaker maker;
-    return maker;
-}
-
-void EditTool::SetFeatureEditGizmoMaker(const FeatureEditGizmoMaker& maker) { FeatureEditGizmoMakerSlot() = maker; }
-
 void EditTool::Retire(AGizmo* gizmo)
 {
     gizmo->SetDone();
@@ -237,7 +229,7 @@ void EditTool::UpdateGizmos()
         std::vector<std::pair<short, int64_t>> ids;
         EnumerateIntoPushBackContainer<std::pair<short, int64_t>, std::vector<std::pair<short, int64_t>>> sink(ids);
         selection->queryClassFeatureIDs(sink, -1, 2);
-        const FeatureEditGizmoMaker& maker = FeatureEditGizmoMakerSlot();
+        const FeatureEditGizmoMaker::Function maker = AppServices::Get<FeatureEditGizmoMaker>();
         if (ids.size() == 1 && maker &&
             IsEditable(static_cast<ClassType>(m_db->GetClassType(m_db->GetDBClassName(ids[0].first))))) {
             if (AGizmo* gizmo = maker(this, ObjectInfo(ids[0].first, ids[0].second))) {

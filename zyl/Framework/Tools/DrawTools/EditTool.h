@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "Commands/FeatureEditCommand.h"
 #include "Tools/NavToolBase.h"
 #include "pvframework_export.h"
@@ -118,10 +119,9 @@ public:
 
     // Makes the vertex editing gizmo of one editable feature (class id,
     // feature id) for the tool; the tool shows it beside the box gizmo
-    // while exactly that feature is selected, and Escape ends it. Empty (the
-    // default): only the box gizmo is made.
-    using FeatureEditGizmoMaker = std::function<AGizmo*(EditTool* tool, const ObjectInfo& feature)>;
-    static void SetFeatureEditGizmoMaker(const FeatureEditGizmoMaker& maker);
+    // while exactly that feature is selected, and Escape ends it. An entry
+    // of AppServices; unset: only the box gizmo is made.
+    struct FeatureEditGizmoMaker : AppService<AGizmo*(EditTool* tool, const ObjectInfo& feature)> {};
     static bool IsEditable(ClassType type);
 
 Q_SIGNALS:

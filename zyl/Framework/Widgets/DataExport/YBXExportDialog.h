@@ -37,8 +37,8 @@ public:
     ~YBXExportDialog() override;
 
     // Runs the dialog over parent for the record (the document's export
-    // dialog: ZylDocument::SetExportDialog(&YBXExportDialog::Run)); true
-    // when accepted, with the folder to remember in recentPath.
+    // dialog, the entry ZylDocument::ExportDialog); true when accepted, with
+    // the folder to remember in recentPath.
     static bool Run(YBXExportConfig& config, QWidget* parent, QString& recentPath);
 
     // The folder the dialog settled on last (without a trailing separator

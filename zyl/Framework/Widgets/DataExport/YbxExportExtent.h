@@ -35,8 +35,8 @@ public:
     // The rectangle tool (tests drive it).
     ExtentRectTool* tool() const;
 
-    // The document's region picker (ZylDocument::SetRegionPicker(
-    // &YbxExportExtent::Pick)): true and the region when one was accepted.
+    // The document's region picker (the entry ZylDocument::RegionPicker):
+    // true and the region when one was accepted.
     static bool Pick(BBox<2, double>& region);
 
 public slots:

@@ -54,15 +54,6 @@ VexaTableView::~VexaTableView()
     delete m_menu;
 }
 
-VexaTableView::SaveFileAsker& VexaTableView::saveFileAsker()
-{
-    static SaveFileAsker asker = [](QWidget* parent, const QString& caption, const QString& folder,
-                                    const QString& filters, QString* chosen) {
-        return zyl::DialogRunner::SaveFileName(parent, caption, folder, filters, chosen);
-    };
-    return asker;
-}
-
 VexaTableModel* VexaTableView::tableModel() const
 {
     return qobject_cast<VexaTableModel*>(model());
@@ -99,8 +90,11 @@ void VexaTableView::onCSVExport()
     const QString allFilter = FileExtensionRegistry::QtNameFilter(FileExtensionRegistry::All);
     QString chosen = csvFilter;
     ZylApplication* app = ZylApplication::Instance();
-    QString file = saveFileAsker()(this, tr("Export to CSV"), app ? app->GetUserSaveAsPath() : QString(),
-                                   csvFilter + QLatin1String(";;") + allFilter, &chosen);
+    const QString folder = app ? app->GetUserSaveAsPath() : QString();
+    const QString filters = csvFilter + QLatin1String(";;") + allFilter;
+    const SaveFileAsker::Function ask = AppServices::Get<SaveFileAsker>();
+    QString file = ask ? ask(this, tr("Export to CSV"), folder, filters, &chosen)
+                       : DialogRunner::SaveFileName(this, tr("Export to CSV"), folder, filters, &chosen);
     if (file.isEmpty())
         return;
     if (chosen == csvFilter) {

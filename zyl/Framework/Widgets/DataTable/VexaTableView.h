@@ -2,6 +2,8 @@
 
 #include "pvframework_export.h"
 
+#include "AppServices.h"
+
 #include <QMenu>
 #include <QTableView>
 
@@ -43,10 +45,10 @@ public:
 
     VexaTableContextMenu* contextMenu() const { return m_menu; }
     // Asks for the CSV target: (parent, caption, folder, filters, chosen
-    // filter in/out) -> the file name, empty when cancelled. A file dialog
-    // unless replaced (the tests do).
-    using SaveFileAsker = std::function<QString(QWidget*, const QString&, const QString&, const QString&, QString*)>;
-    static SaveFileAsker& saveFileAsker();
+    // filter in/out) -> the file name, empty when cancelled. An entry of
+    // AppServices (the tests set it); unset: the program's file dialog.
+    struct SaveFileAsker : AppService<QString(QWidget*, const QString& caption, const QString& folder,
+                                              const QString& filters, QString* chosenFilter)> {};
 
 protected slots:
     void onSelect();

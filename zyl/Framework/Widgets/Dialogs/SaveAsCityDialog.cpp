@@ -263,11 +263,9 @@ QString SaveAsCityDialog::FormatByteSize(int64_t bytes)
     return QStringLiteral("%1 bytes").arg(all);
 }
 
-void SaveAsCityDialog::InstallAsSaveAsDialog()
+std::unique_ptr<ISaveAsCityDialog> SaveAsCityDialog::Create(const std::shared_ptr<ModelCity>& model, QWidget* parent)
 {
-    CitySaveAsCommand::SetDialogCreator([](const std::shared_ptr<ModelCity>& model, QWidget* parent) {
-        return std::unique_ptr<ISaveAsCityDialog>(std::make_unique<SaveAsDialogAdapter>(model, parent));
-    });
+    return std::make_unique<SaveAsDialogAdapter>(model, parent);
 }
 
 bool SaveAsCityDialog::ValidateParams(QString& message) const

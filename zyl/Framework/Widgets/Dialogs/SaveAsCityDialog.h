@@ -12,6 +12,7 @@ class Ui_SaveAsCityDialogClass;
 
 namespace zyl {
 
+class ISaveAsCityDialog;
 class ModelCity;
 
 // The modal dialog in which the user names the copy of the open model that
@@ -49,9 +50,9 @@ public:
     // of 1024, truncated.
     static QString FormatByteSize(int64_t bytes);
 
-    // Makes the save-as command ("Command.File.SaveAs") ask through this
-    // dialog. Called once at start-up on the GUI thread.
-    static void InstallAsSaveAsDialog();
+    // The save-as command's dialog ("Command.File.SaveAs", the entry
+    // CitySaveAsCommand::DialogCreator).
+    static std::unique_ptr<ISaveAsCityDialog> Create(const std::shared_ptr<ModelCity>& model, QWidget* parent);
 
 protected slots:
     void ValidateOnAccept();

@@ -3,7 +3,6 @@
 
 #include "Widgets/Dialogs/OkCancelRow.h"
 
-#include "DocumentItemModels.h"
 #include "FrameworkConstants.h"
 #include "GrafoView.h"
 #include "Model/ModelCity.h"
@@ -448,11 +447,6 @@ void ScreenShotDialog::UpdateProjectThumbnail(ZylView* view, bool force)
     if (ZylApplication* app = ZylApplication::Instance())
         if (ZylMainWindow* window = app->MainWindow())
             window->UpdateStartPage();
-}
-
-void ScreenShotDialog::InstallAsThumbnailCreator()
-{
-    DocumentItemModels::updateProjectThumbnail = [](ZylView* view, bool force) { UpdateProjectThumbnail(view, force); };
 }
 
 } // namespace zyl

@@ -66,9 +66,6 @@ public:
     // folder holds none, else "snapshot (n).jpg" after the highest number
     // found (case-insensitive; "snapshot.jpg" counts as 0).
     static QString ProposedFileName(const QString& folder);
-    // Makes the documents' commits write a missing model thumbnail through
-    // UpdateProjectThumbnail. Called once at start-up on the GUI thread.
-    static void InstallAsThumbnailCreator();
 
 protected slots:
     void chooseFileName();

@@ -282,11 +282,6 @@ ModelExplorerModel::ModelExplorerModel(const std::shared_ptr<ModelCity>& city, Q
     setModel(city);
 }
 
-void ModelExplorerModel::RegisterWithDocuments()
-{
-    DocumentItemModels::modelExplorer = [] { return std::make_shared<ModelExplorerModel>(); };
-}
-
 ModelExplorerModel::~ModelExplorerModel()
 {
     m_highlighted.clear();
@@ -1004,7 +999,7 @@ void ModelExplorerModel::removeSubset(const QList<QModelIndex>& subsets)
         if (clicked == all) {
             ZylDocument* document = ActiveDocument();
             const auto themingModel =
-                document ? std::dynamic_pointer_cast<ThemingModel>(document->GetThemingModel()) : nullptr;
+                document ? std::dynamic_pointer_cast<ThemingModel>(document->Service<IThemingModel>()) : nullptr;
             if (themingModel)
                 for (const QString& name : themeNames)
                     themingModel->removeThemeByName(name);

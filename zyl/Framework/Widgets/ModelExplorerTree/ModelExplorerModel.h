@@ -37,11 +37,6 @@ public:
     explicit ModelExplorerModel(const std::shared_ptr<ModelCity>& city = nullptr, QObject* parent = nullptr);
     ~ModelExplorerModel() override;
 
-    // Gives every document made from now on a model explorer
-    // (DocumentItemModels::modelExplorer); the program calls it once at
-    // start-up, before its first document.
-    static void RegisterWithDocuments();
-
     // Binds the model and rebuilds the tree from its schema and file, then
     // pushes every switch that is off; emits modelCreationFinished. An
     // empty pointer changes nothing.

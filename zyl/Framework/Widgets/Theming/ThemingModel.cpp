@@ -131,11 +131,6 @@ ThemingModel::ThemingModel(const std::shared_ptr<ModelCity>& model, QObject* par
 // computation loads the columns it needs afresh.
 ThemingModel::~ThemingModel() = default;
 
-void ThemingModel::RegisterWithDocuments()
-{
-    DocumentItemModels::theming = [] { return std::make_shared<ThemingModel>(); };
-}
-
 void ThemingModel::setModel(const std::shared_ptr<ModelCity>& model)
 {
     m_model = model;
@@ -305,8 +300,9 @@ void ThemingModel::updateTheme(uint id, bool refreshHighlighting)
         theme->getConfig(config);
         ZylApplication* app = ZylApplication::Instance();
         ZylDocument* document = app ? app->ActiveDocument() : nullptr;
-        auto explorer = document ? std::dynamic_pointer_cast<ModelExplorerModel>(document->GetModelExplorerModel())
-                                 : nullptr;
+        auto explorer = document
+                            ? std::dynamic_pointer_cast<ModelExplorerModel>(document->Service<IModelExplorerModel>())
+                            : nullptr;
         if (!explorer)
             return;
         const QModelIndex index = explorer->getModelExplorerItemIndex(QString::fromStdWString(config.className),

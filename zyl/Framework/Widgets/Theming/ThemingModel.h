@@ -45,9 +45,6 @@ public:
     explicit ThemingModel(const std::shared_ptr<ModelCity>& model = nullptr, QObject* parent = nullptr);
     ~ThemingModel() override;
 
-    // Makes the documents create one of these.
-    static void RegisterWithDocuments();
-
     void setModel(const std::shared_ptr<ModelCity>& model) override;
     void saveThemes() override;
     void exportThemes(const QModelIndexList& rows, const QString& fileName);

@@ -88,7 +88,7 @@ QString ClassDefinition(const QString& className)
 {
     ZylApplication* app = ZylApplication::Instance();
     ZylDocument* document = app ? app->ActiveDocument() : nullptr;
-    const std::shared_ptr<IModelExplorerModel> explorer = document ? document->GetModelExplorerModel() : nullptr;
+    const std::shared_ptr<IModelExplorerModel> explorer = document ? document->Service<IModelExplorerModel>() : nullptr;
     if (!explorer)
         return QString();
     const QString definition = explorer->classToolTip(className);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include "pvframework_export.h"
+
+#include "AppServices.h"
 
 class QDialog;
 
@@ -10,20 +10,19 @@ namespace zyl {
 
 // How the video export runs its modal dialogs (the export settings, an
 // encoder's settings, the file chooser, the replace question and the
-// outcome boxes): through the program's dialog runner once the program has
-// installed it (its main window's, which scripts and tests can answer),
-// else through the framework's DialogRunner (announced; without a user a
-// dialog gets its default answer).
+// outcome boxes): through the entry Runner of AppServices when one is set
+// (a test's), else through the framework's DialogRunner, which the program
+// runs all its dialogs through (announced, so that scripts and tests can
+// answer; without a user a dialog gets its default answer).
 //
 // GUI thread only.
 class PVFRAMEWORK_EXPORT VideoDialogRunner {
 public:
-    using Runner = std::function<int(QDialog&)>;
+    // Runs one of the export's dialogs; its result.
+    struct Runner : AppService<int(QDialog& dialog)> {};
 
     VideoDialogRunner() = delete;
 
-    static void Set(Runner runner);
-    static bool IsSet();
     // The dialog's result (QDialog::Accepted, Rejected or a box's button).
     static int Exec(QDialog& dialog);
 };

@@ -74,7 +74,7 @@ void GSVManager::onDocumentActivated(ZylDocument* document)
 {
     if (m_model)
         disconnect(m_model, &GSVModel::dirtyChanged, this, &GSVManager::onDirtyChanged);
-    m_model = document ? dynamic_cast<GSVModel*>(document->GetGSVModel().get()) : nullptr;
+    m_model = document ? dynamic_cast<GSVModel*>(document->Service<IGSVModel>().get()) : nullptr;
     m_treeView->setGSVModel(m_model);
     onSelectionChanged();
     m_applyButton->setEnabled(false);

@@ -92,11 +92,6 @@ GSVModel::~GSVModel()
     connectCity(false);
 }
 
-void GSVModel::RegisterWithDocuments()
-{
-    DocumentItemModels::gsv = [] { return std::make_shared<GSVModel>(); };
-}
-
 int GSVModel::GroupOfClassType(int classType)
 {
     switch (classType) {

@@ -54,10 +54,6 @@ public:
     explicit GSVModel(const std::shared_ptr<ModelCity>& city = nullptr);
     ~GSVModel() override;
 
-    // Gives every document made from now on a base-layer model
-    // (DocumentItemModels::gsv); the program calls it once at start-up.
-    static void RegisterWithDocuments();
-
     // The group of a class type code; -1 for a class outside the base
     // layers.
     static int GroupOfClassType(int classType);

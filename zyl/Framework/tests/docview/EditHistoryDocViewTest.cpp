@@ -159,7 +159,7 @@ protected:
         app->SetUseDialogsEnabled(false);
         s_started = app->MainWindow() || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
         // Documents get their style catalogue model, as in the program.
-        zyl::StyleModel::RegisterDocumentCreator();
+        zyl::DocumentServices::Register<zyl::IStyleModel, zyl::StyleModel>();
         // The city-styles library of the program: its style drop is the first
         // handler of every view made from now on.
         s_styles = new SmartCityUI::SmartCityUIWrapperImpl();

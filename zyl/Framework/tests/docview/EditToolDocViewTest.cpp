@@ -144,7 +144,7 @@ protected:
     }
     void TearDown() override
     {
-        zyl::EditTool::SetFeatureEditGizmoMaker({});
+        zyl::AppServices::Set<zyl::EditTool::FeatureEditGizmoMaker>(nullptr);
         if (view)
             view->EmptyToolManager();
         if (docview::App())
@@ -209,7 +209,7 @@ TEST_F(EditToolDocView, GizmosFollowTheSelectionAndTheBoxFramesIt)
     // The feature edit gizmo of a later step: a preview line gizmo stands in.
     std::vector<zyl::ObjectInfo> made;
     std::vector<zyl::AGizmo*> featureGizmos;
-    zyl::EditTool::SetFeatureEditGizmoMaker([&](zyl::EditTool* t, const zyl::ObjectInfo& feature) {
+    zyl::AppServices::Set<zyl::EditTool::FeatureEditGizmoMaker>([&](zyl::EditTool* t, const zyl::ObjectInfo& feature) {
         made.push_back(feature);
         auto* gizmo = new zyl::PolylineGizmo(t->Grafo(), t->Generator());
         featureGizmos.push_back(gizmo);

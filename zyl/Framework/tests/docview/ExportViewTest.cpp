@@ -733,7 +733,7 @@ TEST_F(VideoExportView, ARegionIsExportedIntoAYbxFileAndADxfDrawing)
     if (!plenviatest::HaveProgram("ogrinfo"))
         GTEST_SKIP() << "ogrinfo (package gdal-bin) missing";
     const zyl::ModelExportConfig::ExporterFactory previous = zyl::ModelExportConfig::InstallYbxExporter();
-    zyl::ZylDocument::SetExportDialog(nullptr);
+    zyl::AppServices::Set<zyl::ZylDocument::ExportDialog>(nullptr);
     const zyl::BBox<2, double> all = document->City()->getExtent(true);
     ASSERT_TRUE(all.max.x > all.min.x && all.max.y > all.min.y);
     zyl::YBXExportConfig config;

@@ -146,7 +146,7 @@ protected:
         std::filesystem::copy((s_dir->path() + "/city.files").toStdString(), (name + ".files").toStdString(),
                               std::filesystem::copy_options::recursive, error);
         ASSERT_FALSE(error) << error.message();
-        zyl::FeatureEditGizmo::Install();
+        zyl::AppServices::Set<zyl::EditTool::FeatureEditGizmoMaker>(&zyl::FeatureEditGizmo::Make);
         docview::TestApplication* app = docview::App();
         app->CloseAllDocuments();
         document = app->OpenDocument(model, QString());
@@ -173,7 +173,7 @@ protected:
     }
     void TearDown() override
     {
-        zyl::EditTool::SetFeatureEditGizmoMaker({});
+        zyl::AppServices::Set<zyl::EditTool::FeatureEditGizmoMaker>(nullptr);
         if (view)
             view->EmptyToolManager();
         if (docview::App())

@@ -6,6 +6,7 @@
 // loop running.
 
 #include "AtelioApp.h"
+#include "DataSources/DataSourceAdder.h"
 
 #include "LogCapture.h"
 #include "RunProgram.h"
@@ -32,6 +33,18 @@
 #include <string>
 
 namespace connecttest {
+
+// Every configuration the adder offers is taken; each offer is kept in
+// offered.
+inline void TakeEveryOffer(QList<zyl::DataSourceAdder::SourceMap>& offered)
+{
+    zyl::AppServices::Set<zyl::DataSourceAdder::SelectHook>(
+        [&offered](QWidget*, const zyl::DataSourceAdder::SourceMap& sources, zyl::DataSourceAdder::ConfigList& chosen) {
+            offered << sources;
+            chosen = zyl::DataSourceAdder::allConfigs(sources);
+            return true;
+        });
+}
 
 inline plenvia::AtelioApp* App()
 {

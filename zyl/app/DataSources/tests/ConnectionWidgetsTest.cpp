@@ -53,12 +53,12 @@ protected:
     void SetUp() override
     {
         connecttest::Settings().remove(QStringLiteral("DataImportMru"));
-        zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>([this](const zyl::AppMessageBox::Request& request) {
             boxes << request.title + QStringLiteral(": ") + request.text;
             return QMessageBox::Ok;
-        };
+        });
     }
-    void TearDown() override { zyl::AppMessageBox::hook = nullptr; }
+    void TearDown() override { zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr); }
 
     QStringList boxes;
     std::shared_ptr<zyl::api::VexaServerDataProvider> mysql =
@@ -509,20 +509,19 @@ TEST_F(ConnectionWidgets, FileWidgetFilterReadinessAndName)
     // Browsing: the chooser gets the caption and filter; a cancel keeps the
     // typed path.
     QString seenFilter;
-    zyl::FileConnectionWidget::fileChooser = [&](QWidget*, const QString& caption, const QString&,
-                                                 const QString& filter) {
-        seenFilter = caption + QLatin1Char('|') + filter;
-        return QString();
-    };
+    zyl::AppServices::Set<zyl::FileConnectionWidget::FileChooser>(
+        [&](QWidget*, const QString& caption, const QString&, const QString& filter) {
+            seenFilter = caption + QLatin1Char('|') + filter;
+            return QString();
+        });
     widget.form().btnBrowse->click();
     EXPECT_EQ(widget.form().leFilePath->text(), dir);
     EXPECT_EQ(seenFilter, QStringLiteral("Select File|SQLite Files (*.sdx *.sqlite);;All Files (*.*)"));
-    zyl::FileConnectionWidget::fileChooser = [&](QWidget*, const QString&, const QString&, const QString&) {
-        return file;
-    };
+    zyl::AppServices::Set<zyl::FileConnectionWidget::FileChooser>(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return file; });
     widget.form().btnBrowse->click();
     EXPECT_EQ(widget.form().leFilePath->text(), file);
-    zyl::FileConnectionWidget::fileChooser = nullptr;
+    zyl::AppServices::Set<zyl::FileConnectionWidget::FileChooser>(nullptr);
 }
 
 // --- connect dialog ----------------------------------------------------------

@@ -40,30 +40,30 @@ protected:
         model = connecttest::MakeModel(folder, QStringLiteral("adding"));
         ASSERT_TRUE(model);
         modelFile = folder + QStringLiteral("/adding.sqlite");
-        zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>([this](const zyl::AppMessageBox::Request& request) {
             boxes << request.title + QStringLiteral(": ") + request.text;
             return QMessageBox::Ok;
-        };
-        DataSourceAdder::selectDataSources = [this](QWidget*, const DataSourceAdder::SourceMap& sources,
-                                                    DataSourceAdder::ConfigList& chosen) {
-            offered.append(sources);
-            if (!acceptChoice)
-                return false;
-            for (auto it = sources.cbegin(); it != sources.cend(); ++it)
-                for (const auto& config : it.value())
-                    if (!skipName.isEmpty() && QString::fromStdWString(config->m_name) == skipName)
-                        continue;
-                    else
-                        chosen.append(config);
-            return true;
-        };
+        });
+        zyl::AppServices::Set<DataSourceAdder::SelectHook>(
+            [this](QWidget*, const DataSourceAdder::SourceMap& sources, DataSourceAdder::ConfigList& chosen) {
+                offered.append(sources);
+                if (!acceptChoice)
+                    return false;
+                for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+                    for (const auto& config : it.value())
+                        if (!skipName.isEmpty() && QString::fromStdWString(config->m_name) == skipName)
+                            continue;
+                        else
+                            chosen.append(config);
+                return true;
+            });
     }
     void TearDown() override
     {
-        zyl::AppMessageBox::hook = nullptr;
-        DataSourceAdder::selectDataSources = nullptr;
-        DataSourceAdder::filesChooser = nullptr;
-        DataSourceAdder::connectDialogRunner = nullptr;
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr);
+        zyl::AppServices::Set<DataSourceAdder::SelectHook>(nullptr);
+        zyl::AppServices::Set<DataSourceAdder::FilesChooser>(nullptr);
+        zyl::AppServices::Set<DataSourceAdder::ConnectDialogRunner>(nullptr);
         model.reset();
         vexa::DbPool::CloseAllFreeConnections();
     }
@@ -143,11 +143,12 @@ TEST_F(DataSourceAdderTest, ThreeShapefilesAreStoredWithoutAChoiceInKeyOrder)
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
     QString askedFolder, askedFilter;
-    DataSourceAdder::filesChooser = [&](QWidget*, const QString& caption, const QString& start, const QString& filter) {
-        askedFolder = start;
-        askedFilter = caption + QLatin1Char('|') + filter;
-        return files;
-    };
+    zyl::AppServices::Set<DataSourceAdder::FilesChooser>(
+        [&](QWidget*, const QString& caption, const QString& start, const QString& filter) {
+            askedFolder = start;
+            askedFilter = caption + QLatin1Char('|') + filter;
+            return files;
+        });
     const QString before = adder.userDataSourceFolder();
     const DataSourceAdder::ConfigList added = adder.addFiles(Shp());
     EXPECT_EQ(askedFolder, before);
@@ -283,10 +284,10 @@ TEST_F(DataSourceAdderTest, WithoutAModelNothingIsConnectedOrAsked)
     const QString file = shapefile(QStringLiteral("none"), QStringLiteral("lone"), 7.0);
     DataSourceAdder adder(nullptr);
     int dialogs = 0;
-    DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg&) {
+    zyl::AppServices::Set<DataSourceAdder::ConnectDialogRunner>([&](zyl::ConnectDataSourceDlg&) {
         ++dialogs;
         return int(QDialog::Accepted);
-    };
+    });
     zyltest::LogCapture log(zyl::LogLevel::Error);
     EXPECT_TRUE(adder.addFiles(Shp(), {file}).isEmpty());
     EXPECT_TRUE(adder.addDatabase().isEmpty());
@@ -301,9 +302,8 @@ TEST_F(DataSourceAdderTest, ACancelledFileDialogAddsNothingAndSaysNothing)
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
     const QString before = adder.userDataSourceFolder();
-    DataSourceAdder::filesChooser = [](QWidget*, const QString&, const QString&, const QString&) {
-        return QStringList();
-    };
+    zyl::AppServices::Set<DataSourceAdder::FilesChooser>(
+        [](QWidget*, const QString&, const QString&, const QString&) { return QStringList(); });
     EXPECT_TRUE(adder.addFiles(Shp()).isEmpty());
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(adder.userDataSourceFolder(), before);
@@ -315,12 +315,12 @@ TEST_F(DataSourceAdderTest, ADatabaseSourceIsAlwaysOfferedForChoice)
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
     int runs = 0;
-    DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
+    zyl::AppServices::Set<DataSourceAdder::ConnectDialogRunner>([&](zyl::ConnectDataSourceDlg& dialog) {
         ++runs;
         GenericShapefile(dialog, file);
         EXPECT_TRUE(dialog.form().pbOk->isEnabled());
         return dialog.form().pbOk->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
-    };
+    });
     const DataSourceAdder::ConfigList added = adder.addDatabase();
     EXPECT_EQ(runs, 1);
     ASSERT_EQ(offered.size(), 1);
@@ -334,20 +334,21 @@ TEST_F(DataSourceAdderTest, ADatabaseSourceIsAlwaysOfferedForChoice)
     acceptChoice = false;
     EXPECT_TRUE(adder.addDatabase().isEmpty());
     EXPECT_TRUE(boxes.isEmpty());
-    DataSourceAdder::connectDialogRunner = [](zyl::ConnectDataSourceDlg&) { return int(QDialog::Rejected); };
+    zyl::AppServices::Set<DataSourceAdder::ConnectDialogRunner>(
+        [](zyl::ConnectDataSourceDlg&) { return int(QDialog::Rejected); });
     EXPECT_TRUE(adder.addDatabase().isEmpty());
     EXPECT_EQ(offered.size(), 2);
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(connecttest::StoredDataSourceNames(modelFile), QStringList{"canals"});
 
     // A connection that gives nothing says so.
-    DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
+    zyl::AppServices::Set<DataSourceAdder::ConnectDialogRunner>([&](zyl::ConnectDataSourceDlg& dialog) {
         dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Generic);
         auto* generic =
             static_cast<zyl::GenericConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::Generic));
         generic->form().leConnectionString->setText(folder + QStringLiteral("/missing.shp"));
         return int(QDialog::Accepted);
-    };
+    });
     EXPECT_TRUE(adder.addDatabase().isEmpty());
     EXPECT_EQ(boxes, QStringList{"No Data Sources: No data sources found for import."});
     zyl::ConnectDataSourceDlg reset(nullptr, nullptr);
@@ -364,10 +365,10 @@ TEST_F(DataSourceAdderTest, APasswordInTheConfigurationStringIsNotStoredInTheMod
     const QString configuration = QStringLiteral("Service=harbour;User=ann;Password=typed-s3cret");
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
-    DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
+    zyl::AppServices::Set<DataSourceAdder::ConnectDialogRunner>([&](zyl::ConnectDataSourceDlg& dialog) {
         GenericShapefile(dialog, file)->form().leConfigurationString->setText(configuration);
         return int(QDialog::Accepted);
-    };
+    });
     const DataSourceAdder::ConfigList added = adder.addDatabase();
     ASSERT_EQ(Names(added), QStringList{"locks"});
     const auto vector = std::dynamic_pointer_cast<zyl::api::VexaDataImportConfig>(added.front());
@@ -398,7 +399,7 @@ TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeConnectsOneVectorFile)
                                      {QStringLiteral("-update"), QStringLiteral("-nln"), QStringLiteral("ponds")}));
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
-    DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
+    zyl::AppServices::Set<DataSourceAdder::ConnectDialogRunner>([&](zyl::ConnectDataSourceDlg& dialog) {
         dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::File);
         auto* widget =
             static_cast<zyl::FileConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::File));
@@ -406,7 +407,7 @@ TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeConnectsOneVectorFile)
         widget->form().leFilePath->setText(file);
         EXPECT_TRUE(dialog.form().pbOk->isEnabled());
         return int(QDialog::Accepted);
-    };
+    });
     const DataSourceAdder::ConfigList added = adder.addDatabase();
     ASSERT_EQ(offered.size(), 1);
     EXPECT_EQ(offered[0].keys(), QStringList{"two.gpkg"});
@@ -439,23 +440,23 @@ TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeTakesAnyFileAndSaysWhyOneGi
     DataSourceAdder adder(nullptr);
     adder.setModel(model);
     QString path;
-    DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
+    zyl::AppServices::Set<DataSourceAdder::ConnectDialogRunner>([&](zyl::ConnectDataSourceDlg& dialog) {
         dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::File);
         auto* widget =
             static_cast<zyl::FileConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::File));
         widget->form().leFilePath->setText(path);
         return int(QDialog::Accepted);
-    };
+    });
     path = raster;
     const DataSourceAdder::ConfigList added = adder.addDatabase();
     ASSERT_EQ(added.size(), 1);
     EXPECT_EQ(QString::fromWCharArray(added[0]->providerGuid()), QStringLiteral("ZYL_RASTER_CFG"));
     EXPECT_EQ(QString::fromStdWString(added[0]->m_targetClassName), QStringLiteral("TerrainSurfaces"));
     std::vector<zyl::AppMessageBox::Request> asked;
-    zyl::AppMessageBox::hook = [&](const zyl::AppMessageBox::Request& request) {
+    zyl::AppServices::Set<zyl::AppMessageBox::Hook>([&](const zyl::AppMessageBox::Request& request) {
         asked.push_back(request);
         return QMessageBox::Ok;
-    };
+    });
     path = notes;
     EXPECT_TRUE(adder.addDatabase().isEmpty());
     ASSERT_EQ(asked.size(), 1u);

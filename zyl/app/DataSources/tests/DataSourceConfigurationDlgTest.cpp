@@ -424,7 +424,7 @@ TEST_F(DialogTest, OnlyTheCallerStoresAndCancelRestoresTheRecord)
             ASSERT_GT(config->id(), 0);
         }
         std::wstring seenDuringExec;
-        DataSourceConfigurationDlg::execHook = [&](DataSourceConfigurationDlg& dialog) {
+        zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>([&](DataSourceConfigurationDlg& dialog) {
             zyl::ExtendedLineEdit* name = dialog.commonPage()->form().nameEdit;
             EXPECT_EQ(name->placeholderText(), QStringLiteral("<Multiple Values>"));
             name->setText(QStringLiteral("Renamed"));
@@ -435,7 +435,7 @@ TEST_F(DialogTest, OnlyTheCallerStoresAndCancelRestoresTheRecord)
                 EXPECT_EQ(ReadRecord(config->id(), "Name"), QString::fromStdWString(
                                                                 config == configs[0] ? L"Streets" : L"Aerial"));
             return c.result;
-        };
+        });
         EXPECT_EQ(DataSourceConfigurationDlg::ConfigureDataSources(configs, nullptr), c.result);
         EXPECT_EQ(seenDuringExec, L"Renamed") << "the dialog edits the configurations in place";
         const QStringList expected =
@@ -461,7 +461,7 @@ TEST_F(DialogTest, TheDocumentEntryConfiguresThePickedDataSourcesOfTheModel)
     for (const ConfigPtr& config : configs)
         config->save();
     QStringList offered;
-    DataSourceConfigurationDlg::pickHook = [&](const ConfigList& all, QWidget*) {
+    zyl::AppServices::Set<DataSourceConfigurationDlg::PickHook>([&](const ConfigList& all, QWidget*) {
         ConfigList chosen;
         for (const ConfigPtr& config : all) {
             offered << QString::fromStdWString(config->m_name);
@@ -469,15 +469,15 @@ TEST_F(DialogTest, TheDocumentEntryConfiguresThePickedDataSourcesOfTheModel)
                 chosen.push_back(config);
         }
         return chosen;
-    };
+    });
     QStringList tabs;
-    DataSourceConfigurationDlg::execHook = [&](DataSourceConfigurationDlg& dialog) {
+    zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>([&](DataSourceConfigurationDlg& dialog) {
         tabs = TabTitles(dialog);
         zyl::ExtendedLineEdit* description = dialog.commonPage()->form().descriptionEdit;
         description->setText(QStringLiteral("hill and river"));
         emit description->editingFinished();
         return int(DataSourceConfigurationDlg::Accepted);
-    };
+    });
     EXPECT_EQ(DataSourceConfigurationDlg::ConfigureDataSources(Document(), nullptr), 1);
     EXPECT_TRUE(offered.contains("Heights"));
     EXPECT_EQ(tabs, (QStringList{"Geo Location", "Raster"}));
@@ -485,12 +485,13 @@ TEST_F(DialogTest, TheDocumentEntryConfiguresThePickedDataSourcesOfTheModel)
     EXPECT_NE(ReadRecord(configs[0]->id(), "Description"), QStringLiteral("hill and river"));
 
     // Picking nothing configures nothing.
-    DataSourceConfigurationDlg::pickHook = [](const ConfigList&, QWidget*) { return ConfigList(); };
+    zyl::AppServices::Set<DataSourceConfigurationDlg::PickHook>(
+        [](const ConfigList&, QWidget*) { return ConfigList(); });
     bool ran = false;
-    DataSourceConfigurationDlg::execHook = [&](DataSourceConfigurationDlg&) {
+    zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>([&](DataSourceConfigurationDlg&) {
         ran = true;
         return 1;
-    };
+    });
     EXPECT_EQ(DataSourceConfigurationDlg::ConfigureDataSources(Document(), nullptr), -1);
     EXPECT_FALSE(ran);
     EXPECT_EQ(DataSourceConfigurationDlg::ConfigureDataSources(nullptr, nullptr), -1);
@@ -557,11 +558,11 @@ TEST_F(DialogTest, TheDocksConfigureOpensTheDialogOnItsSelection)
     ASSERT_EQ(dock.selectedConfigs().size(), 1);
     int runs = 0;
     QStringList tabs;
-    DataSourceConfigurationDlg::execHook = [&](DataSourceConfigurationDlg& dialog) {
+    zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>([&](DataSourceConfigurationDlg& dialog) {
         ++runs;
         tabs = TabTitles(dialog);
         return int(DataSourceConfigurationDlg::Cancelled);
-    };
+    });
     dock.onConfigureDataSourcesAction();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(tabs, (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}));

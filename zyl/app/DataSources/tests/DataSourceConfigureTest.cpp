@@ -79,9 +79,9 @@ protected:
     }
     void TearDown() override
     {
-        DataSourceExplorer::execDialog = nullptr;
-        DataSourceConfigurationDlg::execHook = nullptr;
-        zyl::FileEdit::openFileHook = nullptr;
+        zyl::AppServices::Set<DataSourceExplorer::ExecDialog>(nullptr);
+        zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>(nullptr);
+        zyl::AppServices::Set<zyl::FileEdit::OpenFileHook>(nullptr);
         explorer.reset();
         dstest::Boxes::uninstall();
         dstest::CloseAllDocuments();
@@ -170,14 +170,14 @@ TEST_F(DataSourceConfigureTest, EachResultOfTheDialogStoresReReadsOrRefreshesAsI
         ASSERT_TRUE(config);
         int runs = 0;
         size_t shown = 0;
-        DataSourceConfigurationDlg::execHook = [&](DataSourceConfigurationDlg& dialog) {
+        zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>([&](DataSourceConfigurationDlg& dialog) {
             ++runs;
             shown = dialog.pages().isEmpty() || !dialog.pages()[0]->configs() ? 0
                                                                                 : dialog.pages()[0]->configs()->size();
             // The edit the user makes in the dialog lands in the dock's object.
             config->m_description = edited.toStdWString();
             return c.result;
-        };
+        });
         const int operationsBefore = explorer->lastOperationResult().counts.size();
         // The dock's "Configure..." action.
         QAction* configure = explorer->findChild<QAction*>(QStringLiteral("CONFIGURE"));
@@ -216,13 +216,13 @@ TEST_F(DataSourceConfigureTest, APlacingWithoutAViewIsRefusedAndTheDialogComesBa
     QList<int> answers{DataSourceConfigurationDlg::InteractivePlacing, DataSourceConfigurationDlg::Cancelled};
     int runs = 0;
     QStringList descriptions;
-    DataSourceConfigurationDlg::execHook = [&](DataSourceConfigurationDlg&) {
+    zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>([&](DataSourceConfigurationDlg&) {
         ++runs;
         descriptions << QString::fromStdWString(config->m_description);
         if (runs == 1)
             config->m_description = L"before placing";
         return answers.isEmpty() ? int(DataSourceConfigurationDlg::Cancelled) : answers.takeFirst();
-    };
+    });
     explorer->onConfigureDataSourcesAction();
     EXPECT_EQ(runs, 2);
     ASSERT_EQ(descriptions.size(), 2);
@@ -242,11 +242,11 @@ TEST_F(DataSourceConfigureTest, BaseLayerManagementOpensTheBaseLayersDialogOnThe
 {
     QStringList shown;
     QWidget* parent = nullptr;
-    DataSourceExplorer::execDialog = [&](QDialog& dialog) {
+    zyl::AppServices::Set<DataSourceExplorer::ExecDialog>([&](QDialog& dialog) {
         shown << QString::fromLatin1(dialog.metaObject()->className());
         parent = dialog.parentWidget();
         return int(QDialog::Rejected);
-    };
+    });
     explorer->onBaseLayerManagementAction();
     EXPECT_EQ(shown, QStringList{QStringLiteral("zyl::GSVManager")});
     EXPECT_EQ(parent, explorer.get());
@@ -266,7 +266,7 @@ TEST_F(DataSourceConfigureTest, TwoFilesMovedTogetherAreFoundByFindingOneAndRead
     const QString oldHouses = old + QStringLiteral("/houses.shp"), oldStreets = old + QStringLiteral("/streets.shp");
     const QString newHouses = moved + QStringLiteral("/houses.shp"), newStreets = moved + QStringLiteral("/streets.shp");
     int runs = 0;
-    DataSourceExplorer::execDialog = [&](QDialog& dialog) {
+    zyl::AppServices::Set<DataSourceExplorer::ExecDialog>([&](QDialog& dialog) {
         ++runs;
         auto* reconnect = qobject_cast<DataSourceReconnectDlg*>(&dialog);
         EXPECT_NE(reconnect, nullptr);
@@ -301,10 +301,11 @@ TEST_F(DataSourceConfigureTest, TwoFilesMovedTogetherAreFoundByFindingOneAndRead
         edit->hide();
         EXPECT_EQ(edit->oldPath(), oldStreets);
         QStringList asked;
-        zyl::FileEdit::openFileHook = [&](const QString& caption, const QString& start, const QString& filter) {
-            asked << caption << start << filter;
-            return newStreets;
-        };
+        zyl::AppServices::Set<zyl::FileEdit::OpenFileHook>(
+            [&](const QString& caption, const QString& start, const QString& filter) {
+                asked << caption << start << filter;
+                return newStreets;
+            });
         edit->browseButton()->click();
         EXPECT_EQ(asked, (QStringList{oldStreets, oldStreets, QStringLiteral("Matching Original (*.shp);;All files (*.*)")}));
         EXPECT_EQ(edit->lineEdit()->text(), newStreets);
@@ -331,7 +332,7 @@ TEST_F(DataSourceConfigureTest, TwoFilesMovedTogetherAreFoundByFindingOneAndRead
             << QString::fromStdWString(configs[0]->m_connectionString).toStdString();
         reconnect->form().buttonBox->button(QDialogButtonBox::Ok)->click();
         return reconnect->result();
-    };
+    });
     // The dock's "Reconnect..." (its button and its context menu).
     QAction* action = explorer->findChild<QAction*>(QStringLiteral("RECONNECT_ACTION"));
     ASSERT_NE(action, nullptr);
@@ -362,7 +363,7 @@ TEST_F(DataSourceConfigureTest, CancelLeavesTheRecordsUntouched)
     const QStringList before = dstest::Query(model, QStringLiteral("SELECT * FROM DataSources ORDER BY FeatId"));
     const std::wstring inMemory = configs[0]->m_connectionString;
     bool selectionRefreshed = false;
-    DataSourceExplorer::execDialog = [&](QDialog& dialog) {
+    zyl::AppServices::Set<DataSourceExplorer::ExecDialog>([&](QDialog& dialog) {
         auto* reconnect = qobject_cast<DataSourceReconnectDlg*>(&dialog);
         if (!reconnect)
             return int(QDialog::Rejected);
@@ -377,9 +378,8 @@ TEST_F(DataSourceConfigureTest, CancelLeavesTheRecordsUntouched)
         EXPECT_NE(edit, nullptr);
         if (!edit)
             return int(QDialog::Rejected);
-        zyl::FileEdit::openFileHook = [&](const QString&, const QString&, const QString&) {
-            return moved + QStringLiteral("/lakes.shp");
-        };
+        zyl::AppServices::Set<zyl::FileEdit::OpenFileHook>(
+            [&](const QString&, const QString&, const QString&) { return moved + QStringLiteral("/lakes.shp"); });
         edit->browseButton()->click();
         EXPECT_TRUE(dstest::ProcessEventsUntil(
             [&] { return table->index(0, 1).data().toString() == moved + QStringLiteral("/lakes.shp"); }));
@@ -392,7 +392,7 @@ TEST_F(DataSourceConfigureTest, CancelLeavesTheRecordsUntouched)
         QObject::connect(explorer->tree(), &QTreeWidget::itemSelectionChanged, [&] { selectionRefreshed = true; });
         reconnect->form().buttonBox->button(QDialogButtonBox::Cancel)->click();
         return reconnect->result();
-    };
+    });
     explorer->onReconnectAction();
     vexa::DbPool::CloseAllFreeConnections();
     EXPECT_EQ(dstest::Query(model, QStringLiteral("SELECT * FROM DataSources ORDER BY FeatId")), before);
@@ -433,7 +433,7 @@ TEST_F(DataSourceConfigureTest, NonAsciiPathsUpperCaseSuffixesAndUnmovedFilesSur
     const QString oldRiver = old + QStringLiteral("/Fl\u00fcsse.shp");
     const QString newRiver = moved + QStringLiteral("/Fl\u00fcsse.SHP");
     const QString streets = old + QStringLiteral("/Stra\u00dfen.shp");
-    DataSourceExplorer::execDialog = [&](QDialog& dialog) {
+    zyl::AppServices::Set<DataSourceExplorer::ExecDialog>([&](QDialog& dialog) {
         auto* reconnect = qobject_cast<DataSourceReconnectDlg*>(&dialog);
         if (!reconnect)
             return int(QDialog::Rejected);
@@ -466,7 +466,7 @@ TEST_F(DataSourceConfigureTest, NonAsciiPathsUpperCaseSuffixesAndUnmovedFilesSur
         EXPECT_FALSE(table->index(street, 1).data(Qt::DecorationRole).isValid());
         reconnect->form().buttonBox->button(QDialogButtonBox::Ok)->click();
         return reconnect->result();
-    };
+    });
     explorer->onReconnectAction();
     vexa::DbPool::CloseAllFreeConnections();
     EXPECT_TRUE(storedField(QStringLiteral("ConnectionString"), QStringLiteral("Fl\u00fcsse")).contains(newRiver))
@@ -561,8 +561,9 @@ TEST(FileEditTest, TheBrowseFilterOffersTheCompleteSuffixFirst)
     EXPECT_EQ(edit.lineEdit()->text(), QStringLiteral("/before.tar.gz"));
     // Nothing chosen: the text stays.
     edit.lineEdit()->setText(QStringLiteral("/kept.tar.gz"));
-    zyl::FileEdit::openFileHook = [](const QString&, const QString&, const QString&) { return QString(); };
+    zyl::AppServices::Set<zyl::FileEdit::OpenFileHook>(
+        [](const QString&, const QString&, const QString&) { return QString(); });
     edit.browseButton()->click();
-    zyl::FileEdit::openFileHook = nullptr;
+    zyl::AppServices::Set<zyl::FileEdit::OpenFileHook>(nullptr);
     EXPECT_EQ(edit.lineEdit()->text(), QStringLiteral("/kept.tar.gz"));
 }

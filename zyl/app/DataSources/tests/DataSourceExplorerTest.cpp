@@ -96,8 +96,14 @@ protected:
     }
     void TearDown() override
     {
-        DataSourceExplorer::execDialog = nullptr;
-        DataSourceExplorer::hooks() = DataSourceExplorer::Hooks();
+        zyl::AppServices::Set<DataSourceExplorer::ExecDialog>(nullptr);
+        using Hooks = DataSourceExplorer::Hooks;
+        zyl::AppServices::Set<Hooks::FillAddFileMenu>(nullptr);
+        zyl::AppServices::Set<Hooks::AddFile>(nullptr);
+        zyl::AppServices::Set<Hooks::ConnectDatabase>(nullptr);
+        zyl::AppServices::Set<Hooks::Configure>(nullptr);
+        zyl::AppServices::Set<Hooks::BaseLayerManagement>(nullptr);
+        zyl::AppServices::Set<Hooks::Reconnect>(nullptr);
         explorer.reset();
         dstest::Boxes::uninstall();
         dstest::CloseAllDocuments();
@@ -405,13 +411,12 @@ TEST_F(DataSourceExplorerTest, MenusDoubleClickAndTheDetailsSwitch)
 
     // A double click configures the one source clicked.
     QList<int> configured;
-    DataSourceExplorer::hooks().configure = [&](DataSourceExplorer& dock) {
-        configured << dock.selectedConfigs().size();
-    };
+    zyl::AppServices::Set<DataSourceExplorer::Hooks::Configure>(
+        [&](DataSourceExplorer& dock) { configured << dock.selectedConfigs().size(); });
     select({QStringLiteral("roads"), QStringLiteral("water")});
     explorer->onItemDoubleClicked(item(QStringLiteral("buildings")));
     explorer->onItemDoubleClicked(item(QStringLiteral("buildings"))->parent());
-    DataSourceExplorer::hooks().configure = nullptr;
+    zyl::AppServices::Set<DataSourceExplorer::Hooks::Configure>(nullptr);
     EXPECT_EQ(configured, QList<int>{1});
     EXPECT_EQ(explorer->selectedDataSourceItems(), QList<QTreeWidgetItem*>{item(QStringLiteral("buildings"))});
 
@@ -683,7 +688,7 @@ protected:
             config->save();
         }
         makeExplorer();
-        DataSourceExplorer::execDialog = [this](QDialog& dialog) {
+        zyl::AppServices::Set<DataSourceExplorer::ExecDialog>([this](QDialog& dialog) {
             auto* login = qobject_cast<zyl::LoginDialog*>(&dialog);
             if (!login || answers.empty())
                 return int(QDialog::Rejected);
@@ -691,7 +696,7 @@ protected:
             auto answer = answers.front();
             answers.pop_front();
             return answer(*login);
-        };
+        });
     }
 
     std::deque<std::function<int(zyl::LoginDialog&)>> answers;
@@ -853,9 +858,10 @@ TEST_F(DataSourceExplorerTest, AddFileRepeatsTheLastEntryAndBothAddButtonsNeedAM
     EXPECT_EQ(ui.btnAddDbDataSource->toolTip(), QStringLiteral("Add database data source"));
 
     QStringList chosen;
-    DataSourceExplorer::hooks().addFile = [&](DataSourceExplorer&, QAction*, const DataSourceExplorer::ProviderPtr& p) {
-        chosen << (p ? QString::fromWCharArray(p->getName()) : QStringLiteral("(none)"));
-    };
+    zyl::AppServices::Set<DataSourceExplorer::Hooks::AddFile>(
+        [&](DataSourceExplorer&, QAction*, const DataSourceExplorer::ProviderPtr& p) {
+            chosen << (p ? QString::fromWCharArray(p->getName()) : QStringLiteral("(none)"));
+        });
     // Every vector format GDAL reads as files has its entry.
     QAction* vector = explorer->addFileMenu()->findChild<QAction*>(QStringLiteral("AddFile.Tesmo_OGR"));
     ASSERT_NE(vector, nullptr);
@@ -890,24 +896,24 @@ TEST_F(DataSourceExplorerTest, ConfigureDataSourcesPicksAmongAllAndConfiguresThe
     EXPECT_TRUE(explorer->emptySpaceMenu()->actions().contains(pick));
     EXPECT_TRUE(pick->isEnabled()) << "the model has data sources";
     QStringList offered;
-    zyl::DataSourceConfigurationDlg::pickHook = [&](const zyl::DataSourceConfigurationDlg::ConfigList& all,
-                                                    QWidget*) {
-        zyl::DataSourceConfigurationDlg::ConfigList houses;
-        for (const auto& config : all) {
-            offered << QString::fromStdWString(config->m_name);
-            if (config->m_name == L"houses")
-                houses.push_back(config);
-        }
-        return houses;
-    };
+    zyl::AppServices::Set<zyl::DataSourceConfigurationDlg::PickHook>(
+        [&](const zyl::DataSourceConfigurationDlg::ConfigList& all, QWidget*) {
+            zyl::DataSourceConfigurationDlg::ConfigList houses;
+            for (const auto& config : all) {
+                offered << QString::fromStdWString(config->m_name);
+                if (config->m_name == L"houses")
+                    houses.push_back(config);
+            }
+            return houses;
+        });
     QStringList configured;
-    DataSourceExplorer::hooks().configure = [&](DataSourceExplorer& dock) {
+    zyl::AppServices::Set<DataSourceExplorer::Hooks::Configure>([&](DataSourceExplorer& dock) {
         for (const auto& config : dock.selectedConfigs())
             configured << QString::fromStdWString(config->m_name);
-    };
+    });
     select({QStringLiteral("loose")});
     pick->trigger();
-    zyl::DataSourceConfigurationDlg::pickHook = nullptr;
+    zyl::AppServices::Set<zyl::DataSourceConfigurationDlg::PickHook>(nullptr);
     offered.sort();
     QStringList all;
     for (QTreeWidgetItem* source : sourceItems())

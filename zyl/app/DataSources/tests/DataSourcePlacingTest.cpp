@@ -149,10 +149,10 @@ protected:
         document = AtelioApp::Instance()->ActiveDocument();
         ASSERT_NE(document, nullptr);
         ASSERT_TRUE(ProcessEventsUntil([this] { return view->MainToolbar() != nullptr; }));
-        zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>([this](const zyl::AppMessageBox::Request& request) {
             boxes << request.title;
             return request.defaultButton;
-        };
+        });
         Window()->resize(900, 700);
         Window()->show();
         Window()->ShowDataSourceExplorerDock(true);
@@ -184,8 +184,8 @@ protected:
     }
     void TearDown() override
     {
-        DataSourceConfigurationDlg::execHook = nullptr;
-        zyl::AppMessageBox::hook = nullptr;
+        zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>(nullptr);
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr);
         if (Window())
             Window()->SetViewExclusive(false);
         AtelioApp* app = AtelioApp::Instance();
@@ -278,7 +278,7 @@ TEST_F(DataSourcePlacingTest, ADoubleClickPlacesAndEscapeKeepsTheOldValuesAndThe
         const V3d before = config->m_position;
         const QString edit = QStringLiteral("edited before placing %1").arg(++round);
         std::vector<Seen> seen;
-        DataSourceConfigurationDlg::execHook = [&](DataSourceConfigurationDlg& dialog) {
+        zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>([&](DataSourceConfigurationDlg& dialog) {
             const zyl::DsCfgWidget::ConfigList* shown = dialog.pages().isEmpty() ? nullptr : dialog.pages()[0]->configs();
             EXPECT_TRUE(shown && shown->size() == 1 && (*shown)[0] == config) << "the dock's own object";
             Seen s;
@@ -292,7 +292,7 @@ TEST_F(DataSourcePlacingTest, ADoubleClickPlacesAndEscapeKeepsTheOldValuesAndThe
                 return int(DataSourceConfigurationDlg::InteractivePlacing);
             }
             return c.closing;
-        };
+        });
         explorer->onConfigureDataSourcesAction();
         // Placing: only the view takes input.
         ASSERT_EQ(seen.size(), 1u);
@@ -360,10 +360,10 @@ TEST_F(DataSourcePlacingTest, ARefusedPlacingLeavesTheExclusiveModeAsItWas)
         const Reachable before = reachable();
         ASSERT_EQ(before.menus, !exclusive);
         int runs = 0;
-        DataSourceConfigurationDlg::execHook = [&](DataSourceConfigurationDlg&) {
+        zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>([&](DataSourceConfigurationDlg&) {
             return ++runs == 1 ? int(DataSourceConfigurationDlg::InteractivePlacing)
                                : int(DataSourceConfigurationDlg::Cancelled);
-        };
+        });
         explorer->onConfigureDataSourcesAction();
         EXPECT_EQ(runs, 2) << "the dialog comes back";
         EXPECT_EQ(boxes, QStringList{QStringLiteral("Interactive Placing")});
@@ -385,10 +385,10 @@ TEST_F(DataSourcePlacingTest, ARefusedPlacingLeavesTheExclusiveModeAsItWas)
 TEST_F(DataSourcePlacingTest, ClosingTheDocumentWhilePlacingEndsThePlacingWithoutTheDialog)
 {
     int runs = 0;
-    DataSourceConfigurationDlg::execHook = [&](DataSourceConfigurationDlg&) {
+    zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>([&](DataSourceConfigurationDlg&) {
         ++runs;
         return int(DataSourceConfigurationDlg::InteractivePlacing);
-    };
+    });
     explorer->onConfigureDataSourcesAction();
     ASSERT_TRUE(explorer->isPlacing());
     ASSERT_FALSE(reachable().menus);

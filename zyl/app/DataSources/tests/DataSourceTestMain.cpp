@@ -188,17 +188,17 @@ int Count(const QString& model, const QString& sql)
 
 void Boxes::install()
 {
-    zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+    zyl::AppServices::Set<zyl::AppMessageBox::Hook>([this](const zyl::AppMessageBox::Request& request) {
         asked << request;
         if (!answers.isEmpty())
             return answers.takeFirst();
         return request.defaultButton;
-    };
+    });
 }
 
 void Boxes::uninstall()
 {
-    zyl::AppMessageBox::hook = nullptr;
+    zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr);
 }
 
 } // namespace dstest

@@ -249,15 +249,16 @@ void DsConfigTest::SetUp()
         GTEST_SKIP() << Fixture().error.toStdString();
     ASSERT_NE(Document(), nullptr) << "the model opens";
     ASSERT_TRUE(zyl::ModelCity::GetActiveCity()) << "the model is the active one";
-    zyl::AppMessageBox::hook = [](const zyl::AppMessageBox::Request& request) { return request.defaultButton; };
+    zyl::AppServices::Set<zyl::AppMessageBox::Hook>(
+        [](const zyl::AppMessageBox::Request& request) { return request.defaultButton; });
 }
 
 void DsConfigTest::TearDown()
 {
-    zyl::DataSourceConfigurationDlg::execHook = nullptr;
-    zyl::DataSourceConfigurationDlg::pickHook = nullptr;
-    zyl::DsRaster::colorPicker = nullptr;
-    zyl::AppMessageBox::hook = nullptr;
+    zyl::AppServices::Set<zyl::DataSourceConfigurationDlg::ExecHook>(nullptr);
+    zyl::AppServices::Set<zyl::DataSourceConfigurationDlg::PickHook>(nullptr);
+    zyl::AppServices::Set<zyl::DsRaster::ColorPicker>(nullptr);
+    zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr);
     vexa::DbPool::CloseAllFreeConnections();
 }
 

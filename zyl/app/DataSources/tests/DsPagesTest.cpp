@@ -591,12 +591,12 @@ TEST_F(PagesTest, APickedColourMaskGoesToEverySelectedRasterAndCancelChangesNoth
     // from black while there is no mask.
     QList<QColor> initial;
     QStringList titles;
-    zyl::DsRaster::colorPicker = [&](const QColor& start, QWidget* parent, const QString& title) {
+    zyl::AppServices::Set<zyl::DsRaster::ColorPicker>([&](const QColor& start, QWidget* parent, const QString& title) {
         EXPECT_EQ(parent, &page);
         initial << start;
         titles << title;
         return QColor();
-    };
+    });
     ui.btnPickColor->click();
     ASSERT_EQ(initial.size(), 1);
     EXPECT_EQ(initial[0], QColor(Qt::black));
@@ -606,10 +606,10 @@ TEST_F(PagesTest, APickedColourMaskGoesToEverySelectedRasterAndCancelChangesNoth
     EXPECT_EQ(ui.edtColorMask->text(), QString());
 
     // Picked: into both, shown as "#rrggbb".
-    zyl::DsRaster::colorPicker = [&](const QColor& start, QWidget*, const QString&) {
+    zyl::AppServices::Set<zyl::DsRaster::ColorPicker>([&](const QColor& start, QWidget*, const QString&) {
         initial << start;
         return QColor(10, 20, 200);
-    };
+    });
     ui.btnPickColor->click();
     EXPECT_EQ(modified.count(), 1);
     for (const auto& raster : {a, b})

@@ -193,19 +193,19 @@ protected:
             GTEST_SKIP() << skipReason.toStdString();
         connecttest::Settings().remove(QStringLiteral("DataImportMru"));
         zyl::ConnectionWidget::forgetPassword(QStringLiteral("MySqlConnectionWidget"), server->service(), kUser);
-        zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>([this](const zyl::AppMessageBox::Request& request) {
             boxes << request.title + QStringLiteral(": ") + request.text;
             return QMessageBox::Ok;
-        };
+        });
         folder = std::make_unique<plenviatest::ScratchFolder>("plenvia-server");
         model = connecttest::MakeModel(QString::fromStdString(folder->path()), QStringLiteral("server"));
         ASSERT_TRUE(model);
     }
     void TearDown() override
     {
-        zyl::AppMessageBox::hook = nullptr;
-        zyl::DataSourceAdder::selectDataSources = nullptr;
-        zyl::DataSourceAdder::connectDialogRunner = nullptr;
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr);
+        zyl::AppServices::Set<zyl::DataSourceAdder::SelectHook>(nullptr);
+        zyl::AppServices::Set<zyl::DataSourceAdder::ConnectDialogRunner>(nullptr);
         model.reset();
         vexa::DbPool::CloseAllFreeConnections();
     }
@@ -370,13 +370,8 @@ TEST_F(ServerConnection, TheConnectDialogAddsTheChosenDataStore)
     zyl::DataSourceAdder adder(nullptr);
     adder.setModel(model);
     QList<zyl::DataSourceAdder::SourceMap> offered;
-    zyl::DataSourceAdder::selectDataSources = [&](QWidget*, const zyl::DataSourceAdder::SourceMap& sources,
-                                                  zyl::DataSourceAdder::ConfigList& chosen) {
-        offered << sources;
-        chosen = zyl::DataSourceAdder::allConfigs(sources);
-        return true;
-    };
-    zyl::DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
+    connecttest::TakeEveryOffer(offered);
+    zyl::AppServices::Set<zyl::DataSourceAdder::ConnectDialogRunner>([&](zyl::ConnectDataSourceDlg& dialog) {
         dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::MySql);
         auto* widget =
             static_cast<zyl::ServerConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::MySql));
@@ -387,7 +382,7 @@ TEST_F(ServerConnection, TheConnectDialogAddsTheChosenDataStore)
         widget->form().dataStoreCombo->setCurrentIndex(widget->form().dataStoreCombo->findText("odd;Service"));
         EXPECT_TRUE(dialog.form().pbOk->isEnabled());
         return int(QDialog::Accepted);
-    };
+    });
     const zyl::DataSourceAdder::ConfigList added = adder.addDatabase();
     ASSERT_EQ(offered.size(), 1);
     EXPECT_EQ(offered[0].keys(), QStringList{"odd;Service"});

@@ -63,16 +63,16 @@ protected:
         }
         model = connecttest::MakeModel(dir, QStringLiteral("wfs"));
         ASSERT_TRUE(model);
-        zyl::AppMessageBox::hook = [this](const zyl::AppMessageBox::Request& request) {
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>([this](const zyl::AppMessageBox::Request& request) {
             boxes << request.title + QStringLiteral(": ") + request.text;
             return QMessageBox::Ok;
-        };
+        });
     }
     void TearDown() override
     {
-        zyl::AppMessageBox::hook = nullptr;
-        zyl::DataSourceAdder::selectDataSources = nullptr;
-        zyl::DataSourceAdder::connectDialogRunner = nullptr;
+        zyl::AppServices::Set<zyl::AppMessageBox::Hook>(nullptr);
+        zyl::AppServices::Set<zyl::DataSourceAdder::SelectHook>(nullptr);
+        zyl::AppServices::Set<zyl::DataSourceAdder::ConnectDialogRunner>(nullptr);
         model.reset();
         vexa::DbPool::CloseAllFreeConnections();
         if (server.state() != QProcess::NotRunning) {
@@ -160,19 +160,14 @@ TEST_F(WfsConnection, TheConnectDialogOffersTheFeatureTypeForChoice)
     zyl::DataSourceAdder adder(nullptr);
     adder.setModel(model);
     QList<zyl::DataSourceAdder::SourceMap> offered;
-    zyl::DataSourceAdder::selectDataSources = [&](QWidget*, const zyl::DataSourceAdder::SourceMap& sources,
-                                                  zyl::DataSourceAdder::ConfigList& chosen) {
-        offered << sources;
-        chosen = zyl::DataSourceAdder::allConfigs(sources);
-        return true;
-    };
-    zyl::DataSourceAdder::connectDialogRunner = [&](zyl::ConnectDataSourceDlg& dialog) {
+    connecttest::TakeEveryOffer(offered);
+    zyl::AppServices::Set<zyl::DataSourceAdder::ConnectDialogRunner>([&](zyl::ConnectDataSourceDlg& dialog) {
         dialog.form().comboConnectionType->setCurrentIndex(zyl::ConnectDataSourceDlg::Wfs);
         auto* widget = static_cast<zyl::WSConnectionWidget*>(dialog.connectionWidget(zyl::ConnectDataSourceDlg::Wfs));
         widget->form().serverCombo->setEditText(url);
         EXPECT_TRUE(dialog.form().pbOk->isEnabled());
         return int(QDialog::Accepted);
-    };
+    });
     const zyl::DataSourceAdder::ConfigList added = adder.addDatabase();
     ASSERT_EQ(offered.size(), 1);
     EXPECT_EQ(offered[0].keys(), QStringList{url});

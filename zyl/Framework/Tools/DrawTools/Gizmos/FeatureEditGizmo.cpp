@@ -148,16 +148,14 @@ FeatureEditGizmo::~FeatureEditGizmo()
     m_handles.clear();
 }
 
-void FeatureEditGizmo::Install()
+AGizmo* FeatureEditGizmo::Make(EditTool* tool, const ObjectInfo& feature)
 {
-    EditTool::SetFeatureEditGizmoMaker([](EditTool* tool, const ObjectInfo& feature) -> AGizmo* {
-        try {
-            return new FeatureEditGizmo(tool, feature);
-        } catch (const std::exception& e) {
-            ZYL_LOG_WARN(L"No vertex editing for feature " << feature.featureID() << L": " << ExceptionMessage(e));
-            return nullptr;
-        }
-    });
+    try {
+        return new FeatureEditGizmo(tool, feature);
+    } catch (const std::exception& e) {
+        ZYL_LOG_WARN(L"No vertex editing for feature " << feature.featureID() << L": " << ExceptionMessage(e));
+        return nullptr;
+    }
 }
 
 std::shared_ptr<GeometryBuffer> FeatureEditGizmo::LoadGeometry(const DatabaseObject& object)

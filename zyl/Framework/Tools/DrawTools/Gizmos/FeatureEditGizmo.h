@@ -66,10 +66,10 @@ public:
     // when not shown).
     QString LabelText(int which) const;
 
-    // Makes the edit tool show this gizmo for one selected editable
-    // feature (EditTool::SetFeatureEditGizmoMaker); a feature that cannot be
-    // edited is logged and gets the box gizmo only.
-    static void Install();
+    // The gizmo of one selected editable feature for the edit tool (the
+    // entry EditTool::FeatureEditGizmoMaker); null, logged, for a feature
+    // that cannot be edited (it gets the box gizmo only).
+    static AGizmo* Make(EditTool* tool, const ObjectInfo& feature);
 
     // The working geometry from an object's VGF geometry; null without one.
     static std::shared_ptr<GeometryBuffer> LoadGeometry(const DatabaseObject& object);

@@ -82,10 +82,10 @@ protected:
 
     void SetUp() override
     {
-        zyl::GSVModel::RegisterWithDocuments();
         ExplorerTest::SetUp();
         if (HasFatalFailure())
             return;
+        zyl::DocumentServices::Register<zyl::IGSVModel, zyl::GSVModel>();
         document = open();
         ASSERT_NE(document, nullptr);
         buildings = explorer->getModelExplorerItemIndex("Buildings", QString());
@@ -104,7 +104,6 @@ protected:
         base.reset();
         other.reset();
         ExplorerTest::TearDown();
-        zyl::DocumentItemModels::gsv = nullptr;
     }
 
     std::unique_ptr<MenuView> makeView(int mode)
@@ -550,7 +549,7 @@ TEST_F(MenusTest, TheLayerCategoryOpensTheBaseLayerDialog)
         auto* dialog = qobject_cast<zyl::GSVManager*>(w);
         ASSERT_NE(dialog, nullptr);
         shown = dialog->gsvModel() != nullptr &&
-                dialog->gsvModel() == dynamic_cast<zyl::GSVModel*>(document->GetGSVModel().get());
+                dialog->gsvModel() == dynamic_cast<zyl::GSVModel*>(document->Service<zyl::IGSVModel>().get());
         Screenshot(*dialog, QStringLiteral("base-layer-dialog-from-menu.png"));
         dialog->reject();
     }});

@@ -143,13 +143,6 @@ protected:
         ASSERT_TRUE(buildings.isValid());
     }
 
-    void TearDown() override
-    {
-        ExplorerTest::TearDown();
-        // Set by the theme test only; no later test gets a theme model.
-        zyl::DocumentItemModels::theming = nullptr;
-    }
-
     static QString Num(double v) { return QString::number(v, 'g', 17); }
     // The band of a height: 0 up to q1, 1 up to q2, 2 up to q3, 3 above.
     int band(double h) const { return h <= q1 ? 0 : h <= q2 ? 1 : h <= q3 ? 2 : 3; }
@@ -432,13 +425,13 @@ TEST_F(SubsetTest, SeveralSubsetsAreRemovedInAnyOrder)
 // removes both. A theme of "/12" does not depend on "/1".
 TEST_F(SubsetTest, RemovingSubsetsAsksAboutTheirThemes)
 {
-    zyl::ThemingModel::RegisterWithDocuments();
+    zyl::DocumentServices::Register<zyl::IThemingModel, zyl::ThemingModel>();
     application->CloseAllDocuments();
     document = open();
     ASSERT_NE(document, nullptr);
     db = document->City()->Db();
     buildings = explorer->getModelExplorerItemIndex("Buildings", QString());
-    auto themingModel = std::dynamic_pointer_cast<zyl::ThemingModel>(document->GetThemingModel());
+    auto themingModel = std::dynamic_pointer_cast<zyl::ThemingModel>(document->Service<zyl::IThemingModel>());
     ASSERT_TRUE(themingModel);
     // Bound again now that the document's view is the active one, whose
     // theme collection the model mirrors.

@@ -165,8 +165,8 @@ protected:
         modelPath = modelFolder + QStringLiteral("/city.sqlite");
         explorerFile = modelFolder + QStringLiteral("/city.files/ModelExplorer.xml");
 
-        zyl::ModelExplorerModel::RegisterWithDocuments();
         application = std::make_unique<ExplorerApp>(folder());
+        zyl::DocumentServices::Register<zyl::IModelExplorerModel, zyl::ModelExplorerModel>();
         application->mainWindow = [this] { return makeWindow(); };
         ASSERT_TRUE(application->LoadSettings());
         ASSERT_TRUE(application->Initialize());
@@ -182,7 +182,6 @@ protected:
             application.reset();
         }
         doctest::GeneratorLog::uninstall();
-        zyl::DocumentItemModels::modelExplorer = nullptr;
         vexa::DbPool::CloseAllFreeConnections();
     }
 
@@ -195,7 +194,7 @@ protected:
         zyl::ZylDocument* document = application->OpenDocument(modelPath, QString());
         if (!document)
             return nullptr;
-        explorer = std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->GetModelExplorerModel());
+        explorer = std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->Service<zyl::IModelExplorerModel>());
         view = dynamic_cast<ContextView*>(document->ViewAt(0));
         return document;
     }

@@ -59,10 +59,10 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(addNulls(modelPath));
-        ThemingModel::RegisterWithDocuments();
+        zyl::DocumentServices::Register<zyl::IThemingModel, ThemingModel>();
         document = open();
         ASSERT_NE(document, nullptr);
-        themes = std::dynamic_pointer_cast<ThemingModel>(document->GetThemingModel());
+        themes = std::dynamic_pointer_cast<ThemingModel>(document->Service<zyl::IThemingModel>());
         ASSERT_TRUE(themes);
         ASSERT_TRUE(view);
         themings = view->getHighlightingManager()->getThemings();
@@ -73,7 +73,6 @@ protected:
         themes.reset();
         themings.reset();
         mxtest::ExplorerTest::TearDown();
-        zyl::DocumentItemModels::theming = nullptr;
     }
 
     // Some NULLs in both columns.
@@ -333,7 +332,7 @@ TEST_F(ThemingModelTest, SavedAndExportedThemesComeBackWithTheSameBucketsAndColo
     ASSERT_TRUE(addNulls(modelPath));
     document = open();
     ASSERT_NE(document, nullptr);
-    themes = std::dynamic_pointer_cast<ThemingModel>(document->GetThemingModel());
+    themes = std::dynamic_pointer_cast<ThemingModel>(document->Service<zyl::IThemingModel>());
     ASSERT_EQ(themes->rowCount(), 0);
     ASSERT_TRUE(themes->importThemes(exported));
     ASSERT_EQ(themes->rowCount(), 2);
@@ -387,7 +386,7 @@ TEST_F(ThemingModelTest, SavedThemesAreLoadedWhenTheModelIsOpenedAgain)
 
     document = open();
     ASSERT_NE(document, nullptr);
-    themes = std::dynamic_pointer_cast<ThemingModel>(document->GetThemingModel());
+    themes = std::dynamic_pointer_cast<ThemingModel>(document->Service<zyl::IThemingModel>());
     ASSERT_TRUE(themes);
     ASSERT_EQ(themes->rowCount(), 2);
     const auto collection = view->getHighlightingManager()->getThemings();

@@ -50,10 +50,10 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(prepare(modelPath));
-        zyl::ThemingModel::RegisterWithDocuments();
+        zyl::DocumentServices::Register<zyl::IThemingModel, zyl::ThemingModel>();
         document = open();
         ASSERT_NE(document, nullptr);
-        themes = std::dynamic_pointer_cast<zyl::ThemingModel>(document->GetThemingModel());
+        themes = std::dynamic_pointer_cast<zyl::ThemingModel>(document->Service<zyl::IThemingModel>());
         ASSERT_TRUE(themes);
         ASSERT_TRUE(view);
         themings = view->getHighlightingManager()->getThemings();
@@ -66,7 +66,6 @@ protected:
         themes.reset();
         themings.reset();
         mxtest::ExplorerTest::TearDown();
-        zyl::DocumentItemModels::theming = nullptr;
     }
 
     // NULLs in roof heights and names, creation dates on every fifth

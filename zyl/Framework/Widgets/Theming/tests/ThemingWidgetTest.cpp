@@ -409,7 +409,7 @@ TEST_F(ThemingWidgetTest, ExportedThemesImportIntoASecondModelAsTheyWere)
     ASSERT_TRUE(prepare(modelPath));
     document = open();
     ASSERT_NE(document, nullptr);
-    themes = std::dynamic_pointer_cast<zyl::ThemingModel>(document->GetThemingModel());
+    themes = std::dynamic_pointer_cast<zyl::ThemingModel>(document->Service<zyl::IThemingModel>());
     themings = view->getHighlightingManager()->getThemings();
     makePanel();
     ASSERT_EQ(themes->rowCount(), 0);
@@ -495,7 +495,7 @@ TEST_F(ThemingWidgetTest, AThemeMadeInTheDialogReachesTheThemeFileWhenTheDocumen
     application->CloseAllDocuments();
     document = open();
     ASSERT_NE(document, nullptr);
-    themes = std::dynamic_pointer_cast<zyl::ThemingModel>(document->GetThemingModel());
+    themes = std::dynamic_pointer_cast<zyl::ThemingModel>(document->Service<zyl::IThemingModel>());
     ASSERT_EQ(themes->rowCount(), 1);
     auto* item = dynamic_cast<zyl::ThemingModelItem*>(themes->item(0));
     ASSERT_NE(item, nullptr);

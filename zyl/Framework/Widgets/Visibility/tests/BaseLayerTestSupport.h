@@ -182,8 +182,8 @@ protected:
         fs::copy(from / "city.files", to / "city.files", fs::copy_options::recursive);
         modelPath = QString::fromStdString((to / "city.sqlite").string());
 
-        zyl::GSVModel::RegisterWithDocuments();
         application = std::make_unique<BaseLayerApp>(folder());
+        zyl::DocumentServices::Register<zyl::IGSVModel, zyl::GSVModel>();
         ASSERT_TRUE(application->LoadSettings());
         ASSERT_TRUE(application->Initialize());
         window = application->CreateMainWindow();
@@ -196,7 +196,6 @@ protected:
             application->CloseAllDocuments();
             application.reset();
         }
-        zyl::DocumentItemModels::gsv = nullptr;
         vexa::DbPool::CloseAllFreeConnections();
     }
 
@@ -204,7 +203,7 @@ protected:
     {
         zyl::ZylDocument* document = application->OpenDocument(modelPath, QString());
         if (document) {
-            model = std::dynamic_pointer_cast<zyl::GSVModel>(document->GetGSVModel());
+            model = std::dynamic_pointer_cast<zyl::GSVModel>(document->Service<zyl::IGSVModel>());
             city = dynamic_cast<RecordingCity*>(document->City().get());
             // Opening a model never generated asks for the whole city; the
             // tests look at what the base layers ask for afterwards.
