@@ -39,7 +39,7 @@
 #error "the build gives the program its version (PLENVIA_VERSION_TEXT)"
 #endif
 
-namespace plenvia {
+namespace zyl {
 
 AtelioApp::AtelioApp(int& argc, char** argv) : zyl::ZylApplication(argc, argv)
 {
@@ -515,4 +515,4 @@ QObject* AtelioApp::activeView() const
     return const_cast<zyl::ZylView*>(ActiveDocumentView());
 }
 
-} // namespace plenvia
+} // namespace zyl

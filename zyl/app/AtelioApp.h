@@ -19,7 +19,7 @@ class Engine;
 }
 } // namespace vlmr
 
-namespace plenvia {
+namespace zyl {
 
 // The program's application object: names the product, makes the main
 // window, owns the one script engine (with its debugger) and relays the
@@ -197,4 +197,4 @@ private:
     PanelRegistry m_panels;
 };
 
-} // namespace plenvia
+} // namespace zyl

@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 
@@ -201,4 +201,4 @@ void AtelioMainToolbar::SyncWithDrawStrip(bool shown)
     lookAt->Activate(active == 2);
 }
 
-} // namespace plenvia
+} // namespace zyl

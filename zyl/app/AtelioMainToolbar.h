@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace plenvia {
+namespace zyl {
 
 class AtelioView;
 
@@ -39,4 +39,4 @@ private:
     AtelioView* m_view; // not owned
 };
 
-} // namespace plenvia
+} // namespace zyl

@@ -77,7 +77,7 @@
 #include <cstdio>
 #include <map>
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 
@@ -975,4 +975,4 @@ void AtelioMainWindow::WatchFrames(int frames, const std::string& screenshot, bo
     timer->start();
 }
 
-} // namespace plenvia
+} // namespace zyl

@@ -42,7 +42,7 @@ class ZylDocument;
 class ZylView;
 } // namespace zyl
 
-namespace plenvia {
+namespace zyl {
 
 class DockWidget;
 class PanelRegistry;
@@ -324,4 +324,4 @@ private:
     std::unique_ptr<SmartCityUI::SmartCityUIWrapperImpl> m_styleWrapper;
 };
 
-} // namespace plenvia
+} // namespace zyl

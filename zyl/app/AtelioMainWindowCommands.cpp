@@ -49,7 +49,7 @@
 
 #include <set>
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 
@@ -681,4 +681,4 @@ void AtelioMainWindow::QuickSelect(QString text, QString type)
         m_quickSearch->showBalloonTip(errors.join(QLatin1Char('\n')));
 }
 
-} // namespace plenvia
+} // namespace zyl

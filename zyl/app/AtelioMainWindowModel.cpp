@@ -40,7 +40,7 @@
 
 #include <set>
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 
@@ -345,4 +345,4 @@ void AtelioMainWindow::ShowVexaExpressionEditor()
     OnSelectionChanged();
 }
 
-} // namespace plenvia
+} // namespace zyl

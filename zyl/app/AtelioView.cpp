@@ -18,7 +18,7 @@
 
 #include <QAction>
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 
@@ -264,4 +264,4 @@ bool AtelioView::ExecuteCommandAction(QAction* action)
     return zyl::ZylView::ExecuteCommandAction(action);
 }
 
-} // namespace plenvia
+} // namespace zyl

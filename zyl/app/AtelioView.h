@@ -15,7 +15,7 @@ class DrawToolbar;
 class NavToolBase;
 } // namespace zyl
 
-namespace plenvia {
+namespace zyl {
 
 class AtelioMainToolbar;
 class StatusBar;
@@ -100,4 +100,4 @@ private:
     std::unique_ptr<FallbackEdit> m_fallbackEdit;
 };
 
-} // namespace plenvia
+} // namespace zyl

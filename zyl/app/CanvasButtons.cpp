@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-namespace plenvia {
+namespace zyl {
 
 namespace CanvasButtons {
 
@@ -43,4 +43,4 @@ void ClickActionButton::OnClick(const zyl::MouseEvent&)
     CanvasButtons::Execute(m_action);
 }
 
-} // namespace plenvia
+} // namespace zyl

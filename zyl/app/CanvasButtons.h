@@ -6,7 +6,7 @@
 
 class QAction;
 
-namespace plenvia {
+namespace zyl {
 
 // What the program view's canvas toolbars share: icons loaded from files
 // (a missing file gives a button without image), the buttons' minimum
@@ -43,4 +43,4 @@ public:
     bool IsToggle() override { return false; }
 };
 
-} // namespace plenvia
+} // namespace zyl

@@ -13,7 +13,7 @@
 #include "ZYLBasicMaterialEffect.h"
 #include "ZYLBasicMaterialEffectInstance.h"
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 
@@ -96,4 +96,4 @@ void DemoScene::Build(GD::AVirtualDevice& device, GG::StandardObjectManager& obj
         add(vec3<float>(b.x0, b.y0, 0), vec3<float>(b.x1, b.y1, b.height), b.colour);
 }
 
-} // namespace plenvia
+} // namespace zyl

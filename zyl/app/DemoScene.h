@@ -7,7 +7,7 @@ namespace Grafo::Graphics {
 class StandardObjectManager;
 }
 
-namespace plenvia {
+namespace zyl {
 
 // The demonstration scene of the program's window until the application's
 // 3D view replaces it: a ground plane with a few lit boxes of different
@@ -19,4 +19,4 @@ public:
     static void Build(Grafo::Devices::AVirtualDevice& device, Grafo::Graphics::StandardObjectManager& objects);
 };
 
-} // namespace plenvia
+} // namespace zyl

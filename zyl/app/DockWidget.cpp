@@ -10,7 +10,7 @@
 
 #include <climits>
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 const char kGroup[] = "DockWidgets";
@@ -158,4 +158,4 @@ void DockWidget::moveEvent(QMoveEvent* event)
     move(target);
 }
 
-} // namespace plenvia
+} // namespace zyl

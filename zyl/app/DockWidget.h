@@ -9,7 +9,7 @@
 class QMainWindow;
 class QMoveEvent;
 
-namespace plenvia {
+namespace zyl {
 
 // The dock window of every panel of the main window. It puts itself back
 // where the restored window state had it (or into its first area), joins
@@ -53,4 +53,4 @@ private:
     QMainWindow* m_mainWindow;
 };
 
-} // namespace plenvia
+} // namespace zyl

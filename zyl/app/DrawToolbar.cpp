@@ -39,7 +39,7 @@ namespace zyl {
 
 namespace {
 
-constexpr float kButtonSize = 56.f;
+constexpr float kDrawButtonSize = 56.f;
 constexpr float kStyleButtonSize = 72.f;
 constexpr int kMruCount = 5;
 
@@ -53,14 +53,14 @@ QString ResourceFolder(GrafoGraphicsContext* gc)
     return QString::fromWCharArray(gc ? gc->ResourcePath() : L"");
 }
 
-ToolManager* ToolsOf(plenvia::AtelioView* view)
+ToolManager* ToolsOf(zyl::AtelioView* view)
 {
     return view ? view->GetToolManager() : nullptr;
 }
 
 // Pushes its tool while it is on (lasting or one-shot) and pops it when it
 // is switched off while current.
-void SwitchTool(plenvia::AtelioView* view, Tool* tool, bool on, bool oneShot)
+void SwitchTool(zyl::AtelioView* view, Tool* tool, bool on, bool oneShot)
 {
     ToolManager* tools = ToolsOf(view);
     if (!tools || !tool)
@@ -74,12 +74,12 @@ void SwitchTool(plenvia::AtelioView* view, Tool* tool, bool on, bool oneShot)
 class EditExistingButtonGizmo : public FlyoutButton {
 public:
     EditExistingButtonGizmo(GrafoGraphicsContext* gc, const IImagePtr& image, std::shared_ptr<EditTool> tool,
-                            plenvia::AtelioView* view)
-        : FlyoutButton(gc, kButtonSize * 0.7f, kButtonSize * 0.7f, image, false, plenvia::CanvasButtons::MinOpacity),
+                            zyl::AtelioView* view)
+        : FlyoutButton(gc, kDrawButtonSize * 0.7f, kDrawButtonSize * 0.7f, image, false, zyl::CanvasButtons::MinOpacity),
           m_tool(std::move(tool)),
           m_view(view)
     {
-        plenvia::CanvasButtons::EnsureSize(*this, kButtonSize * 0.7f);
+        zyl::CanvasButtons::EnsureSize(*this, kDrawButtonSize * 0.7f);
     }
     void Activate(bool on) override
     {
@@ -89,7 +89,7 @@ public:
 
 private:
     std::shared_ptr<EditTool> m_tool;
-    plenvia::AtelioView* m_view;
+    zyl::AtelioView* m_view;
 };
 
 class MruListGizmo;
@@ -99,11 +99,11 @@ class MruListButton : public ButtonGizmo {
 public:
     MruListButton(GrafoGraphicsContext* gc, const IImagePtr& image, std::wstring styleId, MruListGizmo* list)
         : ButtonGizmo(gc, kStyleButtonSize * 0.6f, kStyleButtonSize * 0.6f, image, false,
-                      plenvia::CanvasButtons::MinOpacity),
+                      zyl::CanvasButtons::MinOpacity),
           m_styleId(std::move(styleId)),
           m_list(list)
     {
-        plenvia::CanvasButtons::EnsureSize(*this, kStyleButtonSize * 0.6f);
+        zyl::CanvasButtons::EnsureSize(*this, kStyleButtonSize * 0.6f);
     }
     void OnClick(const MouseEvent& event) override;
     const std::wstring& StyleId() const { return m_styleId; }
@@ -118,10 +118,10 @@ class StylePickButton : public ButtonGizmo {
 public:
     StylePickButton(GrafoGraphicsContext* gc, const IImagePtr& image, MruListGizmo* list)
         : ButtonGizmo(gc, kStyleButtonSize * 0.6f, kStyleButtonSize * 0.6f, image, false,
-                      plenvia::CanvasButtons::MinOpacity),
+                      zyl::CanvasButtons::MinOpacity),
           m_list(list)
     {
-        plenvia::CanvasButtons::EnsureSize(*this, kStyleButtonSize * 0.6f);
+        zyl::CanvasButtons::EnsureSize(*this, kStyleButtonSize * 0.6f);
     }
     void OnClick(const MouseEvent& event) override;
     bool IsToggle() override { return false; }
@@ -209,7 +209,7 @@ private:
                 m_positions[int(i)] = m_ids[i];
             }
         const QString icon = ResourceFolder(GC()) + QStringLiteral("/Visual_Assets/Icons/Common/open_styles.png");
-        auto* pick = new StylePickButton(GC(), plenvia::CanvasButtons::LoadIcon(icon), this);
+        auto* pick = new StylePickButton(GC(), zyl::CanvasButtons::LoadIcon(icon), this);
         pick->SetTooltip(QCoreApplication::translate("QApplication", "Open Style Catalog...").toStdWString());
         AddButton(pick, false);
     }
@@ -288,12 +288,12 @@ void StylePickButton::OnClick(const MouseEvent&)
 class SubToolButtonGizmo : public FlyoutButton {
 public:
     SubToolButtonGizmo(GrafoGraphicsContext* gc, const IImagePtr& image, std::shared_ptr<DrawTool> tool,
-                       plenvia::AtelioView* view)
-        : FlyoutButton(gc, kButtonSize * 0.7f, kButtonSize * 0.7f, image, false, plenvia::CanvasButtons::MinOpacity),
+                       zyl::AtelioView* view)
+        : FlyoutButton(gc, kDrawButtonSize * 0.7f, kDrawButtonSize * 0.7f, image, false, zyl::CanvasButtons::MinOpacity),
           m_tool(std::move(tool)),
           m_view(view)
     {
-        plenvia::CanvasButtons::EnsureSize(*this, kButtonSize * 0.7f);
+        zyl::CanvasButtons::EnsureSize(*this, kDrawButtonSize * 0.7f);
     }
     void OnClick(const MouseEvent& event) override
     {
@@ -317,7 +317,7 @@ public:
 
 private:
     std::shared_ptr<DrawTool> m_tool;
-    plenvia::AtelioView* m_view;
+    zyl::AtelioView* m_view;
 };
 
 } // namespace
@@ -357,7 +357,7 @@ QString DrawToolbar::MruKeyOfType(int classType)
     }
 }
 
-DrawToolbar::DrawToolbar(plenvia::AtelioView* view)
+DrawToolbar::DrawToolbar(zyl::AtelioView* view)
     : QObject(nullptr), ButtonGroupGizmo(nullptr, view ? view->GetGC() : nullptr, 150.f, 0.f, true, true, -1),
       m_view(view)
 {
@@ -415,7 +415,7 @@ void DrawToolbar::CreateButtons()
     const QString resources = ResourceFolder(GC());
     m_editTool = std::make_shared<EditTool>(&m_definitions);
     auto* edit = new EditExistingButtonGizmo(
-        GC(), plenvia::CanvasButtons::LoadIcon(resources + QStringLiteral("/Visual_Assets/Icons/Common/edit_32.png")),
+        GC(), zyl::CanvasButtons::LoadIcon(resources + QStringLiteral("/Visual_Assets/Icons/Common/edit_32.png")),
         m_editTool, m_view);
     edit->SetTooltip(DrawToolbarTr("Edit Existing Features").toStdWString());
     AddButton(edit, false);
@@ -427,7 +427,7 @@ void DrawToolbar::CreateButtons()
         connect(tool.get(), &Tool::actionFinished, this, &DrawToolbar::OnDrawToolFinished);
         connect(tool.get(), &Tool::actionCanceled, this, &DrawToolbar::OnDrawToolFinished);
         const QString icon = resources + QString::fromWCharArray(found->second->uiButton());
-        auto* button = new SubToolButtonGizmo(GC(), plenvia::CanvasButtons::LoadIcon(icon), tool, m_view);
+        auto* button = new SubToolButtonGizmo(GC(), zyl::CanvasButtons::LoadIcon(icon), tool, m_view);
         button->SetTooltip(DrawToolbarTr(definition.tooltip).toStdWString());
         AddButton(button, true);
     }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace plenvia {
+namespace zyl {
 class AtelioView;
 }
 
@@ -51,7 +51,7 @@ public:
     };
     static const std::vector<Definition>& DefinitionFiles();
 
-    explicit DrawToolbar(plenvia::AtelioView* view);
+    explicit DrawToolbar(zyl::AtelioView* view);
     ~DrawToolbar() override;
 
     void ActivateFirstButton();
@@ -74,7 +74,7 @@ private:
     void CreateButtons();
 
     Definitions m_definitions;
-    plenvia::AtelioView* m_view; // not owned
+    zyl::AtelioView* m_view; // not owned
     std::shared_ptr<EditTool> m_editTool;
 };
 

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 QElapsedTimer& ProcessClock()
@@ -108,4 +108,4 @@ void FrameTiming::Report(const char* label) const
     std::fflush(stdout);
 }
 
-} // namespace plenvia
+} // namespace zyl

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace plenvia {
+namespace zyl {
 
 // The times a run with --timing reports on standard output: from the
 // process's start to its first drawn frame, and the mean time of a frame
@@ -47,4 +47,4 @@ private:
     int m_movingFrames = 0;
 };
 
-} // namespace plenvia
+} // namespace zyl

@@ -20,7 +20,7 @@
 
 #include <memory>
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 
@@ -129,4 +129,4 @@ void ImportDnDHandler::onDropped()
     emit imported(int(m_lastIds.size()));
 }
 
-} // namespace plenvia
+} // namespace zyl

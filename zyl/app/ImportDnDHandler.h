@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <set>
 
-namespace plenvia {
+namespace zyl {
 
 class AtelioMainWindow;
 
@@ -63,4 +63,4 @@ private:
     std::set<int64_t> m_lastIds;
 };
 
-} // namespace plenvia
+} // namespace zyl

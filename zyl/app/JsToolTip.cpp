@@ -18,7 +18,7 @@
 #include <QScriptValue>
 #include <QUrl>
 
-namespace plenvia {
+namespace zyl {
 
 const QString JsToolTip::NoEntryPoint = QStringLiteral("NO_ENTRY_POINT");
 
@@ -126,4 +126,4 @@ void JsToolTip::runEntry(const Entry& entry)
     VexaCatch([&] { table.EndQuery(); });
 }
 
-} // namespace plenvia
+} // namespace zyl

@@ -5,7 +5,7 @@
 #include <QMap>
 #include <QString>
 
-namespace plenvia {
+namespace zyl {
 
 // The program's feature tooltip: the framework's balloon whose definition
 // may carry scripts, run by "script:///id" links against the feature shown.
@@ -50,4 +50,4 @@ private:
     QMap<QString, Entry> m_scripts;
 };
 
-} // namespace plenvia
+} // namespace zyl

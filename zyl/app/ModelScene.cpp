@@ -15,7 +15,7 @@
 #include "TileCacheStamp.h"
 #include "TileCacheUpdater.h"
 
-namespace plenvia {
+namespace zyl {
 
 ModelScene::~ModelScene()
 {
@@ -151,4 +151,4 @@ bool ModelScene::complete() const
     return !m_gc || m_gc->tilesComplete();
 }
 
-} // namespace plenvia
+} // namespace zyl

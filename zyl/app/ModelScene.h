@@ -13,7 +13,7 @@ class GrafoGraphicsContext;
 class SRSTransform;
 } // namespace zyl
 
-namespace plenvia {
+namespace zyl {
 
 // A city model's generated tile cache shown in a graphics context made with
 // tile caches: its tile sets registered with the view while the generator
@@ -78,4 +78,4 @@ private:
     bool m_paused = false;
 };
 
-} // namespace plenvia
+} // namespace zyl

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace plenvia {
+namespace zyl {
 
 void PanelRegistry::Register(PanelDescriptor panel)
 {
@@ -47,4 +47,4 @@ const PanelDescriptor* PanelRegistry::Find(const QString& id) const
     return nullptr;
 }
 
-} // namespace plenvia
+} // namespace zyl

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace plenvia {
+namespace zyl {
 
 class AtelioMainWindow;
 
@@ -80,4 +80,4 @@ private:
     std::vector<PanelDescriptor> m_panels;
 };
 
-} // namespace plenvia
+} // namespace zyl

@@ -23,7 +23,7 @@
 
 #include <vector>
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 
@@ -136,4 +136,4 @@ void RegisterProgramDialogs()
     zyl::AppServices::Set<AtelioMainWindow::ExpressionDialog>(RunExpressionDialog);
 }
 
-} // namespace plenvia
+} // namespace zyl

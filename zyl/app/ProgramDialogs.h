@@ -1,6 +1,6 @@
 #pragma once
 
-namespace plenvia {
+namespace zyl {
 
 // Registers the program's dialogs of the main window's model commands (new
 // model, model properties, sky cube map, preferences, the attribute filter's
@@ -8,4 +8,4 @@ namespace plenvia {
 // (AppServices). Called once at start-up on the GUI thread.
 void RegisterProgramDialogs();
 
-} // namespace plenvia
+} // namespace zyl

@@ -20,7 +20,7 @@
 
 #include <QCoreApplication>
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 
@@ -221,4 +221,4 @@ void RegisterProgramPanels(PanelRegistry& registry)
         registry.RegisterIfAbsent(std::move(panel));
 }
 
-} // namespace plenvia
+} // namespace zyl

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace plenvia {
+namespace zyl {
 
 class PanelRegistry;
 
@@ -11,4 +11,4 @@ class PanelRegistry;
 // Called once at start-up on the GUI thread.
 void RegisterProgramPanels(PanelRegistry& registry);
 
-} // namespace plenvia
+} // namespace zyl

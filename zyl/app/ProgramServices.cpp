@@ -16,7 +16,7 @@
 #include "Widgets/Visibility/GSVModel.h"
 #include "ZylDocument.h"
 
-namespace plenvia {
+namespace zyl {
 
 void RegisterProgramServices()
 {
@@ -37,4 +37,4 @@ void RegisterProgramServices()
     RegisterDataSourceServices();
 }
 
-} // namespace plenvia
+} // namespace zyl

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace plenvia {
+namespace zyl {
 
 // Registers the program's services (AppServices): the documents' item models
 // (model explorer, themes, base-layer visibility, style catalogue) as the
@@ -12,4 +12,4 @@ namespace plenvia {
 // application object is made.
 void RegisterProgramServices();
 
-} // namespace plenvia
+} // namespace zyl

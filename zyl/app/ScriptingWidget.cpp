@@ -21,9 +21,9 @@ namespace zyl {
 
 namespace {
 
-plenvia::AtelioApp* App()
+zyl::AtelioApp* App()
 {
-    return plenvia::AtelioApp::Instance();
+    return zyl::AtelioApp::Instance();
 }
 
 
@@ -40,7 +40,7 @@ ScriptingWidget::ScriptingWidget(QWidget* parent) : QWidget(parent), m_ui(std::m
     m_ui->plainTextEditScriptSource->setTabStopDistance(4);
     m_ui->plainTextEditScriptSource->setCursorWidth(4);
     m_ui->textEditScriptOutput->setTabStopDistance(4);
-    plenvia::AtelioApp* app = App();
+    zyl::AtelioApp* app = App();
     vlmr::js::Engine* engine = app ? app->ScriptEngine() : nullptr;
     ScriptIsRunning(engine && engine->isEvaluating());
 
@@ -52,9 +52,9 @@ ScriptingWidget::ScriptingWidget(QWidget* parent) : QWidget(parent), m_ui(std::m
     connect(m_ui->pushButton_Reset, &QPushButton::clicked, this, &ScriptingWidget::Reset);
     connect(m_ui->checkBox_StartWithDebugger, &QCheckBox::stateChanged, this, &ScriptingWidget::StartWithDebugger);
     if (app) {
-        connect(app, &plenvia::AtelioApp::ScriptPrintOutput, this, &ScriptingWidget::PrintOutput);
-        connect(app, &plenvia::AtelioApp::ScriptError, this, &ScriptingWidget::ScriptError);
-        connect(app, &plenvia::AtelioApp::ScriptIsRunning, this, &ScriptingWidget::ScriptIsRunning);
+        connect(app, &zyl::AtelioApp::ScriptPrintOutput, this, &ScriptingWidget::PrintOutput);
+        connect(app, &zyl::AtelioApp::ScriptError, this, &ScriptingWidget::ScriptError);
+        connect(app, &zyl::AtelioApp::ScriptIsRunning, this, &ScriptingWidget::ScriptIsRunning);
     }
 }
 
@@ -164,7 +164,7 @@ void ScriptingWidget::ChooseFolder()
 
 void ScriptingWidget::StartStop()
 {
-    plenvia::AtelioApp* app = App();
+    zyl::AtelioApp* app = App();
     if (!app)
         return;
     vlmr::js::Engine* engine = app->ScriptEngine();
@@ -194,14 +194,14 @@ void ScriptingWidget::Reset()
 {
     if (!Ask(tr("Reset Script Runtime"), tr("Reset the script runtime and lose any local changes?")))
         return;
-    if (plenvia::AtelioApp* app = App())
+    if (zyl::AtelioApp* app = App())
         app->InitScriptEngine();
     m_ui->textEditScriptOutput->setPlainText(tr("Script runtime has been reset."));
 }
 
 void ScriptingWidget::StartWithDebugger(int state)
 {
-    if (plenvia::AtelioApp* app = App())
+    if (zyl::AtelioApp* app = App())
         app->EvaluateWithDebugger(state == Qt::Checked);
 }
 

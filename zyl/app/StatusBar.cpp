@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cwchar>
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 
@@ -112,4 +112,4 @@ void StatusBar::PlaceFrameRate(bool onCanvas)
     m_frameRateOnCanvas = onCanvas;
 }
 
-} // namespace plenvia
+} // namespace zyl

@@ -6,7 +6,7 @@ namespace zyl {
 class LabelGizmo;
 }
 
-namespace plenvia {
+namespace zyl {
 
 class AtelioView;
 
@@ -56,4 +56,4 @@ private:
     std::wstring m_frameRateText;
 };
 
-} // namespace plenvia
+} // namespace zyl

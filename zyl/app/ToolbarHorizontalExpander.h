@@ -3,7 +3,7 @@
 #include <QSizePolicy>
 #include <QWidget>
 
-namespace plenvia {
+namespace zyl {
 
 // A toolbar filler: expanding horizontally, it pushes everything behind it
 // to the toolbar's far end.
@@ -17,4 +17,4 @@ public:
     QSize sizeHint() const override { return QSize(1, 1); }
 };
 
-} // namespace plenvia
+} // namespace zyl

@@ -20,7 +20,7 @@
 #include "StandardObjectManager.h"
 #include "wexception.h"
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 
@@ -210,4 +210,4 @@ void ViewWindow::exitWhenLoopRuns(int status)
     QTimer::singleShot(10, this, [this, status] { exitWhenLoopRuns(status); });
 }
 
-} // namespace plenvia
+} // namespace zyl

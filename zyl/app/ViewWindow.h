@@ -13,7 +13,7 @@ namespace zyl {
 class GrafoGraphicsContext;
 }
 
-namespace plenvia {
+namespace zyl {
 
 class ModelScene;
 
@@ -79,4 +79,4 @@ public:
     void setReportTiming(bool on) { m_reportTiming = on; }
 };
 
-} // namespace plenvia
+} // namespace zyl

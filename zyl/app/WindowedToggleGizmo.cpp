@@ -9,7 +9,7 @@
 
 #include <QCoreApplication>
 
-namespace plenvia {
+namespace zyl {
 
 WindowedToggleGizmo::WindowedToggleGizmo(AtelioView* view)
     : zyl::ButtonGroupGizmo(nullptr, view ? view->GetGC() : nullptr, 0.f, 0.01f, false, false, -1), m_view(view)
@@ -30,4 +30,4 @@ WindowedToggleGizmo::WindowedToggleGizmo(AtelioView* view)
 
 WindowedToggleGizmo::~WindowedToggleGizmo() = default;
 
-} // namespace plenvia
+} // namespace zyl

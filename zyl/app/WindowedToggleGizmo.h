@@ -2,7 +2,7 @@
 
 #include "ButtonGroupGizmo.h"
 
-namespace plenvia {
+namespace zyl {
 
 class AtelioView;
 
@@ -22,4 +22,4 @@ private:
     AtelioView* m_view; // not owned
 };
 
-} // namespace plenvia
+} // namespace zyl

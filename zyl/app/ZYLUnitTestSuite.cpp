@@ -415,7 +415,7 @@ void ZYLUnitTestSuite::Message(QMessageBox::Icon icon, QWidget* parent, const QS
     if (const MessageSink::Function sink = AppServices::Get<MessageSink>())
         sink(icon, parent, title, text);
     else
-        plenvia::AtelioApp::Message(icon, parent, title, text);
+        zyl::AtelioApp::Message(icon, parent, title, text);
 }
 
 void ZYLUnitTestSuite::Report(const QString& text)

@@ -201,7 +201,7 @@ bool ZYLUnitTestSuite::CreateCityModel()
     // Models and connections that only script objects still hold are let
     // go first: the new model must not be made over a connection to the
     // old file.
-    if (plenvia::AtelioApp* program = plenvia::AtelioApp::Instance())
+    if (zyl::AtelioApp* program = zyl::AtelioApp::Instance())
         if (QScriptEngine* engine = program->ScriptEngine())
             engine->collectGarbage();
     vexa::DbPool::CloseAllFreeConnections();
@@ -351,7 +351,7 @@ bool ZYLUnitTestSuite::CreateBoston()
     QCoreApplication::processEvents();
     const QString userData = suite::Shared().userDataFolder;
     const QString name = QStringLiteral("Boston");
-    if (plenvia::AtelioApp* program = plenvia::AtelioApp::Instance())
+    if (zyl::AtelioApp* program = zyl::AtelioApp::Instance())
         if (QScriptEngine* engine = program->ScriptEngine())
             engine->collectGarbage();
     vexa::DbPool::CloseAllFreeConnections();
@@ -403,7 +403,7 @@ bool ZYLUnitTestSuite::CreateBoston()
 
 bool ZYLUnitTestSuite::EvaluateRegressionScript(const QString& name)
 {
-    plenvia::AtelioApp* app = plenvia::AtelioApp::Instance();
+    zyl::AtelioApp* app = zyl::AtelioApp::Instance();
     const QString path = RegressionScriptFolder() + name;
     if (!app)
         return false;
@@ -413,7 +413,7 @@ bool ZYLUnitTestSuite::EvaluateRegressionScript(const QString& name)
     }
     bool failed = false;
     const QMetaObject::Connection watch =
-        connect(app, &plenvia::AtelioApp::ScriptError, this, [&failed](const QString&) { failed = true; });
+        connect(app, &zyl::AtelioApp::ScriptError, this, [&failed](const QString&) { failed = true; });
     QScriptValue result;
     try {
         result = app->EvaluateScriptFile(path);
@@ -487,7 +487,7 @@ bool ZYLUnitTestSuite::RunStyleUpdateScripts()
 
 void ZYLUnitTestSuite::PublishNetSharePath()
 {
-    plenvia::AtelioApp* app = plenvia::AtelioApp::Instance();
+    zyl::AtelioApp* app = zyl::AtelioApp::Instance();
     if (!app)
         return;
     QScriptEngine* engine = app->ScriptEngine();

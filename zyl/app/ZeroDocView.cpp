@@ -33,10 +33,10 @@ namespace {
 
 const QString kMruCities = QStringLiteral("Mru.Cities");
 
-plenvia::AtelioMainWindow* Window()
+zyl::AtelioMainWindow* StartPageMainWindow()
 {
     ZylApplication* app = ZylApplication::Instance();
-    return qobject_cast<plenvia::AtelioMainWindow*>(app ? app->MainWindow() : nullptr);
+    return qobject_cast<zyl::AtelioMainWindow*>(app ? app->MainWindow() : nullptr);
 }
 
 // One list item of a readable model.
@@ -178,7 +178,7 @@ void ZeroDocView::OnLinkClicked(const QUrl& url)
     if (rest.startsWith(QLatin1Char(':')))
         rest.remove(0, 1);
     rest = QUrl::fromPercentEncoding(rest.toUtf8());
-    plenvia::AtelioMainWindow* window = Window();
+    zyl::AtelioMainWindow* window = StartPageMainWindow();
     if (scheme == QLatin1String("zyl-opencity")) {
         if (rest.isEmpty()) {
             if (window)

@@ -66,7 +66,7 @@
 
 namespace {
 
-using plenvia::AtelioApp;
+using zyl::AtelioApp;
 
 void say(const std::wstring& text)
 {
@@ -242,7 +242,7 @@ int shutDown(int status)
 
 int main(int argc, char** argv)
 {
-    plenvia::FrameTiming::MarkProcessStart();
+    zyl::FrameTiming::MarkProcessStart();
     AtelioApp::ViewOptions options;
     bool scripts = false;
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
@@ -416,7 +416,7 @@ int main(int argc, char** argv)
             scriptsRan = true;
             scriptsSucceeded = app.RunCommandLineScripts(app.CommandLineScripts());
         }
-    } catch (const plenvia::MainWindowFailure& failure) {
+    } catch (const zyl::MainWindowFailure& failure) {
         // No graphics device, or a model that cannot be shown: said on
         // standard error, with a status of its own.
         std::fprintf(stderr, "plenvia: %s\n", failure.what());

@@ -102,7 +102,7 @@ struct Orbit {
     double centre[3] = {0, 0, 0};
     double distance = 0, azimuth = kStartAzimuth;
 
-    explicit Orbit(const plenvia::ModelScene& scene)
+    explicit Orbit(const zyl::ModelScene& scene)
     {
         const zyl::BBox<2, double>& e = scene.worldExtent();
         centre[0] = (e.min.x + e.max.x) / 2;
@@ -111,7 +111,7 @@ struct Orbit {
     }
     // The next frame's camera: the ground in the middle once it is loaded,
     // one turn further.
-    void step(const plenvia::ModelScene& scene, zyl::GrafoGraphicsContext& gc)
+    void step(const zyl::ModelScene& scene, zyl::GrafoGraphicsContext& gc)
     {
         if (centre[2] == 0)
             centre[2] = scene.groundHeight(centre[0], centre[1], 0.0);
@@ -148,7 +148,7 @@ double GrafoViewSeconds(const std::string& model)
     options.showBackFaces = false;
     options.ssaoQuality = 0;
     gc.setVisOptions(options);
-    plenvia::ModelScene scene;
+    zyl::ModelScene scene;
     std::string error;
     if (!scene.load(gc, model, resources, error)) {
         std::fprintf(stderr, "GrafoView: %s\n", error.c_str());
@@ -176,7 +176,7 @@ double GrafoViewSeconds(const std::string& model)
 // frame limit ends the event loop after the last frame.
 double ViewWindowSeconds(const std::string& model)
 {
-    plenvia::ViewWindow window(kFrames, std::string(), 0);
+    zyl::ViewWindow window(kFrames, std::string(), 0);
     window.resize(kWidth, kHeight);
     window.create();
     std::string error;

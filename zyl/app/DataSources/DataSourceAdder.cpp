@@ -108,7 +108,7 @@ QStringList DataSourceAdder::chooseFiles(const QString& caption, const QString& 
     // The program's own dialog: announced to scripts, which can answer it.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     const int result =
-        m_runDialog ? m_runDialog(dialog) : plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
+        m_runDialog ? m_runDialog(dialog) : zyl::AtelioMainWindow::ExecProgramDialog(dialog);
     return result == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
@@ -169,7 +169,7 @@ DataSourceAdder::ConfigList DataSourceAdder::addDatabase()
     const ConnectDialogRunner::Function runner = AppServices::Get<ConnectDialogRunner>();
     const int result = runner        ? runner(dialog)
                        : m_runDialog ? m_runDialog(dialog)
-                                     : plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
+                                     : zyl::AtelioMainWindow::ExecProgramDialog(dialog);
     if (result != QDialog::Accepted) {
         emit added(0);
         return {};

@@ -41,7 +41,7 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
+QString ConfigureTr(const char* text)
 {
     return QCoreApplication::translate("DataSourceConfigurationDlg", text);
 }
@@ -59,10 +59,10 @@ DsCfgWidget::ConfigList PickFromList(const DsCfgWidget::ConfigList& all, QWidget
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("DataSourcePickDialog"));
-    dialog.setWindowTitle(Tr("Configure Data Sources"));
+    dialog.setWindowTitle(ConfigureTr("Configure Data Sources"));
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(Tr("Data sources to configure:"), &dialog));
+    layout->addWidget(new QLabel(ConfigureTr("Data sources to configure:"), &dialog));
     auto* list = new QListWidget(&dialog);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (const std::shared_ptr<api::DataImportConfig>& config : all)
@@ -79,7 +79,7 @@ DsCfgWidget::ConfigList PickFromList(const DsCfgWidget::ConfigList& all, QWidget
         buttons->button(QDialogButtonBox::Ok)->setEnabled(!list->selectedItems().isEmpty());
     });
     DsCfgWidget::ConfigList chosen;
-    if (plenvia::AtelioMainWindow::ExecProgramDialog(dialog) != QDialog::Accepted)
+    if (zyl::AtelioMainWindow::ExecProgramDialog(dialog) != QDialog::Accepted)
         return chosen;
     for (int row = 0; row < list->count(); ++row)
         if (list->item(row)->isSelected())
@@ -242,7 +242,7 @@ int DataSourceConfigurationDlg::Run(const ConfigList& configs, QWidget* parent)
     DataSourceConfigurationDlg dialog(parent);
     dialog.setConfigs(&configs);
     const ExecHook::Function exec = AppServices::Get<ExecHook>();
-    return exec ? exec(dialog) : plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
+    return exec ? exec(dialog) : zyl::AtelioMainWindow::ExecProgramDialog(dialog);
 }
 
 void DataSourceConfigurationDlg::StoreOrReread(const std::shared_ptr<api::DataImportConfig>& config, bool store)
@@ -296,8 +296,8 @@ int DataSourceConfigurationDlg::ConfigureDataSources(ZylDocument* document, QWid
         all.clear();
     }
     if (all.empty()) {
-        AppMessageBox::Ask(QMessageBox::Information, parent, Tr("Configure Data Sources"),
-                           Tr("The model has no data sources."), QMessageBox::Ok);
+        AppMessageBox::Ask(QMessageBox::Information, parent, ConfigureTr("Configure Data Sources"),
+                           ConfigureTr("The model has no data sources."), QMessageBox::Ok);
         return -1;
     }
     return ConfigureDataSources(PickDataSources(all, parent), parent);

@@ -46,7 +46,7 @@ ZylMainWindow* MainWindow()
 
 void ShowViewToolbars(ZylMainWindow* window, bool show)
 {
-    if (auto* program = qobject_cast<plenvia::AtelioMainWindow*>(window))
+    if (auto* program = qobject_cast<zyl::AtelioMainWindow*>(window))
         program->ShowViewToolbars(show);
 }
 

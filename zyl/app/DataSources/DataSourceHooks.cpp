@@ -14,7 +14,7 @@
 #include <exception>
 #include <set>
 
-namespace plenvia {
+namespace zyl {
 
 namespace {
 
@@ -92,4 +92,4 @@ void RegisterDataSourceServices()
         });
 }
 
-} // namespace plenvia
+} // namespace zyl

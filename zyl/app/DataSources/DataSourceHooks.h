@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace plenvia {
+namespace zyl {
 
 // Runs a data source action from a slot or hook: a failure is logged as
 // "<what>: <reason>", nothing leaves it.
@@ -19,4 +19,4 @@ void GuardDataSourceAction(const wchar_t* what, const std::function<void()>& op)
 // one. Called once at start-up on the GUI thread.
 void RegisterDataSourceServices();
 
-} // namespace plenvia
+} // namespace zyl

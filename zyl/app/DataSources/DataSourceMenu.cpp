@@ -18,7 +18,7 @@
 
 #include <exception>
 
-namespace plenvia {
+namespace zyl {
 
 
 QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
@@ -73,4 +73,4 @@ QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
     return menu;
 }
 
-} // namespace plenvia
+} // namespace zyl

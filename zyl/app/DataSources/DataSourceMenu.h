@@ -2,7 +2,7 @@
 
 class QMenu;
 
-namespace plenvia {
+namespace zyl {
 
 class AtelioMainWindow;
 
@@ -16,4 +16,4 @@ class AtelioMainWindow;
 // that scripts reach them. Returns the submenu. GUI thread only.
 QMenu* InstallDataSourceMenu(AtelioMainWindow& window);
 
-} // namespace plenvia
+} // namespace zyl

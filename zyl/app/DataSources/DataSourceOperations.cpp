@@ -49,7 +49,7 @@ int DataSourceExplorer::runDialog(QDialog& dialog)
 {
     if (const ExecDialog::Function exec = AppServices::Get<ExecDialog>())
         return exec(dialog);
-    return plenvia::AtelioMainWindow::ExecProgramDialog(dialog);
+    return zyl::AtelioMainWindow::ExecProgramDialog(dialog);
 }
 
 bool DataSourceExplorer::ensureCredentials()

@@ -246,7 +246,7 @@ void FileEdit::onFileDialog()
         QFileDialog dialog(nullptr, m_oldPath, m_oldPath, filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
-        if (plenvia::AtelioMainWindow::ExecProgramDialog(dialog) == QDialog::Accepted &&
+        if (zyl::AtelioMainWindow::ExecProgramDialog(dialog) == QDialog::Accepted &&
             !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().first();
     }

@@ -116,7 +116,7 @@ void FileConnectionWidget::onBrowseClicked()
         dialog.setObjectName(QStringLiteral("SelectFileDialog"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        if (plenvia::AtelioMainWindow::ExecProgramDialog(dialog) == QDialog::Accepted &&
+        if (zyl::AtelioMainWindow::ExecProgramDialog(dialog) == QDialog::Accepted &&
             !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().first();
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-namespace plenvia::city {
+namespace zyl::city {
 
 bool ParseNumbers(const std::string& text, size_t count, bool optionalLast, double* out)
 {
@@ -72,4 +72,4 @@ bool ParseImageSize(const std::string& text, int& width, int& height, std::strin
     return true;
 }
 
-} // namespace plenvia::city
+} // namespace zyl::city

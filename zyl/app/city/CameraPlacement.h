@@ -4,7 +4,7 @@
 
 #include "Vec.h"
 
-namespace plenvia::city {
+namespace zyl::city {
 
 // The camera of a snapshot or a pick, as given on the command line:
 // - "auto": over the whole model from the south-west, 35 degrees down,
@@ -29,4 +29,4 @@ bool ParseImageSize(const std::string& text, int& width, int& height, std::strin
 // optionalLast, count - 1 or count; false for anything else.
 bool ParseNumbers(const std::string& text, size_t count, bool optionalLast, double* out);
 
-} // namespace plenvia::city
+} // namespace zyl::city

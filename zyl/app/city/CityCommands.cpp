@@ -51,7 +51,7 @@
 #include "TileCacheStamp.h"
 #include "TileCacheUpdater.h"
 
-namespace plenvia::city {
+namespace zyl::city {
 
 namespace {
 
@@ -714,4 +714,4 @@ int CityCommands::Export(const std::string& modelPath, const std::string& target
     return Success;
 }
 
-} // namespace plenvia::city
+} // namespace zyl::city

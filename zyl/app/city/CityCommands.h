@@ -10,7 +10,7 @@ namespace zyl::api {
 class CoreCityModel;
 }
 
-namespace plenvia::city {
+namespace zyl::city {
 
 // Exit statuses of plenvia-city.
 enum ExitStatus : int {
@@ -69,4 +69,4 @@ public:
     static std::wstring ResourceFolder();
 };
 
-} // namespace plenvia::city
+} // namespace zyl::city

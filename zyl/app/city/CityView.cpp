@@ -21,7 +21,7 @@
 #include "ViewPoint.h"
 #include "wexception.h"
 
-namespace plenvia::city {
+namespace zyl::city {
 
 namespace {
 
@@ -214,4 +214,4 @@ int CityView::Pick(const Options& options, int x, int y)
     return Success;
 }
 
-} // namespace plenvia::city
+} // namespace zyl::city

@@ -5,7 +5,7 @@
 
 #include "CameraPlacement.h"
 
-namespace plenvia::city {
+namespace zyl::city {
 
 // The window-less views of plenvia-city: a model's generated tiles drawn
 // off-screen through a graphics context with the tile cache runtime, from a
@@ -27,4 +27,4 @@ public:
     static int Pick(const Options& options, int x, int y);
 };
 
-} // namespace plenvia::city
+} // namespace zyl::city

@@ -8,7 +8,7 @@
 #include "Progress.h"
 #include "StringConvert.h"
 
-namespace plenvia::city {
+namespace zyl::city {
 
 namespace {
 
@@ -95,4 +95,4 @@ void ConsoleProgress::watch()
     }
 }
 
-} // namespace plenvia::city
+} // namespace zyl::city

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-namespace plenvia::city {
+namespace zyl::city {
 
 // Shows the process's progress reports on the terminal while alive: a
 // watcher thread looks at the report tree four times a second and prints the
@@ -38,4 +38,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace plenvia::city
+} // namespace zyl::city

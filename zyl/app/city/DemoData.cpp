@@ -13,7 +13,7 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
-namespace plenvia::city {
+namespace zyl::city {
 
 namespace {
 
@@ -380,4 +380,4 @@ bool DemoData::Write(const std::string& folder, int scale, std::string& error)
            WriteVectors((base / "city.gpkg").string(), terrain, error);
 }
 
-} // namespace plenvia::city
+} // namespace zyl::city

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace plenvia::city {
+namespace zyl::city {
 
 // The demonstration dataset of plenvia-city: a small city written through
 // GDAL/OGR, the same every time (fixed seed, no clock, no machine state).
@@ -35,4 +35,4 @@ struct DemoData {
     static bool Write(const std::string& folder, int scale, std::string& error);
 };
 
-} // namespace plenvia::city
+} // namespace zyl::city

@@ -34,7 +34,7 @@
 
 namespace {
 
-using namespace plenvia::city;
+using namespace zyl::city;
 
 const char* const kUsage =
     "usage: plenvia-city COMMAND ...\n"

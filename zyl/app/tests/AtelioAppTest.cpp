@@ -11,7 +11,7 @@
 #include "AtelioApp.h"
 #include "ScratchFolder.h"
 
-using plenvia::AtelioApp;
+using zyl::AtelioApp;
 
 namespace {
 

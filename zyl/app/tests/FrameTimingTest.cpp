@@ -6,7 +6,7 @@
 
 #include "FrameTiming.h"
 
-using plenvia::FrameTiming;
+using zyl::FrameTiming;
 
 namespace {
 

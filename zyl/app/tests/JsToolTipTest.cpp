@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QFile>
 
-using plenvia::AtelioApp;
-using plenvia::JsToolTip;
+using zyl::AtelioApp;
+using zyl::JsToolTip;
 
 namespace {
 

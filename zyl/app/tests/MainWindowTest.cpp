@@ -58,9 +58,9 @@
 #include "ui_AtelioMainWindow.h"
 #include "ui_ScriptingWidget.h"
 
-using plenvia::AtelioApp;
-using plenvia::AtelioMainWindow;
-using plenvia::DockWidget;
+using zyl::AtelioApp;
+using zyl::AtelioMainWindow;
+using zyl::DockWidget;
 
 namespace {
 
@@ -513,7 +513,7 @@ TEST_F(MainWindowTest, DocksAreMadeOnTheirFirstShowAndFollowTheirActions)
 // its toolbar button and its dock come from its descriptor.
 TEST_F(MainWindowTest, ARegisteredPanelGetsItsWindowEntryToolbarButtonAndDock)
 {
-    plenvia::PanelDescriptor notes;
+    zyl::PanelDescriptor notes;
     notes.id = QStringLiteral("Notes");
     notes.title = QStringLiteral("Notes");
     notes.objectName = QStringLiteral("NotesDock");
@@ -603,7 +603,7 @@ TEST_F(MainWindowTest, TheProgramsServicesAreRegisteredAndATestsEntryReplacesOne
     EXPECT_TRUE(AppServices::Has<zyl::DataSourceAdder::SelectHook>());
     EXPECT_TRUE(AppServices::Has<zyl::DataSourceExplorer::Hooks::AddFile>());
     EXPECT_TRUE(AppServices::Has<zyl::DataSourceExplorer::Hooks::ConnectDatabase>());
-    EXPECT_TRUE(AppServices::Has<plenvia::ImportDnDHandler::ReviewHook>());
+    EXPECT_TRUE(AppServices::Has<zyl::ImportDnDHandler::ReviewHook>());
 
     // A document of the program gets the program's models.
     {

@@ -46,7 +46,7 @@
 #include "ui_GenerationTimeWidget.h"
 #include "ui_NewCityDialog.h"
 
-using plenvia::AtelioApp;
+using zyl::AtelioApp;
 using zyl::AppMessageBox;
 
 namespace {
@@ -594,7 +594,7 @@ TEST_F(ModelDialogsTest, GenerationTimeBoxBlanksWhenOff)
 // listener of DialogOpened, which gets it once its loop runs.
 TEST_F(ModelDialogsTest, WindowRunsADialogOnlyWhenSomeoneCanAnswerIt)
 {
-    plenvia::AtelioMainWindow window;
+    zyl::AtelioMainWindow window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     const bool dialogs = app()->IsUseDialogsEnabled();
     app()->SetUseDialogsEnabled(false);
@@ -605,7 +605,7 @@ TEST_F(ModelDialogsTest, WindowRunsADialogOnlyWhenSomeoneCanAnswerIt)
     }
     QObject* announced = nullptr;
     bool visible = false;
-    QObject::connect(&window, &plenvia::AtelioMainWindow::DialogOpened, &window, [&](QObject* opened) {
+    QObject::connect(&window, &zyl::AtelioMainWindow::DialogOpened, &window, [&](QObject* opened) {
         announced = opened;
         auto* dialog = qobject_cast<QDialog*>(opened);
         visible = dialog && dialog->isVisible();

@@ -66,9 +66,9 @@
 #include "Stylization/StyleModel.h"
 #include "Utils/SmartCityUIWrapper.h"
 
-using plenvia::AtelioApp;
-using plenvia::AtelioMainWindow;
-using plenvia::AtelioView;
+using zyl::AtelioApp;
+using zyl::AtelioMainWindow;
+using zyl::AtelioView;
 
 namespace {
 
@@ -470,24 +470,24 @@ TEST_F(ProgramViewTest, TheStyleChooserListsTheClassesStylesAndAnswersTheOneChos
 TEST_F(ProgramViewTest, TheToolbarsPositionIsSavedAndRestoredInWholePixels)
 {
     QSettings* settings = AtelioApp::Instance()->UserSettings();
-    settings->remove(plenvia::AtelioMainToolbar::SettingX);
-    settings->remove(plenvia::AtelioMainToolbar::SettingY);
+    settings->remove(zyl::AtelioMainToolbar::SettingX);
+    settings->remove(zyl::AtelioMainToolbar::SettingY);
     {
-        plenvia::AtelioMainToolbar first(view);
+        zyl::AtelioMainToolbar first(view);
         EXPECT_EQ(first.Position().x, 0.f);
         EXPECT_EQ(first.Position().y, 100.f);
         first.SetPositionAndDock(zyl::Vec<3, float>(40.7f, 150.4f, 0.f));
     }
-    EXPECT_EQ(settings->value(plenvia::AtelioMainToolbar::SettingX).toInt(), 40);
-    EXPECT_EQ(settings->value(plenvia::AtelioMainToolbar::SettingY).toInt(), 150);
-    plenvia::AtelioMainToolbar second(view);
+    EXPECT_EQ(settings->value(zyl::AtelioMainToolbar::SettingX).toInt(), 40);
+    EXPECT_EQ(settings->value(zyl::AtelioMainToolbar::SettingY).toInt(), 150);
+    zyl::AtelioMainToolbar second(view);
     EXPECT_EQ(second.Position().x, 40.f);
     EXPECT_EQ(second.Position().y, 150.f);
 }
 
 TEST_F(ProgramViewTest, TheStatusBarShowsAndHidesItsLabels)
 {
-    plenvia::StatusBar* bar = view->GetStatusBar();
+    zyl::StatusBar* bar = view->GetStatusBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsShown());
     EXPECT_FALSE(bar->IsFrameRateShown());
@@ -513,7 +513,7 @@ TEST_F(ProgramViewTest, DroppedFilesBecomeDataSourcesOfTheOpenModel)
     // A drag without local files is refused at the enter: plain text, and
     // a web link.
     {
-        plenvia::ImportDnDHandler handler;
+        zyl::ImportDnDHandler handler;
         QMimeData text;
         text.setText(Shared().gpkg);
         QDragEnterEvent plain(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);

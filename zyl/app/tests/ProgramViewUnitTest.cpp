@@ -132,14 +132,14 @@ TEST(StatusBar, TheFrameRateIsSmoothedInSinglePrecision)
     int done = 0;
     for (const auto& row : rows) {
         while (done < row.update) {
-            average = plenvia::StatusBar::SmoothFrameRate(average, 60.0);
+            average = zyl::StatusBar::SmoothFrameRate(average, 60.0);
             ++done;
         }
-        EXPECT_EQ(plenvia::StatusBar::FrameRateLabelText(average), std::wstring(row.shown)) << "update " << row.update;
+        EXPECT_EQ(zyl::StatusBar::FrameRateLabelText(average), std::wstring(row.shown)) << "update " << row.update;
     }
     EXPECT_LT(average, 60.f);
     // A rate that drops to 0 decays by a tenth per update.
-    EXPECT_FLOAT_EQ(plenvia::StatusBar::SmoothFrameRate(10.f, 0.0), 9.f);
+    EXPECT_FLOAT_EQ(zyl::StatusBar::SmoothFrameRate(10.f, 0.0), 9.f);
 }
 
 TEST(DrawToolbar, EveryDrawingClassTypeHasItsRecentStyleList)

@@ -108,9 +108,9 @@
 #include "Widgets/ModelExplorerTree/ModelExplorerTreeView.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerTreeWidget.h"
 
-using plenvia::AtelioApp;
-using plenvia::AtelioMainWindow;
-using plenvia::AtelioView;
+using zyl::AtelioApp;
+using zyl::AtelioMainWindow;
+using zyl::AtelioView;
 
 namespace {
 
@@ -465,7 +465,7 @@ TEST_F(ProgramWindowTest, TheDataTableShowsTheModelExplorersActiveItemWhenItCome
     zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
     Window()->PanelAction("ModelExplorer")->setChecked(true);
     ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->PanelAction("ModelExplorer")));
-    plenvia::DockWidget* explorerDock = Window()->Dock("ModelExplorerDock");
+    zyl::DockWidget* explorerDock = Window()->Dock("ModelExplorerDock");
     ASSERT_NE(explorerDock, nullptr);
     auto* tree = qobject_cast<zyl::ModelExplorerTreeWidget*>(explorerDock->widget());
     ASSERT_NE(tree, nullptr);
@@ -602,7 +602,7 @@ TEST_F(ProgramWindowTest, TheDarkStyleReachesEveryWindowAndNoFormSetsAFontOfItsO
     }
     QCoreApplication::processEvents();
     // The window, its menu bar, toolbar and panels are dark grey with light text.
-    plenvia::DockWidget* scripting = Window()->Dock("ScriptingDock");
+    zyl::DockWidget* scripting = Window()->Dock("ScriptingDock");
     ASSERT_NE(scripting, nullptr);
     for (QWidget* widget : {static_cast<QWidget*>(Window()), static_cast<QWidget*>(ui().menubar),
                             static_cast<QWidget*>(Window()->MainToolbar()), static_cast<QWidget*>(scripting),
@@ -710,7 +710,7 @@ TEST_F(ProgramWindowTest, TheStatusBarForgetsTheCoordinateOverTheSkyAndTakesTheF
     ASSERT_TRUE(openFromFileMenu(Shared().town));
     auto* view = qobject_cast<AtelioView*>(AtelioApp::Instance()->ActiveDocumentView());
     ASSERT_NE(view, nullptr);
-    plenvia::StatusBar* bar = view->GetStatusBar();
+    zyl::StatusBar* bar = view->GetStatusBar();
     ASSERT_NE(bar, nullptr);
     LookLevel();
     const QPoint ground(view->width() / 2, view->height() * 9 / 10), sky(view->width() / 2, view->height() / 10);
@@ -971,7 +971,7 @@ TEST_F(ProgramWindowTest, TheStylePalettesManageMenuOffersOnlyWhatWorksAndSaysWh
     zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
     Window()->PanelAction("StylePalette")->setChecked(true);
     ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->PanelAction("StylePalette")));
-    plenvia::DockWidget* dock = Window()->Dock("StyleExplorerDock");
+    zyl::DockWidget* dock = Window()->Dock("StyleExplorerDock");
     ASSERT_NE(dock, nullptr);
     auto* manage = dock->findChild<QToolButton*>("toolButtonManage");
     ASSERT_NE(manage, nullptr);
@@ -1076,7 +1076,7 @@ TEST_F(ProgramWindowTest, TheStyleRulesPanelListsEditsMovesRemovesAndAppliesTheM
     ASSERT_TRUE(action->isEnabled()) << "Window > Style Rules with a model open";
     action->setChecked(true);
     ASSERT_TRUE(mediator->ExecuteCommandAction(action));
-    plenvia::DockWidget* dock = Window()->Dock("RuleExplorerDock");
+    zyl::DockWidget* dock = Window()->Dock("RuleExplorerDock");
     ASSERT_NE(dock, nullptr);
     auto* panel = qobject_cast<SmartCityUI::StyleRulesWidget*>(dock->widget());
     ASSERT_NE(panel, nullptr) << "its content comes from the city-styles library";

@@ -51,7 +51,7 @@
 #include "ZylDocument.h"
 #include "ZylView.h"
 
-using plenvia::AtelioApp;
+using zyl::AtelioApp;
 using zyl::ZYLUnitTestSuite;
 
 namespace {

@@ -24,7 +24,7 @@
 #include "TestPaths.h"
 #include "ZYLUnitTestSuite.h"
 
-using plenvia::AtelioApp;
+using zyl::AtelioApp;
 using plenviatest::ApiName;
 
 namespace {

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         unsetenv(proxy);
     setenv("no_proxy", "127.0.0.1,localhost", 1);
     setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-    plenvia::AtelioApp application(argc, argv);
+    zyl::AtelioApp application(argc, argv);
     if (!application.LoadSettings() || !application.Initialize()) {
         std::fprintf(stderr, "the application could not be set up\n");
         return 1;

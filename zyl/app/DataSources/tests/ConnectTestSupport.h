@@ -46,9 +46,9 @@ inline void TakeEveryOffer(QList<zyl::DataSourceAdder::SourceMap>& offered)
         });
 }
 
-inline plenvia::AtelioApp* App()
+inline zyl::AtelioApp* App()
 {
-    return plenvia::AtelioApp::Instance();
+    return zyl::AtelioApp::Instance();
 }
 
 inline QSettings& Settings()

@@ -553,7 +553,7 @@ TEST_F(DialogTest, TheDocksConfigureOpensTheDialogOnItsSelection)
     ASSERT_TRUE(source);
     source->save();
     zyl::DataSourceExplorer dock;
-    dock.onDocumentActivated(plenvia::AtelioApp::Instance()->ActiveDocument());
+    dock.onDocumentActivated(zyl::AtelioApp::Instance()->ActiveDocument());
     dock.selectDataSources({source->id()});
     ASSERT_EQ(dock.selectedConfigs().size(), 1);
     int runs = 0;

@@ -18,7 +18,7 @@ namespace {
 
 TEST(DataSourceMenu, TheFileMenuOffersAddFileAndConnectDatabase)
 {
-    plenvia::AtelioMainWindow window;
+    zyl::AtelioMainWindow window;
     auto* database =
         window.findChild<QAction*>(QStringLiteral("Action.File.ConnectDatabase"), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(database);

@@ -53,9 +53,9 @@
 #include "Utils/CRSHelper.h"
 #include "ZylDocument.h"
 
-using plenvia::AtelioApp;
-using plenvia::AtelioMainWindow;
-using plenvia::AtelioView;
+using zyl::AtelioApp;
+using zyl::AtelioMainWindow;
+using zyl::AtelioView;
 using zyl::DataSourceConfigurationDlg;
 using zyl::DataSourceExplorer;
 

@@ -49,7 +49,7 @@ plenviatest::ScratchFolder& Home()
 
 TestApp* app()
 {
-    return static_cast<TestApp*>(plenvia::AtelioApp::Instance());
+    return static_cast<TestApp*>(zyl::AtelioApp::Instance());
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs)

@@ -35,7 +35,7 @@ namespace dstest {
 
 // The application of the test program: lists documents it did not open,
 // several at a time (the dock follows whichever is activated).
-class TestApp : public plenvia::AtelioApp {
+class TestApp : public zyl::AtelioApp {
 public:
     TestApp(int& argc, char** argv) : AtelioApp(argc, argv) {}
     void addDocument(zyl::ZylDocument* document) { AddDocumentToList(document); }

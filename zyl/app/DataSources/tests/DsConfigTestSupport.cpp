@@ -44,9 +44,9 @@ namespace {
 // The program's application whose documents get plain views (no graphics
 // device offscreen), so that an opened model becomes the active one in the
 // program's main window.
-class TestApp : public plenvia::AtelioApp {
+class TestApp : public zyl::AtelioApp {
 public:
-    TestApp(int& argc, char** argv) : plenvia::AtelioApp(argc, argv) {}
+    TestApp(int& argc, char** argv) : zyl::AtelioApp(argc, argv) {}
 
 protected:
     zyl::ZylView* ViewFactory(QWidget* parent) override
@@ -156,7 +156,7 @@ zyl::ZylDocument* Document()
     static zyl::ZylDocument* document = nullptr;
     if (document || !Fixture().error.isEmpty())
         return document;
-    plenvia::AtelioApp* app = plenvia::AtelioApp::Instance();
+    zyl::AtelioApp* app = zyl::AtelioApp::Instance();
     if (!app->MainWindow())
         app->CreateMainWindow();
     document = app->OpenDocument(Fixture().model, QString());

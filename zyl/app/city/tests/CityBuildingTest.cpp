@@ -27,7 +27,7 @@
 namespace {
 
 using namespace citychain;
-using plenvia::city::DemoData;
+using zyl::city::DemoData;
 
 struct Footprint {
     std::string name;

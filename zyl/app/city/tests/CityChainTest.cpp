@@ -27,7 +27,7 @@
 namespace {
 
 using namespace citychain;
-using plenvia::city::DemoData;
+using zyl::city::DemoData;
 
 const double X0 = DemoData::OriginX, Y0 = DemoData::OriginY;
 

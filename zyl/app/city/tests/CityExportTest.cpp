@@ -170,8 +170,8 @@ TEST_F(CityExportTest, TheBuildingsAreTheFootprintsOfTheGeoPackageMovedByTheOffs
         double offset[3];
         ASSERT_TRUE(ParseOffset(o.out + o.err, offset)) << o.out << o.err;
         // The whole model: 1000 m square from the demonstration origin.
-        EXPECT_DOUBLE_EQ(offset[0], plenvia::city::DemoData::OriginX + 500.0);
-        EXPECT_DOUBLE_EQ(offset[1], plenvia::city::DemoData::OriginY + 500.0);
+        EXPECT_DOUBLE_EQ(offset[0], zyl::city::DemoData::OriginX + 500.0);
+        EXPECT_DOUBLE_EQ(offset[1], zyl::city::DemoData::OriginY + 500.0);
         EXPECT_DOUBLE_EQ(offset[2], 0.0);
 
         // The file as another tool sees it: binary glTF 2.0 with a JSON chunk.

@@ -151,7 +151,7 @@ TEST_F(CityFullDiskTest, ARasterImportOnAFullDiskFailsAndTheModelIsAsBefore)
     // A first raster the model holds, and a second whose tiles cannot all
     // be written on the disk that is left.
     std::string error;
-    ASSERT_TRUE(plenvia::city::DemoData::Write(folder.file("data"), 1, error)) << error;
+    ASSERT_TRUE(zyl::city::DemoData::Write(folder.file("data"), 1, error)) << error;
     ASSERT_EQ(0, City({"import", model.string(), folder.file("data/dem.tif")}).status);
     ASSERT_TRUE(WriteNoisyGrid(folder.file("noise.tif"), 5000));
     const std::string versions = Versions(model);

@@ -194,7 +194,7 @@ TEST_F(CityImportKindsTest, AModelNotGeneratedYetIsNotDrawnButSaysWhatToDo)
     if (!HaveDisplay())
         GTEST_SKIP() << "no X display";
     std::string error;
-    ASSERT_TRUE(plenvia::city::DemoData::Write(folder.file("data"), 1, error)) << error;
+    ASSERT_TRUE(zyl::city::DemoData::Write(folder.file("data"), 1, error)) << error;
     ASSERT_EQ(0, City({"import", model.string(), folder.file("data/city.gpkg")}).status);
     const Outcome o = City({"snapshot", model.string(), "--out", folder.file("a.png")});
     EXPECT_EQ(1, o.status);

@@ -323,7 +323,7 @@ TEST_F(CityImportMessagesTest, FailedModelAndRasterImportsSayTheirCause)
     ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.gpkg"), "GPKG", "buildings", "EPSG:32632", {house}));
     ASSERT_EQ(0, City({"import", model.string(), folder.file("houses.gpkg")}).status);
     std::string error;
-    ASSERT_TRUE(plenvia::city::DemoData::Write(folder.file("data"), 1, error)) << error;
+    ASSERT_TRUE(zyl::city::DemoData::Write(folder.file("data"), 1, error)) << error;
     ASSERT_EQ(0, RunTool({"gdal_translate", "-q", "-a_ullr", "400000", "5600000", "401000", "5599000",
                           folder.file("data/imagery.tif"), folder.file("far.tif")})
                      .status);
@@ -358,7 +358,7 @@ TEST_F(CityImportMessagesTest, FailedModelAndRasterImportsSayTheirCause)
 TEST_F(CityImportMessagesTest, TwoImportsAtOnceBothSucceedEachWithItsVersion)
 {
     std::string error;
-    ASSERT_TRUE(plenvia::city::DemoData::Write(folder.file("data"), 4, error)) << error;
+    ASSERT_TRUE(zyl::city::DemoData::Write(folder.file("data"), 4, error)) << error;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const fs::path m = folder.fsPath() / ("both" + std::to_string(round) + ".sqlite");

@@ -202,7 +202,7 @@ TEST(CityProgramTest, DemonstrationDataIsTheSameEveryTimeAndHoldsACity)
 
 TEST(CityProgramTest, ScaleMakesTheAreaThatManyTimesLarger)
 {
-    using plenvia::city::DemoData;
+    using zyl::city::DemoData;
     EXPECT_DOUBLE_EQ(1000.0, DemoData::Side(1));
     EXPECT_NEAR(10.0, DemoData::Side(10) * DemoData::Side(10) / (DemoData::Side(1) * DemoData::Side(1)), 0.05);
 }
@@ -226,17 +226,17 @@ TEST(CityProgramTest, CameraTextsAreReadInTheCForm)
         {"Auto", false, false},
     };
     for (const CameraCase& c : cases) {
-        plenvia::city::CameraPlacement spec;
+        zyl::city::CameraPlacement spec;
         std::string error;
-        EXPECT_EQ(c.good, plenvia::city::CameraPlacement::Parse(c.text, spec, error)) << c.text;
+        EXPECT_EQ(c.good, zyl::city::CameraPlacement::Parse(c.text, spec, error)) << c.text;
         if (c.good)
             EXPECT_EQ(c.automatic, spec.automatic) << c.text;
         else
             EXPECT_FALSE(error.empty()) << c.text;
     }
-    plenvia::city::CameraPlacement spec;
+    zyl::city::CameraPlacement spec;
     std::string error;
-    ASSERT_TRUE(plenvia::city::CameraPlacement::Parse("500100.5,5500200,300,500100.5,5500200,0", spec, error));
+    ASSERT_TRUE(zyl::city::CameraPlacement::Parse("500100.5,5500200,300,500100.5,5500200,0", spec, error));
     EXPECT_DOUBLE_EQ(500100.5, spec.eye.x);
     EXPECT_DOUBLE_EQ(0.0, spec.target.z);
 }
